@@ -1,0 +1,42 @@
+# torchway_library(name ...) and torchway_program(name ...) take:
+#   FOLDERS  every .cpp below these, except a main.cpp
+#   EXCEPT   a regular expression of paths to leave out
+#   SOURCES  further files
+#   HOT      optimise even in the checked build
+#   TESTING  the sources use GoogleTest, and may include "driver/..."
+
+function(torchway_sources target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "HOT;TESTING" "EXCEPT" "FOLDERS;SOURCES")
+    set(found)
+    foreach(folder IN LISTS arg_FOLDERS)
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+        list(APPEND found ${files})
+    endforeach()
+    list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
+    if(arg_EXCEPT)
+        list(FILTER found EXCLUDE REGEX ${arg_EXCEPT})
+    endif()
+    target_sources(${target} PRIVATE ${found} ${arg_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+
+    # "base/value.h", "proto/hero.h", and from the root "standin/server.h", "tools/pack/step.h".
+    target_include_directories(${target} PRIVATE
+        ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated ${PROJECT_SOURCE_DIR})
+    if(arg_TESTING)
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        target_compile_options(${target} PRIVATE ${TORCHWAY_LEVEL} ${TORCHWAY_TEST_PRECOMPILED})
+    elseif(arg_HOT)
+        target_compile_options(${target} PRIVATE ${TORCHWAY_HOT_LEVEL} ${TORCHWAY_HOT_PRECOMPILED})
+    else()
+        target_compile_options(${target} PRIVATE ${TORCHWAY_LEVEL} ${TORCHWAY_PRECOMPILED})
+    endif()
+endfunction()
+
+function(torchway_library name)
+    add_library(${name} STATIC)
+    torchway_sources(${name} ${ARGN})
+endfunction()
+
+function(torchway_program name)
+    add_executable(${name})
+    torchway_sources(${name} ${ARGN})
+endfunction()

@@ -1,0 +1,70 @@
+#include "base/error.h"
+
+#define BACKWARD_HAS_DW 1
+#include <backward.hpp>
+#include <execinfo.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr int kMaxFrames = 48;
+
+ErrorHook hook;
+bool hookIsRunning = false;
+
+void print(const std::exception& error) {
+    fmt::print(stderr, "error: {}\n{}", error.what(), tracebackOf(error));
+}
+
+/// Frames inside the standard library and the machinery of throwing only hide the ones that matter.
+bool isNoise(std::string_view function) {
+    return function.starts_with("std::") || function.starts_with("__") ||
+           function.find(" std::__invoke") != function.npos || function.starts_with("Error::Error") ||
+           function.starts_with("detail::throw");
+}
+
+}
+
+Error::Error(const std::string& message) : std::runtime_error(message), frames_(kMaxFrames) {
+    frames_.resize(backtrace(frames_.data(), kMaxFrames));
+}
+
+std::string Error::traceback() const {
+    static auto& resolver = *new backward::TraceResolver; // kept: it caches the debug information
+    resolver.load_addresses(frames_.data(), static_cast<int>(frames_.size()));
+
+    std::string lines;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        void* call = static_cast<char*>(frames_[i]) - 1; // a return address lies just past its call
+        const auto frame = resolver.resolve(backward::ResolvedTrace(backward::Trace(call, i)));
+        if (frame.object_function.empty() || isNoise(frame.object_function)) continue;
+        lines += fmt::format("    {:.160}", frame.object_function);
+        if (frame.source.line > 0) lines += fmt::format(" ({}:{})", frame.source.filename, frame.source.line);
+        lines += '\n';
+    }
+    return lines;
+}
+
+void detail::throwFormatted(fmt::string_view format, fmt::format_args args) {
+    throw Error(fmt::vformat(format, args));
+}
+
+std::string tracebackOf(const std::exception& error) {
+    const auto* ours = dynamic_cast<const Error*>(&error);
+    return ours ? ours->traceback() : std::string();
+}
+
+ErrorHook setErrorHook(ErrorHook newHook) {
+    return std::exchange(hook, std::move(newHook));
+}
+
+void reportError(const std::exception& error) {
+    if (!hook || hookIsRunning) return print(error);
+
+    const ErrorHook running = hook; // it may replace itself
+    hookIsRunning = true;
+    protect([&] { running(error); });
+    hookIsRunning = false;
+}

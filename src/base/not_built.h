@@ -1,0 +1,12 @@
+#pragma once
+
+/// Marks the body of a function whose feature does not exist yet; the body then gives the answer for "none".
+/// Logs once for each place. Nothing else may be a stub, so that searching for this macro lists them all.
+#define NOT_BUILT(name)                                                                                                \
+    do {                                                                                                               \
+        [[maybe_unused]] static const bool logged = detail::logNotBuilt(name);                                         \
+    } while (false)
+
+namespace detail {
+bool logNotBuilt(const char* name);
+}

@@ -1,0 +1,86 @@
+#include "base/callback.h"
+#include "base/error.h"
+#include "base/field.h"
+#include "base/ref.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+namespace {
+
+struct Lamp : Object {
+    void setUp() override { self = weakOf(this); }
+    Weak<Lamp> self;
+};
+
+struct Torch : Lamp {};
+
+TEST(Ref, UsingAnAbsentOneThrowsAndNamesTheType) {
+    const Ref<Lamp> absent;
+    EXPECT_THAT([&] { (void)absent->self; }, ThrowsMessage<Error>(HasSubstr("Lamp")));
+}
+
+TEST(Ref, MakeSetsUpAnObjectThatAWeakLinkDoesNotKeep) {
+    Ref<Lamp> lamp = make<Torch>();
+    const Weak<Lamp> link = lamp->self;
+    EXPECT_EQ(link.lock(), lamp);
+    EXPECT_TRUE(lamp.as<Torch>());
+    EXPECT_FALSE(make<Lamp>().as<Torch>());
+
+    lamp.reset();
+    EXPECT_FALSE(link);
+    EXPECT_THROW((void)link->self, Error);
+}
+
+TEST(Callback, AnAbsentOneIsSafeToCallAndStaysAbsentWhenConverted) {
+    EXPECT_EQ(Callback<int(int)>()(1), 0);
+    EXPECT_FALSE(Callback<void(int)>(Callback<void()>()));
+    EXPECT_FALSE(Callback<void()>(std::function<void()>()));
+}
+
+TEST(Callback, MayDropItselfWhileRunningAndIgnoreItsArguments) {
+    std::string seen;
+    Callback<void(int)> callback;
+    callback = [&, captured = std::string(100, 'x')] {
+        callback = nullptr;
+        seen = captured;
+    };
+    callback(7);
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+TEST(Field, AbsentIsNotZero) {
+    Field<std::int64_t> count;
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(count.has());
+    EXPECT_EQ(count.valueOr(5), 5);
+
+    count = 0;
+    EXPECT_TRUE(count.has());
+    EXPECT_EQ(count.valueOr(5), 0);
+    count += 2;
+    EXPECT_EQ(fmt::format("{:02}", count), "02");
+
+    const Field<std::string> name = "Ada";
+    EXPECT_TRUE(name == "Ada" && name == std::string("Ada") && name != Field<std::string>());
+
+    Field<std::vector<std::int64_t>> list;
+    EXPECT_THROW(list.at(0), Error);
+    list.edit();
+    EXPECT_TRUE(list.has() && list.empty());
+}
+
+[[gnu::noinline]] void stumble() {
+    fail("stone {}", 3);
+}
+
+TEST(Error, ProtectHandsTheErrorAndItsTracebackToTheHook) {
+    std::string report;
+    setErrorHook([&](const std::exception& error) { report = error.what() + tracebackOf(error); });
+    EXPECT_FALSE(protect(stumble));
+    EXPECT_THAT(report, testing::AllOf(HasSubstr("stone 3"), HasSubstr("stumble")));
+}
+
+}

@@ -1,0 +1,35 @@
+#include <gmock/gmock.h>
+#include <sanitizer/lsan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" const char* __asan_default_options() {
+    return "handle_abort=1:malloc_context_size=12:quarantine_size_mb=64:detect_stack_use_after_return=0";
+}
+
+extern "C" const char* __ubsan_default_options() {
+    return "print_stacktrace=1";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0:max_leaks=4";
+}
+
+/// Mesa keeps some of what it allocates until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libEGL\nleak:libLLVM\nleak:libglapi\nleak:<unknown module>\n";
+}
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LP_NUM_THREADS", "2", 0); // the tests run side by side already
+    testing::InitGoogleMock(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+
+    // Modules keep their state until the process ends, and their destructors would run in no useful order.
+    std::fflush(nullptr);
+    if (status == 0) __lsan_do_leak_check();
+    std::_Exit(status);
+}
