@@ -3,11 +3,18 @@
 
 find_package(PkgConfig REQUIRED)
 
-pkg_check_modules(fmt REQUIRED IMPORTED_TARGET fmt)
-pkg_check_modules(base_libraries REQUIRED IMPORTED_TARGET simdjson zlib libcrypto libdw)
-pkg_check_modules(engine_libraries REQUIRED IMPORTED_TARGET
+# Makes the target PkgConfig::<name>. The packages' own -D flags only repeat defaults, and would clash with the
+# precompiled headers.
+function(torchway_find name)
+    pkg_check_modules(${name} REQUIRED IMPORTED_TARGET ${ARGN})
+    set_property(TARGET PkgConfig::${name} PROPERTY INTERFACE_COMPILE_OPTIONS "")
+endfunction()
+
+torchway_find(fmt fmt)
+torchway_find(base_libraries simdjson zlib libcrypto libdw)
+torchway_find(engine_libraries
     sdl2 SDL2_image SDL2_ttf SDL2_mixer glesv2 pugixml libcurl lua5.4-c++ libsecret-1)
-pkg_check_modules(pack_libraries REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf vorbisenc vorbis ogg)
-pkg_check_modules(standin_libraries REQUIRED IMPORTED_TARGET libmicrohttpd)
-pkg_check_modules(test_libraries REQUIRED IMPORTED_TARGET gtest gmock)
-pkg_check_modules(bench_libraries REQUIRED IMPORTED_TARGET benchmark sdl2 glesv2)
+torchway_find(pack_libraries sdl2 SDL2_image SDL2_ttf vorbisenc vorbis ogg)
+torchway_find(standin_libraries libmicrohttpd)
+torchway_find(test_libraries gtest gmock)
+torchway_find(bench_libraries benchmark sdl2 glesv2)
