@@ -130,7 +130,7 @@ std::optional<std::uint64_t> size(std::string_view path) {
 
 std::optional<std::string> read(std::string_view path) {
     const std::string place = fullPath(path);
-    const auto length = size(place);
+    const auto length = files::size(place);
     const File file(length ? std::fopen(place.c_str(), "rb") : nullptr);
     if (!file) return std::nullopt;
 
