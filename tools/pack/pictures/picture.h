@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tools/pack/pictures/canvas.h"
+#include "tools/pack/source.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pack {
+
+class Pack;
+
+/// A picture that has been described but not drawn: cheap to make and to copy, and drawn only if it has changed.
+/// Most come from `Studio`; a step that paints its own fills this in.
+struct Picture {
+    Size size;
+    /// Everything that the pixels depend on.
+    std::string recipe;
+    /// May run on any thread.
+    std::function<Canvas()> draw;
+};
+
+/// Puts the picture into the pack as a PNG file.
+void writePicture(Pack& pack, const std::string& path, const Picture& picture, const Place& place);
+
+struct SpriteFrame {
+    std::string name;
+    Picture picture;
+    Place place;
+};
+
+/// Packs the frames, neither turned nor trimmed, into one PNG file, and returns where each lies. Their edges are
+/// repeated outward, so that tiles show no seams.
+std::vector<Box> writeAtlas(Pack& pack, const std::string& texturePath, const std::vector<SpriteFrame>& frames,
+                            const Place& place);
+
+/// An atlas with the property list that names its frames. Provides "<plistPath>#<frame name>" for each.
+void writeSpriteSheet(Pack& pack, const std::string& texturePath, const std::string& plistPath,
+                      const std::vector<SpriteFrame>& frames, const Place& place);
+
+}

@@ -1,0 +1,26 @@
+#include "tools/pack/steps.h"
+
+#include "tools/pack/files/files.h"
+#include "tools/pack/pictures/picture_list.h"
+#include "tools/pack/sheets/sheets.h"
+#include "tools/pack/texts/texts.h"
+
+namespace pack {
+
+std::span<const Step> steps() {
+    static constexpr Step kSteps[] = {
+        {"texts", readTexts},
+        {"sheets", readSheets},
+        {"pictures", buildPictures},
+        {"files", copyFiles},
+
+        // These sum up what the steps above have gathered.
+        {"sheets", writeSheets},
+        {"texts", writeTexts},
+        {"pictures", writePictureBoxes},
+        {"files", writeFileList},
+    };
+    return kSteps;
+}
+
+}
