@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/pack/pictures/canvas.h"
+#include "engine/image.h"
 #include "tools/pack/source.h"
 
 #include <functional>
@@ -11,6 +11,19 @@ namespace pack {
 
 class Pack;
 
+using Size = engine::ImageSize;
+
+/// Pixels from the top left corner.
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// The smallest box around all that can be seen.
+Box visibleBox(const engine::Image& image);
+
 /// A picture that has been described but not drawn: cheap to make and to copy, and drawn only if it has changed.
 /// Most come from `Studio`; a step that paints its own fills this in.
 struct Picture {
@@ -18,7 +31,7 @@ struct Picture {
     /// Everything that the pixels depend on.
     std::string recipe;
     /// May run on any thread.
-    std::function<Canvas()> draw;
+    std::function<engine::Image()> draw;
 };
 
 /// Puts the picture into the pack as a PNG file.

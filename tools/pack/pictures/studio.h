@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/pack/pictures/color.h"
 #include "tools/pack/pictures/picture.h"
 
 #include <memory>
