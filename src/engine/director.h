@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/callback.h"
+#include "base/ref.h"
+#include "engine/geometry.h"
+
+namespace engine {
+
+class Scene;
+struct Image;
+
+enum class AppEvent : std::uint8_t { Resized, Background, Foreground };
+
+struct WindowOptions {
+    std::string title;
+    int width = 1136;
+    int height = 640;
+};
+
+/// Runs the scenes, frame by frame. Only `run` and `capture` need graphics; all else works without.
+namespace Director {
+
+/// The view is always this high, and as wide as the window's shape makes it.
+inline constexpr Size kDesignSize{960, 640};
+
+/// The screen in design units, and in pixels.
+Size viewSize();
+Size windowSize();
+
+/// Takes a new window size, and raises `Resized` if it differs. The window calls it; a test may.
+void resize(int width, int height);
+
+/// Raises `Background` or `Foreground` if that is a change. Going to the background cancels the touch under way.
+void setInBackground(bool inBackground);
+
+/// Listens across scenes. Returns the id for `removeListener`.
+int addListener(AppEvent event, Callback<void()> listener);
+void removeListener(int id);
+
+/// Makes `scene` the running one at the end of this frame: the old one exits and is cleaned up, then it enters.
+void replaceScene(Ref<Scene> scene);
+
+/// Absent before the first scene has entered.
+Ref<Scene> runningScene();
+
+/// One frame without drawing: the scheduler's timers, the nodes' actions and updates, a pending change of scene, and
+/// the release of removed nodes.
+void step(double seconds);
+
+/// How many frames have been stepped.
+std::int64_t frameCount();
+
+/// Draws the running scene into a picture of the window's size. Without a window it starts graphics off screen.
+Image capture();
+
+/// How many draw calls the running scene takes. Needs no graphics.
+int countDrawCalls();
+
+/// Opens the resizable window. Without a display or graphics it throws an `Error` that says what is wrong.
+void openWindow(const WindowOptions& options);
+
+/// Reads input, steps and draws until the window is closed or `quit` is called; then shuts down.
+void run();
+void quit();
+bool isQuitting();
+
+/// Lets the running scene exit, drops timers, listeners and caches, and closes the window.
+void shutDown();
+
+}
+
+}
