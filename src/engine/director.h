@@ -10,7 +10,7 @@
 namespace engine {
 
 class Scene;
-struct Image;
+class Image;
 
 enum class AppEvent : std::uint8_t { Resized, Background, Foreground };
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 struct DrawList;
-struct Image;
+class Image;
 class Node;
 class Texture;
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 struct DrawList;
-struct Image;
+class Image;
 
 /// A picture for the graphics card. Its size is known at once; its pixels are only produced and uploaded when it is
 /// first really drawn. Pixel positions count from the upper-left corner.

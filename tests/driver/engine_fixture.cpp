@@ -1,0 +1,211 @@
+#include "driver/engine_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/error.h"
+#include "driver/paths.h"
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/files.h"
+
+using namespace engine;
+
+namespace {
+
+/// A Wednesday noon in the game's home zone, far from any daily or weekly reset.
+constexpr double kStartTime = 1'718'164'800;
+constexpr int kZoneOffset = 8 * 3600;
+
+int framesIn(double seconds) {
+    return static_cast<int>(std::lround(seconds / EngineFixture::kFrameSeconds));
+}
+
+std::string makeScratchFolder() {
+    std::string path = std::filesystem::temp_directory_path() / "torchway-test-XXXXXX";
+    if (!mkdtemp(path.data())) fail("cannot make a folder like {}", path);
+    return path;
+}
+
+}
+
+void engine::PrintTo(const Vec2& point, std::ostream* out) {
+    *out << fmt::format("({}, {})", point.x, point.y);
+}
+
+void engine::PrintTo(const Size& size, std::ostream* out) {
+    *out << fmt::format("{} x {}", size.width, size.height);
+}
+
+void engine::PrintTo(const Rect& rect, std::ostream* out) {
+    *out << fmt::format("{} x {} at ({}, {})", rect.width, rect.height, rect.x, rect.y);
+}
+
+void engine::PrintTo(const Color& color, std::ostream* out) {
+    *out << fmt::format("rgba({}, {}, {}, {})", color.r, color.g, color.b, color.a);
+}
+
+void EngineFixture::SetUp() {
+    setErrorHook([](const std::exception& error) {
+        ADD_FAILURE() << "An error reached the hook: " << error.what() << "\n" << tracebackOf(error);
+    });
+    scratchFolder_ = makeScratchFolder();
+    files::setWritableFolder(scratchFolder_ + "/player");
+    const std::string provided = scratchFolder_ + "/provided";
+    files::setSearchPaths({provided, provided + "/res", paths::pack(), paths::pack() + "/res"});
+
+    clock::freeze();
+    clock::setWall(kStartTime);
+    clock::setZoneOffset(kZoneOffset);
+
+    const WindowOptions window;
+    setViewSize(window.width, window.height);
+    Director::replaceScene(make<Scene>());
+    Director::step(0);
+}
+
+void EngineFixture::TearDown() {
+    Director::shutDown();
+    setErrorHook({});
+    std::filesystem::remove_all(scratchFolder_);
+}
+
+void EngineFixture::frames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+        clock::advance(kFrameSeconds);
+        beforeFrame();
+        Director::step(kFrameSeconds);
+        picture_.reset();
+    }
+}
+
+void EngineFixture::wait(double seconds) {
+    frames(framesIn(seconds));
+}
+
+bool EngineFixture::waitUntil(const std::function<bool()>& condition, double seconds) {
+    for (int left = framesIn(seconds); !condition(); --left) {
+        if (left <= 0) return false;
+        frames();
+    }
+    return true;
+}
+
+Ref<Scene> EngineFixture::scene() const {
+    return Director::runningScene();
+}
+
+void EngineFixture::setViewSize(int width, int height) {
+    Director::resize(width, height);
+    picture_.reset();
+}
+
+Vec2 EngineFixture::centerOf(const Ref<Node>& node) const {
+    const Vec2 center = node->toScreen(node->getContentSize().center());
+    EXPECT_TRUE(node->isShown()) << "The node is hidden or not in the running scene";
+    EXPECT_TRUE(Rect({}, Director::viewSize()).contains(center))
+        << "The node is off the screen, at " << testing::PrintToString(center);
+    return center;
+}
+
+void EngineFixture::press(Vec2 point) {
+    finger_ = point;
+    Input::touch(TouchPhase::Began, point);
+    frames();
+}
+
+void EngineFixture::moveTo(Vec2 point) {
+    finger_ = point;
+    Input::touch(TouchPhase::Moved, point);
+    frames();
+}
+
+void EngineFixture::release() {
+    Input::touch(TouchPhase::Ended, finger_);
+    frames();
+}
+
+void EngineFixture::tap(Vec2 point) {
+    hold(point, 0);
+}
+
+void EngineFixture::tap(const Ref<Node>& node) {
+    tap(centerOf(node));
+}
+
+void EngineFixture::hold(Vec2 point, double seconds) {
+    press(point);
+    wait(seconds);
+    release();
+}
+
+void EngineFixture::hold(const Ref<Node>& node, double seconds) {
+    hold(centerOf(node), seconds);
+}
+
+void EngineFixture::drag(Vec2 from, Vec2 to, double seconds) {
+    const int steps = std::max(1, framesIn(seconds));
+    press(from);
+    for (int step = 1; step <= steps; ++step) moveTo(from + (to - from) * step / steps);
+    release();
+}
+
+void EngineFixture::drag(const Ref<Node>& node, Vec2 offset, double seconds) {
+    const Vec2 from = centerOf(node);
+    drag(from, from + offset, seconds);
+}
+
+void EngineFixture::keyDown(Key key) {
+    Input::key({.key = key, .pressed = true});
+    frames();
+}
+
+void EngineFixture::keyUp(Key key) {
+    Input::key({.key = key, .pressed = false});
+    frames();
+}
+
+void EngineFixture::pressKey(Key key) {
+    keyDown(key);
+    keyUp(key);
+}
+
+void EngineFixture::type(const std::string& text) {
+    Input::text(text);
+    frames();
+}
+
+const Image& EngineFixture::shot(const std::string& name) {
+    picture_ = Director::capture();
+    std::filesystem::create_directories(paths::shots());
+    picture_->savePng(fmt::format("{}/{}.png", paths::shots(), name));
+    return *picture_;
+}
+
+Color EngineFixture::pixel(Vec2 point) {
+    if (!picture_) picture_ = Director::capture();
+    const Vec2 scaled = point * (picture_->height() / Director::viewSize().height);
+    const Pixel found = picture_->at(static_cast<int>(scaled.x), picture_->height() - 1 - static_cast<int>(scaled.y));
+    return {found.r, found.g, found.b, static_cast<double>(found.a)};
+}
+
+testing::AssertionResult EngineFixture::showsColor(Vec2 point, Color expected, int tolerance) {
+    const Color found = pixel(point);
+    const int difference =
+        std::max({std::abs(found.r - expected.r), std::abs(found.g - expected.g), std::abs(found.b - expected.b)});
+    auto result = difference <= tolerance ? testing::AssertionSuccess() : testing::AssertionFailure();
+    return result << testing::PrintToString(point) << " shows " << testing::PrintToString(found) << " against "
+                  << testing::PrintToString(expected);
+}
+
+void EngineFixture::provideFile(const std::string& path, std::string_view bytes) {
+    ASSERT_TRUE(files::write(fmt::format("{}/provided/{}", scratchFolder_, path), bytes));
+}
+
+std::vector<std::string> EngineFixture::errorsDuring(const std::function<void()>& action) {
+    std::vector<std::string> messages;
+    const ErrorHook strict = setErrorHook([&](const std::exception& error) { messages.emplace_back(error.what()); });
+    protect(action);
+    setErrorHook(strict);
+    return messages;
+}
