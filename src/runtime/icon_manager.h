@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/color.h"
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The paths of the pictures under "image/pic/". Each prefers a hot-updated copy, and gives a default picture for one
+/// that does not exist, so that a missing picture never leaves a hole.
+namespace IconManager {
+
+/// A sheet row's id, as a number or a text.
+struct Id {
+    Id(const std::convertible_to<std::int64_t> auto& number) : key(std::to_string(std::int64_t(number))) {}
+    Id(const std::convertible_to<std::string> auto& text) : key(text) {}
+
+    std::string key;
+};
+
+inline constexpr const char* kDefaultIcon = "image/pic/0.png";
+
+/// The resolved path of the first candidate that is present, or else of the default, which is not tested.
+std::string checkPath(const std::string& path, const std::string& defaultIcon = kDefaultIcon);
+std::string checkPath(const std::vector<std::string>& paths, const std::string& defaultIcon = kDefaultIcon);
+std::string getIcon(const std::string& path);
+
+/// The box of a picture's visible content, in pixels from its top left corner.
+struct ImageRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+/// By resolved path, as the getters return it.
+std::optional<ImageRect> getImageRect(const std::string& path);
+
+// By sheet row.
+
+std::string getEquipIcon(const Id& id);
+std::string getSkillIcon(const Id& id);
+std::string getSkillMinicon(const Id& id);
+std::string getCardIcon(const Id& id);
+std::string getCardPic(const Id& id);
+std::string getQuestIcon(const Id& id);
+std::string getBuffIcon(const Id& id);
+std::string getUnionBuffIcon(const Id& id);
+std::string getMirrorIcon(const Id& id);
+std::string getAchieveIcon(const Id& id);
+std::string getActvAchieveIcon(const Id& id);
+std::string getWildPic(const Id& id);
+std::string getWildIcon(const Id& id);
+std::string getGachaPic(const Id& id);
+std::string getArenaDivisionIcon(const Id& id);
+std::string getArenaDivisionStar(const Id& id);
+std::string getArenaTargetIcon(const Id& id);
+std::string getAbyssTerrainPic(const Id& id);
+std::string getAbyssAreaIcon(const Id& id);
+std::string getNarakaIcon(const Id& id);
+std::string getNarakaMode(const Id& id);
+std::string getFishingPic(const Id& id);
+std::string getBookIcon(const Id& id);
+std::string getSpheroStand(const Id& id);
+std::string getFaqPic(const Id& id);
+std::string getSnsIcon(const Id& id);
+/// Looks among the equipment's pictures too.
+std::string getItemIcon(const Id& id);
+/// Emoji 0 is the plain head, number 1.
+std::string getHead(const Id& id, int emoji = 0);
+/// These two are absent when the row names no picture.
+std::optional<std::string> getUnionFlagPic(const Id& id);
+std::optional<std::string> getBpIcon(const Id& id);
+
+// By picture name.
+
+std::string getSkillIconPath(const std::string& pic);
+std::string getBuffIconPic(const std::string& pic);
+std::string getAchievePic(const std::string& pic);
+std::string getCampaignPic(const std::string& pic);
+std::string getDustPic(const std::string& pic);
+std::string getItemPic(const std::string& pic);
+std::string getUnionFlagRaw(const std::string& pic);
+std::string getBpPic(const std::string& pic);
+std::string getHeroIcon(const std::string& pic);
+std::string getArtifactIcon(const std::string& pic);
+std::string getArtifactPic(const std::string& pic);
+std::string getCorePic(const std::string& pic);
+
+// By picture name, without a default: "" when there is no such file.
+
+std::string getHeadPic(const std::string& name);
+std::string getMiscIcon(const std::string& name);
+std::string getMiscFarm(const std::string& name);
+
+// Guild flags.
+
+/// The ids that a guild's record holds; 0 takes the default.
+struct FlagChoice {
+    std::int64_t icon1 = 0; ///< background
+    std::int64_t icon2 = 0; ///< its colours
+    std::int64_t icon3 = 0; ///< emblem
+    std::int64_t icon4 = 0; ///< its colour
+};
+
+struct UnionFlag {
+    std::optional<std::string> background;
+    std::string emblem;
+    std::optional<engine::Color> backgroundColor1;
+    std::optional<engine::Color> backgroundColor2;
+    std::optional<engine::Color> emblemColor;
+};
+
+UnionFlag getUnionFlag(const FlagChoice& flag);
+
+}
