@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/easing.h"
+#include "world/clip/effect_holder.h"
+
+#include <cstdint>
+
+/// A reward lying on the map, shown as its icon. Every flight, and `fadeUp`, ends with its removal.
+class DropItem : public EffectHolder {
+public:
+    using Done = Callback<void()>;
+
+    struct Info {
+        std::int64_t base_id = 0;
+        std::int64_t num = 1;
+    };
+
+    struct Entry {
+        int type = 0; ///< a reward type; only equipment, items, cards and sigils have a picture
+        Info info;
+        std::optional<int> eventIndex;
+    };
+
+    DropItem();
+
+    void setDrop(const Entry& entry);
+    /// The visible part of the picture stands on the ground.
+    void loadPic(const std::string& path) override;
+    MapPoint draw(std::optional<double> atX = {}, std::optional<double> atY = {}, bool setXY = false) override;
+
+    /// Jumps at `pace` pixels a frame, in an arc for a positive `arcHeight` and sinking to the ground for -1.
+    /// Returns how many map frames that takes.
+    double jump(MapPoint dest, double pace, double arcHeight, const Done& callback = {},
+                std::optional<double> minTime = {}, const Done& onUpdate = {});
+    void stopJump();
+
+    /// Rises, shaking ever more, and takes the view up with it.
+    void flyShake(double time, double riseHeight, double shakeRange, double waitTime, const Done& onComplete = {});
+    /// Rises while the party fades, and opens the precious-item pop-up; `onComplete` runs when that closes.
+    void flyToPrecious(const Done& onComplete = {});
+    void flyToBag(const Done& onComplete = {});
+    void flyToResource(const Done& onComplete = {});
+    void fadeUp(const Done& onComplete = {}, double upTime = 20, double fadeTime = 10, double riseHeight = 200,
+                engine::Ease curve = engine::Ease::OutBack);
+    /// Goes one map frame later.
+    void delayRemove();
+
+    int dropType = 0;
+    Info dropInfo;
+    std::optional<int> eventIndex;
+    bool getLocked = false; ///< it is being picked up
+
+private:
+    struct Jump {
+        MapPoint from;
+        MapPoint to;
+        double total = 0;
+        double remaining = 0;
+        double gravity = 0;
+        double zSpeed = 0;
+        std::optional<double> sinkFrom;
+        Done callback;
+        Done onUpdate;
+    };
+
+    void jumpLoop(double passed, int sharp);
+    void moveToScreen();
+    void flyAcross(double seconds, double toX, double toScale, std::initializer_list<engine::Ease> curves);
+
+    std::optional<Jump> jumpData_;
+};
