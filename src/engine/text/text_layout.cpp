@@ -1,0 +1,125 @@
+#include "engine/text/text_layout.h"
+
+#include "engine/text/font.h"
+
+#include <algorithm>
+#include <span>
+
+namespace engine {
+namespace {
+
+using Cell = TextLayout::Cell;
+
+constexpr double kNaturalLineHeight = 1.25;
+constexpr double kFooting = 1;
+constexpr double kLargestSize = 1000;
+constexpr double kTolerance = 1e-6; // a text fits the width that it was measured at
+constexpr char32_t kShowAsEmoji = 0xfe0f;
+constexpr char32_t kMissing = U'□';
+constexpr std::u32string_view kNeverFirst = U"，。、；：？！）》」』】〉”’…—·％,.;:?!)]}%";
+constexpr std::u32string_view kNeverLast = U"（《「『【〈“‘([{";
+
+bool isBlank(char32_t character) {
+    return character == U' ' || character == U'\t' || character == U'\n' || character == U'\r';
+}
+
+/// Control characters, joiners, direction marks, variation selectors and skin tones.
+bool takesNoRoom(char32_t character) {
+    const auto within = [=](char32_t first, char32_t last) { return character >= first && character <= last; };
+    return character < U' ' || within(0x7f, 0x9f) || within(0x200b, 0x200f) || within(0xfe00, 0xfe0f) ||
+           character == 0xfeff || within(0x1f3fb, 0x1f3ff);
+}
+
+/// Scripts that are written without spaces, and emoji.
+bool standsAlone(char32_t character) {
+    return character >= 0x2e80;
+}
+
+bool mayBreakBetween(char32_t before, char32_t after) {
+    if (isBlank(after) || takesNoRoom(after)) return false;
+    if (isBlank(before)) return true;
+    if (kNeverFirst.find(after) != kNeverFirst.npos || kNeverLast.find(before) != kNeverLast.npos) return false;
+    return standsAlone(before) || standsAlone(after) || (before == U'-' && after > U'9');
+}
+
+Font* fontWith(char32_t character, Font& preferred, bool asEmoji) {
+    const auto offering = [=](Font* font) { return font && font->advance(character) ? font : nullptr; };
+    if (asEmoji && character > U'9' && offering(Font::emoji())) return Font::emoji();
+    if (offering(&preferred)) return &preferred;
+    if (offering(&Font::builtIn())) return &Font::builtIn();
+    return offering(Font::emoji());
+}
+
+Cell cellFor(char32_t character, char32_t next, Font& preferred, double size) {
+    if (character == U'\t') character = U' ';
+    if (takesNoRoom(character)) return {.character = character};
+    Font* font = fontWith(character, preferred, next == kShowAsEmoji);
+    if (!font) {
+        character = kMissing;
+        font = &Font::builtIn();
+    }
+    return {.character = character, .font = font, .width = font->advance(character).value_or(0) * size};
+}
+
+/// How many of `cells` make the first line. A word that is wider than a whole line is cut.
+std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth) {
+    double width = 0;
+    std::size_t lastBreak = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell& cell = cells[i];
+        if (cell.character == U'\n') return i + 1;
+        if (i > 0 && mayBreakBetween(cells[i - 1].character, cell.character)) lastBreak = i;
+        width += cell.width;
+        const bool overflows = wrapWidth > 0 && width > wrapWidth + kTolerance && cell.width > 0;
+        if (overflows && i > 0 && !isBlank(cell.character)) return lastBreak > 0 ? lastBreak : i;
+    }
+    return cells.size();
+}
+
+/// Sets the cells side by side and returns their width. Blanks at which a line was wrapped do not count.
+double placeLine(std::span<Cell> line, int number, bool wrapped) {
+    double x = 0;
+    double inked = 0;
+    for (Cell& cell : line) {
+        cell.x = x;
+        cell.line = number;
+        x += cell.width;
+        if (!isBlank(cell.character)) inked = x;
+    }
+    return wrapped ? inked : x;
+}
+
+double shareOfSpareRoom(TextAlign align) {
+    if (align == TextAlign::Left) return 0;
+    return align == TextAlign::Center ? 0.5 : 1;
+}
+
+}
+
+TextLayout::TextLayout(std::u32string_view text, const TextStyle& style)
+    : fontSize(style.size > 1 ? std::min(style.size, kLargestSize) : 1),
+      lineHeight(style.lineHeight > 0 ? style.lineHeight : fontSize * kNaturalLineHeight) {
+    Font& font = Font::named(style.font);
+    cells.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        cells.push_back(cellFor(text[i], i + 1 < text.size() ? text[i + 1] : 0, font, fontSize));
+    }
+    cells.emplace_back();
+
+    std::vector<double> widths;
+    for (std::span<Cell> rest = cells; !rest.empty();) {
+        const std::span<Cell> line = rest.first(firstLineLength(rest, style.wrapWidth));
+        rest = rest.subspan(line.size());
+        const bool wrapped = !rest.empty() && line.back().character != U'\n';
+        widths.push_back(placeLine(line, static_cast<int>(widths.size()), wrapped));
+    }
+
+    if (!text.empty()) {
+        lineCount = cells[text.size() - 1].line + 1;
+        size = {style.wrapWidth > 0 ? style.wrapWidth : std::ranges::max(widths), lineCount * lineHeight};
+    }
+    for (Cell& cell : cells) cell.x += (size.width - widths[cell.line]) * shareOfSpareRoom(style.align);
+    firstMiddle = size.height - lineHeight + (style.lineHeight > 0 ? kFooting + fontSize / 2 : lineHeight / 2);
+}
+
+}
