@@ -1,0 +1,326 @@
+#include "engine/tilemap/tile_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "base/error.h"
+
+namespace engine {
+namespace {
+
+/// The walk level of a cell that has no ground.
+constexpr int kVoidWalk = 2;
+/// Columns and rows drawn beyond the view, so that wide and tall things do not pop in at its edge.
+constexpr int kDrawnMargin = 3;
+/// The light is full next to the eye and gone at about this many tiles for each unit of the light radius.
+constexpr double kTilesPerRadius = 6;
+constexpr double kLightAtEye = 1.1;
+/// The share of a glow that shows on cells out of sight.
+constexpr float kUnseenGlow = 0.45F;
+/// How strongly the colour of a glow or of an added light replaces the map's own.
+constexpr float kColourStrength = 0.75F;
+/// Changes of light below this are not worth a frame.
+constexpr float kLightStep = 1.0F / 512;
+constexpr float kVeilPerFrame = 0.12F;
+
+float brightest(const Tint& tint) {
+    return std::max({tint[0], tint[1], tint[2]});
+}
+
+int floorToInt(double value) {
+    constexpr double kFarOutside = 1e6;
+    return std::isnan(value) ? 0 : static_cast<int>(std::floor(std::clamp(value, -kFarOutside, kFarOutside)));
+}
+
+int ceilToInt(double value) {
+    return -floorToInt(-value);
+}
+
+} // namespace
+
+void GridCell::setLightBase(double sum, std::span<const CellLight> colours) {
+    added_.fill(static_cast<float>(sum));
+    for (const CellLight& colour : colours) {
+        for (size_t channel = 0; channel < added_.size(); ++channel) {
+            added_[channel] -= static_cast<float>(colour.light) * (1 - colour.tint[channel]);
+        }
+    }
+}
+
+void GridCell::setLightForce(double ground, double object) {
+    forced_ = true;
+    relit_ = true;
+    forcedGround_ = static_cast<float>(ground);
+    forcedObject_ = static_cast<float>(object);
+}
+
+void GridCell::removeLightForce() {
+    if (!forced_) return;
+    forced_ = false;
+    relit_ = true;
+    light_ = forcedGround_;
+}
+
+TileGrid::TileGrid(double viewWidth, double viewHeight) : viewWidth_(viewWidth), viewHeight_(viewHeight) {}
+
+void TileGrid::setConfig(std::string_view key, double value) {
+    static constexpr std::pair<std::string_view, double Settings::*> kNumbers[] = {
+        {"config_light_min", &Settings::lightMin},         {"config_light_radius", &Settings::lightRadius},
+        {"config_light_decay", &Settings::lightDecay},     {"config_light_ratio", &Settings::lightRatio},
+        {"config_light_gradual", &Settings::lightGradual}, {"config_engine_fov_mode", &Settings::fovMode},
+        {"config_engine_top_buff", &Settings::topBuff},    {"config_engine_bottom_buff", &Settings::bottomBuff},
+        {"config_engine_side_buff", &Settings::sideBuff},
+    };
+    for (const auto& [name, member] : kNumbers) {
+        if (name == key) settings_.*member = value;
+    }
+}
+
+void TileGrid::setConfig(std::string_view key, std::string_view text) {
+    if (key != "config_light_color_rgb") return;
+    Tint colour;
+    const bool given = std::sscanf(std::string(text).c_str(), "%f,%f,%f", &colour[0], &colour[1], &colour[2]) == 3;
+    for (size_t channel = 0; channel < colour.size(); ++channel) {
+        settings_.colour[channel] = given ? std::clamp(colour[channel] / 255, 0.0F, 1.0F) : 1;
+    }
+}
+
+void TileGrid::load(TileLayout layout) {
+    for (int stack = 0; stack < kTileStackCount; ++stack) {
+        const auto& indexes = layout.stacks[stack];
+        if (std::ssize(indexes) != layout.shape.cellCount()) {
+            fail("a stack holds {} cells, the grid {}", indexes.size(), layout.shape.cellCount());
+        }
+        const auto paletteSize = std::ssize(stack == kGroundStack ? layout.grounds : layout.objects);
+        for (const int index : indexes) {
+            if (index < 0 || index > paletteSize) fail("a stack names record {} of {}", index, paletteSize);
+        }
+    }
+    layout_ = std::move(layout);
+    cells_.assign(shape().cellCount(), {});
+    window_ = {};
+    drawn_.clear();
+    changed_.clear();
+    for (int x = 0; x < shape().tileW; ++x) {
+        for (int y = 0; y < shape().tileH; ++y) {
+            if (shape().isLegal(x, y)) readCell({x, y});
+        }
+    }
+}
+
+const TileKind* TileGrid::kindAt(TileStack stack, Place place) const {
+    const int index = layout_.stacks[stack][shape().indexOf(place.x, place.y)];
+    if (index == 0) return nullptr;
+    return &(stack == kGroundStack ? layout_.grounds : layout_.objects)[index - 1];
+}
+
+void TileGrid::readCell(Place place) {
+    GridCell& cell = cellAt(place);
+    if (!kindAt(kGroundStack, place)) cell.walk_ = kVoidWalk;
+    for (const TileStack stack : {kGroundStack, kDecalStack, kObjectStack, kOrnamentStack}) {
+        const TileKind* kind = kindAt(stack, place);
+        if (!kind) continue;
+        cell.walk_ = std::max(cell.walk_, kind->walk);
+        cell.opaque_ = cell.opaque_ || kind->opaque;
+        if (kind->glow.light > 0) spreadGlow(place, kind->glow);
+    }
+}
+
+void TileGrid::spreadGlow(Place source, const TileGlow& glow) {
+    constexpr int kWidestGlow = 12;
+    const int reach = std::min(kWidestGlow, ceilToInt(glow.radius));
+    for (int dx = -reach; dx <= reach; ++dx) {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            GridCell* cell = getTile(source.x + dx, source.y + dy);
+            const float nearness = 1 - static_cast<float>(std::hypot(dx, dy)) / glow.radius;
+            if (!cell || !(nearness > 0)) continue;
+            for (size_t channel = 0; channel < glow.tint.size(); ++channel) {
+                // Screened, not added: a field of lava does not burn out to white.
+                const float light = std::min(1.0F, glow.light * nearness * std::sqrt(nearness)) * glow.tint[channel];
+                cell->glow_[channel] += light * (glow.tint[channel] - cell->glow_[channel]);
+            }
+        }
+    }
+}
+
+TileGrid::Window TileGrid::windowAround(double x, double y) const {
+    // Zooming in keeps the area, so that a close-up takes nothing off the map.
+    const double tileOnScreen = shape().ptPerTile * zoom_ * std::min(1.0, viewZoom_);
+    const int tileX = floorToInt(x / shape().ptPerTile);
+    const int tileY = floorToInt(y / shape().ptPerTile);
+    const int column = isSquare() ? tileX : tileX - tileY;
+    const int row = isSquare() ? tileY : tileX + tileY;
+    const int columns = ceilToInt(viewWidth_ / tileOnScreen * (isSquare() ? 0.5 : 1)) + kDrawnMargin;
+    const int rows = ceilToInt(viewHeight_ / tileOnScreen * (isSquare() ? 0.5 : 2)) + kDrawnMargin;
+    const int span = shape().tileW + shape().tileH;
+    return {.left = std::max(-span, column - columns - ceilToInt(settings_.sideBuff)),
+            .right = std::min(span, column + columns + ceilToInt(settings_.sideBuff)),
+            .top = std::max(0, row - rows - ceilToInt(settings_.topBuff)),
+            .bottom = std::min(span, row + rows + ceilToInt(settings_.bottomBuff))};
+}
+
+bool TileGrid::contains(const Window& window, Place place) const {
+    const int column = isSquare() ? place.x : place.x - place.y;
+    const int row = isSquare() ? place.y : place.x + place.y;
+    return column >= window.left && column <= window.right && row >= window.top && row <= window.bottom;
+}
+
+void TileGrid::moveWindow(const Window& window) {
+    for (const Place place : drawn_) {
+        if (contains(window, place)) continue;
+        cellAt(place).visible_ = false;
+        scroll_.left.push_back(place);
+    }
+    window_ = window;
+    drawn_.clear();
+    for (int row = window.top; row <= window.bottom; ++row) {
+        for (int column = window.left; column <= window.right; ++column) {
+            if (!isSquare() && (row + column) % 2 != 0) continue;
+            const Place place = isSquare() ? Place{column, row} : Place{(row + column) / 2, (row - column) / 2};
+            GridCell* cell = getTile(place.x, place.y);
+            if (!cell) continue;
+            drawn_.push_back(place);
+            if (!std::exchange(cell->visible_, true)) scroll_.entered.push_back(place);
+        }
+    }
+}
+
+const TileGrid::Scroll& TileGrid::scrollTo(double x, double y, bool refresh) {
+    scroll_.entered.clear();
+    scroll_.left.clear();
+    if (const Window window = windowAround(x, y); window != window_) moveWindow(window);
+    const Place eye = fovPlace();
+    for (const Place place : scroll_.entered) cellAt(place).inview_ = isInSight(eye, place);
+    settleLight(refresh ? drawn_ : scroll_.entered);
+    return scroll_;
+}
+
+TileGrid::Place TileGrid::fovPlace() const {
+    return {floorToInt(fovX_ / shape().ptPerTile), floorToInt(fovY_ / shape().ptPerTile)};
+}
+
+void TileGrid::setFov(double x, double y, bool refresh, bool refreshLight) {
+    const Place before = fovPlace();
+    fovX_ = x;
+    fovY_ = y;
+    if (paused_) return;
+    const Place after = fovPlace();
+    if (refresh || after.x != before.x || after.y != before.y) refreshSight();
+    if (refreshLight) settleLight(drawn_);
+}
+
+void TileGrid::resumeUpdate() {
+    paused_ = false;
+    refreshSight();
+}
+
+bool TileGrid::blocksSight(int x, int y) const {
+    const GridCell* cell = getTile(x, y);
+    return cell && cell->opaque_;
+}
+
+bool TileGrid::hasLineOfSight(Place from, Place to) const {
+    const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    for (int step = 1; step < steps; ++step) {
+        const double x = from.x + static_cast<double>((to.x - from.x) * step) / steps;
+        const double y = from.y + static_cast<double>((to.y - from.y) * step) / steps;
+        // A line that runs between two cells is only blocked by both.
+        if (blocksSight(floorToInt(x), floorToInt(y)) && blocksSight(ceilToInt(x), ceilToInt(y))) return false;
+    }
+    return true;
+}
+
+bool TileGrid::isInSight(Place eye, Place place) const {
+    if (settings_.fovMode == 0) return true;
+    if (!blocksSight(place.x, place.y)) return hasLineOfSight(eye, place);
+    // A wall is seen with the floor beside it, however flat the angle.
+    for (int x = place.x - 1; x <= place.x + 1; ++x) {
+        for (int y = place.y - 1; y <= place.y + 1; ++y) {
+            if (!blocksSight(x, y) && hasLineOfSight(eye, {x, y})) return true;
+        }
+    }
+    return false;
+}
+
+void TileGrid::refreshSight() {
+    const Place eye = fovPlace();
+    for (const Place place : drawn_) {
+        const bool inview = isInSight(eye, place);
+        if (std::exchange(cellAt(place).inview_, inview) != inview) markChanged(place);
+    }
+}
+
+float TileGrid::targetLight(Place place, const GridCell& cell) const {
+    double light = 0;
+    if (cell.inview_ && settings_.lightRadius > 0) {
+        const double dx = place.x + 0.5 - fovX_ / shape().ptPerTile;
+        const double dy = place.y + 0.5 - fovY_ / shape().ptPerTile;
+        const double nearness = kLightAtEye - std::sqrt(dx * dx + dy * dy) / (settings_.lightRadius * kTilesPerRadius);
+        if (nearness > 0) light = std::min(1.0, std::pow(nearness, settings_.lightDecay) * settings_.lightRatio);
+    }
+    light += (1 - light) * brightest(cell.glow_) * (cell.inview_ ? 1 : kUnseenGlow);
+    return static_cast<float>(settings_.lightMin + (1 - settings_.lightMin) * light);
+}
+
+void TileGrid::easeLight(Place place, float share) {
+    GridCell& cell = cellAt(place);
+    const float difference = targetLight(place, cell) - cell.light_;
+    if (std::abs(difference) < kLightStep) return;
+    cell.light_ += difference * share;
+    if (cell.filled_ || cell.hasEvent_) markChanged(place);
+}
+
+void TileGrid::settleLight(std::span<const Place> places) {
+    for (const Place place : places) easeLight(place, 1);
+}
+
+bool TileGrid::hidesSomething(Place place) const {
+    static constexpr Place kBehindDiamond[] = {{-1, 0}, {0, -1}, {-1, -1}, {-2, -2}};
+    static constexpr Place kBehindSquare[] = {{0, -1}};
+    const auto behind = isSquare() ? std::span<const Place>(kBehindSquare) : std::span<const Place>(kBehindDiamond);
+    return std::ranges::any_of(behind, [&](Place step) {
+        const GridCell* cell = getTile(place.x + step.x, place.y + step.y);
+        return cell && cell->filled_ && cell->inview_;
+    });
+}
+
+void TileGrid::update(double frames) {
+    const auto share = static_cast<float>(std::min(1.0, frames / std::max(1.0, settings_.lightGradual)));
+    for (const Place place : drawn_) {
+        GridCell& cell = cellAt(place);
+        if (!paused_) easeLight(place, share);
+        if (std::exchange(cell.relit_, false) && (cell.filled_ || cell.hasEvent_)) markChanged(place);
+        if (const TileKind* object = kindAt(kObjectStack, place); object && object->fades) {
+            const float step = kVeilPerFrame * static_cast<float>(frames);
+            cell.veil_ = std::clamp(cell.veil_ + (hidesSomething(place) ? step : -step), 0.0F, 1.0F);
+        }
+    }
+}
+
+void TileGrid::markChanged(Place place) {
+    if (!std::exchange(cellAt(place).changed_, true)) changed_.push_back(place);
+}
+
+std::span<const TileGrid::Place> TileGrid::getTileVisible() {
+    reported_.swap(changed_);
+    changed_.clear();
+    for (const Place place : reported_) cellAt(place).changed_ = false;
+    return reported_;
+}
+
+Tint TileGrid::tintOf(const GridCell& cell, double light) const {
+    const float glow = brightest(cell.glow_);
+    Tint tint;
+    for (size_t channel = 0; channel < tint.size(); ++channel) {
+        // Near a glow its colour takes over from the map's.
+        const float warmth = glow > 0 ? 1 - kColourStrength * (1 - cell.glow_[channel] / glow) : 1;
+        const float colour = std::lerp(settings_.colour[channel], warmth, glow);
+        tint[channel] = std::clamp(static_cast<float>(light) * colour + cell.added_[channel], 0.0F, 1.0F);
+    }
+    return tint;
+}
+
+} // namespace engine

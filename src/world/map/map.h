@@ -1,0 +1,309 @@
+#pragma once
+
+#include "base/value.h"
+#include "engine/node.h"
+#include "engine/tilemap/tile_layout.h"
+#include "runtime/event_listener.h"
+#include "runtime/frame_looper.h"
+#include "world/map/map_config.h"
+#include "world/map/map_point.h"
+#include "world/map/path_options.h"
+
+#include <span>
+
+class Astar;
+class ClipOnMap;
+class MapBackground;
+struct BorderLine;
+struct MapFile;
+struct RoomPlan;
+namespace engine {
+class Sprite;
+class Tilemap;
+}
+
+/// The rooms of an assembled map, for the room overview.
+struct MapTop {
+    /// The notable event of a room: one of `Rantile::MAP_TYPE`, and which event it is.
+    struct Mark {
+        std::string type;
+        int eventIndex = 0;
+    };
+
+    Ref<const RoomPlan> rooms;     ///< Its `map` holds the rooms, its `roomAt` the room of a tile.
+    std::map<int, Mark> exTopType; ///< By room number.
+};
+
+struct ScrollTweenOptions {
+    double frames = 10;
+    Callback<void()> onComplete;
+    std::string easing = "outQuad";
+    bool noFix = false; ///< Lets the view leave the map's picture.
+    Callback<void(MapPoint)> onUpdate;
+};
+
+/// One walkable tile map, with its view, light and path search.
+///
+/// Map space is pixels on the tile grid. Draw space is what `mapToDraw` makes of it; its y runs down, so a node in a
+/// layer stands at (x, -y). Screen space is the view's pixels from its lower left corner.
+class Map : public engine::Node, public EventTarget {
+public:
+    enum class TYPE { SINGLE = 1, RANTILE = 2, FIXTILE = 3 };
+    static constexpr auto TOP_90 = engine::Projection::Square;
+    static constexpr auto TOP_45 = engine::Projection::Diamond;
+    static constexpr auto TOP_45_Z = engine::Projection::DiamondCut;
+
+    /// The map of the running scene, which sets it.
+    static inline Weak<Map> current;
+
+    // Switches of all maps. Set them around an operation with `MapSwitch`.
+    static inline bool NO_UNIT_BLOCK = false;
+    static inline bool NO_FORCE_WALK = false;
+    static inline bool walkOnVislble = true;
+    static inline bool NO_BORDER = false;
+
+    struct LightConfig {
+        double min = 0;
+        double radius = 0;
+    };
+
+    /// The size is the display's unless given. A fake map is one tile to show a model on: it needs no `load`, and has
+    /// no renderer, clock or path finder.
+    explicit Map(std::optional<double> width = {}, std::optional<double> height = {}, bool isFake = false);
+    ~Map() override;
+
+    // ---- Loading (map_load.cpp)
+
+    /// "#set" is a random floor, "*name" a fixed layout of rooms. A broken or missing file is an `Error` that names it.
+    void load(const std::string& nameToLoad);
+    void doLoad(const std::string& nameToLoad, const MapFile& file);
+    /// The map that `load` would build; with the run's map seed unless one is given.
+    static Ref<const MapFile> getMapData(const std::string& nameToLoad, std::optional<std::int64_t> seed = {});
+    /// Makes the frames "map_assets_..." available.
+    static void loadAssets();
+    /// Marks the room that holds the tile, on a map that has rooms.
+    void setEventTopType(TilePos tile, const std::string& type, int eventIndex);
+    void setBorderLines(std::span<const BorderLine> lines);
+
+    // ---- Tiles and conversions (map.cpp)
+
+    bool isLegalTile(int column, int row) const { return shape_.isLegal(column, row); }
+    /// Absent where there is none.
+    Ref<Tile> getTile(int column, int row) const;
+    Ref<Tile> getTileByTag(std::string_view tag) const;
+    /// The same without a share in the tile, for searches.
+    Tile* tileAt(int column, int row) const {
+        return isLegalTile(column, row) ? tiles_[shape_.indexOf(column, row)].get() : nullptr;
+    }
+    /// Column by column.
+    void forEachTile(const Callback<void(Tile&)>& visit) const;
+
+    MapPoint mapToDraw(double mapX, double mapY) const;
+    MapPoint mapToDraw(MapPoint point) const { return mapToDraw(point.x, point.y); }
+    MapPoint drawToMap(double drawX, double drawY) const;
+    MapPoint drawToMap(MapPoint point) const { return drawToMap(point.x, point.y); }
+    /// The tile's centre.
+    MapPoint tileToMap(double column, double row) const;
+    MapPoint tileToMap(const Tile& tile) const { return tileToMap(tile.x, tile.y); }
+    MapPoint tileToMap(const Ref<Tile>& tile) const { return tileToMap(*tile); }
+    /// Beyond the last column or row it gives that one; before the first, none.
+    Ref<Tile> mapToTile(double mapX, double mapY) const;
+    Ref<Tile> mapToTile(MapPoint point) const { return mapToTile(point.x, point.y); }
+    MapPoint toTileCenter(double mapX, double mapY) const;
+    MapPoint toTileCenter(MapPoint point) const { return toTileCenter(point.x, point.y); }
+    /// Kept within the grid unless `noLimit`.
+    MapPoint screenToMap(engine::Vec2 screen, bool noLimit = false) const;
+    engine::Vec2 mapToScreen(double mapX, double mapY) const;
+    engine::Vec2 mapToScreen(MapPoint point) const { return mapToScreen(point.x, point.y); }
+    /// Between tiles and the grid of a diamond map whose rows follow the screen.
+    TilePos tileToArea(TilePos tile) const;
+    TilePos areaToTile(TilePos cell) const;
+
+    // ---- Paths (map.cpp)
+
+    /// Never smoothed during a battle.
+    Path findPath(const Ref<Tile>& startTile, const Ref<Tile>& endTile, const PathOptions& options = {});
+    Path digPath(const Ref<Tile>& startTile, const DigOptions& options);
+    void setPathLimited(TileSet tileMap);
+    void clearPathLimited();
+
+    // ---- Touch (map.cpp). A handler gets every touch that reaches the map, and replaces one of the same name.
+
+    void addMapTouch(const std::string& touchName, Callback<void(const engine::Touch&)> callback);
+    void removeMapTouch(const std::string& touchName);
+    void clearMapTouch();
+    bool hitTest(engine::Vec2) const override { return true; }
+
+    // ---- The view (map_view.cpp). Tweens run on the map clock unless they say otherwise.
+
+    /// Keeps the view inside the map's picture unless `noFix`.
+    void scrollTo(double toX, double toY, bool refresh = false, bool noFix = false);
+    TweenId tweenScrollTo(double toX, double toY, const ScrollTweenOptions& options = {});
+    /// Follows the unit as it moves.
+    TweenId tweenToUnit(const Ref<ClipOnMap>& unit, double frames = 10, Callback<void()> onComplete = {},
+                        std::string_view easing = "outQuad");
+    /// Covers 1 / `tight` of the way in each frame until it is there.
+    void scrollToUnit(const Ref<ClipOnMap>& unit, double tight = 10, Callback<void()> onComplete = {});
+    /// Until it is released, every scroll goes to this point.
+    void lockScroll(double atX, double atY) { scrollLockPosition = MapPoint{atX, atY}; }
+    void releaseLockScroll() { scrollLockPosition.reset(); }
+
+    void setZoom(double value);
+    void setViewZoom(double value, bool noFix = false, bool tweening = false);
+    void tweenViewZoom(double value, double frames = 10, Callback<void()> onComplete = {}, bool noFix = false,
+                       std::string_view easing = "outQuad");
+    /// On the scene's clock, which runs on while map time is paused or slowed.
+    void tweenViewZoomLooper(double value, double frames = 10, Callback<void()> onComplete = {}, bool noFix = false,
+                             std::string_view easing = "outQuad");
+
+    void setFov(double atX, double atY, bool refresh = false, bool refreshLight = false);
+    void setFovOffset(double offsetX, double offsetY, bool refresh = false);
+    TweenId tweenFov(double toX, double toY, double frames = 10, std::string_view easing = "outQuad");
+
+    /// The map node stands at the sum of all tags' offsets.
+    void setPositionOffset(const std::string& tag, double offsetX, double offsetY);
+    /// Only one runs at a time. `isLooper` puts it on the scene's clock; the result then names nothing.
+    TweenId setPositionOffsetTween(const std::string& tag, double offsetX, double offsetY, double frameTime = 10,
+                                   Callback<void()> onComplete = {}, bool isLooper = false);
+
+    // ---- Settings and light (map_light.cpp)
+
+    /// `changes` is a nested table, as `ConfParser` gives it. Over `frames`, `config` itself changes only at the end.
+    void setConfig(const Value& changes, double frames = 0, std::string_view easing = {});
+    void recoverConfig(double frames = 0, std::string_view easing = {});
+    /// The player's brightness, from 0 to 1.
+    void setGamma(double value);
+    void setLightRGB(engine::Color color);
+    void clearLightRGB();
+    engine::Color getLightRGB() const;
+    void setLightConfig(LightConfig light);
+    LightConfig getLightConfig() const { return {config.light.min, config.light.radius}; }
+
+    /// The darkness around the field of view.
+    void refreshMaskConfig();
+    void setMaskPosition(double atX, double atY);
+    void setMaskColor(engine::Color color);
+    /// A flash over the whole screen.
+    void setLightMask(double opacity, std::optional<engine::Color> color = {},
+                      engine::Blend blend = engine::kBlendBrighten);
+    void clearLightMask();
+    /// Coloured spots on the ground, `radius` tiles wide.
+    Ref<engine::Sprite> addColorMask(const std::string& tag, double atX, double atY, engine::Color color, double radius,
+                                     double alpha);
+    void changeColorMask(const std::string& tag, double atX, double atY, double alpha);
+    void removeColorMask(const std::string& tag);
+    /// The tile's light is summed again in the next frame.
+    void addTileLightDirty(Tile& tile);
+
+    // ---- Read freely; changed only through the functions above.
+
+    const double width;
+    const double height;
+    const bool isFake;
+    Ref<engine::Tilemap> tilemap;
+
+    TYPE mapType = TYPE::SINGLE;
+    std::string mapName; ///< As given to `load`.
+    std::string name;    ///< The title; may be empty.
+    std::optional<MapTop> top;
+    engine::Projection topType = TOP_45;
+    double ptPerTile = 96;
+    int tileW = 0;
+    int tileH = 0;
+    int solidW = 0;
+    int solidH = 0;
+    double scrollWidth = 0;
+    double scrollHeight = 0;
+    int areaWidth = 0; ///< What the view shows at the map's zoom, in tiles.
+    int areaHeight = 0;
+    /// Whether a tile's edge toward the smaller row (0) and toward the smaller column (1) is closed.
+    std::map<TilePos, std::array<bool, 2>> borderStack;
+
+    MapConfig config;
+    std::optional<MapConfig> originalConfig;
+    Value params; ///< All of the map's settings text.
+    double gamma = 0;
+
+    double x = 0; ///< The map point in the middle of the view.
+    double y = 0;
+    double zoom = 1;
+    double viewZoom = 1;
+    engine::Vec2 positionOffset;
+    MapPoint fovPosition;
+    MapPoint fovOffset;
+    std::optional<MapPoint> scrollLockPosition;
+
+    bool isBattle = false;
+    bool isBattlePrepare = false;
+    double battleZoom = 1;
+    Ref<Tile> battleCenterTile;
+
+    // Back to front.
+    Ref<engine::Node> tileLayer;
+    Ref<engine::Node> shadowLayer;
+    Ref<engine::Node> lightLayer;
+    Ref<engine::Node> lowLayer;
+    Ref<engine::Node> baseLayer;
+    Ref<engine::Node> highLayer;
+    Ref<engine::Node> hudHighLayer;
+    Ref<engine::Node> maskLayer;
+
+    std::vector<Ref<MapBackground>> bgStack;
+    Ref<engine::Sprite> mask;
+    Ref<engine::Sprite> lightMask;
+
+protected:
+    void setUp() override;
+    void onExit() override;
+
+private:
+    void setUpPreview();
+    void loadRooms(const Ref<const RoomPlan>& rooms, const MapFile& file);
+    void loadRenderer(const std::string& nameToLoad, const MapFile& file);
+    void takeShape(const engine::GridShape& shape);
+    void takeLayers();
+    void initTiles();
+    void clearTiles();
+    void closeTileSides();
+    void loadBackground();
+    Astar& astar();
+
+    void refreshArea();
+    MapPoint clampedToPicture(MapPoint point) const;
+    engine::Vec2 viewCenter() const;
+    void drawAndEraseTiles(bool refresh);
+    void lightBattleWindow();
+
+    void sendConfig();
+    void sendSetting(const MapConfig::Setting& setting, double value);
+    void initMask();
+    void refreshAllTileLight();
+    void refreshLightAndVisibility(const Tick& tick);
+
+    engine::GridShape shape_;
+    TileList tiles_;
+    TileList tileLightDirty_;
+    std::unique_ptr<Astar> astar_;
+    std::map<std::string, Ref<engine::Sprite>> colorMaskMap_;
+    std::map<std::string, engine::Vec2> positionOffsetTagMap_;
+    std::vector<std::pair<std::string, Callback<void(const engine::Touch&)>>> touchHandlers_;
+    TweenId scrollTweenID_;
+    TweenId unitTweenID_;
+    TweenId viewZoomTweenID_;
+    TweenId viewZoomTweenLooperID_;
+    TweenId offsetTweenID_;
+    TweenId offsetTweenLooperID_;
+};
+
+/// Sets one of the map's switches for as long as it lives: `MapSwitch ghost(Map::NO_UNIT_BLOCK, true);`
+class MapSwitch {
+public:
+    [[nodiscard]] MapSwitch(bool& flag, bool value) : flag_(flag), before_(std::exchange(flag, value)) {}
+    MapSwitch(const MapSwitch&) = delete;
+    MapSwitch& operator=(const MapSwitch&) = delete;
+    ~MapSwitch() { flag_ = before_; }
+
+private:
+    bool& flag_;
+    bool before_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/ref.h"
+#include "engine/geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class Sprite;
+}
+
+/// A short number or word that pops up over the map, in the glyphs "map_assets_" + prefix + character. Once it jumps,
+/// it keeps itself alive until it has gone.
+class MapFont : public Object {
+public:
+    MapFont(std::string prefix, std::string text, double xSpace = 0);
+
+    void setScale(double scale) { scale_ = scale; }
+    void setZOrder(int zOrder) { zOrder_ = zOrder; }
+    /// Lays the word out around a point of the layer.
+    void display(engine::Node& layer, double x, double y);
+    /// Swells, holds for that many map frames, and shrinks away.
+    void jumpIn(double holding = 30, double jumpHeight = 0);
+
+    /// Glyph sprites are reused, since a battle shows many words a second.
+    static Ref<engine::Sprite> getCellPool(const std::string& tag);
+    static void putCellPool(const std::string& tag, const Ref<engine::Sprite>& sprite);
+    static void clearCellPool();
+
+private:
+    struct Glyph {
+        std::string tag;
+        Ref<engine::Sprite> sprite;
+        double offset; ///< From the word's centre, before scaling.
+    };
+
+    struct Pose {
+        double frames;
+        const char* easing;
+        double scale;
+        double yOffset;
+    };
+
+    void place(double scale, double yOffset);
+    void play(std::vector<Pose> poses, std::size_t next);
+    void recycle();
+
+    std::string prefix_;
+    std::string text_;
+    double xSpace_;
+    double scale_ = 1;
+    int zOrder_ = 0;
+    engine::Vec2 center_;
+    std::vector<Glyph> glyphs_;
+};
