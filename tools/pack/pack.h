@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/pack/source.h"
+#include "tools/pack/steps.h"
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,7 @@ public:
     explicit Pack(Folders folders);
     ~Pack();
 
+    const std::string& contentFolder() const;
     /// The files whose name below content/ matches ("*/sheets/*.sheet", "maps/**.map"), in the order of their names.
     std::vector<SourceFile> sources(std::string_view pattern) const;
     std::optional<SourceFile> source(std::string_view name) const;
@@ -69,6 +71,9 @@ public:
     /// Stops the build if, when all steps have run, the pack has none of these files or provided names.
     void require(std::vector<std::string> anyOf, const Place& place);
 
+    /// A digest of the builder's code in that folder, for the recipe of a job that runs another step's code.
+    const std::string& codeDigest(std::string_view folder);
+
     Texts& texts();
     Sheets& sheets();
     Studio& studio();
@@ -77,9 +82,11 @@ public:
     std::vector<PackedFile> files();
 
     /// Runs the steps and returns how many files were written. Throws `Error` at a fault in the sources.
-    int build();
+    int build(std::span<const Step> steps);
 
 private:
+    void claim(const std::string& path, const Place& place);
+
     struct State;
     std::unique_ptr<State> state_;
 };

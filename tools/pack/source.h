@@ -2,12 +2,16 @@
 
 #include "base/error.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 /// Reading the files under content/: what all their forms have in common.
 namespace pack {
+
+/// How the name of every source file begins in a `Place`.
+constexpr std::string_view kContentFolder = "content/";
 
 /// Where something was written. The line is 0 for a file as a whole.
 struct Place {
@@ -61,12 +65,18 @@ std::string_view trimmed(std::string_view text);
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 /// Where `wanted` first stands outside double quotes, or `npos`.
 std::size_t findUnquoted(std::string_view text, std::string_view wanted, std::size_t from = 0);
+/// Whether the character at `at` has a blank or an end of the text on both sides.
+bool standsAlone(std::string_view text, std::size_t at);
+/// The trimmed pieces between those separators that stand alone, outside quotes.
+std::vector<std::string> splitAtLone(std::string_view text, char separator);
 /// The pieces between blanks. Blanks in double quotes do not separate, and the quotes are kept.
 std::vector<std::string> words(std::string_view text);
+bool isQuoted(std::string_view text);
 /// `text` without the double quotes around it, if it has them, and with \" and \n resolved.
 std::string unquoted(std::string_view text);
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
 
+std::optional<double> toNumber(std::string_view text);
 double parseNumber(std::string_view text, const Place& place);
 int parseInteger(std::string_view text, const Place& place);
 

@@ -13,6 +13,7 @@ std::span<const Step> steps() {
         {"sheets", readSheets},
         {"pictures", buildPictures},
         {"files", copyFiles},
+        {"files", writeSchemas},
 
         // These sum up what the steps above have gathered.
         {"sheets", writeSheets},

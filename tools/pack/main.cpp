@@ -1,0 +1,22 @@
+#include "tools/pack/pack.h"
+#include "tools/pack/steps.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int count, char** arguments) {
+    pack::Pack::Folders folders;
+    CLI::App options("Builds Torchway's pack from its sources.");
+    options.add_option("--content", folders.content, "The sources")->required()->check(CLI::ExistingDirectory);
+    options.add_option("--output", folders.output, "The pack's folder")->required();
+    options.add_option("--code", folders.code, "The builder's code: what a changed step has made is made again");
+    CLI11_PARSE(options, count, arguments);
+
+    try {
+        const int written = pack::Pack(folders).build(pack::steps());
+        if (written > 0) fmt::print("-- The pack has {} new or changed files\n", written);
+        return 0;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "{}\n", error.what());
+        return 1;
+    }
+}
