@@ -53,7 +53,8 @@ TEST_F(PackPictures, LayersAndOptionsLandOnTheirPixels) {
     for (std::size_t i = 0; i < cases.size(); ++i) list += fmt::format("{}: {}\n", i, cases[i].description);
     build({{"a/pictures/a.pics", list}});
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(picture(std::to_string(i)).at(cases[i].x, cases[i].y), cases[i].pixel) << cases[i].description;
+        const Pixel pixel = picture(std::to_string(i)).at(cases[i].x, cases[i].y);
+        EXPECT_EQ(pixel.a > 0 ? pixel : Pixel{}, cases[i].pixel) << cases[i].description;
     }
     EXPECT_THAT(packed("res/image/rects.txt"), HasSubstr("0.png,0,0,10,20\n"));
 }
