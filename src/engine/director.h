@@ -20,7 +20,7 @@ struct WindowOptions {
     int height = 640;
 };
 
-/// Runs the scenes, frame by frame. Only `run` and `capture` need graphics; all else works without.
+/// Runs the scenes, frame by frame. Only drawing needs graphics; all else works without.
 namespace Director {
 
 /// The view is always this high, and as wide as the window's shape makes it.
@@ -62,12 +62,15 @@ int countDrawCalls();
 /// Opens the resizable window. Without a display or graphics it throws an `Error` that says what is wrong.
 void openWindow(const WindowOptions& options);
 
-/// Reads input, steps and draws until the window is closed or `quit` is called; then shuts down.
+/// Draws the running scene into the window, without showing it yet.
+void drawFrame();
+
+/// Reads input, steps and draws until the window is closed or `quit` is called; then shuts down and closes it.
 void run();
 void quit();
 bool isQuitting();
 
-/// Lets the running scene exit, drops timers, listeners and caches, and closes the window.
+/// Lets the running scene exit, and drops timers, listeners and caches.
 void shutDown();
 
 }

@@ -93,6 +93,9 @@ void removeKeyListener(int id);
 void beginTextInput(Weak<TextReceiver> receiver, const Rect& area);
 void endTextInput();
 
+/// Forgets the touch under way, the key listeners and the text receiver, without telling them.
+void reset();
+
 }
 
 }

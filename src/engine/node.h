@@ -207,8 +207,12 @@ private:
     void enter();
     void exit();
     void cleanUp();
+    void finishCleanUp();
+    void revive();
+    void leaveParent(bool cleaning);
     void wake();
-    bool tick(double seconds);
+    bool isBusy() const;
+    void tick(double seconds);
 
     Node* parent_ = nullptr;
     mutable std::vector<Ref<Node>> children_;
@@ -224,6 +228,7 @@ private:
     bool visible_ = true;
     bool running_ = false;
     bool leaving_ = false;
+    bool awake_ = false;
     bool cleanedUp_ = false;
     bool cascadeColor_ = false;
     bool cascadeOpacity_ = false;

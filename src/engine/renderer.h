@@ -59,16 +59,23 @@ public:
     Rect visibleBox() const;
 
 private:
-    /// A map of space: the plane's `Affine`, and the terms that only a tilt brings in.
-    struct Placement {
-        Affine plane;
-        /// What a local z adds to x and y.
-        Vec2 fromZ;
-        /// z as a function of the local x, y, z and 1.
-        std::array<double, 4> z{0, 0, 1, 0};
-        bool tilted = false;
+    struct Vec3 {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+    };
 
-        Placement then(const Node& child) const;
+    /// Where a node's axes and origin lie in space. Only a tilt takes them out of the screen's plane.
+    struct Placement {
+        Vec3 xAxis{1, 0, 0};
+        Vec3 yAxis{0, 1, 0};
+        Vec3 zAxis{0, 0, 1};
+        Vec3 origin;
+
+        Vec3 direction(Vec3 local) const;
+        Vec3 point(Vec3 local) const;
+        Placement of(const Node& child) const;
+        Affine flattened() const { return {xAxis.x, xAxis.y, yAxis.x, yAxis.y, origin.x, origin.y}; }
     };
 
     struct NodeState {
@@ -83,6 +90,7 @@ private:
     void addQuad(const Ref<Texture>& texture, const Rect& box, const std::array<Vec2, 4>& uv, Color color, Blend blend);
     void addVertex(Vec2 position, Vec2 uv, Color premultiplied);
     void addQuadIndices(std::uint16_t first);
+    void coverAll();
 
     DrawList& list_;
     NodeState node_;
