@@ -30,7 +30,7 @@ const std::deque<Call>& calls();
 Value::Array callsTo(std::string_view operation);
 void forgetCalls();
 
-/// Gives an operation's answer; null for none.
+/// Gives an operation's answer; null for none. On Android a text is passed on as it is, JSON or not.
 using Operation = Callback<Value(const Value& argument)>;
 /// Replaces what the host does for `operation`.
 void setOperation(const std::string& operation, Operation body);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/color.h"
+#include "runtime/cell.h"
 
-#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,14 +11,6 @@
 /// The paths of the pictures under "image/pic/". Each prefers a hot-updated copy, and gives a default picture for one
 /// that does not exist, so that a missing picture never leaves a hole.
 namespace IconManager {
-
-/// A sheet row's id, as a number or a text.
-struct Id {
-    Id(const std::convertible_to<std::int64_t> auto& number) : key(std::to_string(std::int64_t(number))) {}
-    Id(const std::convertible_to<std::string> auto& text) : key(text) {}
-
-    std::string key;
-};
 
 inline constexpr const char* kDefaultIcon = "image/pic/0.png";
 
@@ -39,39 +31,39 @@ std::optional<ImageRect> getImageRect(const std::string& path);
 
 // By sheet row.
 
-std::string getEquipIcon(const Id& id);
-std::string getSkillIcon(const Id& id);
-std::string getSkillMinicon(const Id& id);
-std::string getCardIcon(const Id& id);
-std::string getCardPic(const Id& id);
-std::string getQuestIcon(const Id& id);
-std::string getBuffIcon(const Id& id);
-std::string getUnionBuffIcon(const Id& id);
-std::string getMirrorIcon(const Id& id);
-std::string getAchieveIcon(const Id& id);
-std::string getActvAchieveIcon(const Id& id);
-std::string getWildPic(const Id& id);
-std::string getWildIcon(const Id& id);
-std::string getGachaPic(const Id& id);
-std::string getArenaDivisionIcon(const Id& id);
-std::string getArenaDivisionStar(const Id& id);
-std::string getArenaTargetIcon(const Id& id);
-std::string getAbyssTerrainPic(const Id& id);
-std::string getAbyssAreaIcon(const Id& id);
-std::string getNarakaIcon(const Id& id);
-std::string getNarakaMode(const Id& id);
-std::string getFishingPic(const Id& id);
-std::string getBookIcon(const Id& id);
-std::string getSpheroStand(const Id& id);
-std::string getFaqPic(const Id& id);
-std::string getSnsIcon(const Id& id);
+std::string getEquipIcon(const TextId& id);
+std::string getSkillIcon(const TextId& id);
+std::string getSkillMinicon(const TextId& id);
+std::string getCardIcon(const TextId& id);
+std::string getCardPic(const TextId& id);
+std::string getQuestIcon(const TextId& id);
+std::string getBuffIcon(const TextId& id);
+std::string getUnionBuffIcon(const TextId& id);
+std::string getMirrorIcon(const TextId& id);
+std::string getAchieveIcon(const TextId& id);
+std::string getActvAchieveIcon(const TextId& id);
+std::string getWildPic(const TextId& id);
+std::string getWildIcon(const TextId& id);
+std::string getGachaPic(const TextId& id);
+std::string getArenaDivisionIcon(const TextId& id);
+std::string getArenaDivisionStar(const TextId& id);
+std::string getArenaTargetIcon(const TextId& id);
+std::string getAbyssTerrainPic(const TextId& id);
+std::string getAbyssAreaIcon(const TextId& id);
+std::string getNarakaIcon(const TextId& id);
+std::string getNarakaMode(const TextId& id);
+std::string getFishingPic(const TextId& id);
+std::string getBookIcon(const TextId& id);
+std::string getSpheroStand(const TextId& id);
+std::string getFaqPic(const TextId& id);
+std::string getSnsIcon(const TextId& id);
 /// Looks among the equipment's pictures too.
-std::string getItemIcon(const Id& id);
+std::string getItemIcon(const TextId& id);
 /// Emoji 0 is the plain head, number 1.
-std::string getHead(const Id& id, int emoji = 0);
+std::string getHead(const TextId& id, int emoji = 0);
 /// These two are absent when the row names no picture.
-std::optional<std::string> getUnionFlagPic(const Id& id);
-std::optional<std::string> getBpIcon(const Id& id);
+std::optional<std::string> getUnionFlagPic(const TextId& id);
+std::optional<std::string> getBpIcon(const TextId& id);
 
 // By picture name.
 

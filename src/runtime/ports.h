@@ -34,6 +34,11 @@ Cell playerEquipField(const std::vector<int>& equipIds, std::string_view field);
 std::optional<int> currentDungeonId();
 engine::Color qualityColor(int quality);
 
+// Defined in world/.
+
+/// Has the bard, if there is one on the map, talk in place of standing idle, or stop doing so.
+void setBardTalking(bool talking);
+
 // Defined in view/.
 
 void openItemDetail(int baseId);

@@ -1,0 +1,187 @@
+#include "engine/desktop_operations.h"
+
+#include "base/error.h"
+#include "base/json.h"
+#include "engine/director.h"
+#include "engine/files.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <random>
+
+namespace engine::desktop_host {
+namespace {
+
+constexpr const char* kGuestFile = "host_guest.json";
+constexpr int kGuestChannel = 1;
+
+Value configured = Value::object();
+bool browserAllowed = false;
+
+Value result(const char* word) {
+    return Value::object({{"rs", word}});
+}
+
+// ---- The device
+
+Value languages(const Value& = {}) {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    const bool known = locales && locales->language;
+    Value record = Value::object({{"lang_sys", known ? locales->language : "en"},
+                                  {"country_sys", known && locales->country ? locales->country : ""}});
+    SDL_free(locales);
+    return record;
+}
+
+Value configuration(const Value&) {
+    Value config = languages();
+    config.set("os", SDL_GetPlatform());
+    config.set("device", "desktop");
+    for (const auto& [key, value] : configured.members()) config.set(key, value);
+    return config;
+}
+
+Value windowSize(const Value&) {
+    const Size size = Director::windowSize();
+    return Value::object({{"width", std::lround(size.width)}, {"height", std::lround(size.height)}});
+}
+
+Value quit(const Value&) {
+    Director::quit();
+    return {};
+}
+
+Value keepScreenOn(const Value& argument) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) argument["enabled"].integer() ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    return {};
+}
+
+Value copyText(const Value& text) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.text().c_str());
+    return {};
+}
+
+/// Links come from the server and from other players, and the desktop would open any kind with any program.
+Value openLink(const Value& argument) {
+    const std::string link = argument.text();
+    const bool isWeb = link.starts_with("http://") || link.starts_with("https://");
+    const bool isPlain = std::ranges::none_of(link, [](unsigned char byte) { return byte <= ' '; });
+    if (!isWeb || !isPlain) {
+        raise("log", Value::object({{"msg", "only http and https links are opened"}}));
+    } else if (browserAllowed && SDL_OpenURL(link.c_str()) != 0) {
+        raise("log", Value::object({{"msg", fmt::format("cannot open a link: {}", SDL_GetError())}}));
+    }
+    return {};
+}
+
+// ---- The guest channel: one account for each data folder
+
+std::string randomHex() {
+    std::random_device source;
+    return fmt::format("{:08x}{:08x}", source(), source());
+}
+
+bool save(const Value& guest) {
+    return files::write(kGuestFile, Json::encode(guest));
+}
+
+/// Null when a new guest cannot be written down, since all that it earned would be lost at exit.
+Value loadGuest() {
+    const Value saved =
+        Json::tryDecode(files::read(files::writableFolder() + kGuestFile).value_or("")).value_or(Value());
+    if (saved["id"].isText()) return saved;
+    const Value guest = Value::object({{"id", "guest_" + randomHex()}});
+    return save(guest) ? guest : Value();
+}
+
+Value logIn(const Value&) {
+    const Value guest = loadGuest();
+    if (guest.isNull()) return Value::object({{"rs", "failed"}, {"message", "the data folder cannot be written"}});
+    return Value::object({{"rs", "success"},
+                          {"message", ""},
+                          {"user_id", guest["id"]},
+                          {"user_name", guest["id"]},
+                          {"token", randomHex()},
+                          {"channel_type", kGuestChannel},
+                          {"isGuest", !guest.has("bound")},
+                          {"s", ""}});
+}
+
+Value bindAccount(const Value& argument) {
+    Value guest = loadGuest();
+    if (guest.isNull()) return result("failed");
+    guest.set("bound", argument["type"].text());
+    return result(save(guest) ? "success" : "failed");
+}
+
+Operation answering(Value answer) {
+    return [answer] { return answer; };
+}
+
+std::map<std::string, Operation, std::less<>> standardOperations() {
+    std::map<std::string, Operation, std::less<>> table = {
+        {"GetConfig", configuration},
+        {"GetSize", windowSize},
+        {"GetLang", languages},
+        {"IsShowExit", answering(Value::object({{"isShowExit", false}}))},
+        {"Exit", quit},
+        {"exit", quit},
+        {"ScreenOn", keepScreenOn},
+        {"SetClipBoard", copyText},
+        {"OpenURL", openLink},
+        {"ReinstallURL", [](const Value& argument) { return openLink(argument["url"]); }},
+        {"Login", logIn},
+        {"Logout", answering(result("success"))},
+        {"ShowPrivace", answering(result("success"))},
+        {"Bind", bindAccount},
+        // A desktop has no store and no video player: the one takes no money, the other ends at once.
+        {"Order", answering(result("cancelled"))},
+        {"playVideo", answering(Value::object())},
+    };
+    // These go to services that a desktop does not have, and expect no answer.
+    for (const char* name : {"Reinstall",
+                             "SetUserInfo",
+                             "OpenFloat",
+                             "CloseFloat",
+                             "Service",
+                             "OrderConsume",
+                             "UltraPurchase",
+                             "SolarOrder",
+                             "SolarPurchase",
+                             "SolarAppRegister",
+                             "SolarAppLogin",
+                             "AfEvent",
+                             "AfCompleteTutorial",
+                             "SkadPost",
+                             "taLogin",
+                             "taLogout",
+                             "taSetSuperProperties",
+                             "taTrack",
+                             "taUserSet",
+                             "taUserSetOnce"}) {
+        table[name] = {};
+    }
+    return table;
+}
+
+}
+
+std::map<std::string, Operation, std::less<>>& operations() {
+    static auto table = standardOperations();
+    return table;
+}
+
+void setConfig(Value config) {
+    configured = std::move(config);
+}
+
+void allowBrowser(bool allowed) {
+    browserAllowed = allowed;
+}
+
+void setOperation(const std::string& operation, Operation body) {
+    operations()[operation] = std::move(body);
+}
+
+}
