@@ -8,6 +8,9 @@
 /// Plain run-time state that several layers share. What names a higher layer (the map, the player, an open screen), or
 /// concerns one feature only, lives in that layer.
 struct Global {
+    /// Raised by the application object when it starts. Until then replies wait and errors are not shown.
+    bool inScene = false;
+
     // The login.
     std::optional<int> server_id;
     std::optional<std::string> channel_type;
@@ -21,6 +24,9 @@ struct Global {
     /// The current language's vertical offset of label lines.
     double LINE_OFFSET = 0;
     bool pay_open = false;
+    /// The column that prices are read from, and one that wins over it where it is filled.
+    std::optional<std::string> currency;
+    std::optional<std::string> fixed_currency;
     bool modaoHidden = false;
     /// Scales the speed of a direction walk.
     double speedPercent = 1;

@@ -1,0 +1,289 @@
+#include "engine/socket.h"
+
+#include "base/error.h"
+#include "engine/clock.h"
+#include "engine/scheduler.h"
+
+#include <asio/connect.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/write.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+using asio::ip::tcp;
+
+constexpr std::size_t kReadSize = 8192;
+/// Reading pauses while this much waits for delivery, so that a peer cannot fill the memory.
+constexpr std::size_t kMaxWaiting = 4 << 20;
+constexpr int kMaxPort = 65535;
+
+class Stream;
+
+struct Network {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> keepWaiting = asio::make_work_guard(io);
+    /// Those that are connecting or open.
+    std::set<const Stream*> streams;
+    std::set<int> listenedPorts;
+};
+
+/// Never destroyed: sockets that live in static objects still need it at exit.
+Network& theNetwork() {
+    static auto* network = new Network;
+    return *network;
+}
+
+/// One connection, or the attempt to make it. Its pending operations own it, so its last bytes outlive its socket.
+class Stream : public std::enable_shared_from_this<Stream> {
+public:
+    Stream() { theNetwork().streams.insert(this); }
+    ~Stream() { theNetwork().streams.erase(this); }
+
+    void connect(const std::string& host, int port) {
+        if (port <= 0 || port > kMaxPort) return end();
+        asio::error_code isName;
+        const auto address = asio::ip::make_address(host, isName);
+        if (!isName) return connectTo(std::vector{tcp::endpoint(address, static_cast<asio::ip::port_type>(port))});
+        resolver_.async_resolve(host, std::to_string(port), [self = shared_from_this()](auto error, const auto& found) {
+            if (error || self->hasEnded_) return self->end();
+            self->connectTo(found);
+        });
+    }
+
+    void adopt(tcp::socket accepted) {
+        socket_ = std::move(accepted);
+        open();
+    }
+
+    void send(std::string_view bytes) {
+        sent_ += bytes.size();
+        outbox_ += bytes;
+        write();
+    }
+
+    void close() {
+        isClosing_ = true;
+        if (writing_.empty()) end();
+    }
+
+    bool wasOpened() const { return localPort_ != 0; }
+    bool hasEnded() const { return hasEnded_; }
+    bool hasData() const { return !inbox_.empty(); }
+
+    std::string takeData() {
+        const bool wasPaused = inbox_.size() >= kMaxWaiting;
+        if (wasPaused && !hasEnded_) read();
+        return std::exchange(inbox_, {});
+    }
+
+    bool isSettled() const {
+        if (!wasOpened()) return false;
+        const Network& network = theNetwork();
+        if (!network.listenedPorts.contains(localPort_) && !network.listenedPorts.contains(remotePort_)) return true;
+        return std::ranges::any_of(network.streams, [this](const Stream* peer) {
+            return peer->localPort_ == remotePort_ && peer->remotePort_ == localPort_ && peer->received_ == sent_;
+        });
+    }
+
+private:
+    template <class Endpoints>
+    void connectTo(const Endpoints& endpoints) {
+        asio::async_connect(socket_, endpoints, [self = shared_from_this()](auto error, const tcp::endpoint&) {
+            if (error || self->hasEnded_) return self->end();
+            self->open();
+        });
+    }
+
+    void open() {
+        asio::error_code ignored; // a connection that has broken already shows in the first read
+        socket_.set_option(tcp::no_delay(true), ignored);
+        localPort_ = socket_.local_endpoint(ignored).port();
+        remotePort_ = socket_.remote_endpoint(ignored).port();
+        read();
+    }
+
+    void read() {
+        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto error, std::size_t size) {
+            if (error) return self->end();
+            self->received_ += size;
+            self->inbox_.append(self->buffer_.data(), size);
+            if (self->inbox_.size() < kMaxWaiting) self->read();
+        });
+    }
+
+    void write() {
+        if (!writing_.empty() || outbox_.empty()) return;
+        writing_.swap(outbox_);
+        asio::async_write(socket_, asio::buffer(writing_), [self = shared_from_this()](auto error, std::size_t) {
+            self->writing_.clear();
+            if (error || (self->isClosing_ && self->outbox_.empty())) return self->end();
+            self->write();
+        });
+    }
+
+    void end() {
+        hasEnded_ = true;
+        theNetwork().streams.erase(this);
+        resolver_.cancel();
+        asio::error_code ignored;
+        socket_.close(ignored);
+    }
+
+    tcp::resolver resolver_{theNetwork().io};
+    tcp::socket socket_{theNetwork().io};
+    std::array<char, kReadSize> buffer_;
+    std::string inbox_;
+    std::string outbox_;
+    std::string writing_;
+    int localPort_ = 0;
+    int remotePort_ = 0;
+    std::size_t sent_ = 0;
+    std::size_t received_ = 0;
+    bool isClosing_ = false;
+    bool hasEnded_ = false;
+};
+
+}
+
+struct Socket::Core {
+    std::string host;
+    int port = 0;
+    Events events;
+    State state = State::Idle;
+    std::deque<State> unannounced;
+    std::shared_ptr<Stream> stream;
+    double deadline = 0;
+
+    void enter(State next) {
+        state = next;
+        unannounced.push_back(next);
+    }
+
+    void drop(State next) {
+        std::exchange(stream, nullptr)->close();
+        enter(next);
+    }
+
+    void announce() {
+        for (auto count = unannounced.size(); count > 0; --count) {
+            const State next = unannounced.front();
+            unannounced.pop_front();
+            protect([&] { events.onState(next); });
+        }
+    }
+
+    /// Each handler may close or reopen the socket, so every step looks at it afresh.
+    void deliver() {
+        announce();
+        if (!unannounced.empty()) return;
+        if (state == State::Connecting) {
+            if (stream->wasOpened()) {
+                enter(State::Connected);
+            } else if (stream->hasEnded() || clock::monotonic() >= deadline) {
+                drop(State::Failed);
+            }
+            announce();
+        }
+        if (state == State::Connected && stream->hasData()) protect([this] { events.onData(stream->takeData()); });
+        if (state == State::Connected && stream->hasEnded()) {
+            drop(State::Closed);
+            announce();
+        }
+    }
+};
+
+Socket::Socket(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+
+Socket::Socket(std::string host, int port, Events events)
+    : core_(new Core{.host = std::move(host), .port = port, .events = std::move(events)}) {
+    timer_ = Scheduler::everyFrame([this] {
+        network::poll();
+        deliver();
+    });
+}
+
+Socket::~Socket() {
+    if (timer_ != 0) Scheduler::cancel(timer_);
+    core_->events = {};
+    if (core_->stream) core_->drop(State::Closed);
+}
+
+void Socket::connect() {
+    if (core_->stream) return;
+    core_->stream = std::make_shared<Stream>();
+    core_->deadline = clock::monotonic() + kConnectSeconds;
+    core_->enter(State::Connecting);
+    core_->stream->connect(core_->host, core_->port);
+}
+
+void Socket::close() {
+    if (state() == State::Connected) core_->drop(State::Closed);
+}
+
+void Socket::send(std::string_view bytes) {
+    if (state() == State::Connected) core_->stream->send(bytes);
+}
+
+Socket::State Socket::state() const {
+    return core_->state;
+}
+
+void Socket::deliver() {
+    const std::shared_ptr<Core> core = core_;
+    core->deliver();
+}
+
+struct Listener::Core {
+    tcp::acceptor acceptor{theNetwork().io};
+};
+
+Listener::Listener(int port) : core_(new Core) {
+    try {
+        const tcp::endpoint loopback(asio::ip::address_v4::loopback(), static_cast<asio::ip::port_type>(port));
+        core_->acceptor = tcp::acceptor(theNetwork().io, loopback);
+        core_->acceptor.non_blocking(true);
+    } catch (const std::system_error& error) {
+        fail("cannot listen on port {}: {}", port, error.code().message());
+    }
+    theNetwork().listenedPorts.insert(this->port());
+}
+
+Listener::~Listener() = default;
+
+int Listener::port() const {
+    return core_->acceptor.local_endpoint().port();
+}
+
+std::unique_ptr<Socket> Listener::accept(Socket::Events events) {
+    asio::error_code error;
+    tcp::socket accepted(theNetwork().io);
+    core_->acceptor.accept(accepted, error);
+    if (error) return nullptr;
+
+    const std::shared_ptr<Socket::Core> core(new Socket::Core{
+        .events = std::move(events), .state = Socket::State::Connected, .stream = std::make_shared<Stream>()});
+    core->stream->adopt(std::move(accepted));
+    return std::unique_ptr<Socket>(new Socket(core));
+}
+
+void network::poll(double seconds) {
+    asio::io_context& io = theNetwork().io;
+    if (seconds > 0) io.run_one_for(std::chrono::microseconds(std::lround(seconds * 1e6)));
+    io.poll();
+}
+
+bool network::isSettled() {
+    return std::ranges::all_of(theNetwork().streams, &Stream::isSettled);
+}
+
+}

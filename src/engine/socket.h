@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/callback.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// A TCP client socket. It is polled once a frame, and its events come only then, never during a call.
+class Socket {
+public:
+    enum class State { Idle, Connecting, Connected, Failed, Closed };
+
+    struct Events {
+        Callback<void(State)> onState;
+        Callback<void(std::string_view bytes)> onData;
+    };
+
+    /// An attempt that has made no connection by then fails.
+    static constexpr double kConnectSeconds = 15;
+
+    Socket(std::string host, int port, Events events);
+    /// Closes without an event. A handler may destroy its own socket.
+    ~Socket();
+
+    /// Ignored while connecting or connected.
+    void connect();
+    /// Ignored unless connected. What was sent still goes out; what has come and was not delivered is dropped.
+    void close();
+    /// Ignored unless connected.
+    void send(std::string_view bytes);
+    State state() const;
+
+    /// Delivers what has happened up to the last `network::poll`. The frames do this, except for an accepted socket.
+    void deliver();
+
+private:
+    friend class Listener;
+    struct Core;
+    explicit Socket(std::shared_ptr<Core> core);
+
+    std::shared_ptr<Core> core_;
+    int timer_ = 0;
+};
+
+/// Takes connections on the loopback address.
+class Listener {
+public:
+    /// With 0, any free port. One that cannot be had is an `Error`.
+    explicit Listener(int port);
+    ~Listener();
+
+    int port() const;
+    /// The next connection that is waiting, or null.
+    std::unique_ptr<Socket> accept(Socket::Events events);
+
+private:
+    struct Core;
+    std::unique_ptr<Core> core_;
+};
+
+namespace network {
+
+/// Moves the bytes of all sockets, after waiting up to `seconds` of real time for any. Delivers no event.
+void poll(double seconds = 0);
+
+/// Whether nothing is on its way between the sockets and listeners of this process. A test that waits for this before
+/// each frame sees the same frames on every run.
+bool isSettled();
+
+}
+
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "base/wire/protocol.h"
+
+namespace net {
+
+/// Reads the three packaged schema texts. One that is missing or wrong is an `Error`.
+wire::SchemaTexts readSchemaTexts();
+
+/// The schema sets that all connections share, built on first use.
+const wire::Protocol& protocol();
+
+}
