@@ -72,6 +72,8 @@ void markContainer(const Ref<engine::Node>& node);
 /// The node that a path such as "frame_team.list[3].bg" names in the running scene, or nothing. Its steps are layout
 /// names and members (see `UILayout::expose`); the last may also be a tag.
 Ref<engine::Node> findComponent(const std::string& path);
+/// The same for a path that ends in a layout name or a member: "frame_team", "frame_team.list[3]".
+Ref<engine::Node> findScreen(const std::string& path);
 
 // ---- Tap groups: the sound and the press feedback that all buttons, slots or cells share
 

@@ -1,6 +1,7 @@
 #include "tools/pack/steps.h"
 
 #include "tools/pack/files/files.h"
+#include "tools/pack/layouts/layouts.h"
 #include "tools/pack/pictures/picture_list.h"
 #include "tools/pack/sheets/sheets.h"
 #include "tools/pack/texts/texts.h"
@@ -12,6 +13,7 @@ std::span<const Step> steps() {
         {"texts", readTexts},
         {"sheets", readSheets},
         {"pictures", buildPictures},
+        {"layouts", buildLayouts},
         {"files", copyFiles},
         {"files", writeSchemas},
 

@@ -1,0 +1,135 @@
+#include "ui/label_lines.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace LabelLines {
+namespace {
+
+constexpr double kShrinkStep = 0.05;
+
+/// The items from `first` up to, but without, `end`.
+struct Line {
+    size_t first = 0;
+    size_t end = 0;
+    double width = 0;
+};
+
+struct Block {
+    std::vector<Line> lines;
+    double lineHeight = 0;
+    double width = 0;
+    double height = 0;
+};
+
+bool isLatinLetter(const Item& item) {
+    return item.text.size() == 1 && std::isgraph(static_cast<unsigned char>(item.text[0])) != 0;
+}
+
+/// Rich text has a piece for each letter. A word that does not fit goes to the next line whole, unless it is all
+/// that its line holds.
+size_t wordStart(const std::vector<Item>& items, size_t lineStart, size_t overflowing) {
+    size_t start = overflowing;
+    while (start > lineStart && isLatinLetter(items[start]) && isLatinLetter(items[start - 1])) --start;
+    const bool fillsLine = start == lineStart || (start == lineStart + 1 && items[lineStart].text == "\n");
+    return fillsLine ? overflowing : start;
+}
+
+/// Where the line that begins with the item `first` ends.
+size_t lineEnd(const std::vector<Item>& items, size_t first, double room, const Rules& rules) {
+    double width = items[first].advance;
+    for (size_t i = first + 1; i < items.size(); ++i) {
+        if (items[rules.breakClosesLine ? i - 1 : i].text == "\n") return i;
+        width += items[i].advance;
+        if (rules.wrap && width > room && items[i].text != " ") return wordStart(items, first, i);
+    }
+    return items.size();
+}
+
+Block breakLines(const std::vector<Item>& items, double room, const Rules& rules) {
+    Block block;
+    for (size_t first = 0; first < items.size(); first = block.lines.back().end) {
+        Line line{first, lineEnd(items, first, room, rules)};
+        for (size_t i = line.first; i < line.end; ++i) {
+            line.width += items[i].advance;
+            block.lineHeight = std::max(block.lineHeight, items[i].height);
+        }
+        block.width = std::max(block.width, line.width);
+        block.lines.push_back(line);
+    }
+    const auto count = static_cast<double>(block.lines.size());
+    if (count > 0) block.height = block.lineHeight * count + rules.yspace * (count - 1);
+    return block;
+}
+
+bool overflows(const Block& block, double scale, const engine::Rect& box, const Rules& rules) {
+    if (rules.wrap) return rules.fit == Style::Fit::Box && box.height > 0 && block.height * scale > box.height;
+    return rules.fit != Style::Fit::None && box.width > 0 && block.width * scale > box.width;
+}
+
+double blockTop(const engine::Rect& box, Style::VAlign valign, double height) {
+    if (valign == Style::vtop) return box.top();
+    return valign == Style::vbottom ? box.y + height : box.center().y + height / 2;
+}
+
+double lineStart(const engine::Rect& box, Style::Align align, double lineWidth, double blockWidth) {
+    switch (align) {
+    case Style::left: return box.x;
+    case Style::right: return box.right() - lineWidth;
+    case Style::left_in_center: return box.center().x - blockWidth / 2;
+    case Style::right_in_center: return box.center().x + blockWidth / 2 - lineWidth;
+    case Style::center: break;
+    }
+    return box.center().x - lineWidth / 2;
+}
+
+void place(const Item& item, engine::Vec2 center, double scale) {
+    const engine::Vec2 anchor = item.node->getAnchor();
+    item.node->setPosition(center +
+                           engine::Vec2{(anchor.x - 0.5) * item.drawn, (anchor.y - 0.5) * item.height} * scale);
+    if (scale != 1) item.node->setScale(item.node->getScale() * scale);
+    if (const auto label = item.node.as<PlacedLabel>()) {
+        label->x = center.x;
+        label->y = center.y;
+        label->width *= scale;
+        label->height *= scale;
+    }
+}
+
+}
+
+Ref<PlacedLabel> makePiece(const engine::Rect& box, const std::string& text, LabelStyle style) {
+    style.size = style.size.value_or(box.height);
+    style.wrap = false;
+    style.fit = Style::Fit::None;
+    return UIManager::createLabel(box, text, style);
+}
+
+LabelGroup layOut(const std::vector<Item>& items, const engine::Rect& box, const Rules& rules) {
+    double scale = 1;
+    Block block = breakLines(items, box.width, rules);
+    while (overflows(block, scale, box, rules) && scale > kSmallestScale + kShrinkStep / 2) {
+        scale -= kShrinkStep;
+        block = breakLines(items, box.width / scale, rules);
+    }
+
+    LabelGroup group{.width = block.width * scale, .height = block.height * scale};
+    double top = blockTop(box, rules.valign, group.height);
+    for (const Line& line : block.lines) {
+        double x = lineStart(box, rules.align, line.width * scale, group.width);
+        auto& labelsOfLine = group.lines.emplace_back();
+        for (size_t i = line.first; i < line.end; ++i) {
+            const Item& item = items[i];
+            place(item, {x + item.drawn * scale / 2, top + rules.yspace - block.lineHeight * scale / 2}, scale);
+            x += item.advance * scale;
+            labelsOfLine.push_back(item.node);
+            group.labels.push_back(item.node);
+            group.widths.push_back(item.advance * scale);
+            group.heights.push_back(item.height * scale);
+        }
+        top -= (block.lineHeight + rules.yspace) * scale;
+    }
+    return group;
+}
+
+}

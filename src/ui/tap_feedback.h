@@ -1,0 +1,9 @@
+#pragma once
+
+/// The click and the press that buttons, slots and list cells answer a touch with.
+namespace TapFeedback {
+
+/// Registers the tap groups "button_click", "slot_click", "bg_click", "list_click" and "list_click_mute".
+void registerGroups();
+
+}

@@ -1,0 +1,219 @@
+#include "driver/screen_fixture.h"
+
+#include "base/error.h"
+#include "base/utf8.h"
+#include "engine/edit_box.h"
+#include "runtime/config.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/looper.h"
+#include "runtime/string_util.h"
+#include "ui/alert.h"
+#include "ui/layer_config.h"
+#include "ui/pop_manager.h"
+#include "ui/tap_feedback.h"
+#include "ui/ui_layout.h"
+#include "ui/ui_manager.h"
+
+#include <ranges>
+#include <set>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+constexpr double kSettleSeconds = 0.25;
+constexpr int kMostFramesToRest = 30;
+
+/// A text as the player reads it, and the node of each of its pieces with the offset at which that ends.
+struct ShownText {
+    std::string text;
+    std::vector<std::pair<size_t, Ref<Node>>> pieces;
+
+    void append(const std::string& piece, const Ref<Node>& node) {
+        text += piece;
+        pieces.emplace_back(text.size(), node);
+    }
+};
+
+std::string wordsOf(const Ref<Node>& node) {
+    if (const auto link = node.as<UILabel>()) return link->text;
+    if (const auto box = node.as<engine::EditBox>()) return box->getShownText();
+    const auto label = node.as<engine::Label>();
+    return label ? label->getText() : "";
+}
+
+ShownText textOnFlag(const UILayout& layout, const std::string& tag) {
+    ShownText shown;
+    for (const auto& piece : layout.getLabelsOnFlag(tag)) {
+        if (piece->isVisible()) shown.append(wordsOf(piece), piece);
+    }
+    return shown;
+}
+
+void collectTexts(const Ref<Node>& node, std::vector<ShownText>& texts) {
+    if (!node->isVisible()) return;
+    if (const std::string words = wordsOf(node); !words.empty()) return texts.emplace_back().append(words, node);
+
+    std::set<const Node*> onFlags;
+    std::vector<ShownText> flagTexts;
+    if (const auto layout = node.as<UILayout>()) {
+        for (const auto& [tag, flag] : layout->tagmap_Flag) {
+            ShownText shown = textOnFlag(*layout, tag);
+            for (const auto& [end, piece] : shown.pieces) onFlags.insert(piece.get());
+            if (!shown.text.empty()) flagTexts.push_back(std::move(shown));
+        }
+    }
+    for (const auto& child : node->getChildren()) {
+        const auto starts = std::ranges::find_if(flagTexts, [&](const auto& t) { return t.pieces[0].second == child; });
+        if (starts != flagTexts.end()) texts.push_back(*starts);
+        if (!onFlags.contains(child.get())) collectTexts(child, texts);
+    }
+}
+
+std::vector<std::string> textsUnder(const Ref<Node>& node) {
+    std::vector<ShownText> shown;
+    collectTexts(node, shown);
+    std::vector<std::string> texts;
+    for (const ShownText& one : shown) texts.push_back(one.text);
+    return texts;
+}
+
+Ref<Node> tryFind(const std::string& path) {
+    const auto component = UIManager::findComponent(path);
+    return component ? component : UIManager::findScreen(path);
+}
+
+/// The layout that the path leads to and its flag, if the last step names one.
+std::pair<Ref<UILayout>, Ref<UIFlag>> findFlag(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const auto layout = dot == std::string::npos ? nullptr : UIManager::findScreen(path.substr(0, dot)).as<UILayout>();
+    return {layout, layout ? layout->getFlagByTag(path.substr(dot + 1)) : nullptr};
+}
+
+bool hasChinese(const std::string& text) {
+    return std::ranges::any_of(Utf8::decode(text), [](char32_t c) { return c >= U'㐀' && c <= U'鿿'; });
+}
+
+}
+
+void ScreenFixture::SetUp() {
+    EngineFixture::SetUp();
+    Localization::setUntranslatedObserver([](const std::string& text) { ADD_FAILURE() << "No English for: " << text; });
+    Alert::setObserver([this](const std::string& msg) { toasts_.push_back(msg); });
+    ScreenFixture::setLanguage("cn");
+    UIManager::init();
+    TapFeedback::registerGroups();
+    Looper::setOwner(scene().get());
+}
+
+void ScreenFixture::TearDown() {
+    Alert::setObserver({});
+    PopManager::clear();
+    Looper::clear();
+    EngineFixture::TearDown();
+}
+
+void ScreenFixture::setLanguage(const std::string& lang) {
+    CONFIG.lang = lang;
+    Localization::init();
+    CsvParser::clearCache();
+}
+
+Ref<Node> ScreenFixture::find(const std::string& path) const {
+    if (auto found = tryFind(path)) return found;
+    std::vector<std::string> open;
+    for (const auto& child : scene()->getChildren()) {
+        if (const auto layout = child.as<UILayout>()) open.push_back(layout->ui_title);
+    }
+    fail("nothing is at {}; the scene holds: {}", path, StringUtil::join(open, ", "));
+}
+
+Ref<UILayout> ScreenFixture::screen(const std::string& path) const {
+    auto layout = find(path).as<UILayout>();
+    if (!layout) fail("{} is no layout", path);
+    return layout;
+}
+
+bool ScreenFixture::isShown(const std::string& path) const {
+    if (const auto node = tryFind(path)) return node->isShown();
+    const auto [layout, flag] = findFlag(path);
+    return flag && layout->isShown() && !textOnFlag(*layout, flag->tag).text.empty();
+}
+
+std::string ScreenFixture::topPopUp() const {
+    auto top = PopManager::top().as<UILayout>();
+    for (const auto& child : scene()->getChildren()) {
+        const int depth = child->getDepth();
+        const bool isBox =
+            depth == LayerConfig::notice || depth == LayerConfig::conn_alert || depth == LayerConfig::notice_exit;
+        if (isBox && child->isVisible() && child.as<UILayout>()) top = child.as<UILayout>();
+    }
+    return top ? top->ui_title : "";
+}
+
+std::string ScreenFixture::text(const std::string& path) const {
+    const auto [layout, flag] = findFlag(path);
+    if (flag && !layout->getMember(flag->tag)) return textOnFlag(*layout, flag->tag).text;
+    const auto editBox = layout ? layout->getEditBoxByTag(path.substr(path.rfind('.') + 1)) : nullptr;
+    return editBox ? editBox->getText() : StringUtil::join(textsUnder(find(path)), "\n");
+}
+
+std::vector<std::string> ScreenFixture::visibleTexts() const {
+    return textsUnder(scene());
+}
+
+testing::AssertionResult ScreenFixture::showsText(const std::string& part) const {
+    const auto texts = visibleTexts();
+    const bool found = std::ranges::any_of(texts, [&](const auto& one) { return one.find(part) != one.npos; });
+    return testing::AssertionResult(found) << "the screen says: " << StringUtil::join(texts, " | ");
+}
+
+testing::AssertionResult ScreenFixture::showsNoChinese() const {
+    const auto texts = visibleTexts();
+    return testing::AssertionResult(std::ranges::none_of(texts, hasChinese))
+           << "the screen says: " << StringUtil::join(texts, " | ");
+}
+
+std::vector<std::string> ScreenFixture::takeToasts() {
+    return std::exchange(toasts_, {});
+}
+
+Vec2 ScreenFixture::pointOf(const std::string& path) const {
+    const auto [layout, flag] = findFlag(path);
+    if (flag && !tryFind(path)) return layout->toScreen(flag->center());
+    const auto editBox = layout ? layout->getEditBoxByTag(path.substr(path.rfind('.') + 1)) : nullptr;
+    return centerOf(editBox ? Ref<Node>(editBox) : find(path));
+}
+
+void ScreenFixture::tapPath(const std::string& path) {
+    const auto [layout, flag] = findFlag(path);
+    const Ref<Node> moving = flag ? Ref<Node>(layout) : find(path);
+    for (int left = kMostFramesToRest; left > 0; --left) {
+        const engine::Rect before = moving->getScreenBox();
+        frames();
+        if (moving->getScreenBox() == before) break;
+    }
+    tap(pointOf(path));
+}
+
+void ScreenFixture::tapText(const std::string& part) {
+    settle();
+    std::vector<ShownText> texts;
+    collectTexts(scene(), texts);
+    for (const ShownText& shown : texts | std::views::reverse) {
+        const size_t at = shown.text.find(part);
+        if (at == std::string::npos) continue;
+        return tap(std::ranges::find_if(shown.pieces, [&](const auto& piece) { return piece.first > at; })->second);
+    }
+    fail("no text contains {}; the screen says: {}", part, StringUtil::join(visibleTexts(), " | "));
+}
+
+void ScreenFixture::tapOutside() {
+    tap({2, 2});
+}
+
+void ScreenFixture::settle() {
+    wait(kSettleSeconds);
+}
