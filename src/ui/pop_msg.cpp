@@ -41,6 +41,6 @@ void POP_msg::showText(const std::string& msg, const LabelStyle& style) {
 void POP_msg::showTextArea(const std::string& msg, const LabelStyle& style) {
     const auto area = createTextAreaOnFlag("flag_msg");
     area->setSpace(kScrollMargin, kScrollMargin);
-    area->setHolders(component("holder"), kScrollMargin);
+    area->setHolders({component("holder")}, false, kScrollMargin);
     area->setText(msg, LabelStyle{.align = Style::left, .wrap = true}.with(style));
 }
