@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/wire/protocol.h"
+
+#include <memory>
+
+namespace engine {
+class Socket;
+}
+
+namespace standin {
+
+class Account;
+class Server;
+
+/// One connection. It goes when its line closes, so keep no pointer to it beyond a request.
+class Client {
+public:
+    explicit Client(Server& server);
+    ~Client();
+
+    Server& server() const { return server_; }
+    /// Null until it has signed in.
+    Account* account() const { return account_; }
+    void signIn(Account& account) { account_ = &account; }
+
+    template <wire::Push M>
+    void push(const M& message) {
+        push(M::kName, message);
+    }
+    void push(std::string_view name, wire::RecordView message);
+
+    /// Sends any bytes, whether or not they are a frame.
+    void write(std::string bytes);
+    /// Closes the line after what has been pushed so far.
+    void cut();
+
+private:
+    friend class Server;
+
+    Server& server_;
+    std::unique_ptr<engine::Socket> socket_;
+    wire::FrameReader received_;
+    Account* account_ = nullptr;
+};
+
+}

@@ -1,0 +1,59 @@
+#include "engine/files.h"
+#include "engine/socket.h"
+#include "standin/features.h"
+#include "standin/frame/server.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+constexpr double kPollSeconds = 0.01;
+
+volatile std::sig_atomic_t isStopping = 0;
+
+void run(const standin::Options& options, const std::string& pack) {
+    engine::files::setSearchPaths({pack, pack + "/res"});
+    engine::files::setWritableFolder(options.folder);
+    standin::Server server(options);
+    standin::addFeatures(server);
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, [](int) { isStopping = 1; });
+    std::signal(SIGPIPE, SIG_IGN);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    fmt::print("ready {} {}\n", server.port(), server.web().port());
+
+    while (!isStopping) {
+        engine::network::poll(kPollSeconds);
+        server.poll();
+    }
+    server.save();
+}
+
+}
+
+int main(int argc, char** argv) {
+    standin::Options options{.seed = std::random_device()()};
+    std::string pack;
+    const CLI::Range ports(0, 65535);
+    CLI::App app("Stands in for the game's servers, on loopback. Prints \"ready GAME_PORT WEB_PORT\" once it listens.");
+    app.add_option("--pack", pack, "The pack's folder")->required()->check(CLI::ExistingDirectory);
+    app.add_option("--data", options.folder, "Where the accounts are kept")->required();
+    app.add_option("--port", options.gamePort, "The game server's port; any free one by default")->check(ports);
+    app.add_option("--web-port", options.webPort, "The HTTP servers' port; any free one by default")->check(ports);
+    app.add_option("--seed", options.seed, "Makes the rolls repeatable");
+    app.add_flag("--dev", options.devMode, "Puts the clients into developer mode");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        options.folder = std::filesystem::absolute(options.folder);
+        run(options, std::filesystem::absolute(pack));
+        return 0;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "The stand-in stopped: {}\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,93 @@
+#include "driver/server_fixture.h"
+
+#include "engine/http.h"
+#include "engine/socket.h"
+#include "net/connection.h"
+#include "runtime/global.h"
+#include "standin/features.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::seconds kPatience{20};
+
+}
+
+void ServerFixture::SetUp() {
+    EngineFixture::SetUp();
+    serverOptions.folder = scratchFolder() + "/server";
+    Connection::observeDiscardedErrors([](const std::exception& error) {
+        ADD_FAILURE() << "An error was discarded in a callback: " << error.what() << "\n" << tracebackOf(error);
+    });
+}
+
+void ServerFixture::TearDown() {
+    server_.reset();
+    EngineFixture::TearDown();
+}
+
+standin::Server& ServerFixture::server() {
+    if (!server_) {
+        server_ = std::make_unique<standin::Server>(serverOptions);
+        standin::addFeatures(*server_);
+        server_->interfere([this](const auto& message, const auto& package) { return onRequest(message, package); });
+        server_->web().observe([this](const standin::WebRequest& request) { webRequests_.push_back(request); });
+    }
+    return *server_;
+}
+
+void ServerFixture::restartServer() {
+    serverOptions.gamePort = server().port();
+    serverOptions.webPort = server().web().port();
+    server_.reset();
+    server();
+}
+
+standin::Account& ServerFixture::connectAs(const std::string& name) {
+    global.inScene = true;
+    const auto isReady = std::make_shared<bool>(false);
+    Connection::init("127.0.0.1", server().port(), [isReady] { *isReady = true; });
+    if (!waitUntil([&] { return *isReady; })) fail("the stand-in did not greet the client");
+
+    standin::Account* found = server().findAccount(name);
+    standin::Account& account = found ? *found : server().createAccount(name);
+    server().clients().back()->signIn(account);
+    return account;
+}
+
+void ServerFixture::cutLine() {
+    for (standin::Client* client : server().clients()) client->cut();
+}
+
+void ServerFixture::beforeFrame() {
+    if (!server_) return;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        server_->poll();
+        const bool isWebSettled = engine::http::poll() <= server_->web().heldCount();
+        if (isWebSettled && engine::network::isSettled()) return;
+        if (std::chrono::steady_clock::now() > deadline) fail("what was sent to or by the stand-in does not arrive");
+    }
+}
+
+standin::Interference ServerFixture::onRequest(const wire::SchemaMessage& message, const wire::Package& package) {
+    received_.emplace_back(message.name, package);
+    const auto [first, last] = plans_.equal_range(message.name);
+    return first == last ? standin::Interference() : plans_.extract(first).mapped();
+}
+
+void ServerFixture::read(const std::string& name, const wire::Package& package, wire::RecordRef into) const {
+    package.read(server_->protocol().clientToServer().message(name).request, into);
+}
+
+std::vector<std::string> ServerFixture::requestNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, package] : received_) names.push_back(name);
+    return names;
+}
+
+void ServerFixture::forgetRequests() {
+    received_.clear();
+    webRequests_.clear();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "driver/engine_fixture.h"
+#include "standin/frame/server.h"
+
+#include <map>
+#include <memory>
+
+/// Adds the stand-in, with all its features, in this process and over real sockets. Before each frame it answers all
+/// that has been sent, and the answers arrive: what a test sends in one frame it hears of in the next, on every run.
+/// The test fails, too, on an error that the connection discards.
+class ServerFixture : public EngineFixture {
+public:
+    /// Started on first use, with `serverOptions`.
+    standin::Server& server();
+    /// Stops it, and starts it again on the same ports from what it has saved.
+    void restartServer();
+
+    /// Connects `Connection` and signs it in without a login, to an account that is made if it is new.
+    standin::Account& connectAs(const std::string& name = "tester");
+
+    /// To every client.
+    template <wire::Push M>
+    void push(const M& message) {
+        for (standin::Client* client : server().clients()) client->push(message);
+    }
+    void cutLine();
+
+    // ---- What becomes of the next such request. Several calls line up.
+
+    template <wire::Request M>
+    void refuseNext(const std::string& err) {
+        plans_.emplace(M::kName, standin::Interference{.err = err});
+    }
+    /// It is neither carried out nor answered.
+    template <wire::Request M>
+    void ignoreNext() {
+        plans_.emplace(M::kName, standin::Interference{.isHandled = false, .isAnswered = false});
+    }
+    /// The line is cut in place of carrying it out.
+    template <wire::Request M>
+    void cutBefore() {
+        plans_.emplace(M::kName, standin::Interference{.isHandled = false, .isAnswered = false, .cutsLine = true});
+    }
+    /// It is carried out, and the line is cut in place of the reply.
+    template <wire::Request M>
+    void cutAfter() {
+        plans_.emplace(M::kName, standin::Interference{.isAnswered = false, .cutsLine = true});
+    }
+
+    // ---- What has come, oldest first
+
+    std::vector<std::string> requestNames() const;
+    template <wire::Request M>
+    std::vector<M> requests() const {
+        std::vector<M> found;
+        for (const auto& [name, package] : received_) {
+            if (name == M::kName) read(name, package, found.emplace_back());
+        }
+        return found;
+    }
+    const std::vector<standin::WebRequest>& webRequests() const { return webRequests_; }
+    void forgetRequests();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void beforeFrame() override;
+
+    standin::Options serverOptions;
+
+private:
+    standin::Interference onRequest(const wire::SchemaMessage& message, const wire::Package& package);
+    void read(const std::string& name, const wire::Package& package, wire::RecordRef into) const;
+
+    std::unique_ptr<standin::Server> server_;
+    std::multimap<std::string, standin::Interference> plans_;
+    std::vector<std::pair<std::string, wire::Package>> received_;
+    std::vector<standin::WebRequest> webRequests_;
+};
