@@ -16,6 +16,10 @@ std::optional<double> toNumber(std::string_view text);
 /// A whole number without a fraction, any other with up to 14 significant digits.
 std::string numberText(double number);
 
+/// Cuts a fraction off. A number that does not fit is an `Error`.
+int toInteger(double number);
+std::int64_t toInteger64(double number);
+
 /// A number, a text or nothing: what a sheet cell holds, and what is put into a placeholder.
 class Cell {
 public:

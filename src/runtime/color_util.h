@@ -13,4 +13,7 @@ engine::Color getC3B(std::string_view text);
 engine::Color getC4B(std::string_view text, int opacity = 255);
 std::string getUbb(engine::Color color);
 
+/// From the sheet "hero_quality"; white for a quality that has none.
+engine::Color ofQuality(int quality);
+
 }

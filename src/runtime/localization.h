@@ -27,6 +27,8 @@ std::string getSrcText(std::string_view text, const Args&... args) {
 std::string getUiText(std::string_view text);
 /// The translation of one sheet cell, if it has one.
 std::optional<std::string> getSheetText(std::string_view sheet, std::string_view id, std::string_view column);
+/// Whether any cell of the sheet may have one.
+bool hasSheetTexts(std::string_view sheet);
 /// In developer mode the source of a translated cell (else the text itself); otherwise empty.
 std::string getSheetOrginal(std::string_view text);
 /// Cells are translated as their sheet loads, so this changes nothing.
@@ -71,8 +73,8 @@ void refreshFont();
 /// Drops whatever holds texts of the language before, and rebuilds the screen.
 void refreshLocalization();
 
-/// `observer` hears of each source, layout or sheet text with Chinese in it that is asked for and has no English,
-/// whatever the current language.
+/// `observer` hears of each source or layout text with Chinese in it that is asked for and has no English:
+/// of source texts in every language, of layout texts (which may be composed ones) outside the source language.
 void setUntranslatedObserver(Callback<void(const std::string& text)> observer);
 
 }

@@ -12,6 +12,11 @@
 /// Operations on shapeless records and on sorted lists. Positions count from 1.
 namespace ObjUtil {
 
+/// A whole number as an integer.
+Value numberValue(double number);
+/// The number that the text spells, or else the text.
+Value numberOrText(std::string_view text);
+
 /// A shared record that nobody can write to, at any depth.
 Ref<const Value> readonly(Value record);
 

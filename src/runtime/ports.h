@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/color.h"
 #include "runtime/cell.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +18,6 @@ void setDefaultFont(const std::string& font);
 
 // Defined in model/.
 
-/// Whether the player's variables can be used yet. They cannot while the hot update runs.
-bool hasPlayerVariables();
 /// The player variable "language"; empty when it is not set.
 std::string playerLanguage();
 void setPlayerLanguage(const std::string& lang);
@@ -32,7 +30,43 @@ Cell playerHeroField(std::string_view field);
 /// A field of the equipment that suits the player's hero, among those ids.
 Cell playerEquipField(const std::vector<int>& equipIds, std::string_view field);
 std::optional<int> currentDungeonId();
-engine::Color qualityColor(int quality);
+
+/// What analytics reads of the models. Absent is "not loaded yet".
+class AnalyticsModels {
+public:
+    struct Account {
+        std::int64_t id = 0;
+        /// The id and the server that the player had before a merge of servers; 0 if there was none.
+        std::int64_t original_id = 0;
+        std::int64_t server_id = 0;
+    };
+
+    struct Hero {
+        std::int64_t id = 0;
+        std::int64_t base_id = 0;
+        std::int64_t quality = 0;
+        std::int64_t level = 0;
+        /// The ids of the pieces worn.
+        std::vector<std::int64_t> equips;
+    };
+
+    virtual ~AnalyticsModels() = default;
+
+    virtual Account account() const = 0;
+    virtual std::optional<std::string> nickName() const = 0;
+    virtual std::int64_t paidHundredths() const = 0;
+    /// The id of the division for the player's points.
+    virtual std::optional<int> arenaLevel() const = 0;
+    virtual std::optional<double> teamScore() const = 0;
+    /// In position order.
+    virtual std::vector<Hero> team() const = 0;
+    virtual std::optional<int> abyssMaxLevel() const = 0;
+    virtual int abyssMaxLayer() const = 0;
+    virtual std::optional<std::int64_t> itemCount(std::int64_t baseId) const = 0;
+    virtual bool isMainGuideFinished() const = 0;
+};
+
+const AnalyticsModels& analyticsModels();
 
 // Defined in world/.
 

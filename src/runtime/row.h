@@ -78,6 +78,8 @@ public:
     const std::string& file() const;
     /// `__hash`: the digest of the values, taken when the sheet was loaded.
     std::string hash() const;
+    /// The same digest, taken now.
+    std::string currentHash() const;
 
     /// The sheet's columns, in order.
     const std::vector<std::string>& columns() const;

@@ -1,0 +1,67 @@
+#include "base/not_built.h"
+#include "runtime/ports.h"
+
+namespace runtime::ports {
+namespace {
+
+class Models final : public AnalyticsModels {
+public:
+    Account account() const override {
+        NOT_BUILT("InfoUser: the player record");
+        return {};
+    }
+
+    std::optional<std::string> nickName() const override {
+        NOT_BUILT("InfoUser::getNickName");
+        return std::nullopt;
+    }
+
+    std::int64_t paidHundredths() const override {
+        NOT_BUILT("InfoOrder: the total paid");
+        return 0;
+    }
+
+    std::optional<int> arenaLevel() const override {
+        NOT_BUILT("InfoArena: the division");
+        return std::nullopt;
+    }
+
+    std::optional<double> teamScore() const override {
+        NOT_BUILT("InfoHero: the team score");
+        return std::nullopt;
+    }
+
+    std::vector<Hero> team() const override {
+        NOT_BUILT("InfoHero: the team");
+        return {};
+    }
+
+    std::optional<int> abyssMaxLevel() const override {
+        NOT_BUILT("InfoDungeon::getAbyssMaxLevel");
+        return std::nullopt;
+    }
+
+    int abyssMaxLayer() const override {
+        NOT_BUILT("InfoDungeon: the deepest abyss layer");
+        return 0;
+    }
+
+    std::optional<std::int64_t> itemCount(std::int64_t) const override {
+        NOT_BUILT("InfoItem: the count of an item");
+        return std::nullopt;
+    }
+
+    bool isMainGuideFinished() const override {
+        NOT_BUILT("InfoGuide: whether the main tutorial is finished");
+        return false;
+    }
+};
+
+}
+
+const AnalyticsModels& analyticsModels() {
+    static const Models models;
+    return models;
+}
+
+}

@@ -1,0 +1,40 @@
+#include "base/not_built.h"
+#include "runtime/ports.h"
+
+namespace runtime::ports {
+
+std::string playerLanguage() {
+    NOT_BUILT("InfoVars::get");
+    return "";
+}
+
+void setPlayerLanguage(const std::string&) {
+    NOT_BUILT("InfoVars::set");
+}
+
+bool isLanguageClosed(const std::string&) {
+    NOT_BUILT("InfoLang");
+    return false;
+}
+
+std::string nickName() {
+    NOT_BUILT("InfoUser::getNickName");
+    return "";
+}
+
+Cell playerHeroField(std::string_view) {
+    NOT_BUILT("InfoHero::getHero");
+    return {};
+}
+
+Cell playerEquipField(const std::vector<int>&, std::string_view) {
+    NOT_BUILT("InfoEquip::getEquipForPlayer");
+    return {};
+}
+
+std::optional<int> currentDungeonId() {
+    NOT_BUILT("InfoDungeon::getID");
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,115 @@
+#include "runtime/cookie.h"
+
+#include "base/json.h"
+#include "engine/files.h"
+#include "runtime/cell.h"
+#include "runtime/log.h"
+
+namespace {
+
+class Store {
+public:
+    explicit Store(std::string fileName) : fileName_(std::move(fileName)) { load(); }
+
+    void load() {
+        const auto text = engine::files::read(engine::files::writableFolder() + fileName_);
+        auto saved = Json::tryDecode(text.value_or(""));
+        if (saved && saved->isObject()) values_ = std::move(*saved);
+    }
+
+    const Value& get(std::string_view key) const { return values_[key]; }
+
+    void set(std::string_view key, Value value, bool doFlush) {
+        value.isNull() ? values_.erase(key) : values_.set(key, std::move(value));
+        if (doFlush) flush();
+    }
+
+    void flush() const {
+        if (!engine::files::write(fileName_, Json::encode(values_))) Log::warn("cannot write {}", fileName_);
+    }
+
+private:
+    std::string fileName_;
+    Value values_ = Value::object();
+};
+
+Store& settings() {
+    static Store store("game_cookies.txt");
+    return store;
+}
+
+Store& reports() {
+    static Store store("game_CookieReports.txt");
+    return store;
+}
+
+std::optional<Store> account;
+
+bool hasAccount() {
+    if (!account) Log::warn("UserCookie need userId");
+    return account.has_value();
+}
+
+}
+
+namespace Cookie {
+
+void init() {
+    settings().load();
+}
+
+Value get(std::string_view key) {
+    return settings().get(key);
+}
+
+void set(std::string_view key, Value value, bool doFlush) {
+    settings().set(key, std::move(value), doFlush);
+}
+
+void flush() {
+    settings().flush();
+}
+
+}
+
+namespace UserCookie {
+
+void init(const TextId& userId) {
+    account.reset();
+    if (userId.view().find_first_of("/\\") != std::string_view::npos) fail("\"{}\" is no user id", userId.view());
+    account.emplace(fmt::format("game_usercookies_{}.txt", userId.view()));
+}
+
+Value get(std::string_view key) {
+    return hasAccount() ? account->get(key) : Value();
+}
+
+void set(std::string_view key, Value value, bool doFlush) {
+    if (hasAccount()) account->set(key, std::move(value), doFlush);
+}
+
+void flush() {
+    if (hasAccount()) account->flush();
+}
+
+}
+
+namespace CookieReport {
+
+void init() {
+    reports().load();
+}
+
+Value get(std::string_view key) {
+    return reports().get(key);
+}
+
+void set(std::string_view key, Value value, bool doFlush) {
+    reports().set(key, std::move(value), doFlush);
+}
+
+void flush() {
+    reports().flush();
+}
+
+}

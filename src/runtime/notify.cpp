@@ -1,0 +1,59 @@
+#include "runtime/notify.h"
+
+#include "base/error.h"
+#include "engine/node.h"
+#include "runtime/node_watch.h"
+
+namespace notify {
+namespace {
+
+event_listener::Multi& bus() {
+    static auto* const registry = new event_listener::Multi(); // never destroyed: views leave it until the very end
+    return *registry;
+}
+
+bool isAlive(const engine::Node* view) {
+    if (!view) fail("a handler was tied to an absent view");
+    return !view->isCleanedUp();
+}
+
+}
+
+HandlerId registerHandler(std::string_view name, EventHandler handler) {
+    return bus().registerHandler(name, std::move(handler));
+}
+
+HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler handler) {
+    if (!isAlive(view)) return 0;
+    const HandlerId id = registerHandler(name, handler);
+    NodeWatch::forever(*view, [key = std::string(name), id, handler] {
+        // The slot may have been freed by hand and given to another handler.
+        if (bus().handlerAt(key, id) == handler) unregister(key, id);
+    });
+    return id;
+}
+
+void unregister(std::string_view name, HandlerId id) {
+    if (id != 0) bus().unregister(name, id);
+}
+
+void dispatch(std::string_view name, const Payload& payload) {
+    bus().dispatch(name, payload);
+}
+
+struct OneShot::State {
+    std::shared_ptr<void> function;
+    std::optional<NodeWatch> watch;
+};
+
+OneShot::OneShot(engine::Node* view, std::shared_ptr<void> function) : state_(std::make_shared<State>()) {
+    if (!isAlive(view)) return;
+    state_->function = std::move(function);
+    state_->watch.emplace(*view, [state = state_.get()] { const auto dropped = std::move(state->function); });
+}
+
+std::shared_ptr<void> OneShot::take() const {
+    return std::move(state_->function);
+}
+
+}

@@ -1,0 +1,140 @@
+#include "runtime/sheet.h"
+
+#include "runtime/csv_parser.h"
+#include "runtime/string_util.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace {
+
+using Kind = Sheet::Slot::Kind;
+
+constexpr std::size_t kLongestCell = (std::size_t{1} << 24) - 1;
+constexpr Sheet::Slot kAbsent;
+
+Sheet::Slot numberSlot(double number) {
+    return {.number = number, .kind = Kind::Number};
+}
+
+/// Calls `visit` with each cell of the line and its index. Only the last cell is trimmed.
+template <class Visit>
+void forEachCell(std::string_view line, Visit visit) {
+    for (std::size_t index = 0;; ++index) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos) return visit(StringUtil::trimmedView(line), index);
+        visit(line.substr(0, comma), index);
+        line.remove_prefix(comma + 1);
+    }
+}
+
+bool mayHoldEscapes(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) { return c == '&' || c == '_'; });
+}
+
+}
+
+/// Cells point into the file's text where they can. Changed ones go behind it once nothing looks into it any more.
+class Sheet::Parser {
+public:
+    Parser(Sheet& sheet, const Reading& reading) : sheet_(sheet), reading_(reading), file_(sheet.text_) {}
+
+    void run() {
+        const auto lines = StringUtil::splitViews(file_, "\n");
+        forEachCell(lines.front(), [this](std::string_view name, std::size_t index) {
+            sheet_.columns_.emplace_back(name);
+            sheet_.columnIndex_[std::string(name)] = index;
+        });
+        sheet_.records_.reserve(lines.size() - 1);
+        sheet_.slots_.reserve((lines.size() - 1) * sheet_.columns_.size());
+        for (std::size_t index = 1; index < lines.size(); ++index) {
+            if (!StringUtil::trimmedView(lines[index]).empty()) readRow(lines[index], static_cast<int>(index) + 1);
+        }
+        sheet_.text_ += changed_;
+    }
+
+private:
+    void readRow(std::string_view line, int lineNumber) {
+        const std::size_t width = sheet_.columns_.size();
+        std::string_view key;
+        forEachCell(line, [&](std::string_view text, std::size_t index) {
+            if (index >= width) fail("line {} has more cells than the header", lineNumber);
+            if (index == 0) key = text;
+            sheet_.slots_.push_back(readCell(text, key, sheet_.columns_[index]));
+        });
+        sheet_.records_.push_back({.key = inFile(key), .line = lineNumber});
+        sheet_.slots_.resize(sheet_.records_.size() * width);
+    }
+
+    Slot readCell(std::string_view text, std::string_view key, std::string_view column) {
+        const auto translated = reading_.translate ? reading_.translate(key, column) : std::nullopt;
+        if (translated) text = *translated;
+        if (reading_.castToNumber) {
+            if (const auto number = toNumber(text)) return numberSlot(*number);
+        }
+        if (!translated && !mayHoldEscapes(text)) return inFile(text);
+        const std::size_t start = changed_.size();
+        changed_ += CsvParser::escapeMiscellaneous(text);
+        return sheet_.textSlot(file_.size() + start, changed_.size() - start);
+    }
+
+    Slot inFile(std::string_view text) const {
+        return sheet_.textSlot(text.empty() ? 0 : static_cast<std::size_t>(text.data() - file_.data()), text.size());
+    }
+
+    Sheet& sheet_;
+    const Reading& reading_;
+    std::string_view file_;
+    std::string changed_;
+};
+
+Sheet::Sheet(std::string_view name, std::string text, const Reading& reading) : name_(name), text_(std::move(text)) {
+    Parser(*this, reading).run();
+    for (std::uint32_t row = 0; row < size(); ++row) records_[row].digest = digestOf(row);
+}
+
+Sheet::Sheet(std::string_view name, const NamedCells& cells, std::string_view key, int line) : name_(name) {
+    for (const auto& [column, cell] : cells) {
+        const auto [place, isNew] = columnIndex_.try_emplace(column, columns_.size());
+        if (isNew) {
+            columns_.push_back(column);
+            slots_.emplace_back();
+        }
+        const Slot filled = cell.isNumber() ? numberSlot(cell.number()) : append(cell.text());
+        slots_[place->second] = cell.isAbsent() ? kAbsent : filled;
+    }
+    records_.push_back({.key = append(key), .line = line, .digest = digestOf(0)});
+}
+
+const Sheet::Slot& Sheet::slot(std::uint32_t row, std::string_view column) const {
+    const auto found = columnIndex_.find(column);
+    return found == columnIndex_.end() ? kAbsent : slots_[row * columns_.size() + found->second];
+}
+
+Cell Sheet::cellOf(const Slot& slot) const {
+    if (slot.kind == Kind::Number) return slot.number;
+    return slot.kind == Kind::Text ? Cell(textOf(slot)) : Cell();
+}
+
+std::uint64_t Sheet::digestOf(std::uint32_t row) const {
+    constexpr std::uint64_t kMixer = 0x9E3779B97F4A7C15;
+    std::uint64_t digest = 0;
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+        const Slot& slot = slots_[row * columns_.size() + column];
+        digest ^= slot.kind == Kind::Text ? TextHash()(textOf(slot)) : std::bit_cast<std::uint64_t>(slot.number);
+        digest = (std::rotl(digest, 29) + static_cast<std::uint64_t>(slot.kind)) * kMixer;
+    }
+    return digest;
+}
+
+Sheet::Slot Sheet::textSlot(std::size_t offset, std::size_t length) const {
+    if (length > kLongestCell || !std::in_range<std::uint32_t>(offset)) fail("a cell of \"{}\" is too long", name_);
+    return {
+        .offset = static_cast<std::uint32_t>(offset), .length = static_cast<std::uint32_t>(length), .kind = Kind::Text};
+}
+
+Sheet::Slot Sheet::append(std::string_view text) {
+    text_ += text;
+    return textSlot(text_.size() - text.size(), text.size());
+}
