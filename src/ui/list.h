@@ -198,8 +198,6 @@ public:
     // ---- Touches
 
     void setTapGroup(std::string groupName = "list_click") { tapGroupName = std::move(groupName); }
-    /// The pressed look that the lists' tap groups give: `cell` shrinks when a touch begins, until it is over.
-    void showPress(const Ref<engine::Node>& cell, engine::TouchPhase phase);
 
     /// For a list whose touches come from its container, through `onTouch`.
     void setTouchDelegate();
@@ -274,6 +272,10 @@ private:
     virtual bool canPickItem(UILayout& ui, int index, engine::Vec2 point) = 0;
     virtual void pickItem(UILayout& ui, const std::any& item, bool picked) = 0;
 
+    static constexpr const char* kFlingTask = "inertialScroll";
+    static constexpr const char* kHolderTask = "holderScroll";
+    static constexpr const char* kAnimationTask = "onSetContentOffsetLoop";
+
     /// The place of a lifted widget in its cell.
     struct Lifted {
         Ref<engine::Node> node;
@@ -332,6 +334,7 @@ private:
     void giveCell(int row);
     void takeCell(int row);
     void placeCell(ListCell& cell, int row) const;
+    void dropRows(int firstItem, int itemCount);
     void layOutArc();
 
     void showSelected(int index, bool selected, bool isInit = false);
@@ -346,6 +349,7 @@ private:
     void startDrag(Drag& drag, engine::Vec2 point);
     void onTouchListIcon(engine::Vec2 point, engine::TouchPhase state);
     void onTapListIcon(engine::Vec2 point);
+    void giveTouchFeedback(const Ref<UILayout>& ui, engine::TouchPhase state);
     void inertialScroll();
 
     std::optional<int> pickCandidateAt(engine::Vec2 point);
@@ -353,6 +357,7 @@ private:
     void movePick(const Drag& drag, engine::Vec2 point);
     void endPick(const Pick& pick, engine::Vec2 point);
     void raisePick(Signal<ListEvent> signal, ListEvent event, engine::TouchPhase state, engine::Vec2 point);
+    void abandonPick();
     void landPick();
 
     const bool clips_;
@@ -375,8 +380,6 @@ private:
     double requestedOffset_ = 0;
     double speed_ = 0;
     Ref<Drag> drag_;
-    Weak<engine::Node> pressed_;
-    engine::Vec2 pressedPosition_;
 
     bool selectEnabled_ = false;
     bool unselectEnabled_ = false;
