@@ -38,16 +38,17 @@ Vec2 placeOf(int sprite, int tick) {
             (sprite * 53 + tick) % (kWindow.height - kSide) + 0.25};
 }
 
-void runScene(const Ref<Scene>& scene) {
-    bench::openWindow();
-    Director::replaceScene(scene);
-    Director::step(0);
-}
-
 void stepAndDraw() {
     Director::step(1.0 / 60);
     Director::drawFrame();
     glFinish();
+}
+
+/// The first frame, which uploads and compiles, is not timed.
+void runScene(const Ref<Scene>& scene) {
+    bench::openWindow();
+    Director::replaceScene(scene);
+    stepAndDraw();
 }
 
 void sceneGraph(benchmark::State& state) {

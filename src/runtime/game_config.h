@@ -47,7 +47,7 @@ constexpr int default_head = 7000001;
 /// The head frame used when a player has none.
 constexpr int default_head_frame = 7100001;
 /// The items whose stock grows by itself over time, in display order.
-constexpr IdList item_growth_list{100700, 100600, 100500, 100300};
+inline constexpr IdList item_growth_list{100700, 100600, 100500, 100300};
 /// The item's place in `item_growth_list`, if it grows.
 constexpr std::optional<int> item_growth_map(long long itemId) {
     return item_growth_list.positionOf(itemId);
@@ -122,11 +122,11 @@ constexpr int equip_gem_max = 3;
 /// Affix places of a sigil (fields "prefix_" and "preran_" followed by 1 or 2).
 constexpr int sigil_affix_max = 2;
 /// Positions that also take an appearance piece.
-constexpr IdList show_equip_pos{6};
+inline constexpr IdList show_equip_pos{6};
 /// Positions whose avatar layer the player may hide.
-constexpr IdList avatar_hide_pos{5, 6, 7, 8};
+inline constexpr IdList avatar_hide_pos{5, 6, 7, 8};
 /// Positions whose equipment shows on the avatar, in this order.
-constexpr IdList display_equip_arr{1, 5, 6, 7, 8, 9, 10};
+inline constexpr IdList display_equip_arr{1, 5, 6, 7, 8, 9, 10};
 constexpr auto display_equip_pos = display_equip_arr;
 
 // Levels, qualities and item kinds.
@@ -154,7 +154,7 @@ constexpr int abyss_gift_max = 10000;
 /// A fish weighs at most floor(base weight x (2 + 1)).
 constexpr int fish_max_weight_ratio = 2;
 /// The durations in hours a journey can take.
-constexpr IdList travel_hour_list{4, 8, 12};
+inline constexpr IdList travel_hour_list{4, 8, 12};
 /// Time limit of an arena battle.
 constexpr int arena_battle_time = 180;
 

@@ -65,7 +65,7 @@ constexpr const char* effect_itemFly = "effect_ef46";
 /// The display colours of sigil colours 1, 2 and 3.
 constexpr std::array<engine::Color, 3> sigilColor{{{253, 33, 48, 255}, {249, 172, 45, 255}, {8, 153, 254, 255}}};
 /// Their names, translated for display.
-constexpr std::array sigilColorName{"红色", "黄色", "蓝色"};
+inline constexpr std::array sigilColorName{"红色", "黄色", "蓝色"};
 
 // Battle and units.
 
@@ -115,7 +115,7 @@ constexpr const char* bgm_arena = "battle_elite";
 /// Music of tower defence.
 constexpr const char* bgm_td = "battle_elite";
 /// One is picked at random for each lightning flash.
-constexpr std::array THUNDER_SOUND{"thunder_1", "thunder_2", "thunder_3"};
+inline constexpr std::array THUNDER_SOUND{"thunder_1", "thunder_2", "thunder_3"};
 /// Seconds of server time per unit of the noise input that picks the weather (8 hours).
 constexpr int WEATHER_SCALE = 28800;
 /// Tutorial: model on the target area of a guided walk.
@@ -181,7 +181,7 @@ constexpr int TD_SIGN_FIRST_INTERVAL_TIME = 300;
 /// Sound of each step of the prize wheel.
 constexpr const char* sfxTurntable = "sfx_turntable";
 /// Names of hero classes 1, 2 and 3, translated for display.
-constexpr std::array JOB_CLASS_NAME{"战士", "弓手", "法师"};
+inline constexpr std::array JOB_CLASS_NAME{"战士", "弓手", "法师"};
 /// The name of a kind of fish in the codex, to be translated; empty for an unknown one.
 const char* FISH_TYPE(int type);
 /// The name of a class of monster in the codex, to be translated; empty for an unknown one.
