@@ -1,6 +1,7 @@
 #include "driver/engine_fixture.h"
 #include "engine/clip_node.h"
 #include "engine/director.h"
+#include "engine/edit_box.h"
 #include "engine/label.h"
 #include "engine/particle_emitter.h"
 #include "engine/render_texture.h"
@@ -204,8 +205,12 @@ Probes particles(Node& stage) {
 Probes text(Node& stage) {
     const TextStyle style{.size = 30, .color = kYellow, .outline = 2, .outlineColor = kRed};
     stage.add<Label>("火炬 Torch", style)->setPosition(0, 40);
-    stage.add<Label>("■", TextStyle{.size = 60, .color = kGreen})->setPosition(0, -20);
-    return {{{0, -20}, kGreen}};
+    stage.add<Label>("■", TextStyle{.size = 60, .color = kGreen})->setPosition(-65, -20);
+    const auto box = stage.add<EditBox>(Size(120, 44), "framed.png");
+    box->setPosition(25, -20);
+    box->setPassword(true);
+    box->setText("key");
+    return {{{-65, -20}, kGreen}, {{72, -20}, kBlue}};
 }
 
 struct Exhibit {
