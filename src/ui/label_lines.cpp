@@ -26,11 +26,17 @@ bool isLatinLetter(const Item& item) {
     return item.text.size() == 1 && std::isgraph(static_cast<unsigned char>(item.text[0])) != 0;
 }
 
+bool belongTogether(const Item& first, const Item& second) {
+    constexpr std::string_view kClosingMarks = "，。、！？：；）」』”…";
+    const bool closes = second.text.size() > 1 && kClosingMarks.find(second.text) != std::string_view::npos;
+    return closes || (isLatinLetter(first) && isLatinLetter(second));
+}
+
 /// Rich text has a piece for each letter. A word that does not fit goes to the next line whole, unless it is all
-/// that its line holds.
+/// that its line holds; and no line begins with a comma.
 size_t wordStart(const std::vector<Item>& items, size_t lineStart, size_t overflowing) {
     size_t start = overflowing;
-    while (start > lineStart && isLatinLetter(items[start]) && isLatinLetter(items[start - 1])) --start;
+    while (start > lineStart && belongTogether(items[start - 1], items[start])) --start;
     const bool fillsLine = start == lineStart || (start == lineStart + 1 && items[lineStart].text == "\n");
     return fillsLine ? overflowing : start;
 }
