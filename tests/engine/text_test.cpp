@@ -1,0 +1,113 @@
+#include "base/utf8.h"
+#include "driver/engine_fixture.h"
+#include "engine/director.h"
+#include "engine/edit_box.h"
+#include "engine/label.h"
+#include "engine/text/text_layout.h"
+
+#include <gmock/gmock.h>
+
+using namespace engine;
+using testing::ElementsAre;
+
+namespace {
+
+/// The text with a "|" where each new line begins.
+std::string wrapped(std::string_view text, double width) {
+    const std::u32string characters = Utf8::decode(text);
+    const TextLayout layout(characters, {.size = 20, .wrapWidth = width});
+    std::string result;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (i > 0 && layout.cells[i].line != layout.cells[i - 1].line) result += '|';
+        result += Utf8::encode(characters[i]);
+    }
+    return result;
+}
+
+class EditBoxTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        box = scene()->add<EditBox>(Size(200, 40));
+        box->setPosition(300, 300);
+        box->setHandler([this](EditEvent event, EditBox&) { events.push_back(event); });
+        tap(box);
+    }
+
+    Ref<EditBox> box;
+    std::vector<EditEvent> events;
+};
+
+}
+
+TEST(Label, MeasuresWithoutGraphics) {
+    const TextStyle style{.size = 20, .lineHeight = 28, .outline = 2};
+    EXPECT_EQ(Label::measure("火把", style), Size(40, 28));
+    EXPECT_EQ(Label::measure("火\n把之路", style), Size(60, 56));
+    EXPECT_EQ(Label::measure("\n", style), Size(0, 28));
+    EXPECT_EQ(Label::measure("", style), Size());
+    EXPECT_EQ(Label::measure("🗡️", style), Size(24, 28));
+    EXPECT_GT(Label::measure("\xff", style).width, 0) << "bytes that are no text show as a mark";
+    EXPECT_EQ(Label::measure("火", {.font = "no/such/font.otf", .size = 20}), Size(20, 25));
+}
+
+TEST(Label, WrapsBetweenWordsAndCharacters) {
+    EXPECT_EQ(wrapped("一二三四五", 60), "一二三|四五");
+    EXPECT_EQ(wrapped("一二三，四五", 60), "一二|三，四|五");
+    EXPECT_EQ(wrapped("一二（三）", 60), "一二|（三）");
+    EXPECT_EQ(wrapped("light the torch", 90), "light the |torch");
+    EXPECT_EQ(wrapped("获得1000金币", 70), "获得|1000金|币");
+    EXPECT_EQ(wrapped("WWW", 1), "W|W|W");
+}
+
+using LabelTest = EngineFixture;
+
+TEST_F(LabelTest, TwoHundredOutlinedCharactersTakeAtMostFourDrawCalls) {
+    for (char32_t i = 0; i < 200; ++i) {
+        const auto label = scene()->add<Label>(Utf8::encode(U'一' + i), TextStyle{.color = {i, 200, 0}, .outline = 2});
+        label->setPosition(40 + i % 20 * 30, 40 + i / 20 * 30);
+    }
+    EXPECT_THAT(Director::countDrawCalls(), testing::AllOf(testing::Ge(1), testing::Le(4)));
+}
+
+TEST_F(EditBoxTest, EditsByCharacterAndReportsEachStep) {
+    type("火把");
+    pressKey(Key::Left);
+    pressKey(Key::Backspace);
+    Input::text("a\n");
+    EXPECT_EQ(box->getText(), "a把");
+
+    events.clear();
+    pressKey(Key::Enter);
+    type("unheard");
+    tap(box);
+    pressKey(Key::Backspace);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(box->getText(), "a");
+    using enum EditEvent;
+    EXPECT_THAT(events, ElementsAre(Ended, Return, Began, Changed, Ended));
+}
+
+TEST_F(EditBoxTest, CompositionShowsButIsNotTextUntilItIsCommitted) {
+    type("我");
+    Input::composition("huo");
+    pressKey(Key::Backspace);
+    EXPECT_EQ(box->getShownText(), "我huo");
+    EXPECT_EQ(box->getText(), "我");
+
+    Input::text("火");
+    EXPECT_EQ(box->getShownText(), "我火");
+    box->setPassword(true);
+    EXPECT_EQ(box->getShownText(), "••");
+    EXPECT_EQ(box->getText(), "我火");
+}
+
+TEST_F(EditBoxTest, ItsHandlerMayRemoveItWhichFreesTheKeyboard) {
+    int keys = 0;
+    Input::addKeyListener([&](const KeyEvent& event) { keys += event.pressed; });
+    box->setHandler([](EditEvent, EditBox& self) { self.removeFromParent(); });
+    box.reset();
+    type("a");
+    pressKey(Key::Back);
+    EXPECT_EQ(keys, 1);
+}
