@@ -141,7 +141,7 @@ private:
     }
 
     Handler onRequest(std::string_view cmd, Handler callback) override {
-        if (CONFIG.is_ta && !cmd.starts_with("camp_")) TaHelper::startAsset(std::string(cmd));
+        if (CONFIG.is_ta && !cmd.starts_with("camp_")) TaHelper::startAsset(cmd);
         return [callback = std::move(callback), start = Time::time()](const wire::AnyRecord& reply) {
             runDiscardingErrors([start] { LagRecord::add((Time::time() - start) * 1000); });
             callback(reply);

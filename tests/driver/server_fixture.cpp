@@ -15,7 +15,7 @@ constexpr std::chrono::seconds kPatience{20};
 }
 
 void ServerFixture::SetUp() {
-    EngineFixture::SetUp();
+    ScreenFixture::SetUp();
     serverOptions.folder = scratchFolder() + "/server";
     Connection::observeDiscardedErrors([](const std::exception& error) {
         ADD_FAILURE() << "An error was discarded in a callback: " << error.what() << "\n" << tracebackOf(error);
@@ -24,7 +24,7 @@ void ServerFixture::SetUp() {
 
 void ServerFixture::TearDown() {
     server_.reset();
-    EngineFixture::TearDown();
+    ScreenFixture::TearDown();
 }
 
 standin::Server& ServerFixture::server() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/engine_fixture.h"
+#include "driver/screen_fixture.h"
 #include "standin/frame/server.h"
 
 #include <map>
@@ -9,7 +9,7 @@
 /// Adds the stand-in, with all its features, in this process and over real sockets. Before each frame it answers all
 /// that has been sent, and the answers arrive: what a test sends in one frame it hears of in the next, on every run.
 /// The test fails, too, on an error that the connection discards.
-class ServerFixture : public EngineFixture {
+class ServerFixture : public ScreenFixture {
 public:
     /// Started on first use, with `serverOptions`.
     standin::Server& server();
