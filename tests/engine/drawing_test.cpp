@@ -139,6 +139,34 @@ TEST_F(Drawing, AnEmitterStaysWithinItsBounds) {
     EXPECT_EQ(smoke->getParticleCount(), 0);
 }
 
+TEST_F(Drawing, CirclingParticlesKeepToTheirRadius) {
+    std::string entries = entry("textureFileName", "sheet.png") + entry("emitterType", "1") +
+                          entry("maxParticles", "60") + entry("particleLifespan", "1") + entry("maxRadius", "50") +
+                          entry("minRadius", "-1") + entry("rotatePerSecond", "360") +
+                          entry("startParticleSize", "16") + entry("finishParticleSize", "-1");
+    for (const char* key : {"startColorGreen", "startColorAlpha", "finishColorGreen", "finishColorAlpha"}) {
+        entries += entry(key, "1");
+    }
+    provideFile("ui/ring.plist", plist(entries));
+    scene()->add<ParticleEmitter>("ui/ring.plist")->setPosition(100, 100);
+    wait(1);
+    for (const Vec2 point : {Vec2(150, 100), Vec2(100, 150), Vec2(100, 50)}) EXPECT_GT(pixel(point).g, 50);
+    EXPECT_TRUE(showsColor({100, 100}, kBlack));
+}
+
+TEST_F(Drawing, ReadsTheNewerSheetFormatAndForgetsARemovedSheet) {
+    const std::string facts = entry("textureRect", "{{20,0},{20,10}}") + "<key>textureRotated</key><true/>" +
+                              entry("spriteSourceSize", "{30,30}") + entry("spriteOffset", "{5,-10}");
+    provideFile("ui/sheet.plist", sheet(entry("green", facts, "dict")));
+    FrameCache::addSheet("ui/sheet.plist");
+    const auto green = loadPicture("#green");
+    EXPECT_EQ(green->trimmedBox(), Rect(10, 0, 20, 10));
+    EXPECT_TRUE(green->rotated);
+
+    FrameCache::removeSheet("ui/sheet.plist");
+    EXPECT_FALSE(pictureExists("#green"));
+}
+
 TEST_F(Drawing, DegenerateOutlinesNeitherHangNorHideTheRest) {
     const auto shape = scene()->add<ShapeNode>();
     const double nan = std::nan("");
