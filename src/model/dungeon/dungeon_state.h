@@ -1,0 +1,10 @@
+#pragma once
+
+
+
+/// What is saved of a run.
+namespace DungeonState {
+
+void clearMap();
+
+}

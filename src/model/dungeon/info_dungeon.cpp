@@ -1,0 +1,27 @@
+#include "model/dungeon/info_dungeon.h"
+
+#include "base/not_built.h"
+
+namespace InfoDungeon {
+
+bool inDungeon() {
+    NOT_BUILT("InfoDungeon::inDungeon");
+    return false;
+}
+
+Stage getStage() {
+    NOT_BUILT("InfoDungeon::getStage");
+    return {};
+}
+
+bool isFixedTeam() {
+    NOT_BUILT("InfoDungeon::isFixedTeam");
+    return false;
+}
+
+Title getTitle(int, int, int, int) {
+    NOT_BUILT("InfoDungeon::getTitle");
+    return {};
+}
+
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+
+
+/// The tutorials.
+namespace InfoGuide {
+
+bool tryTrigger(int id);
+
+}

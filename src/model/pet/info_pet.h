@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+/// The player's pets.
+namespace InfoPet {
+
+std::int64_t getScoreAll();
+
+}
