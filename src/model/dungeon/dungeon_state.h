@@ -1,7 +1,5 @@
 #pragma once
 
-
-
 /// What is saved of a run.
 namespace DungeonState {
 

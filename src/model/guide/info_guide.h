@@ -1,7 +1,5 @@
 #pragma once
 
-
-
 /// The tutorials.
 namespace InfoGuide {
 

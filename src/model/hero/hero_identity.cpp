@@ -67,7 +67,8 @@ std::vector<Row> getSpStoryList(const heroInfo& hero) {
 
 std::set<int> getAvatarHideMap(const heroInfo& hero) {
     std::set<int> hidden;
-    for (const Value positions = Json::tryDecode(*hero.avatar_hide).value_or(Value()); const Value& pos : positions.items()) {
+    for (const Value positions = Json::tryDecode(*hero.avatar_hide).value_or(Value());
+         const Value& pos : positions.items()) {
         if (GameConfig::avatar_hide_pos.contains(pos.integer())) hidden.insert(pos.integer());
     }
     return hidden;

@@ -170,7 +170,8 @@ Experience getExpAdded(int startLevel, std::int64_t startExp, std::int64_t exp) 
 std::int64_t getExpDiff(int startLevel, std::int64_t startExp, int endLevel, std::int64_t endExp) {
     std::int64_t sum = 0;
     std::int64_t held = startExp;
-    for (int level = startLevel; level < endLevel; ++level) sum += expOfLevel(level).value_or(0) - std::exchange(held, 0);
+    for (int level = startLevel; level < endLevel; ++level)
+        sum += expOfLevel(level).value_or(0) - std::exchange(held, 0);
     return sum + endExp - held;
 }
 

@@ -29,7 +29,8 @@ PerkCache readPerkTiers() {
     for (const Row& perk : CsvParser::getCsvList("hero_peak_perk")) {
         const int level = perk.integer("hero_level");
         const int nextTier = static_cast<int>(cache.tiers.size()) + 1;
-        if (cache.tierOfLevel.emplace(level, nextTier).second) cache.tiers.push_back({.points = nextTier, .level = level});
+        if (cache.tierOfLevel.emplace(level, nextTier).second)
+            cache.tiers.push_back({.points = nextTier, .level = level});
         cache.tiers.back().ids.push_back(perk.id());
         cache.tierOfPerk[perk.id()] = cache.tiers.back().points;
     }
@@ -57,7 +58,8 @@ bool isPeak(const heroInfo& hero) {
 }
 
 int peakMaxLevel() {
-    return CsvParser::getCsvData("hero_peak_level", CsvParser::getMaxID("hero_peak_level").value_or(0)).integer("hero_level");
+    return CsvParser::getCsvData("hero_peak_level", CsvParser::getMaxID("hero_peak_level").value_or(0))
+        .integer("hero_level");
 }
 
 PeakStep getPeakCSV(int heroLevel) {
@@ -91,7 +93,8 @@ std::vector<PerkTier> getPerkList(const heroInfo& hero) {
 
 Row getSigilSet(const heroInfo& hero, bool isDisplay) {
     int level = hero.level;
-    if (isDisplay && !isPeak(hero) && getJob(hero).integer("job_level") < getFinalLevel(hero, level, true).jobLevel) --level;
+    if (isDisplay && !isPeak(hero) && getJob(hero).integer("job_level") < getFinalLevel(hero, level, true).jobLevel)
+        --level;
 
     Row open;
     for (const Row& set : CsvParser::getCsvList("sigil_set")) {

@@ -60,7 +60,8 @@ void exchange(HeroId id_low, HeroId id_high, Branches enc_list, OnSuccess onSucc
 }
 
 void setAffix(HeroId id, int affix_id, int item_id, OnSuccess onSuccess, OnError onFailure) {
-    Connection::request(proto::hero_set_affix{.id = id, .affix_id = affix_id, .item_id = item_id}, onSuccess, onFailure);
+    Connection::request(proto::hero_set_affix{.id = id, .affix_id = affix_id, .item_id = item_id}, onSuccess,
+                        onFailure);
 }
 
 void setAvatarHide(HeroId id, int pos, OnSuccess onSuccess, OnError onFailure) {

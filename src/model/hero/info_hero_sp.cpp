@@ -50,7 +50,8 @@ void getReward(HeroId heroID, int storyID, OnReply<proto::hero_sp_reward> onSucc
     Connection::request(proto::hero_sp_reward{.hero_id = heroID, .story_id = storyID}, onSuccess, onFailure);
 }
 
-void enterStory(HeroId heroID, int storyID, Callback<void(const proto::heroStoryDungeon&)> onSuccess, OnError onFailure) {
+void enterStory(HeroId heroID, int storyID, Callback<void(const proto::heroStoryDungeon&)> onSuccess,
+                OnError onFailure) {
     const auto leave = [=](const auto& reply) {
         const proto::heroStoryDungeon dungeon = reply.dungeon_result;
         const auto [title, subtitle] =

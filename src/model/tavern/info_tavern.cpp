@@ -85,7 +85,8 @@ double getNextRefreshTime() {
 }
 
 int getRefreshCount() {
-    const bool newPeriod = RefreshManager::checkTimePassed(RefreshManager::TYPE::TAVERN, Time::now(), record->refresh_count_time);
+    const bool newPeriod =
+        RefreshManager::checkTimePassed(RefreshManager::TYPE::TAVERN, Time::now(), record->refresh_count_time);
     return newPeriod ? 0 : *record->refresh_count;
 }
 
@@ -124,7 +125,8 @@ Odds oddsAt(int level, double bonusPercent) {
     const double offset = std::floor(checkedAt(weights, odds.topQuality) * bonusPercent / 100);
     weights.back() += offset;
     weights.front() -= offset;
-    for (int quality = odds.topQuality; quality >= 0; --quality) odds.chances.push_back({quality, weights[quality] / total});
+    for (int quality = odds.topQuality; quality >= 0; --quality)
+        odds.chances.push_back({quality, weights[quality] / total});
     return odds;
 }
 

@@ -4,4 +4,3 @@
 void hero::ports::openNewHeroPopUp(const HeroRef&, Callback<void()>) {
     NOT_BUILT("FRAME_hero_drop::open");
 }
-

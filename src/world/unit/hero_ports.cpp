@@ -22,4 +22,3 @@ void hero::ports::showNewLookToOthers(HeroId) {
 void tavern::ports::createPartyOnMap() {
     NOT_BUILT("TeamManager::createUnitsOnMap");
 }
-
