@@ -67,6 +67,23 @@ void Image::throwOutside(int x, int y) const {
     fail("pixel ({}, {}) is outside a picture of {} by {}", x, y, width_, height_);
 }
 
+PixelBox Image::visibleBox() const {
+    int left = width_;
+    int top = height_;
+    int right = 0;
+    int bottom = 0;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (at(x, y).a == 0) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = y + 1;
+        }
+    }
+    return right == 0 ? PixelBox{} : PixelBox{left, top, right - left, bottom - top};
+}
+
 Image Image::cropped(int x, int y, int width, int height) const {
     Image part(width, height);
     part.paste(*this, -x, -y);

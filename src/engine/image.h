@@ -28,6 +28,14 @@ struct ImageSize {
     bool operator==(const ImageSize&) const = default;
 };
 
+/// Pixels from the top left corner.
+struct PixelBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 /// A picture in memory: RGBA rows from the top, without padding.
 class Image {
 public:
@@ -67,6 +75,9 @@ public:
     const Pixel& at(int x, int y) const { return pixels_[indexOf(x, y)]; }
     std::span<Pixel> pixels() { return pixels_; }
     std::span<const Pixel> pixels() const { return pixels_; }
+
+    /// The smallest box around all that is not transparent.
+    PixelBox visibleBox() const;
 
     /// What lies outside the picture comes out transparent.
     Image cropped(int x, int y, int width, int height) const;

@@ -26,6 +26,11 @@ bool alike(Pixel first, Pixel second) {
     return distance(first, second) < kAlike;
 }
 
+/// Opaque outweighs transparent and dark outweighs light, as an outline does its filling.
+int weight(Pixel pixel) {
+    return pixel.a * (4 * 255 - pixel.r - pixel.g - pixel.b);
+}
+
 /// The pixels around (x, y), mirrored so that the corner in question lies towards (1, 1).
 struct Corner {
     const Image& image;
@@ -71,7 +76,8 @@ void cut(const Corner& corner, int factor, Image& result) {
     for (int row = 0; row < factor; ++row) {
         for (int column = 0; column < factor; ++column) {
             const double across = (column + 0.5) / lengthX + (row + 0.5) / lengthY;
-            if (across > factor) continue;
+            // A pixel exactly on the cut goes to the same side all along an edge, or the edge would be jagged.
+            if (across > factor || (across == factor && weight(fill) <= weight(own))) continue;
             const int x = corner.x * factor + (corner.towardsX > 0 ? factor - 1 - column : column);
             const int y = corner.y * factor + (corner.towardsY > 0 ? factor - 1 - row : row);
             result.at(x, y) = fill;

@@ -74,6 +74,8 @@ TEST(Upscale, BoxesAndDotsStaySquare) {
 }
 
 TEST(Upscale, StairsBecomeASlope) {
-    const Rows rows = rowsOf(upscale(drawing({"#.....", "##....", "###...", "####..", "#####."}), 3));
-    for (int y = 3; y < 12; ++y) EXPECT_EQ(rows[y].find('.'), rows[y - 1].find('.') + 1) << rows[y];
+    for (int factor = 2; factor <= 6; ++factor) {
+        const Rows rows = rowsOf(upscale(drawing({"#.....", "##....", "###...", "####..", "#####."}), factor));
+        for (int y = factor; y < 4 * factor; ++y) EXPECT_EQ(rows[y].find('.'), rows[y - 1].find('.') + 1) << factor;
+    }
 }

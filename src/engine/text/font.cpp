@@ -20,22 +20,8 @@ constexpr SDL_Color kInk{255, 255, 255, 255};
 
 /// Drops the transparent border.
 GlyphImage trimmed(const GlyphImage& glyph) {
-    const Image& image = glyph.image;
-    int left = image.width();
-    int top = image.height();
-    int right = 0;
-    int bottom = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.at(x, y).a == 0) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x + 1);
-            bottom = y + 1;
-        }
-    }
-    if (right == 0) return {};
-    return {image.cropped(left, top, right - left, bottom - top), glyph.left + left, glyph.top - top};
+    const PixelBox box = glyph.image.visibleBox();
+    return {glyph.image.cropped(box.x, box.y, box.width, box.height), glyph.left + box.x, glyph.top - box.y};
 }
 
 }

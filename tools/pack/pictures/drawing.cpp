@@ -37,7 +37,7 @@ Image glyphs(const char* fontPath, const std::string& text) {
     if (text.empty() || !TTF_GlyphIsProvided32(font, Utf8::decode(text).front())) fail("the font has no \"{}\"", text);
 
     const Image line = Image::take(TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255}), text);
-    const Box box = visibleBox(line);
+    const Box box = line.visibleBox();
     if (box.width == 0) fail("\"{}\" shows nothing", text);
     return line.cropped(box.x, box.y, box.width, box.height);
 }

@@ -83,27 +83,10 @@ std::string plistEntry(const std::string& name, const Box& box) {
 
 }
 
-Box visibleBox(const Image& image) {
-    int left = image.width();
-    int top = image.height();
-    int right = 0;
-    int bottom = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.at(x, y).a == 0) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x + 1);
-            bottom = y + 1;
-        }
-    }
-    return right == 0 ? Box{} : Box{left, top, right - left, bottom - top};
-}
-
 void writePicture(Pack& pack, const std::string& path, const Picture& picture, const Place& place) {
     const auto run = [path, picture] {
         const Image image = drawn(picture);
-        const Box box = visibleBox(image);
+        const Box box = image.visibleBox();
         const std::string note = fmt::format("{},{},{},{}", box.x, box.y, box.width, box.height);
         return std::vector<Product>{{path, image.encodePng(), note}};
     };

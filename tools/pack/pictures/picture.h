@@ -13,16 +13,7 @@ class Pack;
 
 using Size = engine::ImageSize;
 
-/// Pixels from the top left corner.
-struct Box {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-/// The smallest box around all that can be seen.
-Box visibleBox(const engine::Image& image);
+using Box = engine::PixelBox;
 
 /// A picture that has been described but not drawn: cheap to make and to copy, and drawn only if it has changed.
 /// Most come from `Studio`; a step that paints its own fills this in.
