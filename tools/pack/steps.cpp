@@ -4,6 +4,7 @@
 #include "tools/pack/layouts/layouts.h"
 #include "tools/pack/pictures/picture_list.h"
 #include "tools/pack/sheets/sheets.h"
+#include "tools/pack/sounds/score.h"
 #include "tools/pack/texts/texts.h"
 
 namespace pack {
@@ -14,6 +15,7 @@ std::span<const Step> steps() {
         {"sheets", readSheets},
         {"pictures", buildPictures},
         {"layouts", buildLayouts},
+        {"sounds", buildSounds},
         {"files", copyFiles},
         {"files", writeSchemas},
 
