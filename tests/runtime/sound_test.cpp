@@ -184,3 +184,18 @@ TEST_F(SoundTest, WithoutADeviceItSaysSoAndBrokenFilesAreRefused) {
     EXPECT_FALSE(audio::playMusic("cut.ogg", true));
     EXPECT_FALSE(audio::playEffect("missing.ogg"));
 }
+
+TEST_F(SoundTest, ThePacksSoundsPlayOnADevice) {
+    ASSERT_TRUE(audio::open());
+    testing::internal::CaptureStderr();
+    Sound::playMusic("camp");
+    for (int i = 0; i < 40; ++i) Sound::playSound("gotitem", {.noCheckTime = true}); // more than there are channels
+    frames(2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(music(), "camp");
+    EXPECT_EQ(audio::playingEffects().size(), 40);
+
+    Sound::clearSound();
+    EXPECT_THAT(audio::playingEffects(), ElementsAre());
+    audio::close();
+}
