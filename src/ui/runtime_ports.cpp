@@ -9,7 +9,7 @@ void showToast(const std::string& text) {
 }
 
 void setDefaultFont(const std::string& font) {
-    Style::defaultFont = font;
+    Style::setDefaultFont(font);
 }
 
 }

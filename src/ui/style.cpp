@@ -1,11 +1,14 @@
 #include "ui/style.h"
 
+#include "engine/host.h"
 #include "runtime/color_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/resources.h"
 
 namespace {
+
+std::optional<std::string> languageFont;
 
 template <class T>
 void layOver(std::optional<T>& under, const std::optional<T>& over) {
@@ -50,6 +53,15 @@ void init() {
     fontDust = configuredColor("color_dust");
 }
 
+std::string defaultFont() {
+    const bool isIos = engine::platform() == engine::Platform::Ios;
+    return languageFont.value_or(isIos ? "Source Han Sans CN Bold" : "fonts/SourceHanSansCN-Bold.otf");
+}
+
+void setDefaultFont(const std::string& font) {
+    languageFont = font;
+}
+
 TTFStyle getTTFStyle(const LabelStyle& style) {
     TTFStyle completed{
         .size = style.size,
@@ -68,7 +80,7 @@ TTFStyle getTTFStyle(const LabelStyle& style) {
         .margin = style.margin.value_or(0),
     };
     if (completed.wrap && !completed.valign) completed.valign = vtop;
-    const std::string& font = style.font ? *style.font : defaultFont;
+    const std::string font = style.font.value_or(defaultFont());
     if (!font.empty()) completed.font = Resources::getFinalRes(font);
     return completed;
 }

@@ -133,8 +133,9 @@ extern const LabelStyle lightStyle;
 
 void init();
 
-/// Each language may name another.
-inline std::string defaultFont = "fonts/SourceHanSansCN-Bold.otf";
+/// The platform's usual font, until a language names another.
+std::string defaultFont();
+void setDefaultFont(const std::string& font);
 
 TTFStyle getTTFStyle(const LabelStyle& style = {});
 /// Draws a text in the font of the language that it was entered in. An empty `lang` gives an empty style.

@@ -81,10 +81,6 @@ void clear() {
     emptyTexture.reset();
 }
 
-bool hasLayout(const std::string& name) {
-    return uiList.contains(name);
-}
-
 std::vector<std::string> layoutNames() {
     std::vector<std::string> names;
     for (const auto& [name, layout] : uiList) names.push_back(name);

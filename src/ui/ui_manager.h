@@ -31,7 +31,6 @@ void clear();
 
 // ---- Layouts. A name that the file does not hold is an `Error`.
 
-bool hasLayout(const std::string& name);
 std::vector<std::string> layoutNames();
 Ref<const LayoutData> getLayoutData(const std::string& name);
 engine::Size getDesign();

@@ -2,6 +2,7 @@
 #include "engine/texture.h"
 #include "runtime/looper.h"
 #include "ui/animation.h"
+#include "ui/display_util.h"
 #include "ui/ui_font.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
@@ -87,6 +88,21 @@ TEST_F(Animated, EffectsLeaveTheNodeWhereTheyFoundIt) {
     }
 }
 
+TEST_F(Animated, EndlessEffectsGoOnEvenUnderAnotherParent) {
+    const auto node = scene()->add<Node>();
+    Style::makeShining(node, {.time = 0.5, .start = 1});
+    Style::makeFloat(node, 10, 0.5);
+    Style::turnAround(node, 2, true);
+    DisplayUtil::changeParent(node, scene()->add<Node>(), 7);
+    wait(3);
+    DisplayUtil::recoverParent(node);
+    wait(1.5);
+    EXPECT_EQ(node->getParent(), scene());
+    EXPECT_NEAR(node->getOpacity(), 64, 7);
+    EXPECT_NEAR(node->getPosition().y, 10, 0.5);
+    EXPECT_NEAR(node->getRotation(), -90, 4);
+}
+
 TEST_F(Animated, PictureFontIsCentredAndSaysWhenItIsOver) {
     engine::FrameCache::add("digit", make<engine::SpriteFrame>(make<engine::Texture>(4, 4)));
     provideFile("res/ui/ui_list.json", R"({"uilist": {"digits": {"coms": [
@@ -103,6 +119,9 @@ TEST_F(Animated, PictureFontIsCentredAndSaysWhenItIsOver) {
     frames(40);
     EXPECT_TRUE(!over && waitUntil([&] { return over; }, 0.2));
     EXPECT_EQ(font->getPosition().y, 40);
+    font->seal();
+    wait(0.5);
+    EXPECT_TRUE(font->isCleanedUp());
 }
 
 }

@@ -207,6 +207,24 @@ TEST_F(Layout, PictureIsMaskedByAComponent) {
     EXPECT_EQ(part->createClippingOnFlag("place", "boss", "red").inner->getScreenBox(), Rect(410, 130, 100, 100));
 }
 
+TEST_F(Layout, SlicedPictureIsFlattenedOncePerSize) {
+    const auto flat = part->component("bg")->drawScale9Sprite();
+    EXPECT_EQ(flat->getTexture(), UIManager::getUI("part")->component("bg")->drawScale9Sprite()->getTexture());
+    EXPECT_TRUE(showsColor({148, 73}, Style::pureRed));
+}
+
+TEST_F(Layout, CarouselGoesRoundAndAGroupMovesAsOne) {
+    std::vector<int> shown;
+    part->createPicScrollOnFlag("place", {kRed, kRed},
+                                {.scrollInterval = 0.3, .scrollCallback = [&](int index) { shown.push_back(index); }});
+    wait(1.5);
+    EXPECT_THAT(shown, ElementsAre(2, 1, 2));
+
+    const auto column = part->createLabelOnFlagVertical("text", "上下");
+    EXPECT_EQ(column.at(0)->getPosition().y - 320, 320 - column.at(1)->getPosition().y);
+    EXPECT_EQ(part->groupByFlag("text")->getChildCount(), 3) << "the flag's own label and the two of the column";
+}
+
 TEST_F(Layout, LabelsAreSizedPlacedAndFilledIn) {
     const auto label = part->replaceLabelOnFlag("text", {5, 10.5});
     EXPECT_EQ(label->getText(), "5/10.5");
@@ -214,6 +232,11 @@ TEST_F(Layout, LabelsAreSizedPlacedAndFilledIn) {
     EXPECT_EQ(part->createLabelOnFlag("place", "a\\nb")->getLineCount(), 2);
     EXPECT_EQ(part->createLabelOnFlag("place", "a")->getStyle().size, 50);
     EXPECT_EQ(part->createLabelOnFlag("place", "a", {.size = 150})->getStyle().size, 100);
+
+    part->changeAllFlagLabelStyle({.color = Style::red});
+    part->refreshLocalization();
+    EXPECT_EQ(text("part.text"), "5/10.5");
+    EXPECT_EQ(find("part.text").as<PlacedLabel>()->getStyle().color, Style::red);
 
     const std::string wide = "一二三四五六七八";
     EXPECT_GT(part->createLabelOnFlag("text", wide)->width, 100);
@@ -253,6 +276,19 @@ TEST_F(Layout, RichTextIsColouredAndTypesOut) {
     EXPECT_EQ(rich.labels[4]->getOpacity(), 255);
     EXPECT_EQ(rich.labels[5]->getOpacity(), 0);
     EXPECT_TRUE(!done && waitUntil([&] { return done; }, 0.5));
+}
+
+TEST_F(Layout, TouchableLabelInAGroupIgnoresTheInputLock) {
+    int taps = 0;
+    const auto link = UIManager::getLabel("二", {.size = 20});
+    link->toTouchable();
+    link->addTap([&] { ++taps; });
+    part->createLabelGroupOnFlag("text", {"一", link, "三"});
+    EXPECT_EQ(link->label->getScreenBox().x, 320);
+    UIManager::setLocked(true);
+    tapText("一");
+    tapText("二");
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(Layout, ScreenCallbacksEndWithTheScreen) {

@@ -119,8 +119,16 @@ Size Theme::naturalSize(const Element& element) const {
     return describe(framesOf(element).front(), element, {}).size;
 }
 
-Value Theme::use(const Element& element, Size size, const std::string& feature) {
+const Value& Theme::use(const Element& element, Size size, const std::string& feature) {
     const auto arts = framesOf(element);
+    const Size drawn = arts.front().caps ? Size{} : size;
+    Value& origin = origins_[fmt::format("{} {} {} {} {}x{}", arts.front().place.file, element.text("pic"),
+                                         element.text("tint"), element.text("opacity"), drawn.width, drawn.height)];
+    if (origin.isNull()) origin = makeOrigin(element, arts, size, feature);
+    return origin;
+}
+
+Value Theme::makeOrigin(const Element& element, const std::vector<Art>& arts, Size size, const std::string& feature) {
     const auto caps = arts.front().caps;
     if (!caps && std::min(size.width, size.height) < 1) failAt(element.place, "this picture has no room");
 

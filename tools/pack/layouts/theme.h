@@ -22,7 +22,7 @@ public:
     Size naturalSize(const Element& element) const;
 
     /// Has the element's picture drawn, and returns the `origin` of its record. A plain picture is drawn at `size`.
-    Value use(const Element& element, Size size, const std::string& feature);
+    const Value& use(const Element& element, Size size, const std::string& feature);
     void writeSheets();
 
 private:
@@ -37,12 +37,15 @@ private:
     const Art& named(const std::string& name, const Place& place) const;
     std::vector<Art> framesOf(const Element& element) const;
     Picture describe(const Art& art, const Element& element, std::optional<Size> size) const;
+    Value makeOrigin(const Element& element, const std::vector<Art>& arts, Size size, const std::string& feature);
     std::string store(const std::string& name, const std::vector<Picture>& frames, const std::string& sheet,
                       const Place& place);
 
     Pack& pack_;
     std::map<std::string, Color> colors_;
     std::map<std::string, Art> arts_;
+    /// By all that an element says about its picture: most say what many before them have said.
+    std::map<std::string, Value> origins_;
     /// What the records call each picture that has been stored.
     std::map<std::string, std::string> stored_;
     std::map<std::string, std::vector<SpriteFrame>> sheets_;

@@ -1,0 +1,92 @@
+#include "driver/screen_fixture.h"
+#include "runtime/notify.h"
+#include "ui/layer_config.h"
+#include "ui/pop_manager.h"
+#include "ui/ui_layout.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+class PopStack : public ScreenFixture {
+protected:
+    Ref<UILayout> open(const std::string& name, double maskOpacity = 100) {
+        const auto ui = UIManager::getUI("pop_msg", BIG_TYPE::POP);
+        PopManager::open(ui, {.onClose = note(name), .maskOpacity = maskOpacity});
+        return ui;
+    }
+
+    Callback<void()> note(const std::string& word) {
+        return [this, word] { calls += word + " "; };
+    }
+
+    std::string calls;
+};
+
+TEST_F(PopStack, ClosesToOrBeforeAPopUp) {
+    const auto a = open("a");
+    open("b");
+    const auto c = open("c");
+    const auto d = open("d");
+    const auto stranger = UIManager::getUI("pop_msg");
+    PopManager::closeTo(stranger, note("never"));
+    PopManager::closeBefore(stranger, note("never"));
+    PopManager::closeBefore(d, note("never"));
+    PopManager::closeTo(c, note("to"));
+    open("e");
+    PopManager::closeBefore(a, note("before"));
+    EXPECT_EQ(PopManager::top(), a);
+    PopManager::closeTo(stranger, note("never"), true);
+    settle();
+    EXPECT_EQ(calls, "d c to e b before a ");
+}
+
+TEST_F(PopStack, ReplacesSilentlyAndKeepsTheDarkestMask) {
+    const auto first = open("first", 200);
+    open("second");
+    EXPECT_EQ(PopManager::getMask()->getOpacity(), 200);
+    PopManager::replace(UIManager::getUI("pop_msg"), first, {.maskOpacity = 50});
+    EXPECT_TRUE(first->isCleanedUp());
+    EXPECT_EQ(PopManager::getMask()->getOpacity(), 100);
+    PopManager::forceMaskOpacity(0);
+    PopManager::close();
+    EXPECT_EQ(PopManager::getMask()->getOpacity(), 0);
+    EXPECT_EQ(calls, "");
+}
+
+TEST_F(PopStack, EveryEntranceEndsInPlaceAndCallsBack) {
+    using enum PopManager::ANIM_TYPE;
+    for (const auto animType : {NONE, JUMP, CENTER, FADE, LEFT, RIGHT}) {
+        const auto ui = UIManager::getUI("pop_msg", BIG_TYPE::POP);
+        const engine::Rect place = ui->component("bg")->rect();
+        PopManager::open(ui, {.onOpen = note("open"), .animType = animType});
+        EXPECT_EQ(calls, animType == NONE ? "open " : "");
+        settle();
+        EXPECT_EQ(std::exchange(calls, ""), "open ");
+        EXPECT_EQ(ui->component("bg")->getScreenBox(), place);
+        EXPECT_EQ(ui->getOpacity(), 255);
+    }
+}
+
+TEST_F(PopStack, AnyUnlockThatLeavesNoTagRaisesPopClear) {
+    notify::safeRegister(scene().get(), "pop_clear", note("clear"));
+    LayerConfig::setPopLocked("never set", false);
+    LayerConfig::setPopLocked("Transition", true);
+    open("a");
+    PopManager::close();
+    LayerConfig::setPopLocked("Transition", false);
+    EXPECT_EQ(calls, "clear a clear ");
+}
+
+using PackedLayouts = ScreenFixture;
+
+TEST_F(PackedLayouts, AllBuildWithoutChineseInEnglish) {
+    setLanguage("en");
+    for (const std::string& name : UIManager::layoutNames()) {
+        const auto layout = scene()->add<UILayout>(name);
+        EXPECT_TRUE(showsNoChinese()) << name;
+        layout->removeFromParent();
+        frames();
+    }
+}
+
+}
