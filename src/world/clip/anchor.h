@@ -21,7 +21,7 @@ public:
     };
 
     Anchor() = default;
-    Anchor(MapPoint point) : body_(Body{.position = point}) {}
+    Anchor(MapPoint point) : body_(Body{point}) {}
     Anchor(Body body) : body_(std::move(body)) {}
     Anchor(ClipOnMap* clip);
     template <std::derived_from<ClipOnMap> T>

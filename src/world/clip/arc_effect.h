@@ -83,20 +83,21 @@ struct ArcParticle {
 
 /// A burst or a stream of particles that circle a centre. Once started it keeps itself alive, until its last particle
 /// has died or its centre has gone. With a seed it repeats exactly.
-class ArcEffect : public Object {
+class ArcEffect : public Object, public EventTarget {
 public:
     ArcEffect(const Ref<Map>& map, Anchor center, double angle, std::string_view paramStr,
               std::optional<int> seed = {});
 
     void start();
+    /// Raises "destroy".
     void destroy();
-    void addDestroyListener(Callback<void()> listener);
 
     const ArcParam& param() const { return param_; }
     const std::vector<ArcParticle>& particles() const { return particles_; }
 
 private:
-    void tick(int steps);
+    void update(const Tick& tick);
+    void updateParticles();
     void trySpawn();
     void spawn();
     double startAngle();
@@ -110,7 +111,6 @@ private:
     Random random_;
     Random randomSpeed_;
     std::vector<ArcParticle> particles_;
-    std::vector<Callback<void()>> destroyListeners_;
     int spawned_ = 0;
     int step_ = 0;
 };

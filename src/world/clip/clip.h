@@ -2,11 +2,14 @@
 
 #include "base/callback.h"
 #include "engine/sprite.h"
+#include "runtime/event_listener.h"
 #include "world/clip/model.h"
 
 #include <map>
 #include <optional>
 #include <string>
+
+struct Tick;
 
 enum class CLIP_TYPE { NONE, MODEL, PIC, SPINE };
 
@@ -36,7 +39,7 @@ struct SpacePoint {
 /// time of its action in its facing, and steps on the map clock unless told to `selfUpdate`.
 ///
 /// Times are map frames. A frame stays for its hold plus one. A subclass that extends an operation calls this one's.
-class Clip : public engine::Node {
+class Clip : public engine::Node, public EventTarget {
 public:
     using OnOver = Callback<void(Clip&)>;
 
@@ -109,8 +112,8 @@ public:
 
     // ---- The clock
 
-    /// One tick, in which `passed` map frames went by and `sharp` whole ones began.
-    virtual void playLoop(double clockFrame, double passed, int sharp = 1);
+    /// Takes one step for each whole frame of the tick.
+    virtual void playLoop(const Tick& tick);
     virtual void playNext();
     void playPause();
     void playResume();
@@ -224,7 +227,7 @@ protected:
 private:
     void applyParameters();
     void startPlay();
-    void showCurrentFrame();
+    void showPicture(const Model::Sheets& sheets, Facing direction, int index);
     bool advanceFrame();
     int playableFrames(const std::string& name) const;
     std::string playable(const std::string& name) const;

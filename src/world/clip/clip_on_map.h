@@ -52,16 +52,15 @@ public:
     virtual MapPoint draw(std::optional<double> atX = {}, std::optional<double> atY = {}, bool setXY = false);
     /// The move takes it through `onExit`.
     void changeLayer(engine::Node& newLayer);
+    /// Goes one map frame later.
+    void delayRemove();
 
-    /// Lets the footprint follow the position.
+    /// Lets the footprint follow the position, and raises "retile" if that changes its first tile.
     virtual void retile();
     /// Leaves its tiles, but stays drawn.
     virtual void removeFromMap();
     virtual void enterTile(const Ref<Tile>& entered);
     virtual void leaveTile(const Ref<Tile>& left);
-    /// Called whenever its first tile has changed, until it is cleaned up. Returns the id for `removeRetileListener`.
-    int addRetileListener(Callback<void(ClipOnMap&)> listener);
-    void removeRetileListener(int listenerId);
 
     MapPoint position() const { return {x, y}; }
     /// The middle of the footprint.
@@ -94,6 +93,7 @@ public:
     /// Takes visibility and colour from its tiles, once in a map frame unless forced. True if the visibility changed.
     virtual bool refreshVisible(bool force = false);
     void clearRefreshVisibleFrame() { preRefreshFrame_.reset(); }
+    void setVisible(bool shown) override;
     void setOpacity(double value) override;
     void setColor(engine::Color color) override;
 
@@ -200,7 +200,6 @@ private:
 
     std::set<std::string> hiddenStack_;
     std::vector<Ref<Tile>> lightPreTiles_;
-    std::map<int, Callback<void(ClipOnMap&)>> retileListeners_;
     std::optional<double> preRefreshFrame_;
     Ref<UnitEffect> effectGen_;
     bool hasColorMask_ = false;

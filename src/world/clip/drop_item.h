@@ -42,8 +42,6 @@ public:
     void flyToResource(const Done& onComplete = {});
     void fadeUp(const Done& onComplete = {}, double upTime = 20, double fadeTime = 10, double riseHeight = 200,
                 engine::Ease curve = engine::Ease::OutBack);
-    /// Goes one map frame later.
-    void delayRemove();
 
     int dropType = 0;
     Info dropInfo;
@@ -63,9 +61,10 @@ private:
         Done onUpdate;
     };
 
-    void jumpLoop(double passed, int sharp);
+    void jumpLoop(const Tick& tick);
     void moveToScreen();
     void flyAcross(double seconds, double toX, double toScale, std::initializer_list<engine::Ease> curves);
+    engine::Action climb(double seconds, double fromY, double toY, engine::Ease curve);
 
     std::optional<Jump> jumpData_;
 };

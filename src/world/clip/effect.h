@@ -21,6 +21,4 @@ public:
     void removeWhenOver();
     /// Goes after playing "die", or at once without one.
     void destroy();
-    /// Goes one map frame later.
-    void delayRemove();
 };

@@ -31,7 +31,8 @@ void hanabiShot();
 void hanabiBoom(const Burst& burst, bool isOnline = false);
 /// Writes the next line on the sky, unless one is there.
 void checkHanabiLines();
-void hanabiOnline();
+/// One burst on `hud`, by default the map HUD, unless that is crowded with sparks.
+void hanabiOnline(Ref<UILayout> hud = {});
 
 // ---- A fountain on the tile in front of a unit, which lasts until 90 frames after the last call
 
@@ -47,7 +48,8 @@ void startConfetti(const Ref<ClipOnMap>& unit, const Ref<UILayout>& sky);
 void stopConfetti(const Ref<ClipOnMap>& unit);
 /// Nothing while no show runs.
 void confettiShot();
-void confettiOnline();
+/// One shot on `hud`, by default the map HUD, unless the last is still falling.
+void confettiOnline(Ref<UILayout> hud = {});
 
 void clearOnScene();
 

@@ -89,6 +89,3 @@ struct SkeletalSet {
     engine::Size size;
     ClipLight light;
 };
-
-/// Reads "255,128,0"; a channel that is left out is 255.
-engine::Color parseRgb(std::string_view text);

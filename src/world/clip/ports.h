@@ -5,17 +5,18 @@
 #include "engine/geometry.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 class Clip;
+class ClipOnMap;
 class UILayout;
 namespace wire {
 struct RecordView;
 }
 
 /// What clips and effects ask of the screens, and of the units that are built on them.
-namespace ports {
+namespace clips::ports {
 
 // ---- The map HUD
 
@@ -34,6 +35,12 @@ struct ResourceLanding {
 ResourceLanding readyResourceFly(std::int64_t itemId);
 
 void openPreciousPopup(std::int64_t itemId, Callback<void()> onClose);
+
+// ---- The party
+
+/// The player and then the followers; none without a player.
+std::vector<Ref<ClipOnMap>> partyUnits();
+void stopPlayer();
 
 // ---- Units that exist only to be portrayed. They are on no map, and in no registry of their kind.
 

@@ -148,14 +148,19 @@ public:
     /// A ghost copy, `factor` times the size, fades in and goes.
     void muscle(double factor = 1.5, double opacity = 150);
 
+protected:
+    void setUp() override;
+
 private:
     struct Running;
 
-    void floatLoop(double passed);
+    void floatLoop(const Tick& tick);
     void shakeLoop();
-    void afterimageLoop(double passed);
+    void afterimageLoop(const Tick& tick);
     void countdownLoop();
     void muscleStop();
+    void restoreLighting();
+    void restartFloat();
 
     Anchor self_;
     Weak<Map> siteMap_;

@@ -1,0 +1,8 @@
+#include "model/festival/info_festival.h"
+
+#include "base/not_built.h"
+
+std::string InfoFestival::useItemSound(int, int) {
+    NOT_BUILT("InfoFestival::useItemSound");
+    return {};
+}
