@@ -10,6 +10,7 @@
 #include "runtime/string_util.h"
 #include "ui/alert.h"
 #include "ui/layer_config.h"
+#include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "ui/tap_feedback.h"
 #include "ui/ui_layout.h"
@@ -111,6 +112,7 @@ void ScreenFixture::SetUp() {
 void ScreenFixture::TearDown() {
     Alert::setObserver({});
     PopManager::clear();
+    List::clearCellPool();
     Looper::clear();
     EngineFixture::TearDown();
 }
