@@ -153,13 +153,23 @@ TileGrid::Window TileGrid::windowAround(double x, double y) const {
     const int tileY = floorToInt(y / shape().ptPerTile);
     const int column = isSquare() ? tileX : tileX - tileY;
     const int row = isSquare() ? tileY : tileX + tileY;
-    const int columns = ceilToInt(viewWidth_ / tileOnScreen * (isSquare() ? 0.5 : 1)) + kDrawnMargin;
-    const int rows = ceilToInt(viewHeight_ / tileOnScreen * (isSquare() ? 0.5 : 2)) + kDrawnMargin;
+    const double columnWidth = isSquare() ? tileOnScreen : tileOnScreen / 2;
+    const double rowHeight = isSquare() ? tileOnScreen : tileOnScreen / 4;
+    const auto reach = [](double half, double shift, double step, double buffer) {
+        return ceilToInt((half + std::max(0.0, shift)) / step + buffer) + kDrawnMargin;
+    };
     const int span = shape().tileW + shape().tileH;
-    return {.left = std::max(-span, column - columns - ceilToInt(settings_.sideBuff)),
-            .right = std::min(span, column + columns + ceilToInt(settings_.sideBuff)),
-            .top = std::max(0, row - rows - ceilToInt(settings_.topBuff)),
-            .bottom = std::min(span, row + rows + ceilToInt(settings_.bottomBuff))};
+    return {.left = std::max(-span, column - reach(viewWidth_ / 2, shiftX_, columnWidth, settings_.sideBuff)),
+            .right = std::min(span, column + reach(viewWidth_ / 2, -shiftX_, columnWidth, settings_.sideBuff)),
+            .top = std::max(0, row - reach(viewHeight_ / 2, -shiftY_, rowHeight, settings_.topBuff)),
+            .bottom = std::min(span, row + reach(viewHeight_ / 2, shiftY_, rowHeight, settings_.bottomBuff))};
+}
+
+void TileGrid::setViewShift(double x, double y) {
+    // The margin absorbs a tremor, which is random and must not decide what is drawn.
+    constexpr double kTremor = 48;
+    shiftX_ = std::abs(x) > kTremor ? x : 0;
+    shiftY_ = std::abs(y) > kTremor ? y : 0;
 }
 
 bool TileGrid::contains(const Window& window, Place place) const {

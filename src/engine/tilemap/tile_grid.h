@@ -103,6 +103,8 @@ public:
     void setFov(double x, double y, bool refresh, bool refreshLight);
     void setZoom(double zoom) { zoom_ = zoom; }
     void setViewZoom(double viewZoom) { viewZoom_ = viewZoom; }
+    /// How far the picture has been pushed aside on the screen. The next scroll widens the drawn area to match.
+    void setViewShift(double x, double y);
 
     /// Eases the light towards what the field of view asks for. While paused, sight and light stay as they are.
     void update(double frames);
@@ -175,6 +177,8 @@ private:
     double viewHeight_;
     double zoom_ = 1;
     double viewZoom_ = 1;
+    double shiftX_ = 0;
+    double shiftY_ = 0;
     double fovX_ = 0;
     double fovY_ = 0;
     bool paused_ = false;

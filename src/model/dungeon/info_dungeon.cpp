@@ -24,4 +24,9 @@ Title getTitle(int, int, int, int) {
     return {};
 }
 
+std::int64_t getMapSeed() {
+    NOT_BUILT("InfoDungeon::getMapSeed");
+    return 0;
+}
+
 }

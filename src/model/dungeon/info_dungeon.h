@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "base/value.h"
 
 /// The run that the player is on.
@@ -24,5 +26,8 @@ bool inDungeon();
 Stage getStage();
 bool isFixedTeam();
 Title getTitle(int type, int dungeonID, int questID, int abyssSeed);
+
+/// The seed of the run's current map; 0 outside a run.
+std::int64_t getMapSeed();
 
 }

@@ -14,6 +14,7 @@
 class Astar;
 class ClipOnMap;
 class MapBackground;
+struct AssembledMap;
 struct BorderLine;
 struct MapFile;
 struct RoomPlan;
@@ -102,6 +103,8 @@ public:
     MapPoint mapToDraw(MapPoint point) const { return mapToDraw(point.x, point.y); }
     MapPoint drawToMap(double drawX, double drawY) const;
     MapPoint drawToMap(MapPoint point) const { return drawToMap(point.x, point.y); }
+    /// Where a node that stands on the point goes in a layer.
+    engine::Vec2 mapToLayer(double mapX, double mapY) const;
     /// The tile's centre.
     MapPoint tileToMap(double column, double row) const;
     MapPoint tileToMap(const Tile& tile) const { return tileToMap(tile.x, tile.y); }
@@ -258,7 +261,7 @@ protected:
 
 private:
     void setUpPreview();
-    void loadRooms(const Ref<const RoomPlan>& rooms, const MapFile& file);
+    void loadRooms(const Ref<const AssembledMap>& assembled);
     void loadRenderer(const std::string& nameToLoad, const MapFile& file);
     void takeShape(const engine::GridShape& shape);
     void takeLayers();
@@ -268,6 +271,8 @@ private:
     void loadBackground();
     Astar& astar();
 
+    /// For tweens, which may outlast the map.
+    OnTweenUpdate whileAlive(OnTweenUpdate step);
     void refreshArea();
     MapPoint clampedToPicture(MapPoint point) const;
     engine::Vec2 viewCenter() const;
@@ -278,7 +283,7 @@ private:
     void sendSetting(const MapConfig::Setting& setting, double value);
     void initMask();
     void refreshAllTileLight();
-    void refreshLightAndVisibility(const Tick& tick);
+    void refreshLightAndVisibility();
 
     engine::GridShape shape_;
     TileList tiles_;

@@ -55,9 +55,12 @@ void setDisabled(bool disabled);
 /// Runs a story's "code:parameter,parameter;code..."; unknown codes are ignored.
 void castEffect(std::string_view effects);
 
-void lightning(double power = 255, double time = 20);
+inline constexpr double kFullFlash = 255;
+inline constexpr double kFlashFrames = 20;
+
+void lightning(double power = kFullFlash, double time = kFlashFrames);
 /// A flash and up to three weaker ones.
-void natureLightning(double power = 255);
+void natureLightning(double power = kFullFlash);
 void snow(double strength = 1);
 void snowStop();
 void rain(const RainOptions& options = {});

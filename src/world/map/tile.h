@@ -191,6 +191,7 @@ private:
     void release();
     void refreshForceWalk();
     void countFilling(const ClipOnMap& clip, int change);
+    std::vector<Listener>::const_iterator findListener(const Object* obj, const UnitListener& func) const;
     void reportUnit(Unit& unit, bool entered);
     void reportUnitsTo(const UnitListener& func, bool entered, bool multiply) const;
     std::vector<Ref<Unit>> anchoredUnits() const;
