@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/looper.h"
 #include "driver/engine_fixture.h"
 #include "driver/grid_map.h"
+#include "runtime/looper.h"
 
 /// A scene with its clock, in which one map at a time is the current one.
 class MapFixture : public EngineFixture {

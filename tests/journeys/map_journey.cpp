@@ -1,7 +1,7 @@
+#include "driver/map_fixture.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "rules/rantile.h"
-#include "driver/map_fixture.h"
 #include "world/map/map_background.h"
 #include "world/map/map_utils.h"
 
@@ -83,7 +83,7 @@ TEST_F(MapJourney, TheOtherProjectionsScrollAndStopAtTheirEdges) {
     EXPECT_FALSE(tile(0, 0));
     walkViewTo({0, 14});
     shot("map_cut_corner");
-    for (const engine::Vec2 corner : {engine::Vec2(8, 8), {8, 632}, {1128, 8}, {1128, 632}}) {
+    for (const engine::Vec2 corner : {engine::Vec2(64, 32), {64, 608}, {1072, 32}, {1072, 608}}) {
         EXPECT_TRUE(map->mapToTile(map->screenToMap(corner))) << "the view has left the rectangle";
     }
 }

@@ -37,7 +37,8 @@ std::vector<TilePainter::Look> looksOf(const std::vector<TileKind>& palette) {
 
 /// From 0 to 1, fixed for each cell.
 double whimOf(TileGrid::Place place, unsigned salt) {
-    unsigned bits = static_cast<unsigned>(place.x) * 73856093U ^ static_cast<unsigned>(place.y) * 19349663U ^ salt * 83492791U;
+    unsigned bits =
+        static_cast<unsigned>(place.x) * 73856093U ^ static_cast<unsigned>(place.y) * 19349663U ^ salt * 83492791U;
     bits = (bits ^ bits >> 13) * 1274126177U;
     return (bits >> 16) / 65536.0;
 }
@@ -59,8 +60,8 @@ void drawPicture(Renderer& renderer, const SpriteFrame& frame, const std::array<
 
 /// The corners of a picture that stands on `bottom` and whose top leans to the side.
 std::array<Vec2, 4> standing(Vec2 bottom, double width, double height, double lean) {
-    return {bottom + Vec2(lean - width / 2, height), bottom + Vec2(lean + width / 2, height), bottom + Vec2(width / 2, 0),
-            bottom + Vec2(-width / 2, 0)};
+    return {bottom + Vec2(lean - width / 2, height), bottom + Vec2(lean + width / 2, height),
+            bottom + Vec2(width / 2, 0), bottom + Vec2(-width / 2, 0)};
 }
 
 }
@@ -106,7 +107,8 @@ Tint TilePainter::groundTintAt(double column, double row, const GridCell& fallba
 
 bool TilePainter::bordersLowerGround(Place place) const {
     const int order = grid_.kindAt(kGroundStack, place)->order;
-    for (const Place next : {Place{place.x + 1, place.y}, Place{place.x, place.y + 1}, Place{place.x + 1, place.y + 1}}) {
+    for (const Place next :
+         {Place{place.x + 1, place.y}, Place{place.x, place.y + 1}, Place{place.x + 1, place.y + 1}}) {
         const TileKind* ground = grid_.getTile(next.x, next.y) ? grid_.kindAt(kGroundStack, next) : nullptr;
         if (!ground || ground->order < order) return true;
     }
@@ -127,7 +129,8 @@ void TilePainter::drawGroundCell(Renderer& renderer, Place place, bool asLip) co
     std::array<Color, 4> colors;
     for (size_t i = 0; i < corners.size(); ++i) {
         const Vec2 at = Vec2(place.x, place.y) + square[i];
-        const double ripple = std::sin(seconds_ * 1.7 + at.x * 1.9 + at.y * 0.7) * std::sin(seconds_ * 1.1 + at.y * 2.3);
+        const double ripple =
+            std::sin(seconds_ * 1.7 + at.x * 1.9 + at.y * 0.7) * std::sin(seconds_ * 1.1 + at.y * 2.3);
         corners[i] = project(at.x, at.y) + lift;
         colors[i] = colorOf(groundTintAt(at.x, at.y, cell), kind.selfLight,
                             asLip ? kLipShade : 1 - kind.shimmer * (1 + ripple) / 2);
@@ -154,9 +157,11 @@ void TilePainter::drawGround(Renderer& renderer) {
     const auto orderOf = [&](Place place) { return grid_.kindAt(kGroundStack, place)->order; };
 
     drawDecals(true);
-    std::ranges::sort(byOrder_, {}, [&](Place place) { return std::tuple(orderOf(place), place.x + place.y, place.x); });
+    std::ranges::sort(byOrder_, {},
+                      [&](Place place) { return std::tuple(orderOf(place), place.x + place.y, place.x); });
     for (auto first = byOrder_.begin(); first != byOrder_.end();) {
-        const auto end = std::find_if(first, byOrder_.end(), [&](Place place) { return orderOf(place) != orderOf(*first); });
+        const auto end =
+            std::find_if(first, byOrder_.end(), [&](Place place) { return orderOf(place) != orderOf(*first); });
         for (const bool asLip : {true, false}) {
             std::for_each(first, end, [&](Place place) { drawGroundCell(renderer, place, asLip); });
         }
@@ -193,16 +198,17 @@ void TilePainter::drawUpright(Renderer& renderer, TileStack stack, Place place) 
     const double alpha = stack == kDecalStack ? 1 : 1 - kVeilTransparency * TileGrid::veilOf(cell);
     const Color color = colorOf(tint, cell.getInview() ? kind.selfLight : kind.selfLight / 2, 1, alpha);
     drawPicture(renderer, frame,
-                standing(foot - Vec2(0, kind.foot * scale / kind.scale), frame.size.width * scale, frame.size.height * scale,
-                         kind.sway * std::sin(seconds_ * 1.3 + phase)),
+                standing(foot - Vec2(0, kind.foot * scale / kind.scale), frame.size.width * scale,
+                         frame.size.height * scale, kind.sway * std::sin(seconds_ * 1.3 + phase)),
                 {color, color, color, color});
     if (look.flame || look.halo) drawFire(renderer, kind, look, foot, phase, cell.getInview() ? 1 : 0.5);
 }
 
 void TilePainter::drawFire(Renderer& renderer, const TileKind& kind, const Look& look, Vec2 foot, double phase,
                            double strength) const {
-    const double flicker = look.flame ? 0.6 * std::sin(seconds_ * 11 + phase) + 0.4 * std::sin(seconds_ * 17.3 + 2 * phase)
-                                      : std::sin(seconds_ * 2 + phase);
+    const double flicker = look.flame
+                               ? 0.6 * std::sin(seconds_ * 11 + phase) + 0.4 * std::sin(seconds_ * 17.3 + 2 * phase)
+                               : std::sin(seconds_ * 2 + phase);
     const Vec2 source = foot + Vec2(0, kind.lightHeight);
     if (look.flame) {
         const Size size = look.flame->size;

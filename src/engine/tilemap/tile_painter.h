@@ -52,7 +52,8 @@ private:
     bool bordersLowerGround(Place place) const;
     void drawGroundCell(Renderer& renderer, Place place, bool asLip) const;
     void drawUpright(Renderer& renderer, TileStack stack, Place place) const;
-    void drawFire(Renderer& renderer, const TileKind& kind, const Look& look, Vec2 foot, double phase, double strength) const;
+    void drawFire(Renderer& renderer, const TileKind& kind, const Look& look, Vec2 foot, double phase,
+                  double strength) const;
 
     const TileGrid& grid_;
     Palettes palettes_;

@@ -16,7 +16,8 @@ constexpr double kFramesPerSecond = 60;
 /// The ground, or the objects of one row: a node only so that it sorts among the others of its layer.
 class Tilemap::Strip : public Node {
 public:
-    explicit Strip(Weak<TilePainter> painter, bool isGround = false) : painter_(std::move(painter)), isGround_(isGround) {}
+    explicit Strip(Weak<TilePainter> painter, bool isGround = false)
+        : painter_(std::move(painter)), isGround_(isGround) {}
 
     /// Into the grid's drawn places.
     void setRange(size_t first, size_t count) {
@@ -98,7 +99,9 @@ void Tilemap::placeWorld() {
 void Tilemap::arrangeRows() {
     const auto places = grid_.drawnPlaces();
     // One less than a clip on the same row has, which then stands before the scenery.
-    const auto depthAt = [&](size_t index) { return static_cast<int>(std::lround(-painter_->centerOf(places[index]).y)) - 1; };
+    const auto depthAt = [&](size_t index) {
+        return static_cast<int>(std::lround(-painter_->centerOf(places[index]).y)) - 1;
+    };
     size_t used = 0;
     for (size_t first = 0, end = 0; first < places.size(); first = end) {
         const int depth = depthAt(first);

@@ -7,8 +7,8 @@ namespace engine {
 
 class TilePainter;
 
-/// Shows a `TileGrid`: the ground beneath everything, and the objects row by row among whatever stands in the base layer.
-/// A node at draw position (x, y) goes to (x, -y) of a layer, and in the base layer has the depth y.
+/// Shows a `TileGrid`: the ground beneath everything, and the objects row by row among whatever stands in the base
+/// layer. A node at draw position (x, y) goes to (x, -y) of a layer, and in the base layer has the depth y.
 class Tilemap : public Node {
 public:
     Tilemap(double viewWidth, double viewHeight);

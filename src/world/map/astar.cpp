@@ -23,8 +23,10 @@ constexpr int kRight = Tile::kTowardLargerX;
 constexpr int kUp = Tile::kTowardSmallerY;
 constexpr int kDown = Tile::kTowardLargerY;
 
-constexpr Step kStraightSteps[] = {{-1, 0, kLeft, kLeft}, {1, 0, kRight, kRight}, {0, 1, kDown, kDown}, {0, -1, kUp, kUp}};
-constexpr Step kDiagonalSteps[] = {{-1, -1, kUp, kLeft}, {-1, 1, kDown, kLeft}, {1, -1, kUp, kRight}, {1, 1, kDown, kRight}};
+constexpr Step kStraightSteps[] = {
+    {-1, 0, kLeft, kLeft}, {1, 0, kRight, kRight}, {0, 1, kDown, kDown}, {0, -1, kUp, kUp}};
+constexpr Step kDiagonalSteps[] = {
+    {-1, -1, kUp, kLeft}, {-1, 1, kDown, kLeft}, {1, -1, kUp, kRight}, {1, 1, kDown, kRight}};
 
 int opposite(int side) {
     return (side + 2) % 4;

@@ -47,7 +47,8 @@ void Map::setUpPreview() {
     takeShape({.projection = TOP_45, .ptPerTile = 96, .tileW = 1, .tileH = 1, .solidW = 1, .solidH = 1});
     refreshArea();
     setCascadeOpacity(true);
-    for (auto* layer : {&shadowLayer, &lightLayer, &lowLayer, &baseLayer, &highLayer, &hudHighLayer, &tileLayer, &maskLayer}) {
+    for (auto* layer :
+         {&shadowLayer, &lightLayer, &lowLayer, &baseLayer, &highLayer, &hudHighLayer, &tileLayer, &maskLayer}) {
         *layer = add<engine::Node>();
         (*layer)->setCascadeOpacity(true);
     }
@@ -125,7 +126,8 @@ engine::Vec2 Map::viewCenter() const {
 }
 
 MapPoint Map::screenToMap(engine::Vec2 screen, bool noLimit) const {
-    const engine::Vec2 node = (screen - positionOffset - engine::Vec2(width, height) / 2) / (zoom * viewZoom) + viewCenter();
+    const engine::Vec2 node =
+        (screen - positionOffset - engine::Vec2(width, height) / 2) / (zoom * viewZoom) + viewCenter();
     const MapPoint point = drawToMap(node.x, -node.y);
     if (noLimit) return point;
     return {std::clamp(point.x, 0.0, tileW * ptPerTile), std::clamp(point.y, 0.0, tileH * ptPerTile)};

@@ -73,7 +73,8 @@ const std::map<std::string_view, void (*)(const Parameters&)> kCodes = {
      }},
     {"tileLayerScroll", [](const Parameters& p) { tileLayerScroll(p.number(0), p.number(1), p.number(2)); }},
     {"stopTileLayerScroll", [](const Parameters&) { stopTileLayerScroll(); }},
-    {"collapseReady", [](const Parameters& p) { collapseReady(p.tile(0), p.tile(1), p.tile(2), p.tile(3), p.text(4)); }},
+    {"collapseReady",
+     [](const Parameters& p) { collapseReady(p.tile(0), p.tile(1), p.tile(2), p.tile(3), p.text(4)); }},
     {"collapse", [](const Parameters& p) { collapse(p.tile(0), p.tile(1), p.number(2), p.number(3)); }},
     {"lightning", [](const Parameters& p) { lightning(p.number(0, kFullFlash), p.number(1, kFlashFrames)); }},
     {"natureLightning", [](const Parameters& p) { natureLightning(p.number(0, kFullFlash)); }},
@@ -120,7 +121,8 @@ bool spreadShock(const Map& map, const Shock& shock, std::map<TilePos, double>& 
     if (!centerTile) return false;
     const bool isOver = shock.radius > shock.range + shock.thickness;
     const double inner = shock.radius - shock.thickness;
-    const int size = static_cast<int>(std::min<double>(std::ceil(shock.radius / map.ptPerTile) + 1, map.tileW + map.tileH));
+    const int size =
+        static_cast<int>(std::min<double>(std::ceil(shock.radius / map.ptPerTile) + 1, map.tileW + map.tileH));
     for (int x = centerTile->x - size; x <= centerTile->x + size; ++x) {
         for (int y = centerTile->y - size; y <= centerTile->y + size; ++y) {
             const double distance = GeomPlane::distance(map.tileToMap(x, y), *shock.center);

@@ -121,7 +121,8 @@ void collapseReady(int x1, int y1, int x2, int y2, const std::string& clipName) 
 
 void collapse(int x, int y, double time, double height, std::string_view easing) {
     const auto found = state.collapseClips.find({x, y});
-    if (found != state.collapseClips.end()) found->second->getEffectGen()->zmove(time, height, engine::easeNamed(easing));
+    if (found != state.collapseClips.end())
+        found->second->getEffectGen()->zmove(time, height, engine::easeNamed(easing));
 }
 
 Ref<Effect> createGroundClip(const std::string& tag, double x, double y, const std::string& modelName,

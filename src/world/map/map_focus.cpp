@@ -79,7 +79,8 @@ void dropIn(const Ref<Unit>& unit, double delay, bool isLast) {
         MapEffect::quake();
         if (isLast && Player::current) Player::current->clearGoDirectionLocked();
     };
-    MapFrameManager::setTimeout([=] { unit->getEffectGen()->zmove(kDropFrames, 0, engine::Ease::Linear, land); }, delay);
+    MapFrameManager::setTimeout([=] { unit->getEffectGen()->zmove(kDropFrames, 0, engine::Ease::Linear, land); },
+                                delay);
 }
 
 }
@@ -123,8 +124,12 @@ Path getPathTo(double x, double y) {
 Path getPathClose(double x, double y) {
     const Ref<Player> player = Player::current.lock();
     const Ref<Tile> target = Map::current->mapToTile(x, y);
-    const auto isBeside = [&](const Tile& tile) { return std::abs(tile.x - target->x) + std::abs(tile.y - target->y) == 1; };
-    return findPlayerPath(target, {.walkLevel = player->walkLevel, .size = player->size, .endTileMap = isBeside, .occupiedCheckUnit = player});
+    const auto isBeside = [&](const Tile& tile) {
+        return std::abs(tile.x - target->x) + std::abs(tile.y - target->y) == 1;
+    };
+    return findPlayerPath(
+        target,
+        {.walkLevel = player->walkLevel, .size = player->size, .endTileMap = isBeside, .occupiedCheckUnit = player});
 }
 
 void markSafe(const TileRect& enterEvent) {

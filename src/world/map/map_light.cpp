@@ -77,7 +77,8 @@ void Map::setLightRGB(engine::Color color) {
     setConfig(lightChanges({{"color_rgb", fmt::format("{},{},{}", color.r, color.g, color.b)}}));
     refreshAllTileLight();
     const int grey = std::min({color.r, color.g, color.b});
-    setMaskColor({(color.r - grey) * kMaskTintShare, (color.g - grey) * kMaskTintShare, (color.b - grey) * kMaskTintShare});
+    setMaskColor(
+        {(color.r - grey) * kMaskTintShare, (color.g - grey) * kMaskTintShare, (color.b - grey) * kMaskTintShare});
 }
 
 void Map::clearLightRGB() {
@@ -139,8 +140,8 @@ void Map::clearLightMask() {
     if (lightMask) std::exchange(lightMask, {})->removeFromParent();
 }
 
-Ref<engine::Sprite> Map::addColorMask(const std::string& tag, double atX, double atY, engine::Color color, double radius,
-                                      double alpha) {
+Ref<engine::Sprite> Map::addColorMask(const std::string& tag, double atX, double atY, engine::Color color,
+                                      double radius, double alpha) {
     const auto spot = make<engine::Sprite>("#map_assets_color_mask");
     spot->setColor(color);
     spot->setScale(radius);

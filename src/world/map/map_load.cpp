@@ -101,7 +101,8 @@ void Map::loadRenderer(const std::string& nameToLoad, const MapFile& file) {
     clearTiles();
     try {
         tilemap->load({data.shape, kindsOf(data.tileMap), kindsOf(data.objMap), data.stacks},
-                      Resources::getFinalRes(folder + "/texture.png"), Resources::getFinalRes(folder + "/texture.plist"));
+                      Resources::getFinalRes(folder + "/texture.png"),
+                      Resources::getFinalRes(folder + "/texture.plist"));
     } catch (const Error& error) {
         fail("map {}: {}", nameToLoad, error.what());
     }
@@ -162,7 +163,8 @@ void Map::setBorderLines(std::span<const BorderLine> lines) {
     borderStack.clear();
     for (const BorderLine& line : lines) {
         for (int column = line.from.x; column <= line.to.x; ++column) {
-            for (int row = line.from.y; row <= line.to.y; ++row) borderStack[{column, row}][line.horizontal ? 0 : 1] = true;
+            for (int row = line.from.y; row <= line.to.y; ++row)
+                borderStack[{column, row}][line.horizontal ? 0 : 1] = true;
         }
     }
     closeTileSides();
@@ -193,7 +195,8 @@ void Map::loadBackground() {
         const Value& ratio = params[fmt::format("bg_ratio_{}", n)];
         const Value& scale = params[fmt::format("bg_scale_{}", n)];
         if (isEmpty(picture) || isEmpty(ratio) || isEmpty(scale)) return;
-        bgStack.push_back(make<MapBackground>(engine::Size(width, height), picture.text(), scale.number(), ratio.number()));
+        bgStack.push_back(
+            make<MapBackground>(engine::Size(width, height), picture.text(), scale.number(), ratio.number()));
         tileLayer->addChild(bgStack.back(), -n);
     }
 }

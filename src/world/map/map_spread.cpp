@@ -110,7 +110,9 @@ Spread spreadAreaForDevice(const Map& map, const Ref<Tile>& center, int size, in
         return std::ranges::none_of(units, [](const auto& entry) { return entry.second->type == "npc"; });
     };
     const auto isFree = [&](const Tile& tile) { return tile.getWalkable(0, withoutNpcs); };
-    const auto ifVisible = [](const Ref<Tile>& tile, bool) { return tile->getVisible() ? Verdict::Join : Verdict::Stop; };
+    const auto ifVisible = [](const Ref<Tile>& tile, bool) {
+        return tile->getVisible() ? Verdict::Join : Verdict::Stop;
+    };
 
     Spread spread;
     for (const Ref<Tile>& tile : flood(map, center, ifVisible)) {
@@ -124,7 +126,9 @@ Spread spreadAreaForDevice(const Map& map, const Ref<Tile>& center, int size, in
 }
 
 TileList spreadFind(const Map& map, const Ref<Tile>& center, const Callback<bool(const Tile&)>& test) {
-    const auto ifOpen = [](const Ref<Tile>& tile, bool) { return tile->getWalk() == 0 ? Verdict::Join : Verdict::Stop; };
+    const auto ifOpen = [](const Ref<Tile>& tile, bool) {
+        return tile->getWalk() == 0 ? Verdict::Join : Verdict::Stop;
+    };
     TileList tiles = flood(map, center, ifOpen);
     std::erase_if(tiles, [&](const Ref<Tile>& tile) { return !test(*tile); });
     return tiles;

@@ -46,14 +46,14 @@ std::vector<MapPoint> relicCandidates(Map& map, const TileRect& event) {
     for (int x = centerTile->x - kRelicReach; x <= centerTile->x + kRelicReach + (event.w % 2 == 0); ++x) {
         for (int y = centerTile->y - kRelicReach; y <= centerTile->y + kRelicReach + (event.h % 2 == 0); ++y) {
             const Ref<Tile> tile = map.getTile(x, y);
-            if (!tile || tile->relicDisabled || !tile->getWalkable() || MapEventManager::checkTileHasTrigger(*tile)) continue;
+            if (!tile || tile->relicDisabled || !tile->getWalkable() || MapEventManager::checkTileHasTrigger(*tile))
+                continue;
             if (!map.findPath(tile, centerTile).empty()) candidates.push_back(map.tileToMap(tile));
         }
     }
     const MapPoint center = map.tileToMap(event.x, event.y) + MapPoint(event.w - 1, event.h - 1) * map.ptPerTile / 2;
-    std::ranges::sort(candidates, {}, [&](MapPoint point) {
-        return std::tuple(GeomPlane::distance(point, center), point.x, point.y);
-    });
+    std::ranges::sort(candidates, {},
+                      [&](MapPoint point) { return std::tuple(GeomPlane::distance(point, center), point.x, point.y); });
     return candidates;
 }
 
@@ -87,8 +87,9 @@ std::optional<Path> findCampfireSeat(const Unit& unit, const Ref<Tile>& center, 
         return std::abs(tile.x - center->x) + std::abs(tile.y - center->y) == 1 && !excluded.contains(tile);
     };
     if (isSeat(*unit.tile)) return std::nullopt;
-    return unit.map->findPath(unit.tile, center,
-                              {.walkLevel = unit.walkLevel, .size = unit.size, .endTileMap = isSeat, .occupiedCheckUnit = &unit});
+    return unit.map->findPath(
+        unit.tile, center,
+        {.walkLevel = unit.walkLevel, .size = unit.size, .endTileMap = isSeat, .occupiedCheckUnit = &unit});
 }
 
 void dirtyRect(int dirtyX, int dirtyY, int minX, int maxX, int minY, int maxY, const Callback<void(int, int)>& visit,
@@ -149,11 +150,13 @@ std::vector<PetSpot> preparePetBattle(const TileSet& area, const Tile& center, c
     double maxScore = kLeastPetScore;
     for (const Ref<Tile>& tile : tileMapToArr(area)) {
         if (!tile->getWalkable()) continue;
-        const engine::Vec2 foot = GeomPlane::intersect(center.x, center.y, axis, tile->x, tile->y, axis + pi / 2).value_or(middle);
+        const engine::Vec2 foot =
+            GeomPlane::intersect(center.x, center.y, axis, tile->x, tile->y, axis + pi / 2).value_or(middle);
         const double turn = std::abs(GeomPlane::angle(middle, foot) - axis);
         const bool isBeyond = std::min(turn, 2 * pi - turn) > pi / 2;
         const double score = GeomPlane::distance(middle, foot) * (isBeyond ? -1 : 1);
-        spots.push_back({.score = score, .tile = tile, .offsetScale = 1 + GeomPlane::distance(foot, {tile->x, tile->y})});
+        spots.push_back(
+            {.score = score, .tile = tile, .offsetScale = 1 + GeomPlane::distance(foot, {tile->x, tile->y})});
         maxScore = std::max(maxScore, score);
     }
     for (PetSpot& spot : spots) spot.percent = spot.score / maxScore;
@@ -209,7 +212,8 @@ Ref<Tile> getScreenOutTile(const Ref<Tile>& center, const Tile& near, double bor
     for (const Ref<Tile>& tile : spreadArea(*map, center).area) {
         if (screen.contains(map->mapToScreen(map->tileToMap(tile)))) continue;
         const double distance = distanceBetween(*tile, near);
-        if (distance <= distanceBetween(*tile, *center) && (!best || distance < distanceBetween(*best, near))) best = tile;
+        if (distance <= distanceBetween(*tile, *center) && (!best || distance < distanceBetween(*best, near)))
+            best = tile;
     }
     return best;
 }

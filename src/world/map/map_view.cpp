@@ -102,7 +102,9 @@ TweenId Map::tweenToUnit(const Ref<ClipOnMap>& unit, double frames, Callback<voi
 }
 
 void Map::scrollToUnit(const Ref<ClipOnMap>& unit, double tight, Callback<void()> onComplete) {
-    const auto within = [](MapPoint distance, double most) { return std::abs(distance.x) < most && std::abs(distance.y) < most; };
+    const auto within = [](MapPoint distance, double most) {
+        return std::abs(distance.x) < most && std::abs(distance.y) < most;
+    };
     const auto loop = make<LoopId>();
     *loop = MapFrameManager::startLoop(this, [=, this](const Tick& tick) {
         const MapPoint before(x, y);

@@ -183,7 +183,8 @@ void Tile::clearAssetsByName(const std::string& assetName) {
     namespace action = engine::action;
     for (auto& [place, markers] : assetsMap) {
         if (const auto marker = markers.extract(assetName)) {
-            marker.mapped().sprite->runAction(action::sequence({action::fadeOut(kAssetFadeSeconds), action::removeSelf()}));
+            marker.mapped().sprite->runAction(
+                action::sequence({action::fadeOut(kAssetFadeSeconds), action::removeSelf()}));
         }
     }
 }

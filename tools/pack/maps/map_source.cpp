@@ -49,10 +49,8 @@ public:
     Value compile() {
         addPlugs();
         for (const Line& line : source_.statements) addStatement(line);
-        return Value::object({{"setup", source_.setup()},
-                              {"mapData", mapData()},
-                              {"eventData", events_},
-                              {"eventLinkData", links()}});
+        return Value::object(
+            {{"setup", source_.setup()}, {"mapData", mapData()}, {"eventData", events_}, {"eventLinkData", links()}});
     }
 
 private:
@@ -121,7 +119,8 @@ private:
         for (int x = 0; x < width_; ++x) {
             for (int y = 0; y < height_; ++y) {
                 const Cell cell = cellAt(x, y);
-                for (size_t i = 0; i < cell.size(); ++i) stacks[i].push_back(paletteIndex(i ? objects : grounds, cell[i]));
+                for (size_t i = 0; i < cell.size(); ++i)
+                    stacks[i].push_back(paletteIndex(i ? objects : grounds, cell[i]));
             }
         }
         Value data = Value::object({{"name", source_.title},
@@ -141,7 +140,8 @@ private:
 
     /// A plug over the cells of each open doorway that lie on its edge.
     void addPlugs() {
-        const Area edges[] = {{0, 0, width_, 1}, {width_ - 1, 0, 1, height_}, {0, height_ - 1, width_, 1}, {0, 0, 1, height_}};
+        const Area edges[] = {
+            {0, 0, width_, 1}, {width_ - 1, 0, 1, height_}, {0, height_ - 1, width_, 1}, {0, 0, 1, height_}};
         for (int side = 0; side < std::ssize(edges); ++side) {
             std::optional<Area> plug;
             for (int x = edges[side].x; x < edges[side].x + edges[side].w; ++x) {
@@ -157,8 +157,17 @@ private:
     }
 
     static Value eventRecord(const std::string& tag, const Area& area) {
-        return Value::object({{"tag", tag}, {"x", area.x}, {"y", area.y}, {"w", area.w}, {"h", area.h}, {"ox", area.x},
-                              {"oy", area.y}, {"name", tag}, {"info", ""}, {"condition", ""}, {"param", ""}});
+        return Value::object({{"tag", tag},
+                              {"x", area.x},
+                              {"y", area.y},
+                              {"w", area.w},
+                              {"h", area.h},
+                              {"ox", area.x},
+                              {"oy", area.y},
+                              {"name", tag},
+                              {"info", ""},
+                              {"condition", ""},
+                              {"param", ""}});
     }
 
     /// "12,7", "12,7/3x2" or "@place".
@@ -172,7 +181,8 @@ private:
         Area area;
         std::tie(area.x, area.y) = parsePair(parts.at(0), ",", place);
         if (parts.size() > 1) std::tie(area.w, area.h) = parsePair(parts[1], "x", place);
-        if (area.x < 0 || area.y < 0 || area.w < 1 || area.h < 1 || area.x + area.w > width_ || area.y + area.h > height_) {
+        if (area.x < 0 || area.y < 0 || area.w < 1 || area.h < 1 || area.x + area.w > width_ ||
+            area.y + area.h > height_) {
             failAt(place, "{} lies outside the grid", text);
         }
         return area;

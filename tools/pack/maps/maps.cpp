@@ -132,7 +132,8 @@ private:
                 if (walk.plan.at(x, y) == kRootKey && root.isNull()) root = roomNode(walk, x, y, std::nullopt);
             }
         }
-        if (rooms == 0 || walk.visited.size() != rooms) failAt(walk.plan.place, "not all rooms are joined to {}", kRootKey);
+        if (rooms == 0 || walk.visited.size() != rooms)
+            failAt(walk.plan.place, "not all rooms are joined to {}", kRootKey);
         return root;
     }
 

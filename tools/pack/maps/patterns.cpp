@@ -140,7 +140,8 @@ double stars(double u, double v) {
 }
 
 double clouds(double u, double v) {
-    return ramp(0.45, 0.85, 0.55 * noise(u, v, 3, 7, 80) + 0.3 * noise(u, v, 7, 15, 81) + 0.15 * noise(u, v, 18, 33, 82));
+    return ramp(0.45, 0.85,
+                0.55 * noise(u, v, 3, 7, 80) + 0.3 * noise(u, v, 7, 15, 81) + 0.15 * noise(u, v, 18, 33, 82));
 }
 
 using Pattern = double (*)(double u, double v);
@@ -240,7 +241,8 @@ Picture groundPicture(const Surface& surface, int column, int row, bool ragged) 
         Color color = colorAt(surface, column + x, row + y);
         if (!ragged) return color;
         const double outside = std::hypot(std::max({0.0, -x, x - 1}), std::max({0.0, -y, y - 1}));
-        const double reach = 0.03 + 0.15 * noise(column + x, row + y, 8, 100) + 0.06 * noise(column + x, row + y, 33, 101);
+        const double reach =
+            0.03 + 0.15 * noise(column + x, row + y, 8, 100) + 0.06 * noise(column + x, row + y, 33, 101);
         color.a = static_cast<float>(ramp(reach + 0.008, reach - 0.008, outside));
         return color;
     });

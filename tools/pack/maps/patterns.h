@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/pack/pictures/picture.h"
 #include "tools/pack/pictures/color.h"
+#include "tools/pack/pictures/picture.h"
 
 #include <array>
 #include <string>
