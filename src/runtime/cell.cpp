@@ -16,6 +16,25 @@ bool isWhole(double number) {
     return std::abs(number) < kWholeLimit && number == std::trunc(number);
 }
 
+/// Most cells are a few digits with at most one point. Both sides of the division are exact, so it rounds correctly.
+std::optional<double> readShortDecimal(std::string_view text) {
+    constexpr std::size_t kExactDigits = 15;
+    if (text.size() > kExactDigits || text.empty() || text == ".") return std::nullopt;
+    std::int64_t digits = 0;
+    std::int64_t scale = 0; // until the point
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + (c - '0');
+            scale *= 10;
+        } else if (c == '.' && scale == 0) {
+            scale = 1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return scale > 1 ? static_cast<double>(digits) / static_cast<double>(scale) : static_cast<double>(digits);
+}
+
 std::optional<double> readUnsigned(std::string_view digits) {
     if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.')) return std::nullopt;
     const char* end = digits.data() + digits.size();
@@ -34,6 +53,7 @@ std::optional<double> readUnsigned(std::string_view digits) {
 }
 
 std::optional<double> toNumber(std::string_view text) {
+    if (const auto number = readShortDecimal(text)) return number;
     text = StringUtil::trimmedView(text);
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+')) text.remove_prefix(1);

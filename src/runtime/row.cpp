@@ -2,8 +2,6 @@
 
 #include "runtime/sheet.h"
 
-using Kind = Sheet::Slot::Kind;
-
 Column::Column(std::string_view prefix, std::int64_t number) : numbered_(prefix) {
     numbered_ += TextId(number).view();
     name_ = numbered_;
@@ -25,17 +23,17 @@ Cell Row::operator[](const Column& column) const {
 
 bool Row::has(const Column& column) const {
     const auto& slot = sheet().slot(index_, column.name());
-    return slot.kind == Kind::Number || slot.length > 0;
+    return slot.isNumber() || slot.length() > 0;
 }
 
 bool Row::isSet(const Column& column) const {
     const auto& slot = sheet().slot(index_, column.name());
-    return slot.number != 0 || slot.length > 0;
+    return slot.number() != 0 || slot.length() > 0;
 }
 
 std::optional<double> Row::numberIf(const Column& column) const {
     const auto& slot = sheet().slot(index_, column.name());
-    return slot.kind == Kind::Number ? slot.number : toNumber(sheet().textOf(slot));
+    return slot.isNumber() ? slot.number() : toNumber(sheet().textOf(slot));
 }
 
 std::optional<int> Row::integerIf(const Column& column) const {

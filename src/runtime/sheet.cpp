@@ -5,18 +5,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 namespace {
 
-using Kind = Sheet::Slot::Kind;
-
-constexpr std::size_t kLongestCell = (std::size_t{1} << 24) - 1;
-constexpr Sheet::Slot kAbsent;
-
-Sheet::Slot numberSlot(double number) {
-    return {.number = number, .kind = Kind::Number};
-}
+constexpr Sheet::Slot kNoCell;
 
 /// Calls `visit` with each cell of the line and its index. Only the last cell is trimmed.
 template <class Visit>
@@ -33,6 +27,15 @@ bool mayHoldEscapes(std::string_view text) {
     return std::ranges::any_of(text, [](char c) { return c == '&' || c == '_'; });
 }
 
+}
+
+Sheet::Slot Sheet::Slot::ofNumber(double number) {
+    return Slot(std::bit_cast<std::uint64_t>(std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number));
+}
+
+Sheet::Slot Sheet::Slot::ofText(std::size_t offset, std::size_t length) {
+    if (length >> kLengthBits != 0 || offset >> kOffsetBits != 0) fail("there is too much text for a sheet");
+    return Slot(kAbsent + 1 + (offset << kLengthBits | length));
 }
 
 /// Cells point into the file's text where they can. Changed ones go behind it once nothing looks into it any more.
@@ -71,16 +74,16 @@ private:
         const auto translated = reading_.translate ? reading_.translate(key, column) : std::nullopt;
         if (translated) text = *translated;
         if (reading_.castToNumber) {
-            if (const auto number = toNumber(text)) return numberSlot(*number);
+            if (const auto number = toNumber(text)) return Slot::ofNumber(*number);
         }
         if (!translated && !mayHoldEscapes(text)) return inFile(text);
         const std::size_t start = changed_.size();
         changed_ += CsvParser::escapeMiscellaneous(text);
-        return sheet_.textSlot(file_.size() + start, changed_.size() - start);
+        return Slot::ofText(file_.size() + start, changed_.size() - start);
     }
 
     Slot inFile(std::string_view text) const {
-        return sheet_.textSlot(text.empty() ? 0 : static_cast<std::size_t>(text.data() - file_.data()), text.size());
+        return Slot::ofText(text.empty() ? 0 : static_cast<std::size_t>(text.data() - file_.data()), text.size());
     }
 
     Sheet& sheet_;
@@ -101,20 +104,20 @@ Sheet::Sheet(std::string_view name, const NamedCells& cells, std::string_view ke
             columns_.push_back(column);
             slots_.emplace_back();
         }
-        const Slot filled = cell.isNumber() ? numberSlot(cell.number()) : append(cell.text());
-        slots_[place->second] = cell.isAbsent() ? kAbsent : filled;
+        const Slot filled = cell.isNumber() ? Slot::ofNumber(cell.number()) : append(cell.text());
+        slots_[place->second] = cell.isAbsent() ? kNoCell : filled;
     }
     records_.push_back({.key = append(key), .line = line, .digest = digestOf(0)});
 }
 
 const Sheet::Slot& Sheet::slot(std::uint32_t row, std::string_view column) const {
     const auto found = columnIndex_.find(column);
-    return found == columnIndex_.end() ? kAbsent : slots_[row * columns_.size() + found->second];
+    return found == columnIndex_.end() ? kNoCell : slots_[row * columns_.size() + found->second];
 }
 
 Cell Sheet::cellOf(const Slot& slot) const {
-    if (slot.kind == Kind::Number) return slot.number;
-    return slot.kind == Kind::Text ? Cell(textOf(slot)) : Cell();
+    if (slot.isNumber()) return slot.number();
+    return slot.isAbsent() ? Cell() : Cell(textOf(slot));
 }
 
 std::uint64_t Sheet::digestOf(std::uint32_t row) const {
@@ -122,19 +125,15 @@ std::uint64_t Sheet::digestOf(std::uint32_t row) const {
     std::uint64_t digest = 0;
     for (std::size_t column = 0; column < columns_.size(); ++column) {
         const Slot& slot = slots_[row * columns_.size() + column];
-        digest ^= slot.kind == Kind::Text ? TextHash()(textOf(slot)) : std::bit_cast<std::uint64_t>(slot.number);
-        digest = (std::rotl(digest, 29) + static_cast<std::uint64_t>(slot.kind)) * kMixer;
+        if (!slot.isAbsent()) {
+            digest ^= slot.isNumber() ? std::bit_cast<std::uint64_t>(slot.number()) : TextHash()(textOf(slot));
+        }
+        digest = (std::rotl(digest, 29) + (slot.isNumber() ? 1 : 0)) * kMixer;
     }
     return digest;
 }
 
-Sheet::Slot Sheet::textSlot(std::size_t offset, std::size_t length) const {
-    if (length > kLongestCell || !std::in_range<std::uint32_t>(offset)) fail("a cell of \"{}\" is too long", name_);
-    return {
-        .offset = static_cast<std::uint32_t>(offset), .length = static_cast<std::uint32_t>(length), .kind = Kind::Text};
-}
-
 Sheet::Slot Sheet::append(std::string_view text) {
     text_ += text;
-    return textSlot(text_.size() - text.size(), text.size());
+    return Slot::ofText(text_.size() - text.size(), text.size());
 }

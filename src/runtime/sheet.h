@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "runtime/row.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,13 +24,32 @@ using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 /// The storage behind `Row`: a table that never changes, whose text cells point into one buffer.
 class Sheet {
 public:
-    struct Slot {
-        enum class Kind : std::uint8_t { Absent, Number, Text };
+    /// A cell in eight bytes: a double, or the place of a text packed into the bits that a NaN leaves free.
+    class Slot {
+    public:
+        /// Absent.
+        constexpr Slot() = default;
+        static Slot ofNumber(double number);
+        /// An `Error` when the text is too long, or lies too far back.
+        static Slot ofText(std::size_t offset, std::size_t length);
 
-        double number = 0;
-        std::uint32_t offset = 0;
-        std::uint32_t length : 24 = 0;
-        Kind kind : 8 = Kind::Absent;
+        bool isAbsent() const { return bits_ == kAbsent; }
+        bool isNumber() const { return bits_ < kAbsent; }
+        /// Each is 0 for a slot of another kind.
+        double number() const { return isNumber() ? std::bit_cast<double>(bits_) : 0; }
+        std::size_t offset() const { return place() >> kLengthBits; }
+        std::size_t length() const { return place() & ((1 << kLengthBits) - 1); }
+
+    private:
+        /// The bits of a negative NaN. Texts count up from just above it.
+        static constexpr std::uint64_t kAbsent = 0xFFF8'0000'0000'0000;
+        static constexpr int kLengthBits = 22;
+        static constexpr int kOffsetBits = 28;
+
+        explicit Slot(std::uint64_t bits) : bits_(bits) {}
+        std::uint64_t place() const { return bits_ > kAbsent ? bits_ - kAbsent - 1 : 0; }
+
+        std::uint64_t bits_ = kAbsent;
     };
 
     struct Record {
@@ -56,14 +76,13 @@ public:
 
     /// An absent slot for an unknown column.
     const Slot& slot(std::uint32_t row, std::string_view column) const;
-    std::string_view textOf(const Slot& slot) const { return {text_.data() + slot.offset, slot.length}; }
+    std::string_view textOf(const Slot& slot) const { return {text_.data() + slot.offset(), slot.length()}; }
     Cell cellOf(const Slot& slot) const;
     std::uint64_t digestOf(std::uint32_t row) const;
 
 private:
     class Parser;
 
-    Slot textSlot(std::size_t offset, std::size_t length) const;
     Slot append(std::string_view text);
 
     std::string name_;
