@@ -58,6 +58,7 @@ TEST_F(PackSheets, EnglishGoesToTheTranslationTables) {
 
 TEST_F(PackSheets, FaultsAreToldWithFileAndLine) {
     build({{"a/res/icon/x.txt", ""},
+           {"a/res/sound.lu", "{onUpdate = function() end}"},
            {"a/sheets/item.sheet", "@ref next* item\n@ref pic icon/*.txt\n1: next=0 pic=x\n2: next_2=1~2;1:5\n"}});
     const auto adding = [](const char* text) { return Files{{"b/sheets/item.sheet", text}}; };
     expectFaults({
@@ -73,6 +74,7 @@ TEST_F(PackSheets, FaultsAreToldWithFileAndLine) {
         {adding("id | a\n3 | 1 | 2"), "item.sheet:2: this row has more cells"},
         {adding("@ref nxt item"), "the sheet has no column nxt"},
         {{{"b/texts.txt", "{1}天 // {2} days"}}, "b/texts.txt:1: only the English has {2}"},
+        {{{"b/res/a.lu", "{\nonUpdate = function() x = end }"}}, "content/b/res/a.lu:2: unexpected symbol"},
         {{{"b/res/a.json", "{"}}, "content/b/res/a.json"},
         {{{"b/res/icon/x.txt", ""}}, "res/icon/x.txt is already made by content/a/res/icon/x.txt"},
     });

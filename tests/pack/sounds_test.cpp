@@ -59,6 +59,14 @@ TEST_F(PackSounds, NotesSoundAtTheirPitchAndTime) {
     EXPECT_NEAR(pitchAt(decoded("sfx/low"), 1.1), 220, 10);
 }
 
+TEST_F(PackSounds, EveryWaveKeepsItsPitch) {
+    for (const char* options : {"wave=triangle", "wave=square", "wave=saw cutoff=900", "wave=noise resonance=80",
+                                "partials=1,2*0.3 damping=2 detune=6 vibrato=0.1"}) {
+        build({{"a/sounds/a.score", fmt::format("effect a reverb=0.1\n  tone {}: 500\n", options)}});
+        EXPECT_NEAR(pitchAt(decoded("sfx/a"), 0.5), 500, 25) << options;
+    }
+}
+
 TEST_F(PackSounds, MusicRepeatsShortTracksAndRingsOnIntoItsBeginning) {
     build({{"a/sounds/a.score", "music loop\n    tone step=0.5: .:6\n    long step=0.5: . . 300\n"}});
     const pack::Samples loop = decoded("bgm/loop");

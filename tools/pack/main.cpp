@@ -3,6 +3,11 @@
 
 #include <CLI/CLI.hpp>
 
+/// In the checked build the sanitizer's bookkeeping would take half of the time that every build waits for the pack.
+extern "C" const char* __asan_default_options() { // NOLINT(bugprone-reserved-identifier)
+    return "malloc_context_size=0:quarantine_size_mb=8:detect_stack_use_after_return=0";
+}
+
 int main(int count, char** arguments) {
     pack::Pack::Folders folders;
     CLI::App options("Builds Torchway's pack from its sources.");

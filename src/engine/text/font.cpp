@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "engine/files.h"
+#include "engine/text/font_files.h"
 
 #include <SDL_ttf.h>
 
@@ -12,8 +13,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kBuiltInPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr const char* kEmojiPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr int kMeasuringSize = 1024;
 constexpr double kEmojiWidth = 1.2;
 constexpr SDL_Color kInk{255, 255, 255, 255};
@@ -50,13 +49,13 @@ Font& Font::named(const std::string& path) {
 }
 
 Font& Font::builtIn() {
-    static Font* const font = open(kBuiltInPath, false);
-    if (!font) fail("cannot open {}: is fonts-wqy-microhei installed?", kBuiltInPath);
+    static Font* const font = open(font_files::kText, false);
+    if (!font) fail("cannot open {}: is fonts-wqy-microhei installed?", font_files::kText);
     return *font;
 }
 
 Font* Font::emoji() {
-    static Font* const font = open(kEmojiPath, true);
+    static Font* const font = open(font_files::kEmoji, true);
     return font;
 }
 

@@ -5,6 +5,7 @@
 #include "tools/pack/pictures/studio.h"
 #include "tools/records/join.h"
 
+#include <lua.hpp>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -22,6 +23,17 @@ std::string checkedXml(const SourceFile& file) {
     return text;
 }
 
+/// The game would take a script that does not compile for none at all.
+std::string checkedScript(const SourceFile& file) {
+    std::string text = file.read();
+    const std::string chunk = text.starts_with("return") ? text : "return " + text;
+    const std::unique_ptr<lua_State, void (*)(lua_State*)> lua(luaL_newstate(), lua_close);
+    if (luaL_loadbufferx(lua.get(), chunk.data(), chunk.size(), "=", "t") != LUA_OK) {
+        fail("{}{}", file.place().file, lua_tostring(lua.get(), -1)); // it begins with ":<line>:"
+    }
+    return text;
+}
+
 void copyFile(Pack& pack, const SourceFile& file) {
     const std::string path = file.name.substr(file.feature().size() + 1);
     const std::string extension = file.extension();
@@ -31,6 +43,8 @@ void copyFile(Pack& pack, const SourceFile& file) {
         writePicture(pack, path.substr(0, path.size() - extension.size()) + ".png", picture, place);
     } else if (extension == ".json") {
         pack.write(path, Json::encode(Json::decode(file.read(), place.file)), place);
+    } else if (extension == ".lu") {
+        pack.write(path, checkedScript(file), place);
     } else {
         pack.write(path, extension == ".plist" ? checkedXml(file) : file.read(), place);
     }

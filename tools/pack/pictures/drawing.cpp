@@ -1,6 +1,7 @@
 #include "tools/pack/pictures/drawing.h"
 
 #include "base/utf8.h"
+#include "engine/text/font_files.h"
 #include "tools/pack/pictures/effects.h"
 
 #include <SDL_ttf.h>
@@ -14,8 +15,6 @@ namespace {
 
 using engine::Image;
 
-constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-constexpr const char* kTextFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr int kGlyphSize = 109; // the one size that the emoji font has
 constexpr Size kEmojiSize{96, 96};
 constexpr int kTextHeight = 32;
@@ -70,12 +69,12 @@ Size fitted(Size natural, Size box, Fit fit) {
 }
 
 Drawing emojiDrawing(const std::string& emoji) {
-    return glyphDrawing(kEmojiFont, emoji, kEmojiSize);
+    return glyphDrawing(engine::font_files::kEmoji, emoji, kEmojiSize);
 }
 
 Drawing textDrawing(const std::string& text) {
     const int length = std::max(1, static_cast<int>(Utf8::length(text)));
-    return glyphDrawing(kTextFont, text, {length * kTextHeight, kTextHeight});
+    return glyphDrawing(engine::font_files::kText, text, {length * kTextHeight, kTextHeight});
 }
 
 PixelMaps::PixelMaps(const SourceFile& file) : file_(file.place().file) {
