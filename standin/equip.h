@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/equip/equip_ref.h"
+#include "proto/records/drop.h"
+#include "proto/records/equip.h"
+
+namespace standin {
+
+class Account;
+
+/// Refuses the request when the account has no such piece.
+proto::equipInfo& equipOf(Account& account, EquipId id);
+void pushEquip(Account& account, const proto::equipInfo& piece);
+
+/// A piece of that row, level and quality that nobody owns yet.
+proto::equipInfo rollEquip(Account& account, int baseID, int level = 1, int quality = 0);
+/// Gives the piece an id, stores and pushes it. It is bound unless it says otherwise. Refuses when the store is full.
+proto::serverReward grantEquip(Account& account, proto::equipInfo piece);
+/// Also out of the bag. Its gems go back to the store.
+void removeEquip(Account& account, EquipId id);
+
+}
