@@ -1,0 +1,14 @@
+#pragma once
+
+#include "proto/records/card.h"
+
+namespace standin {
+
+class Account;
+
+/// Gives the card an id, stores it as secured unless it says otherwise, and pushes it. Returns the id.
+std::int64_t addCard(Account& account, proto::cardInfo card);
+/// A new card of that kind, with its growth rolled.
+proto::cardInfo rollCard(Account& account, int kind);
+
+}
