@@ -1,4 +1,5 @@
 #include "base/not_built.h"
+#include "runtime/app.h"
 #include "runtime/ports.h"
 
 namespace runtime::ports {
@@ -8,7 +9,7 @@ void clearTextCaches() {
 }
 
 void resetScene() {
-    NOT_BUILT("MyApp::resetScene");
+    MyApp::resetScene();
 }
 
 }

@@ -1,25 +1,22 @@
-#include "base/not_built.h"
-#include "engine/director.h"
+#include "runtime/app.h"
 #include "ui/ports.h"
 
 namespace ui::ports {
 
-void setKeyBackCallback(Callback<void()>) {
-    NOT_BUILT("MyApp::setKeyBackCallback");
+void setKeyBackCallback(Callback<void()> callback) {
+    MyApp::setKeyBackCallback(std::move(callback));
 }
 
 void clearKeyBackCallback() {
-    NOT_BUILT("MyApp::clearKeyBackCallback");
+    MyApp::clearKeyBackCallback();
 }
 
 void exitApplication() {
-    NOT_BUILT("MyApp::exit");
-    engine::Director::quit();
+    MyApp::exit();
 }
 
 bool isSceneChanging() {
-    NOT_BUILT("MyApp::sceneChanging");
-    return false;
+    return MyApp::sceneChanging();
 }
 
 }

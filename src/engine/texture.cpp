@@ -57,6 +57,13 @@ Ref<Texture> load(const std::string& path) {
     return texture;
 }
 
+std::string summary() {
+    constexpr double kPixelsPerMegabyte = 1024 * 1024 / 4;
+    double pixels = 0;
+    for (const auto& [key, texture] : textures) pixels += texture->width() * texture->height();
+    return fmt::format("{} textures, {:.2f} MB", textures.size(), pixels / kPixelsPerMegabyte);
+}
+
 Ref<Texture> find(const std::string& key) {
     return findIn(textures, key);
 }

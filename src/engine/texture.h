@@ -57,6 +57,8 @@ Ref<Texture> find(const std::string& key);
 void add(const std::string& key, Ref<Texture> texture);
 void remove(const std::string& key);
 void clear();
+/// How many textures it holds, and how much memory they take.
+std::string summary();
 
 }
 

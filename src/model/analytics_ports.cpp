@@ -1,4 +1,6 @@
 #include "base/not_built.h"
+#include "model/order/info_order.h"
+#include "model/user/info_user.h"
 #include "runtime/ports.h"
 
 namespace runtime::ports {
@@ -6,20 +8,11 @@ namespace {
 
 class Models final : public AnalyticsModels {
 public:
-    Account account() const override {
-        NOT_BUILT("InfoUser: the player record");
-        return {};
-    }
+    Account account() const override { return {InfoUser::getID(), InfoUser::getOriginalID(), InfoUser::getServerID()}; }
 
-    std::optional<std::string> nickName() const override {
-        NOT_BUILT("InfoUser::getNickName");
-        return std::nullopt;
-    }
+    std::optional<std::string> nickName() const override { return InfoUser::getData().nickname.optional(); }
 
-    std::int64_t paidHundredths() const override {
-        NOT_BUILT("InfoOrder: the total paid");
-        return 0;
-    }
+    std::int64_t paidHundredths() const override { return InfoOrder::getTotalPay100(); }
 
     std::optional<int> arenaLevel() const override {
         NOT_BUILT("InfoArena: the division");

@@ -1,4 +1,5 @@
 #include "base/not_built.h"
+#include "model/user/info_user.h"
 #include "runtime/ports.h"
 
 namespace runtime::ports {
@@ -18,8 +19,7 @@ bool isLanguageClosed(const std::string&) {
 }
 
 std::string nickName() {
-    NOT_BUILT("InfoUser::getNickName");
-    return "";
+    return InfoUser::getNickName();
 }
 
 Cell playerHeroField(std::string_view) {

@@ -30,6 +30,8 @@ Ref<engine::Node> mainHud();
 bool isDialogOpening();
 /// Whether a story script or a tutorial hint is running.
 bool isStoryOpening();
+/// Adds the tip to a curtain that leads into the abyss or out of it. The seed picks the tip.
+void addAbyssHint(engine::Node& curtain, int seed);
 
 // ---- Widgets that know the player's items
 

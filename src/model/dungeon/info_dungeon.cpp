@@ -29,4 +29,17 @@ std::int64_t getMapSeed() {
     return 0;
 }
 
+int getAbyssMaxLevel() {
+    NOT_BUILT("InfoDungeon::getAbyssMaxLevel");
+    return 0;
+}
+
+void enterCamp() {
+    NOT_BUILT("InfoDungeon::enterCamp");
+}
+
+void retry() {
+    NOT_BUILT("InfoDungeon::retry");
+}
+
 }

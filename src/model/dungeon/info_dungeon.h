@@ -29,5 +29,8 @@ Title getTitle(int type, int dungeonID, int questID, int abyssSeed);
 
 /// The seed of the run's current map; 0 outside a run.
 std::int64_t getMapSeed();
+int getAbyssMaxLevel();
+void enterCamp();
+void retry();
 
 }

@@ -1,20 +1,18 @@
+#include "model/user/login_flow.h"
 #include "net/ports.h"
-
-#include "base/not_built.h"
 
 namespace net::ports {
 
 bool isKick() {
-    NOT_BUILT("InfoUser::isKick");
-    return false;
+    return InfoUser::isKick;
 }
 
 void afterLogin() {
-    NOT_BUILT("InfoUser::afterLogin");
+    InfoUser::afterLogin();
 }
 
-void report(int) {
-    NOT_BUILT("InfoUser::report");
+void report(int code) {
+    InfoUser::report(code);
 }
 
 }

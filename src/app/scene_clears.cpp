@@ -1,0 +1,67 @@
+#include "app/my_app.h"
+#include "base/error.h"
+#include "model/hero/info_hero.h"
+#include "rules/rantile.h"
+#include "runtime/global.h"
+#include "runtime/looper.h"
+#include "runtime/manager_info.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/sound.h"
+#include "ui/alert.h"
+#include "ui/layer_config.h"
+#include "ui/list.h"
+#include "ui/pop_manager.h"
+#include "ui/transition.h"
+#include "ui/ui_manager.h"
+#include "world/clip/clip.h"
+#include "world/clip/festival_utils.h"
+#include "world/clip/portrait_manager.h"
+#include "world/map/map_focus.h"
+#include "world/map/map_font.h"
+#include "world/map/map_frame_manager.h"
+
+namespace MyApp {
+namespace {
+
+/// A comment keeps the place of a module that is not built.
+constexpr void (*kSceneClears[])() = {
+    [] { globalScene = {}; }, LayerConfig::clearPopLocked, LayerConfig::clearUiExist, PopManager::clear,
+    ManagerInfo::clear, Looper::clear, MapFrameManager::clear,
+    // Console::clear
+    Alert::clear, UIManager::clear,
+    // HintManager::clear
+    // POP_dialog::clear
+    // POP_curtain::clear
+    // POP_drama::clear
+    // DramaManager::clear
+    Clip::clear, List::clearCellPool, MapFont::clearCellPool, Transition::clear,
+    // Monster: noCheckBattle
+    // WarMachine::clear
+    // TeamManager::clear
+    // GuideManager::clear
+    Sound::clear,
+    // InfoFarm::clear
+    // InfoExchange::clear
+    // InfoFishing::clear
+    InfoHero::clear,
+    // InfoUnion::clearOnScene
+    // WarMachine::clearOnScene
+    // OnlineCamp::clearOnScene
+    // OnlineChat::clearOnScene
+    // CampUtils::clearOnScene
+    FestivalUtils::clearOnScene, RefreshManager::clearCache,
+    // LinesManager::clearCache
+    // InfoOrder::clearCache
+    // InfoDungeon::clearCache
+    // InfoArena::clearOnScene
+    PortraitManager::clearOnScene, Rantile::clearOnScene, MapUtils::clearOnScene,
+    // FRAME_dungeon_battle::clearOnScene
+};
+
+}
+
+void clearScene() {
+    for (const auto clear : kSceneClears) protect(clear);
+}
+
+}

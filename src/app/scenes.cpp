@@ -1,0 +1,38 @@
+#include "app/login_scene.h"
+#include "app/my_app.h"
+#include "base/error.h"
+
+#include <map>
+
+namespace MyApp {
+namespace {
+
+/// Stands between any two other scenes, so that the pictures of the one are freed before the other is built.
+class TransitionScene : public engine::Scene {
+    void onEnter() override { resumeScene(); }
+    void onExit() override { clearScene(); }
+};
+
+template <class SceneClass>
+Ref<engine::Scene> build() {
+    return make<SceneClass>();
+}
+
+std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
+    {"LoginScene", build<LoginScene>},
+    {"TransitionScene", build<TransitionScene>},
+};
+
+}
+
+void registerScene(const std::string& name, Callback<Ref<engine::Scene>()> build) {
+    scenes[name] = std::move(build);
+}
+
+Ref<engine::Scene> buildScene(const std::string& name) {
+    const auto found = scenes.find(name);
+    if (found == scenes.end()) fail("there is no scene {}", name);
+    return found->second();
+}
+
+}

@@ -1,0 +1,27 @@
+#include "model/arena/info_arena.h"
+
+#include "base/not_built.h"
+
+namespace InfoArena {
+
+int getPoints() {
+    NOT_BUILT("InfoArena::getPoints");
+    return 0;
+}
+
+int getArea() {
+    NOT_BUILT("InfoArena::getArea");
+    return 0;
+}
+
+Row getDivision(int, int) {
+    NOT_BUILT("InfoArena::getDivision");
+    return {};
+}
+
+bool isArenaFrame(int) {
+    NOT_BUILT("InfoArena::isArenaFrame");
+    return false;
+}
+
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/row.h"
+
+/// The arena.
+namespace InfoArena {
+
+int getPoints();
+int getArea();
+Row getDivision(int points, int area);
+bool isArenaFrame(int frameID);
+
+}

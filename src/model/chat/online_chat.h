@@ -1,0 +1,10 @@
+#pragma once
+
+/// The chat.
+namespace OnlineChat {
+
+void clearOnlineStat();
+void refreshOnlineSetup();
+void tryReconnect();
+
+}

@@ -1,0 +1,25 @@
+#include "model/home/info_home.h"
+
+#include "base/not_built.h"
+
+namespace InfoHome {
+
+bool inMap() {
+    NOT_BUILT("InfoHome::inMap");
+    return false;
+}
+
+std::optional<int> getCurrentMapItem() {
+    NOT_BUILT("InfoHome::getCurrentMapItem");
+    return std::nullopt;
+}
+
+void enter(int) {
+    NOT_BUILT("InfoHome::enter");
+}
+
+void resetMap() {
+    NOT_BUILT("InfoHome::resetMap");
+}
+
+}

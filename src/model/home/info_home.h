@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+/// The player's home.
+namespace InfoHome {
+
+bool inMap();
+std::optional<int> getCurrentMapItem();
+void enter(int mapItem);
+void resetMap();
+
+}

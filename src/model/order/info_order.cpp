@@ -1,0 +1,17 @@
+#include "model/order/info_order.h"
+
+#include "base/not_built.h"
+
+namespace InfoOrder {
+
+double getTotalPay() {
+    NOT_BUILT("InfoOrder::getTotalPay");
+    return 0;
+}
+
+std::int64_t getTotalPay100() {
+    NOT_BUILT("InfoOrder::getTotalPay100");
+    return 0;
+}
+
+}

@@ -1,0 +1,157 @@
+// The fixed orders of a login. A comment keeps the place of a model that is not built.
+
+#include "model/hero/info_hero.h"
+#include "model/hero/info_hero_sp.h"
+#include "model/tavern/info_tavern.h"
+#include "model/user/info_user.h"
+#include "model/user/init_loading.h"
+#include "runtime/ta_helper.h"
+
+namespace InfoUser {
+namespace loading {
+
+const std::vector<Step> kSteps = {
+    {query, "加载玩家信息"},
+    // InfoChapter, "加载章节"
+    // InfoPet, "加载宠物"
+    // InfoPetHatch, "加载宠物"
+    // InfoDungeon, "加载地城"
+    // InfoItem, "加载物品"
+    // InfoEquip, "加载装备"
+    // InfoCard, "加载怪物卡片"
+    // InfoSigil, "加载魔纹"
+    // InfoArtifact, "加载饰物"
+    {InfoHero::query, "加载佣兵"},
+    // InfoMail, "加载邮件"
+    // InfoMailPerson, "加载个人邮件"
+    // OnlineChat, "加载聊天信息"
+    {initQueryDust, "加载尘封"},
+    // InfoActv, "加载活动"
+    {initQueryActv, "加载活动"},
+    {initQuery, "初始化"},
+};
+
+const std::vector<Route> kDustRoutes = {
+    // InfoDust
+    // InfoDustAchieve
+    // InfoDustPass
+    // InfoDustAttrManual
+};
+
+const std::vector<Route> kActvRoutes = {
+    // InfoCharge
+    // InfoFestival
+    // InfoMygift
+    // InfoActvAchieve
+    // InfoActvMonster
+    // InfoActvStage
+    // InfoActvRecord
+    // InfoBpOverall
+    // InfoBp
+    // InfoBpAchieve
+    // InfoActvTurntable
+    // InfoBack
+    // InfoBackRecord
+    // InfoBackAchieve
+    // InfoPetFeed
+    // InfoCore
+};
+
+/// The order matters, since some models act beyond themselves: InfoLang, for one, changes the language.
+const std::vector<Route> kMainRoutes = {
+    // InfoItemLimit
+    // InfoGuide
+    // InfoBuilding
+    // InfoKanban
+    // InfoQuest
+    // InfoMission
+    // InfoGather
+    // InfoFurnace
+    route<proto::tavern_query, InfoTavern::onQuery>,
+    // InfoShop
+    // InfoModao
+    // InfoBag
+    // InfoQuickSlots
+    // InfoOrder
+    // InfoTaskQuest
+    // InfoMirror
+    // InfoFunction
+    // InfoTravel
+    // InfoArena
+    // InfoAchieve
+    // InfoRecordFest
+    // InfoRecordMonth
+    // InfoPaygift
+    // InfoLikes
+    // InfoFarm
+    // InfoExchange
+    // InfoWild
+    // InfoGacha
+    // InfoManualMonster
+    // InfoFishing
+    // InfoAbyssGift
+    // InfoRanking
+    // InfoIllusion
+    // InfoConsume
+    // InfoVars
+    // InfoProbup
+    // InfoCampfire
+    // InfoTower
+    // InfoAbyssPass
+    // InfoAbyssReward
+    route<proto::hero_sp_query, InfoHeroSp::onQuery>,
+    // InfoBook
+    // InfoItemShop
+    // InfoNaraka
+    // InfoMaruka
+    // InfoUserShow
+    // InfoManualReward
+    // InfoHome
+    // InfoDelayItem
+    // InfoAbyssArea
+    // InfoService
+    // InfoArmory
+    // InfoRebate
+    // InfoWorld
+    // InfoParams
+    // InfoManual
+    // InfoLang
+    // InfoFirstAchieve
+    // InfoUnion
+};
+
+}
+
+namespace {
+
+constexpr void (*kReconnectClears[])() = {
+    clear,
+    // InfoKanban::clear
+    // InfoPaygift::clear
+    // OnlineChat::clear
+    TaHelper::clearOnReconnect,
+    // InfoShop::clear
+    // InfoFarm::clear, with its reconnect flag
+    // InfoHome::clearOnReconnect
+    // InfoArena::clearOnReconnect
+    // InfoFestival::clearOnReconnect
+    // InfoAbyssGift::clearOnReconnect
+    // InfoFishing::clearOnReconnect
+    // InfoGacha::clearOnReconnect
+    // InfoHomeAlchemy::clearOnReconnect
+    // InfoHomeCraft::clearOnReconnect
+    // InfoNaraka::clearOnReconnect
+    // InfoUnion::clearOnReconnect
+    // InfoDust::clearOnReconnect
+    // InfoSigil::clearOnReconnect
+    // InfoArtifact::clearOnReconnect
+    // bpExpAlready: the battle-pass experience that was shown today
+};
+
+}
+
+void clearOnReconnect() {
+    for (const auto clearCaches : kReconnectClears) clearCaches();
+}
+
+}

@@ -1,0 +1,83 @@
+#include "driver/game_fixture.h"
+
+#include "app/entry.h"
+#include "app/my_app.h"
+#include "engine/desktop_host.h"
+#include "engine/director.h"
+#include "model/user/login_flow.h"
+#include "runtime/config.h"
+#include "runtime/global.h"
+#include "standin/login.h"
+#include "ui/transition.h"
+
+namespace {
+
+class EmptyScene : public engine::Scene {
+    void onEnter() override { MyApp::onSceneEnter(*this); }
+    void onExit() override { MyApp::onSceneExit(); }
+};
+
+}
+
+void GameFixture::SetUp() {
+    ServerFixture::SetUp();
+    config.set("lang", "cn");
+    config.set("appVersion", "1.0");
+    MyApp::registerScene("EmptyScene", [] { return make<EmptyScene>(); });
+    engine::desktop_host::setOperation("Login", [this] {
+        return Value::object({{"rs", "success"}, {"user_id", userId}, {"token", "token"}, {"channel_type", 1}});
+    });
+}
+
+void GameFixture::TearDown() {
+    // The scene's exit still needs the toolkit, which the base fixtures take down.
+    engine::Director::replaceScene(make<engine::Scene>());
+    engine::Director::step(0);
+    ServerFixture::TearDown();
+}
+
+standin::Account& GameFixture::account() {
+    return standin::channelAccount(server(), userId);
+}
+
+void GameFixture::setLanguage(const std::string& lang) {
+    config.set("lang", lang);
+    ServerFixture::setLanguage(lang);
+}
+
+void GameFixture::launch() {
+    const bool isDirect = !config["dafu"].isSet() && !config["shijie"].isSet();
+    if (!config.has("server_host")) config.set("server_host", "127.0.0.1");
+    if (!config.has("server_port")) config.set("server_port", isDirect ? server().port() : server().web().port());
+    applyConfig(config);
+    appentry();
+    const auto reached = reachesScene(MyApp::sceneName());
+    if (!reached) fail("{}", reached.message());
+}
+
+testing::AssertionResult GameFixture::reachesScene(const std::string& name) {
+    const bool isThere = waitUntil([&] { return MyApp::sceneName() == name && !Transition::exists(); });
+    return testing::AssertionResult(isThere) << "the scene is " << MyApp::sceneName();
+}
+
+void GameFixture::logIn() {
+    QUICK_TEST_SCENE = "EmptyScene";
+    launch();
+    load([this](const auto& done, const auto& failed) {
+        InfoUser::loginQudao({.user_id = userId, .token = "token"}, {.onSuccess = done, .onFailure = failed});
+    });
+    global.loginLoadOver = true;
+    global.loginFrameOver = true;
+    forgetRequests();
+}
+
+void GameFixture::reload() {
+    load([](const auto& done, const auto& failed) { InfoUser::loadInitData(done, failed, {}); });
+}
+
+void GameFixture::load(const std::function<void(const Callback<void()>&, const Callback<void()>&)>& start) {
+    const auto isLoaded = std::make_shared<std::optional<bool>>();
+    start([isLoaded] { *isLoaded = true; }, [isLoaded] { *isLoaded = false; });
+    if (waitUntil([&] { return isLoaded->has_value(); }) && **isLoaded) return;
+    fail("the login did not get through; it sent: {}", fmt::join(requestNames(), ", "));
+}

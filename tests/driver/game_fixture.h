@@ -1,0 +1,39 @@
+#pragma once
+
+#include "driver/server_fixture.h"
+
+/// The real application beside the stand-in. Most journeys prepare `account()`, call `logIn()` and open their screen:
+///
+///     account().state<proto::tavernInfo>().count = 9;
+///     logIn();
+///     FRAME_tavern::open();
+class GameFixture : public ServerFixture {
+public:
+    /// The player's account at the stand-in, which is made on first use. It is that of the host's channel login.
+    standin::Account& account();
+
+    /// Starts the application in an empty scene and logs in by the real messages, which load every model. It passes
+    /// by the login screen, and forgets the requests so far.
+    void logIn();
+    /// Loads every model again, after the test has changed the account.
+    void reload();
+
+    /// Starts the application as the hot update does, and waits for its first scene.
+    void launch();
+    /// Waits until the scene of that name runs and its curtain has opened.
+    [[nodiscard]] testing::AssertionResult reachesScene(const std::string& name);
+
+    void setLanguage(const std::string& lang) override;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// The host's configuration: direct mode against the stand-in, unless the test says otherwise before it starts.
+    Value config = Value::object();
+    /// Whom the host's channel login names.
+    std::string userId = "tester";
+
+private:
+    void load(const std::function<void(const Callback<void()>&, const Callback<void()>&)>& start);
+};
