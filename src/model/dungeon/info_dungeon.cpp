@@ -19,7 +19,7 @@ bool isFixedTeam() {
     return false;
 }
 
-Title getTitle(int, int, int, int) {
+Title getTitle(int, const TextId&, int, std::int64_t) {
     NOT_BUILT("InfoDungeon::getTitle");
     return {};
 }
@@ -38,7 +38,7 @@ void enterCamp() {
     NOT_BUILT("InfoDungeon::enterCamp");
 }
 
-void retry() {
+void retry(std::optional<OnlineData>) {
     NOT_BUILT("InfoDungeon::retry");
 }
 

@@ -14,10 +14,15 @@
 class Astar;
 class ClipOnMap;
 class MapBackground;
+class Monster;
 struct AssembledMap;
+struct BattleLight;
+struct BattleParams;
 struct BorderLine;
+struct MapEvent;
 struct MapFile;
 struct RoomPlan;
+struct TeamCopies;
 namespace engine {
 class Sprite;
 class Tilemap;
@@ -198,6 +203,26 @@ public:
     /// The tile's light is summed again in the next frame.
     void addTileLightDirty(Tile& tile);
 
+    // ---- Battles (map_battle.cpp). A battle is fenced off, lit and zoomed to, and starts when the view has arrived.
+
+    /// Raised with true when a battle is prepared, and with false when it is over.
+    static constexpr Signal<bool> kBattleStateChange{"battle_state_change"};
+
+    /// The party against monsters. `centerMonster`, who started it, may be absent. Nothing happens during a battle.
+    void prepareBattle(const Ref<Tile>& centerTile, const Ref<MapEvent>& eventData, const Ref<Monster>& centerMonster,
+                       const BattleParams& additionalParams);
+    /// The stored teams that stand there, against each other; in the emulator monsters join too.
+    void prepareBattleCopy(const Ref<Tile>& centerTile, const Ref<MapEvent>& eventData,
+                           const BattleParams& createParams, const TeamCopies& copies);
+    void prepareBattleEmu(const Ref<Tile>& centerTile, const Ref<MapEvent>& eventData, const BattleParams& createParams,
+                          const TeamCopies& copies);
+    void battleOn(bool isTD = false);
+    void battleOff();
+    void cancelBattleLight();
+    double getBattleTileLight(const Tile& tile) const;
+    /// Applies the run's speed-up to a battle, unless the player has switched it off.
+    void refreshSpeedup();
+
     // ---- Read freely; changed only through the functions above.
 
     const double width;
@@ -240,6 +265,7 @@ public:
     bool isBattlePrepare = false;
     double battleZoom = 1;
     Ref<Tile> battleCenterTile;
+    Ref<BattleLight> battleLight;
 
     // Back to front.
     Ref<engine::Node> tileLayer;
