@@ -1,0 +1,261 @@
+// What is shown around a unit: auras, attached nodes, tints, its speech balloon and the marks of aiming.
+#include "base/utf8.h"
+#include "engine/action.h"
+#include "engine/sliced_sprite.h"
+#include "runtime/global.h"
+#include "runtime/looper.h"
+#include "runtime/math_util.h"
+#include "runtime/misc_config.h"
+#include "runtime/shader.h"
+#include "runtime/ubb.h"
+#include "ui/animation.h"
+#include "ui/labels.h"
+#include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
+#include "world/unit/unit.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using engine::Node;
+using std::numbers::pi;
+
+const LabelStyle kSpeechStyle{.size = 20, .color = engine::Color{79, 55, 42}, .outline = 0, .offsetY = 2};
+constexpr engine::Size kBalloonPadding{20, 10};
+constexpr engine::Size kLeastBalloon{60, 40};
+constexpr double kBalloonAboveHead = 5;
+constexpr double kBalloonFadeSeconds = 0.2;
+
+const std::string kSkillPointer = "skill_pointer";
+const std::map<std::string, int> footsZOrders{{kSkillPointer, 100}};
+constexpr double kFootScale = 1.2;
+
+/// One piece for each character, in the style that the markup gives it.
+std::vector<GroupPiece> piecesOf(const Ubb::Parsed& parsed, const LabelStyle& style) {
+    const Ubb::Style plain{*style.color, *style.size};
+    Ubb::Style running = plain;
+    std::vector<GroupPiece> pieces;
+    for (const auto& character : Utf8::characters(parsed.text)) {
+        Ubb::style(parsed.at(static_cast<int>(pieces.size()) + 1), running, plain);
+        pieces.emplace_back(character, style.with({.size = running.size, .color = running.color, .noLocal = true}));
+    }
+    return pieces;
+}
+
+LabelGroup speechLabels(const std::string& text, const LabelStyle& style) {
+    const Ubb::Parsed parsed = Ubb::parse(text);
+    if (parsed.text != text) {
+        return UIManager::createLabelGroup({0, 3, 0, 0}, piecesOf(parsed, style),
+                                           {.align = Style::left_in_center, .valign = Style::vtop, .yspace = 15});
+    }
+    const auto label = UIManager::createLabel({0, 4, 0, 0}, text, LabelStyle{.align = Style::center}.with(style));
+    return {.labels = {label}, .width = label->width, .height = label->height};
+}
+
+Ref<Node> balloonBox(engine::Size size) {
+    const auto box = make<engine::SlicedSprite>("#map_assets_say_ballon");
+    constexpr double kCap = 20;
+    constexpr double kStretched = 2;
+    const engine::Size picture = box->getContentSize();
+    box->setCaps({kCap, picture.width - kCap - kStretched, kCap, picture.height - kCap - kStretched});
+    box->setContentSize({std::max(size.width, kLeastBalloon.width), std::max(size.height, kLeastBalloon.height)});
+    box->setCascade(true);
+
+    const auto tail = box->add<engine::Sprite>("#map_assets_say_ballon_tail");
+    tail->setAnchor({0.5, 1});
+    tail->setPosition(box->getContentSize().width / 2 + 10, 5);
+    return box;
+}
+
+/// Waves between 20 and 220, in 32 frames.
+double shineOpacity(double frame) {
+    constexpr double kHalfWave = 16;
+    constexpr double kQuarter = kHalfWave / 2;
+    const double half = std::floor(frame / kHalfWave);
+    const double fromCrest = (frame - kQuarter - kHalfWave * half) / kQuarter;
+    const double level = (1 - fromCrest * fromCrest) * (std::fmod(half, 2) == 0 ? 1 : -1);
+    return (level + 1) * 100 + 20;
+}
+
+}
+
+Ref<Effect> Unit::addAura(const std::string& name, double depthOffset, std::optional<double> forceScale,
+                          const Ref<Node>& customLayer) {
+    if (global.noEffect) return {};
+    removeLastingEffect(name);
+    const auto effect = make<Effect>();
+    effect->load(name);
+    if (effect->clipType == CLIP_TYPE::SPINE) effect->refreshSpine();
+
+    const auto flattened = (customLayer ? customLayer : map->shadowLayer)->add<Node>();
+    flattened->setCascadeOpacity(true);
+    flattened->addChild(effect);
+    const double across =
+        forceScale.value_or(getFootWidth() / map->ptPerTile * effect->param["effect_scale"].number(1));
+    flattened->setScaleX(across);
+    flattened->setScaleY(across / 2);
+
+    // One that was held more than once is still there.
+    removeLastingEffect(name, true);
+    last_effects[name] = {.clip = effect, .wrapper = flattened, .zOffset = depthOffset};
+    draw();
+    return effect;
+}
+
+void Unit::addUI(const std::string& uiTag, const Ref<Node>& node, int onLayer, int depth) {
+    removeUI(uiTag);
+    const auto holder = make<Node>();
+    holder->addChild(node);
+    layerOf(*map.lock(), onLayer).addChild(holder, depth);
+    additionalUI[uiTag] = holder;
+    draw();
+}
+
+void Unit::removeUI(const std::string& uiTag) {
+    if (const auto removed = additionalUI.extract(uiTag)) removed.mapped()->removeFromParent();
+}
+
+double Unit::setBmpY() {
+    const double offset = EffectHolder::setBmpY();
+    for (const auto& [uiTag, holder] : additionalUI) {
+        holder->setPosition(drawX, -drawY + getZ());
+        holder->setDepth(depthAt(drawY));
+    }
+    refreshSayBallon(drawX, drawY);
+    return offset;
+}
+
+void Unit::setOpacity(double value) {
+    EffectHolder::setOpacity(value);
+    for (const auto& [avatarLayer, piece] : avatarMap) piece.node()->setOpacity(value);
+}
+
+void Unit::addColor(const std::string& colorTag, engine::Color color) {
+    if (!colorStack_) colorStack_.emplace();
+    if (colorStack_->try_emplace(colorTag, color).second) updateColor();
+}
+
+void Unit::removeColor(const std::string& colorTag) {
+    if (colorStack_ && colorStack_->erase(colorTag) > 0) updateColor();
+}
+
+void Unit::updateColor() {
+    if (!colorStack_) return;
+    const auto mixed = [this](std::uint8_t engine::Color::* channel) {
+        if (colorStack_->empty()) return 255.0;
+        const auto count = static_cast<double>(colorStack_->size());
+        double sum = 0;
+        for (const auto& [colorTag, color] : *colorStack_) sum += color.*channel;
+        return std::round(std::pow(sum / count / 255, 1 / count) * 255);
+    };
+    const engine::Color tint{mixed(&engine::Color::r), mixed(&engine::Color::g), mixed(&engine::Color::b)};
+    bmp->setColor(tint);
+    for (const auto& [avatarLayer, piece] : avatarMap) piece.picture()->setColor(tint);
+}
+
+void Unit::say(const std::string& text, double frames) {
+    say(text, frames, {});
+}
+
+void Unit::say(const std::string& text, double frames, const LabelStyle& style, engine::Vec2 offset) {
+    removeSay(true);
+    const LabelGroup speech = speechLabels(text, kSpeechStyle.with(style));
+    Balloon& balloon = sayBallon.emplace(Balloon{.node = make<Node>(),
+                                                 .width = speech.width + kBalloonPadding.width,
+                                                 .height = speech.height + kBalloonPadding.height,
+                                                 .offset = offset});
+    balloon.box = balloonBox({balloon.width, balloon.height});
+    balloon.node->setCascadeOpacity(true);
+    balloon.node->addChild(balloon.box);
+    for (const auto& label : speech.labels) balloon.node->addChild(label);
+
+    if (map) {
+        map->highLayer->addChild(balloon.node);
+        refreshSayBallon(drawX, drawY);
+    } else {
+        addChild(balloon.node);
+        balloon.node->setPosition(0, getTotalHeight() + balloon.height / 2 + kBalloonAboveHead);
+    }
+    balloon.node->setOpacity(0);
+    balloon.node->runAction(engine::action::fadeIn(kBalloonFadeSeconds));
+    if (frames <= 0) return;
+    const auto close = [this] { removeSay(); };
+    balloon.closeTimer =
+        map ? MapFrameManager::setTimeout(close, frames, this) : Looper::setTimeout(close, frames, this);
+}
+
+void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
+    if (!sayBallon || !map) return;
+    const double facing = pi - MathUtil::floorMod(pi - angle, 2 * pi);
+    sayBallon->box->setScaleX(facing >= -3 * pi / 4 && facing <= pi / 4 ? 1 : -1);
+    const double top = -atDrawY + getTotalHeight() + z + zOffset * map->config.scale.unit;
+    sayBallon->node->setPosition(engine::Vec2{atDrawX, top + sayBallon->height / 2 + kBalloonAboveHead} +
+                                 sayBallon->offset);
+    sayBallon->node->setDepth(depthAt(atDrawY));
+}
+
+void Unit::removeSay(bool noFade) {
+    const auto balloon = std::exchange(sayBallon, {});
+    if (!balloon) return;
+    if (map) {
+        MapFrameManager::clearTimeout(balloon->closeTimer);
+    } else {
+        Looper::clearTimeout(balloon->closeTimer);
+    }
+    if (noFade) return balloon->node->removeFromParent();
+    using namespace engine::action;
+    balloon->node->stopAllActions();
+    balloon->node->runAction(sequence({fadeOut(kBalloonFadeSeconds), removeSelf()}));
+}
+
+void Unit::openSkillSelect(const SkillSelectParams& params, bool isFriend) {
+    if (const auto pointer = openFoot(kSkillPointer)) {
+        pointer->setColor({255, 97, 0});
+        pointer->setOpacity(200);
+        const double restScale = pointer->getScale();
+        pointer->setScale(restScale * 1.5);
+        pointer->runAction(engine::action::scaleTo(0.1, restScale, engine::Ease::OutSine));
+        addLastingEffect(MiscConfig::effect_targetMark)->playNext();
+    }
+    stopShine();
+    skillSelectSnapshoot_ = getSnapshot();
+    Shader::custom(skillSelectSnapshoot_, isFriend ? "add_red_1" : "add_1");
+    skillSelectSnapshoot_->setPosition(getPosition());
+    getParent()->addChild(skillSelectSnapshoot_, getDepth() + 1);
+    Looper::startLoop(this, &Unit::shineLoop);
+    dispatchEvent({"select", Payload(Select{true, params})});
+}
+
+void Unit::closeSkillSelect(const SkillSelectParams& params) {
+    closeFoot(kSkillPointer);
+    removeLastingEffect(MiscConfig::effect_targetMark);
+    stopShine();
+    dispatchEvent({"select", Payload(Select{false, params})});
+}
+
+void Unit::shineLoop(const Tick& tick) {
+    skillSelectSnapshoot_->setOpacity(shineOpacity(tick.frame));
+}
+
+void Unit::stopShine() {
+    if (!skillSelectSnapshoot_) return;
+    Looper::stopLoop(this, &Unit::shineLoop);
+    std::exchange(skillSelectSnapshoot_, nullptr)->removeFromParent();
+}
+
+Ref<engine::Sprite> Unit::openFoot(const std::string& name) {
+    if (footsMap.contains(name)) return {};
+    const auto foot = make<engine::Sprite>("#map_assets_" + name);
+    foot->setScale(getFootWidth() / map->ptPerTile * kFootScale);
+    const auto depth = footsZOrders.find(name);
+    map->lowLayer->addChild(foot, depth == footsZOrders.end() ? 0 : depth->second);
+    footsMap[name] = foot;
+    draw();
+    return foot;
+}
+
+void Unit::closeFoot(const std::string& name) {
+    if (const auto removed = footsMap.extract(name)) removed.mapped()->removeFromParent();
+}
