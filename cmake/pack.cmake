@@ -5,7 +5,7 @@ target_link_libraries(pack_steps PUBLIC base PRIVATE record_tools PkgConfig::pac
 
 # Only the few engine files that it needs, so that a change to the engine does not hold up the pack.
 torchway_program(torchway_pack HOT SOURCES
-    tools/pack/main.cpp src/engine/files.cpp src/engine/image.cpp src/engine/image_codec.cpp)
+    tools/pack/main.cpp src/engine/files.cpp src/engine/geometry.cpp src/engine/image.cpp src/engine/image_codec.cpp)
 target_link_libraries(torchway_pack PRIVATE pack_steps PkgConfig::pack_libraries)
 
 # It runs at every build, and finds out by itself what is to be done.

@@ -3,6 +3,7 @@
 #include "tools/pack/files/files.h"
 #include "tools/pack/layouts/layouts.h"
 #include "tools/pack/maps/maps.h"
+#include "tools/pack/models/models.h"
 #include "tools/pack/pictures/picture_list.h"
 #include "tools/pack/sheets/sheets.h"
 #include "tools/pack/sounds/score.h"
@@ -16,6 +17,7 @@ std::span<const Step> steps() {
         {"sheets", readSheets},
         {"pictures", buildPictures},
         {"layouts", buildLayouts},
+        {"models", buildModels},
         {"maps", buildMaps},
         {"sounds", buildSounds},
         {"files", copyFiles},

@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/scene.h"
+#include "model/drop/reward_info.h"
 #include "runtime/csv_parser.h"
 #include "runtime/geom_plane.h"
 #include "runtime/icon_manager.h"
@@ -36,15 +37,12 @@ constexpr double kFramesBetweenArcs = 12;
 constexpr std::string_view kPreciousArc =
     "6&-1~~&-1~~~~~.5~~~.1~&1~~~.1~&2&1&effect_blue_ash~~~~~&12&{1}~&1~&100~&200&2~~";
 
-/// The kinds of reward that have an icon.
-enum { EQUIP = 1, ITEM = 2, SIGIL = 7, CARD = 10 };
-
 std::string pictureOf(int type, std::int64_t baseId) {
     switch (type) {
-    case EQUIP: return IconManager::getEquipIcon(baseId);
-    case ITEM: return IconManager::getItemIcon(baseId);
-    case CARD: return IconManager::getCardIcon(baseId);
-    case SIGIL: return IconManager::getHeroIcon(CsvParser::getCsvData("sigil", baseId).text("pic"));
+    case DropType::EQUIP: return IconManager::getEquipIcon(baseId);
+    case DropType::ITEM: return IconManager::getItemIcon(baseId);
+    case DropType::CARD: return IconManager::getCardIcon(baseId);
+    case DropType::SIGIL: return IconManager::getHeroIcon(CsvParser::getCsvData("sigil", baseId).text("pic"));
     default: return {};
     }
 }
@@ -69,9 +67,9 @@ DropItem::DropItem() : EffectHolder("dropItem") {
     zorderOffset = -1;
 }
 
-void DropItem::setDrop(const Entry& entry) {
+void DropItem::setDrop(const rewardInfo& entry) {
     dropType = entry.type;
-    dropInfo = entry.info;
+    dropInfo = {entry.baseId(), entry.type == DropType::ITEM ? entry.item().num : 1};
     eventIndex = entry.eventIndex;
     loadPic(pictureOf(dropType, dropInfo.base_id));
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct rewardInfo;
+
 /// A reward lying on the map, shown as its icon. Every flight, and `fadeUp`, ends with its removal.
 class DropItem : public EffectHolder {
 public:
@@ -15,15 +17,10 @@ public:
         std::int64_t num = 1;
     };
 
-    struct Entry {
-        int type = 0; ///< a reward type; only equipment, items, cards and sigils have a picture
-        Info info;
-        std::optional<int> eventIndex;
-    };
-
     DropItem();
 
-    void setDrop(const Entry& entry);
+    /// Only equipment, items, cards and sigils have a picture.
+    void setDrop(const rewardInfo& entry);
     /// The visible part of the picture stands on the ground.
     void loadPic(const std::string& path) override;
     MapPoint draw(std::optional<double> atX = {}, std::optional<double> atY = {}, bool setXY = false) override;

@@ -1,0 +1,43 @@
+#include "base/json.h"
+#include "content_fixture.h"
+#include "tools/pack/models/models.h"
+
+namespace {
+
+class PackModels : public ContentFixture {
+protected:
+    PackModels() : ContentFixture({{"models", pack::buildModels}}) {
+        build({{"art/palette.txt", "red #ff0000"},
+               {"art/models/patterns.models", "motion leap: y=0,100,0\n"
+                                              "model %block 10 shadow\n"
+                                              "    .body: $picture\n"
+                                              "    idle 5: s=1\n"
+                                              "    walk 20: leap\n"}});
+    }
+};
+
+TEST_F(PackModels, AModelInheritsActionsAndEachFrameKnowsItsFootPoint) {
+    build({{"zoo/models/zoo.models", "block brick shadow=no: <rect width=\"100\" height=\"100\" fill=\"$red\"/>\n"
+                                     "    die 10 once hold=90: x=0,50\n"}});
+    const Value model = Json::decode(packed("res/model/brick/model_data.json"));
+    EXPECT_EQ(Json::encode(model["rectStack"]["idle"]), "[[[-6,-11,12,12]]]");
+    EXPECT_EQ(Json::encode(model["rectStack"]["walk"][std::size_t{0}][2]), "[-6,-21,12,22]");
+    EXPECT_EQ(Json::encode(model["rectStack"]["die"][std::size_t{0}][1]), "[-1,-11,12,12]");
+    EXPECT_EQ(model["paramInfo"].text(), "lastFrame.die=90\n");
+    EXPECT_FALSE(model["shadow"].boolean());
+    EXPECT_EQ(build(), 0);
+}
+
+TEST_F(PackModels, FaultsAreReportedWithTheirPlace) {
+    const auto fault = [](const std::string& text, const std::string& message) {
+        return Fault{{{"zoo/models/zoo.models", text}}, message};
+    };
+    expectFaults({fault("\nblok a", "zoo.models:2: there is no model or pattern \"blok\""),
+                  fault("block a", "a needs a picture"), fault("a b\nb a", "is made from itself"),
+                  fault("block block", "block is also at"), fault("block a shiny", "no option \"shiny\""),
+                  fault("model a\n    idle: jump", "zoo.models:2: \"jump\" is neither a motion nor a track"),
+                  fault("model a\n    .arm on=arm:", "the limb arm cannot be on arm"),
+                  fault("model a", "a has no idle")});
+}
+
+}
