@@ -86,7 +86,7 @@ public:
     // ---- Visibility
 
     /// It is hidden while any reason holds.
-    void setHidden(const std::string& reason, bool hidden);
+    virtual void setHidden(const std::string& reason, bool hidden);
     bool checkHidden(const std::string& reason) const { return hiddenStack_.contains(reason); }
     bool isHidden() const { return !hiddenStack_.empty(); }
     void clearHidden();
@@ -107,11 +107,11 @@ public:
     /// Replaces the light that it casts, from the next draw on.
     void setCustomLight(double strength, double radius, engine::Color rgb = engine::kWhite);
     void clearCustomLight();
-    void refreshLight(std::optional<MapPoint> at = {});
+    virtual void refreshLight(std::optional<MapPoint> at = {});
     /// Takes its light off the tiles and, unless it is about to be refreshed, its coloured spot off the map.
     void clearLight(bool refresh = false);
 
-    void refreshShadow(bool renew = false);
+    virtual void refreshShadow(bool renew = false);
     void refreshShadowZ();
     void setShadowEnabled(bool enabled);
 

@@ -1,0 +1,306 @@
+#pragma once
+
+#include "model/farm/farm_tile.h"
+#include "model/item/item_count.h"
+#include "rules/map_event.h"
+#include "world/clip/drop_item.h"
+#include "world/unit/unit.h"
+
+class Player;
+namespace proto {
+struct eventCompletion;
+struct eventLoot;
+struct relicTaken;
+}
+
+/// Whatever the player walks up to and uses without fighting it: characters, chests, shrines, doors and the like.
+///
+/// Make one, call the entry point of exactly one kind, and display it. A missing row is an `Error`.
+class Npc : public Unit {
+public:
+    enum class TYPE {
+        NPC = 1,
+        PET = 2,
+        GATHER = 3,
+        RELIC = 4,
+        SHRINE = 5,
+        DOOR = 6,
+        CHANCE = 7,
+        DEVICE = 8,
+        HERO_TEMPLETE = 10,
+        MOONCARD_CHEST = 11,
+    };
+    /// The `type` of a relic's row. Any other is a plain relic.
+    struct RELIC_TYPE {
+        enum : int { BLOOD = 1, GAP = 2, TROPHY = 9 };
+    };
+    /// The `type`s of a chance object's row that change how it looks, or how long it can be used.
+    struct CHANCE_TYPE {
+        enum : int {
+            HEALER = 1,
+            MINE = 7,
+            ENDLESS = 10,
+            GLADIATOR = 11,
+            TRAPPED_CHEST = 13,
+            GUARDED_CHEST = 14,
+            GUIDE_PET = 16,
+            RUNE = 17,
+        };
+    };
+    enum class HatchState { Locked, Empty, Incubating };
+
+    Npc();
+
+    // ---- Look-ups (npc.cpp). Of two objects with one id they find the later.
+
+    static Ref<Npc> getByEvent(int ofEvent);
+    static Ref<Npc> getInstance(const TextId& baseId) { return find(TYPE::NPC, baseId); }
+    static Ref<Npc> getPet(const TextId& baseId) { return find(TYPE::PET, baseId); }
+    static Ref<Npc> getGather(const TextId& baseId) { return find(TYPE::GATHER, baseId); }
+    static Ref<Npc> getShrine(const TextId& baseId) { return find(TYPE::SHRINE, baseId); }
+    static Ref<Npc> getChance(const TextId& baseId) { return find(TYPE::CHANCE, baseId); }
+    static Ref<Npc> getDoor(const TextId& baseId) { return find(TYPE::DOOR, baseId); }
+    static Ref<Npc> getDevice(const TextId& baseId) { return find(TYPE::DEVICE, baseId); }
+    static Ref<Npc> getHeroTemplete(const TextId& baseId) { return find(TYPE::HERO_TEMPLETE, baseId); }
+    /// All that exist, oldest first.
+    static std::vector<Ref<Npc>> all();
+    static inline Weak<Npc> mooncardChest;
+
+    /// The dialogue of a stage in a group of "stage_dialog".
+    static std::optional<std::string> getStageDialog(const TextId& group, int stageIndex);
+
+    // ---- What all kinds share (npc.cpp)
+
+    void setData(const Row& row) override;
+    void display(const Ref<Map>& onMap, std::optional<double> atX = {}, std::optional<double> atY = {},
+                 const Ref<engine::Node>& customLayer = {}) override;
+    void retile() override;
+    void removeFromMap() override;
+    void onTileUnitChanged(const Ref<Unit>& unit, bool added) override;
+    void wake() override;
+    void sleep() override;
+    void stop(int code = StopCode::kNone) override;
+    bool go(double toX, double toY, const WalkCheck& checkUnit = {}) override;
+
+    void setHidden(const std::string& reason, bool hidden) override;
+    void refreshBlock();
+
+    /// Keeps facing the unit until `focusRelease`.
+    void focusTo(const Ref<Unit>& player);
+    void focusRelease();
+    void setNoFocusToPlayer(bool never) { noFocusToPlayer = never; }
+    /// In degrees. It turns back to a free angle when the player leaves, and never leaves a fixed one.
+    void setFreeAngle(double degrees);
+    void setFixedAngle(double degrees);
+
+    /// The player has come near.
+    void onNear();
+    /// Its lines in turn.
+    std::optional<std::string> getRumor();
+
+    // ---- Whether it can be used, and how that shows (npc_state.cpp)
+
+    /// By the rules of its kind, whatever the node shows.
+    bool isVisible() const;
+    bool isInteractive() const;
+    /// False once another member of its event set has been chosen.
+    bool checkEventsetIndex() const;
+    void refreshEventset();
+    void refreshOpened(bool animated = false);
+    void refreshLight(std::optional<MapPoint> at = {}) override;
+
+    // ---- Over its head (npc_signs.cpp)
+
+    void refreshCost();
+    /// Only the first cost is shown.
+    void showCost(const std::vector<ItemCount>& costList);
+    void closeCost();
+
+    /// The one of the highest priority is shown.
+    void addHeadIcon(const std::string& iconModel, int iconPriority = 0);
+    void removeHeadIcon(const std::string& iconModel);
+    void refreshHeadIcon();
+
+    void setGatherHudVisible(bool shown);
+    /// From 0 to 1.
+    void hudSetGather(double percent);
+    void refreshShadow(bool renew = false) override;
+    double setBmpY() override;
+
+    // ---- Shrines, chance objects and doors (npc_shrine.cpp)
+
+    void setShrineID(const TextId& baseId, const MapEventRef& event = {});
+    void openShrine(std::optional<int> memberIndex = {});
+    void stopShrine() { stopRead(); }
+
+    /// Counts `time` map frames while a button is held. `onUpdate` gets the progress, from 0 to 1.
+    void startRead(double time, Done onComplete, Callback<void(double progress)> onUpdate = {});
+    /// True if it was counting.
+    bool stopRead();
+
+    void setChanceID(const TextId& baseId, const MapEventRef& event = {});
+    bool isGladiator() const;
+    void refreshGladiator();
+    bool checkChance();
+    void openChance();
+
+    void setDoorID(const TextId& baseId, const MapEventRef& event);
+
+    // ---- Gathering points, and loot that comes out of any object (npc_gather.cpp)
+
+    void setGatherID(const TextId& baseId, const MapEventRef& event = {});
+    void openGather(std::optional<int> memberIndex = {});
+
+    /// They fly to the resource strip, or are strewn on the ground to be picked up.
+    void popItems(const std::vector<ItemCount>& items, bool forceGround = false);
+    /// They rise one after another; then the reward pop-up opens, and `onComplete` runs when it closes.
+    void popMultiDrop(const std::vector<DropItem::Entry>& dropList, Done onComplete = {});
+    void popDrop(const DropItem::Entry& entry);
+    void flyToResource(const DropItem::Entry& entry, const Done& onComplete = {});
+
+    // ---- Relics and heroes for hire (npc_relic.cpp)
+
+    /// `overTime` is the server time at which it vanishes.
+    void setRelicID(const TextId& baseId, int ofEvent, int index, std::optional<double> overTime = {});
+    void openRelic() { openRelic(eventIndex, relicIndex); }
+    /// A gladiator arena opens its final relic this way.
+    void openRelic(int ofEvent, int index);
+    void relicDestroy(bool animated = false);
+
+    void setHeroTempleteID(const TextId& baseId, const MapEventRef& event);
+    void hireHero();
+    void refreshHeroTemplete();
+
+    // ---- The camp and the home (npc_camp.cpp, npc_plots.cpp)
+
+    void setID(const TextId& baseId, const MapEventRef& event = {}, bool isUnregistered = false);
+    void refreshBuilding(bool animated = false);
+    /// Each call adds one count of its task's mark, and `removeTask` takes one away.
+    void refreshTaskAndFestival();
+    void removeTask();
+
+    void refreshFarmTile(bool animated = false);
+    void refreshHatch(bool animated = false);
+
+    void setMooncardChest(const MapEventRef& event);
+    void refreshMooncardChest(bool animated = false);
+    void setDeviceID(const TextId& baseId);
+    void setPetID(const TextId& baseId);
+
+    // ---- State
+
+    TYPE npcType = TYPE::NPC;
+    std::string baseID;
+    MapEventRef eventData; ///< absent for relics, and for what no map event made
+    bool noAddInstance = false;
+    int priority = 0; ///< of several near objects, the highest opens its ring
+    int warn = 0;     ///< how many tiles away it notices heroes
+    bool blockLocked = false;
+    bool noFocusToPlayer = false;
+    std::optional<double> fixedAngle;
+    std::optional<double> freeAngle;
+
+    /// All members of its event set; empty outside one.
+    std::vector<Weak<Npc>> eventsetArr;
+    std::optional<int> eventsetIndex; ///< from 1
+    std::string eventsetButtonName;
+
+    bool gathering = false; ///< `startRead` is counting
+    bool getGatherLock = false;
+    Ref<DropItem> runeItem;
+    std::optional<bool> doorOpening;
+
+    int eventIndex = 0; ///< of a relic
+    int relicIndex = 0;
+    std::optional<double> relicOverTime;
+    bool getRelicLock = false;
+
+    std::optional<int> buildingTag;
+    std::optional<int> farmPos;
+    std::optional<FarmTile> farmInfo; ///< as last shown
+    bool isHarvest = false;
+    std::optional<int> hatchPos;
+    HatchState hatchState = HatchState::Locked;
+    int deviceItem = 0; ///< the item that a device was placed from
+    Value eventInfo;    ///< of a pet that a map event made
+    Value feedData;     ///< of a pet at home
+
+    Ref<engine::Sprite> costIcon;
+    std::string headIcon;
+
+protected:
+    void setUp() override;
+    void onExit() override;
+    void onCleanup() override;
+
+private:
+    struct HeadIcon {
+        std::string model;
+        int priority = 0;
+    };
+    struct GatherHud {
+        Ref<engine::Node> node;
+        Ref<engine::Sprite> background;
+        Ref<engine::Sprite> bar;
+        double width = 0;
+    };
+    /// Opens the loot screen, which calls `onClose` however it is closed.
+    using OpenLootScreen = Callback<void(const Done& onClose)>;
+
+    static Ref<Npc> find(TYPE kind, const TextId& baseId);
+    void become(TYPE kind, const TextId& baseId, const MapEventRef& event = {});
+    Row rowOf(const char* sheet) const;
+    void armFreeGuide(int guide, std::optional<int> distance = {}, bool force = false);
+    void listenAround(const Ref<Tile>& before, const Ref<Tile>& after);
+    void turnToFocus();
+    void holdPlayer();
+    void leaveNearList();
+    void castRowEffect(const char* column);
+
+    int eventFin() const;
+    bool isCharacterVisible() const;
+    bool isCharacterInteractive() const;
+    bool isChanceInteractive() const;
+    bool isChanceDone() const;
+    void showUsedUp(bool isUsedUp, bool animated);
+    void playChange(const std::string& change, const std::string& state, bool animated);
+
+    void floatCost();
+
+    void showShrineSkin();
+    void shrineEffect();
+    void displayChance();
+    void refreshDoor(bool animated);
+
+    void openGatherBag(std::optional<int> memberIndex);
+    void onGathered();
+    void openLid(double frames, const OpenLootScreen& openScreen, const Done& onClose);
+    void strewNext(std::vector<DropItem::Entry> entries);
+    void riseNext(const std::vector<DropItem::Entry>& dropList, std::size_t index, const Done& onComplete);
+    Ref<DropItem> showDrop(const DropItem::Entry& entry, double dropScale, MapPoint at, bool hasShadow);
+
+    void relicTimeCountdown();
+    void openTrophy(int ofEvent, int index);
+    void onRelicTaken(int relicType, const proto::relicTaken& reply);
+    void requestHero();
+
+    void displayCharacter();
+    void showBuildingChange(bool animated, const Row& previousLevel);
+    bool refreshFarmTileLoop(bool animated);
+    void pollFarmTile(const Tick& tick);
+    void showHarvest(const Row& crop);
+    void showHatched();
+    void showEgg(int petID, bool animated, HatchState before);
+    void refreshHatchProgress();
+
+    Tile::UnitListener onUnitNear_;
+    Weak<Unit> focusUnit_;
+    HandlerId focusListener_ = 0;
+    bool nearEffect_already_ = false;
+    std::size_t nextRumor_ = 0;
+    Done checkGuideFree_;
+    std::vector<HeadIcon> headIconQueue_;
+    std::optional<GatherHud> gatherHud_;
+    LoopId readLoop_;
+    std::optional<double> nextLoopFrame_;
+};
