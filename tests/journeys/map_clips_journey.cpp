@@ -347,6 +347,15 @@ TEST_F(MapJourneyFestival, ConfettiAndOtherPlayersShowsAreCappedAndClearUp) {
     EXPECT_FALSE(sky->hasEnterFrame("hanabi_loop") || sky->hasEnterFrame("confetti_loop_online"));
 }
 
+TEST_F(MapJourneyFestival, AWhiteoutGoesOnWhileMapTimeIsFrozen) {
+    user->getEffectGen()->castEffect("sfx:chest_drop,zhiliao_01;whiteout;freeze:70;z:10,50");
+    frames(62);
+    EXPECT_TRUE(showsColor({100, 100}, engine::kWhite));
+    EXPECT_EQ(user->z, 0);
+    frames(25);
+    EXPECT_EQ(user->z, 50);
+}
+
 TEST_F(MapJourneyFestival, AFountainLastsNinetyFramesFromTheLastUse) {
     const auto fountain = FestivalUtils::startFirework(user, 1, true);
     EXPECT_EQ(fountain->tile, map->getTile(kSquare + 1, kSquare));

@@ -183,6 +183,26 @@ TEST_F(ClipTest, StylesLightAndHiding) {
     EXPECT_EQ(lightFrom(*clip, 6, 6), 0);
 }
 
+TEST_F(ClipTest, AStyleMovesTurnsAndRecastsAClip) {
+    const auto clip = place<ClipOnMap>("rat", 6, 6);
+    clip->setStyle(ConfParser::parse("offset=96,0 mirror.x=-1 angle=90 actionOnce=hurt mapAction=idle,walk zorder=7 "
+                                     "jumpword=12,font_heal_ opacity=99 syncFrame=1",
+                                     " "));
+    EXPECT_EQ(tilesHolding(*clip), "7_6");
+    EXPECT_EQ(std::tuple(clip->getScaleX(), clip->angle, clip->action, clip->getDepth(), clip->shadow->getOpacity()),
+              std::tuple(-1.0, pi / 2, "hurt", depthAt(clip->drawY) + 7, 99));
+    EXPECT_EQ(map->hudHighLayer->getChildCount(), 2);
+
+    frames(13);
+    const auto other = place<ClipOnMap>("toad", 5, 5);
+    other->setStyle(ConfParser::parse("syncFrame=1\naction=walk"));
+    frames(9);
+    EXPECT_EQ(clip->action, "walk");
+    EXPECT_EQ(other->frame, clip->frame);
+    other->setStyle(ConfParser::parse("layer=2"));
+    EXPECT_EQ(other->getParent(), map->highLayer);
+}
+
 TEST_F(ClipTest, ASkeletonGivesTheTimesAndEndsTheAction) {
     const auto clip = place<ClipOnMap>("@wyrm", 6, 6);
     const auto skeleton = clip->skeletons.at(0).node;
