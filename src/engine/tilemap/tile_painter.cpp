@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 /// The brightness of the bank below a ground's edge, and of the floor at the foot of a wall.
-constexpr float kLipShade = 0.42F;
+constexpr float kLipShade = 0.52F;
 constexpr float kWallShade = 0.5F;
 constexpr double kVeilTransparency = 0.6;
 /// How far, in draw pixels, a cell's pictures may reach from its centre.

@@ -192,13 +192,19 @@ private:
         const auto all = words(line.text);
         if (all.size() < 2) failAt(line.place, "expected an event and where it lies");
         if (all[0] == "place" && all.size() == 3) {
-            if (!places_.try_emplace(all[1], parseArea(all[2], line.place)).second) {
-                failAt(line.place, "the place {} is named twice", all[1]);
-            }
+            addPlace(all[1], parseArea(all[2], line.place), line.place);
         } else if (all[0] == "border" && all.size() == 3) {
             addBorder(all[1], parseArea(all[2], line.place), line.place);
         } else {
             addEvent(all, line.place);
+        }
+    }
+
+    void addPlace(const std::string& name, const Area& area, const Place& place) {
+        if (!places_.try_emplace(name, area).second) failAt(place, "the place {} is named twice", name);
+        for (const std::string& piece : cellAt(area.x, area.y)) {
+            const bool blocks = !piece.empty() && scenery(piece).record["walk"].number() > 0;
+            if (blocks) failAt(place, "the place {} is blocked by {}", name, piece);
         }
     }
 

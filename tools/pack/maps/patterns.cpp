@@ -96,8 +96,8 @@ double masonry(double u, double v, int across, int down, double stagger) {
 
 double grass(double u, double v) {
     const double patches = ramp(0.25, 0.75, clouded(u, v, 4, 10));
-    return 0.26 + 0.34 * patches + 0.2 * ramp(0.55, 0.8, noise(u + v, u - v, 30, 66, 13)) -
-           0.14 * ramp(0.6, 0.85, noise(u + v, u - v, 24, 54, 14));
+    return 0.26 + 0.34 * patches + 0.14 * ramp(0.55, 0.9, noise(u + v, u - v, 16, 57, 13)) -
+           0.12 * ramp(0.5, 0.9, noise(u, v, 31, 14));
 }
 
 double soil(double u, double v) {
