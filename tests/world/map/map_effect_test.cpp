@@ -1,4 +1,5 @@
 #include "driver/map_fixture.h"
+#include "engine/particle_emitter.h"
 #include "engine/sprite.h"
 #include "engine/tilemap/tile_grid.h"
 #include "runtime/conf_parser.h"
@@ -107,6 +108,36 @@ TEST_F(MapEffects, ATilesClipGoesAndComesBackWithTheTile) {
     ASSERT_EQ(again.size(), 1U);
     EXPECT_NE(again[0]->id, firstId);
     EXPECT_EQ(again[0]->position(), map->tileToMap(25, 25) + MapPoint(10, 0));
+}
+
+TEST_F(MapEffects, AnEmitterExistsOnlyWhileItsTileIsDrawn) {
+    const auto emitters = [&] {
+        return std::ranges::count_if(map->baseLayer->getChildren(), [](const Ref<engine::Node>& node) {
+            return static_cast<bool>(node.as<engine::ParticleEmitter>());
+        });
+    };
+    MapEffect::addParticle(*tile(2, 2), ConfParser::parse("name=embers"));
+    EXPECT_EQ(emitters(), 0);
+    lookAt(*map, 2, 2);
+    EXPECT_EQ(emitters(), 1);
+    lookAt(*map, 40, 40);
+    EXPECT_EQ(emitters(), 0);
+}
+
+TEST_F(MapEffects, GroundArcsRepeatUpToTheirTotalAndGroundClipsGoByTag) {
+    const std::string oneEmber = "1&90~~~~~~~&2~~~~~~~~~~&1&effect_ember~~~~~&10~&1&60~&500~&99~";
+    const MapPoint at = map->tileToMap(25, 25);
+    MapEffect::createGroundArc("twice", at.x, at.y, oneEmber, {.interval = 3, .seed = 5, .total = 2});
+    MapEffect::createGroundArc("once", at.x, at.y, oneEmber, {.interval = 1});
+    frames(3);
+    EXPECT_EQ(countOf("arc_effect_clip"), 2U);
+    frames(20);
+    EXPECT_EQ(countOf("arc_effect_clip"), 3U);
+
+    const auto halo = MapEffect::createGroundClip("halo", at.x, at.y, "@halo_2");
+    EXPECT_EQ(MapEffect::getGroundClip("halo"), halo);
+    MapEffect::removeGroundClip("halo");
+    EXPECT_TRUE(waitUntil([&] { return halo->isCleanedUp(); }, 2));
 }
 
 TEST_F(MapEffects, AWordSwellsAboutItsCentreAndItsGlyphsAreUsedAgain) {

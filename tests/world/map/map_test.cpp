@@ -182,9 +182,15 @@ TEST_F(MapView, ABrokenFileIsAnErrorThatNamesItAndTheGameGoesOn) {
     provideFile("res/fixtile/one_room.json", R"({"count":1,"root":{"name":"test_square","abyssEventID":7}})");
 
     const std::pair<std::string, std::string> cases[] = {
-        {"missing", "missing/data.json"},     {"unzipped", "unzipped/data.json"}, {"cut_short", "cut_short/data.json"},
-        {"short_stack", "short_stack/data"},  {"huge", "huge/data.json"},         {"no_frame", "no_frame"},
-        {"#too_few", "too_few/maps.json"},    {"*no_entry", "no_entry.json"},     {"*bad_room", "short_stack/data.json"},
+        {"missing", "missing/data.json"},
+        {"unzipped", "unzipped/data.json"},
+        {"cut_short", "cut_short/data.json"},
+        {"short_stack", "short_stack/data"},
+        {"huge", "huge/data.json"},
+        {"no_frame", "no_frame"},
+        {"#too_few", "too_few/maps.json"},
+        {"*no_entry", "no_entry.json"},
+        {"*bad_room", "short_stack/data.json"},
         {"../map/sound", "not the name of a map"},
     };
     for (const auto& [name, named] : cases) {

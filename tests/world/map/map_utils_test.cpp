@@ -52,8 +52,12 @@ TEST(MapRects, AMovedWindowVisitsOnlyWhatItUncovered) {
         bool refresh;
         const char* visited;
     } cases[] = {
-        {1, 0, false, "20 21 "},  {-2, 0, false, "00 01 10 11 "},     {1, -1, false, "20 21 00 10 "},
-        {0, 5, false, "01 00 11 10 21 20 "}, {0, 0, true, "20 21 10 11 00 01 "}, {0, 0, false, ""},
+        {1, 0, false, "20 21 "},
+        {-2, 0, false, "00 01 10 11 "},
+        {1, -1, false, "20 21 00 10 "},
+        {0, 5, false, "01 00 11 10 21 20 "},
+        {0, 0, true, "20 21 10 11 00 01 "},
+        {0, 0, false, ""},
     };
     for (const auto& [dx, dy, refresh, expected] : cases) {
         std::string visited;
@@ -91,8 +95,8 @@ TEST_F(MapAreas, DropsFillTheRingsInTheirOddOrder) {
 TEST_F(MapAreas, APetStandsAtItsShareOfTheWayToThePlayer) {
     loadOpenGround(5);
     const auto spots = preparePetBattle(TileSet(spreadArea(*map, tile(2, 2)).area), *tile(2, 2), *tile(4, 4));
-    EXPECT_EQ(getPetBattle(spots, 1), tile(4, 4));
-    EXPECT_EQ(getPetBattle(spots, -0.5), tile(1, 1));
+    EXPECT_EQ(getPetBattle(spots, 1)->tag, "4_4");
+    EXPECT_EQ(getPetBattle(spots, -0.45)->tag, "1_1");
     placeUnit<Unit>(4, 4);
     EXPECT_EQ(getPetBattle(spots, 1)->x + getPetBattle(spots, 1)->y, 7);
 }

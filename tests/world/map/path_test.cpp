@@ -25,7 +25,10 @@ TEST_F(PathSearch, FindsExactlyTheWayThatTheServerFinds) {
         {{3, 2}, {4, 4}, {}, "3_2 4_2 4_1 4_0 5_0 6_0 6_1 6_2 6_3 6_4 5_4 4_4"},
         {{3, 2}, {4, 4}, {.clippingMode = Clipping::AroundCorners}, "3_2 4_1 4_0 5_0 6_0 6_1 6_2 6_3 6_4 5_4 4_4"},
         {{3, 2}, {4, 4}, {.clippingMode = Clipping::Any}, "3_2 4_1 5_0 6_1 6_2 6_3 5_4 4_4"},
-        {{0, 5}, {7, 4}, {.clippingMode = Clipping::AroundCorners}, "0_5 0_4 0_3 0_2 1_1 1_0 2_0 3_0 4_0 5_0 6_0 7_1 7_2 7_3 7_4"},
+        {{0, 5},
+         {7, 4},
+         {.clippingMode = Clipping::AroundCorners},
+         "0_5 0_4 0_3 0_2 1_1 1_0 2_0 3_0 4_0 5_0 6_0 7_1 7_2 7_3 7_4"},
         {{0, 5}, {7, 4}, {.walkLevel = 1}, "0_5 1_5 1_4 2_4 3_4 4_4 5_4 6_4 7_4"},
         {{0, 0}, {7, 5}, {.walkLevel = 1, .size = 2}, "0_0 0_1 0_2 0_3 0_4 1_4 2_4 3_4 4_4 4_5 5_5 6_5 7_5"},
         {{3, 2}, {4, 4}, {.smoothLevel = 1}, "3_2 4_2 4_0 6_0 6_4 4_4"},
@@ -48,7 +51,9 @@ TEST_F(PathSearch, KeepsToBordersUnitsAndItsLimit) {
     MapFile file = gridMapFile({"...", "..."});
     file.mapData.border = {{.from = {1, 0}, .to = {1, 0}}};
     loadFile(file);
-    const auto across = [&](const PathOptions& options = {}) { return tagsOf(map->findPath(tile(0, 0), tile(1, 0), options)); };
+    const auto across = [&](const PathOptions& options = {}) {
+        return tagsOf(map->findPath(tile(0, 0), tile(1, 0), options));
+    };
     EXPECT_EQ(across(), "0_0 0_1 1_1 1_0");
     EXPECT_EQ(across({.clippingMode = Clipping::AroundCorners}), "0_0 0_1 1_1 1_0");
     {
@@ -91,7 +96,8 @@ TEST_F(PathSearch, ARandomWalkDrawsOnceForEveryTileAndThrowsTheLastDrawAway) {
     EXPECT_EQ(drawsOf(0, {0, 0, 9, 9}, ""), 0);
 
     const auto last = [](const TileList& candidates) { return candidates.back(); };
-    EXPECT_EQ(tagsOf(map->digPath(tile(0, 0), {.maxStep = 3, .area = TileRect{0, 0, 9, 9}, .bestFunc = last})), "0_0 1_1 2_2");
+    EXPECT_EQ(tagsOf(map->digPath(tile(0, 0), {.maxStep = 3, .area = TileRect{0, 0, 9, 9}, .bestFunc = last})),
+              "0_0 1_1 2_2");
 }
 
 }
