@@ -6,10 +6,15 @@ namespace standin {
 
 class Account;
 
+/// The effective level; 0 for a building without levels.
 int buildingLevel(Account& account, int tag);
 /// The building's row at its present level.
 Row buildingRow(Account& account, int tag);
 /// The first plug-in of that type in the building's slots; absent when there is none.
 Row buildingPlugIn(Account& account, int tag, int type);
+/// Raises or lowers the stored level, for nothing.
+void setBuildingLevel(Account& account, int tag, int level);
+/// To be told of every item that is granted: a first plug-in of its kind is announced, and replaces its lower level.
+void notePlugIn(Account& account, int itemID);
 
 }

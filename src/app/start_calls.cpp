@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "model/building/info_building.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/tavern/info_tavern.h"
@@ -82,7 +83,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoMission
     // InfoShop
     // InfoGather
-    // InfoBuilding
+    InfoBuilding::init,
     // InfoFunction
     InfoTavern::init,
     // InfoKanban

@@ -1,6 +1,7 @@
 #include "model/union/info_union.h"
 
 #include "base/not_built.h"
+#include "model/building/info_building.h"
 
 namespace InfoUnion {
 
@@ -25,6 +26,16 @@ bool checkPveOpen() {
 
 void pveQuery() {
     NOT_BUILT("InfoUnion::pveQuery");
+}
+
+InfoBuilding::Rows getBuildingData(int) {
+    NOT_BUILT("InfoUnion::getBuildingData");
+    return {};
+}
+
+std::int64_t getResourceNum(int) {
+    NOT_BUILT("InfoUnion::getResourceNum");
+    return 0;
 }
 
 }

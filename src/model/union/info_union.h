@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
+namespace InfoBuilding {
+struct Rows;
+}
+
 /// The guild.
 namespace InfoUnion {
 
@@ -8,5 +14,9 @@ bool inMap();
 void enterMap(bool refreshBuilding = false);
 bool checkPveOpen();
 void pveQuery();
+
+InfoBuilding::Rows getBuildingData(int tag);
+/// The guild's money or resource; 0 for any other item, and without a guild.
+std::int64_t getResourceNum(int itemID);
 
 }

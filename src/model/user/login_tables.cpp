@@ -1,5 +1,6 @@
 // The fixed orders of a login. A comment keeps the place of a model that is not built.
 
+#include "model/building/info_building.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/tavern/info_tavern.h"
@@ -61,7 +62,7 @@ const std::vector<Route> kActvRoutes = {
 const std::vector<Route> kMainRoutes = {
     // InfoItemLimit
     // InfoGuide
-    // InfoBuilding
+    route<proto::building_query, InfoBuilding::onQuery>,
     // InfoKanban
     // InfoQuest
     // InfoMission

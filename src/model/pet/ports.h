@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/pet/pet_ref.h"
+
+/// What the pets ask of the layers above them.
+namespace pet::ports {
+
+/// Defined in world/.
+bool isBattleOn();
+/// Defined in view/.
+void openNewPetPopUp(const PetRef& pet);
+
+}
