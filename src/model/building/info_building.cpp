@@ -78,10 +78,8 @@ std::vector<int> tagsWhere(const Callback<bool(int tag, const Level&)>& passes) 
 
 void trackLevelUp(int tag) {
     const bool isFurniture = std::ranges::count(kFurniture, tag) > 0;
-    Value params = Value::object();
-    params.set("building_id", tag);
-    params.set("after_level", getBuildingLevel(tag).effective);
-    TaHelper::taTrack(isFurniture ? "furniture_levelup" : "building_levelup", std::move(params));
+    TaHelper::taTrack(isFurniture ? "furniture_levelup" : "building_levelup",
+                      Value::object({{"building_id", tag}, {"after_level", getBuildingLevel(tag).effective}}));
 }
 
 void playSoundOf(int tag, std::string_view column) {
