@@ -156,7 +156,7 @@ public:
                         std::optional<double> minTime = {}, OnJumpFrame onUpdate = {});
     virtual void jumpLoop(const Tick& tick);
     /// Leaves its height and its reservations as they are.
-    void stopJump();
+    virtual void stopJump();
     /// Adds a second landing callback; false if it is not jumping.
     bool setJumpCallback(Done callback);
     bool isJumping() const { return jumpData.has_value(); }

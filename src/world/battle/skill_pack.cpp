@@ -1,0 +1,37 @@
+#include "world/battle/skill_pack.h"
+
+SkillPack::SkillPack(Row row, bool isAutomatic)
+    : data(std::move(row)), id(data.id()), type(data.integer("type")), powerType(data.integer("power_type")),
+      trigger(isAutomatic) {}
+
+std::vector<SkillBuff> skillBuffs(const Row& skill) {
+    std::vector<SkillBuff> buffs;
+    for (int n = 1; skill.isSet({"buff_", n}); ++n) {
+        const Cell prob = skill[{"buff_prob_", n}];
+        const Cell time = skill[{"buff_time_", n}];
+        if (!prob.isSet() || !time.isSet()) break;
+        buffs.push_back({.id = skill.integer({"buff_", n}),
+                         .prob = prob.number(),
+                         .time = time.number(),
+                         .lastsJump = time == Cell("jump"),
+                         .target = BuffTarget(skill.integer({"buff_target_", n}))});
+    }
+    return buffs;
+}
+
+std::vector<SkillBuffClear> skillBuffClears(const Row& skill) {
+    std::vector<SkillBuffClear> clears;
+    for (int n = 1; skill.isSet({"buff_clear_", n}) && skill.isSet({"buff_clear_prob_", n}); ++n) {
+        clears.push_back({.id = skill.integer({"buff_clear_", n}),
+                          .prob = skill.number({"buff_clear_prob_", n}),
+                          .target = BuffTarget(skill.integer({"buff_clear_target_", n}))});
+    }
+    return clears;
+}
+
+bool aimsAtEnemies(const Row& skill) {
+    constexpr int kEnemiesOnly = 0;
+    constexpr int kEnemiesStrikingBoth = 3;
+    const int side = skill.integer("friend");
+    return side == kEnemiesOnly || side == kEnemiesStrikingBoth;
+}
