@@ -5,13 +5,14 @@
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_user.h"
 #include "runtime/ta_helper.h"
+#include "view/login/pop_conn.h"
 
 namespace MyApp {
 namespace {
 
 /// Of two models that listen for one push, the later gets it. A comment keeps the place of a model that is not built.
 constexpr void (*kStartCalls[])() = {
-    [] { TaHelper::init(); },
+    [] { TaHelper::init(); }, POP_conn::listen,
     // CombatAttr
     InfoUser::init,
     // InfoChapter

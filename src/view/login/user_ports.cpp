@@ -1,18 +1,21 @@
-#include "base/not_built.h"
 #include "model/user/ports.h"
+#include "view/login/frame_login_wait.h"
+#include "view/login/login_notices.h"
+#include "view/login/pop_conn.h"
 
 namespace InfoUser::ports {
 
-void openLoginQueue(const std::string&, double, Callback<void(const Value&)>, Callback<void()>) {
-    NOT_BUILT("FRAME_login_wait::open");
+void openLoginQueue(const std::string& waitKey, double waitTime, Callback<void(const Value&)> onAdmitted,
+                    Callback<void()> onReset) {
+    FRAME_login_wait::open(waitKey, waitTime, std::move(onAdmitted), std::move(onReset));
 }
 
 void openRegisterClosed() {
-    NOT_BUILT("FRAME_register_closed::open");
+    FRAME_register_closed::open();
 }
 
-void setInLogout(bool) {
-    NOT_BUILT("POP_conn::inLogout");
+void setInLogout(bool inLogout) {
+    POP_conn::inLogout = inLogout;
 }
 
 }

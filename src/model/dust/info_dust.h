@@ -1,0 +1,8 @@
+#pragma once
+
+/// The dust season.
+namespace InfoDust {
+
+bool inSeason();
+
+}

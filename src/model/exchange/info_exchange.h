@@ -1,0 +1,8 @@
+#pragma once
+
+/// The market.
+namespace InfoExchange {
+
+void checkSys();
+
+}

@@ -1,0 +1,12 @@
+#include "model/story/lines_manager.h"
+
+#include "base/not_built.h"
+
+namespace LinesManager {
+
+Row getAbyssHint(bool, int, int) {
+    NOT_BUILT("LinesManager::getAbyssHint");
+    return {};
+}
+
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "runtime/row.h"
+
+/// Picks the lines that characters say.
+namespace LinesManager {
+
+Row getAbyssHint(bool isEnter, int level, int seed);
+
+}

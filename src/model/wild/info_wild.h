@@ -1,0 +1,8 @@
+#pragma once
+
+/// The wild map.
+namespace InfoWild {
+
+void checkGrowth();
+
+}

@@ -1,0 +1,134 @@
+#include "view/login/pop_conn.h"
+
+#include "engine/director.h"
+#include "model/bag/info_bag.h"
+#include "model/chat/online_chat.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/online/online_camp.h"
+#include "net/connection.h"
+#include "runtime/app.h"
+#include "runtime/global.h"
+#include "runtime/localization.h"
+#include "runtime/looper.h"
+#include "ui/layer_config.h"
+#include "view/login/frame_login.h"
+#include "view/login/ports.h"
+
+namespace {
+
+constexpr int kManualFrames = 180;
+constexpr int kRecoveryTries = 5;
+/// Stage types above this are played with others.
+constexpr int kLastSoloStageType = 100;
+
+Weak<POP_conn> current;
+bool hasTriedByItself = false;
+
+bool inSharedStage() {
+    return InfoDungeon::getType() == InfoDungeon::TYPE::STAGE && InfoDungeon::getStage().type > kLastSoloStageType;
+}
+
+}
+
+void POP_conn::listen() {
+    notify::registerHandler(Connection::kStateChanged, onState);
+}
+
+void POP_conn::clearCount() {
+    hasTriedByItself = false;
+}
+
+void POP_conn::onLoginFailure() {
+    Connection::clearFlush();
+    MyApp::enterScene("LoginScene");
+}
+
+void POP_conn::onState(const std::string& state) {
+    if (inLogout) return;
+    const bool isLost = state == "Closed" || state == "Failed";
+    if (current && !current->isCleanedUp()) {
+        if (isLost) current->showButton();
+        if (state == "Connecting") current->showConnecting();
+        if (state == "Connected") current->restore();
+    } else if (isLost && engine::Director::runningScene()) {
+        const auto overlay = make<POP_conn>();
+        current = overlay;
+        LayerConfig::addToScene(overlay, LayerConfig::conn_alert);
+        if (std::exchange(hasTriedByItself, true)) return overlay->showButton();
+        overlay->showConnecting();
+        overlay->askForReconnect();
+    }
+}
+
+void POP_conn::initUI() {
+    blockTouches("mask");
+    blockTouches("bg");
+    button("conn_pb", [this] { askForReconnect(); });
+    hide("conn_pb");
+}
+
+void POP_conn::showStatus(const std::string& text) {
+    Looper::clearTimeout(manualTimer_);
+    createLabelOnFlag("flag_stat", text);
+    hide("conn_pb");
+}
+
+void POP_conn::showConnecting() {
+    showStatus(getSrcText("连接中"));
+    manualTimer_ = Looper::setTimeout(safeFunc([this] { showButton(); }), kManualFrames);
+}
+
+void POP_conn::showButton() {
+    Looper::clearTimeout(manualTimer_);
+    removeLabelOnFlag("flag_stat");
+    show("conn_pb");
+}
+
+void POP_conn::askForReconnect() {
+    if (!InfoUser::isKick) return Connection::reconnect({}, true);
+    createLabelOnFlag("flag_stat", getSrcText("已主动断开连接"));
+}
+
+void POP_conn::restore() {
+    if (!global.loginLoadOver) {
+        if (FRAME_login::loginUI) FRAME_login::loginUI->onReconnect();
+        return close();
+    }
+    InfoUser::clearOnReconnect();
+    if (!InfoUser::isLogin) return;
+    const auto onProgress = [self = refOf(this)] {
+        if (!self->isCleanedUp()) self->showStatus(getSrcText("连接中"));
+    };
+    InfoUser::autoLogin({safeFunc([this] { checkRun(kRecoveryTries); }), onLoginFailure, onProgress}, true);
+}
+
+void POP_conn::checkRun(int triesLeft) {
+    if (!login::ports::hasEnteredMap() || !InfoDungeon::inDungeon() || InfoDungeon::inDungeonSafe()) {
+        close();
+    } else {
+        const auto onChecked = [this, triesLeft](const proto::dungeonResult& reply) {
+            if (reply.is_diff != 1) return recoverRun(triesLeft);
+            close();
+            login::ports::showVersionResult(reply);
+        };
+        InfoBag::saveBagItemInfo();
+        InfoDungeon::dungeon_check_version(safeFunc(onChecked), Connection::disConnect);
+    }
+    OnlineChat::tryReconnect();
+    notify::dispatch("reconn_succ");
+}
+
+/// Giving up closes the socket, which brings the button back.
+void POP_conn::recoverRun(int triesLeft) {
+    InfoBag::clearBagItemInfo();
+    if (inSharedStage()) return OnlineCamp::recover({}, Connection::disConnect);
+    const auto onRefused = [this, triesLeft] { triesLeft > 1 ? checkRun(triesLeft - 1) : Connection::disConnect(); };
+    InfoDungeon::recoverOnReconnect(safeFunc([this] { close(); }), safeFunc(onRefused));
+}
+
+void POP_conn::close() {
+    Connection::flush();
+    Looper::clearTimeout(manualTimer_);
+    current = {};
+    removeFromParent();
+}

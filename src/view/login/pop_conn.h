@@ -1,0 +1,36 @@
+#pragma once
+
+#include "runtime/frame_looper.h"
+#include "ui/ui_base.h"
+
+/// The overlay for a lost connection. It reconnects, the first time by itself, and then restores the game in place: a
+/// silent login, the models, and the run that was under way.
+class POP_conn : public UI_base {
+public:
+    /// Set by those who close the connection themselves, for as long as no overlay must show.
+    static inline bool inLogout = false;
+
+    /// A start call.
+    static void listen();
+    /// The player has played on, so the next loss gets an attempt of its own again.
+    static void clearCount();
+    /// A silent login has failed: drops the queued requests and goes to the login screen.
+    static void onLoginFailure();
+
+    POP_conn() : UI_base("pop_conn") {}
+
+private:
+    static void onState(const std::string& state);
+
+    void initUI() override;
+    void showStatus(const std::string& text);
+    void showConnecting();
+    void showButton();
+    void askForReconnect();
+    void restore();
+    void checkRun(int triesLeft);
+    void recoverRun(int triesLeft);
+    void close();
+
+    TimeoutId manualTimer_{};
+};

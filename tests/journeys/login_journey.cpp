@@ -1,0 +1,334 @@
+#include "driver/game_fixture.h"
+#include "engine/clock.h"
+#include "engine/desktop_host.h"
+#include "engine/director.h"
+#include "model/user/login_flow.h"
+#include "net/connection.h"
+#include "proto/hero.h"
+#include "proto/tavern.h"
+#include "runtime/app.h"
+#include "runtime/config.h"
+#include "runtime/global.h"
+#include "runtime/time.h"
+#include "view/login/frame_gate_server.h"
+
+#include <gmock/gmock.h>
+
+using engine::desktop_host::callsTo;
+using testing::Contains;
+using testing::ElementsAre;
+
+namespace {
+
+class LoginJourney : public GameFixture {
+protected:
+    void useChannel() { config.set("is_sdk_login", true); }
+    proto::loginRules& rules() { return server().world().state<proto::loginRules>(); }
+
+    testing::AssertionResult getsReady() {
+        const bool isReady = waitUntil([] { return global.loginLoadOver; });
+        wait(0.5);
+        return isReady ? testing::AssertionSuccess() : showsText("(ready)");
+    }
+
+    testing::AssertionResult comesToShow(const std::string& text, double seconds = 10) {
+        std::ignore = waitUntil([&] { return static_cast<bool>(showsText(text)); }, seconds);
+        settle();
+        return showsText(text);
+    }
+
+    void fill(const std::string& box, const std::string& text) {
+        tap(box);
+        for (int left = 16; left > 0; --left) pressKey(engine::Key::Backspace);
+        type(text);
+        pressKey(engine::Key::Enter);
+    }
+
+    void registerAs(const std::string& name, const std::string& password, const std::string& repeated) {
+        if (isShown("frame_login.pop_login")) tap("frame_login.pop_login.goregister_pb");
+        fill("frame_login.pop_register.eb_username", name);
+        fill("frame_login.pop_register.eb_password", password);
+        fill("frame_login.pop_register.eb_password_confirm", repeated);
+        tap("frame_login.pop_register.register_pb");
+    }
+
+    void logInAs(const std::string& name, const std::string& password) {
+        fill("frame_login.pop_login.eb_username", name);
+        fill("frame_login.pop_login.eb_password", password);
+        tap("frame_login.pop_login.login_pb");
+    }
+
+    void logOut() {
+        InfoUser::logOut();
+        ASSERT_TRUE(waitUntil([] { return !global.loginLoadOver; }));
+        ASSERT_TRUE(reachesScene("LoginScene"));
+    }
+
+    std::vector<std::string> webCommands() const {
+        std::vector<std::string> commands;
+        for (const auto& request : webRequests()) commands.push_back(request.fields["cmd"].text());
+        return commands;
+    }
+
+    static int entries() {
+        return std::ranges::count(callsTo("AfEvent"), Value::object({{"eventName", "enter game"}}));
+    }
+};
+
+TEST_F(LoginJourney, RegistersLoadsAndEntersOnceThePrivacyPolicyIsAccepted) {
+    launch();
+    shot("login_account");
+    registerAs("ada", "secret", "secrte");
+    EXPECT_THAT(takeToasts(), ElementsAre("两次输入的密码不一致"));
+    shot("login_register");
+    EXPECT_TRUE(requests<proto::auth_register>().empty());
+
+    registerAs("ada", "secret", "secret");
+    ASSERT_TRUE(waitUntil([&] { return text("frame_login.flag_progress").starts_with("初始化("); }));
+    shot("login_loading");
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(requests<proto::auth_register>().at(0).password, "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_TRUE(InfoUser::hasAutoLogin());
+    wait(2);
+    shot("login_ready");
+
+    tapOutside();
+    EXPECT_THAT(takeToasts(), ElementsAre("请阅读并同意‘隐私政策’和‘用户协议’"));
+    EXPECT_EQ(entries(), 0);
+    tap("frame_login.privacy.bt_privacy");
+    EXPECT_EQ(callsTo("OpenURL").size(), 1);
+
+    tap("frame_login.privacy.bt_gou");
+    tapOutside();
+    tapOutside();
+    EXPECT_EQ(entries(), 1);
+    EXPECT_TRUE(global.loginFrameOver);
+}
+
+/// With true, through the centre server.
+class LoginJourneyOfAccounts : public LoginJourney, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(, LoginJourneyOfAccounts, testing::Bool());
+
+TEST_P(LoginJourneyOfAccounts, LogsOutAndInAsAnotherAndOnlySavesWhatIsAccepted) {
+    config.set("dafu", GetParam());
+    launch();
+    registerAs("ada", "one", "one");
+    ASSERT_TRUE(getsReady());
+    server().findAccount("ada")->state<proto::userInfo>().nickname = "Ada";
+    logOut();
+    EXPECT_FALSE(InfoUser::hasAutoLogin());
+    EXPECT_FALSE(InfoUser::hasAutoLoginData());
+
+    registerAs("bob", "two", "two");
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(InfoUser::getID(), server().findAccount("bob")->id());
+    logOut();
+
+    logInAs("ada", "two");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("用户名或密码错误"));
+    EXPECT_FALSE(InfoUser::hasAutoLogin());
+    logInAs("ada", "one");
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(InfoUser::getID(), server().findAccount("ada")->id());
+    EXPECT_EQ(InfoUser::getNickName(), "Ada");
+    logOut();
+    logInAs("bob", "two");
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(InfoUser::getNickName(), "");
+}
+
+TEST_F(LoginJourney, ChannelLoginNeedsNoTypingAndSurvivesALostRequestAndANewWindowSize) {
+    useChannel();
+    setLanguage("en");
+    config.set("is_cadpa", true);
+    engine::clock::advance(11 * Time::SECONDS_PER_HOUR);
+    ignoreNext<proto::auth_login_qudao>();
+    launch();
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(InfoUser::getID(), account().id());
+    EXPECT_EQ(callsTo("SetUserInfo").at(0)["isCreate"], Value(true));
+    EXPECT_TRUE(showsNoChinese());
+    shot("login_ready_en");
+    tap("frame_login.cadpa");
+    shot("login_age_advice_en");
+    tapOutside();
+    EXPECT_FALSE(isShown("frame_cadpa"));
+
+    forgetRequests();
+    setViewSize(1500, 640);
+    ASSERT_TRUE(waitUntil([] { return !global.loginLoadOver; }));
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(requestNames().front(), "user_query");
+    shot("login_ready_wide");
+}
+
+TEST_F(LoginJourney, WorldModeShowsTheNoticeTheServersAndTheQueueBeforeTheGateLogin) {
+    useChannel();
+    userId = "a&b=c";
+    config.set("shijie", true);
+    config.set("publish_url", "http://" + server().web().address() + "/?cmd=get_notice");
+    rules().queue_time = 7000;
+    launch();
+    ASSERT_TRUE(comesToShow("欢迎来到火炬之路"));
+    shot("login_notice");
+    wait(0.5);
+    pressKey(engine::Key::Back);
+    settle();
+
+    ASSERT_EQ(topPopUp(), "frame_server_list");
+    tapOutside();
+    tapText("S1 Ember Rim");
+    shot("login_servers");
+    wait(10); // choosing may take longer than a login is given
+    tap("frame_server_list.bt_enter");
+    ASSERT_TRUE(comesToShow("预计等待"));
+    shot("login_queue");
+    tap("frame_login_wait.bt_reset");
+    ASSERT_TRUE(getsReady());
+    shot("login_ready_world");
+
+    EXPECT_THAT(webCommands(), ElementsAre("get_server_list", "get_notice", "auth_login_qudao", "auth_queue_quit",
+                                           "auth_login_qudao", "auth_queue", "auth_queue"));
+    EXPECT_EQ(requestNames().front(), "auth_login_gate");
+    EXPECT_EQ(InfoUser::getID(), account().id());
+    EXPECT_EQ(text("frame_login.frame_server_mini.flag_name"), "S1 Ember Rim");
+
+    rules().queue_time = 0;
+    tap("frame_login.frame_server_mini.bg");
+    tapText("S2 Deep Lantern");
+    tap("frame_server_list.bt_enter");
+    ASSERT_TRUE(waitUntil([&] { return requests<proto::user_init_query>().size() == 2; }));
+    EXPECT_TRUE(CONFIG.center_addr.starts_with("localhost:"));
+}
+
+TEST_F(LoginJourney, EveryBrokenAnswerEndsInAWayToTryAgain) {
+    useChannel();
+    config.set("shijie", true);
+    account(); // its last server is chosen without a question
+    server().web().answerNext("get_server_list", {.body = "<html>"});
+    server().web().answerNext("auth_login_qudao", {.status = 502});
+    refuseNext<proto::hero_query>("server_error");
+    launch();
+    for (const char* message : {"无法连接服务器", "登录失败", "登录失败"}) {
+        ASSERT_TRUE(comesToShow(message));
+        EXPECT_TRUE(requests<proto::user_init_query>().empty());
+        tapText("重新登录");
+    }
+    ASSERT_TRUE(getsReady());
+}
+
+TEST_F(LoginJourney, ABatchThatLacksAPartFailsTheLoading) {
+    useChannel();
+    server().forget(proto::tavern_query::kName);
+    const auto errors = errorsDuring([&] {
+        launch();
+        EXPECT_TRUE(comesToShow("重新登录"));
+    });
+    EXPECT_THAT(errors, ElementsAre("tavern_query"));
+    EXPECT_FALSE(Connection::ingame);
+}
+
+TEST_F(LoginJourney, TheCentresRefusalsEachHaveTheirScreen) {
+    useChannel();
+    config.set("dafu", true);
+    rules().is_register_closed = 1;
+    launch();
+    ASSERT_TRUE(comesToShow("注册功能已关闭"));
+    shot("login_register_closed");
+
+    account().state<proto::loginBan>() = {.ban_type = 77, .time = server().now() + 3600};
+    tap("frame_register_closed.bt_logout");
+    tapText("确定");
+    ASSERT_TRUE(comesToShow("封禁理由：违反游戏规则"));
+    shot("login_banned");
+
+    rules().min_build = 2;
+    MyApp::resetScene();
+    ASSERT_TRUE(comesToShow("请前往应用商店"));
+    tapText("退出游戏");
+    EXPECT_TRUE(engine::Director::isQuitting());
+}
+
+TEST_F(LoginJourney, ACutLineIsRestoredInPlaceFirstByItselfAndThenOnRequest) {
+    logIn();
+    const auto place = scene();
+    account().state<proto::userInfo>().nickname = "Changed";
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    EXPECT_EQ(text("pop_conn.flag_stat"), "连接中");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    EXPECT_EQ(InfoUser::getNickName(), "Changed");
+
+    cutLine();
+    wait(1);
+    shot("login_connection_lost");
+    EXPECT_EQ(requests<proto::auth_login_qudao>().size(), 1);
+    tap("pop_conn.conn_pb");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    bool isAnswered = false;
+    InfoUser::gateList([&] { isAnswered = true; });
+    EXPECT_TRUE(waitUntil([&] { return isAnswered; }));
+    EXPECT_EQ(scene(), place);
+
+    refuseNext<proto::auth_login_qudao>("server_error");
+    cutLine();
+    wait(1);
+    tap("pop_conn.conn_pb");
+    EXPECT_TRUE(reachesScene("LoginScene"));
+}
+
+TEST_F(LoginJourney, AGameServerThatIsDownAtFirstIsReachedThroughTheOverlay) {
+    useChannel();
+    server().setReachable(false);
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_conn.conn_pb"); }, 20));
+    server().setReachable(true);
+    tap("pop_conn.conn_pb");
+    EXPECT_TRUE(getsReady());
+}
+
+TEST_F(LoginJourney, AKickStopsTheLoadingShowsItsReasonAndNothingReconnects) {
+    useChannel();
+    logIn();
+    InfoUser::loadInitData({}, {}, {});
+    push(proto::user_kick{.reason = 1, .ban_type = 1});
+    ASSERT_TRUE(reachesScene("LoginScene"));
+    EXPECT_TRUE(showsText("您的账号已在其他设备登录"));
+    shot("login_kicked");
+
+    cutLine();
+    wait(5);
+    tap("pop_conn.conn_pb");
+    wait(1);
+    EXPECT_EQ(text("pop_conn.flag_stat"), "已主动断开连接");
+    EXPECT_THAT(requestNames(), ElementsAre("user_query"));
+    EXPECT_TRUE(server().clients().empty());
+}
+
+TEST_F(LoginJourney, TheGatePickerSortsItsServersIntoSectionsAndLogsIn) {
+    config.set("dafu", true);
+    config.set("gate_host", "http://" + server().web().address() + "/");
+    launch();
+    setViewSize(1240, 640);
+    FRAME_gate_server::Servers servers;
+    for (int id = 1; id <= 5; ++id) {
+        servers.push_back(
+            {.server_id = id, .name = fmt::format("Gate {}", id), .status = id % 4, .login_time = id % 5});
+    }
+    bool isLoaded = false;
+    FRAME_gate_server::open(servers, {.user_id = userId}, {.onSuccess = [&] { isLoaded = true; }});
+    settle();
+    shot("login_gates");
+
+    server().web().answerNext("/sdk_login", {.body = R"({"code": 500})"});
+    tap("frame_gate_server.bt_enter");
+    settle();
+    EXPECT_THAT(takeToasts(), Contains("服务器验证失败"));
+    tap("frame_gate_server.bt_enter");
+    ASSERT_TRUE(waitUntil([&] { return isLoaded; }));
+    EXPECT_EQ(webRequests().back().fields["server_id"].text(), "4");
+    EXPECT_EQ(InfoUser::getID(), account().id());
+}
+
+}
