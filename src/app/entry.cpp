@@ -38,11 +38,14 @@ void startClient() {
     updateModuleUpdated = false;
 
     NOT_BUILT("UpdateScene");
-    engine::Director::replaceScene(make<engine::Scene>());
-    HostBridge::call("GetConfig", {}, [](const Value& config) {
-        applyConfig(config);
-        appentry();
+    const auto scene = make<engine::Scene>();
+    scene->addNodeListener(engine::NodeEvent::Enter, [] {
+        HostBridge::call("GetConfig", {}, [](const Value& config) {
+            applyConfig(config);
+            appentry();
+        });
     });
+    engine::Director::replaceScene(scene);
 }
 
 void appentry() {

@@ -41,7 +41,7 @@ void applyPublisherSwitches() {
     A_reinstall = promptReinstall;
     A_notice_channel = true;
     A_cadpa_5 = "著作权人：火炬工作室，出版单位：火炬工作室，运营单位：火炬工作室";
-    A_cadpa_icp = "备案编号：[url=https://torchway.example/filing]TW-0001[/url]";
+    A_cadpa_icp = "备案编号：[url=https://torchway.example/filing|TW-0001]";
     A_is_publisher = true;
     A_sdk_retry = true;
     CONFIG.is_ta = true;

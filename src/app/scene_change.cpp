@@ -32,6 +32,8 @@ std::string currentName;
 std::optional<std::string> previousName;
 std::any currentData;
 bool isEnteringFirstScene = false;
+/// The transition scene runs, whose curtain goes with it before it could call back.
+bool isBetweenScenes = false;
 Calls sceneEnterCalls;
 Calls sceneExitCalls;
 
@@ -76,6 +78,7 @@ void enterScene(const std::string& name, std::any data) {
     if (!currentName.empty()) previousName = currentName;
     currentName = name;
     currentData = std::move(data);
+    if (isBetweenScenes) return switchTo(name);
     if (previousName) return Transition::leave([] { switchTo("TransitionScene"); });
 
     Transition::leave([] {
@@ -90,6 +93,7 @@ void resumeScene() {
     engine::FrameCache::clear();
     engine::TextureCache::clear();
     gcInfo("resumeScene after");
+    isBetweenScenes = true;
     switchTo(currentName);
     Transition::enter();
 }
@@ -101,6 +105,7 @@ void resetScene() {
 }
 
 void onSceneEnter(engine::Scene& scene, bool waitForOpen, std::optional<double> openingTime) {
+    isBetweenScenes = false;
     if (!previousName) {
         engine::FrameCache::clear();
         UIManager::clear();

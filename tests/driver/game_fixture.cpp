@@ -7,6 +7,7 @@
 #include "model/user/login_flow.h"
 #include "runtime/config.h"
 #include "runtime/global.h"
+#include "runtime/resources.h"
 #include "standin/login.h"
 #include "ui/transition.h"
 
@@ -50,6 +51,7 @@ void GameFixture::launch() {
     if (!config.has("server_host")) config.set("server_host", "127.0.0.1");
     if (!config.has("server_port")) config.set("server_port", isDirect ? server().port() : server().web().port());
     applyConfig(config);
+    Resources::version = Resources::inpackVersion;
     appentry();
     const auto reached = reachesScene(MyApp::sceneName());
     if (!reached) fail("{}", reached.message());

@@ -1,16 +1,20 @@
 #include "model/user/init_loading.h"
 
-#include "base/not_built.h"
 #include "model/user/info_user.h"
+#include "model/world/info_world.h"
 #include "net/connection.h"
 #include "runtime/async_loader.h"
 #include "runtime/config.h"
 #include "runtime/localization.h"
 #include "runtime/log.h"
+#include "runtime/looper.h"
 #include "runtime/ta_helper.h"
+#include "runtime/time.h"
 
 namespace InfoUser {
 namespace {
+
+constexpr int kProbeFrames = 30;
 
 Ref<AsyncLoader> loader;
 
@@ -26,7 +30,10 @@ void queryBatch(const std::vector<loading::Route>& routes, OnSuccess onSuccess, 
 }
 
 void probeLatency() {
-    NOT_BUILT("InfoWorld::query");
+    InfoWorld::query([sent = Time::time()] {
+        Log::print("ping: {:.3f} s", Time::time() - sent);
+        Looper::setTimeout(probeLatency, kProbeFrames);
+    });
 }
 
 }

@@ -1,6 +1,5 @@
 #include "view/login/enter_game.h"
 
-#include "base/not_built.h"
 #include "engine/host.h"
 #include "model/bag/info_bag.h"
 #include "model/chat/online_chat.h"
@@ -10,6 +9,7 @@
 #include "model/home/info_home.h"
 #include "model/manual/info_manual.h"
 #include "model/online/online_camp.h"
+#include "model/params/info_params.h"
 #include "model/union/info_union.h"
 #include "model/user/login_flow.h"
 #include "model/wild/info_wild.h"
@@ -81,8 +81,7 @@ void startDataChecks() {
     InfoExchange::checkSys();
     InfoWild::checkGrowth();
     InfoManual::checkRecover();
-    NOT_BUILT("InfoParams: \"union_pve\"");
-    if (InfoUnion::checkPveOpen()) InfoUnion::pveQuery();
+    if (InfoParams::getValue("union_pve") == 1 && InfoUnion::checkPveOpen()) InfoUnion::pveQuery();
 }
 
 bool hasUnfinishedRun() {

@@ -62,7 +62,7 @@ std::string noticeAddress() {
 std::string filingLine() {
     if (!A_cadpa_icp.empty()) return getSrcText(A_cadpa_icp);
     const bool isOwnServer = CONFIG.server_host.find(kOwnDomain) != std::string::npos;
-    return fmt::format("{}[url=https://{}/filing]{}[/url]", getSrcText("备案编号："), kOwnDomain,
+    return fmt::format("{}[url=https://{}/filing|{}]", getSrcText("备案编号："), kOwnDomain,
                        isOwnServer ? "TW-0001" : "TW-0002");
 }
 
