@@ -1,11 +1,222 @@
 #pragma once
 
+#include "model/pet/pet_ref.h"
+#include "rules/map_event.h"
+#include "runtime/event_listener.h"
 #include "runtime/frame_looper.h"
+#include "runtime/row.h"
+#include "world/map/map_point.h"
+#include "world/map/monster_set.h"
+#include "world/map/tile_set.h"
 
-/// The battle on the current map.
+#include <map>
+
+class Caster;
+class CombatUnit;
+class DropItem;
+class Monster;
+class Pet;
+class Random;
+struct rewardInfo;
+
+/// The stored teams of a battle between copies, by camp.
+struct TeamCopies {
+    struct Team {
+        std::vector<PetRef> pets;
+        int petIndex = 0; ///< of the pet that fights, from 1; 0 for none
+    };
+    std::map<int, Team> camps;
+};
+
+/// The battle on the current map; there is at most one. It advances in whole frames, and the server repeats it from its
+/// seed: units must join in a fixed order, since each takes a draw.
+///
+/// A starter calls `ready`, sets the area and the pets, adds the units and the groups, calls `startBuff`, and `start`.
 namespace WarMachine {
 
-/// A loop on the map clock. If the battle is not paused now, the loop skips its ticks whenever it is.
+using Units = std::vector<Ref<CombatUnit>>;
+using Done = Callback<void()>;
+
+inline constexpr int kOwnCamp = 1;
+inline constexpr int kEnemyCamp = 2;
+
+/// Raised for every unit that joins that camp.
+constexpr Signal<Ref<CombatUnit>> addUnitSignal(int camp) {
+    return {camp == kOwnCamp ? "warmachine_addunit_1" : "warmachine_addunit_2"};
+}
+/// Raised for every unit with a body that leaves it.
+constexpr Signal<Ref<CombatUnit>> removeUnitSignal(int camp) {
+    return {camp == kOwnCamp ? "warmachine_removeunit_1" : "warmachine_removeunit_2"};
+}
+inline constexpr Signal<Ref<Pet>> kActivePet{"active_pet"};
+
+/// The column "win_type" of "monster_create". With any other value a battle is never won.
+namespace WinType {
+enum : int { kClearField = 0, kSurvive = 1 };
+}
+
+// ---- State that others read
+
+inline bool on = false;        ///< from `start` to `over`
+inline bool event_on = false;  ///< until the win is reported, or the defeat screen closed
+inline bool mapLocked = false; ///< until the party has regrouped
+inline bool locked = false;    ///< from a defeat screen to `clear`: no monster starts a battle
+inline bool isRetry = false;
+inline bool isArena = false;
+inline bool isTD = false;
+inline int frame = 0;    ///< 0 between battles
+inline int preFrame = 0; ///< the length of the last battle
+inline int seed = 0;
+inline Ref<Random> random;
+inline std::optional<BattleParams> createParams;
+inline Done beforeUpdate;
+inline bool log_on = false;
+
+/// The arena scales all damage, healing and shields, until `clear`.
+inline double dmg_ratio = 1;
+inline double heal_ratio = 1;
+inline double shield_ratio = 1;
+
+inline int winType = WinType::kClearField;
+inline double winParam = 0;
+inline bool waitingForNextWave = false;
+inline std::optional<int> loseTimeout;
+inline bool noLose = false;
+/// The emulator's switch: monsters drop nothing.
+inline bool noDropItem = false;
+
+// ---- The loop (war_machine.cpp)
+
+void ready(int battleSeed);
+void setAreaTileMap(const TileList& tiles);
+void setBorderTiles(TileList tiles);
+void removeBorderTile(const Tile& tile);
+/// `tag` names the caller in the warning about a unit that has joined already.
+void addUnit(const Ref<CombatUnit>& unit, int camp, std::string_view tag = {}, bool noCount = false);
+void addSummoned(const Ref<CombatUnit>& unit, const Caster& caster, bool noCount);
+void start(const BattleParams& params = {}, bool inArena = false);
+inline void setBeforeUpdate(Done hook) {
+    beforeUpdate = std::move(hook);
+}
+/// A loop on the map clock, for what flies during a battle.
 LoopId startLoop(LoopOwner owner, const LoopFunction& function);
+
+void update(const Tick& tick);
+/// A dying unit calls this. It stays in the lists to the end of the frame.
+void removeUnit(const Ref<CombatUnit>& unit);
+void removeSummoned(const CombatUnit& unit);
+/// Frozen units are released one at a time, more than 30 frames apart.
+void addToFreezeArray(const Ref<CombatUnit>& unit);
+void onHpChange(CombatUnit& unit, double hp, double offset, bool fromOnline = false);
+
+void over();
+/// Gives the party its walking pace back.
+void normalSpeed(bool doStop = false);
+void cleanSummoned();
+/// Takes summons, pets and warnings off the map, and forgets the area.
+void clean();
+void clear();
+void clearOnRetry();
+void clearOnScene();
+
+inline int getFrame() {
+    return frame;
+}
+// These lists are live: copy one before walking it with anything that may add a unit.
+const Units& getUnits();
+/// Those with a body, in the order in which they joined. Empty for a number that is no camp.
+const Units& getUnitsByCamp(int camp);
+constexpr int getEnemyCamp(int camp) {
+    return kOwnCamp + kEnemyCamp - camp;
+}
+/// In sort order. Null while no area is set.
+const TileSet* getAreaTileMap();
+bool checkAreaTileMap(const Tile& tile);
+bool checkAreaTileMap(const Ref<Tile>& tile);
+bool checkAreaTileMap(std::string_view tag);
+const TileList& getBorderTiles();
+Ref<Tile> getCenterTile();
+MapPoint getCenterPosition();
+
+// ---- Diagnostics (war_records.cpp)
+
+struct LogEntry {
+    int frame = 0;
+    std::string message;
+    bool operator==(const LogEntry&) const = default;
+};
+
+void logStart();
+void log(std::string message);
+const std::vector<LogEntry>& getLog();
+/// Prints the log's digest, and drops it.
+void logStop();
+/// The seconds that the units have spent on their buffs; they add to it in developer mode.
+inline double buffTime = 0;
+std::string getBenchmark();
+
+// ---- Waves (war_waves.cpp)
+
+/// Also opens the battle's banner.
+void setGroups(std::vector<int> groupIDs, const BattleParams& params);
+void onWaveListChange();
+/// The highest class of monster in any wave.
+int getMaxClass();
+/// The frames that the party has still to survive.
+double getTimeLeft();
+void setEverGroups(const std::vector<EverGroup>& entries);
+
+// ---- The map's events, winning and losing (war_outcome.cpp)
+
+void addEventData(const MapEventRef& event);
+/// Counted from 1; the first is the battle's own. Absent past the end.
+MapEventRef getEventData(int position = 1);
+std::vector<int> getEventIndexArr();
+bool checkMonsterBattle(const CombatUnit& monster);
+bool checkEventIndex(int eventIndex);
+Units getEventEnemy(const MapEventRef& event);
+void killAllMonster(const MapEventRef& event);
+
+inline void setLoseTimeout(int atFrame) {
+    loseTimeout = atFrame;
+}
+inline void clearLoseTimeout() {
+    loseTimeout.reset();
+}
+inline void setNextNoLose(bool value) {
+    noLose = value;
+}
+/// For the next `start`, if that is of a story's battle. Either may be absent.
+void setReplacedBattle(MapEventRef event, std::optional<std::vector<rewardInfo>> drops);
+void showBattleLose(const Done& onClose = {});
+/// Reports the battle's events one after another, each until the server has taken it.
+void sendBattleOver(const Done& onSent, const MapEventRef& firstEvent);
+
+// ---- Loot (war_drops.cpp)
+
+void onMonsterDie(Monster& monster);
+void dropItem(Monster& monster, const std::vector<int>& extraDropIDs = {});
+/// What the monster would drop with that seed.
+std::vector<rewardInfo> getDropItemStack(int monsterBaseID, int dropSeed);
+/// Takes a tile near `center` on which nothing has fallen in this battle; absent if there is none.
+Ref<Tile> getDropTile(const Ref<Tile>& center);
+void addDropItem(const Ref<DropItem>& item);
+/// What the server has granted already flies off the map; then "battle_over_drop_complete" is raised.
+void reclaimDropItem();
+/// Sends the newest item of that kind on its way; absent if none is left.
+Ref<DropItem> removeDropItem(int type, std::int64_t baseID);
+
+// ---- Pets and opening buffs (war_pets.cpp)
+
+void addPet(const Ref<Pet>& pet, int camp = kOwnCamp);
+void removePet(const CombatUnit& pet);
+const Units& getPets();
+Units getPetCamp(int camp);
+void preparePet(int camp, Ref<Tile> centerTile, Ref<Tile> playerTile, double playerAngle);
+/// `pet` may be absent.
+void addPetReady(int camp, PetRef pet);
+/// The talents of the pets on the bench, and the auras of the heroes' cards.
+void startBuff();
+void startBuffCopy(const TeamCopies& copies);
 
 }
