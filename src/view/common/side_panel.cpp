@@ -1,0 +1,65 @@
+#include "view/common/side_panel.h"
+
+#include "engine/director.h"
+#include "ui/pop_manager.h"
+#include "world/map/map.h"
+#include "world/map/map_focus.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kMapOffset = "ui_open";
+constexpr double kDesignWidth = 960;
+constexpr double kZoom = 1.4;
+constexpr double kFocusInFrames = 10;
+constexpr double kFocusOutFrames = 15;
+
+}
+
+void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity) {
+    const Weak<Map> map = Map::current;
+    if (map) {
+        map->setPositionOffset(kMapOffset, focusX() - engine::Director::viewSize().width / 2, 0);
+        MapUtils::focusIn(character, {.time = kFocusInFrames, .zoom = kZoom});
+    }
+    const auto restore = [self = weakOf(this), map, character] {
+        if (self) self->onClose();
+        if (!map) return;
+        map->setPositionOffset(kMapOffset, 0, 0);
+        MapUtils::focusOut(character, {.time = kFocusOutFrames});
+    };
+    PopManager::open(refOf(this),
+                     {.onClose = restore, .animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = maskOpacity});
+}
+
+double SidePanel::focusX() const {
+    return component("bg")->x / 2;
+}
+
+int SidePanel::extraColumns(double columnWidth, int most) const {
+    const double spare = std::max(getBigWidth(), engine::Director::viewSize().width) - kDesignWidth;
+    return std::clamp(static_cast<int>(spare / columnWidth), 0, most);
+}
+
+void SidePanel::widenLeft(Tags tags, double amount) {
+    moveLeft(tags, amount);
+    for (const char* tag : tags) {
+        if (const auto place = getFlagByTag(tag)) {
+            place->width += amount;
+        } else if (const auto picture = getComponentByTag<UIComponent>(tag)) {
+            picture->setSize(picture->width + amount, {});
+        }
+    }
+}
+
+void SidePanel::moveLeft(Tags tags, double amount) {
+    for (const char* tag : tags) {
+        if (const auto place = getFlagByTag(tag)) {
+            place->x -= amount;
+            for (const auto& label : getLabelsOnFlag(tag)) label->setPositionX(label->getPosition().x - amount);
+        } else if (const auto picture = getComponentByTag<UIComponent>(tag)) {
+            picture->setPos(picture->x - amount, {});
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/ui_base.h"
+
+#include <initializer_list>
+
+class ClipOnMap;
+
+/// A screen whose panel "bg" stands at the right, while the map moves aside and closes in on a character.
+class SidePanel : public UI_base {
+public:
+    explicit SidePanel(std::string layout) : UI_base(std::move(layout), BIG_TYPE::POP) {}
+
+    /// Fades the screen in on the pop-up stack. Without a character the view closes in on where it is.
+    void openBeside(const Ref<ClipOnMap>& character, double maskOpacity = 100);
+
+protected:
+    /// Where on the screen the character is to stand: halfway to the panel.
+    virtual double focusX() const;
+    /// Runs when the screen is taken off the stack, before the view returns.
+    virtual void onClose() {}
+
+    /// How many more columns of that width a wide screen has room for.
+    int extraColumns(double columnWidth, int most = 2) const;
+
+    using Tags = std::initializer_list<const char*>;
+    /// These take components and flags alike, with what is drawn on them, and pass over a tag that the layout lacks.
+    void widenLeft(Tags tags, double amount);
+    void moveLeft(Tags tags, double amount);
+};
