@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
 #include "engine/clock.h"
+#include "engine/credentials.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "model/user/login_flow.h"
@@ -156,11 +157,60 @@ TEST_F(LoginJourney, ChannelLoginNeedsNoTypingAndSurvivesALostRequestAndANewWind
     EXPECT_FALSE(isShown("frame_cadpa"));
 
     forgetRequests();
-    setViewSize(1500, 640);
+    setViewSize(854, 640);
     ASSERT_TRUE(waitUntil([] { return !global.loginLoadOver; }));
     ASSERT_TRUE(getsReady());
     EXPECT_EQ(requestNames().front(), "user_query");
-    shot("login_ready_wide");
+    shot("login_ready_narrow");
+}
+
+TEST_F(LoginJourney, ADeveloperRegistersByNameAloneAndALoadTesterLogsInByToken) {
+    serverOptions.devMode = true;
+    config.set("dev_mode", true);
+    launch();
+    fill("frame_login.pop_login.eb_username", "dev");
+    tap("frame_login.pop_login.login_pb");
+    ASSERT_TRUE(comesToShow("是否直接注册"));
+    tapText("确定");
+    ASSERT_TRUE(getsReady());
+
+    std::string token;
+    InfoUser::selectLine(2, [&](const auto& reply) { token = reply.token; });
+    frames();
+    CONFIG.isBench = true;
+    logOut();
+    fill("frame_login.pop_login_bench.eb_gate", "nowhere");
+    tap("frame_login.pop_login_bench.login_pb_token");
+    EXPECT_EQ(takeToasts().back(), "请输入逻辑服地址:端口");
+    fill("frame_login.pop_login_bench.eb_gate", fmt::format("127.0.0.1:{}", server().port()));
+    fill("frame_login.pop_login_bench.eb_token", token);
+    tap("frame_login.pop_login_bench.login_pb_token");
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(InfoUser::gateLine, 2);
+    EXPECT_EQ(engine::credentials::get("bench_token"), token);
+}
+
+TEST_F(LoginJourney, ACancelledChannelLoginIsOfferedAgainAndASilentCentreIsAskedAgain) {
+    useChannel();
+    config.set("dafu", true);
+    config.set("show_privace", 1);
+    engine::desktop_host::setOperation("Login", [] { return Value::object({{"rs", "cancelled"}}); });
+    launch();
+    ASSERT_TRUE(comesToShow("登录取消"));
+
+    engine::desktop_host::setOperation("Login", [] { return Value::object({{"rs", "success"}, {"user_id", "one"}}); });
+    server().web().setReachable(false);
+    tapText("重新登录");
+    wait(5.2);
+    EXPECT_EQ(callsTo("Login").size(), 3);
+    server().web().setReachable(true);
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(callsTo("ShowPrivace").size(), 1);
+
+    engine::desktop_host::raise("SwitchAccount", Value::object({{"user_id", userId}}));
+    ASSERT_TRUE(waitUntil([] { return !global.loginLoadOver; }));
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(InfoUser::getID(), account().id());
 }
 
 TEST_F(LoginJourney, WorldModeShowsTheNoticeTheServersAndTheQueueBeforeTheGateLogin) {

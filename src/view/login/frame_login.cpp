@@ -305,5 +305,9 @@ void FRAME_login::showSafeExit() {
 void FRAME_login::enterGame(bool isSafe) {
     if (std::exchange(isEntering_, true)) return;
     LayerConfig::setPopLocked(kLockTag, false);
-    EnterGame::enter(isSafe, safeFunc([this] { isEntering_ = false; }));
+    const auto stay = [this] {
+        isEntering_ = false;
+        global.loginFrameOver = false;
+    };
+    EnterGame::enter(isSafe, safeFunc(stay));
 }
