@@ -13,6 +13,8 @@ namespace {
 
 using proto::buildingInfo;
 
+std::map<int, void (*)(Account&)> levelObservers;
+
 /// Made on first use, so that the sheet may grow.
 buildingInfo& buildingOf(Account& account, int tag) {
     auto& buildings = account.state<proto::buildingState>().list.edit();
@@ -100,6 +102,11 @@ Row buildingPlugIn(Account& account, int tag, int type) {
 void setBuildingLevel(Account& account, int tag, int level) {
     buildingOf(account, tag).level = level;
     pushBuilding(account, tag);
+    if (levelObservers.contains(tag)) levelObservers[tag](account);
+}
+
+void onBuildingLevel(int tag, void (*observer)(Account&)) {
+    levelObservers[tag] = observer;
 }
 
 void notePlugIn(Account& account, int itemID) {

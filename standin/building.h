@@ -14,6 +14,8 @@ Row buildingRow(Account& account, int tag);
 Row buildingPlugIn(Account& account, int tag, int type);
 /// Raises or lowers the stored level, for nothing.
 void setBuildingLevel(Account& account, int tag, int level);
+/// For the feature that a building houses: `observer` runs after each change of its stored level.
+void onBuildingLevel(int tag, void (*observer)(Account&));
 /// To be told of every item that is granted: a first plug-in of its kind is announced, and replaces its lower level.
 void notePlugIn(Account& account, int itemID);
 

@@ -187,7 +187,8 @@ void recolorSigil(Account& account, heroInfo& hero, const proto::hero_sigil_colo
     const Row set = InfoHero::getSigilSet(hero);
     require(set && request.pos >= 1 && request.pos <= set.id());
     const Row position = CsvParser::getCsvData("sigil_set", request.pos);
-    pay(account, itemCounts(position, "cost_id_", "cost_num_"));
+    const Row price = CsvParser::getCsvData("config", "sigil_set_color_item");
+    pay(account, {{price.integer("value1"), price.integer64("value2")}});
 
     auto colors = StringUtil::split(*hero.sigil_color, ",");
     colors.resize(std::max<std::size_t>(colors.size(), request.pos));

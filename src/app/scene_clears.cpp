@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "base/error.h"
+#include "model/attr/combat_attr.h"
 #include "model/hero/info_hero.h"
 #include "rules/rantile.h"
 #include "runtime/global.h"
@@ -25,16 +26,25 @@ namespace {
 
 /// A comment keeps the place of a module that is not built.
 constexpr void (*kSceneClears[])() = {
-    [] { globalScene = {}; }, LayerConfig::clearPopLocked, LayerConfig::clearUiExist, PopManager::clear,
-    ManagerInfo::clear, Looper::clear, MapFrameManager::clear,
+    [] { globalScene = {}; },
+    LayerConfig::clearPopLocked,
+    LayerConfig::clearUiExist,
+    PopManager::clear,
+    ManagerInfo::clear,
+    Looper::clear,
+    MapFrameManager::clear,
     // Console::clear
-    Alert::clear, UIManager::clear,
+    Alert::clear,
+    UIManager::clear,
     // HintManager::clear
     // POP_dialog::clear
     // POP_curtain::clear
     // POP_drama::clear
     // DramaManager::clear
-    Clip::clear, List::clearCellPool, MapFont::clearCellPool, Transition::clear,
+    Clip::clear,
+    List::clearCellPool,
+    MapFont::clearCellPool,
+    Transition::clear,
     // Monster: noCheckBattle
     // WarMachine::clear
     // TeamManager::clear
@@ -49,13 +59,17 @@ constexpr void (*kSceneClears[])() = {
     // OnlineCamp::clearOnScene
     // OnlineChat::clearOnScene
     // CampUtils::clearOnScene
-    FestivalUtils::clearOnScene, RefreshManager::clearCache,
+    FestivalUtils::clearOnScene,
+    RefreshManager::clearCache,
     // LinesManager::clearCache
     // InfoOrder::clearCache
     // InfoDungeon::clearCache
     // InfoArena::clearOnScene
-    PortraitManager::clearOnScene, Rantile::clearOnScene, MapUtils::clearOnScene,
+    PortraitManager::clearOnScene,
+    Rantile::clearOnScene,
+    MapUtils::clearOnScene,
     // FRAME_dungeon_battle::clearOnScene
+    CombatAttr::clearOnScene,
 };
 
 }

@@ -1,7 +1,12 @@
 #include "app/my_app.h"
+#include "model/artifact/info_artifact.h"
+#include "model/attr/combat_attr.h"
 #include "model/building/info_building.h"
+#include "model/card/info_card.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
+#include "model/modao/info_modao.h"
+#include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_user.h"
 #include "runtime/ta_helper.h"
@@ -12,16 +17,12 @@ namespace {
 
 /// Of two models that listen for one push, the later gets it. A comment keeps the place of a model that is not built.
 constexpr void (*kStartCalls[])() = {
-    [] { TaHelper::init(); }, POP_conn::listen,
-    // CombatAttr
-    InfoUser::init,
+    [] { TaHelper::init(); }, POP_conn::listen, CombatAttr::init, InfoUser::init,
     // InfoChapter
     InfoHero::init,
     // InfoGuide
     // InfoEquip
-    // InfoCard
-    // InfoSigil
-    // InfoArtifact
+    InfoCard::init, InfoSigil::init, InfoArtifact::init,
     // InfoQuest
     // InfoDungeon
     // InfoItem
@@ -88,7 +89,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoFunction
     InfoTavern::init,
     // InfoKanban
-    // InfoModao
+    InfoModao::init,
     // InfoBag
     // InfoFurnace
     // InfoMail

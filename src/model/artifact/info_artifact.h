@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/gear_list.h"
+#include "model/drop/reward_info.h"
+#include "model/gear_count.h"
 #include "model/hero/hero_ref.h"
 #include "model/item/item_count.h"
 #include "net/reply.h"
@@ -71,7 +72,7 @@ GearCount count(bool notEquiped = false);
 /// The finds of the current run, which can still be lost.
 std::vector<ArtifactRef> getUnsaved();
 /// The artifacts on no hero. Without an order: by star, level, kind and id.
-std::vector<rewardInfo> getWareList(const GearFilter& filter = {}, const GearOrder& order = {});
+std::vector<rewardInfo> getWareList(const RewardFilter& filter = {}, const RewardOrder& order = {});
 
 // The changed records come by push, before the reply.
 void on(ArtifactId artifactID, HeroId heroID, OnSuccess onSuccess = {}, OnError onFailure = {});

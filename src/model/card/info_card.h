@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/gear_list.h"
+#include "model/drop/reward_info.h"
+#include "model/gear_count.h"
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
 #include "proto/card.h"
@@ -41,9 +42,9 @@ GearCount count(bool notEquiped = false);
 std::vector<CardRef> getUnsaved();
 
 /// Without an order: the team's cards by position, the bench's, then the rest as `getWareList`.
-std::vector<rewardInfo> getAllList(const GearFilter& filter = {}, const GearOrder& order = {});
+std::vector<rewardInfo> getAllList(const RewardFilter& filter = {}, const RewardOrder& order = {});
 /// The cards on no hero. Without an order: by quality, level, kind and id.
-std::vector<rewardInfo> getWareList(const GearFilter& filter = {}, const GearOrder& order = {});
+std::vector<rewardInfo> getWareList(const RewardFilter& filter = {}, const RewardOrder& order = {});
 /// Worn cards first, then locked ones.
 std::vector<rewardInfo> getShowList();
 

@@ -9,4 +9,14 @@ bool inSeason() {
     return false;
 }
 
+int getLevel() {
+    NOT_BUILT("InfoDust::getLevel");
+    return 1;
+}
+
+HeroRef cloneSample(const proto::heroInfo&) {
+    NOT_BUILT("InfoDust::cloneSample");
+    return nullptr;
+}
+
 }

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "model/hero/hero_ref.h"
+
 /// The dust season.
 namespace InfoDust {
 
 bool inSeason();
+
+/// The level of the season's monsters.
+int getLevel();
+
+/// A substitute raised to its sample's level and job; absent for a hero that fights as it is.
+HeroRef cloneSample(const proto::heroInfo& hero);
 
 }

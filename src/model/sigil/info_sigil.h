@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/gear_list.h"
+#include "model/drop/reward_info.h"
+#include "model/gear_count.h"
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
 #include "proto/sigil.h"
@@ -68,7 +69,7 @@ std::vector<SigilRef> getIsnew();
 /// The finds of the current run, which can still be lost.
 std::vector<SigilRef> getUnsaved();
 /// The sigils on no hero. Without an order: by quality, level, score, kind and id.
-std::vector<rewardInfo> getWareList(const GearFilter& filter = {}, const GearOrder& order = {});
+std::vector<rewardInfo> getWareList(const RewardFilter& filter = {}, const RewardOrder& order = {});
 
 // The changed records come by push, before the reply.
 void equipon(SigilId sigilID, HeroId heroID, int pos, OnSuccess onSuccess = {}, OnError onFailure = {});
