@@ -19,8 +19,8 @@ void setBag(Account& account, std::vector<proto::bagInfo> layout);
 void putInBag(Account& account, const proto::serverReward& thing, std::optional<int> slot = {});
 /// Refuses unless the slot holds that many of the item.
 void takeFromBag(Account& account, const proto::bagUse& use);
-/// Empties the slot that holds the piece, if any does.
-void releaseFromBag(Account& account, int type, std::int64_t id);
+/// Empties the slot that holds the piece, if any does, and returns it.
+std::optional<int> releaseFromBag(Account& account, int type, std::int64_t id);
 
 /// For the kinds of pieces: `destroy` removes one that the player throws away.
 void onDiscard(int type, void (*destroy)(Account&, std::int64_t id));

@@ -94,6 +94,11 @@ Row buildingRow(Account& account, int tag) {
     return InfoBuilding::getBuildingData(tag, buildingLevel(account, tag)).current;
 }
 
+int buildingValue(Account& account, int tag, std::string_view column) {
+    const Row row = buildingRow(account, tag);
+    return row ? row.integer(column) : 0;
+}
+
 Row buildingPlugIn(Account& account, int tag, int type) {
     const std::vector<Row> plugIns = InfoBuilding::plugInsOf(buildingOf(account, tag), type);
     return plugIns.empty() ? nullptr : plugIns.front();

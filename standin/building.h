@@ -10,6 +10,8 @@ class Account;
 int buildingLevel(Account& account, int tag);
 /// The building's row at its present level.
 Row buildingRow(Account& account, int tag);
+/// A cell of that row; 0 while there is none.
+int buildingValue(Account& account, int tag, std::string_view column);
 /// The first plug-in of that type in the building's slots; absent when there is none.
 Row buildingPlugIn(Account& account, int tag, int type);
 /// Raises or lowers the stored level, for nothing.

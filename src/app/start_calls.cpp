@@ -1,11 +1,20 @@
 #include "app/my_app.h"
+#include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/attr/combat_attr.h"
+#include "model/bag/info_bag.h"
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
+#include "model/consume/info_consume.h"
+#include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
+#include "model/illusion/info_illusion.h"
+#include "model/item/info_item.h"
+#include "model/item/info_item_limit.h"
+#include "model/item/info_item_shop.h"
 #include "model/modao/info_modao.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_user.h"
@@ -21,12 +30,13 @@ constexpr void (*kStartCalls[])() = {
     // InfoChapter
     InfoHero::init,
     // InfoGuide
-    // InfoEquip
-    InfoCard::init, InfoSigil::init, InfoArtifact::init,
+    InfoEquip::init,
+    InfoCard::init,
+    InfoSigil::init,
+    InfoArtifact::init,
     // InfoQuest
     // InfoDungeon
-    // InfoItem
-    // InfoItemLimit
+    InfoItem::init, InfoItemLimit::init,
     // InfoPet
     // InfoPetHatch
     // InfoTaskQuest
@@ -52,8 +62,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoExchange
     // InfoWild
     // InfoAbyssGift
-    // InfoConsume
-    // InfoIllusion
+    InfoConsume::init, InfoIllusion::init,
     // InfoFestival
     // InfoProbup
     // InfoCharge
@@ -74,7 +83,7 @@ constexpr void (*kStartCalls[])() = {
     InfoHeroSp::init,
     // InfoMaruka
     // InfoUserShow
-    // InfoItemShop
+    InfoItemShop::init,
     // InfoNaraka
     // InfoManualReward
     // InfoAbyssArea
@@ -90,11 +99,11 @@ constexpr void (*kStartCalls[])() = {
     InfoTavern::init,
     // InfoKanban
     InfoModao::init,
-    // InfoBag
+    InfoBag::init,
     // InfoFurnace
     // InfoMail
     // InfoMailPerson
-    // InfoQuickSlots
+    InfoQuickSlots::init,
     // InfoOrder
     // InfoRecordFest
     // InfoRecordMonth
@@ -107,7 +116,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoHomeAlchemy
     // InfoHomeWorkshop
     // InfoService
-    // InfoArmory
+    InfoArmory::init,
     // InfoRebate
     // InfoBpOverall
     // InfoBp

@@ -1,4 +1,5 @@
 #include "base/not_built.h"
+#include "model/item/info_item.h"
 #include "model/order/info_order.h"
 #include "model/user/info_user.h"
 #include "runtime/ports.h"
@@ -39,9 +40,8 @@ public:
         return 0;
     }
 
-    std::optional<std::int64_t> itemCount(std::int64_t) const override {
-        NOT_BUILT("InfoItem: the count of an item");
-        return std::nullopt;
+    std::optional<std::int64_t> itemCount(std::int64_t baseId) const override {
+        return InfoItem::getNum(static_cast<int>(baseId));
     }
 
     bool isMainGuideFinished() const override {

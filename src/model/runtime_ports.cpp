@@ -1,4 +1,5 @@
 #include "base/not_built.h"
+#include "model/equip/info_equip.h"
 #include "model/user/info_user.h"
 #include "runtime/ports.h"
 
@@ -27,9 +28,9 @@ Cell playerHeroField(std::string_view) {
     return {};
 }
 
-Cell playerEquipField(const std::vector<int>&, std::string_view) {
-    NOT_BUILT("InfoEquip::getEquipForPlayer");
-    return {};
+Cell playerEquipField(const std::vector<int>& equipIds, std::string_view field) {
+    const Row equip = InfoEquip::getEquipForPlayer(equipIds);
+    return equip ? equip[field] : Cell();
 }
 
 std::optional<int> currentDungeonId() {

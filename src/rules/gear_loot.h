@@ -28,10 +28,14 @@ proto::equipInfo generateEquip(int baseID, int level, double rarity, const Row& 
                                std::optional<int> pieceLevel = {});
 proto::cardInfo generateCard(int baseID, int level, double rarity, Random& random);
 
+/// Whether a cell such as "1,4,11" names the number.
+bool lists(const Cell& commaList, std::int64_t number);
 /// The affixes that may appear at that position on a piece of that class, by id.
 std::vector<Row> getAffixID(int equipClass, int pos);
 /// One of `getAffixID` by one draw; 0, without a draw, when there is none.
 int drawAffix(int equipClass, int pos, Random& random);
+/// Sets `best_prefix` and `best_suffix` by the affixes that the piece has.
+void nameByAffixes(proto::equipInfo& piece);
 /// The affix that names a piece: the one of the highest level. A tie is decided without a seed. 0 for no affixes.
 int getBestAffix(const std::vector<int>& affixIDs);
 

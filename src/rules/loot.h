@@ -15,6 +15,9 @@
 /// conditions. The server repeats every draw, so their number and order are part of the contract.
 namespace Loot {
 
+/// Rarities are in percent.
+inline constexpr double kRarityBase = 100;
+
 /// Such as "quality>=2" and "type=1,3".
 using Conditions = std::vector<std::string>;
 /// By how many percent the weight of a row is raised, by its id.
@@ -40,8 +43,12 @@ struct Finder {
 
 // ---- Conditions and picks
 
+/// The sheet of a kind of things that a player can own; empty for any other kind.
+std::string_view sheetOfGoods(int type);
+
 /// It holds as soon as the comparison with one of its values does. An empty cell meets no condition.
 bool meets(const Row& row, std::string_view condition);
+bool meetsAll(const Row& row, const Conditions& conditions);
 /// The cells `prefix`1, `prefix`2 ... of a library, with the tags that `values` names filled and all others bared.
 Conditions conditionsOf(const Row& library, std::string_view prefix, const std::map<std::string, int>& values);
 
@@ -65,6 +72,13 @@ Candidates getBaseIDList(std::string_view sheet, double rarity, const Conditions
 
 // ---- Items
 
+struct LibraryRuns {
+    int libID = 0;
+    int count = 0;
+};
+
+/// Reads "library,count", and rolls the count.
+LibraryRuns rollEntry(std::string_view entry, const RandomSource& random);
 /// Calls `run` for each run of a library that the drop row asks for, between its own draws.
 void forEachLibrary(int dropID, Random& random, const Callback<void(int libID)>& run);
 /// Whether the server parameters let the library give anything.

@@ -38,7 +38,7 @@ protected:
     Ref<DropItem> dropDiamonds() {
         const auto item = make<DropItem>();
         const MapPoint point = map->tileToMap(kSquare, kSquare);
-        item->loadPic(IconManager::getItemIcon(GameConfig::zuan_item));
+        item->setDrop({DropType::ITEM, ItemCount{GameConfig::zuan_item, 5}});
         item->setScale(0.5);
         item->display(map, point.x, point.y);
         return item;

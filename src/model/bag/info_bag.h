@@ -47,6 +47,10 @@ std::vector<ItemCount> getCarryItemList();
 /// What a delivery takes home.
 std::vector<rewardInfo> getDeliverList();
 
+/// The id of the piece in the slot; 0 for items.
+std::int64_t getPieceID(const bagInfo& slot);
+/// The most of an item that is gathered in one slot.
+std::int64_t getStackLimit(int itemBaseID);
 /// The entry that shows a slot, with the record that its id names.
 rewardInfo getEntry(const bagInfo& slot);
 /// An entry for each slot, the empty ones included.

@@ -22,6 +22,14 @@ namespace InfoEquip {
 
 using proto::equipInfo;
 
+/// The items that enhance, and those from which suits are forged.
+inline constexpr int kStoneType = 1;
+inline constexpr int kStoneSubtype = 11;
+inline constexpr int kBlueprintType = 33;
+
+/// The forge's plug-ins that make suits cheaper, and materials richer.
+enum PlugIn : int { kCheaperSuits = 102, kRicherMaterials = 103 };
+
 /// The ids that a push has brought for the first time.
 inline constexpr Signal<std::vector<EquipId>> kNewEquip{"new_equip"};
 
@@ -203,6 +211,8 @@ std::map<int, Row> getForgeClassMap(int forge_item);
 /// At how many positions the player owns a piece of the item's suit, out of those that count.
 std::optional<Count> getSuitCount(int forge_item);
 std::int64_t getSuitCost(int base_id, int level);
+/// The same with that plug-in, or with none, in place of the forge's own.
+std::int64_t suitCostWith(const Row& plugIn, int base_id, int level);
 
 void enhance(EquipId equipID, const std::vector<rewardInfo>& matItems, OnReply<proto::equip_enhance> onSuccess = {},
              OnError onFailure = {});

@@ -9,7 +9,8 @@
 #include <map>
 #include <vector>
 
-/// Forging from the recipes of the sheet "forge", and setting runes into a piece. It talks to the HTTP service.
+/// Forging from the recipes of the sheet "forge", and setting runes into a piece. It talks to the world server, by
+/// HTTP.
 namespace InfoForge {
 
 using OnDone = Callback<void(const Value& reply)>;

@@ -18,5 +18,7 @@ void sync(const proto::illusion_sync& push);
 void doIllusion(EquipId equip_id, int illusion_id, OnSuccess onSuccess = {}, OnError onFailure = {});
 /// The rows of "illusion" that the piece may take.
 std::vector<Row> getIllusionList(const proto::equipInfo& piece);
+/// Whether the look is on offer for the piece's class, unlocked or not.
+bool suits(const Row& look, const proto::equipInfo& piece);
 
 }

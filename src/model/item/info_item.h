@@ -20,6 +20,8 @@ namespace InfoItem {
 using ItemRef = Ref<const proto::itemInfo>;
 
 inline constexpr int kGemType = 4;
+/// The values of the column `compose_type`.
+enum ComposeType : int { kComposeItems = 2, kComposeCards = 3 };
 
 // ---- The store (info_item.cpp)
 
@@ -43,6 +45,8 @@ struct Growth {
 };
 
 Growth getGrowth(int baseID);
+/// The count at `now` of an item that is stored so, where the storage building stands at the row `storage`.
+std::int64_t grownCount(int baseID, const Growth& stored, const Row& storage, double now);
 /// What the storage building holds of an item that grows; absent for others, and while there is no such building.
 std::optional<std::int64_t> getGrowthMax(int baseID);
 bool isGrowth(int baseID);

@@ -27,7 +27,5 @@ struct RelicOnMap {
 
 std::vector<HeroOnMap> heroesOnMap();
 std::vector<RelicOnMap> relicsOnMap();
-/// Whether the support caster has all the mana that it can hold.
-bool isManaFull();
 
 }

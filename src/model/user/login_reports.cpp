@@ -34,11 +34,6 @@ Row banRow(std::int64_t banType) {
     return row ? row : CsvParser::getCsvData("ban_type", 0);
 }
 
-std::int64_t itemCount(int) {
-    NOT_BUILT("InfoItem::getNum");
-    return 0;
-}
-
 std::string textOf(const Value& number) {
     return number.text();
 }
@@ -76,8 +71,8 @@ void setUserInfo(bool isCreate) {
                                 {"serverName", "server" + serverId},
                                 {"gameRoleName", getNickName()},
                                 {"gameRoleID", textOf(*getID())},
-                                {"gameBalance", textOf(itemCount(GameConfig::zuan_item))},
-                                {"coinBalance", textOf(itemCount(GameConfig::coin_item))},
+                                {"gameBalance", textOf(InfoItem::getNum(GameConfig::zuan_item))},
+                                {"coinBalance", textOf(InfoItem::getNum(GameConfig::coin_item))},
                                 {"gameUserLevel", textOf(InfoDungeon::getAbyssMaxLevel())},
                                 {"roleCreateTime", textOf(getCreateTime())},
                                 {"gameRolePower", textOf(InfoHero::getMaxScore())},

@@ -1,8 +1,17 @@
 // The fixed orders of a login. A comment keeps the place of a model that is not built.
 
+#include "model/armory/info_armory.h"
+#include "model/bag/info_bag.h"
 #include "model/building/info_building.h"
+#include "model/consume/info_consume.h"
+#include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
+#include "model/illusion/info_illusion.h"
+#include "model/item/info_item.h"
+#include "model/item/info_item_limit.h"
+#include "model/item/info_item_shop.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_user.h"
 #include "model/user/init_loading.h"
@@ -17,8 +26,8 @@ const std::vector<Step> kSteps = {
     // InfoPet, "加载宠物"
     // InfoPetHatch, "加载宠物"
     // InfoDungeon, "加载地城"
-    // InfoItem, "加载物品"
-    // InfoEquip, "加载装备"
+    {InfoItem::query, "加载物品"},
+    {InfoEquip::query, "加载装备"},
     // InfoCard, "加载怪物卡片"
     // InfoSigil, "加载魔纹"
     // InfoArtifact, "加载饰物"
@@ -60,7 +69,7 @@ const std::vector<Route> kActvRoutes = {
 
 /// The order matters, since some models act beyond themselves: InfoLang, for one, changes the language.
 const std::vector<Route> kMainRoutes = {
-    // InfoItemLimit
+    route<proto::item_limit_query, InfoItemLimit::onQuery>,
     // InfoGuide
     route<proto::building_query, InfoBuilding::onQuery>,
     // InfoKanban
@@ -71,8 +80,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::tavern_query, InfoTavern::onQuery>,
     // InfoShop
     // InfoModao
-    // InfoBag
-    // InfoQuickSlots
+    route<proto::bag_query, InfoBag::onQuery>, route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
     // InfoOrder
     // InfoTaskQuest
     // InfoMirror
@@ -92,8 +100,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoFishing
     // InfoAbyssGift
     // InfoRanking
-    // InfoIllusion
-    // InfoConsume
+    route<proto::illusion_query, InfoIllusion::onQuery>, route<proto::consume_query, InfoConsume::onQuery>,
     // InfoVars
     // InfoProbup
     // InfoCampfire
@@ -102,7 +109,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoAbyssReward
     route<proto::hero_sp_query, InfoHeroSp::onQuery>,
     // InfoBook
-    // InfoItemShop
+    route<proto::item_shop_query, InfoItemShop::onQuery>,
     // InfoNaraka
     // InfoMaruka
     // InfoUserShow
@@ -111,7 +118,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoDelayItem
     // InfoAbyssArea
     // InfoService
-    // InfoArmory
+    route<proto::armory_query, InfoArmory::onQuery>,
     // InfoRebate
     // InfoWorld
     // InfoParams

@@ -154,9 +154,9 @@ public:
     /// They fly to the resource strip, or are strewn on the ground to be picked up.
     void popItems(const std::vector<ItemCount>& items, bool forceGround = false);
     /// They rise one after another; then the reward pop-up opens, and `onComplete` runs when it closes.
-    void popMultiDrop(const std::vector<DropItem::Entry>& dropList, Done onComplete = {});
-    void popDrop(const DropItem::Entry& entry);
-    void flyToResource(const DropItem::Entry& entry, const Done& onComplete = {});
+    void popMultiDrop(const std::vector<rewardInfo>& dropList, Done onComplete = {});
+    void popDrop(const rewardInfo& entry);
+    void flyToResource(const rewardInfo& entry, const Done& onComplete = {});
 
     // ---- Relics and heroes for hire (npc_relic.cpp)
 
@@ -275,9 +275,9 @@ private:
     void openGatherBag(std::optional<int> memberIndex);
     void onGathered();
     void openLid(double frames, const OpenLootScreen& openScreen, const Done& onClose);
-    void strewNext(std::vector<DropItem::Entry> entries);
-    void riseNext(const std::vector<DropItem::Entry>& dropList, std::size_t index, const Done& onComplete);
-    Ref<DropItem> showDrop(const DropItem::Entry& entry, double dropScale, MapPoint at, bool hasShadow);
+    void strewNext(std::vector<rewardInfo> entries);
+    void riseNext(const std::vector<rewardInfo>& dropList, std::size_t index, const Done& onComplete);
+    Ref<DropItem> showDrop(const rewardInfo& entry, double dropScale, MapPoint at, bool hasShadow);
 
     void relicTimeCountdown();
     void openTrophy(int ofEvent, int index);

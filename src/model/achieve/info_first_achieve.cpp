@@ -1,0 +1,15 @@
+#include "model/achieve/info_first_achieve.h"
+
+#include "base/not_built.h"
+
+namespace InfoFirstAchieve {
+
+void fxxkCheck300(HeroId) {
+    NOT_BUILT("InfoFirstAchieve::fxxkCheck300");
+}
+
+void fxxkCheck380(PetId) {
+    NOT_BUILT("InfoFirstAchieve::fxxkCheck380");
+}
+
+}

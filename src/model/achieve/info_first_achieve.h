@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/hero/hero_ref.h"
+#include "model/pet/pet_ref.h"
+
+/// The goals of the first week.
+namespace InfoFirstAchieve {
+
+/// Reports the lowest enhance level among the four main pieces that the hero wears.
+void fxxkCheck300(HeroId heroID);
+/// Reports the lowest level of equipment that the pet wears.
+void fxxkCheck380(PetId petID);
+
+}

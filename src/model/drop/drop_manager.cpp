@@ -1,0 +1,92 @@
+#include "model/drop/drop_manager.h"
+
+#include "model/artifact/info_artifact.h"
+#include "model/card/info_card.h"
+#include "model/drop/ports.h"
+#include "model/equip/info_equip.h"
+#include "model/item/info_item.h"
+#include "model/item/info_item_limit.h"
+#include "model/params/info_params.h"
+#include "model/sigil/info_sigil.h"
+#include "proto/records/hero.h"
+#include "proto/records/pet.h"
+#include "runtime/csv_parser.h"
+
+namespace DropManager {
+namespace {
+
+/// Whatever its stars.
+constexpr int kArtifactQuality = 4;
+
+/// Without `quality`, the row's own.
+std::optional<Name> nameOfRow(std::string_view sheet, int id, std::optional<int> quality = {}) {
+    const Row row = CsvParser::getCsvData(sheet, id);
+    if (!row) return std::nullopt;
+    return Name{row.text("name"), quality.value_or(row.integer("quality"))};
+}
+
+}
+
+std::optional<rewardInfo> getRewardInfo(const proto::serverReward& reward) {
+    const int type = reward.type;
+    switch (type) {
+    case TYPE::EQUIP: return convertDrop(type, InfoEquip::getInfo(reward.equip_id));
+    case TYPE::ITEM:
+    case TYPE::ITEM_GROWTH: return convertDrop(type, ItemCount{static_cast<int>(reward.item_id), reward.item_num});
+    case TYPE::CARD: return convertDrop(type, InfoCard::getCardInfo(reward.card_id));
+    case TYPE::SIGIL: return convertDrop(type, InfoSigil::getInfo(reward.sigil_id));
+    case TYPE::ARTIFACT: return convertDrop(type, InfoArtifact::getInfo(reward.artifact_id));
+    default: return std::nullopt;
+    }
+}
+
+std::vector<rewardInfo> getRewardInfos(const std::vector<proto::serverReward>& rewards) {
+    std::vector<rewardInfo> entries;
+    for (const auto& reward : rewards) {
+        if (const auto entry = getRewardInfo(reward)) entries.push_back(*entry);
+    }
+    return entries;
+}
+
+std::vector<ItemCount> combineItems(const std::vector<std::vector<ItemCount>>& lists) {
+    std::vector<ItemCount> totals = InfoItem::mixItemArr(lists);
+    std::erase_if(totals, [](const ItemCount& total) { return total.num <= 0; });
+    return totals;
+}
+
+std::optional<Name> getName(const rewardInfo& entry) {
+    if (entry.type == TYPE::HERO) {
+        const HeroRef hero = entry.record<proto::heroInfo>();
+        return Name{hero->name, static_cast<int>(hero->quality)};
+    }
+    const int id = entry.baseId();
+    if (id == 0) return std::nullopt;
+    switch (entry.type) {
+    case TYPE::ITEM: return nameOfRow("item", id);
+    case TYPE::EQUIP: {
+        const auto display = InfoEquip::getNameDisplay(*entry.equip());
+        return Name{display.name, display.quality};
+    }
+    case TYPE::CARD: return nameOfRow("card", id);
+    case TYPE::SIGIL: return nameOfRow("sigil", id, *entry.record<proto::sigilInfo>()->quality);
+    case TYPE::ARTIFACT: return nameOfRow("artifact", id, kArtifactQuality);
+    case TYPE::SKILL: return nameOfRow("skill", id, 0);
+    case TYPE::PET: return nameOfRow("pet", id, *entry.record<proto::petInfo>()->quality);
+    case TYPE::MONSTER: return nameOfRow("monster", id, 0);
+    default: return std::nullopt;
+    }
+}
+
+void popDetail(const rewardInfo& entry) {
+    if (entry.hasInfo()) ::drop::ports::openDetail(entry);
+}
+
+std::vector<itemStack> drop(int dropID, int level, double rarity, double seed, bool isAbyss) {
+    Loot::Finder player{
+        .isOpen = [](std::string_view parameter) { return InfoParams::getValue(parameter).integer() == 1; },
+        .held = InfoItem::getNum};
+    if (isAbyss || gmDropLimit) player.limit = InfoItemLimit::getAbyssLimit;
+    return Loot::drop(dropID, level, rarity, seed, player);
+}
+
+}

@@ -1,0 +1,32 @@
+#include "base/not_built.h"
+#include "model/drop/ports.h"
+#include "runtime/localization.h"
+#include "view/common/pop_reward.h"
+
+namespace drop::ports {
+
+void openDetail(const rewardInfo& entry) {
+    switch (entry.type) {
+    case DropType::ITEM: NOT_BUILT("FRAME_item_detail::open"); break;
+    case DropType::ITEM_GROWTH: NOT_BUILT("FRAME_item_detail::openGrowth"); break;
+    case DropType::EQUIP: NOT_BUILT("FRAME_equip_detail::open"); break;
+    case DropType::CARD: NOT_BUILT("FRAME_card::open"); break;
+    case DropType::SKILL: NOT_BUILT("FRAME_skill_detail::open"); break;
+    case DropType::PET: NOT_BUILT("FRAME_pet::open"); break;
+    case DropType::MONSTER: NOT_BUILT("FRAME_monster_detail::open"); break;
+    case DropType::HERO: NOT_BUILT("FRAME_hero::openDetail"); break;
+    case DropType::SIGIL: NOT_BUILT("FRAME_sigil_detail::open"); break;
+    case DropType::ARTIFACT: NOT_BUILT("FRAME_artifact::open"); break;
+    default: break;
+    }
+}
+
+void showRewards(const std::vector<rewardInfo>& rewards, const std::string& title) {
+    POP_reward::open(rewards, {}, getSrcText(title));
+}
+
+void showServerRewards(const std::vector<proto::serverReward>& rewards, const std::string& title) {
+    POP_reward::openMixed(rewards, {}, getSrcText(title));
+}
+
+}
