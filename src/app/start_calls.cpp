@@ -30,10 +30,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoChapter
     InfoHero::init,
     // InfoGuide
-    InfoEquip::init,
-    InfoCard::init,
-    InfoSigil::init,
-    InfoArtifact::init,
+    InfoEquip::init, InfoCard::init, InfoSigil::init, InfoArtifact::init,
     // InfoQuest
     // InfoDungeon
     InfoItem::init, InfoItemLimit::init,
@@ -98,8 +95,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoFunction
     InfoTavern::init,
     // InfoKanban
-    InfoModao::init,
-    InfoBag::init,
+    InfoModao::init, InfoBag::init,
     // InfoFurnace
     // InfoMail
     // InfoMailPerson
