@@ -82,9 +82,8 @@ void popDetail(const rewardInfo& entry) {
 }
 
 std::vector<itemStack> drop(int dropID, int level, double rarity, double seed, bool isAbyss) {
-    Loot::Finder player{
-        .isOpen = [](std::string_view parameter) { return InfoParams::getValue(parameter).integer() == 1; },
-        .held = InfoItem::getNum};
+    Loot::Finder player{.isOpen = [](std::string_view parameter) { return InfoParams::getValue(parameter) == 1; },
+                        .held = InfoItem::getNum};
     if (isAbyss || gmDropLimit) player.limit = InfoItemLimit::getAbyssLimit;
     return Loot::drop(dropID, level, rarity, seed, player);
 }
