@@ -20,6 +20,7 @@
 #include "world/map/map_focus.h"
 #include "world/map/map_font.h"
 #include "world/map/map_frame_manager.h"
+#include "world/unit/team_manager.h"
 
 namespace MyApp {
 namespace {
@@ -47,7 +48,7 @@ constexpr void (*kSceneClears[])() = {
     Transition::clear,
     // Monster: noCheckBattle
     // WarMachine::clear
-    // TeamManager::clear
+    TeamManager::clear,
     // GuideManager::clear
     Sound::clear,
     // InfoFarm::clear

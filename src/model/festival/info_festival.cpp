@@ -6,3 +6,8 @@ std::string InfoFestival::useItemSound(int, int) {
     NOT_BUILT("InfoFestival::useItemSound");
     return {};
 }
+
+Row InfoFestival::getDataForNPC(int) {
+    NOT_BUILT("InfoFestival::getDataForNPC");
+    return {};
+}

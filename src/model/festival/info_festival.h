@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/row.h"
+
 #include <string>
 
 /// The running festivals and their items.
@@ -7,5 +9,8 @@ namespace InfoFestival {
 
 /// A festival item's first or second sound; empty for none.
 std::string useItemSound(int itemID, int n = 1);
+
+/// The row of the running festivals that names the character; absent if none does.
+Row getDataForNPC(int npcID);
 
 }

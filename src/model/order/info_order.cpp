@@ -15,3 +15,13 @@ std::int64_t getTotalPay100() {
 }
 
 }
+
+bool InfoOrder::inMoon() {
+    NOT_BUILT("InfoOrder::inMoon");
+    return false;
+}
+
+bool InfoOrder::moonToday() {
+    NOT_BUILT("InfoOrder::moonToday");
+    return false;
+}

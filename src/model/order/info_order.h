@@ -8,4 +8,9 @@ namespace InfoOrder {
 double getTotalPay();
 std::int64_t getTotalPay100();
 
+/// The month card is active.
+bool inMoon();
+/// Its reward for today is still to be taken.
+bool moonToday();
+
 }

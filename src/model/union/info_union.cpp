@@ -39,3 +39,8 @@ std::int64_t getResourceNum(int) {
 }
 
 }
+
+bool InfoUnion::inWarSeason() {
+    NOT_BUILT("InfoUnion::inWarSeason");
+    return false;
+}

@@ -7,6 +7,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/geom_plane.h"
 #include "runtime/icon_manager.h"
+#include "runtime/misc_config.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "world/clip/arc_effect.h"
@@ -220,6 +221,14 @@ void DropItem::flyToBag(const Done& onComplete) {
     };
     runAction(act::sequence({climb(seconds / 2, start, peak, Ease::OutSine),
                              climb(seconds / 2, peak, bag.y - height / 2, Ease::InSine), act::call(arrive)}));
+}
+
+void DropItem::addFlyEffect() {
+    const auto sparkle = add<Clip>();
+    sparkle->selfUpdate();
+    sparkle->load(MiscConfig::effect_itemFly);
+    sparkle->setScale(0.5);
+    sparkle->playSkip = 0;
 }
 
 void DropItem::flyToResource(const Done& onComplete) {

@@ -37,6 +37,8 @@ public:
     void flyToPrecious(const Done& onComplete = {});
     void flyToBag(const Done& onComplete = {});
     void flyToResource(const Done& onComplete = {});
+    /// Lets it sparkle on the flight that it has begun.
+    void addFlyEffect();
     void fadeUp(const Done& onComplete = {}, double upTime = 20, double fadeTime = 10, double riseHeight = 200,
                 engine::Ease curve = engine::Ease::OutBack);
 

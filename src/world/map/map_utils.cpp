@@ -110,6 +110,11 @@ void dirtyRect(int dirtyX, int dirtyY, int minX, int maxX, int minY, int maxY, c
     }
 }
 
+std::optional<TileRect> squareAround(const Ref<Tile>& center, int range) {
+    if (!center) return {};
+    return TileRect{center->x - range, center->y - range, 2 * range + 1, 2 * range + 1};
+}
+
 RectChange compareRect(std::optional<TileRect> newRect, std::optional<TileRect> oldRect) {
     const TileRect now = newRect.value_or(TileRect());
     const TileRect before = oldRect.value_or(TileRect());

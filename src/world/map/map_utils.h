@@ -56,6 +56,8 @@ std::optional<Path> findCampfireSeat(const Unit& unit, const Ref<Tile>& center, 
 void dirtyRect(int dirtyX, int dirtyY, int minX, int maxX, int minY, int maxY,
                const Callback<void(int x, int y)>& visit, bool refresh = false);
 RectChange compareRect(std::optional<TileRect> newRect, std::optional<TileRect> oldRect);
+/// The tiles at most `range` columns and rows from the centre; absent without one.
+std::optional<TileRect> squareAround(const Ref<Tile>& center, int range);
 
 /// Up to `relicCount` places around an event, always the same for one seed.
 std::vector<MapPoint> getRelicPositions(const TileRect& event, double seed, std::size_t relicCount);

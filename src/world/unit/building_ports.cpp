@@ -1,6 +1,6 @@
-#include "base/not_built.h"
 #include "model/building/ports.h"
+#include "world/unit/player.h"
 
 void building::ports::refreshNearbyRings() {
-    NOT_BUILT("Player: the rings of nearby characters");
+    if (Player::current) Player::current->npcChanged(true);
 }

@@ -1,15 +1,17 @@
 #include "base/not_built.h"
 #include "world/clip/ports.h"
+#include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
 
 namespace clips::ports {
 
 std::vector<Ref<ClipOnMap>> partyUnits() {
-    NOT_BUILT("TeamManager::getUnits");
-    return {};
+    const auto party = TeamManager::getUnits();
+    return {party.begin(), party.end()};
 }
 
 void stopPlayer() {
-    NOT_BUILT("Player::stop");
+    if (Player::current) Player::current->stop();
 }
 
 Ref<Clip> heroForPortrait(const wire::RecordView&) {
@@ -22,14 +24,17 @@ Ref<Clip> gwarHeroForPortrait(const wire::RecordView&) {
     return {};
 }
 
-Ref<Clip> npcForPortrait(const std::string&) {
-    NOT_BUILT("Npc::setID");
-    return {};
+Ref<Clip> npcForPortrait(const std::string& npcId) {
+    const auto npc = make<Npc>();
+    npc->setID(npcId, {}, true);
+    return npc;
 }
 
-Ref<Clip> chanceForPortrait(const std::string&) {
-    NOT_BUILT("Npc::setChanceID");
-    return {};
+Ref<Clip> chanceForPortrait(const std::string& chanceId) {
+    const auto chance = make<Npc>();
+    chance->noAddInstance = true;
+    chance->setChanceID(chanceId);
+    return chance;
 }
 
 Ref<Clip> monsterForPortrait(const std::string&) {

@@ -1,18 +1,21 @@
 #include "base/not_built.h"
 #include "model/hero/ports.h"
 #include "model/tavern/ports.h"
+#include "proto/records/hero.h"
+#include "world/map/map.h"
+#include "world/unit/team_manager.h"
 
 std::optional<HeroId> hero::ports::steeredHero() {
-    NOT_BUILT("Player::heroID");
-    return std::nullopt;
+    const auto player = Player::current.lock();
+    return player && player->info ? std::optional<HeroId>(player->info->id) : std::nullopt;
 }
 
 void hero::ports::refreshTeam() {
-    NOT_BUILT("TeamManager::refreshTeam");
+    TeamManager::refreshTeam();
 }
 
-void hero::ports::refreshBattleData(HeroId) {
-    NOT_BUILT("CombatUnit::refreshBattleData");
+void hero::ports::refreshBattleData(HeroId id) {
+    if (const auto unit = TeamManager::getHeroByID(id)) unit->refreshBattleData();
 }
 
 void hero::ports::showNewLookToOthers(HeroId) {
@@ -20,5 +23,5 @@ void hero::ports::showNewLookToOthers(HeroId) {
 }
 
 void tavern::ports::createPartyOnMap() {
-    NOT_BUILT("TeamManager::createUnitsOnMap");
+    if (Map::current) TeamManager::createUnitsOnMap();
 }

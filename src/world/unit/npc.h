@@ -3,14 +3,15 @@
 #include "model/farm/farm_tile.h"
 #include "model/item/item_count.h"
 #include "rules/map_event.h"
-#include "world/clip/drop_item.h"
 #include "world/unit/unit.h"
 
-class Player;
+class DropItem;
+struct rewardInfo;
 namespace proto {
-struct eventCompletion;
-struct eventLoot;
-struct relicTaken;
+struct droppedItem;
+}
+namespace InfoDungeon {
+struct RelicTaken;
 }
 
 /// Whatever the player walks up to and uses without fighting it: characters, chests, shrines, doors and the like.
@@ -170,6 +171,7 @@ public:
     void setHeroTempleteID(const TextId& baseId, const MapEventRef& event);
     void hireHero();
     void refreshHeroTemplete();
+    void updateAvatar() override;
 
     // ---- The camp and the home (npc_camp.cpp, npc_plots.cpp)
 
@@ -250,9 +252,13 @@ private:
     static Ref<Npc> find(TYPE kind, const TextId& baseId);
     void become(TYPE kind, const TextId& baseId, const MapEventRef& event = {});
     Row rowOf(const char* sheet) const;
-    void armFreeGuide(int guide, std::optional<int> distance = {}, bool force = false);
+    /// Unless the guide has been played.
+    void armFreeGuide(int guide, std::optional<int> distance = {});
+    void watchForGuide(int guide, std::optional<int> distance = {}, bool force = false);
     void listenAround(const Ref<Tile>& before, const Ref<Tile>& after);
     void turnToFocus();
+    void stopFacing();
+    void turnTo(double radians);
     void holdPlayer();
     void leaveNearList();
     void castRowEffect(const char* column);
@@ -262,16 +268,21 @@ private:
     bool isCharacterInteractive() const;
     bool isChanceInteractive() const;
     bool isChanceDone() const;
+    bool hasTaskOrFestival() const;
+    std::optional<int> chosenMember() const;
+    void refreshChance(bool animated);
     void showUsedUp(bool isUsedUp, bool animated);
     void playChange(const std::string& change, const std::string& state, bool animated);
 
     void floatCost();
+    void beatCost();
 
     void showShrineSkin();
     void shrineEffect();
     void displayChance();
     void refreshDoor(bool animated);
 
+    static std::vector<ItemCount> itemsOf(const std::vector<proto::droppedItem>& dropped);
     void openGatherBag(std::optional<int> memberIndex);
     void onGathered();
     void openLid(double frames, const OpenLootScreen& openScreen, const Done& onClose);
@@ -281,14 +292,15 @@ private:
 
     void relicTimeCountdown();
     void openTrophy(int ofEvent, int index);
-    void onRelicTaken(int relicType, const proto::relicTaken& reply);
+    void onRelicTaken(int relicType, const InfoDungeon::RelicTaken& reply);
     void requestHero();
 
     void displayCharacter();
-    void showBuildingChange(bool animated, const Row& previousLevel);
+    void showBuildingChange(bool animated, const std::string& hint);
     bool refreshFarmTileLoop(bool animated);
     void pollFarmTile(const Tick& tick);
     void showHarvest(const Row& crop);
+    void showCrop(const Row& crop, bool hasJustRipened);
     void showHatched();
     void showEgg(int petID, bool animated, HatchState before);
     void refreshHatchProgress();
@@ -297,6 +309,7 @@ private:
     Weak<Unit> focusUnit_;
     HandlerId focusListener_ = 0;
     bool nearEffect_already_ = false;
+    bool isLeaving_ = false;
     std::size_t nextRumor_ = 0;
     Done checkGuideFree_;
     std::vector<HeadIcon> headIconQueue_;

@@ -1,7 +1,14 @@
-#include "base/not_built.h"
+#include "runtime/misc_config.h"
 #include "runtime/ports.h"
+#include "world/unit/npc.h"
 
-/// For `Npc::getInstance(MiscConfig::bard_npc)`: maps "idle" to "talk" and plays it, or removes that and plays "idle".
-void runtime::ports::setBardTalking(bool) {
-    NOT_BUILT("Npc::getInstance");
+void runtime::ports::setBardTalking(bool isTalking) {
+    const auto bard = Npc::getInstance(MiscConfig::bard_npc);
+    if (!bard) return;
+    if (isTalking) {
+        bard->setMappedAction("idle", "talk");
+    } else {
+        bard->removeMappedAction("idle");
+    }
+    bard->setAction("idle");
 }

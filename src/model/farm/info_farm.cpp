@@ -1,0 +1,31 @@
+#include "model/farm/info_farm.h"
+
+#include "base/not_built.h"
+
+namespace InfoFarm {
+
+int countTiles() {
+    NOT_BUILT("InfoFarm::countTiles");
+    return 0;
+}
+
+std::optional<TileInfo> getTileInfo(int) {
+    NOT_BUILT("InfoFarm::getTileInfo");
+    return {};
+}
+
+bool isHarvestLocked() {
+    NOT_BUILT("InfoFarm::isHarvestLocked");
+    return false;
+}
+
+void tryHarvest(int) {
+    NOT_BUILT("InfoFarm::tryHarvest");
+}
+
+HarvestResult getHarvestResult(int) {
+    NOT_BUILT("InfoFarm::getHarvestResult");
+    return {};
+}
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/farm/farm_tile.h"
+#include <optional>
+
+/// The plots of the camp's farm. Changes are told as "farm".
+namespace InfoFarm {
+
+struct TileInfo {
+    FarmTile state;
+    int seedID = 0;
+    int index = 0;
+    int seed = 0;
+};
+struct HarvestResult {
+    double startTime = 0; ///< of the plot's animation, on the device's clock
+    std::optional<int> count;
+};
+
+int countTiles();
+/// Absent without a farm, and while a harvest is under way.
+std::optional<TileInfo> getTileInfo(int pos);
+bool isHarvestLocked();
+void tryHarvest(int pos);
+HarvestResult getHarvestResult(int pos);
+
+}

@@ -1,0 +1,76 @@
+#include "base/not_built.h"
+#include "view/common/pop_reward.h"
+#include "world/unit/ports.h"
+
+namespace units::ports {
+
+void lockResource(int) {
+    NOT_BUILT("FRAME_main_resource::lockResource");
+}
+
+void unlockResource(int) {
+    NOT_BUILT("FRAME_main_resource::unlockResource");
+}
+
+void prepareTempResource(int) {
+    NOT_BUILT("FRAME_main_resource::prepareTempResource");
+}
+
+void lockAllResources() {
+    NOT_BUILT("FRAME_main_resource::lockAll");
+}
+
+void unlockAllResources() {
+    NOT_BUILT("FRAME_main_resource::unlockAll");
+}
+
+void popItems(MapPoint, const std::vector<rewardInfo>&, const Done& onComplete) {
+    NOT_BUILT("FRAME_dungeon::popItems");
+    onComplete();
+}
+
+void flyCoins(MapPoint, const std::vector<Coins>&) {
+    NOT_BUILT("FRAME_dungeon::flyCoins");
+}
+
+void openLootScreen(const Loot&, const Done&, const Done& onClose) {
+    NOT_BUILT("FRAME_relic_get::open");
+    onClose();
+}
+
+void openReward(const std::vector<rewardInfo>& rewards, const Done& onClose) {
+    POP_reward::open(rewards, onClose);
+}
+
+void openDialog(const std::string&, const Done& onEnd) {
+    NOT_BUILT("POP_dialog::open");
+    onEnd();
+}
+
+void openHint(const std::string&, const Done& onClose) {
+    NOT_BUILT("HintManager::open");
+    onClose();
+}
+
+void openPetBorn() {
+    NOT_BUILT("POP_pet_born::open, for the pet perHatchID");
+}
+
+void showSupportSlots() {
+    NOT_BUILT("GuideManager::setModaoHidden");
+}
+
+void enterGap(const proto::dungeonGap&) {
+    NOT_BUILT("DungeonScene::enterDungeon");
+}
+
+bool checkChance(const Ref<Npc>&) {
+    NOT_BUILT("NavUtil::checkChance");
+    return false;
+}
+
+void openChance(const Ref<Npc>&) {
+    NOT_BUILT("NavUtil::openChance");
+}
+
+}

@@ -1,0 +1,187 @@
+// The camp's characters and buildings, its moon-card chest, and the devices and pets of the home.
+#include "model/building/info_building.h"
+#include "model/guide/info_guide.h"
+#include "model/order/info_order.h"
+#include "model/params/info_params.h"
+#include "model/task/info_task_quest.h"
+#include "model/union/info_union.h"
+#include "runtime/csv_parser.h"
+#include "runtime/looper.h"
+#include "runtime/manager_info.h"
+#include "runtime/misc_config.h"
+#include "runtime/notify.h"
+#include "world/clip/unit_effect.h"
+#include "world/story/drama_manager.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+#include "world/unit/ports.h"
+
+namespace {
+
+namespace TAG = InfoBuilding::TAG;
+
+namespace Guide {
+enum : int { kMerchant = 11, kSupportBuilding = 14 };
+}
+constexpr int kMerchantGuideDistance = 10;
+
+constexpr std::array kBuildingColumns{"building", "building0", "building_hide_0", "building_hide_1"};
+constexpr double kBuildFrames = 60;
+constexpr double kBuildEffectScale = 0.8;
+constexpr double kAppearFrames = 30;
+const std::string kHintLock = "build_over_hint";
+
+constexpr int kMarkKinds = 3;
+constexpr int kMooncardPriority = 10;
+
+/// The chest drops into the camp once in a run of the client.
+bool mooncardChestShow = false;
+
+std::optional<int> levelOf(int building) {
+    const auto level = InfoBuilding::getBuildingLevel(building);
+    return level ? std::optional(level.effective) : std::nullopt;
+}
+
+std::string taskMark(int kind, bool isFinished) {
+    return fmt::format("quest_{}_{}", kind, isFinished ? 1 : 2);
+}
+
+int markKindOf(int taskType) {
+    return taskType == 3 || taskType == 4 ? taskType - 1 : 1;
+}
+
+void lockSteeringForHint(bool locked) {
+    if (Player::current) Player::current->setGoDirectionLocked(kHintLock, locked);
+}
+
+}
+
+void Npc::setID(const TextId& baseId, const MapEventRef& event, bool isUnregistered) {
+    noAddInstance = isUnregistered;
+    become(TYPE::NPC, baseId, event);
+    setData(rowOf("npc"));
+
+    const auto first =
+        std::ranges::find_if(kBuildingColumns, [this](const char* column) { return data.isSet(column); });
+    if (first == kBuildingColumns.end()) return;
+    buildingTag = data.integer(*first);
+    refreshBuilding();
+    const auto follow = [this](Signal<int> signal, bool animated) {
+        notify::safeRegister(this, signal, [this, animated](int building) {
+            const auto namesIt = [&](const char* column) { return data.integer(column) == building; };
+            if (std::ranges::any_of(kBuildingColumns, namesIt)) refreshBuilding(animated);
+        });
+    };
+    follow({"building_set_level"}, false);
+    follow(InfoBuilding::kLevelUp, true);
+    if (data.integer("building") == TAG::MERCHANT) armFreeGuide(Guide::kMerchant, kMerchantGuideDistance);
+}
+
+void Npc::displayCharacter() {
+    refreshBuilding();
+    const int building = data.integer("building");
+    const int pos = eventData ? static_cast<int>(eventData->parsedInfo()["pos"].integer()) : 0;
+    if (building == TAG::PET_HATCH) {
+        hatchPos = pos;
+        refreshHatch();
+        ManagerInfo::onDataChange(this, "pet_hatch", pos, [this] { refreshHatch(true); });
+    } else if (building == TAG::FARM_TILE) {
+        farmPos = pos;
+        refreshFarmTile();
+        ManagerInfo::onDataChange(this, "farm", [this] { refreshFarmTile(true); });
+    }
+    refreshTaskAndFestival();
+}
+
+void Npc::refreshBuilding(bool animated) {
+    if (!buildingTag) return;
+    const std::optional<int> level = levelOf(*buildingTag);
+    const Row built = level.value_or(0) > 0 ? InfoBuilding::getBuildingData(*buildingTag, *level - 1).current : Row();
+    const std::string hint = built && built.isSet("build_over_hint") ? built.text("build_over_hint") : "";
+    const auto change = [this, animated, hint] { showBuildingChange(animated, hint); };
+
+    if (!animated || !map) {
+        showBuildingChange(false, {});
+    } else if (buildingTag == TAG::MONO) {
+        if (InfoGuide::getFreeRecord(Guide::kSupportBuilding) == 0) {
+            DramaManager::presetUnit(refOf(this));
+            InfoGuide::triggerFree(Guide::kSupportBuilding);
+        }
+        setAction(level == 0 ? "open" : "open2", 1, change);
+    } else {
+        if (!hint.empty()) lockSteeringForHint(true);
+        if (!data.isSet("building_hide_0")) addEffect("@building")->setScale(kBuildEffectScale);
+        // It is the change that gives the steering back, so that comes even if the character has left the view.
+        Looper::setTimeout([self = refOf(this), change] { change(); }, kBuildFrames);
+    }
+    if (buildingTag == TAG::UNION_GWAR && InfoParams::getValue("union_gwar").integer() == 1 &&
+        InfoUnion::inWarSeason()) {
+        setAction("opened");
+    }
+}
+
+void Npc::showBuildingChange(bool animated, const std::string& hint) {
+    if (data.isSet("building_hide_0")) {
+        const std::optional<int> level = levelOf(data.integer("building_hide_0"));
+        setHidden("npc-buidling", level == 0);
+        if (animated && level == 1) {
+            setOpacity(0);
+            Looper::tween(kAppearFrames, 0, 255, "linear", {},
+                          [self = refOf(this)](double value) { self->setOpacity(value); });
+        }
+    } else if (data.isSet("building_hide_1")) {
+        setHidden("npc-buidling", levelOf(data.integer("building_hide_1")) > 0);
+    }
+
+    const std::optional<int> level = levelOf(*buildingTag);
+    if (level == 0 && hasAction("ready")) {
+        setAction("ready");
+    } else if (rawAction == "ready" || (animated && buildingTag == TAG::MONO)) {
+        setAction("idle");
+    }
+    if (!animated) return;
+    if (level == 1 && Player::current) Player::current->checkNearNpc();
+    if (!hint.empty()) units::ports::openHint(hint, [] { lockSteeringForHint(false); });
+}
+
+void Npc::refreshTaskAndFestival() {
+    if (npcType != TYPE::NPC) return;
+    if (const auto task = InfoTaskQuest::getDataForNPC(data.id()); task && (task->fin == 0 || task->fin == 1)) {
+        addLastingEffect(
+            taskMark(markKindOf(CsvParser::getCsvData("task", task->base_id).integer("type")), task->fin == 1));
+    }
+    if (data.integer("hidden") == 1) setHidden("no_TaskAndFestival", !hasTaskOrFestival());
+}
+
+void Npc::removeTask() {
+    for (int kind = 1; kind <= kMarkKinds; ++kind) {
+        for (const bool isFinished : {true, false}) removeLastingEffect(taskMark(kind, isFinished));
+    }
+}
+
+void Npc::setMooncardChest(const MapEventRef& event) {
+    become(TYPE::MOONCARD_CHEST, MiscConfig::moonDailyGather, event);
+    priority = kMooncardPriority;
+    mooncardChest = weakOf(this);
+    setData(rowOf("gather"));
+    refreshMooncardChest(true);
+}
+
+void Npc::refreshMooncardChest(bool animated) {
+    setHidden("npc-mooncard", !InfoOrder::inMoon());
+    refreshOpened();
+    if (InfoOrder::moonToday() && animated && !std::exchange(mooncardChestShow, true)) {
+        getEffectGen()->castEffect(MiscConfig::moonDailyEffect);
+    }
+}
+
+void Npc::setDeviceID(const TextId& baseId) {
+    become(TYPE::DEVICE, baseId);
+    setData(CsvParser::getCsvData("device", baseId));
+    noFocusToPlayer = true;
+}
+
+void Npc::setPetID(const TextId& baseId) {
+    become(TYPE::PET, baseId);
+    setData(rowOf("pet"));
+}

@@ -1,0 +1,187 @@
+// Putting the party on a map: at an entrance, with its staging, or where it stood.
+#include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/stage_utils.h"
+#include "model/hero/info_hero.h"
+#include "runtime/geom_plane.h"
+#include "world/clip/unit_effect.h"
+#include "world/map/map.h"
+#include "world/map/map_effect.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
+#include "world/unit/team_manager.h"
+
+#include <cmath>
+
+namespace TeamManager {
+
+namespace {
+
+/// Where the party comes into a map that has no entrance.
+constexpr int kDefaultTile = 48;
+constexpr int kFallIn = 1;
+constexpr double kFallHeight = 1000;
+constexpr double kFallFrames = 60;
+constexpr double kFallStagger = 10;
+const std::string kEntryLock = "enterDest";
+
+MapPoint centerOf(const MapEventRef& event) {
+    return Map::current->tileToMap(event->x, event->y);
+}
+
+void face(Hero& unit, std::optional<int> d, std::optional<double> angle) {
+    if (d) unit.setDir(*d);
+    unit.setAngle(d ? unit.angle : angle.value_or(0));
+}
+
+void layCorpse(const HeroRef& hero) {
+    const auto corpse = DungeonState::getCorpse(hero->id);
+    if (!corpse || corpse->map_index != InfoDungeon::getMapIndex() || InfoDungeon::inGap()) return;
+    if (!Map::current->mapToTile(corpse->x, corpse->y)) return;
+    const auto unit = createUnitByData(hero);
+    unit->display(Map::current.lock(), corpse->x, corpse->y);
+    face(*unit, corpse->d, corpse->angle);
+    unit->recoverDead();
+}
+
+/// The living stand at the point, and the dead lie where they fell. False for a player without heroes.
+bool placeTeam(MapPoint at) {
+    const bool isFixed = InfoDungeon::isFixedTeam();
+    if (!isFixed && !InfoHero::hasHero()) return false;
+    Ref<Player> leader;
+    for (const HeroRef& hero : isFixed ? StageUtils::getFixedHero() : InfoHero::getTeam()) {
+        if (!isFixed && !isAliveInRun(hero)) {
+            layCorpse(hero);
+            continue;
+        }
+        const Ref<Hero> unit = isFixed ? createUnitByTemplete(hero, !leader) : createUnitByData(hero, !leader);
+        unit->display(Map::current.lock(), at.x, at.y);
+        if (const auto hp = InfoDungeon::getHeroHP(hero->id); hp && !isFixed) unit->battleData.hp = *hp;
+        if (leader) {
+            leader->addToTrain(unit);
+        } else {
+            leader = unit.as<Player>();
+        }
+    }
+    return true;
+}
+
+void finishEntry() {
+    DungeonState::flush();
+    if (Player::current) Player::current->setGoDirectionLocked(kEntryLock, false);
+}
+
+void putAt(Player& player, MapPoint dest) {
+    player.draw(dest.x, dest.y, true);
+    player.checkTrain();
+}
+
+void fallIn(Player& player, MapPoint from, MapPoint dest) {
+    player.setGoDirectionLocked(kEntryLock, true);
+    putAt(player, dest);
+    const auto party = player.getTrainUnits();
+    double delay = 0;
+    for (const auto& unit : party) {
+        unit->setAngle(GeomPlane::angle(from, dest));
+        unit->getEffectGen()->zmove(0, kFallHeight);
+        const auto land = [isLast = unit == party.back()] {
+            MapEffect::quake();
+            if (isLast) finishEntry();
+        };
+        const auto fall = [&hero = *unit, land] {
+            hero.getEffectGen()->zmove(kFallFrames, 0, engine::Ease::Linear, land);
+        };
+        MapFrameManager::setTimeout(fall, delay, unit.get());
+        delay += kFallStagger;
+    }
+}
+
+void walkIn(Player& player, MapPoint dest) {
+    player.setGoDirectionLocked(kEntryLock, true);
+    // A walk that does not start, or is blocked at once, would never give the steering back.
+    if (!player.go(dest.x, dest.y) || !player.moving) return finishEntry();
+    player.setPathFinishedCallback(finishEntry);
+}
+
+void sitDown(Player& player, MapPoint from, const MapEventManager::MapEnter& entrance) {
+    const int parts = static_cast<int>(std::ceil(player.map->ptPerTile / Player::normalSpeed));
+    TrainPoints trail;
+    int index = 1;
+    for (const MapEventRef& seat : entrance.seats) {
+        const MapPoint to = centerOf(seat);
+        if (const auto follower = getUnit(++index)) {
+            follower->draw(to.x, to.y, true);
+            if (entrance.face) follower->faceTo(centerOf(entrance.face));
+            if (seat->parsedInfo()["sit"].integer() == 1) {
+                follower->setAction("sit");
+                follower->randomizeFrame();
+            }
+        }
+        for (int part = 1; part <= parts; ++part) {
+            const MapPoint point = from + (to - from) * part / parts;
+            trail.push_back({point.x, point.y, player.getDir(GeomPlane::angle(to, from))});
+        }
+        from = to;
+    }
+    player.setTrain(std::move(trail));
+    if (entrance.face) player.faceTo(centerOf(entrance.face));
+}
+
+void stageEntry(Player& player, MapPoint from, const MapEventManager::MapEnter& entrance, bool noEnterAction) {
+    if (entrance.dest && !noEnterAction) {
+        const MapPoint dest = centerOf(entrance.dest);
+        return entrance.enter->mode == kFallIn ? fallIn(player, from, dest) : walkIn(player, dest);
+    }
+    if (entrance.dest) {
+        putAt(player, centerOf(entrance.dest));
+    } else if (!entrance.seats.empty()) {
+        sitDown(player, from, entrance);
+    }
+    DungeonState::flush();
+}
+
+MapPoint enterPoint(const MapEventRef& enter, const EnterInfo& enterInfo = {}) {
+    return Map::current->tileToMap(enterInfo.x.value_or(enter ? enter->x : kDefaultTile),
+                                   enterInfo.y.value_or(enter ? enter->y : kDefaultTile));
+}
+
+}
+
+void createUnitsOnMap(const EnterInfo& enterInfo, bool noEnterAction, std::string_view fixedEnter,
+                      std::string_view fixedIndex) {
+    ready = false;
+    const auto entrance = MapEventManager::getMapEnter(enterInfo.tag, fixedEnter, fixedIndex);
+    const MapPoint at = enterPoint(entrance.enter, enterInfo);
+    if (!placeTeam(at)) return;
+    if (const auto player = Player::current.lock()) {
+        stageEntry(*player, at, entrance, noEnterAction);
+    } else {
+        DungeonState::flush();
+    }
+    onPartyChanged();
+    ready = true;
+}
+
+void createUnitsOnRecover(const TrainInfo& trainInfo) {
+    ready = false;
+    const MapPoint saved{trainInfo.x, trainInfo.y};
+    if (!placeTeam(Map::current->mapToTile(saved) ? saved : enterPoint(MapEventManager::getMapEnter().enter))) return;
+    if (const auto player = Player::current.lock()) {
+        face(*player, trainInfo.d, trainInfo.angle);
+        player->fillTrain();
+        player->resetTrain();
+    }
+    onPartyChanged();
+    ready = true;
+}
+
+void recoverTrain(const TrainInfo& trainInfo) {
+    const auto player = Player::current.lock();
+    if (!player) return;
+    player->setAngle(trainInfo.angle.value_or(0));
+    player->draw(trainInfo.x, trainInfo.y, true);
+    player->setTrain(trainInfo.train);
+    player->resetTrain();
+}
+
+}
