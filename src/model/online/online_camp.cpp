@@ -14,4 +14,18 @@ void recover(OnSuccess, OnError onFailure) {
     onFailure("not_built");
 }
 
+bool isOnline() {
+    NOT_BUILT("OnlineCamp::isOnline");
+    return false;
+}
+
+std::optional<int> inRoom() {
+    NOT_BUILT("OnlineCamp::inRoom");
+    return {};
+}
+
+void move(int, int) {
+    NOT_BUILT("OnlineCamp::move");
+}
+
 }

@@ -3,6 +3,7 @@
 #include "world/unit/player.h"
 
 #include "model/dungeon/info_dungeon.h"
+#include "model/online/online_camp.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
 #include "runtime/notify.h"
@@ -10,7 +11,6 @@
 #include "runtime/time.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
-#include "world/unit/online_camp.h"
 
 namespace {
 

@@ -39,6 +39,8 @@ public:
     /// The player of the running scene, which forgets it when it leaves.
     static inline Weak<Player> current;
 
+    using Hero::Hero;
+
     // ---- Steering (player_steering.cpp)
 
     void goDirection(int direction);

@@ -38,7 +38,7 @@ void dropIn(Unit& unit, Ease curve) {
 }
 
 Path wayInward(const Unit& unit, const Ref<Tile>& edge) {
-    const Ref<Tile> center = unit.map->battleCenterTile;
+    const Ref<Tile> center = WarMachine::getCenterTile();
     const auto nearest = [&](const TileList& candidates) -> Ref<Tile> {
         const auto distanceOf = [&](const Ref<Tile>& at) {
             return GeomPlane::distance(at->x, at->y, center->x, center->y);
@@ -49,13 +49,13 @@ Path wayInward(const Unit& unit, const Ref<Tile>& edge) {
     return unit.map->digPath(edge, {.walkLevel = unit.walkLevel,
                                     .size = unit.size,
                                     .maxStep = kLeapTiles,
-                                    .area = &WarMachine::areaTileMap,
+                                    .area = WarMachine::getAreaTileMap(),
                                     .occupiedCheckUnit = [](const Tile&, const TileUnits&) { return true; },
                                     .bestFunc = nearest});
 }
 
 void leapIn(Unit& unit) {
-    TileList vacant = WarMachine::borderTiles;
+    TileList vacant = WarMachine::getBorderTiles();
     std::erase_if(vacant, [](const Ref<Tile>& tile) { return !tile->isEmpty(); });
     if (vacant.empty()) return;
     const Ref<Tile> edge = vacant[Unseeded::nextInt(0, static_cast<int>(vacant.size()) - 1)];
