@@ -67,7 +67,7 @@ Path findPlayerPath(const Ref<Tile>& target, const PathOptions& options) {
 
     const auto train = player->getTrainUnits();
     std::deque<MapSwitch> madeWay;
-    for (const Ref<Unit>& unit : train) {
+    for (const auto& unit : train) {
         if (unit != player) madeWay.emplace_back(unit->isBlock, false);
     }
     return madeWay.empty() ? Path() : search();

@@ -114,8 +114,7 @@ void Npc::refreshBuilding(bool animated) {
         // It is the change that gives the steering back, so that comes even if the character has left the view.
         Looper::setTimeout([self = refOf(this), change] { change(); }, kBuildFrames);
     }
-    if (buildingTag == TAG::UNION_GWAR && InfoParams::getValue("union_gwar").integer() == 1 &&
-        InfoUnion::inWarSeason()) {
+    if (buildingTag == TAG::UNION_GWAR && InfoParams::getValue("union_gwar") == 1 && InfoUnion::inWarSeason()) {
         setAction("opened");
     }
 }

@@ -34,7 +34,7 @@ std::optional<bool> isMineTaken() {
 }
 
 bool isSwitchedOn(std::string_view parameter) {
-    return InfoParams::getValue(parameter).integer() == 1;
+    return InfoParams::getValue(parameter) == 1;
 }
 
 }
