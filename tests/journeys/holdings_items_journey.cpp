@@ -20,6 +20,10 @@
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/pop_manager.h"
+#include "ui/ui_base.h"
+#include "ui/ui_component.h"
+#include "view/bag/list_bag.h"
 
 #include <gmock/gmock.h>
 
@@ -174,6 +178,14 @@ TEST_F(HoldingsJourneyItems, WearingEnhancingAndGemsMoveTheScoreAndARefusalNothi
     EXPECT_EQ(InfoItem::getNum(kWhetstone), 14);
     EXPECT_FALSE(InfoEquip::getInfo(spare));
 
+    const EquipRef enhanced = InfoEquip::getInfo(sword);
+    EXPECT_LT(InfoEquip::getScore(*enhanced, true), InfoEquip::getScore(*enhanced));
+    {
+        const InfoEquip::ScoreWindow window;
+        const std::int64_t first = InfoEquip::getScore(*enhanced);
+        EXPECT_EQ(InfoEquip::getScore(*enhanced, true), first) << "it is not worked out again";
+    }
+
     InfoEquip::gemOn(sword, 1, kRuby);
     EXPECT_TRUE(scoreHasRisen());
     InfoEquip::gemUpgrade(sword, 1);
@@ -233,6 +245,19 @@ TEST_F(HoldingsJourneyItems, ItemsAreEatenMergedSplitAndOpened) {
     EXPECT_THAT(refusals, ElementsAre("bad_request"));
     EXPECT_GE(InfoEquip::select().at(0)->quality, 2);
     EXPECT_EQ(topPopUp(), "pop_reward");
+}
+
+TEST_F(HoldingsJourneyItems, OnAnEmptyMapOnlyItemsWithoutACandidateCanBeUsed) {
+    logIn();
+    using enum InfoItem::SelectType;
+    const std::tuple<int, InfoItem::SelectType, bool> cases[] = {
+        {kPotion, Unit, false}, {300103, None, false}, {300104, Unit, false}, {kFeather, Unit, false},
+        {kFood, Unit, true},    {300301, Place, true}, {kGold, None, false},
+    };
+    for (const auto& [item, select, usable] : cases) {
+        const auto target = InfoItem::getUseTarget(item, 0, 0);
+        EXPECT_EQ(std::pair(target.select_type, target.usable), std::pair(select, usable)) << item;
+    }
 }
 
 TEST_F(HoldingsJourneyItems, TheBagTidiesItselfAndFillsTheQuickSlots) {
@@ -441,6 +466,60 @@ TEST_F(HoldingsJourneyItems, PreviewsGroupWhatADropCanGive) {
     EXPECT_EQ(groups[1].arr[0].baseId(), kRuby + 3) << "the least likely first";
     EXPECT_EQ(groups[2].arr[0].prob, 0.25);
     EXPECT_EQ(DropManager::getName(groups[2].arr[0])->name, "钻石");
+}
+
+class BagScreen : public UI_base {
+public:
+    BagScreen() : UI_base("list_sampler", BIG_TYPE::POP) {}
+
+    Ref<LIST_bag> list;
+
+private:
+    void initUI() override {
+        list = createListOnFlag<LIST_bag>("flag_list");
+        list->setSelectEnabled(true);
+    }
+};
+
+TEST_F(HoldingsJourneyItems, TheBagListMarksWhatIsNewBetterOrClosed) {
+    const HeroId hero = addWarrior();
+    const EquipId worn = addPiece(kSword, {.hero_id = hero, .level = 10, .ran = 1, .excellent = 1});
+    logIn();
+    const auto like = [&](const proto::equipInfo& change) {
+        const auto piece = make<proto::equipInfo>(*InfoEquip::getInfo(worn));
+        piece->hero_id = 0;
+        proto::merge(*piece, change);
+        return rewardInfo{DropType::EQUIP, EquipRef(piece)};
+    };
+    const auto bag = make<BagScreen>();
+    PopManager::open(bag);
+    // The worn sword has 16 attack: the first three have 16, 18 and 24.
+    bag->list->setItems({like({}),
+                         like({.quality = 1}),
+                         like({.quality = 3}),
+                         like({.id = 0, .base_id = kJerkin}),
+                         like({.base_id = kBow, .quality = 5}),
+                         {DropType::ITEM, ItemCount{kPotion, 1}},
+                         {},
+                         {.locked = true}},
+                        false, InfoHero::getHero(hero));
+    settle();
+    const auto marksOf = [&](int index) {
+        std::string marks;
+        for (const std::string tag : {"up1", "up2", "up3", "new", "locker", "selected"}) {
+            if (bag->list->getCellUI(index)->component(tag)->isVisible()) marks += tag + " ";
+        }
+        return marks;
+    };
+    tap("list_sampler.flag_list[6].bg");
+    const std::array expected{"", "up1 ", "up1 up2 ", "up1 up2 up3 new ", "", "selected ", "", "locker "};
+    for (int index = 1; const char* marks : expected) EXPECT_EQ(marksOf(index++), marks);
+    const auto twoArrows = bag->list->getCellUI(3);
+    EXPECT_EQ(twoArrows->component("up2")->getPosition().y, twoArrows->component("up3")->originalY);
+    shot("bag_list");
+
+    EXPECT_EQ(LIST_bag::gainOver(0, 5), 1);
+    EXPECT_EQ(LIST_bag::gainOver(0, 0), 0);
 }
 
 TEST_F(HoldingsJourneyItems, RecipesAreGroupedAndSentByHttp) {
