@@ -2,7 +2,6 @@
 
 #include "model/artifact/info_artifact.h"
 #include "model/hero/info_hero.h"
-#include "runtime/csv_parser.h"
 #include "standin/drop.h"
 #include "standin/gear_shelf.h"
 #include "standin/item.h"
@@ -46,8 +45,8 @@ void starUp(Account& account, artifactInfo& artifact, const proto::artifact_star
 
 void changeAttr(Account& account, artifactInfo& artifact, const proto::artifact_change_attr& request) {
     require(request.index >= 1 && request.index <= InfoArtifact::kSlotCount);
-    require(static_cast<bool>(CsvParser::findCsvData("artifact_attr", request.attr)));
-    pay(account, {InfoArtifact::getChangeAttrCost(artifact, request.index, *request.attr)});
+    const AttrId attr = rowOf("artifact_attr", request.attr).key();
+    pay(account, {InfoArtifact::getChangeAttrCost(artifact, request.index, attr)});
     artifact.attr[request.index] = request.attr;
     Artifacts::push(account, artifact);
 }

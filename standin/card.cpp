@@ -2,7 +2,6 @@
 
 #include "model/card/info_card.h"
 #include "model/hero/info_hero.h"
-#include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"
 #include "standin/drop.h"
@@ -40,8 +39,8 @@ std::int64_t consumeMaterials(Account& account, const proto::card_levelup& reque
         Cards::remove(account, material.id);
     }
     for (const proto::cardMaterialItem& material : request.mats_item) {
-        const Row item = CsvParser::findCsvData("item", material.base_id);
-        require(item && item.integer("type") == GameConfig::cardup_mat_type && material.num > 0);
+        const Row item = rowOf("item", material.base_id);
+        require(item.integer("type") == GameConfig::cardup_mat_type && material.num > 0);
         pay(account, {{item.id(), material.num}});
         exp += item.integer64("use_value1") * material.num;
     }
@@ -126,7 +125,7 @@ void exchange(Account& account, const proto::card_exchange& request) {
     require(first.id != second.id && InfoCard::getQuality(first) == InfoCard::getQuality(second));
     const int forLevel = InfoCard::getBase(first.level >= second.level ? first : second).integer("level_exchange_num");
     const int forStar = InfoCard::getBaseStar(first.star >= second.star ? first : second).integer("star_exchange_num");
-    pay(account, {{CsvParser::getCsvData("config", "card_exchange_item").integer("value"), forLevel + forStar}});
+    pay(account, {{configured("card_exchange_item"), forLevel + forStar}});
     for (const auto field : {&cardInfo::level, &cardInfo::level_limit, &cardInfo::star, &cardInfo::exp}) {
         std::swap(first.*field, second.*field);
     }

@@ -4,6 +4,7 @@
 #include "standin/bag.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
+#include "standin/records.h"
 
 #include <algorithm>
 
@@ -20,8 +21,8 @@ struct GearShelf {
 
     /// Refuses the request when the account has no such piece.
     static Record& get(Account& account, std::int64_t id) {
-        const auto found = std::ranges::find(all(account), id, [](const Record& piece) { return *piece.id; });
-        require(found != all(account).end(), "gear_unknown");
+        Record* found = find(account.state<State>().list, &Record::id, id);
+        require(found != nullptr, "gear_unknown");
         return *found;
     }
 

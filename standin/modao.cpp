@@ -4,8 +4,7 @@
 #include "standin/building.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
-
-#include <algorithm>
+#include "standin/records.h"
 
 namespace standin {
 namespace {
@@ -18,9 +17,7 @@ std::vector<modaoSkillInfo>& skillsOf(Account& account) {
 }
 
 modaoSkillInfo* findSkill(Account& account, Field<std::int64_t> modaoSkillInfo::* field, std::int64_t value) {
-    auto& skills = skillsOf(account);
-    const auto found = std::ranges::find_if(skills, [&](const modaoSkillInfo& skill) { return skill.*field == value; });
-    return found != skills.end() ? &*found : nullptr;
+    return find(account.state<proto::modaoInfo>().list, field, value);
 }
 
 modaoSkillInfo& learntSkill(Account& account, std::int64_t id) {

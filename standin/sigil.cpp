@@ -45,8 +45,7 @@ void putOn(Account& account, const proto::sigil_on& request, proto::sigil_on::Re
 /// The new sigil has the kind of any of the materials and the best of their levels and qualities, with a chance of
 /// one quality more.
 void fuse(Account& account, const proto::sigil_fusion& request, proto::sigil_fusion::Reply& reply) {
-    const int slots = CsvParser::getCsvData("config", "sigil_fusion_max").integer("value");
-    require(request.ids.size() >= 2 && std::ssize(request.ids) <= slots);
+    require(request.ids.size() >= 2 && std::ssize(request.ids) <= configured("sigil_fusion_max"));
     std::vector<int> kinds;
     int quality = 0;
     int level = 0;

@@ -66,6 +66,10 @@ magic_farm,3,0,0,999,,,,0,0
                        "1,1,2,hp_percent,25,def,hp,0.01,11000,15,77\n2,1,4,hp_percent,500,,,,,,\n"},
         {"suit_excellent", "id,suit_id,suit_num,attr_1,value_1\n1,2,2,atk,1000\n"},
         {"dust_attr", "id,attr_base_value,attr_growth_value\n1,100,50\n"},
+        {"dust_attr_base_num", "id,dust_id,level,limit\n1,1,2,1\n"},
+        {"dust_attr_limit", "id,dust_attr_id,limit,attr_1,value_1,gem1_add,skill_filter,skill_ignore_def,buff_1,"
+                            "buff_type_1,buff_value_1\n1,1,1,critical,9,2,11000,0.5,88,1,11000\n"},
+        {"dust_base_num", "id,hp,atk,def,pet_attr_1,pet_attr_value_1\n1,7000,70,7,atk,11\n"},
         {"dust_sp_attr", "id,attr,value\n1,dmgadd,4\n"},
 
         {"card", "id,quality,class,attr_1,growth_1,base_attr_1,extra_attr_1,extra_value_1,addition_attr_1,attr_index_1,"

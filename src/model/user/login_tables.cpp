@@ -1,8 +1,10 @@
 // The fixed orders of a login. A comment keeps the place of a model that is not built.
 
 #include "model/armory/info_armory.h"
+#include "model/artifact/info_artifact.h"
 #include "model/bag/info_bag.h"
 #include "model/building/info_building.h"
+#include "model/card/info_card.h"
 #include "model/consume/info_consume.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
@@ -11,7 +13,9 @@
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
+#include "model/modao/info_modao.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_user.h"
 #include "model/user/init_loading.h"
@@ -28,9 +32,9 @@ const std::vector<Step> kSteps = {
     // InfoDungeon, "加载地城"
     {InfoItem::query, "加载物品"},
     {InfoEquip::query, "加载装备"},
-    // InfoCard, "加载怪物卡片"
-    // InfoSigil, "加载魔纹"
-    // InfoArtifact, "加载饰物"
+    {InfoCard::query, "加载怪物卡片"},
+    {InfoSigil::query, "加载魔纹"},
+    {InfoArtifact::query, "加载饰物"},
     {InfoHero::query, "加载佣兵"},
     // InfoMail, "加载邮件"
     // InfoMailPerson, "加载个人邮件"
@@ -79,8 +83,8 @@ const std::vector<Route> kMainRoutes = {
     // InfoFurnace
     route<proto::tavern_query, InfoTavern::onQuery>,
     // InfoShop
-    // InfoModao
-    route<proto::bag_query, InfoBag::onQuery>, route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
+    route<proto::modao_query, InfoModao::onQuery>, route<proto::bag_query, InfoBag::onQuery>,
+    route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
     // InfoOrder
     // InfoTaskQuest
     // InfoMirror
