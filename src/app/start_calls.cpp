@@ -24,16 +24,24 @@
 namespace MyApp {
 namespace {
 
+// clang-format off
 /// Of two models that listen for one push, the later gets it. A comment keeps the place of a model that is not built.
 constexpr void (*kStartCalls[])() = {
-    [] { TaHelper::init(); }, POP_conn::listen, CombatAttr::init, InfoUser::init,
+    [] { TaHelper::init(); },
+    POP_conn::listen,
+    CombatAttr::init,
+    InfoUser::init,
     // InfoChapter
     InfoHero::init,
     // InfoGuide
-    InfoEquip::init, InfoCard::init, InfoSigil::init, InfoArtifact::init,
+    InfoEquip::init,
+    InfoCard::init,
+    InfoSigil::init,
+    InfoArtifact::init,
     // InfoQuest
     // InfoDungeon
-    InfoItem::init, InfoItemLimit::init,
+    InfoItem::init,
+    InfoItemLimit::init,
     // InfoPet
     // InfoPetHatch
     // InfoTaskQuest
@@ -59,7 +67,8 @@ constexpr void (*kStartCalls[])() = {
     // InfoExchange
     // InfoWild
     // InfoAbyssGift
-    InfoConsume::init, InfoIllusion::init,
+    InfoConsume::init,
+    InfoIllusion::init,
     // InfoFestival
     // InfoProbup
     // InfoCharge
@@ -95,7 +104,8 @@ constexpr void (*kStartCalls[])() = {
     // InfoFunction
     InfoTavern::init,
     // InfoKanban
-    InfoModao::init, InfoBag::init,
+    InfoModao::init,
+    InfoBag::init,
     // InfoFurnace
     // InfoMail
     // InfoMailPerson
@@ -122,6 +132,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoBackAchieve
     // InfoPetFeed
 };
+// clang-format on
 
 }
 

@@ -1,6 +1,5 @@
 // What the login tells the player, the host and the protected store.
 
-#include "base/not_built.h"
 #include "engine/credentials.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"

@@ -24,6 +24,7 @@
 namespace InfoUser {
 namespace loading {
 
+// clang-format off
 const std::vector<Step> kSteps = {
     {query, "加载玩家信息"},
     // InfoChapter, "加载章节"
@@ -83,7 +84,8 @@ const std::vector<Route> kMainRoutes = {
     // InfoFurnace
     route<proto::tavern_query, InfoTavern::onQuery>,
     // InfoShop
-    route<proto::modao_query, InfoModao::onQuery>, route<proto::bag_query, InfoBag::onQuery>,
+    route<proto::modao_query, InfoModao::onQuery>,
+    route<proto::bag_query, InfoBag::onQuery>,
     route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
     // InfoOrder
     // InfoTaskQuest
@@ -104,7 +106,8 @@ const std::vector<Route> kMainRoutes = {
     // InfoFishing
     // InfoAbyssGift
     // InfoRanking
-    route<proto::illusion_query, InfoIllusion::onQuery>, route<proto::consume_query, InfoConsume::onQuery>,
+    route<proto::illusion_query, InfoIllusion::onQuery>,
+    route<proto::consume_query, InfoConsume::onQuery>,
     // InfoVars
     // InfoProbup
     // InfoCampfire
@@ -159,6 +162,7 @@ constexpr void (*kReconnectClears[])() = {
     // InfoArtifact::clearOnReconnect
     // bpExpAlready: the battle-pass experience that was shown today
 };
+// clang-format on
 
 }
 
