@@ -90,4 +90,11 @@ void registerGroups() {
     UIManager::setTapCallback("list_click_mute", {}, touchCell);
 }
 
+engine::Vec2 restingPosition(const Node& node) {
+    for (const Pressed& press : pressed) {
+        if (press.node.lock() == &node) return press.position;
+    }
+    return node.getPosition();
+}
+
 }

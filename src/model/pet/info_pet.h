@@ -148,6 +148,8 @@ std::vector<int> getEquipListOnPet(const petInfo& pet);
 std::vector<int> getEquipListOnPet(PetId id);
 std::string getEquipClassDesc(int equipID);
 
+/// The number for that stage in a cell such as "5,20"; 0 when it has none.
+std::int64_t countAtStage(const Cell& counts, int jobLevel);
 /// What the next evolution costs, by item id.
 std::vector<ItemCount> getTransferMats(const petInfo& pet);
 /// One quality-up item, and what the evolutions so far would have cost more at the quality of `newPet`.

@@ -36,6 +36,9 @@ public:
     /// The size for which icons are drawn.
     static constexpr double ICON_DESIGN_SIZE = 64;
 
+    /// While the player holds the button that compares base values, every enhance level reads "+0".
+    static inline bool compareBase = false;
+
     /// The layout is stretched to `rect`.
     explicit DropSlot(const engine::Rect& rect, std::string uiName = "slot_01");
 
@@ -106,9 +109,11 @@ private:
         engine::Vec2 start;
     };
 
+    /// Absent if the layout lacks it.
+    Ref<UIComponent> part(const std::string& tag) const;
+    void showPart(const std::string& tag, bool visible, std::optional<engine::Color> tint = {});
     void resize();
     void followEquip(std::int64_t id);
-    void stopFollowing();
     void onDragTouch(engine::TouchPhase phase, engine::Vec2 point, const TapHandler& onTap);
     void dragTo(engine::Vec2 point);
     void flyHome();

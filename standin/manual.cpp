@@ -1,0 +1,93 @@
+#include "standin/manual.h"
+
+#include "model/hero/info_hero.h"
+#include "model/manual/info_manual.h"
+#include "model/pet/info_pet.h"
+#include "runtime/csv_parser.h"
+#include "standin/equip.h"
+#include "standin/frame/server.h"
+#include "standin/hero.h"
+#include "standin/pet.h"
+
+#include <algorithm>
+
+namespace standin {
+namespace {
+
+namespace TYPE = InfoManual::TYPE;
+
+void markSeen(Account& account, const proto::manual_mark& request, proto::manual_mark::Reply&) {
+    proto::manual_sync seen;
+    for (auto& entry : account.state<proto::manualState>().entries.edit()) {
+        if (entry.type != request.type || entry.is_new == 0) continue;
+        entry.is_new = 0;
+        seen.list.edit().push_back(entry);
+    }
+    account.push(seen);
+}
+
+void recover(Account& account, const proto::manual_recover& request, proto::manual_recover::Reply&) {
+    for (const auto& [type, id] : request.list) {
+        if (type == TYPE::SP) {
+            recordInCodex(account, type, InfoHero::getJob(heroOf(account, id)).integer("sp_id"));
+        } else if (type == TYPE::PET) {
+            const proto::petInfo& pet = petOf(account, id);
+            recordInCodex(account, type, InfoPet::getBaseJob(pet.base_id), pet.quality);
+        } else {
+            require(type == TYPE::WEAPON || type == TYPE::AVATAR);
+            recordInCodex(account, type, equipOf(account, id).base_id);
+        }
+    }
+}
+
+void meetMonster(Account& account, const proto::manual_monster_meet& request, proto::manual_monster_meet::Reply& reply) {
+    require(static_cast<bool>(CsvParser::findCsvData("manual_monster", request.id)));
+    auto& monsters = account.state<proto::manualState>().monsters.edit();
+    auto record = std::ranges::find_if(monsters, [&](const auto& met) { return met.base_id == request.id; });
+    if (record == monsters.end()) {
+        record = monsters.insert(record, {.base_id = request.id, .affix_arr = "", .is_new = 1, .win_count = 0});
+        reply.is_new = 1;
+    }
+    if (request.affix_arr.has()) record->affix_arr = request.affix_arr;
+    account.push(proto::manual_monster_sync{.list = std::vector{*record}});
+}
+
+void markMonsters(Account& account, const proto::manual_monster_mark& request, proto::manual_monster_mark::Reply&) {
+    proto::manual_monster_sync seen;
+    for (auto& record : account.state<proto::manualState>().monsters.edit()) {
+        if (std::ranges::count(*request.id_arr, *record.base_id) == 0) continue;
+        record.is_new = 0;
+        seen.list.edit().push_back(record);
+    }
+    account.push(seen);
+}
+
+}
+
+void recordInCodex(Account& account, int type, int baseID, std::optional<int> quality) {
+    const Row row = quality ? InfoManual::getPetCSV(baseID, *quality)
+                            : CsvParser::findCsvData(InfoManual::sheetOf(type), baseID);
+    if (!row) return;
+
+    auto& entries = account.state<proto::manualState>().entries.edit();
+    const auto isSame = [&](const proto::manualInfo& entry) { return entry.type == type && entry.base_id == baseID; };
+    const auto known = std::ranges::find_if(entries, isSame);
+    if (known != entries.end() && known->quality >= quality.value_or(0)) return;
+
+    std::erase_if(entries, isSame);
+    entries.push_back({.type = type, .base_id = baseID, .is_new = 1, .quality = quality});
+    account.push(proto::manual_sync{.list = std::vector{entries.back()}});
+}
+
+void addManual(Server& server) {
+    server.on<proto::manual_query>(
+        [](Account& account, const auto&, auto& reply) { reply.list = account.state<proto::manualState>().entries; });
+    server.on<proto::manual_monster_query>(
+        [](Account& account, const auto&, auto& reply) { reply.list = account.state<proto::manualState>().monsters; });
+    server.on<proto::manual_mark>(markSeen);
+    server.on<proto::manual_recover>(recover);
+    server.on<proto::manual_monster_meet>(meetMonster);
+    server.on<proto::manual_monster_mark>(markMonsters);
+}
+
+}

@@ -1,0 +1,35 @@
+#include "model/mirror/info_mirror.h"
+#include "runtime/csv_parser.h"
+#include "standin/building.h"
+#include "standin/frame/server.h"
+#include "standin/item.h"
+
+#include <algorithm>
+
+namespace standin {
+namespace {
+
+void levelUp(Account& account, const proto::mirror_lvup& request, proto::mirror_lvup::Reply&) {
+    const Row next = CsvParser::findCsvData("mirror_skill", request.next_id);
+    require(static_cast<bool>(next));
+    const Row step = CsvParser::getCsvData("building", next["need_building_id"]);
+    require(buildingLevel(account, step.integer("tag")) >= step.integer("level"), "mirror_building_low");
+
+    auto& skills = account.state<proto::mirrorState>().list.edit();
+    auto skill = std::ranges::find_if(skills, [&](const auto& known) { return known.type == next.integer("type"); });
+    if (skill == skills.end()) skill = skills.insert(skill, {.type = next.integer("type"), .level = 0});
+    require(skill->level + 1 == next.integer("level"));
+
+    pay(account, InfoMirror::getMaterials(next));
+    skill->level += 1;
+    account.push(proto::mirror_sync{.list = std::vector{*skill}});
+}
+
+}
+
+void addMirror(Server& server) {
+    server.answerWithState<proto::mirror_query, proto::mirrorState>();
+    server.on<proto::mirror_lvup>(levelUp);
+}
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/pet/pet_ref.h"
+#include "proto/records/pet.h"
+
+namespace standin {
+
+class Account;
+
+/// Refuses the request when the account has no such pet.
+proto::petInfo& petOf(Account& account, PetId id);
+/// A new pet of level 1, with growth of its own. Refuses when the pet building has no room.
+PetId addPet(Account& account, int baseID, int quality);
+/// Up to the cap of the pet's stage and of the pet building. Returns whether the pet could take any.
+bool addPetExp(Account& account, PetId id, std::int64_t exp);
+
+}
