@@ -2,9 +2,11 @@
 
 #include "model/artifact/info_artifact.h"
 #include "model/hero/info_hero.h"
+#include "model/manual/info_manual.h"
 #include "standin/drop.h"
 #include "standin/gear_shelf.h"
 #include "standin/item.h"
+#include "standin/manual.h"
 
 namespace standin {
 namespace {
@@ -68,6 +70,7 @@ void onArtifact(Server& server, void (*handler)(Account&, artifactInfo&, const R
 }
 
 std::int64_t addArtifact(Account& account, int kind) {
+    recordInCodex(account, InfoManual::TYPE::ARTIFACT, kind);
     return Artifacts::add(account, InfoArtifact::getSample(kind));
 }
 

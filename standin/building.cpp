@@ -5,8 +5,7 @@
 #include "runtime/game_config.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
-
-#include <algorithm>
+#include "standin/records.h"
 
 namespace standin {
 namespace {
@@ -17,10 +16,7 @@ std::map<int, void (*)(Account&)> levelObservers;
 
 /// Made on first use, so that the sheet may grow.
 buildingInfo& buildingOf(Account& account, int tag) {
-    auto& buildings = account.state<proto::buildingState>().list.edit();
-    const auto found = std::ranges::find_if(buildings, [&](const buildingInfo& held) { return held.tag == tag; });
-    if (found != buildings.end()) return *found;
-    return buildings.emplace_back(buildingInfo{.tag = tag, .level = 0, .guided = 0});
+    return findOrAdd(account.state<proto::buildingState>().list, &buildingInfo::tag, tag);
 }
 
 void pushBuilding(Account& account, int tag) {

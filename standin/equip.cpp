@@ -3,6 +3,7 @@
 #include "base/utf8.h"
 #include "model/equip/info_equip.h"
 #include "model/illusion/info_illusion.h"
+#include "model/manual/info_manual.h"
 #include "proto/armory.h"
 #include "proto/consume.h"
 #include "runtime/game_config.h"
@@ -11,6 +12,7 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/manual.h"
 #include "standin/records.h"
 
 #include <algorithm>
@@ -179,6 +181,8 @@ proto::serverReward grantEquip(Account& account, equipInfo piece) {
     stored.id = account.server().newId();
     pushEquip(account, piecesOf(account).emplace_back(stored));
     unlockLook(account, stored.base_id);
+    for (const int type : {InfoManual::TYPE::WEAPON, InfoManual::TYPE::AVATAR})
+        recordInCodex(account, type, stored.base_id);
     return {.type = DropType::EQUIP, .equip_id = stored.id};
 }
 

@@ -4,6 +4,7 @@
 #include "base/utf8.h"
 #include "model/building/info_building.h"
 #include "model/hero/info_hero.h"
+#include "model/manual/info_manual.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"
@@ -11,6 +12,7 @@
 #include "standin/building.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/manual.h"
 
 #include <algorithm>
 
@@ -269,6 +271,7 @@ HeroId addHero(Account& account, heroInfo hero) {
     hero.pos = freePos <= GameConfig::hero_team_num ? freePos : 0;
     hero.id = account.server().newId();
     pushHero(account, roster(account).emplace_back(hero));
+    recordInCodex(account, InfoManual::TYPE::SP, InfoHero::getJob(hero).integer("sp_id"));
     return hero.id;
 }
 

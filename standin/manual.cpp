@@ -8,6 +8,7 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/pet.h"
+#include "standin/records.h"
 
 #include <algorithm>
 
@@ -40,16 +41,13 @@ void recover(Account& account, const proto::manual_recover& request, proto::manu
     }
 }
 
-void meetMonster(Account& account, const proto::manual_monster_meet& request, proto::manual_monster_meet::Reply& reply) {
-    require(static_cast<bool>(CsvParser::findCsvData("manual_monster", request.id)));
-    auto& monsters = account.state<proto::manualState>().monsters.edit();
-    auto record = std::ranges::find_if(monsters, [&](const auto& met) { return met.base_id == request.id; });
-    if (record == monsters.end()) {
-        record = monsters.insert(record, {.base_id = request.id, .affix_arr = "", .is_new = 1, .win_count = 0});
-        reply.is_new = 1;
-    }
-    if (request.affix_arr.has()) record->affix_arr = request.affix_arr;
-    account.push(proto::manual_monster_sync{.list = std::vector{*record}});
+void meetMonster(Account& account, const proto::manual_monster_meet& request,
+                 proto::manual_monster_meet::Reply& reply) {
+    const int id = rowOf("manual_monster", request.id).id();
+    auto& record = findOrAdd(account.state<proto::manualState>().monsters, &proto::manualMonsterInfo::base_id, id);
+    if (!record.is_new.has()) reply.is_new = record.is_new = 1;
+    if (request.affix_arr.has()) record.affix_arr = request.affix_arr;
+    account.push(proto::manual_monster_sync{.list = std::vector{record}});
 }
 
 void markMonsters(Account& account, const proto::manual_monster_mark& request, proto::manual_monster_mark::Reply&) {
@@ -65,8 +63,8 @@ void markMonsters(Account& account, const proto::manual_monster_mark& request, p
 }
 
 void recordInCodex(Account& account, int type, int baseID, std::optional<int> quality) {
-    const Row row = quality ? InfoManual::getPetCSV(baseID, *quality)
-                            : CsvParser::findCsvData(InfoManual::sheetOf(type), baseID);
+    const Row row =
+        quality ? InfoManual::getPetCSV(baseID, *quality) : CsvParser::findCsvData(InfoManual::sheetOf(type), baseID);
     if (!row) return;
 
     auto& entries = account.state<proto::manualState>().entries.edit();

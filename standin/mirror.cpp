@@ -3,26 +3,21 @@
 #include "standin/building.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
-
-#include <algorithm>
+#include "standin/records.h"
 
 namespace standin {
 namespace {
 
 void levelUp(Account& account, const proto::mirror_lvup& request, proto::mirror_lvup::Reply&) {
-    const Row next = CsvParser::findCsvData("mirror_skill", request.next_id);
-    require(static_cast<bool>(next));
+    const Row next = rowOf("mirror_skill", request.next_id);
     const Row step = CsvParser::getCsvData("building", next["need_building_id"]);
     require(buildingLevel(account, step.integer("tag")) >= step.integer("level"), "mirror_building_low");
 
-    auto& skills = account.state<proto::mirrorState>().list.edit();
-    auto skill = std::ranges::find_if(skills, [&](const auto& known) { return known.type == next.integer("type"); });
-    if (skill == skills.end()) skill = skills.insert(skill, {.type = next.integer("type"), .level = 0});
-    require(skill->level + 1 == next.integer("level"));
-
+    auto& skill = findOrAdd(account.state<proto::mirrorState>().list, &proto::mirrorInfo::type, next.integer("type"));
+    require(skill.level + 1 == next.integer("level"));
     pay(account, InfoMirror::getMaterials(next));
-    skill->level += 1;
-    account.push(proto::mirror_sync{.list = std::vector{*skill}});
+    skill.level += 1;
+    account.push(proto::mirror_sync{.list = std::vector{skill}});
 }
 
 }

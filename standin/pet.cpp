@@ -12,6 +12,7 @@
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "standin/manual.h"
+#include "standin/records.h"
 
 #include <algorithm>
 
@@ -61,8 +62,9 @@ Items release(Account& account, PetId id) {
     account.push(proto::pet_sync_remove{.list = std::vector{id}});
 
     const Row quality = qualityOf(pet);
-    Items refund{{quality.integer("star_item"), InfoPet::countAtStage(quality["star_recovery"], stageOf(pet))},
-                 {InfoPet::getStage(pet).integer("patch_id"), InfoPet::countAtStage(quality["patch_recovery"], stageOf(pet))}};
+    Items refund{
+        {quality.integer("star_item"), InfoPet::countAtStage(quality["star_recovery"], stageOf(pet))},
+        {InfoPet::getStage(pet).integer("patch_id"), InfoPet::countAtStage(quality["patch_recovery"], stageOf(pet))}};
     std::erase_if(refund, [](const ItemCount& item) { return item.num == 0; });
     for (const int piece : InfoPet::getEquipListOnPet(pet)) refund.push_back({piece, 1});
     return refund;
@@ -127,7 +129,7 @@ void exchange(Account& account, const proto::pet_exchange& request, proto::pet_e
 
     const int price = numbersAt(std::max(*first.level, *second.level)).integer("exchange_num") +
                       qualityOf(first).integer("exchange_num");
-    pay(account, {{CsvParser::getCsvData("config", "pet_exchange_item").integer("value"), price}});
+    pay(account, {{configured("pet_exchange_item"), price}});
     first.base_id = firstStage.id();
     second.base_id = secondStage.id();
     std::swap(first.level, second.level);
@@ -137,9 +139,7 @@ void exchange(Account& account, const proto::pet_exchange& request, proto::pet_e
 
 /// The slot in which a piece is worn.
 Field<std::int64_t>& slotFor(petInfo& pet, std::int64_t equipID) {
-    const Row piece = CsvParser::findCsvData("pet_equip", equipID);
-    require(static_cast<bool>(piece));
-    return pet.equip[piece.integer("class")];
+    return pet.equip[rowOf("pet_equip", equipID).integer("class")];
 }
 
 void putOn(Account& account, petInfo& pet, const proto::pet_equip_on& request) {
@@ -158,7 +158,8 @@ void takeOff(Account& account, petInfo& pet, const proto::pet_equip_off& request
 
 void rename(Account&, petInfo& pet, const proto::pet_set_name& request) {
     const int length = StringUtil::utf8len(*request.name);
-    require(utf8::isValid(*request.name) && length >= GameConfig::pet_name_len_min && length <= GameConfig::pet_name_len_max);
+    require(Utf8::isValid(*request.name) && length >= GameConfig::pet_name_len_min &&
+            length <= GameConfig::pet_name_len_max);
     pet.name = request.name;
 }
 
@@ -202,7 +203,8 @@ void raiseTalent(Account& account, petInfo& pet, const proto::pet_passive_up&) {
 }
 
 void feed(Account& account, const Row& food, const proto::item_use& request) {
-    require(std::ranges::count(InfoPet::getFoodList(petOf(account, request.target_id)), food.id()) > 0, "pet_wrong_food");
+    require(std::ranges::count(InfoPet::getFoodList(petOf(account, request.target_id)), food.id()) > 0,
+            "pet_wrong_food");
     require(addPetExp(account, request.target_id, food.integer64("use_value1") * request.item_num), "pet_at_limit");
 }
 
@@ -219,9 +221,8 @@ void onPet(Server& server, Field<std::int64_t> M::* id, void (*change)(Account&,
 }
 
 petInfo& petOf(Account& account, PetId id) {
-    auto& pets = petsOf(account);
-    const auto found = std::ranges::find_if(pets, [&](const petInfo& pet) { return pet.id == id; });
-    require(found != pets.end());
+    petInfo* found = find(account.state<proto::petState>().list, &petInfo::id, id);
+    require(found != nullptr);
     return *found;
 }
 

@@ -13,7 +13,11 @@
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
+#include "model/manual/info_manual.h"
+#include "model/manual/info_manual_monster.h"
+#include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"
+#include "model/pet/info_pet.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
@@ -42,10 +46,10 @@ constexpr void (*kStartCalls[])() = {
     // InfoDungeon
     InfoItem::init,
     InfoItemLimit::init,
-    // InfoPet
+    InfoPet::init,
     // InfoPetHatch
     // InfoTaskQuest
-    // InfoMirror
+    InfoMirror::init,
     // InfoTravel
     // InfoArena
     // InfoAchieve
@@ -60,8 +64,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoReclaim
     // InfoFarm
     // InfoGacha
-    // InfoManualMonster
-    // InfoManual
+    InfoManualMonster::init, InfoManual::init,
     // InfoFishing
     // InfoRanking
     // InfoExchange

@@ -1,6 +1,7 @@
 #include "model/building/info_building.h"
 
 #include "model/item/info_item.h"
+#include "model/load_then.h"
 #include "model/record_store.h"
 #include "model/union/info_union.h"
 #include "net/connection.h"
@@ -95,11 +96,7 @@ void init() {
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {
-    const auto load = [=](const auto& reply) {
-        onQuery(reply);
-        onSuccess();
-    };
-    Connection::request(proto::building_query{}, load, onFailure);
+    Connection::request(proto::building_query{}, loadThen(onQuery, onSuccess), onFailure);
 }
 
 void onQuery(const proto::building_query::Reply& reply) {

@@ -2,6 +2,7 @@
 
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
+#include "model/load_then.h"
 #include "model/pet/info_pet.h"
 #include "model/record_store.h"
 #include "net/connection.h"
@@ -54,11 +55,7 @@ void init() {
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {
-    const auto load = [=](const auto& reply) {
-        onQuery(reply);
-        onSuccess();
-    };
-    Connection::request(proto::manual_query{}, load, onFailure);
+    Connection::request(proto::manual_query{}, loadThen(onQuery, onSuccess), onFailure);
 }
 
 void onQuery(const proto::manual_query::Reply& reply) {

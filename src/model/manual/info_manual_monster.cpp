@@ -1,6 +1,7 @@
 #include "model/manual/info_manual_monster.h"
 
 #include "model/caution.h"
+#include "model/load_then.h"
 #include "model/record_store.h"
 #include "model/world/info_world.h"
 #include "net/connection.h"
@@ -52,11 +53,7 @@ void init() {
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {
-    const auto load = [=](const auto& reply) {
-        onQuery(reply);
-        onSuccess();
-    };
-    Connection::request(proto::manual_monster_query{}, load, onFailure);
+    Connection::request(proto::manual_monster_query{}, loadThen(onQuery, onSuccess), onFailure);
 }
 
 void onQuery(const proto::manual_monster_query::Reply& reply) {
@@ -136,7 +133,8 @@ std::vector<Affix> getAffixList(int manualID) {
     const std::vector<std::string> met = affixesMet(manualID);
     std::vector<Affix> affixes;
     for (const Cell& monsterID : SheetUtil::getColumnValueList(CsvParser::getCsvData(kSheet, manualID), "monster_")) {
-        for (const std::string& choice : StringUtil::split(CsvParser::getCsvData("monster", monsterID).text("affix"), ";")) {
+        for (const std::string& choice :
+             StringUtil::split(CsvParser::getCsvData("monster", monsterID).text("affix"), ";")) {
             const std::string id = choice.substr(0, choice.find(':'));
             if (id.empty() || std::ranges::count(affixes, id, &Affix::id) > 0) continue;
             affixes.push_back({id, std::ranges::count(met, id) > 0});

@@ -2,6 +2,7 @@
 
 #include "model/building/info_building.h"
 #include "model/item/info_item.h"
+#include "model/load_then.h"
 #include "model/record_store.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
@@ -35,11 +36,7 @@ void init() {
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {
-    const auto load = [=](const auto& reply) {
-        onQuery(reply);
-        onSuccess();
-    };
-    Connection::request(proto::mirror_query{}, load, onFailure);
+    Connection::request(proto::mirror_query{}, loadThen(onQuery, onSuccess), onFailure);
 }
 
 void onQuery(const proto::mirror_query::Reply& reply) {

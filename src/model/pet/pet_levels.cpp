@@ -122,7 +122,8 @@ int peakMaxLevel() {
 InfoHero::PeakStep getPeakCSV(int petLevel) {
     static const auto topLevelOfStar = [] {
         std::map<int, int> levels;
-        for (const Row& row : CsvParser::getCsvList("pet_peak_level")) levels[row.integer("star")] = row.integer("level");
+        for (const Row& row : CsvParser::getCsvList("pet_peak_level"))
+            levels[row.integer("star")] = row.integer("level");
         return levels;
     }();
     const Row row = CsvParser::getFilteredData("pet_peak_level", {{"pet_level", petLevel}});
@@ -149,7 +150,8 @@ double getGrowthValue(const petInfo& pet, std::string_view attr) {
 InfoHero::Rank getAttrRank(const petInfo& pet, std::string_view attr) {
     const std::vector<Row> ranks = CsvParser::getCsvList("pet_quality");
     const double position = growthPosition(pet, attr);
-    const auto found = std::ranges::find_if(ranks, [&](const Row& row) { return row.number("growth_value") >= position; });
+    const auto found =
+        std::ranges::find_if(ranks, [&](const Row& row) { return row.number("growth_value") >= position; });
     const Row& rank = found != ranks.end() ? *found : checkedAt(ranks, std::ssize(ranks) - 1);
     return {InfoFunction::checkFuncOpen(kGrowthRankFeature) ? rank.text("name") : "",
             InfoHero::getQualityColor(rank.id())};

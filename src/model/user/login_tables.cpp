@@ -14,6 +14,10 @@
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
 #include "model/modao/info_modao.h"
+#include "model/manual/info_manual.h"
+#include "model/manual/info_manual_monster.h"
+#include "model/mirror/info_mirror.h"
+#include "model/pet/info_pet.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
@@ -28,7 +32,7 @@ namespace loading {
 const std::vector<Step> kSteps = {
     {query, "加载玩家信息"},
     // InfoChapter, "加载章节"
-    // InfoPet, "加载宠物"
+    {InfoPet::query, "加载宠物"},
     // InfoPetHatch, "加载宠物"
     // InfoDungeon, "加载地城"
     {InfoItem::query, "加载物品"},
@@ -89,7 +93,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
     // InfoOrder
     // InfoTaskQuest
-    // InfoMirror
+    route<proto::mirror_query, InfoMirror::onQuery>,
     // InfoFunction
     // InfoTravel
     // InfoArena
@@ -102,7 +106,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoExchange
     // InfoWild
     // InfoGacha
-    // InfoManualMonster
+    route<proto::manual_monster_query, InfoManualMonster::onQuery>,
     // InfoFishing
     // InfoAbyssGift
     // InfoRanking
@@ -129,7 +133,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoRebate
     // InfoWorld
     // InfoParams
-    // InfoManual
+    route<proto::manual_query, InfoManual::onQuery>,
     // InfoLang
     // InfoFirstAchieve
     // InfoUnion

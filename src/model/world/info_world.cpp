@@ -9,4 +9,9 @@ void query(OnSuccess, OnError onFailure) {
     onFailure("not_built");
 }
 
+int getAbyssArea() {
+    NOT_BUILT("InfoWorld::getAbyssArea");
+    return 0;
+}
+
 }

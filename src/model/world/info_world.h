@@ -6,5 +6,7 @@
 namespace InfoWorld {
 
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+/// The deepest area of the abyss that the server has opened.
+int getAbyssArea();
 
 }

@@ -20,12 +20,10 @@ struct Stretch {
 };
 
 constexpr Stretch kComponentStretches[] = {
-    {"quality", {}, {1, 1}},    {"selected", {}, {1, 1}},     {"border", {}, {1, 1}},
-    {"ex_border", {}, {1, 1}},  {"bg", {}, {1, 1}},           {"quality_border", {}, {1, 1}},
-    {"cd_flash", {}, {1, 1}},   {"hero_border", {}, {1, 1}},  {"bar_bg", {}, {1, 0}},
-    {"hp_bar", {}, {1, 0}},     {"bg1", {}, {1, 0}},          {"growth", {1, 0}, {}},
-    {"equiped", {0, 1}, {}},    {"skill_border", {0, 1}, {}}, {"locker", {1, 1}, {}},
-    {"star", {0.5, 0}, {}},
+    {"quality", {}, {1, 1}}, {"selected", {}, {1, 1}},       {"border", {}, {1, 1}},   {"ex_border", {}, {1, 1}},
+    {"bg", {}, {1, 1}},      {"quality_border", {}, {1, 1}}, {"cd_flash", {}, {1, 1}}, {"hero_border", {}, {1, 1}},
+    {"bar_bg", {}, {1, 0}},  {"hp_bar", {}, {1, 0}},         {"bg1", {}, {1, 0}},      {"growth", {1, 0}, {}},
+    {"equiped", {0, 1}, {}}, {"skill_border", {0, 1}, {}},   {"locker", {1, 1}, {}},   {"star", {0.5, 0}, {}},
 };
 
 constexpr Stretch kFlagStretches[] = {
@@ -35,7 +33,7 @@ constexpr Stretch kFlagStretches[] = {
     {"flag_name", {}, {1, 0}},
 };
 
-constexpr const char* kRaisedParts[] = {"equiped",  "locker",      "quality_border", "bg1",      "border",
+constexpr const char* kRaisedParts[] = {"equiped",  "locker",      "quality_border", "bg1",       "border",
                                         "selected", "hero_border", "star",           "ex_border", "illusion"};
 constexpr const char* kEntryParts[] = {"quality", "equiped",  "selected",  "skill_border", "hero_border",
                                        "locker",  "illusion", "ex_border", "growth"};

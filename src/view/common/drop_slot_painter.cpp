@@ -191,8 +191,8 @@ void DropSlot::Painter::paintArtifact(const proto::artifactInfo& artifact) {
     showIcon(IconManager::getArtifactIcon(row.text(artifact.star >= row.integer("unlock_star") ? "pic_2" : "pic_1")));
     showGear(artifact, row, row.integer("quality"), static_cast<bool>(InfoArtifact::getEquipedHero(artifact)));
     if (artifact.star.has()) {
-        const auto [tier, count] = InfoArtifact::getStar(artifact);
-        showStars(count, tier == kPeakArtifactTier);
+        const InfoArtifact::Stars stars = InfoArtifact::getStar(artifact);
+        showStars(stars.count, stars.tier == kPeakArtifactTier);
     }
     if (const auto place = slot_.getFlagByTag("flag_icon"); place && InfoArtifact::checkHeroSkill(artifact)) {
         slot_.animations_ = addIconAnimation(slot_, "artifact_slot", *place, kIconDepth);

@@ -20,7 +20,8 @@ void FRAME_reward_preview::open(const std::vector<Group>& rewardArr) {
     const auto list = frame->createListOnFlag<LIST_reward_preview>("flag_list", kSlotsPerLine);
     list->addTap([list = list.get()](const auto& tap) {
         const Ref<DropSlot> slot = list->slotAt(tap);
-        if (slot) UIManager::callTapGroup("slot_click", slot, [entry = slot->entry()] { DropManager::popDetail(entry); });
+        if (slot)
+            UIManager::callTapGroup("slot_click", slot, [entry = slot->entry()] { DropManager::popDetail(entry); });
     });
     list->setItems(std::move(rows));
     PopManager::open(frame);

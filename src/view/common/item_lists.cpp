@@ -21,7 +21,8 @@ ListOptions plainRows(std::string cell, double extent, ListDirection direction) 
 void showItemIcon(UILayout& ui, int itemID) {
     const std::string picture = IconManager::getItemIcon(itemID);
     ui.createIconOnFlag("flag_icon", picture, {.fit = SCALE_TYPE::FILL, .depth = kIconDepth});
-    if (const auto shadow = ui.createIconOnFlag("flag_shadow", picture, {.fit = SCALE_TYPE::FILL, .depth = kShadowDepth})) {
+    if (const auto shadow =
+            ui.createIconOnFlag("flag_shadow", picture, {.fit = SCALE_TYPE::FILL, .depth = kShadowDepth})) {
         shadow->setColor(Style::black);
         shadow->setOpacity(kShadowOpacity);
     }

@@ -22,7 +22,8 @@ struct Parts {
 }
 
 LIST_pop_reward::LIST_pop_reward(const engine::Rect& rect, int cols)
-    : ListOf(rect, {.cell = "cell_pop_reward", .extent = kRowHeight, .cols = cols, .topSpace = 20, .bottomSpace = 20}) {}
+    : ListOf(rect, {.cell = "cell_pop_reward", .extent = kRowHeight, .cols = cols, .topSpace = 20, .bottomSpace = 20}) {
+}
 
 void LIST_pop_reward::onCellInit(UILayout& ui, const Item& reward, int) {
     ui.widgetOnFlag<DropSlot>("flag_slot", "slot_02")->setDrop(reward);

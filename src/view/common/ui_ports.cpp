@@ -1,5 +1,6 @@
 #include "base/not_built.h"
 #include "ui/ports.h"
+#include "view/common/item_lists.h"
 
 namespace ui::ports {
 
@@ -18,8 +19,13 @@ bool isStoryOpening() {
     return false;
 }
 
-void placeCostList(UILayout&, const std::string&, const std::vector<CostEntry>&, CostRow) {
-    NOT_BUILT("CostListH");
+void placeCostList(UILayout& layout, const std::string& flagName, const std::vector<CostEntry>& costs, CostRow row) {
+    const auto list =
+        layout.createListOnFlag<CostListH>(flagName, "cell_cost", row.cellWidth.value_or(CostListH::kCellWidth));
+    if (row.detailDisabled) list->setDetailDisabled();
+    std::vector<ItemCount> items;
+    for (const CostEntry& cost : costs) items.push_back({static_cast<int>(cost.base_id), cost.num});
+    list->setItems(std::move(items));
 }
 
 }

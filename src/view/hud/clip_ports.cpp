@@ -1,4 +1,5 @@
 #include "base/not_built.h"
+#include "view/common/pop_reward.h"
 #include "world/clip/ports.h"
 
 namespace clips::ports {
@@ -18,10 +19,8 @@ ResourceLanding readyResourceFly(std::int64_t) {
     return {};
 }
 
-/// A pop-up that never opens has closed.
-void openPreciousPopup(std::int64_t, Callback<void()> onClose) {
-    NOT_BUILT("POP_precious::open");
-    onClose();
+void openPreciousPopup(std::int64_t itemId, Callback<void()> onClose) {
+    POP_precious::open(itemId, std::move(onClose));
 }
 
 }
