@@ -192,7 +192,7 @@ void DropSlot::Painter::paintArtifact(const proto::artifactInfo& artifact) {
     showGear(artifact, row, row.integer("quality"), static_cast<bool>(InfoArtifact::getEquipedHero(artifact)));
     if (artifact.star.has()) {
         const InfoArtifact::Stars stars = InfoArtifact::getStar(artifact);
-        showStars(stars.count, stars.tier == kPeakArtifactTier);
+        showStars(stars.shown, stars.tier == kPeakArtifactTier);
     }
     if (const auto place = slot_.getFlagByTag("flag_icon"); place && InfoArtifact::checkHeroSkill(artifact)) {
         slot_.animations_ = addIconAnimation(slot_, "artifact_slot", *place, kIconDepth);
