@@ -1,5 +1,7 @@
 #include "world/battle/skill_pack.h"
 
+#include "world/battle/skill_manager.h"
+
 SkillPack::SkillPack(Row row, bool isAutomatic)
     : data(std::move(row)), id(data.id()), type(data.integer("type")), powerType(data.integer("power_type")),
       trigger(isAutomatic) {}
@@ -34,4 +36,13 @@ bool aimsAtEnemies(const Row& skill) {
     constexpr int kEnemiesStrikingBoth = 3;
     const int side = skill.integer("friend");
     return side == kEnemiesOnly || side == kEnemiesStrikingBoth;
+}
+
+bool isLeap(const Row& skill) {
+    return skill.integer("is_jump") == 1;
+}
+
+bool leapsAtRandom(const Row& skill) {
+    constexpr int kRandomAim = 3;
+    return isLeap(skill) && selectTypeOf(skill) == SelectType::kGround && skill.integer("select_auto") == kRandomAim;
 }

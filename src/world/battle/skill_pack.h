@@ -84,3 +84,6 @@ std::vector<SkillBuffClear> skillBuffClears(const Row& skill);
 
 /// Whether the column "friend" aims the skill at the enemy camp rather than the caster's own.
 bool aimsAtEnemies(const Row& skill);
+/// Whether the caster jumps with it, and whether it then lands on a tile chosen by a draw.
+bool isLeap(const Row& skill);
+bool leapsAtRandom(const Row& skill);

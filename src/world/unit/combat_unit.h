@@ -7,7 +7,7 @@
 #include "world/unit/buff.h"
 #include "world/unit/unit.h"
 
-class ReviveBar;
+class GaugeBar;
 class UnitBars;
 struct AttackPack;
 struct SkillWarning;
@@ -111,6 +111,8 @@ public:
     virtual void onBattleOver();
 
     bool isDead() const { return battleData.die; }
+    /// While its `godTime` lasts.
+    bool isProtected() const;
     int enemyCamp() const { return 3 - battleData.camp; }
     /// A hero of the party or of a stored team.
     bool isHero() const { return type == UnitType::kHero || type == UnitType::kHeroCopy; }
@@ -187,7 +189,7 @@ public:
     // ---- Casting (combat_unit_cast.cpp)
 
     /// Looks for a skill that is ready, and writes it into `casting`.
-    bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = {});
+    virtual bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = {});
     /// Starts a cast at once, in place of any that runs, whatever its cooldown and gauge. False if none started.
     bool castManualSkill(const Ref<SkillPack>& pack, const SkillTarget& target);
     bool castManualSkill(int skillID, const SkillTarget& target);
@@ -393,8 +395,9 @@ public:
 
     /// A number or sign in a family of map glyphs, unless the player has switched them off.
     void jumpDmg(const std::string& text, const std::string& font, int depth = 0);
-    /// Letters that rise one after another, and stay for `lastingTime` frames of the scene's clock.
-    void flyWord(const std::string& text, LabelStyle style, int zorder = 0, double lastingTime = 120);
+    /// Letters that rise one after another, and stay for `lastingTime` frames of the scene's clock. The caller
+    /// translates the text.
+    void flyWord(const std::string& text, const LabelStyle& style, int zorder = 0, double lastingTime = 120);
     virtual void hurtAnimation();
     /// Plays an effect string on it; an empty one costs nothing.
     void playEffect(const std::string& effect, const Anchor& source = {});
@@ -482,7 +485,7 @@ public:
 
     BattleData battleData;
     int warSeed = 0;
-    Ref<Random> warRandom;
+    Ref<Random> warRandom; ///< never absent
     double warStartFrame = 0;
 
     std::vector<Ref<SkillPack>> autoSkills; ///< its normal attacks
@@ -523,7 +526,7 @@ public:
     std::map<std::string, double> aiTimeTagMap;
 
     Ref<UnitBars> hud; ///< absent while the bars are hidden
-    Ref<ReviveBar> reviveHud;
+    Ref<GaugeBar> reviveHud;
 
 protected:
     void setUp() override;
@@ -546,6 +549,8 @@ private:
         std::vector<Ref<Buff>> buffs;
     };
     struct HateStack {
+        double of(const CombatUnit& enemy) const;
+
         std::map<int, double> unitMap;
         Ref<CombatUnit> current;
         HandlerId addEnemyHandler = 0;
@@ -558,12 +563,25 @@ private:
     };
     using TileTest = Callback<bool(const Tile&)>;
 
+    /// Raises the event, and then the same for that one skill.
+    template <class T>
+    void raiseForSkill(const std::string& event, const T& value) {
+        raise(event, value);
+        raise(event + "_" + std::to_string(value.id), value);
+    }
+    /// A cell's value, with `warRandom` for its ranges and choices.
+    double drawNumber(const Cell& cell);
+
     void loadAI();
+    static std::vector<CombatAttr::BuffAttr> attrEntriesOf(const Buff& buff);
     void dropDebugAttrs();
 
-    bool takeThinkingTurn(bool inAttackPosition);
+    void stopAndCast();
+    void breakOff();
+    void pursue();
+    void returnToTileCenter();
     bool updateFlee();
-    bool digFleePath(int length);
+    bool walkFleePath(int length);
     Ref<Tile> chooseFleeStep(const TileList& neighbours);
 
     void showActiveCooldown(const SkillPack& pack);
@@ -571,44 +589,57 @@ private:
     void dispatchSkillPower(const SkillPack& pack);
     void addPowerToAll(int powerType);
 
-    bool tryAutoSkill(const Ref<SkillPack>& pack, bool isManual, bool noTarget, const UnitIds& exceptMap);
-    void guardDoubleCast(SkillPack& pack, const Row& row);
+    bool aimAutoSkill(const Ref<SkillPack>& pack, bool noTarget, const UnitIds& except);
+    void prepareCast(const Ref<SkillPack>& pack, const Row& row, const SkillTarget& target);
+    void enterStep(CastStep step, double frames);
     void commitCast();
-    void startLeap();
+    std::optional<SkillPack::Multiple> drawRepeats(const Row& row);
+    void spendAmmo(int replacementID);
+    double castActionFrames(const Row& row) const;
     void startSwing();
+    MapPoint chooseLeapDestination(const Row& row);
+    void startLeap();
+    void animateLeap(MapPoint dest, double framesToBlow);
     void strike();
-    bool aimRepeat();
+    bool aimRepeat(const Row& row);
     void endRecovery();
 
     double hpRatio() const { return battleData.hp / attrs["hp"]; }
+    void showHealth();
     void gainHp(double amount);
     void fireDeathTriggers();
 
     std::vector<Ref<Buff>>& buffsOf(BUFF_TYPE stack);
-    double controlTime(int buffID, double time);
+    double resistControl(int buffID, double time);
     void makeRoomFor(BUFF_TYPE stack, const Row& row, std::optional<int> casterID);
     void imposeStates(const Buff& buff, const Ref<const AttackPack>& attackPack);
-    double shieldOf(const Row& row, const BuffOptions& options) const;
+    void raiseShield(Buff& buff, const BuffOptions& options) const;
+    void arm(Buff& buff, const BuffOptions& options);
+    void dispatchAmmo(const Buff& buff);
     void refreshAfterBuffChange(const Buff& buff);
+    std::vector<Ref<Buff>> removeBuffsIf(BUFF_TYPE stack, const Callback<bool(const Buff&)>& goes);
 
+    void updateTicks(Ref<Buff> buff);
     void tickBuff(Buff& buff, std::optional<double> ratio = {});
+    void showTick(const Buff& buff);
     void expireBuffs();
+    void finishTicks(Buff& buff, double share, double ratio);
+    BuffAnswers selectBuffs(BUFF_TIMING timing, const Ref<const AttackPack>& attackPack);
+    bool drawsTriggerChance(const Buff& buff);
     bool castTriggerSkill(const BuffAnswer& answer, const Ref<CombatUnit>& forcedTarget);
     bool shortenActiveCooldown(double frames);
 
     void followStep(bool noFreeze);
-    bool losesTrackOf(const CombatUnit& target);
     void giveUpTarget();
     double attackReach();
+    bool walkChaseLeg(Path tiles);
     AttackPath findAttackTile(const CombatUnit& unit, const TileTest& isAttackTile, const TileTest& amongFriends);
     WalkCheck campBlockRule() const;
     TileList sideTiles() const;
 
     void playJumpStopEffect();
     void stepOffSharedTile();
-
     void startHurtFlash();
-    std::string battleAction(const std::string& name) const;
 
     std::array<BuffStack, 4> buffStackMap_{
         {{BUFF_TYPE::NORMAL}, {BUFF_TYPE::SHRINE}, {BUFF_TYPE::CARD}, {BUFF_TYPE::TEST}}};
@@ -616,7 +647,7 @@ private:
     std::map<int, std::vector<double>> toughnessMap_;
     std::map<std::string, std::set<std::string>, std::less<>> stateMap_;
     std::map<int, Ref<TriggerBuffPack>> triggerBuffPackMap_;
-    std::set<BUFF_TIMING> antiBeDamageNesting_;
+    std::map<BUFF_TIMING, bool> antiBeDamageNesting_;
 
     std::map<int, Ref<SkillPack>> itemSkills_;
     std::optional<AttrSet> debugAttrs_;
