@@ -37,7 +37,7 @@ std::vector<std::string> affixesMet(int manualID) {
     return ids;
 }
 
-std::vector<Row> entriesOf(int abyssTerrain) {
+std::vector<Row> entriesOf(const Cell& abyssTerrain) {
     return CsvParser::getCsvList(kSheet, {.filters = {{"map", abyssTerrain}}});
 }
 
@@ -107,7 +107,7 @@ int countRedot() {
     return sum;
 }
 
-std::vector<std::variant<Header, Block>> getList(int abyssTerrain) {
+std::vector<std::variant<Header, Block>> getList(const Cell& abyssTerrain) {
     std::map<int, Block, std::greater<>> byClass;
     for (const Row& entry : entriesOf(abyssTerrain)) {
         byClass[entry.integer("class")].monsters.push_back({entry, records.find(entry.id())});
@@ -120,7 +120,7 @@ std::vector<std::variant<Header, Block>> getList(int abyssTerrain) {
     return list;
 }
 
-Collected getCollectNum(int abyssTerrain) {
+Collected getCollectNum(const Cell& abyssTerrain) {
     Collected counted;
     for (const Row& entry : entriesOf(abyssTerrain)) {
         ++counted.total;

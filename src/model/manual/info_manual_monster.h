@@ -49,14 +49,14 @@ struct Block {
 };
 
 /// A header and a block for each class, bosses first.
-std::vector<std::variant<Header, Block>> getList(int abyssTerrain);
+std::vector<std::variant<Header, Block>> getList(const Cell& abyssTerrain);
 
 struct Collected {
     int collected = 0;
     int total = 0;
 };
 
-Collected getCollectNum(int abyssTerrain);
+Collected getCollectNum(const Cell& abyssTerrain);
 
 struct Affix {
     std::string id;

@@ -62,6 +62,8 @@ Row showItem(UILayout& popUp, const std::string& flagTag, const ItemCount& item)
 void GainPopUp::present(Callback<void()> onClose) {
     blockTouches("bg");
     const auto mask = coverScreen();
+    setTouchHandler([] { return true; });
+    setSwallowsTouches(true);
     Sound::playSound("gotitem");
     PopManager::open(refOf(this), {.onOpen = [mask] { mask->setVisible(false); },
                                    .onClose = std::move(onClose),

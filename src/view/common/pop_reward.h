@@ -16,6 +16,8 @@ protected:
     using UI_base::UI_base;
 
     void present(Callback<void()> onClose);
+    /// The mask zooms in with the pop-up, so the pop-up itself takes the touches that it does not reach yet.
+    bool hitTest(engine::Vec2) const override { return component("mask")->isVisible(); }
 };
 
 /// What the player has just obtained: `POP_reward::openMixed(reply.rewards)`. A title is already translated.
