@@ -34,6 +34,11 @@ int getAbyssMaxLevel() {
     return 0;
 }
 
+Interrupted checkRecover() {
+    NOT_BUILT("InfoDungeon::checkRecover");
+    return {};
+}
+
 void enterCamp() {
     NOT_BUILT("InfoDungeon::enterCamp");
 }
