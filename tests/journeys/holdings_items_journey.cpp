@@ -522,12 +522,15 @@ TEST_F(HoldingsJourneyItems, TheBagListMarksWhatIsNewBetterOrClosed) {
     EXPECT_EQ(LIST_bag::gainOver(0, 0), 0);
 }
 
-TEST_F(HoldingsJourneyItems, RecipesAreGroupedAndSentByHttp) {
+TEST_F(HoldingsJourneyItems, RecipesAreGroupedAsFarAsTheirConditionsHold) {
     logIn();
     const auto groups = InfoForge::getForgeList(1);
     ASSERT_EQ(groups.size(), 2U);
     EXPECT_EQ(groups[0].size(), 2U) << "the third sword asks for a higher level";
+}
 
+TEST_F(HoldingsJourneyItems, RunesAreSetByHttp) {
+    logIn();
     CONFIG.world_addr = server().web().address();
     server().web().answerNext("/forge/rune", {.body = R"({"err":"item_short"})"});
     InfoForge::rune(5, 0, 0, {}, noteRefusal());
