@@ -69,12 +69,6 @@ void grantLibrary(Account& account, const Row& library, const DropRoll& roll, Ra
 
 }
 
-int playerLevel(Account& account) {
-    int level = 1;
-    for (const auto& hero : account.state<proto::heroState>().heroes) level = std::max<int>(level, hero.level);
-    return std::min(level, CsvParser::getMaxID("abyss_base_num").value());
-}
-
 std::vector<Loot::itemStack> rollItems(Account& account, int dropID, const DropRoll& roll) {
     return runDrop(account, dropID, roll, {});
 }

@@ -7,9 +7,6 @@ namespace standin {
 
 class Account;
 
-/// The level at which boxes and the forge give their goods: that of the strongest hero, as far as drops have levels.
-int playerLevel(Account& account);
-
 struct DropRoll {
     int level = 1;
     double rarity = 0;

@@ -6,6 +6,7 @@
 #include "runtime/sheet_util.h"
 #include "standin/building.h"
 #include "standin/drop.h"
+#include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"

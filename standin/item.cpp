@@ -10,6 +10,7 @@
 #include "standin/building.h"
 #include "standin/card.h"
 #include "standin/drop.h"
+#include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/records.h"

@@ -1,5 +1,6 @@
 #include "base/not_built.h"
 #include "model/attr/combat_attr.h"
+#include "model/dungeon/info_dungeon.h"
 #include "runtime/app.h"
 #include "runtime/ports.h"
 
@@ -8,7 +9,8 @@ namespace runtime::ports {
 void clearTextCaches() {
     NOT_BUILT("LinesManager::clearCache");
     CombatAttr::clearCache();
-    NOT_BUILT("the clearCache of InfoOrder and InfoDungeon, in this order");
+    NOT_BUILT("InfoOrder::clearCache");
+    InfoDungeon::clearCache();
 }
 
 void resetScene() {

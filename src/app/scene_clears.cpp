@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 #include "base/error.h"
 #include "model/attr/combat_attr.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "rules/rantile.h"
 #include "runtime/global.h"
@@ -64,7 +65,7 @@ constexpr void (*kSceneClears[])() = {
     RefreshManager::clearCache,
     // LinesManager::clearCache
     // InfoOrder::clearCache
-    // InfoDungeon::clearCache
+    InfoDungeon::clearCache,
     // InfoArena::clearOnScene
     PortraitManager::clearOnScene,
     Rantile::clearOnScene,

@@ -6,6 +6,7 @@
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
 #include "model/consume/info_consume.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
@@ -43,7 +44,7 @@ constexpr void (*kStartCalls[])() = {
     InfoSigil::init,
     InfoArtifact::init,
     // InfoQuest
-    // InfoDungeon
+    InfoDungeon::init,
     InfoItem::init,
     InfoItemLimit::init,
     InfoPet::init,

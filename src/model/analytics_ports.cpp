@@ -1,4 +1,5 @@
 #include "base/not_built.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
 #include "model/user/info_user.h"
@@ -30,15 +31,9 @@ public:
         return {};
     }
 
-    std::optional<int> abyssMaxLevel() const override {
-        NOT_BUILT("InfoDungeon::getAbyssMaxLevel");
-        return std::nullopt;
-    }
+    std::optional<int> abyssMaxLevel() const override { return InfoDungeon::getAbyssMaxLevel(); }
 
-    int abyssMaxLayer() const override {
-        NOT_BUILT("InfoDungeon: the deepest abyss layer");
-        return 0;
-    }
+    int abyssMaxLayer() const override { return InfoDungeon::getAbyssMaxLayer(); }
 
     std::optional<std::int64_t> itemCount(std::int64_t baseId) const override {
         return InfoItem::getNum(static_cast<int>(baseId));

@@ -1,4 +1,5 @@
 #include "base/not_built.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/user/info_user.h"
 #include "runtime/ports.h"
@@ -34,8 +35,8 @@ Cell playerEquipField(const std::vector<int>& equipIds, std::string_view field) 
 }
 
 std::optional<int> currentDungeonId() {
-    NOT_BUILT("InfoDungeon::getID");
-    return std::nullopt;
+    const Cell id = Cell::parse(InfoDungeon::getID());
+    return id.isNumber() ? std::optional(id.integer()) : std::nullopt;
 }
 
 }

@@ -32,6 +32,9 @@ std::vector<std::string> mapsOf(const Identity& run);
 /// One for each event of a map, in order.
 std::vector<int> eventSeeds(std::int64_t mapSeed, std::size_t eventCount);
 
+/// The integrity value of a fight's report: only a client that holds the run's session can form it.
+std::string battleHash(std::int64_t session, int mapIndex, int eventIndex, int eventSeed, bool isDrama);
+
 struct LayerPick {
     int id = 0;
     int candidates = 0;
@@ -39,6 +42,22 @@ struct LayerPick {
 
 /// The row of "abyss" that a layer uses. `isNew` takes its guide row if it has one; `mapType` admits one terrain only.
 std::optional<LayerPick> pickLayer(int layer, bool isNew, std::int64_t seed, const std::optional<std::string>& mapType);
+
+/// A run's mutation or terrain. Its type tells the sheet.
+struct Modifier {
+    int type = 0;
+    int id = 0;
+};
+
+struct Mutation {
+    Row row;
+    Row monster;
+    /// The prefix of the drop columns of its monsters.
+    std::optional<std::string> dropAffix;
+};
+
+/// All absent for a run that has none.
+Mutation mutationOf(int runType, Modifier mutation);
 
 struct ActvStock {
     int id = 0;

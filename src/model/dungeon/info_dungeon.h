@@ -230,7 +230,7 @@ void onEventsetSelect(int eventIndex, int eventsetIndex);
 void getGatherInfo(int eventIndex, std::optional<int> eventsetIndex,
                    Callback<void(const proto::eventLoot&)> onSuccess = {}, OnError onFailure = {});
 /// `bagInfo` is the bag as the player has filled it; absent where there is no choice.
-void getGather(int eventIndex, const std::optional<std::vector<proto::bagInfo>>& bagInfo,
+void getGather(int eventIndex, const std::optional<std::vector<proto::lootSlot>>& bagInfo,
                std::optional<int> eventsetIndex, OnCompletion onSuccess = {}, OnError onFailure = {});
 void getShrine(int eventIndex, std::optional<int> eventsetIndex, OnCompletion onSuccess = {}, OnError onFailure = {});
 /// Picks up what the monsters of an event have dropped.

@@ -19,4 +19,14 @@ HeroRef cloneSample(const proto::heroInfo&) {
     return nullptr;
 }
 
+Value getDustData() {
+    NOT_BUILT("InfoDust::getDustData");
+    return {};
+}
+
+int getSpeedupLife() {
+    NOT_BUILT("InfoDust::getSpeedupLife");
+    return 0;
+}
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/value.h"
+
 #include "model/hero/hero_ref.h"
 
 /// The dust season.
@@ -12,5 +14,8 @@ int getLevel();
 
 /// A substitute raised to its sample's level and job; absent for a hero that fights as it is.
 HeroRef cloneSample(const proto::heroInfo& hero);
+/// Null outside a season.
+Value getDustData();
+int getSpeedupLife();
 
 }

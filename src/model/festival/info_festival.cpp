@@ -11,3 +11,8 @@ Row InfoFestival::getDataForNPC(int) {
     NOT_BUILT("InfoFestival::getDataForNPC");
     return {};
 }
+
+std::vector<int> InfoFestival::getNpsListByPos(int) {
+    NOT_BUILT("InfoFestival::getNpsListByPos");
+    return {};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "runtime/row.h"
 
 #include <string>
@@ -12,5 +14,7 @@ std::string useItemSound(int itemID, int n = 1);
 
 /// The row of the running festivals that names the character; absent if none does.
 Row getDataForNPC(int npcID);
+/// The characters of the running festivals that stand at that position.
+std::vector<int> getNpsListByPos(int pos);
 
 }

@@ -21,11 +21,26 @@ int InfoGuide::getFreeRecord(int) {
     return 0;
 }
 
-void InfoGuide::triggerFree(int) {
+bool InfoGuide::triggerFree(int) {
     NOT_BUILT("InfoGuide::triggerFree");
+    return false;
 }
 
 int InfoGuide::getGuidePetState() {
     NOT_BUILT("InfoGuide::getGuidePetState");
     return 0;
+}
+
+void InfoGuide::guideFree(int, engine::Vec2, const Ref<engine::Node>&, const FreeGuide&) {
+    NOT_BUILT("InfoGuide::guideFree");
+}
+
+bool InfoGuide::isAbyssNextLocked() {
+    NOT_BUILT("InfoGuide::isAbyssNextLocked");
+    return false;
+}
+
+bool InfoGuide::isAbyssExitGuide() {
+    NOT_BUILT("InfoGuide::isAbyssExitGuide");
+    return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/geometry.h"
+
 #include "base/callback.h"
 
 #include "base/ref.h"
@@ -26,7 +28,14 @@ struct FreeGuide {
 Callback<void()> guideFree(int id, const Ref<engine::Node>& object, const FreeGuide& options);
 /// 0 while that free guide has not been played.
 int getFreeRecord(int id);
-void triggerFree(int id);
+/// True if it has started.
+bool triggerFree(int id);
 int getGuidePetState();
+/// The same for a map point, for as long as `owner` exists.
+void guideFree(int id, engine::Vec2 point, const Ref<engine::Node>& owner, const FreeGuide& options);
+/// The tutorial forbids going deeper into the abyss.
+bool isAbyssNextLocked();
+/// Whether the guide about leaving the abyss applies to this layer.
+bool isAbyssExitGuide();
 
 }

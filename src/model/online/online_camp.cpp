@@ -28,4 +28,8 @@ void move(int, int) {
     NOT_BUILT("OnlineCamp::move");
 }
 
+void uploadHeroHp(int, double, bool) {
+    NOT_BUILT("OnlineCamp::uploadHeroHp");
+}
+
 }

@@ -11,8 +11,11 @@ bool isOnlineStage();
 void recover(OnSuccess onSuccess = {}, OnError onFailure = {});
 /// Whether the current map shows other players.
 bool isOnline();
-/// The kind of room that the player is present in; 2 is that of an online stage.
+/// The room of an online stage.
+inline constexpr int kSummoned = 2;
+/// The kind of room that the player is present in.
 std::optional<int> inRoom();
 void move(int column, int row);
+void uploadHeroHp(int position, double hp, bool sendNow);
 
 }

@@ -6,6 +6,7 @@
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
 #include "model/consume/info_consume.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
@@ -34,7 +35,7 @@ const std::vector<Step> kSteps = {
     // InfoChapter, "加载章节"
     {InfoPet::query, "加载宠物"},
     // InfoPetHatch, "加载宠物"
-    // InfoDungeon, "加载地城"
+    {InfoDungeon::query, "加载地城"},
     {InfoItem::query, "加载物品"},
     {InfoEquip::query, "加载装备"},
     {InfoCard::query, "加载怪物卡片"},

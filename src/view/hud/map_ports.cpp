@@ -12,4 +12,32 @@ std::optional<std::string> npcOpeningLine(const ClipOnMap&) {
     return std::nullopt;
 }
 
+void onBattleReady() {
+    NOT_BUILT("FRAME_dungeon::onBattleReady");
+}
+
+void dimMapHud(bool) {
+    NOT_BUILT("FRAME_dungeon: the head strip and the opacity");
+}
+
+void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {
+    NOT_BUILT("FRAME_dungeon::addInquireNpcUI");
+}
+
+void removeInquireNpcUI(const std::string&) {
+    NOT_BUILT("FRAME_dungeon::removeInquireNpcUI");
+}
+
+void openAside(const std::string&) {
+    NOT_BUILT("POP_aside::open");
+}
+
+void openDialog(const std::string&) {
+    NOT_BUILT("POP_dialog::open");
+}
+
+void openDustNext(int) {
+    NOT_BUILT("FRAME_dust_next::open");
+}
+
 }

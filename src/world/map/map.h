@@ -137,6 +137,9 @@ public:
 
     // ---- Touch (map.cpp). A handler gets every touch that reaches the map, and replaces one of the same name.
 
+    /// Raised by the steering control, with the centre of the tile that was tapped.
+    static constexpr Signal<MapPoint> kTap{"map_tap"};
+
     void addMapTouch(const std::string& touchName, Callback<void(const engine::Touch&)> callback);
     void removeMapTouch(const std::string& touchName);
     void clearMapTouch();

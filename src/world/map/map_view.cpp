@@ -1,5 +1,4 @@
 #include "base/error.h"
-#include "base/not_built.h"
 #include "engine/tilemap/tilemap.h"
 #include "runtime/looper.h"
 #include "ui/ui_manager.h"
@@ -73,10 +72,6 @@ void Map::drawAndEraseTiles(bool refresh) {
     for (const auto place : scroll.entered) {
         if (Tile* tile = tileAt(place.x, place.y)) protect([&] { tile->onDraw(); });
     }
-}
-
-void Map::lightBattleWindow() {
-    NOT_BUILT("Map::lightBattleWindow");
 }
 
 TweenId Map::tweenScrollTo(double toX, double toY, const ScrollTweenOptions& options) {

@@ -8,4 +8,26 @@ void presetUnit(const Ref<Unit>&) {
     NOT_BUILT("DramaManager::presetUnit");
 }
 
+void start(const std::string&, Callback<void()>, const MapEventRef&) {
+    NOT_BUILT("DramaManager::start");
+}
+
+std::string playingName() {
+    NOT_BUILT("DramaManager::playingName");
+    return {};
+}
+
+bool isBranch() {
+    NOT_BUILT("DramaManager::isBranch");
+    return false;
+}
+
+void setFreeze(bool, const std::string&) {
+    NOT_BUILT("DramaManager::setFreeze");
+}
+
+void clearOnRetry() {
+    NOT_BUILT("DramaManager::clearOnRetry");
+}
+
 }

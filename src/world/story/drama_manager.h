@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/callback.h"
+#include "rules/map_event.h"
+
 #include "base/ref.h"
 
 class Unit;
@@ -12,5 +15,12 @@ inline bool opening = false;
 
 /// The unit that the next story speaks of without naming it.
 void presetUnit(const Ref<Unit>& unit);
+/// Does nothing while another is playing. `event` is the map event that started it.
+void start(const std::string& name, Callback<void()> onComplete = {}, const MapEventRef& event = {});
+/// Empty while none is playing.
+std::string playingName();
+bool isBranch();
+void setFreeze(bool on, const std::string& tag = "_default");
+void clearOnRetry();
 
 }

@@ -45,3 +45,7 @@ void Hero::addShrineBuff(int, double) {
 void Hero::clearShrineBuff() {
     NOT_BUILT("Hero::clearShrineBuff");
 }
+
+void Hero::hurtAnimation() {
+    NOT_BUILT("Hero::hurtAnimation");
+}

@@ -21,6 +21,7 @@ public:
     void die();
     void recoverDead();
     void stopRevive();
+    void hurtAnimation();
     void addShrineBuff(int buffID, double buffSeed);
     void clearShrineBuff();
 

@@ -64,8 +64,8 @@ void Npc::openGather(std::optional<int> memberIndex) {
 
     const auto handOut = [self = refOf(this), holdsStrip](const proto::eventCompletion& reply) {
         self->onGathered();
-        if (!reply.drop_items->empty() && !self->isCleanedUp()) {
-            self->popItems(itemsOf(reply.drop_items));
+        if (!reply.items->empty() && !self->isCleanedUp()) {
+            self->popItems(itemsOf(reply.items));
         } else if (holdsStrip) {
             units::ports::unlockAllResources();
         }

@@ -151,6 +151,7 @@ public:
     bool inDirectionMove = false;
     std::optional<double> freeDirectionOrdered;
     bool inFreeDirectionMove = false;
+    bool inTeleport = false;
     bool trainLocked = false;
     bool npcNavDisabled = false;
     std::vector<Ref<Unit>> nearNpcStack;

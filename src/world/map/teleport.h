@@ -1,0 +1,22 @@
+#pragma once
+
+#include "rules/map_event.h"
+
+namespace DungeonEvent {
+
+/// Takes the party from a pad to the pad that it is linked to, or else to a linked descent.
+void teleport(const MapEventRef& pad);
+
+/// True, after a toast, while the tutorial wants the player back in the camp first.
+bool refusesDescent();
+
+struct TeleportWay {
+    TilePos arrival; ///< In front of the destination, as seen from the source.
+    TilePos exit;    ///< Far enough across it for the whole train.
+
+    bool operator==(const TeleportWay&) const = default;
+};
+
+TeleportWay wayBetween(TilePos source, TilePos destination, int trainLength);
+
+}

@@ -1,0 +1,11 @@
+#include "world/unit/online_monsters.h"
+
+#include "base/not_built.h"
+
+namespace OnlineCamp {
+
+void syncMonster(Monster&) {
+    NOT_BUILT("OnlineCamp::syncMonster");
+}
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "proto/dungeon.h"
+#include "rules/map_event.h"
+#include "rules/run_plan.h"
+
+namespace standin {
+
+class Account;
+class Server;
+
+/// The deepest abyss level that the player has reached.
+int playerLevel(Account& account);
+/// As if the player had come down to that layer. Never lowers the progress.
+void reachLayer(Account& account, int layer, int level);
+
+/// Opens a run on a row of "stage", and returns the reply that enters it. Refuses while another run is open.
+proto::dungeonRun startStage(Account& account, int stageID, int stageType = StageType::NORMAL);
+
+// ---- For whatever answers the events of a run. All refuse without one.
+
+proto::runSave& openRun(Account& account);
+/// The events of a map of the run, as the client makes them.
+MapEventList eventsOf(Account& account, int mapIndex);
+/// Refuses unless the event is of one of those kinds.
+MapEventRef eventOf(Account& account, int mapIndex, int eventIndex, std::initializer_list<std::string_view> tags);
+int maxDepthOf(Account& account, int mapIndex);
+/// What is kept of an event; it is added when it is first asked for.
+proto::savedEvent& savedEventOf(Account& account, int mapIndex, int eventIndex);
+/// Tells the client the party's health and mana.
+void pushParty(Account& account);
+
+void addDungeonEvents(Server& server);
+
+}
