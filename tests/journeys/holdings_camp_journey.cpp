@@ -11,6 +11,7 @@
 #include "model/mirror/info_mirror.h"
 #include "model/pet/info_pet.h"
 #include "model/tavern/info_tavern.h"
+#include "proto/artifact.h"
 #include "proto/equip.h"
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
@@ -229,6 +230,8 @@ TEST_F(HoldingsJourneyCamp, PetsFuseSwapAndClimbThePeak) {
     EXPECT_FALSE(InfoPet::getPet(better));
     EXPECT_EQ(std::tuple(*pet->base_id, *pet->level, *pet->hp_seed, *pet->atk_seed),
               std::tuple(kFox + 1, 30, 100, 60000));
+    EXPECT_EQ(InfoPet::getAttrRank(*pet, "atk").color, InfoHero::getQualityColor(4));
+    EXPECT_EQ(InfoPet::getGrowthValue(*pet, "hp"), 0.97);
 
     InfoPet::exchange(fox, turtle);
     answered();
@@ -307,6 +310,9 @@ TEST_F(HoldingsJourneyCamp, TheCodexRecoversWhatItLacksAndPaysItsBonuses) {
     EXPECT_EQ(grid, "2..pp.0..p..");
     EXPECT_TRUE(InfoManual::getListSpLink(2).front().allOK);
     EXPECT_EQ(InfoManual::getHeroInfo(1)->hair, "hair_sp1");
+    EXPECT_TRUE(InfoManual::getListAvatar(4).front().classCSV);
+    EXPECT_TRUE(InfoManual::getEquipInfo(211003)->gem[3].has());
+    EXPECT_FALSE(InfoManual::getArtifactInfo(7001)->star.has());
 
     forgetRequests();
     InfoManual::checkRecover();
@@ -315,6 +321,25 @@ TEST_F(HoldingsJourneyCamp, TheCodexRecoversWhatItLacksAndPaysItsBonuses) {
     EXPECT_THAT(requestNames(), ElementsAre("manual_mark"));
     EXPECT_FALSE(InfoManual::checkNew(WEAPON));
     EXPECT_TRUE(InfoManual::checkNew(SP));
+}
+
+TEST_F(HoldingsJourneyCamp, DISABLED_ScoresDecideASharedSlotAndMeasureTheCodex) {
+    begin();
+    standin::addHero(account(), standin::rollHero(account(), 101));
+    const PetId weak = addPet(kFox, 1, {.pos = 1});
+    const PetId strong = addPet(kFox + 1, 5, {.level = 40, .pos = 1});
+    const PetId other = addPet(kOwl, 1, {.pos = 1});
+    logIn();
+    InfoPet::autoOff();
+    answered();
+    EXPECT_EQ(requests<proto::pet_setpos>().at(0).queue.size(), 2u);
+    EXPECT_EQ(InfoPet::getPet(weak)->pos + InfoPet::getPet(other)->pos, 0);
+    EXPECT_EQ(InfoPet::getScoreAll(), InfoPet::getScore(*InfoPet::getPet(strong)));
+
+    const std::int64_t score = InfoHero::getTeamScore();
+    EXPECT_GT(InfoManual::getAttrUp(InfoManual::TYPE::SP), 0);
+    EXPECT_EQ(InfoManual::getAttrUp(InfoManual::TYPE::AVATAR), 0);
+    EXPECT_EQ(InfoHero::getTeamScore(), score);
 }
 
 TEST_F(HoldingsJourneyCamp, MonstersAndAffixesAreReportedOnlyWhileTheyAreNew) {

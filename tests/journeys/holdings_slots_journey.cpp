@@ -166,15 +166,16 @@ TEST_F(HoldingsJourneySlots, ASlotShowsEachKindAndKeepsNothingOfTheLast) {
                                           {DropType::ARTIFACT, Ref<const proto::artifactInfo>(artifact)},
                                           {DropType::MIRROR, RowId{101}},
                                           {DropType::MODAO, RowId{1}},
+                                          {DropType::BUFF, RowId{1031}},
                                           {DropType::EMOJI, RowId{1}},
                                           {DropType::GATHER, RowId{1}}};
     std::vector<Ref<DropSlot>> slots;
     for (int k = 0; k < std::ssize(entries); ++k) {
         slots.push_back(addSlot({20.0 + 115 * (k % 8), 530.0 - 110 * (k / 8), 92, 92}, entries[k]));
     }
-    addSlot({480, 420, 96, 96}, entries[3], "slot_05", {.look = SlotMode::Big});
-    addSlot({595, 420, 96, 96}, entries[4], "slot_05", {.look = SlotMode::Big});
-    addSlot({710, 420, 56, 56}, entry(kGold, 999), "slot_04")->setSelected(true);
+    addSlot({600, 420, 96, 96}, entries[3], "slot_05", {.look = SlotMode::Big});
+    addSlot({715, 420, 96, 96}, entries[4], "slot_05", {.look = SlotMode::Big});
+    addSlot({830, 420, 56, 56}, entry(kGold, 999), "slot_04")->setSelected(true);
     scene()->add<HeadSlot>(Rect{20, 260, 128, 128})->setHead({});
     scene()->add<HeadSlot>(Rect{160, 270, 100, 100})->setHead({.frame = 7100002});
     scene()->add<UnionFlag>(Rect{300, 260, 85, 116})->setFlag({});
