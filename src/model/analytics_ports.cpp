@@ -1,5 +1,6 @@
 #include "base/not_built.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
 #include "model/user/info_user.h"
@@ -21,10 +22,7 @@ public:
         return std::nullopt;
     }
 
-    std::optional<double> teamScore() const override {
-        NOT_BUILT("InfoHero: the team score");
-        return std::nullopt;
-    }
+    std::optional<double> teamScore() const override { return InfoHero::getTeamScore(); }
 
     std::vector<Hero> team() const override {
         NOT_BUILT("InfoHero: the team");

@@ -1,6 +1,6 @@
 #include "model/hero/info_hero.h"
 
-#include "base/not_built.h"
+#include "model/attr/combat_attr.h"
 #include "model/pet/info_pet.h"
 #include "model/user/info_function.h"
 #include "runtime/csv_parser.h"
@@ -19,9 +19,8 @@ constexpr double kSeedRange = 65536;
 /// The scores worked out since `buffScoreStart`; absent outside the window.
 std::optional<std::map<HeroId, std::int64_t>> scoreWindow;
 
-std::int64_t computeScore(const heroInfo& /*hero*/, const AttrSet* /*customPetAttr*/, bool /*noDust*/) {
-    NOT_BUILT("CombatAttr::getHeroAttr");
-    return 0;
+std::int64_t computeScore(const heroInfo& hero, const AttrSet* customPetAttr, bool noDust) {
+    return CombatAttr::getUnitScore(CombatAttr::getHeroAttr(hero, {.petShare = customPetAttr, .noDust = noDust}).attrs);
 }
 
 /// In [0, 1).
