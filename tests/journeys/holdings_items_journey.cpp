@@ -147,7 +147,7 @@ TEST_F(HoldingsJourneyItems, ResourcesGrowUpToTheStorageAndCostsNameWhatLacks) {
                 ElementsAre(ItemCount{kDiamonds, 2}));
 }
 
-TEST_F(HoldingsJourneyItems, DISABLED_WearingEnhancingAndGemsMoveTheScoreAndARefusalNothing) {
+TEST_F(HoldingsJourneyItems, WearingEnhancingAndGemsMoveTheScoreAndARefusalNothing) {
     const HeroId hero = addWarrior();
     const EquipId sword = addPiece(kSword, {.slot = 1}), spare = addPiece(kSword), bow = addPiece(kBow);
     give({{kGold, 200}, {kWhetstone, 20}, {kRuby, 3}, {kEmerald, 1}});
