@@ -15,6 +15,7 @@
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_manager.h"
+#include "world/battle/war_machine.h"
 #include "world/clip/clip.h"
 #include "world/clip/festival_utils.h"
 #include "world/clip/portrait_manager.h"
@@ -48,7 +49,7 @@ constexpr void (*kSceneClears[])() = {
     MapFont::clearCellPool,
     Transition::clear,
     // Monster: noCheckBattle
-    // WarMachine::clear
+    WarMachine::clear,
     TeamManager::clear,
     // GuideManager::clear
     Sound::clear,
@@ -57,7 +58,7 @@ constexpr void (*kSceneClears[])() = {
     // InfoFishing::clear
     InfoHero::clear,
     // InfoUnion::clearOnScene
-    // WarMachine::clearOnScene
+    WarMachine::clearOnScene,
     // OnlineCamp::clearOnScene
     // OnlineChat::clearOnScene
     // CampUtils::clearOnScene

@@ -16,3 +16,8 @@ std::vector<int> InfoFestival::getNpsListByPos(int) {
     NOT_BUILT("InfoFestival::getNpsListByPos");
     return {};
 }
+
+std::vector<int> InfoFestival::getDropList() {
+    NOT_BUILT("InfoFestival::getDropList");
+    return {};
+}

@@ -17,4 +17,7 @@ Row getDataForNPC(int npcID);
 /// The characters of the running festivals that stand at that position.
 std::vector<int> getNpsListByPos(int pos);
 
+/// The drops that lucky monsters add while their festivals are open.
+std::vector<int> getDropList();
+
 }

@@ -21,7 +21,7 @@ int InfoGuide::getFreeRecord(int) {
     return 0;
 }
 
-bool InfoGuide::triggerFree(int) {
+bool InfoGuide::triggerFree(int, bool, Callback<void()>) {
     NOT_BUILT("InfoGuide::triggerFree");
     return false;
 }
@@ -43,4 +43,9 @@ bool InfoGuide::isAbyssNextLocked() {
 bool InfoGuide::isAbyssExitGuide() {
     NOT_BUILT("InfoGuide::isAbyssExitGuide");
     return false;
+}
+
+bool InfoGuide::isFin() {
+    NOT_BUILT("InfoGuide::isFin");
+    return true;
 }

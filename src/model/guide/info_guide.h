@@ -29,7 +29,9 @@ Callback<void()> guideFree(int id, const Ref<engine::Node>& object, const FreeGu
 /// 0 while that free guide has not been played.
 int getFreeRecord(int id);
 /// True if it has started.
-bool triggerFree(int id);
+bool triggerFree(int id, bool force = false, Callback<void()> onComplete = {});
+/// Whether the main chain of tutorials is finished.
+bool isFin();
 int getGuidePetState();
 /// The same for a map point, for as long as `owner` exists.
 void guideFree(int id, engine::Vec2 point, const Ref<engine::Node>& owner, const FreeGuide& options);

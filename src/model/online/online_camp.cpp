@@ -28,6 +28,22 @@ void move(int, int) {
     NOT_BUILT("OnlineCamp::move");
 }
 
+void battleStart(int) {
+    NOT_BUILT("OnlineCamp::battleStart");
+}
+
+void battleOver() {
+    NOT_BUILT("OnlineCamp::battleOver");
+}
+
+void dieout() {
+    NOT_BUILT("OnlineCamp::dieout");
+}
+
+void uploadMonsterHp(int, int, int, double) {
+    NOT_BUILT("OnlineCamp::uploadMonsterHp");
+}
+
 void uploadHeroHp(int, double, bool) {
     NOT_BUILT("OnlineCamp::uploadHeroHp");
 }

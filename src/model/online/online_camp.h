@@ -18,4 +18,10 @@ std::optional<int> inRoom();
 void move(int column, int row);
 void uploadHeroHp(int position, double hp, bool sendNow);
 
+// A battle in an online stage. The last two do nothing unless the first has been called.
+void battleStart(int eventIndex);
+void battleOver();
+void dieout();
+void uploadMonsterHp(int mapIndex, int eventIndex, int monsterIndex, double offset);
+
 }

@@ -9,4 +9,9 @@ Row getAbyssHint(bool, int, int) {
     return {};
 }
 
+Line getAfterBattle(int, const std::string&, int, int) {
+    NOT_BUILT("LinesManager::getAfterBattle");
+    return {};
+}
+
 }

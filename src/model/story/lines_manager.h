@@ -7,4 +7,12 @@ namespace LinesManager {
 
 Row getAbyssHint(bool isEnter, int level, int seed);
 
+struct Line {
+    Row row;         ///< absent when no line fits
+    double time = 0; ///< the frames for which it is shown
+};
+
+/// Never the line `preID` again.
+Line getAfterBattle(int heroClass, const std::string& mapType, int dungeonLevel, int preID);
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/hero/hero_ref.h"
 #include "model/pet/pet_ref.h"
 #include "rules/map_event.h"
 #include "runtime/event_listener.h"
@@ -22,6 +23,7 @@ struct rewardInfo;
 /// The stored teams of a battle between copies, by camp.
 struct TeamCopies {
     struct Team {
+        std::vector<HeroRef> heroes; ///< those that have joined, in that order
         std::vector<PetRef> pets;
         int petIndex = 0; ///< of the pet that fights, from 1; 0 for none
     };
@@ -85,7 +87,7 @@ inline bool noLose = false;
 /// The emulator's switch: monsters drop nothing.
 inline bool noDropItem = false;
 
-// ---- The loop (war_machine.cpp)
+// ---- The loop (war_machine.cpp, war_start.cpp)
 
 void ready(int battleSeed);
 void setAreaTileMap(const TileList& tiles);

@@ -22,30 +22,6 @@ void Hero::refreshBattleData() {
     NOT_BUILT("Hero::refreshBattleData");
 }
 
-void Hero::refill() {
-    NOT_BUILT("Hero::refill");
-}
-
-void Hero::die() {
-    NOT_BUILT("Hero::die");
-}
-
 void Hero::recoverDead() {
     NOT_BUILT("Hero::recoverDead");
-}
-
-void Hero::stopRevive() {
-    NOT_BUILT("Hero::stopRevive");
-}
-
-void Hero::addShrineBuff(int, double) {
-    NOT_BUILT("Hero::addShrineBuff");
-}
-
-void Hero::clearShrineBuff() {
-    NOT_BUILT("Hero::clearShrineBuff");
-}
-
-void Hero::hurtAnimation() {
-    NOT_BUILT("Hero::hurtAnimation");
 }

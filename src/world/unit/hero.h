@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/hero/hero_ref.h"
-#include "world/unit/unit.h"
+#include "world/unit/combat_unit.h"
 
 /// A hero on the map.
-class Hero : public Unit {
+class Hero : public CombatUnit {
 public:
-    explicit Hero(std::string type = "hero") : Unit(std::move(type)) {}
+    explicit Hero(std::string_view type = UnitType::kHero) : CombatUnit(type) {}
 
     void setInfo(const HeroRef& heroInfo);
     void setHeroTempleteID(int templeteID, const HeroRef& exData, bool isBattle);
@@ -16,18 +16,8 @@ public:
 
     void refreshHp();
     void refreshSkillHud() {}
-    void refreshBattleData();
-    void refill();
-    void die();
+    void refreshBattleData() override;
     void recoverDead();
-    void stopRevive();
-    void hurtAnimation();
-    void addShrineBuff(int buffID, double buffSeed);
-    void clearShrineBuff();
 
     HeroRef info;
-    struct {
-        double hp = 0;
-        bool die = false;
-    } battleData;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "model/drop/reward_info.h"
 #include "world/map/monster_set.h"
-#include "world/unit/unit.h"
+#include "world/unit/combat_unit.h"
 
-class Monster : public Unit {
+class Monster : public CombatUnit {
 public:
-    explicit Monster(int group = kNonGrouped) : Unit("monster"), groupID(group) {}
+    explicit Monster(int group = kNonGrouped) : CombatUnit(UnitType::kMonster), groupID(group) {}
 
     /// While it is on, no monster starts a battle.
     static inline bool noCheckBattle = false;
@@ -24,7 +25,8 @@ public:
 
     const int groupID;
     monsterInfo info;
-    MonsterSetRef eventPack;
+    std::optional<std::vector<rewardInfo>> replacedDrop; ///< a story's loot, in place of its own
+    bool noDropItem = false;
     bool noMutate = false;
     bool isNextWave = false;
     bool is_lucky_one = false;

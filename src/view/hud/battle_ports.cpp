@@ -1,0 +1,35 @@
+#include "base/not_built.h"
+#include "model/battle/ports.h"
+#include "world/battle/ports.h"
+
+namespace battle::ports {
+
+void openBattleStart(int, int, double) {
+    NOT_BUILT("POP_battle_start::open");
+}
+
+void refreshWaveList(const std::vector<WaveListEntry>&) {
+    NOT_BUILT("FRAME_dungeon_battle::refreshWaveList");
+}
+
+void prepareNextWave() {
+    NOT_BUILT("FRAME_dungeon_battle::prepareNextWave");
+}
+
+void startCount() {
+    NOT_BUILT("FRAME_dungeon_battle::startCount");
+}
+
+void stopCount() {
+    NOT_BUILT("FRAME_dungeon_battle::stopCount");
+}
+
+void openDefeat(bool, const Callback<void()>&) {
+    NOT_BUILT("FRAME_battle_lose::open, FRAME_lose_online::open");
+}
+
+}
+
+void DmgCount::ports::showMeter(Hud, const Sums&) {
+    NOT_BUILT("FRAME_main_head::setHeroDmg, setPetDmg");
+}

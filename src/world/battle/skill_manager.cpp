@@ -1,0 +1,158 @@
+#include "world/battle/skill_manager.h"
+
+#include "model/building/building_tag.h"
+#include "model/building/info_building.h"
+#include "runtime/csv_parser.h"
+#include "runtime/sheet_util.h"
+#include "runtime/string_util.h"
+#include "world/battle/war_machine.h"
+#include "world/unit/combat_unit.h"
+
+#include <unordered_set>
+
+namespace SkillManager {
+namespace {
+
+bool inGuide = false;
+bool slotsLocked = false;
+
+std::map<std::string, std::vector<int>> dotFinBuffs;
+std::unordered_set<int> noneAttrBuffs;
+std::unordered_set<int> noneAvatarBuffs;
+std::unordered_set<int> avatarBuffs;
+
+/// The buffs that answer the timing for attacks, or the one for skills; none for any other type of row.
+BuffAnswers triggerByKind(CombatUnit& unit, int kind, BUFF_TIMING ofAttacks, BUFF_TIMING ofSkills) {
+    if (kind == SkillKind::kAttack) return unit.triggerBuff(ofAttacks);
+    if (kind == SkillKind::kSkill) return unit.triggerBuff(ofSkills);
+    return {};
+}
+
+BuffAnswers replacingBuffs(CombatUnit& unit, int kind) {
+    return triggerByKind(unit, kind, BUFF_TIMING::ATTACK_REPLACE, BUFF_TIMING::SKILL_REPLACE);
+}
+
+BuffAnswers multiplyingBuffs(CombatUnit& unit, int kind) {
+    return triggerByKind(unit, kind, BUFF_TIMING::ATTACK_MULTIPLE, BUFF_TIMING::SKILL_MULTIPLE);
+}
+
+/// A cell "times[,interval]" with its times, or both ends of their range, multiplied by those of `by`.
+Cell multiplied(const Cell& multiple, const std::string& by) {
+    if (!multiple.isSet()) return Cell::parse(by);
+    const double factor = toNumber(StringUtil::split(by, ",").at(0)).value_or(1);
+    const std::vector<std::string> parts = StringUtil::split(multiple.text(), ",");
+    std::string text;
+    for (const std::string& end : StringUtil::split(parts.at(0), "~")) {
+        if (!text.empty()) text += '~';
+        text += numberText(toNumber(end).value_or(1) * factor);
+    }
+    if (parts.size() > 1) text += "," + parts[1];
+    return Cell::parse(text);
+}
+
+void startTriggerCooldowns(const BuffAnswers& answers) {
+    for (const BuffAnswer& answer : answers) {
+        const Row& buff = answer.pack->data;
+        if (buff.isSet("trigger_cd")) answer.pack->cd = WarMachine::getFrame() + buff.number("trigger_cd");
+    }
+}
+
+}
+
+void setGuide(bool value) {
+    inGuide = value;
+}
+
+bool isGuide() {
+    return inGuide;
+}
+
+void setLocked(bool value) {
+    slotsLocked = value;
+}
+
+bool isLocked() {
+    return slotsLocked;
+}
+
+bool autoEnabled() {
+    return InfoBuilding::getBuildingLevel(InfoBuilding::TAG::MONO).effective > 0;
+}
+
+Row getSkillData(CombatUnit& unit, const SkillPack& pack) {
+    Row row = pack.data;
+    int kind = pack.type;
+    for (const BuffAnswer& answer : replacingBuffs(unit, kind)) {
+        row = CsvParser::getCsvData("skill", answer.pack->data["trigger_skill"]);
+        kind = row.integer("type");
+    }
+    for (const BuffAnswer& answer : multiplyingBuffs(unit, kind)) {
+        const auto by = SheetUtil::getString(answer.pack->data["trigger_value_1"], unit.warRandom.get());
+        if (by && !by->empty()) row = row.with("multiple", multiplied(row["multiple"], *by));
+    }
+    for (const BuffAnswer& answer : unit.triggerBuff(BUFF_TIMING::KNOCK)) {
+        row = row.with("knock", answer.pack->data["trigger_value_1"]);
+    }
+    return row;
+}
+
+void buffTriggerCD(CombatUnit& unit, const SkillPack& pack) {
+    startTriggerCooldowns(replacingBuffs(unit, pack.type));
+    startTriggerCooldowns(multiplyingBuffs(unit, pack.type));
+    startTriggerCooldowns(unit.triggerBuff(BUFF_TIMING::KNOCK));
+}
+
+bool checkPower(const SkillPack& pack, double frame) {
+    if (pack.powerType == PowerType::kNone) return true;
+    return (pack.powerType == PowerType::kFrames ? frame - pack.power : pack.power) >= pack.powerValue;
+}
+
+void resetPower(Caster& caster, SkillPack& pack, double frame, bool atStart) {
+    if (pack.powerType != PowerType::kNone) pack.power = pack.powerType == PowerType::kFrames ? frame : 0;
+    if (atStart && pack.data.isSet("power_init")) pack.power = pack.data.number("power_init");
+    pack.powerValue = SheetUtil::getNumber(pack.data["power_value"], caster.casterRandom()).value_or(0);
+}
+
+void addPowerTimes(SkillPack& pack, int powerType) {
+    if (pack.powerType == powerType) ++pack.power;
+}
+
+const std::vector<int>& getDotFinBuffs(const std::string& kinds) {
+    if (const auto known = dotFinBuffs.find(kinds); known != dotFinBuffs.end()) return known->second;
+    std::set<double> wanted;
+    for (const auto kind : StringUtil::splitViews(kinds, ",")) {
+        if (const auto number = toNumber(kind)) wanted.insert(*number);
+    }
+    std::vector<int> ids;
+    for (const Row& buff : CsvParser::getCsvList("buff")) {
+        const auto kind = buff.numberIf("dot_fin_type");
+        if (kind && wanted.contains(*kind)) ids.push_back(buff.id());
+    }
+    return dotFinBuffs[kinds] = std::move(ids);
+}
+
+bool isNoneAttrBuff(int buffID) {
+    return noneAttrBuffs.contains(buffID);
+}
+
+void markNoneAttrBuff(int buffID) {
+    noneAttrBuffs.insert(buffID);
+}
+
+bool isNoneAvatarBuff(int buffID) {
+    return noneAvatarBuffs.contains(buffID);
+}
+
+void markNoneAvatarBuff(int buffID) {
+    noneAvatarBuffs.insert(buffID);
+}
+
+bool isAvatarBuff(int buffID) {
+    return avatarBuffs.contains(buffID);
+}
+
+void markAvatarBuff(int buffID) {
+    avatarBuffs.insert(buffID);
+}
+
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "world/battle/war_machine.h"
+
+/// What the sources of `WarMachine` ask of one another. Each keeps its own state.
+namespace WarMachine::internal {
+
+inline constexpr int kLargestSeed = 65535;
+
+// war_machine.cpp
+/// The units of the camp that count toward a win or a loss.
+int countedUnits(int camp);
+
+// war_start.cpp
+bool inOnlineStageRoom();
+void sayAfterBattle();
+
+// war_records.cpp
+void startBenchmark();
+void addUpdateTime(double seconds);
+
+// war_waves.cpp
+struct WinRule {
+    int type = WinType::kClearField;
+    double param = 0;
+};
+WinRule winRuleOf(const BattleParams& params);
+void resetWaves();
+void runSpawners();
+void runWaveTimer();
+void onSpawnLeft(const CombatUnit& unit);
+/// For a field that has been won: whether another wave is coming.
+bool awaitNextWave();
+
+// war_outcome.cpp
+/// Also cuts off the reports that are under way.
+void resetEvents();
+bool isListedEvent(const MapEventRef& event);
+void applyReplacedBattle();
+void forgetReplacedBattle();
+/// The lose test, and then the win test. True if no further frame is to run in this call.
+bool testOutcome();
+
+// war_drops.cpp
+void resetDrops();
+void resetServerDrops();
+void resetFlyOut();
+bool mayDropLoot(const Monster& monster);
+void addServerDrop(int type, std::int64_t baseID);
+
+// war_pets.cpp
+void resetPets();
+void activateReadyPets();
+void dismissPets();
+
+}

@@ -1,0 +1,165 @@
+#include "model/battle/dmg_count.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
+#include "model/mission/info_mission.h"
+#include "model/modao/info_modao.h"
+#include "model/online/online_camp.h"
+#include "model/pet/info_pet.h"
+#include "model/story/lines_manager.h"
+#include "model/user/info_user.h"
+#include "runtime/config.h"
+#include "runtime/global.h"
+#include "runtime/looper.h"
+#include "runtime/misc_config.h"
+#include "runtime/notify.h"
+#include "runtime/sheet_util.h"
+#include "world/battle/ports.h"
+#include "world/battle/skill_manager.h"
+#include "world/battle/war_internal.h"
+#include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
+#include "world/map/tile.h"
+#include "world/unit/combat_unit.h"
+#include "world/unit/team_manager.h"
+
+namespace WarMachine {
+namespace {
+
+constexpr int kOnlineStageRoom = 2;
+
+// The free tutorials of a battle.
+constexpr int kBattleGuide = 1;
+constexpr int kAutoSkillGuide = 13;
+constexpr int kSupportSkillGuide = 37;
+constexpr double kManaForGuide = 200;
+
+constexpr double kAfterBattleLineDelay = 150;
+
+std::optional<int> battlesToNextLine;
+int lastLineID = 0;
+
+void moveIntoArea(Player& player) {
+    const TileSet* area = getAreaTileMap();
+    if (!area || !player.tile || checkAreaTileMap(player.tile)) return;
+    Ref<Tile> nearest;
+    int least = 0;
+    for (const Ref<Tile>& tile : *area) {
+        const int dx = tile->x - player.tile->x;
+        const int dy = tile->y - player.tile->y;
+        const int squared = dx * dx + dy * dy;
+        if ((nearest && squared >= least) || !tile->getWalkable(0, &player, true)) continue;
+        nearest = tile;
+        least = squared;
+    }
+    if (!nearest) return;
+    const MapPoint at = player.map->tileToMap(nearest);
+    player.draw(at.x, at.y, true);
+    player.retile();
+}
+
+void readyParty() {
+    const Ref<Player> player = Player::current.lock();
+    if (!player) return;
+    for (const Ref<Hero>& member : player->getTrainUnits()) {
+        member->speed = std::max(0.0, member->data.number("speed") * (1 + member->attrs["battle_speed"] / 100));
+        member->stop();
+    }
+    moveIntoArea(*player);
+}
+
+bool isGuideDue(int id) {
+    return InfoGuide::getFreeRecord(id) == 0;
+}
+
+void offerSupportSkillGuide() {
+    if (isGuideDue(kSupportSkillGuide) && InfoModao::getMp().current >= kManaForGuide) {
+        InfoGuide::triggerFree(kSupportSkillGuide);
+    }
+}
+
+void offerGuides() {
+    if (InfoGuide::isFin()) return;
+    if (isGuideDue(kBattleGuide)) {
+        InfoGuide::triggerFree(kBattleGuide);
+    } else if (!isGuideDue(kAutoSkillGuide)) {
+        offerSupportSkillGuide();
+    } else if (SkillManager::autoEnabled()) {
+        InfoGuide::triggerFree(kAutoSkillGuide, false, offerSupportSkillGuide);
+    }
+}
+
+void ambushEnemies() {
+    if (InfoDungeon::getSneakPoint() <= 0) return;
+    const auto sneak = InfoDungeon::getSneakBuff();
+    if (sneak.id == 0) return;
+    for (const Ref<CombatUnit>& enemy : Units(getUnitsByCamp(kEnemyCamp)))
+        enemy->addBuff(sneak.id, {.time = sneak.time});
+}
+
+void sayLine(Hero& speaker) {
+    const RunPlan::Rows rows = InfoDungeon::getDungeonCSV();
+    if (!rows.run) return;
+    std::string mapType;
+    if (InfoDungeon::getType() == RunType::ABYSS) {
+        mapType = rows.run.text("map_type");
+    } else if (rows.map) {
+        mapType = rows.map.text("dungeon");
+    }
+    const auto line =
+        LinesManager::getAfterBattle(speaker.data.integer("class"), mapType, InfoDungeon::getLevel(), lastLineID);
+    if (!line.row) return;
+    lastLineID = line.row.id();
+    speaker.say(line.row.text("text"), line.time);
+}
+
+int drawBattlesToNextLine() {
+    return SheetUtil::getInteger(MiscConfig::afterBattleTalkInterval);
+}
+
+}
+
+bool internal::inOnlineStageRoom() {
+    return OnlineCamp::inRoom() == kOnlineStageRoom;
+}
+
+void internal::sayAfterBattle() {
+    if (!battlesToNextLine) battlesToNextLine = drawBattlesToNextLine();
+    if (--*battlesToNextLine > 0) return;
+    if (const Ref<Hero> speaker = TeamManager::getRandomUnit()) {
+        Looper::setTimeout([speaker] { sayLine(*speaker); }, kAfterBattleLineDelay, speaker.get());
+    }
+    battlesToNextLine = drawBattlesToNextLine();
+}
+
+void start(const BattleParams& params, bool inArena) {
+    if (DEV_MODE) internal::startBenchmark();
+    DmgCount::reset();
+    if (global.tongji) battle::ports::startCount();
+    if (!inArena) InfoPet::onBattleStart();
+    MapFrameManager::setMode(FrameLooper::MODE::STEP);
+    MapFrameManager::startLoop(&on, &update);
+    if (!inArena && internal::inOnlineStageRoom() && getEventData()) OnlineCamp::battleStart(getEventData()->index);
+    readyParty();
+
+    mapLocked = true;
+    on = true;
+    event_on = true;
+    isArena = inArena;
+    createParams = params;
+    const internal::WinRule rule = internal::winRuleOf(params);
+    winType = rule.type;
+    winParam = rule.param;
+    if (winType == WinType::kSurvive) notify::dispatch("battle_timecount_start");
+    notify::dispatch("WarMachine_start");
+
+    if (!inArena) {
+        offerGuides();
+        ambushEnemies();
+        if (InfoMission::isDramaBattle) internal::applyReplacedBattle();
+    }
+    internal::forgetReplacedBattle();
+    if (InfoUser::getID().has()) InfoModao::refreshModaoData();
+    internal::activateReadyPets();
+}
+
+}

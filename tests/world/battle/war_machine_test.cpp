@@ -1,0 +1,105 @@
+#include "driver/sparring_fixture.h"
+#include "runtime/notify.h"
+#include "runtime/random.h"
+
+namespace {
+
+using WarMachine::frame;
+
+class WarMachineTest : public SparringFixture {
+protected:
+    /// One that notes its name in `thinkers` at each of its turns, and does nothing with them.
+    Ref<Sparrer> thinker(char name, Ref<Sparrer> unit) {
+        unit->trapOnly = true;
+        unit->onUpdate = [this, name](bool think) {
+            if (think) thinkers += name;
+        };
+        return unit;
+    }
+
+    static void step(int count) { WarMachine::update({.passed = static_cast<double>(count), .sharp = count}); }
+
+    void start() {
+        WarMachine::start({.onBattleWin = [this] { outcome += "won"; }, .onBattleLose = [this] { outcome += "lost"; }});
+    }
+
+    std::string thinkers;
+    std::string outcome;
+};
+
+TEST_F(WarMachineTest, EachUnitTakesOneDrawAndJoinsOnce) {
+    const auto first = ally(1, 1);
+    WarMachine::addUnit(first, WarMachine::kOwnCamp);
+    const auto pet = Sparrer::join(WarMachine::kOwnCamp, 2, 2, {.type = UnitType::kPet});
+    Random expected(WarMachine::seed);
+    EXPECT_EQ(first->warSeed, expected.getInt(1, 65535));
+    EXPECT_EQ(pet->warSeed, expected.getInt(1, 65535));
+    EXPECT_EQ(WarMachine::getUnits().size(), 2U);
+    EXPECT_EQ(WarMachine::getUnitsByCamp(WarMachine::kOwnCamp).size(), 1U);
+}
+
+TEST_F(WarMachineTest, TheTurnToThinkPassesOverTheDeadAndPausesForTheFrozen) {
+    const auto a = thinker('a', ally(1, 1));
+    thinker('b', ally(2, 1));
+    const auto c = thinker('c', enemy(8, 8));
+    const auto d = thinker('d', enemy(9, 8));
+    start();
+    step(1);
+    a->die();
+    step(6);
+    EXPECT_EQ(thinkers, "abcdbcd");
+    EXPECT_EQ(d->battleData.allIndex, 3);
+
+    WarMachine::addToFreezeArray(c);
+    step(24);
+    thinkers.clear();
+    step(4);
+    EXPECT_EQ(thinkers, "cbcd");
+}
+
+TEST_F(WarMachineTest, WhenBothSidesFallTogetherTheBattleIsLost) {
+    const auto hero = ally(1, 1);
+    const auto foe = enemy(8, 8);
+    start();
+    step(3);
+    hero->battleData.hp = foe->battleData.hp = 0;
+    step(5);
+    EXPECT_EQ(outcome, "lost");
+    EXPECT_EQ(WarMachine::preFrame, 4);
+    EXPECT_EQ(frame, 0);
+    EXPECT_FALSE(WarMachine::on);
+}
+
+TEST_F(WarMachineTest, ASurvivalIsWonAtItsFrameWhoeverIsLeft) {
+    ally(1, 1);
+    enemy(8, 8);
+    start();
+    WarMachine::winType = WarMachine::WinType::kSurvive;
+    WarMachine::winParam = 20;
+    step(19);
+    EXPECT_EQ(WarMachine::getTimeLeft(), 1);
+    EXPECT_EQ(outcome, "");
+    step(1);
+    EXPECT_EQ(outcome, "won");
+}
+
+TEST_F(WarMachineTest, AStoryMaySpareOneDefeat) {
+    int storyGoesOn = 0;
+    notify::safeRegister(map.get(), "battle_over_drama", [&] { ++storyGoesOn; });
+    WarMachine::setNextNoLose(true);
+    WarMachine::showBattleLose();
+    EXPECT_FALSE(WarMachine::locked);
+    WarMachine::showBattleLose();
+    EXPECT_TRUE(WarMachine::locked);
+    EXPECT_EQ(storyGoesOn, 1);
+}
+
+TEST_F(WarMachineTest, LootLandsOnEverFartherTiles) {
+    TileList landed;
+    while (const Ref<Tile> next = WarMachine::getDropTile(tile(5, 5))) landed.push_back(next);
+    EXPECT_EQ(tagsOf({landed.begin(), landed.begin() + 3}), "5_5 5_4 5_6");
+    EXPECT_EQ(TileSet(landed).size(), landed.size());
+    EXPECT_FALSE(TileSet(landed).contains(tile(9, 8)));
+}
+
+}
