@@ -1,3 +1,4 @@
+#include "base/zlib.h"
 #include "driver/sparring_fixture.h"
 #include "runtime/notify.h"
 #include "world/battle/modao.h"
@@ -87,6 +88,7 @@ TEST_F(SkillTest, AreasAimWhereTheyDoMost) {
         return findAutoSkillTarget(*caster, skill(cells), battleTarget);
     };
     EXPECT_EQ(aim({{"select_type", 2}, {"affect_type", 2}, {"affect_range", 1}}).target.position(), at(8, 7));
+    enemy(9, 6);
     EXPECT_EQ(aim({{"select_type", 3}, {"affect_type", 4}, {"affect_range", "5,60"}}).target.position(), at(7, 6));
 
     const NamedCells heal{{"friend", 1}, {"is_heal", 1}};
@@ -176,10 +178,10 @@ TEST_F(SkillTest, PowerCountsFramesOrEvents) {
 }
 
 TEST_F(SkillTest, BuffsMultiplyTheRepeatsOfACopyOfTheRow) {
+    const std::string buffs = "id,trigger_timing,trigger_value_1,buff_stack_max\n1,6,2,1\n2,6,2,1\n";
+    provideFile("res/data/buff.csv", Zlib::compress(buffs, Zlib::Framing::Wrapped));
     const auto caster = ally(5, 5);
-    const Row doubling = Row::of({{"id", 1}, {"trigger_timing", 6}, {"trigger_value_1", 2}, {"trigger_prob", 1}});
-    auto& buffs = const_cast<std::vector<Ref<Buff>>&>(caster->getBuffs());
-    buffs = {make<Buff>(doubling), make<Buff>(doubling.with("id", 2))};
+    for (const int doubling : {1, 2}) caster->addBuff(doubling, {.force = true});
     const SkillPack attack(skill({{"type", 1}, {"multiple", "1~2,10"}}));
     EXPECT_EQ(getSkillData(*caster, attack).text("multiple"), "4~8,10");
     EXPECT_EQ(attack.data.text("multiple"), "1~2,10");
