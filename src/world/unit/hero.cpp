@@ -1,9 +1,14 @@
 #include "world/unit/hero.h"
 
 #include "base/not_built.h"
+#include "proto/records/hero.h"
+#include "runtime/csv_parser.h"
 
-void Hero::setInfo(const HeroRef&) {
-    NOT_BUILT("Hero::setInfo");
+void Hero::setInfo(const HeroRef& heroInfo) {
+    NOT_BUILT("Hero::setInfo: all but the body and the hair");
+    info = heroInfo;
+    setData(CsvParser::getCsvData("hero", info->base_id)
+                .with({{"model", info->body}, {"avatar_index_1", "avatar_1"}, {"avatar_id_1", info->hair}}));
 }
 
 void Hero::setHeroTempleteID(int, const HeroRef&, bool) {
@@ -18,10 +23,10 @@ void Hero::refreshHp() {
     NOT_BUILT("Hero::refreshHp");
 }
 
-void Hero::refreshBattleData() {
-    NOT_BUILT("Hero::refreshBattleData");
-}
-
 void Hero::recoverDead() {
     NOT_BUILT("Hero::recoverDead");
+}
+
+void Hero::refreshBattleData() {
+    NOT_BUILT("Hero::refreshBattleData");
 }

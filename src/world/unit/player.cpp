@@ -160,6 +160,19 @@ void Player::retile() {
     syncOnlineMove();
 }
 
+bool Player::checkAutoSkill(bool noTarget, const UnitIds& exceptMap) {
+    return !inDirectionMove && Hero::checkAutoSkill(noTarget, exceptMap);
+}
+
+void Player::battleThink() {
+    if (!inDirectionMove) Hero::battleThink();
+}
+
+void Player::onBattleOver() {
+    Hero::onBattleOver();
+    if (tile) MapEventManager::tileTriggerRetile({}, tile);
+}
+
 void Player::syncOnlineMove(bool isStop) {
     if (!tile || !OnlineCamp::inRoom()) return;
     const TilePos here{tile->x, tile->y};

@@ -93,6 +93,12 @@ public:
                  const Ref<engine::Node>& customLayer = {}) override;
     ClipFrame setFrame(const std::string& name, Facing direction, int index) override;
     void refreshTitle();
+
+    // While it is steered it neither stops to cast nor picks a target.
+    bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = {}) override;
+    void battleThink() override;
+    void onBattleOver() override;
+
     /// Tells the room its tile, at most once in a second unless it has stopped.
     void syncOnlineMove(bool isStop = false);
 
