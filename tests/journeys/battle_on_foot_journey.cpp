@@ -21,21 +21,25 @@ constexpr int kShrineOfMight = 9101;
 constexpr int kShrineOfWarding = 9102;
 constexpr int kWoodenChest = 1001;
 /// The layer without monsters, where a blessing opens a door and uncovers a chest.
-constexpr int kWaysideLayer = 5;
+constexpr const char* kWayside = "501";
 
 class BattleJourneyOnFoot : public PartyFixture {
 protected:
     void enterCamp(int column, int row) {
         loadMap("camp");
         TeamManager::createUnitsOnMap({.x = column, .y = row});
+        player()->checkNearNpc();
         frames(5);
     }
 
     void enterWayside() {
-        standin::reachLayer(account(), kWaysideLayer, kWaysideLayer);
-        bool hasEntered = false;
-        InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = kWaysideLayer}, [&] { hasEntered = true; });
-        ASSERT_TRUE(waitUntil([&] { return hasEntered; }));
+        int replies = 0;
+        InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = 1}, [&] { ++replies; });
+        ASSERT_TRUE(waitUntil([&] { return replies == 1; }));
+        // The only way there is past a boss.
+        standin::openRun(account()).run.edit().dungeon_id = kWayside;
+        InfoDungeon::recover([&] { ++replies; });
+        ASSERT_TRUE(waitUntil([&] { return replies == 2; }));
         loadMap(InfoDungeon::getMapName(1));
         TeamManager::createUnitsOnMap();
         uncover();
@@ -132,6 +136,16 @@ TEST_F(BattleJourneyOnFoot, AShrineOpensTheDoorAndUncoversAChest) {
     EXPECT_FALSE(isNear(chest));
     shot("battle_chest");
 
+    // Loot is asked for once however often the party passes it, and again after a refusal.
+    refuseNext<proto::dungeon_get_drop_item>("dungeon_no_such_loot");
+    const auto loot = ClipOnMap::getUnitList({"dropItem"}).at(0);
+    player()->draw(loot->x, loot->y, true);
+    player()->checkDropItem();
+    player()->checkDropItem();
+    frames(3);
+    EXPECT_EQ(requests<proto::dungeon_get_drop_item>().size(), 1);
+    EXPECT_EQ(InfoItem::getNum(kGold), gold);
+    PopManager::closeAll();
     player()->autopickDropItem();
     ASSERT_TRUE(waitUntil([] { return ClipOnMap::getUnitList({"dropItem"}).empty(); }));
     EXPECT_GT(InfoItem::getNum(kGold), gold);

@@ -1,5 +1,5 @@
-#include "driver/party_fixture.h"
 #include "driver/grid_map.h"
+#include "driver/party_fixture.h"
 
 namespace {
 
@@ -67,9 +67,7 @@ TEST_F(TeamManagerTest, AWalkInGivesTheSteeringBackEvenIfItCannotStart) {
 }
 
 TEST_F(TeamManagerTest, FollowersTakeTheSeatsOfTheEntrance) {
-    loadGround({{"enter", {1, 4}},
-                {"enter_sit", {2, 4}, "sit=1"},
-                {"enter_sit", {2, 5}}});
+    loadGround({{"enter", {1, 4}}, {"enter_sit", {2, 4}, "sit=1"}, {"enter_sit", {2, 5}}});
     TeamManager::createUnitsOnMap();
     EXPECT_EQ(partyTiles(), "1_4 2_4 2_5");
     EXPECT_EQ(TeamManager::getUnit(2)->action, "sit");
