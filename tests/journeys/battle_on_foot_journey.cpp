@@ -56,7 +56,7 @@ protected:
 private:
     /// No scene change lifts the curtain here.
     void uncover() {
-        Transition::enter();
+        Transition::enterOpen();
         wait(1);
     }
 };
@@ -120,7 +120,9 @@ TEST_F(BattleJourneyOnFoot, AShrineOpensTheDoorAndUncoversAChest) {
 
     shrine->openShrine(shrine->eventsetIndex);
     wait(1.5);
-    EXPECT_EQ(InfoDungeon::getShrineData().at(1).id, kShrineOfMight);
+    for (const auto& hero : TeamManager::getTeam()) {
+        EXPECT_EQ(hero->getBuffs(BUFF_TYPE::SHRINE).at(0)->id, kShrineOfMight);
+    }
     EXPECT_EQ(shrine->action, "opened");
     EXPECT_EQ(Npc::getShrine(kShrineOfWarding)->action, "opened");
     EXPECT_EQ(door->action, "opened");
