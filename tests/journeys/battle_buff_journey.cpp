@@ -1,0 +1,84 @@
+#include "driver/combat_fixture.h"
+#include "runtime/csv_parser.h"
+#include "runtime/icon_manager.h"
+#include "ui/labels.h"
+#include "world/unit/unit_bars.h"
+
+namespace {
+
+class BattleJourneyBuffs : public CombatFixture {
+protected:
+    void SetUp() override {
+        CombatFixture::SetUp();
+        loadMap("camp");
+        startBattle();
+        middle = map->getTile(map->tileW / 2, map->tileH / 2);
+        lookAt(*map, middle->x, middle->y);
+    }
+
+    Ref<Tile> middle;
+};
+
+TEST_F(BattleJourneyBuffs, EachShowsOnItsBearerAndLeavesNoTrace) {
+    constexpr int kLastCommonBuff = 1999;
+    constexpr int kPerRow = 8;
+    const auto giver = join(1, middle->x - 8, middle->y - 8, {.cells = "speed=0"});
+
+    std::vector<Ref<Fighter>> bearers;
+    for (const Row& buff : CsvParser::getCsvList("buff")) {
+        if (buff.id() > kLastCommonBuff) continue;
+        const auto [line, place] = std::div(static_cast<int>(bearers.size()), kPerRow);
+        const int column = middle->x - 6 + place + 3 * line;
+        const int row = middle->y + 1 - place + 3 * line;
+        const auto bearer = join(1 + place % 2, column, row, {.skills = {11000}, .cells = "model=hero_male speed=0"});
+        bearer->isTestBattle = bearer->alwaysVisible = true;
+        bearer->fixedLight = 255;
+        hit(giver, bearer, "atk_multi=3");
+        ASSERT_TRUE(bearer->addBuff(buff.id(), {.time = 200, .attackPack = attackOf(giver)})) << buff.id();
+        const auto icon = make<engine::Sprite>(IconManager::getBuffIcon(buff.id()));
+        icon->setScale(0.6);
+        icon->setPosition(0, -26);
+        bearer->addUI("icon", icon, Clip::kHighLayer);
+        bearers.push_back(bearer);
+    }
+    fight(80);
+    bearers.back()->flyWord("EXP+120", {.color = Style::golden});
+    hit(giver, bearers[16], "atk_multi=2");
+    fight(22);
+    shot("battle_buffs");
+    EXPECT_LT(bearers[1]->hp(), 700) << "poison";
+    EXPECT_GT(bearers[3]->hp(), 700) << "regeneration";
+
+    fight(130);
+    for (const auto& bearer : bearers) {
+        EXPECT_TRUE(bearer->getBuffs().empty() && bearer->last_effects.empty() && !bearer->hud->shieldbar);
+        EXPECT_EQ(bearer->attrs, giver->attrs);
+        EXPECT_EQ(bearer->modelName, "hero_male");
+    }
+}
+
+TEST_F(BattleJourneyBuffs, TheHeroesSkillsPoisonAndShieldInABrawl) {
+    constexpr int kPoison = 1002;
+    const auto enter = [&](int camp, int dx, int dy, std::vector<int> skills, const std::string& model) {
+        return join(camp, middle->x + dx, middle->y + dy,
+                    {.skills = std::move(skills), .attrs = {{"atk", 40}}, .cells = "speed=5 model=" + model});
+    };
+    const auto warrior = enter(1, -2, 1, {10001, 11002}, "hero_male");
+    const auto archer = enter(1, -2, 3, {10002, 12001}, "hero_female");
+    const std::vector foes{enter(2, 2, -1, {10001}, "rat"), enter(2, 1, -2, {10001}, "toad")};
+    const auto anyFoe = [&](auto test) { return std::ranges::any_of(foes, test); };
+
+    ASSERT_GE(fightUntil([&] { return warrior->getShield().points > 0; }), 0);
+    const Ref<Buff> shield = warrior->getBuffs().at(0);
+    EXPECT_EQ(shield->shieldTotal, 20 + 2.5 * 40);
+    ASSERT_GE(fightUntil([&] { return anyFoe([](auto& foe) { return foe->hasBuff(kPoison); }); }), 0);
+    fight(20);
+    shot("battle_brawl");
+    EXPECT_TRUE(anyFoe([&](auto& foe) { return warrior->checkMeleeTile(*foe); }));
+    EXPECT_FALSE(anyFoe([&](auto& foe) { return archer->checkMeleeTile(*foe); }));
+
+    ASSERT_GE(fightUntil([&] { return !warrior->hasBuff(shield->id); }), 0);
+    EXPECT_EQ(shield->shield, 0) << "it broke before it ran out";
+}
+
+}
