@@ -17,11 +17,14 @@ constexpr double kFocusOutFrames = 15;
 
 }
 
-void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity) {
+void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, Callback<void()> onOpened) {
     const Weak<Map> map = Map::current;
     if (map) {
         map->setPositionOffset(kMapOffset, focusX() - engine::Director::viewSize().width / 2, 0);
-        MapUtils::focusIn(character, {.time = kFocusInFrames, .zoom = kZoom});
+        MapUtils::focusIn(character,
+                          {.onComplete = safeFunc([this] { onFocused(); }), .time = kFocusInFrames, .zoom = kZoom});
+    } else {
+        onFocused();
     }
     const auto restore = [self = weakOf(this), map, character] {
         if (self) self->onClose();
@@ -29,8 +32,10 @@ void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity) 
         map->setPositionOffset(kMapOffset, 0, 0);
         MapUtils::focusOut(character, {.time = kFocusOutFrames});
     };
-    PopManager::open(refOf(this),
-                     {.onClose = restore, .animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = maskOpacity});
+    PopManager::open(refOf(this), {.onOpen = std::move(onOpened),
+                                   .onClose = restore,
+                                   .animType = PopManager::ANIM_TYPE::FADE,
+                                   .maskOpacity = maskOpacity});
 }
 
 double SidePanel::focusX() const {

@@ -12,11 +12,13 @@ public:
     explicit SidePanel(std::string layout) : UI_base(std::move(layout), BIG_TYPE::POP) {}
 
     /// Fades the screen in on the pop-up stack. Without a character the view closes in on where it is.
-    void openBeside(const Ref<ClipOnMap>& character, double maskOpacity = 100);
+    void openBeside(const Ref<ClipOnMap>& character, double maskOpacity = 100, Callback<void()> onOpened = {});
 
 protected:
     /// Where on the screen the character is to stand: halfway to the panel.
     virtual double focusX() const;
+    /// Runs when the view has closed in; at once where there is no map.
+    virtual void onFocused() {}
     /// Runs when the screen is taken off the stack, before the view returns.
     virtual void onClose() {}
 
