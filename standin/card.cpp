@@ -141,6 +141,12 @@ void onCard(Server& server, void (*handler)(Account&, cardInfo&, const Request&)
 
 }
 
+proto::cardInfo takeSpareCard(Account& account, std::int64_t id) {
+    const auto spare = Cards::spare(account, id);
+    Cards::remove(account, id);
+    return spare;
+}
+
 std::int64_t addCard(Account& account, cardInfo card) {
     card.level_limit = card.level_limit.valueOr(InfoCard::getLimitByLevel(card).value_or(1));
     return Cards::add(account, std::move(card));

@@ -11,4 +11,7 @@ std::int64_t addCard(Account& account, proto::cardInfo card);
 /// A new card of that kind, with its growth rolled.
 proto::cardInfo rollCard(Account& account, int kind);
 
+/// Removes a card and returns it. Refuses one that is worn or locked.
+proto::cardInfo takeSpareCard(Account& account, std::int64_t id);
+
 }

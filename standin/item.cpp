@@ -4,6 +4,7 @@
 #include "model/item/info_item.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "standin/bag.h"
@@ -178,6 +179,23 @@ void setGrowth(Account& account, int itemID, std::int64_t perHour) {
 
 void onItemUse(int useType, void (*effect)(Account&, const Row&, const proto::item_use&)) {
     effects[useType] = effect;
+}
+
+void payForRefresh(Account& account, int resetType, int costType, Field<std::int64_t>& count,
+                   Field<std::int64_t>& countTime) {
+    if (RefreshManager::checkTimePassed(resetType, account.now(), countTime, account.server().options().zoneOffset))
+        count = 0;
+    count += 1;
+    countTime = account.now();
+    const auto materials = RefreshManager::get(costType, count).materials;
+    require(materials.has_value(), "no_refresh");
+    for (const auto& material : *materials) pay(account, {{material.base_id, material.num}});
+}
+
+std::int64_t shopRefreshTime(Account& account, int type, int id) {
+    const auto* good =
+        find(account.state<proto::itemShopTimes>().list, &proto::itemShopInfo::type_id, fmt::format("{}_{}", type, id));
+    return good ? *good->refresh_time : 0;
 }
 
 void setShopRefreshTime(Account& account, int type, int id, std::int64_t time) {

@@ -27,6 +27,12 @@ void onItemUse(int useType, void (*effect)(Account&, const Row& item, const prot
 
 /// Counts drops against the limits of the period.
 void countAbyssDrops(Account& account, const std::vector<ItemCount>& items);
+/// Charges the next manual refresh of `costType` and counts it. The count begins anew at each reset of `resetType`.
+void payForRefresh(Account& account, int resetType, int costType, Field<std::int64_t>& count,
+                   Field<std::int64_t>& countTime);
+
+/// When a shop's good may be bought again.
+std::int64_t shopRefreshTime(Account& account, int type, int id);
 /// Keeps a shop's good from being bought again until `time`.
 void setShopRefreshTime(Account& account, int type, int id, std::int64_t time);
 

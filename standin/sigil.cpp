@@ -65,6 +65,12 @@ void fuse(Account& account, const proto::sigil_fusion& request, proto::sigil_fus
 
 }
 
+proto::sigilInfo takeSpareSigil(Account& account, std::int64_t id) {
+    const auto spare = Sigils::spare(account, id);
+    Sigils::remove(account, id);
+    return spare;
+}
+
 std::int64_t addSigil(Account& account, sigilInfo sigil) {
     return Sigils::add(account, std::move(sigil));
 }

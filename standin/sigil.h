@@ -11,4 +11,7 @@ std::int64_t addSigil(Account& account, proto::sigilInfo sigil);
 /// A new sigil, with as many affixes as its quality gives.
 proto::sigilInfo rollSigil(Account& account, int kind, int quality, int level);
 
+/// Removes a sigil and returns it. Refuses one that is worn or locked.
+proto::sigilInfo takeSpareSigil(Account& account, std::int64_t id);
+
 }

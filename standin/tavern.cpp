@@ -52,25 +52,11 @@ void rollOffers(Account& account) {
     tavern.refresh_time = account.now() + kOfferSeconds;
 }
 
-void payForRefresh(Account& account) {
-    auto& tavern = account.state<proto::tavernInfo>();
-    const int zone = account.server().options().zoneOffset;
-    if (RefreshManager::checkTimePassed(RefreshManager::TYPE::TAVERN, account.now(), tavern.refresh_count_time, zone)) {
-        tavern.refresh_count = 0;
-    }
-    tavern.refresh_count += 1;
-    tavern.refresh_count_time = account.now();
-
-    const int costType = plugInValue(account, InfoTavern::kRefreshCostType, RefreshManager::TYPE::TAVERN);
-    const auto materials = RefreshManager::get(costType, tavern.refresh_count).materials;
-    require(materials.has_value(), "tavern_no_refresh");
-    for (const auto& material : *materials) pay(account, {{material.base_id, material.num}});
-}
-
 void refresh(Account& account, const proto::tavern_refresh& request, proto::tavern_refresh::Reply&) {
-    const auto& tavern = account.state<proto::tavernInfo>();
+    auto& tavern = account.state<proto::tavernInfo>();
     if (request.mode == static_cast<int>(InfoTavern::RefreshMode::Paid)) {
-        payForRefresh(account);
+        const int costType = plugInValue(account, InfoTavern::kRefreshCostType, RefreshManager::TYPE::TAVERN);
+        payForRefresh(account, RefreshManager::TYPE::TAVERN, costType, tavern.refresh_count, tavern.refresh_count_time);
     } else {
         require(account.now() >= tavern.refresh_time, "tavern_early");
     }

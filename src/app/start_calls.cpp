@@ -20,6 +20,7 @@
 #include "model/modao/info_modao.h"
 #include "model/pet/info_pet.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_user.h"
@@ -102,7 +103,7 @@ constexpr void (*kStartCalls[])() = {
     // OnlineRoom
     // OnlineChat
     // InfoMission
-    // InfoShop
+    InfoShop::init,
     // InfoGather
     InfoBuilding::init,
     // InfoFunction

@@ -7,7 +7,7 @@ namespace Zlib {
 
 /// What stands around the compressed data.
 enum class Framing {
-    Raw,     ///< nothing, as in sheets and the layout file
+    Raw,     ///< nothing
     Wrapped, ///< a zlib header and checksum; on reading, a gzip one too
 };
 

@@ -25,3 +25,13 @@ bool InfoOrder::moonToday() {
     NOT_BUILT("InfoOrder::moonToday");
     return false;
 }
+
+bool InfoOrder::inSeason() {
+    NOT_BUILT("InfoOrder::inSeason");
+    return false;
+}
+
+int InfoOrder::getSeasonFunc(int) {
+    NOT_BUILT("InfoOrder::getSeasonFunc");
+    return 0;
+}

@@ -13,4 +13,9 @@ bool inMoon();
 /// Its reward for today is still to be taken.
 bool moonToday();
 
+/// The season card is active.
+bool inSeason();
+/// The value of one of its perks.
+int getSeasonFunc(int perk);
+
 }

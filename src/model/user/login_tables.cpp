@@ -20,6 +20,7 @@
 #include "model/modao/info_modao.h"
 #include "model/pet/info_pet.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_user.h"
@@ -88,7 +89,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoGather
     // InfoFurnace
     route<proto::tavern_query, InfoTavern::onQuery>,
-    // InfoShop
+    route<proto::shop_query, InfoShop::onQuery>,
     route<proto::modao_query, InfoModao::onQuery>,
     route<proto::bag_query, InfoBag::onQuery>,
     route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
@@ -150,7 +151,7 @@ constexpr void (*kReconnectClears[])() = {
     // InfoPaygift::clear
     // OnlineChat::clear
     TaHelper::clearOnReconnect,
-    // InfoShop::clear
+    InfoShop::clear,
     // InfoFarm::clear, with its reconnect flag
     // InfoHome::clearOnReconnect
     // InfoArena::clearOnReconnect

@@ -12,3 +12,7 @@ void showTabSelected(UILayout& ui, bool selected) {
         ui.show("unselected", !selected);
     }
 }
+
+void labelTab(UILayout& ui, const std::string& caption) {
+    for (const char* face : {"selected", "unselected"}) ui.component(face)->addLabel(caption);
+}

@@ -7,6 +7,8 @@
 
 /// Shows a tab's layout as on or off, by its components "bg", "bg_selected", "selected" and "unselected".
 void showTabSelected(UILayout& ui, bool selected);
+/// Writes the caption on its components "selected" and "unselected".
+void labelTab(UILayout& ui, const std::string& caption);
 
 /// A tab bar, of which one tab is selected.
 ///

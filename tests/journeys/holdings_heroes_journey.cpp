@@ -1,0 +1,132 @@
+#include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "model/hero/info_hero.h"
+#include "model/hero/info_hero_sp.h"
+#include "model/item/info_item.h"
+#include "model/tavern/info_tavern.h"
+#include "runtime/game_config.h"
+#include "runtime/manager_info.h"
+#include "standin/building.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+
+#include <gmock/gmock.h>
+
+using GameConfig::coin_item;
+using testing::ElementsAre;
+using testing::Pair;
+
+namespace {
+
+constexpr int kAnyHero = 1;
+constexpr int kTorchbearer = 101;
+constexpr int kJobBadge = 400101;
+
+class HoldingsJourneyHeroes : public GameFixture {
+protected:
+    HeroId giveHero(const proto::heroInfo& traits = {}, int recipe = kAnyHero) {
+        proto::heroInfo hero = standin::rollHero(account(), recipe);
+        proto::merge(hero, traits);
+        return standin::addHero(account(), hero);
+    }
+
+    void awaitReplies() { wait(0.5); }
+};
+
+TEST_F(HoldingsJourneyHeroes, ARefusedHireChangesNothingAndAPaidRefreshBringsNewOffers) {
+    logIn();
+    const auto coins = InfoItem::getNum(coin_item);
+    std::string refusal;
+    InfoTavern::hire(2, "stale", {}, [&](const std::string& err) { refusal = err; });
+    awaitReplies();
+    EXPECT_EQ(refusal, "tavern_offer_gone");
+    EXPECT_FALSE(InfoHero::hasHero());
+    EXPECT_EQ(InfoItem::getNum(coin_item), coins);
+
+    standin::pay(account(), {{coin_item, coins - 110}});
+    InfoTavern::refresh(InfoTavern::RefreshMode::Expired, {}, [&](const std::string& err) { refusal = err; });
+    const std::string firstHash = InfoTavern::getHeroData(1)->hash;
+    InfoTavern::refresh(InfoTavern::RefreshMode::Paid);
+    awaitReplies();
+    EXPECT_EQ(refusal, "tavern_early");
+    EXPECT_EQ(InfoItem::getNum(coin_item), 90);
+    EXPECT_EQ(InfoTavern::getRefreshCount(), 1);
+    EXPECT_NE(InfoTavern::getHeroData(1)->hash, firstHash);
+}
+
+TEST_F(HoldingsJourneyHeroes, APushChangesOnlyItsFieldsAndAZeroOverwrites) {
+    const HeroId id = giveHero({.level = 7});
+    logIn();
+    const HeroRef held = InfoHero::getHero(id);
+    std::vector<std::size_t> changes;
+    ManagerInfo::onDataChange(scene().get(), "hero",
+                              [&](const DataChange& change) { changes.push_back(change.ids.size()); });
+
+    push(proto::hero_sync{.list = std::vector<proto::heroInfo>{{.id = id, .pos = 0}}});
+    push(proto::hero_sync_remove{.list = std::vector<std::int64_t>{id + 999}});
+    awaitReplies();
+    EXPECT_EQ(held->pos, 0);
+    EXPECT_EQ(held->level, 7);
+    EXPECT_THAT(changes, ElementsAre(1, 0));
+}
+
+TEST_F(HoldingsJourneyHeroes, PositionsAreSwappedClosedUpAndNeverHeldTwice) {
+    const HeroId weak = giveHero({.base_id = 100020, .level = 1});
+    const HeroId middle = giveHero({.base_id = 100020, .level = 5});
+    const HeroId strong = giveHero({.base_id = 100020, .level = 15});
+    logIn();
+    InfoHero::switchPos(weak, 3);
+    awaitReplies();
+    EXPECT_THAT(InfoHero::getPosMap(), ElementsAre(Pair(1, strong), Pair(2, middle), Pair(3, weak)));
+
+    standin::heroOf(account(), middle).pos = 1;
+    reload();
+    InfoHero::autoOff();
+    awaitReplies();
+    InfoHero::solidPos();
+    awaitReplies();
+    EXPECT_THAT(InfoHero::getPosMap(), ElementsAre(Pair(1, strong), Pair(2, weak)));
+    EXPECT_EQ(InfoHero::getAll().back()->id, middle);
+}
+
+TEST_F(HoldingsJourneyHeroes, ExperienceStopsAtTheCapAndAJobAdvanceOpensTheNextStory) {
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::TAVERN, 5);
+    const HeroId id = giveHero({}, kTorchbearer);
+    standin::grant(account(), {{kJobBadge, 2}});
+    logIn();
+    const HeroRef hero = InfoHero::getHero(id);
+    EXPECT_TRUE(standin::addHeroExp(account(), id, 1'000'000));
+    InfoHeroSp::getReward(id, 101);
+    awaitReplies();
+    EXPECT_EQ(hero->level, 20);
+    EXPECT_TRUE(InfoHero::checkExpFull(id));
+    EXPECT_TRUE(InfoHeroSp::isStoryOpen(102) && !InfoHeroSp::isStoryOpen(103));
+    EXPECT_EQ(InfoHeroSp::countRedotHero(*hero), 0);
+
+    const auto score = InfoHero::getScore(*hero);
+    InfoHero::transfer(id, 2);
+    awaitReplies();
+    EXPECT_EQ(InfoHero::getSkill(*hero), 15002);
+    EXPECT_EQ(InfoHero::getExp(*hero).shownLevel, 1);
+    EXPECT_EQ(InfoHeroSp::countRedotHero(*hero), 1);
+    EXPECT_GT(InfoHero::getScore(*hero), score);
+}
+
+TEST_F(HoldingsJourneyHeroes, APeakHeroClimbsChoosesAPerkAndChangesItsLook) {
+    const HeroId id = giveHero({.base_id = 100022, .level = 296});
+    standin::grant(account(), {{400104, 1}, {coin_item, 100000}});
+    logIn();
+    const HeroRef hero = InfoHero::getHero(id);
+    InfoHero::perkSelect(id, 2); // too early
+    InfoHero::peakUp(id);
+    InfoHero::perkSelect(id, 1);
+    InfoHero::setAvatarHide(id, 7);
+    InfoHero::setAutoSkill(id, true);
+    awaitReplies();
+    EXPECT_TRUE(InfoHero::isPeak(*hero));
+    EXPECT_EQ(hero->perks, "1");
+    EXPECT_THAT(InfoHero::getAvatarHideMap(*hero), ElementsAre(7));
+    EXPECT_EQ(hero->auto_skill, 1);
+}
+
+}

@@ -1,0 +1,187 @@
+#include "base/zlib.h"
+#include "driver/game_fixture.h"
+#include "model/item/info_item.h"
+#include "model/shop/common_shop.h"
+#include "runtime/game_config.h"
+#include "runtime/refresh_manager.h"
+#include "standin/equip.h"
+#include "standin/item.h"
+#include "ui/pop_manager.h"
+#include "view/shop/frame_any_shop.h"
+#include "view/shop/frame_market.h"
+#include "view/shop/frame_sell.h"
+
+#include <gmock/gmock.h>
+
+using GameConfig::coin_item;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int kPotion = 300101;
+constexpr int kJobBadge = 400101;
+constexpr int kSword = 211001;
+
+class TownJourneyShops : public GameFixture {
+protected:
+    void closeTop() {
+        wait(0.6);
+        PopManager::close();
+        wait(0.4);
+    }
+};
+
+TEST_F(TownJourneyShops, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
+    logIn();
+    setLanguage("en");
+    const auto coins = InfoItem::getNum(coin_item);
+    FRAME_market::open({}, InfoShop::kCoinMarket);
+    wait(0.5);
+    shot("town_market");
+
+    tap("frame_market.flag_list[4].bg"); // two badges at 600
+    wait(0.5);
+    shot("town_market_buy");
+    for (int bought = 0; bought < 2; ++bought) {
+        tap("frame_market_buy.bt_buy");
+        closeTop();
+    }
+    EXPECT_EQ(InfoItem::getNum(kJobBadge), standin::held(account(), kJobBadge));
+    EXPECT_EQ(InfoItem::getNum(coin_item), coins - 1200);
+    EXPECT_FALSE(isShown("frame_market_buy.bt_buy"));
+    closeTop();
+    EXPECT_TRUE(isShown("frame_market.flag_list[4].soldout"));
+
+    for (int refreshes = 0; refreshes < 3; ++refreshes) {
+        tap("frame_market.bt_refresh");
+        wait(0.5);
+    }
+    EXPECT_EQ(InfoItem::getNum(coin_item), coins - 1200 - 400) << "the first refresh is free";
+    EXPECT_FALSE(isShown("frame_market.flag_list[4].soldout"));
+    EXPECT_TRUE(showsText("No refreshes left today"));
+    EXPECT_TRUE(showsNoChinese());
+
+    forgetRequests();
+    server().setTime(InfoShop::getRefreshInfo(InfoShop::kCoinMarket).time + 1);
+    Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_market.bt_refresh") && !requests<proto::shop_list>().empty(); }));
+}
+
+TEST_F(TownJourneyShops, LootIsSoldByQualityAndItemsByCount) {
+    for (const int quality : {2, 2, 2, 3})
+        standin::grantEquip(account(), standin::rollEquip(account(), kSword, 1, quality));
+    standin::grant(account(), {{kPotion, 10}});
+    logIn();
+    const auto coins = InfoItem::getNum(coin_item);
+    const auto pieces = InfoShop::getSellList(InfoShop::kEquipTab).size();
+    FRAME_sell::open({});
+    wait(0.5);
+
+    tap("frame_sell.panel_1.bt_confirm");
+    EXPECT_THAT(takeToasts(), ElementsAre("未选中任何物品"));
+    tap("frame_sell.panel_1.bt_3");
+    EXPECT_EQ(text("frame_sell.panel_1.flag_price"), "104") << "three pieces of 34.68: only the sum is rounded";
+    wait(1.5);
+    shot("town_sell");
+    tap("frame_sell.panel_1.bt_confirm");
+    wait(0.5);
+    tap("pop_notice.confirm_pb_1");
+    closeTop();
+    EXPECT_EQ(InfoItem::getNum(coin_item), coins + 104);
+    EXPECT_EQ(InfoShop::getSellList(InfoShop::kEquipTab).size(), pieces - 3);
+
+    tap("frame_sell.flag_tag_list[4].unselected");
+    const auto forSale = InfoShop::getSellList(InfoShop::kItemTab);
+    const auto potions = std::ranges::find(forSale, kPotion, &rewardInfo::baseId);
+    ASSERT_NE(potions, forSale.end());
+    tap(fmt::format("frame_sell.flag_list[{}].flag_slot", potions - forSale.begin() + 1));
+    wait(0.5);
+    for (int count = 0; count < 3; ++count) tap("frame_item_sell.bt_add");
+    shot("town_item_sell");
+    tap("frame_item_sell.bt_confirm");
+    closeTop();
+    EXPECT_EQ(InfoItem::getNum(kPotion), potions->item().num - 3);
+    EXPECT_EQ(InfoItem::getNum(coin_item), coins + 104 + 30);
+    EXPECT_EQ(text("frame_item_sell.flag_num"), "0");
+}
+
+/// A feature's shop, with a server that answers when the test says so.
+class TownJourneyAnyShop : public TownJourneyShops {
+protected:
+    void SetUp() override {
+        TownJourneyShops::SetUp();
+        logIn();
+        provideSheet("trial_shop_label", "id,name\n1,Supplies\n2,Gems\n3,Empty\n");
+        provideSheet("trial_shop", "id,label,product_id,product_num,cost_id_1,cost_num_1,times,no_supply,supply_label,"
+                                   "abyss_level_min,abyss_level_max\n"
+                                   "1,1,300101,2,100100,100,5,0,Daily,0,999\n"
+                                   "2,1,300401,1,100100,0,0,0,,0,999\n"
+                                   "3,1,300001,1,100100,10,1,1,Once,0,999\n"
+                                   "4,2,430011,1,100100,99999,3,0,Weekly,0,999\n"
+                                   "5,2,430021,1,100100,1,3,0,Weekly,500,999\n"
+                                   "6,9,430031,1,100100,1,3,0,Weekly,0,999\n");
+    }
+
+    void provideSheet(const std::string& name, std::string_view csv) {
+        provideFile("res/data/" + name + ".csv", Zlib::compress(csv, Zlib::Framing::Wrapped));
+    }
+
+    CommonShop::Requests trialRequests() {
+        const auto list = [](const auto& onSuccess) {
+            proto::shopGoods goods;
+            for (int id = 7; id >= 1; --id) goods.items.edit().push_back({.shop_id = id, .soldout = id <= 3 ? 3 : 0});
+            onSuccess(goods);
+        };
+        const auto buy = [this](int id, int num, const OnPurchase& onSuccess, const OnError&) {
+            answer = [=] { onSuccess({.item = proto::shopItem{.shop_id = id, .soldout = 3 + num}}); };
+        };
+        return {list, buy};
+    }
+
+    Callback<void()> answer;
+    CommonShop shop{{.name = "trial",
+                     .sheet = "trial_shop",
+                     .labelSheet = "trial_shop_label",
+                     .requests = trialRequests(),
+                     .refreshType = RefreshManager::TYPE::ARENA_SHOP,
+                     .expiry = [] { return Time::now() + 3600; },
+                     .costNeed = [] { return coin_item; }}};
+};
+
+TEST_F(TownJourneyAnyShop, ShowsWhatIsOfferedUnderHeadingsAndBoundsTheCount) {
+    FRAME_any_shop::open(shop, {});
+    wait(0.5);
+    shot("town_any_shop");
+    std::vector<std::vector<int>> shown;
+    for (const auto items = shop.getShopItems(); const GoodsGroup& group : std::get<std::vector<GoodsGroup>>(items)) {
+        shown.emplace_back();
+        for (const ShopItem& entry : group.items) shown.back().push_back(entry->shop_id);
+    }
+    EXPECT_THAT(shown, ElementsAre(ElementsAre(1, 2), ElementsAre(4)));
+
+    tap("frame_any_shop.flag_list[5].bg"); // four columns: the heading fills the first row
+    wait(0.5);
+    for (int taps = 0; taps < 4; ++taps) tap("frame_any_buy.bt_add");
+    EXPECT_EQ(text("frame_any_buy.flag_num"), "数量：2") << "three of five are gone";
+    shot("town_any_buy");
+    tap("frame_any_buy.bt_buy");
+    answer();
+    EXPECT_FALSE(isShown("frame_any_buy.bt_buy"));
+    closeTop();
+
+    tap("frame_any_shop.flag_list[6].bg"); // free and without a limit
+    wait(0.5);
+    drag(find("frame_any_buy.bar"), {600, 0});
+    EXPECT_EQ(text("frame_any_buy.flag_num"), "数量：99");
+}
+
+TEST_F(TownJourneyAnyShop, APurchaseLeavesANewerListAlone) {
+    shop.getShopList({});
+    shop.buy(1, 2, {});
+    shop.clearOnReconnect();
+    shop.getShopList({});
+    answer();
+    EXPECT_EQ(std::get<std::vector<GoodsGroup>>(shop.getShopItems()).at(0).items.at(0)->soldout, 3);
+}
+
+}
