@@ -3,12 +3,14 @@
 #include "engine/credentials.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/user/login_flow.h"
 #include "net/connection.h"
 #include "proto/hero.h"
 #include "proto/tavern.h"
 #include "runtime/app.h"
 #include "runtime/config.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/time.h"
 #include "view/login/frame_gate_server.h"
@@ -104,6 +106,39 @@ TEST_F(LoginJourney, RegistersLoadsAndEntersOnceThePrivacyPolicyIsAccepted) {
     tapOutside();
     EXPECT_EQ(entries(), 1);
     EXPECT_TRUE(global.loginFrameOver);
+}
+
+TEST_F(LoginJourney, AnUnfinishedRunIsResumedOrLeftAndARefusalAllowsAnotherTap) {
+    useChannel();
+    server().on<proto::dungeon_query>([](standin::Account&, const auto&, auto& reply) {
+        reply.type = InfoDungeon::TYPE::ABYSS;
+        reply.dungeon_id = CsvParser::getCsvRaw("abyss").front().key();
+    });
+    server().on<proto::dungeon_check_version>([] {});
+    server().on<proto::dungeon_exit>([] {});
+    launch();
+    ASSERT_TRUE(getsReady());
+    tap("frame_login.privacy.bt_gou");
+
+    refuseNext<proto::dungeon_check_version>("server_error");
+    refuseNext<proto::dungeon_recover>("server_error");
+    forgetRequests();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        tapOutside();
+        settle();
+    }
+    EXPECT_THAT(requestNames(), ElementsAre("dungeon_check_version", "dungeon_check_version", "dungeon_recover"));
+
+    tap("frame_login.bt_safe");
+    ASSERT_TRUE(comesToShow("撤退会丢失地城所得"));
+    shot("login_leave_run");
+    tapText("取消");
+    tap("frame_login.bt_safe");
+    settle();
+    tap("pop_notice.confirm_pb_3");
+    settle();
+    EXPECT_EQ(requests<proto::dungeon_exit>().at(0).safe_type, 0);
+    EXPECT_FALSE(InfoDungeon::inDungeon());
 }
 
 /// With true, through the centre server.

@@ -1,0 +1,272 @@
+#include "base/zlib.h"
+#include "driver/game_fixture.h"
+#include "driver/grid_map.h"
+#include "model/drop/drop_manager.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
+#include "runtime/global.h"
+#include "standin/dungeon.h"
+#include "standin/hero.h"
+#include "ui/transition.h"
+#include "world/map/dungeon_event.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/tile.h"
+#include "world/unit/monster.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+namespace {
+
+using namespace InfoDungeon;
+using MapEventManager::getEventByTagArray;
+using MapEventManager::getEventByTagOne;
+
+/// Plays runs against the stand-in, on a bare map in place of the map scene. Fights are reported, not fought.
+class DungeonRunJourney : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (!CsvParser::hasSheet("monster")) {
+            provideFile("res/data/monster.csv", Zlib::compress("id,class,difficulty_value,rare,drop_level_min,drop_level_max,drop_id_1\n"
+                                       "1,1,2,1,1,99,1001\n2,2,1,1,1,99,1001\n3,11,6,1,1,99,1002\n4,12,12,1,1,99,1003\n", Zlib::Framing::Wrapped));
+        }
+        for (int i = 0; i < GameConfig::hero_team_num; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+        global.ignore = true;
+    }
+
+    /// Runs a request that ends behind the curtain, and shows the run's map.
+    void crossOver(const std::function<void(OnRun)>& request) {
+        bool isBuilt = false;
+        request([&] { isBuilt = true; });
+        ASSERT_TRUE(waitUntil([&] { return isBuilt; }));
+        Transition::enter();
+        showMapOfRun();
+        ASSERT_TRUE(waitUntil([] { return !Transition::exists() || !Transition::isOpening(); }));
+    }
+
+    void showMapOfRun() {
+        TeamManager::clear();
+        if (map) map->removeFromParent();
+        map = scene()->add<Map>();
+        Map::current = map;
+        map->load(getMapName(1));
+        MapEventManager::setTileTriggerListener(DungeonEvent::onMapTrigger);
+        TeamManager::createUnitsOnMap({}, true);
+    }
+
+    void enterLayer(int layer) {
+        standin::reachLayer(account(), layer, layer);
+        logIn();
+        crossOver([&](OnRun done) { enter(TYPE::ABYSS, {.layer = layer}, done); });
+    }
+
+    void descend() {
+        const MapEventRef stairs = getEventByTagOne("go_next");
+        frames(70); // a second descent within a second is dropped
+        crossOver([&](OnRun done) { goNext(stairs->index, stairs->layer, done); });
+    }
+
+    void goTo(const MapEventRef& event) {
+        const MapPoint at = MapEventManager::getEventCenter(event);
+        Player::current->draw(at.x + map->ptPerTile * 2, at.y, true);
+        Player::current->fillTrain();
+        Player::current->checkTrain();
+        frames(30);
+    }
+
+    /// Every event, with the monsters that it puts on the map.
+    std::vector<std::string> survey() {
+        std::vector<std::string> found;
+        for (int index = 1; const auto event = MapEventManager::getEventByIndex(index); ++index) {
+            std::string line = fmt::format("{} {},{} {} {}", event->tag, event->x, event->y, event->seed, event->info);
+            if (event->monsterGroupID) {
+                for (const auto& monster : packOf(event)) line += fmt::format(" {}/{}", monster->info.base_id, monster->seed);
+            }
+            found.push_back(line);
+        }
+        return found;
+    }
+
+    std::vector<Ref<Monster>> packOf(const MapEventRef& event) {
+        goTo(event);
+        return Monster::getGroup(event->monsterGroupID.value());
+    }
+
+    /// The gold that the client's rules make the pack drop.
+    std::int64_t goldOf(const MapEventRef& event) {
+        std::int64_t gold = 0;
+        for (const auto& monster : packOf(event)) {
+            const Row row = MonsterGroups::monsterRow(monster->info.base_id);
+            for (const auto& item : DropManager::drop(row.integer("drop_id_1"), getLevel(), row.number("drop_rare"), monster->seed, true)) {
+                if (item.base_id == GameConfig::coin_item) gold += item.num;
+            }
+        }
+        return gold;
+    }
+
+    void beat(const MapEventRef& event, double hp = 200) {
+        for (const auto& hero : TeamManager::getTeam()) hero->battleData.hp = hp;
+        finishMonster(event->index);
+        frames(3);
+    }
+
+    /// The refusal, if any.
+    std::string pickUpGold(const MapEventRef& event, std::int64_t num) {
+        std::string refusal;
+        getDropItem(event->index, {{GameConfig::coin_item, num}}, {}, [&](const std::string& err) { refusal = err; });
+        frames(3);
+        return refusal;
+    }
+
+    static int tileWalk(std::string_view tag) { return MapEventManager::getEventCenterTile(getEventByTagOne(tag))->getWalk(); }
+
+    Ref<Map> map;
+};
+
+TEST_F(DungeonRunJourney, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
+    enterLayer(2);
+    const auto before = survey();
+    const MapEventRef pack = getEventByTagOne("monster");
+    const MapEventRef shrine = getEventByTagOne("shrine");
+    ASSERT_TRUE(pack && shrine && getEventByTagOne("gather"));
+    EXPECT_FALSE(packOf(pack).empty());
+    crossOver([](OnRun done) { recover(done); });
+    EXPECT_EQ(survey(), before);
+
+    beat(pack, 123);
+    goTo(shrine);
+    shot("run_shrine");
+    getShrine(shrine->index, {});
+    frames(3);
+    EXPECT_EQ(getShrineData().at(1).id, Npc::getByEvent(shrine->index)->data.id());
+    DungeonState::getMapTop(map->mapName)->already = {3, 5};
+    const HeroId last = InfoHero::getTeam().back()->id;
+    DungeonState::setCorpse(last);
+    const MapPoint stood = Player::current->position();
+    DungeonState::flush();
+    frames(3);
+
+    restartServer();
+    clear();
+    DungeonState::init();
+    logIn();
+    ASSERT_TRUE(checkRecover().exists);
+    EXPECT_FALSE(inDungeon());
+    bool isBuilt = false;
+    recover([&] { isBuilt = true; });
+    ASSERT_TRUE(waitUntil([&] { return isBuilt; }));
+    EXPECT_EQ(DungeonState::getCurrentState().train_info->x, std::floor(stood.x));
+    EXPECT_EQ(DungeonState::getMapTop(getMapName(1))->already, (std::set{3, 5}));
+    EXPECT_TRUE(DungeonState::getCorpse(last));
+    EXPECT_EQ(getHeroHP(last), 123);
+    EXPECT_EQ(getShrineData().size(), 1);
+    showMapOfRun();
+    EXPECT_FALSE(MapEventManager::getEventByIndex(pack->index)->monsterGroupID);
+    EXPECT_EQ(MapEventManager::countTagAll("monster").finished, 1);
+    EXPECT_EQ(DungeonState::getCorpseTop().size(), 1);
+}
+
+TEST_F(DungeonRunJourney, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
+    enterLayer(1);
+    const MapEventRef pack = getEventByTagOne("monster");
+    const std::int64_t dropped = goldOf(pack);
+    const std::int64_t owned = InfoItem::getNum(GameConfig::coin_item);
+    ASSERT_GT(dropped, 0);
+    EXPECT_EQ(pickUpGold(pack, dropped), "dungeon_no_such_loot") << "the pack still stands";
+
+    for (const auto& hero : TeamManager::getTeam()) hero->battleData.hp = 50;
+    int successes = 0;
+    int failures = 0;
+    refuseNext<proto::dungeon_finish_monster>("some_err");
+    for (const bool isRetry : {false, true, true}) {
+        finishMonster(pack->index, [&] { ++successes; }, [&] { ++failures; }, {.isRetry = isRetry});
+    }
+    frames(10);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(isPassed().count, 1);
+    const auto reports = requests<proto::dungeon_finish_monster>();
+    EXPECT_FALSE(reports.at(0).redun.has());
+    EXPECT_THAT(*reports.at(2).redun, testing::MatchesRegex("[1-9]{16,32}"));
+
+    EXPECT_EQ(pickUpGold(pack, dropped + 1), "dungeon_no_such_loot");
+    EXPECT_EQ(pickUpGold(pack, dropped), "");
+    EXPECT_EQ(pickUpGold(pack, 1), "dungeon_no_such_loot");
+    EXPECT_EQ(InfoItem::getNum(GameConfig::coin_item), owned + dropped);
+
+    std::string refusal;
+    exit(ExitKind::FromSafeLayer, {}, [&](const std::string& err) { refusal = err; });
+    frames(3);
+    EXPECT_EQ(refusal, "dungeon_not_safe");
+    for (const MapEventRef& other : getEventByTagArray("monster")) beat(other);
+    EXPECT_TRUE(isLayerSafe());
+    proto::dungeonResult result;
+    exit(ExitKind::FromSafeLayer, [&](const auto& reply) { result = reply; });
+    frames(3);
+    EXPECT_EQ(result.reward_resource.at(0).num, dropped);
+}
+
+TEST_F(DungeonRunJourney, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
+    enterLayer(4);
+    EXPECT_FALSE(packOf(getEventByTagArray("monster").back()).empty());
+    EXPECT_FALSE(MapEventManager::checkBossKilled());
+    for (const MapEventRef& pack : getEventByTagArray("monster")) beat(pack);
+    EXPECT_TRUE(MapEventManager::checkBossKilled(true));
+    descend();
+    EXPECT_EQ(getAbyssMaxLayer(), 5);
+    EXPECT_TRUE(MapEventManager::getWaveList({1, 2}).empty());
+    EXPECT_EQ(MapEventManager::getMaxCLass({1, 2}), 1) << "the waves went with their map";
+
+    const MapEventRef choice = getEventByTagOne("eventset");
+    const int chest = getEventByTagOne("gather")->index;
+    goTo(choice);
+    shot("run_wayside_choice");
+    EXPECT_EQ(tileWalk("door"), 2);
+    EXPECT_FALSE(Npc::getByEvent(chest));
+    getShrine(choice->index, 2);
+    frames(60);
+    EXPECT_EQ(getEventInfo(choice->index)->set_index, 2);
+    EXPECT_EQ(tileWalk("door"), 0);
+    ASSERT_TRUE(Npc::getByEvent(chest));
+    Npc::getByEvent(chest)->openGather();
+    frames(60);
+    EXPECT_EQ(getEventInfo(chest)->fin, 1);
+    shot("run_wayside_opened");
+
+    const MapPoint pad = MapEventManager::getEventCenter(getEventByTagOne("teleport"));
+    ASSERT_TRUE(Player::current->go(pad.x, pad.y));
+    ASSERT_TRUE(waitUntil([] { return Player::current->inTeleport; }));
+    frames(30);
+    shot("run_wayside_crossing");
+    ASSERT_TRUE(waitUntil([] { return !Player::current->inTeleport; }));
+    shot("run_wayside_stairs");
+    const MapPoint stairs = MapEventManager::getEventCenter(getEventByTagOne("go_next"));
+    ASSERT_TRUE(Player::current->go(stairs.x, stairs.y));
+    ASSERT_TRUE(waitUntil([] { return getAbyssLayer() == 6; }));
+    EXPECT_EQ(getShrineData().size(), 1);
+}
+
+TEST_F(DungeonRunJourney, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {
+    enterLayer(1);
+    proto::dungeonRun broken = standin::openRun(account()).run;
+    broken.events = "[{";
+    broken.team_state = R"({"map_index": 7})";
+    makeMaps(broken);
+    EXPECT_EQ(DungeonState::getCurrentState().map_index, 1);
+    EXPECT_EQ(getEventTimes("enter").total, 1);
+
+    standin::openRun(account()).version = "older";
+    proto::dungeonResult result;
+    dungeon_check_version([&](const auto& reply) { result = reply; });
+    query();
+    frames(5);
+    EXPECT_EQ(result.is_diff, 1);
+    EXPECT_FALSE(checkRecover().exists);
+}
+
+}
