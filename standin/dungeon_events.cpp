@@ -19,6 +19,9 @@ namespace {
 
 using Items = std::vector<proto::droppedItem>;
 
+constexpr int kMostMagicFind = 200;
+constexpr int kMagicFindStep = 20;
+
 bool goesInBag(std::int64_t itemID) {
     return CsvParser::getCsvData("item", itemID).integer("is_bag") == 1;
 }
@@ -30,6 +33,11 @@ void addItem(Items& items, std::int64_t itemID, std::int64_t num) {
     } else {
         items.push_back({.base_id = itemID, .num = num, .type = DropType::ITEM});
     }
+}
+
+std::int64_t countOf(const Items& items, std::int64_t itemID) {
+    const auto found = std::ranges::find(items, itemID, [](const auto& item) { return *item.base_id; });
+    return found == items.end() ? 0 : *found->num;
 }
 
 void noteGain(std::vector<proto::runReward>& gains, int type, std::int64_t id, std::int64_t num) {
@@ -77,7 +85,23 @@ std::vector<Cell> dropsOf(const Row& monster, const RunPlan::Mutation& mutation)
     return mutated.empty() ? SheetUtil::getColumnValueList(monster, "drop_id_") : mutated;
 }
 
-/// What the first wave of a pack leaves on the ground; later waves leave nothing.
+Items lootOf(Account& account, const std::vector<MonsterGroups::Member>& members, const RunPlan::Mutation& mutation,
+             double magicFind) {
+    Items loot;
+    for (const auto& member : members) {
+        const Row monster = MonsterGroups::monsterRow(member.id);
+        const DropRoll roll = rollOf(account, member.seed, monster.number("drop_rare") + magicFind);
+        for (const Cell& drop : dropsOf(monster, mutation)) {
+            for (const auto& item : rollItems(account, drop.integer(), roll)) {
+                if (!goesInBag(item.base_id)) addItem(loot, item.base_id, item.num);
+            }
+        }
+    }
+    return loot;
+}
+
+/// What the first wave of a pack may leave on the ground; later waves leave nothing. The stand-in does not work out the
+/// party's attributes, so it allows for any magic find, which changes the kinds of some items but never a count.
 Items lootOfPack(Account& account, int mapIndex, const MapEvent& event) {
     const proto::dungeonRun run = openRun(account).run;
     const Value info = event.parsedInfo();
@@ -88,17 +112,14 @@ Items lootOfPack(Account& account, int mapIndex, const MapEvent& event) {
     if (waves.empty() || info.has("custom_drop") || CsvParser::getCsvData("monster_create", id).isSet("no_drop"))
         return {};
     MonsterGroups::seedWaves(waves, event.seed);
-    Items loot;
-    for (const auto& member : MonsterGroups::membersOf(waves.front(), mutation.monster)) {
-        const Row monster = MonsterGroups::monsterRow(member.id);
-        for (const Cell& drop : dropsOf(monster, mutation)) {
-            for (const auto& item :
-                 rollItems(account, drop.integer(), rollOf(account, member.seed, monster.number("drop_rare")))) {
-                if (!goesInBag(item.base_id)) addItem(loot, item.base_id, item.num);
-            }
+    const auto members = MonsterGroups::membersOf(waves.front(), mutation.monster);
+    Items most;
+    for (int magicFind = 0; magicFind <= kMostMagicFind; magicFind += kMagicFindStep) {
+        for (const proto::droppedItem& item : lootOf(account, members, mutation, magicFind)) {
+            addItem(most, item.base_id, std::max<std::int64_t>(0, item.num - countOf(most, item.base_id)));
         }
     }
-    return loot;
+    return most;
 }
 
 void takeOutcome(Account& account, const proto::fightOutcome& outcome) {
@@ -138,9 +159,8 @@ void finishMonster(Account& account, const proto::dungeon_finish_monster& reques
 void pickUp(Account& account, const proto::dungeon_get_drop_item& request, proto::dungeon_get_drop_item::Reply&) {
     for (const proto::droppedItem& item : request.items) {
         Items& left = savedEventOf(account, request.map_index, request.event_index).left.edit();
-        const auto lying = std::ranges::find(left, *item.base_id, [](const auto& entry) { return *entry.base_id; });
-        require(item.num > 0 && lying != left.end() && item.num <= lying->num, "dungeon_no_such_loot");
-        lying->num -= item.num;
+        require(item.num > 0 && item.num <= countOf(left, item.base_id), "dungeon_no_such_loot");
+        addItem(left, item.base_id, -item.num);
         give(account, item);
     }
 }
@@ -224,8 +244,7 @@ void repack(Account& account, const std::vector<proto::lootSlot>& wanted, Gather
     auto held = itemTotals(bagOf(account));
     for (const auto& [itemID, num] : itemTotals(layout)) {
         if (num <= held[itemID]) continue;
-        const auto offered = std::ranges::find(loot.items, itemID, [](const auto& item) { return *item.base_id; });
-        require(offered != loot.items.end() && num - held[itemID] <= offered->num, "dungeon_no_such_loot");
+        require(num - held[itemID] <= countOf(loot.items, itemID), "dungeon_no_such_loot");
         noteGain(gains, DropType::ITEM, itemID, num - held[itemID]);
     }
     setBag(account, layout);

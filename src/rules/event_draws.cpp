@@ -82,7 +82,9 @@ std::vector<DrawnTemplate> drawTemplates(const AnchorGroup& group, const Setting
     return templates;
 }
 
+/// Triggers act by the name, so an anchor without one of its own takes that of its new kind.
 void become(MapEvent& event, Template made) {
+    if (event.name == "anchor" || event.name == "anchor-id") event.name = made.tag;
     event.tag = std::move(made.tag);
     event.info = std::move(made.info);
 }

@@ -1,6 +1,6 @@
 #include "base/zlib.h"
 #include "driver/game_fixture.h"
-#include "driver/grid_map.h"
+#include "model/bag/info_bag.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/info_dungeon.h"
@@ -11,8 +11,12 @@
 #include "runtime/global.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
+#include "ui/pop_manager.h"
 #include "ui/transition.h"
+#include "view/dungeon/frame_shrine_detail.h"
+#include "world/battle/war_machine.h"
 #include "world/map/dungeon_event.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
@@ -249,6 +253,88 @@ TEST_F(DungeonRunJourney, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
     ASSERT_TRUE(Player::current->go(stairs.x, stairs.y));
     ASSERT_TRUE(waitUntil([] { return getAbyssLayer() == 6; }));
     EXPECT_EQ(getShrineData().size(), 1);
+}
+
+TEST_F(DungeonRunJourney, AnAmbushSpringsAndItsWavesComeOntoTheField) {
+    enterLayer(1);
+    const MapEventRef room = getEventByTagOne("monster");
+    for (const auto& monster : packOf(room)) monster->removeFromParent();
+    MapEventManager::clearMonsterSet(room);
+    room->info = "id=3\nis_ambush=1";
+    const int group = MapEventManager::makeMonsterSet(room, MapEventManager::monsterSetIndex++)->index;
+    DungeonEvent::onMapTrigger(room, "enter", {});
+    EXPECT_TRUE(Monster::getGroup(group).empty()) << "monsters ignore the party";
+    global.ignore = false;
+    Monster::noCheckBattle = true;
+    for (int entry = 0; entry < 2; ++entry) DungeonEvent::onMapTrigger(room, "enter", {});
+    const auto firstWave = Monster::getGroup(group);
+    ASSERT_FALSE(firstWave.empty());
+    EXPECT_EQ(std::ranges::count(firstWave, true, &Monster::is_lucky_one), 1) << "it springs once";
+
+    map->prepareBattle(map->mapToTile(MapEventManager::getEventCenter(room)), room, firstWave.front(), {});
+    EXPECT_EQ(WarMachine::getUnitsByCamp(WarMachine::kOwnCamp).size(), 3);
+    EXPECT_EQ(WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).size(), firstWave.size());
+    EXPECT_EQ(MapEventManager::getWaveList({group, kNonGrouped}).at(0).time, 900);
+
+    ASSERT_TRUE(MapEventManager::prepareNextWave({group}));
+    const auto latecomer = Monster::getGroup(group).back();
+    EXPECT_TRUE(latecomer->isNextWave);
+    EXPECT_EQ(latecomer->opacity, 0);
+    MapEventManager::startNextWave();
+    Random random(1);
+    EXPECT_TRUE(MapEventManager::makeEverMonster(1003, random, MapEventManager::getMonsterSetByIndex(group)));
+    EXPECT_EQ(WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).size(), Monster::getGroup(group).size());
+    EXPECT_FALSE(MapEventManager::prepareNextWave({group}));
+}
+
+TEST_F(DungeonRunJourney, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
+    enterLayer(4);
+    const int chest = getEventByTagOne("gather")->index;
+    proto::eventLoot loot;
+    getGatherInfo(chest, {}, [&](const auto& reply) { loot = reply; });
+    frames(3);
+    ASSERT_FALSE(loot.drop_equips.empty());
+    const auto takePiece = [&](std::size_t index) {
+        proto::lootSlot slot{{.bag_index = 1, .type = DropType::EQUIP}};
+        slot.new_equip_index = index;
+        getGather(chest, std::vector{slot}, {});
+        frames(3);
+        return getEventInfo(chest)->fin;
+    };
+    EXPECT_EQ(takePiece(loot.drop_equips.size() + 1), 0);
+    EXPECT_EQ(takePiece(1), 1);
+    const EquipId piece = InfoBag::getBagInfo(1)->equip_id;
+
+    proto::dungeonResult result;
+    exit(ExitKind::Lossy, [&](const auto& reply) { result = reply; });
+    frames(3);
+    EXPECT_EQ(result.reward_lost.at(0).id, piece);
+    EXPECT_FALSE(InfoBag::getEquipIndex(piece));
+}
+
+TEST_F(DungeonRunJourney, AShrineIsExplainedAndCanBeGivenUp) {
+    enterLayer(1);
+    getShrine(getEventByTagOne("shrine")->index, {});
+    frames(3);
+    setLanguage("en");
+    FRAME_shrine_detail::open({.index = 2, .id = 1001});
+    frames(30);
+    EXPECT_FALSE(showsText("Remove")) << "a buff that is no shrine's";
+    shot("run_shrine_detail_plain");
+    PopManager::close();
+    frames(30);
+
+    setLanguage("cn");
+    FRAME_shrine_detail::open(getShrineData().at(1));
+    frames(30);
+    shot("run_shrine_detail");
+    refuseNext<proto::dungeon_shrine_remove>("some_err");
+    for (const std::size_t left : {1, 0}) {
+        tap("frame_shrine_detail.bt_remove");
+        frames(30);
+        EXPECT_EQ(getShrineData().size(), left);
+    }
+    EXPECT_TRUE(standin::openRun(account()).run->shrine.empty());
 }
 
 TEST_F(DungeonRunJourney, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {

@@ -8,7 +8,6 @@
 #include "world/map/map.h"
 #include "world/map/map_event_state.h"
 #include "world/map/tile.h"
-#include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
 
 namespace MapEventManager {
@@ -45,7 +44,7 @@ WaveListEntry describe(const monsterGroup& wave, int number) {
 
 void sendIn(const Ref<Monster>& monster, std::string_view caller) {
     monster->getEffectGen()->castEffect(MiscConfig::effect_nextwave_start);
-    WarMachine::addUnit(monster.as<CombatUnit>(), WarMachine::kEnemyCamp, caller);
+    WarMachine::addUnit(monster, WarMachine::kEnemyCamp, caller);
 }
 
 }

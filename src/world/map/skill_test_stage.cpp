@@ -14,7 +14,6 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_utils.h"
 #include "world/map/ports.h"
-#include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -57,13 +56,13 @@ Ref<CombatUnit> makeBattleUnit(Choice choice, const MapEventRef& event) {
     if (choice.isHero) {
         const auto hero = make<Hero>();
         hero->setHeroTempleteID(choice.id, {}, true);
-        return hero.as<CombatUnit>();
+        return hero;
     }
     const auto monster = make<Monster>();
     monster->random = make<Random>(anySeed());
     monster->setInfo({.base_id = choice.id, .level = 1, .id = anySeed()});
     monster->setEventPack(make<monsterSetPack>(monsterSetPack{.eventData = event}));
-    return monster.as<CombatUnit>();
+    return monster;
 }
 
 /// It stands still, thinks of nothing and cannot die.
