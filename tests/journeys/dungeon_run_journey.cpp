@@ -30,15 +30,20 @@ using namespace InfoDungeon;
 using MapEventManager::getEventByTagArray;
 using MapEventManager::getEventByTagOne;
 
+/// One of each class, for a pack that has no monsters.
+constexpr char kMonsters[] = R"(id,class,difficulty_value,model,speed,rare,drop_level_min,drop_level_max,drop_id_1
+1,1,2,toad,4,1,1,99,1001
+2,2,1,rat,4,1,1,99,1001
+3,11,6,bat,4,1,1,99,1002
+4,12,12,bat,4,1,1,99,1003
+)";
+
 /// Plays runs against the stand-in, on a bare map in place of the map scene. Fights are reported, not fought.
 class DungeonRunJourney : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        if (!CsvParser::hasSheet("monster")) {
-            provideFile("res/data/monster.csv", Zlib::compress("id,class,difficulty_value,rare,drop_level_min,drop_level_max,drop_id_1\n"
-                                       "1,1,2,1,1,99,1001\n2,2,1,1,1,99,1001\n3,11,6,1,1,99,1002\n4,12,12,1,1,99,1003\n", Zlib::Framing::Wrapped));
-        }
+        if (!CsvParser::hasSheet("monster")) provideFile("res/data/monster.csv", Zlib::compress(kMonsters, Zlib::Framing::Wrapped));
         for (int i = 0; i < GameConfig::hero_team_num; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
         global.ignore = true;
     }
@@ -48,9 +53,9 @@ protected:
         bool isBuilt = false;
         request([&] { isBuilt = true; });
         ASSERT_TRUE(waitUntil([&] { return isBuilt; }));
-        Transition::enter();
+        Transition::enterOpen();
         showMapOfRun();
-        ASSERT_TRUE(waitUntil([] { return !Transition::exists() || !Transition::isOpening(); }));
+        ASSERT_TRUE(waitUntil([] { return !Transition::exists(); }));
     }
 
     void showMapOfRun() {

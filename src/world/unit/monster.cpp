@@ -23,6 +23,7 @@ void Monster::clear() {
 void Monster::setInfo(const monsterInfo& identity) {
     NOT_BUILT("Monster::setInfo");
     info = identity;
+    setData(MonsterGroups::monsterRow(identity.base_id));
 }
 
 void Monster::checkBattle() {
