@@ -43,8 +43,10 @@ class DungeonRunJourney : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        if (!CsvParser::hasSheet("monster")) provideFile("res/data/monster.csv", Zlib::compress(kMonsters, Zlib::Framing::Wrapped));
-        for (int i = 0; i < GameConfig::hero_team_num; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+        if (!CsvParser::hasSheet("monster"))
+            provideFile("res/data/monster.csv", Zlib::compress(kMonsters, Zlib::Framing::Wrapped));
+        for (int i = 0; i < GameConfig::hero_team_num; ++i)
+            standin::addHero(account(), standin::rollHero(account(), 1));
         global.ignore = true;
     }
 
@@ -94,7 +96,8 @@ protected:
         for (int index = 1; const auto event = MapEventManager::getEventByIndex(index); ++index) {
             std::string line = fmt::format("{} {},{} {} {}", event->tag, event->x, event->y, event->seed, event->info);
             if (event->monsterGroupID) {
-                for (const auto& monster : packOf(event)) line += fmt::format(" {}/{}", monster->info.base_id, monster->seed);
+                for (const auto& monster : packOf(event))
+                    line += fmt::format(" {}/{}", monster->info.base_id, monster->seed);
             }
             found.push_back(line);
         }
@@ -111,7 +114,8 @@ protected:
         std::int64_t gold = 0;
         for (const auto& monster : packOf(event)) {
             const Row row = MonsterGroups::monsterRow(monster->info.base_id);
-            for (const auto& item : DropManager::drop(row.integer("drop_id_1"), getLevel(), row.number("drop_rare"), monster->seed, true)) {
+            for (const auto& item : DropManager::drop(row.integer("drop_id_1"), getLevel(), row.number("drop_rare"),
+                                                      monster->seed, true)) {
                 if (item.base_id == GameConfig::coin_item) gold += item.num;
             }
         }
@@ -132,7 +136,9 @@ protected:
         return refusal;
     }
 
-    static int tileWalk(std::string_view tag) { return MapEventManager::getEventCenterTile(getEventByTagOne(tag))->getWalk(); }
+    static int tileWalk(std::string_view tag) {
+        return MapEventManager::getEventCenterTile(getEventByTagOne(tag))->getWalk();
+    }
 
     Ref<Map> map;
 };

@@ -33,7 +33,12 @@ protected:
 
 TEST_F(EventDrawsTest, FixedCountsComeFirstAndWeightsShareTheRest) {
     const auto countsFor = [](std::array<Cell, 3> nums, int anchors, Loot::Raises boosts = {}) {
-        const Row row = Row::of({{"g_id_1", 1}, {"g_num_1", nums[0]}, {"g_id_2", 2}, {"g_num_2", nums[1]}, {"g_id_3", 3}, {"g_num_3", nums[2]}});
+        const Row row = Row::of({{"g_id_1", 1},
+                                 {"g_num_1", nums[0]},
+                                 {"g_id_2", 2},
+                                 {"g_num_2", nums[1]},
+                                 {"g_id_3", 3},
+                                 {"g_num_3", nums[2]}});
         Random random(1);
         return getDungeonTypes("g", anchors, {.runType = RunType::ABYSS, .runRow = row, .boosts = boosts}, random);
     };
@@ -48,10 +53,16 @@ TEST_F(EventDrawsTest, TemplatesLieAsDeepAsTheyAskAndAnchorsKeepTheirOwnKeys) {
     addAnchor(2, "group=battle1");
     addAnchor(1, "group=loot", 3);
     addAnchor(1, "group=unknown");
-    const Row row = Row::of({{"battle1_id_1", 1}, {"battle1_num_1", "#1"}, {"battle1_id_2", 2}, {"battle1_num_2", "#1"}, {"battle0_id_1", 1}, {"battle0_num_1", 1}});
+    const Row row = Row::of({{"battle1_id_1", 1},
+                             {"battle1_num_1", "#1"},
+                             {"battle1_id_2", 2},
+                             {"battle1_num_2", "#1"},
+                             {"battle0_id_1", 1},
+                             {"battle0_num_1", 1}});
     std::set<int> packPlaces;
     for (int seed = 1; seed <= 40; ++seed) {
-        const MapEventList events = eventsFor({.runType = RunType::ABYSS, .runRow = row, .mapSeed = seed * 977, .level = 5});
+        const MapEventList events =
+            eventsFor({.runType = RunType::ABYSS, .runRow = row, .mapSeed = seed * 977, .level = 5});
         EXPECT_EQ(events[1]->tag, "shrine");
         EXPECT_EQ(events[1]->parsedInfo()["id"], 8);
         const MapEventRef pack = *std::ranges::find(events, "monster", &MapEvent::tag);

@@ -49,11 +49,23 @@ TEST_F(MonsterGroupTest, ABudgetBuysMonstersWithTheDrawsThatTheServerCounts) {
         int draws;
     } cases[] = {
         {"the last one overspends", {{"base_difficulty", 5}, {"random_drop_battle1", 1}}, {{1, 2}}, 2},
-        {"one pick, repeated", {{"base_difficulty", 4}, {"random_drop_battle1", 2}, {"is_random_battle1", 1}}, {{2, 4}}, 1},
-        {"fixed picks come out of the budget", {{"base_difficulty", 7}, {"drop_battle1", "3;6"}, {"random_drop_battle1", 2}}, {{2, 2}, {3, 1}}, 3},
-        {"fixed monsters are free", {{"base_difficulty", "1~1"}, {"battle_monster_1", 4}, {"battle_monster_num_1", 2}, {"random_drop_battle1", 2}}, {{2, 1}, {4, 2}}, 2},
+        {"one pick, repeated",
+         {{"base_difficulty", 4}, {"random_drop_battle1", 2}, {"is_random_battle1", 1}},
+         {{2, 4}},
+         1},
+        {"fixed picks come out of the budget",
+         {{"base_difficulty", 7}, {"drop_battle1", "3;6"}, {"random_drop_battle1", 2}},
+         {{2, 2}, {3, 1}},
+         3},
+        {"fixed monsters are free",
+         {{"base_difficulty", "1~1"}, {"battle_monster_1", 4}, {"battle_monster_num_1", 2}, {"random_drop_battle1", 2}},
+         {{2, 1}, {4, 2}},
+         2},
         {"an empty library ends the loop", {{"base_difficulty", 5}, {"random_drop_battle1", 6}}, {}, 0},
-        {"so does a monster that costs nothing", {{"base_difficulty", 5}, {"random_drop_battle1", 5}, {"is_random_battle1", 1}}, {{5, 1}}, 1},
+        {"so does a monster that costs nothing",
+         {{"base_difficulty", 5}, {"random_drop_battle1", 5}, {"is_random_battle1", 1}},
+         {{5, 1}},
+         1},
     };
     for (const auto& [what, cells, monsters, drawCount] : cases) {
         EXPECT_EQ(compose(cells).at(0).monsters, monsters) << what;
@@ -69,15 +81,25 @@ TEST_F(MonsterGroupTest, FreeMonstersEndOnlyALoopThatCouldNotEnd) {
 }
 
 TEST_F(MonsterGroupTest, LaterWavesCarryTheirSettingsOverAndGrowWithDepth) {
-    const Waves waves = compose({{"battle_times", 4}, {"base_difficulty", 2}, {"deep_ratio", 1}, {"battle_ratio", "2,9,9;4,1,2"},
-                                 {"battle_time", "3,900"}, {"random_drop_battle1", 2}, {"drop_battle4", 3}},
+    const Waves waves = compose({{"battle_times", 4},
+                                 {"base_difficulty", 2},
+                                 {"deep_ratio", 1},
+                                 {"battle_ratio", "2,9,9;4,1,2"},
+                                 {"battle_time", "3,900"},
+                                 {"random_drop_battle1", 2},
+                                 {"drop_battle4", 3}},
                                 {.depth = 2, .maxDepth = 4});
     EXPECT_EQ(waves, (Waves{{{{2, 3}}, {}}, {{{2, 6}}, 600}, {{{2, 3}}, 900}, {{{3, 1}}, 900}}));
 }
 
 TEST_F(MonsterGroupTest, AMutationAddsExtrasWavesAndElites) {
-    const Row mutation = Row::of({{"ex_difficulty", 1}, {"difficulty_multi_2", 0.5}, {"wave_add_2", 1}, {"wave_add_11", 5}, {"elite_num_add", 2}});
-    Waves waves = compose({{"base_difficulty", 1}, {"random_drop_battle1", 2}, {"mutate_drop_battle", 3}}, {.mutation = mutation});
+    const Row mutation = Row::of({{"ex_difficulty", 1},
+                                  {"difficulty_multi_2", 0.5},
+                                  {"wave_add_2", 1},
+                                  {"wave_add_11", 5},
+                                  {"elite_num_add", 2}});
+    Waves waves = compose({{"base_difficulty", 1}, {"random_drop_battle1", 2}, {"mutate_drop_battle", 3}},
+                          {.mutation = mutation});
     ASSERT_EQ(waves.size(), 2) << "an extra elite does not count for the extra waves";
     EXPECT_EQ(waves[1].monsters, (Entries{{2, 2}, {3, 1}}));
 

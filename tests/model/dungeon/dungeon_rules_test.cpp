@@ -2,8 +2,8 @@
 #include "model/dungeon/condition.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/dungeon/stage_utils.h"
-#include "proto/records/pet.h"
 #include "proto/records/hero.h"
+#include "proto/records/pet.h"
 
 namespace {
 
@@ -22,10 +22,11 @@ protected:
 };
 
 TEST_F(DungeonRulesTest, AreasEndAtTheirBossAndSkipTheLayerAfterIt) {
-    provideSheet("abyss", "id,layer,level,entrance,area_id,is_akasa,next,rare,guide_map,map_type\n"
-                          "1,1,1,1,,,,1,1,a\n2,1,1,1,,,,1,,a\n3,1,1,1,,,,0,,a\n4,4,4,1,,,5,1,,a\n5,5,5,,,,,,,a\n"
-                          "6,7,7,1,,1,,1,,a\n7,8,9,,,2,,,,a\n8,10,10,1,1,,,1,,a\n9,11,11,1,,,,1,,a\n10,12,12,1,,,,1,,a\n"
-                          "11,20,20,1,2,,,1,,a\n");
+    provideSheet("abyss",
+                 "id,layer,level,entrance,area_id,is_akasa,next,rare,guide_map,map_type\n"
+                 "1,1,1,1,,,,1,1,a\n2,1,1,1,,,,1,,a\n3,1,1,1,,,,0,,a\n4,4,4,1,,,5,1,,a\n5,5,5,,,,,,,a\n"
+                 "6,7,7,1,,1,,1,,a\n7,8,9,,,2,,,,a\n8,10,10,1,1,,,1,,a\n9,11,11,1,,,,1,,a\n10,12,12,1,,,,1,,a\n"
+                 "11,20,20,1,2,,,1,,a\n");
     EXPECT_EQ(getLayerArea(10)->csv.id(), 1);
     EXPECT_FALSE(getLayerArea(11));
     EXPECT_EQ(getLayerArea(12)->chapterIndex, 2);

@@ -135,10 +135,11 @@ TEST_F(MapEventsTest, LightsFallOffAndPulse) {
 TEST_F(MapEventsTest, ATeleportCarriesThePartyAcrossItsPad) {
     using DungeonEvent::TeleportWay;
     const std::pair<TilePos, TeleportWay> ways[] = {
-        {{0, 10}, {{0, 9}, {0, 12}}},   {{5, 5}, {{5, 4}, {5, 7}}},     {{-5, 5}, {{-4, 5}, {-7, 5}}},
+        {{0, 10}, {{0, 9}, {0, 12}}},     {{5, 5}, {{5, 4}, {5, 7}}},    {{-5, 5}, {{-4, 5}, {-7, 5}}},
         {{-5, -5}, {{-5, -4}, {-5, -7}}}, {{5, -5}, {{4, -5}, {7, -5}}},
     };
-    for (const auto& [pad, way] : ways) EXPECT_EQ(DungeonEvent::wayBetween({0, 0}, pad, 3), way) << pad.x << ',' << pad.y;
+    for (const auto& [pad, way] : ways)
+        EXPECT_EQ(DungeonEvent::wayBetween({0, 0}, pad, 3), way) << pad.x << ',' << pad.y;
 
     link({add("teleport", 8, 8), add("teleport", 8, 18, "mode=2")});
     add("teleport", 7, 8);
