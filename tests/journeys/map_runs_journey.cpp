@@ -39,7 +39,7 @@ constexpr char kMonsters[] = R"(id,class,difficulty_value,model,speed,rare,drop_
 )";
 
 /// Plays runs against the stand-in, on a bare map in place of the map scene. Fights are reported, not fought.
-class DungeonRunJourney : public GameFixture {
+class MapJourneyRuns : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -143,7 +143,7 @@ protected:
     Ref<Map> map;
 };
 
-TEST_F(DungeonRunJourney, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
+TEST_F(MapJourneyRuns, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
     enterLayer(2);
     const auto before = survey();
     const MapEventRef pack = getEventByTagOne("monster");
@@ -186,7 +186,7 @@ TEST_F(DungeonRunJourney, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
     EXPECT_EQ(DungeonState::getCorpseTop().size(), 1);
 }
 
-TEST_F(DungeonRunJourney, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
+TEST_F(MapJourneyRuns, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
     enterLayer(1);
     const MapEventRef pack = getEventByTagOne("monster");
     const std::int64_t dropped = goldOf(pack);
@@ -226,7 +226,7 @@ TEST_F(DungeonRunJourney, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
     EXPECT_EQ(result.reward_resource.at(0).num, dropped);
 }
 
-TEST_F(DungeonRunJourney, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
+TEST_F(MapJourneyRuns, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
     enterLayer(4);
     EXPECT_FALSE(packOf(getEventByTagArray("monster").back()).empty());
     EXPECT_FALSE(MapEventManager::checkBossKilled());
@@ -266,7 +266,7 @@ TEST_F(DungeonRunJourney, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
     EXPECT_EQ(getShrineData().size(), 1);
 }
 
-TEST_F(DungeonRunJourney, AnAmbushSpringsAndItsWavesComeOntoTheField) {
+TEST_F(MapJourneyRuns, AnAmbushSpringsAndItsWavesComeOntoTheField) {
     enterLayer(1);
     const MapEventRef room = getEventByTagOne("monster");
     for (const auto& monster : packOf(room)) monster->removeFromParent();
@@ -298,7 +298,7 @@ TEST_F(DungeonRunJourney, AnAmbushSpringsAndItsWavesComeOntoTheField) {
     EXPECT_FALSE(MapEventManager::prepareNextWave({group}));
 }
 
-TEST_F(DungeonRunJourney, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
+TEST_F(MapJourneyRuns, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     enterLayer(4);
     const int chest = getEventByTagOne("gather")->index;
     proto::eventLoot loot;
@@ -323,7 +323,7 @@ TEST_F(DungeonRunJourney, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     EXPECT_FALSE(InfoBag::getEquipIndex(piece));
 }
 
-TEST_F(DungeonRunJourney, AShrineIsExplainedAndCanBeGivenUp) {
+TEST_F(MapJourneyRuns, AShrineIsExplainedAndCanBeGivenUp) {
     enterLayer(1);
     getShrine(getEventByTagOne("shrine")->index, {});
     frames(3);
@@ -348,7 +348,37 @@ TEST_F(DungeonRunJourney, AShrineIsExplainedAndCanBeGivenUp) {
     EXPECT_TRUE(standin::openRun(account()).run->shrine.empty());
 }
 
-TEST_F(DungeonRunJourney, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {
+TEST_F(MapJourneyRuns, AStageHasItsOwnGapAndIsHandedInOnceItIsClear) {
+    logIn();
+    enterStage(standin::startStage(account(), 1));
+    showMapOfRun();
+    goTo(getEventByTagOne("monster"));
+    forgetRequests();
+    jumpToEnter();
+    ASSERT_TRUE(waitUntil([] { return !Player::current->isGoDirectionLocked(); }));
+    frames(3);
+    EXPECT_EQ(Player::current->tile, MapEventManager::getEventCenterTile(getEventByTagOne("enter")));
+    EXPECT_FALSE(requests<proto::dungeon_state>().at(0).abyss_layer.has());
+
+    makeGapMaps(
+        {.gap_id = "2", .gap_map_seeds = std::vector<std::int64_t>{77}, .gap_events = R"([{"1": {"fin": 2}}])"});
+    EXPECT_EQ(getMapName(1), "#crypt");
+    EXPECT_EQ(getEventInfo(1)->fin, 2);
+    clearGap();
+    EXPECT_EQ(getEventInfo(1)->fin, 0);
+
+    std::size_t rewards = 0;
+    const auto handIn = [&] {
+        finishStage([&](const auto& reply) { rewards = reply.rewards.size(); });
+        frames(3);
+        return rewards;
+    };
+    EXPECT_EQ(handIn(), 0);
+    for (const MapEventRef& pack : getEventByTagArray("monster")) beat(pack);
+    EXPECT_GT(handIn(), 0);
+}
+
+TEST_F(MapJourneyRuns, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {
     enterLayer(1);
     proto::dungeonRun broken = standin::openRun(account()).run;
     broken.events = "[{";
