@@ -19,7 +19,7 @@ endif()
 if(TORCHWAY_CHECKED)
     set(sanitizers -fsanitize=address,undefined -fno-sanitize=vptr,function -fno-sanitize-recover=all)
     list(APPEND TORCHWAY_FLAGS ${sanitizers} -gline-tables-only -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
-    add_link_options(${sanitizers})
+    add_link_options(${sanitizers} -no-pie) # every test is a process, and relocating takes longer than most tests
     set(TORCHWAY_LEVEL -O0)     # most code is compiled far more often than it is run
     set(TORCHWAY_HOT_LEVEL -O1) # pixels, codecs and the scene graph are not
 else()
