@@ -11,6 +11,7 @@
 #include "world/map/map_frame_manager.h"
 
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -45,6 +46,7 @@ void muster(int monsters) {
 
 void battle(benchmark::State& state, int monsters) {
     engine::files::setSearchPaths({paths::pack(), paths::pack() + "/res"});
+    engine::files::setWritableFolder((std::filesystem::temp_directory_path() / "torchway-bench").string());
     CombatAttr::init();
     const MapSwitch offScreenToo(Map::walkOnVislble, false);
     const auto scene = make<engine::Scene>();

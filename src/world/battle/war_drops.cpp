@@ -10,6 +10,7 @@
 #include "world/battle/war_internal.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
+#include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
@@ -145,6 +146,14 @@ void onItemGone() {
     if (--flyOut.flying == 0 && flyOut.queue.empty()) notify::dispatch("battle_over_drop_complete");
 }
 
+void fadeAway(const Ref<DropItem>& item) {
+    item->getEffectGen()->zmove(kFadeFrames, item->z + kFadeRise, engine::Ease::OutSine);
+    item->getEffectGen()->fadeTo(kFadeFrames, 0, engine::Ease::InSine, [item] {
+        item->removeFromParent();
+        onItemGone();
+    });
+}
+
 void flyOutLoop(const Tick& tick) {
     if (flyOut.wait > 0) flyOut.wait -= tick.passed;
     if (flyOut.wait > 0) return;
@@ -157,7 +166,7 @@ void flyOutLoop(const Tick& tick) {
     if (item->dropType == DropType::ITEM) {
         item->flyToResource(onItemGone);
     } else {
-        item->fadeUp(onItemGone, kFadeFrames, kFadeFrames, kFadeRise, engine::Ease::OutSine);
+        fadeAway(item);
     }
     item->addFlyEffect();
 }

@@ -1,6 +1,8 @@
 #include "driver/sparring_fixture.h"
+#include "model/drop/reward_info.h"
 #include "runtime/notify.h"
 #include "runtime/random.h"
+#include "world/clip/drop_item.h"
 
 namespace {
 
@@ -100,6 +102,32 @@ TEST_F(WarMachineTest, LootLandsOnEverFartherTiles) {
     EXPECT_EQ(tagsOf({landed.begin(), landed.begin() + 3}), "5_5 5_4 5_6");
     EXPECT_EQ(TileSet(landed).size(), landed.size());
     EXPECT_FALSE(TileSet(landed).contains(tile(9, 8)));
+}
+
+TEST_F(WarMachineTest, AFlyOutThatItsSceneCutsShortDoesNotHoldUpTheNext) {
+    constexpr int kGold = 100100;
+    const auto flyThree = [this] {
+        std::vector<Ref<DropItem>> items;
+        for (int i = 0; i < 3; ++i) {
+            const auto item = items.emplace_back(make<DropItem>());
+            item->setDrop({DropType::ITEM, ItemCount{kGold, 1}});
+            item->display(map, 500, 500);
+            WarMachine::addDropItem(item);
+        }
+        for (; !items.empty(); items.pop_back())
+            EXPECT_EQ(WarMachine::removeDropItem(DropType::ITEM, kGold), items.back());
+        EXPECT_FALSE(WarMachine::removeDropItem(DropType::ITEM, kGold));
+    };
+    flyThree();
+    frames(2);
+    Looper::clear();
+    openField();
+
+    int completions = 0;
+    notify::safeRegister(map.get(), "battle_over_drop_complete", [&] { ++completions; });
+    flyThree();
+    wait(3);
+    EXPECT_EQ(completions, 1);
 }
 
 }
