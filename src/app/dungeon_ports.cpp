@@ -1,29 +1,30 @@
-#include "base/not_built.h"
 #include "model/dungeon/ports.h"
 #include "runtime/host_bridge.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "world/map/map.h"
 
 namespace dungeon::ports {
 
 std::string currentMap() {
-    return Map::current ? Map::current->mapName : "";
+    // A map that is shown without the map scene has no entry.
+    if (DungeonScene::currentMap.empty() && Map::current) return Map::current->mapName;
+    return DungeonScene::currentMap;
 }
 
 bool isInHome() {
-    NOT_BUILT("DungeonScene: its enter info");
-    return false;
+    return DungeonScene::enterInfo.has("isHome");
 }
 
-void enterMap(const std::string&, const Value&) {
-    NOT_BUILT("DungeonScene::enterMap");
+void enterMap(const std::string& name, const Value& enterInfo) {
+    DungeonScene::enterMap(DungeonScene::ENTER_TYPE::NEW, name, enterInfo);
 }
 
 void enterDungeon(const proto::dungeonRun&) {
-    NOT_BUILT("DungeonScene::enterDungeon");
+    DungeonScene::enterDungeon();
 }
 
-void reenterDungeon(const proto::dungeonRun&, const std::optional<InfoDungeon::OnlineData>&) {
-    NOT_BUILT("DungeonScene::enterDungeon");
+void reenterDungeon(const proto::dungeonRun&, const std::optional<InfoDungeon::OnlineData>& onlineData) {
+    DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::RETRY, onlineData);
 }
 
 void endApplication() {

@@ -1,19 +1,19 @@
-#include "base/not_built.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/hud_links.h"
 #include "view/login/ports.h"
 
 namespace login::ports {
 
 bool hasEnteredMap() {
-    NOT_BUILT("DungeonScene::currentMap");
-    return false;
+    return !DungeonScene::currentMap.empty();
 }
 
 void enterRecoveredRun(const proto::dungeonRun&) {
-    NOT_BUILT("DungeonScene::enterDungeon, with ENTER_TYPE RECOVER");
+    DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::RECOVER);
 }
 
-void showVersionResult(const proto::dungeonResult&) {
-    NOT_BUILT("FRAME_dungeon_result::open, with OPEN_TYPE VERSION");
+void showVersionResult(const proto::dungeonResult& reply) {
+    HudLinks::openVersionResult(reply);
 }
 
 }

@@ -8,8 +8,11 @@
 #include "runtime/config.h"
 #include "runtime/global.h"
 #include "runtime/resources.h"
+#include "standin/hero.h"
 #include "standin/login.h"
 #include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "world/unit/player.h"
 
 namespace {
 
@@ -71,6 +74,37 @@ void GameFixture::logIn() {
     global.loginLoadOver = true;
     global.loginFrameOver = true;
     forgetRequests();
+}
+
+void GameFixture::hireParty(int level) {
+    for (const int job : {100020, 100030, 100040}) {
+        proto::heroInfo hero = standin::rollHero(account(), 1);
+        while (hero.base_id != job) hero = standin::rollHero(account(), 1);
+        hero.level = level;
+        standin::addHero(account(), hero);
+    }
+}
+
+void GameFixture::standInCamp() {
+    if (standin::teamOf(account()).empty()) hireParty();
+    logIn();
+    InfoDungeon::enterCamp();
+    awaitParty();
+}
+
+void GameFixture::standInAbyss(int layer) {
+    if (!DungeonScene::running()) standInCamp();
+    InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = layer}, [] { DungeonScene::enterDungeon(); });
+    awaitParty();
+}
+
+void GameFixture::awaitParty() {
+    const Ref<DungeonScene> before = DungeonScene::running();
+    const bool isThere = waitUntil([&] {
+        const bool isNewMap = DungeonScene::running() && DungeonScene::running() != before && !Transition::exists();
+        return isNewMap && Player::current && !Player::current->isGoDirectionLocked();
+    });
+    if (!isThere) fail("the party did not arrive; the scene is {}", MyApp::sceneName());
 }
 
 void GameFixture::reload() {

@@ -18,6 +18,13 @@ public:
     /// Loads every model again, after the test has changed the account.
     void reload();
 
+    /// Gives the account a warrior, a ranger and a mage of that level, before the login.
+    void hireParty(int level = 1);
+    /// Logs in, with a party unless the account has one, and waits until it stands in the camp.
+    void standInCamp();
+    /// From the camp into that layer of the abyss, without the screens between. The account must have reached it.
+    void standInAbyss(int layer = 1);
+
     /// Starts the application as the hot update does, and waits for its first scene.
     void launch();
     /// Waits until the scene of that name runs and its curtain has opened.
@@ -35,5 +42,6 @@ protected:
     std::string userId = "tester";
 
 private:
+    void awaitParty();
     void load(const std::function<void(const Callback<void()>&, const Callback<void()>&)>& start);
 };

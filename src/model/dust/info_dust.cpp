@@ -29,4 +29,24 @@ int getSpeedupLife() {
     return 0;
 }
 
+bool showNav() {
+    NOT_BUILT("InfoDust::showNav");
+    return false;
+}
+
+bool isAboutToBegin() {
+    NOT_BUILT("InfoDust::isAboutToBegin");
+    return false;
+}
+
+bool isAreaReady() {
+    NOT_BUILT("InfoDust::isAreaReady");
+    return false;
+}
+
+int getCurrLevel() {
+    NOT_BUILT("InfoDust::getCurrLevel");
+    return 0;
+}
+
 }

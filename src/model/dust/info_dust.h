@@ -18,4 +18,11 @@ HeroRef cloneSample(const proto::heroInfo& hero);
 Value getDustData();
 int getSpeedupLife();
 
+/// Whether the camp shows the button of the season.
+bool showNav();
+bool isAboutToBegin();
+/// The season's abyss area is finished.
+bool isAreaReady();
+int getCurrLevel();
+
 }

@@ -28,4 +28,8 @@ HarvestResult getHarvestResult(int) {
     return {};
 }
 
+void resetSort() {
+    NOT_BUILT("InfoFarm::resetSort");
+}
+
 }

@@ -24,4 +24,6 @@ bool isHarvestLocked();
 void tryHarvest(int pos);
 HarvestResult getHarvestResult(int pos);
 
+void resetSort();
+
 }

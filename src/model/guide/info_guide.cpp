@@ -18,7 +18,7 @@ Callback<void()> InfoGuide::guideFree(int, const Ref<engine::Node>&, const FreeG
 
 int InfoGuide::getFreeRecord(int) {
     NOT_BUILT("InfoGuide::getFreeRecord");
-    return 0;
+    return 1;
 }
 
 bool InfoGuide::triggerFree(int, bool, Callback<void()>) {
@@ -48,4 +48,23 @@ bool InfoGuide::isAbyssExitGuide() {
 bool InfoGuide::isFin() {
     NOT_BUILT("InfoGuide::isFin");
     return true;
+}
+
+namespace InfoGuide {
+
+Row getCurrent() {
+    NOT_BUILT("InfoGuide::getCurrent");
+    return {};
+}
+
+bool isAfter(int) {
+    NOT_BUILT("InfoGuide::isAfter");
+    return true;
+}
+
+bool isAbyssExitLocked() {
+    NOT_BUILT("InfoGuide::isAbyssExitLocked");
+    return false;
+}
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/row.h"
+
 #include "engine/geometry.h"
 
 #include "base/callback.h"
@@ -39,5 +41,11 @@ void guideFree(int id, engine::Vec2 point, const Ref<engine::Node>& owner, const
 bool isAbyssNextLocked();
 /// Whether the guide about leaving the abyss applies to this layer.
 bool isAbyssExitGuide();
+
+/// The row of "guide" that is due; absent when the chain is done.
+Row getCurrent();
+/// Whether that step has been passed.
+bool isAfter(int id);
+bool isAbyssExitLocked();
 
 }

@@ -22,4 +22,14 @@ void resetMap() {
     NOT_BUILT("InfoHome::resetMap");
 }
 
+bool isSelf() {
+    NOT_BUILT("InfoHome::isSelf");
+    return false;
+}
+
+bool initMusic() {
+    NOT_BUILT("InfoHome::initMusic");
+    return false;
+}
+
 }

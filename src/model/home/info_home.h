@@ -10,4 +10,9 @@ std::optional<int> getCurrentMapItem();
 void enter(int mapItem);
 void resetMap();
 
+/// Whether the home that is shown is the player's own.
+bool isSelf();
+/// Plays the host's music list; false if he has chosen none.
+bool initMusic();
+
 }

@@ -48,4 +48,16 @@ void uploadHeroHp(int, double, bool) {
     NOT_BUILT("OnlineCamp::uploadHeroHp");
 }
 
+void tryEnter() {
+    NOT_BUILT("OnlineCamp::tryEnter");
+}
+
+void tryExit() {
+    NOT_BUILT("OnlineCamp::tryExit");
+}
+
+void summon(int, int) {
+    NOT_BUILT("OnlineCamp::summon");
+}
+
 }

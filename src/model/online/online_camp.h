@@ -24,4 +24,10 @@ void battleOver();
 void dieout();
 void uploadMonsterHp(int mapIndex, int eventIndex, int monsterIndex, double offset);
 
+/// Joins the room of the current map, if the player shows himself to others.
+void tryEnter();
+void tryExit();
+/// Tells the other players of a shared stage where the party came in.
+void summon(int column, int row);
+
 }

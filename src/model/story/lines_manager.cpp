@@ -14,4 +14,9 @@ Line getAfterBattle(int, const std::string&, int, int) {
     return {};
 }
 
+Line getEnterCamp(int, int, int) {
+    NOT_BUILT("LinesManager::getEnterCamp");
+    return {};
+}
+
 }

@@ -15,4 +15,6 @@ struct Line {
 /// Never the line `preID` again.
 Line getAfterBattle(int heroClass, const std::string& mapType, int dungeonLevel, int preID);
 
+Line getEnterCamp(int heroClass, int level, int preID);
+
 }

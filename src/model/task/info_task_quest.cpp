@@ -9,4 +9,8 @@ std::optional<NpcTask> getDataForNPC(int) {
     return {};
 }
 
+void snapshot() {
+    NOT_BUILT("InfoTaskQuest::snapshot");
+}
+
 }

@@ -12,4 +12,7 @@ struct NpcTask {
 
 std::optional<NpcTask> getDataForNPC(int npcID);
 
+/// Settles which characters show a task mark on this map.
+void snapshot();
+
 }

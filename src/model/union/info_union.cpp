@@ -44,3 +44,26 @@ bool InfoUnion::inWarSeason() {
     NOT_BUILT("InfoUnion::inWarSeason");
     return false;
 }
+
+namespace InfoUnion {
+
+bool hasJoinList() {
+    NOT_BUILT("InfoUnion::hasJoinList");
+    return false;
+}
+
+void checkJoinList(Callback<void()>) {
+    NOT_BUILT("InfoUnion::checkJoinList");
+}
+
+IconManager::FlagChoice getUnionIcon() {
+    NOT_BUILT("InfoUnion::getUnionIcon");
+    return {};
+}
+
+bool isWarEnrolling() {
+    NOT_BUILT("InfoUnion::isWarEnrolling");
+    return false;
+}
+
+}

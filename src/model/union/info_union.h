@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/callback.h"
+
+#include "runtime/icon_manager.h"
+
 #include <cstdint>
 
 namespace InfoBuilding {
@@ -20,5 +24,13 @@ InfoBuilding::Rows getBuildingData(int tag);
 std::int64_t getResourceNum(int itemID);
 /// From the guild war's enrolment to the end of its wait.
 bool inWarSeason();
+
+/// Whether join requests wait that the player may ratify.
+bool hasJoinList();
+/// Reloads them, for a player who may.
+void checkJoinList(Callback<void()> onLoaded);
+IconManager::FlagChoice getUnionIcon();
+/// Whether the guild war's season is at the step ENROLL.
+bool isWarEnrolling();
 
 }

@@ -1,10 +1,11 @@
 #include "base/not_built.h"
+#include "view/hud/map_hud.h"
 #include "world/map/ports.h"
 
 namespace ports {
 
-void showMapHud(bool) {
-    NOT_BUILT("FRAME_dungeon::show");
+void showMapHud(bool shown) {
+    if (MapHud::current) MapHud::current->setVisible(shown);
 }
 
 std::optional<std::string> npcOpeningLine(const ClipOnMap&) {
@@ -13,7 +14,7 @@ std::optional<std::string> npcOpeningLine(const ClipOnMap&) {
 }
 
 void onBattleReady() {
-    NOT_BUILT("FRAME_dungeon::onBattleReady");
+    if (MapHud::current) MapHud::current->onBattleReady();
 }
 
 void dimMapHud(bool) {

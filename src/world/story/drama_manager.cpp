@@ -30,4 +30,8 @@ void clearOnRetry() {
     NOT_BUILT("DramaManager::clearOnRetry");
 }
 
+void recover() {
+    NOT_BUILT("DramaManager::recover");
+}
+
 }

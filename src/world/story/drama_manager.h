@@ -23,4 +23,7 @@ bool isBranch();
 void setFreeze(bool on, const std::string& tag = "_default");
 void clearOnRetry();
 
+/// Runs the first queued recovery step, if there is one.
+void recover();
+
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+/// The weekly wave challenge.
+namespace InfoCore {
+
+void battleStart();
+
+}

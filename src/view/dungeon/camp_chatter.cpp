@@ -1,0 +1,68 @@
+#include "model/hero/info_hero.h"
+#include "model/story/lines_manager.h"
+#include "runtime/looper.h"
+#include "runtime/notify.h"
+#include "runtime/random.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "world/unit/team_manager.h"
+
+namespace {
+
+struct Wait {
+    int least;
+    int most;
+
+    int draw() const { return Unseeded::nextInt(least, most); }
+};
+
+constexpr Wait kFirstWait{160, 200};
+constexpr Wait kPartyWait{360, 480};
+constexpr Wait kAloneWait{480, 600};
+
+struct {
+    int framesLeft = 0;
+    std::optional<std::size_t> lastSpeaker;
+    int lastLine = 0;
+    HandlerId stopHandler = 0;
+} chatter;
+
+Ref<Hero> nextSpeaker() {
+    const std::vector<Ref<Hero>> party = TeamManager::getTeam();
+    if (party.size() < 2) {
+        chatter.framesLeft = kAloneWait.draw();
+        return party.empty() ? nullptr : party.front();
+    }
+    std::vector<std::size_t> positions = Random::randomIndices(party.size());
+    std::erase(positions, chatter.lastSpeaker);
+    chatter.lastSpeaker = positions.front();
+    chatter.framesLeft = kPartyWait.draw();
+    return party[positions.front()];
+}
+
+void chat(const Tick& tick) {
+    if (chatter.framesLeft > 0) {
+        chatter.framesLeft -= tick.sharp;
+        return;
+    }
+    const Ref<Hero> speaker = nextSpeaker();
+    if (!speaker || !speaker->info) return;
+    const int heroClass = InfoHero::getJob(*speaker->info).integer("class");
+    const auto line = LinesManager::getEnterCamp(heroClass, InfoDungeon::getAbyssMaxLevel(), chatter.lastLine);
+    if (!line.row) return;
+    chatter.lastLine = line.row.id();
+    speaker->say(line.row.text("text"), line.time);
+}
+
+}
+
+void DungeonScene::startChat() {
+    if (!Player::current) return;
+    chatter.framesLeft = kFirstWait.draw();
+    Looper::startLoop(&chatter, chat);
+    chatter.stopHandler = notify::safeRegister(Player::current.lock().get(), "player_go_start", [] { stopChat(); });
+}
+
+void DungeonScene::stopChat() {
+    notify::unregister("player_go_start", std::exchange(chatter.stopHandler, 0));
+    Looper::stopLoop(&chatter, chat);
+}

@@ -1,0 +1,249 @@
+#include "view/dungeon/dungeon_scene.h"
+
+#include "base/not_built.h"
+#include "engine/director.h"
+#include "model/attr/combat_attr.h"
+#include "model/core/info_core.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/stage_utils.h"
+#include "model/equip/info_equip.h"
+#include "model/online/online_camp.h"
+#include "model/task/info_task_quest.h"
+#include "runtime/app.h"
+#include "runtime/global.h"
+#include "runtime/sound.h"
+#include "ui/pop_manager.h"
+#include "ui/transition.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/hud_links.h"
+#include "world/battle/modao.h"
+#include "world/map/dungeon_event.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_focus.h"
+#include "world/story/drama_manager.h"
+#include "world/unit/team_manager.h"
+
+using ENTER_TYPE = DungeonScene::ENTER_TYPE;
+using TeamManager::TrainInfo;
+
+namespace {
+
+constexpr double kCurtainSeconds = 1;
+constexpr double kCampArrivalZoom = 1.2;
+constexpr double kCampArrivalFrames = 60;
+
+/// Where the party left the camp. It is not stored: after a restart the party stands at the entrance.
+std::optional<TrainInfo> camp_train_info;
+
+std::string mapToLoad() {
+    const ENTER_TYPE type = DungeonScene::enterType;
+    if (type == ENTER_TYPE::CORE) InfoDungeon::setType(InfoDungeon::TYPE::CORE);
+    const std::optional<int> savedIndex = DungeonState::getCurrentState().map_index;
+    if (type == ENTER_TYPE::DRAMA_BRANCH || type == ENTER_TYPE::CORE || !savedIndex || !InfoDungeon::inDungeon()) {
+        return DungeonScene::currentMap;
+    }
+    InfoDungeon::setMapIndex(*savedIndex);
+    return InfoDungeon::getMapName(*savedIndex);
+}
+
+std::optional<TrainInfo> savedPosition() {
+    if (InfoDungeon::isCamp()) return camp_train_info;
+    const bool isResumed =
+        DungeonScene::enterType == ENTER_TYPE::RECOVER || DungeonScene::enterType == ENTER_TYPE::RETRY;
+    const auto& stance = DungeonState::getCurrentState().train_info;
+    if (InfoDungeon::isHome() || !isResumed || !stance) return std::nullopt;
+    return TrainInfo{.x = stance->x, .y = stance->y, .angle = stance->angle, .d = stance->d};
+}
+
+TeamManager::EnterInfo entrance() {
+    const Value& info = DungeonScene::enterInfo;
+    const auto coordinate = [&](const char* key) {
+        return info.has(key) ? std::optional<int>(info[key].integer()) : std::nullopt;
+    };
+    return {.tag = info["tag"].text(), .x = coordinate("x"), .y = coordinate("y")};
+}
+
+std::string summonsIndex() {
+    const auto& summons = DungeonScene::onlineData;
+    return summons && summons->details.has("index") ? std::to_string(summons->details["index"].integer()) : "";
+}
+
+bool isWatching() {
+    return OnlineCamp::isOnlineStage() && InfoDungeon::idDeadout();
+}
+
+void lookAt(MapPoint point) {
+    Map::current->setFov(point.x, point.y, true);
+    Map::current->scrollTo(point.x, point.y, true);
+}
+
+/// An absent HUD leaves none current.
+void showHud(const Ref<MapHud>& hud) {
+    if (const auto shown = MapHud::current.lock()) {
+        shown->out();
+        shown->setVisible(false);
+    }
+    MapHud::current = hud;
+    if (!hud) return;
+    hud->ready();
+    hud->setVisible(true);
+    if (global.hideui) hud->setOpacity(0);
+}
+
+}
+
+void DungeonScene::enterMap(ENTER_TYPE type, const std::string& mapName, const Value& info, const OnlineData& summons) {
+    HudLinks::closeMapScreens();
+    if (InfoDungeon::inDungeon()) {
+        const std::vector<std::string> maps = InfoDungeon::getMaps();
+        const auto found = std::ranges::find(maps, mapName);
+        InfoDungeon::setMapIndex(found == maps.end() ? 1 : static_cast<int>(found - maps.begin()) + 1);
+    }
+    enterType = type;
+    currentMap = mapName;
+    enterInfo = info;
+    onlineData = summons;
+    MyApp::enterScene("DungeonScene");
+}
+
+void DungeonScene::enterDungeon(ENTER_TYPE type, const OnlineData& summons) {
+    // Entering a map records it as the run's, so a resumed run must name the one that it was on.
+    const int savedIndex = DungeonState::getCurrentState().map_index.value_or(1);
+    const std::string savedMap = type == ENTER_TYPE::NEW ? "" : InfoDungeon::getMapName(savedIndex);
+    enterMap(type, savedMap.empty() ? InfoDungeon::getMapName(1) : savedMap, {}, summons);
+}
+
+Ref<DungeonScene> DungeonScene::running() {
+    return engine::Director::runningScene().as<DungeonScene>();
+}
+
+void DungeonScene::onEnter() {
+    MyApp::onSceneEnter(*this, false, kCurtainSeconds);
+    init();
+}
+
+void DungeonScene::onExit() {
+    if (const auto player = Player::current.lock(); player && initIsCamp_) {
+        camp_train_info = {.x = player->x, .y = player->y, .angle = player->angle, .train = player->getTrainPoints()};
+    }
+    stopChat();
+    OnlineCamp::tryExit();
+    Player::current = {};
+    MapHud::current = {};
+    FRAME_dungeon::instance = {};
+    Map::current = {};
+    MyApp::onSceneExit();
+}
+
+void DungeonScene::init() {
+    if (InfoDungeon::inDungeon()) CombatAttr::setAttrLevel(InfoDungeon::getLevel());
+    InfoTaskQuest::snapshot();
+    initMap();
+    notify::safeRegister(this, Map::kBattleStateChange, [this](bool inBattle) { onBattleStateChange(inBattle); });
+    Modao::current = make<Modao>();
+    initUnits();
+    initHuds();
+
+    if (InfoDungeon::isCamp()) {
+        startChat();
+        Map::current->setViewZoom(kCampArrivalZoom);
+        Map::current->tweenViewZoom(1, kCampArrivalFrames);
+    }
+    const Transition::Title& title = Transition::getTitle();
+    if (!global.hideui && !Map::current->name.empty() && !title.title.empty()) {
+        HudLinks::openMapName(title.title, title.subtitle);
+    }
+    initOnline();
+    initWeather();
+    recoverLight();
+    observerPosition_.reset();
+    DramaManager::recover();
+    if (enterType == ENTER_TYPE::CORE) {
+        InfoCore::battleStart();
+        enterBattle();
+    }
+}
+
+void DungeonScene::initMap() {
+    const auto map = add<Map>();
+    map->setGamma(Sound::getGamma());
+    Map::current = map;
+    map->load(mapToLoad());
+    MapEventManager::setTileTriggerListener(DungeonEvent::onMapTrigger);
+    if (const MapEventRef enter = MapEventManager::getEventByTagOne("enter")) {
+        MapUtils::markSafe(*enter);
+        // A player who has no hero yet has no unit for the view to follow.
+        if (InfoDungeon::isCamp()) lookAt(MapEventManager::getEventCenter(enter));
+    }
+}
+
+void DungeonScene::initUnits(bool noEnterAction, const std::string& fixedEnter) {
+    const std::optional<int> fixedTeam = InfoDungeon::isFixedTeam() ? InfoDungeon::getFixedTeam() : std::nullopt;
+    if (fixedTeam) StageUtils::initFixed(*fixedTeam);
+
+    const std::optional<TrainInfo> saved = savedPosition();
+    if (isWatching()) {
+        if (saved) observerPosition_ = MapPoint{saved->x, saved->y};
+    } else {
+        if (InfoDungeon::inGap()) {
+            TeamManager::createUnitsOnMap(entrance(), noEnterAction);
+        } else if (saved && !fixedTeam) {
+            TeamManager::createUnitsOnRecover(*saved);
+        } else {
+            TeamManager::createUnitsOnMap(entrance(), noEnterAction, fixedEnter, summonsIndex());
+        }
+        TeamManager::refreshTeamSneak();
+    }
+
+    initIsCamp_ = InfoDungeon::isCamp();
+    NOT_BUILT("InfoDungeon::addRelicAll");
+    if (Player::current) Player::current->checkNearNpc();
+    InfoEquip::checkEquipDuplicated();
+}
+
+void DungeonScene::initHuds() {
+    adventureUI = add<FRAME_dungeon>();
+    adventureUI->setVisible(false);
+    NOT_BUILT("FRAME_dungeon_battle: add it, hidden, as battleUI");
+    if (InfoDungeon::getAbyssMaxLayer() > 0) NOT_BUILT("FRAME_main_bard: add it at depth 1, as main_bard");
+
+    if (enterType != ENTER_TYPE::CORE) isBattle ? enterBattle() : enterAdventure();
+    if (isWatching()) openOpMode();
+    const bool isStage = InfoDungeon::getType() == InfoDungeon::TYPE::STAGE;
+    if (isStage && InfoDungeon::getStage().type == InfoDungeon::STAGE_TYPE::NARAKA_PREPARE) {
+        adventureUI->openNarakaPrepare();
+    }
+}
+
+void DungeonScene::initOnline() {
+    const Ref<Player> player = Player::current.lock();
+    if (OnlineCamp::isOnline() && player) {
+        for (const char* event : {"reconn_succ", "main_guide_fin"}) {
+            notify::safeRegister(player.get(), event, [] { OnlineCamp::tryEnter(); });
+        }
+        return OnlineCamp::tryEnter();
+    }
+    if (!onlineData || (!player && !observerPosition_)) return;
+    const Ref<Tile> tile = player ? player->tile : Map::current->mapToTile(*observerPosition_);
+    if (tile) OnlineCamp::summon(tile->x, tile->y);
+}
+
+void DungeonScene::onBattleStateChange(bool inBattle) {
+    isBattle = inBattle;
+    if (!inBattle) return enterAdventure();
+    PopManager::closeAll();
+    enterBattle();
+}
+
+void DungeonScene::enterAdventure() {
+    showHud(adventureUI);
+}
+
+void DungeonScene::enterBattle() {
+    showHud(battleUI);
+}
+
+void DungeonScene::openOpMode() {
+    adventureUI->openOpMode();
+    if (observerPosition_) lookAt(*observerPosition_);
+}

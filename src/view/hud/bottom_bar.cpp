@@ -1,0 +1,212 @@
+#include "view/hud/bottom_bar.h"
+
+#include "base/not_built.h"
+#include "model/building/info_building.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/dust/info_dust.h"
+#include "model/guide/info_guide.h"
+#include "model/home/info_home.h"
+#include "model/maruka/info_maruka.h"
+#include "model/params/info_params.h"
+#include "model/pet/info_pet.h"
+#include "model/union/info_union.h"
+#include "model/user/info_function.h"
+#include "runtime/localization.h"
+#include "runtime/looper.h"
+#include "runtime/manager_info.h"
+#include "runtime/sound.h"
+#include "ui/alert.h"
+#include "ui/animation.h"
+#include "ui/pop_mask.h"
+#include "view/common/union_flag.h"
+#include "view/hud/hud_links.h"
+#include "view/hud/map_kind.h"
+
+namespace {
+
+constexpr double kButtonStep = 95;
+constexpr int kCaptionDepth = 100;
+constexpr engine::Rect kUnionFlagBox{0, 17, 81, 81};
+constexpr double kDustLift = 12;
+constexpr int kWildFeature = 10110;
+constexpr int kTeamGuideStep = 1030;
+constexpr int kWildGuideStep = 11010;
+constexpr double kWildFadeInFrames = 15;
+constexpr double kWildFadeOutFrames = 30;
+
+struct NavButton {
+    const char* name;
+    bool (*isOpen)();
+};
+
+/// From the right to the left.
+constexpr NavButton kNavButtons[] = {
+    {"maruka", InfoGuide::isFin},
+    {"pet",
+     [] { return InfoBuilding::getBuildingLevel(InfoBuilding::TAG::PET).effective > 0 || !InfoPet::getAll().empty(); }},
+    {"team", [] { return true; }},
+    {"wild", [] { return static_cast<bool>(InfoFunction::checkFuncOpen(kWildFeature)); }},
+    {"paygift", InfoGuide::isFin},
+    {"union", [] { return InfoParams::getValue("union") == 1 && InfoUnion::hasUnion(); }},
+    {"dust", InfoDust::showNav},
+};
+
+void sayGuideComesFirst() {
+    Alert::open(getSrcText("请先完成前序引导"));
+}
+
+void onTeam() {
+    InfoGuide::isFin() || InfoGuide::isAfter(kTeamGuideStep) ? HudLinks::openTeam() : sayGuideComesFirst();
+}
+
+void onWild() {
+    const Row step = InfoGuide::getCurrent();
+    if (step && step.id() < kWildGuideStep) return sayGuideComesFirst();
+    Sound::playMusic("overworld");
+    const auto onCovered = [] {
+        HudLinks::openWild();
+        POP_mask::open(kWildFadeOutFrames, 0);
+    };
+    POP_mask::open(kWildFadeInFrames, 255, {.onComplete = onCovered});
+}
+
+void onPetFeed() {
+    InfoParams::getValue("home_pet") == 1 ? HudLinks::openPetFeed() : Alert::open(getSrcText("功能尚未开放"));
+}
+
+}
+
+std::string BottomBar::getBottomUiName() {
+    if (InfoDungeon::isCamp()) return "frame_dungeon_nav_camp";
+    if (InfoDungeon::isHome()) return InfoHome::isSelf() ? "frame_dungeon_nav_home" : "frame_dungeon_nav_visit";
+    if (InfoUnion::inMap()) return "frame_dungeon_nav_union";
+    if (InfoDungeon::inDungeonSafe()) return "frame_dungeon_nav_dust_prepare";
+    return InfoDungeon::inDust() ? "frame_dungeon_nav_dust" : "frame_dungeon_nav_dungeon";
+}
+
+void BottomBar::initUI() {
+    if (MapKind::isPeaceful()) {
+        initMaruka();
+        button("bt_emoji", HudLinks::openEmoji);
+        return MapKind::isHub() ? initHub() : initHome();
+    }
+    button("bt_bag", HudLinks::openBag);
+    if (InfoDungeon::inDust()) button("bt_dust_team", HudLinks::openDustTeam);
+}
+
+void BottomBar::initMaruka() {
+    button("bt_maruka", HudLinks::openMaruka);
+    ManagerInfo::onDataChange(this, {"achieve", "likes", "travel", "arena", "tower", "naraka", "kanban"},
+                              [this] { refreshMaruka(); });
+    refreshMaruka();
+}
+
+void BottomBar::initHub() {
+    button("bt_paygift", HudLinks::openPaygift);
+    button("bt_team", onTeam);
+    button("bt_pet", HudLinks::openPetTeam);
+    button("bt_union", HudLinks::openUnion);
+    if (InfoDungeon::isCamp()) {
+        button("bt_wild", onWild);
+        button("bt_dust", HudLinks::openDust);
+    }
+    refreshPaygift();
+    refreshUnion();
+    refreshNavButtons();
+    ManagerInfo::onDataChange(this, {"paygift", "main_guide"}, [this] { refreshPaygift(); });
+    ManagerInfo::onDataChange(this, {"union_answer", "union"}, [this] { refreshUnion(); });
+    ManagerInfo::onDataChange(this, {"building", "item", "main_guide", "pet", "dust", "union", "params"},
+                              [this] { refreshNavButtons(); });
+    if (!InfoDungeon::inDungeonSafe()) return;
+
+    button("bt_pass", HudLinks::openDustPass);
+    const double lift = ScreenFit::of(BIG_TYPE::BOTTOM).gainedHeight;
+    for (const char* tag : {"bt_pass", "redot_pass"}) component(tag)->setPos({}, component(tag)->y + lift);
+    refreshDustButtons();
+    ManagerInfo::onDataChange(this, {"dust", "dust_achieve", "dust_pass", "dust_attr_manual"},
+                              [this] { refreshDustButtons(); });
+}
+
+void BottomBar::initHome() {
+    bottomX = component("bt_emoji")->x - component("bt_emoji")->width / 2;
+    if (!InfoHome::isSelf()) return;
+    button("bt_device", HudLinks::openHomeDevices);
+    button("bt_manager", HudLinks::openHomeManager);
+    button("bt_home_shop", HudLinks::openHomeShop);
+    button("bt_pet_feed", onPetFeed);
+}
+
+void BottomBar::refreshNavButtons() {
+    // The first button never moves, so it marks the end of the row.
+    double nextX = component("bt_maruka")->x;
+    for (const auto& [name, isOpen] : kNavButtons) {
+        const auto navButton = getComponentByTag<UIComponent>(std::string("bt_") + name);
+        if (!navButton) continue;
+        navButton->setVisible(isOpen());
+        if (!navButton->isVisible()) continue;
+        if (const auto redot = getComponentByTag<UIComponent>(std::string("redot_") + name)) {
+            redot->setPos(redot->x + nextX - navButton->x, {});
+        }
+        navButton->setPos(nextX, {});
+        nextX -= kButtonStep;
+    }
+    const auto emoji = component("bt_emoji");
+    bottomX = nextX + component("bt_maruka")->width - emoji->width;
+    emoji->setPos(bottomX, {});
+
+    dressUnionButton();
+    if (hasComponent("bt_dust")) dressDustButton();
+    refreshMaruka();
+    refreshBardPosition();
+}
+
+void BottomBar::dressUnionButton() {
+    const auto guild = component("bt_union");
+    auto banner = getComponentByTag<UnionFlag>("union_flag");
+    if (!guild->isVisible()) return removeComponentByTag("union_flag");
+    if (!banner) {
+        guild->resetLabel({}, kCaptionDepth);
+        banner = guild->add<UnionFlag>(kUnionFlagBox);
+        setComponentToTag("union_flag", banner);
+    }
+    banner->setFlag(InfoUnion::getUnionIcon());
+}
+
+void BottomBar::dressDustButton() {
+    const auto dust = component("bt_dust");
+    auto swirl = getComponentByTag<Animation>("ui_dust");
+    if (!dust->isVisible()) return removeComponentByTag("ui_dust");
+    if (!swirl) {
+        dust->resetLabel({}, kCaptionDepth);
+        swirl = dust->add<Animation>();
+        swirl->load("ui_dust");
+        swirl->setLooper(Looper::core());
+        swirl->setPosition(dust->width / 2, dust->height / 2 + kDustLift);
+        setComponentToTag("ui_dust", swirl);
+    }
+    swirl->setAction(InfoDust::isAboutToBegin() || !InfoDust::isAreaReady() ? "idle" : "opened");
+}
+
+void BottomBar::refreshBardPosition() const {
+    NOT_BUILT("FRAME_main_bard::refreshPosition, with bottomX and the height 0");
+}
+
+void BottomBar::refreshUnion() {
+    show("redot_union", InfoUnion::hasJoinList());
+}
+
+void BottomBar::refreshPaygift() {
+    hide("redot_paygift");
+}
+
+void BottomBar::refreshMaruka() {
+    show("redot_maruka", InfoGuide::isFin() && InfoMaruka::countRedot() > 0);
+    const auto [done, total] = InfoMaruka::getDailyProgress();
+    if (!InfoGuide::isFin() || total == 0) return removeLabelOnFlag("flag_maruka");
+    replaceLabelOnFlag("flag_maruka", {std::min(done, total), total},
+                       done >= total ? LabelStyle{.color = Style::enableColor} : LabelStyle{});
+}
+
+void BottomBar::refreshDustButtons() {
+    show("redot_pass", HudLinks::hasDustPassReward());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/ui_base.h"
+
+class FRAME_main_head;
+
+/// What lies over a map: the HUD for walking, or that for a battle. The scene shows one at a time.
+class MapHud : public UI_base {
+public:
+    using UI_base::UI_base;
+
+    /// The one that is shown; absent outside a map scene.
+    static inline Weak<MapHud> current;
+
+    /// It becomes the current one, and it stops being that. Both may come many times.
+    virtual void ready() = 0;
+    virtual void out() = 0;
+    virtual void onBattleReady() {}
+
+    Ref<FRAME_main_head> headUI;
+};

@@ -1,0 +1,165 @@
+#include "view/hud/steering.h"
+
+#include "engine/action.h"
+#include "runtime/global.h"
+#include "runtime/notify.h"
+#include "ui/pop_manager.h"
+#include "ui/ui_layout.h"
+#include "ui/ui_manager.h"
+#include "view/login/pop_conn.h"
+#include "world/map/map.h"
+#include "world/unit/player.h"
+
+#include <numbers>
+
+using namespace engine;
+
+namespace {
+
+enum Direction { kDownLeft = 2, kUpLeft = 4, kUpRight = 6, kDownRight = 8 };
+
+constexpr double kTapThreshold = 10;
+constexpr double kJoystickRadius = 60;
+/// The share of the speed that depends on how far the knob is pushed.
+constexpr double kSpeedAdjust = 0.7;
+constexpr double kFadeSeconds = 0.1;
+constexpr double kSlackOpacity = 100;
+
+std::optional<int> directionOf(Key key) {
+    if (key == keyOf('w')) return kUpRight;
+    if (key == keyOf('a')) return kUpLeft;
+    if (key == keyOf('s')) return kDownLeft;
+    if (key == keyOf('d')) return kDownRight;
+    return std::nullopt;
+}
+
+void go(int direction) {
+    Player::current->goDirection(direction);
+    notify::dispatch("player_go_start");
+}
+
+/// The layout, transparent, with its middle as its anchor.
+Ref<UILayout> makeMark(const std::string& layout) {
+    const auto mark = UIManager::getUI(layout);
+    mark->setContentSize({mark->width, mark->height});
+    mark->setAnchor({0.5, 0.5});
+    mark->setOpacity(0);
+    return mark;
+}
+
+void fadeAway(const Weak<UILayout>& mark) {
+    if (!mark) return;
+    mark->stopAllActions();
+    mark->runAction(action::sequence({action::fadeOut(kFadeSeconds, Ease::OutSine), action::removeSelf()}));
+}
+
+}
+
+int Steering::directionAt(double radians) {
+    constexpr double kHalfTurn = std::numbers::pi;
+    if (radians >= kHalfTurn || radians < -kHalfTurn / 2) return kDownLeft;
+    if (radians < 0) return kDownRight;
+    return radians < kHalfTurn / 2 ? kUpRight : kUpLeft;
+}
+
+void Steering::onTouch(TouchPhase phase, Vec2 point) {
+    POP_conn::clearCount();
+    if (!Player::current) return;
+    if (phase == TouchPhase::Began) return press(point);
+    if (phase == TouchPhase::Moved) return slide(point);
+    release();
+}
+
+void Steering::onKey(const KeyEvent& event) {
+    if (event.key == Key::Space && !event.pressed) return PopManager::closeAll(true);
+    const std::optional<int> direction = directionOf(event.key);
+    if (!direction) return;
+    std::erase(heldKeys_, *direction);
+    if (event.pressed) {
+        heldKeys_.push_back(*direction);
+        touching = true;
+    }
+    if (heldKeys_.empty()) return stopControl();
+    if (Player::current) go(heldKeys_.back());
+}
+
+void Steering::stopControl() {
+    if (!touching || !Player::current) return;
+    touching = false;
+    global.speedPercent = 1;
+    global.freemove ? Player::current->stopFreeDirection(true) : Player::current->stopDirection(true);
+}
+
+void Steering::press(Vec2 point) {
+    removeMarks();
+    touching = true;
+    const Ref<Tile> tile = Map::current->mapToTile(Map::current->screenToMap(point));
+    if (tile && !Player::current->isGoDirectionLocked()) showMarker(*tile);
+    controlV_ = {.start = point, .tapTile = tile};
+}
+
+void Steering::slide(Vec2 point) {
+    if (!touching || !controlV_) return;
+    const Vec2 offset = point - controlV_->start;
+    const bool isLocked = Player::current->isGoDirectionLocked();
+    if (controlV_->isTap && std::hypot(offset.x, offset.y) > kTapThreshold) {
+        controlV_->isTap = false;
+        showJoystick();
+        fadeAway(marker_);
+        if (!isLocked) Player::current->stop(StopCode::beforeMove);
+    }
+    if (!controlV_->isTap && !isLocked) steer(offset);
+}
+
+void Steering::release() {
+    const std::optional<Gesture> gesture = std::exchange(controlV_, std::nullopt);
+    if (!touching || !gesture) return removeMarks();
+    stopControl();
+    if (!gesture->isTap) return fadeAway(joystick_);
+    gesture->tapTile ? walkTo(*gesture->tapTile) : removeMarks();
+}
+
+void Steering::showMarker(const Tile& tile) {
+    const auto marker = makeMark("control_pad_tile");
+    const MapPoint center = Map::current->tileToMap(tile);
+    marker->setPosition(Map::current->mapToLayer(center.x, center.y));
+    marker->setScale(0);
+    Map::current->lowLayer->addChild(marker);
+    marker->runAction(action::together(
+        {action::scaleTo(kFadeSeconds, 1, Ease::OutSine), action::fadeIn(kFadeSeconds, Ease::OutSine)}));
+    marker_ = marker;
+}
+
+void Steering::showJoystick() {
+    const auto joystick = makeMark("control_pad_v");
+    joystick->setPosition(toLocal(controlV_->start));
+    joystick->component("circle")->setOpacity(kSlackOpacity);
+    addChild(joystick);
+    joystick->runAction(action::fadeIn(kFadeSeconds, Ease::OutSine));
+    joystick_ = joystick;
+}
+
+void Steering::steer(Vec2 offset) {
+    const double angle = std::atan2(offset.y, offset.x);
+    const double radius = std::min(std::hypot(offset.x, offset.y), kJoystickRadius);
+    const double ratio = radius / kJoystickRadius;
+    global.speedPercent = 1 - kSpeedAdjust + kSpeedAdjust * ratio;
+
+    const auto circle = joystick_->component("circle");
+    circle->setOpacity(ratio >= 1 ? 255 : kSlackOpacity);
+    joystick_->component("point")->setPosition(circle->getPosition() + Vec2{std::cos(angle), std::sin(angle)} * radius);
+    go(directionAt(angle));
+}
+
+void Steering::walkTo(const Tile& tile) {
+    const MapPoint target = Map::current->tileToMap(tile);
+    if (!Player::current->isGoDirectionLocked()) Player::current->go(target.x, target.y);
+    fadeAway(marker_);
+    if (marker_) marker_->runAction(action::scaleTo(kFadeSeconds, 0));
+    notify::dispatch(Map::kTap, target);
+}
+
+void Steering::removeMarks() {
+    if (const auto joystick = std::exchange(joystick_, {}).lock()) joystick->removeFromParent();
+    if (const auto marker = std::exchange(marker_, {}).lock()) marker->removeFromParent();
+}

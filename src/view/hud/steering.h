@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/input.h"
+#include "engine/node.h"
+
+class Tile;
+class UILayout;
+
+/// Turns touches and keys into the party's walk: a tap walks to its tile, and a slide becomes a joystick, which is
+/// drawn in this node.
+class Steering final : public engine::Node {
+public:
+    /// The tile axis, as a direction of `Player`, that lies nearest to an angle on the screen.
+    static int directionAt(double radians);
+
+    void onTouch(engine::TouchPhase phase, engine::Vec2 point);
+    void onKey(const engine::KeyEvent& event);
+    /// The rest of the touch under way is ignored.
+    void stopControl();
+
+    /// A touch or a key is steering.
+    bool touching = false;
+
+private:
+    struct Gesture {
+        bool isTap = true;
+        engine::Vec2 start;
+        Ref<Tile> tapTile;
+    };
+
+    void press(engine::Vec2 point);
+    void slide(engine::Vec2 point);
+    void release();
+    void showMarker(const Tile& tile);
+    void showJoystick();
+    void steer(engine::Vec2 offset);
+    void walkTo(const Tile& tile);
+    void removeMarks();
+
+    std::optional<Gesture> controlV_;
+    Weak<UILayout> joystick_;
+    Weak<UILayout> marker_;
+    /// The directions of the keys that are held, the latest last.
+    std::vector<int> heldKeys_;
+};

@@ -1,0 +1,84 @@
+#include "driver/game_fixture.h"
+#include "model/dungeon/info_dungeon.h"
+#include "runtime/global.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "world/map/map.h"
+#include "world/unit/team_manager.h"
+
+using engine::keyOf;
+using engine::Vec2;
+
+namespace {
+
+class DungeonJourneyCamp : public GameFixture {
+protected:
+    static TilePos place() { return {Player::current->tile->x, Player::current->tile->y}; }
+
+    static Vec2 onScreen(TilePos tile) { return Map::current->mapToScreen(Map::current->tileToMap(tile.x, tile.y)); }
+
+    void comeToRest() {
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        frames(2);
+    }
+};
+
+TEST_F(DungeonJourneyCamp, ThePartyWalksByTapJoystickAndKeys) {
+    standInCamp();
+    EXPECT_EQ(TeamManager::getTeamNum(), 3);
+    const TilePos start = place();
+    shot("hud_camp");
+
+    const TilePos target{start.x + 2, start.y + 1};
+    press(onScreen(target));
+    moveTo(onScreen(target) + Vec2{9, 0});
+    release();
+    comeToRest();
+    EXPECT_EQ(place(), target) << "a slide of up to 10 pixels is still a tap";
+
+    const Vec2 thumb{260, 220};
+    press(thumb);
+    moveTo(thumb + Vec2{0, 30});
+    EXPECT_DOUBLE_EQ(global.speedPercent, 0.65);
+    moveTo(thumb + Vec2{-70, 70});
+    EXPECT_EQ(Player::current->directionOrdered, 4);
+    frames(12);
+    shot("hud_joystick");
+    release();
+    comeToRest();
+    EXPECT_LT(place().x, target.x);
+
+    const TilePos before = place();
+    keyDown(keyOf('s'));
+    keyDown(keyOf('d'));
+    EXPECT_EQ(Player::current->directionOrdered, 8);
+    keyUp(keyOf('d'));
+    EXPECT_EQ(Player::current->directionOrdered, 2);
+    keyUp(keyOf('s'));
+    comeToRest();
+    EXPECT_GT(place().y, before.y);
+}
+
+TEST_F(DungeonJourneyCamp, APlayerWithoutHeroesSeesTheEntrance) {
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    tap(Vec2{400, 300});
+    pressKey(keyOf('w'));
+    EXPECT_TRUE(Map::current->getTile(31, 31)->getVisible());
+    shot("hud_camp_empty");
+}
+
+TEST_F(DungeonJourneyCamp, DISABLED_ThePartyReturnsFromARunToWhereItStood) {
+    standInCamp();
+    const TilePos spot{place().x + 2, place().y + 1};
+    tap(onScreen(spot));
+    comeToRest();
+    standInAbyss();
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_bag"));
+
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "camp"; }));
+    EXPECT_EQ(place(), spot);
+}
+
+}
