@@ -1,0 +1,141 @@
+#pragma once
+
+#include "runtime/manager_info.h"
+#include "ui/ui_base.h"
+
+class Npc;
+class Unit;
+namespace engine::audio {
+class Source;
+}
+
+/// The diamond buttons that the map HUD shows for the unit beside the player.
+///
+/// Making one puts it on the current HUD, in place of the one that is open. The layout "nav_x" places the components
+/// "button_1", "button_2" ... and each wears the layout "nav_x_button_N", which paths find as "face[N]". What a ring of
+/// some kind shows and does is set by its function in rings.h. Indices count from 1, and one without a button is
+/// ignored. A ring drops its callbacks when it is cleaned up, so they may hold it.
+class NAV_base final : public UI_base {
+public:
+    using Action = Callback<void()>;
+    using Hold = Callback<void(engine::TouchPhase event)>;
+
+    struct COLOR {
+        static constexpr engine::Color NONE{255, 255, 255};
+        static constexpr engine::Color DISABLE{224, 92, 92};
+        static constexpr engine::Color PROGRESS{113, 184, 195};
+        static constexpr engine::Color READY{91, 197, 107};
+        static constexpr engine::Color HIGH{226, 189, 61};
+    };
+
+    struct Options {
+        /// It stands beside the open ring, and brings neither a quest ring nor a side panel.
+        bool isInner = false;
+        /// All buttons wear the face of the first.
+        bool oneFace = false;
+    };
+
+    struct Button {
+        /// A visible button that is not enabled ignores taps and holds.
+        bool enabled = true;
+        Ref<UIComponent> button;
+        Ref<UILayout> ui;
+        Ref<UIComponent> shadow;
+        Action onTap;
+        Hold onTouch;
+    };
+
+    NAV_base(Ref<Unit> unit, std::string uiName) : NAV_base(std::move(unit), std::move(uiName), Options{}) {}
+    NAV_base(Ref<Unit> unit, std::string uiName, Options options);
+    ~NAV_base() override;
+
+    /// Fades out, or else lets the buttons pop out one by one; then it removes itself. It takes no more input.
+    void close(bool immediately = false);
+    bool isClosed() const { return closed_; }
+    /// The inner ring closes with this one.
+    void addUI(const Ref<NAV_base>& navUI) { additionalUI_.push_back(navUI); }
+
+    // ---- What the buttons do
+
+    void setAction(int index, Action action);
+    /// `hold` hears every event of a touch that began on the button. The release is a tap all the same.
+    void openTouch(int index, Hold hold);
+    /// What a tap on the button does.
+    void onTap(int index);
+
+    struct Read {
+        std::string msg;
+        std::string soundRead;
+        std::string soundComplete;
+        Action onReadComplete;
+    };
+    /// Fills the read bar for the object's `read_time` while the touch lasts, shaking the map ever more.
+    void onRead(engine::TouchPhase event, const Ref<Npc>& object, const Read& read);
+
+    // ---- How they look (nav_base_faces.cpp)
+
+    /// An `Error` for an index without a button.
+    UILayout& face(int index) const;
+    int countButtons() const { return static_cast<int>(buttons_.size()); }
+    void setButtonVisible(int index, bool visible);
+    /// Disables the button and lets it shrink away.
+    void dismissButton(int index);
+    /// `str` is already translated.
+    void setButtonName(int index, const std::string& str, const LabelStyle& style = {});
+    /// A bubble beside the button.
+    void addButtonInfo(int index, const std::string& str);
+    /// For a caption of that width at size 24.
+    static double getLabelSize(double labelWidth);
+
+    /// The button shows how near the unit's building is to its next level, and opens the screen that raises it.
+    void setBuildingLvupIndex(int index, bool isUnion = false);
+    void refreshBuildingLvup();
+
+    /// Draws now, and again at each change of that data while the ring lives.
+    void follow(ManagerInfo::DataNames names, const Action& draw);
+
+    /// An `Npc` in every ring but a monster's.
+    const Ref<Unit> npc;
+    /// Runs once, as it begins to close or is removed.
+    Action onClose;
+
+private:
+    void setUp() override;
+    void init() override;
+    void onExit() override;
+    void onCleanup() override;
+
+    Button* find(int index);
+    std::string getButtonUI(int buttonIndex) const;
+    void addButton(int index, const Ref<UIComponent>& place);
+    void attachQuest();
+    double leftEdge() const;
+    void showSidePanel();
+    void hideSidePanel();
+    void popOut();
+    void letGo();
+
+    /// 0 for none.
+    int buttonAt(engine::Vec2 point, bool evenHidden = false) const;
+    void onButtonTap(engine::Vec2 point);
+    void onTapGroupTouch(engine::TouchPhase event, engine::Vec2 point);
+    void onButtonTouch(engine::TouchPhase event, engine::Vec2 point);
+
+    void startRead(const Ref<Npc>& object, const Read& read);
+    void stopRead();
+
+    static void resizeButtonLabel(UILayout& ui);
+    void openBuildingLvup();
+
+    const Options options_;
+    std::vector<Button> buttons_;
+    std::vector<Ref<NAV_base>> additionalUI_;
+    Ref<UILayout> sidePanel_;
+    bool closed_ = false;
+    int buildingLvupIndex_ = 0;
+    bool isUnion_ = false;
+    int pressed_ = 0;
+    int held_ = 0;
+    Weak<Npc> reading_;
+    Ref<engine::audio::Source> readSound_;
+};

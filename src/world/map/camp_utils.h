@@ -1,0 +1,32 @@
+#pragma once
+
+#include "world/map/map_point.h"
+
+#include <optional>
+
+/// Where characters and the way down stand on the current map, for whoever sends the player there.
+namespace CampUtils {
+
+struct Spot {
+    MapPoint point; ///< the centre of a tile
+    int eventIndex = 0;
+};
+
+struct Keeper {
+    int id = 0; ///< a row of "npc"
+    int x = 0;  ///< its tile
+    int y = 0;
+};
+
+std::optional<Spot> getGoNext();
+/// The spot to walk up to, also for a festival's host.
+std::optional<Spot> getNpcGo(int npcID);
+/// Walks the player to the character, or to the keeper of its building. Without a way there nothing happens.
+void goNpc(int npcID);
+
+std::optional<Keeper> findBuldingNpc(int tag);
+/// The character that stands for the building until it is built.
+std::optional<Keeper> findBulding0Npc(int tag);
+void clearOnScene();
+
+}
