@@ -167,6 +167,7 @@ void init() {
     Connection::listen<proto::dungeon_layer_safe>(onLayerSafe);
     Connection::listen<proto::dungeon_clear_speedup>(onSpeedupOver);
     listenToEvents();
+    listenToRelics();
     listenToParty();
 }
 

@@ -13,10 +13,6 @@ namespace {
 /// By the index of a monster event of the current map.
 std::map<int, int> actvMonsterMap;
 
-Floors& floors() {
-    return inGap() ? run.gap : run.floors;
-}
-
 RunPlan::Identity identityOf(const RunKey& key) {
     const RunPlan::Identity& current = run.identity;
     return {key.type.value_or(current.type), key.dungeonID.value_or(current.dungeonID),
@@ -123,6 +119,10 @@ void takeTeamState(const std::string& text) {
     }
 }
 
+}
+
+Floors& floors() {
+    return inGap() ? run.gap : run.floors;
 }
 
 RunPlan::Rows getDungeonCSV(const RunKey& key) {

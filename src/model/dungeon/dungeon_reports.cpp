@@ -1,3 +1,4 @@
+#include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/ports.h"
 #include "model/dungeon/run.h"
 #include "model/guide/info_guide.h"
@@ -53,9 +54,8 @@ Ref<FightReport> buildReport(int eventIndex, bool isDrama) {
 
 void onReportRefused(const proto::dungeon_finish_monster::Reply& reply, const OnError& onFailure,
                      const OnError& onHashFail) {
-    if (reply.err == "doBattle_err_check_hash") {
-        POP_confirm::open(getSrcText("检测到战斗异常，请重试"),
-                          {.confirmFunc = [] { retry(); }, .confirmDesc = getSrcText("重试")});
+    if (reply.err == kHashRefused) {
+        offerRetry();
         onHashFail(reply.err);
     } else if (reply.err == "dungeon_finish_monster_no_hash") {
         POP_confirm::open(getSrcText("版本已更新，请重新进入游戏"),
@@ -111,6 +111,11 @@ Row questRow() {
 
 }
 
+void offerRetry() {
+    POP_confirm::open(getSrcText("检测到战斗异常，请重试"),
+                      {.confirmFunc = [] { retry(); }, .confirmDesc = getSrcText("重试")});
+}
+
 void listenToEvents() {
     Connection::listen<proto::dungeon_event_fin>(onEventsFinished);
 }
@@ -158,7 +163,7 @@ void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {
     }
     if (reply.relic.has()) {
         info->relics = reply.relic;
-        dungeon::ports::addRelic(eventIndex);
+        addRelic(eventIndex, true);
     }
     if (reply.shrine.has()) setShrines(reply.shrine);
     dungeon::ports::linkTrigger(info->data);

@@ -3,6 +3,8 @@
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/info_dungeon.h"
 
+class Npc;
+
 /// What the run asks of the layers above it.
 namespace dungeon::ports {
 
@@ -41,8 +43,20 @@ void linkTrigger(const MapEventRef& event);
 void showEventOpened(int eventIndex);
 /// Makes the player look again at the characters nearby.
 void npcChanged();
-/// Puts the event's relics that are due on the map, as new ones.
-void addRelic(int eventIndex);
+
+std::optional<int> eventsetIndexOf(const Npc& character);
+/// Lets the other members of its event set show whether they can still be used.
+void refreshEventset(Npc& character);
+/// Nothing for a character that stands on no map.
+void popItems(Npc& character, const std::vector<proto::droppedItem>& items);
+
+/// Where the event's relics lie, as far as there is room. None without a map.
+std::vector<DungeonState::Stance> relicPlaces(const MapEventRef& event, int seed, std::size_t count);
+void showRelic(const proto::relicInfo& relic, int eventIndex, int relicIndex, DungeonState::Stance place, bool isNew);
+void removeRelic(int eventIndex, int relicIndex);
+void refreshGladiator(int eventIndex);
+/// Shows on each living hero what it is healed by. `orbBonus` is the hero's "healball_dmgadd".
+void showHeal(const std::string& effect, const Callback<double(double maxHp, double orbBonus)>& amountFor);
 
 // Defined in app/.
 

@@ -11,6 +11,8 @@ struct Floors {
     /// By map, then by event.
     std::vector<std::vector<Ref<EventInfo>>> eventInfoMap;
     int currentMapIndex = 0;
+    /// Of the current map: by event, the index of its final relic.
+    std::map<int, int> finalRelics;
 };
 
 /// What ends with the run.
@@ -63,6 +65,10 @@ struct Lasting {
 inline Run run;
 inline Lasting lasting;
 
+inline constexpr char kHashRefused[] = "doBattle_err_check_hash";
+
+/// The gap's while the party is in one.
+Floors& floors();
 /// Absent when the current map has no such event.
 Ref<EventInfo> findEventInfo(int eventIndex);
 /// Replaces the shrines, and refreshes the party's buffs.
@@ -73,7 +79,11 @@ void describeFight(proto::fightOutcome& outcome);
 /// Tells analytics which runes the fight has used.
 void trackRunesUsed();
 
+/// After a fight that the server does not believe.
+void offerRetry();
+
 void listenToEvents();
+void listenToRelics();
 void listenToParty();
 
 }

@@ -9,6 +9,10 @@ bool inSeason() {
     return false;
 }
 
+void enterPrepare(int, Callback<void(const proto::dungeonRun&)>) {
+    NOT_BUILT("InfoDust::enterPrepare");
+}
+
 int getLevel() {
     NOT_BUILT("InfoDust::getLevel");
     return 1;

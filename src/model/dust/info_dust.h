@@ -1,8 +1,12 @@
 #pragma once
 
+#include "base/callback.h"
 #include "base/value.h"
-
 #include "model/hero/hero_ref.h"
+
+namespace proto {
+struct dungeonRun;
+}
 
 /// The dust season.
 namespace InfoDust {
@@ -24,5 +28,8 @@ bool isAboutToBegin();
 /// The season's abyss area is finished.
 bool isAreaReady();
 int getCurrLevel();
+
+/// Opens a run on the season's preparation stage.
+void enterPrepare(int dustID, Callback<void(const proto::dungeonRun&)> onSuccess);
 
 }

@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "model/attr/combat_attr.h"
 #include "model/core/info_core.h"
+#include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/equip/info_equip.h"
@@ -196,7 +197,7 @@ void DungeonScene::initUnits(bool noEnterAction, const std::string& fixedEnter) 
     }
 
     initIsCamp_ = InfoDungeon::isCamp();
-    NOT_BUILT("InfoDungeon::addRelicAll");
+    InfoDungeon::addRelicAll();
     if (Player::current) Player::current->checkNearNpc();
     InfoEquip::checkEquipDuplicated();
 }

@@ -1,4 +1,3 @@
-#include "base/not_built.h"
 #include "model/battle/dmg_count.h"
 #include "model/dungeon/ports.h"
 #include "proto/records/hero.h"
@@ -10,6 +9,7 @@
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_utils.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -26,6 +26,7 @@ constexpr char kFallLock[] = "enterDest";
 constexpr double kFallHeight = 1000;
 constexpr double kFallFrames = 60;
 constexpr double kFramesBetweenFalls = 10;
+constexpr double kRelicBirthDelay = 30;
 
 DungeonState::Stance stanceOf(const Unit& unit) {
     return {unit.x, unit.y, unit.angle, unit.getDir()};
@@ -154,8 +155,62 @@ void npcChanged() {
     if (Player::current) Player::current->npcChanged(true);
 }
 
-void addRelic(int) {
-    NOT_BUILT("InfoDungeon::addRelic");
+std::optional<int> eventsetIndexOf(const Npc& character) {
+    return character.eventsetIndex;
+}
+
+void refreshEventset(Npc& character) {
+    character.refreshEventset();
+}
+
+void popItems(Npc& character, const std::vector<proto::droppedItem>& items) {
+    if (character.map && !character.isCleanedUp()) character.popItems(Npc::itemsOf(items));
+}
+
+std::vector<DungeonState::Stance> relicPlaces(const MapEventRef& event, int seed, std::size_t count) {
+    if (!Map::current) return {};
+    const MapEventRef hub = event->parsedInfo()["hub_pos"] == 1 ? MapEventManager::findLinkOne(event, "hub") : nullptr;
+    const MapEvent& area = hub ? *hub : *event;
+    std::vector<DungeonState::Stance> places;
+    for (const auto [x, y] : MapUtils::getRelicPositions({area.x, area.y, area.w, area.h}, seed, count))
+        places.push_back({x, y});
+    return places;
+}
+
+void showRelic(const proto::relicInfo& relic, int eventIndex, int relicIndex, DungeonState::Stance place, bool isNew) {
+    const auto npc = make<Npc>();
+    npc->setRelicID(relic.id, eventIndex, relicIndex,
+                    relic.time != 0 ? std::optional<double>(*relic.time) : std::nullopt);
+    npc->display(Map::current.lock(), place.x, place.y);
+    if (!isNew) return;
+    npc->setHidden("relic-unborn", true);
+    const auto appear = [unborn = npc.get()] {
+        unborn->setHidden("relic-unborn", false);
+        unborn->bornEffect();
+    };
+    MapFrameManager::setTimeout(appear, kRelicBirthDelay, npc.get());
+}
+
+void removeRelic(int eventIndex, int relicIndex) {
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->npcType == Npc::TYPE::RELIC && npc->eventIndex == eventIndex && npc->relicIndex == relicIndex)
+            npc->relicDestroy(true);
+    }
+}
+
+void refreshGladiator(int eventIndex) {
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->isGladiator() && npc->eventData && npc->eventData->index == eventIndex) npc->refreshGladiator();
+    }
+}
+
+void showHeal(const std::string& effect, const Callback<double(double maxHp, double orbBonus)>& amountFor) {
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->battleData.hp <= 0) continue;
+        if (!effect.empty()) hero->getEffectGen()->castEffect(effect);
+        const auto& attrs = hero->attrs;
+        hero->jumpWord(std::to_string(toInteger(amountFor(attrs["hp"], attrs["healball_dmgadd"]))), "font_heal_");
+    }
 }
 
 }

@@ -9,9 +9,7 @@ class DropItem;
 struct rewardInfo;
 namespace proto {
 struct droppedItem;
-}
-namespace InfoDungeon {
-struct RelicTaken;
+struct relicTaken;
 }
 
 /// Whatever the player walks up to and uses without fighting it: characters, chests, shrines, doors and the like.
@@ -152,6 +150,7 @@ public:
     void setGatherID(const TextId& baseId, const MapEventRef& event = {});
     void openGather(std::optional<int> memberIndex = {});
 
+    static std::vector<ItemCount> itemsOf(const std::vector<proto::droppedItem>& dropped);
     /// They fly to the resource strip, or are strewn on the ground to be picked up.
     void popItems(const std::vector<ItemCount>& items, bool forceGround = false);
     /// They rise one after another; then the reward pop-up opens, and `onComplete` runs when it closes.
@@ -282,7 +281,6 @@ private:
     void displayChance();
     void refreshDoor(bool animated);
 
-    static std::vector<ItemCount> itemsOf(const std::vector<proto::droppedItem>& dropped);
     void openGatherBag(std::optional<int> memberIndex);
     void onGathered();
     void openLid(double frames, const OpenLootScreen& openScreen, const Done& onClose);
@@ -292,7 +290,7 @@ private:
 
     void relicTimeCountdown();
     void openTrophy(int ofEvent, int index);
-    void onRelicTaken(int relicType, const InfoDungeon::RelicTaken& reply);
+    void onRelicTaken(int relicType, const proto::relicTaken& reply);
     void requestHero();
 
     void displayCharacter();

@@ -108,9 +108,7 @@ void Npc::openRelic(int ofEvent, int index) {
     if (relicType == RELIC_TYPE::TROPHY) return openTrophy(ofEvent, index);
 
     const auto self = refOf(this);
-    const auto onTaken = [self, relicType](const InfoDungeon::RelicTaken& reply) {
-        self->onRelicTaken(relicType, reply);
-    };
+    const auto onTaken = [self, relicType](const proto::relicTaken& reply) { self->onRelicTaken(relicType, reply); };
     InfoDungeon::getRelic(ofEvent, index, {}, onTaken, [self] {
         self->getRelicLock = false;
         if (Player::current) Player::current->addNearNpc(self);
@@ -137,13 +135,13 @@ void Npc::openTrophy(int ofEvent, int index) {
     InfoDungeon::getRelicInfo(ofEvent, index, showLoot, [self] { self->getRelicLock = false; });
 }
 
-void Npc::onRelicTaken(int relicType, const InfoDungeon::RelicTaken& reply) {
+void Npc::onRelicTaken(int relicType, const proto::relicTaken& reply) {
     const bool isGap = relicType == RELIC_TYPE::GAP;
-    if (isGap && reply.gap.gap_id.has()) return units::ports::enterGap(reply.gap);
+    if (isGap && InfoDungeon::inGap() && reply.gap_id.has()) return units::ports::enterGap(reply);
     if (isCleanedUp()) return;
 
     std::vector<rewardInfo> dropList;
-    for (const ItemCount& item : itemsOf(reply.ex_data.drop_list)) dropList.push_back({DropType::ITEM, item});
+    for (const ItemCount& item : itemsOf(reply.ex_data->drop_list)) dropList.push_back({DropType::ITEM, item});
     if (isGap || dropList.empty()) {
         relicDestroy(true);
     } else {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "proto/abyss.h"
+#include "runtime/row.h"
+
+/// The letters from the abyss. They come by push only, and changes are told as "abyss_call", with their ids.
+namespace InfoAbyssCall {
+
+void init();
+void sync(const proto::abyss_call_sync& push);
+
+struct Letter {
+    Row row;
+    double time = 0;
+    bool is_read = false;
+};
+
+/// The highest id first.
+std::vector<Letter> getAbyssCallList();
+int countRedot();
+/// The marks follow by push.
+void read();
+/// The day on the device, as one of the world's calendars writes it.
+std::string showDate(double time, int calendar);
+
+}
