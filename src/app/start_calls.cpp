@@ -8,22 +8,28 @@
 #include "model/consume/info_consume.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
+#include "model/gather/info_gather.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/illusion/info_illusion.h"
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
+#include "model/lang/info_lang.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"
+#include "model/notice/info_notify.h"
+#include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
+#include "model/user/info_function.h"
 #include "model/user/info_user.h"
+#include "model/world/info_world.h"
 #include "runtime/ta_helper.h"
 #include "view/login/pop_conn.h"
 
@@ -37,7 +43,6 @@ constexpr void (*kStartCalls[])() = {
     POP_conn::listen,
     CombatAttr::init,
     InfoUser::init,
-    // InfoChapter
     InfoHero::init,
     // InfoGuide
     InfoEquip::init,
@@ -62,7 +67,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoDustAttrManual
     // InfoUnion
     // InfoLikes
-    // InfoNotify
+    InfoNotify::init,
     // InfoReclaim
     // InfoFarm
     // InfoGacha
@@ -77,9 +82,9 @@ constexpr void (*kStartCalls[])() = {
     // InfoFestival
     // InfoProbup
     // InfoCharge
-    // InfoWorld
-    // InfoParams
-    // InfoLang
+    InfoWorld::init,
+    InfoParams::init,
+    InfoLang::init,
     // InfoMygift
     // InfoActv
     // InfoActvAchieve
@@ -105,8 +110,10 @@ constexpr void (*kStartCalls[])() = {
     // InfoMission
     InfoShop::init,
     // InfoGather
+    // InfoShop
+    InfoGather::init,
     InfoBuilding::init,
-    // InfoFunction
+    InfoFunction::init,
     InfoTavern::init,
     // InfoKanban
     InfoModao::init,

@@ -1,23 +1,23 @@
 #include "base/not_built.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
+#include "model/lang/info_lang.h"
 #include "model/user/info_user.h"
+#include "model/vars/info_vars.h"
 #include "runtime/ports.h"
 
 namespace runtime::ports {
 
 std::string playerLanguage() {
-    NOT_BUILT("InfoVars::get");
-    return "";
+    return InfoVars::get("language").text();
 }
 
-void setPlayerLanguage(const std::string&) {
-    NOT_BUILT("InfoVars::set");
+void setPlayerLanguage(const std::string& lang) {
+    if (InfoUser::isLogin) InfoVars::set("language", lang);
 }
 
-bool isLanguageClosed(const std::string&) {
-    NOT_BUILT("InfoLang");
-    return false;
+bool isLanguageClosed(const std::string& lang) {
+    return !InfoLang::getOpen(lang);
 }
 
 std::string nickName() {

@@ -24,4 +24,8 @@ bool isArenaFrame(int) {
     return false;
 }
 
+void replayAdd() {
+    NOT_BUILT("InfoArena::replayAdd");
+}
+
 }

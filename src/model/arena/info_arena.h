@@ -9,5 +9,7 @@ int getPoints();
 int getArea();
 Row getDivision(int points, int area);
 bool isArenaFrame(int frameID);
+/// One more replay waits to be watched.
+void replayAdd();
 
 }

@@ -1,27 +1,68 @@
 #include "model/chapter/info_chapter.h"
 
-#include "base/not_built.h"
+#include "model/festival/info_festival.h"
+#include "net/connection.h"
+#include "proto/chapter.h"
+#include "runtime/csv_parser.h"
+#include "runtime/manager_info.h"
+#include "runtime/sheet_util.h"
+
+#include <algorithm>
 
 namespace InfoChapter {
+namespace {
+
+constexpr int kFirstChapter = 1;
+
+proto::chapterInfo record;
+
+}
+
+void query(OnSuccess onSuccess, OnError onFailure) {
+    const auto take = [onSuccess](const proto::chapterInfo& reply) {
+        record = reply;
+        onSuccess();
+    };
+    Connection::request(proto::chapter_query{}, take, onFailure);
+}
+
+void sync(const proto::chapterInfo& fields) {
+    proto::merge(record, fields);
+    ManagerInfo::dataChange("chapter");
+}
 
 int getID() {
-    NOT_BUILT("InfoChapter::getID");
-    return 1;
+    return static_cast<int>(record.chapter_id.valueOr(kFirstChapter));
+}
+
+int getMaxID() {
+    return static_cast<int>(record.max_id.valueOr(kFirstChapter));
+}
+
+Row getChapterData() {
+    return CsvParser::getCsvData("chapter", getID());
 }
 
 std::string getCampMap() {
-    NOT_BUILT("InfoChapter::getCampMap");
-    return "camp";
+    const Row chapter = getChapterData();
+    const std::optional<int> variant = InfoFestival::getFestivalCamp();
+    if (variant && chapter.isSet({"festival_camp_", *variant})) return chapter.text({"festival_camp_", *variant});
+    return chapter.text("camp_map");
 }
 
 std::string getCampName() {
-    NOT_BUILT("InfoChapter::getCampName");
-    return {};
+    return getChapterData().text("camp_name");
 }
 
 bool checkCampMap(const std::string& mapName) {
-    NOT_BUILT("InfoChapter::checkCampMap");
-    return mapName == getCampMap();
+    const Row chapter = getChapterData();
+    return mapName == chapter.text("camp_map") ||
+           std::ranges::any_of(SheetUtil::getColumnValueList(chapter, "festival_camp_"),
+                               [&](const Cell& variant) { return variant.text() == mapName; });
+}
+
+std::string getWildMap() {
+    return getChapterData().text("wild_map");
 }
 
 }

@@ -21,3 +21,8 @@ std::vector<int> InfoFestival::getDropList() {
     NOT_BUILT("InfoFestival::getDropList");
     return {};
 }
+
+std::optional<int> InfoFestival::getFestivalCamp() {
+    NOT_BUILT("InfoFestival::getFestivalCamp");
+    return std::nullopt;
+}

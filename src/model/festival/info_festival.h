@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "runtime/row.h"
@@ -19,5 +20,7 @@ std::vector<int> getNpsListByPos(int pos);
 
 /// The drops that lucky monsters add while their festivals are open.
 std::vector<int> getDropList();
+/// The number of the camp's variant that a festival asks for.
+std::optional<int> getFestivalCamp();
 
 }

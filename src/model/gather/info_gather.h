@@ -1,7 +1,18 @@
 #pragma once
 
-/// The gathering points that can be used only once in the whole game.
+#include "net/reply.h"
+
+namespace proto {
+struct gatherList;
+}
+
+/// The gathering points that can be used only once in the whole game. A push raises "gather" with their ids.
 namespace InfoGather {
+
+void init();
+void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void onQuery(const proto::gatherList& all);
+void sync(const proto::gatherList& changed);
 
 bool isMarked(int gatherID);
 

@@ -1,10 +1,27 @@
 #pragma once
 
+#include "net/reply.h"
 #include "runtime/row.h"
 
-/// Which features are open to the player.
+#include <vector>
+
+namespace proto {
+struct functionList;
+}
+
+/// Which features are open to the player, and which have been introduced. A push raises "function" with the ids.
 namespace InfoFunction {
 
+void init();
+void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void onQuery(const proto::functionList& all);
+void sync(const proto::functionList& changed);
+
+/// The feature's row of "function_open" if all its conditions are met; absent otherwise.
 Row checkFuncOpen(int id);
+/// The rows of the open features whose story `open_drama` is still to be played.
+std::vector<Row> getGuideList();
+/// The records follow by push.
+void setGuided(const std::vector<int>& tags, OnSuccess onSuccess = {}, OnError onFailure = {});
 
 }

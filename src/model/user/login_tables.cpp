@@ -5,26 +5,39 @@
 #include "model/bag/info_bag.h"
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
+#include "model/chapter/info_chapter.h"
 #include "model/consume/info_consume.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
+#include "model/gather/info_gather.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/illusion/info_illusion.h"
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
+#include "model/lang/info_lang.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"
+#include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/tavern/info_tavern.h"
+#include "model/user/info_function.h"
 #include "model/user/info_user.h"
 #include "model/user/init_loading.h"
+#include "model/vars/info_vars.h"
+#include "model/world/info_world.h"
+#include "proto/function.h"
+#include "proto/gather.h"
+#include "proto/lang.h"
+#include "proto/params.h"
+#include "proto/vars.h"
+#include "proto/world.h"
 #include "runtime/ta_helper.h"
 
 namespace InfoUser {
@@ -33,7 +46,7 @@ namespace loading {
 // clang-format off
 const std::vector<Step> kSteps = {
     {query, "加载玩家信息"},
-    // InfoChapter, "加载章节"
+    {InfoChapter::query, "加载章节"},
     {InfoPet::query, "加载宠物"},
     // InfoPetHatch, "加载宠物"
     {InfoDungeon::query, "加载地城"},
@@ -86,7 +99,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoKanban
     // InfoQuest
     // InfoMission
-    // InfoGather
+    route<proto::gather_query, InfoGather::onQuery>,
     // InfoFurnace
     route<proto::tavern_query, InfoTavern::onQuery>,
     route<proto::shop_query, InfoShop::onQuery>,
@@ -96,7 +109,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoOrder
     // InfoTaskQuest
     route<proto::mirror_query, InfoMirror::onQuery>,
-    // InfoFunction
+    route<proto::function_query, InfoFunction::onQuery>,
     // InfoTravel
     // InfoArena
     // InfoAchieve
@@ -114,7 +127,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoRanking
     route<proto::illusion_query, InfoIllusion::onQuery>,
     route<proto::consume_query, InfoConsume::onQuery>,
-    // InfoVars
+    route<proto::vars_query, InfoVars::onQuery>,
     // InfoProbup
     // InfoCampfire
     // InfoTower
@@ -133,10 +146,10 @@ const std::vector<Route> kMainRoutes = {
     // InfoService
     route<proto::armory_query, InfoArmory::onQuery>,
     // InfoRebate
-    // InfoWorld
-    // InfoParams
+    route<proto::world_query, InfoWorld::onQuery>,
+    route<proto::params_query, InfoParams::onQuery>,
     route<proto::manual_query, InfoManual::onQuery>,
-    // InfoLang
+    route<proto::lang_query, InfoLang::onQuery>,
     // InfoFirstAchieve
     // InfoUnion
 };

@@ -1,17 +1,63 @@
 #include "model/world/info_world.h"
 
-#include "base/not_built.h"
+#include "model/load_then.h"
+#include "net/connection.h"
+#include "proto/world.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/manager_info.h"
+
+#include <algorithm>
+#include <map>
 
 namespace InfoWorld {
+namespace {
 
-void query(OnSuccess, OnError onFailure) {
-    NOT_BUILT("InfoWorld::query");
-    onFailure("not_built");
+struct ArenaArea {
+    const char* letter;
+    /// The world value that tells the abyss level of the next area.
+    const char* nextLevel = nullptr;
+};
+
+constexpr ArenaArea kArenaAreas[] = {{"C", "arena_ranking_level_B"}, {"B", "arena_ranking_level_A"}, {"A"}};
+
+std::map<std::string, Cell> values;
+
+void take(const proto::worldList& world) {
+    for (const proto::worldValue& entry : world.list) values[entry.id] = entry.value.optional();
+}
+
+}
+
+void init() {
+    Connection::listen<proto::world_sync>(sync);
+}
+
+void query(OnSuccess onSuccess, OnError onFailure) {
+    Connection::request(proto::world_query{}, loadThen(onQuery, onSuccess), onFailure);
+}
+
+void onQuery(const proto::worldList& all) {
+    values.clear();
+    take(all);
+}
+
+void sync(const proto::worldList& changed) {
+    take(changed);
+    ManagerInfo::dataChange("world");
 }
 
 int getAbyssArea() {
-    NOT_BUILT("InfoWorld::getAbyssArea");
-    return 0;
+    if (const Cell& area = values["abyss_area"]; area.has()) return area.integer();
+    return CsvParser::getCsvData("config", "world_abyss_area_default").integer("value");
+}
+
+AreaDesc getArenaAreaDesc(int area) {
+    const ArenaArea& facts = kArenaAreas[std::clamp<int>(area, 1, std::size(kArenaAreas)) - 1];
+    const std::string name = StringUtil::replace(getSrcText("{1}赛区"), facts.letter);
+    if (!facts.nextLevel) return {name, getSrcText("已达到最高赛区")};
+    return {name, StringUtil::replace(getSrcText("下周结算奖励时，如果达到深渊{1}层则进入下一赛区"),
+                                      values[facts.nextLevel])};
 }
 
 }

@@ -2,11 +2,30 @@
 
 #include "net/reply.h"
 
-/// The values that the whole server shares.
+#include <string>
+
+namespace proto {
+struct worldList;
+}
+
+/// The values that the whole server shares. A push raises "world".
 namespace InfoWorld {
 
+void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void onQuery(const proto::worldList& all);
+void sync(const proto::worldList& changed);
+
 /// The deepest area of the abyss that the server has opened.
 int getAbyssArea();
+
+struct AreaDesc {
+    std::string name;
+    /// How to reach the next area.
+    std::string hint;
+};
+
+/// The arena's areas are 1 (C) to 3 (A); another number is taken for the nearest.
+AreaDesc getArenaAreaDesc(int area = 1);
 
 }

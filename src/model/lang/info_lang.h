@@ -1,0 +1,23 @@
+#pragma once
+
+#include "net/reply.h"
+
+#include <string>
+
+namespace proto {
+struct langList;
+}
+
+/// Which of the packaged languages the server allows. A push raises "lang".
+namespace InfoLang {
+
+void init();
+void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void onQuery(const proto::langList& all);
+/// A push too replaces all switches.
+void sync(const proto::langList& all);
+
+/// A language that the server does not mention is allowed.
+bool getOpen(const std::string& id);
+
+}

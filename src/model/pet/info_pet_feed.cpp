@@ -1,0 +1,11 @@
+#include "model/pet/info_pet_feed.h"
+
+#include "base/not_built.h"
+
+namespace InfoPetFeed {
+
+void onVisitFeed() {
+    NOT_BUILT("InfoPetFeed::onVisitFeed");
+}
+
+}

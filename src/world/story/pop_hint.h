@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/callback.h"
+#include "base/ref.h"
+#include "engine/geometry.h"
+#include "runtime/cell.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+/// The tutorials' speech bubble, with a row of "hint". There is one, which moves and is refilled. An id without a row
+/// is shown as the text itself.
+namespace POP_hint {
+
+/// The text has been typed out.
+inline bool isOver = false;
+/// Of the last text in test mode.
+inline double textHeight = 0;
+
+struct Options {
+    /// Placed by the row's `anchor`, not beside the target.
+    bool isCenter = false;
+    /// The text checker's mode: nothing is typed or shaken.
+    bool isTest = false;
+    std::optional<std::string> testText;
+};
+
+void open(const engine::Rect& worldRect, const TextId& id, const Options& options = {});
+/// Nothing when the node is gone.
+void openOnNode(const Ref<engine::Node>& node, const TextId& id);
+void openOnRect(const engine::Node& parent, const engine::Rect& rect, const TextId& id);
+void openOnCenter(const TextId& id);
+void close();
+
+}
+
+/// A question with a button for each option of a row of "hint", on the pop-up stack.
+namespace POP_hint_option {
+
+/// `onSelect` runs once, when it closes: with the option's number from 1, or with none.
+void open(const TextId& id, Callback<void(std::optional<int> index)> onSelect);
+
+}
