@@ -19,4 +19,19 @@ double getModeExDifficulty() {
     return 0;
 }
 
+int getModeExLevel() {
+    NOT_BUILT("InfoNaraka::getModeExLevel");
+    return 0;
+}
+
+int getModeAffixAdd() {
+    NOT_BUILT("InfoNaraka::getModeAffixAdd");
+    return 0;
+}
+
+std::vector<int> getModeBuffs() {
+    NOT_BUILT("InfoNaraka::getModeBuffs");
+    return {};
+}
+
 }

@@ -10,5 +10,9 @@ bool inNarakaBoss();
 Row getNarakaCSV();
 /// What the chosen modes add to the budget of every wave.
 double getModeExDifficulty();
+/// What they give every monster: levels, affixes and buffs.
+int getModeExLevel();
+int getModeAffixAdd();
+std::vector<int> getModeBuffs();
 
 }

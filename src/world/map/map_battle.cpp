@@ -12,6 +12,7 @@
 #include "world/map/map_frame_manager.h"
 #include "world/map/ports.h"
 #include "world/story/guide_manager.h"
+#include "world/unit/hero_copy.h"
 #include "world/unit/monster.h"
 #include "world/unit/pet.h"
 #include "world/unit/player.h"
@@ -144,7 +145,7 @@ void prepareCopies(Map& map, const MapEvent& event, const BattleParams& params, 
     for (const Ref<Unit>& unit : field.involved()) {
         field.makeRoomFor(*unit, unit->height);
         const auto fighter = unit.as<CombatUnit>();
-        if (unit->type == "hero_copy") WarMachine::addUnit(fighter, fighter->battleData.camp, "prepareBattleCopy");
+        if (const auto copy = unit.as<HeroCopy>()) WarMachine::addUnit(fighter, copy->camp, "prepareBattleCopy");
         if (unit->type == "monster" && admitsMonsters) WarMachine::addUnit(fighter, kEnemyCamp, "prepareBattleEmu");
     }
     field.close([params] { WarMachine::start(params, true); });

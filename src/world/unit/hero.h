@@ -1,23 +1,82 @@
 #pragma once
 
-#include "model/hero/hero_ref.h"
-#include "world/unit/combat_unit.h"
+#include "runtime/icon_manager.h"
+#include "world/unit/hero_base.h"
 
-/// A hero on the map.
-class Hero : public CombatUnit {
+namespace proto {
+struct equipInfo;
+struct hero_add_exp;
+}
+
+/// The guild that a title shows.
+struct TitleUnion {
+    std::int64_t union_id = 0; ///< 0 for none
+    IconManager::FlagChoice union_icon;
+};
+
+/// A hero of the player's team on the map, or any hero on a screen. It follows its record, its equipment and its cards,
+/// and carries its health from battle to battle through a run.
+class Hero : public HeroBase {
 public:
-    explicit Hero(std::string_view type = UnitType::kHero) : CombatUnit(type) {}
+    static constexpr double kTitleGap = 20;
 
-    void setInfo(const HeroRef& heroInfo);
-    void setHeroTempleteID(int templeteID, const HeroRef& exData, bool isBattle);
-    /// The player's nickname and abyss level, with medals and the guild's flag.
-    void setTitle(const std::string& nickname, const std::string& nicklang, int abyssLevel,
-                  const std::vector<int>& medalArr);
+    explicit Hero(std::string_view type = UnitType::kHero) : HeroBase(type) {}
 
-    void refreshHp();
+    /// Unless `noDust`, a substitute in a dust stage is raised to its sample. Raises "info_set".
+    void setInfo(const HeroRef& heroInfo, bool noDust = false);
+    /// A hero of "hero_templete", over which the fields of `exData` are laid. Without `isBattle` it is only for show.
+    void setHeroTempleteID(int templeteID, const HeroRef& exData = {}, bool isBattle = false);
+    void onAddExp(const proto::hero_add_exp& gain);
+
+    /// Also tells the server.
+    void setAutoSkill(bool isAuto) override;
+    void refreshAutoSkill();
+    /// A hero shows no skill icons of its own.
     void refreshSkillHud() {}
-    void refreshBattleData() override;
-    void recoverDead();
 
-    HeroRef info;
+    void refreshBattleData() override;
+    /// Takes its health from the run, unless a battle is running or ending.
+    void refreshHp() override;
+    /// Shows health that the server has yet to confirm.
+    void fakeHp(double hp);
+
+    void onBattleStart(int battleSeed) override;
+    void onBattleOver() override;
+    void die(bool isBattleOver = false) override;
+    /// Lies down as a corpse, without anything that a death sets off.
+    void recoverDead();
+    void setHudVisible(bool shown, std::optional<engine::Color> color = {}, bool noSkillbar = false) override;
+
+    // ---- The name plate over its head (hero_title.cpp). Medals are item ids.
+
+    void setTitle(const std::string& nickname, const std::string& nicklang, int abyssLevel, double gap = kTitleGap,
+                  const std::vector<int>& medalArr = {}, const TitleUnion& union_info = {});
+    void setTitleStr(const std::string& str, double gap = kTitleGap, const std::vector<int>& medalArr = {},
+                     const std::string& lang = {}, const TitleUnion& union_info = {});
+    void clearTitle();
+
+    std::set<std::int64_t> currentEquipMap;
+    std::set<std::int64_t> currentCardMap;
+    std::vector<CombatAttr::DustBuff> dustBuffArr;
+    bool isTemplete = false;
+    int baseID = 0; ///< of a template
+    bool isTD = false;
+
+    Ref<engine::Node> titleLabel;
+    Ref<engine::Node> titleMedals;
+    Ref<engine::Node> titleUnion;
+
+protected:
+    void setUp() override;
+    int defaultStance() const override { return recordedStance(); }
+
+private:
+    void rebuild();
+    std::vector<Ref<const proto::equipInfo>> collectPieces();
+    Row withEquipLooks(Row row);
+    void takeCards();
+    double healthInRun() const;
+    void addDustBuffs();
+    void addPerkBuffs();
+    void addMutationBuff();
 };

@@ -4,31 +4,146 @@
 #include "world/map/monster_set.h"
 #include "world/unit/combat_unit.h"
 
+/// An enemy on a map. It is awake while its tile is drawn, and starts a battle with a hero who comes near in plain
+/// sight. The server repeats its affixes and its buffs from its seed.
+///
+/// Its maker sets `seed` and `random`, and then calls `setInfo`, `setEventPack` and `display`.
 class Monster : public CombatUnit {
 public:
-    explicit Monster(int group = kNonGrouped) : CombatUnit(UnitType::kMonster), groupID(group) {}
+    using List = std::vector<Ref<Monster>>;
 
     /// While it is on, no monster starts a battle.
     static inline bool noCheckBattle = false;
 
-    /// The group's monsters that are on the map.
-    static std::vector<Ref<Monster>> getGroup(int group);
-    static std::vector<Ref<Monster>> getAllMonster();
-    /// Forgets the monster groups of the map that is leaving.
-    static void clear();
+    explicit Monster(int group = kNonGrouped) : CombatUnit(UnitType::kMonster), groupID(group) {}
 
-    /// `random` must be set.
+    // ---- The living monsters, by the set that made them (monster_groups.cpp). Each list is a new one.
+
+    static void addToGroup(Monster& monster);
+    static void removeFromGroup(const Monster& monster);
+    static void clearGroup();
+    /// Forgets the monsters of the map that is leaving.
+    static void clear() { clearGroup(); }
+    /// In the order in which they joined.
+    static List getGroup(int group);
+    static List getAllMonster();
+    /// The `n`th with that row, from 1.
+    static Ref<Monster> getMonsterByBaseID(const TextId& rowID, int n = 1);
+
+    // ---- What it is (monster.cpp)
+
     void setInfo(const monsterInfo& identity);
+    /// Raises "info_set".
+    void setBaseID(int rowID);
     void setEventPack(MonsterSetRef pack) { eventPack = std::move(pack); }
-    /// Starts a battle if it sees the party.
-    void checkBattle();
+    void setData(const Row& row) override;
+    int infoLevel() const override { return info.level; }
+    std::int64_t infoID() const override { return info.id; }
+    /// With its affixes: "[Swift.Tough]Boar".
+    std::string getBattleName() const override;
+    void refreshBattleData() override;
+    void setBattleData(AttrSet base) override;
+
+    void display(const Ref<Map>& onMap, std::optional<double> atX = {}, std::optional<double> atY = {},
+                 const Ref<engine::Node>& customLayer = {}) override;
+    /// With `hidden` it is not seen until `displayVisible`.
+    void display(const Ref<Map>& onMap, MapPoint at, bool hidden);
+    void displayVisible();
+    void addBornBuff();
+    void clearBornBuff() { clearCardBuff(); }
+
+    /// An action that it plays now and then while it idles; `cd` is drawn anew each time.
+    void setFreeActionData(const std::string& name, const Cell& cd);
+    void playLoop(const Tick& tick) override;
+
+    // ---- In battle (monster_battle.cpp)
+
+    void onBattleStart(int battleSeed) override;
+    void battleUpdate(bool think) override;
+    void battleThink() override;
+    void stop(int code = StopCode::kNone) override;
+    void die(bool isBattleOver = false) override;
+    void setHudVisible(bool shown, std::optional<engine::Color> color = {}, bool noSkillbar = false) override;
+
+    // ---- On the watch (monster_watch.cpp)
+
+    void retile() override;
+    void removeFromMap() override;
+    void listenTile(int column, int row);
+    void unlistenTile(int column, int row);
+    void onTileUnitChanged(const Ref<Unit>& unit, bool added) override;
+    void wake() override;
+    void sleep() override;
+    /// Starts a battle if it may, and sees the target, by default the hero who came near last. Sneaking does not help
+    /// against a challenge `fromRing`.
+    void checkBattle(const Ref<Unit>& target = {}, bool fromRing = false);
+    /// Raises "battle_start". `line` leads from its tile to the hero's.
+    void startBattle(const TileList& line);
+
+    struct FreeAction {
+        std::string action;
+        Cell cd;
+        double count = 0; ///< frames left
+    };
+    /// Times are frames since it joined the battle.
+    struct TimingBuff {
+        int id = 0;
+        double start = 0;
+        std::optional<double> time;
+        std::optional<double> loop; ///< without one it fires once
+        std::optional<double> lastFiring;
+    };
 
     const int groupID;
     monsterInfo info;
+    std::vector<Row> affixArr; ///< the one that it was born with first
+    Cell bornAffix;
+    int warn = 0;          ///< how many tiles around it it watches
+    bool negative = false; ///< it never starts a battle
+    std::optional<FreeAction> freeAction;
+    std::vector<TimingBuff> timingBuffReady;
+
+    // What its maker says of it, for the loot and the reports.
     std::optional<std::vector<rewardInfo>> replacedDrop; ///< a story's loot, in place of its own
     bool noDropItem = false;
     bool noMutate = false;
     bool isNextWave = false;
     bool is_lucky_one = false;
     std::optional<OnlineAnchor> onlineAnchor;
+
+    bool isTD = false;
+    bool isTDBlock = false;
+
+protected:
+    void setUp() override;
+    void onExit() override;
+    void takeBuffRow(std::optional<int> monsterID) override;
+
+private:
+    void drawAffixes();
+    void addLevelSkills();
+    void takePlacementGifts();
+    /// The keys of its set's event; none without one.
+    Value eventInfo() const;
+
+    /// The first of the nearest; absent of none.
+    static Ref<Tile> nearestTile(const TileList& tiles, const Tile& to);
+    void showAlarm();
+    void rushIn();
+    void updateTimingBuffs();
+
+    void watch(std::optional<TileRect> square);
+    bool waitsToBeChallenged() const;
+    bool mayStartBattle(bool fromRing) const;
+    void triggerFirstFight() const;
+    Ref<Tile> battleCenter(const TileList& line) const;
+
+    // Tower defence (monster_td.cpp).
+    void overrideTDAttributes();
+    void battleUpdateTD(bool think);
+    void checkTDArrival();
+    void reportTDDeath();
+
+    Tile::UnitListener onUnitNear_;
+    std::optional<TileRect> watched_;
 };

@@ -65,7 +65,7 @@ void Player::display(const Ref<Map>& onMap, std::optional<double> atX, std::opti
 
 void Player::refreshTitle() {
     const auto [nickname, lang] = InfoUser::getNickAndLang();
-    setTitle(nickname, lang, InfoDungeon::getAbyssMaxLevel(), InfoUserShow::getMedals());
+    setTitle(nickname, lang, InfoDungeon::getAbyssMaxLevel(), kTitleGap, InfoUserShow::getMedals());
 }
 
 ClipFrame Player::setFrame(const std::string& name, Facing direction, int index) {

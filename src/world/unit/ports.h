@@ -5,6 +5,11 @@
 #include "world/map/map_point.h"
 
 class Npc;
+struct TitleUnion;
+namespace engine {
+class Node;
+struct Rect;
+}
 
 /// What the player and the map's objects ask of the screens.
 namespace units::ports {
@@ -50,6 +55,8 @@ void openPetBorn();
 
 // ---- The rest
 
+/// The guild's flag beside a hero's title.
+Ref<engine::Node> makeUnionFlag(const engine::Rect& box, const TitleUnion& guild);
 void showSupportSlots();
 void enterGap(const proto::dungeonGap& gap);
 bool checkChance(const Ref<Npc>& object);

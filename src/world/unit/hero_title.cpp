@@ -1,0 +1,79 @@
+// The name plate over a player's hero.
+#include "runtime/localization.h"
+#include "runtime/string_util.h"
+#include "ui/labels.h"
+#include "world/unit/hero.h"
+#include "world/unit/ports.h"
+
+namespace {
+
+constexpr int kTitleDepth = 100;
+constexpr double kTitleSize = 16;
+constexpr double kLineHeight = 24;
+constexpr double kLineWidth = 400;
+constexpr double kFlagSide = 52;
+constexpr double kShiftForFlag = 5;
+constexpr double kMedalSide = 35;
+constexpr double kMedalOverlap = 2;
+
+/// Centred on its origin.
+Ref<engine::Node> medalRow(const std::vector<int>& medals) {
+    const auto row = make<engine::Node>();
+    constexpr double kStep = kMedalSide - kMedalOverlap;
+    double at = -kStep * static_cast<double>(medals.size() - 1) / 2;
+    for (const int itemID : medals) {
+        const auto icon = row->add<engine::Sprite>(IconManager::getItemIcon(itemID));
+        icon->setScaleX(kMedalSide / icon->getContentSize().width);
+        icon->setScaleY(kMedalSide / icon->getContentSize().height);
+        icon->setPosition(at, 0);
+        at += kStep;
+    }
+    return row;
+}
+
+}
+
+void Hero::setTitle(const std::string& nickname, const std::string& nicklang, int abyssLevel, double gap,
+                    const std::vector<int>& medalArr, const TitleUnion& union_info) {
+    const std::string text = StringUtil::replaceTag(getSrcText("{1}层·{2}"), {{"1", abyssLevel}, {"2", nickname}});
+    setTitleStr(text, gap, medalArr, nicklang, union_info);
+}
+
+void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int>& medalArr, const std::string& lang,
+                       const TitleUnion& union_info) {
+    clearTitle();
+    const double middle = getTotalHeight() + gap;
+    const bool hasFlag = union_info.union_id != 0;
+    const double shift = hasFlag ? kShiftForFlag : 0;
+
+    LabelStyle style{.size = kTitleSize,
+                     .color = Style::golden,
+                     .align = Style::center,
+                     .outline = 1,
+                     .outlineColor = engine::kBlack,
+                     .noLocal = true};
+    if (!lang.empty()) {
+        style.lang = lang;
+        style.font = Localization::getFont(lang);
+    }
+    const auto label =
+        UIManager::createLabel({shift - kLineWidth / 2, middle - kLineHeight / 2, kLineWidth, kLineHeight}, str, style);
+    addChild(titleLabel = label, kTitleDepth);
+
+    if (hasFlag) {
+        const double left = shift - label->getContentSize().width / 2 - kFlagSide;
+        titleUnion = units::ports::makeUnionFlag({left, middle - kFlagSide / 2, kFlagSide, kFlagSide}, union_info);
+        addChild(titleUnion, kTitleDepth);
+    }
+    if (!medalArr.empty()) {
+        titleMedals = medalRow(medalArr);
+        titleMedals->setPosition(0, middle + (kLineHeight + kMedalSide) / 2);
+        addChild(titleMedals, kTitleDepth);
+    }
+}
+
+void Hero::clearTitle() {
+    for (Ref<engine::Node>* part : {&titleLabel, &titleMedals, &titleUnion}) {
+        if (*part) std::exchange(*part, {})->removeFromParent();
+    }
+}
