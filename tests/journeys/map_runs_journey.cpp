@@ -1,4 +1,3 @@
-#include "base/zlib.h"
 #include "driver/game_fixture.h"
 #include "model/bag/info_bag.h"
 #include "model/drop/drop_manager.h"
@@ -30,21 +29,11 @@ using namespace InfoDungeon;
 using MapEventManager::getEventByTagArray;
 using MapEventManager::getEventByTagOne;
 
-/// One of each class, for a pack that has no monsters.
-constexpr char kMonsters[] = R"(id,class,difficulty_value,model,speed,rare,drop_level_min,drop_level_max,drop_id_1
-1,1,2,toad,4,1,1,99,1001
-2,2,1,rat,4,1,1,99,1001
-3,11,6,bat,4,1,1,99,1002
-4,12,12,bat,4,1,1,99,1003
-)";
-
 /// Plays runs against the stand-in, on a bare map in place of the map scene. Fights are reported, not fought.
 class MapJourneyRuns : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        if (!CsvParser::hasSheet("monster"))
-            provideFile("res/data/monster.csv", Zlib::compress(kMonsters, Zlib::Framing::Wrapped));
         for (int i = 0; i < GameConfig::hero_team_num; ++i)
             standin::addHero(account(), standin::rollHero(account(), 1));
         global.ignore = true;

@@ -77,6 +77,7 @@ void CombatUnit::hpResume() {
 }
 
 void CombatUnit::refill() {
+    if (isHero()) isBlock = true; // a corpse is not in the way
     clearBuff();
     if (std::exchange(battleData.die, false)) setAction("idle");
     battleData.hp = getHpMax();

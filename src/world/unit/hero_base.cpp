@@ -61,7 +61,10 @@ std::int64_t HeroBase::infoID() const {
 void HeroBase::setData(const Row& row) {
     CombatUnit::setData(row);
     updateAvatar();
+    // The dead refuse a change of action, but a corpse must lie on its new model too.
+    const bool wasDead = std::exchange(battleData.die, false);
     setAction(std::string(action));
+    battleData.die = wasDead;
     UnitKinds::takeClassActions(*this, row.integer("class"));
 }
 

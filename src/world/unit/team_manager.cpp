@@ -100,6 +100,7 @@ std::vector<Ref<Hero>> handLeadOn(Player& player) {
             unit.refill();
         }
         unit.setInfo(hero);
+        if (isDead) unit.recoverDead(); // outside a run the record has given it full health
         unit.setAngle(angle);
         unit.draw(position.x, position.y, true);
         unit.speed = Player::normalSpeed;
