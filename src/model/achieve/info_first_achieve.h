@@ -11,4 +11,8 @@ void fxxkCheck300(HeroId heroID);
 /// Reports the lowest level of equipment that the pet wears.
 void fxxkCheck380(PetId petID);
 
+bool isOpening();
+int countRedot();
+int getTargetDayLeft();
+
 }

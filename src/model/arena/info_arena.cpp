@@ -28,4 +28,9 @@ void replayAdd() {
     NOT_BUILT("InfoArena::replayAdd");
 }
 
+int countRedot() {
+    NOT_BUILT("InfoArena::countRedot");
+    return 0;
+}
+
 }

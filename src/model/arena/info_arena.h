@@ -12,4 +12,6 @@ bool isArenaFrame(int frameID);
 /// One more replay waits to be watched.
 void replayAdd();
 
+int countRedot();
+
 }

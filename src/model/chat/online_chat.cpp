@@ -1,6 +1,7 @@
 #include "model/chat/online_chat.h"
 
 #include "base/not_built.h"
+#include "runtime/cookie.h"
 
 namespace OnlineChat {
 
@@ -14,6 +15,15 @@ void refreshOnlineSetup() {
 
 void tryReconnect() {
     NOT_BUILT("OnlineChat::tryReconnect");
+}
+
+std::vector<Message> getStack() {
+    NOT_BUILT("OnlineChat::getStack");
+    return {};
+}
+
+bool isOnlineChat() {
+    return Cookie::get("isOnlineChat").integer(1) == 1;
 }
 
 }

@@ -8,4 +8,13 @@ void battleStart() {
     NOT_BUILT("InfoCore::battleStart");
 }
 
+int countRedot() {
+    NOT_BUILT("InfoCore::countRedot");
+    return 0;
+}
+
+void retry() {
+    NOT_BUILT("InfoCore::retry");
+}
+
 }

@@ -5,4 +5,8 @@ namespace InfoCore {
 
 void battleStart();
 
+int countRedot();
+/// Starts the challenge again from its first wave.
+void retry();
+
 }

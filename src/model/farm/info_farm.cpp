@@ -32,4 +32,14 @@ void resetSort() {
     NOT_BUILT("InfoFarm::resetSort");
 }
 
+Harvest countHarvest() {
+    NOT_BUILT("InfoFarm::countHarvest");
+    return {};
+}
+
+std::optional<int> getNewSeed() {
+    NOT_BUILT("InfoFarm::getNewSeed");
+    return std::nullopt;
+}
+
 }

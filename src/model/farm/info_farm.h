@@ -26,4 +26,14 @@ HarvestResult getHarvestResult(int pos);
 
 void resetSort();
 
+struct Harvest {
+    int stock = 0;
+    int max = 0;
+    std::optional<double> speed; ///< per hour; absent while nothing is planted
+};
+
+Harvest countHarvest();
+/// A better seed than the one that is planted.
+std::optional<int> getNewSeed();
+
 }

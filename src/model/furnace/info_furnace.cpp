@@ -9,4 +9,9 @@ int getMineRecord(int) {
     return 0;
 }
 
+Cash getCash() {
+    NOT_BUILT("InfoFurnace::getCash");
+    return {};
+}
+
 }

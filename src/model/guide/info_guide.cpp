@@ -67,4 +67,17 @@ bool isAbyssExitLocked() {
     return false;
 }
 
+std::optional<double> getGuidePetTime() {
+    NOT_BUILT("InfoGuide::getGuidePetTime");
+    return std::nullopt;
+}
+
+void getGuidePet(Callback<void()>) {
+    NOT_BUILT("InfoGuide::getGuidePet");
+}
+
+void skipStep(int) {
+    NOT_BUILT("InfoGuide::skipStep");
+}
+
 }

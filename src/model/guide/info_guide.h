@@ -48,4 +48,11 @@ Row getCurrent();
 bool isAfter(int id);
 bool isAbyssExitLocked();
 
+/// When the tutorial's egg hatches; absent unless it is waiting to be claimed.
+std::optional<double> getGuidePetTime();
+/// Claims it, and shows the new pet.
+void getGuidePet(Callback<void()> onSuccess);
+/// Sends "guide_finish" and takes the step as the last one, without waiting for the reply.
+void skipStep(int id);
+
 }

@@ -32,4 +32,9 @@ bool initMusic() {
     return false;
 }
 
+std::vector<int> DELAY_TYPES() {
+    NOT_BUILT("InfoHome::DELAY_TYPES");
+    return {};
+}
+
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 /// The player's home.
 namespace InfoHome {
@@ -14,5 +15,8 @@ void resetMap();
 bool isSelf();
 /// Plays the host's music list; false if he has chosen none.
 bool initMusic();
+
+/// The kinds of timed production that a home has.
+std::vector<int> DELAY_TYPES();
 
 }

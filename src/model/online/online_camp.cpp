@@ -60,4 +60,9 @@ void summon(int, int) {
     NOT_BUILT("OnlineCamp::summon");
 }
 
+std::vector<DpsEntry> getDpsList(const std::vector<int>&) {
+    NOT_BUILT("OnlineCamp::getDpsList");
+    return {};
+}
+
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "net/reply.h"
+#include <string>
+#include <vector>
 
 #include <optional>
 
@@ -29,5 +31,17 @@ void tryEnter();
 void tryExit();
 /// Tells the other players of a shared stage where the party came in.
 void summon(int column, int row);
+
+struct DpsEntry {
+    std::string nickname;
+    std::string nicklang;
+    std::int64_t head = 0;
+    std::int64_t head_frame = 0;
+    double dps = 0;
+    double percent = 0; ///< from 0 to 1
+};
+
+/// Largest first. "dps_changed" tells of new figures.
+std::vector<DpsEntry> getDpsList(const std::vector<int>& eventIndexes);
 
 }

@@ -35,3 +35,18 @@ int InfoOrder::getSeasonFunc(int) {
     NOT_BUILT("InfoOrder::getSeasonFunc");
     return 0;
 }
+
+int InfoOrder::countRedotDailyOrderReward() {
+    NOT_BUILT("InfoOrder::countRedotDailyOrderReward");
+    return 0;
+}
+
+std::vector<int> InfoOrder::getNewgiftList(int) {
+    NOT_BUILT("InfoOrder::getNewgiftList");
+    return {};
+}
+
+bool InfoOrder::isNewgiftNewAll(int) {
+    NOT_BUILT("InfoOrder::isNewgiftNewAll");
+    return false;
+}

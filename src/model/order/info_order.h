@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 /// Purchases for real money.
 namespace InfoOrder {
@@ -17,5 +18,10 @@ bool moonToday();
 bool inSeason();
 /// The value of one of its perks.
 int getSeasonFunc(int perk);
+
+int countRedotDailyOrderReward();
+/// The newcomers' gifts that are still on offer.
+std::vector<int> getNewgiftList(int season);
+bool isNewgiftNewAll(int season);
 
 }

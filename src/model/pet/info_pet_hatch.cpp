@@ -14,4 +14,9 @@ double getHatchTime(int) {
     return 0;
 }
 
+int countRedot() {
+    NOT_BUILT("InfoPetHatch::countRedot");
+    return 0;
+}
+
 }

@@ -14,4 +14,6 @@ std::optional<Spot> getByPos(int pos);
 /// From 0 to 1.
 double getHatchTime(int pos);
 
+int countRedot();
+
 }

@@ -19,4 +19,9 @@ Line getEnterCamp(int, int, int) {
     return {};
 }
 
+Row getBard(int, int) {
+    NOT_BUILT("LinesManager::getBard");
+    return {};
+}
+
 }

@@ -17,4 +17,7 @@ Line getAfterBattle(int heroClass, const std::string& mapType, int dungeonLevel,
 
 Line getEnterCamp(int heroClass, int level, int preID);
 
+/// A row of "lines_bard"; absent when none fits.
+Row getBard(int type, int seed);
+
 }

@@ -13,4 +13,14 @@ void snapshot() {
     NOT_BUILT("InfoTaskQuest::snapshot");
 }
 
+std::vector<NpcTask> getList() {
+    NOT_BUILT("InfoTaskQuest::getList");
+    return {};
+}
+
+std::string getIconName(const NpcTask&) {
+    NOT_BUILT("InfoTaskQuest::getIconName");
+    return {};
+}
+
 }

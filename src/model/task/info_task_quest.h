@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 /// The tasks that characters give.
 namespace InfoTaskQuest {
@@ -14,5 +16,10 @@ std::optional<NpcTask> getDataForNPC(int npcID);
 
 /// Settles which characters show a task mark on this map.
 void snapshot();
+
+/// The snapshot: one open task for each character, the most important first.
+std::vector<NpcTask> getList();
+/// The mark for its kind and state, such as "quest_1_2".
+std::string getIconName(const NpcTask& task);
 
 }

@@ -66,4 +66,14 @@ bool isWarEnrolling() {
     return false;
 }
 
+int checkUnionWarSeason() {
+    NOT_BUILT("InfoUnion::checkUnionWarSeason");
+    return 0;
+}
+
+int countRedotPve() {
+    NOT_BUILT("InfoUnion::countRedotPve");
+    return 0;
+}
+
 }

@@ -33,4 +33,11 @@ IconManager::FlagChoice getUnionIcon();
 /// Whether the guild war's season is at the step ENROLL.
 bool isWarEnrolling();
 
+/// The first step of a season of the guild war.
+inline constexpr int ENROLL = 1;
+
+/// The step that the season is in.
+int checkUnionWarSeason();
+int countRedotPve();
+
 }

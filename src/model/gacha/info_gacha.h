@@ -1,0 +1,8 @@
+#pragma once
+
+/// The lucky draws.
+namespace InfoGacha {
+
+int countRedot();
+
+}

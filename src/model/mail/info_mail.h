@@ -1,0 +1,8 @@
+#pragma once
+
+/// The system's mail. Changes are told as "mail".
+namespace InfoMail {
+
+int countRedot();
+
+}

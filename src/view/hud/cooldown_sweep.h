@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/shape_node.h"
+
+#include <vector>
+
+/// The dark wedge over a square button that is not ready yet. It starts at twelve o'clock and runs counter-clockwise.
+class CooldownSweep final : public engine::ShapeNode {
+public:
+    static constexpr int kDepth = 800;
+
+    /// `square` is in the parent's coordinates.
+    explicit CooldownSweep(const engine::Rect& square);
+
+    /// The share of a full turn that is covered. At 0 and below the sweep is hidden.
+    void setFraction(double fraction);
+
+    /// The wedge's corners about the square's centre, for a fraction above 0.
+    static std::vector<engine::Vec2> outline(engine::Size square, double fraction);
+
+private:
+    engine::Size square_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/ui_base.h"
+
+/// The titled bar of an action that is confirmed by holding. Percents run from 0 to 1. Close one before opening the
+/// next; without a current one `setPercent` and `close` do nothing.
+class POP_read final : public UI_base {
+public:
+    static Ref<POP_read> open(const std::string& title, double percent = 0);
+    static void setPercent(double percent);
+    static void close();
+
+    explicit POP_read(std::string title) : UI_base("pop_read", BIG_TYPE::POP), title_(std::move(title)) {}
+
+private:
+    void initUI() override;
+
+    const std::string title_;
+};
