@@ -1,0 +1,243 @@
+// The party's fights in the abyss, from the first sight of a pack to the loot or the defeat.
+#include "driver/party_fixture.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
+#include "runtime/notify.h"
+#include "standin/dungeon.h"
+#include "standin/pet.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "world/battle/skill_manager.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/monster.h"
+
+namespace {
+
+using WarMachine::kEnemyCamp;
+using WarMachine::kOwnCamp;
+
+constexpr int kFox = 200010;
+constexpr int kPoison = 1002;
+constexpr int kShield = 1021;
+constexpr int kStoneGiant = 101501;
+constexpr int kThrow = 200900;
+constexpr int kFumble = 201100;
+constexpr int kGiantsLayer = 4;
+constexpr int kWyrmsLayer = 9;
+constexpr int kWyrmsBreath = 21108;
+
+class BattleJourneyFights : public PartyFixture {
+protected:
+    void SetUp() override {
+        PartyFixture::SetUp();
+        Unseeded::seed(1);
+        notify::registerHandler(SkillManager::kSkillHit, [this](const SkillManager::SkillHit& hit) {
+            struckBy[hit.affect->skillData.id()] = hit.unit;
+        });
+    }
+
+    /// The party at that level, with every skill on auto.
+    void train(int level) {
+        for (const HeroId id : heroes) {
+            standin::heroOf(account(), id).level = level;
+            standin::heroOf(account(), id).auto_skill = 1;
+        }
+        reload();
+    }
+
+    void enterLayer(int layer) {
+        standin::reachLayer(account(), layer, layer);
+        standInAbyss(layer);
+        map = Map::current.lock();
+    }
+
+    /// The monster event that is nearest to the party and not yet beaten.
+    static MapEventRef nextPack() {
+        MapEventList packs = MapEventManager::getEventByTagArray("monster");
+        std::erase_if(packs, [](const MapEventRef& pack) { return InfoDungeon::getEventInfo(pack->index)->fin > 0; });
+        const auto nearest = std::ranges::min_element(packs, {}, [](const MapEventRef& pack) {
+            return player()->getRange(MapEventManager::getEventCenter(pack));
+        });
+        return nearest == packs.end() ? nullptr : *nearest;
+    }
+
+    /// Walks toward the pack until a battle starts.
+    void engage(const MapEventRef& pack) {
+        const auto approach = [&] {
+            if (map->isBattle || player()->moving) return WarMachine::on;
+            const MapSwitch unseen(Map::walkOnVislble, false);
+            const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+            const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
+            const MapPoint goal = group.empty() ? MapEventManager::getEventCenter(pack) : group.front()->position();
+            player()->go(goal.x, goal.y);
+            return false;
+        };
+        ASSERT_TRUE(waitUntil(approach, 40));
+    }
+
+    void fightToTheEnd() {
+        ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }, 90));
+        ASSERT_FALSE(WarMachine::locked) << "the party has lost";
+        ASSERT_TRUE(waitUntil([&] { return !map->isBattle && !WarMachine::mapLocked; }));
+    }
+
+    void clearLayer(int layer) {
+        enterLayer(layer);
+        while (const MapEventRef pack = nextPack()) {
+            ASSERT_NO_FATAL_FAILURE(engage(pack));
+            ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+        }
+        EXPECT_GE(InfoDungeon::getEventTimes("monster").finished, 2);
+    }
+
+    static void holdFire(bool isHeld) {
+        for (const auto& hero : TeamManager::getTeam()) {
+            hero->isTestBattle = isHeld;
+            hero->setUndeadable(isHeld);
+        }
+    }
+
+    std::map<int, Ref<CombatUnit>> struckBy; ///< by skill, its last victim
+};
+
+TEST_F(BattleJourneyFights, ThreeNewHeroesClearTheFirstLayer) {
+    clearLayer(1);
+    EXPECT_EQ(TeamManager::getTeamNum(), 3);
+}
+
+TEST_F(BattleJourneyFights, SeasonedHeroesBeatTheWyrm) {
+    train(14);
+    clearLayer(kWyrmsLayer);
+    EXPECT_TRUE(struckBy.contains(kWyrmsBreath));
+}
+
+TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
+    // On their second jobs the warrior shields itself, the ranger poisons and the mage summons.
+    const int branches[] = {2, 1, 2};
+    for (std::size_t i = 0; i < heroes.size(); ++i) {
+        proto::heroInfo& hero = standin::heroOf(account(), heroes[i]);
+        hero.base_id = hero.base_id + 1;
+        hero.skill_enc[1] = branches[i];
+    }
+    standin::petOf(account(), standin::addPet(account(), kFox, 1)).pos = 1;
+    train(1);
+    enterLayer(1);
+    const MapEventRef pack = nextPack();
+    for (const auto& monster : Monster::getAllMonster()) monster->removeFromParent();
+    MapEventManager::clearMonsterSet(pack);
+    pack->info = "id=3";
+    pack->monsterGroupID = MapEventManager::makeMonsterSet(pack, MapEventManager::monsterSetIndex++)->index;
+    ASSERT_NO_FATAL_FAILURE(engage(pack));
+    shot("fight_start");
+
+    const auto warrior = TeamManager::getUnit(1);
+    const auto ranger = TeamManager::getUnit(2);
+    std::map<int, double> firstReach; // by hero, in tiles
+    std::set<std::string> seen;
+    const auto watch = [&] {
+        for (const auto& unit : WarMachine::getUnits()) {
+            if (unit->inCastingStep() && unit->casting.skillPack->type == SkillKind::kAttack) {
+                firstReach.try_emplace(unit->id, unit->getRange(*unit->casting.target.unit()) / map->ptPerTile);
+            }
+            if (unit->hasBuff(kPoison) && unit->battleData.camp == kEnemyCamp) seen.insert("poison");
+            if (unit->type != UnitType::kHero && !unit->isSkillFree()) seen.insert(unit->type);
+            const auto monster = unit.as<Monster>();
+            if (monster && monster->isNextWave && monster->opacity == 255 && seen.insert("wave").second) {
+                shot("fight_second_wave");
+            }
+        }
+        if (warrior->hasBuff(kShield)) seen.insert("shield");
+        return !WarMachine::on;
+    };
+    ASSERT_TRUE(waitUntil(watch, 90));
+    EXPECT_EQ(seen, (std::set<std::string>{"monster", "pet", "poison", "shield", "summoned", "wave"}));
+    EXPECT_LT(firstReach.at(warrior->id), 1.6);
+    EXPECT_GT(firstReach.at(ranger->id), 2);
+
+    ASSERT_TRUE(waitUntil([] { return !ClipOnMap::getUnitList({"dropItem"}).empty(); }));
+    wait(0.5);
+    shot("fight_won");
+    ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+    EXPECT_EQ(InfoDungeon::getEventInfo(pack->index)->fin, 1);
+}
+
+TEST_F(BattleJourneyFights, ADeadLeaderHandsTheLeadOnAndAWipeLoses) {
+    train(5);
+    enterLayer(1);
+    ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
+    player()->battleData.hp = 0;
+    ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+    EXPECT_EQ(player()->infoID(), heroes[1]);
+    EXPECT_FALSE(player()->isDead());
+    EXPECT_EQ(TeamManager::getTeamNum(), 2);
+    EXPECT_EQ(TeamManager::getDieHero()->infoID(), heroes[0]);
+    EXPECT_EQ(TeamManager::getDieHero()->action, "die");
+    EXPECT_TRUE(DungeonState::getCorpse(heroes[0]));
+    shot("fight_lead_handed_on");
+
+    const MapEventRef pack = nextPack();
+    ASSERT_NO_FATAL_FAILURE(engage(pack));
+    for (const auto& hero : TeamManager::getTeam()) {
+        hero->battleData.hp = 1;
+        hero->isTestBattle = true;
+    }
+    ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }, 30));
+    EXPECT_TRUE(WarMachine::locked);
+    EXPECT_EQ(InfoDungeon::getEventInfo(pack->index)->fin, 0);
+}
+
+TEST_F(BattleJourneyFights, ASceneThatEndsInMidBattleLeavesNothingBehind) {
+    train(5);
+    enterLayer(1);
+    ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
+    wait(1);
+    ASSERT_TRUE(WarMachine::on);
+    DungeonScene::enterDungeon();
+    ASSERT_TRUE(waitUntil([&] { return Map::current && Map::current.lock() != map && TeamManager::ready; }));
+    map = Map::current.lock();
+    EXPECT_FALSE(WarMachine::locked || TeamManager::heroHPLocked || Monster::noCheckBattle || Map::NO_UNIT_BLOCK);
+    for (const auto& monster : Monster::getAllMonster()) EXPECT_EQ(monster->map.lock(), map);
+
+    ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
+    ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+}
+
+TEST_F(BattleJourneyFights, TheGiantThrowsItsRockAtTheFarthestHeroUnlessTheLiftIsBroken) {
+    train(6);
+    enterLayer(kGiantsLayer);
+    while (!Monster::getMonsterByBaseID(kStoneGiant) ||
+           Monster::getMonsterByBaseID(kStoneGiant)->battleData.camp == 0) {
+        if (WarMachine::on) ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+        ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
+    }
+    const auto giant = Monster::getMonsterByBaseID(kStoneGiant);
+    holdFire(true);
+    ASSERT_TRUE(waitUntil([&] { return bool(giant->weakpoint); }, 30));
+    giant->addWeakpointValue(25);
+    frames(50);
+    shot("fight_giant_lifts");
+    Ref<CombatUnit> farthest;
+    ASSERT_TRUE(waitUntil([&] {
+        if (giant->weakpoint) farthest = giant->aiGetTargetFar();
+        return !giant->weakpoint;
+    }));
+    frames(8);
+    shot("fight_giant_throws");
+    ASSERT_TRUE(waitUntil([&] { return struckBy.contains(kThrow); }));
+    EXPECT_EQ(struckBy.at(kThrow), farthest);
+    EXPECT_NE(farthest, player()) << "the warrior stands next to it";
+    EXPECT_FALSE(struckBy.contains(kFumble));
+
+    struckBy.clear();
+    ASSERT_TRUE(waitUntil([&] { return bool(giant->weakpoint); }, 30));
+    holdFire(false);
+    ASSERT_TRUE(waitUntil([&] { return !giant->weakpoint; }));
+    frames(8);
+    shot("fight_giant_fumbles");
+    ASSERT_TRUE(waitUntil([&] { return struckBy.contains(kFumble); }));
+    EXPECT_FALSE(struckBy.contains(kThrow));
+    EXPECT_FALSE(giant->thinkFreezedAI);
+    EXPECT_GE(giant->getSkillPack(kThrow)->cdMax, 360);
+}
+
+}
