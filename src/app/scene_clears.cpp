@@ -19,6 +19,7 @@
 #include "world/clip/clip.h"
 #include "world/clip/festival_utils.h"
 #include "world/clip/portrait_manager.h"
+#include "world/map/camp_utils.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_font.h"
 #include "world/map/map_frame_manager.h"
@@ -61,7 +62,7 @@ constexpr void (*kSceneClears[])() = {
     WarMachine::clearOnScene,
     // OnlineCamp::clearOnScene
     // OnlineChat::clearOnScene
-    // CampUtils::clearOnScene
+    CampUtils::clearOnScene,
     FestivalUtils::clearOnScene,
     RefreshManager::clearCache,
     // LinesManager::clearCache

@@ -33,4 +33,23 @@ int countRedot() {
     return 0;
 }
 
+bool isActived() {
+    NOT_BUILT("InfoArena::isActived");
+    return false;
+}
+
+int getMyArea() {
+    NOT_BUILT("InfoArena::getMyArea");
+    return 0;
+}
+
+int replayCount() {
+    NOT_BUILT("InfoArena::replayCount");
+    return 0;
+}
+
+void replayClear() {
+    NOT_BUILT("InfoArena::replayClear");
+}
+
 }

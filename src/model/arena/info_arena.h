@@ -14,4 +14,11 @@ void replayAdd();
 
 int countRedot();
 
+/// The arena has been built.
+bool isActived();
+int getMyArea();
+/// Replays that the player has not seen.
+int replayCount();
+void replayClear();
+
 }

@@ -53,4 +53,9 @@ int getCurrLevel() {
     return 0;
 }
 
+Season getState() {
+    NOT_BUILT("InfoDust::getState");
+    return {};
+}
+
 }

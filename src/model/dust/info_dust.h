@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/value.h"
 #include "model/hero/hero_ref.h"
+#include <optional>
 
 namespace proto {
 struct dungeonRun;
@@ -31,5 +32,14 @@ int getCurrLevel();
 
 /// Opens a run on the season's preparation stage.
 void enterPrepare(int dustID, Callback<void(const proto::dungeonRun&)> onSuccess);
+
+enum class STATE { NONE, TO_BEGIN, BEGAN, TO_END, ENDED };
+
+struct Season {
+    STATE state = STATE::NONE;
+    std::optional<int> id;
+};
+
+Season getState();
 
 }

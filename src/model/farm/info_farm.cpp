@@ -1,6 +1,7 @@
 #include "model/farm/info_farm.h"
 
 #include "base/not_built.h"
+#include "ui/not_open.h"
 
 namespace InfoFarm {
 
@@ -40,6 +41,21 @@ Harvest countHarvest() {
 std::optional<int> getNewSeed() {
     NOT_BUILT("InfoFarm::getNewSeed");
     return std::nullopt;
+}
+
+std::optional<int> getFarmSeed() {
+    NOT_BUILT("InfoFarm::getFarmSeed");
+    return {};
+}
+
+void putSeed(int, OnSuccess) {
+    NOT_BUILT("InfoFarm::putSeed");
+    sayNotOpen();
+}
+
+MapEventList getFarmTiles() {
+    NOT_BUILT("InfoFarm::getFarmTiles");
+    return {};
 }
 
 }

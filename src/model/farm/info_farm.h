@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/farm/farm_tile.h"
+#include "net/reply.h"
+#include "rules/map_event.h"
 #include <optional>
 
 /// The plots of the camp's farm. Changes are told as "farm".
@@ -35,5 +37,11 @@ struct Harvest {
 Harvest countHarvest();
 /// A better seed than the one that is planted.
 std::optional<int> getNewSeed();
+
+/// The row of "farm_seed" that is planted.
+std::optional<int> getFarmSeed();
+void putSeed(int seedID, OnSuccess onSuccess);
+/// The events of the player's plots, by position.
+MapEventList getFarmTiles();
 
 }

@@ -26,3 +26,21 @@ std::optional<int> InfoFestival::getFestivalCamp() {
     NOT_BUILT("InfoFestival::getFestivalCamp");
     return std::nullopt;
 }
+
+namespace InfoFestival {
+
+bool checkOpening(int) {
+    NOT_BUILT("InfoFestival::checkOpening");
+    return false;
+}
+
+std::optional<int> checkShopOpening(int) {
+    NOT_BUILT("InfoFestival::checkShopOpening");
+    return {};
+}
+
+void setShopActvID(int) {
+    NOT_BUILT("InfoFestival::setShopActvID");
+}
+
+}

@@ -23,4 +23,9 @@ std::vector<int> getDropList();
 /// The number of the camp's variant that a festival asks for.
 std::optional<int> getFestivalCamp();
 
+bool checkOpening(int festivalID);
+/// The activity whose shop is open.
+std::optional<int> checkShopOpening(int festivalID);
+void setShopActvID(int actvID);
+
 }

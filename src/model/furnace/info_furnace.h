@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/reply.h"
 #include <cstdint>
 
 /// The furnace, and the mines that feed it.
@@ -15,5 +16,17 @@ struct Cash {
 };
 
 Cash getCash();
+
+/// In seconds.
+struct FillTime {
+    double left = 0;
+    double fromEmpty = 0;
+};
+
+FillTime getTime();
+/// Coins in an hour, with all bonuses.
+double getSpeed();
+int getMineNum();
+void harvest(Callback<void(std::int64_t coins)> onSuccess, OnError onFailure);
 
 }

@@ -9,4 +9,9 @@ int countRedot() {
     return 0;
 }
 
+std::vector<Row> getList(std::optional<int>) {
+    NOT_BUILT("InfoGacha::getList");
+    return {};
+}
+
 }

@@ -80,4 +80,9 @@ void skipStep(int) {
     NOT_BUILT("InfoGuide::skipStep");
 }
 
+bool buildingLvupLock(int) {
+    NOT_BUILT("InfoGuide::buildingLvupLock");
+    return false;
+}
+
 }

@@ -55,4 +55,7 @@ void getGuidePet(Callback<void()> onSuccess);
 /// Sends "guide_finish" and takes the step as the last one, without waiting for the reply.
 void skipStep(int id);
 
+/// Whether the tutorial holds the building at its present level.
+bool buildingLvupLock(int tag);
+
 }

@@ -9,4 +9,9 @@ int countReady(const std::vector<int>&) {
     return 0;
 }
 
+double getBestProgress(const std::vector<int>&) {
+    NOT_BUILT("InfoDelayItem::getBestProgress");
+    return 0;
+}
+
 }

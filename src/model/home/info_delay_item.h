@@ -7,4 +7,7 @@ namespace InfoDelayItem {
 
 int countReady(const std::vector<int>& types);
 
+/// The highest share that is done of any of them, from 0 to 1.
+double getBestProgress(const std::vector<int>& types);
+
 }

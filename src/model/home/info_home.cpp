@@ -1,6 +1,7 @@
 #include "model/home/info_home.h"
 
 #include "base/not_built.h"
+#include "ui/not_open.h"
 
 namespace InfoHome {
 
@@ -35,6 +36,11 @@ bool initMusic() {
 std::vector<int> DELAY_TYPES() {
     NOT_BUILT("InfoHome::DELAY_TYPES");
     return {};
+}
+
+void visit(std::int64_t) {
+    NOT_BUILT("InfoHome::visit");
+    sayNotOpen();
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -18,5 +19,7 @@ bool initMusic();
 
 /// The kinds of timed production that a home has.
 std::vector<int> DELAY_TYPES();
+
+void visit(std::int64_t userID);
 
 }

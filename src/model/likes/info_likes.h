@@ -1,8 +1,22 @@
 #pragma once
 
+#include "base/callback.h"
+
+namespace proto {
+struct serverReward;
+}
+
 /// The likes that players give. Changes are told as "likes".
 namespace InfoLikes {
 
 int countRedot();
+
+struct Daily {
+    int given = 0;
+    int claimed = 0; ///< rewards
+};
+
+Daily likesDaily();
+void dailyReward(Callback<void(const std::vector<proto::serverReward>&)> onSuccess);
 
 }

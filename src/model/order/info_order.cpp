@@ -1,6 +1,7 @@
 #include "model/order/info_order.h"
 
 #include "base/not_built.h"
+#include "ui/not_open.h"
 
 namespace InfoOrder {
 
@@ -49,4 +50,18 @@ std::vector<int> InfoOrder::getNewgiftList(int) {
 bool InfoOrder::isNewgiftNewAll(int) {
     NOT_BUILT("InfoOrder::isNewgiftNewAll");
     return false;
+}
+
+namespace InfoOrder {
+
+int getMoonDayLeft() {
+    NOT_BUILT("InfoOrder::getMoonDayLeft");
+    return 0;
+}
+
+void getMoonToday(OnSuccess) {
+    NOT_BUILT("InfoOrder::getMoonToday");
+    sayNotOpen();
+}
+
 }

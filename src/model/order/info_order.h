@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/reply.h"
 #include <cstdint>
 #include <vector>
 
@@ -23,5 +24,9 @@ int countRedotDailyOrderReward();
 /// The newcomers' gifts that are still on offer.
 std::vector<int> getNewgiftList(int season);
 bool isNewgiftNewAll(int season);
+
+int getMoonDayLeft();
+/// Claims the month card's reward for today, and shows it.
+void getMoonToday(OnSuccess onSuccess);
 
 }

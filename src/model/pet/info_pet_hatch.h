@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/reply.h"
 #include <optional>
 
 /// The spots where eggs hatch. Changes are told as "pet_hatch", with the positions.
@@ -15,5 +16,15 @@ std::optional<Spot> getByPos(int pos);
 double getHatchTime(int pos);
 
 int countRedot();
+
+/// Until its egg is ready; never below 0.
+double getSecondsLeft(int pos);
+/// The spots that the player has.
+int getHatchNum();
+void create(int pos, OnSuccess onSuccess);
+
+/// The request's `is_acc`.
+enum class Haste { None = 0, Paid = 1, WithItem = 2 };
+void born(int pos, Haste haste, Callback<void(bool isBorn)> onSuccess);
 
 }

@@ -24,4 +24,18 @@ Row getBard(int, int) {
     return {};
 }
 
+bool checkNpcNearTime(int) {
+    NOT_BUILT("LinesManager::checkNpcNearTime");
+    return false;
+}
+
+std::optional<std::string> getNpcNear(int) {
+    NOT_BUILT("LinesManager::getNpcNear");
+    return {};
+}
+
+void markNpcNearTime(int) {
+    NOT_BUILT("LinesManager::markNpcNearTime");
+}
+
 }

@@ -20,4 +20,9 @@ Line getEnterCamp(int heroClass, int level, int preID);
 /// A row of "lines_bard"; absent when none fits.
 Row getBard(int type, int seed);
 
+/// Whether the character may greet the player again.
+bool checkNpcNearTime(int npcID);
+std::optional<std::string> getNpcNear(int npcID);
+void markNpcNearTime(int npcID);
+
 }

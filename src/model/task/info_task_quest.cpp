@@ -1,6 +1,7 @@
 #include "model/task/info_task_quest.h"
 
 #include "base/not_built.h"
+#include "ui/not_open.h"
 
 namespace InfoTaskQuest {
 
@@ -21,6 +22,24 @@ std::vector<NpcTask> getList() {
 std::string getIconName(const NpcTask&) {
     NOT_BUILT("InfoTaskQuest::getIconName");
     return {};
+}
+
+void snapshotReset() {
+    NOT_BUILT("InfoTaskQuest::snapshotReset");
+}
+
+void removeDataForNPC(int) {
+    NOT_BUILT("InfoTaskQuest::removeDataForNPC");
+}
+
+void reject(std::int64_t, OnSuccess) {
+    NOT_BUILT("InfoTaskQuest::reject");
+    sayNotOpen();
+}
+
+void finish(std::int64_t, Callback<void(const std::vector<proto::serverReward>&)>) {
+    NOT_BUILT("InfoTaskQuest::finish");
+    sayNotOpen();
 }
 
 }

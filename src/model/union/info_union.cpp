@@ -76,4 +76,9 @@ int countRedotPve() {
     return 0;
 }
 
+bool isBaseLimited(int) {
+    NOT_BUILT("InfoUnion::isBaseLimited");
+    return false;
+}
+
 }

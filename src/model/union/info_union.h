@@ -40,4 +40,7 @@ inline constexpr int ENROLL = 1;
 int checkUnionWarSeason();
 int countRedotPve();
 
+/// The building has reached the level of the guild's centre, which caps it.
+bool isBaseLimited(int tag);
+
 }

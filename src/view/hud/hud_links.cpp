@@ -1,17 +1,9 @@
 #include "view/hud/hud_links.h"
 
 #include "base/not_built.h"
-#include "runtime/localization.h"
-#include "ui/alert.h"
+#include "ui/not_open.h"
 
 namespace HudLinks {
-namespace {
-
-void sayNotOpen() {
-    Alert::open(getSrcText("功能尚未开放"));
-}
-
-}
 
 void openMaruka() {
     NOT_BUILT("FRAME_maruka::open");

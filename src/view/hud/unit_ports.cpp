@@ -1,5 +1,6 @@
 #include "base/not_built.h"
 #include "view/common/pop_reward.h"
+#include "view/ring/nav_util.h"
 #include "world/unit/ports.h"
 
 namespace units::ports {
@@ -29,8 +30,9 @@ void popItems(MapPoint, const std::vector<rewardInfo>&, const Done& onComplete) 
     onComplete();
 }
 
-void flyCoins(MapPoint, const std::vector<Coins>&) {
+void flyCoins(MapPoint, const std::vector<Coins>&, const Done& onComplete) {
     NOT_BUILT("FRAME_dungeon::flyCoins");
+    onComplete();
 }
 
 void openLootScreen(const Loot&, const Done&, const Done& onClose) {
@@ -64,13 +66,12 @@ void enterGap(const proto::dungeonGap&) {
     NOT_BUILT("DungeonScene::enterDungeon");
 }
 
-bool checkChance(const Ref<Npc>&) {
-    NOT_BUILT("NavUtil::checkChance");
-    return false;
+bool checkChance(const Ref<Npc>& object) {
+    return NavUtil::checkChance(object);
 }
 
-void openChance(const Ref<Npc>&) {
-    NOT_BUILT("NavUtil::openChance");
+void openChance(const Ref<Npc>& object) {
+    NavUtil::openChance(object);
 }
 
 }

@@ -97,6 +97,13 @@ public:
     /// Its lines in turn.
     std::optional<std::string> getRumor();
 
+    /// Stops the player, facing it.
+    void holdPlayer();
+    /// It has been used up: its ring closes.
+    void leaveNearList();
+    /// Plays the effect string in that column of its row.
+    void castRowEffect(const char* column);
+
     // ---- Whether it can be used, and how that shows (npc_state.cpp)
 
     /// By the rules of its kind, whatever the node shows.
@@ -149,6 +156,11 @@ public:
 
     void setGatherID(const TextId& baseId, const MapEventRef& event = {});
     void openGather(std::optional<int> memberIndex = {});
+
+    /// Opens the loot screen, which calls `onClose` however it is closed.
+    using OpenLootScreen = Callback<void(const Done& onClose)>;
+    /// The screen comes `frames` after the lid has begun to open, or at once where there is none to open.
+    void openLid(double frames, const OpenLootScreen& openScreen, const Done& onClose);
 
     static std::vector<ItemCount> itemsOf(const std::vector<proto::droppedItem>& dropped);
     /// They fly to the resource strip, or are strewn on the ground to be picked up.
@@ -245,8 +257,6 @@ private:
         Ref<engine::Sprite> bar;
         double width = 0;
     };
-    /// Opens the loot screen, which calls `onClose` however it is closed.
-    using OpenLootScreen = Callback<void(const Done& onClose)>;
 
     static Ref<Npc> find(TYPE kind, const TextId& baseId);
     void become(TYPE kind, const TextId& baseId, const MapEventRef& event = {});
@@ -258,9 +268,6 @@ private:
     void turnToFocus();
     void stopFacing();
     void turnTo(double radians);
-    void holdPlayer();
-    void leaveNearList();
-    void castRowEffect(const char* column);
 
     int eventFin() const;
     bool isCharacterVisible() const;
@@ -283,7 +290,6 @@ private:
 
     void openGatherBag(std::optional<int> memberIndex);
     void onGathered();
-    void openLid(double frames, const OpenLootScreen& openScreen, const Done& onClose);
     void strewNext(std::vector<rewardInfo> entries);
     void riseNext(const std::vector<rewardInfo>& dropList, std::size_t index, const Done& onComplete);
     Ref<DropItem> showDrop(const rewardInfo& entry, double dropScale, MapPoint at, bool hasShadow);

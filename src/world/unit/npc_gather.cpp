@@ -94,7 +94,6 @@ void Npc::openGatherBag(std::optional<int> memberIndex) {
     InfoDungeon::getGatherInfo(eventData->index, memberIndex, showLoot, [self] { self->getGatherLock = false; });
 }
 
-/// The screen comes `frames` after the lid has begun to open, or at once where there is none to open.
 void Npc::openLid(double frames, const OpenLootScreen& openScreen, const Done& onClose) {
     if (!hasAction("open")) {
         setAction("opened");

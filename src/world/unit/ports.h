@@ -32,7 +32,7 @@ struct Coins {
     ItemCount item;
     std::string customPic; ///< in place of the item's icon
 };
-void flyCoins(MapPoint center, const std::vector<Coins>& items);
+void flyCoins(MapPoint center, const std::vector<Coins>& items, const Done& onComplete = {});
 
 // ---- Pop-ups
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+/// The books whose pages are found in runs.
+namespace InfoBook {
+
+struct Page {
+    int base_id = 0; ///< the book
+    int id = 0;
+};
+
+/// An unread page that can be found at the run's level.
+std::optional<Page> getRandomID();
+
+}

@@ -1,0 +1,263 @@
+// The rings that lead to the wider game: other players, the seasons, events and shops.
+#include "model/arena/info_arena.h"
+#include "model/bard/info_bard.h"
+#include "model/core/info_core.h"
+#include "model/dust/info_dust.h"
+#include "model/exchange/info_exchange.h"
+#include "model/festival/info_festival.h"
+#include "model/gacha/info_gacha.h"
+#include "model/manual/info_manual.h"
+#include "model/order/info_order.h"
+#include "model/params/info_params.h"
+#include "model/travel/info_travel.h"
+#include "model/union/info_union.h"
+#include "model/user/info_function.h"
+#include "runtime/config.h"
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
+#include "runtime/localization.h"
+#include "ui/alert.h"
+#include "ui/not_open.h"
+#include "view/hud/frame_main_bard.h"
+#include "view/hud/hud_links.h"
+#include "view/ring/ring_parts.h"
+
+namespace Rings {
+namespace {
+
+void openFishingShop(Owner) {
+    NOT_BUILT("FRAME_big_shop::open, over InfoFishing, with the unit");
+    sayNotOpen();
+}
+
+void openGacha(Owner, std::optional<int> /*festivalID*/ = {}) {
+    NOT_BUILT("FRAME_gacha::open, with the unit and the festival");
+    sayNotOpen();
+}
+
+bool hasCodexNews() {
+    NOT_BUILT("FRAME_manual::countRedot, which is news too when above 0");
+    return InfoManual::checkNewAll();
+}
+
+bool areGuildsOpen() {
+    constexpr int kGuildFeature = 10500;
+    return InfoParams::getValue("union") == 1 && InfoFunction::checkFuncOpen(kGuildFeature);
+}
+
+void showMonthCard(UILayout& face) {
+    constexpr int kMonthCard = 1000;
+    constexpr double kIconOpacity = 60;
+    const std::string picture = CsvParser::getCsvData("rmb_member", kMonthCard).text("pic");
+    face.createIconOnFlag("flag_icon", "image/pic/item/icon/" + picture + ".png",
+                          {.fit = SCALE_TYPE::FILL, .depth = 100})
+        ->setOpacity(kIconOpacity);
+    face.replaceLabelOnFlag("flag_day", {std::max(0, InfoOrder::getMoonDayLeft())});
+}
+
+}
+
+Ring NAV_arena(Owner npc) {
+    constexpr int kZoneWithDefence = 3;
+    const Ring ring = openRing(npc, "nav_arena", {NOT_BUILT_SCREEN("FRAME_arena::open, with the unit")});
+    followRedot(ring, 1, {"arena"}, InfoArena::countRedot);
+
+    const auto refreshReplay = [ring] { ring->face(2).show("redot", InfoArena::replayCount() > 0); };
+    refreshReplay();
+    notify::safeRegister(ring.get(), "notify_push", refreshReplay);
+    ring->setAction(2, [refreshReplay] {
+        InfoArena::replayClear();
+        refreshReplay();
+        NOT_BUILT("FRAME_arena_replay::open, with the unit");
+        sayNotOpen();
+    });
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoArena, with the unit"));
+    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_arena_ready::open, with SIDE DEFENCE and the ring, which it hides"));
+
+    const bool isActive = InfoArena::isActived();
+    ring->setButtonVisible(2, isActive);
+    ring->setButtonVisible(3, isActive);
+    ring->setButtonVisible(4, isActive && InfoArena::getMyArea() == kZoneWithDefence);
+    return ring;
+}
+
+Ring NAV_artifact(Owner npc) {
+    const Ring ring = openRing(npc, "nav_artifact", {NOT_BUILT_SCREEN("FRAME_core::open")});
+    followRedot(ring, 1, {"core"}, InfoCore::countRedot);
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_single_shop::open, over InfoArtifact, with the unit"));
+    return ring;
+}
+
+Ring NAV_bard(Owner npc) {
+    const auto facing = [npc](const Action& action) {
+        return [npc, action] {
+            facePlayerTo(*npc);
+            action();
+        };
+    };
+    const auto showStory = [] {
+        if (FRAME_main_bard::main_bard) FRAME_main_bard::main_bard->popDetail(true);
+    };
+    const Ring ring = openRing(npc, "nav_bard", {facing([showStory] { InfoBard::listen(showStory, {}); })});
+    ring->setButtonVisible(2, false);
+    ring->setButtonVisible(3, InfoParams::getValue("bard_ranking") == 1);
+    ring->setAction(3, facing(NOT_BUILT_SCREEN("FRAME_ranking::open, with the unit")));
+    ring->setAction(4, facing(NOT_BUILT_SCREEN("FRAME_manual::open")));
+    ring->follow({"book", "manual"}, [ring] {
+        const auto marker = ring->face(4).component("new");
+        marker->setVisible(hasCodexNews());
+        marker->setFrame(Localization::getLang() == GameConfig::default_lang ? 1 : 2);
+    });
+    return ring;
+}
+
+Ring NAV_campfire(Owner npc) {
+    return openRing(npc, "nav_campfire", {NOT_BUILT_SCREEN("FRAME_campfire::open, with the unit")});
+}
+
+Ring NAV_dust(Owner npc) {
+    const Ring ring = openRing(npc, "nav_dust");
+    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_dust_main::open"));
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_ranking::open"));
+    followRedot(ring, 3, {"dust", "dust_achieve", "dust_pass", "dust_attr_manual"},
+                [] { return HudLinks::hasDustPassReward() ? 1 : 0; });
+    ring->setAction(3, [] {
+        const auto season = InfoDust::getState();
+        if (!season.id || season.state == InfoDust::STATE::NONE) return Alert::open(getSrcText("赛季已关闭"));
+        HudLinks::openDustPass();
+    });
+    return ring;
+}
+
+Ring NAV_dust_enter(Owner npc) {
+    const Ring ring = openRing(npc, "nav_dust_enter");
+    ring->setAction(1, [] {
+        if (!requireFullTeam()) return;
+        NOT_BUILT("FRAME_dust_enter::open, with the id of InfoDungeon::getStage");
+        sayNotOpen();
+    });
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_mirror::open, with the unit and the stage's id"));
+    return ring;
+}
+
+Ring NAV_dust_forge(Owner npc) {
+    const Ring ring = openRing(npc, "nav_dust_forge");
+    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_dust_remake::open, with the unit"));
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_replace::open, with the unit"));
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_dust_displace_enhance::open, with the unit"));
+    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_dust_refine::open, with the unit"));
+    ring->setButtonVisible(5, DEV_MODE);
+    if (DEV_MODE) ring->setAction(5, NOT_BUILT_SCREEN("FRAME_dust_gm::open, with the unit"));
+    return ring;
+}
+
+Ring NAV_exchange_sell(Owner npc) {
+    const Ring ring = openRing(npc, "nav_exchange_sell");
+    ring->setAction(1, [] {
+        if (InfoExchange::isApprEmpty()) return Alert::open(getSrcText("请先装饰店铺"));
+        InfoExchange::getPrice(NOT_BUILT_SCREEN("FRAME_exchange_sell::open, with the unit"));
+    });
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_appr::open, with the unit"));
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_exchange_buy::open, with the unit"));
+    return ring;
+}
+
+Ring NAV_festival(Owner npc) {
+    const int festivalID = InfoFestival::getDataForNPC(npc->data.id()).id();
+    const Ring ring = openRing(npc, "nav_festival");
+    ring->setAction(1, [festivalID] {
+        const auto activity = InfoFestival::checkShopOpening(festivalID);
+        if (!activity) return Alert::open(getSrcText("兑换已结束"));
+        InfoFestival::setShopActvID(*activity);
+        NOT_BUILT("FRAME_big_shop::open, over InfoFestival, with the unit");
+        sayNotOpen();
+    });
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_festival_preview::open, with the festival's id"));
+
+    const auto gachas = InfoGacha::getList(festivalID);
+    ring->setButtonVisible(3, !gachas.empty());
+    if (!gachas.empty()) ring->setButtonName(3, gachas.front().text("button_name"));
+    ring->setAction(3, [npc, festivalID] {
+        if (!InfoFestival::checkOpening(festivalID)) return Alert::open(getSrcText("活动已结束"));
+        openGacha(npc, festivalID);
+    });
+    return ring;
+}
+
+Ring NAV_gacha(Owner npc) {
+    const Ring ring = openRing(npc, "nav_gacha");
+    followRedot(ring, 1, {"order"}, InfoGacha::countRedot);
+    ring->follow({"order"}, [ring] {
+        const auto gachas = InfoGacha::getList();
+        if (!gachas.empty()) ring->setButtonName(1, gachas.front().text("button_name"));
+    });
+    ring->setAction(1, [npc] {
+        if (InfoGacha::getList().empty()) return Alert::open(getSrcText("当前没有可订购的货物"));
+        openGacha(npc);
+    });
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoGacha, with the unit"));
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_card_exchange::open, with the unit"));
+    return ring;
+}
+
+Ring NAV_mooncard(Owner npc) {
+    const Ring ring = openRing(npc, "nav_mooncard");
+    const bool isDue = InfoOrder::moonToday();
+    ring->setButtonName(1, isDue ? getSrcText("领取") : getSrcText("今日已领取"));
+    ring->face(1).component("progress")->setColor(isDue ? COLOR::READY : COLOR::NONE);
+    ring->setAction(1, [npc] {
+        if (!InfoOrder::moonToday()) return;
+        InfoOrder::getMoonToday([npc] {
+            npc->refreshOpened(true);
+            rescanNear();
+        });
+    });
+    showMonthCard(ring->face(2));
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_mooncard::open, closing after a purchase"));
+    return ring;
+}
+
+Ring NAV_seat(Owner npc) {
+    return openRing(npc, "nav_seat", {NOT_BUILT_SCREEN("FRAME_seat::open, with the unit")});
+}
+
+Ring NAV_sigil(Owner npc) {
+    const Ring ring = openRing(npc, "nav_sigil");
+    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_sigil::open, with the unit"));
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_sigil_color::open, with the unit"));
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_sigil_fusion::open, with the unit"));
+    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_single_shop::open, over InfoSigil, with the unit"));
+    return ring;
+}
+
+Ring NAV_stall(Owner npc) {
+    return openRing(npc, "nav_stall", {NOT_BUILT_SCREEN("FRAME_exchange_buy::open, with the unit and its stallData")});
+}
+
+Ring NAV_travel(Owner npc) {
+    const Ring ring = openRing(npc, "nav_travel", {NOT_BUILT_SCREEN("FRAME_travel::open, with the unit")});
+    ring->face(1).show("redot", InfoTravel::countRedot() > 0);
+    ring->setAction(2, [npc] { openFishingShop(npc); });
+
+    const auto mayFound = [] { return areGuildsOpen() && !InfoUnion::hasUnion(); };
+    const auto mayEnter = [] { return areGuildsOpen() && InfoUnion::hasUnion(); };
+    ring->follow({"union"}, [=] {
+        ring->setButtonVisible(3, mayFound());
+        ring->setButtonVisible(4, mayEnter());
+    });
+    ring->setAction(3, [mayFound] {
+        if (!mayFound()) return;
+        NOT_BUILT("FRAME_union_create::open, with the unit");
+        sayNotOpen();
+    });
+    ring->setAction(4, [mayEnter] {
+        if (mayEnter()) InfoUnion::enterMap(true);
+    });
+    return ring;
+}
+
+Ring NAV_wild_shop(Owner npc) {
+    return openRing(npc, "nav_wild_shop", {[npc] { openFishingShop(npc); }});
+}
+
+}

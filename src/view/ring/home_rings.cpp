@@ -1,0 +1,80 @@
+// The rings of the home's gate and devices, and of the farm.
+#include "model/home/info_delay_item.h"
+#include "model/home/info_home.h"
+#include "model/user/info_user.h"
+#include "runtime/localization.h"
+#include "ui/alert.h"
+#include "ui/not_open.h"
+#include "ui/pop_notice_input.h"
+#include "view/ring/ring_parts.h"
+
+namespace Rings {
+namespace {
+
+/// The button shows how far the most advanced timed craft is, and opens their list.
+void offerTimedCrafts(const Ring& ring, int index) {
+    ring->face(index).createBarByTag("progress", COLOR::HIGH, true);
+    followRedot(ring, index, {"delay_item"}, [] { return InfoDelayItem::countReady(InfoHome::DELAY_TYPES()); });
+    ring->follow({"delay_item"}, [ring, index] {
+        const double best = InfoDelayItem::getBestProgress(InfoHome::DELAY_TYPES());
+        ring->face(index).setBarProgressByTag("progress", std::clamp(best, 0.0, 1.0));
+    });
+    ring->setAction(index, NOT_BUILT_SCREEN("FRAME_delay_item::open, with InfoHome::DELAY_TYPES"));
+}
+
+void enterOwnHome() {
+    const auto deed = InfoHome::getCurrentMapItem();
+    if (!deed) return Alert::open(getSrcText("没有可用的地契"));
+    InfoHome::enter(*deed);
+}
+
+void askWhomToVisit() {
+    const auto visit = [](const std::string& code) {
+        const auto host = InfoUser::decodeID(code);
+        if (!host) return Alert::open(getSrcText("玩家不存在"));
+        InfoHome::visit(*host);
+    };
+    POP_notice_input::open(getSrcText("输入玩家代码"), {.hintStr = getSrcText("大小写不敏感"), .confirmFunc = visit});
+}
+
+Ring openStation(Owner npc, const std::string& uiName, const Action& openCrafts) {
+    const Ring ring = openRing(npc, uiName, {openCrafts});
+    ring->setBuildingLvupIndex(2);
+    offerTimedCrafts(ring, 3);
+    return ring;
+}
+
+}
+
+Ring NAV_home(Owner npc) {
+    const Ring ring = openRing(npc, "nav_home", {enterOwnHome, askWhomToVisit});
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_big_shop::open, over InfoHome, with the unit"));
+    offerTimedCrafts(ring, 4);
+    return ring;
+}
+
+Ring NAV_home_alchemy(Owner npc) {
+    return openStation(npc, "nav_home_alchemy",
+                       NOT_BUILT_SCREEN("FRAME_craft_shop::open, over InfoHomeAlchemy, with the unit"));
+}
+
+Ring NAV_home_craft(Owner npc) {
+    return openStation(npc, "nav_home_craft",
+                       NOT_BUILT_SCREEN("FRAME_craft_shop::open, over InfoHomeCraft, with the unit"));
+}
+
+Ring NAV_home_dj(Owner npc) {
+    const Action own = NOT_BUILT_SCREEN("FRAME_home_dj::open, with the unit");
+    const Action visited = NOT_BUILT_SCREEN("FRAME_home_dj_other::open, with the unit");
+    return openRing(npc, "nav_home_dj", {InfoHome::isSelf() ? own : visited});
+}
+
+Ring NAV_farm(Owner npc) {
+    const Ring ring = openRing(npc, "nav_farm");
+    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_farm_shop::open, over InfoFarm, with the unit"));
+    ring->setBuildingLvupIndex(2);
+    ring->setButtonVisible(3, false);
+    return ring;
+}
+
+}

@@ -1,0 +1,277 @@
+// A ring's coming and going, and its touches.
+#include "view/ring/nav_base.h"
+
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "model/task/info_task_quest.h"
+#include "runtime/looper.h"
+#include "runtime/sound.h"
+#include "ui/ui_manager.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/map_hud.h"
+#include "view/hud/pop_read.h"
+#include "view/ring/rings.h"
+#include "world/map/map_effect.h"
+#include "world/story/pop_focus.h"
+#include "world/unit/npc.h"
+
+namespace action = engine::action;
+using engine::Ease;
+using engine::TouchPhase;
+
+namespace {
+
+constexpr int kRingDepth = 110;
+constexpr int kFaceDepth = 100;
+constexpr int kPanelDepth = -100;
+constexpr double kPanelOpacity = 100;
+constexpr double kPanelMargin = 30;
+
+constexpr double kPopSeconds = 0.2;
+constexpr double kPopStagger = 0.1;
+constexpr double kFadeSeconds = 0.1;
+constexpr double kSoundFadeFrames = 30;
+
+constexpr const char* kTapGroup = "button_click";
+
+/// The one that is open, besides its inner rings.
+Weak<NAV_base> registered;
+
+/// Scales the button and its shadow, after the `ahead` buttons that go before it.
+void pop(const NAV_base::Button& entry, int ahead, double scale, Ease curve, Callback<void()> onComplete = {}) {
+    const auto popping =
+        action::sequence({action::delay(std::sqrt(ahead) * kPopStagger), action::scaleTo(kPopSeconds, scale, curve)});
+    if (entry.shadow) entry.shadow->runAction(popping);
+    entry.button->runAction(action::sequence({popping, action::call(std::move(onComplete))}));
+}
+
+bool diamondHolds(const UIComponent& button, engine::Vec2 point) {
+    const engine::Vec2 offset = point - button.getPosition();
+    return std::abs(offset.x) + std::abs(offset.y) < button.width / 2;
+}
+
+double quakeOf(double progress) {
+    return 9 * std::pow(progress, 0.8) + 1;
+}
+
+}
+
+NAV_base::NAV_base(Ref<Unit> unit, std::string uiName, Options options)
+    : UI_base(std::move(uiName), BIG_TYPE::POP), npc(std::move(unit)), options_(options) {}
+
+NAV_base::~NAV_base() = default;
+
+void NAV_base::setUp() {
+    MapHud::current->addChild(refOf(this), kRingDepth);
+    UI_base::setUp();
+    if (options_.isInner) return;
+    if (registered) registered->removeFromParent();
+    registered = weakOf(this);
+}
+
+void NAV_base::init() {
+    for (int index = 1; const auto place = getComponentByTag<UIComponent>(fmt::format("button_{}", index)); ++index) {
+        addButton(index, place);
+    }
+    if (options_.isInner) return;
+    attachQuest();
+    showSidePanel();
+}
+
+void NAV_base::onExit() {
+    UI_base::onExit();
+    if (registered.lock() == this) registered.reset();
+}
+
+void NAV_base::onCleanup() {
+    for (const auto& inner : std::exchange(additionalUI_, {})) inner->close(true);
+    letGo();
+    for (Button& entry : buttons_) {
+        entry.onTap = {};
+        entry.onTouch = {};
+    }
+    UI_base::onCleanup();
+}
+
+NAV_base::Button* NAV_base::find(int index) {
+    return index >= 1 && index <= countButtons() ? &buttons_[index - 1] : nullptr;
+}
+
+std::string NAV_base::getButtonUI(int buttonIndex) const {
+    return fmt::format("{}_button_{}", ui_title, options_.oneFace ? 1 : buttonIndex);
+}
+
+void NAV_base::addButton(int index, const Ref<UIComponent>& place) {
+    place->removeLabel();
+    place->setCascade(true);
+    place->toTouchable();
+    place->addTap([this](engine::Vec2 point) { onButtonTap(point); });
+    place->addTouch([this](TouchPhase event, engine::Vec2 point) {
+        if (closed_) return;
+        onTapGroupTouch(event, point);
+        onButtonTouch(event, point);
+    });
+    POP_focus::setOnFocusTap(place, [self = weakOf(this), index] {
+        if (self) self->onTap(index);
+    });
+
+    const auto ui = UIManager::getUI(getButtonUI(index));
+    const engine::Size size = place->getContentSize();
+    ui->setAnchor({0.5, 0.5});
+    ui->setPosition(size.width / 2, size.height / 2);
+    place->addChild(ui, kFaceDepth);
+    expose(fmt::format("face[{}]", index), ui);
+    resizeButtonLabel(*ui);
+
+    const auto shadow = getComponentByTag<UIComponent>(fmt::format("shadow_{}", index));
+    place->setScale(0);
+    if (shadow) shadow->setScale(0);
+    buttons_.push_back({.button = place, .ui = ui, .shadow = shadow});
+    pop(buttons_.back(), index - 1, 1, Ease::OutBack);
+}
+
+void NAV_base::attachQuest() {
+    const auto character = npc.as<Npc>();
+    if (!character || character->npcType != Npc::TYPE::NPC) return;
+    if (const auto quest = InfoTaskQuest::getDataForNPC(character->data.id()))
+        addUI(Rings::NAV_task(character, *quest));
+}
+
+/// Infinite without any button.
+double NAV_base::leftEdge() const {
+    double edge = std::numeric_limits<double>::infinity();
+    for (const Button& entry : buttons_) edge = std::min(edge, entry.button->x);
+    for (const auto& inner : additionalUI_) edge = std::min(edge, inner->leftEdge());
+    return edge;
+}
+
+void NAV_base::showSidePanel() {
+    const double edge = leftEdge();
+    if (std::isinf(edge) || getBigScale() != 1) return;
+    sidePanel_ = UIManager::getUI("nav__mask");
+    sidePanel_->component("bg")->setOpacity(kPanelOpacity);
+    sidePanel_->setPosition(engine::Director::viewSize().width, 0);
+    sidePanel_->setOpacity(0);
+    addChild(sidePanel_, kPanelDepth);
+    sidePanel_->runAction(action::together({action::moveTo(kPopSeconds, {edge - kPanelMargin, 0}, Ease::OutSine),
+                                            action::fadeIn(kPopSeconds, Ease::OutSine)}));
+}
+
+void NAV_base::hideSidePanel() {
+    const auto panel = std::exchange(sidePanel_, {});
+    if (!panel) return;
+    panel->stopAllActions();
+    panel->runAction(action::together(
+        {action::moveTo(kFadeSeconds, {engine::Director::viewSize().width, 0}), action::fadeOut(kFadeSeconds)}));
+}
+
+// ---- Closing
+
+void NAV_base::close(bool immediately) {
+    for (const auto& inner : additionalUI_) inner->close(immediately);
+    if (closed_) return;
+    letGo();
+    hideSidePanel();
+    if (!immediately && !buttons_.empty()) return popOut();
+    runAction(action::sequence({action::fadeOut(kFadeSeconds, Ease::OutSine), action::removeSelf()}));
+}
+
+/// The release of a hold will not be heard any more, so the hold ends here.
+void NAV_base::letGo() {
+    closed_ = true;
+    stopRead();
+    std::exchange(onClose, {})();
+}
+
+void NAV_base::popOut() {
+    const int count = countButtons();
+    pop(buttons_.front(), count - 1, 0, Ease::InBack, [this] { removeFromParent(); });
+    for (int index = 2; index <= count; ++index) pop(*find(index), count - index, 0, Ease::InBack);
+}
+
+void NAV_base::dismissButton(int index) {
+    Button* const entry = find(index);
+    if (!entry || !std::exchange(entry->enabled, false)) return;
+    pop(*entry, 0, 0, Ease::InBack, [this, index] { setButtonVisible(index, false); });
+}
+
+// ---- Touches
+
+void NAV_base::setAction(int index, Action action) {
+    if (Button* const entry = find(index)) entry->onTap = std::move(action);
+}
+
+void NAV_base::openTouch(int index, Hold hold) {
+    if (Button* const entry = find(index)) entry->onTouch = std::move(hold);
+}
+
+int NAV_base::buttonAt(engine::Vec2 point, bool evenHidden) const {
+    const engine::Vec2 local = toLocal(point);
+    const auto found = std::ranges::find_if(buttons_, [&](const Button& entry) {
+        return entry.enabled && (evenHidden || entry.button->isVisible()) && diamondHolds(*entry.button, local);
+    });
+    return found == buttons_.end() ? 0 : static_cast<int>(found - buttons_.begin()) + 1;
+}
+
+void NAV_base::onButtonTap(engine::Vec2 point) {
+    onTap(buttonAt(point));
+}
+
+void NAV_base::onTap(int index) {
+    const Button* const entry = find(index);
+    if (!entry || closed_) return;
+    DungeonScene::stopChat();
+    if (index == buildingLvupIndex_) openBuildingLvup();
+    Action(entry->onTap)();
+}
+
+void NAV_base::onTapGroupTouch(TouchPhase event, engine::Vec2 point) {
+    if (event == TouchPhase::Began) pressed_ = buttonAt(point, true);
+    const Button* const entry = find(pressed_);
+    if (!entry) return;
+    UIManager::callTapCallbackTouch(kTapGroup, entry->button, event);
+    if (event == TouchPhase::Ended) UIManager::callTapCallback(kTapGroup, entry->button);
+}
+
+void NAV_base::onButtonTouch(TouchPhase event, engine::Vec2 point) {
+    if (event == TouchPhase::Began) held_ = buttonAt(point);
+    if (const Button* const entry = find(held_)) Hold(entry->onTouch)(event);
+}
+
+// ---- Hold to read
+
+void NAV_base::onRead(TouchPhase event, const Ref<Npc>& object, const Read& read) {
+    if (event == TouchPhase::Began) startRead(object, read);
+    if (event == TouchPhase::Ended) stopRead();
+}
+
+void NAV_base::startRead(const Ref<Npc>& object, const Read& read) {
+    stopRead();
+    reading_ = object;
+    POP_read::open(read.msg);
+    if (!read.soundRead.empty()) {
+        const auto keep = [this](const Ref<engine::audio::Source>& source) { readSound_ = source; };
+        Sound::playSound(read.soundRead, {.onLoadSource = safeFunc(keep)});
+    }
+    const auto onComplete = [read] {
+        POP_read::close();
+        if (!read.soundComplete.empty()) Sound::playSound(read.soundComplete);
+        read.onReadComplete();
+    };
+    object->startRead(object->data.number("read_time"), onComplete, [](double progress) {
+        POP_read::setPercent(progress);
+        MapEffect::quake({.range = quakeOf(progress), .jitter = std::numbers::pi});
+    });
+}
+
+void NAV_base::stopRead() {
+    const auto object = std::exchange(reading_, {}).lock();
+    const auto sound = std::exchange(readSound_, {});
+    if (!object) return;
+    POP_read::close();
+    if (!object->stopRead() || !sound) return;
+    Looper::tween(
+        kSoundFadeFrames, 1, 0, "linear", [sound] { sound->stop(); },
+        [sound](const TweenValues& volume) { sound->setVolume(volume); });
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "base/ref.h"
+
+class Monster;
+class NAV_base;
+class Npc;
+namespace InfoTaskQuest {
+struct NpcTask;
+}
+
+/// Each function opens one kind of ring for a unit. `NavUtil::createNpcNav` knows which unit has which.
+namespace Rings {
+
+using Ring = Ref<NAV_base>;
+using Owner = const Ref<Npc>&;
+
+// ---- The camp's buildings (camp_rings.cpp)
+
+Ring NAV_abyss(Owner npc);
+Ring NAV_build(Owner npc);
+Ring NAV_forge(Owner npc);
+Ring NAV_kanban(Owner npc);
+Ring NAV_market(Owner npc);
+Ring NAV_merchant(Owner npc, int shopType);
+Ring NAV_mono(Owner npc);
+Ring NAV_storage(Owner npc);
+Ring NAV_tavern(Owner npc);
+Ring NAV_veteran(Owner npc);
+
+// ---- Those that lead to the wider game (feature_rings.cpp)
+
+Ring NAV_arena(Owner npc);
+Ring NAV_artifact(Owner npc);
+Ring NAV_bard(Owner npc);
+Ring NAV_campfire(Owner npc);
+Ring NAV_dust(Owner npc);
+Ring NAV_dust_enter(Owner npc);
+Ring NAV_dust_forge(Owner npc);
+Ring NAV_exchange_sell(Owner npc);
+Ring NAV_festival(Owner npc);
+Ring NAV_gacha(Owner npc);
+Ring NAV_mooncard(Owner npc);
+Ring NAV_seat(Owner npc);
+Ring NAV_sigil(Owner npc);
+/// For the figure at another player's market stall.
+Ring NAV_stall(Owner npc);
+Ring NAV_travel(Owner npc);
+Ring NAV_wild_shop(Owner npc);
+
+// ---- The home, the farm and the hatching spots (home_rings.cpp, hatch_rings.cpp)
+
+Ring NAV_home(Owner npc);
+Ring NAV_home_alchemy(Owner npc);
+Ring NAV_home_craft(Owner npc);
+Ring NAV_home_dj(Owner npc);
+Ring NAV_farm(Owner npc);
+Ring NAV_hatch_create(Owner npc, int pos);
+Ring NAV_hatch_get(Owner npc, int pos);
+Ring NAV_hatch_put(Owner npc, int pos);
+
+// ---- What is met in a run (dungeon_rings.cpp)
+
+Ring NAV_chance(Owner npc);
+Ring NAV_dust_next(Owner npc);
+/// For any member of a stack of events, of which one can be used.
+Ring NAV_eventset(Owner npc);
+Ring NAV_gap_exit(Owner npc);
+Ring NAV_gather(Owner npc);
+Ring NAV_gladiator(Owner npc);
+Ring NAV_gladiator_relic(Owner npc, int relicIndex);
+Ring NAV_monster(const Ref<Monster>& monster);
+Ring NAV_relic(Owner npc);
+Ring NAV_shrine(Owner npc);
+Ring NAV_teleport(Owner npc);
+
+// ---- Each in a source of its own
+
+/// `newSeed` is a row of "farm_seed".
+Ring NAV_farm_seed(Owner npc, int newSeed);
+Ring NAV_furnace(Owner npc);
+Ring NAV_pig(Owner npc);
+/// Always an inner ring.
+Ring NAV_task(Owner npc, const InfoTaskQuest::NpcTask& taskData);
+
+}
