@@ -2,8 +2,8 @@
 #include "model/equip/info_equip.h"
 #include "model/item/info_item.h"
 #include "rules/enhance.h"
+#include "rules/reform.h"
 #include "runtime/game_config.h"
-#include "runtime/sheet_util.h"
 #include "standin/building.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
@@ -135,16 +135,10 @@ void upgradeGem(Account& account, equipInfo& piece, const proto::equip_gem_upgra
 // ---- Affixes and suits
 
 void payForReform(Account& account, const equipInfo& piece, int locks) {
-    const Row equip = InfoEquip::getRow(piece);
-    const Row level = rowOf("equip_base_num", piece.level);
-    require(locks <= std::ssize(SheetUtil::getColumnValueList(equip, "affix_locking")));
-    double lockCost = 0;
-    for (int lock = 1; lock <= locks; ++lock)
-        lockCost += equip.number({"affix_locking", lock}) * level.number({"affix_locking_level_ratio_", lock});
-    payIn(account, "affix_locking_need", lockCost);
-    payIn(account, "affix_refresh_need",
-          equip.number("affix_refresh") * rowOf("affix_gen", piece.quality).number("affix_refresh_ratio") *
-              level.number("affix_refresh_level_ratio"));
+    require(locks <= Reform::maxLocks(piece));
+    const auto cost = Reform::cost(piece, locks);
+    payIn(account, "affix_locking_need", cost.locks);
+    payIn(account, "affix_refresh_need", cost.reroll);
 }
 
 void reform(Account& account, equipInfo& piece, const proto::equip_reform& request) {

@@ -65,6 +65,7 @@ Progress climb(const proto::equipInfo& piece, const Materials& materials, int ca
     // What is left of a share goes on as a share of the level that it completed.
     for (double share = materials.share; share > 0 && level < cap; ++level) {
         const double need = requirement(piece, level);
+        if (need == 0) continue;
         const double part = share * need;
         if (left + part < need) {
             left += part;
@@ -74,6 +75,12 @@ Progress climb(const proto::equipInfo& piece, const Materials& materials, int ca
         left = 0;
     }
     return {level, level >= cap ? 0 : toInteger64(left)};
+}
+
+Preview addEquipFire(const proto::equipInfo& piece, const Materials& materials, int cap) {
+    const Progress reached = climb(piece, materials, cap);
+    const int start = piece.enhance_level;
+    return {reached.level - start, reached.fire, requirement(piece, reached.level), reached.level >= cap};
 }
 
 }

@@ -32,4 +32,17 @@ struct Progress {
 /// Where the materials take the piece. What would go beyond `cap` is lost.
 Progress climb(const proto::equipInfo& piece, const Materials& materials, int cap);
 
+/// `climb` as the enhance screen shows it.
+struct Preview {
+    int levels = 0;
+    /// The experience on the level reached, and what completes that level.
+    std::int64_t left = 0;
+    std::int64_t need = 0;
+    bool isTop = false;
+
+    bool operator==(const Preview&) const = default;
+};
+
+Preview addEquipFire(const proto::equipInfo& piece, const Materials& materials, int cap);
+
 }

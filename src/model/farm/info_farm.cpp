@@ -24,6 +24,11 @@ void tryHarvest(int) {
     NOT_BUILT("InfoFarm::tryHarvest");
 }
 
+Row getShopCost(int) {
+    NOT_BUILT("InfoFarm::getShopCost");
+    return {};
+}
+
 HarvestResult getHarvestResult(int) {
     NOT_BUILT("InfoFarm::getHarvestResult");
     return {};

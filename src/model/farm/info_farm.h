@@ -3,6 +3,8 @@
 #include "model/farm/farm_tile.h"
 #include "net/reply.h"
 #include "rules/map_event.h"
+#include "runtime/row.h"
+
 #include <optional>
 
 /// The plots of the camp's farm. Changes are told as "farm".
@@ -25,6 +27,8 @@ std::optional<TileInfo> getTileInfo(int pos);
 bool isHarvestLocked();
 void tryHarvest(int pos);
 HarvestResult getHarvestResult(int pos);
+/// The row of "farm_shop" that makes the item, if any.
+Row getShopCost(int itemID);
 
 void resetSort();
 

@@ -1,6 +1,6 @@
-#include "base/not_built.h"
 #include "runtime/ports.h"
+#include "view/item/frame_item_detail.h"
 
-void runtime::ports::openItemDetail(int) {
-    NOT_BUILT("FRAME_item_detail::open");
+void runtime::ports::openItemDetail(int baseId) {
+    FRAME_item_detail::open({baseId, 1});
 }

@@ -2,14 +2,16 @@
 #include "model/drop/ports.h"
 #include "runtime/localization.h"
 #include "view/common/pop_reward.h"
+#include "view/equip/frame_equip_detail.h"
+#include "view/item/frame_item_detail.h"
 
 namespace drop::ports {
 
 void openDetail(const rewardInfo& entry) {
     switch (entry.type) {
-    case DropType::ITEM: NOT_BUILT("FRAME_item_detail::open"); break;
-    case DropType::ITEM_GROWTH: NOT_BUILT("FRAME_item_detail::openGrowth"); break;
-    case DropType::EQUIP: NOT_BUILT("FRAME_equip_detail::open"); break;
+    case DropType::ITEM: FRAME_item_detail::open(entry.item()); break;
+    case DropType::ITEM_GROWTH: FRAME_item_detail::openGrowth(entry.item()); break;
+    case DropType::EQUIP: FRAME_equip_detail::open(entry.equip()); break;
     case DropType::CARD: NOT_BUILT("FRAME_card::open"); break;
     case DropType::SKILL: NOT_BUILT("FRAME_skill_detail::open"); break;
     case DropType::PET: NOT_BUILT("FRAME_pet::open"); break;

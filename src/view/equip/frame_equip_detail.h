@@ -44,7 +44,6 @@ private:
     void initUI() override;
     void refresh() override;
     void initLock();
-    void showName();
     void showClass();
 
     EquipRef equipInfo_;

@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/item/frame_rune.h"
 
 namespace HudLinks {
 
@@ -106,8 +107,7 @@ void openBattleSetup() {
 }
 
 void openRunes() {
-    NOT_BUILT("FRAME_rune::open");
-    sayNotOpen();
+    FRAME_rune::open();
 }
 
 void openMutation(const Row&, const Row&, const Row&) {

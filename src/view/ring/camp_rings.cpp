@@ -18,6 +18,12 @@
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_market.h"
 #include "view/shop/frame_sell.h"
+#include "view/forge/frame_equip_enhance.h"
+#include "view/forge/frame_equip_gem.h"
+#include "view/forge/frame_equip_reform.h"
+#include "view/forge/frame_gem_compose.h"
+#include "view/forge/frame_illusion.h"
+#include "view/forge/frame_suit.h"
 #include "view/tavern/frame_tavern.h"
 
 namespace Rings {
@@ -124,19 +130,19 @@ Ring NAV_build(Owner npc) {
 
 Ring NAV_forge(Owner npc) {
     const Ring ring = openRing(npc, "nav_forge");
-    ring->setAction(1, withSound(npc, NOT_BUILT_SCREEN("FRAME_equip_enhance::open, with the unit")));
+    ring->setAction(1, withSound(npc, [npc] { FRAME_equip_enhance::open(npc); }));
     ring->setBuildingLvupIndex(2);
     offerPlugIns(ring, 3, Feature::kForgePlugIns);
     offerFeature(ring, 4, Feature::kGems);
-    ring->setAction(4, withSound(npc, NOT_BUILT_SCREEN("FRAME_equip_gem::open, with the unit")));
+    ring->setAction(4, withSound(npc, [npc] { FRAME_equip_gem::open(npc); }));
     offerFeature(ring, 5, Feature::kReform);
-    ring->setAction(5, withSound(npc, NOT_BUILT_SCREEN("FRAME_equip_reform::open, with the unit")));
+    ring->setAction(5, withSound(npc, [npc] { FRAME_equip_reform::open(npc); }));
     showIfOpen(ring, 6, Feature::kGems);
-    ring->setAction(6, withSound(npc, NOT_BUILT_SCREEN("FRAME_gem_compose::open, with the unit")));
+    ring->setAction(6, withSound(npc, [npc] { FRAME_gem_compose::open(npc); }));
     offerFeature(ring, 7, Feature::kIllusion);
-    ring->setAction(7, withSound(npc, NOT_BUILT_SCREEN("FRAME_illusion::open, with the unit")));
+    ring->setAction(7, withSound(npc, [npc] { FRAME_illusion::open(npc); }));
     offerFeature(ring, 8, Feature::kSuits);
-    ring->setAction(8, withSound(npc, NOT_BUILT_SCREEN("FRAME_suit::open, with the unit")));
+    ring->setAction(8, withSound(npc, [npc] { FRAME_suit::open(npc); }));
     return ring;
 }
 

@@ -1,0 +1,111 @@
+#include "view/equip/frame_equip_detail.h"
+
+#include "model/equip/info_equip.h"
+#include "runtime/localization.h"
+#include "ui/pop_manager.h"
+#include "ui/ui_manager.h"
+#include "view/common/drop_slot.h"
+#include "view/equip/equip_labels.h"
+#include "view/equip/list_equip_attr.h"
+#include "view/item/detail_body.h"
+#include "view/item/frame_item_detail.h"
+#include "view/item/list_item_detail.h"
+
+using enum FRAME_equip_detail::OPEN_TYPE;
+
+namespace {
+
+constexpr double kCompareShift = 220;
+
+const std::map<FRAME_equip_detail::OPEN_TYPE, std::vector<std::string>> kButtons{
+    {NONE, {}},
+    {EQUIPON, {"bt_equipon"}},
+    {EQUIPOFF, {"bt_equipoff"}},
+    {COMPARE, {"bt_replace"}},
+    {PICK, {"bt_pick"}},
+    {DROP, {"bt_drop"}},
+    {REMOVE, {"bt_remove"}},
+    {DROP_EQUIPON, {"bt_equipon_2", "bt_drop_2"}},
+    {DROP_COMPARE, {"bt_replace_2", "bt_drop_2"}},
+    {ENHANCE_MAIN, {"bt_enhance_main"}},
+    {ENHANCE_MAIN_MAT, {"bt_enhance_main_2", "bt_enhance_mat"}},
+    {SELECT, {"bt_select"}},
+    {SHOW, {"bt_show"}},
+    {LOOK, {}},
+    {SUIT_EXCELLENT, {"bt_suit_excellent"}},
+};
+
+}
+
+void FRAME_equip_detail::open(const EquipRef& equipInfo, OPEN_TYPE openType, Actions actions) {
+    PopManager::open(make<FRAME_equip_detail>(equipInfo, openType, std::move(actions)));
+}
+
+void FRAME_equip_detail::openCompare(const EquipRef& equipInfo, OPEN_TYPE openType, const EquipRef& compareEquipInfo,
+                                     Actions actions) {
+    const auto container = make<engine::Node>();
+    container->setCascadeOpacity(true);
+    UIManager::markContainer(container);
+    const auto offered = container->add<FRAME_equip_detail>(equipInfo, openType, std::move(actions));
+    const auto compared = container->add<FRAME_equip_detail>(compareEquipInfo, NONE);
+    const engine::Vec2 shift{kCompareShift * UIManager::getBigScale(), 0};
+    offered->setPosition(offered->getPosition() + shift);
+    compared->setPosition(compared->getPosition() - shift);
+    offered->container_ = container;
+    PopManager::open(container);
+}
+
+void FRAME_equip_detail::openCopy(const EquipRef& equipInfo, const HeroRef& heroInfo) {
+    PopManager::open(make<FRAME_equip_detail>(equipInfo, LOOK, Actions{}, heroInfo));
+}
+
+FRAME_equip_detail::FRAME_equip_detail(EquipRef equipInfo, OPEN_TYPE openType, Actions actions, HeroRef copyHero)
+    : UI_base(Localization::isAlphabet() ? "frame_equip_detail_ab" : "frame_equip_detail", BIG_TYPE::POP),
+      equipInfo_(std::move(equipInfo)), openType_(openType), actions_(std::move(actions)),
+      copyHero_(std::move(copyHero)) {}
+
+void FRAME_equip_detail::initUI() {
+    blockTouches("bg");
+    for (const auto& [type, tags] : kButtons) {
+        for (const std::string& tag : tags) hide(tag);
+    }
+    const auto& tags = kButtons.at(openType_);
+    for (size_t i = 0; i < tags.size(); ++i) {
+        show(tags[i]);
+        button(tags[i], [this, i] {
+            if (i < actions_.size()) actions_[i](container_ ? container_.lock() : Ref<engine::Node>(refOf(this)));
+        });
+    }
+    if (!tags.empty()) DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
+    DetailBody::showUnique(*this, InfoEquip::getRow(*equipInfo_).text("unique_desc"), "flag_attr");
+
+    attrs_ = createListOnFlag<LIST_equip_attr>("flag_attr");
+    attrs_->addTap([](const LIST_equip_attr::Event& tap) {
+        if (tap.data.itemID != 0) FRAME_item_detail::open({tap.data.itemID, 1});
+    });
+    initLock();
+}
+
+void FRAME_equip_detail::initLock() {
+    if (openType_ == LOOK) return;
+    button("locker", [this] { InfoEquip::lock(equipInfo_->id, safeFunc([this] { refresh(); })); })
+        ->setDepth(kLabelDepth + 1);
+}
+
+void FRAME_equip_detail::refresh() {
+    if (!copyHero_) equipInfo_ = EquipLabels::current(equipInfo_);
+    show("locker", openType_ != LOOK && equipInfo_->id.has());
+    component("locker")->setFrame(equipInfo_->locked + 1);
+    widgetOnFlag<DropSlot>("flag_icon")->setDrop({DropType::EQUIP, equipInfo_});
+    EquipLabels::showNameAndScore(*this, *equipInfo_);
+    showClass();
+    attrs_->setItems(EquipAttrRows::ofPiece(*equipInfo_, copyHero_ ? copyHero_ : InfoEquip::getEquipedHero(*equipInfo_)));
+}
+
+void FRAME_equip_detail::showClass() {
+    const Row equip = InfoEquip::getRow(*equipInfo_);
+    const bool isLook = equip.integer("is_avatar") == 1;
+    removeLabelOnFlag(isLook ? "flag_class" : "flag_class_avatar");
+    if (!isLook) return EquipLabels::showClass(*this, *equipInfo_, true);
+    replaceLabelOnFlag("flag_class_avatar", {InfoEquip::getClassDesc(equip.id()), ItemDesc::wearRule(equip)});
+}

@@ -1,0 +1,345 @@
+// The pop-ups of items and equipment, the forge's screens and the armoury.
+
+#include "driver/game_fixture.h"
+#include "model/equip/info_equip.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "model/quick_slots/info_quick_slots.h"
+#include "standin/bag.h"
+#include "standin/building.h"
+#include "standin/equip.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+#include "ui/pop_manager.h"
+#include "view/equip/frame_armory.h"
+#include "view/equip/frame_equip_select.h"
+#include "view/forge/frame_compose_batch.h"
+#include "view/forge/frame_equip_enhance.h"
+#include "view/forge/frame_equip_gem.h"
+#include "view/forge/frame_equip_reform.h"
+#include "view/forge/frame_gem_compose.h"
+#include "view/forge/frame_illusion.h"
+#include "view/forge/frame_suit.h"
+#include "view/item/frame_item_choose.h"
+#include "view/item/frame_item_detail.h"
+#include "view/item/frame_item_preview.h"
+#include "view/item/frame_rune.h"
+#include "world/map/map.h"
+#include "world/map/tile.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int kForgeNpc = 10002, kForge = 1, kWarrior = 100020;
+constexpr int kSuitSword = 211004, kKnightSword = 211002;
+constexpr int kWhetstone = 410001, kDust = 410101, kSeal = 410102, kEssence = 410103, kPlans = 420001;
+constexpr int kChippedRuby = 430011, kRuby = 430012, kFlawlessRuby = 430013, kChippedEmerald = 430021;
+constexpr int kCrate = 440001, kPouch = 440003, kFlameRune = 310001, kFrostRune = 310002;
+constexpr engine::Vec2 kOnTheMap{400, 420};
+
+class TownJourneyForge : public GameFixture {
+protected:
+    /// A rare sword with two sockets, worn by the first hero, so that it is the second row of every list.
+    void enterCamp(const std::vector<ItemCount>& items = {}) {
+        hireParty();
+        standin::grant(account(), items);
+        standin::setBuildingLevel(account(), kForge, 2);
+        sword = standin::grantEquip(account(), standin::rollEquip(account(), kSuitSword, 5, 4)).equip_id;
+        standInCamp();
+        const auto forge = Npc::getInstance(kForgeNpc);
+        const MapPoint door = forge->map->tileToMap(forge->tile->x + 2, forge->tile->y + 1);
+        Player::current->draw(door.x, door.y, true);
+        InfoEquip::equipon(sword, InfoHero::getHeroByPos(1)->id);
+        frames(5);
+    }
+
+    template <class Screen>
+    void openAtForge() {
+        Screen::open(Npc::getInstance(kForgeNpc));
+        wait(0.5);
+    }
+
+    engine::Vec2 at(const std::string& path) const { return centerOf(find(path)); }
+
+    void dragSwordOut(const std::string& screen) {
+        const engine::Vec2 from = at(screen + ".list[4].flag_slot.bg");
+        drag(from, {kOnTheMap.x, from.y});
+        wait(0.6);
+    }
+
+    void closeTop() {
+        wait(0.6);
+        PopManager::close();
+        wait(0.4);
+    }
+
+    const proto::equipInfo& piece() const { return *InfoEquip::getInfo(sword); }
+
+    EquipId sword = 0;
+};
+
+TEST_F(TownJourneyForge, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
+    using enum FRAME_item_detail::OPEN_TYPE;
+    standin::grant(account(), {{kWhetstone, 6}, {kPouch, 3}}); // twelve stones, of which five make one
+    logIn();
+    std::vector<std::int64_t> counts;
+    FRAME_item_detail::open({kWhetstone, 12}, COMPOSE, {[&](const auto& popUp) { counts.push_back(popUp->num()); }});
+    tap("frame_item_detail.bt_compose");
+    drag(find("frame_item_detail.bar"), {300, 0});
+    tap("frame_item_detail.bt_compose");
+    EXPECT_THAT(counts, ElementsAre(1, 2));
+    tap("frame_item_detail.bt_acq");
+    EXPECT_TRUE(showsText("营地的市场"));
+    shot("town_item_merge");
+    closeTop();
+
+    setLanguage("en");
+    FRAME_item_detail::open({kCrate, 1}, USEDROP);
+    wait(0.5);
+    shot("town_item_box");
+    tap("frame_item_detail_drop.flag_desc[3].flag_slot_1");
+    wait(0.5);
+    EXPECT_TRUE(isShown("frame_item_mini.bg"));
+    EXPECT_TRUE(showsNoChinese());
+    shot("town_item_tooltip");
+    PopManager::closeAll();
+    wait(0.5);
+
+    std::vector<ItemCount> chosen;
+    FRAME_item_choose::open({kPouch, 3}, true, [&](const ItemCount& choice, std::int64_t num, const auto&) {
+        chosen.push_back({choice.base_id, num});
+    });
+    wait(0.5);
+    hold(find("frame_item_choose.flag_list[2].bg"), 0.4);
+    EXPECT_EQ(topPopUp(), "frame_item_detail");
+    closeTop();
+    tap("frame_item_choose.bt_confirm_num");
+    EXPECT_THAT(takeToasts(), ElementsAre("Choose what you want first")) << "a long press selects nothing";
+    tap("frame_item_choose.flag_list[2].bg");
+    drag(find("frame_item_choose.bar"), {300, 0});
+    tap("frame_item_choose.bt_confirm_num");
+    EXPECT_THAT(chosen, ElementsAre(ItemCount{kChippedEmerald, 3}));
+    shot("town_item_choose");
+    closeTop();
+
+    FRAME_item_preview::open("Rewards", {{{kRuby, 1}}, {{kCrate, 2}}});
+    wait(0.5);
+    shot("town_item_preview");
+}
+
+TEST_F(TownJourneyForge, ARuneIsDraggedOntoItsSlot) {
+    for (const auto& runes : standin::grant(account(), {{kFlameRune, 4}, {kFrostRune, 4}}))
+        standin::putInBag(account(), runes);
+    logIn();
+    FRAME_rune::open();
+    wait(0.5);
+    const int other = InfoQuickSlots::getRuneMap()[0] == kFlameRune ? kFrostRune : kFlameRune;
+    const auto spare = fmt::format("frame_rune.flag_list[{}].flag_slot.bg", other == kFlameRune ? 1 : 2);
+    drag(at(spare), at("frame_rune.flag_rune[1].flag_slot.bg"));
+    wait(0.5);
+    shot("town_runes");
+    EXPECT_EQ(InfoQuickSlots::getRuneMap()[0], other);
+}
+
+TEST_F(TownJourneyForge, EnhancingEndsWhereThePreviewSaidAndPaysOnce) {
+    enterCamp();
+    setLanguage("en");
+    openAtForge<FRAME_equip_enhance>();
+    shot("town_enhance_list");
+    tap("frame_equip_enhance.list[4].flag_slot");
+    wait(0.5);
+    shot("town_equip_detail");
+    tap("frame_equip_detail.locker");
+    frames(5);
+    EXPECT_EQ(piece().locked, 1);
+    tap("frame_equip_detail.bt_enhance_main");
+    wait(0.5);
+    takeToasts();
+    tap("frame_equip_enhance.panel.bt_confirm");
+    EXPECT_THAT(takeToasts(), ElementsAre("Pick some materials first"));
+
+    for (int taps = 0; taps < 7; ++taps) tap("frame_equip_enhance.list[1].flag_slot"); // six are held
+    tap("frame_equip_enhance.bt_auto");
+    wait(1.5);
+    shot("town_enhance");
+    const std::string promised = text("frame_equip_enhance.panel.flag_level_new");
+
+    refuseNext<proto::equip_enhance>("equip_locked");
+    tap("frame_equip_enhance.panel.bt_confirm");
+    frames(5);
+    forgetRequests();
+    const auto confirm = screen("frame_equip_enhance.panel")->component("bt_confirm");
+    confirm->forceTap();
+    confirm->forceTap();
+    wait(0.65);
+    shot("town_enhance_strike");
+    wait(2);
+    EXPECT_EQ(requests<proto::equip_enhance>().size(), 1);
+    EXPECT_EQ(InfoItem::getNum(kWhetstone), 0);
+    EXPECT_GE(piece().enhance_level, std::stoi(promised.substr(promised.rfind('+')))) << "a lucky strike gives more";
+    EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(TownJourneyForge, GemsAreSetUpgradedAndPulledOut) {
+    enterCamp({{kChippedRuby, 1}}); // four in all
+    openAtForge<FRAME_equip_gem>();
+    dragSwordOut("frame_equip_gem");
+    EXPECT_FALSE(isShown("frame_equip_gem.socket[3].bg"));
+    for (const char* socket : {"frame_equip_gem.socket[1].bg", "frame_equip_gem.socket[2].bg"}) {
+        drag(at("frame_equip_gem.gemList[1].flag_slot.bg"), at(socket));
+        wait(0.3);
+    }
+    tap("frame_equip_gem.socket[1].bt_upgrade");
+    wait(1.5);
+    shot("town_gems");
+    EXPECT_EQ(piece().gem[1], kRuby);
+    EXPECT_FALSE(isShown("frame_equip_gem.socket[2].bt_upgrade"));
+
+    drag(at("frame_equip_gem.socket[2].flag_icon.bg"), at("frame_equip_gem.socket[1].bg"));
+    wait(0.3);
+    EXPECT_EQ(piece().gem[1], kRuby);
+    EXPECT_EQ(piece().gem[2], 0);
+    drag(at("frame_equip_gem.panel.slot_equip.bg"), kOnTheMap);
+    wait(0.5);
+    EXPECT_FALSE(isShown("frame_equip_gem.panel.bg"));
+}
+
+TEST_F(TownJourneyForge, ABatchMergeGivesWhatItsPreviewShowsAlsoAfterARefusal) {
+    enterCamp({{kChippedRuby, 6}, {kChippedEmerald, 3}}); // nine rubies in all
+    setLanguage("en");
+    openAtForge<FRAME_gem_compose>();
+    shot("town_gem_merge");
+    tap("frame_gem_compose.flag_list[3].bt_compose");
+    wait(0.6);
+    EXPECT_EQ(InfoItem::getNum(kChippedEmerald + 1), 1);
+    closeTop();
+    tap("frame_gem_compose.bt_compose");
+    wait(0.5);
+    EXPECT_TRUE(showsText("Gem level: 2"));
+    closeTop();
+
+    FRAME_compose_batch::open(FRAME_compose_batch::TYPE::GEM, 3);
+    wait(0.5);
+    shot("town_gem_batch");
+    tap("frame_compose_batch.bt_confirm");
+    ASSERT_TRUE(waitUntil([] { return InfoItem::getNum(kRuby) == 3; }));
+    refuseNext<proto::item_compose_gem>("item_building_low");
+    wait(0.5);
+    ASSERT_EQ(InfoItem::getNum(kFlawlessRuby), 0);
+    tap("frame_compose_batch.bt_confirm");
+    wait(0.6);
+    EXPECT_EQ(InfoItem::getNum(kFlawlessRuby), 1);
+    EXPECT_TRUE(showsText("Flawless ruby"));
+    EXPECT_FALSE(isShown("pop_reward.slot[2]"));
+    closeTop();
+    EXPECT_EQ(topPopUp(), "frame_gem_compose");
+}
+
+TEST_F(TownJourneyForge, ReformingKeepsTheLockedAffix) {
+    enterCamp({{kDust, 50}, {kSeal, 5}});
+    openAtForge<FRAME_equip_reform>();
+    dragSwordOut("frame_equip_reform");
+    const proto::equipInfo before = piece();
+    ASSERT_GE(InfoEquip::getAffixList(before).size(), 3);
+    takeToasts();
+    for (const int affix : {1, 2, 3, 2}) tap(fmt::format("frame_equip_reform.panel.flag_list[{}].locker", affix));
+    EXPECT_THAT(takeToasts(), ElementsAre("最多锁定2个词缀"));
+    tap("frame_equip_reform.panel.bt_confirm");
+    wait(1.5);
+    shot("town_reform");
+    EXPECT_EQ(piece().preran[1], *before.preran[1]);
+    EXPECT_NE(piece().sufran[1], *before.sufran[1]);
+    EXPECT_LT(InfoItem::getNum(kSeal), 5);
+}
+
+TEST_F(TownJourneyForge, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
+    standin::grantEquip(account(), standin::rollEquip(account(), kKnightSword));
+    enterCamp({{kPlans, 1}, {kEssence, 40}});
+    setLanguage("en");
+    openAtForge<FRAME_suit>();
+    tap("frame_suit.flag_list[1].bg");
+    wait(0.5);
+    tap("frame_suit.panel.flag_list[2].flag_name");
+    wait(0.3);
+    shot("town_suit");
+    tap("frame_suit.panel.flag_slot");
+    wait(0.5);
+    shot("town_suit_detail");
+    closeTop();
+    tap("frame_suit.panel.bt_confirm");
+    wait(0.6);
+    EXPECT_TRUE(InfoEquip::getBestExist(212004));
+    PopManager::closeAll();
+    wait(0.5);
+
+    openAtForge<FRAME_illusion>();
+    dragSwordOut("frame_illusion");
+    takeToasts();
+    tap("frame_illusion.lookList[3].bg");
+    tap("frame_illusion.panel.bt_confirm");
+    EXPECT_THAT(takeToasts(), ElementsAre("It has that look already"));
+    tap("frame_illusion.lookList[2].bg");
+    wait(1.5);
+    shot("town_looks");
+    tap("frame_illusion.panel.bt_confirm");
+    wait(2.5);
+    EXPECT_EQ(piece().illusion, kKnightSword);
+    EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(TownJourneyForge, ALoadoutGoesToAnotherHeroAndReportsOnlyRealSuccess) {
+    enterCamp();
+    const HeroId second = standin::addHero(account(), {.base_id = kWarrior, .level = 1, .quality = 1});
+    frames(5);
+    FRAME_armory::open(InfoHero::getHeroByPos(1));
+    tap("frame_armory.bt_save");
+    closeTop();
+
+    FRAME_armory::open(InfoHero::getHero(second));
+    wait(0.5);
+    shot("town_armory");
+    const auto putOn = [&] {
+        takeToasts();
+        tap("frame_armory.bt_use");
+        wait(0.5);
+        tapText("确");
+        wait(0.5);
+        return takeToasts();
+    };
+    refuseNext<proto::equip_on>("equip_locked");
+    EXPECT_THAT(putOn(), testing::Not(testing::Contains("更换装备成功")));
+    EXPECT_THAT(putOn(), ElementsAre("更换装备成功"));
+    EXPECT_EQ(piece().hero_id, second);
+}
+
+TEST_F(TownJourneyForge, PickersAndComparisonsCloseAsOne) {
+    enterCamp();
+    std::vector<EquipId> picked;
+    FRAME_equip_select::open({}, {}, [&](const rewardInfo& entry) { picked.push_back(entry.recordId()); });
+    wait(0.5);
+    shot("town_equip_picker");
+    tap("frame_equip_select.flag_list[5].flag_slot");
+    tap("frame_equip_detail.bt_select");
+    wait(0.5);
+    EXPECT_THAT(picked, ElementsAre(sword));
+    EXPECT_EQ(PopManager::count(), 0);
+
+    FRAME_equip_detail::openCompare(InfoEquip::getInfo(*InfoEquip::getIDBybaseID(211001)),
+                                    FRAME_equip_detail::OPEN_TYPE::DROP_COMPARE, InfoEquip::getInfo(sword),
+                                    {[](const Ref<engine::Node>& popUp) { PopManager::closeTo(popUp); }});
+    wait(0.5);
+    shot("town_equip_compare");
+    tapText("替换");
+    wait(0.5);
+    EXPECT_EQ(PopManager::count(), 0);
+
+    FRAME_equip_detail::openCopy(InfoEquip::getInfo(sword), InfoHero::getHeroByPos(1));
+    EXPECT_FALSE(isShown("frame_equip_detail.locker"));
+}
+
+}
