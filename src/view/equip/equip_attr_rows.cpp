@@ -48,14 +48,16 @@ void addValues(Rows& rows, const EquipDisplay& display) {
     for (const auto& entry : display.list) {
         std::string shares;
         if (entry.affixUp != 0) shares += signedValue(entry.affixUp, Style::fontMagic);
-        if (entry.enhanceUp != 0) shares += (shares.empty() ? "" : " ") + signedValue(entry.enhanceUp, Style::fontEnhance);
+        if (entry.enhanceUp != 0)
+            shares += (shares.empty() ? "" : " ") + signedValue(entry.enhanceUp, Style::fontEnhance);
         if (entry.dustUp != 0) shares += signedValue(entry.dustUp, Style::fontDust);
         rows.push_back({.type = kValue,
                         .text = CombatAttr::getAttrDesc(entry.attr, signedValue(entry.value, Style::font3)),
                         .addText = shares});
     }
     if (const auto& special = display.dustSpecial)
-        rows.push_back({kDustSpecial, CombatAttr::getAttrDesc(special->attr, signedValue(special->value, Style::fontSuit))});
+        rows.push_back(
+            {kDustSpecial, CombatAttr::getAttrDesc(special->attr, signedValue(special->value, Style::fontSuit))});
 }
 
 void addSockets(Rows& rows, const equipInfo& piece, const EquipDisplay& display) {
@@ -81,7 +83,8 @@ void addDust(Rows& rows, const EquipDisplay& display) {
         rows.back().level = slot.level;
         const double permille =
             attr.number("attr_base_value") + attr.number("attr_growth_value") * std::max(0, slot.level - 1);
-        if (permille > 0) add(rows, kDustBase, StringUtil::replace(getSrcText("基础属性+{1}%"), permille / 10), bonusColor);
+        if (permille > 0)
+            add(rows, kDustBase, StringUtil::replace(getSrcText("基础属性+{1}%"), permille / 10), bonusColor);
         if (slot.limit) add(rows, kWrapped, slot.limit.text("attr_desc"), bonusColor);
     }
 }
@@ -108,7 +111,8 @@ void addSet(Rows& rows, const SetKind& kind, const Row& equip, const HeroRef& we
     for (int count = 1; count <= most; ++count) {
         const Row bonus = kind.bonus(suit.id(), count, true);
         if (!bonus) continue;
-        add(rows, kWrapped, fmt::format("{}{}{}{}", getSrcText(kind.prefix), count, getSrcText("："), bonus.text("desc")),
+        add(rows, kWrapped,
+            fmt::format("{}{}{}{}", getSrcText(kind.prefix), count, getSrcText("："), bonus.text("desc")),
             count <= worn ? Style::fontSuitLevel : Style::font1);
     }
 }
@@ -167,7 +171,8 @@ std::string socketRange(const Row& equip, const Row& quality) {
     const auto ofQuality = boundsOf(quality["slot_num"]);
     const double least = std::min(ofPiece.min, ofQuality.min);
     const double most = std::min(ofPiece.max, ofQuality.max);
-    return least == most ? StringUtil::replace(getSrcText("固定嵌孔 {1}"), least) : StringUtil::replace(getSrcText("随机嵌孔 {1}~{2}"), least, most);
+    return least == most ? StringUtil::replace(getSrcText("固定嵌孔 {1}"), least)
+                         : StringUtil::replace(getSrcText("随机嵌孔 {1}~{2}"), least, most);
 }
 
 }

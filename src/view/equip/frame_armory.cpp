@@ -65,11 +65,13 @@ void offerNextSet() {
     const ItemCount cost{step.integer("cost_id"), step.integer64("cost_num")};
     const std::string item = CsvParser::getCsvData("item", cost.base_id).text("name");
     const auto buy = [cost, item] {
-        if (InfoItem::getNum(cost.base_id) < cost.num) return Alert::open(StringUtil::replace(getSrcText("{1}不足"), item));
+        if (InfoItem::getNum(cost.base_id) < cost.num)
+            return Alert::open(StringUtil::replace(getSrcText("{1}不足"), item));
         InfoConsume::armoryUnlock();
     };
-    POP_buy::open(StringUtil::replace(getSrcText("是否花费[color={1}][{2}x{3}][/color]开启？"), Style::goldenStr, item, cost.num),
-                  {{cost.base_id, cost.num}}, {.confirmFunc = buy});
+    POP_buy::open(
+        StringUtil::replace(getSrcText("是否花费[color={1}][{2}x{3}][/color]开启？"), Style::goldenStr, item, cost.num),
+        {{cost.base_id, cost.num}}, {.confirmFunc = buy});
 }
 
 /// Sends what the hero does not wear yet, and reports once all of it is on.
@@ -95,7 +97,8 @@ void putOn(const SetRef& set, HeroId hero) {
 
 class LIST_armory final : public ListOf<InfoArmory::Slot> {
 public:
-    explicit LIST_armory(const engine::Rect& box) : ListOf(box, {.cell = "cell_armory", .extent = 85, .isBounc = false}) {}
+    explicit LIST_armory(const engine::Rect& box)
+        : ListOf(box, {.cell = "cell_armory", .extent = 85, .isBounc = false}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& slot, int) override {
@@ -189,13 +192,14 @@ void FRAME_armory::showSlot(const std::string& flagTag, const rewardInfo& entry)
 
 void FRAME_armory::rename() {
     const SetRef set = selectedSet();
-    POP_notice_input::open(getSrcText("为这套装备取名"),
-                           {.hintStr = StringUtil::replace(getSrcText("输入{1}-{2}位字符"), armory_name_len_min, armory_name_len_max),
-                            .defaultValue = set ? *set->name : "",
-                            .inputCheck = acceptsName,
-                            .confirmFunc = [index = rememberedIndex, hero = heroInfo_](const std::string& name) {
-                                InfoArmory::setName(index, *hero, name);
-                            }});
+    POP_notice_input::open(
+        getSrcText("为这套装备取名"),
+        {.hintStr = StringUtil::replace(getSrcText("输入{1}-{2}位字符"), armory_name_len_min, armory_name_len_max),
+         .defaultValue = set ? *set->name : "",
+         .inputCheck = acceptsName,
+         .confirmFunc = [index = rememberedIndex, hero = heroInfo_](const std::string& name) {
+             InfoArmory::setName(index, *hero, name);
+         }});
 }
 
 void FRAME_armory::save() {

@@ -88,8 +88,9 @@ void FRAME_equip_detail::initUI() {
 
 void FRAME_equip_detail::initLock() {
     if (openType_ == LOOK) return;
-    button("locker", [this] { InfoEquip::lock(equipInfo_->id, safeFunc([this] { refresh(); })); })
-        ->setDepth(kLabelDepth + 1);
+    button("locker", [this] {
+        InfoEquip::lock(equipInfo_->id, safeFunc([this] { refresh(); }));
+    })->setDepth(kLabelDepth + 1);
 }
 
 void FRAME_equip_detail::refresh() {
@@ -99,7 +100,8 @@ void FRAME_equip_detail::refresh() {
     widgetOnFlag<DropSlot>("flag_icon")->setDrop({DropType::EQUIP, equipInfo_});
     EquipLabels::showNameAndScore(*this, *equipInfo_);
     showClass();
-    attrs_->setItems(EquipAttrRows::ofPiece(*equipInfo_, copyHero_ ? copyHero_ : InfoEquip::getEquipedHero(*equipInfo_)));
+    attrs_->setItems(
+        EquipAttrRows::ofPiece(*equipInfo_, copyHero_ ? copyHero_ : InfoEquip::getEquipedHero(*equipInfo_)));
 }
 
 void FRAME_equip_detail::showClass() {

@@ -2,9 +2,9 @@
 
 #include "model/attr/combat_attr.h"
 #include "model/item/info_item.h"
-#include "view/common/sample_cell.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
+#include "view/common/sample_cell.h"
 
 #include <unordered_map>
 

@@ -76,9 +76,9 @@ void LIST_equip_select::showHeader(UILayout& ui, const proto::heroInfo& hero) co
     ui.component("line")->setPos(start, {});
 
     const engine::Rect place = ui.flag("flag_slot");
-    const auto face = PortraitManager::getHeroMugshot(
-        hero, place.size(),
-        {.scale = std::floor(place.width / kFacePixels * 10) / 10, .customKey = InfoEquip::getDisplayListOnHero(hero.id)});
+    const auto face = PortraitManager::getHeroMugshot(hero, place.size(),
+                                                      {.scale = std::floor(place.width / kFacePixels * 10) / 10,
+                                                       .customKey = InfoEquip::getDisplayListOnHero(hero.id)});
     face->setPosition(place.center());
     face->setOpacity(kFaceOpacity);
     ui.removeComponentByTag("mugshot");

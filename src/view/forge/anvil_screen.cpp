@@ -73,7 +73,8 @@ void AnvilScreen::initList(int columns) {
     list_->setChoosingMaterials(false);
     list_->addTap([this](const ListEvent& tap) { onEntryTap(tap.data.entry); });
     onLongPress(list_, [this](int index) { openDetail(list_->getData(index).entry); });
-    if (!setup_.hintStopsDrags || !HintManager::opening()) list_->addPick([this](const ListEvent& pick) { onPick(pick); });
+    if (!setup_.hintStopsDrags || !HintManager::opening())
+        list_->addPick([this](const ListEvent& pick) { onPick(pick); });
 }
 
 Ref<UILayout> AnvilScreen::addPanel(const std::string& layout) {
@@ -86,8 +87,10 @@ Ref<UILayout> AnvilScreen::addPanel(const std::string& layout) {
     const auto background = panel->blockTouches("bg").get();
     const auto slot = panel->widgetOnFlag<DropSlot>("slot_equip");
     slot->setDrag({
-        .dragMovedHandler = [this, background](engine::Vec2 at) { fadePanels(background->hitTest(at) ? kOpaque : kLeavingOpacity); },
-        .dragOverHandler = [this, background](engine::Vec2 at) { background->hitTest(at) ? fadePanels(kOpaque) : removeTarget(); },
+        .dragMovedHandler =
+            [this, background](engine::Vec2 at) { fadePanels(background->hitTest(at) ? kOpaque : kLeavingOpacity); },
+        .dragOverHandler =
+            [this, background](engine::Vec2 at) { background->hitTest(at) ? fadePanels(kOpaque) : removeTarget(); },
         .checkDragFunc = [this] { return static_cast<bool>(target_); },
     });
     slot->addTap([this] {
@@ -103,7 +106,8 @@ Ref<UILayout> AnvilScreen::addPanel(const std::string& layout) {
 
 void AnvilScreen::refresh() {
     if (const EquipRef piece = shown()) {
-        for (const auto& panel : panels_) panel->widgetOnFlag<DropSlot>("slot_equip")->setDrop({DropType::EQUIP, piece});
+        for (const auto& panel : panels_)
+            panel->widgetOnFlag<DropSlot>("slot_equip")->setDrop({DropType::EQUIP, piece});
     }
     refreshPanel();
 }

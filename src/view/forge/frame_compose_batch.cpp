@@ -53,11 +53,11 @@ void FRAME_compose_batch::run() {
 
     // What was merged before a failure stands, so the old plan would count spent gems as gains.
     const auto planAgain = safeFunc([this] { refresh(); });
-    const auto showGains = [planAgain, close = safeFunc([this] { closeSelf(); })](
-                               const std::vector<proto::serverReward>& rewards) {
-        if (rewards.empty()) return planAgain();
-        POP_reward::openMixed(rewards, close, getSrcText("合成成功"));
-    };
+    const auto showGains =
+        [planAgain, close = safeFunc([this] { closeSelf(); })](const std::vector<proto::serverReward>& rewards) {
+            if (rewards.empty()) return planAgain();
+            POP_reward::openMixed(rewards, close, getSrcText("合成成功"));
+        };
     isRunning_ = true;
     const auto merge = type_ == TYPE::GEM ? InfoItem::composeGemBatch : InfoItem::composePetEquipBatch;
     merge(level_, plan_.consumed, showGains, planAgain);

@@ -13,7 +13,8 @@ public:
 
     static void open(TYPE type, int level);
 
-    FRAME_compose_batch(TYPE type, int level) : UI_base("frame_compose_batch", BIG_TYPE::POP), type_(type), level_(level) {}
+    FRAME_compose_batch(TYPE type, int level)
+        : UI_base("frame_compose_batch", BIG_TYPE::POP), type_(type), level_(level) {}
 
 private:
     void initUI() override;

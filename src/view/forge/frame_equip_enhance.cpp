@@ -251,11 +251,11 @@ void FRAME_equip_enhance::refreshFire(bool animated) {
     cost_->setItems({{configRow("enhance_need").integer("value"), toInteger64(materials.cost)}});
     showAttributes();
     if (!animated) return showFire(materials);
-    countUp_ = Looper::tween(kCountUpFrames + kCountUpFramesPerLevel * preview_.levels, {before.exp, before.share},
-                             {materials.exp, materials.share}, "outQuad", {},
-                             [self = weakOf(this)](const TweenValues& now) {
-                                 if (self && self->shown()) self->showFire({.exp = now[0], .share = now[1]});
-                             });
+    countUp_ =
+        Looper::tween(kCountUpFrames + kCountUpFramesPerLevel * preview_.levels, {before.exp, before.share},
+                      {materials.exp, materials.share}, "outQuad", {}, [self = weakOf(this)](const TweenValues& now) {
+                          if (self && self->shown()) self->showFire({.exp = now[0], .share = now[1]});
+                      });
 }
 
 void FRAME_equip_enhance::showFire(const Enhance::Materials& materials) {

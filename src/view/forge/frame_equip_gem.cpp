@@ -50,7 +50,8 @@ std::vector<rewardInfo> gemsFor(const proto::equipInfo& piece) {
     };
     const auto rank = [](const rewardInfo& gem) {
         const int id = gem.baseId();
-        return std::tuple{-InfoItem::getItemGem(id).integer("level"), -CsvParser::getCsvData("item", id).integer("quality"), id};
+        return std::tuple{-InfoItem::getItemGem(id).integer("level"),
+                          -CsvParser::getCsvData("item", id).integer("quality"), id};
     };
     return InfoItem::getWareList({InfoItem::kGemType}, fits,
                                  [&rank](const rewardInfo& a, const rewardInfo& b) { return rank(a) < rank(b); });
@@ -165,7 +166,8 @@ void FRAME_equip_gem::showSocket(int socket) {
     widget.show("label_max", state == Upgrade::AtTop);
     widget.show("label_building_max", state == Upgrade::ForgeTooLow);
     widget.show("bt_upgrade", state == Upgrade::Possible);
-    widget.createLabelOnFlag("flag_desc", gem != 0 ? InfoItem::getItemGem(gem).text("attr_desc") : getSrcText("可镶嵌"));
+    widget.createLabelOnFlag("flag_desc",
+                             gem != 0 ? InfoItem::getItemGem(gem).text("attr_desc") : getSrcText("可镶嵌"));
 
     const auto slot = widget.widgetOnFlag<DropSlot>("flag_icon");
     if (gem != 0) {
@@ -178,9 +180,9 @@ void FRAME_equip_gem::showSocket(int socket) {
     widget.removeLabelOnFlag("flag_more");
     widget.removeLabelGroupOnFlag("flag_more");
     if (state != Upgrade::GemsLacking) return;
-    widget.replaceLabelGroupOnFlag("flag_more",
-                                   {{InfoItem::getNum(gem), {.size = kCountSize, .color = Style::disableColor}},
-                                    {moreNeeded(GemRules::upgradeOf(gem)), {.size = kCountSize, .color = Style::font3}}});
+    widget.replaceLabelGroupOnFlag(
+        "flag_more", {{InfoItem::getNum(gem), {.size = kCountSize, .color = Style::disableColor}},
+                      {moreNeeded(GemRules::upgradeOf(gem)), {.size = kCountSize, .color = Style::font3}}});
 }
 
 int FRAME_equip_gem::socketAt(engine::Vec2 point) const {
@@ -212,8 +214,9 @@ void FRAME_equip_gem::onGemPick(const ListOf<rewardInfo>::Event& pick) {
 
 void FRAME_equip_gem::upgrade(int socket) {
     if (!target()) return;
-    GemRules::confirmUpgrade(gemIn(socket), "是否升级至[color={1}]{2}[/color]？",
-                             [id = *target()->id, socket, done = redraw(true)] { InfoEquip::gemUpgrade(id, socket, done); });
+    GemRules::confirmUpgrade(
+        gemIn(socket), "是否升级至[color={1}]{2}[/color]？",
+        [id = *target()->id, socket, done = redraw(true)] { InfoEquip::gemUpgrade(id, socket, done); });
 }
 
 OnSuccess FRAME_equip_gem::redraw(bool smithReacts) {

@@ -96,7 +96,8 @@ void FRAME_equip_reform::reform() {
     const auto marks = affixes_->getSelectedMulti();
     if (marks.size() >= affixes_->items().size()) return Alert::open(getSrcText("没有可重铸的词缀"));
     std::vector<proto::affixLock> locked;
-    for (const int mark : marks) locked.push_back({.pos = affixes_->getData(mark).pos, .index = affixes_->getData(mark).index});
+    for (const int mark : marks)
+        locked.push_back({.pos = affixes_->getData(mark).pos, .index = affixes_->getData(mark).index});
     InfoEquip::reform(target()->id, std::move(locked), safeFunc([this] {
                           smith_.hammer("嘿~");
                           smith_.strike(Smith::kStrikeFrames);

@@ -63,7 +63,8 @@ private:
         const proto::equipInfo sample{.base_id = equip.id(), .quality = look.integer("quality"), .level = 1};
         ui.widgetOnFlag<DropSlot>("flag_slot")->setDrop({DropType::EQUIP, EquipRef(make<proto::equipInfo>(sample))});
         const double extra = rect.width - ui.width;
-        for (const char* tag : {"bg", "selected"}) ui.component(tag)->setSize(ui.component(tag)->originalWidth + extra, {});
+        for (const char* tag : {"bg", "selected"})
+            ui.component(tag)->setSize(ui.component(tag)->originalWidth + extra, {});
         for (const char* tag : {"flag_avatar", "flag_name"}) ui.flag(tag).width = ui.flag(tag).originalWidth + extra;
         ui.createLabelOnFlag("flag_name", equip.text("name"));
         ui.createIconOnFlag("flag_cost_icon", IconManager::getItemIcon(look["cost_item"]), {.fit = SCALE_TYPE::SMALL});
@@ -125,7 +126,8 @@ void FRAME_illusion::addFigure(int number, double angle) {
     figure->setScale(kFigureScale);
     figure->setAngle(angle);
     for (const auto& [key, choices] : Unit::avatarColumns(smith)) {
-        if (const auto part = SheetUtil::getString(choices, figure->random.get())) figure->setAvatar(*part, layerOf(key));
+        if (const auto part = SheetUtil::getString(choices, figure->random.get()))
+            figure->setAvatar(*part, layerOf(key));
     }
     figure->setPosition(panel_->flag(fmt::format("flag_avatar_{}", number)).center());
     const auto shadow = make<engine::Sprite>("#map_assets_shadow");
@@ -208,5 +210,6 @@ void FRAME_illusion::onSuccess() {
         looks_->setUnselected();
         refreshIllusion();
     });
-    smith_.after(Smith::kStrikeFrames, [showResult] { POP_mask::openFlash({.onUp = showResult, .upTime = kFlashFrames}); });
+    smith_.after(Smith::kStrikeFrames,
+                 [showResult] { POP_mask::openFlash({.onUp = showResult, .upTime = kFlashFrames}); });
 }

@@ -68,7 +68,8 @@ private:
         onCellSelected(ui, blueprint, false, true);
     }
 
-    static void showIcon(const Ref<UIComponent>& icon, const std::vector<int>& classes, const std::map<int, Row>& pieces) {
+    static void showIcon(const Ref<UIComponent>& icon, const std::vector<int>& classes,
+                         const std::map<int, Row>& pieces) {
         bool isForged = false;
         bool isOwned = false;
         for (const int kind : classes) {

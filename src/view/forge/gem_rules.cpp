@@ -22,8 +22,9 @@ Row upgradeOf(int gemID) {
 
 void confirmUpgrade(int gemID, const std::string& question, const Callback<void()>& send) {
     if (InfoItem::getItemGem(gemID).integer("level") < MiscConfig::gem_remind_level) return send();
-    POP_notice::open(StringUtil::replace(getSrcText(question), ColorUtil::getUbb(Style::font3), upgradeOf(gemID).text("name")),
-                     {.confirmFunc = send});
+    POP_notice::open(
+        StringUtil::replace(getSrcText(question), ColorUtil::getUbb(Style::font3), upgradeOf(gemID).text("name")),
+        {.confirmFunc = send});
 }
 
 }

@@ -19,7 +19,8 @@ using namespace engine::action;
 namespace {
 
 constexpr int kWeaponLayer = 3;
-constexpr double kPieceScale = 2;
+/// Twice the size for which icons are drawn.
+constexpr double kPieceSize = 128;
 constexpr double kFallHeight = 80;
 constexpr double kFallSeconds = 0.2;
 constexpr double kLandingShake = 2;
@@ -35,7 +36,7 @@ double secondsOf(double frames) {
 
 /// On the screen: the tile below the smith, moved by map pixels and then lifted by screen pixels.
 engine::Vec2 anvilPoint(const Unit& smith, MapPoint shift, double lift) {
-    const MapPoint anvil = smith.map->tileToMap(smith.tile->x, smith.tile->y + 1);
+    const MapPoint anvil = smith.map->tileToMap(smith.tile->x, smith.tile->y + smith.size);
     return smith.map->mapToScreen(anvil.x + shift.x, anvil.y + shift.y) + engine::Vec2{0, lift};
 }
 
@@ -73,7 +74,7 @@ void Smith::layOnAnvil(const rewardInfo& piece, int depth) {
     display->add<engine::Sprite>("#map_assets_shadow");
     const auto item = display->add<DropItem>();
     item->setDrop(piece);
-    item->setScale(kPieceScale);
+    item->setScale(kPieceSize / item->originalWidth);
     item->setPositionY(kFallHeight);
     item->runAction(sequence(
         {moveTo(kFallSeconds, {0, 0}, engine::Ease::InOutBack), call([] { MapEffect::quake(kLandingShake); })}));

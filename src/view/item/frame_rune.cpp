@@ -96,7 +96,8 @@ void FRAME_rune::onPick(const ListOf<rewardInfo>::Event& pick) {
     const auto target = slots_->hitTestCell(pick.point);
     const bool isOver = pick.state == engine::TouchPhase::Ended;
     for (int index = 1; index <= GameConfig::rune_num; ++index) {
-        if (const auto cell = slots_->getCellUI(index)) cell->show("selected", !isOver && target && target->index == index);
+        if (const auto cell = slots_->getCellUI(index))
+            cell->show("selected", !isOver && target && target->index == index);
     }
     if (!isOver || !target) return;
     auto runes = carriedRunes();

@@ -92,7 +92,8 @@ std::string wearRule(const Row& equip) {
         if (job >= 1 && job <= std::ssize(MiscConfig::JOB_CLASS_NAME))
             limits.push_back(getSrcText(MiscConfig::JOB_CLASS_NAME[job - 1]));
     }
-    return limits.empty() ? getSrcText("通用") : StringUtil::replace(getSrcText("仅{1}"), StringUtil::join(limits, ","));
+    return limits.empty() ? getSrcText("通用")
+                          : StringUtil::replace(getSrcText("仅{1}"), StringUtil::join(limits, ","));
 }
 
 std::vector<ItemCount> choicesOf(const Row& item) {

@@ -1,10 +1,10 @@
 #include "view/item/list_item_detail.h"
 
 #include "proto/card.h"
-#include "view/common/sample_cell.h"
 #include "ui/ui_manager.h"
 #include "view/card/frame_card.h"
 #include "view/common/drop_slot.h"
+#include "view/common/sample_cell.h"
 #include "view/item/frame_item_detail.h"
 #include "view/item/frame_item_mini.h"
 
@@ -116,7 +116,8 @@ double LIST_item_detail::layOutText(UILayout& ui, const TextRow& row) const {
     ui.flag(kTextFlag).height = 0;
     ui.setCascadeOpacity(true);
     if (!ubbEnabled_)
-        return ui.createLabelOnFlag(kTextFlag, row.text, row.style.with({.valign = Style::vbottom, .wrap = true}))->height;
+        return ui.createLabelOnFlag(kTextFlag, row.text, row.style.with({.valign = Style::vbottom, .wrap = true}))
+            ->height;
     const GroupParams params{.align = Style::left, .valign = Style::vbottom, .wrap = true, .yspace = 0};
     return ui.createUbbOnFlag(kTextFlag, row.text, params, false, row.style).height;
 }
