@@ -312,6 +312,7 @@ void addDungeon(Server& server) {
         account.state<proto::abyssProgress>() = {
             .abyss_max_layer = 1, .abyss_max_level = 1, .abyssSeed = rollSeed(account), .seed = rollSeed(account)};
     });
+    addDungeonItems();
     server.on<proto::dungeon_query>(query);
     server.on<proto::dungeon_check_version>(checkVersion);
     server.on<proto::dungeon_enter>(enter);

@@ -31,5 +31,6 @@ proto::savedEvent& savedEventOf(Account& account, int mapIndex, int eventIndex);
 void pushParty(Account& account);
 
 void addDungeonEvents(Server& server);
+void addDungeonItems();
 
 }

@@ -68,11 +68,12 @@ TEST_F(DungeonJourneyCamp, APlayerWithoutHeroesSeesTheEntrance) {
     shot("hud_camp_empty");
 }
 
-TEST_F(DungeonJourneyCamp, DISABLED_ThePartyReturnsFromARunToWhereItStood) {
+TEST_F(DungeonJourneyCamp, ThePartyReturnsFromARunToWhereItStood) {
     standInCamp();
     const TilePos spot{place().x + 2, place().y + 1};
     tap(onScreen(spot));
     comeToRest();
+    global.ignore = true;
     standInAbyss();
     EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_bag"));
 

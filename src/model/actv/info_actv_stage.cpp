@@ -19,4 +19,8 @@ double getLevelTimeMark(int) {
     return 0;
 }
 
+void checkRankingReward() {
+    NOT_BUILT("InfoActvStage::checkRankingReward");
+}
+
 }

@@ -9,4 +9,6 @@ bool checkNewRecord(int stageID);
 /// The `level_time_mark` of the activity's record.
 double getLevelTimeMark(int stageID);
 
+void checkRankingReward();
+
 }

@@ -52,4 +52,12 @@ void replayClear() {
     NOT_BUILT("InfoArena::replayClear");
 }
 
+void battleOverCheck() {
+    NOT_BUILT("InfoArena::battleOverCheck");
+}
+
+void checkSeason() {
+    NOT_BUILT("InfoArena::checkSeason");
+}
+
 }

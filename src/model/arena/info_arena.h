@@ -21,4 +21,8 @@ int getMyArea();
 int replayCount();
 void replayClear();
 
+/// Has the server settle a battle whose end was never reported.
+void battleOverCheck();
+void checkSeason();
+
 }

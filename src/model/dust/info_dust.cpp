@@ -58,4 +58,12 @@ Season getState() {
     return {};
 }
 
+void checkSeason() {
+    NOT_BUILT("InfoDust::checkSeason");
+}
+
+void enterNextAuto(int, Callback<void()>) {
+    NOT_BUILT("InfoDust::enterNextAuto");
+}
+
 }

@@ -42,4 +42,8 @@ struct Season {
 
 Season getState();
 
+void checkSeason();
+/// Enters the next floor at the current level, without speed-up or reward pop-up, and has the run built.
+void enterNextAuto(int eventIndex, Callback<void()> onSuccess);
+
 }

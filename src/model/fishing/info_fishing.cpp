@@ -17,4 +17,27 @@ void onFishingReady(bool, const MapEventRef&) {
     NOT_BUILT("InfoFishing::onFishingReady");
 }
 
+std::optional<Pond> getPond() {
+    NOT_BUILT("InfoFishing::getPond");
+    return std::nullopt;
+}
+
+MapEventRef getFishingEvent() {
+    NOT_BUILT("InfoFishing::getFishingEvent");
+    return {};
+}
+
+bool hasRod() {
+    NOT_BUILT("InfoFishing::hasRod");
+    return false;
+}
+
+void startFishing(int, int) {
+    NOT_BUILT("InfoFishing::startFishing");
+}
+
+void startFishnet(int) {
+    NOT_BUILT("InfoFishing::startFishnet");
+}
+
 }

@@ -85,4 +85,8 @@ bool buildingLvupLock(int) {
     return false;
 }
 
+void finishFree(int) {
+    NOT_BUILT("InfoGuide::finishFree");
+}
+
 }

@@ -58,4 +58,6 @@ void skipStep(int id);
 /// Whether the tutorial holds the building at its present level.
 bool buildingLvupLock(int tag);
 
+void finishFree(int id);
+
 }

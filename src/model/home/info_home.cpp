@@ -43,4 +43,17 @@ void visit(std::int64_t) {
     sayNotOpen();
 }
 
+void getTips(Callback<void(const std::vector<proto::serverReward>& rewards)>) {
+    NOT_BUILT("InfoHome::getTips");
+}
+
+void checkVisitor(Callback<void(double last_visit_time, double visit_get_time)>) {
+    NOT_BUILT("InfoHome::checkVisitor");
+}
+
+std::vector<InfoPetFeed::FedPet> getFeedPets() {
+    NOT_BUILT("InfoHome::getFeedPets");
+    return {};
+}
+
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "model/pet/info_pet_feed.h"
+
+#include "proto/records/drop.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,5 +25,10 @@ bool initMusic();
 std::vector<int> DELAY_TYPES();
 
 void visit(std::int64_t userID);
+
+void getTips(Callback<void(const std::vector<proto::serverReward>& rewards)> onSuccess);
+void checkVisitor(Callback<void(double last_visit_time, double visit_get_time)> onSuccess);
+/// The host's.
+std::vector<InfoPetFeed::FedPet> getFeedPets();
 
 }

@@ -20,4 +20,14 @@ void dailyReward(Callback<void(const std::vector<proto::serverReward>&)>) {
     sayNotOpen();
 }
 
+int countLikesOffline() {
+    NOT_BUILT("InfoLikes::countLikesOffline");
+    return 0;
+}
+
+void harvest(Callback<void(const Value& data)>, Callback<void()> onFailure) {
+    NOT_BUILT("InfoLikes::harvest");
+    onFailure();
+}
+
 }

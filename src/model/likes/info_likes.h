@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/value.h"
+
 #include "base/callback.h"
 
 namespace proto {
@@ -18,5 +20,8 @@ struct Daily {
 
 Daily likesDaily();
 void dailyReward(Callback<void(const std::vector<proto::serverReward>&)> onSuccess);
+
+int countLikesOffline();
+void harvest(Callback<void(const Value& data)> onSuccess, Callback<void()> onFailure);
 
 }

@@ -34,4 +34,9 @@ std::vector<int> getModeBuffs() {
     return {};
 }
 
+int getPoints() {
+    NOT_BUILT("InfoNaraka::getPoints");
+    return 0;
+}
+
 }

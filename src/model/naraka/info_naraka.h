@@ -15,4 +15,6 @@ int getModeExLevel();
 int getModeAffixAdd();
 std::vector<int> getModeBuffs();
 
+int getPoints();
+
 }

@@ -65,4 +65,9 @@ std::vector<DpsEntry> getDpsList(const std::vector<int>&) {
     return {};
 }
 
+InfoDungeon::Passed isPassed() {
+    NOT_BUILT("OnlineCamp::isPassed");
+    return {};
+}
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/dungeon/info_dungeon.h"
+
 #include "net/reply.h"
 #include <string>
 #include <vector>
@@ -43,5 +45,8 @@ struct DpsEntry {
 
 /// Largest first. "dps_changed" tells of new figures.
 std::vector<DpsEntry> getDpsList(const std::vector<int>& eventIndexes);
+
+/// The goal of the shared stage.
+InfoDungeon::Passed isPassed();
 
 }

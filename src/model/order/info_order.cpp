@@ -64,4 +64,8 @@ void getMoonToday(OnSuccess) {
     sayNotOpen();
 }
 
+void recover(Callback<void(const Recovered&)>) {
+    NOT_BUILT("InfoOrder::recover");
+}
+
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/callback.h"
+
+#include "proto/records/drop.h"
+
 #include "net/reply.h"
 #include <cstdint>
 #include <vector>
@@ -28,5 +32,13 @@ bool isNewgiftNewAll(int season);
 int getMoonDayLeft();
 /// Claims the month card's reward for today, and shows it.
 void getMoonToday(OnSuccess onSuccess);
+
+struct Recovered {
+    std::vector<proto::serverReward> rewards;
+    std::vector<int> goods; ///< Rows of "rmb_cost".
+};
+
+/// Asks for the purchases that were paid and not yet credited.
+void recover(Callback<void(const Recovered&)> onSuccess);
 
 }

@@ -8,4 +8,13 @@ void onVisitFeed() {
     NOT_BUILT("InfoPetFeed::onVisitFeed");
 }
 
+std::vector<FedPet> getFeedPets() {
+    NOT_BUILT("InfoPetFeed::getFeedPets");
+    return {};
+}
+
+void checkReward(Callback<void(int visit_feed)>) {
+    NOT_BUILT("InfoPetFeed::checkReward");
+}
+
 }

@@ -81,4 +81,12 @@ bool isBaseLimited(int) {
     return false;
 }
 
+void warTriggerCheck() {
+    NOT_BUILT("InfoUnion::warTriggerCheck");
+}
+
+void pveTriggerCheck() {
+    NOT_BUILT("InfoUnion::pveTriggerCheck");
+}
+
 }

@@ -43,4 +43,7 @@ int countRedotPve();
 /// The building has reached the level of the guild's centre, which caps it.
 bool isBaseLimited(int tag);
 
+void warTriggerCheck();
+void pveTriggerCheck();
+
 }

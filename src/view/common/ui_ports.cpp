@@ -1,12 +1,12 @@
 #include "base/not_built.h"
 #include "ui/ports.h"
 #include "view/common/item_lists.h"
+#include "view/hud/map_hud.h"
 
 namespace ui::ports {
 
 Ref<engine::Node> mainHud() {
-    NOT_BUILT("FRAME_main: the main HUD");
-    return {};
+    return MapHud::current.lock();
 }
 
 bool isDialogOpening() {

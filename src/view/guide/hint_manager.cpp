@@ -6,3 +6,12 @@ bool HintManager::opening() {
     NOT_BUILT("HintManager::opening");
     return false;
 }
+
+namespace HintManager {
+
+void open(const std::string&, Callback<void()> onClose) {
+    NOT_BUILT("HintManager::open");
+    onClose();
+}
+
+}

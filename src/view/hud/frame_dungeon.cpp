@@ -3,19 +3,32 @@
 #include "base/not_built.h"
 #include "engine/action.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/farm/info_farm.h"
+#include "model/guide/info_guide.h"
 #include "model/home/info_home.h"
 #include "model/modao/info_modao.h"
 #include "model/naraka/info_naraka.h"
 #include "model/online/online_camp.h"
+#include "model/params/info_params.h"
 #include "model/union/info_union.h"
+#include "model/vars/info_vars.h"
 #include "runtime/cookie.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
 #include "runtime/sound.h"
 #include "view/hud/bottom_bar.h"
+#include "view/hud/entry_jobs.h"
+#include "view/hud/exit_strip.h"
+#include "view/hud/floor_strip.h"
+#include "view/hud/hud_links.h"
+#include "view/hud/loot_throw.h"
+#include "view/hud/mana_bar.h"
 #include "view/hud/map_drag.h"
 #include "view/hud/map_kind.h"
+#include "view/hud/quick_slots.h"
 #include "view/hud/steering.h"
+#include "view/hud/top_map.h"
+#include "view/login/enter_game.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/team_manager.h"
@@ -25,6 +38,18 @@ namespace action = engine::action;
 namespace {
 
 constexpr double kBarFadeSeconds = 0.2;
+
+/// The player variable "scene": the screen that lay over the map when the player last left it.
+enum OverScreen { kNoScreen, kWildScreen, kGuildBossScreen };
+
+void forgetOverScreen() {
+    InfoVars::set("scene", static_cast<int>(kNoScreen));
+}
+
+bool wasAtGuildBoss() {
+    return InfoVars::get("scene").integer() == kGuildBossScreen && InfoParams::getValue("union_pve") == 1 &&
+           InfoUnion::checkPveOpen();
+}
 
 /// The login returns to "main_map", and a guild's stage to "from_map".
 void rememberMap() {
@@ -39,10 +64,71 @@ void FRAME_dungeon::init() {
     instance = refOf(this);
     initUI();
     initController();
+    initNpcUI();
     if (getFlagByTag("flag_notify")) NOT_BUILT("POP_notify: popNotify over \"flag_notify\", for the type 0");
+    if (InfoDungeon::isCamp()) {
+        InfoFarm::resetSort();
+        delayCall("delayEnter", [this] { delayEnter(); });
+    } else {
+        initEnter();
+    }
+    if (InfoUnion::inMap() && wasAtGuildBoss()) HudLinks::openUnionPve(forgetOverScreen);
+    if (shrineUI) initTopMap();
+    initTeamScore();
+    notify::safeRegister(this, "sneak_point_changed", [this] { refreshSneakPoint(); });
+    refreshSneakPoint();
     if (InfoNaraka::inNarakaBoss()) NOT_BUILT("FRAME_naraka_main: add it to the HUD");
+    notify::safeRegister(this, "liuhai_change", [this] { refreshLiuhai(); });
+    refreshLiuhai();
+    refreshAutoDown();
     rememberMap();
     if (MapKind::isHub()) InfoUnion::checkJoinList(safeFunc([this] { bottomUI->refreshUnion(); }));
+    initSafeCheck();
+}
+
+void FRAME_dungeon::delayEnter() {
+    if (wasAtGuildBoss()) {
+        return HudLinks::openUnionPve(safeFunc([this] {
+            forgetOverScreen();
+            initEnter();
+        }));
+    }
+    const auto screen = InfoVars::get("scene").integer();
+    if (screen == kWildScreen) {
+        Sound::playMusic("overworld");
+        return HudLinks::openWild();
+    }
+    if (screen == kGuildBossScreen) forgetOverScreen();
+    initEnter();
+}
+
+void FRAME_dungeon::initEnter() {
+    if (std::exchange(alreadyEnter_, true)) return;
+    NOT_BUILT("POP_caution: add it to the HUD");
+    if (InfoDungeon::isCamp() && EnterGame::dungeonVersionDiffData) {
+        HudLinks::openVersionResult(*std::exchange(EnterGame::dungeonVersionDiffData, std::nullopt));
+    }
+    if (shrineUI) shrineUI->initShrine();
+    EntryJobs::run(*this);
+}
+
+void FRAME_dungeon::onWildClose() {
+    playBgm();
+    if (InfoGuide::isFin()) forgetOverScreen();
+    initEnter();
+    bottomUI->refreshBardPosition();
+}
+
+void FRAME_dungeon::initTopMap() {
+    shrineUI->hide("top_bg");
+    if (!Map::current->top) return;
+    topMap = shrineUI->add<TopMap>(shrineUI->flag("flag_top").rect());
+}
+
+void FRAME_dungeon::initModao() {
+    if (!InfoModao::enabled()) return manaBar_->hideModaoUI();
+    manaBar_->updateModaoMax();
+    manaBar_->updateModaoMana(InfoModao::getMp().current);
 }
 
 void FRAME_dungeon::initUI() {
@@ -51,12 +137,25 @@ void FRAME_dungeon::initUI() {
     surface->setOpacity(0);
     surface->setDepth(-1);
     surface->setVisible(false);
-    mainUI->removeLabelOnFlag("flag_sneak_point");
 
     initStrips();
+    if (!MapKind::isPeaceful()) shrineUI = addPart<FloorStrip>("shrineUI");
+    if (const auto kind = ExitStrip::kindOfMap()) exitUI = addPart<ExitStrip>("exitUI", *kind);
     bottomUI = addPart<BottomBar>("bottomUI");
+    if (shrineUI) initRunBar();
+    loot = add<LootThrow>();
     steering = addPart<Steering>("steering");
     drag = add<MapDrag>();
+}
+
+void FRAME_dungeon::initRunBar() {
+    quickSlots = bottomUI->add<QuickSlots>(bottomUI);
+    for (const char* tag : {"bt_battle_setup", "bt_top_map"}) bottomUI->expose(tag, shrineUI->component(tag));
+    manaBar_ = std::make_shared<ManaBar>(*bottomUI);
+    notify::safeRegister(this, InfoModao::kManaMaxChanged, [this] { initModao(); });
+    notify::safeRegister(this, InfoModao::kManaChanged, [this](std::optional<double> mana) {
+        manaBar_->updateModaoMana(mana.value_or(InfoModao::getMp().current));
+    });
 }
 
 void FRAME_dungeon::initStrips() {
@@ -73,6 +172,7 @@ void FRAME_dungeon::onExit() {
 
 void FRAME_dungeon::ready() {
     InfoModao::initDungeon(false);
+    if (manaBar_) initModao();
     playBgm();
     NOT_BUILT("POP_notify: switch popNotify on");
     bottomUI->refreshBardPosition();
@@ -80,6 +180,7 @@ void FRAME_dungeon::ready() {
 
 void FRAME_dungeon::out() {
     stopControl();
+    if (quickSlots) quickSlots->cancelTouch();
     NOT_BUILT("POP_notify: switch popNotify off");
 }
 
@@ -108,6 +209,7 @@ void FRAME_dungeon::stopControl() {
 
 void FRAME_dungeon::openOpMode() {
     createLabelOnFlag("label_tip", getSrcText("观察者模式"));
+    if (manaBar_) manaBar_->hideModaoUI();
     bottomUI->runAction(action::sequence({action::fadeOut(kBarFadeSeconds), action::hide()}));
     initMapConrol();
 }

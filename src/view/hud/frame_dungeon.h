@@ -3,8 +3,15 @@
 #include "view/hud/map_hud.h"
 
 class BottomBar;
+class ExitStrip;
+class FloorStrip;
+class LootThrow;
+class ManaBar;
 class MapDrag;
+class QuickSlots;
 class Steering;
+class TopMap;
+class Unit;
 
 /// The HUD of a walkable map while no battle runs. It places the strips that suit the kind of map, steers the party,
 /// and runs what is due once at each entry.
@@ -18,6 +25,8 @@ public:
     void ready() override;
     void out() override;
     static void playBgm();
+    /// The wild map has closed, and the map goes on.
+    void onWildClose();
 
     // ---- What a touch on the map does
 
@@ -32,11 +41,28 @@ public:
     /// Counts down the shrines and rune stones that are still to be chosen.
     void openNarakaPrepare();
 
+    // ---- Status (frame_dungeon_status.cpp)
+
+    /// Opens the ring of the nearest character; `force` replaces one that could stay.
+    void refreshNpcUI(bool force = false);
+    void setExitButtonVisible(bool visible);
+    /// For developers: walks the party down the floors while `global.autodown` is on.
+    void refreshAutoDown();
+    /// For developers: the support caster's share of the damage.
+    void coutDmg(double total, double dmg);
+
     // The parts. Those that a map lacks are absent.
     Ref<UILayout> mainUI;
     Ref<BottomBar> bottomUI;
     Ref<Steering> steering;
     Ref<MapDrag> drag;
+    Ref<ExitStrip> exitUI;
+    Ref<FloorStrip> shrineUI;
+    Ref<TopMap> topMap;
+    Ref<QuickSlots> quickSlots;
+    Ref<LootThrow> loot;
+    Weak<engine::Node> npcUI;
+    Weak<engine::Node> festivalItemUI;
 
 private:
     void init() override;
@@ -51,4 +77,24 @@ private:
         return part;
     }
     void initStrips();
+    void initRunBar();
+    void initTopMap();
+    void initModao();
+    void delayEnter();
+    void initEnter();
+
+    void initNpcUI();
+    void refreshFestivalItem();
+    void initSafeCheck();
+    void enableSafeRecover(bool enabled);
+    void refreshLiuhai();
+    void refreshSneakPoint();
+    void initTeamScore();
+
+    bool alreadyEnter_ = false;
+    std::shared_ptr<ManaBar> manaBar_;
+    std::vector<Ref<Unit>> nearList_;
+    Weak<Unit> ringUnit_;
+    Ref<UILayout> safeRecoverUI_;
+    std::int64_t teamScore_ = 0;
 };

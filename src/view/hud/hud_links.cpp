@@ -2,7 +2,15 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
-#include "view/item/frame_rune.h"
+#include "view/dungeon/frame_abyss_mutate.h"
+#include "view/dungeon/frame_battle_setup.h"
+#include "view/dungeon/frame_dungeon_exit.h"
+#include "view/dungeon/frame_dungeon_result.h"
+#include "view/dungeon/frame_fire.h"
+#include "view/dungeon/frame_item_select.h"
+#include "view/dungeon/frame_shrine_detail.h"
+#include "view/ring/nav_base.h"
+#include "view/ring/nav_util.h"
 
 namespace HudLinks {
 
@@ -102,22 +110,15 @@ void openTasks() {
 }
 
 void openBattleSetup() {
-    NOT_BUILT("FRAME_battle_setup::open");
-    sayNotOpen();
+    FRAME_battle_setup::open();
 }
 
-void openRunes() {
-    FRAME_rune::open();
+void openMutation(const Row& dungeon, const Row& mutation, const Row& terrain) {
+    FRAME_abyss_mutate::open(dungeon, mutation, terrain);
 }
 
-void openMutation(const Row&, const Row&, const Row&) {
-    NOT_BUILT("FRAME_abyss_mutate::open");
-    sayNotOpen();
-}
-
-void openShrine(const proto::shrineInfo&) {
-    NOT_BUILT("FRAME_shrine_detail::open");
-    sayNotOpen();
+void openShrine(const proto::shrineInfo& shrine) {
+    FRAME_shrine_detail::open(shrine);
 }
 
 void openUnionBuff(int) {
@@ -125,18 +126,12 @@ void openUnionBuff(int) {
     sayNotOpen();
 }
 
-void askToExit(ExitQuestion, const std::string&, const Action&, const Action&) {
-    NOT_BUILT("FRAME_dungeon_exit::open");
-    sayNotOpen();
+void askToExit(ExitQuestion kind, const std::string& message, const Action& onExit, const Action& onMoonKey) {
+    FRAME_dungeon_exit::open(static_cast<FRAME_dungeon_exit::OPEN_TYPE>(kind), message, onExit, onMoonKey);
 }
 
-void openExitResult(const proto::dungeonResult&) {
-    NOT_BUILT("FRAME_dungeon_result::open, with OPEN_TYPE EXIT");
-    sayNotOpen();
-}
-
-void openVersionResult(const proto::dungeonResult&) {
-    NOT_BUILT("FRAME_dungeon_result::open, with OPEN_TYPE VERSION");
+void openVersionResult(const proto::dungeonResult& result) {
+    FRAME_dungeon_result::open(result, FRAME_dungeon_result::OPEN_TYPE::VERSION);
 }
 
 void closeMapScreens() {
@@ -158,6 +153,63 @@ void openTeamScore(std::int64_t, std::int64_t) {
 bool hasDustPassReward() {
     NOT_BUILT("FRAME_dust_pass::countRedot, while a season is on or about to begin");
     return false;
+}
+
+void chooseQuickItem(const std::vector<ItemCount>& candidates, int current, const Callback<void(int)>& onChosen) {
+    using Picker = FRAME_item_select;
+    const auto choose = [onChosen](const Ref<Picker>& picker, std::optional<ItemCount> selected) {
+        onChosen(selected ? selected->base_id : 0);
+        picker->closeSelf();
+    };
+    const auto remove = [choose](const Ref<Picker>& picker, std::optional<ItemCount>) { choose(picker, std::nullopt); };
+    if (current == 0) return Picker::open(candidates, std::nullopt, Picker::OPEN_TYPE::QUICK_EMPTY, {choose});
+    Picker::open(candidates, candidates.front(), Picker::OPEN_TYPE::QUICK, {choose, remove});
+}
+
+void openFishingRods() {
+    NOT_BUILT("FRAME_fishing_rod::open");
+    sayNotOpen();
+}
+
+void startCampfire(const Ref<Tile>& tile, int itemID, int bagIndex) {
+    FRAME_fire::start(tile, itemID, bagIndex);
+}
+
+Ref<engine::Node> createNpcNav(const Ref<Unit>& unit) {
+    return NavUtil::createNpcNav(unit);
+}
+
+void closeNpcNav(const Ref<engine::Node>& ring, bool isQuick) {
+    ring.as<NAV_base>()->close(isQuick);
+}
+
+Ref<engine::Node> openFestivalItems() {
+    NOT_BUILT("FRAME_festival_item::open, if InfoFestival::getCampItems has any");
+    return {};
+}
+
+void openFirstReport(const ReportEntries&, const Action& onClose) {
+    NOT_BUILT("FRAME_first_report::open");
+    onClose();
+}
+
+void claimAbyssReward(const Action& onClose) {
+    NOT_BUILT("FRAME_abyss_reward::openMixed, after InfoAbyssReward::getReward");
+    onClose();
+}
+
+void openDailyOffers(const Callback<Action()>&) {
+    NOT_BUILT("FRAME_mygift, FRAME_actv_sign, FRAME_record_month, FRAME_record_week, FRAME_newgift");
+}
+
+void openNickname(const Action& onClose) {
+    NOT_BUILT("FRAME_nickname::open");
+    onClose();
+}
+
+void openTavern(int, const Action& onClose) {
+    NOT_BUILT("FRAME_tavern::open");
+    onClose();
 }
 
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "base/callback.h"
+#include "base/value.h"
 #include "model/drop/reward_info.h"
 #include "runtime/row.h"
 
 #include <string>
 
+class Tile;
 class Unit;
+namespace engine {
+class Node;
+}
 namespace proto {
 struct dungeonResult;
 struct shrineInfo;
@@ -49,7 +54,6 @@ void openUnionWar();
 void openQuestBoard();
 void openTasks();
 void openBattleSetup();
-void openRunes();
 void openMutation(const Row& dungeon, const Row& mutation, const Row& terrain);
 void openShrine(const proto::shrineInfo& shrine);
 void openUnionBuff(int buffID);
@@ -57,8 +61,34 @@ void openUnionBuff(int buffID);
 enum class ExitQuestion { SAFE = 1, TP, MOON };
 /// `message` is not translated yet.
 void askToExit(ExitQuestion kind, const std::string& message, const Action& onExit, const Action& onMoonKey = {});
-void openExitResult(const proto::dungeonResult& result);
 void openVersionResult(const proto::dungeonResult& result);
+
+// ---- From the quick slots
+
+/// The current item, unless it is 0, is the first candidate. `onChosen` gets the item, or 0 to empty the slot, and the
+/// picker then closes.
+void chooseQuickItem(const std::vector<ItemCount>& candidates, int current, const Callback<void(int)>& onChosen);
+void openFishingRods();
+void startCampfire(const Ref<Tile>& tile, int itemID, int bagIndex);
+
+// ---- Beside the party. What is not opened is absent.
+
+Ref<engine::Node> createNpcNav(const Ref<Unit>& unit);
+void closeNpcNav(const Ref<engine::Node>& ring, bool isQuick);
+Ref<engine::Node> openFestivalItems();
+
+// ---- On entering the camp. `onClose` runs at once where there is nothing to show.
+
+struct ReportEntries {
+    std::vector<std::int64_t> valuables;
+    Value likes;
+};
+void openFirstReport(const ReportEntries& entries, const Action& onClose);
+void claimAbyssReward(const Action& onClose);
+/// The offers and sign-in screens of the day. Each that opens calls `count`, and its result when it closes.
+void openDailyOffers(const Callback<Action()>& count);
+void openNickname(const Action& onClose);
+void openTavern(int npcID, const Action& onClose);
 
 // ---- Banners
 

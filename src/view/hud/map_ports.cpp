@@ -21,13 +21,10 @@ void dimMapHud(bool) {
     NOT_BUILT("FRAME_dungeon: the head strip and the opacity");
 }
 
-void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {
-    NOT_BUILT("FRAME_dungeon::addInquireNpcUI");
-}
+// No HUD has a button for a talking spot.
+void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}
 
-void removeInquireNpcUI(const std::string&) {
-    NOT_BUILT("FRAME_dungeon::removeInquireNpcUI");
-}
+void removeInquireNpcUI(const std::string&) {}
 
 void openAside(const std::string&) {
     NOT_BUILT("POP_aside::open");

@@ -1,5 +1,7 @@
 #include "base/not_built.h"
 #include "view/common/pop_reward.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/loot_throw.h"
 #include "view/ring/nav_util.h"
 #include "world/unit/ports.h"
 
@@ -25,14 +27,16 @@ void unlockAllResources() {
     NOT_BUILT("FRAME_main_resource::unlockAll");
 }
 
-void popItems(MapPoint, const std::vector<rewardInfo>&, const Done& onComplete) {
-    NOT_BUILT("FRAME_dungeon::popItems");
-    onComplete();
+void popItems(MapPoint center, const std::vector<rewardInfo>& items, const Done& onComplete) {
+    if (!FRAME_dungeon::instance) return onComplete();
+    FRAME_dungeon::instance->loot->popItems(center, items, onComplete);
 }
 
-void flyCoins(MapPoint, const std::vector<Coins>&, const Done& onComplete) {
-    NOT_BUILT("FRAME_dungeon::flyCoins");
-    onComplete();
+void flyCoins(MapPoint center, const std::vector<Coins>& items, const Done& onComplete) {
+    std::vector<LootThrow::Coin> coins;
+    for (const auto& [item, customPic] : items) coins.push_back({{DropType::ITEM, item}, customPic});
+    if (!FRAME_dungeon::instance) return onComplete();
+    FRAME_dungeon::instance->loot->flyCoins(center, coins, onComplete);
 }
 
 void openLootScreen(const Loot&, const Done&, const Done& onClose) {

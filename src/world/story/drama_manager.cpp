@@ -34,4 +34,12 @@ void recover() {
     NOT_BUILT("DramaManager::recover");
 }
 
+void resumeFromEvent() {
+    NOT_BUILT("DramaManager::resumeFromEvent");
+}
+
+void presetHintReplace(int) {
+    NOT_BUILT("DramaManager::presetHintReplace");
+}
+
 }

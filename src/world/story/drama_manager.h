@@ -26,4 +26,8 @@ void clearOnRetry();
 /// Runs the first queued recovery step, if there is one.
 void recover();
 
+void resumeFromEvent();
+/// The next hints point at this position.
+void presetHintReplace(int position);
+
 }

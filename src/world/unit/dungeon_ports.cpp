@@ -13,6 +13,7 @@
 #include "world/story/drama_manager.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
+#include "world/unit/party_jump.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
@@ -22,32 +23,10 @@ namespace dungeon::ports {
 namespace {
 
 constexpr double kHpRefreshFramesInBattle = 30;
-constexpr char kFallLock[] = "enterDest";
-constexpr double kFallHeight = 1000;
-constexpr double kFallFrames = 60;
-constexpr double kFramesBetweenFalls = 10;
 constexpr double kRelicBirthDelay = 30;
 
 DungeonState::Stance stanceOf(const Unit& unit) {
     return {unit.x, unit.y, unit.angle, unit.getDir()};
-}
-
-void onPartyLanded() {
-    DungeonState::flush();
-    Player::current->setGoDirectionLocked(kFallLock, false);
-    Monster::noCheckBattle = false;
-}
-
-void dropFromAbove(const Ref<Hero>& unit, double delay, bool isLast) {
-    const auto land = [isLast] {
-        MapEffect::quake();
-        if (isLast) onPartyLanded();
-    };
-    const auto fall = [land, falling = unit.get()] {
-        falling->getEffectGen()->fall(kFallFrames, kFallHeight, engine::Ease::InQuad, land);
-    };
-    unit->getEffectGen()->zmove(0, kFallHeight);
-    MapFrameManager::setTimeout(fall, delay, unit.get());
 }
 
 }
@@ -131,15 +110,8 @@ bool dropPartyAtEntrance() {
     const MapEventRef dest = MapEventManager::findLinkOne(enter, "enter_dest");
     const MapEvent& landing = dest ? *dest : *enter;
 
-    const MapPoint at = player->map->tileToMap(landing.x, landing.y);
-    player->draw(at.x, at.y, true);
-    player->setGoDirectionLocked(kFallLock, true);
-    const auto train = player->getTrainUnits();
-    for (const auto& unit : train) unit->setAngle(std::atan2(landing.y - enter->y, landing.x - enter->x));
-    player->fillTrain();
-    player->checkTrain();
-    for (std::size_t i = 0; i < train.size(); ++i)
-        dropFromAbove(train[i], kFramesBetweenFalls * i, i + 1 == train.size());
+    PartyJump::dropAt(player->map->tileToMap(landing.x, landing.y),
+                      std::atan2(landing.y - enter->y, landing.x - enter->x));
     return true;
 }
 

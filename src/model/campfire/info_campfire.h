@@ -1,0 +1,8 @@
+#pragma once
+
+/// The camp's bonfire.
+namespace InfoCampfire {
+
+void checkSeason();
+
+}

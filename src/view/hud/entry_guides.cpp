@@ -1,0 +1,233 @@
+#include "model/building/info_building.h"
+#include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "model/pet/info_pet.h"
+#include "model/rebate/info_rebate.h"
+#include "model/user/info_function.h"
+#include "runtime/game_config.h"
+#include "runtime/looper.h"
+#include "runtime/manager_info.h"
+#include "runtime/notify.h"
+#include "runtime/ta_helper.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/guide/hint_manager.h"
+#include "view/hud/entry_jobs.h"
+#include "view/hud/hud_links.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/story/drama_manager.h"
+#include "world/story/guide_manager.h"
+#include "world/unit/player.h"
+
+using engine::Node;
+
+namespace EntryJobs {
+namespace {
+
+using Action = Callback<void()>;
+
+namespace Step {
+enum : int {
+    kOpening = 1000,
+    kFullTeam = 1030,
+    kFingerDrag = 5030,
+    kFeedHero = 7040,
+    kHeroTransfer = 8010,
+    kCardOn = 10020,
+    kWild = 11010,
+};
+}
+namespace Free {
+enum : int { kWalking = 5, kFourthLayer = 9, kToken = 18, kQuickSlots = 28, kPetSwap = 34 };
+}
+
+constexpr std::array kFollowUpSteps{1010, 1020, 1040};
+constexpr int kWalkMilestone = 11000;
+constexpr int kNicknameMilestone = 10300;
+constexpr int kTavernKeeper = 10003;
+constexpr int kTokenItem = 113000;
+constexpr int kLessonLayer = 4;
+constexpr int kFoodType = 3;
+constexpr int kBlueQuality = 2;
+constexpr int kFedLevel = 20;
+constexpr double kIntroductionDelay = 30;
+constexpr double kPanFrames = 60;
+
+bool isRecorded(int freeGuide) {
+    return InfoGuide::getFreeRecord(freeGuide) != 0;
+}
+
+bool inAbyss() {
+    return InfoDungeon::getType() == InfoDungeon::TYPE::ABYSS;
+}
+
+bool isCurrent(int step) {
+    return InfoGuide::getCurrent() && InfoGuide::getCurrent().id() == step;
+}
+
+void lockSteering(const char* tag, bool locked) {
+    if (Player::current) Player::current->setGoDirectionLocked(tag, locked);
+}
+
+bool tryFollowUps() {
+    return std::ranges::any_of(kFollowUpSteps, [](int step) { return InfoGuide::tryTrigger(step); });
+}
+
+void openNickname() {
+    HudLinks::openNickname([] {
+        TaHelper::taGuideDetail(kNicknameMilestone);
+        DramaManager::resumeFromEvent();
+    });
+}
+
+/// True if a story has started.
+bool initGuide(Node& hud) {
+    notify::safeRegister(&hud, "guide_drama_over", [] { tryFollowUps(); });
+    if (InfoDungeon::inDungeon() && !isRecorded(Free::kWalking)) {
+        notify::safeRegister(&hud, Player::kMove.name, [] {
+            if (!isRecorded(Free::kWalking)) TaHelper::taGuideDetail(kWalkMilestone);
+        });
+    }
+    if (InfoDungeon::isCamp()) {
+        notify::safeRegister(&hud, "drama_open_nickname", openNickname);
+        notify::safeRegister(&hud, "drama_open_tavern",
+                             [] { HudLinks::openTavern(kTavernKeeper, [] { DramaManager::resumeFromEvent(); }); });
+        return InfoGuide::tryTrigger(Step::kOpening) || tryFollowUps();
+    }
+    const bool isLessonLayer = inAbyss() && InfoDungeon::getDungeonCSV().run.integer("layer") == kLessonLayer;
+    return isLessonLayer && InfoGuide::triggerFree(Free::kFourthLayer);
+}
+
+// ---- Introductions
+
+void panTo(MapPoint point, const Action& onArrival) {
+    Map::current->tweenFov(point.x, point.y, kPanFrames);
+    Map::current->tweenScrollTo(point.x, point.y, {.frames = kPanFrames, .onComplete = onArrival});
+}
+
+MapEventRef findBuildingNpc(int tag) {
+    const std::optional<int> npcID = InfoBuilding::getNpcByBuilding(tag);
+    for (const MapEventRef& event : MapEventManager::getEventByTagArray("npc")) {
+        if (npcID && event->parsedInfo()["id"] == *npcID) return event;
+    }
+    return nullptr;
+}
+
+void initBuildingGuide(const std::vector<int>& tags, std::size_t next, MapPoint home, const Action& onComplete) {
+    if (next == tags.size()) {
+        return panTo(home, [=] {
+            lockSteering("build_guide", false);
+            InfoBuilding::setGuided(tags);
+            onComplete();
+        });
+    }
+    const MapEventRef site = findBuildingNpc(tags[next]);
+    if (!site) return Player::current->clearGoDirectionLocked();
+    panTo(Map::current->tileToMap(site->x, site->y), [=] {
+        HintManager::open(InfoBuilding::getBuildingData(tags[next]).current.text("build_hint"),
+                          [=] { initBuildingGuide(tags, next + 1, home, onComplete); });
+    });
+}
+
+void introduceFunctions(const std::vector<Row>& features, std::vector<int> introduced, const Action& onComplete) {
+    if (introduced.size() == features.size()) {
+        lockSteering("function_guide", false);
+        InfoFunction::setGuided(introduced);
+        return onComplete();
+    }
+    const Row feature = features[introduced.size()];
+    introduced.push_back(feature.id());
+    lockSteering("function_guide", true);
+    DramaManager::start(feature.text("open_drama"), [=] { introduceFunctions(features, introduced, onComplete); });
+}
+
+void initFunctionGuide(const Action& onComplete) {
+    const std::vector<Row> features = InfoFunction::getGuideList();
+    if (features.empty()) return onComplete();
+    DungeonScene::stopChat();
+    introduceFunctions(features, {}, onComplete);
+}
+
+// ---- Guide points
+
+void passStepsAlreadyMet() {
+    if (isCurrent(Step::kFullTeam) && std::ssize(InfoHero::getTeam()) >= GameConfig::hero_team_num) {
+        InfoGuide::skipStep(Step::kFullTeam);
+        ManagerInfo::dataChange("main_guide");
+    }
+    if (!isCurrent(Step::kFeedHero)) return;
+    const std::vector<HeroRef> team = InfoHero::getTeam();
+    const auto blue =
+        std::ranges::find_if(team, [](const HeroRef& hero) { return InfoHero::getQuality(*hero) >= kBlueQuality; });
+    if (InfoItem::getWareList({kFoodType}).empty() || (blue != team.end() && (*blue)->level >= kFedLevel)) {
+        InfoGuide::skipStep(Step::kFeedHero);
+    } else if (blue != team.end()) {
+        DramaManager::presetHintReplace(static_cast<int>((*blue)->pos));
+    }
+}
+
+void startGuideLoop(const Row& step) {
+    const int finType = step.integer("fin_type");
+    if (step.isSet("change_hero")) return GuideManager::startChangeHero(step);
+    if (finType == 2 || finType == 3) return GuideManager::startBuilding(step);
+    if (step.integer("easy_guide") == 1) {
+        Action onHintOver;
+        if (step.id() == Step::kFingerDrag) onHintOver = [step] { GuideManager::fingerDrag(step.text("hint_1"), 2); };
+        return step.isSet("point_type") ? GuideManager::startBuilding(step, onHintOver)
+                                        : GuideManager::startEasy(step, onHintOver);
+    }
+    if (step.id() == Step::kWild) return GuideManager::startWild(step);
+    if (step.id() == Step::kHeroTransfer) return GuideManager::startHeroTransfer(step);
+    if (step.id() == Step::kCardOn) return GuideManager::startCardOn(step);
+    if (step.isSet("point_type")) GuideManager::goPointNpc(step);
+}
+
+void refreshGuidePoint() {
+    if (InfoDungeon::isCamp()) GuideManager::removeGuideMove();
+    GuideManager::stopStepLoops();
+    passStepsAlreadyMet();
+    if (const Row step = InfoGuide::getCurrent(); step && InfoDungeon::isCamp()) startGuideLoop(step);
+}
+
+void offerFreeGuides() {
+    if (InfoDungeon::isCamp()) {
+        if (isRecorded(Free::kToken) || InfoItem::getNum(kTokenItem) == 0) return InfoRebate::checkReward();
+        InfoGuide::triggerFree(Free::kToken);
+    } else if (inAbyss() && InfoPet::getTeam().size() > 1) {
+        InfoGuide::triggerFree(Free::kPetSwap);
+    }
+}
+
+void initGuidePoint(Node& hud) {
+    if (InfoGuide::isFin()) return offerFreeGuides();
+    if (InfoDungeon::inDungeon() && !isRecorded(Free::kQuickSlots)) {
+        notify::safeRegister(&hud, "battle_over_drama", [] { GuideManager::free28(); });
+    }
+    refreshGuidePoint();
+    ManagerInfo::onDataChange(&hud, "main_guide", refreshGuidePoint);
+    if (InfoDungeon::getEnterLayer() != 0) return;
+
+    const auto leadOn = [] { GuideManager::tryGuideRantile(); };
+    leadOn();
+    ManagerInfo::onDataChange(&hud, "main_guide", leadOn);
+    notify::safeRegister(&hud, "guide_rantile", [&hud, leadOn] { hud.runAfter(0, leadOn); });
+}
+
+}
+
+void startGuide(Node& hud) {
+    if (InfoGuide::isFin() && !isRecorded(Free::kQuickSlots)) InfoGuide::finishFree(Free::kQuickSlots);
+    const Action showPoints = notify::safeFunc(&hud, [&hud] { initGuidePoint(hud); });
+    if (initGuide(hud) || !InfoDungeon::isCamp()) return showPoints();
+
+    const Action introduceFeatures = [showPoints] { initFunctionGuide(showPoints); };
+    const std::vector<int> buildList = InfoBuilding::getBuildGuideList();
+    if (buildList.empty() || !Player::current) return introduceFeatures();
+    DungeonScene::stopChat();
+    lockSteering("build_guide", true);
+    Looper::setTimeout([=] { initBuildingGuide(buildList, 0, Player::current->position(), introduceFeatures); },
+                       kIntroductionDelay, &hud);
+}
+
+}

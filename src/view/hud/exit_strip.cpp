@@ -1,0 +1,195 @@
+#include "view/hud/exit_strip.h"
+
+#include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_services.h"
+#include "model/guide/info_guide.h"
+#include "model/naraka/info_naraka.h"
+#include "model/online/online_camp.h"
+#include "model/params/info_params.h"
+#include "model/union/info_union.h"
+#include "runtime/config.h"
+#include "runtime/game_config.h"
+#include "runtime/icon_manager.h"
+#include "runtime/localization.h"
+#include "runtime/manager_info.h"
+#include "runtime/ta_helper.h"
+#include "ui/alert.h"
+#include "view/common/pop_reward.h"
+#include "view/dungeon/frame_dungeon_exit.h"
+#include "view/hud/hud_links.h"
+#include "view/hud/map_kind.h"
+
+using HudLinks::askToExit;
+using HudLinks::ExitQuestion;
+using InfoDungeon::ExitKind;
+using Kind = ExitStrip::Kind;
+namespace TYPE = InfoDungeon::TYPE;
+
+namespace {
+
+constexpr int kSafeReturnMilestone = 14400;
+constexpr int kQuestPassedGuide = 24;
+constexpr int kTaskPassedGuide = 25;
+constexpr int kStagePassedGuide = 26;
+constexpr double kBannerDelay = 1.5;
+constexpr double kAlphabetCaptionSize = 15;
+
+const char* layoutOf(Kind kind) {
+    switch (kind) {
+    case Kind::Guild: return "frame_main_exit_union";
+    case Kind::Abyss: return "frame_main_exit_abyss";
+    case Kind::StageWithGoal: return "frame_main_exit_stage";
+    case Kind::Quest: return "frame_main_exit_quest";
+    default: return "frame_main_exit_stage_2";
+    }
+}
+
+void onLeaveMap() {
+    askToExit(ExitQuestion::SAFE, "是否离开当前地图？",
+              [] { InfoDungeon::exit(ExitKind::Lossy, InfoDungeon::onLeave); });
+}
+
+void onGuildWar() {
+    if (!InfoUnion::inWarSeason()) return Alert::open(getSrcText("不在联盟会战赛季中"));
+    InfoUnion::isWarEnrolling() ? Alert::open(getSrcText("联盟会战报名中，等待开启")) : HudLinks::openUnionWar();
+}
+
+void onGuildBoss() {
+    InfoUnion::checkPveOpen() ? HudLinks::openUnionPve() : Alert::open(getSrcText("猩红之月未开启"));
+}
+
+void exitAbyss(ExitKind kind) {
+    if (kind == ExitKind::FromSafeLayer) TaHelper::taGuideDetail(kSafeReturnMilestone);
+    WayHomePopUp::exitWithResult(kind);
+}
+
+void onAbyssExit(bool isSafe) {
+    if (InfoGuide::isAbyssExitLocked()) return Alert::open(getSrcText("当前深渊无法使用"));
+    const auto by = [](ExitKind kind) { return [kind] { exitAbyss(kind); }; };
+    if (!isSafe) {
+        askToExit(ExitQuestion::MOON, "放弃战利品返回营地\n或者使用月之钥安全返回", by(ExitKind::Lossy),
+                  by(ExitKind::WithMoonKey));
+    } else if (InfoDungeon::isLayerSafe()) {
+        askToExit(ExitQuestion::SAFE, "安全返回营地吗？", by(ExitKind::FromSafeLayer));
+    } else {
+        askToExit(ExitQuestion::TP, "使用小浮石安全返回营地？", by(ExitKind::WithItem));
+    }
+}
+
+void trackNarakaBoss(std::string_view event) {
+    if (!CONFIG.is_ta || !InfoNaraka::inNarakaBoss()) return;
+    TaHelper::taTrack(event, Value::object({{"stage_id", InfoDungeon::getStage().id},
+                                            {"hero_info", TaHelper::getHeroInfoAll()},
+                                            {"diffpoint", InfoNaraka::getPoints()}}));
+}
+
+void giveUpStage() {
+    InfoDungeon::exit(ExitKind::Lossy, [] {
+        trackNarakaBoss("dailyboss_lose");
+        InfoDungeon::onLeave();
+    });
+}
+
+void finishStage() {
+    InfoDungeon::finishStage([](const proto::dungeon_finish_stage::Reply& reply) {
+        trackNarakaBoss("dailyboss_win");
+        POP_reward::openMixed(reply.rewards, InfoDungeon::onLeave);
+    });
+}
+
+void onQuest() {
+    if (!InfoDungeon::inDungeon()) return askToExit(ExitQuestion::SAFE, "回到营地？", InfoDungeon::enterCamp);
+    InfoDungeon::getType() == TYPE::QUEST ? HudLinks::openQuestBoard() : HudLinks::openTasks();
+}
+
+}
+
+std::optional<Kind> ExitStrip::kindOfMap() {
+    if (InfoUnion::inMap()) return Kind::Guild;
+    if (InfoDungeon::inDungeonSafe()) return Kind::DustPrepare;
+    if (MapKind::isPeaceful()) return std::nullopt;
+    const int type = InfoDungeon::getType();
+    if (type == TYPE::ABYSS || InfoDungeon::inDust()) return Kind::Abyss;
+    if (type == TYPE::STAGE) return InfoDungeon::getStageCSV().isSet("mark") ? Kind::StageWithGoal : Kind::Stage;
+    if (type == TYPE::QUEST || type == TYPE::TASK) return Kind::Quest;
+    return std::nullopt;
+}
+
+ExitStrip::ExitStrip(Kind kind) : UI_base(layoutOf(kind), BIG_TYPE::TOP), kind_(kind) {}
+
+void ExitStrip::initUI() {
+    if (kind_ == Kind::Abyss) {
+        createIconOnFlag("icon_tp", IconManager::getItemIcon(GameConfig::tp_item), {.fit = SCALE_TYPE::SMALL});
+        button("bt_exit", [] { onAbyssExit(false); });
+        button("bt_exit_tp", [] { onAbyssExit(true); });
+        ManagerInfo::onDataChange(this, "bag", [this] { refreshExitUI(); });
+        notify::safeRegister(this, "layer_safe_changed", [this] { refreshExitUI(); });
+    } else if (kind_ == Kind::StageWithGoal) {
+        button("bt_exit", [] { askToExit(ExitQuestion::SAFE, "是否放弃当前关卡？", giveUpStage); });
+        button("bt_finish", [] { askToExit(ExitQuestion::SAFE, "完成关卡，离开当前地图？", finishStage); });
+    } else if (kind_ == Kind::Quest) {
+        button("bt_quest", onQuest);
+        button("bt_quest_finish", onQuest);
+    } else {
+        button("bt_exit", onLeaveMap);
+        initGuildButtons();
+    }
+    notify::safeRegister(this, "pass_changed", [this] { refreshExitUI(); });
+    refreshExitUI();
+}
+
+void ExitStrip::initGuildButtons() {
+    const bool isHub = kind_ != Kind::Stage;
+    if (isHub && InfoParams::getValue("union_gwar") == 1 && InfoUnion::inWarSeason()) {
+        button("bt_union_war", onGuildWar);
+    } else {
+        removeComponentByTag("bt_union_war");
+    }
+    if (!isHub || InfoParams::getValue("union_pve") != 1 || !InfoUnion::checkPveOpen()) {
+        return removeComponentByTag("bt_union_pve");
+    }
+    const auto boss = button("bt_union_pve", onGuildBoss);
+    if (Localization::isAlphabet()) boss->resetLabel({.size = kAlphabetCaptionSize});
+}
+
+void ExitStrip::refreshExitUI() {
+    if (!InfoDungeon::inDungeon()) return;
+    if (kind_ == Kind::Abyss) refreshAbyss();
+    if (kind_ == Kind::StageWithGoal) refreshStage();
+    if (kind_ == Kind::Quest) refreshQuest();
+}
+
+void ExitStrip::refreshAbyss() {
+    const std::int64_t stones = InfoBag::getItemNum(GameConfig::tp_item);
+    const bool isSafe = InfoDungeon::isLayerSafe() || stones > 0;
+    show("bt_exit_tp", isSafe);
+    show("bt_exit", !isSafe);
+    createLabelOnFlag("flag_tp", stones);
+}
+
+void ExitStrip::refreshStage() {
+    const auto [isPassed, count, total] =
+        OnlineCamp::isOnlineStage() ? OnlineCamp::isPassed() : InfoDungeon::isPassed();
+    show("bt_exit", !isPassed);
+    show("bt_finish", isPassed);
+    replaceLabelOnFlag("flag_passed", {count, total});
+    if (isPassed) announcePassed(kStagePassedGuide);
+}
+
+void ExitStrip::refreshQuest() {
+    const auto [isPassed, count, total] = InfoDungeon::isPassed();
+    show("quest_bg", !exitButtonHidden);
+    show("bt_quest", !exitButtonHidden && !isPassed);
+    show("bt_quest_finish", !exitButtonHidden && isPassed);
+    if (exitButtonHidden) {
+        removeLabelOnFlag("flag_quest");
+    } else {
+        replaceLabelOnFlag("flag_quest", {count, total});
+    }
+    if (isPassed) announcePassed(InfoDungeon::getType() == TYPE::QUEST ? kQuestPassedGuide : kTaskPassedGuide);
+}
+
+void ExitStrip::announcePassed(int freeGuide) {
+    if (!OnlineCamp::inRoom()) runAfter(kBannerDelay, HudLinks::openQuestFinish);
+    InfoGuide::triggerFree(freeGuide);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/node.h"
+#include "model/item/item_count.h"
+#include "view/hud/item_aim.h"
+
+class BottomBar;
+class DropSlot;
+namespace InfoFishing {
+struct Pond;
+}
+
+/// The row of slots on a run's bottom bar: the quick items, or at a pond the baits and tackle. A tap chooses what a
+/// slot holds, and a drag aims it. Positions count from 1 at the left, and the row is filled from its right end.
+class QuickSlots final : public engine::Node {
+public:
+    explicit QuickSlots(const Ref<BottomBar>& bar) : bar_(bar) {}
+
+    void refreshQuickSlots();
+    /// 0 empties the slot. The row changes when the server has agreed.
+    void setQuickSlot(int position, int baseID);
+    std::optional<int> getQuickItemIndex(int itemID) const;
+
+    /// The tutorial plays the gesture too; with `isGuideCast` a release always uses the item.
+    void touchSlot(int position, engine::TouchPhase phase, engine::Vec2 point, bool isGuideCast = false);
+    /// Drops the touch under way, and its aim.
+    void cancelTouch();
+
+    /// The members "quickSlots[1]" ... of the bar.
+    std::vector<Ref<DropSlot>> quickSlots;
+    int quickStartIndex = 1;
+    Ref<ItemAim> aim;
+
+private:
+    struct TouchData {
+        engine::Vec2 start;
+        bool isTap = true;
+    };
+
+    void setUp() override;
+    Ref<DropSlot> addSlot(const std::string& flagTag, int position);
+    void showItems(const std::vector<ItemCount>& items);
+    void showTackle(const std::optional<InfoFishing::Pond>& pond);
+    void showPondState(const InfoFishing::Pond& pond);
+    ItemAim::Held heldAt(int position) const;
+    void slide(int position, engine::Vec2 point);
+    void chooseItem(int position);
+
+    Weak<BottomBar> bar_;
+    Ref<DropSlot> rodSlot_;
+    Ref<DropSlot> fishnetSlot_;
+    bool isAtPond_ = false;
+    std::optional<TouchData> touchData_;
+};

@@ -1,0 +1,162 @@
+#include "view/hud/top_map.h"
+
+#include "engine/action.h"
+#include "engine/sprite.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
+#include "rules/room_plan.h"
+#include "runtime/config.h"
+#include "runtime/global.h"
+#include "runtime/notify.h"
+#include "ui/style.h"
+#include "view/dungeon/room_marks.h"
+#include "world/unit/player.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Size kCellSize{75.9, 46.2};
+constexpr double kSquash = 0.6;
+constexpr double kRoomOpacity = 200;
+constexpr double kOverlayScale = 0.9;
+constexpr double kOverlayShare = 1.25 / 3;
+constexpr double kEventScale = 0.6;
+constexpr double kDoneOpacity = 100;
+constexpr double kFadePerCell = 70;
+constexpr double kMoveSeconds = 0.3;
+constexpr double kAllViewDelay = 31.0 / 60;
+
+// The lesson on the top map comes on a floor this deep, this far from its entrance.
+constexpr int kTopMapGuide = 33;
+constexpr int kGuideLevel = 18;
+constexpr int kGuideDepth = 2;
+
+const RoomPlan& plan() {
+    return *Map::current->top->rooms;
+}
+
+Vec2 getTopIsoPos(const RoomCell& room) {
+    return {std::round((room.x - room.y) * kCellSize.width / 2), -std::round((room.x + room.y) * kCellSize.height / 2)};
+}
+
+/// The square picture as a diamond.
+Ref<Node> getTopIcon(const std::string& name, double scale = 1) {
+    const auto square = RoomMarks::picture(name);
+    square->setScale(scale);
+    square->setRotation(45);
+    const auto diamond = make<Node>();
+    diamond->setCascade(true);
+    diamond->setScaleY(kSquash);
+    diamond->addChild(square);
+    return diamond;
+}
+
+}
+
+void TopMap::setUp() {
+    RectClip::setUp();
+    saved_ = DungeonState::getMapTop(Map::current->mapName);
+    createTopUI();
+    notify::safeRegister(this, "player_retile", [this] { scrollTop(); });
+    notify::safeRegister(this, "refresh_top", [this] { scrollTop(true); });
+    notify::safeRegister(this, "top_map_refresh", [this] { refreshTopEvent(); });
+    notify::safeRegister(this, "recover_godirection", [this] {
+        if (waitingSave_) save(false);
+    });
+    scrollTop(true);
+    if (global.all_view) runAfter(kAllViewDelay, [this] { gmView(); });
+}
+
+void TopMap::createTopUI() {
+    setCascade(true);
+    topCanvas_ = add<Node>();
+    topCanvas_->setCascade(true);
+    for (const RoomCell& room : plan().map) {
+        RoomNodes& nodes = topIconMap_[room.index];
+        nodes.node = topCanvas_->add<Node>();
+        nodes.node->setCascade(true);
+        nodes.node->setOpacity(0);
+        nodes.node->setPosition(getTopIsoPos(room));
+        const auto icon = getTopIcon(room.link);
+        icon->setOpacity(kRoomOpacity);
+        nodes.node->addChild(icon);
+
+        const std::string type = RoomMarks::markOf(room).type;
+        if (type.empty()) continue;
+        nodes.eventIcon = RoomMarks::picture(type);
+        nodes.eventIcon->setScale(kEventScale);
+        nodes.node->addChild(nodes.eventIcon, -1);
+    }
+    refreshTopEvent();
+}
+
+void TopMap::refreshTopEvent() {
+    for (const auto& [room, mark] : Map::current->top->exTopType) {
+        const Ref<Node> icon = topIconMap_.at(room).eventIcon;
+        if (!icon) continue;
+        const bool isDone = RoomMarks::isDone(mark);
+        icon->setColor(isDone ? Style::gray : Style::white);
+        icon->setOpacity(isDone ? kDoneOpacity : 255);
+    }
+}
+
+void TopMap::scrollTop(bool isFirst) {
+    const std::optional<int> index = RoomMarks::playerRoom();
+    if (!index || (index == topCenterIndex && !isFirst)) return;
+    saved_->already.insert(*index);
+    const RoomCell& center = plan().room(*index);
+    for (const RoomCell& room : plan().map) showRoom(room, center);
+
+    const Vec2 place = getClipRect().center() - getTopIsoPos(center);
+    topCanvas_->stopAllActions();
+    if (topCenterIndex) {
+        topCanvas_->runAction(action::moveTo(kMoveSeconds, place, Ease::OutSine));
+    } else {
+        topCanvas_->setPosition(place);
+    }
+    topCenterIndex = index;
+    if (!Map::current->isBattle) save(!isFirst);
+}
+
+void TopMap::showRoom(const RoomCell& room, const RoomCell& center) {
+    const double distance = std::hypot(room.x - center.x, room.y - center.y);
+    const bool isVisited = saved_->already.contains(room.index);
+    if (isVisited || distance <= 1) saved_->view.insert(room.index);
+    const double opacity = saved_->view.contains(room.index) ? std::max(0.0, 255 - kFadePerCell * distance) : 0;
+
+    RoomNodes& nodes = topIconMap_.at(room.index);
+    nodes.node->stopAllActions();
+    if (topCenterIndex) {
+        nodes.node->runAction(action::fadeTo(kMoveSeconds, opacity, Ease::OutSine));
+    } else {
+        nodes.node->setOpacity(opacity);
+    }
+    if (!isVisited) return;
+    if (!nodes.overlay) {
+        nodes.overlay = getTopIcon("block", kOverlayScale);
+        nodes.overlay->setPosition(getTopIsoPos(room));
+        topCanvas_->addChild(nodes.overlay, -1);
+    }
+    nodes.overlay->setOpacity(std::floor(opacity * kOverlayShare));
+    nodes.overlay->setColor(RoomMarks::colorOf(room.index));
+}
+
+void TopMap::save(bool isChanged) {
+    isChanged |= std::exchange(waitingSave_, std::nullopt).value_or(false);
+    if (Player::current->isGoDirectionLocked()) {
+        waitingSave_ = isChanged;
+        return;
+    }
+    DungeonState::flushOnTop(isChanged);
+    if (InfoDungeon::getLevel() >= kGuideLevel && plan().room(*topCenterIndex).depth >= kGuideDepth) {
+        InfoGuide::triggerFree(kTopMapGuide);
+    }
+}
+
+void TopMap::gmView() {
+    if (!DEV_MODE) return;
+    for (const RoomCell& room : plan().map) saved_->already.insert(room.index);
+    scrollTop(true);
+}
