@@ -4,6 +4,7 @@
 #include <backward.hpp>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -18,11 +19,12 @@ void print(const std::exception& error) {
     fmt::print(stderr, "error: {}\n{}", error.what(), tracebackOf(error));
 }
 
-/// Frames inside the standard library and the machinery of throwing only hide the ones that matter.
+/// Frames of the standard library, of callbacks and of throwing only hide the ones that matter.
 bool isNoise(std::string_view function) {
-    return function.starts_with("std::") || function.starts_with("__") ||
-           function.find(" std::__invoke") != function.npos || function.starts_with("Error::Error") ||
-           function.starts_with("detail::throw");
+    constexpr std::string_view kPrefixes[] = {"std::",     "__",           "_ZSt",          "_ZNSt",
+                                              "Callback<", "Error::Error", "detail::throw", "void fail<"};
+    return function.find(" std::__invoke") != function.npos ||
+           std::ranges::any_of(kPrefixes, [&](std::string_view prefix) { return function.starts_with(prefix); });
 }
 
 }

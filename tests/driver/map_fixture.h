@@ -1,14 +1,14 @@
 #pragma once
 
-#include "driver/engine_fixture.h"
 #include "driver/grid_map.h"
+#include "driver/screen_fixture.h"
 #include "runtime/looper.h"
 
 /// A scene with its clock, in which one map at a time is the current one.
-class MapFixture : public EngineFixture {
+class MapFixture : public ScreenFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ScreenFixture::SetUp();
         Looper::setOwner(scene().get());
     }
 

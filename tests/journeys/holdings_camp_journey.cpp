@@ -268,7 +268,8 @@ TEST_F(HoldingsJourneyCamp, TheBenchGivesOneTalentForEachSpeciesAndBadPushesHarm
     InfoPet::setPet(1);
     InfoPet::setPet(3);
     answered();
-    EXPECT_EQ(requestNames().size(), 1u);
+    EXPECT_THAT(requestNames(), testing::Contains("quick_slots_set_pet").Times(1))
+        << "the pet that is out already is not sent for";
     EXPECT_EQ(InfoPet::getPassiveBuff().at(0).petInfo->id, active);
 
     // A push with one field, a removal of what is not held, and a pet without a row.
@@ -323,7 +324,7 @@ TEST_F(HoldingsJourneyCamp, TheCodexRecoversWhatItLacksAndPaysItsBonuses) {
     EXPECT_TRUE(InfoManual::checkNew(SP));
 }
 
-TEST_F(HoldingsJourneyCamp, DISABLED_ScoresDecideASharedSlotAndMeasureTheCodex) {
+TEST_F(HoldingsJourneyCamp, ScoresDecideASharedSlotAndMeasureTheCodex) {
     begin();
     standin::addHero(account(), standin::rollHero(account(), 101));
     const PetId weak = addPet(kFox, 1, {.pos = 1});

@@ -522,7 +522,7 @@ TEST_F(HoldingsJourneyItems, TheBagListMarksWhatIsNewBetterOrClosed) {
     EXPECT_EQ(LIST_bag::gainOver(0, 0), 0);
 }
 
-TEST_F(HoldingsJourneyItems, DISABLED_RecipesAreGroupedAsFarAsTheirConditionsHold) {
+TEST_F(HoldingsJourneyItems, RecipesAreGroupedAsFarAsTheirConditionsHold) {
     logIn();
     const auto groups = InfoForge::getForgeList(1);
     ASSERT_EQ(groups.size(), 2U);

@@ -163,7 +163,10 @@ TEST_F(MapJourneyClips, LootFliesOffTheMap) {
     frames(100);
     EXPECT_GT(countOf("arc_effect_clip"), 12);
     shot("clips_precious");
-    EXPECT_NEAR(framesUntil([&] { return arrived == 3; }), 51, 1);
+    EXPECT_NEAR(framesUntil([&] { return topPopUp() == "pop_precious"; }), 51, 1);
+    wait(1);
+    tapOutside();
+    EXPECT_TRUE(waitUntil([&] { return arrived == 3; }));
     dropDiamonds()->flyToResource(count);
     EXPECT_THAT(framesUntil([&] { return arrived == 4; }), testing::AllOf(testing::Ge(12), testing::Le(25)));
     frames(40);

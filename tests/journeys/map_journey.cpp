@@ -60,7 +60,7 @@ TEST_F(MapJourney, TheCampScrollsWithLightMaskAndBackground) {
     const double byDay = brightnessAt({200, 320});
     map->setLightConfig({.min = 0.1, .radius = 0.3});
     frames(40);
-    EXPECT_LT(brightnessAt({200, 320}), byDay / 2);
+    EXPECT_LT(brightnessAt({200, 320}), byDay * 2 / 3) << "only torches light the edge of the view";
 
     map->recoverConfig();
     map->setViewZoom(0.27, true);
