@@ -67,3 +67,8 @@ void enterNextAuto(int, Callback<void()>) {
 }
 
 }
+
+bool InfoDust::isSub(HeroId) {
+    NOT_BUILT("InfoDust::isSub");
+    return false;
+}

@@ -46,4 +46,7 @@ void checkSeason();
 /// Enters the next floor at the current level, without speed-up or reward pop-up, and has the run built.
 void enterNextAuto(int eventIndex, Callback<void()> onSuccess);
 
+/// Whether the hero is a substitute in the running season.
+bool isSub(HeroId heroID);
+
 }

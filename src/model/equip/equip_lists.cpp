@@ -80,10 +80,14 @@ bool hasAffix(const equipInfo& piece) {
 
 Entries getWareList(const RewardFilter& filterFunc, const RewardOrder& sortFunc) {
     Entries entries = entriesOf([](const equipInfo& piece) { return !getEquipedHero(piece); }, filterFunc);
-    if (!sortFunc) return sortedBy(std::move(entries), wareKey);
+    if (!sortFunc) return sortWareList(std::move(entries));
     const ScoreWindow window;
     std::ranges::stable_sort(entries, sortFunc);
     return entries;
+}
+
+Entries sortWareList(Entries entries) {
+    return sortedBy(std::move(entries), wareKey);
 }
 
 Entries getShowList() {

@@ -86,6 +86,8 @@ equipInfo getSampleEquip(int baseID, bool isMinLevel = false);
 
 /// The pieces that nobody wears. Without an order: by class, quality and score.
 std::vector<rewardInfo> getWareList(const RewardFilter& filterFunc = {}, const RewardOrder& sortFunc = {});
+/// Any pieces in that order.
+std::vector<rewardInfo> sortWareList(std::vector<rewardInfo> entries);
 /// Every piece, the worn ones first.
 std::vector<rewardInfo> getShowList();
 /// The pieces that are not bound yet.

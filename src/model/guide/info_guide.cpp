@@ -90,3 +90,8 @@ void finishFree(int) {
 }
 
 }
+
+bool InfoGuide::guideHeroUseItemLock(const proto::heroInfo&) {
+    NOT_BUILT("InfoGuide::guideHeroUseItemLock");
+    return false;
+}

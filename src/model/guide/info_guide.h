@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/hero/hero_ref.h"
 #include "runtime/row.h"
 
 #include "engine/geometry.h"
@@ -59,5 +60,8 @@ void skipStep(int id);
 bool buildingLvupLock(int tag);
 
 void finishFree(int id);
+
+/// The tutorial keeps items away from this hero.
+bool guideHeroUseItemLock(const proto::heroInfo& hero);
 
 }

@@ -10,3 +10,8 @@ int countRedot() {
 }
 
 }
+
+bool InfoTravel::inTravel(HeroId) {
+    NOT_BUILT("InfoTravel::inTravel");
+    return false;
+}

@@ -37,11 +37,11 @@ bool topUp(rewardInfo& source, rewardInfo& target) {
 
 }
 
-BagArrangement::BagArrangement(const Ref<engine::Node>& screen, Callback<void()> onReload)
-    : screen_(screen), onReload_(std::move(onReload)) {}
+BagArrangement::BagArrangement(const Ref<engine::Node>& screen, Callback<void()> onReload, bool showLocked)
+    : screen_(screen), onReload_(std::move(onReload)), showLocked_(showLocked) {}
 
 void BagArrangement::reload() {
-    bagItems_ = InfoBag::getList();
+    bagItems_ = InfoBag::getList(showLocked_);
     if (screen_ && !screen_->isCleanedUp()) onReload_();
 }
 

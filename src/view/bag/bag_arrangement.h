@@ -13,7 +13,7 @@ class Node;
 class BagArrangement final : public Object {
 public:
     /// `onReload` runs whenever the copy has been taken from the bag anew. Saves that are due end with `screen`.
-    BagArrangement(const Ref<engine::Node>& screen, Callback<void()> onReload);
+    BagArrangement(const Ref<engine::Node>& screen, Callback<void()> onReload, bool showLocked = false);
 
     /// One for each slot, the empty ones included.
     const std::vector<rewardInfo>& entries() const { return bagItems_; }
@@ -34,6 +34,8 @@ private:
 
     Weak<engine::Node> screen_;
     Callback<void()> onReload_;
+    /// The slots that can still be bought are listed, too.
+    const bool showLocked_;
     std::vector<rewardInfo> bagItems_;
     bool dirty_ = false;
     bool sortLock_ = false;

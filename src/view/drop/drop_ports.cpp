@@ -4,6 +4,8 @@
 #include "view/common/pop_reward.h"
 #include "view/equip/frame_equip_detail.h"
 #include "view/item/frame_item_detail.h"
+#include "view/hero/frame_hero.h"
+#include "view/hero/frame_skill_detail.h"
 
 namespace drop::ports {
 
@@ -13,10 +15,10 @@ void openDetail(const rewardInfo& entry) {
     case DropType::ITEM_GROWTH: FRAME_item_detail::openGrowth(entry.item()); break;
     case DropType::EQUIP: FRAME_equip_detail::open(entry.equip()); break;
     case DropType::CARD: NOT_BUILT("FRAME_card::open"); break;
-    case DropType::SKILL: NOT_BUILT("FRAME_skill_detail::open"); break;
+    case DropType::SKILL: FRAME_skill_detail::open(entry.baseId()); break;
     case DropType::PET: NOT_BUILT("FRAME_pet::open"); break;
     case DropType::MONSTER: NOT_BUILT("FRAME_monster_detail::open"); break;
-    case DropType::HERO: NOT_BUILT("FRAME_hero::openDetail"); break;
+    case DropType::HERO: FRAME_hero::openDetail(entry.record<proto::heroInfo>()); break;
     case DropType::SIGIL: NOT_BUILT("FRAME_sigil_detail::open"); break;
     case DropType::ARTIFACT: NOT_BUILT("FRAME_artifact::open"); break;
     default: break;

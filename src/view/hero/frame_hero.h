@@ -76,7 +76,6 @@ private:
 
     // ---- The frame and the hero panel (frame_hero.cpp)
 
-    void push();
     void init() override;
     void initUI() override;
     void subscribe() override;
@@ -103,6 +102,7 @@ private:
     bool inEquipPage(int pos) const;
     void refreshEquips();
     void refreshPageSlot(int pageSlot);
+    void showWorn(DropSlot& slot, int pos);
     void refreshCard();
     void refreshArtifact();
     void refreshSigils();
@@ -126,6 +126,7 @@ private:
     void onCardDragOver(engine::Vec2 point, bool isArtifact);
     bool isOverHero(engine::Vec2 point) const;
     bool isOverShowSlot(int pos, engine::Vec2 point) const;
+    Ref<DropSlot> slotOf(int pos, bool isShow) const;
     /// Without a point, nothing of that position is highlighted.
     void highlightEquip(int pos, std::optional<engine::Vec2> point);
     void highlightCard(bool isArtifact, bool isOn);
@@ -146,6 +147,7 @@ private:
     void refreshBagList();
     std::vector<rewardInfo> listEquips();
     std::vector<rewardInfo> listEntries(BagTabKind kind);
+    bool hasSelectedTab() const;
     void reloadBagList();
     void refreshBaseButton();
     void setCompareBase(bool isOn);
@@ -165,6 +167,7 @@ private:
     void onEntryTap(const rewardInfo& entry);
     void openEquip(const rewardInfo& entry);
     void openItem(const rewardInfo& entry);
+    void openConvertible(const rewardInfo& entry);
     void openUsable(const rewardInfo& entry);
     void openCard(const rewardInfo& entry);
     void openArtifact(const rewardInfo& entry);
@@ -178,7 +181,7 @@ private:
     void showSp();
     void initSp();
     void refreshStand();
-    void showStandItem(engine::Node& picture);
+    void showStandItem();
     void clearStand();
     void standLeft();
     void standRight();
@@ -220,6 +223,7 @@ private:
     Ref<LIST_hero_story> spList_;
     Ref<UILayout> standUI_;
     Ref<UILayout> peakUI_;
+    Ref<UILayout> peakAttrUI_;
     Ref<LIST_hero_perk> perkList_;
     Ref<CostList> peakCost_;
     Row spCsv_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/hero/hero_ref.h"
+#include "runtime/row.h"
 #include "ui/ui_layout.h"
+#include "world/clip/portrait_manager.h"
 
 class AttrSet;
 class Hero;
@@ -17,13 +19,20 @@ using proto::heroInfo;
 /// "flag_name", in the colour of the hero's quality.
 void showName(UILayout& ui, const heroInfo& hero);
 
+/// A mugshot in the middle of the flag, in place of the one before.
+Ref<engine::Node> showPortrait(UILayout& ui, const std::string& tag, const heroInfo& hero,
+                               const PortraitOptions& options);
+
+/// A slot on "flag_slot", the name on "flag_name", and the icon of the job's skill on "flag_skill".
+void showSummary(UILayout& ui, const HeroRef& hero);
+
 /// The row of "hero_affix"; absent for a hero without a personality.
 Row affixOf(const heroInfo& hero);
 /// Empty for a hero without a personality.
 std::string affixName(const heroInfo& hero);
 /// "flag_job_affix", whose text takes the job, the personality and the level. The button "affix_hint" stands before it,
 /// for a hero with a personality.
-void showJobLine(UILayout& ui, const heroInfo& hero);
+void showJobLine(UILayout& ui, const heroInfo& hero, bool isHintAbove = false);
 
 /// The final values.
 AttrSet attributesOf(const heroInfo& hero, const CombatAttr::HeroOptions& options);
@@ -37,7 +46,12 @@ Ref<engine::Node> showSkill(UILayout& ui, int skillID);
 /// The hero's stars, or its peak stars, centred on the component `tag`.
 void showStars(UILayout& ui, const heroInfo& hero, const std::string& tag = "star");
 
-/// An undressed figure that faces the viewer, on a stage of its own at the centre of "flag_unit".
+/// A figure that faces the viewer, on a stage of its own at the centre of "flag_unit". Dress it next.
 Ref<Hero> createFigure(UILayout& ui, double scale);
+/// With `noDust` the figure shows the record as it is, also where the dust season has a copy of the hero.
+void dress(Hero& figure, const HeroRef& hero, bool noDust = false);
+
+/// Opens a pop-up of the hero screen, with all that is behind it darkened.
+void openOverDarkness(const Ref<UILayout>& popUp);
 
 }

@@ -11,6 +11,11 @@
 #include "view/dungeon/frame_shrine_detail.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/nav_util.h"
+#include "view/item/frame_rune.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/hero/info_hero.h"
+#include "view/hero/frame_hero.h"
+#include "view/hero/frame_team.h"
 
 namespace HudLinks {
 
@@ -30,8 +35,7 @@ void openPaygift() {
 }
 
 void openTeam() {
-    NOT_BUILT("FRAME_team::open");
-    sayNotOpen();
+    FRAME_team::open();
 }
 
 void openPetTeam() {
@@ -80,8 +84,10 @@ void openPetFeed() {
 }
 
 void openBag() {
-    NOT_BUILT("FRAME_hero::open with OPEN_TYPE BAG, or openDetail with a fixed team");
-    sayNotOpen();
+    const HeroRef leader = InfoHero::getHero();
+    if (!leader) return;
+    if (InfoDungeon::isFixedTeam()) return FRAME_hero::openDetail(leader);
+    FRAME_hero::open(leader, FRAME_hero::OPEN_TYPE::BAG);
 }
 
 void openWild() {

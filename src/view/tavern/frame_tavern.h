@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/item/item_count.h"
 #include "view/common/side_panel.h"
 
 #include <optional>
@@ -23,6 +22,7 @@ private:
     void refresh() override;
     void subscribe() override;
     void onFocused() override { isFocusFinished_ = true; }
+    void onClose() override { stopAuto(); }
 
     void initOffers();
     void initAutoButtons();
@@ -32,7 +32,7 @@ private:
     void showOdds();
     void hideOdds();
 
-    /// Runs `proceed` if the player may refresh, after asking if that would throw away an offer of the target quality.
+    /// Runs `proceed`, after asking if that would throw away an offer of the target quality.
     void askToRefresh(const Callback<void()>& proceed);
     bool mayRefresh() const;
     bool isTargetMet() const;

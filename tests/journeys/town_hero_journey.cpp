@@ -1,0 +1,376 @@
+// The tavern, the team and the hero screen with its pop-ups, played by touch in the camp.
+
+#include "driver/game_fixture.h"
+#include "model/bag/info_bag.h"
+#include "model/equip/info_equip.h"
+#include "model/hero/info_hero.h"
+#include "model/hero/info_hero_sp.h"
+#include "model/item/info_item.h"
+#include "model/tavern/info_tavern.h"
+#include "proto/bag.h"
+#include "runtime/csv_parser.h"
+#include "runtime/global.h"
+#include "standin/bag.h"
+#include "standin/building.h"
+#include "standin/equip.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+#include "standin/sigil.h"
+#include "ui/pop_manager.h"
+#include "view/hero/frame_hero.h"
+#include "view/hero/frame_hero_preview.h"
+#include "view/hero/frame_hero_select.h"
+#include "view/hero/frame_hero_story.h"
+#include "view/hero/frame_team.h"
+#include "view/tavern/frame_tavern.h"
+#include "world/clip/clip_on_map.h"
+#include "world/unit/team_manager.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using engine::Vec2;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int kGold = 100100, kDiamonds = 100200, kFood = 300401, kPotion = 300101, kMirror = 300501;
+constexpr int kWarrior = 100020, kSword = 211003, kTorchbearerRecipe = 101, kTavern = 2;
+
+class TownJourneyHeroes : public GameFixture {
+protected:
+    HeroId addHero(const proto::heroInfo& more, int recipe = 1) {
+        proto::heroInfo hero = standin::rollHero(account(), recipe);
+        proto::merge(hero, more);
+        return standin::addHero(account(), hero);
+    }
+
+    /// A hero on the bench, behind a full team.
+    HeroId addReserve(const proto::heroInfo& more = {.base_id = kWarrior, .affix = 2}, int recipe = 1) {
+        if (standin::teamOf(account()).empty()) hireParty();
+        return addHero(more, recipe);
+    }
+
+    EquipId addSword() { return standin::grantEquip(account(), standin::rollEquip(account(), kSword, 5, 3)).equip_id; }
+
+    void openHero(HeroId id) {
+        FRAME_hero::open(InfoHero::getHero(id));
+        settle();
+    }
+
+    Vec2 pointAt(const std::string& path) {
+        const auto owner = screen(path.substr(0, path.rfind('.')));
+        const auto flag = owner->getFlagByTag(path.substr(path.rfind('.') + 1));
+        return flag ? owner->toScreen(flag->center()) : centerOf(find(path));
+    }
+
+    void dragTo(const std::string& from, Vec2 to) {
+        press(pointAt(from));
+        moveTo(pointAt(from) - Vec2{25, 0});
+        moveTo(to);
+        release();
+        wait(0.3);
+    }
+
+    static std::string bagCell(int index) { return fmt::format("frame_hero.flag_bag_list[{}].bg", index); }
+
+    std::string bagCellOf(int baseID) {
+        const auto& entries = find("frame_hero.flag_bag_list").as<ListOf<rewardInfo>>()->items();
+        return bagCell(std::ranges::find(entries, baseID, &rewardInfo::baseId) - entries.begin() + 1);
+    }
+
+    void picture(const std::string& name) {
+        wait(0.5);
+        shot("town_" + name);
+    }
+
+    /// The hero screen on the bag tab of a run, with 2 and 3 potions in the first two slots and a sword in the third.
+    void openBagInRun() {
+        hireParty();
+        global.ignore = true;
+        standInCamp();
+        standInAbyss();
+        standin::setBag(account(), {{.bag_index = 1, .type = DropType::ITEM, .item_id = kPotion, .item_num = 2},
+                                    {.bag_index = 2, .type = DropType::ITEM, .item_id = kPotion, .item_num = 3},
+                                    {.bag_index = 3, .type = DropType::EQUIP, .equip_id = addSword()}});
+        frames(2);
+        FRAME_hero::open(InfoHero::getHero(), FRAME_hero::OPEN_TYPE::BAG);
+        settle();
+        forgetRequests();
+    }
+};
+
+TEST_F(TownJourneyHeroes, HiringMarksTheOfferAnnouncesTheHeroAndGrowsTheParty) {
+    addHero({});
+    standInCamp();
+    FRAME_tavern::open({});
+    settle();
+    tap("frame_tavern.bt_prob");
+    picture("tavern");
+    EXPECT_TRUE(showsText("55%"));
+
+    tap("frame_tavern.flag_list[2].bg");
+    picture("tavern_offer");
+    refuseNext<proto::tavern_hire>("hero_full");
+    tap("frame_tavern_preview.bt_hire");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_tavern_preview");
+    tap("frame_tavern_preview.bt_hire");
+    picture("new_hero");
+    EXPECT_EQ(topPopUp(), "frame_drop_hero");
+    EXPECT_EQ(ClipOnMap::getUnitList({UnitType::kHero}).size(), 3u) << "two on the map, and the pop-up's figure";
+
+    tap("frame_drop_hero.skill_bg");
+    picture("skill_detail");
+    tapOutside();
+    tap("frame_drop_hero.bt_close");
+    settle();
+    EXPECT_TRUE(isShown("frame_tavern.flag_list[2].hired"));
+    tap("frame_tavern.flag_list[2].bg");
+    EXPECT_EQ(topPopUp(), "frame_tavern");
+}
+
+TEST_F(TownJourneyHeroes, AutomaticRefreshStopsAtTheTargetQuality) {
+    standin::setBuildingLevel(account(), kTavern, 2);
+    standin::grant(account(), {{kGold, 20'000}});
+    for (auto& offer : account().state<proto::tavernInfo>().list.edit()) offer.quality = 1;
+    standInCamp();
+    FRAME_tavern::open({});
+    tap("frame_tavern.quality_area");
+    tap("frame_tavern_quality.row_4");
+    EXPECT_THAT(takeToasts(), ElementsAre("未开启该品质"));
+    tap("frame_tavern_quality.row_2");
+    picture("tavern_quality");
+    tap("frame_tavern_quality.close_pb");
+
+    tap("frame_tavern.bt_auto");
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_tavern.bt_auto"); }));
+    EXPECT_EQ(InfoTavern::getBestQuality(), 3);
+
+    forgetRequests();
+    tap("frame_tavern.bt_refresh");
+    tapText("取消");
+    wait(1);
+    EXPECT_THAT(requests<proto::tavern_refresh>(), IsEmpty());
+}
+
+TEST_F(TownJourneyHeroes, HeroesAreDraggedBetweenTheBenchAndTheTeam) {
+    const HeroId reserve = addReserve();
+    standInCamp();
+    const auto before = InfoHero::getPosMap();
+    FRAME_team::open();
+    picture("team");
+
+    dragTo("frame_team.flag_pos_list[1].bg", pointAt("frame_team.flag_pos_list[3].bg"));
+    EXPECT_EQ(InfoHero::getPosMap().at(3), before.at(1));
+    EXPECT_EQ(InfoHero::getPosMap().at(1), before.at(3));
+    dragTo("frame_team.flag_hero_list[1].bg", pointAt("frame_team.flag_pos_list[2].bg"));
+    EXPECT_EQ(InfoHero::getPosMap().at(2), reserve);
+    dragTo("frame_team.flag_pos_list[3].bg", pointAt("frame_team.flag_hero_list"));
+    EXPECT_EQ(InfoHero::countTeam(), 2);
+
+    tap("frame_team.flag_hero_list[1].bg");
+    EXPECT_EQ(topPopUp(), "frame_hero");
+}
+
+TEST_F(TownJourneyHeroes, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDraggedOff) {
+    const HeroId id = addReserve();
+    const EquipId sword = addSword();
+    standInCamp();
+    openHero(id);
+    const std::int64_t bare = InfoHero::getScore(*InfoHero::getHero(id));
+
+    refuseNext<proto::equip_on>("hero_full");
+    dragTo(bagCellOf(kSword), pointAt("frame_hero.attr_bg"));
+    EXPECT_TRUE(isShown("frame_hero.flag_bag_list[1].flag_slot"));
+    dragTo(bagCellOf(kSword), pointAt("frame_hero.attr_bg"));
+    EXPECT_EQ(InfoEquip::getInfo(sword)->hero_id, id);
+    const std::int64_t armed = InfoHero::getScore(*InfoHero::getHero(id));
+    EXPECT_GT(armed, bare);
+    EXPECT_EQ(text("frame_hero.flag_score"), fmt::format("评分 {}", armed));
+    picture("hero");
+
+    tap("frame_hero.attr_bg");
+    tap("frame_hero_attr.flag_list[2].bg");
+    EXPECT_TRUE(showsText("体魄 0"));
+    tapOutside();
+    picture("hero_attributes");
+    tapOutside();
+    tap("frame_hero.bt_avatar");
+    picture("hero_looks");
+    tap("frame_hero.avatar_hide_2");
+    frames(2);
+    EXPECT_THAT(InfoHero::getAvatarHideMap(*InfoHero::getHero(id)), ElementsAre(7));
+    tap("frame_hero.bt_avatar");
+
+    dragTo("frame_hero.equip_1", pointAt("frame_hero.flag_bag_list"));
+    EXPECT_EQ(InfoEquip::getInfo(sword)->hero_id, 0);
+    EXPECT_TRUE(isShown("frame_hero.equip_1"));
+}
+
+TEST_F(TownJourneyHeroes, AHeldExperienceItemIsUsedUpToTheCap) {
+    const HeroId id = addReserve();
+    standin::grant(account(), {{kFood, 500}});
+    standInCamp();
+    openHero(id);
+    tap("frame_hero.flag_tag_list[3].unselected");
+    tap(bagCellOf(kFood));
+    settle();
+    const std::string useButton = topPopUp() + ".bt_use";
+    tap(useButton);
+    wait(0.2);
+    EXPECT_EQ(requests<proto::item_use>().size(), 1u);
+
+    hold(find(useButton), 6);
+    wait(0.2);
+    const InfoHero::Progress progress = InfoHero::getExp(*InfoHero::getHero(id));
+    EXPECT_EQ(progress.level, progress.levelMax);
+    EXPECT_EQ(text("frame_hero.flag_level"), fmt::format("等级 {0}/{0}", progress.shownLevel));
+    EXPECT_EQ(requests<proto::item_use>().size(), 500 - InfoItem::getNum(kFood) + 2u)
+        << "the first refusal ends the repeat, and the release is a tap";
+}
+
+TEST_F(TownJourneyHeroes, AHeroIsRenamedGivenAPersonalityLockedAndDismissed) {
+    const HeroId id = addReserve({.base_id = kWarrior, .name = "阿木", .affix = 0});
+    standin::grant(account(), {{kMirror, 1}});
+    standInCamp();
+    openHero(id);
+
+    tap("frame_hero.name_change");
+    settle();
+    tapText("阿木");
+    type("一二三四五");
+    tapText("确定");
+    EXPECT_THAT(takeToasts(), ElementsAre("名字长度超出范围"));
+    tapText("阿木一");
+    pressKey(engine::Key::Backspace);
+    tapText("确定");
+    settle();
+    EXPECT_EQ(text("frame_hero.flag_name"), "阿木一二三四");
+
+    tap("frame_hero.flag_tag_list[3].unselected");
+    tap(bagCellOf(kMirror));
+    tap("frame_hero_affix.use_pb");
+    tap("frame_hero_affix.flag_list[2].plain");
+    picture("hero_personality");
+    tap("frame_hero_affix.use_pb");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("未选择新的性格", "指定性格成功"));
+    EXPECT_TRUE(isShown("frame_hero.affix_hint"));
+
+    tap("frame_hero.lock");
+    tap("frame_hero.bt_dismiss");
+    EXPECT_THAT(takeToasts(), ElementsAre("冒险者已锁定"));
+    tap("frame_hero.lock");
+    tap("frame_hero.bt_dismiss");
+    picture("hero_dismiss");
+    tap("frame_hero_dismiss.confirm_pb");
+    settle();
+    EXPECT_FALSE(InfoHero::getHero(id));
+    EXPECT_TRUE(showsText("返还物品"));
+    EXPECT_EQ(text("frame_hero.flag_name"), InfoHero::getName(*InfoHero::getHeroByPos(1)));
+}
+
+TEST_F(TownJourneyHeroes, BagStacksAreMovedTidiedUsedAndASlotIsBought) {
+    openBagInRun();
+    picture("hero_bag");
+    dragTo(bagCell(3), pointAt(bagCell(5)));
+    dragTo(bagCell(1), pointAt(bagCell(2)));
+    EXPECT_THAT(requests<proto::bag_sort>(), IsEmpty());
+    wait(1);
+    EXPECT_EQ(requests<proto::bag_sort>().size(), 1u);
+    EXPECT_EQ(InfoBag::getBagInfo(2)->item_num, 5);
+    EXPECT_EQ(InfoBag::getBagInfo(5)->type, DropType::EQUIP);
+
+    tap("frame_hero.bt_sort");
+    wait(0.2);
+    EXPECT_EQ(InfoBag::getBagInfo(1)->type, DropType::EQUIP);
+
+    tap(bagCell(2));
+    settle();
+    tap(topPopUp() + ".bt_use_2");
+    wait(0.2);
+    EXPECT_EQ(InfoBag::getItemNum(kPotion), 4);
+    EXPECT_TRUE(showsText("生命+"));
+    PopManager::close();
+
+    const int slots = InfoBag::getAmount();
+    standin::grant(account(), {{kGold, 100'000}, {kDiamonds, 1000}});
+    find("frame_hero.flag_bag_list").as<List>()->scrollToIndex(slots + 1);
+    tap(bagCell(slots + 1));
+    settle();
+    tapText("确定");
+    settle();
+    EXPECT_GT(InfoBag::getAmount(), slots);
+}
+
+TEST_F(TownJourneyHeroes, OnlyWhatWasShownIsThrownAway) {
+    openBagInRun();
+    const Vec2 outside{1130, 20};
+    dragTo(bagCell(3), pointAt(bagCell(1)));
+    refuseNext<proto::bag_sort>("hero_full");
+    dragTo(bagCell(1), outside);
+    tapText("确定");
+    settle();
+    EXPECT_THAT(requests<proto::bag_remove>(), IsEmpty()) << "at the server the slot still holds the potions";
+
+    dragTo(bagCell(1), outside);
+    tapText("确定");
+    settle();
+    EXPECT_EQ(InfoBag::getItemNum(kPotion), 3);
+}
+
+TEST_F(TownJourneyHeroes, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
+    const HeroId id = addReserve({}, kTorchbearerRecipe);
+    standInCamp();
+    setViewSize(1400, 640);
+    openHero(id);
+    EXPECT_TRUE(isShown("frame_hero.flag_tag_list[4].redot"));
+    tap("frame_hero.flag_tag_list[4].unselected");
+    picture("hero_biography");
+    tap("frame_hero.flag_story_list[2].flag_name");
+    EXPECT_THAT(takeToasts(), ElementsAre("未解锁"));
+
+    tap("frame_hero.flag_story_list[1].flag_name");
+    picture("hero_story");
+    tap("frame_hero_story.bt_reward");
+    settle();
+    EXPECT_TRUE(InfoHeroSp::isStoryFin(101));
+    PopManager::closeBefore(find("frame_hero"));
+    settle();
+    EXPECT_FALSE(isShown("frame_hero.flag_tag_list[4].redot"));
+
+    tap("frame_hero.flag_stand_item.bt_right");
+    tap("frame_hero.flag_stand.bt_zoom");
+    picture("hero_portrait_locked");
+    EXPECT_EQ(topPopUp(), "frame_hero");
+    tap("frame_hero.flag_stand_item.bt_left");
+    tap("frame_hero.flag_stand.bt_zoom");
+    picture("hero_portrait");
+    EXPECT_EQ(topPopUp(), "frame_stand_zoom");
+}
+
+TEST_F(TownJourneyHeroes, TheScreensReadWellInEnglishOnTheNarrowestWideView) {
+    const HeroId id = addReserve({.base_id = 100062, .level = 60}, kTorchbearerRecipe);
+    standInCamp();
+    setViewSize(960, 640);
+    setLanguage("en");
+    const HeroRef hero = InfoHero::getHero(id);
+    const std::pair<const char*, Callback<void()>> screens[] = {
+        {"tavern", [] { FRAME_tavern::open({}); }},
+        {"team", [] { FRAME_team::open(); }},
+        {"hero", [&] { FRAME_hero::open(hero); }},
+        {"hero_detail", [&] { FRAME_hero::openDetail(hero, FRAME_hero::OPEN_TYPE::SHOW); }},
+        {"hero_select", [] { FRAME_hero_select::open(InfoHero::getAll()); }},
+        {"hero_preview", [] { FRAME_hero_preview::open(100060); }},
+        {"hero_sp", [&] { FRAME_hero_sp::open(hero); }}};
+    for (const auto& [name, open] : screens) {
+        open();
+        picture(std::string(name) + "_en");
+        EXPECT_EQ(PopManager::count(), 1) << name;
+        PopManager::closeAll();
+        settle();
+    }
+}
+
+}
