@@ -1,5 +1,6 @@
 // The tavern, the team and the hero screen with its pop-ups, played by touch in the camp.
 
+#include "base/zlib.h"
 #include "driver/game_fixture.h"
 #include "model/bag/info_bag.h"
 #include "model/equip/info_equip.h"
@@ -10,12 +11,12 @@
 #include "proto/bag.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/string_util.h"
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
-#include "standin/sigil.h"
 #include "ui/pop_manager.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_hero_preview.h"
@@ -24,7 +25,7 @@
 #include "view/hero/frame_team.h"
 #include "view/tavern/frame_tavern.h"
 #include "world/clip/clip_on_map.h"
-#include "world/unit/team_manager.h"
+#include "world/unit/hero.h"
 
 #include <gmock/gmock.h>
 
@@ -53,6 +54,22 @@ protected:
 
     EquipId addSword() { return standin::grantEquip(account(), standin::rollEquip(account(), kSword, 5, 3)).equip_id; }
 
+    /// Gives one cell of a sheet another value.
+    void patchSheet(const std::string& sheet, const std::string& id, const std::string& column, const Cell& value) {
+        std::vector<std::string> lines;
+        for (const Row& row : CsvParser::loadFile(sheet)) {
+            const Row patched = row.with(column, row.key() == id ? value : row[column]);
+            if (lines.empty()) lines.push_back(StringUtil::join(patched.columns(), ","));
+            std::vector<std::string> cells;
+            for (const std::string& name : patched.columns())
+                cells.push_back(StringUtil::replaceAll(patched.text(name), ",", "&comma;"));
+            lines.push_back(StringUtil::join(cells, ","));
+        }
+        provideFile("res/data/" + sheet + ".csv",
+                    Zlib::compress(StringUtil::join(lines, "\n"), Zlib::Framing::Wrapped));
+        CsvParser::clearCache();
+    }
+
     void openHero(HeroId id) {
         FRAME_hero::open(InfoHero::getHero(id));
         settle();
@@ -80,7 +97,7 @@ protected:
     }
 
     void picture(const std::string& name) {
-        wait(0.5);
+        wait(1.5); // for a toast to go
         shot("town_" + name);
     }
 
@@ -322,8 +339,8 @@ TEST_F(TownJourneyHeroes, OnlyWhatWasShownIsThrownAway) {
 
 TEST_F(TownJourneyHeroes, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
     const HeroId id = addReserve({}, kTorchbearerRecipe);
-    standInCamp();
     setViewSize(1400, 640);
+    standInCamp();
     openHero(id);
     EXPECT_TRUE(isShown("frame_hero.flag_tag_list[4].redot"));
     tap("frame_hero.flag_tag_list[4].unselected");
@@ -350,11 +367,36 @@ TEST_F(TownJourneyHeroes, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
     EXPECT_EQ(topPopUp(), "frame_stand_zoom");
 }
 
+TEST_F(TownJourneyHeroes, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
+    patchSheet("hero", "100022", "job_level", "4");
+    patchSheet("abyss_area", "1", "hero_peak_level_max", "1");
+    const HeroId id = addReserve({.base_id = 100022, .level = 296});
+    standin::setBuildingLevel(account(), kTavern, 5);
+    standin::grant(account(), {{400104, 1}});
+    standInCamp();
+    openHero(id);
+    tapText("潜能");
+    picture("hero_potential");
+    EXPECT_TRUE(isShown("frame_hero.flag_peak.flag_attr.add_1"));
+
+    tap("frame_hero.flag_peak.bt_up");
+    settle();
+    EXPECT_EQ(InfoHero::getHero(id)->level, 297);
+    EXPECT_TRUE(isShown("frame_hero.flag_peak.max")) << "the area's cap is below the sheet's";
+
+    tap("frame_hero.flag_peak.flag_perk_list[1].flag_perks");
+    tap("frame_perk_select.flag_list[2].bt_select");
+    picture("hero_perks");
+    EXPECT_EQ(InfoHero::getPerkList(*InfoHero::getHero(id)).front().id, 2);
+    EXPECT_TRUE(isShown("frame_perk_select.flag_list[2].held"));
+}
+
 TEST_F(TownJourneyHeroes, TheScreensReadWellInEnglishOnTheNarrowestWideView) {
     const HeroId id = addReserve({.base_id = 100062, .level = 60}, kTorchbearerRecipe);
-    standInCamp();
+    standin::setBuildingLevel(account(), kTavern, 5);
     setViewSize(960, 640);
     setLanguage("en");
+    standInCamp();
     const HeroRef hero = InfoHero::getHero(id);
     const std::pair<const char*, Callback<void()>> screens[] = {
         {"tavern", [] { FRAME_tavern::open({}); }},

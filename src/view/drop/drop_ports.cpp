@@ -3,9 +3,9 @@
 #include "runtime/localization.h"
 #include "view/common/pop_reward.h"
 #include "view/equip/frame_equip_detail.h"
-#include "view/item/frame_item_detail.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_skill_detail.h"
+#include "view/item/frame_item_detail.h"
 
 namespace drop::ports {
 

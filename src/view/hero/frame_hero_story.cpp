@@ -107,7 +107,7 @@ void FRAME_hero_story::initUI() {
     const auto text = createTextAreaOnFlag("flag_desc");
     text->setUbbEnabled(true);
     text->setSpace(kTextSpace, kTextSpace);
-    text->useHolder();
+    text->setHolders({component("holder")});
     text->setText(StringUtil::expandLineBreaks(story_.text("story_text")));
     rewards_ = createListOnFlag<RewardList>("flag_rewards");
     rewards_->setItems(rewardsOf(story_));

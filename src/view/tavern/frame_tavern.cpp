@@ -136,7 +136,7 @@ void FRAME_tavern::init() {
     subscribe();
     InfoTavern::needRefresh() ? InfoTavern::refresh(RefreshMode::Expired) : refresh();
     showTargetQuality();
-    addChild(make<FRAME_probup>(getSrcText("集会所"), std::vector{1, 2, 3}, flag("flag_probup").rect()), kLabelDepth);
+    FRAME_probup::createOnFlag(*this, "flag_probup", getSrcText("集会所"), {1, 2, 3});
 }
 
 void FRAME_tavern::initUI() {

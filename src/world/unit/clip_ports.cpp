@@ -1,5 +1,8 @@
 #include "base/not_built.h"
+#include "base/wire/record.h"
+#include "proto/records/hero.h"
 #include "world/clip/ports.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
 
@@ -14,9 +17,10 @@ void stopPlayer() {
     if (Player::current) Player::current->stop();
 }
 
-Ref<Clip> heroForPortrait(const wire::RecordView&) {
-    NOT_BUILT("Hero::setInfo");
-    return {};
+Ref<Clip> heroForPortrait(const wire::RecordView& heroInfo) {
+    const auto hero = make<Hero>();
+    hero->setInfo(make<proto::heroInfo>(proto::convert<proto::heroInfo>(heroInfo)));
+    return hero;
 }
 
 Ref<Clip> gwarHeroForPortrait(const wire::RecordView&) {
