@@ -1,6 +1,8 @@
 #include "view/hud/hud_links.h"
 
 #include "base/not_built.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/hero/info_hero.h"
 #include "ui/not_open.h"
 #include "view/dungeon/frame_abyss_mutate.h"
 #include "view/dungeon/frame_battle_setup.h"
@@ -9,13 +11,11 @@
 #include "view/dungeon/frame_fire.h"
 #include "view/dungeon/frame_item_select.h"
 #include "view/dungeon/frame_shrine_detail.h"
-#include "view/ring/nav_base.h"
-#include "view/ring/nav_util.h"
-#include "view/item/frame_rune.h"
-#include "model/dungeon/info_dungeon.h"
-#include "model/hero/info_hero.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
+#include "view/item/frame_rune.h"
+#include "view/ring/nav_base.h"
+#include "view/ring/nav_util.h"
 
 namespace HudLinks {
 
