@@ -42,6 +42,7 @@ protected:
     void tapRoom(const RoomCell& room) { tap(find("frame_top").as<FRAME_top>()->placeOf({room.x, room.y})); }
 };
 
+// Needs the body of POP_control_tip.
 TEST_F(DungeonJourneyHud, DISABLED_APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 30});
     standInAbyss();
@@ -49,7 +50,8 @@ TEST_F(DungeonJourneyHud, DISABLED_APotionHealsTheHeroItIsDraggedOntoUnlessTheAi
     InfoQuickSlots::set(1, kPotion);
     for (const int position : {1, 3}) standin::openRun(account()).hero_hp[position] = 20;
     standin::pushParty(account());
-    wait(1);
+    tap(Vec2{760, 240});
+    wait(2);
     const Ref<Hero> mage = TeamManager::getHeroByPos(3);
     const Vec2 overMage = hud()->quickSlots->aim->drag->mapToFinger(mage->position());
 

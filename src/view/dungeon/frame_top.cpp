@@ -63,6 +63,7 @@ void FRAME_top::initUI() {
 
     const engine::Rect panel = flag("flag_container").rect();
     canvas_ = add<engine::RectClip>(panel)->add<engine::Node>();
+    canvas_->getParent()->setDepth(kListDepth);
     canvas_->getParent()->setCascade(true);
     canvas_->setCascade(true);
     canvas_->setPosition(panel.center());

@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kAnchorFromRight = 250;
 constexpr std::size_t kTrailLength = 5;
+constexpr double kIconScale = 0.4;
 constexpr double kFlingSpeed = 30;
 constexpr double kCancelRadius = 150;
 constexpr double kCancelScale = 3;
@@ -86,6 +87,7 @@ void DragAim::createMarker(const std::string& iconPath) {
     marker->alwaysVisible = true;
     const MapPoint at = fingerToMap(finger_);
     marker->display(Map::current.lock(), at.x, at.y, Map::current->highLayer);
+    if (!iconPath.empty()) marker->setScale(kIconScale);
     selectionArrow_ = marker;
 }
 

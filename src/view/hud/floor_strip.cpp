@@ -1,6 +1,5 @@
 #include "view/hud/floor_strip.h"
 
-#include "base/not_built.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust.h"
@@ -14,6 +13,7 @@
 #include "view/common/drop_slot.h"
 #include "view/dungeon/frame_top.h"
 #include "view/hud/hud_links.h"
+#include "view/item/frame_rune.h"
 
 namespace TYPE = InfoDungeon::TYPE;
 
@@ -93,8 +93,7 @@ void FloorStrip::initRune() {
     if (!InfoFunction::checkFuncOpen(kRuneFeature)) return removeComponentByTag("rune_bg");
     keepAtBottom("rune_bg");
     flag("flag_rune").y -= ScreenFit::of(bigType).gainedHeight;
-    NOT_BUILT("LIST_rune_small: make it on \"flag_rune\", in place of hiding its background");
-    hide("rune_bg");
+    createListOnFlag<LIST_rune_small>("flag_rune");
 }
 
 void FloorStrip::updateTimeUsed() {
