@@ -13,6 +13,7 @@
 #include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/progress.h"
 
 namespace standin {
 namespace {
@@ -271,6 +272,7 @@ void gather(Account& account, const proto::dungeon_get_gather& request, proto::e
         return repack(account, request.bag, loot);
     }
     reply.items = loot.items;
+    if (loot.row.integer("is_global") == 1) markGathered(account, loot.row.id());
     if (loot.row.integer("drop_ground") == 1) {
         savedEventOf(account, request.map_index, request.event_index).left = loot.items;
     } else {

@@ -24,6 +24,8 @@
 #include "world/map/map_font.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/team_manager.h"
+#include "world/story/pop_dialog.h"
+#include "world/story/pop_curtain.h"
 
 namespace MyApp {
 namespace {
@@ -41,9 +43,9 @@ constexpr void (*kSceneClears[])() = {
     Alert::clear,
     UIManager::clear,
     // HintManager::clear
-    // POP_dialog::clear
-    // POP_curtain::clear
-    // POP_drama::clear
+    POP_dialog::clear,
+    POP_curtain::clear,
+    POP_drama::clear,
     // DramaManager::clear
     Clip::clear,
     List::clearCellPool,

@@ -32,6 +32,7 @@
 #include "model/world/info_world.h"
 #include "runtime/ta_helper.h"
 #include "view/login/pop_conn.h"
+#include "model/user/info_user_show.h"
 
 namespace MyApp {
 namespace {
@@ -98,7 +99,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoAbyssReward
     InfoHeroSp::init,
     // InfoMaruka
-    // InfoUserShow
+    InfoUserShow::init,
     InfoItemShop::init,
     // InfoNaraka
     // InfoManualReward

@@ -26,4 +26,8 @@ bool isOnlineChat() {
     return Cookie::get("isOnlineChat").integer(1) == 1;
 }
 
+void exit() {
+    NOT_BUILT("OnlineChat::exit");
+}
+
 }

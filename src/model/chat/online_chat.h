@@ -10,6 +10,8 @@ namespace OnlineChat {
 void clearOnlineStat();
 void refreshOnlineSetup();
 void tryReconnect();
+/// Leaves the channel.
+void exit();
 
 enum class TYPE { MSG = 1, HERO, PET, EQUIP, CARD, EMOJI, BATTLE, BATTLE_REPLAY, SONG, TOWER_ROOM };
 

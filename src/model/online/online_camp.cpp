@@ -70,4 +70,12 @@ InfoDungeon::Passed isPassed() {
     return {};
 }
 
+void clearAll() {
+    NOT_BUILT("OnlineCamp::clearAll");
+}
+
+void updateMedals() {
+    NOT_BUILT("OnlineCamp::updateMedals");
+}
+
 }

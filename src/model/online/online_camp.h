@@ -33,6 +33,10 @@ void tryEnter();
 void tryExit();
 /// Tells the other players of a shared stage where the party came in.
 void summon(int column, int row);
+/// Takes the other players off the map.
+void clearAll();
+/// Lets the others see the player's new medals.
+void updateMedals();
 
 struct DpsEntry {
     std::string nickname;

@@ -39,6 +39,7 @@
 #include "proto/vars.h"
 #include "proto/world.h"
 #include "runtime/ta_helper.h"
+#include "model/user/info_user_show.h"
 
 namespace InfoUser {
 namespace loading {
@@ -138,7 +139,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::item_shop_query, InfoItemShop::onQuery>,
     // InfoNaraka
     // InfoMaruka
-    // InfoUserShow
+    route<proto::user_show_query, InfoUserShow::onQuery>,
     // InfoManualReward
     // InfoHome
     // InfoDelayItem

@@ -12,5 +12,7 @@ void openLoginQueue(const std::string& waitKey, double waitTime, Callback<void(c
 void openRegisterClosed();
 /// While it is set, a closed connection shows no overlay.
 void setInLogout(bool inLogout);
+/// Redraws the name plate over the player, if there is one on the map.
+void refreshPlayerTitle();
 
 }

@@ -2,6 +2,7 @@
 #include "ui/ports.h"
 #include "view/common/item_lists.h"
 #include "view/hud/map_hud.h"
+#include "world/story/pop_dialog.h"
 
 namespace ui::ports {
 
@@ -10,8 +11,7 @@ Ref<engine::Node> mainHud() {
 }
 
 bool isDialogOpening() {
-    NOT_BUILT("POP_dialog::isOpening");
-    return false;
+    return POP_dialog::isOpening();
 }
 
 bool isStoryOpening() {

@@ -1,6 +1,8 @@
 #include "base/not_built.h"
 #include "view/hud/map_hud.h"
 #include "world/map/ports.h"
+#include "world/story/pop_dialog.h"
+#include "world/story/pop_aside.h"
 
 namespace ports {
 
@@ -26,12 +28,12 @@ void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}
 
 void removeInquireNpcUI(const std::string&) {}
 
-void openAside(const std::string&) {
-    NOT_BUILT("POP_aside::open");
+void openAside(const std::string& id) {
+    POP_aside::open(id);
 }
 
-void openDialog(const std::string&) {
-    NOT_BUILT("POP_dialog::open");
+void openDialog(const std::string& id) {
+    POP_dialog::open(id);
 }
 
 void openDustNext(int) {

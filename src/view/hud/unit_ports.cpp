@@ -4,6 +4,7 @@
 #include "view/hud/loot_throw.h"
 #include "view/ring/nav_util.h"
 #include "world/unit/ports.h"
+#include "world/story/pop_dialog.h"
 
 namespace units::ports {
 
@@ -48,9 +49,8 @@ void openReward(const std::vector<rewardInfo>& rewards, const Done& onClose) {
     POP_reward::open(rewards, onClose);
 }
 
-void openDialog(const std::string&, const Done& onEnd) {
-    NOT_BUILT("POP_dialog::open");
-    onEnd();
+void openDialog(const std::string& id, const Done& onEnd) {
+    POP_dialog::open(id, onEnd);
 }
 
 void openHint(const std::string&, const Done& onClose) {

@@ -2,6 +2,7 @@
 #include "view/login/frame_login_wait.h"
 #include "view/login/login_notices.h"
 #include "view/login/pop_conn.h"
+#include "world/unit/player.h"
 
 namespace InfoUser::ports {
 
@@ -12,6 +13,10 @@ void openLoginQueue(const std::string& waitKey, double waitTime, Callback<void(c
 
 void openRegisterClosed() {
     FRAME_register_closed::open();
+}
+
+void refreshPlayerTitle() {
+    if (const auto player = Player::current.lock()) player->refreshTitle();
 }
 
 void setInLogout(bool inLogout) {

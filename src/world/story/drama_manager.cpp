@@ -42,4 +42,8 @@ void presetHintReplace(int) {
     NOT_BUILT("DramaManager::presetHintReplace");
 }
 
+void skip() {
+    NOT_BUILT("DramaManager::skip");
+}
+
 }

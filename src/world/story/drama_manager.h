@@ -25,6 +25,8 @@ void clearOnRetry();
 
 /// Runs the first queued recovery step, if there is one.
 void recover();
+/// Plays the rest of the running story without showing it.
+void skip();
 
 void resumeFromEvent();
 /// The next hints point at this position.

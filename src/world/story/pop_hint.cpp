@@ -1,0 +1,236 @@
+#include "world/story/pop_hint.h"
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "runtime/csv_parser.h"
+#include "runtime/icon_manager.h"
+#include "runtime/localization.h"
+#include "runtime/sheet_util.h"
+#include "ui/layer_config.h"
+#include "ui/list_of.h"
+#include "ui/pop_manager.h"
+#include "ui/ui_base.h"
+#include "ui/ui_manager.h"
+#include "world/story/story_text.h"
+
+#include <algorithm>
+
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+constexpr double kLetterSeconds = 0.025;
+constexpr double kFadeSeconds = 0.1;
+constexpr double kOverWaitSeconds = 0.2;
+constexpr double kMoveSeconds = 0.3;
+/// A text of this height makes the bubble grow by all that it has beyond `kRoomForText`.
+constexpr double kTallText = 78;
+constexpr double kRoomForText = 65;
+constexpr double kTargetGap = 30;
+/// Of the bubble's distance from the middle of the screen, what is left after it has been pulled in.
+constexpr double kPull = 0.75;
+constexpr double kEdgeGap = 50;
+constexpr Vec2 kRoomKept{530, 150};
+constexpr int kHeadDepth = 100;
+constexpr double kOptionHeight = 90;
+
+Row hintRow(const TextId& id) {
+    const Row row = CsvParser::findCsvData("hint", id);
+    return row ? row : Row::of({{"text", id.text()}});
+}
+
+Vec2 anchorOf(const Row& row) {
+    const auto parts = StringUtil::split(row.text("anchor"), ",");
+    return {Cell(parts[0]).number(0.5), parts.size() > 1 ? Cell(parts[1]).number(0.5) : 0.5};
+}
+
+/// The middle of a bubble that stands diagonally beside the target, towards the middle of the screen.
+Vec2 centreBeside(const Rect& target, engine::Size bubble) {
+    const Vec2 middle = engine::Director::viewSize().center();
+    const Vec2 reach = bubble.center() + Vec2(kTargetGap, kTargetGap);
+    const Vec2 beside{target.center().x < middle.x ? target.right() + reach.x : target.x - reach.x,
+                      target.center().y < middle.y ? target.top() + reach.y : target.y - reach.y};
+    return middle + (beside - middle) * kPull;
+}
+
+class Bubble final : public UI_base {
+public:
+    Bubble() : UI_base("pop_hint", BIG_TYPE::BOTTOM) {}
+
+    void showHint(const Rect& target, const Row& row, const POP_hint::Options& options, bool isNew) {
+        POP_hint::isOver = false;
+        stopAllActions();
+        const bool isMirrored = target.center().x < engine::Director::viewSize().width / 2;
+        for (const char* tag : {"flag_text", "flag_head"}) {
+            UIFlag& place = flag(tag);
+            place.restore();
+            if (isMirrored) place.x = component("bg")->width - place.right();
+        }
+
+        const std::string text = options.isTest && options.testText ? *options.testText : row.text("text");
+        const double height = setText(text, !row.isSet("head"), options.isTest);
+        const double growth = height >= kTallText ? height - kRoomForText : 0;
+        showHead(row, growth, isMirrored);
+        const auto box = component("bg");
+        box->setSize({}, box->originalHeight + growth);
+        box->setPos({}, box->originalY - growth);
+
+        const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
+        if (isNew) {
+            setPosition(position);
+        } else {
+            runAction(engine::action::moveTo(kMoveSeconds, position, engine::Ease::OutSine));
+        }
+        if (options.isTest || row.integer("emotion") != 1) return;
+        // A shake ends where it began, so it waits for the move.
+        runAfter(isNew ? 0 : kMoveSeconds, [this] { Style::makeShock(refOf(this)); });
+    }
+
+private:
+    /// Returns the text's height.
+    double setText(const std::string& source, bool isFull, bool isTest) {
+        for (const char* tag : {"flag_text", "flag_text_full"}) {
+            removeLabelOnFlag(tag);
+            removeLabelGroupOnFlag(tag);
+        }
+        const RichText text =
+            createUbbOnFlag(isFull ? "flag_text_full" : "flag_text", StoryText::expand(source),
+                            {.align = Style::left, .valign = Style::vtop, .wrap = true}, Localization::isAlphabet());
+        if (isTest) return POP_hint::textHeight = text.height;
+
+        double typing = 0;
+        if (Localization::isAlphabet()) {
+            StoryText::fadeIn(text, kFadeSeconds);
+        } else {
+            typing = animateUbb(text, {.defaultInterval = kLetterSeconds, .defaultLineInterval = 0});
+        }
+        runAfter(typing + kOverWaitSeconds, [] { POP_hint::isOver = true; });
+        return text.height;
+    }
+
+    void showHead(const Row& row, double growth, bool isMirrored) {
+        if (!row.isSet("head")) {
+            head_.clear();
+            return removeIconOnFlag("flag_head");
+        }
+        UIFlag& place = flag("flag_head");
+        place.y -= growth;
+        place.height += growth;
+        if (head_ == row.text("head") && headAt_ == place.origin()) return;
+        head_ = row.text("head");
+        headAt_ = place.origin();
+        createIconOnFlag("flag_head", IconManager::getHead(head_, row.integer("emoji")),
+                         {.fit = SCALE_TYPE::LARGE, .depth = kHeadDepth, .align = ALIGN_TYPE::BOTTOM})
+            ->setFlippedX(isMirrored);
+    }
+
+    Vec2 placeFor(const Rect& target, const Row& row, bool isCenter) const {
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Size size = component("bg")->rect().size();
+        const Vec2 anchor = anchorOf(row);
+        const Vec2 centre = isCenter
+                                ? target.center() - view.center() + Vec2(view.width * anchor.x, view.height * anchor.y)
+                                : centreBeside(target, size);
+        const Vec2 corner = centre - size.center();
+        return {std::max(kEdgeGap, std::min(corner.x, view.width - kRoomKept.x)),
+                std::max(kEdgeGap, std::min(corner.y, view.height - kRoomKept.y))};
+    }
+
+    std::string head_;
+    Vec2 headAt_;
+};
+
+class LIST_hint_option final : public ListOf<Row> {
+public:
+    explicit LIST_hint_option(const Rect& box)
+        : ListOf(box, {.cell = "cell_hint_option", .extent = kOptionHeight, .isBounc = false}) {}
+
+private:
+    void onCellInit(UILayout& ui, const Row& option, int) override { ui.component("bg")->addLabel(option.text("name")); }
+};
+
+class OptionBubble final : public UI_base {
+public:
+    OptionBubble(Row row, Callback<void(int index)> onChoice)
+        : UI_base("pop_hint_option", BIG_TYPE::POP), row_(std::move(row)), onChoice_(std::move(onChoice)) {}
+
+private:
+    void initUI() override {
+        coverScreen();
+        const RichText text = createUbbOnFlag("flag_text", StoryText::expand(row_.text("text")),
+                                              {.align = Style::center, .valign = Style::vcenter, .wrap = true});
+        animateUbb(text, {.defaultInterval = Localization::isAlphabet() ? kLetterSeconds / 2 : kLetterSeconds,
+                          .defaultLineInterval = 0});
+
+        const auto options = SheetUtil::getColumnList(row_, {"option_", "option_next_"}, {"name", "next"});
+        makeRoom(kOptionHeight * static_cast<double>(options.size()));
+        const auto list = createListOnFlag<LIST_hint_option>("flag_list");
+        list->setTapGroup();
+        list->addTap([this](const auto& tap) { onChoice_(tap.index); });
+        list->setItems(options);
+        if (row_.integer("emotion") == 1) Style::makeShock(refOf(this));
+    }
+
+    void makeRoom(double listHeight) {
+        flag("flag_list").y -= listHeight;
+        flag("flag_list").height = listHeight;
+        const auto box = component("bg1");
+        box->setSize({}, box->height + listHeight);
+        box->setPos({}, box->y - listHeight);
+        setPositionY(getPosition().y + listHeight / 2);
+    }
+
+    Row row_;
+    Callback<void(int index)> onChoice_;
+};
+
+Weak<Bubble> ui;
+
+}
+
+namespace POP_hint {
+
+void open(const Rect& worldRect, const TextId& id, const Options& options) {
+    auto bubble = ui.lock();
+    const bool isNew = !bubble || bubble->isCleanedUp();
+    if (isNew) {
+        ui = bubble = make<Bubble>();
+        LayerConfig::addToScene(bubble, LayerConfig::hint);
+    }
+    bubble->showHint(worldRect, hintRow(id), options, isNew);
+}
+
+void openOnNode(const Ref<engine::Node>& node, const TextId& id) {
+    if (!node || !node->getParent()) return;
+    const engine::Size size = node->getContentSize();
+    const Vec2 toAnchor{node->getAnchor().x * size.width, node->getAnchor().y * size.height};
+    open({node->getParent()->toScreen(node->getPosition()) - toAnchor, size}, id);
+}
+
+void openOnRect(const engine::Node& parent, const Rect& rect, const TextId& id) {
+    open({parent.toScreen(rect.origin()), rect.size()}, id);
+}
+
+void openOnCenter(const TextId& id) {
+    open({engine::Director::viewSize().center(), {}}, id, {.isCenter = true});
+}
+
+void close() {
+    if (const auto bubble = ui.lock()) bubble->removeFromParent();
+}
+
+}
+
+void POP_hint_option::open(const TextId& id, Callback<void(std::optional<int>)> onSelect) {
+    // The stack's animation places the container, so the bubble keeps its own offset.
+    const auto container = make<engine::Node>();
+    container->setCascadeOpacity(true);
+    UIManager::markContainer(container);
+    const auto chosen = std::make_shared<std::optional<int>>();
+    container->add<OptionBubble>(hintRow(id), [chosen, container = Weak<engine::Node>(container)](int index) {
+        *chosen = index;
+        PopManager::closeTo(container.lock());
+    });
+    PopManager::open(container, {.onClose = [chosen, onSelect] { onSelect(*chosen); }});
+}
