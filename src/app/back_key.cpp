@@ -1,5 +1,5 @@
 #include "app/my_app.h"
-#include "base/not_built.h"
+#include "devtools/console/console.h"
 #include "engine/host.h"
 #include "engine/scene.h"
 #include "runtime/config.h"
@@ -33,7 +33,7 @@ void onKey(const engine::KeyEvent& event) {
     if (engine::platform() == Platform::Android && event.key == Key::Back) onKeyBack();
     if (engine::platform() != Platform::Windows || !DEV_MODE) return;
     if (event.key == Key::Backspace) onKeyBack();
-    if (event.key == engine::keyOf('`')) NOT_BUILT("Console: the last command of \"console_command_history\"");
+    if (event.key == engine::keyOf('`')) Console::repeatCommand();
 }
 
 }
@@ -52,8 +52,12 @@ void onKeyBack() {
     askToExit();
 }
 
+void listenToBackKey(engine::Scene& scene) {
+    scene.add<engine::Node>()->setKeyHandler(onKey);
+}
+
 void addKeyLayer(engine::Scene& scene) {
-    scene.runAfter(kKeyLayerDelay, [&scene] { scene.add<engine::Node>()->setKeyHandler(onKey); });
+    scene.runAfter(kKeyLayerDelay, [&scene] { listenToBackKey(scene); });
 }
 
 }

@@ -1,12 +1,10 @@
 #include "app/entry.h"
 
 #include "app/my_app.h"
+#include "app/update/update_scene.h"
 #include "base/error.h"
-#include "base/not_built.h"
-#include "engine/director.h"
-#include "engine/scene.h"
+#include "devtools/console/console.h"
 #include "runtime/config.h"
-#include "runtime/host_bridge.h"
 #include "runtime/log.h"
 
 #include <cstdio>
@@ -36,16 +34,8 @@ void startClient() {
     setErrorHook(printError);
     applyPackDescriptor();
     updateModuleUpdated = false;
-
-    NOT_BUILT("UpdateScene");
-    const auto scene = make<engine::Scene>();
-    scene->addNodeListener(engine::NodeEvent::Enter, [] {
-        HostBridge::call("GetConfig", {}, [](const Value& config) {
-            applyConfig(config);
-            appentry();
-        });
-    });
-    engine::Director::replaceScene(scene);
+    Log::setConsole(Console::log);
+    UpdateScene::start(appentry);
 }
 
 void appentry() {

@@ -3,6 +3,7 @@
 #include "app/entry.h"
 #include "app/publisher.h"
 #include "base/not_built.h"
+#include "devtools/console/console.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/director.h"
@@ -43,7 +44,8 @@ void installReportingHook() {
         if (print) print(error);
         net::ports::sendError("trackback", fmt::format("{}\n{}", error.what(), tracebackOf(error)));
         if (!DEV_MODE) return;
-        for (const std::string& item : errorBlock(error)) net::ports::logError(item);
+        for (const std::string& item : errorBlock(error)) Console::log(item);
+        Console::markError();
     });
 }
 

@@ -27,6 +27,8 @@ void gcInfo(const std::string& message = {});
 
 void runStartCalls();
 Ref<engine::Scene> buildScene(const std::string& name);
+void listenToBackKey(engine::Scene& scene);
+/// The same, once the scene has had a moment to settle.
 void addKeyLayer(engine::Scene& scene);
 
 }

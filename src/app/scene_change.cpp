@@ -1,7 +1,7 @@
 #include "app/login_scene.h"
 #include "app/my_app.h"
 #include "base/error.h"
-#include "base/not_built.h"
+#include "devtools/console/console.h"
 #include "engine/director.h"
 #include "engine/host.h"
 #include "engine/sprite_frame.h"
@@ -15,6 +15,7 @@
 #include "runtime/looper.h"
 #include "ui/transition.h"
 #include "ui/ui_manager.h"
+#include "view/notice/pop_marquee.h"
 
 #include <malloc.h>
 
@@ -114,7 +115,8 @@ void onSceneEnter(engine::Scene& scene, bool waitForOpen, std::optional<double> 
     Looper::setOwner(&scene);
     runOnce(sceneEnterCalls);
     addKeyLayer(scene);
-    NOT_BUILT("Console::keyboard in developer mode, then POP_marquee");
+    if (DEV_MODE) Console::keyboard();
+    POP_marquee::create();
     isEnteringFirstScene = false;
 }
 

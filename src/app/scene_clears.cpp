@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "base/error.h"
+#include "devtools/console/console.h"
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
@@ -23,9 +24,9 @@
 #include "world/map/map_focus.h"
 #include "world/map/map_font.h"
 #include "world/map/map_frame_manager.h"
-#include "world/unit/team_manager.h"
-#include "world/story/pop_dialog.h"
 #include "world/story/pop_curtain.h"
+#include "world/story/pop_dialog.h"
+#include "world/unit/team_manager.h"
 
 namespace MyApp {
 namespace {
@@ -39,7 +40,7 @@ constexpr void (*kSceneClears[])() = {
     ManagerInfo::clear,
     Looper::clear,
     MapFrameManager::clear,
-    // Console::clear
+    Console::clear,
     Alert::clear,
     UIManager::clear,
     // HintManager::clear

@@ -29,10 +29,10 @@
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
+#include "model/user/info_user_show.h"
 #include "model/world/info_world.h"
 #include "runtime/ta_helper.h"
 #include "view/login/pop_conn.h"
-#include "model/user/info_user_show.h"
 
 namespace MyApp {
 namespace {
@@ -110,8 +110,6 @@ constexpr void (*kStartCalls[])() = {
     // OnlineChat
     // InfoMission
     InfoShop::init,
-    // InfoGather
-    // InfoShop
     InfoGather::init,
     InfoBuilding::init,
     InfoFunction::init,

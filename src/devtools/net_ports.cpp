@@ -1,11 +1,12 @@
 #include "net/ports.h"
 
 #include "base/not_built.h"
+#include "devtools/console/console.h"
 
 namespace net::ports {
 
-void logError(const std::string&) {
-    NOT_BUILT("Console::logError");
+void logError(const std::string& text) {
+    Console::log(text);
 }
 
 void logQueuedRequest(std::int64_t, std::string_view, int, wire::RecordView) {

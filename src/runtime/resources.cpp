@@ -13,6 +13,13 @@ std::optional<std::string> overrideOf(std::string_view path) {
 
 }
 
+void reset() {
+    updatedFilesMap.clear();
+    mark.clear();
+    version.clear();
+    inpackVersion = "0.0.0.0";
+}
+
 std::string getFinalRes(std::string_view path) {
     const auto updated = overrideOf(path);
     return updated ? *updated : engine::files::fullPath(path);

@@ -18,6 +18,9 @@ inline std::string mark;
 inline std::string version;
 inline std::string inpackVersion = "0.0.0.0";
 
+/// Forgets the overriding files, and all that was published.
+void reset();
+
 /// The full path of the overriding file, else of the packaged one.
 std::string getFinalRes(std::string_view path);
 bool isFileExist(std::string_view path);

@@ -10,4 +10,9 @@ namespace ScriptLoader {
 /// compile. An error while it runs reaches the caller.
 engine::ScriptValue load(std::string_view path);
 
+/// From now on the scripts of this code package take the place of the resources of their names. A package is a JSON
+/// object from a path under "res/" to a script's text; anything else is logged and passed over.
+void loadPackage(std::string_view bytes);
+void forgetPackages();
+
 }

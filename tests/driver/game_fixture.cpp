@@ -73,6 +73,8 @@ void GameFixture::logIn() {
     });
     global.loginLoadOver = true;
     global.loginFrameOver = true;
+    // A first login also stores the language, and that request must not reach into the test.
+    frames(2);
     forgetRequests();
 }
 

@@ -1,7 +1,6 @@
+#include "model/gm/info_gm.h"
 #include "net/ports.h"
 
-#include "base/not_built.h"
-
-void net::ports::sendError(const std::string&, const std::string&) {
-    NOT_BUILT("InfoGM::sendError");
+void net::ports::sendError(const std::string& tag, const std::string& content) {
+    InfoGM::sendError(tag, content);
 }

@@ -29,6 +29,7 @@
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
+#include "model/user/info_user_show.h"
 #include "model/user/init_loading.h"
 #include "model/vars/info_vars.h"
 #include "model/world/info_world.h"
@@ -39,7 +40,6 @@
 #include "proto/vars.h"
 #include "proto/world.h"
 #include "runtime/ta_helper.h"
-#include "model/user/info_user_show.h"
 
 namespace InfoUser {
 namespace loading {

@@ -16,6 +16,7 @@
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
 #include "runtime/sound.h"
+#include "ui/layer_config.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/entry_jobs.h"
 #include "view/hud/exit_strip.h"
@@ -29,6 +30,7 @@
 #include "view/hud/steering.h"
 #include "view/hud/top_map.h"
 #include "view/login/enter_game.h"
+#include "view/notice/pop_notify.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/team_manager.h"
@@ -65,7 +67,10 @@ void FRAME_dungeon::init() {
     initUI();
     initController();
     initNpcUI();
-    if (getFlagByTag("flag_notify")) NOT_BUILT("POP_notify: popNotify over \"flag_notify\", for the type 0");
+    if (const auto column = getFlagByTag("flag_notify")) {
+        addPart<POP_notify>("popNotify", column->rect(), std::vector<int>{InfoNotify::kLine})
+            ->setDepth(LayerConfig::notify);
+    }
     if (InfoDungeon::isCamp()) {
         InfoFarm::resetSort();
         delayCall("delayEnter", [this] { delayEnter(); });
@@ -174,14 +179,14 @@ void FRAME_dungeon::ready() {
     InfoModao::initDungeon(false);
     if (manaBar_) initModao();
     playBgm();
-    NOT_BUILT("POP_notify: switch popNotify on");
+    if (const auto notices = getMember("popNotify").as<POP_notify>()) notices->setActive(true);
     bottomUI->refreshBardPosition();
 }
 
 void FRAME_dungeon::out() {
     stopControl();
     if (quickSlots) quickSlots->cancelTouch();
-    NOT_BUILT("POP_notify: switch popNotify off");
+    if (const auto notices = getMember("popNotify").as<POP_notify>()) notices->setActive(false);
 }
 
 void FRAME_dungeon::playBgm() {

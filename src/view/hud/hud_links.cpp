@@ -16,6 +16,7 @@
 #include "view/item/frame_rune.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/nav_util.h"
+#include "world/story/pop_mapname.h"
 
 namespace HudLinks {
 
@@ -144,8 +145,8 @@ void closeMapScreens() {
     NOT_BUILT("FRAME_wild::close, FRAME_union_pve::close");
 }
 
-void openMapName(const std::string&, const std::string&) {
-    NOT_BUILT("POP_mapname::open");
+void openMapName(const std::string& title, const std::string& subtitle) {
+    POP_mapname::open(title, subtitle);
 }
 
 void openQuestFinish() {

@@ -1,8 +1,8 @@
 #include "base/not_built.h"
 #include "view/hud/map_hud.h"
 #include "world/map/ports.h"
-#include "world/story/pop_dialog.h"
 #include "world/story/pop_aside.h"
+#include "world/story/pop_dialog.h"
 
 namespace ports {
 

@@ -3,8 +3,8 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/loot_throw.h"
 #include "view/ring/nav_util.h"
-#include "world/unit/ports.h"
 #include "world/story/pop_dialog.h"
+#include "world/unit/ports.h"
 
 namespace units::ports {
 

@@ -76,7 +76,8 @@ private:
     }
 
     bool hasRoom() const {
-        return lines_.empty() || (lines_.back().left() <= strip_.x && lines_.back().right() + kGap <= strip_.center().x);
+        return lines_.empty() ||
+               (lines_.back().left() <= strip_.x && lines_.back().right() + kGap <= strip_.center().x);
     }
 
     void startLine(Announcement& entry) {

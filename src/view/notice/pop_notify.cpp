@@ -9,7 +9,7 @@
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/time.h"
-#include "ui/alert.h"
+#include "ui/not_open.h"
 #include "ui/pop_notice.h"
 #include "ui/ui_manager.h"
 
@@ -40,7 +40,7 @@ Row towerOf(const std::vector<Cell>& texts) {
 
 void joinRoom(const Row& /*tower*/, std::int64_t /*room*/) {
     NOT_BUILT("InfoTower::join, then FRAME_unified_room::open with the tower's row and the reply");
-    Alert::open(getSrcText("该功能尚未开放"));
+    sayNotOpen();
 }
 
 void askToJoin(const Row& tower, const Cell& roomText) {
@@ -91,7 +91,8 @@ void POP_notify::addOne(const proto::noticeInfo& data, std::optional<double> cus
         texts[kTowerText] = tower.text("name");
     }
     const auto ui = makeLine(row, texts);
-    if (tower && texts.size() > kRoomText) ui->tapArea("bg1", [tower, room = texts[kRoomText]] { askToJoin(tower, room); });
+    if (tower && texts.size() > kRoomText)
+        ui->tapArea("bg1", [tower, room = texts[kRoomText]] { askToJoin(tower, room); });
     clip_->addChild(ui);
     lines_.push_back(
         {ui, customCreateTime.value_or(Time::now()), static_cast<double>(data.time.valueOr(kDefaultStaySeconds))});

@@ -118,7 +118,8 @@ public:
         Connection::clearFlush();
         Connection::disConnect();
         watchSocket();
-        Connection::init(*SERVER_HOST, *SERVER_PORT, [self = refOf(this), token = *ticket.token] { self->logIn(token); });
+        Connection::init(*SERVER_HOST, *SERVER_PORT,
+                         [self = refOf(this), token = *ticket.token] { self->logIn(token); });
     }
 
 private:

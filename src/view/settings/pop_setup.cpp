@@ -21,6 +21,7 @@
 #include "runtime/sound.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
+#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_notice.h"
 #include "ui/pop_notice_input.h"
@@ -94,7 +95,7 @@ void wireToggle(UILayout& ui, const DeviceToggle& toggle) {
 void setOnlineCamp(bool isOn) {
     if (!OnlineCamp::isOnline() || !Player::current.lock()) return;
     OnlineCamp::clearAll();
-    isOn && InfoGuide::isFin() ? OnlineCamp::tryEnter() : OnlineCamp::tryExit();
+    isOn&& InfoGuide::isFin() ? OnlineCamp::tryEnter() : OnlineCamp::tryExit();
 }
 
 /// The build that the store is reviewing must offer no gift codes.
@@ -111,12 +112,12 @@ bool isFloatHidden() {
 
 void openService() {
     NOT_BUILT("FRAME_service::open");
-    Alert::open(getSrcText("该功能尚未开放"));
+    sayNotOpen();
 }
 
 void openBinding() {
     NOT_BUILT("FRAME_bind::open");
-    Alert::open(getSrcText("该功能尚未开放"));
+    sayNotOpen();
 }
 
 void explainAccountDeletion() {
@@ -239,7 +240,8 @@ void POP_setup::wireServices() {
         return;
     }
     hide("bt_redeem");
-    for (const char* tag : {"bt_service", "redot_service"}) component(tag)->setPos({}, component(tag)->y + kServiceRise);
+    for (const char* tag : {"bt_service", "redot_service"})
+        component(tag)->setPos({}, component(tag)->y + kServiceRise);
 }
 
 void POP_setup::wireAccount() {
@@ -252,7 +254,8 @@ void POP_setup::wireAccount() {
         HostBridge::call(wasHidden ? "OpenFloat" : "CloseFloat");
         refreshAccountRow();
     });
-    button("bt_logout", [] { POP_notice::open(getSrcText("确认退出当前账号吗？"), {.confirmFunc = InfoUser::logOut}); });
+    button("bt_logout",
+           [] { POP_notice::open(getSrcText("确认退出当前账号吗？"), {.confirmFunc = InfoUser::logOut}); });
 }
 
 void POP_setup::wireChoosers() {

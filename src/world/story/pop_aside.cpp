@@ -174,7 +174,8 @@ void POP_aside::showArrow() {
 }
 
 void POP_aside::fadeOut(const RichText& text) {
-    const auto fade = action::sequence({action::delay(kFadeOutWaitSeconds), action::fadeOut(fadeTime(), Ease::OutSine)});
+    const auto fade =
+        action::sequence({action::delay(kFadeOutWaitSeconds), action::fadeOut(fadeTime(), Ease::OutSine)});
     for (const auto& label : text.labels) label->runAction(fade);
     component("mask")->removeTap();
     if (background_ && asideIndex_ == asides_.size()) return next();

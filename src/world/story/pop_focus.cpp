@@ -204,7 +204,8 @@ Ref<Spotlight> lockAndBuild() {
 }
 
 Callback<void()> focusTapOf(const Ref<engine::Node>& target) {
-    const auto found = std::ranges::find_if(focusTaps, [&](const FocusTap& tap) { return tap.target.lock() == target; });
+    const auto found =
+        std::ranges::find_if(focusTaps, [&](const FocusTap& tap) { return tap.target.lock() == target; });
     return target && found != focusTaps.end() ? found->action : nullptr;
 }
 

@@ -147,7 +147,9 @@ public:
         : ListOf(box, {.cell = "cell_hint_option", .extent = kOptionHeight, .isBounc = false}) {}
 
 private:
-    void onCellInit(UILayout& ui, const Row& option, int) override { ui.component("bg")->addLabel(option.text("name")); }
+    void onCellInit(UILayout& ui, const Row& option, int) override {
+        ui.component("bg")->addLabel(option.text("name"));
+    }
 };
 
 class OptionBubble final : public UI_base {

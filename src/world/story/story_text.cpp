@@ -2,8 +2,8 @@
 
 #include "engine/action.h"
 #include "runtime/manager_info.h"
-#include "ui/labels.h"
 #include "runtime/string_util.h"
+#include "ui/labels.h"
 
 namespace StoryText {
 

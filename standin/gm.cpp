@@ -1,0 +1,70 @@
+// Error reports, and those developer requests that the stand-in takes when it runs with --dev.
+
+#include "proto/gm.h"
+#include "standin/building.h"
+#include "standin/drop.h"
+#include "standin/dungeon.h"
+#include "standin/frame/server.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+#include "standin/records.h"
+
+namespace standin {
+namespace {
+
+constexpr std::size_t kReportsKept = 100;
+
+template <class Request>
+void onDeveloper(Server& server, Callback<void(Account&, const Request&, typename Request::Reply&)> handler) {
+    server.on<Request>([handler](Account& account, const Request& request, typename Request::Reply& reply) {
+        require(account.server().options().devMode, "gm_deny");
+        handler(account, request, reply);
+    });
+}
+
+void setItem(Account& account, const proto::gm_set_item& request, proto::gm_set_item::Reply&) {
+    const int item = rowOf("item", request.id).id();
+    require(request.num >= 0);
+    const std::int64_t more = request.num - held(account, item);
+    if (more > 0) grant(account, {{item, more}});
+    if (more < 0) pay(account, {{item, -more}});
+}
+
+void setHero(Account& account, const proto::gm_set_hero& request, proto::gm_set_hero::Reply&) {
+    require(request.level >= 1);
+    proto::heroInfo& hero = heroOf(account, request.id);
+    hero.base_id = rowOf("hero", request.base_id).id();
+    hero.level = request.level;
+    pushHero(account, hero);
+}
+
+}
+
+void addDeveloper(Server& server) {
+    server.onAnyClient<proto::gm_log_error>([&server](Client&, const auto& report, auto&) {
+        auto& reports = server.world().state<proto::gmErrors>().list.edit();
+        if (reports.size() == kReportsKept) reports.erase(reports.begin());
+        reports.push_back(report);
+    });
+
+    onDeveloper<proto::gm_set_item>(server, setItem);
+    onDeveloper<proto::gm_set_hero>(server, setHero);
+    onDeveloper<proto::gm_building_level>(server, [](Account& account, const auto& request, auto&) {
+        const Row level = CsvParser::getFilteredData("building", {{"tag", request.tag}, {"level", request.level}});
+        require(static_cast<bool>(level));
+        setBuildingLevel(account, level.integer("tag"), level.integer("level"));
+    });
+    onDeveloper<proto::gm_set_abyss>(server, [](Account& account, const auto& request, auto&) {
+        reachLayer(account, static_cast<int>(*request.max_layer), static_cast<int>(*request.max_level));
+    });
+    onDeveloper<proto::gm_drop_item>(server, [](Account& account, const auto& request, auto& reply) {
+        require(request.num > 0);
+        reply.rewards = grant(account, {{rowOf("item", request.id).id(), request.num}});
+    });
+    onDeveloper<proto::gm_drop>(server, [](Account& account, const auto& request, auto& reply) {
+        reply.rewards = grantDrop(account, rowOf("drop", request.drop_id).id(),
+                                  {.level = static_cast<int>(*request.level), .rarity = double(*request.rare)});
+    });
+}
+
+}

@@ -1,0 +1,193 @@
+#include "driver/game_fixture.h"
+#include "model/notice/info_notify.h"
+#include "runtime/cookie.h"
+#include "ui/layer_config.h"
+#include "ui/pop_manager.h"
+#include "ui/pop_msg.h"
+#include "view/notice/pop_notify.h"
+#include "view/settings/pop_setup.h"
+#include "world/story/pop_aside.h"
+#include "world/story/pop_curtain.h"
+#include "world/story/pop_dialog.h"
+#include "world/story/pop_focus.h"
+#include "world/story/pop_hint.h"
+#include "world/story/pop_mapname.h"
+
+namespace {
+
+constexpr engine::Vec2 kAnywhere{500, 400};
+
+class WidgetJourneyStory : public GameFixture {
+protected:
+    bool isTypedOut(const std::string& layout) {
+        return screen(layout)->getLabelsOnFlag("flag_text").back()->getOpacity() == 255;
+    }
+};
+
+TEST_F(WidgetJourneyStory, ADialogueTypesCompletesOnATapAndBranches) {
+    standInCamp();
+    std::vector<std::string> ended;
+    POP_dialog::open("bard_greeting", [&] { ended.push_back("first"); });
+    POP_dialog::open("no_such_row", [&] { ended.push_back("missing"); });
+    POP_dialog::open("bard_farewell", [&] { ended.push_back("last"); });
+    frames(3);
+    EXPECT_EQ(text("pop_dialog.flag_name"), "吟游诗人");
+    EXPECT_FALSE(isTypedOut("pop_dialog"));
+    tap(kAnywhere);
+    EXPECT_TRUE(isTypedOut("pop_dialog"));
+    EXPECT_TRUE(showsText("又一位举着火把的旅人。"));
+
+    tap(kAnywhere);
+    wait(1);
+    tap(kAnywhere);
+    ASSERT_TRUE(showsText("下次吧。")) << "the answers come by themselves, and wait for a choice";
+    shot("story_dialog");
+    tapText("讲吧。");
+    wait(2);
+    EXPECT_TRUE(showsText("第一支火把"));
+    tap(kAnywhere);
+    wait(1);
+    EXPECT_TRUE(ended.empty());
+    tap(kAnywhere);
+    EXPECT_EQ(ended, (std::vector<std::string>{"first", "missing"}));
+    EXPECT_TRUE(LayerConfig::isPopLocked());
+    wait(1);
+    tap(kAnywhere);
+    EXPECT_EQ(ended.back(), "last");
+    EXPECT_FALSE(LayerConfig::isPopLocked());
+}
+
+TEST_F(WidgetJourneyStory, AStackEmptiedUnderADialogueIsReleasedWithIt) {
+    setLanguage("en");
+    logIn();
+    for (const bool isClosed : {false, true}) {
+        POP_msg::open("Hello");
+        POP_dialog::open("bard_farewell");
+        PopManager::closeAll();
+        settle();
+        EXPECT_TRUE(LayerConfig::isUiExist());
+        EXPECT_TRUE(showsNoChinese());
+        isClosed ? POP_dialog::close() : tap(kAnywhere);
+        EXPECT_FALSE(LayerConfig::isUiExist());
+        EXPECT_FALSE(LayerConfig::isPopLocked());
+    }
+}
+
+TEST_F(WidgetJourneyStory, ASpotlightLetsOnlyItsButtonBeTapped) {
+    logIn();
+    POP_setup::open();
+    const auto target = find("pop_setup.button_emu");
+    int taps = 0;
+    POP_focus::openOnNode(target, 150, {.onTap = [&] { ++taps; }, .touch_mode = POP_focus::TouchMode::Share});
+    wait(1);
+    POP_hint::openOnNode(target, "keeper_welcome");
+    EXPECT_FALSE(POP_hint::isOver);
+    wait(1.5);
+    EXPECT_TRUE(POP_hint::isOver);
+    shot("story_spotlight");
+
+    tap("pop_setup.button_weather");
+    tap("pop_setup.close_pb");
+    EXPECT_TRUE(isShown("pop_setup.selected_weather"));
+    tap(target);
+    tap(target);
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(isShown("pop_setup.selected_emu")) << "only the first tap reaches the button";
+
+    POP_focus::setOnFocusTap(target, [&] { taps += 10; });
+    POP_focus::openOnNode(target, 150, {.onTap = [&] { ++taps; }, .touch_mode = POP_focus::TouchMode::Share});
+    wait(1);
+    tap(target);
+    EXPECT_EQ(taps, 12);
+    EXPECT_TRUE(isShown("pop_setup.selected_emu"));
+
+    POP_focus::close();
+    POP_hint::close();
+    tap("pop_setup.button_weather");
+    EXPECT_FALSE(isShown("pop_setup.selected_weather"));
+
+    bool isReset = false;
+    POP_focus::openOnNode(target, 150, {.onReset = [&] { isReset = true; }});
+    target->removeFromParent();
+    frames(3);
+    EXPECT_TRUE(isReset);
+    EXPECT_FALSE(POP_focus::isOpening());
+}
+
+TEST_F(WidgetJourneyStory, AQuestionHandsBackItsOptionOrNone) {
+    logIn();
+    std::vector<std::optional<int>> answers;
+    const auto note = [&](std::optional<int> index) { answers.push_back(index); };
+    POP_hint_option::open("keeper_ready", note);
+    wait(1);
+    tapOutside();
+    shot("story_options");
+    tapText("再说一遍");
+    settle();
+    POP_hint_option::open("keeper_ready", note);
+    PopManager::closeAll();
+    EXPECT_EQ(answers, (std::vector<std::optional<int>>{2, std::nullopt}));
+}
+
+TEST_F(WidgetJourneyStory, ANarrationTurnsItsPagesInsideTheLetterbox) {
+    standInCamp();
+    POP_curtain::open();
+    bool isOver = false;
+    POP_aside::openText("很久以前，\n大地裂开了。;;\n于是有了深渊。", {{"no_skip", 1}}, [&] { isOver = true; });
+    frames(3);
+    tap(kAnywhere);
+    EXPECT_FALSE(isTypedOut("pop_aside"));
+    wait(2.5);
+    shot("story_narration");
+    tap(kAnywhere);
+    wait(1.5);
+    EXPECT_TRUE(showsText("于是有了深渊。"));
+    EXPECT_FALSE(isOver);
+    tap(kAnywhere);
+    wait(0.5);
+    EXPECT_TRUE(isOver);
+    EXPECT_FALSE(POP_aside::isOpening());
+
+    tap("pop_drama.bt_skip");
+    EXPECT_TRUE(showsText("跳过剧情吗？"));
+    tap("pop_notice.cancel_pb_1");
+    POP_curtain::close();
+    wait(0.5);
+    EXPECT_FALSE(isShown("pop_curtain"));
+    EXPECT_FALSE(isShown("pop_drama"));
+}
+
+TEST_F(WidgetJourneyStory, NoticesAndMarqueesComeAndGo) {
+    logIn();
+    const auto column = make<POP_notify>(engine::Rect(20, 100, 400, 128), std::vector<int>{InfoNotify::kLine});
+    LayerConfig::addToScene(column, LayerConfig::notify);
+    push(proto::notify_push{{.notice_id = 700001, .replace = std::vector<std::string>{"丙"}}});
+    frames(2);
+    column->setActive(true);
+    push(proto::notify_push{{.notice_id = 700001, .replace = std::vector<std::string>{"cn:甲|en:A"}}});
+    POP_notify::add(300001, 10, {"乙", "营火之歌"});
+
+    Cookie::set("isShowMarquee", 0);
+    push(proto::marquee_fixed_push{.id = 2, .replace = std::vector<std::string>{"甲"}});
+    push(proto::marquee_fixed_push{.id = 1, .replace = std::vector<std::string>{"甲", "9"}});
+    push(proto::marquee_push{{.msg = "今晚维护", .time = 30}});
+    wait(2);
+    POP_mapname::open("遗忘墓穴", "深渊第9层");
+    wait(1.2);
+    shot("story_notices");
+    EXPECT_TRUE(showsText("甲投喂了你的宠物"));
+    EXPECT_TRUE(showsText("甲抵达了深渊第9层"));
+    for (const char* absent : {"丙", "烟花", "今晚维护"}) EXPECT_FALSE(showsText(absent)) << absent;
+
+    wait(3);
+    EXPECT_FALSE(showsText("投喂"));
+    EXPECT_FALSE(showsText("遗忘墓穴"));
+    EXPECT_TRUE(showsText("营火之歌"));
+    wait(20);
+    EXPECT_FALSE(showsText("抵达"));
+    EXPECT_TRUE(showsText("今晚维护")) << "a text with a time comes back";
+    wait(12);
+    EXPECT_FALSE(showsText("今晚维护"));
+}
+
+}
