@@ -24,6 +24,7 @@
 #include "world/map/map_focus.h"
 #include "world/map/map_font.h"
 #include "world/map/map_frame_manager.h"
+#include "world/story/drama_manager.h"
 #include "world/story/pop_curtain.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/team_manager.h"
@@ -47,7 +48,7 @@ constexpr void (*kSceneClears[])() = {
     POP_dialog::clear,
     POP_curtain::clear,
     POP_drama::clear,
-    // DramaManager::clear
+    DramaManager::clear,
     Clip::clear,
     List::clearCellPool,
     MapFont::clearCellPool,

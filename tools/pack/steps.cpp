@@ -1,5 +1,6 @@
 #include "tools/pack/steps.h"
 
+#include "tools/pack/dramas/dramas.h"
 #include "tools/pack/files/files.h"
 #include "tools/pack/layouts/layouts.h"
 #include "tools/pack/maps/maps.h"
@@ -19,6 +20,7 @@ std::span<const Step> steps() {
         {"layouts", buildLayouts},
         {"models", buildModels},
         {"maps", buildMaps},
+        {"dramas", buildDramas},
         {"sounds", buildSounds},
         {"files", copyFiles},
         {"files", writeSchemas},

@@ -76,6 +76,16 @@ void getGuidePet(Callback<void()>) {
     NOT_BUILT("InfoGuide::getGuidePet");
 }
 
+std::optional<int> getStepUnderWay() {
+    NOT_BUILT("InfoGuide::getStepUnderWay");
+    return std::nullopt;
+}
+
+void finish(int, Callback<void()>, Callback<void()> onFailure) {
+    NOT_BUILT("InfoGuide::finish");
+    onFailure();
+}
+
 void skipStep(int) {
     NOT_BUILT("InfoGuide::skipStep");
 }

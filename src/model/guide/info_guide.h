@@ -60,6 +60,9 @@ void skipStep(int id);
 bool buildingLvupLock(int tag);
 
 void finishFree(int id);
+/// The step whose script is playing.
+std::optional<int> getStepUnderWay();
+void finish(int id, Callback<void()> onSuccess = {}, Callback<void()> onFailure = {});
 
 /// The tutorial keeps items away from this hero.
 bool guideHeroUseItemLock(const proto::heroInfo& hero);

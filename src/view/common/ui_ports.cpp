@@ -1,7 +1,8 @@
-#include "base/not_built.h"
 #include "ui/ports.h"
 #include "view/common/item_lists.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/map_hud.h"
+#include "world/story/drama_manager.h"
 #include "world/story/pop_dialog.h"
 
 namespace ui::ports {
@@ -15,8 +16,7 @@ bool isDialogOpening() {
 }
 
 bool isStoryOpening() {
-    NOT_BUILT("DramaManager::opening, HintManager::opening");
-    return false;
+    return DramaManager::opening || HintManager::opening();
 }
 
 void placeCostList(UILayout& layout, const std::string& flagName, const std::vector<CostEntry>& costs, CostRow row) {

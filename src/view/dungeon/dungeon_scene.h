@@ -44,6 +44,8 @@ public:
 
     /// Creates the party. `fixedEnter` ("x,y") chooses among the entrances.
     void initUnits(bool noEnterAction = false, const std::string& fixedEnter = {});
+    /// Shows the HUD for walking.
+    void enterAdventure();
     /// Lets a player whose party is down watch the others.
     void openOpMode();
 
@@ -68,7 +70,6 @@ private:
     void initHuds();
     void initOnline();
     void onBattleStateChange(bool inBattle);
-    void enterAdventure();
     void enterBattle();
     static void startChat();
 

@@ -163,7 +163,7 @@ void passStepsAlreadyMet() {
     if (InfoItem::getWareList({kFoodType}).empty() || (blue != team.end() && (*blue)->level >= kFedLevel)) {
         InfoGuide::skipStep(Step::kFeedHero);
     } else if (blue != team.end()) {
-        DramaManager::presetHintReplace(static_cast<int>((*blue)->pos));
+        DramaManager::presetHintReplace({static_cast<int>((*blue)->pos)});
     }
 }
 

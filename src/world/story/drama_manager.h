@@ -1,35 +1,108 @@
 #pragma once
 
 #include "base/callback.h"
-#include "rules/map_event.h"
-
 #include "base/ref.h"
+#include "rules/map_event.h"
+#include "rules/tile_pos.h"
+#include "runtime/event_listener.h"
+#include "world/map/map_point.h"
 
-class Unit;
+#include <optional>
+#include <string>
+#include <vector>
 
-/// Plays story scripts. "drama_over" tells that one has ended.
+class ClipOnMap;
+
+/// Plays story scripts, "res/drama/<name>.json", one at a time on the scene's clock. "drama_over" tells that one has
+/// ended, before its completion runs. docs/story.md lists the codes.
 namespace DramaManager {
+
+/// Carries whether the script now stands still.
+inline constexpr Signal<bool> kFreeze{"drama_freeze"};
+/// The freeze tag of every code that waits.
+inline constexpr char kDefaultTag[] = "_default";
 
 /// A story is playing.
 inline bool opening = false;
 
-/// The unit that the next story speaks of without naming it.
-void presetUnit(const Ref<Unit>& unit);
-/// Does nothing while another is playing. `event` is the map event that started it.
-void start(const std::string& name, Callback<void()> onComplete = {}, const MapEventRef& event = {});
+struct Start {
+    /// "name:120" starts at that frame, whatever `startIndex` says.
+    std::string name;
+    int startIndex = 0;
+    /// The first script of a chain.
+    std::string superName;
+    /// Only runs if the script plays to its end.
+    Callback<void()> onComplete;
+    /// The map event that started it. Tiles in the script count from the corner of that event's room.
+    MapEventRef eventData;
+    /// With either of these it takes the place of a script that is playing, which ends without a word.
+    bool isReset = false;
+    bool isBranch = false;
+    bool isRecover = false;
+};
+
+/// False while another is playing, for a script that needs a clear screen under a pop-up, and for a broken file.
+/// Its first events run in the next frame.
+bool start(Start how);
+bool start(const std::string& name, Callback<void()> onComplete = {}, const MapEventRef& event = {});
+/// For developers: breaks off whatever plays, and enters the script's map first.
+void testStart(Start how);
+/// With `isFinish` its completion runs.
+void over(bool isFinish);
+
 /// Empty while none is playing.
 std::string playingName();
-bool isBranch();
-void setFreeze(bool on, const std::string& tag = "_default");
-void clearOnRetry();
+/// The name of the first script of the chain.
+std::string getRealName();
 
-/// Runs the first queued recovery step, if there is one.
-void recover();
-/// Plays the rest of the running story without showing it.
-void skip();
-
+/// The script stands still while any tag is held, and goes on within the call that removes the last.
+void setFreeze(bool on, const std::string& tag = kDefaultTag);
+/// For the listener of a "pause-notify", when it is done. The curtain comes back.
 void resumeFromEvent();
-/// The next hints point at this position.
-void presetHintReplace(int position);
+
+// ---- Fast-forward
+
+/// An event of a script: its frame, and its place in that frame's group, from 1.
+struct EventPlace {
+    int frame = 0;
+    int index = 0;
+
+    bool operator==(const EventPlace&) const = default;
+};
+
+/// Plays on unseen, all within this call: to the end, to `target`, or to a code that needs the player or the server.
+/// A trunk-back replay passes such codes over. Nothing happens during a battle.
+void skip(std::optional<EventPlace> target = {}, bool isTrunkBack = false);
+void cancelSkip();
+bool isSkiping();
+bool isTrunkSkip();
+
+// ---- Branches: side scripts on a map of their own
+
+/// From "go-branch" until the next script that is no branch starts.
+bool isBranch();
+/// Enters the run's map again, where the trunk goes on after its "go-branch".
+void backToTrunk();
+/// The action runs once the next map has been entered; the last one put runs first.
+void putRecoverFunc(Callback<void()> action);
+/// Runs one such action. False if there is none.
+bool recover();
+
+// ---- What others leave for the next script. Each stays until it is set again.
+
+void presetEventID(int eventIndex);
+/// The tile "preset".
+void presetTile(TilePos tile);
+/// The unit "preset", which is only a place to look at or turn to.
+void presetUnit(MapPoint position);
+void presetUnit(const Ref<ClipOnMap>& unit);
+/// What "{1}", "{2}" ... stand for in the paths that hints point at.
+void presetHintReplace(std::vector<int> values);
+const std::vector<int>& getHintReplace();
+
+/// When the scene goes.
+void clear();
+/// Before a map is entered again: also ends the battle. Nobody is told.
+void clearOnRetry();
 
 }

@@ -52,6 +52,55 @@ void tryGuideRantile() {
     NOT_BUILT("GuideManager::tryGuideRantile");
 }
 
+void guideMove(int, int, Callback<void()> onComplete, const MoveOptions&) {
+    NOT_BUILT("GuideManager::guideMove");
+    onComplete();
+}
+
+void uiGuide(const std::string&) {
+    NOT_BUILT("GuideManager::uiGuide");
+}
+
+void fingerMove() {
+    NOT_BUILT("GuideManager::fingerMove");
+}
+
+void fingerMoveStop() {
+    NOT_BUILT("GuideManager::fingerMoveStop");
+}
+
+void fingerDragUI(const std::string&, const std::string&, std::optional<int>) {
+    NOT_BUILT("GuideManager::fingerDragUI");
+}
+
+void fingerDragStop() {
+    NOT_BUILT("GuideManager::fingerDragStop");
+}
+
+void startGuideBattle(const Ref<Hero>&, Callback<void()> onComplete, const std::string&) {
+    NOT_BUILT("GuideManager::startGuideBattle");
+    onComplete();
+}
+
+void startGuideCancel(const Ref<Hero>&, Callback<void()> onComplete, const std::string&) {
+    NOT_BUILT("GuideManager::startGuideCancel");
+    onComplete();
+}
+
+void startGuideModao(int, Callback<void()> onComplete, const std::string&) {
+    NOT_BUILT("GuideManager::startGuideModao");
+    onComplete();
+}
+
+void startGuideItem(Callback<void()> onComplete, const std::string&) {
+    NOT_BUILT("GuideManager::startGuideItem");
+    onComplete();
+}
+
+void setModaoHidden(bool) {
+    NOT_BUILT("GuideManager::setModaoHidden");
+}
+
 void free28() {
     NOT_BUILT("GuideManager::free28");
 }

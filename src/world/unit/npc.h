@@ -209,6 +209,7 @@ public:
     int priority = 0; ///< of several near objects, the highest opens its ring
     int warn = 0;     ///< how many tiles away it notices heroes
     bool blockLocked = false;
+    std::optional<bool> beforeHide; ///< whether it blocked when a story hid it
     bool noFocusToPlayer = false;
     std::optional<double> fixedAngle;
     std::optional<double> freeAngle;
