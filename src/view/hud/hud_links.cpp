@@ -16,6 +16,7 @@
 #include "view/item/frame_rune.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/nav_util.h"
+#include "view/settings/account_forms.h"
 #include "world/story/pop_mapname.h"
 
 namespace HudLinks {
@@ -210,8 +211,7 @@ void openDailyOffers(const Callback<Action()>&) {
 }
 
 void openNickname(const Action& onClose) {
-    NOT_BUILT("FRAME_nickname::open");
-    onClose();
+    FRAME_nickname::open(onClose);
 }
 
 void openTavern(int, const Action& onClose) {
