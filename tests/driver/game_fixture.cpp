@@ -12,6 +12,7 @@
 #include "standin/login.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "world/map/camp_utils.h"
 #include "world/unit/player.h"
 
 namespace {
@@ -98,6 +99,13 @@ void GameFixture::standInAbyss(int layer) {
     if (!DungeonScene::running()) standInCamp();
     InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = layer}, [] { DungeonScene::enterDungeon(); });
     awaitParty();
+}
+
+void GameFixture::walkUpTo(int npcID) {
+    constexpr double kLongestWalk = 30;
+    CampUtils::goNpc(npcID);
+    if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk to {} did not end", npcID);
+    settle();
 }
 
 void GameFixture::awaitParty() {

@@ -24,6 +24,10 @@ public:
     void standInCamp();
     /// From the camp into that layer of the abyss, without the screens between. The account must have reached it.
     void standInAbyss(int layer = 1);
+    /// Waits until the party stands on a new map.
+    void awaitParty();
+    /// Walks to that character of the map, and lets its ring open: then `tap("frame_dungeon.nav_forge.button_1")`.
+    void walkUpTo(int npcID);
 
     /// Starts the application as the hot update does, and waits for its first scene.
     void launch();
@@ -42,6 +46,5 @@ protected:
     std::string userId = "tester";
 
 private:
-    void awaitParty();
     void load(const std::function<void(const Callback<void()>&, const Callback<void()>&)>& start);
 };

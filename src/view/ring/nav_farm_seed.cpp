@@ -88,6 +88,15 @@ void rise(const Planting& planting, const Ref<DropItem>& figure) {
     figure->flyShake(kFrames, kHeight, kShake, kWait, [=] { burst(planting, figure); });
 }
 
+void plant(int newSeed) {
+    InfoFarm::putSeed(newSeed, [preSeed = InfoFarm::getFarmSeed()] {
+        renewRing();
+        if (const auto planted = InfoFarm::getFarmSeed()) showSeed(preSeed, *planted);
+    });
+}
+
+}
+
 void showSeed(std::optional<int> preSeed, int newSeed) {
     constexpr double kPace = 10;
     constexpr double kLookFrames = 10;
@@ -111,15 +120,6 @@ void showSeed(std::optional<int> preSeed, int newSeed) {
     figure->jump(planting.point, kPace, kArc, land, {}, growing(figure));
     lookAt(planting.point, kLookFrames);
     map->tweenViewZoom(kZoom, kBeatFrames);
-}
-
-void plant(int newSeed) {
-    InfoFarm::putSeed(newSeed, [preSeed = InfoFarm::getFarmSeed()] {
-        renewRing();
-        if (const auto planted = InfoFarm::getFarmSeed()) showSeed(preSeed, *planted);
-    });
-}
-
 }
 
 Ring NAV_farm_seed(Owner npc, int newSeed) {

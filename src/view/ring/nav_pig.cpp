@@ -48,7 +48,21 @@ void endScene(const Ref<Unit>& chest) {
     lookAt(player->position(), kLookFrames, [player] { player->setGoDirectionLocked(kSteeringLock, false); });
 }
 
-/// A chest jumps out of the piggy bank and opens.
+void claim(const Ring& ring, Owner pig) {
+    const NextReward next = nextReward();
+    if (!next.step) return Alert::open(getSrcText("今天已经领过啦"));
+    if (next.likesLacking > 0) {
+        Alert::open(StringUtil::replace(getSrcText("再送出{1}次点赞后可以领奖"), next.likesLacking));
+        return CampUtils::goNpc(MiscConfig::bard_npc);
+    }
+    InfoLikes::dailyReward([=](const std::vector<proto::serverReward>& rewards) {
+        if (!rewards.empty()) showRewards(pig, next.step, rewards);
+        if (!ring->isCleanedUp()) refresh(ring);
+    });
+}
+
+}
+
 void showRewards(Owner pig, const Row& step, const std::vector<proto::serverReward>& rewards) {
     constexpr double kStartHeight = 48;
     constexpr double kZoom = 1.5;
@@ -74,21 +88,6 @@ void showRewards(Owner pig, const Row& step, const std::vector<proto::serverRewa
         POP_reward::openMixed(rewards, [chest] { endScene(chest); }, getSrcText("感谢支持"));
     };
     chest->jump(landing, kPace, kArc, open, {}, growing(chest));
-}
-
-void claim(const Ring& ring, Owner pig) {
-    const NextReward next = nextReward();
-    if (!next.step) return Alert::open(getSrcText("今天已经领过啦"));
-    if (next.likesLacking > 0) {
-        Alert::open(StringUtil::replace(getSrcText("再送出{1}次点赞后可以领奖"), next.likesLacking));
-        return CampUtils::goNpc(MiscConfig::bard_npc);
-    }
-    InfoLikes::dailyReward([=](const std::vector<proto::serverReward>& rewards) {
-        if (!rewards.empty()) showRewards(pig, next.step, rewards);
-        if (!ring->isCleanedUp()) refresh(ring);
-    });
-}
-
 }
 
 Ring NAV_pig(Owner npc) {

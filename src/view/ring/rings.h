@@ -2,9 +2,16 @@
 
 #include "base/ref.h"
 
+#include <optional>
+#include <vector>
+
 class Monster;
 class NAV_base;
 class Npc;
+class Row;
+namespace proto {
+struct serverReward;
+}
 namespace InfoTaskQuest {
 struct NpcTask;
 }
@@ -78,8 +85,15 @@ Ring NAV_teleport(Owner npc);
 
 /// `newSeed` is a row of "farm_seed".
 Ring NAV_farm_seed(Owner npc, int newSeed);
+/// The show in which a seed is strewn over the farm. It holds the input, and outlives the ring.
+void showSeed(std::optional<int> preSeed, int newSeed);
+
 Ring NAV_furnace(Owner npc);
+
 Ring NAV_pig(Owner npc);
+/// A chest jumps out of the piggy bank and opens. `step` is a row of "likes_daily_reward".
+void showRewards(Owner pig, const Row& step, const std::vector<proto::serverReward>& rewards);
+
 /// Always an inner ring.
 Ring NAV_task(Owner npc, const InfoTaskQuest::NpcTask& taskData);
 

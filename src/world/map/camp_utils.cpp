@@ -22,8 +22,8 @@ int npcOf(const MapEventRef& event) {
     return event->parsedInfo()["id"].integer();
 }
 
-/// 0 for a character without one, or without a row.
-int buildingOf(int npcID, const char* column = "building") {
+/// 0 for a character without a row.
+int cellOf(int npcID, const char* column) {
     const Row row = CsvParser::findCsvData("npc", npcID);
     return row ? row.integer(column) : 0;
 }
@@ -41,6 +41,11 @@ MapEventRef getHostEvent(int npcID) {
             return event;
     }
     return {};
+}
+
+MapEventRef findEvent(int npcID) {
+    const MapEventRef own = getNpcEvent(npcID);
+    return own ? own : getHostEvent(npcID);
 }
 
 /// From a building's first tile to the one at its front.
@@ -61,15 +66,17 @@ std::optional<Keeper> findKeeper(const char* column, int tag) {
     if (const auto known = keepers.find({column, tag}); known != keepers.end()) return known->second;
     for (const auto& event : MapEventManager::getEventByTagArray("npc")) {
         const int id = npcOf(event);
-        if (tag != 0 && buildingOf(id, column) == tag) return keepers[{column, tag}] = {id, event->x, event->y};
+        if (tag != 0 && cellOf(id, column) == tag) return keepers[{column, tag}] = {id, event->x, event->y};
     }
     return {};
 }
 
+/// A building that is off the screen blocks nothing yet, so the way must be told to end outside it.
 void walkTo(int npcID) {
-    const auto spot = getNpcGo(npcID);
-    if (!spot) return;
-    Path path = MapUtils::getPathClose(spot->point.x, spot->point.y);
+    const MapEventRef event = findEvent(npcID);
+    if (!event) return;
+    const MapPoint corner = spotOf(event).point;
+    Path path = MapUtils::getPathClose(corner.x, corner.y, std::max(1, cellOf(npcID, "size")));
     if (!path.empty()) Player::current->goPath(std::move(path), true);
 }
 
@@ -82,16 +89,16 @@ std::optional<Spot> getGoNext() {
 }
 
 std::optional<Spot> getNpcGo(int npcID) {
-    MapEventRef event = getNpcEvent(npcID);
-    if (!event) event = getHostEvent(npcID);
+    const MapEventRef event = findEvent(npcID);
     if (!event) return {};
-    return spotOf(event, shiftOf(buildingOf(npcID)));
+    return spotOf(event, shiftOf(cellOf(npcID, "building")));
 }
 
 void goNpc(int npcID) {
     if (!Player::current) return;
     walkTo(npcID);
-    if (const auto keeper = findBuldingNpc(buildingOf(npcID)); keeper && keeper->id != npcID) walkTo(keeper->id);
+    if (const auto keeper = findBuldingNpc(cellOf(npcID, "building")); keeper && keeper->id != npcID)
+        walkTo(keeper->id);
 }
 
 std::optional<Keeper> findBuldingNpc(int tag) {

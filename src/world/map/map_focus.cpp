@@ -121,12 +121,11 @@ Path getPathTo(double x, double y) {
     return findPlayerPath(Map::current->mapToTile(x, y), {});
 }
 
-Path getPathClose(double x, double y) {
+Path getPathClose(double x, double y, int size) {
     const Ref<Player> player = Player::current.lock();
     const Ref<Tile> target = Map::current->mapToTile(x, y);
-    const auto isBeside = [&](const Tile& tile) {
-        return std::abs(tile.x - target->x) + std::abs(tile.y - target->y) == 1;
-    };
+    const auto gap = [size](int at, int first) { return std::abs(at - std::clamp(at, first, first + size - 1)); };
+    const auto isBeside = [&](const Tile& tile) { return gap(tile.x, target->x) + gap(tile.y, target->y) == 1; };
     return findPlayerPath(
         target,
         {.walkLevel = player->walkLevel, .size = player->size, .endTileMap = isBeside, .occupiedCheckUnit = player});

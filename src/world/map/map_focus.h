@@ -34,7 +34,8 @@ std::optional<Map::LightConfig> getNormalLight();
 
 /// The player's way to a point, or to a tile beside it; through the followers if need be. Empty if there is none.
 Path getPathTo(double x, double y);
-Path getPathClose(double x, double y);
+/// With a `size`, beside the square of tiles that begins there.
+Path getPathClose(double x, double y, int size = 1);
 
 /// The safe area is all that can be reached from the map's "enter" event.
 void markSafe(const TileRect& enterEvent);

@@ -130,7 +130,6 @@ TEST_F(RingTest, RingsOfOtherMapsAreReadableInEnglish) {
         const Ring ring = open(keeper());
         settle();
         EXPECT_TRUE(showsNoChinese()) << ring->ui_title;
-        shot("ring_en_" + ring->ui_title);
     }
 }
 

@@ -1,0 +1,199 @@
+#include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "model/dungeon/info_dungeon.h"
+#include "runtime/csv_parser.h"
+#include "runtime/global.h"
+#include "standin/building.h"
+#include "standin/dungeon.h"
+#include "standin/item.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
+#include "view/ring/rings.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+namespace TAG = InfoBuilding::TAG;
+
+namespace {
+
+constexpr int kTavern = 10001;
+constexpr int kForge = 10002;
+constexpr int kAbyssGate = 10004;
+constexpr int kMarket = 10008;
+constexpr int kPiggy = 10011;
+constexpr int kArtifactAltar = 10021;
+constexpr int kFurnaceSite = 10041;
+constexpr int kFarmSite = 10045;
+constexpr int kWayside = 5;
+
+class StoryJourneyRings : public GameFixture {
+protected:
+    static Ref<NAV_base> ring() { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); }
+
+    /// The open ring's layout and the numbers of its shown buttons: "nav_forge 12".
+    static std::string shown() {
+        if (!ring()) return "none";
+        std::string description = ring()->ui_title + " ";
+        for (int index = 1; index <= ring()->countButtons(); ++index) {
+            if (button(index)->isShown()) description += std::to_string(index);
+        }
+        return description;
+    }
+
+    static Ref<UIComponent> button(int index) { return ring()->component(fmt::format("button_{}", index)); }
+
+    void walkTo(MapPoint point) {
+        ASSERT_TRUE(Player::current->go(point.x, point.y));
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        settle();
+    }
+
+    /// It has no entrance, and lies below the first boss.
+    void standAtWayside() {
+        global.ignore = true;
+        standin::reachLayer(account(), kWayside - 1, kWayside - 1);
+        standInAbyss(kWayside - 1);
+        standin::openRun(account()).run.edit().layer_safe = 1;
+        const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+        InfoDungeon::goNext(stairs->index, stairs->layer, [] { DungeonScene::enterDungeon(); });
+        awaitParty();
+    }
+
+    static int finOf(const MapEventRef& event) { return InfoDungeon::getEventInfo(event->index)->fin; }
+};
+
+TEST_F(StoryJourneyRings, EachRingOfTheCampOffersWhatIsUnlocked) {
+    const std::pair<int, const char*> rings[] = {
+        {kTavern, "nav_tavern 123"}, {kForge, "nav_forge 1246"}, {10003, "nav_kanban 1"},
+        {kAbyssGate, "nav_abyss 1"}, {10005, "nav_bard 134"},    {10006, "nav_mono 1234"},
+        {kMarket, "nav_market 1"},   {10009, "nav_merchant 1"},  {10010, "nav_storage 1"},
+        {10011, "nav_pig 1"},        {10012, "nav_gacha 123"},   {10013, "nav_exchange_sell 123"},
+        {10015, "nav_travel 12"},    {10016, "nav_wild_shop 1"}, {10019, "nav_home 1234"},
+        {10020, "nav_sigil 1234"},   {10035, "nav_build 1"},
+    };
+    setLanguage("en");
+    standInCamp();
+    for (const auto& [npc, expected] : rings) {
+        walkUpTo(npc);
+        ASSERT_EQ(shown().substr(0, 4), "nav_") << npc;
+        EXPECT_EQ(shown(), expected);
+        EXPECT_TRUE(showsNoChinese()) << expected;
+        if (npc == kTavern || npc == kAbyssGate) shot("ring_" + ring()->ui_title);
+    }
+}
+
+TEST_F(StoryJourneyRings, ProgressUnlocksButtonsThatLeadToTheirScreens) {
+    standin::reachLayer(account(), kWayside, kWayside);
+    standin::setBuildingLevel(account(), TAG::FORGE, 3);
+    standInCamp();
+    walkUpTo(kForge);
+    EXPECT_EQ(shown(), "nav_forge 12345678");
+    EXPECT_EQ(text("frame_dungeon.nav_forge.face[4]"), "镶嵌");
+    shot("ring_forge_whole");
+
+    walkUpTo(kArtifactAltar);
+    EXPECT_EQ(shown(), "nav_artifact 12");
+
+    struct Door {
+        int npc;
+        int button;
+        const char* screen;
+    };
+    const Door doors[] = {{kForge, 1, "frame_equip_enhance"},
+                          {kTavern, 1, "frame_tavern"},
+                          {kMarket, 1, "frame_market"},
+                          {kMarket, 2, "frame_sell"}};
+    for (const Door& door : doors) {
+        walkUpTo(door.npc);
+        tap(button(door.button));
+        wait(1);
+        ASSERT_EQ(topPopUp(), door.screen);
+        pressKey(engine::Key::Back);
+        wait(1);
+    }
+}
+
+TEST_F(StoryJourneyRings, ASiteIsBuiltAndShowsTheBuildingsOwnRing) {
+    standInCamp();
+    walkUpTo(kFurnaceSite);
+    ASSERT_EQ(shown(), "nav_build 1");
+    refuseNext<proto::building_levelup>("not_built");
+    tap(button(1));
+    settle();
+    EXPECT_EQ(shown(), "nav_build 1");
+
+    standin::grant(account(), {{100600, 20}});
+    tap(button(1));
+    EXPECT_TRUE(waitUntil([] { return shown() == "nav_furnace 1234"; })) << shown();
+    EXPECT_EQ(standin::buildingLevel(account(), TAG::FURNACE), 1);
+    settle();
+    shot("ring_furnace");
+}
+
+TEST_F(StoryJourneyRings, ThePiggysChestAndTheSowingGiveThePartyBack) {
+    const auto isBack = [] {
+        return !Player::current->isGoDirectionLocked() && Player::current->opacity == 255 &&
+               FRAME_dungeon::instance->isVisible();
+    };
+    standInCamp();
+    walkUpTo(kPiggy);
+    const auto rewards = standin::grant(account(), {{100100, 50}});
+    Rings::showRewards(Npc::getInstance(kPiggy), CsvParser::getCsvData("likes_daily_reward", 1), rewards);
+    wait(1.5);
+    EXPECT_TRUE(showsText("感谢支持"));
+    EXPECT_FALSE(isBack());
+    tapOutside();
+    EXPECT_TRUE(waitUntil(isBack));
+
+    walkUpTo(kFarmSite);
+    Rings::showSeed({}, 1);
+    wait(2.5);
+    EXPECT_FALSE(isBack());
+    shot("ring_sowing");
+    ASSERT_TRUE(waitUntil(isBack));
+    tap(button(1));
+    EXPECT_EQ(requests<proto::building_levelup>().size(), 1);
+}
+
+TEST_F(StoryJourneyRings, DISABLED_OneShrineOfAStackIsHeldAndUncoversAChest) {
+    standAtWayside();
+    const MapEventRef stack = MapEventManager::getEventByTagOne("eventset");
+    const MapEventRef chest = MapEventManager::getEventByTagOne("gather");
+    const MapPoint entrance = Player::current->position();
+    const MapPoint shrine = Npc::getShrine(9102)->position();
+    walkTo(shrine);
+    ASSERT_EQ(shown(), "nav_eventset 12");
+
+    tap(button(2));
+    press(centerOf(button(2)));
+    wait(0.4);
+    EXPECT_TRUE(showsText("祈祷中"));
+    shot("ring_hold");
+    release();
+    wait(1);
+    EXPECT_FALSE(showsText("祈祷中"));
+
+    press(centerOf(button(2)));
+    walkTo(entrance);
+    wait(1);
+    release();
+    EXPECT_EQ(shown(), "none");
+    EXPECT_EQ(finOf(stack), 0) << "neither a tap, a short hold nor one that outlasts the ring counts";
+
+    walkTo(shrine);
+    hold(button(2), 1);
+    wait(1);
+    EXPECT_EQ(InfoDungeon::getEventInfo(stack->index)->set_index, 2);
+
+    walkTo(Npc::getByEvent(chest->index)->position());
+    ASSERT_EQ(shown(), "nav_gather 1");
+    tap(button(1));
+    wait(1);
+    EXPECT_EQ(finOf(chest), 1);
+    EXPECT_EQ(shown(), "none");
+}
+
+}
