@@ -36,10 +36,12 @@ using testing::ElementsAre;
 namespace {
 
 constexpr int kForgeNpc = 10002, kForge = 1, kWarrior = 100020;
+constexpr int kGold = 100100, kDiamonds = 100200;
+constexpr int kMark = 410104, kPeerless = 2;
 constexpr int kSuitSword = 211004, kKnightSword = 211002;
 constexpr int kWhetstone = 410001, kDust = 410101, kSeal = 410102, kEssence = 410103, kPlans = 420001;
 constexpr int kChippedRuby = 430011, kRuby = 430012, kFlawlessRuby = 430013, kChippedEmerald = 430021;
-constexpr int kCrate = 440001, kPouch = 440003, kFlameRune = 310001, kFrostRune = 310002;
+constexpr int kRoast = 300401, kCrate = 440001, kPouch = 440003, kFlameRune = 310001, kFrostRune = 310002;
 constexpr engine::Vec2 kOnTheMap{400, 420};
 
 class TownJourneyForge : public GameFixture {
@@ -52,8 +54,8 @@ protected:
         sword = standin::grantEquip(account(), standin::rollEquip(account(), kSuitSword, 5, 4)).equip_id;
         standInCamp();
         const auto forge = Npc::getInstance(kForgeNpc);
-        const MapPoint door = forge->map->tileToMap(forge->tile->x + 2, forge->tile->y + 1);
-        Player::current->draw(door.x, door.y, true);
+        const MapPoint inSight = forge->map->tileToMap(forge->tile->x + 4, forge->tile->y);
+        Player::current->draw(inSight.x, inSight.y, true);
         InfoEquip::equipon(sword, InfoHero::getHeroByPos(1)->id);
         frames(5);
     }
@@ -130,6 +132,16 @@ TEST_F(TownJourneyForge, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     FRAME_item_preview::open("Rewards", {{{kRuby, 1}}, {{kCrate, 2}}});
     wait(0.5);
     shot("town_item_preview");
+    closeTop();
+
+    std::string done;
+    FRAME_item_detail::openUse({kRoast, 5}, DROP_USE, {[&] { done += "use "; }, [&] { done += "drop "; }});
+    tap("frame_item_detail.bt_drop_2");
+    tap("frame_item_detail.bt_use_2");
+    EXPECT_EQ(done, "drop use ");
+    shot("town_item_use");
+    closeTop();
+    EXPECT_FALSE(isShown("pop_mask.mask"));
 }
 
 TEST_F(TownJourneyForge, ARuneIsDraggedOntoItsSlot) {
@@ -183,6 +195,22 @@ TEST_F(TownJourneyForge, EnhancingEndsWhereThePreviewSaidAndPaysOnce) {
     EXPECT_EQ(InfoItem::getNum(kWhetstone), 0);
     EXPECT_GE(piece().enhance_level, std::stoi(promised.substr(promised.rfind('+')))) << "a lucky strike gives more";
     EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(TownJourneyForge, AnExcellentSuitPieceIsAwakenedInPlaceOfEnhancing) {
+    enterCamp({{kMark, 1}});
+    proto::equipInfo& stored = standin::equipOf(account(), sword);
+    stored.excellent = kPeerless;
+    stored.enhance_level = 10;
+    standin::pushEquip(account(), stored);
+    openAtForge<FRAME_equip_enhance>();
+    dragSwordOut("frame_equip_enhance");
+    EXPECT_FALSE(isShown("frame_equip_enhance.panel.bt_confirm"));
+    tap("frame_equip_enhance.excellentPanel.bt_se");
+    wait(0.3);
+    shot("town_awaken");
+    EXPECT_EQ(piece().suit_excellent, 1);
+    EXPECT_TRUE(isShown("frame_equip_enhance.excellentPanel.already"));
 }
 
 TEST_F(TownJourneyForge, GemsAreSetUpgradedAndPulledOut) {
@@ -255,6 +283,7 @@ TEST_F(TownJourneyForge, ReformingKeepsTheLockedAffix) {
     EXPECT_EQ(piece().preran[1], *before.preran[1]);
     EXPECT_NE(piece().sufran[1], *before.sufran[1]);
     EXPECT_LT(InfoItem::getNum(kSeal), 5);
+    EXPECT_EQ(screen("frame_equip_reform.panel.flag_list[1]")->component("locker")->frame, 2) << "the mark stays";
 }
 
 TEST_F(TownJourneyForge, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
@@ -293,11 +322,16 @@ TEST_F(TownJourneyForge, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
 }
 
 TEST_F(TownJourneyForge, ALoadoutGoesToAnotherHeroAndReportsOnlyRealSuccess) {
-    enterCamp();
+    enterCamp({{kGold, 50000}, {kDiamonds, 5000}});
     const HeroId second = standin::addHero(account(), {.base_id = kWarrior, .level = 1, .quality = 1});
     frames(5);
     FRAME_armory::open(InfoHero::getHeroByPos(1));
     tap("frame_armory.bt_save");
+    tap("frame_armory.flag_list[3].unselected");
+    wait(0.5);
+    tapText("确");
+    wait(0.5);
+    EXPECT_FALSE(isShown("frame_armory.flag_list[3].locker")) << "the third set is bought";
     closeTop();
 
     FRAME_armory::open(InfoHero::getHero(second));
@@ -340,6 +374,27 @@ TEST_F(TownJourneyForge, PickersAndComparisonsCloseAsOne) {
 
     FRAME_equip_detail::openCopy(InfoEquip::getInfo(sword), InfoHero::getHeroByPos(1));
     EXPECT_FALSE(isShown("frame_equip_detail.locker"));
+    closeTop();
+
+    FRAME_any_select::open({{DropType::EQUIP, InfoEquip::getInfo(sword)}},
+                           [&](const rewardInfo& entry) { picked.push_back(entry.recordId()); });
+    tap("frame_any_select.flag_list[1].flag_slot");
+    tap("frame_equip_detail.bt_select");
+    EXPECT_THAT(picked, ElementsAre(sword, sword));
+}
+
+TEST_F(TownJourneyForge, OnANarrowScreenAPieceDroppedOverTheListIsNoTarget) {
+    setViewSize(854, 640);
+    enterCamp();
+    openAtForge<FRAME_equip_gem>();
+    const engine::Vec2 from = at("frame_equip_gem.list[5].flag_slot.bg");
+    drag(from, from + engine::Vec2{120, 0});
+    wait(0.5);
+    EXPECT_FALSE(isShown("frame_equip_gem.panel.bg"));
+    drag(from, {200, from.y});
+    wait(0.5);
+    EXPECT_TRUE(isShown("frame_equip_gem.panel.bg"));
+    shot("town_gems_narrow");
 }
 
 }

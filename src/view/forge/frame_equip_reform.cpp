@@ -26,13 +26,13 @@ public:
         : ListOf(box, {.cell = "cell_equip_reform", .extent = 60, .noEmptyText = true}) {}
 
 private:
-    void onCellInit(UILayout& ui, const Item& affix, int) override {
+    void onCellInit(UILayout& ui, const Item& affix, int index) override {
         const double most = InfoEquip::getAffixMinMax(affix.equipLevel, affix.data.id()).max;
         ui.createUbbOnFlag("flag_desc", affix.desc, {}, true);
         ui.createBarByTag("bar").component->setOpacity(kBarOpacity);
         ui.setBarColorByTag("bar", InfoHero::getQualityColor(affix.data.integer("quality")));
         ui.setBarProgressByTag("bar", most != 0 ? std::clamp(affix.value.value_or(0) / most, 0.0, 1.0) : 1);
-        ui.component("locker")->setFrame(1);
+        onCellSelected(ui, affix, isSelectedMulti(index), true);
     }
 
     void onCellSelected(UILayout& ui, const Item&, bool locked, bool) override {

@@ -28,7 +28,7 @@ void LIST_equip_forge::onCellInit(UILayout& ui, const OwnerCell& cell, int index
     ui.show("selected_icon", isStone || (isChoosingMaterials_ && InfoEquip::isEnhanceMat(shown)));
     ui.show("up", isUp_(shown, index));
     for (const char* tag : {"selected", "selected_icon", "up"}) ui.component(tag)->setDepth(UILayout::kListDepth + 1);
-    onCellSelected(ui, cell, false, true);
+    onCellSelected(ui, cell, isSelectedMulti(index), true);
 }
 
 void LIST_equip_forge::onCellSelected(UILayout& ui, const OwnerCell& cell, bool selected, bool) {

@@ -6,6 +6,7 @@
 #include "runtime/looper.h"
 #include "runtime/sound.h"
 #include "ui/layer_config.h"
+#include "ui/style.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
@@ -14,6 +15,8 @@
 #include "world/map/tile.h"
 #include "world/unit/unit.h"
 
+#include <algorithm>
+
 using namespace engine::action;
 
 namespace {
@@ -21,6 +24,8 @@ namespace {
 constexpr int kWeaponLayer = 3;
 /// Twice the size for which icons are drawn.
 constexpr double kPieceSize = 128;
+/// Above this, the speech of a smith as tall as his building would be off the zoomed screen.
+constexpr double kHighestSpeech = 130;
 constexpr double kFallHeight = 80;
 constexpr double kFallSeconds = 0.2;
 constexpr double kLandingShake = 2;
@@ -61,7 +66,8 @@ Smith::~Smith() = default;
 
 void Smith::say(const std::string& line, double frames) const {
     if (line.empty()) return unit_->removeSay();
-    unit_->say(getSrcText(line), frames);
+    const double tooHigh = std::max(0.0, unit_->getTotalHeight() - kHighestSpeech);
+    unit_->say(getSrcText(line), frames, {}, {0, -tooHigh});
 }
 
 void Smith::complain() const {
