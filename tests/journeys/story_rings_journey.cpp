@@ -196,4 +196,25 @@ TEST_F(StoryJourneyRings, DISABLED_OneShrineOfAStackIsHeldAndUncoversAChest) {
     EXPECT_EQ(shown(), "none");
 }
 
+TEST_F(StoryJourneyRings, DISABLED_ASealedChestTakesAHoldOnceAndThenATap) {
+    constexpr int kSealedChest = 10013;
+    standAtWayside();
+    const Ref<Npc> chest = Npc::getChance(kSealedChest);
+    walkTo(chest->position());
+    ASSERT_EQ(shown(), "nav_chance 1");
+    hold(button(1), 0.5);
+    wait(1);
+    EXPECT_EQ(finOf(chest->eventData), 0);
+
+    hold(button(1), 1.2);
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+    wait(1);
+    pressKey(engine::Key::Back);
+    wait(1);
+    EXPECT_EQ(finOf(chest->eventData), 1);
+
+    tap(button(1));
+    EXPECT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+}
+
 }
