@@ -1,15 +1,20 @@
 #include "base/zlib.h"
 #include "driver/game_fixture.h"
+#include "model/bag/info_bag.h"
 #include "model/item/info_item.h"
 #include "model/shop/common_shop.h"
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
+#include "standin/bag.h"
 #include "standin/equip.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/shop/frame_market.h"
+#include "view/shop/frame_merchant.h"
 #include "view/shop/frame_sell.h"
+#include "view/warehouse/frame_ware.h"
+#include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
 
@@ -103,6 +108,60 @@ TEST_F(TownJourneyShops, LootIsSoldByQualityAndItemsByCount) {
     EXPECT_EQ(InfoItem::getNum(kPotion), potions->item().num - 3);
     EXPECT_EQ(InfoItem::getNum(coin_item), coins + 104 + 30);
     EXPECT_EQ(text("frame_item_sell.flag_num"), "0");
+}
+
+TEST_F(TownJourneyShops, AChooseBoxIsOpenedInTheWarehouse) {
+    constexpr int kGemPouch = 440003;
+    constexpr int kEmerald = 430021;
+    standin::grant(account(), {{kGemPouch, 1}});
+    standInCamp();
+    setLanguage("en");
+    const auto emeralds = InfoItem::getNum(kEmerald);
+    FRAME_ware::open();
+    wait(0.5);
+    shot("town_warehouse");
+
+    const auto stored = FRAME_ware::getTabList(FRAME_ware::kItems);
+    tap(fmt::format("frame_ware.flag_list[{}]",
+                    std::ranges::find(stored, kGemPouch, &rewardInfo::baseId) - stored.begin() + 1));
+    wait(0.5);
+    tap("frame_item_detail_drop.bt_choose");
+    wait(0.5);
+    tap("frame_item_choose.flag_list[2]");
+    tap("frame_item_choose.bt_confirm_num");
+    wait(1);
+    EXPECT_EQ(InfoItem::getNum(kEmerald), emeralds + 2);
+    EXPECT_FALSE(isShown("frame_item_detail_drop.bg")) << "the last of its kind is gone";
+
+    if (topPopUp() != "frame_ware") closeTop();
+    tap("frame_ware.flag_tab[2]");
+    EXPECT_EQ(text("frame_ware.flag_count"),
+              fmt::format("Stored: {}/300", FRAME_ware::getTabList(FRAME_ware::kEquipment).size()));
+}
+
+TEST_F(TownJourneyShops, TheMerchantHearsOfARearrangedBagBeforeHeSells) {
+    constexpr int kPedlar = 10009;
+    const auto potions = [](int slot, int num) {
+        return proto::bagInfo{.bag_index = slot, .type = DropType::ITEM, .item_id = kPotion, .item_num = num};
+    };
+    standin::setBag(account(), {potions(1, 5), potions(2, 8)}); // a stack holds ten
+    standInCamp();
+    setLanguage("en");
+    const auto pedlar = Npc::getInstance(kPedlar);
+    FRAME_merchant::open(pedlar, InfoShop::kMerchant);
+    wait(0.5);
+    shot("town_merchant");
+
+    forgetRequests();
+    drag(centerOf(find("frame_merchant.flag_bag_list[1].flag_slot")),
+         centerOf(find("frame_merchant.flag_bag_list[2].flag_slot")));
+    tap("frame_merchant.flag_shop_list[2].bt_buy"); // three potions
+    wait(0.5);
+    EXPECT_THAT(requestNames(), ElementsAre("bag_sort", "dungeon_get_merchant"));
+    EXPECT_EQ(InfoBag::getList().at(0).item().num, 3 + 3);
+    EXPECT_EQ(InfoBag::getList().at(1).item().num, 10);
+    closeTop();
+    EXPECT_TRUE(isShown("frame_merchant.flag_shop_list[2].soldout"));
 }
 
 /// A feature's shop, with a server that answers when the test says so.

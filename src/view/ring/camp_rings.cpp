@@ -23,8 +23,10 @@
 #include "view/item/frame_item_detail.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_market.h"
+#include "view/shop/frame_merchant.h"
 #include "view/shop/frame_sell.h"
 #include "view/tavern/frame_tavern.h"
+#include "view/warehouse/frame_ware.h"
 
 namespace Rings {
 namespace {
@@ -176,8 +178,8 @@ Ring NAV_market(Owner npc) {
     return ring;
 }
 
-Ring NAV_merchant(Owner npc, int /*shopType*/) {
-    return openRing(npc, "nav_merchant", {NOT_BUILT_SCREEN("FRAME_merchant::open, with the unit and shopType")});
+Ring NAV_merchant(Owner npc, int shopType) {
+    return openRing(npc, "nav_merchant", {[=] { FRAME_merchant::open(npc, shopType); }});
 }
 
 Ring NAV_mono(Owner npc) {
@@ -194,7 +196,7 @@ Ring NAV_mono(Owner npc) {
 }
 
 Ring NAV_storage(Owner npc) {
-    const Ring ring = openRing(npc, "nav_storage", {NOT_BUILT_SCREEN("FRAME_ware::open")});
+    const Ring ring = openRing(npc, "nav_storage", {FRAME_ware::open});
     if (offerFeature(ring, 2, Feature::kStorageLevels)) ring->setBuildingLvupIndex(2);
     return ring;
 }

@@ -1,6 +1,5 @@
 #include "view/shop/goods_view.h"
 
-#include "base/not_built.h"
 #include "model/drop/drop_manager.h"
 #include "model/item/info_item.h"
 #include "runtime/csv_parser.h"
@@ -11,12 +10,14 @@
 #include "ui/pop_msg.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
+#include "view/item/list_item_detail.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr int kFrontDepth = UILayout::kLabelDepth + 10;
+constexpr double kDescriptionSpace = 10;
 constexpr double kShadowOpacity = 100;
 
 }
@@ -57,7 +58,13 @@ void showProductPage(UI_base& dialog, const Row& goods) {
     slot->setDrop({DropType::ITEM, product});
     slot->setDetailEnabled(true);
     dialog.createLabelGroupOnFlag("flag_name", {item.text("name"), " x ", product.num});
-    NOT_BUILT("FRAME_item_detail::getDesc");
+
+    const auto description = LIST_item_detail::createOn(dialog);
+    description->setSpace(kDescriptionSpace, kDescriptionSpace);
+    const bool hasContents = description->describe(item);
+    dialog.show("holder", hasContents);
+    dialog.show("holder_bg", hasContents);
+    if (hasContents) description->useHolder();
 }
 
 bool checkPrice(const std::vector<ItemCount>& price) {
