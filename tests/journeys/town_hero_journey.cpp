@@ -14,6 +14,7 @@
 #include "runtime/string_util.h"
 #include "standin/bag.h"
 #include "standin/building.h"
+#include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
@@ -71,6 +72,7 @@ protected:
     }
 
     void openHero(HeroId id) {
+        takeToasts(); // the camp's own
         FRAME_hero::open(InfoHero::getHero(id));
         settle();
     }
@@ -153,6 +155,7 @@ TEST_F(TownJourneyHeroes, AutomaticRefreshStopsAtTheTargetQuality) {
     for (auto& offer : account().state<proto::tavernInfo>().list.edit()) offer.quality = 1;
     standInCamp();
     FRAME_tavern::open({});
+    takeToasts();
     tap("frame_tavern.quality_area");
     tap("frame_tavern_quality.row_4");
     EXPECT_THAT(takeToasts(), ElementsAre("未开启该品质"));
@@ -233,6 +236,7 @@ TEST_F(TownJourneyHeroes, AHeldExperienceItemIsUsedUpToTheCap) {
     tap("frame_hero.flag_tag_list[3].unselected");
     tap(bagCellOf(kFood));
     settle();
+    const std::int64_t food = InfoItem::getNum(kFood);
     const std::string useButton = topPopUp() + ".bt_use";
     tap(useButton);
     wait(0.2);
@@ -243,7 +247,7 @@ TEST_F(TownJourneyHeroes, AHeldExperienceItemIsUsedUpToTheCap) {
     const InfoHero::Progress progress = InfoHero::getExp(*InfoHero::getHero(id));
     EXPECT_EQ(progress.level, progress.levelMax);
     EXPECT_EQ(text("frame_hero.flag_level"), fmt::format("等级 {0}/{0}", progress.shownLevel));
-    EXPECT_EQ(requests<proto::item_use>().size(), 500 - InfoItem::getNum(kFood) + 2u)
+    EXPECT_EQ(requests<proto::item_use>().size(), food - InfoItem::getNum(kFood) + 2u)
         << "the first refusal ends the repeat, and the release is a tap";
 }
 
@@ -303,12 +307,13 @@ TEST_F(TownJourneyHeroes, BagStacksAreMovedTidiedUsedAndASlotIsBought) {
     wait(0.2);
     EXPECT_EQ(InfoBag::getBagInfo(1)->type, DropType::EQUIP);
 
+    standin::openRun(account()).hero_hp[1] = 50;
     tap(bagCell(2));
     settle();
     tap(topPopUp() + ".bt_use_2");
     wait(0.2);
     EXPECT_EQ(InfoBag::getItemNum(kPotion), 4);
-    EXPECT_TRUE(showsText("生命+"));
+    EXPECT_THAT(StringUtil::join(visibleTexts(), ""), testing::HasSubstr("生命+200"));
     PopManager::close();
 
     const int slots = InfoBag::getAmount();
@@ -369,7 +374,8 @@ TEST_F(TownJourneyHeroes, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
 
 TEST_F(TownJourneyHeroes, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     patchSheet("hero", "100022", "job_level", "4");
-    patchSheet("abyss_area", "1", "hero_peak_level_max", "1");
+    patchSheet("skill", "11022", "id", "12111"); // the warrior's skill after four advances
+    patchSheet("abyss_area", std::to_string(*CsvParser::getMaxID("abyss_area")), "hero_peak_level_max", "1");
     const HeroId id = addReserve({.base_id = 100022, .level = 296});
     standin::setBuildingLevel(account(), kTavern, 5);
     standin::grant(account(), {{400104, 1}});

@@ -18,6 +18,8 @@
 #include "view/ring/nav_util.h"
 #include "view/settings/account_forms.h"
 #include "world/story/pop_mapname.h"
+#include "view/tavern/frame_tavern.h"
+#include "world/unit/npc.h"
 
 namespace HudLinks {
 
@@ -214,9 +216,8 @@ void openNickname(const Action& onClose) {
     FRAME_nickname::open(onClose);
 }
 
-void openTavern(int, const Action& onClose) {
-    NOT_BUILT("FRAME_tavern::open");
-    onClose();
+void openTavern(int npcID, const Action& onOpened) {
+    FRAME_tavern::open(Npc::getInstance(npcID), onOpened);
 }
 
 }

@@ -88,7 +88,7 @@ void claimAbyssReward(const Action& onClose);
 /// The offers and sign-in screens of the day. Each that opens calls `count`, and its result when it closes.
 void openDailyOffers(const Callback<Action()>& count);
 void openNickname(const Action& onClose);
-void openTavern(int npcID, const Action& onClose);
+void openTavern(int npcID, const Action& onOpened);
 
 // ---- Banners
 
