@@ -17,8 +17,8 @@
 #include "view/ring/nav_base.h"
 #include "view/ring/nav_util.h"
 #include "view/settings/account_forms.h"
-#include "world/story/pop_mapname.h"
 #include "view/tavern/frame_tavern.h"
+#include "world/story/pop_mapname.h"
 #include "world/unit/npc.h"
 
 namespace HudLinks {
