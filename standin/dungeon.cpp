@@ -12,6 +12,7 @@
 #include "standin/drop.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
+#include "standin/guide.h"
 #include "standin/hero.h"
 
 namespace standin {
@@ -110,6 +111,7 @@ void openLayer(Account& account, const Row& abyss, proto::dungeonRun trip) {
     trip.abyss_layer = abyss.integer("layer");
     if (account.server().roll(1, 100) <= abyss.integer("mutate_percent")) trip.mutate_id = abyss.integer("mutate_id");
     openMaps(account, trip);
+    advanceTutorial(account);
 }
 
 /// Absent for a layer that has no entrance.

@@ -4,6 +4,7 @@
 #include "runtime/refresh_manager.h"
 #include "standin/building.h"
 #include "standin/frame/server.h"
+#include "standin/guide.h"
 #include "standin/hero.h"
 #include "standin/item.h"
 
@@ -36,7 +37,7 @@ int rollQuality(Account& account) {
 
 void rollOffers(Account& account) {
     auto& tavern = account.state<proto::tavernInfo>();
-    const bool isFirst = !tavern.list.has();
+    const bool isFirst = !tavern.list.has() || isHiringFirstParty(account);
     tavern.list.edit().clear();
     for (const int firstJob : kFirstJobs) {
         proto::tavernOffer offer{rollHero(account, kOfferRecipe)};
@@ -73,13 +74,15 @@ void hire(Account& account, const proto::tavern_hire& request, proto::tavern_hir
     auto cost = itemCounts(CsvParser::getCsvData("hero_quality", offer.quality), "recruit_id", "recruit_value");
     const double share = 1 - plugInValue(account, InfoTavern::kCheaperHire) / 100;
     for (ItemCount& item : cost) item.num = std::floor(item.num * share);
-    pay(account, cost);
+    // The first party is free, so that no newcomer can be too poor to go on.
+    if (!isHiringFirstParty(account)) pay(account, cost);
 
     offer.hired = 1;
     tavern.count += 1;
     reply.count = tavern.count;
     reply.index = request.index;
     reply.hero_id = addHero(account, offer);
+    advanceTutorial(account);
 }
 
 }

@@ -16,6 +16,7 @@
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_manager.h"
+#include "view/guide/hint_manager.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/clip.h"
 #include "world/clip/festival_utils.h"
@@ -25,6 +26,7 @@
 #include "world/map/map_font.h"
 #include "world/map/map_frame_manager.h"
 #include "world/story/drama_manager.h"
+#include "world/story/guide_manager.h"
 #include "world/story/pop_curtain.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/team_manager.h"
@@ -44,7 +46,7 @@ constexpr void (*kSceneClears[])() = {
     Console::clear,
     Alert::clear,
     UIManager::clear,
-    // HintManager::clear
+    HintManager::clear,
     POP_dialog::clear,
     POP_curtain::clear,
     POP_drama::clear,
@@ -56,7 +58,7 @@ constexpr void (*kSceneClears[])() = {
     // Monster: noCheckBattle
     WarMachine::clear,
     TeamManager::clear,
-    // GuideManager::clear
+    GuideManager::clear,
     Sound::clear,
     // InfoFarm::clear
     // InfoExchange::clear

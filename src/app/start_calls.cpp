@@ -9,6 +9,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/gather/info_gather.h"
+#include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/illusion/info_illusion.h"
@@ -45,7 +46,7 @@ constexpr void (*kStartCalls[])() = {
     CombatAttr::init,
     InfoUser::init,
     InfoHero::init,
-    // InfoGuide
+    InfoGuide::init,
     InfoEquip::init,
     InfoCard::init,
     InfoSigil::init,

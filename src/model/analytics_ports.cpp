@@ -1,5 +1,6 @@
 #include "base/not_built.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
@@ -37,10 +38,7 @@ public:
         return InfoItem::getNum(static_cast<int>(baseId));
     }
 
-    bool isMainGuideFinished() const override {
-        NOT_BUILT("InfoGuide: whether the main tutorial is finished");
-        return false;
-    }
+    bool isMainGuideFinished() const override { return InfoGuide::isFin(); }
 };
 
 }

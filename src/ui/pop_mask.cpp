@@ -86,7 +86,7 @@ void POP_mask::dress(const Options& options) {
     if (std::exchange(color_, color) != color) opacity_ = options.fromOpacity;
     shown->setColor(ColorUtil::getC3B(color));
 
-    if (!options.onClick) return;
+    if (!options.onClick) return plain->removeTouchable();
     // Under the shaped mask the plain one only catches the touches.
     if (shown != plain) plain->setOpacity(0);
     plain->setVisible(true);

@@ -1,24 +1,80 @@
 #pragma once
 
+#include "base/callback.h"
+#include "base/ref.h"
+#include "engine/geometry.h"
 #include "model/hero/hero_ref.h"
+#include "net/reply.h"
 #include "runtime/row.h"
 
-#include "engine/geometry.h"
-
-#include "base/callback.h"
-
-#include "base/ref.h"
-
 #include <optional>
+#include <vector>
 
 namespace engine {
 class Node;
 }
 
-/// The tutorials.
+namespace proto {
+struct guideInfo;
+struct guide_sync;
+}
+
+/// The tutorials: one chain of main steps, the rows of "guide", and the free guides of "guide_free", which are each
+/// played once, in any order. Every push is told as "guide", and a new step a little later as "main_guide".
 namespace InfoGuide {
 
-bool tryTrigger(int id);
+void init();
+void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void onQuery(const proto::guideInfo& loaded);
+void sync(const proto::guide_sync& push);
+
+// ---- Main steps
+
+/// The last finished step, or 0.
+int getID();
+/// Without a request.
+void setID(int id);
+/// The step that is due; absent when the chain is done.
+Row getCurrent();
+/// Before the record has come, the tutorial counts as finished and holds nothing back.
+bool isFin();
+/// Whether that step has been passed.
+bool isAfter(int id);
+/// The steps that have a line in the log.
+std::vector<Row> getList();
+
+/// Plays the step's script if the step is due. True also when the script cannot start.
+bool trigger(int id);
+/// Triggers the first of them that is due.
+template <class... Ids>
+bool tryTrigger(Ids... ids) {
+    return (trigger(ids) || ...);
+}
+/// The step whose script is playing.
+std::optional<int> getStepUnderWay();
+void finish(int id, Callback<void()> onSuccess = {}, Callback<void()> onFailure = {});
+/// Finishes the step and takes it as the last one, without waiting for the reply.
+void skipStep(int id);
+
+// ---- Free guides
+
+/// Where a free guide is recorded: in `free_<field>`.
+struct FreeBit {
+    int field = 1;
+    int mask = 0;
+};
+FreeBit freeBitOf(int id);
+
+/// 0 while that free guide has not been played. Before the record has come, all count as played.
+int getFreeRecord(int id);
+/// True if it is due, also when its script cannot start.
+bool triggerFree(int id, bool force = false, Callback<void()> onComplete = {});
+template <class... Ids>
+bool tryTriggerFree(Ids... ids) {
+    return (triggerFree(ids) || ...);
+}
+/// For one that is done already nothing is sent, and nothing called.
+void finishFree(int id, OnSuccess onSuccess = {}, OnError onFailure = {});
 
 struct FreeGuide {
     Callback<void()> onTrigger;
@@ -29,42 +85,31 @@ struct FreeGuide {
 /// Plays the free guide once the player comes near the map object, for as long as that exists. Returns the check, for
 /// the caller to run again when the object has been placed.
 Callback<void()> guideFree(int id, const Ref<engine::Node>& object, const FreeGuide& options);
-/// 0 while that free guide has not been played.
-int getFreeRecord(int id);
-/// True if it has started.
-bool triggerFree(int id, bool force = false, Callback<void()> onComplete = {});
-/// Whether the main chain of tutorials is finished.
-bool isFin();
-int getGuidePetState();
 /// The same for a map point, for as long as `owner` exists.
 void guideFree(int id, engine::Vec2 point, const Ref<engine::Node>& owner, const FreeGuide& options);
-/// The tutorial forbids going deeper into the abyss.
+
+// ---- What the main tutorial holds back
+
+/// Going deeper into the abyss.
 bool isAbyssNextLocked();
-/// Whether the guide about leaving the abyss applies to this layer.
-bool isAbyssExitGuide();
-
-/// The row of "guide" that is due; absent when the chain is done.
-Row getCurrent();
-/// Whether that step has been passed.
-bool isAfter(int id);
 bool isAbyssExitLocked();
-
-/// When the tutorial's egg hatches; absent unless it is waiting to be claimed.
-std::optional<double> getGuidePetTime();
-/// Claims it, and shows the new pet.
-void getGuidePet(Callback<void()> onSuccess);
-/// Sends "guide_finish" and takes the step as the last one, without waiting for the reply.
-void skipStep(int id);
-
-/// Whether the tutorial holds the building at its present level.
+/// Whether the guide about leaving the abyss applies to this layer, during the tutorial or after it.
+bool isAbyssExitGuide();
+/// Using items on this hero.
+bool guideHeroUseItemLock(const proto::heroInfo& hero);
+/// Raising the building above its present level.
 bool buildingLvupLock(int tag);
 
-void finishFree(int id);
-/// The step whose script is playing.
-std::optional<int> getStepUnderWay();
-void finish(int id, Callback<void()> onSuccess = {}, Callback<void()> onFailure = {});
+// ---- The gift of a pet
 
-/// The tutorial keeps items away from this hero.
-bool guideHeroUseItemLock(const proto::heroInfo& hero);
+namespace PetState {
+enum : int { kUnfound = 0, kHatching = 1, kOver = 2 };
+}
+
+int getGuidePetState();
+/// When the egg hatches; absent unless it is waiting to be claimed.
+std::optional<double> getGuidePetTime();
+/// Claims it, and shows the new pet.
+void getGuidePet(OnSuccess onSuccess = {}, OnError onFailure = {});
 
 }

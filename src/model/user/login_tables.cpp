@@ -10,6 +10,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/gather/info_gather.h"
+#include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/illusion/info_illusion.h"
@@ -35,6 +36,7 @@
 #include "model/world/info_world.h"
 #include "proto/function.h"
 #include "proto/gather.h"
+#include "proto/guide.h"
 #include "proto/lang.h"
 #include "proto/params.h"
 #include "proto/vars.h"
@@ -95,7 +97,7 @@ const std::vector<Route> kActvRoutes = {
 /// The order matters, since some models act beyond themselves: InfoLang, for one, changes the language.
 const std::vector<Route> kMainRoutes = {
     route<proto::item_limit_query, InfoItemLimit::onQuery>,
-    // InfoGuide
+    route<proto::guide_query, InfoGuide::onQuery>,
     route<proto::building_query, InfoBuilding::onQuery>,
     // InfoKanban
     // InfoQuest

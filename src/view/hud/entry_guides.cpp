@@ -5,6 +5,7 @@
 #include "model/pet/info_pet.h"
 #include "model/rebate/info_rebate.h"
 #include "model/user/info_function.h"
+#include "model/user/info_user.h"
 #include "runtime/game_config.h"
 #include "runtime/looper.h"
 #include "runtime/manager_info.h"
@@ -45,7 +46,7 @@ enum : int { kWalking = 5, kFourthLayer = 9, kToken = 18, kQuickSlots = 28, kPet
 constexpr std::array kFollowUpSteps{1010, 1020, 1040};
 constexpr int kWalkMilestone = 11000;
 constexpr int kNicknameMilestone = 10300;
-constexpr int kTavernKeeper = 10003;
+constexpr int kTavernKeeper = 10001;
 constexpr int kTokenItem = 113000;
 constexpr int kLessonLayer = 4;
 constexpr int kFoodType = 3;
@@ -75,6 +76,8 @@ bool tryFollowUps() {
 }
 
 void openNickname() {
+    // The story may have been broken off just after the naming.
+    if (!InfoUser::getData().nickname->empty()) return DramaManager::resumeFromEvent();
     HudLinks::openNickname([] {
         TaHelper::taGuideDetail(kNicknameMilestone);
         DramaManager::resumeFromEvent();

@@ -4,6 +4,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "ui/not_open.h"
+#include "ui/ui_manager.h"
 #include "view/dungeon/frame_abyss_mutate.h"
 #include "view/dungeon/frame_battle_setup.h"
 #include "view/dungeon/frame_dungeon_exit.h"
@@ -217,6 +218,7 @@ void openNickname(const Action& onClose) {
 }
 
 void openTavern(int npcID, const Action& onOpened) {
+    if (UIManager::findScreen("frame_tavern")) return onOpened();
     FRAME_tavern::open(Npc::getInstance(npcID), onOpened);
 }
 

@@ -1,8 +1,10 @@
 #include "base/not_built.h"
 #include "view/common/pop_reward.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/loot_throw.h"
 #include "view/ring/nav_util.h"
+#include "world/story/guide_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/ports.h"
 
@@ -53,9 +55,8 @@ void openDialog(const std::string& id, const Done& onEnd) {
     POP_dialog::open(id, onEnd);
 }
 
-void openHint(const std::string&, const Done& onClose) {
-    NOT_BUILT("HintManager::open");
-    onClose();
+void openHint(const std::string& id, const Done& onClose) {
+    HintManager::open(id, onClose);
 }
 
 void openPetBorn() {
@@ -63,7 +64,7 @@ void openPetBorn() {
 }
 
 void showSupportSlots() {
-    NOT_BUILT("GuideManager::setModaoHidden");
+    GuideManager::setModaoHidden(false);
 }
 
 void enterGap(const proto::dungeonGap&) {

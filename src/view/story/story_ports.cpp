@@ -1,4 +1,3 @@
-#include "base/not_built.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
@@ -39,22 +38,21 @@ void playBgm() {
     if (FRAME_dungeon::instance) FRAME_dungeon::playBgm();
 }
 
-void openHint(const std::string&, Callback<void()> onComplete, const std::vector<int>&) {
-    NOT_BUILT("HintManager::open");
-    onComplete();
+void openHint(const std::string& id, Callback<void()> onComplete, const std::vector<int>& pointerReplace) {
+    HintManager::open(id, std::move(onComplete), {.pointerReplace = pointerReplace});
 }
 
-void reportHint(const std::string&) {
-    NOT_BUILT("HintManager::onHintTaNesting");
+void reportHint(const std::string& id) {
+    HintManager::onHintTaNesting(id);
 }
 
 void skipOpenHint() {
-    if (HintManager::opening()) NOT_BUILT("HintManager::getHintID, onHintTaNesting");
+    if (const auto id = HintManager::getHintID()) reportHint(*id);
     closeHint();
 }
 
 void closeHint() {
-    NOT_BUILT("HintManager::close");
+    HintManager::close();
 }
 
 }

@@ -5,48 +5,76 @@
 #include "rules/tile_pos.h"
 #include "runtime/row.h"
 
+#include <optional>
+#include <string>
+
 class Hero;
 
-/// Plays the tutorials on the map.
+/// Shows the player where to go and what to do. Scripts and units call it, but it works on the screens, so it is
+/// defined in view/guide/.
 namespace GuideManager {
 
 /// The hook for the end of a fight that asks for the relic guide. Relics bring their own guide, so it does nothing.
 inline void guideRelic() {}
 
-/// Stops the watch loops of the battle tutorial.
-void stopGuideBattle();
-
-// The loops that lead through a step of "guide".
-void startChangeHero(const Row& step);
-void startBuilding(const Row& step, Callback<void()> onHintOver = {});
-void startEasy(const Row& step, Callback<void()> onHintOver = {});
-void startWild(const Row& step);
-void startHeroTransfer(const Row& step);
-void startCardOn(const Row& step);
-/// Those of changing heroes, buildings, enhancing, transfer, mirror skills, cards and the wild map.
-void stopStepLoops();
-
-void goPointNpc(const Row& step);
-void removeGuideMove();
-void fingerDrag(const std::string& hintID, int line);
-void tryGuideRantile();
-void free28();
+// ---- The path of arrows (guide_path.cpp). There is one, and it goes with its map.
 
 struct MoveOptions {
     std::optional<TileRect> area; ///< Arriving anywhere in it counts.
+    /// The path stays, and every step within the area is an arrival.
+    bool noRemove = false;
+    double opacity = 200;
 };
 void guideMove(int tileX, int tileY, Callback<void()> onArrive, const MoveOptions& options = {});
+void removeGuideMove();
+bool isGuideMove();
+/// Leads to the point of a row of "guide". Returns the area that counts as there; absent if there is no way.
+std::optional<TileRect> goPointNpc(const Row& step, Callback<void()> onArrive = {});
+/// On a map of fixed rooms, leads to the way out once nothing within reach is left to do.
+void tryGuideRantile();
+
+// ---- Spotlights and gestures (guide_finger.cpp). There is at most one gesture of each kind.
+
+/// Spotlights one component after another: "path|hint;path|hint".
 void uiGuide(const std::string& text);
+/// Whether it is looking for its next target.
+bool isUiGuide();
 void fingerMove();
 void fingerMoveStop();
-void fingerDragUI(const std::string& fromPath, const std::string& toPath, std::optional<int> loop);
+/// From the target of the chain's row number `first` to that of the next.
+void fingerDrag(const std::string& hintID, int first = 1);
+/// Without `loop` it repeats until it is stopped.
+void fingerDragUI(const std::string& fromPath, const std::string& toPath, std::optional<int> loop = {});
 void fingerDragStop();
+/// When the scene goes.
+void clear();
 
-// The lessons of a battle. Each calls `onComplete` once, also when it cannot start or ends untaught.
+// ---- The loops that lead through a row of "guide" (step_loops.cpp). One runs at a time.
+
+void startEasy(const Row& step, Callback<void()> onHintOver = {});
+void startBuilding(const Row& step, Callback<void()> onHintOver = {});
+void startChangeHero(const Row& step);
+void startEquipEnhance(const Row& step);
+void startHeroTransfer(const Row& step);
+void startMirror(const Row& step);
+void startCardOn(const Row& step);
+void startWild(const Row& step);
+void stopStepLoops();
+
+/// Shows how to put on a piece that has just been found, if it fits an empty place of a hero.
+void free20();
+/// Shows how to revive a fallen hero, if that can be done from the quick slots.
+void free28();
+
+// ---- The lessons of a battle (cast_guides.cpp). Each calls `onComplete` once, also when it cannot start or ends
+// untaught. `hints` names the chains "how,well done,wrong[,wrong place]".
+
 void startGuideBattle(const Ref<Hero>& hero, Callback<void()> onComplete, const std::string& hints);
 void startGuideCancel(const Ref<Hero>& hero, Callback<void()> onComplete, const std::string& hints);
 void startGuideModao(int skillID, Callback<void()> onComplete, const std::string& hints);
 void startGuideItem(Callback<void()> onComplete, const std::string& hints);
+/// Ends a lesson that is still waiting for its moment.
+void stopGuideBattle();
 void setModaoHidden(bool hidden);
 
 }

@@ -1,0 +1,38 @@
+#include "model/guide/ports.h"
+#include "view/guide/hint_manager.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/story/drama_manager.h"
+#include "world/unit/player.h"
+
+#include <cmath>
+
+namespace guide::ports {
+
+bool startScript(const std::string& name, Callback<void()> onComplete) {
+    return DramaManager::start(name, std::move(onComplete));
+}
+
+std::string playingScript() {
+    return DramaManager::opening ? DramaManager::getRealName() : "";
+}
+
+void openHint(const std::string& id) {
+    HintManager::open(id);
+}
+
+std::optional<double> distanceTo(const Sight& sight) {
+    const Ref<Player> player = Player::current.lock();
+    if (!player || !player->tile || player->isGoDirectionLocked() || WarMachine::on) return std::nullopt;
+    const auto clip = sight.object.lock().as<ClipOnMap>();
+    const Ref<Tile> tile = sight.point ? player->map->mapToTile(*sight.point) : clip ? clip->tile : nullptr;
+    if (!tile) return std::nullopt;
+    return std::hypot(tile->x - player->tile->x, tile->y - player->tile->y);
+}
+
+void presetUnit(const Sight& sight) {
+    sight.point ? DramaManager::presetUnit(*sight.point)
+                : DramaManager::presetUnit(sight.object.lock().as<ClipOnMap>());
+}
+
+}

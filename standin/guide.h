@@ -1,0 +1,17 @@
+#pragma once
+
+namespace standin {
+
+class Account;
+
+/// Puts the account before the first step, with every free guide that has a row still to come.
+void startTutorial(Account& account);
+/// Puts it behind the last step and all free guides.
+void skipTutorial(Account& account);
+
+/// Finishes the steps that end by what the account has: heroes, or the layer that it is on.
+void advanceTutorial(Account& account);
+/// Whether the tutorial still waits for the team to be filled.
+bool isHiringFirstParty(Account& account);
+
+}

@@ -1,0 +1,159 @@
+#include "driver/game_fixture.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
+#include "proto/guide.h"
+#include "standin/guide.h"
+#include "standin/hero.h"
+#include "ui/ui_manager.h"
+#include "view/guide/hint_manager.h"
+#include "world/clip/effect.h"
+#include "world/map/map.h"
+#include "world/story/drama_manager.h"
+#include "world/story/guide_manager.h"
+#include "world/story/pop_hint.h"
+#include "world/unit/player.h"
+
+namespace {
+
+/// A newcomer, who only ever touches the screen.
+class FirstHourJourney : public GameFixture {
+protected:
+    /// As one who has finished that step, and hired so many.
+    void arrive(int lastStep = 0, int heroes = 0) {
+        standin::startTutorial(account());
+        account().state<proto::guideInfo>().guide_id = lastStep;
+        for (int i = 0; i < heroes; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+        logIn();
+        InfoDungeon::enterCamp();
+        ASSERT_TRUE(reachesScene("DungeonScene"));
+    }
+
+    void await(const std::string& what, const std::function<bool()>& condition) {
+        if (waitUntil(condition, 15)) return;
+        shot("first_hour_stuck_before_" + what);
+        fail("no {} at step {}, hint {}", what, InfoGuide::getID(), HintManager::getHintID().value_or("none"));
+    }
+
+    void awaitHint(const std::string& id) {
+        await(id, [&] { return HintManager::getHintID() == id; });
+        wait(0.6);
+        await("text", [] { return POP_hint::isOver; });
+        if (isPictured_) shot("first_hour_" + id);
+    }
+
+    void read(const std::string& id) {
+        awaitHint(id);
+        tap(kBlankSpot);
+    }
+
+    void follow(const std::string& id, const std::string& path) {
+        awaitHint(id);
+        tap(path);
+    }
+
+    void hireTheWarrior() {
+        follow("guide_1020_1", "frame_tavern.flag_list[1].bg");
+        follow("guide_1020_2", "frame_tavern_preview.bt_hire");
+        read("guide_1020_3");
+    }
+
+    void hire(int offer) {
+        settle();
+        tap(fmt::format("frame_tavern.flag_list[{}].bg", offer));
+        settle();
+        tap("frame_tavern_preview.bt_hire");
+        settle();
+    }
+
+    /// Taps the farthest arrow in the middle of the screen, until the path has led to a hint.
+    void followTheArrows() {
+        await("path", GuideManager::isGuideMove);
+        wait(0.5);
+        if (isPictured_) shot("first_hour_arrows");
+        for (int taps = 0; taps < 30 && !HintManager::opening(); ++taps) {
+            std::optional<engine::Vec2> best;
+            for (const auto& node : Map::current->lowLayer->getChildren()) {
+                const auto mark = node.as<Effect>();
+                if (!mark || !mark->tile || mark->tile == Player::current->tile) continue;
+                const engine::Vec2 point = Map::current->mapToScreen(mark->position());
+                if (kOpenGround.contains(point) && !best) best = point;
+            }
+            if (best) tap(*best);
+            wait(0.7);
+        }
+    }
+
+    static constexpr engine::Vec2 kBlankSpot{400, 420};
+    static constexpr engine::Rect kOpenGround{250, 130, 600, 400};
+    bool isPictured_ = false;
+};
+
+}
+
+TEST_F(FirstHourJourney, ANewcomerIsLedToTheTavernAndIntoTheAbyss) {
+    isPictured_ = true;
+    arrive();
+    wait(2);
+    shot("first_hour_opening");
+    for (int taps = 0; taps < 20 && !HintManager::opening(); ++taps) {
+        tap(kBlankSpot);
+        wait(1);
+    }
+    for (const char* id : {"guide_1000_1", "guide_1000_2", "guide_1000_3", "guide_1000_4"}) read(id);
+    settle();
+    tap("frame_nickname.eb_nickname");
+    type("阿炬");
+    tap("frame_nickname.confirm_pb");
+
+    read("guide_1010_1");
+    hireTheWarrior();
+    hire(2);
+    hire(4);
+    EXPECT_EQ(InfoHero::countTeam(), 3);
+    read("guide_1040_1");
+    read("guide_1040_2");
+    EXPECT_EQ(topPopUp(), "");
+
+    followTheArrows();
+    EXPECT_FALSE(InfoGuide::isFin());
+    awaitHint("guide_2010_1");
+}
+
+TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
+    setLanguage("en");
+    arrive();
+    wait(2);
+    tap("pop_drama.bt_skip");
+    settle();
+    tapText("OK");
+    await("question", [&] { return topPopUp() == "frame_nickname"; });
+    settle();
+    tap("frame_nickname.eb_nickname");
+    type("Ember");
+    tap("frame_nickname.confirm_pb");
+    awaitHint("guide_1010_1");
+    EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(FirstHourJourney, ALoginBeforeTheFirstHireOpensTheTavernAgain) {
+    arrive(1010);
+    hireTheWarrior();
+    EXPECT_EQ(InfoGuide::getID(), 1020);
+}
+
+TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {
+    arrive(1020, 2);
+    followTheArrows();
+    follow("guide_1030_1", "frame_dungeon.nav_tavern.button_1");
+    hire(1);
+    awaitHint("guide_1040_1");
+}
+
+TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheGate) {
+    arrive(1030, 3);
+    read("guide_1040_1");
+    read("guide_1040_2");
+    followTheArrows();
+    awaitHint("guide_2010_1");
+}
