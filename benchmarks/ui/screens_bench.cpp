@@ -6,10 +6,15 @@
 #include "engine/files.h"
 #include "engine/scene.h"
 #include "model/attr/combat_attr.h"
+#include "model/building/info_building.h"
+#include "model/consume/info_consume.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
+#include "runtime/csv_parser.h"
 #include "ui/ui_manager.h"
 #include "view/hero/frame_hero.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -30,23 +35,28 @@ std::vector<std::int64_t> fillStorage(int count) {
 
 void openHeroScreen(benchmark::State& state, int pieceCount) {
     engine::files::setSearchPaths({paths::pack(), paths::pack() + "/res"});
+    engine::files::setWritableFolder((std::filesystem::temp_directory_path() / "torchway-bench").string());
     UIManager::init();
     CombatAttr::init();
     const auto scene = make<engine::Scene>();
     engine::Director::replaceScene(scene);
     engine::Director::step(0);
 
+    InfoConsume::onQuery({.bag_unlock = CsvParser::getCsvRaw("bag_unlock").front().id()});
+    InfoBuilding::sync({.list = std::vector<proto::buildingInfo>{{.tag = InfoBuilding::TAG::TAVERN, .level = 1}}});
     proto::hero_sync roster;
     roster.list.edit().push_back({.id = kHero, .base_id = 100020, .level = 10, .body = "hero_male", .hair = "hair_m1"});
     InfoHero::sync(roster);
     const auto pieces = fillStorage(pieceCount);
 
-    for ([[maybe_unused]] auto _ : state) {
+    const auto openAndClose = [&] {
         const auto screen = scene->add<FRAME_hero>(InfoHero::getHero(kHero), FRAME_hero::Options{}, false);
         state.counters["listed"] = screen->getMember("flag_bag_list").as<ListOf<rewardInfo>>()->items().size();
         screen->removeFromParent();
         engine::Director::step(0);
-    }
+    };
+    openAndClose(); // loads the sheets and the pictures
+    for ([[maybe_unused]] auto _ : state) openAndClose();
 
     InfoEquip::syncRemove({.list = pieces});
     InfoHero::syncRemove({.list = std::vector{kHero}});

@@ -101,6 +101,7 @@ void showStars(UILayout& ui, const heroInfo& hero, const std::string& tag) {
 }
 
 Ref<Hero> createFigure(UILayout& ui, double scale) {
+    Map::loadAssets(); // for its shadow, in a scene without a map
     const auto stage = make<Map>(kStageSize.width, kStageSize.height, true);
     stage->config.scale.unit = scale;
     stage->setPosition(ui.flag("flag_unit").center());
