@@ -11,6 +11,7 @@
 #include "standin/bag.h"
 #include "standin/drop.h"
 #include "standin/equip.h"
+#include "standin/errands.h"
 #include "standin/frame/server.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
@@ -109,6 +110,7 @@ void openLayer(Account& account, const Row& abyss, proto::dungeonRun trip) {
     trip.type = RunType::ABYSS;
     trip.dungeon_id = abyss.key();
     trip.abyss_layer = abyss.integer("layer");
+    if (const Row mission = missionOfLayer(account, abyss.integer("layer"))) trip.mission_id = mission.id();
     if (account.server().roll(1, 100) <= abyss.integer("mutate_percent")) trip.mutate_id = abyss.integer("mutate_id");
     openMaps(account, trip);
     advanceTutorial(account);
@@ -117,13 +119,29 @@ void openLayer(Account& account, const Row& abyss, proto::dungeonRun trip) {
 /// Absent for a layer that has no entrance.
 Row rowOfLayer(Account& account, int layer) {
     const auto& progress = account.state<proto::abyssProgress>();
-    const auto picked = RunPlan::pickLayer(layer, layer >= progress.abyss_max_layer, progress.seed, {});
+    const Row mission = missionOfLayer(account, layer);
+    const auto picked = RunPlan::pickLayer(layer, layer >= progress.abyss_max_layer, progress.seed,
+                                           mission ? mission.textIf("map_type") : std::nullopt);
     return picked ? CsvParser::getCsvData("abyss", picked->id) : Row();
 }
 
+/// For a task or a quest of the board, whose record the request names.
+proto::dungeonRun enterErrand(Account& account, const proto::dungeon_enter& request) {
+    beginTrip(account);
+    proto::dungeonRun run = (request.type == RunType::TASK ? takeTask : takeQuest)(account, request.quest_id);
+    run.type = request.type;
+    run.quest_db_id = request.quest_id;
+    openMaps(account, run);
+    return describeRun(account);
+}
+
 void enter(Account& account, const proto::dungeon_enter& request, proto::dungeonRun& reply) {
-    require(request.type == RunType::ABYSS, "dungeon_closed");
     require(!teamOf(account).empty(), "dungeon_no_team");
+    if (request.type == RunType::TASK || request.type == RunType::QUEST) {
+        reply = enterErrand(account, request);
+        return;
+    }
+    require(request.type == RunType::ABYSS, "dungeon_closed");
     require(request.layer <= account.state<proto::abyssProgress>().abyss_max_layer, "dungeon_closed");
     const Row abyss = rowOfLayer(account, request.layer);
     require(static_cast<bool>(abyss), "dungeon_closed");
@@ -213,6 +231,8 @@ void finish(Account& account, bool isStage, Reply& reply) {
     require(run.pass_count >= run.pass_total, "dungeon_not_safe");
     const int drop = RunPlan::rowsOf(identityOf(run)).run.integer("drop_id");
     if (drop != 0) reply.rewards = grantDrop(account, drop, {.level = toInteger(run.level)});
+    if (run.type == RunType::TASK) completeTask(account, run.quest_db_id);
+    if (run.type == RunType::QUEST) reply.rewards = completeQuest(account, run.quest_db_id);
     reply.time_used = closeRun(account, true).time_used;
 }
 

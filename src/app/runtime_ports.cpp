@@ -1,13 +1,14 @@
 #include "base/not_built.h"
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/story/lines_manager.h"
 #include "runtime/app.h"
 #include "runtime/ports.h"
 
 namespace runtime::ports {
 
 void clearTextCaches() {
-    NOT_BUILT("LinesManager::clearCache");
+    LinesManager::clearCache();
     CombatAttr::clearCache();
     NOT_BUILT("InfoOrder::clearCache");
     InfoDungeon::clearCache();

@@ -4,6 +4,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
+#include "model/story/lines_manager.h"
 #include "rules/rantile.h"
 #include "runtime/global.h"
 #include "runtime/looper.h"
@@ -71,7 +72,7 @@ constexpr void (*kSceneClears[])() = {
     CampUtils::clearOnScene,
     FestivalUtils::clearOnScene,
     RefreshManager::clearCache,
-    // LinesManager::clearCache
+    LinesManager::clearCache,
     // InfoOrder::clearCache
     InfoDungeon::clearCache,
     // InfoArena::clearOnScene

@@ -16,17 +16,21 @@
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
+#include "model/kanban/info_kanban.h"
 #include "model/lang/info_lang.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/mirror/info_mirror.h"
+#include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
 #include "model/notice/info_notify.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
+#include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
+#include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
@@ -51,13 +55,13 @@ constexpr void (*kStartCalls[])() = {
     InfoCard::init,
     InfoSigil::init,
     InfoArtifact::init,
-    // InfoQuest
+    InfoQuest::init,
     InfoDungeon::init,
     InfoItem::init,
     InfoItemLimit::init,
     InfoPet::init,
     // InfoPetHatch
-    // InfoTaskQuest
+    InfoTaskQuest::init,
     InfoMirror::init,
     // InfoTravel
     // InfoArena
@@ -109,13 +113,13 @@ constexpr void (*kStartCalls[])() = {
     // OnlineCamp
     // OnlineRoom
     // OnlineChat
-    // InfoMission
+    InfoMission::init,
     InfoShop::init,
     InfoGather::init,
     InfoBuilding::init,
     InfoFunction::init,
     InfoTavern::init,
-    // InfoKanban
+    InfoKanban::init,
     InfoModao::init,
     InfoBag::init,
     // InfoFurnace

@@ -44,3 +44,8 @@ void setShopActvID(int) {
 }
 
 }
+
+std::vector<int> InfoFestival::getKanbanDropList(int) {
+    NOT_BUILT("InfoFestival::getKanbanDropList");
+    return {};
+}

@@ -20,6 +20,8 @@ std::vector<int> getNpsListByPos(int pos);
 
 /// The drops that lucky monsters add while their festivals are open.
 std::vector<int> getDropList();
+/// Those that they add to a target of the quest board.
+std::vector<int> getKanbanDropList(int targetID);
 /// The number of the camp's variant that a festival asks for.
 std::optional<int> getFestivalCamp();
 

@@ -1,11 +1,39 @@
 #pragma once
 
+#include "base/ref.h"
+#include "model/item/item_count.h"
 #include "net/reply.h"
 
-/// The quests of the quest board.
+#include <vector>
+
+namespace proto {
+struct questInfo;
+struct questList;
+struct quest_sync_remove;
+}
+
+using QuestRef = Ref<const proto::questInfo>;
+
+/// The quests that hang on the quest board. Changes are told as "quest".
 namespace InfoQuest {
 
-bool canAccept(int questID);
-void accept(int questID, OnSuccess onSuccess, OnError onFailure);
+void init();
+void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void onQuery(const proto::questList& loaded);
+void sync(const proto::questList& push);
+void syncRemove(const proto::quest_sync_remove& push);
+
+/// The oldest first.
+std::vector<QuestRef> getDungeonQuests(int dungeonID);
+QuestRef getInfo(std::int64_t id);
+std::vector<ItemCount> getQuestReward(const proto::questInfo& record);
+
+/// A map event may offer a quest, but only the board hands any out: the server has no message for accepting one.
+inline bool canAccept(int /*questID*/) {
+    return false;
+}
+inline void accept(int /*questID*/, const OnSuccess& /*onSuccess*/, const OnError& onFailure) {
+    onFailure("quest_not_offered");
+}
 
 }

@@ -1,37 +1,50 @@
 #pragma once
 
+#include "model/item/item_count.h"
 #include "net/reply.h"
+#include "proto/task.h"
+#include "runtime/row.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace proto {
-struct serverReward;
-}
-
-/// The tasks that characters give.
+/// The tasks that characters give. Changes of the records are told as "task_quest". Marks, rings and lists read a
+/// snapshot instead, which is taken when a map is entered; "InfoTaskQuest_snapshot" tells of a new one.
 namespace InfoTaskQuest {
 
-struct NpcTask {
-    int base_id = 0; ///< a row of "task"
-    int fin = 0;
-    std::int64_t id = 0;
-    int dungeon_id = 0;
-};
+using NpcTask = proto::taskQuestInfo;
 
-std::optional<NpcTask> getDataForNPC(int npcID);
+/// A record's `fin`.
+enum State : int { kOpen = 0, kDone = 1, kClosed = 2 };
 
-/// Settles which characters show a task mark on this map.
+void init();
+void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void onQuery(const proto::taskQuestList& loaded);
+void sync(const proto::task_quest_sync& push);
+void syncRemove(const proto::task_quest_sync_remove& push);
+
+std::optional<NpcTask> getData(std::int64_t id);
+
+// ---- The snapshot: one open task for each character, the oldest
+
 void snapshot();
-
-/// The snapshot: one open task for each character, the most important first.
+/// Also changes the marks of the characters on the map.
+void snapshotReset();
+std::optional<NpcTask> getDataForNPC(int npcID);
+void removeDataForNPC(int npcID);
+/// The most important first.
 std::vector<NpcTask> getList();
+
 /// The mark for its kind and state, such as "quest_1_2".
 std::string getIconName(const NpcTask& task);
+/// What a row of "task_quest" gives at that level, beside the task's own rewards. The server repeats the pick.
+std::vector<ItemCount> getQuestReward(const Row& quest, std::int64_t seed, int level);
+/// Those of the task's row, and then `getQuestReward`.
+std::vector<ItemCount> getRewards(const NpcTask& task, int level);
 
-void snapshotReset();
-void removeDataForNPC(int npcID);
-void reject(std::int64_t id, OnSuccess onSuccess);
-void finish(std::int64_t id, Callback<void(const std::vector<proto::serverReward>&)> onSuccess);
+// Only the server's pushes change the records.
+void finish(std::int64_t id, OnReply<proto::task_quest_finish> onSuccess = {}, OnError onFailure = {});
+void reject(std::int64_t id, OnSuccess onSuccess = {}, OnError onFailure = {});
 
 }

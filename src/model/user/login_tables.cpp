@@ -17,16 +17,20 @@
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
+#include "model/kanban/info_kanban.h"
 #include "model/lang/info_lang.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/mirror/info_mirror.h"
+#include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
+#include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
+#include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
@@ -38,7 +42,9 @@
 #include "proto/gather.h"
 #include "proto/guide.h"
 #include "proto/lang.h"
+#include "proto/mission.h"
 #include "proto/params.h"
+#include "proto/quest.h"
 #include "proto/vars.h"
 #include "proto/world.h"
 #include "runtime/ta_helper.h"
@@ -99,9 +105,9 @@ const std::vector<Route> kMainRoutes = {
     route<proto::item_limit_query, InfoItemLimit::onQuery>,
     route<proto::guide_query, InfoGuide::onQuery>,
     route<proto::building_query, InfoBuilding::onQuery>,
-    // InfoKanban
-    // InfoQuest
-    // InfoMission
+    route<proto::kanban_query, InfoKanban::onQuery>,
+    route<proto::quest_query, InfoQuest::onQuery>,
+    route<proto::mission_query, InfoMission::onQuery>,
     route<proto::gather_query, InfoGather::onQuery>,
     // InfoFurnace
     route<proto::tavern_query, InfoTavern::onQuery>,
@@ -110,7 +116,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::bag_query, InfoBag::onQuery>,
     route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
     // InfoOrder
-    // InfoTaskQuest
+    route<proto::task_quest_query, InfoTaskQuest::onQuery>,
     route<proto::mirror_query, InfoMirror::onQuery>,
     route<proto::function_query, InfoFunction::onQuery>,
     // InfoTravel
@@ -163,7 +169,7 @@ namespace {
 
 constexpr void (*kReconnectClears[])() = {
     clear,
-    // InfoKanban::clear
+    InfoKanban::clear,
     // InfoPaygift::clear
     // OnlineChat::clear
     TaHelper::clearOnReconnect,

@@ -15,9 +15,11 @@
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
 #include "view/item/frame_rune.h"
+#include "view/quest/frame_quest.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/nav_util.h"
 #include "view/settings/account_forms.h"
+#include "view/task/frame_task.h"
 #include "view/tavern/frame_tavern.h"
 #include "world/story/pop_mapname.h"
 #include "world/unit/npc.h"
@@ -111,13 +113,11 @@ void openUnionWar() {
 }
 
 void openQuestBoard() {
-    NOT_BUILT("FRAME_quest::open");
-    sayNotOpen();
+    FRAME_quest::open();
 }
 
 void openTasks() {
-    NOT_BUILT("FRAME_task::open");
-    sayNotOpen();
+    FRAME_task::open();
 }
 
 void openBattleSetup() {

@@ -1,8 +1,10 @@
 #include "base/not_built.h"
+#include "model/story/lines_manager.h"
 #include "view/hud/map_hud.h"
 #include "world/map/ports.h"
 #include "world/story/pop_aside.h"
 #include "world/story/pop_dialog.h"
+#include "world/unit/npc.h"
 
 namespace ports {
 
@@ -10,9 +12,10 @@ void showMapHud(bool shown) {
     if (MapHud::current) MapHud::current->setVisible(shown);
 }
 
-std::optional<std::string> npcOpeningLine(const ClipOnMap&) {
-    NOT_BUILT("LinesManager::getNpcOpen");
-    return std::nullopt;
+std::optional<std::string> npcOpeningLine(const ClipOnMap& clip) {
+    const auto* character = dynamic_cast<const Npc*>(&clip);
+    if (!character || character->npcType != Npc::TYPE::NPC) return std::nullopt;
+    return LinesManager::getNpcOpen(character->data.id());
 }
 
 void onBattleReady() {

@@ -21,6 +21,7 @@
 #include "view/forge/frame_illusion.h"
 #include "view/forge/frame_suit.h"
 #include "view/item/frame_item_detail.h"
+#include "view/kanban/frame_kanban.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_market.h"
 #include "view/shop/frame_merchant.h"
@@ -152,10 +153,9 @@ Ring NAV_kanban(Owner npc) {
     constexpr int kAnalyticsStep = 12700;
     const Ring ring = openRing(npc, "nav_kanban");
     followRedot(ring, 1, {"kanban"}, InfoKanban::countRedot);
-    const auto openBoard = [] {
+    const auto openBoard = [npc] {
         TaHelper::taGuideDetail(kAnalyticsStep);
-        NOT_BUILT("FRAME_kanban::open, with the unit");
-        sayNotOpen();
+        FRAME_kanban::open(npc);
     };
     ring->setAction(1, withSound(npc, openBoard));
     return ring;

@@ -12,6 +12,7 @@
 #include "view/common/pop_reward.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/ring/ring_parts.h"
+#include "view/task/frame_task.h"
 #include "world/story/pop_dialog.h"
 
 namespace Rings {
@@ -34,7 +35,7 @@ void showMark(UILayout& face, const NpcTask& quest) {
 void talk(const NpcTask& quest, const char* column, const Action& then) {
     const Row task = CsvParser::getCsvData("task", quest.base_id);
     const Row map =
-        CsvParser::findCsvData("task_quest_map", fmt::format("{}_{}", quest.dungeon_id, task.text("quest_id")));
+        CsvParser::findCsvData("task_quest_map", fmt::format("{}_{}", *quest.dungeon_id, task.text("quest_id")));
     const Row source = map && map.isSet(column) ? map : task;
     if (!source.isSet(column)) return then();
     POP_dialog::open(source.text(column), then);
@@ -42,7 +43,7 @@ void talk(const NpcTask& quest, const char* column, const Action& then) {
 
 void enter(const NpcTask& quest) {
     if (!requireFullTeam()) return;
-    InfoDungeon::enter(InfoDungeon::TYPE::TASK, {.id = quest.id, .base_id = quest.base_id},
+    InfoDungeon::enter(InfoDungeon::TYPE::TASK, {.id = *quest.id, .base_id = toInteger(quest.base_id)},
                        [] { DungeonScene::enterDungeon(); });
 }
 
@@ -55,22 +56,21 @@ void reject(const NpcTask& quest, const Ref<engine::Node>& screen) {
 
 void openBriefing(const NpcTask& quest) {
     constexpr int kRejectableTask = 1;
-    [[maybe_unused]] const bool mayReject =
-        CsvParser::getCsvData("task", quest.base_id).integer("type") == kRejectableTask;
-    [[maybe_unused]] const auto onEnter = [quest] { enter(quest); };
-    [[maybe_unused]] const auto onReject = [quest](const Ref<engine::Node>& screen) { reject(quest, screen); };
-    NOT_BUILT("FRAME_task_start::open, with the quest, ENTER_REJECT if mayReject or else ENTER, onEnter and onReject");
-    sayNotOpen();
+    const bool mayReject = CsvParser::getCsvData("task", quest.base_id).integer("type") == kRejectableTask;
+    const auto onEnter = [quest] { enter(quest); };
+    const auto onReject = [quest](const Ref<engine::Node>& screen) { reject(quest, screen); };
+    using enum FRAME_task_start::OPEN_TYPE;
+    FRAME_task_start::open(quest, mayReject ? ENTER_REJECT : ENTER, {onEnter, onReject});
 }
 
 void handIn(Owner npc, const NpcTask& quest) {
-    InfoTaskQuest::finish(quest.id, [npc](const std::vector<proto::serverReward>& rewards) {
+    InfoTaskQuest::finish(quest.id, [npc](const proto::task_quest_finish::Reply& reply) {
         InfoTaskQuest::removeDataForNPC(npc->data.id());
         npc->removeTask();
         renewRing();
         notify::dispatch("InfoTaskQuest_snapshot");
-        if (rewards.empty()) return Alert::open(getSrcText("任务完成"));
-        POP_reward::openMixed(rewards, {}, getSrcText("任务完成"));
+        if (reply.rewards.empty()) return Alert::open(getSrcText("任务完成"));
+        POP_reward::openMixed(reply.rewards, {}, getSrcText("任务完成"));
     });
 }
 

@@ -12,8 +12,8 @@ class Row;
 namespace proto {
 struct serverReward;
 }
-namespace InfoTaskQuest {
-struct NpcTask;
+namespace proto {
+struct taskQuestInfo;
 }
 
 /// Each function opens one kind of ring for a unit. `NavUtil::createNpcNav` knows which unit has which.
@@ -95,6 +95,6 @@ Ring NAV_pig(Owner npc);
 void showRewards(Owner pig, const Row& step, const std::vector<proto::serverReward>& rewards);
 
 /// Always an inner ring.
-Ring NAV_task(Owner npc, const InfoTaskQuest::NpcTask& taskData);
+Ring NAV_task(Owner npc, const proto::taskQuestInfo& taskData);
 
 }

@@ -17,16 +17,21 @@ constexpr Signal<std::string> kEnterFromSpot{"enter_dungeon_from_spot"};
 void guideGround(const Args& args) {
     const auto tile = args.tile(0);
     if (!Player::current) return;
-    theMap()->addMapTouch(kGroundTouch, [tile, resume = wait()](const engine::Touch& touch) {
+    const auto tapListener = make<HandlerId>();
+    const auto onTouch = [=, resume = wait()](MapPoint touched) {
         const auto map = Map::current.lock();
         const MapPoint center = map->tileToMap(tile);
-        const MapPoint touched = map->screenToMap(touch.position);
         if (std::hypot(touched.x - center.x, touched.y - center.y) > map->ptPerTile) return;
         Player::current->go(center.x, center.y);
         Player::current->createMoveMark(tile);
         map->removeMapTouch(kGroundTouch);
+        notify::unregister(Map::kTap, *tapListener);
         resume();
-    });
+    };
+    theMap()->addMapTouch(
+        kGroundTouch, [onTouch](const engine::Touch& touch) { onTouch(Map::current->screenToMap(touch.position)); });
+    // While the HUD is shown, its steering takes the touches and tells of the taps.
+    *tapListener = notify::safeRegister(theMap().get(), Map::kTap, onTouch);
 }
 
 /// "column,row,width,height".

@@ -46,10 +46,6 @@ std::string taskMark(int kind, bool isFinished) {
     return fmt::format("quest_{}_{}", kind, isFinished ? 1 : 2);
 }
 
-int markKindOf(int taskType) {
-    return taskType == 3 || taskType == 4 ? taskType - 1 : 1;
-}
-
 void lockSteeringForHint(bool locked) {
     if (Player::current) Player::current->setGoDirectionLocked(kHintLock, locked);
 }
@@ -146,8 +142,7 @@ void Npc::showBuildingChange(bool animated, const std::string& hint) {
 void Npc::refreshTaskAndFestival() {
     if (npcType != TYPE::NPC) return;
     if (const auto task = InfoTaskQuest::getDataForNPC(data.id()); task && (task->fin == 0 || task->fin == 1)) {
-        addLastingEffect(
-            taskMark(markKindOf(CsvParser::getCsvData("task", task->base_id).integer("type")), task->fin == 1));
+        addLastingEffect(InfoTaskQuest::getIconName(*task));
     }
     if (data.integer("hidden") == 1) setHidden("no_TaskAndFestival", !hasTaskOrFestival());
 }

@@ -1,0 +1,87 @@
+#include "proto/task.h"
+#include "model/task/info_task_quest.h"
+#include "rules/run_plan.h"
+#include "standin/dungeon.h"
+#include "standin/errands.h"
+#include "standin/frame/server.h"
+#include "standin/item.h"
+#include "standin/records.h"
+
+namespace standin {
+namespace {
+
+using InfoTaskQuest::NpcTask;
+
+constexpr int kDeclinable = 1;
+
+NpcTask& taskOf(Account& account, std::int64_t id, InfoTaskQuest::State state) {
+    NpcTask* task = find(account.state<proto::taskQuestList>().list, &NpcTask::id, id);
+    require(task && task->fin == state, "task_not_found");
+    return *task;
+}
+
+int rewardLevel(Account& account, const Row& task) {
+    return task.isSet("task_level") ? task.integer("task_level") : playerLevel(account);
+}
+
+void announce(Account& account, const NpcTask& task) {
+    account.push(proto::task_quest_sync{{.list = std::vector{task}}});
+}
+
+void give(Account& account, const Row& row) {
+    const NpcTask task{.id = account.server().newId(),
+                       .base_id = row.id(),
+                       .fin = 0,
+                       .dungeon_id = row.integer("dungeon_id"),
+                       .seed = account.server().roll(1, RunPlan::kMaxSeed)};
+    account.state<proto::taskQuestList>().list.edit().push_back(task);
+    announce(account, task);
+}
+
+void withdraw(Account& account, std::int64_t id) {
+    std::erase_if(account.state<proto::taskQuestList>().list.edit(), [&](const auto& task) { return task.id == id; });
+    account.push(proto::task_quest_sync_remove{.list = std::vector{id}});
+}
+
+void handIn(Account& account, const proto::task_quest_finish& request, proto::task_quest_finish::Reply& reply) {
+    const NpcTask task = taskOf(account, request.id, InfoTaskQuest::kDone);
+    const Row row = rowOf("task", task.base_id);
+    reply.rewards = grant(account, InfoTaskQuest::getRewards(task, rewardLevel(account, row)));
+    withdraw(account, task.id);
+    if (row.isSet("next")) give(account, rowOf("task", row["next"]));
+}
+
+void decline(Account& account, const proto::task_quest_reject& request, proto::task_quest_reject::Reply&) {
+    require(rowOf("task", taskOf(account, request.id, InfoTaskQuest::kOpen).base_id).integer("type") == kDeclinable);
+    withdraw(account, request.id);
+}
+
+}
+
+proto::dungeonRun takeTask(Account& account, std::int64_t id) {
+    const NpcTask& task = taskOf(account, id, InfoTaskQuest::kOpen);
+    const Row row = rowOf("task", task.base_id);
+    proto::dungeonRun run;
+    run.dungeon_id = std::to_string(task.dungeon_id);
+    run.quest_id = row.integer("quest_id");
+    run.quest_level = rewardLevel(account, row);
+    run.quest_seed = task.seed;
+    return run;
+}
+
+void completeTask(Account& account, std::int64_t id) {
+    NpcTask& task = taskOf(account, id, InfoTaskQuest::kOpen);
+    task.fin = InfoTaskQuest::kDone;
+    announce(account, task);
+}
+
+void addTasks(Server& server) {
+    server.onNewAccount([](Account& account) {
+        for (const Row& row : CsvParser::getCsvList("task", {.filters = {{"is_first", 1}}})) give(account, row);
+    });
+    server.answerWithState<proto::task_quest_query, proto::taskQuestList>();
+    server.on<proto::task_quest_finish>(handIn);
+    server.on<proto::task_quest_reject>(decline);
+}
+
+}

@@ -1,0 +1,238 @@
+// The script player: pacing, skipping, bad scripts, staged battles, and a mission's scene with its branch.
+
+#include "driver/story_fixture.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/mission/info_mission.h"
+#include "proto/mission.h"
+#include "runtime/global.h"
+#include "runtime/log.h"
+#include "standin/dungeon.h"
+#include "ui/layer_config.h"
+#include "ui/pop_msg.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "world/clip/effect.h"
+#include "world/map/map.h"
+#include "world/map/map_effect.h"
+#include "world/map/map_event_manager.h"
+#include "world/story/drama_references.h"
+#include "world/unit/npc.h"
+
+namespace {
+
+constexpr int kBard = 10005;
+constexpr int kMissionLayer = 3;
+
+class StoryJourneyScripts : public StoryFixture {
+protected:
+    void start(const std::string& name) {
+        ASSERT_TRUE(DramaManager::start(name, [this] { ++completions; }));
+    }
+
+    void play(const std::vector<std::string>& lines, const std::string& param = {}) {
+        provideScript("test", lines, param);
+        start("test");
+    }
+
+    void playVisit() {
+        play({"0 unit-display npc,10051,guest 29,33", "0 no-focus-to-player npc,10051,guest", "0 hide-all-npc",
+              "0 hide-all-npc", "0 recover-all-npc", "40 dialog task_gate_over", "40 dialog bard_farewell",
+              "41 unit-gosync npc,10051,guest 32,29 idle 90", "50 save-unit-position npc,10051,guest arrived",
+              "50 unit-remove npc,10051,guest"},
+             "is_drama=1\npop_lock=1");
+    }
+
+    void expectVisitOver() {
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(DramaManager::parseTilePosition("arrived"), (TilePos{32, 29}));
+        EXPECT_FALSE(DramaManager::parseUnit("npc,10051,guest"));
+        EXPECT_TRUE(Npc::getInstance(kBard)->isBlock);
+        EXPECT_TRUE(player()->mapTouchEnabled);
+        EXPECT_FALSE(Map::NO_UNIT_BLOCK || Monster::noCheckBattle || global.noEffect || LayerConfig::isPopLocked());
+    }
+
+    /// Puts the party beside a monster, which notices it.
+    void meetMonsters() {
+        const auto pack = MapEventManager::getEventByTagOne("monster");
+        const MapPoint center = MapEventManager::getEventCenter(pack);
+        player()->draw(center.x, center.y, true);
+        player()->fillTrain();
+        player()->checkTrain();
+    }
+
+    int completions = 0;
+};
+
+TEST_F(StoryJourneyScripts, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
+    standInCamp();
+    playVisit();
+    EXPECT_FALSE(DramaManager::start("test"));
+    wait(2);
+    EXPECT_TRUE(LayerConfig::isPopLocked());
+    shot("story_scene");
+    readDialog();
+    EXPECT_EQ(text("pop_dialog.flag_name"), "吟游诗人");
+    readDialog();
+    ASSERT_TRUE(waitUntil(storyIsOver));
+    expectVisitOver();
+}
+
+TEST_F(StoryJourneyScripts, SkippingItEndsInTheSameState) {
+    standInCamp();
+    playVisit();
+    wait(2);
+    tapText("跳过");
+    settle();
+    tapText("确");
+    settle();
+    EXPECT_TRUE(storyIsOver());
+    EXPECT_FALSE(POP_dialog::isOpening());
+    expectVisitOver();
+}
+
+TEST_F(StoryJourneyScripts, ASkipStopsAtWhatTimeCannotEndAndAReplayPassesItOver) {
+    standInCamp();
+    const std::vector<std::string> lines{"5 freeze", "6 guide-ground 30,30", "7 save-unit-position player there",
+                                         "7 save-unit-position player beyond"};
+    play(lines);
+    DramaManager::skip();
+    EXPECT_FALSE(storyIsOver() || DramaManager::isSkiping() || global.noEffect);
+    DramaManager::resumeFromEvent();
+    wait(1);
+    tap(Map::current->mapToScreen(Map::current->tileToMap(33, 33)));
+    wait(1);
+    EXPECT_FALSE(storyIsOver());
+    tap(Map::current->mapToScreen(Map::current->tileToMap(30, 30)));
+    ASSERT_TRUE(waitUntil(storyIsOver));
+
+    DramaManager::saveUnitTile("there", {});
+    DramaManager::saveUnitTile("beyond", {});
+    play(lines);
+    DramaManager::skip(DramaManager::EventPlace{7, 1}, true);
+    EXPECT_TRUE(DramaManager::parseTile("there"));
+    EXPECT_FALSE(DramaManager::parseTile("beyond"));
+    ASSERT_TRUE(waitUntil(storyIsOver));
+
+    // No walk ends while map time stands.
+    play({"0 battle-pause", "1 unit-gosync player 33,33"});
+    DramaManager::skip();
+    EXPECT_FALSE(storyIsOver() || DramaManager::isSkiping());
+}
+
+TEST_F(StoryJourneyScripts, FaultsInAScriptAreLoggedAndItPlaysOn) {
+    standInCamp();
+    const std::vector<std::string> faults{
+        "0 no-such-code",
+        "0 unit-gosync npc,999 3,3",
+        "0 unit-gosync player nowhere",
+        "0 unit-jump-sync player 30,30 0",
+        "0 unit-display ../secret,1 30,30",
+        "0 dialog",
+        "0 battle-start-between player monster,1",
+        "0 battle-start-create-id 30,30 1",
+        "0 battle-guide-modao fire",
+        "0 global_call os.exit(1)",
+        "0 global_call Alert.open([1])",
+    };
+    std::vector<std::string> lines = faults;
+    lines.insert(lines.end(), {"0 smap-move-sync a b 1 c", "0 quest-accept 1", "0 global_call Alert.open('hello')"});
+    const auto logged = make<int>(0);
+    Log::setOutput([logged](const std::string& line) { *logged += line.find("story test") != std::string::npos; });
+    play(lines);
+    frames(2);
+    Log::setOutput({});
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(*logged, faults.size());
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"hello"});
+
+    EXPECT_FALSE(DramaManager::start("missing"));
+    provideScript("shy", {"0 freeze"}, "ui_clear=1");
+    POP_msg::open("hello");
+    EXPECT_FALSE(DramaManager::start("shy"));
+}
+
+TEST_F(StoryJourneyScripts, AHopLosesTheCompletionAndAStartFrameLeavesOutWhatIsBefore) {
+    standInCamp();
+    provideScript("second", {"0 save-unit-position player early", "9 freeze", "10 drama-over",
+                             "10 save-unit-position player late"});
+    play({"0 drama second:5"});
+    wait(1);
+    EXPECT_EQ(DramaManager::playingName(), "second");
+    EXPECT_EQ(DramaManager::getRealName(), "test");
+    DramaManager::resumeFromEvent();
+    ASSERT_TRUE(waitUntil(storyIsOver));
+    EXPECT_FALSE(DramaManager::parseTile("early"));
+    EXPECT_TRUE(DramaManager::parseTile("late"));
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(StoryJourneyScripts, ActorsAndSceneryDoAsTheyAreTold) {
+    standInCamp();
+    play({"0 unit-display npc,10052,a 29,33", "0 unit-pos npc,10052,a 30,33 10", "0 light 31,31 0.5 2",
+          "0 ground-clip mark 32,32 quest_1_1", "0 ground-clip-style-new mark opacity=100", "0 map-zoomin 1.2 5",
+          "0 mark-tile-path-len third 28,33 28,40 3", "0 mark-tile-path-percent half 28,33 28,41 50",
+          "0 team-display-weak 1 5", "0 unit-lasting player quest_2_1", "0 unit-say player hello",
+          "20 unit-jump-sync npc,10052,a third 8 30", "21 face-to npc,10052,a player", "21 team-add 1 1 30,30",
+          "22 unit-gosync-npc player 1 10005", "23 enter-adventure 1 1", "50 enter-adventure 0 1",
+          "70 unit-focus_player npc,10052,a"});
+    ASSERT_TRUE(waitUntil(storyIsOver, 20));
+    EXPECT_EQ(DramaManager::parseUnit("npc,10052,a")->tile->tag, "28_35");
+    EXPECT_EQ(DramaManager::parseTilePosition("half"), (TilePos{28, 37}));
+    EXPECT_DOUBLE_EQ(Map::current->getTile(31, 31)->light.base, 0.5);
+    EXPECT_NEAR(Map::current->getTile(32, 31)->light.base, 0.1876, 0.001);
+    EXPECT_EQ(MapEffect::getGroundClip("mark")->opacity, 100);
+    EXPECT_EQ(player()->forceLight, 64);
+    EXPECT_TRUE(player()->isSaying());
+    EXPECT_FALSE(player()->isGoDirectionLocked());
+    const auto bard = Npc::getInstance(kBard)->tile;
+    EXPECT_EQ(std::abs(player()->tile->x - bard->x) + std::abs(player()->tile->y - bard->y), 1);
+}
+
+TEST_F(StoryJourneyScripts, AStagedBattleIsFoughtEvenInASkipAndTheScriptGoesOnAfterIt) {
+    hireParty(10);
+    standInCamp();
+    play({"0 unit-display monster,101001 29,33", "10 battle-start-between player monster,101001",
+          "10 dialog bard_farewell"},
+         "is_drama=1");
+    DramaManager::skip();
+    EXPECT_TRUE(Map::current->isBattle);
+    awaitVictory();
+    readDialog();
+    EXPECT_TRUE(waitUntil(storyIsOver));
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(StoryJourneyScripts, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlaysOnce) {
+    hireParty(15);
+    standin::reachLayer(account(), kMissionLayer, kMissionLayer);
+    standInCamp();
+    standInAbyss(kMissionLayer);
+    const std::string grove = DungeonScene::currentMap;
+    meetMonsters();
+    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch"; }));
+    const std::string stood = player()->tile->tag;
+    readDialog();
+
+    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch_vision"; }));
+    EXPECT_TRUE(DramaManager::isBranch());
+    wait(3);
+    shot("story_branch");
+    readDialog();
+
+    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch"; }));
+    EXPECT_EQ(DungeonScene::currentMap, grove);
+    EXPECT_EQ(player()->tile->tag, stood);
+    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+    wait(1.5);
+    EXPECT_TRUE(showsText("醒醒"));
+    shot("story_trunk");
+    readDialog();
+    awaitVictory();
+    readDialog();
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getEventTimes("monster").finished == 1; }));
+
+    EXPECT_EQ(requests<proto::mission_finish>().size(), 1);
+    EXPECT_FALSE(InfoMission::trigger(2, 2, {}, 1));
+    EXPECT_FALSE(InfoMission::checkLayer(kMissionLayer));
+}
+
+}
