@@ -8,13 +8,16 @@
 #include "rules/rantile.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "standin/abyss.h"
 #include "standin/bag.h"
-#include "standin/drop.h"
+#include "standin/dungeon_loot.h"
 #include "standin/equip.h"
 #include "standin/errands.h"
 #include "standin/frame/server.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
+#include "standin/item.h"
+#include "standin/records.h"
 
 namespace standin {
 namespace {
@@ -25,10 +28,6 @@ using InfoDungeon::ExitKind;
 constexpr ViewSize kAnyView{1136, 640};
 /// More than any support caster holds: a run begins with full mana.
 constexpr int kFullMana = 100000;
-
-RunPlan::Identity identityOf(const proto::dungeonRun& run) {
-    return {toInteger(run.type), run.dungeon_id, toInteger(run.quest_id), run.abyss_seed};
-}
 
 std::int64_t rollSeed(Account& account) {
     return account.server().roll(1, RunPlan::kMaxSeed);
@@ -51,24 +50,59 @@ std::string versionOf(const proto::dungeonRun& run) {
     return Md5::hex(described);
 }
 
-std::string eventsAsJson(const proto::runSave& save) {
+/// For each map an object of what `describe` makes of its events, by their index.
+std::string eventsAsJson(const proto::runSave& save, Value (*describe)(const proto::savedEvent&)) {
     Value::Array maps(save.run->map_seeds.size(), Value::object());
-    for (const proto::savedEvent& event : save.events) {
-        Value& entry = checkedAt(maps, event.map_index - 1).edit(std::to_string(event.event_index));
-        entry.set("fin", *event.fin);
-        if (event.set_index.has()) entry.set("set_index", *event.set_index);
-    }
+    for (const proto::savedEvent& event : save.events)
+        checkedAt(maps, event.map_index - 1).set(std::to_string(event.event_index), describe(event));
     return Json::encode(maps);
+}
+
+Value progressOf(const proto::savedEvent& event) {
+    Value entry = Value::object({{"fin", *event.fin}});
+    if (event.set_index.has()) entry.set("set_index", *event.set_index);
+    return entry;
+}
+
+Value relicsOf(const proto::savedEvent& event) {
+    Value::Array relics;
+    for (const proto::relicInfo& relic : event.relics) relics.push_back(proto::toValue(relic));
+    return relics;
+}
+
+proto::dungeonGap describeGap(const proto::runSave& gap) {
+    return {gap.run->dungeon_id, gap.run->map_seeds, eventsAsJson(gap, progressOf), eventsAsJson(gap, relicsOf)};
+}
+
+/// The run as it is once the party has left the gap stage, if it is in one.
+proto::runSave withoutGap(Account& account) {
+    proto::runSave save = account.state<proto::runSave>();
+    if (!isInGap(account)) return save;
+    const proto::waitingLayer& layer = account.state<proto::waitingLayer>();
+    const auto shrines = save.run->shrine;
+    save.run = layer.run;
+    save.run.edit().shrine = shrines;
+    save.events = layer.events;
+    save.team = layer.team;
+    return save;
+}
+
+void leaveGap(Account& account) {
+    account.state<proto::runSave>() = withoutGap(account);
+    account.state<proto::waitingLayer>() = {};
 }
 
 /// The reply that enters the run as it stands.
 proto::dungeonRun describeRun(Account& account) {
-    const proto::runSave& save = openRun(account);
-    proto::dungeonRun run = save.run;
-    run.events = eventsAsJson(save);
-    run.time_used = account.now() - save.start_time;
-    if (save.team.has()) run.team_state = proto::toJson(*save.team);
     pushParty(account);
+    const proto::runSave save = withoutGap(account);
+    proto::dungeonRun run = save.run;
+    run.events = eventsAsJson(save, progressOf);
+    run.relic = eventsAsJson(save, relicsOf);
+    run.time_used = account.now() - save.start_time;
+    run.autopick_curr = account.now() < account.state<proto::abyssProgress>().autopick_time;
+    if (save.team.has()) run.team_state = proto::toJson(*save.team);
+    if (isInGap(account)) proto::merge(run, describeGap(openRun(account)));
     return run;
 }
 
@@ -77,6 +111,7 @@ void beginTrip(Account& account) {
     require(!save.run.has(), "dungeon_already_in");
     save = {.start_time = account.now(), .modao_mp = kFullMana};
     save.result.edit().enter_max_layer = account.state<proto::abyssProgress>().abyss_max_layer;
+    packBag(account);
 }
 
 /// Seeds the maps of a run, or of its next layer.
@@ -106,7 +141,7 @@ void openMaps(Account& account, proto::dungeonRun run) {
 
 /// `trip` has what goes on from layer to layer.
 void openLayer(Account& account, const Row& abyss, proto::dungeonRun trip) {
-    reachLayer(account, abyss.integer("layer"), abyss.integer("level"));
+    checkLairOpened(account, abyss);
     trip.type = RunType::ABYSS;
     trip.dungeon_id = abyss.key();
     trip.abyss_layer = abyss.integer("layer");
@@ -135,6 +170,17 @@ proto::dungeonRun enterErrand(Account& account, const proto::dungeon_enter& requ
     return describeRun(account);
 }
 
+/// A boss and a descent are open from the last ordinary layer before them on.
+bool mayEnter(Account& account, const Row& abyss) {
+    const std::int64_t deepest = account.state<proto::abyssProgress>().abyss_max_layer;
+    if (abyss.integer("layer") <= deepest) return true;
+    if (!InfoDungeon::isBossLayer(abyss) && !(abyss.isSet("is_akasa") && abyss.isSet("entrance"))) return false;
+    return std::ranges::none_of(CsvParser::getCsvRaw("abyss"), [&](const Row& row) {
+        return InfoDungeon::isNormalLayer(row) && row.integer("layer") > deepest &&
+               row.integer("layer") < abyss.integer("layer");
+    });
+}
+
 void enter(Account& account, const proto::dungeon_enter& request, proto::dungeonRun& reply) {
     require(!teamOf(account).empty(), "dungeon_no_team");
     if (request.type == RunType::TASK || request.type == RunType::QUEST) {
@@ -142,9 +188,11 @@ void enter(Account& account, const proto::dungeon_enter& request, proto::dungeon
         return;
     }
     require(request.type == RunType::ABYSS, "dungeon_closed");
-    require(request.layer <= account.state<proto::abyssProgress>().abyss_max_layer, "dungeon_closed");
-    const Row abyss = rowOfLayer(account, request.layer);
-    require(static_cast<bool>(abyss), "dungeon_closed");
+    const Row abyss = request.akasa_level.has()
+                          ? CsvParser::getFilteredData("abyss", {{"layer", request.layer}, {"is_akasa", 1}})
+                          : rowOfLayer(account, request.layer);
+    require(abyss && mayEnter(account, abyss), "dungeon_closed");
+    if (request.speedup == 1) pay(account, {{configured("speedup_item"), 1}});
     beginTrip(account);
     proto::dungeonRun trip;
     trip.enter_layer = request.layer;
@@ -162,6 +210,8 @@ void descend(Account& account, const proto::dungeon_abyss_next& request, proto::
     const Row next = current.isSet("next") ? CsvParser::getCsvData("abyss", current["next"])
                                            : rowOfLayer(account, run.abyss_layer + 1);
     require(static_cast<bool>(next), "dungeon_bottom");
+    if (run.layer_safe == 1) passLayer(account, current, request.score);
+    reachLayer(account, next.integer("layer"), next.integer("level"));
 
     proto::dungeonRun trip;
     trip.enter_layer = run.enter_layer;
@@ -185,6 +235,10 @@ std::int64_t takeItems(Account& account, std::int64_t itemID, std::int64_t wante
     return taken;
 }
 
+bool isInBag(Account& account, std::int64_t equipID) {
+    return std::ranges::count(bagOf(account), equipID, [](const auto& slot) { return *slot.equip_id; }) > 0;
+}
+
 /// What the run has put into the bag, as far as it is still there.
 void loseLoot(Account& account, proto::dungeonResult& result) {
     std::vector<proto::runReward> kept;
@@ -192,7 +246,7 @@ void loseLoot(Account& account, proto::dungeonResult& result) {
         if (gain.type == DropType::ITEM) {
             gain.num = takeItems(account, gain.id, gain.num);
             if (gain.num > 0) result.reward_lost.edit().push_back(gain);
-        } else if (std::ranges::count(bagOf(account), *gain.id, [](const auto& slot) { return *slot.equip_id; }) > 0) {
+        } else if (isInBag(account, gain.id) && equipOf(account, gain.id).saved != 1) {
             removeEquip(account, gain.id);
             result.reward_lost.edit().push_back(gain);
         } else {
@@ -202,13 +256,28 @@ void loseLoot(Account& account, proto::dungeonResult& result) {
     result.reward_got = kept;
 }
 
+/// Binds the pieces that the run has brought. Those that were thrown away since are no gain.
+void keepGains(Account& account, proto::dungeonResult& result) {
+    std::erase_if(result.reward_got.edit(), [&](const proto::runReward& gain) {
+        return gain.type == DropType::EQUIP && !ownsEquip(account, gain.id);
+    });
+    for (const proto::runReward& gain : result.reward_got) {
+        if (gain.type != DropType::EQUIP) continue;
+        equipOf(account, gain.id).is_new = 0;
+        bindEquip(account, gain.id);
+    }
+    unpackBag(account);
+}
+
 proto::dungeonResult closeRun(Account& account, bool isSafe) {
+    leaveGap(account);
     const proto::runSave save = std::exchange(openRun(account), {});
     proto::dungeonResult result = save.result;
     result.safe = isSafe;
     result.enter_layer = save.run->enter_layer;
     result.time_used = account.now() - save.start_time;
     if (!isSafe && save.run->type == RunType::ABYSS) loseLoot(account, result);
+    keepGains(account, result);
     return result;
 }
 
@@ -238,15 +307,26 @@ void finish(Account& account, bool isStage, Reply& reply) {
 
 void query(Account& account, const proto::dungeon_query&, proto::dungeonQuery& reply) {
     reply.dungeon_id = "0";
-    proto::merge(reply, *account.state<proto::runSave>().run);
+    proto::merge(reply, *withoutGap(account).run);
+    if (isInGap(account)) reply.gap_id = openRun(account).run->dungeon_id;
     proto::merge(reply, account.state<proto::abyssProgress>());
 }
 
 void checkVersion(Account& account, const proto::dungeon_check_version&, proto::dungeonResult& reply) {
-    const auto& save = account.state<proto::runSave>();
+    const proto::runSave save = withoutGap(account);
     if (!save.run.has() || save.version == versionOf(save.run)) return;
     reply = closeRun(account, true);
     reply.is_diff = 1;
+}
+
+void addAutopickTime(Account& account, const proto::dungeon_autopick_add& request,
+                     proto::dungeon_autopick_add::Reply&) {
+    require(request.num > 0 && request.num <= GameConfig::max_num);
+    const Row item = rowOf("item", configured("autopick_item"));
+    pay(account, {{item.id(), request.num}});
+    auto& end = account.state<proto::abyssProgress>().autopick_time;
+    end = std::max(*end, account.now()) + request.num * item.integer("use_value1");
+    account.push(proto::dungeon_sync{.autopick_time = end});
 }
 
 void saveState(Account& account, const proto::dungeon_state& request, proto::dungeon_state::Reply&) {
@@ -256,6 +336,30 @@ void saveState(Account& account, const proto::dungeon_state& request, proto::dun
     proto::merge(save.team.edit(), *request.state);
 }
 
+}
+
+RunPlan::Identity identityOf(const proto::dungeonRun& run) {
+    return {toInteger(run.type), run.dungeon_id, toInteger(run.quest_id), run.abyss_seed};
+}
+
+proto::dungeonGap enterGap(Account& account, int stageID) {
+    const proto::runSave layer = openRun(account);
+    account.state<proto::waitingLayer>() = {layer.run, layer.events, layer.team};
+    proto::dungeonRun gap;
+    gap.type = RunType::STAGE;
+    gap.dungeon_id = rowOf("stage", stageID).key();
+    gap.shrine = layer.run->shrine;
+    openMaps(account, gap);
+
+    proto::runSave& save = openRun(account);
+    save.version = layer.version;
+    save.run.edit().level = layer.run->level;
+    save.run.edit().session = layer.run->session;
+    return describeGap(save);
+}
+
+bool isInGap(Account& account) {
+    return account.state<proto::waitingLayer>().run.has();
 }
 
 int playerLevel(Account& account) {
@@ -351,7 +455,14 @@ void addDungeon(Server& server) {
         [](Account& account, const auto&, auto& reply) { finish(account, false, reply); });
     server.on<proto::dungeon_finish_stage>(
         [](Account& account, const auto&, auto& reply) { finish(account, true, reply); });
+    server.on<proto::dungeon_exit_gap>([](Account& account, const auto& request, auto&) {
+        require(isInGap(account));
+        eventOf(account, request.map_index, request.event_index, {"npc"});
+        leaveGap(account);
+    });
+    server.on<proto::dungeon_autopick_add>(addAutopickTime);
     addDungeonEvents(server);
+    addDungeonRelics(server);
 }
 
 }

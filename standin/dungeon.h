@@ -17,6 +17,8 @@ void reachLayer(Account& account, int layer, int level);
 /// Opens a run on a row of "stage", and returns the reply that enters it. Refuses while another run is open.
 proto::dungeonRun startStage(Account& account, int stageID, int stageType = StageType::NORMAL);
 
+RunPlan::Identity identityOf(const proto::dungeonRun& run);
+
 // ---- For whatever answers the events of a run. All refuse without one.
 
 proto::runSave& openRun(Account& account);
@@ -27,6 +29,16 @@ MapEventRef eventOf(Account& account, int mapIndex, int eventIndex, std::initial
 int maxDepthOf(Account& account, int mapIndex);
 /// What is kept of an event; it is added when it is first asked for.
 proto::savedEvent& savedEventOf(Account& account, int mapIndex, int eventIndex);
+/// A door counts the finished events that it is linked to.
+void markFinished(Account& account, int mapIndex, int eventIndex);
+/// Refuses the report of a fight that is not this session's.
+void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, const Field<std::string>& hash);
+void takeOutcome(Account& account, const proto::fightOutcome& outcome);
+
+/// Until the party leaves it, the stage takes the place of the layer in `openRun`.
+proto::dungeonGap enterGap(Account& account, int stageID);
+bool isInGap(Account& account);
+
 /// Tells the client the party's health and mana.
 void pushParty(Account& account);
 

@@ -9,76 +9,24 @@
 #include "runtime/sheet_util.h"
 #include "standin/bag.h"
 #include "standin/drop.h"
-#include "standin/dungeon.h"
-#include "standin/equip.h"
+#include "standin/dungeon_loot.h"
 #include "standin/frame/server.h"
+#include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/progress.h"
+#include "standin/records.h"
 
 namespace standin {
 namespace {
 
-using Items = std::vector<proto::droppedItem>;
-
 constexpr int kMostMagicFind = 200;
 constexpr int kMagicFindStep = 20;
-
-bool goesInBag(std::int64_t itemID) {
-    return CsvParser::getCsvData("item", itemID).integer("is_bag") == 1;
-}
-
-void addItem(Items& items, std::int64_t itemID, std::int64_t num) {
-    const auto found = std::ranges::find(items, itemID, [](const auto& item) { return *item.base_id; });
-    if (found != items.end()) {
-        found->num += num;
-    } else {
-        items.push_back({.base_id = itemID, .num = num, .type = DropType::ITEM});
-    }
-}
-
-std::int64_t countOf(const Items& items, std::int64_t itemID) {
-    const auto found = std::ranges::find(items, itemID, [](const auto& item) { return *item.base_id; });
-    return found == items.end() ? 0 : *found->num;
-}
-
-void noteGain(std::vector<proto::runReward>& gains, int type, std::int64_t id, std::int64_t num) {
-    const auto found =
-        std::ranges::find_if(gains, [&](const auto& gain) { return gain.type == type && gain.id == id; });
-    if (found != gains.end()) {
-        found->num += num;
-    } else {
-        gains.push_back({.type = type, .id = id, .num = num});
-    }
-}
-
-void give(Account& account, const proto::droppedItem& item) {
-    proto::dungeonResult& result = openRun(account).result.edit();
-    if (goesInBag(item.base_id)) {
-        putInBag(account, {.type = DropType::ITEM, .item_id = item.base_id, .item_num = item.num});
-        noteGain(result.reward_got.edit(), DropType::ITEM, item.base_id, item.num);
-    } else {
-        grant(account, {{toInteger(item.base_id), item.num}});
-        noteGain(result.reward_resource.edit(), DropType::ITEM, item.base_id, item.num);
-    }
-}
-
-DropRoll rollOf(Account& account, int seed, double rarity = 0) {
-    const proto::dungeonRun& run = openRun(account).run;
-    return {.level = toInteger(run.level), .rarity = rarity, .seed = seed, .isAbyss = run.type == RunType::ABYSS};
-}
-
-/// A door counts the finished events that it is linked to.
-void markFinished(Account& account, int mapIndex, int eventIndex) {
-    savedEventOf(account, mapIndex, eventIndex).fin = 1;
-    const MapEventList events = eventsOf(account, mapIndex);
-    for (const Weak<MapEvent>& linked : checkedAt(events, eventIndex - 1)->link) {
-        if (linked->tag != "door") continue;
-        const std::int64_t count = savedEventOf(account, mapIndex, linked->index).fin += 1;
-        account.push(proto::dungeon_event_fin{.list = std::vector<proto::eventFin>{{linked->index, count}}});
-    }
-}
+/// A monster gives its difficulty times this and the run's level in experience.
+constexpr int kBaseExp = 3;
 
 // ---- Fights
+
+using Members = std::vector<MonsterGroups::Member>;
 
 std::vector<Cell> dropsOf(const Row& monster, const RunPlan::Mutation& mutation) {
     const auto mutated =
@@ -101,19 +49,22 @@ Items lootOf(Account& account, const std::vector<MonsterGroups::Member>& members
     return loot;
 }
 
-/// What the first wave of a pack may leave on the ground; later waves leave nothing. The stand-in does not work out the
-/// party's attributes, so it allows for any magic find, which changes the kinds of some items but never a count.
-Items lootOfPack(Account& account, int mapIndex, const MapEvent& event) {
+/// Those of a pack that leave something: its first wave.
+Members droppersOf(Account& account, int mapIndex, const MapEvent& event, const RunPlan::Mutation& mutation) {
     const proto::dungeonRun run = openRun(account).run;
     const Value info = event.parsedInfo();
-    const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
     auto [id, waves] =
         MonsterGroups::ofEvent(EventDraws::cellOf(info["id"]), event.seed,
                                {event.depth, maxDepthOf(account, mapIndex), toInteger(run.level), mutation.monster});
     if (waves.empty() || info.has("custom_drop") || CsvParser::getCsvData("monster_create", id).isSet("no_drop"))
         return {};
     MonsterGroups::seedWaves(waves, event.seed);
-    const auto members = MonsterGroups::membersOf(waves.front(), mutation.monster);
+    return MonsterGroups::membersOf(waves.front(), mutation.monster);
+}
+
+/// The stand-in does not work out the party's attributes, so it allows for any magic find, which changes the kinds of
+/// some items but never a count.
+Items mostOnGround(Account& account, const Members& members, const RunPlan::Mutation& mutation) {
     Items most;
     for (int magicFind = 0; magicFind <= kMostMagicFind; magicFind += kMagicFindStep) {
         for (const proto::droppedItem& item : lootOf(account, members, mutation, magicFind)) {
@@ -123,38 +74,60 @@ Items lootOfPack(Account& account, int mapIndex, const MapEvent& event) {
     return most;
 }
 
-void takeOutcome(Account& account, const proto::fightOutcome& outcome) {
-    for (const proto::bagUse& use : outcome.item_used) takeFromBag(account, use);
-    proto::runSave& save = openRun(account);
-    for (int position = 1; position <= GameConfig::hero_team_num; ++position) {
-        if (!outcome.hero_hp[position].has()) continue;
-        save.hero_hp[position] = std::max<std::int64_t>(0, outcome.hero_hp[position]);
-        save.result.edit().hero_dmg[position] += outcome.hero_dmg[position];
+proto::eventLoot chestOf(Account& account, const Members& members, const RunPlan::Mutation& mutation) {
+    proto::eventLoot chest;
+    for (const auto& member : members) {
+        const Row monster = MonsterGroups::monsterRow(member.id);
+        for (const Cell& drop : dropsOf(monster, mutation))
+            fillChest(account, chest, drop.integer(), rollOf(account, member.seed, monster.number("drop_rare")));
     }
-    save.modao_mp = outcome.modao_mp;
-    pushParty(account);
+    std::erase_if(chest.drop_items.edit(), [](const auto& item) { return !goesInBag(item.base_id); });
+    return chest;
+}
+
+void teachSurvivors(Account& account, const Members& members) {
+    const proto::runSave& save = openRun(account);
+    if (RunPlan::rowsOf(identityOf(save.run)).run.isSet("fixed_team")) return;
+    std::int64_t exp = 0;
+    for (const auto& member : members)
+        exp += MonsterGroups::monsterRow(member.id).integer("difficulty_value") * (kBaseExp + save.run->level);
+    for (const proto::heroInfo& hero : teamOf(account)) {
+        if (exp > 0 && save.hero_hp.get(hero.pos).valueOr(1) > 0) addHeroExp(account, hero.id, exp);
+    }
+}
+
+void leaveSpoils(Account& account, int mapIndex, const MapEvent& event) {
+    const proto::dungeonRun run = openRun(account).run;
+    const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
+    const Members members = droppersOf(account, mapIndex, event, mutation);
+    teachSurvivors(account, members);
+
+    proto::savedEvent& saved = savedEventOf(account, mapIndex, event.index);
+    saved.left = mostOnGround(account, members, mutation);
+    saved.chest = chestOf(account, members, mutation);
+    if (!saved.chest->drop_items.empty() || !saved.chest->drop_equips.empty() || !saved.chest->drop_cards.empty())
+        leaveRelic(saved, Relic::kTrophy);
+    if (account.server().roll(1, 100) <= configured("relic_blood_percent")) leaveRelic(saved, Relic::kBlood);
+    if (event.parsedInfo().has("gap") && !isInGap(account)) leaveRelic(saved, Relic::kGap);
 }
 
 void finishMonster(Account& account, const proto::dungeon_finish_monster& request, proto::eventCompletion& reply) {
     const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"monster"});
     proto::dungeonRun& run = openRun(account).run.edit();
-    const auto hashOf = [&](bool isDrama) {
-        return RunPlan::battleHash(run.session, request.map_index, event->index, event->seed, isDrama);
-    };
-    require(request.hash.has(), "dungeon_finish_monster_no_hash");
-    require(request.hash == hashOf(false) || request.hash == hashOf(true), "doBattle_err_check_hash");
+    checkBattleHash(account, request.map_index, *event, request.hash);
 
     // A report that comes again is confirmed again, and changes nothing.
     if (savedEventOf(account, request.map_index, event->index).fin == 0) {
         markFinished(account, request.map_index, event->index);
-        savedEventOf(account, request.map_index, event->index).left = lootOfPack(account, request.map_index, *event);
         openRun(account).team = request.state;
         takeOutcome(account, request);
+        leaveSpoils(account, request.map_index, *event);
         run.pass_count += 1;
         run.layer_safe = run.pass_count >= run.pass_total;
-        if (run.layer_safe == 1) account.push(proto::dungeon_layer_safe{.layer_safe = 1});
+        if (run.layer_safe == 1 && !isInGap(account)) account.push(proto::dungeon_layer_safe{.layer_safe = 1});
     }
-    reply.pass_count = run.pass_count;
+    if (!isInGap(account)) reply.pass_count = run.pass_count;
+    reply.relic = savedEventOf(account, request.map_index, event->index).relics;
 }
 
 void pickUp(Account& account, const proto::dungeon_get_drop_item& request, proto::dungeon_get_drop_item::Reply&) {
@@ -204,8 +177,7 @@ void complete(Account& account, const Request& request, proto::eventCompletion& 
 
 struct Gathered {
     Row row;
-    Items items;
-    std::vector<proto::equipInfo> equips;
+    proto::eventLoot contents;
 };
 
 template <class Request>
@@ -215,50 +187,13 @@ Gathered gathered(Account& account, const Request& request) {
     const auto luck = luckOf(account, EventDraws::kGatherMirrorSkill);
     Gathered found{.row =
                        CsvParser::getCsvData("gather", EventDraws::gatherOf(point.info, point.seed, roll.level, luck))};
-    const int drop = found.row.integer("drop_id");
-    for (const auto& item : rollItems(account, drop, roll)) addItem(found.items, item.base_id, item.num);
-    found.equips = rollGear(account, drop, roll).equips;
+    fillChest(account, found.contents, found.row.integer("drop_id"), roll);
     return found;
 }
 
-std::map<std::int64_t, std::int64_t> itemTotals(const std::vector<proto::bagInfo>& slots) {
-    std::map<std::int64_t, std::int64_t> totals;
-    for (const proto::bagInfo& slot : slots) {
-        if (slot.type == DropType::ITEM) totals[slot.item_id] += slot.item_num;
-    }
-    return totals;
-}
-
-/// The bag becomes the layout, which may hold what the bag held and what the loot offers, and nothing else.
-void repack(Account& account, const std::vector<proto::lootSlot>& wanted, Gathered loot) {
-    auto& gains = openRun(account).result.edit().reward_got.edit();
-    std::vector<proto::bagInfo> layout;
-    std::set<std::int64_t> taken;
-    for (const proto::lootSlot& slot : wanted) {
-        layout.push_back(slot);
-        if (!slot.new_equip_index.has()) continue;
-        const std::int64_t index = slot.new_equip_index;
-        require(index >= 1 && index <= std::ssize(loot.equips) && taken.insert(index).second, "dungeon_no_such_loot");
-        layout.back().equip_id = grantEquip(account, loot.equips[index - 1]).equip_id;
-        noteGain(gains, DropType::EQUIP, layout.back().equip_id, 1);
-    }
-    auto held = itemTotals(bagOf(account));
-    for (const auto& [itemID, num] : itemTotals(layout)) {
-        if (num <= held[itemID]) continue;
-        require(num - held[itemID] <= countOf(loot.items, itemID), "dungeon_no_such_loot");
-        noteGain(gains, DropType::ITEM, itemID, num - held[itemID]);
-    }
-    setBag(account, layout);
-    for (const proto::droppedItem& item : loot.items) {
-        if (!goesInBag(item.base_id)) give(account, item);
-    }
-}
-
 void showGather(Account& account, const proto::dungeon_get_gather_info& request, proto::eventLoot& reply) {
-    const Gathered loot = gathered(account, request);
+    reply = forTheBag(gathered(account, request).contents);
     reply.eventset_index = savedEventOf(account, request.map_index, request.event_index).set_index;
-    reply.drop_items = loot.items;
-    reply.drop_equips = loot.equips;
 }
 
 void gather(Account& account, const proto::dungeon_get_gather& request, proto::eventCompletion& reply) {
@@ -269,14 +204,14 @@ void gather(Account& account, const proto::dungeon_get_gather& request, proto::e
     complete(account, request, reply);
     if (loot.row.integer("is_bag") == 1) {
         require(request.bag.has());
-        return repack(account, request.bag, loot);
+        return repack(account, request.bag, loot.contents);
     }
-    reply.items = loot.items;
     if (loot.row.integer("is_global") == 1) markGathered(account, loot.row.id());
+    reply.items = loot.contents.drop_items;
     if (loot.row.integer("drop_ground") == 1) {
-        savedEventOf(account, request.map_index, request.event_index).left = loot.items;
+        savedEventOf(account, request.map_index, request.event_index).left = loot.contents.drop_items;
     } else {
-        for (const proto::droppedItem& item : loot.items) give(account, item);
+        for (const proto::droppedItem& item : loot.contents.drop_items) give(account, item);
     }
 }
 
@@ -297,6 +232,36 @@ void removeShrine(Account& account, const proto::dungeon_shrine_remove& request,
     require(std::erase_if(shrines, [&](const auto& shrine) { return shrine.index == request.index; }) > 0);
 }
 
+}
+
+void markFinished(Account& account, int mapIndex, int eventIndex) {
+    savedEventOf(account, mapIndex, eventIndex).fin = 1;
+    const MapEventList events = eventsOf(account, mapIndex);
+    for (const Weak<MapEvent>& linked : checkedAt(events, eventIndex - 1)->link) {
+        if (linked->tag != "door") continue;
+        const std::int64_t count = savedEventOf(account, mapIndex, linked->index).fin += 1;
+        account.push(proto::dungeon_event_fin{.list = std::vector<proto::eventFin>{{linked->index, count}}});
+    }
+}
+
+void takeOutcome(Account& account, const proto::fightOutcome& outcome) {
+    for (const proto::bagUse& use : outcome.item_used) takeFromBag(account, use);
+    proto::runSave& save = openRun(account);
+    for (int position = 1; position <= GameConfig::hero_team_num; ++position) {
+        if (!outcome.hero_hp[position].has()) continue;
+        save.hero_hp[position] = std::max<std::int64_t>(0, outcome.hero_hp[position]);
+        save.result.edit().hero_dmg[position] += outcome.hero_dmg[position];
+    }
+    save.modao_mp = outcome.modao_mp;
+    pushParty(account);
+}
+
+void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, const Field<std::string>& hash) {
+    const auto hashOf = [&](bool isDrama) {
+        return RunPlan::battleHash(openRun(account).run->session, mapIndex, event.index, event.seed, isDrama);
+    };
+    require(hash.has(), "dungeon_finish_monster_no_hash");
+    require(hash == hashOf(false) || hash == hashOf(true), "doBattle_err_check_hash");
 }
 
 void addDungeonEvents(Server& server) {

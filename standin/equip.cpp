@@ -172,6 +172,10 @@ equipInfo rollEquip(Account& account, int baseID, int level, int quality) {
     return Loot::generateEquip(baseID, level, 0, rowOf("affix_gen", grade), random, level);
 }
 
+bool ownsEquip(Account& account, EquipId id) {
+    return std::ranges::any_of(piecesOf(account), [id](const equipInfo& piece) { return piece.id == id; });
+}
+
 proto::serverReward grantEquip(Account& account, equipInfo piece) {
     const auto spare =
         std::ranges::count_if(piecesOf(account), [](const equipInfo& owned) { return owned.hero_id == 0; });

@@ -8,6 +8,7 @@ namespace standin {
 
 class Account;
 
+bool ownsEquip(Account& account, EquipId id);
 /// Refuses the request when the account has no such piece.
 proto::equipInfo& equipOf(Account& account, EquipId id);
 void pushEquip(Account& account, const proto::equipInfo& piece);

@@ -1,4 +1,9 @@
 #include "app/my_app.h"
+#include "model/abyss/info_abyss_area.h"
+#include "model/abyss/info_abyss_call.h"
+#include "model/abyss/info_abyss_gift.h"
+#include "model/abyss/info_abyss_pass.h"
+#include "model/abyss/info_abyss_reward.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/attr/combat_attr.h"
@@ -82,7 +87,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoRanking
     // InfoExchange
     // InfoWild
-    // InfoAbyssGift
+    InfoAbyssGift::init,
     InfoConsume::init,
     InfoIllusion::init,
     // InfoFestival
@@ -100,15 +105,16 @@ constexpr void (*kStartCalls[])() = {
     // InfoActvTurntable
     // InfoCampfire
     // InfoTower
-    // InfoAbyssPass
-    // InfoAbyssReward
+    InfoAbyssPass::init,
+    InfoAbyssReward::init,
     InfoHeroSp::init,
     // InfoMaruka
     InfoUserShow::init,
     InfoItemShop::init,
     // InfoNaraka
     // InfoManualReward
-    // InfoAbyssArea
+    InfoAbyssArea::init,
+    InfoAbyssCall::init,
     // InfoCore
     // OnlineCamp
     // OnlineRoom

@@ -5,9 +5,11 @@
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "model/user/login_flow.h"
+#include "proto/abyss.h"
 #include "runtime/config.h"
 #include "runtime/global.h"
 #include "runtime/resources.h"
+#include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "standin/login.h"
 #include "ui/transition.h"
@@ -90,6 +92,8 @@ void GameFixture::hireParty(int level) {
 
 void GameFixture::standInCamp() {
     if (standin::teamOf(account()).empty()) hireParty();
+    // The rewards for the levels that a test has set would open over the camp.
+    account().state<proto::abyssRewardInfo>().already_id = standin::playerLevel(account());
     logIn();
     InfoDungeon::enterCamp();
     awaitParty();

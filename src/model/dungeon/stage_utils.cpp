@@ -15,7 +15,7 @@ namespace {
 constexpr int kEquipColumns = 4;
 constexpr int kSkillChoices = 5;
 
-std::vector<HeroRef> heroes;
+std::vector<Ref<proto::heroInfo>> heroes;
 std::vector<Ref<const proto::petInfo>> pets;
 int petIndex = 1;
 
@@ -149,7 +149,7 @@ void initFixed(int teamID, std::optional<int> seed) {
 }
 
 std::vector<HeroRef> getFixedHero() {
-    return heroes;
+    return {heroes.begin(), heroes.end()};
 }
 
 std::vector<Ref<const proto::petInfo>> getFixedPet() {
@@ -158,6 +158,10 @@ std::vector<Ref<const proto::petInfo>> getFixedPet() {
 
 int getFixedIndex() {
     return petIndex;
+}
+
+void setFixedAutoSkill(int pos, bool isOn) {
+    checkedAt(heroes, pos - 1)->auto_skill = isOn;
 }
 
 void setFixedIndex(int index) {

@@ -19,5 +19,7 @@ std::vector<Ref<const proto::petInfo>> getFixedPet();
 /// The current pet, counted from 1.
 int getFixedIndex();
 void setFixedIndex(int index);
+/// The `auto_skill` of the hero at that position, which no server keeps.
+void setFixedAutoSkill(int pos, bool isOn);
 
 }

@@ -68,4 +68,29 @@ void recover(Callback<void(const Recovered&)>) {
     NOT_BUILT("InfoOrder::recover");
 }
 
+int checkMoonSafe() {
+    NOT_BUILT("InfoOrder::checkMoonSafe");
+    return 0;
+}
+
+int getOnce(int) {
+    NOT_BUILT("InfoOrder::getOnce");
+    return 0;
+}
+
+std::string getCost(int, int) {
+    NOT_BUILT("InfoOrder::getCost");
+    return {};
+}
+
+std::string getCurrencyCode() {
+    NOT_BUILT("InfoOrder::getCurrencyCode");
+    return {};
+}
+
+void order(const Row&, Callback<void()>) {
+    NOT_BUILT("InfoOrder::order");
+    sayNotOpen();
+}
+
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/callback.h"
-
-#include "proto/records/drop.h"
-
 #include "net/reply.h"
+#include "proto/records/drop.h"
+#include "runtime/row.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +18,16 @@ std::int64_t getTotalPay100();
 bool inMoon();
 /// Its reward for today is still to be taken.
 bool moonToday();
+/// The safe returns from a run that it has left today.
+int checkMoonSafe();
+
+/// How often that row of "once_order" has been bought.
+int getOnce(int onceID);
+/// The price of a row of goods, as the store writes it.
+std::string getCost(int rmbType, int id);
+std::string getCurrencyCode();
+/// Buys a row of goods through the store.
+void order(const Row& goods, Callback<void()> onComplete);
 
 /// The season card is active.
 bool inSeason();

@@ -1,5 +1,9 @@
 // The fixed orders of a login. A comment keeps the place of a model that is not built.
 
+#include "model/abyss/info_abyss_area.h"
+#include "model/abyss/info_abyss_gift.h"
+#include "model/abyss/info_abyss_pass.h"
+#include "model/abyss/info_abyss_reward.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/bag/info_bag.h"
@@ -132,7 +136,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoGacha
     route<proto::manual_monster_query, InfoManualMonster::onQuery>,
     // InfoFishing
-    // InfoAbyssGift
+    route<proto::abyss_gift_query, InfoAbyssGift::onQuery>,
     // InfoRanking
     route<proto::illusion_query, InfoIllusion::onQuery>,
     route<proto::consume_query, InfoConsume::onQuery>,
@@ -140,8 +144,8 @@ const std::vector<Route> kMainRoutes = {
     // InfoProbup
     // InfoCampfire
     // InfoTower
-    // InfoAbyssPass
-    // InfoAbyssReward
+    route<proto::abyss_pass_query, InfoAbyssPass::onQuery>,
+    route<proto::abyss_reward_query, InfoAbyssReward::onQuery>,
     route<proto::hero_sp_query, InfoHeroSp::onQuery>,
     // InfoBook
     route<proto::item_shop_query, InfoItemShop::onQuery>,
@@ -151,7 +155,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoManualReward
     // InfoHome
     // InfoDelayItem
-    // InfoAbyssArea
+    route<proto::abyss_area_query, InfoAbyssArea::onQuery>,
     // InfoService
     route<proto::armory_query, InfoArmory::onQuery>,
     // InfoRebate
@@ -178,7 +182,7 @@ constexpr void (*kReconnectClears[])() = {
     // InfoHome::clearOnReconnect
     // InfoArena::clearOnReconnect
     // InfoFestival::clearOnReconnect
-    // InfoAbyssGift::clearOnReconnect
+    InfoAbyssGift::clearOnReconnect,
     // InfoFishing::clearOnReconnect
     // InfoGacha::clearOnReconnect
     // InfoHomeAlchemy::clearOnReconnect

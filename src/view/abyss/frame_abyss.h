@@ -1,15 +1,16 @@
 #pragma once
 
 #include "runtime/row.h"
-#include "ui/ui_base.h"
+#include "view/common/side_panel.h"
 
 class FRAME_area_gift;
 class LIST_abyss;
 class LIST_abyss_area;
+class LIST_abyss_prepare;
 class Unit;
 
 /// The abyss map: the areas that are open, their layers and bosses, and the opening of the next area.
-class FRAME_abyss final : public UI_base {
+class FRAME_abyss final : public SidePanel {
 public:
     /// Beside the gate of the abyss.
     static void open(const Ref<Unit>& npc);
@@ -26,11 +27,10 @@ private:
     void initUI() override;
     void subscribe() override;
     void initLists();
-    void initBossPanels();
     void initAreas();
+    void selectArea(int position);
     void placeColumn();
-    void onOpen();
-    void onClose();
+    double focusX() const override;
     engine::Vec2 mapOffset() const;
 
     void refreshArea();
@@ -38,27 +38,31 @@ private:
     void showClosed(const Row& area);
     void refreshGift();
     void openLayer(const Row& abyss, int position);
+    static bool isBossShut(const Row& abyss);
 
     // The boss panels (frame_abyss_bosses.cpp)
+    void initBossPanels();
     void showBoss();
+    void showMapBar();
     void showNeo();
 
     // The opening of an area (frame_abyss_opening.cpp)
     void showOpening(const Row& area);
     void playOpening(int itemID);
     void endOpening();
+    void showOpenedArea();
 
     const Ref<Unit> npc_;
     bool isWide_ = false;
     /// Of the last area shown that has a boss.
     std::optional<BossInfo> bossInfo_;
-    /// The map's, from before the screen opened.
-    double lightMin_ = 0;
-    double lightRadius_ = 0;
+    /// Where the screen stands while the column of areas shows.
+    engine::Vec2 home_;
     Ref<LIST_abyss> list_;
     Ref<LIST_abyss_area> areaList_;
     Ref<UILayout> bossUI_;
     Ref<UILayout> neoUI_;
+    Ref<LIST_abyss_prepare> neoRewards_;
     Ref<UILayout> openUI_;
     Ref<FRAME_area_gift> gift_;
 };

@@ -10,8 +10,14 @@ namespace {
 
 constexpr int kSaveDelayFrames = 60;
 
-InfoBag::LayoutSlot slotOf(const rewardInfo& entry, int index) {
+}
+
+InfoBag::LayoutSlot BagArrangement::slotOf(const rewardInfo& entry, int index) {
     InfoBag::LayoutSlot slot{{.bag_index = index, .type = entry.type}};
+    if (entry.type != DropType::ITEM && entry.recordId() == 0) {
+        slot.info = entry.info;
+        return slot;
+    }
     switch (entry.type) {
     case DropType::EQUIP: slot.equip_id = entry.recordId(); break;
     case DropType::CARD: slot.card_id = entry.recordId(); break;
@@ -22,8 +28,7 @@ InfoBag::LayoutSlot slotOf(const rewardInfo& entry, int index) {
     return slot;
 }
 
-/// Returns whether anything moved.
-bool topUp(rewardInfo& source, rewardInfo& target) {
+bool BagArrangement::topUp(rewardInfo& source, rewardInfo& target) {
     auto& from = std::get<ItemCount>(source.info);
     auto& to = std::get<ItemCount>(target.info);
     const std::int64_t stackSize = std::max(1, CsvParser::getCsvData("item", to.base_id).integer("bag_stack"));
@@ -33,8 +38,6 @@ bool topUp(rewardInfo& source, rewardInfo& target) {
     from.num -= moved;
     if (from.num == 0) source = {.bagIndex = source.bagIndex};
     return true;
-}
-
 }
 
 BagArrangement::BagArrangement(const Ref<engine::Node>& screen, Callback<void()> onReload, bool showLocked)

@@ -15,6 +15,12 @@ public:
     /// `onReload` runs whenever the copy has been taken from the bag anew. Saves that are due end with `screen`.
     BagArrangement(const Ref<engine::Node>& screen, Callback<void()> onReload, bool showLocked = false);
 
+    /// The slot of a layout that holds the entry.
+    static InfoBag::LayoutSlot slotOf(const rewardInfo& entry, int index);
+    /// Moves as much of an item as the target's stack takes; a source that is used up becomes empty. Returns whether
+    /// anything moved.
+    static bool topUp(rewardInfo& source, rewardInfo& target);
+
     /// One for each slot, the empty ones included.
     const std::vector<rewardInfo>& entries() const { return bagItems_; }
     void reload();

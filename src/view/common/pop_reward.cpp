@@ -75,7 +75,7 @@ void POP_reward::open(const std::vector<rewardInfo>& rewardList, Callback<void()
     const bool isGrid = std::ssize(rewardList) <= kMostInGrid;
     const auto popUp = make<POP_reward>(isGrid ? "pop_reward" : "pop_reward_big");
     if (isGrid) {
-        popUp->showGrid(rewardList);
+        popUp->growBox(popUp->layOutSlots(rewardList));
     } else {
         popUp->showList(rewardList);
     }
@@ -100,11 +100,10 @@ void POP_reward::openMixed(const std::vector<proto::serverReward>& rewards, Call
     for (const ItemCount& medal : medals) POP_medal_get::open(medal, std::exchange(onClose, {}));
 }
 
-void POP_reward::showGrid(const std::vector<rewardInfo>& rewards) {
+double GainPopUp::layOutSlots(const std::vector<rewardInfo>& rewards) {
     const int count = static_cast<int>(rewards.size());
     const int rows = dividedUp(count, kColumns);
-    const int columns = dividedUp(count, rows);
-    growBox(rows - 1);
+    const int columns = dividedUp(count, std::max(rows, 1));
 
     std::vector<Ref<DropSlot>> slots;
     for (int k = 0; k < count; ++k) {
@@ -119,12 +118,13 @@ void POP_reward::showGrid(const std::vector<rewardInfo>& rewards) {
         slots.push_back(slot);
     }
     expose("slot", slots);
+    return (rows - 1) * kRowPitch;
 }
 
-void POP_reward::growBox(int extraRows) {
+void POP_reward::growBox(double growth) {
     const auto box = component("bg");
-    box->setSize({}, box->height + extraRows * kRowPitch);
-    box->setPos({}, box->y - extraRows * kRowPitch / 2);
+    box->setSize({}, box->height + growth);
+    box->setPos({}, box->y - growth / 2);
     flag("flag_title").y = box->rect().top() + kCaptionGap;
     const auto prompt = component("label_continue");
     prompt->setPos({}, box->y - kCaptionGap - prompt->height / 2);

@@ -16,6 +16,9 @@ protected:
     using UI_base::UI_base;
 
     void present(Callback<void()> onClose);
+    /// Balanced rows around "flag_center", as the members "slot[1]", "slot[2]" ... Returns what they are higher than
+    /// a single row.
+    double layOutSlots(const std::vector<rewardInfo>& rewards);
     /// The mask zooms in with the pop-up, so the pop-up itself takes the touches that it does not reach yet.
     bool hitTest(engine::Vec2) const override { return component("mask")->isVisible(); }
 };
@@ -33,9 +36,7 @@ public:
     explicit POP_reward(std::string uiName) : GainPopUp(std::move(uiName), BIG_TYPE::CENTER) {}
 
 private:
-    /// The slots are the members "slot[1]", "slot[2]" ...
-    void showGrid(const std::vector<rewardInfo>& rewards);
-    void growBox(int extraRows);
+    void growBox(double growth);
     void showList(const std::vector<rewardInfo>& rewards);
 };
 

@@ -6,6 +6,7 @@
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_skill_detail.h"
 #include "view/item/frame_item_detail.h"
+#include "view/monster/frame_monster_detail.h"
 
 namespace drop::ports {
 
@@ -17,7 +18,7 @@ void openDetail(const rewardInfo& entry) {
     case DropType::CARD: NOT_BUILT("FRAME_card::open"); break;
     case DropType::SKILL: FRAME_skill_detail::open(entry.baseId()); break;
     case DropType::PET: NOT_BUILT("FRAME_pet::open"); break;
-    case DropType::MONSTER: NOT_BUILT("FRAME_monster_detail::open"); break;
+    case DropType::MONSTER: FRAME_monster_detail::open(std::get<ShownMonster>(entry.info)); break;
     case DropType::HERO: FRAME_hero::openDetail(entry.record<proto::heroInfo>()); break;
     case DropType::SIGIL: NOT_BUILT("FRAME_sigil_detail::open"); break;
     case DropType::ARTIFACT: NOT_BUILT("FRAME_artifact::open"); break;

@@ -1,5 +1,6 @@
 #include "base/not_built.h"
 #include "model/battle/ports.h"
+#include "view/dungeon/frame_dungeon_exit.h"
 #include "world/battle/ports.h"
 
 namespace battle::ports {
@@ -24,8 +25,8 @@ void stopCount() {
     NOT_BUILT("FRAME_dungeon_battle::stopCount");
 }
 
-void openDefeat(bool, const Callback<void()>&) {
-    NOT_BUILT("FRAME_battle_lose::open, FRAME_lose_online::open");
+void openDefeat(bool isOnline, const Callback<void()>& onComplete) {
+    isOnline ? FRAME_lose_online::open(onComplete) : FRAME_battle_lose::open(onComplete);
 }
 
 }

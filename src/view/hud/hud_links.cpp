@@ -1,10 +1,12 @@
 #include "view/hud/hud_links.h"
 
 #include "base/not_built.h"
+#include "model/abyss/info_abyss_reward.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "ui/not_open.h"
 #include "ui/ui_manager.h"
+#include "view/abyss/frame_abyss_reward.h"
 #include "view/dungeon/frame_abyss_mutate.h"
 #include "view/dungeon/frame_battle_setup.h"
 #include "view/dungeon/frame_dungeon_exit.h"
@@ -205,8 +207,10 @@ void openFirstReport(const ReportEntries&, const Action& onClose) {
 }
 
 void claimAbyssReward(const Action& onClose) {
-    NOT_BUILT("FRAME_abyss_reward::openMixed, after InfoAbyssReward::getReward");
-    onClose();
+    if (!InfoAbyssReward::hasReward()) return onClose();
+    InfoAbyssReward::getReward(
+        [onClose](const auto& reply) { FRAME_abyss_reward::openMixed(reply.rewards, reply.exp, onClose); },
+        [onClose] { onClose(); });
 }
 
 void openDailyOffers(const Callback<Action()>&) {

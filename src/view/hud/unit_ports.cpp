@@ -1,5 +1,7 @@
 #include "base/not_built.h"
 #include "view/common/pop_reward.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/dungeon/frame_relic_get.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/loot_throw.h"
@@ -42,9 +44,10 @@ void flyCoins(MapPoint center, const std::vector<Coins>& items, const Done& onCo
     FRAME_dungeon::instance->loot->flyCoins(center, coins, onComplete);
 }
 
-void openLootScreen(const Loot&, const Done&, const Done& onClose) {
-    NOT_BUILT("FRAME_relic_get::open");
-    onClose();
+void openLootScreen(const Loot& loot, const Done& onTaken, const Done& onClose) {
+    const auto type = loot.relicIndex ? FRAME_relic_get::TYPE::RELIC : FRAME_relic_get::TYPE::GATHER;
+    FRAME_relic_get::open({type, loot.object, loot.eventIndex, loot.relicIndex.value_or(0), loot.eventsetIndex},
+                          loot.contents, onTaken, onClose);
 }
 
 void openReward(const std::vector<rewardInfo>& rewards, const Done& onClose) {
@@ -68,7 +71,7 @@ void showSupportSlots() {
 }
 
 void enterGap(const proto::dungeonGap&) {
-    NOT_BUILT("DungeonScene::enterDungeon");
+    DungeonScene::enterDungeon();
 }
 
 bool checkChance(const Ref<Npc>& object) {

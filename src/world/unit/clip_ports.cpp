@@ -1,8 +1,10 @@
 #include "base/not_built.h"
 #include "base/wire/record.h"
 #include "proto/records/hero.h"
+#include "runtime/random.h"
 #include "world/clip/ports.h"
 #include "world/unit/hero.h"
+#include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
 
@@ -41,9 +43,12 @@ Ref<Clip> chanceForPortrait(const std::string& chanceId) {
     return chance;
 }
 
-Ref<Clip> monsterForPortrait(const std::string&) {
-    NOT_BUILT("Monster::setInfo");
-    return {};
+Ref<Clip> monsterForPortrait(const std::string& monsterId) {
+    const auto monster = make<Monster>();
+    monster->random = make<Random>(1);
+    monster->setInfo({.base_id = Cell::parse(monsterId).integer()});
+    monster->setScale(1);
+    return monster;
 }
 
 }

@@ -159,6 +159,7 @@ void showRelic(const proto::relicInfo& relic, int eventIndex, int relicIndex, Du
     const auto appear = [unborn = npc.get()] {
         unborn->setHidden("relic-unborn", false);
         unborn->bornEffect();
+        if (Player::current) Player::current->checkNearNpc();
     };
     MapFrameManager::setTimeout(appear, kRelicBirthDelay, npc.get());
 }

@@ -1,0 +1,248 @@
+#include "view/abyss/frame_abyss.h"
+
+#include "base/not_built.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "model/abyss/info_abyss_area.h"
+#include "model/furnace/info_furnace.h"
+#include "model/guide/info_guide.h"
+#include "model/item/info_item.h"
+#include "model/world/info_world.h"
+#include "runtime/csv_parser.h"
+#include "runtime/icon_manager.h"
+#include "runtime/localization.h"
+#include "runtime/manager_info.h"
+#include "runtime/shader.h"
+#include "ui/alert.h"
+#include "view/abyss/abyss_entry.h"
+#include "view/abyss/frame_area_gift.h"
+#include "world/map/map.h"
+#include "world/unit/unit.h"
+
+namespace {
+
+namespace action = engine::action;
+using InfoDungeon::Entrance;
+
+enum AreaKind { kPlain = 0, kWithBoss = 1, kNeo = 2 };
+
+constexpr double kMaskOpacity = 50;
+constexpr double kWideExtra = 100;
+constexpr double kMapDrop = -96;
+constexpr double kFadeSeconds = 0.2;
+constexpr double kDimOpacity = 150;
+constexpr double kClosedStartOpacity = 100;
+constexpr double kLoneNameDrop = 14;
+
+void addBanners() {
+    NOT_BUILT("FRAME_probup on flag_probup, titled 深渊, for the activity types 4 and 5");
+    NOT_BUILT("FRAME_season_guide: the month card's perk 6, and 180 lower the season card's perk 9");
+}
+
+}
+
+class LIST_abyss final : public ListOf<Entrance> {
+public:
+    LIST_abyss(const engine::Rect& box, bool isWide)
+        : ListOf(box, {.cell = isWide ? "cell_abyss_l" : "cell_abyss",
+                       .extent = 110,
+                       .topSpace = 5,
+                       .bottomSpace = 5,
+                       .noEmptyText = true}) {}
+
+private:
+    void onCellInit(UILayout& ui, const Entrance& entrance, int index) override {
+        ui.createLabelOnFlag("flag_name", entrance.csv.text("name"));
+        if (const Row area = CsvParser::getCsvData("abyss_area", entrance.areaID)) {
+            ui.replaceLabelOnFlag("flag_area", {area.text("name"), entrance.areaIndex});
+        } else {
+            ui.removeLabelOnFlag("flag_area");
+        }
+        const auto frame = ui.component("selected");
+        frame->stopAllActions();
+        frame->setVisible(index == 1 && !InfoGuide::isFin());
+        if (frame->isVisible()) Style::makeShining(frame, {.time = 0.6});
+        showMines(ui, entrance.csv);
+    }
+
+    static void showMines(UILayout& ui, const Row& abyss) {
+        std::vector<Row> mines = InfoDungeon::getAbyssGroup(abyss);
+        std::erase_if(mines, [](const Row& row) { return !row.isSet("mine_index"); });
+        const bool areMined = std::ranges::all_of(
+            mines, [](const Row& row) { return InfoFurnace::getMineRecord(row.integer("mine_index")) > 0; });
+        const auto icon = ui.component("mine_icon");
+        icon->setVisible(!mines.empty());
+        icon->setOpacity(areMined ? 255 : kDimOpacity);
+        areMined ? Shader::recover(icon) : Shader::gray(icon);
+        ui.replaceLabelOnFlag("label_mine", {}, {.color = areMined ? Style::enableColor : Style::disableColor})
+            ->setVisible(!mines.empty());
+    }
+};
+
+class LIST_abyss_area final : public ListOf<Row> {
+public:
+    explicit LIST_abyss_area(const engine::Rect& box)
+        : ListOf(box, {.cell = "cell_abyss_area", .extent = 220, .topSpace = 5, .bottomSpace = 5}) {}
+
+private:
+    void onCellInit(UILayout& ui, const Row& area, int) override {
+        const auto [maps, mapsPassed, mines, minesTaken] = InfoDungeon::getAreaInfo(area.id());
+        ui.createLabelOnFlag("flag_name", area.text("name"), {.offsetY = maps + mines == 0 ? kLoneNameDrop : 0});
+        ui.createIconOnFlag("flag_icon", IconManager::getAbyssAreaIcon(area.id()), {.fit = SCALE_TYPE::SMALL});
+        showCount(ui, "map", mapsPassed, maps);
+        showCount(ui, "mine", minesTaken, mines);
+    }
+
+    static void showCount(UILayout& ui, const std::string& kind, int done, int total) {
+        ui.show("icon_" + kind, total > 0);
+        ui.replaceLabelOnFlag("flag_" + kind, {done, total},
+                              done >= total ? LabelStyle{.color = Style::enableColor} : LabelStyle())
+            ->setVisible(total > 0);
+    }
+
+    void onCellSelected(UILayout& ui, const Row&, bool selected, bool isInit) override {
+        const double opacity = selected ? 255 : kDimOpacity;
+        ui.show("selected", selected);
+        ui.setCascadeOpacity(true);
+        ui.stopAllActions();
+        if (isInit) return ui.setOpacity(opacity);
+        ui.runAction(action::fadeTo(kFadeSeconds, opacity));
+    }
+};
+
+void FRAME_abyss::open(const Ref<Unit>& npc) {
+    const auto screen = make<FRAME_abyss>(npc);
+    screen->openBeside(npc, kMaskOpacity);
+    if (Map::current) Map::current->setPositionOffset("ui_open", screen->mapOffset().x, screen->mapOffset().y);
+}
+
+FRAME_abyss::FRAME_abyss(Ref<Unit> npc) : SidePanel("frame_abyss"), npc_(std::move(npc)) {}
+
+void FRAME_abyss::initUI() {
+    home_ = getPosition();
+    coverScreen("mask1")->setDepth(2 * kLabelDepth);
+    hide("mask1");
+    for (const char* tag : {"mask", "bg", "bg1"}) blockTouches(tag);
+    isWide_ = extraColumns(kWideExtra, 1) > 0;
+    if (isWide_) {
+        widenLeft({"mask", "bg", "holder_bg", "holder_bg_boss", "flag_list", "flag_list_boss", "flag_boss",
+                   "flag_boss_neo", "bg_closed"},
+                  kWideExtra);
+        moveLeft({"stand_mask"}, kWideExtra / 2);
+        moveLeft({"flag_target"}, kWideExtra);
+    }
+    initLists();
+    initBossPanels();
+    initAreas();
+
+    addBanners();
+    gift_ = make<FRAME_area_gift>();
+    gift_->setPosition(flag("flag_gift").x, flag("flag_gift").y);
+    addChild(gift_, kListDepth);
+    expose("giftUI", gift_);
+    placeColumn();
+
+    const auto& areas = areaList_->items();
+    const auto open =
+        std::ranges::find_if(areas, [](const Row& area) { return area.id() <= InfoWorld::getAbyssArea(); });
+    selectArea(open == areas.end() ? 1 : open - areas.begin() + 1);
+    InfoAbyssArea::checkGift(safeFunc([this] { refreshGift(); }));
+}
+
+void FRAME_abyss::subscribe() {
+    ManagerInfo::onDataChange(this, "order", [this] { refreshGift(); });
+}
+
+void FRAME_abyss::initLists() {
+    list_ = createListOnFlag<LIST_abyss>("flag_list", isWide_);
+    list_->setTapGroup();
+    list_->useHolder();
+    list_->addTap([this](const auto& tap) { openLayer(tap.data.csv, tap.index); });
+    areaList_ = createListOnFlag<LIST_abyss_area>("flag_list_area");
+    areaList_->setTapGroup();
+    areaList_->setSelectEnabled(true);
+    areaList_->addTap([this] { refreshArea(); });
+}
+
+void FRAME_abyss::initAreas() {
+    const auto [areas, reached, opened] = InfoDungeon::getAreaList();
+    areaList_->setItems(areas);
+    const Row next = opened < reached ? CsvParser::findCsvData("abyss_area", opened + 1) : Row();
+    if (next && InfoItem::getNum(next.integer("open_item")) > 0) showOpening(next);
+}
+
+void FRAME_abyss::selectArea(int position) {
+    if (!areaList_->items().empty()) areaList_->setSelectedIndex(position);
+    refreshArea();
+}
+
+/// A single area needs no tabs: the rest takes their room.
+void FRAME_abyss::placeColumn() {
+    const bool hasColumn = InfoDungeon::getAreaList().opened > 1;
+    show("bg1", hasColumn);
+    areaList_->setVisible(hasColumn);
+    const double shift = hasColumn ? 0 : component("bg1")->rect().right() - component("bg")->rect().right();
+    setPosition(home_.x + shift * getBigScale(), home_.y);
+    gift_->setPositionX(flag("flag_gift").x - shift);
+}
+
+double FRAME_abyss::focusX() const {
+    return (component("bg")->x + getPosition().x - home_.x) / 2;
+}
+
+engine::Vec2 FRAME_abyss::mapOffset() const {
+    return {focusX() - engine::Director::viewSize().width / 2, kMapDrop};
+}
+
+void FRAME_abyss::showOpenedArea() {
+    placeColumn();
+    initAreas();
+    selectArea(1);
+}
+
+void FRAME_abyss::refreshArea() {
+    refreshGift();
+    for (const char* tag : {"holder_bg", "holder_bg_boss", "bg_closed", "stand_mask"}) hide(tag);
+    for (const auto& part : std::initializer_list<Ref<Node>>{list_, bossUI_, neoUI_}) part->setVisible(false);
+    removeClippingOnFlag("stand_mask");
+    const std::optional<Row> area = areaList_->getSelectedItem();
+    if (area) area->id() <= InfoWorld::getAbyssArea() ? showLayers(*area) : showClosed(*area);
+}
+
+void FRAME_abyss::showLayers(const Row& area) {
+    const auto [entrances, boss, akasa] = InfoDungeon::getEntranceList(area.id());
+    const int kind = area.integer("is_boss");
+    if (kind != kPlain) bossInfo_ = {area, boss, akasa};
+    if (kind == kNeo) return showNeo();
+    show(kind == kWithBoss ? "holder_bg_boss" : "holder_bg");
+    list_->setVisible(true);
+    list_->setRect(flag(kind == kWithBoss ? "flag_list_boss" : "flag_list"));
+    list_->setItems(entrances);
+    if (kind == kWithBoss) showBoss();
+}
+
+void FRAME_abyss::showClosed(const Row& area) {
+    show("bg_closed");
+    if (!area.isSet("stand")) return;
+    const auto stand =
+        createClippingOnFlag("stand_mask", "area_closed", area.text("stand"), component("stand_mask")->getDepth())
+            .inner;
+    Shader::gray(stand);
+    stand->setOpacity(kClosedStartOpacity);
+    stand->runAction(action::fadeTo(kFadeSeconds, kDimOpacity));
+}
+
+void FRAME_abyss::refreshGift() {
+    const std::optional<Row> area = areaList_->getSelectedItem();
+    area ? gift_->setGift(area->id()) : gift_->clearGift();
+}
+
+void FRAME_abyss::openLayer(const Row& abyss, int position) {
+    if (!InfoGuide::isFin() && position != 1) return Alert::open(getSrcText("请先完成引导"));
+    if (isBossShut(abyss)) return Alert::open(getSrcText("未达到boss层级"));
+    FRAME_abyss_prepare::open(abyss);
+}
+
+bool FRAME_abyss::isBossShut(const Row& abyss) {
+    return InfoDungeon::isBossLayer(abyss) && !InfoDungeon::isBossOpen(abyss);
+}

@@ -1,0 +1,138 @@
+#include "driver/run_fixture.h"
+
+#include "base/zlib.h"
+#include "model/dungeon/dungeon_services.h"
+#include "runtime/csv_parser.h"
+#include "runtime/random.h"
+#include "standin/hero.h"
+#include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/monster.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+namespace {
+
+constexpr int kAbyssGate = 10004;
+constexpr double kLongestWalk = 30;
+constexpr double kLongestBattle = 120;
+
+Ref<NAV_base> openRing() {
+    return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+}
+
+}
+
+void RunFixture::SetUp() {
+    GameFixture::SetUp();
+    Unseeded::seed(1);
+}
+
+void RunFixture::hireVeterans(int level) {
+    hireParty(level);
+    for (const proto::heroInfo& hero : standin::teamOf(account())) standin::heroOf(account(), hero.id).auto_skill = 1;
+}
+
+void RunFixture::furnishLayers(int chanceID, const std::string& packInfo) {
+    std::string sheet = fmt::format("id,tag,info_1,power_1,depth_1\n202,chance,id={},1,0\n", chanceID);
+    for (const int pack : {101, 102, 103, 104}) sheet += fmt::format("{},monster,{},1,0\n", pack, packInfo);
+    for (const int other : {201, 203, 204, 205, 206, 207, 208}) sheet += fmt::format("{},gather,id=1004,1,0\n", other);
+    provideFile("res/data/abyss_event.csv", Zlib::compress(sheet, Zlib::Framing::Wrapped));
+    CsvParser::clearCache();
+}
+
+void RunFixture::walkTo(MapPoint goal, const std::function<bool()>& hasArrived) {
+    const auto step = [&] {
+        if (hasArrived() || Map::current->isBattle || Map::current->isBattlePrepare) return true;
+        if (Player::current->moving || Player::current->isGoDirectionLocked()) return false;
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        if (Player::current->go(goal.x, goal.y)) return false;
+        const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+        Player::current->go(goal.x, goal.y);
+        return false;
+    };
+    if (waitUntil(step, kLongestWalk)) return;
+    shot("run_stuck");
+    fail("the party is stuck at {},{} on its way to {},{}; on top is '{}'", Player::current->x, Player::current->y,
+         goal.x, goal.y, topPopUp());
+}
+
+void RunFixture::walkUpTo(const Ref<Npc>& npc) {
+    walkTo(npc->position(), [&] { return !Player::current->moving && openRing() && openRing()->npc == npc; });
+    settle();
+}
+
+Ref<Npc> RunFixture::walkUpTo(const MapEventRef& event) {
+    walkTo(MapEventManager::getEventCenter(event), [&] { return Npc::getByEvent(event->index) != nullptr; });
+    const Ref<Npc> npc = Npc::getByEvent(event->index);
+    Player::current->stop();
+    walkUpTo(npc);
+    return npc;
+}
+
+Ref<engine::Node> RunFixture::ringButton(int index) const {
+    return openRing()->component(fmt::format("button_{}", index));
+}
+
+void RunFixture::openAbyssMap() {
+    walkUpTo(kAbyssGate);
+    tap(ringButton());
+    settle();
+}
+
+void RunFixture::engage(const MapEventRef& pack) {
+    const auto monsters = [&] { return Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped)); };
+    walkTo(MapEventManager::getEventCenter(pack), [&] { return !monsters().empty(); });
+    while (!Map::current->isBattle && !Map::current->isBattlePrepare) {
+        const MapPoint goal = monsters().at(0)->position();
+        walkTo(goal, [&] { return Player::current->getRange(goal) < 2 * Map::current->ptPerTile; });
+        frames(10);
+    }
+    if (!waitUntil([] { return WarMachine::on; })) fail("no battle began");
+}
+
+void RunFixture::winBattle() {
+    if (!waitUntil([] { return !WarMachine::on; }, kLongestBattle) || WarMachine::locked) fail("the party has not won");
+    const auto isOver = [] {
+        return !Map::current->isBattle && !WarMachine::mapLocked && !Player::current->isGoDirectionLocked();
+    };
+    if (!waitUntil(isOver, kLongestWalk)) fail("the battle did not end");
+}
+
+void RunFixture::clearLayer() {
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        while (InfoDungeon::getEventInfo(pack->index)->fin == 0) {
+            engage(pack);
+            winBattle();
+        }
+    }
+}
+
+void RunFixture::descend() {
+    awaitMap([this] {
+        walkTo(MapEventManager::getEventCenter(MapEventManager::getEventByTagOne("go_next")), Transition::exists);
+    });
+}
+
+void RunFixture::awaitMap(const std::function<void()>& leave) {
+    const Ref<DungeonScene> before = DungeonScene::running();
+    leave();
+    const auto isThere = [&] {
+        const bool isNewMap = DungeonScene::running() && DungeonScene::running() != before && !Transition::exists();
+        return isNewMap && Player::current && !Player::current->isGoDirectionLocked();
+    };
+    if (!waitUntil(isThere)) fail("the party did not arrive; on top is '{}'", topPopUp());
+    settle();
+}
+
+Ref<Npc> RunFixture::relicOf(int type) {
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->npcType == Npc::TYPE::RELIC && npc->data.integer("type") == type && !npc->isHidden()) return npc;
+    }
+    return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "driver/game_fixture.h"
+#include "rules/map_event.h"
+#include "world/map/map_point.h"
+
+class Npc;
+
+/// Plays a run as a player does: on foot, and through the rings of what the party meets.
+class RunFixture : public GameFixture {
+protected:
+    void SetUp() override;
+
+    /// Before the login: a party of that level that casts by itself.
+    void hireVeterans(int level);
+    /// Before the login: every layer has one pack, of that info, and that chance event in place of its chest.
+    void furnishLayers(int chanceID, const std::string& packInfo = "id=1");
+
+    /// Finds its way also through what has not been seen, and stops when `hasArrived` or a battle begins.
+    void walkTo(MapPoint goal, const std::function<bool()>& hasArrived);
+    // Until its ring is open.
+    using GameFixture::walkUpTo;
+    void walkUpTo(const Ref<Npc>& npc);
+    Ref<Npc> walkUpTo(const MapEventRef& event);
+    Ref<engine::Node> ringButton(int index = 1) const;
+
+    /// In the camp: from the gate's ring.
+    void openAbyssMap();
+
+    /// Walks into the pack, and waits until the battle has begun.
+    void engage(const MapEventRef& pack);
+    void winBattle();
+    void clearLayer();
+    /// Takes the stairs.
+    void descend();
+    /// Waits until the party stands on another map.
+    void awaitMap(const std::function<void()>& leave);
+
+    /// The relic of that type that lies on the map; absent when none does.
+    static Ref<Npc> relicOf(int type);
+};

@@ -1,0 +1,271 @@
+#include "driver/run_fixture.h"
+#include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_services.h"
+#include "model/equip/info_equip.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "proto/item.h"
+#include "runtime/game_config.h"
+#include "runtime/global.h"
+#include "standin/bag.h"
+#include "standin/dungeon_loot.h"
+#include "standin/equip.h"
+#include "view/dungeon/frame_fire.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_utils.h"
+#include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
+
+using namespace InfoDungeon;
+using MapEventManager::getEventByTagOne;
+
+namespace {
+
+constexpr int kFirewood = 300301;
+constexpr int kSword = 211001;
+
+class DungeonJourneyRun : public RunFixture {
+protected:
+    /// Past the monsters, which see nobody.
+    Ref<Npc> meetChance(int chanceID, int level = 1) {
+        furnishLayers(chanceID);
+        hireVeterans(level);
+        global.ignore = true;
+        standInAbyss();
+        return walkUpTo(getEventByTagOne("chance"));
+    }
+
+    EquipId findSword() {
+        const auto given = standin::giveEquip(account(), standin::rollEquip(account(), kSword));
+        standin::putInBag(account(), given);
+        frames(2);
+        return given.equip_id;
+    }
+
+    void takeAllLoot() {
+        ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+        tap("frame_relic_get.bt_all");
+        ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+        settle();
+    }
+
+    void answerYes() {
+        tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+};
+
+TEST_F(DungeonJourneyRun, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
+    standInCamp();
+    openAbyssMap();
+    settle();
+    shot("run_abyss_map");
+    tap("frame_abyss.flag_boss.bt_boss");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"未达到boss层级"});
+    tap("frame_abyss.flag_list[1].bg");
+    settle();
+    shot("run_entry");
+    awaitMap([&] { tap("frame_abyss_prepare.bt_enter"); });
+
+    clearLayer();
+    EXPECT_GT(InfoHero::getHeroByPos(1)->level, 1);
+    wait(1);
+    const Ref<Npc> chest = relicOf(RelicType::TROPHY);
+    ASSERT_TRUE(chest);
+    const auto offered = *standin::savedEventOf(account(), 1, chest->eventIndex).chest;
+    walkUpTo(chest);
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+    settle();
+    shot("run_loot");
+    takeAllLoot();
+    EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 1);
+
+    descend();
+    EXPECT_EQ(getAbyssLayer(), 2);
+    const EquipId sword = findSword();
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    shot("run_exit");
+    tap("frame_dungeon_exit_tp.bt_exit");
+    wait(3);
+    shot("run_result");
+    pressKey(engine::Key::Back);
+    ASSERT_EQ(topPopUp(), "frame_dungeon_result");
+    EXPECT_TRUE(showsText("获得物品"));
+    EXPECT_FALSE(showsText("失去物品"));
+    awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
+
+    EXPECT_TRUE(isCamp());
+    EXPECT_EQ(InfoEquip::getInfo(sword)->saved, 1);
+    for (const auto& item : offered.drop_items) EXPECT_GE(InfoItem::getNum(item.base_id), item.num);
+    EXPECT_TRUE(InfoBag::getAll().empty());
+    EXPECT_EQ(topPopUp(), "frame_abyss_reward") << "for reaching level 2";
+    shot("run_level_reward");
+}
+
+TEST_F(DungeonJourneyRun, AWipedPartyRetriesAndThenGivesUpItsLoot) {
+    setLanguage("en");
+    standin::reachLayer(account(), 22, 1);
+    standInAbyss(22);
+    const EquipId sword = findSword();
+    const auto fall = [&] {
+        engage(getEventByTagOne("monster"));
+        ASSERT_TRUE(waitUntil([&] { return !topPopUp().empty(); }, 120)) << "a new party is no match for this layer";
+        settle();
+    };
+    fall();
+    shot("run_defeat_stone");
+    standin::takeFromBag(account(), {GameConfig::tp_item, *InfoBag::getItemUseIndex(GameConfig::tp_item), 2});
+    awaitMap([&] { tap("frame_battle_lose_abyss.bt_retry"); });
+    EXPECT_EQ(TeamManager::getTeamNum(), 3);
+
+    fall();
+    ASSERT_EQ(topPopUp(), "frame_battle_lose_moon");
+    shot("run_defeat_moon");
+    tap("frame_battle_lose_moon.bt_exit");
+    answerYes();
+    wait(3);
+    shot("run_result_lost");
+    EXPECT_TRUE(showsText("Lost"));
+    EXPECT_FALSE(InfoEquip::getInfo(sword));
+    awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
+    EXPECT_TRUE(isCamp());
+}
+
+TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
+    furnishLayers(10006, "id=1&linefeed;gap=101");
+    hireVeterans(30);
+    standInAbyss();
+    engage(getEventByTagOne("monster"));
+    cutAfter<proto::dungeon_finish_monster>();
+    winBattle();
+    wait(1);
+    EXPECT_GE(requests<proto::dungeon_finish_monster>().size(), 1);
+    EXPECT_EQ(standin::openRun(account()).run->pass_count, 1);
+    const int pack = relicOf(RelicType::GAP)->eventIndex;
+    const auto relics = getEventInfo(pack)->relics;
+    EXPECT_EQ(std::ranges::count(relics, 2, [](const auto& relic) { return *relic.id; }), 1);
+
+    global.ignore = true;
+    while (const Ref<Npc> chest = relicOf(RelicType::TROPHY)) { // its ring would cover the portal's
+        chest->openRelic();
+        ASSERT_NO_FATAL_FAILURE(takeAllLoot());
+        wait(1);
+    }
+    walkUpTo(relicOf(RelicType::GAP));
+    awaitMap([&] { tap(ringButton()); });
+    EXPECT_EQ(Map::current->mapName, "rift");
+    shot("run_gap");
+    awaitMap([] { InfoDungeon::reload(); });
+    EXPECT_TRUE(inGap()) << "the server still holds the party there";
+
+    walkUpTo(getEventByTagOne("npc"));
+    tap(ringButton());
+    awaitMap([&] { tap("pop_notice.confirm_pb_1"); });
+    EXPECT_FALSE(inGap());
+    EXPECT_EQ(getEventInfo(pack)->fin, 1);
+    EXPECT_FALSE(relicOf(RelicType::GAP));
+}
+
+TEST_F(DungeonJourneyRun, DISABLED_ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
+    global.ignore = true;
+    standInAbyss();
+    standin::openRun(account()).hero_hp[1] = 20;
+    standin::pushParty(account());
+    const auto rest = [&](double seconds) {
+        const auto places =
+            MapUtils::spreadAreaForCampfire(*Map::current.lock(), Player::current->tile, 1, {.mhdRange = 5});
+        FRAME_fire::start(places.area.back(), kFirewood, InfoBag::getItemUseIndex(kFirewood));
+        wait(seconds);
+        shot("run_campfire");
+        tap("frame_fire.bt_cancel");
+        ASSERT_TRUE(waitUntil([] { return !Player::current->isGoDirectionLocked(); }));
+        EXPECT_FALSE(Map::NO_UNIT_BLOCK);
+    };
+    refuseNext<proto::item_use>("item_short");
+    rest(5);
+    EXPECT_EQ(Player::current->battleData.hp, 20);
+    wait(2);
+
+    rest(14);
+    EXPECT_EQ(requests<proto::item_use>().back().params, R"({"count":10})");
+    EXPECT_GT(Player::current->battleData.hp, 150);
+    EXPECT_EQ(InfoBag::getItemNum(kFirewood), 0);
+
+    tap("frame_dungeon.shrineUI.bt_battle_setup");
+    settle();
+    EXPECT_FALSE(isShown("frame_battle_setup.bt_speedup_yes"));
+    shot("run_battle_setup");
+}
+
+TEST_F(DungeonJourneyRun, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
+    meetChance(10010);
+    tap(ringButton());
+    wait(1);
+    shot("run_equip_shop");
+    for (int position = 1; position <= GameConfig::equip_shop_num; ++position) {
+        const std::int64_t gold = InfoItem::getNum(GameConfig::coin_item);
+        tap(fmt::format("frame_chance_equip_shop.card[{}].bt_buy_1", position));
+        answerYes();
+        wait(0.6);
+        ASSERT_EQ(topPopUp(), "frame_chance_equip_reward");
+        EXPECT_EQ(gold - InfoItem::getNum(GameConfig::coin_item), (std::array{100, 150, 200, 300, 500})[position - 1]);
+        if (position == 1) shot("run_equip_bought");
+        tapOutside();
+        settle();
+    }
+    wait(0.5);
+    EXPECT_EQ(topPopUp(), "");
+    EXPECT_EQ(InfoEquip::getNeedSaveList().size(), 5);
+    EXPECT_EQ(getEventInfo(getEventByTagOne("chance")->index)->fin, 1);
+}
+
+TEST_F(DungeonJourneyRun, DISABLED_AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
+    meetChance(10011, 30);
+    const int event = getEventByTagOne("chance")->index;
+    const auto challenge = [&] {
+        hold(ringButton(), 1.2);
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
+    };
+    refuseNext<proto::dungeon_get_chance>("some_err");
+    challenge();
+    awaitMap([&] { ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }, 60)); });
+    EXPECT_EQ(getEventInfo(event)->fin, 0);
+
+    walkUpTo(getEventByTagOne("chance"));
+    challenge();
+    winBattle();
+    EXPECT_EQ(getEventInfo(event)->fin, 1);
+    wait(2);
+    walkUpTo(getEventByTagOne("chance"));
+    shot("run_gladiator");
+    tap(ringButton(2));
+    if (settle(); topPopUp() == "pop_notice") answerYes();
+    takeAllLoot();
+    EXPECT_EQ(getFinalRelic(event)->fin, 1);
+    EXPECT_FALSE(InfoEquip::getNeedSaveList().empty());
+}
+
+TEST_F(DungeonJourneyRun, APieceDraggedOntoTheOathStoneIsBound) {
+    meetChance(10001);
+    const EquipId sword = findSword();
+    tap(ringButton());
+    tap("frame_chance_equip_save.bt_confirm");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"未选择任何装备"});
+    const engine::Vec2 candidate = centerOf(find("frame_chance_equip_save.flag_list.flag_list[1].bg"));
+    press(candidate);
+    moveTo(candidate - engine::Vec2{60, 0});
+    moveTo(centerOf(find("frame_chance_equip_save.bg_2")));
+    release();
+    settle();
+    shot("run_binding");
+    tap("frame_chance_equip_save.bt_confirm");
+    settle();
+    EXPECT_EQ(InfoEquip::getInfo(sword)->saved, 1);
+    EXPECT_EQ(topPopUp(), "");
+}
+
+}
