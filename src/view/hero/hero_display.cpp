@@ -100,11 +100,11 @@ void showStars(UILayout& ui, const heroInfo& hero, const std::string& tag) {
     UIUtil::createStar(ui, tag, stars.count, {.dx = kStarPitch, .align = Style::center, .frame = frame});
 }
 
-Ref<Hero> createFigure(UILayout& ui, double scale) {
+Ref<Hero> createFigure(UILayout& ui, double scale, const std::string& tag) {
     Map::loadAssets(); // for its shadow, in a scene without a map
     const auto stage = make<Map>(kStageSize.width, kStageSize.height, true);
     stage->config.scale.unit = scale;
-    stage->setPosition(ui.flag("flag_unit").center());
+    stage->setPosition(ui.flag(tag).center());
     ui.addChild(stage, UILayout::kListDepth);
     const auto figure = make<Hero>();
     figure->setAngle(0);

@@ -46,8 +46,8 @@ Ref<engine::Node> showSkill(UILayout& ui, int skillID);
 /// The hero's stars, or its peak stars, centred on the component `tag`.
 void showStars(UILayout& ui, const heroInfo& hero, const std::string& tag = "star");
 
-/// A figure that faces the viewer, on a stage of its own at the centre of "flag_unit". Dress it next.
-Ref<Hero> createFigure(UILayout& ui, double scale);
+/// A figure that faces the viewer, on a stage of its own at the centre of the flag. Dress it next.
+Ref<Hero> createFigure(UILayout& ui, double scale, const std::string& tag = "flag_unit");
 /// With `noDust` the figure shows the record as it is, also where the dust season has a copy of the hero.
 void dress(Hero& figure, const HeroRef& hero, bool noDust = false);
 

@@ -20,6 +20,10 @@
 #include "view/forge/frame_gem_compose.h"
 #include "view/forge/frame_illusion.h"
 #include "view/forge/frame_suit.h"
+#include "view/hero/frame_hero_exchange.h"
+#include "view/hero/frame_hero_reborn.h"
+#include "view/hero/frame_hero_transfer.h"
+#include "view/hero/frame_hero_wash.h"
 #include "view/item/frame_item_detail.h"
 #include "view/kanban/frame_kanban.h"
 #include "view/ring/ring_parts.h"
@@ -92,9 +96,9 @@ Action afterVeteransLesson(Action action) {
     };
 }
 
-void openWash(Owner) {
-    NOT_BUILT("FRAME_hero_wash::open with the unit, unless its getHeroReady is empty: then 只能洗练红色冒险者");
-    sayNotOpen();
+void openWash(Owner npc) {
+    if (FRAME_hero_wash::getHeroReady().empty()) return Alert::open(getSrcText("只能洗练红色冒险者"));
+    FRAME_hero_wash::open(npc);
 }
 
 }
@@ -210,13 +214,13 @@ Ring NAV_tavern(Owner npc) {
 
 Ring NAV_veteran(Owner npc) {
     const Ring ring = openRing(npc, "nav_veteran");
-    ring->setAction(1, afterVeteransLesson(NOT_BUILT_SCREEN("FRAME_hero_transfer::open, with the unit")));
+    ring->setAction(1, afterVeteransLesson([npc] { FRAME_hero_transfer::open(npc); }));
     showIfOpen(ring, 2, Feature::kReborn);
-    ring->setAction(2, afterVeteransLesson(NOT_BUILT_SCREEN("FRAME_hero_reborn::open, with the unit")));
+    ring->setAction(2, afterVeteransLesson([npc] { FRAME_hero_reborn::open(npc); }));
     showIfOpen(ring, 3, Feature::kWash);
     ring->setAction(3, afterVeteransLesson([npc] { openWash(npc); }));
     showIfOpen(ring, 4, Feature::kLevelSwap);
-    ring->setAction(4, afterVeteransLesson(NOT_BUILT_SCREEN("FRAME_hero_exchange::open, with the unit")));
+    ring->setAction(4, afterVeteransLesson([npc] { FRAME_hero_exchange::open(npc); }));
     return ring;
 }
 

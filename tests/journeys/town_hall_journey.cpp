@@ -1,0 +1,198 @@
+// The screens of the veterans' hall.
+
+#include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "model/hero/info_hero.h"
+#include "standin/building.h"
+#include "standin/dungeon.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+#include "view/hero/frame_hero_transfer.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int kHall = 10032, kLayerOfAllButtons = 5, kTavernLevel = 5;
+constexpr int kGold = 100100, kBadge = 400101, kReroll = 400102, kSwap = 400103;
+constexpr int kWarrior = 100020, kKnight = 100021, kMarshal = 100022, kRanger = 100030, kTorchbearer = 100060;
+enum Door { kAdvance = 1, kReset, kWash, kExchange };
+
+class TownJourneyHall : public GameFixture {
+protected:
+    /// The team is the warrior, a ranger, and a special hero without a personality.
+    void enterCamp(int warriorJob, int warriorLevel) {
+        hireParty();
+        standin::reachLayer(account(), kLayerOfAllButtons, kLayerOfAllButtons);
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::VETERAN, 1);
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::TAVERN, kTavernLevel);
+        standin::grant(account(), {{kGold, 9000}, {kBadge, 20}, {kReroll, 30}, {kSwap, 9}});
+        const auto team = standin::teamOf(account());
+        warrior = team[0].id;
+        ranger = team[1].id;
+        proto::heroInfo& hero = standin::heroOf(account(), warrior);
+        hero.base_id = warriorJob;
+        hero.level = warriorLevel;
+        hero.quality = 3;
+        for (int level = 1; level <= warriorJob - kWarrior; ++level) hero.skill_enc[level] = 1;
+        standin::heroOf(account(), team[2].id).base_id = kTorchbearer;
+        standin::heroOf(account(), team[2].id).affix = 0;
+        standInCamp();
+    }
+
+    void open(Door door) {
+        walkUpTo(kHall);
+        tap(fmt::format("frame_dungeon.nav_veteran.button_{}", static_cast<int>(door)));
+        wait(1);
+        takeToasts();
+    }
+
+    /// Waits until the screen is back.
+    void expectCelebration(const std::string& name, const std::string& toast) {
+        wait(1.5);
+        EXPECT_TRUE(isShown(name + ".big_mask"));
+        EXPECT_THAT(takeToasts(), ElementsAre(toast));
+        wait(2.6);
+        EXPECT_FALSE(isShown(name + ".big_mask"));
+        EXPECT_EQ(screen(name)->getOpacity(), 255);
+    }
+
+    void leave() {
+        pressKey(engine::Key::Back);
+        wait(1);
+        EXPECT_EQ(topPopUp(), "");
+        EXPECT_EQ(Map::current->positionOffset.x, 0);
+    }
+
+    HeroId warrior = 0;
+    HeroId ranger = 0;
+};
+
+TEST_F(TownJourneyHall, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
+    const std::string side = "frame_hero_transfer.flag_side";
+    enterCamp(kWarrior, 20);
+    open(kAdvance);
+    tap(side + ".confirm_pb");
+    EXPECT_THAT(takeToasts(), ElementsAre("选择一个转职方向"));
+    tap(side + ".flag_desc_2");
+    wait(3);
+    shot("town_hall_advance");
+    tap(side + ".confirm_pb");
+    wait(1.4);
+    shot("town_hall_stage");
+    EXPECT_THAT(takeToasts(), ElementsAre("转职成功"));
+    wait(2.7);
+    EXPECT_EQ(InfoHero::getHero(warrior)->base_id, kKnight);
+    EXPECT_EQ(InfoHero::getBranch(*InfoHero::getHero(warrior), 1), 2);
+
+    tap("frame_hero_transfer.flag_list[3].bg");
+    wait(0.5);
+    EXPECT_TRUE(showsText("已持有转职凭证"));
+    EXPECT_TRUE(isShown(side + ".enc_select_1"));
+    EXPECT_FALSE(isShown(side + ".skill_bg_2"));
+    leave();
+
+    setLanguage("en");
+    open(kReset);
+    tap(side + ".confirm_pb");
+    EXPECT_THAT(takeToasts(), ElementsAre("The skill has not changed"));
+    tap(side + ".flag_enc_list[1].flag_desc_1");
+    wait(3);
+    shot("town_hall_reset");
+    tap(side + ".confirm_pb");
+    expectCelebration("frame_hero_transfer", "Skill retrained!");
+    EXPECT_EQ(InfoHero::getBranch(*InfoHero::getHero(warrior), 1), 1);
+    tap("frame_hero_transfer.flag_list[2].bg");
+    wait(0.5);
+    EXPECT_THAT(takeToasts(), ElementsAre("Needs at least one promotion"));
+    EXPECT_FALSE(isShown(side + ".confirm_pb"));
+    leave();
+}
+
+TEST_F(TownJourneyHall, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock) {
+    enterCamp(kKnight, 50);
+    const MapEventRef stage = MapEventManager::getEventByTagOne("hero_transfer");
+    ASSERT_TRUE(stage);
+    stage->tag = "gone";
+    setLanguage("en");
+    open(kAdvance);
+    shot("town_hall_advance_en");
+    tap("frame_hero_transfer.flag_side.flag_desc_1");
+    tap("frame_hero_transfer.flag_side.confirm_pb");
+    wait(0.5);
+    ASSERT_TRUE(isShown("frame_hero_transfer.big_mask"));
+    EXPECT_EQ(FRAME_hero_transfer::getHeroReady().back()->base_id, kMarshal);
+    screen("frame_hero_transfer").as<UI_base>()->closeSelf();
+    wait(4);
+    EXPECT_EQ(Map::current->positionOffset.x, 0);
+    EXPECT_EQ(Player::current->opacity, 255);
+    EXPECT_FALSE(Player::current->isGoDirectionLocked());
+}
+
+TEST_F(TownJourneyHall, ARerollIsOnlyAPreviewUntilItIsKept) {
+    const std::string side = "frame_hero_wash.flag_side";
+    enterCamp(kWarrior, 20);
+    proto::heroInfo& hero = standin::heroOf(account(), warrior);
+    hero.hp_seed = hero.atk_seed = hero.def_seed = 0;
+    standin::pushHero(account(), hero);
+    setLanguage("en");
+    open(kWash);
+    shot("town_hall_wash");
+    tap(side + ".wash_pb");
+    wait(0.3);
+    shot("town_hall_wash_preview");
+    EXPECT_EQ(InfoHero::getHero(warrior)->hp_seed, 0);
+
+    tap("frame_hero_wash.close_pb");
+    wait(0.5);
+    EXPECT_TRUE(showsText("Give it up and leave?"));
+    tapText("Cancel");
+    wait(0.5);
+    refuseNext<proto::hero_wash_confirm>("hero_unknown");
+    tap(side + ".save_pb");
+    wait(0.5);
+    EXPECT_TRUE(isShown(side + ".save_pb"));
+    takeToasts();
+
+    tap(side + ".save_pb");
+    expectCelebration("frame_hero_wash", "Growth rerolled!");
+    EXPECT_GT(InfoHero::getHero(warrior)->hp_seed, 0);
+    EXPECT_TRUE(isShown(side + ".wash_pb"));
+}
+
+TEST_F(TownJourneyHall, ASwapPutsTheLowerHeroOnTopAndNeedsABranchForEachGainedJob) {
+    const auto pick = [this](int index) {
+        tap(fmt::format("frame_hero_exchange.flag_hero_{}.change_pb", index));
+        wait(0.5);
+        tap("frame_hero_select.flag_list[1].bg");
+        wait(0.8);
+    };
+    enterCamp(kMarshal, 50);
+    open(kExchange);
+    shot("town_hall_swap_empty");
+    pick(1);
+    pick(2);
+    EXPECT_THAT(takeToasts(), ElementsAre("上侧放置低星冒险者"));
+    tap("frame_hero_exchange.flag_enc_list[1].flag_desc_2");
+    tap("frame_hero_exchange.confirm_pb");
+    EXPECT_THAT(takeToasts(), ElementsAre("请选择技能分支"));
+    tap("frame_hero_exchange.flag_enc_list[2].flag_desc_1");
+    wait(3);
+    shot("town_hall_swap");
+
+    tap("frame_hero_exchange.confirm_pb");
+    expectCelebration("frame_hero_exchange", "等级置换成功");
+    EXPECT_THAT(*requests<proto::hero_exchange>().at(0).enc_list, ElementsAre(2, 1));
+    EXPECT_EQ(InfoHero::getHero(ranger)->base_id, kRanger + 2);
+    EXPECT_EQ(InfoHero::getHero(ranger)->level, 50);
+    EXPECT_EQ(InfoHero::getHero(warrior)->level, 1);
+    EXPECT_TRUE(isShown("frame_hero_exchange.disable_bg"));
+}
+
+}
