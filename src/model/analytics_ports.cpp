@@ -1,5 +1,6 @@
 #include "base/not_built.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -26,8 +27,12 @@ public:
     std::optional<double> teamScore() const override { return InfoHero::getTeamScore(); }
 
     std::vector<Hero> team() const override {
-        NOT_BUILT("InfoHero: the team");
-        return {};
+        std::vector<Hero> summaries;
+        for (const HeroRef& hero : InfoHero::getTeam()) {
+            Hero& summary = summaries.emplace_back(Hero{hero->id, hero->base_id, hero->quality, hero->level});
+            for (const auto& piece : InfoEquip::getEquipListOnHero(hero->id)) summary.equips.push_back(piece->id);
+        }
+        return summaries;
     }
 
     std::optional<int> abyssMaxLevel() const override { return InfoDungeon::getAbyssMaxLevel(); }

@@ -1,6 +1,7 @@
-#include "base/not_built.h"
+#include "base/wire/record.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
+#include "model/hero/info_hero.h"
 #include "model/lang/info_lang.h"
 #include "model/user/info_user.h"
 #include "model/vars/info_vars.h"
@@ -24,9 +25,12 @@ std::string nickName() {
     return InfoUser::getNickName();
 }
 
-Cell playerHeroField(std::string_view) {
-    NOT_BUILT("InfoHero::getHero");
-    return {};
+Cell playerHeroField(std::string_view field) {
+    const HeroRef hero = InfoHero::getHero();
+    if (!hero) return {};
+    const Value own = proto::getField(*hero, field);
+    if (own.isNull()) return InfoHero::getJob(*hero)[field];
+    return own.isNumber() ? Cell(own.number()) : Cell(own.text());
 }
 
 Cell playerEquipField(const std::vector<int>& equipIds, std::string_view field) {
