@@ -201,6 +201,31 @@ TEST_F(StoryJourneyScripts, AStagedBattleIsFoughtEvenInASkipAndTheScriptGoesOnAf
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(StoryJourneyScripts, AReplacedPackKeepsItsGroupAndARefusedSceneHasNotStarted) {
+    global.ignore = true;
+    standin::reachLayer(account(), kMissionLayer, kMissionLayer);
+    standInCamp();
+    standInAbyss(kMissionLayer);
+    meetMonsters();
+    wait(1);
+    const auto pack = MapEventManager::getEventByTagOne("monster");
+    const int group = pack->monsterGroupID.value();
+    const Monster::List before = Monster::getGroup(group);
+    ASSERT_FALSE(before.empty());
+
+    play({fmt::format("0 replace-battle {},{} 4 1", pack->x, pack->y)});
+    ASSERT_TRUE(waitUntil(storyIsOver));
+    EXPECT_TRUE(before.front()->isCleanedUp());
+    ASSERT_FALSE(Monster::getGroup(group).empty());
+    EXPECT_EQ(std::ranges::count(Monster::getGroup(group), before.front()), 0);
+    EXPECT_EQ(InfoMission::dramaFinishBattleEventIndex, pack->index);
+
+    global.autodown = true;
+    EXPECT_FALSE(InfoMission::trigger(2, 2, {}, pack->index));
+    global.autodown = false;
+    EXPECT_TRUE(InfoMission::trigger(2, 2, {}, pack->index));
+}
+
 TEST_F(StoryJourneyScripts, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlaysOnce) {
     hireParty(15);
     standin::reachLayer(account(), kMissionLayer, kMissionLayer);
