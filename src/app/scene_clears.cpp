@@ -79,7 +79,6 @@ constexpr void (*kSceneClears[])() = {
     PortraitManager::clearOnScene,
     Rantile::clearOnScene,
     MapUtils::clearOnScene,
-    // FRAME_dungeon_battle::clearOnScene
     CombatAttr::clearOnScene,
 };
 

@@ -43,7 +43,7 @@ protected:
 };
 
 // Needs the body of POP_control_tip.
-TEST_F(DungeonJourneyHud, DISABLED_APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
+TEST_F(DungeonJourneyHud, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 30});
     standInAbyss();
     const auto carried = InfoBag::getItemNum(kPotion);

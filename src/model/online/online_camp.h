@@ -8,6 +8,20 @@
 
 #include <optional>
 
+/// A player's share of the damage in a stage that several play.
+struct DpsEntry {
+    struct User {
+        std::int64_t head = 0;
+        std::int64_t head_frame = 0;
+        std::string nickname;
+        std::string nicklang;
+    };
+
+    double dps = 0;
+    double percent = 0; ///< from 0 to 1
+    User user_info;
+};
+
 /// The maps that several players share.
 namespace OnlineCamp {
 
@@ -37,15 +51,6 @@ void summon(int column, int row);
 void clearAll();
 /// Lets the others see the player's new medals.
 void updateMedals();
-
-struct DpsEntry {
-    std::string nickname;
-    std::string nicklang;
-    std::int64_t head = 0;
-    std::int64_t head_frame = 0;
-    double dps = 0;
-    double percent = 0; ///< from 0 to 1
-};
 
 /// Largest first. "dps_changed" tells of new figures.
 std::vector<DpsEntry> getDpsList(const std::vector<int>& eventIndexes);

@@ -1,6 +1,5 @@
 #include "view/dungeon/dungeon_scene.h"
 
-#include "base/not_built.h"
 #include "engine/director.h"
 #include "model/attr/combat_attr.h"
 #include "model/core/info_core.h"
@@ -23,6 +22,8 @@
 #include "world/map/map_focus.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/team_manager.h"
+#include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_bard.h"
 
 using ENTER_TYPE = DungeonScene::ENTER_TYPE;
 using TeamManager::TrainInfo;
@@ -132,6 +133,8 @@ void DungeonScene::onExit() {
     Player::current = {};
     MapHud::current = {};
     FRAME_dungeon::instance = {};
+    FRAME_dungeon_battle::instance = {};
+    FRAME_main_bard::main_bard = {};
     Map::current = {};
     MyApp::onSceneExit();
 }
@@ -205,8 +208,12 @@ void DungeonScene::initUnits(bool noEnterAction, const std::string& fixedEnter) 
 void DungeonScene::initHuds() {
     adventureUI = add<FRAME_dungeon>();
     adventureUI->setVisible(false);
-    NOT_BUILT("FRAME_dungeon_battle: add it, hidden, as battleUI");
-    if (InfoDungeon::getAbyssMaxLayer() > 0) NOT_BUILT("FRAME_main_bard: add it at depth 1, as main_bard");
+    battleUI = add<FRAME_dungeon_battle>();
+    battleUI->setVisible(false);
+    if (InfoDungeon::getAbyssMaxLayer() > 0) {
+        FRAME_main_bard::main_bard = add<FRAME_main_bard>();
+        FRAME_main_bard::main_bard->setDepth(1);
+    }
 
     if (enterType != ENTER_TYPE::CORE) isBattle ? enterBattle() : enterAdventure();
     if (isWatching()) openOpMode();

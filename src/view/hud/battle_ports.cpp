@@ -2,27 +2,33 @@
 #include "model/battle/ports.h"
 #include "view/dungeon/frame_dungeon_exit.h"
 #include "world/battle/ports.h"
+#include "model/battle/dmg_count.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_head.h"
+#include "view/hud/monster_strip.h"
+#include "view/hud/pop_battle_start.h"
 
 namespace battle::ports {
 
-void openBattleStart(int, int, double) {
-    NOT_BUILT("POP_battle_start::open");
+void openBattleStart(int maxClass, int winType, double winParam) {
+    POP_battle_start::open(maxClass, winType, winParam);
 }
 
-void refreshWaveList(const std::vector<WaveListEntry>&) {
-    NOT_BUILT("FRAME_dungeon_battle::refreshWaveList");
+void refreshWaveList(const std::vector<WaveListEntry>& waves) {
+    if (FRAME_dungeon_battle::instance) FRAME_dungeon_battle::instance->monsterUI->refreshWaveList(waves);
 }
 
 void prepareNextWave() {
-    NOT_BUILT("FRAME_dungeon_battle::prepareNextWave");
+    if (FRAME_dungeon_battle::instance) FRAME_dungeon_battle::instance->monsterUI->prepareNextWave();
 }
 
 void startCount() {
-    NOT_BUILT("FRAME_dungeon_battle::startCount");
+    if (FRAME_dungeon_battle::instance) FRAME_dungeon_battle::instance->startCount();
 }
 
 void stopCount() {
-    NOT_BUILT("FRAME_dungeon_battle::stopCount");
+    if (FRAME_dungeon_battle::instance) FRAME_dungeon_battle::instance->stopCount();
 }
 
 void openDefeat(bool isOnline, const Callback<void()>& onComplete) {
@@ -31,6 +37,11 @@ void openDefeat(bool isOnline, const Callback<void()>& onComplete) {
 
 }
 
-void DmgCount::ports::showMeter(Hud, const Sums&) {
-    NOT_BUILT("FRAME_main_head::setHeroDmg, setPetDmg");
+void DmgCount::ports::showMeter(Hud hud, const Sums& sums) {
+    const auto battleHud = FRAME_dungeon_battle::instance.lock();
+    const Ref<MapHud> shown = hud == Hud::kBattle ? Ref<MapHud>(battleHud) : FRAME_dungeon::instance.lock();
+    if (!shown) return;
+    for (const auto& [id, dealt] : sums.heroes) shown->headUI->setHeroDmg(id, sums.total, dealt.s, dealt.a);
+    for (const auto& [id, dealt] : sums.pets) shown->headUI->setPetDmg(id, sums.total, dealt.s, dealt.a);
+    if (hud == Hud::kBattle) battleHud->coutDmg(sums.total, sums.modao);
 }

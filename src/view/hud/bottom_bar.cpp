@@ -1,6 +1,5 @@
 #include "view/hud/bottom_bar.h"
 
-#include "base/not_built.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust.h"
@@ -21,6 +20,7 @@
 #include "view/common/union_flag.h"
 #include "view/hud/hud_links.h"
 #include "view/hud/map_kind.h"
+#include "view/hud/frame_main_bard.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ void BottomBar::dressDustButton() {
 }
 
 void BottomBar::refreshBardPosition() const {
-    NOT_BUILT("FRAME_main_bard::refreshPosition, with bottomX and the height 0");
+    if (FRAME_main_bard::main_bard) FRAME_main_bard::main_bard->refreshPosition(bottomX);
 }
 
 void BottomBar::refreshUnion() {

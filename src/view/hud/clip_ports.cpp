@@ -1,8 +1,9 @@
-#include "base/not_built.h"
 #include "view/common/pop_reward.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/clip/ports.h"
+#include "view/hud/frame_main_resource.h"
+#include "view/hud/resource.h"
 
 namespace clips::ports {
 
@@ -16,9 +17,16 @@ engine::Vec2 bagButtonPosition() {
     return bag ? hud->bottomUI->toScreen(bag->getPosition()) : engine::Vec2();
 }
 
-ResourceLanding readyResourceFly(std::int64_t) {
-    NOT_BUILT("FRAME_main_resource::readyFly");
-    return {};
+ResourceLanding readyResourceFly(std::int64_t itemId) {
+    const auto bar = FRAME_main_resource::current.lock();
+    if (!bar) return {};
+    const FRAME_main_resource::Landing landing = bar->readyFly(static_cast<int>(itemId));
+    const auto land = [bar = bar.get(), counter = landing.counter](std::int64_t num) {
+        counter->addNum(num);
+        bar->flyOver(counter->itemID);
+        bar->unlockResource(counter->itemID);
+    };
+    return {landing.iconPosition, landing.iconScale, bar->safeFunc(land)};
 }
 
 void openPreciousPopup(std::int64_t itemId, Callback<void()> onClose) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/frame_looper.h"
+#include "runtime/row.h"
 #include "view/common/drop_slot.h"
 #include "view/hud/touch_tags.h"
 #include "view/hud/unit_follower.h"

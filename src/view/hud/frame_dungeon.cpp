@@ -30,10 +30,16 @@
 #include "view/hud/steering.h"
 #include "view/hud/top_map.h"
 #include "view/login/enter_game.h"
-#include "view/notice/pop_notify.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/team_manager.h"
+#include "model/building/info_building.h"
+#include "runtime/game_config.h"
+#include "view/hud/frame_main_head.h"
+#include "view/hud/frame_main_resource.h"
+#include "view/hud/frame_main_task.h"
+#include "view/hud/pop_caution.h"
+#include "view/hud/strip_links.h"
 
 namespace action = engine::action;
 
@@ -67,10 +73,7 @@ void FRAME_dungeon::init() {
     initUI();
     initController();
     initNpcUI();
-    if (const auto column = getFlagByTag("flag_notify")) {
-        addPart<POP_notify>("popNotify", column->rect(), std::vector<int>{InfoNotify::kLine})
-            ->setDepth(LayerConfig::notify);
-    }
+    initNotify();
     if (InfoDungeon::isCamp()) {
         InfoFarm::resetSort();
         delayCall("delayEnter", [this] { delayEnter(); });
@@ -109,7 +112,7 @@ void FRAME_dungeon::delayEnter() {
 
 void FRAME_dungeon::initEnter() {
     if (std::exchange(alreadyEnter_, true)) return;
-    NOT_BUILT("POP_caution: add it to the HUD");
+    add<POP_caution>();
     if (InfoDungeon::isCamp() && EnterGame::dungeonVersionDiffData) {
         HudLinks::openVersionResult(*std::exchange(EnterGame::dungeonVersionDiffData, std::nullopt));
     }
@@ -164,9 +167,15 @@ void FRAME_dungeon::initRunBar() {
 }
 
 void FRAME_dungeon::initStrips() {
-    NOT_BUILT("FRAME_main_head: headUI, whose heads open FRAME_hero and FRAME_pet");
-    NOT_BUILT("FRAME_main_resource: the money, and in the camp, homes and guild map the building materials");
-    if (InfoDungeon::isCamp()) NOT_BUILT("FRAME_main_task: mainTaskUI, of the kind CAMP");
+    headUI = addPart<FRAME_main_head>("headUI", false, HudLinks::openPartyMember);
+    std::vector<int> resources{GameConfig::zuan_item, GameConfig::coin_item, GameConfig::farm_item};
+    const std::vector<int> materials = InfoBuilding::getBuildingMatList();
+    const int columns = static_cast<int>(resources.size() + materials.size());
+    if (MapKind::isPeaceful() && !InfoDungeon::inDungeonSafe()) {
+        resources.insert(resources.end(), materials.begin(), materials.end());
+    }
+    FRAME_main_resource::current = addPart<FRAME_main_resource>("resource", columns, resources);
+    if (InfoDungeon::isCamp()) addPart<FRAME_main_task>("mainTaskUI");
     if (InfoDungeon::isHome()) NOT_BUILT("FRAME_main_home");
 }
 
@@ -179,14 +188,14 @@ void FRAME_dungeon::ready() {
     InfoModao::initDungeon(false);
     if (manaBar_) initModao();
     playBgm();
-    if (const auto notices = getMember("popNotify").as<POP_notify>()) notices->setActive(true);
+    setNotifyActive(true);
     bottomUI->refreshBardPosition();
 }
 
 void FRAME_dungeon::out() {
     stopControl();
     if (quickSlots) quickSlots->cancelTouch();
-    if (const auto notices = getMember("popNotify").as<POP_notify>()) notices->setActive(false);
+    setNotifyActive(false);
 }
 
 void FRAME_dungeon::playBgm() {

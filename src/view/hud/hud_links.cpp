@@ -25,6 +25,8 @@
 #include "view/tavern/frame_tavern.h"
 #include "world/story/pop_mapname.h"
 #include "world/unit/npc.h"
+#include "view/hud/pop_quest_finish.h"
+#include "view/hud/pop_team_score.h"
 
 namespace HudLinks {
 
@@ -156,11 +158,11 @@ void openMapName(const std::string& title, const std::string& subtitle) {
 }
 
 void openQuestFinish() {
-    NOT_BUILT("POP_quest_finish::open");
+    POP_quest_finish::open();
 }
 
-void openTeamScore(std::int64_t, std::int64_t) {
-    NOT_BUILT("POP_team_score::open");
+void openTeamScore(std::int64_t from, std::int64_t to) {
+    POP_team_score::open(from, to);
 }
 
 bool hasDustPassReward() {

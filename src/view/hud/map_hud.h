@@ -3,6 +3,7 @@
 #include "ui/ui_base.h"
 
 class FRAME_main_head;
+class POP_notify;
 
 /// What lies over a map: the HUD for walking, or that for a battle. The scene shows one at a time.
 class MapHud : public UI_base {
@@ -18,4 +19,12 @@ public:
     virtual void onBattleReady() {}
 
     Ref<FRAME_main_head> headUI;
+
+protected:
+    /// Puts the server's notices on "flag_notify", if the layout has it. They come only while it is active.
+    void initNotify();
+    void setNotifyActive(bool active);
+
+private:
+    Weak<POP_notify> popNotify_;
 };

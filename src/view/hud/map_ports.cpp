@@ -5,6 +5,7 @@
 #include "world/story/pop_aside.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/npc.h"
+#include "view/hud/frame_main_head.h"
 
 namespace ports {
 
@@ -22,8 +23,10 @@ void onBattleReady() {
     if (MapHud::current) MapHud::current->onBattleReady();
 }
 
-void dimMapHud(bool) {
-    NOT_BUILT("FRAME_dungeon: the head strip and the opacity");
+void dimMapHud(bool dimmed) {
+    if (!MapHud::current) return;
+    MapHud::current->headUI->setVisible(!dimmed);
+    MapHud::current->setOpacity(dimmed ? 0 : 255);
 }
 
 // No HUD has a button for a talking spot.

@@ -11,7 +11,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
-#include "view/common/drop_slot.h"
+#include "view/hud/dungeon_slot.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/hud_links.h"
@@ -59,8 +59,7 @@ void QuickSlots::setUp() {
 }
 
 Ref<DropSlot> QuickSlots::addSlot(const std::string& flagTag, int position) {
-    const auto slot = bar_->widgetOnFlag<DropSlot>(flagTag);
-    slot->setAlwaysShowNumber(true);
+    const auto slot = bar_->widgetOnFlag<DungeonSlot>(flagTag);
     slot->toTouchable();
     slot->addTouch([this, position](TouchPhase phase, Vec2 point) { touchSlot(position, phase, point); });
     return slot;

@@ -9,27 +9,28 @@
 #include "world/story/guide_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/ports.h"
+#include "view/hud/frame_main_resource.h"
 
 namespace units::ports {
 
-void lockResource(int) {
-    NOT_BUILT("FRAME_main_resource::lockResource");
+void lockResource(int itemID) {
+    if (FRAME_main_resource::current) FRAME_main_resource::current->lockResource(itemID);
 }
 
-void unlockResource(int) {
-    NOT_BUILT("FRAME_main_resource::unlockResource");
+void unlockResource(int itemID) {
+    if (FRAME_main_resource::current) FRAME_main_resource::current->unlockResource(itemID);
 }
 
-void prepareTempResource(int) {
-    NOT_BUILT("FRAME_main_resource::prepareTempResource");
+void prepareTempResource(int itemID) {
+    if (FRAME_main_resource::current) FRAME_main_resource::current->prepareTempResource(itemID);
 }
 
 void lockAllResources() {
-    NOT_BUILT("FRAME_main_resource::lockAll");
+    if (FRAME_main_resource::current) FRAME_main_resource::current->lockAll();
 }
 
 void unlockAllResources() {
-    NOT_BUILT("FRAME_main_resource::unlockAll");
+    if (FRAME_main_resource::current) FRAME_main_resource::current->unlockAll();
 }
 
 void popItems(MapPoint center, const std::vector<rewardInfo>& items, const Done& onComplete) {

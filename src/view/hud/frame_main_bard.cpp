@@ -1,0 +1,240 @@
+#include "view/hud/frame_main_bard.h"
+
+#include "ui/ui_manager.h"
+#include "engine/action.h"
+#include "model/chat/online_chat.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
+#include "model/story/lines_manager.h"
+#include "net/connection.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/misc_config.h"
+#include "runtime/sheet_util.h"
+#include "runtime/time.h"
+#include "ui/alert.h"
+#include "view/hud/strip_links.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+namespace action = engine::action;
+using engine::Ease;
+
+namespace {
+
+constexpr double kHalfWidth = 210;
+constexpr double kRemoveDelay = 0.1;
+constexpr double kModeFadeSeconds = 0.2;
+constexpr double kStoryFadeSeconds = 0.5;
+
+constexpr double kLineRise = 35;
+constexpr double kLineMoveSeconds = 0.3;
+constexpr double kLineSeconds = 3;
+constexpr double kCloseDelay = 2;
+constexpr double kLineSpacing = 15;
+constexpr double kNewBarScale = 0.8;
+constexpr int kBarDepth = 100;
+constexpr double kAlphabetLetterSeconds = 0.015;
+
+struct Span {
+    int min;
+    int max;
+
+    int draw() const { return Unseeded::nextInt(min, max); }
+};
+
+constexpr Span kFirstWait{300, 600};
+constexpr Span kWait{3600, 5400};
+constexpr Span kSwitchPower{30, 70};
+constexpr Span kSeed{1, 65535};
+constexpr int kServerThreshold = 60;
+constexpr int kLocalThreshold = 40;
+constexpr const char* kFirstKind = "1:50;2:50000";
+/// The column "type" of "lines_bard".
+constexpr int kLocalStory = 0;
+
+std::string pickLocalStory() {
+    const Row row = LinesManager::getBard(kLocalStory, kSeed.draw());
+    return row ? row.text("text_2") : "";
+}
+
+Ref<Npc> bard() {
+    return Npc::getInstance(MiscConfig::bard_npc);
+}
+
+}
+
+FRAME_main_bard::FRAME_main_bard(Callback<void(bool)> onPopChat)
+    : UI_base("frame_main_bard", BIG_TYPE::BOTTOM), onPopChat_(std::move(onPopChat)) {}
+
+void FRAME_main_bard::initUI() {
+    const auto background = tapArea("bg", [this] { popDetail(); });
+    background->setOpacity(0);
+    background->setVisible(false);
+    if (InfoDungeon::isCamp()) startScheduler();
+}
+
+void FRAME_main_bard::refresh() {
+    const bool isChat = OnlineChat::isOnlineChat();
+    show("chat_icon", isChat);
+    fadeBackground(isChat, kModeFadeSeconds);
+    if (!isChat) return removeChatBar();
+    removeEnterFrame("wait");
+    stopStory();
+    const std::vector<OnlineChat::Message> history = OnlineChat::getStack();
+    if (!chatBar_ && !history.empty()) showMessage(history.back());
+}
+
+void FRAME_main_bard::subscribe() {
+    notify::safeRegister(this, "main_bard_refresh", [this] { refresh(); });
+    notify::safeRegister(this, OnlineChat::kChatAdd, [this](const OnlineChat::Added& added) {
+        if (added.isNew && !added.messages.empty() && OnlineChat::isOnlineChat()) showMessage(added.messages.front());
+    });
+}
+
+void FRAME_main_bard::fadeBackground(bool shown, double seconds) {
+    const auto background = component("bg");
+    background->stopAllActions();
+    if (shown) background->setVisible(true);
+    background->runAction(shown ? action::fadeIn(seconds) : action::sequence({action::fadeOut(seconds), action::hide()}));
+}
+
+FRAME_main_bard::Place FRAME_main_bard::getX(double bottomX) const {
+    return {std::min(0.0, (bottomX - getBigWidth() / 2 - kHalfWidth) * getBigScale()), component("bg")->width};
+}
+
+void FRAME_main_bard::refreshPosition(std::optional<double> bottomX, double y) {
+    setPosition(bottomX ? getX(*bottomX).x : 0, y);
+}
+
+void FRAME_main_bard::delayRemove() {
+    runAfter(kRemoveDelay, [this] { removeFromParent(); });
+}
+
+void FRAME_main_bard::popDetail(bool storyOnly) {
+    if (storyOnly || !OnlineChat::isOnlineChat()) {
+        if (!Player::current) return;
+        if (storyText_.empty()) storyText_ = pickLocalStory();
+        if (!storyText_.empty()) HudLinks::openBardDetail(storyText_, storyRecord_);
+        return;
+    }
+    if (!InfoGuide::isFin()) return Alert::open(getSrcText("引导期间该功能无法使用"));
+    onPopChat_(true);
+    HudLinks::openChat([onPopChat = onPopChat_] { onPopChat(false); });
+}
+
+void FRAME_main_bard::startScheduler() {
+    nextKind_ = StoryKind(SheetUtil::getInteger(kFirstKind));
+    wait_ = kFirstWait.draw();
+    addEnterFrame("wait", [this] { updateWait(); });
+    notify::safeRegister(this, InfoBard::kListen, [this](const std::optional<InfoBard::Story>& story) {
+        story ? onServerStory(*story) : playLocalStory();
+    });
+}
+
+void FRAME_main_bard::updateWait() {
+    if (Connection::getStat() != "connected" || requestLocked_) return;
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    storyRecord_.reset();
+    if (nextKind_ == StoryKind::LOCAL) return playLocalStory();
+    requestLocked_ = true;
+    InfoBard::listen(safeFunc([this] { requestLocked_ = false; }), safeFunc([this] {
+                         requestLocked_ = false;
+                         startNextWait();
+                     }));
+}
+
+void FRAME_main_bard::startNextWait() {
+    wait_ = kWait.draw();
+    switchPower_ += kSwitchPower.draw();
+    const bool isServer = nextKind_ == StoryKind::SERVER;
+    if (switchPower_ <= (isServer ? kServerThreshold : kLocalThreshold)) return;
+    nextKind_ = isServer ? StoryKind::LOCAL : StoryKind::SERVER;
+    switchPower_ = 0;
+}
+
+void FRAME_main_bard::onServerStory(const InfoBard::Story& story) {
+    if (const std::optional<std::string> text = InfoBard::parseLong(story)) {
+        storyRecord_ = story;
+        playStory(*text);
+    }
+    startNextWait();
+}
+
+void FRAME_main_bard::playLocalStory() {
+    if (const std::string text = pickLocalStory(); !text.empty()) playStory(text);
+    startNextWait();
+}
+
+void FRAME_main_bard::playLines(int rowID) {
+    playStory(CsvParser::getCsvData("lines_bard", rowID).text("text_2"));
+    startNextWait();
+}
+
+void FRAME_main_bard::playStory(const std::string& text) {
+    stopStory();
+    storyText_ = text;
+    lines_ = StringUtil::split(StringUtil::expandLineBreaks(text), "\n");
+    linesShown_ = 0;
+    lineDeadline_.reset();
+    if (!OnlineChat::isOnlineChat()) fadeBackground(true, kStoryFadeSeconds);
+    addEnterFrame("lines", [this] { updateLines(); });
+    if (bard()) bard()->setAction("talk");
+}
+
+void FRAME_main_bard::stopStory() {
+    removeEnterFrame("lines");
+    stopAction(closing_);
+    for (const auto& bar : std::exchange(lineBars_, {})) bar->removeFromParent();
+}
+
+void FRAME_main_bard::updateLines() {
+    if (lineDeadline_ && Time::time() <= *lineDeadline_) return;
+    if (linesShown_ == lines_.size()) {
+        removeEnterFrame("lines");
+        closing_ = runAfter(kCloseDelay, [this] { closeStory(); });
+        return;
+    }
+    const std::string& line = lines_[linesShown_++];
+    if (bard()) bard()->say(line);
+    if (!OnlineChat::isOnlineChat()) addLineBar(line);
+    lineDeadline_ = Time::time() + kLineSeconds;
+}
+
+void FRAME_main_bard::addLineBar(const std::string& line) {
+    const engine::Vec2 place = flag("flag_bard").center();
+    if (!lineBars_.empty()) {
+        const engine::Action rise = action::moveTo(kLineMoveSeconds, place + engine::Vec2{0, kLineRise}, Ease::OutSine);
+        lineBars_.back()->runAction(action::sequence(
+            {action::together({rise, action::scaleTo(kLineMoveSeconds, 0, Ease::InSine), action::fadeOut(kLineMoveSeconds)}),
+             action::hide()}));
+    }
+
+    const auto bar = lineBars_.emplace_back(UIManager::getUI("com_bard_bar"));
+    const RichText text = bar->createUbbOnFlag(
+        "flag_text", line, {.align = Style::left_in_center, .valign = Style::vtop, .yspace = kLineSpacing});
+    animateUbb(text, Localization::isAlphabet() ? Typewriter{.defaultInterval = kAlphabetLetterSeconds} : Typewriter{});
+    const auto background = bar->component("bg");
+    background->setSize(text.width + 2 * (bar->flag("flag_text").x - background->x), {}, true);
+
+    bar->setAnchor({0.5, 0.5});
+    bar->setPosition(place.x, place.y - kLineRise / 2);
+    bar->setOpacity(0);
+    bar->setScale(kNewBarScale);
+    addChild(bar, kBarDepth);
+    bar->runAction(action::together({action::moveTo(kLineMoveSeconds, place, Ease::InSine),
+                                     action::scaleTo(kLineMoveSeconds, 1, Ease::OutSine),
+                                     action::fadeIn(kLineMoveSeconds, Ease::OutSine)}));
+}
+
+void FRAME_main_bard::closeStory() {
+    if (bard()) {
+        bard()->setAction("idle");
+        bard()->removeSay();
+    }
+    if (!OnlineChat::isOnlineChat()) fadeBackground(false, kLineMoveSeconds);
+    for (const auto& bar : lineBars_) bar->runAction(action::sequence({action::fadeOut(kLineMoveSeconds), action::hide()}));
+}

@@ -1,0 +1,124 @@
+#include "base/json.h"
+#include "ui/ui_manager.h"
+#include "engine/action.h"
+#include "model/chat/online_chat.h"
+#include "model/equip/info_equip.h"
+#include "model/hero/info_hero.h"
+#include "model/pet/info_pet.h"
+#include "proto/records/equip.h"
+#include "proto/records/pet.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "view/hud/frame_main_bard.h"
+
+namespace action = engine::action;
+using OnlineChat::Message;
+using OnlineChat::TYPE;
+
+namespace {
+
+using Pieces = std::vector<GroupPiece>;
+
+constexpr double kSwapSeconds = 0.2;
+constexpr double kRise = 30;
+constexpr double kNewBarScale = 0.8;
+constexpr int kBarDepth = 100;
+constexpr double kDefaultFontSize = 20;
+
+/// A cell of a row that the message names; nothing if there is no such row.
+Pieces fromSheet(std::string_view sheet, int id, const char* column, engine::Color color) {
+    const Row row = CsvParser::hasSheet(sheet) ? CsvParser::findCsvData(sheet, id) : Row();
+    return row ? Pieces{{row.text(column), {.color = color}}} : Pieces{};
+}
+
+/// What a player shows off: a name, and in "info" the row, the quality and what else the kind needs.
+Pieces fromPack(const Message& message, const Value& pack) {
+    const auto info = [&pack](int number) { return pack["info"][number - 1].integer(); };
+    const auto piece = [&message](const std::string& text, engine::Color color) {
+        return GroupPiece{text, Style::getFontLang(message.lang).with({.color = color})};
+    };
+    const std::string name = pack["name"].text();
+    const auto isRowOf = [&](std::string_view sheet) { return static_cast<bool>(CsvParser::findCsvData(sheet, info(1))); };
+
+    switch (message.type) {
+    case TYPE::HERO: {
+        if (!isRowOf("hero")) return {};
+        proto::heroInfo hero{.base_id = info(1), .level = info(3), .quality = info(2)};
+        hero.gender = info(4);
+        hero.name = name;
+        return {piece(InfoHero::getName(hero), InfoHero::getQualityColor(info(2)))};
+    }
+    case TYPE::PET: {
+        if (!isRowOf("pet")) return {};
+        const InfoPet::Name shown = InfoPet::getNameDefault({.base_id = info(1), .name = name});
+        const engine::Color color = InfoHero::getQualityColor(info(2));
+        return {shown.isDefault ? GroupPiece{shown.name, {.color = color}} : piece(shown.name, color)};
+    }
+    case TYPE::EQUIP: {
+        if (!isRowOf("equip")) return {};
+        proto::equipInfo equip{.base_id = info(1)};
+        equip.quality = info(2);
+        equip.dust_id = info(5);
+        return {piece(name, InfoEquip::getQualityColor(equip))};
+    }
+    case TYPE::CARD:
+        if (!isRowOf("card")) return {};
+        return {piece(name, InfoHero::getQualityColor(CsvParser::getCsvData("card", info(1)).integer("quality")))};
+    case TYPE::BATTLE_REPLAY: return {getSrcText("挑战"), piece(pack["name2"].text(), Style::mana)};
+    default: return {piece(name, InfoHero::getQualityColor(info(2)))};
+    }
+}
+
+/// Empty if the message cannot be shown.
+Pieces contentOf(const Message& message) {
+    switch (message.type) {
+    case TYPE::MSG: return {{message.msg, Style::getFontLang(message.lang)}};
+    case TYPE::EMOJI: return fromSheet("emoji", message.id, "name", Style::mana);
+    case TYPE::BATTLE: return {{getSrcText("发起挑战邀请"), {.color = Style::mana}}};
+    case TYPE::SONG: return fromSheet("item", message.id, "short_desc", Style::mana);
+    case TYPE::TOWER_ROOM: return fromSheet("tower", message.room_id, "name", Style::golden);
+    default: break;
+    }
+    const std::optional<Value> pack = Json::tryDecode(message.pack);
+    return pack ? fromPack(message, *pack) : Pieces{};
+}
+
+}
+
+void FRAME_main_bard::showMessage(const Message& message) {
+    const Pieces content = contentOf(message);
+    if (content.empty()) return;
+    removeChatBar();
+    chatBar_ = UIManager::getUI("com_chat_bar");
+
+    // No more characters are laid out than could fit.
+    const UIFlag& line = chatBar_->flag("flag_text");
+    const double cap = line.width / line.labelStyle.value_or(LabelStyle{}).size.value_or(kDefaultFontSize) * 2 -
+                       StringUtil::utf8len(message.nickname);
+    Pieces pieces{{message.nickname, Style::getFontLang(message.nicklang).with({.color = Style::font2})}, ":"};
+    for (const GroupPiece& piece : content) {
+        for (const std::string& character : StringUtil::charArray(piece.text)) {
+            pieces.emplace_back(character, piece.style);
+            if (static_cast<double>(pieces.size()) > cap) break;
+        }
+    }
+    chatBar_->createLabelGroupOnFlag(
+        "flag_text", pieces,
+        {.align = Style::left, .limitWidth = line.width, .limitWidthText = "…", .style = {.noLocal = true}});
+
+    const engine::Vec2 place = flag("flag_bard").center();
+    chatBar_->setAnchor({0.5, 0.5});
+    chatBar_->setPosition(place.x, place.y - kRise);
+    chatBar_->setOpacity(0);
+    chatBar_->setScale(kNewBarScale);
+    addChild(chatBar_, kBarDepth);
+    expose("chatBar", chatBar_);
+    chatBar_->runAction(action::together({action::moveTo(kSwapSeconds, place, engine::Ease::OutSine),
+                                          action::scaleTo(kSwapSeconds, 1, engine::Ease::OutSine),
+                                          action::fadeIn(kSwapSeconds, engine::Ease::OutSine)}));
+}
+
+void FRAME_main_bard::removeChatBar() {
+    if (!chatBar_) return;
+    std::exchange(chatBar_, {})->runAction(action::sequence({action::fadeOut(kSwapSeconds), action::removeSelf()}));
+}

@@ -1,0 +1,155 @@
+#include "engine/action.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "runtime/csv_parser.h"
+#include "runtime/icon_manager.h"
+#include "runtime/localization.h"
+#include "runtime/time.h"
+#include "ui/pop_msg.h"
+#include "view/hud/frame_main_head.h"
+#include "world/battle/war_machine.h"
+#include "world/unit/team_manager.h"
+
+#include <algorithm>
+
+namespace action = engine::action;
+using engine::Ease;
+
+namespace {
+
+constexpr double kEggChipHeight = 125;
+constexpr double kChipOpacity = 200;
+constexpr int kFrontDepth = 1000;
+constexpr double kPreviewPadding = 80;
+constexpr double kSlideMargin = 5;
+constexpr double kSlideSeconds = 0.2;
+
+/// The step that has the player feed a hero of this quality up to this level, with items of this type.
+constexpr int kFeedingStep = 7040;
+constexpr int kFedQuality = 2;
+constexpr int kFedLevel = 20;
+constexpr int kFoodType = 3;
+/// The column "fin_type" of "guide".
+constexpr int kReachLayer = 4;
+
+bool isFeedingPointless() {
+    const auto isFed = [](const HeroRef& hero) { return hero->quality == kFedQuality && hero->level >= kFedLevel; };
+    return std::ranges::any_of(InfoHero::getTeam(), isFed) || InfoItem::getWareList({kFoodType}).empty();
+}
+
+Row currentStep() {
+    const Row step = InfoGuide::getCurrent();
+    if (!step || step.id() != kFeedingStep || !isFeedingPointless()) return step;
+    InfoGuide::skipStep(kFeedingStep);
+    return InfoGuide::getCurrent();
+}
+
+std::string textOf(const Row& step) {
+    if (!InfoDungeon::inDungeon()) return step.text("text_camp");
+    const bool isReached =
+        step.integer("fin_type") == kReachLayer && step.integer("fin_value") <= InfoDungeon::getAbyssMaxLayer();
+    return step.text(isReached ? "text_dungeon_clear" : "text_dungeon");
+}
+
+/// The item's icon in a node of its own, which can move while the icon bounces.
+Ref<engine::Node> addBouncingIcon(UILayout& chip, const TextId& itemID) {
+    const auto holder = make<engine::Node>();
+    holder->setCascadeOpacity(true);
+    chip.addChild(holder, kFrontDepth);
+    const auto icon = chip.createIconOnFlag("flag_icon", IconManager::getItemIcon(itemID), {.fit = SCALE_TYPE::FILL});
+    icon->moveToParent(*holder);
+    Style::makePuyo(icon, 1, icon->getScaleX());
+    return holder;
+}
+
+/// The chip goes left and what must stay goes right by as much.
+void slidePreview(UILayout& chip, const Ref<engine::Node>& icon, double distance, bool hiding, double seconds) {
+    const Ease curve = hiding ? Ease::InBack : Ease::OutSine;
+    const engine::Vec2 way{hiding ? -distance : distance, 0};
+    chip.runAction(action::moveBy(seconds, way, curve));
+    icon->runAction(action::moveBy(seconds, -way, curve));
+    chip.component("icon_bg")->runAction(action::moveBy(seconds, -way, curve));
+    for (const auto& label : chip.getLabelsOnFlag("flag_text")) {
+        label->runAction(action::fadeTo(seconds, hiding ? 0 : 255, Ease::OutSine));
+    }
+}
+
+}
+
+void FRAME_main_head::refreshChips(double top) {
+    if (isBattle_) return;
+    const Row step = currentStep();
+    for (const auto& chip : std::exchange(chips_, {})) chip->removeFromParent();
+    if (const std::optional<double> hatchTime = InfoGuide::getGuidePetTime()) {
+        addEggChip(*hatchTime, top);
+        top -= kEggChipHeight;
+    }
+    if (step) return addGuideChip(step, top);
+    if (InfoDungeon::inDungeon() || !InfoGuide::isFin()) return;
+    if (const Row preview = InfoDungeon::getAbyssPreview()) addPreviewChip(preview, top);
+}
+
+Ref<UILayout> FRAME_main_head::addChip(const std::string& layout, double top) {
+    const auto chip = chips_.emplace_back(petNode_->add<UILayout>(layout));
+    chip->setPosition(0, top - chip->height);
+    expose(layout, chip);
+    return chip;
+}
+
+void FRAME_main_head::addEggChip(double hatchTime, double top) {
+    UILayout* const chip = addChip("com_guide_pet", top).get();
+    addBouncingIcon(*chip, CsvParser::getCsvData("config", "guide_pet_item")["value"]);
+    chip->component("redot")->setDepth(kFrontDepth);
+
+    const auto showTime = [chip, hatchTime] {
+        const double left = hatchTime - Time::now();
+        chip->show("redot", left <= 0);
+        if (left <= 0) {
+            chip->createLabelOnFlag("flag_time", getSrcText("可孵化"), {.color = Style::enableColor});
+            chip->removeEnterFrame("time");
+        } else if (const std::string text = Time::format(left); text != chip->flag("flag_time").text) {
+            chip->createLabelOnFlag("flag_time", text, {.color = Style::font3});
+        }
+    };
+    chip->addEnterFrame("time", showTime);
+    showTime();
+
+    chip->button("bg", [this, hatchTime] {
+        if (WarMachine::on) return;
+        if (hatchTime > Time::now()) {
+            POP_msg::open(getSrcText("等待宠物孵化中……"));
+            return;
+        }
+        InfoGuide::getGuidePet(safeFunc([this] {
+            TeamManager::refreshBattleData();
+            refreshPets();
+        }));
+    });
+}
+
+void FRAME_main_head::addGuideChip(const Row& step, double top) {
+    const auto chip = addChip("com_main_guide", top);
+    const std::string text = textOf(step);
+    chip->component("bg")->setOpacity(kChipOpacity);
+    chip->setVisible(!text.empty());
+    if (!text.empty()) chip->createUbbOnFlag("flag_text", text, {.wrap = true, .yspace = 0});
+}
+
+void FRAME_main_head::addPreviewChip(const Row& preview, double top) {
+    UILayout* const chip = addChip("com_abyss_preview", top).get();
+    const double textWidth = chip->createLabelOnFlag("flag_text", preview.text("desc"), {.noLocal = true})->width;
+    chip->component("bg")->setOpacity(kChipOpacity);
+    chip->component("bg")->setSize(textWidth + kPreviewPadding, {});
+
+    const auto icon = addBouncingIcon(*chip, preview["icon"]);
+    const double distance = textWidth + kSlideMargin;
+    const auto handle = chip->tapArea("icon_bg", [chip, icon, distance] {
+        if (chip->hasActions()) return;
+        previewHiding = !previewHiding;
+        slidePreview(*chip, icon, distance, previewHiding, kSlideSeconds);
+    });
+    handle->setOpacity(0);
+    if (previewHiding) slidePreview(*chip, icon, distance, true, 0);
+}

@@ -1,0 +1,169 @@
+#include "ui/ui_manager.h"
+#include "model/achieve/info_first_achieve.h"
+#include "model/back/info_back.h"
+#include "model/bp/info_bp.h"
+#include "model/guide/info_guide.h"
+#include "model/mygift/info_mygift.h"
+#include "model/order/info_order.h"
+#include "model/params/info_params.h"
+#include "model/paygift/info_paygift.h"
+#include "model/union/info_union.h"
+#include "runtime/host_bridge.h"
+#include "runtime/icon_manager.h"
+#include "runtime/localization.h"
+#include "ui/alert.h"
+#include "view/hud/frame_main_task.h"
+#include "view/hud/strip_links.h"
+
+namespace {
+
+constexpr double kButtonStep = 80;
+constexpr double kPassIconScale = 0.625;
+constexpr int kPassIconDepth = -100;
+constexpr double kDaysDrop = 10;
+/// Labels of payment gifts.
+constexpr int kDailyOffers = 101;
+constexpr int kFreeGifts = 102;
+
+int newgiftSeason() {
+    const auto season = InfoParams::getValue("newgift");
+    return season.has() ? static_cast<int>(season) : 1;
+}
+
+bool hasNewgifts() {
+    return !InfoOrder::getNewgiftList(newgiftSeason()).empty();
+}
+
+void onNewgifts() {
+    if (hasNewgifts()) HudLinks::openNewgift(newgiftSeason());
+}
+
+int countDailyRewards() {
+    return InfoPaygift::countNotSoldout(InfoPaygift::getItems(kFreeGifts)) + InfoOrder::countRedotDailyOrderReward();
+}
+
+void onBack() {
+    if (const std::optional<int> entry = InfoBack::getCurrent()) HudLinks::openBack(*entry);
+}
+
+void onUnionWar() {
+    if (!InfoUnion::inWarSeason()) return Alert::open(getSrcText("不在联盟会战赛季中"));
+    if (InfoUnion::checkUnionWarSeason() == InfoUnion::ENROLL) return Alert::open(getSrcText("联盟会战报名中，等待开启"));
+    HudLinks::openUnionWar();
+}
+
+void onUnionPve() {
+    InfoUnion::checkPveOpen() ? HudLinks::openUnionPve() : Alert::open(getSrcText("猩红之月未开启"));
+}
+
+void onSurvey() {
+    if (const std::string url = InfoParams::getText("survey_url"); !url.empty()) HostBridge::call("OpenURL", url);
+}
+
+/// Its parts are "bt_", "redot_" and "new_" with its name.
+struct RowButton {
+    const char* name;
+    bool (*isOpen)();
+    void (*onTap)();
+    int (*countRedot)() = nullptr;
+    bool (*isNew)() = nullptr;
+};
+
+/// From the right to the left.
+constexpr RowButton kRow[] = {
+    {"mygift", [] { return !InfoMygift::getTabList().empty(); }, HudLinks::openMygift},
+    {"daily_order", [] { return true; }, HudLinks::openWelfare, countDailyRewards,
+     [] { return InfoPaygift::isNewList(kDailyOffers); }},
+    {"record_first", hasNewgifts, onNewgifts, nullptr, [] { return InfoOrder::isNewgiftNewAll(newgiftSeason()); }},
+    {"first", InfoFirstAchieve::isOpening, HudLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
+    {"bp", [] { return InfoBp::getCurrent().has_value(); }, HudLinks::openBp, HudLinks::countBpRedot},
+    {"back", [] { return InfoBack::getCurrent().has_value(); }, onBack,
+     [] { return InfoBack::countRedot(*InfoBack::getCurrent()); }},
+    {"union_war", [] { return InfoParams::getValue("union_gwar") == 1 && InfoUnion::inWarSeason(); }, onUnionWar},
+    {"union_pve", [] { return InfoParams::getValue("union_pve") == 1 && InfoUnion::checkPveOpen(); }, onUnionPve,
+     InfoUnion::countRedotPve},
+    {"survey", [] { return InfoParams::getValue("survey_on") == 1 && !InfoParams::getText("survey_url").empty(); },
+     onSurvey},
+};
+
+}
+
+void FRAME_main_task::initButtons() {
+    button("bt_campaign", HudLinks::openCampaign);
+    tapArea("bt_actv", [this] { HudLinks::openActv(bannerActivity_); });
+    for (const RowButton& entry : kRow) {
+        button(std::string("bt_") + entry.name, entry.onTap);
+        if (entry.isNew) component(std::string("new_") + entry.name)->setFrame(Localization::isSourceLang() ? 1 : 2);
+    }
+    Style::makeShining(component("bt_record_first_shade"), {.min = 32,
+                                                            .max = 160,
+                                                            .time = 0.5,
+                                                            .interval = 0.5,
+                                                            .upEasing = engine::Ease::InOutSine,
+                                                            .downEasing = engine::Ease::InOutSine});
+    if (InfoFirstAchieve::isOpening()) {
+        countDays("bt_first", [] {
+            return InfoFirstAchieve::isOpening() ? std::optional(InfoFirstAchieve::getTargetDayLeft()) : std::nullopt;
+        });
+    }
+    if (const std::optional<int> entry = InfoBack::getCurrent()) {
+        countDays("bt_back", [entry] { return InfoBack::checkOpening(*entry); });
+    }
+}
+
+void FRAME_main_task::refreshButtons() {
+    const bool isFree = InfoGuide::isFin();
+    show("bt_campaign", isFree);
+    show("redot_campaign", isFree && HudLinks::countCampaignRedot() > 0);
+
+    double x = flag("flag_nav").x;
+    for (const RowButton& entry : kRow) {
+        const std::string name = entry.name;
+        const bool isOpen = isFree && entry.isOpen();
+        const bool hasRedot = isOpen && entry.countRedot && entry.countRedot() > 0;
+        const bool isNew = isOpen && !hasRedot && entry.isNew && entry.isNew();
+        const double shift = x - component("bt_" + name)->getPosition().x;
+        for (const auto& [tag, shown] : {std::pair{"bt_" + name, isOpen},
+                                         {"bt_" + name + "_shade", isOpen},
+                                         {"redot_" + name, hasRedot},
+                                         {"new_" + name, isNew}}) {
+            const auto part = getComponentByTag<UIComponent>(tag);
+            if (!part) continue;
+            part->setVisible(shown);
+            part->setPos(part->x + shift, {});
+        }
+        if (isOpen) x -= kButtonStep;
+    }
+    refreshPassIcon();
+}
+
+void FRAME_main_task::refreshPassIcon() {
+    removeComponentByTag("bp_icon");
+    const std::optional<int> pass = InfoBp::getCurrent();
+    const std::optional<std::string> picture = pass ? IconManager::getBpIcon(*pass) : std::nullopt;
+    if (!picture) return;
+    const auto icon = make<engine::Sprite>(*picture);
+    icon->setScale(kPassIconScale);
+    icon->setPosition(component("bt_bp")->rect().size().center());
+    component("bt_bp")->addChild(icon, kPassIconDepth);
+    setComponentToTag("bp_icon", icon);
+}
+
+void FRAME_main_task::countDays(const std::string& buttonTag, DaysLeft daysLeft) {
+    const std::string tag = buttonTag + "_days";
+    addEnterFrame(tag, [this, buttonTag, tag, daysLeft, shown = make<std::optional<int>>(-1)] {
+        const std::optional<int> days = daysLeft();
+        if (std::exchange(*shown, days) == days) return;
+        removeComponentByTag(tag);
+        if (!days) {
+            refreshButtons();
+            return removeEnterFrame(tag);
+        }
+        const auto owner = component(buttonTag);
+        const auto label = UIManager::createLabel({0, -kDaysDrop, owner->width, owner->height},
+                                                  StringUtil::replace(getSrcText("剩余{1}天"), *days),
+                                                  getStyleByTag("flag_first_day").value());
+        owner->addChild(label);
+        setComponentToTag(tag, label);
+    });
+}

@@ -1,0 +1,62 @@
+#include "view/hud/pop_quest_finish.h"
+
+#include "engine/action.h"
+#include "runtime/looper.h"
+#include "runtime/sound.h"
+#include "ui/layer_config.h"
+
+namespace action = engine::action;
+
+namespace {
+
+constexpr const char* kLines[] = {"line_1", "line_2"};
+constexpr double kRise = 20;
+constexpr engine::Vec2 kStretched{5, 1};
+constexpr double kMaskOpacity = 64;
+constexpr double kQuickSeconds = 0.2;
+constexpr double kSlowSeconds = 0.3;
+constexpr double kStayFrames = 60;
+constexpr int kSwings = 5;
+constexpr engine::Vec2 kSwing{20, 0};
+
+}
+
+void POP_quest_finish::open() {
+    Sound::playSound("level_passed");
+    LayerConfig::addToScene(make<POP_quest_finish>(), LayerConfig::pop);
+}
+
+void POP_quest_finish::initUI() {
+    setPositionY(-kRise);
+    runAction(action::moveTo(kQuickSeconds, {0, 0}, engine::Ease::OutBack));
+    for (const char* tag : kLines) {
+        const auto line = component(tag);
+        line->setScaleX(kStretched.x);
+        line->setOpacity(0);
+        line->runAction(action::together({action::scaleTo(kQuickSeconds, 1), action::fadeIn(kQuickSeconds)}));
+    }
+    component("mask")->setOpacity(0);
+    component("mask")->runAction(action::fadeTo(kQuickSeconds, kMaskOpacity));
+    hide("label_point");
+    Looper::setTimeout([this] { leave(); }, kStayFrames, this);
+}
+
+void POP_quest_finish::leave() {
+    const engine::Action fade = action::fadeOut(kSlowSeconds);
+    for (const char* tag : kLines) {
+        component(tag)->runAction(action::together({action::scaleTo(kSlowSeconds, kStretched), fade}));
+    }
+    getComponentByTag("flag_name")->runAction(fade);
+    component("mask")->runAction(action::sequence({action::fadeOut(kQuickSeconds), action::hide()}));
+    runAfter(kSlowSeconds, [this] { pointToExit(); });
+}
+
+void POP_quest_finish::pointToExit() {
+    const auto pointer = getComponentByTag("label_point");
+    const engine::Action swing = action::sequence(
+        {action::delay(kQuickSeconds), action::moveBy(kQuickSeconds, kSwing), action::moveBy(kQuickSeconds, -kSwing)});
+    pointer->setVisible(true);
+    pointer->setOpacity(0);
+    pointer->runAction(action::sequence({action::fadeIn(kSlowSeconds), action::repeat(swing, kSwings),
+                                         action::fadeOut(kSlowSeconds), action::call([this] { removeFromParent(); })}));
+}

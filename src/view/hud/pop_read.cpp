@@ -1,0 +1,46 @@
+#include "view/hud/pop_read.h"
+
+#include "engine/action.h"
+#include "ui/layer_config.h"
+
+namespace action = engine::action;
+
+namespace {
+
+constexpr double kFadeSeconds = 0.2;
+constexpr double kHeadOffset = 28;
+
+Weak<POP_read> current;
+
+}
+
+Ref<POP_read> POP_read::open(const std::string& title, double percent) {
+    const auto bar = make<POP_read>(title);
+    current = bar;
+    setPercent(percent);
+    LayerConfig::addToScene(bar, LayerConfig::read);
+    return bar;
+}
+
+void POP_read::setPercent(double percent) {
+    const auto shown = current.lock();
+    if (!shown || shown->isCleanedUp()) return;
+    const engine::Rect fill = shown->createBarByTag("bar").fill;
+    shown->setBarProgressByTag("bar", percent);
+    shown->component("head")->setPos(fill.x + fill.width * percent - kHeadOffset, {});
+}
+
+void POP_read::close() {
+    const auto shown = std::exchange(current, {}).lock();
+    if (!shown || shown->isCleanedUp()) return;
+    shown->stopAllActions();
+    shown->runAction(action::sequence({action::fadeOut(kFadeSeconds), action::removeSelf()}));
+}
+
+void POP_read::initUI() {
+    createLabelOnFlag("flag_title", title_, {.noLocal = true});
+    component("right_arrow")->setScaleX(-1);
+    component("head")->setDepth(kListDepth);
+    setOpacity(0);
+    runAction(action::fadeIn(kFadeSeconds));
+}

@@ -1,0 +1,190 @@
+#include "view/hud/skill_aim.h"
+
+#include "engine/action.h"
+#include "engine/sprite.h"
+#include "model/dungeon/info_dungeon.h"
+#include "runtime/misc_config.h"
+#include "view/hud/aim_arc.h"
+#include "world/battle/modao.h"
+#include "world/battle/skill_pack.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/tile.h"
+#include "world/unit/hero.h"
+#include "world/unit/team_manager.h"
+
+#include <algorithm>
+
+using SkillManager::SKILL_TYPE;
+
+namespace {
+
+constexpr double kBystanderLight = 64;
+constexpr double kMarkGrowSeconds = 0.1;
+/// A second value of "select_type" for a tile within the range.
+constexpr SelectType kGroundToo{10};
+/// The column "friend" of "skill".
+constexpr int kAtFriends = 1;
+constexpr int kAtBothCamps = 3;
+
+/// The first of the nearest; absent of none.
+template <class T, class PlaceOf>
+Ref<T> nearestOf(const std::vector<Ref<T>>& candidates, MapPoint point, PlaceOf placeOf) {
+    const auto found =
+        std::ranges::min_element(candidates, {}, [&](const Ref<T>& one) { return (placeOf(*one) - point).length(); });
+    return found == candidates.end() ? nullptr : *found;
+}
+
+}
+
+SkillAim::SkillAim() = default;
+
+SkillAim::~SkillAim() = default;
+
+void SkillAim::setUp() {
+    Node::setUp();
+    arc_ = add<AimArc>();
+}
+
+bool SkillAim::createSkillSelection(SKILL_TYPE skillType, int index) {
+    skillType_ = skillType;
+    index_ = index;
+    if (skillType == SKILL_TYPE::HERO) {
+        hero_ = TeamManager::getUnit(index);
+        pack_ = hero_ ? hero_->getActiveSkill() : nullptr;
+    } else if (skillType == SKILL_TYPE::MODAO) {
+        pack_ = Modao::current->getActiveSkill(index);
+    } else {
+        pack_ = Modao::current->getItemSkillPack(InfoDungeon::getRune(index)->base_id);
+    }
+    if (!pack_) return false;
+
+    caster_ = hero_ ? Ref<Caster>(hero_) : pack_->caster;
+    if (!hero_) Modao::current->onPause();
+    refreshRangeArea();
+    for (const auto& member : TeamManager::getTeam()) {
+        if (member.get() != hero_.get()) member->setForceLight(kBystanderLight);
+    }
+    return true;
+}
+
+void SkillAim::refreshRangeArea() {
+    range_ = SkillManager::getRangeArea(*caster_, pack_->data);
+    for (const auto& tile : range_.legal) tile->openAsset("skill_range");
+    for (const auto& tile : range_.disabled) tile->openAsset("skill_range_disable");
+}
+
+void SkillAim::refreshSkillArea(MapPoint point) {
+    const Map& map = *Map::current.lock();
+    const SelectType kind = selectTypeOf(pack_->data);
+    if (kind == SelectType::kUnit) {
+        selectUnit(nearestUnit(point));
+    } else if (kind == SelectType::kSelf) {
+        if (const Ref<Tile> own = caster_->casterTile()) selectTile(own, map.tileToMap(own), false);
+    } else if (kind == SelectType::kGround || kind == kGroundToo) {
+        if (const Ref<Tile> tile = nearestTileInRange(point)) selectTile(tile, map.tileToMap(tile), true);
+    } else if (kind == SelectType::kDirection) {
+        if (const Ref<Tile> tile = map.mapToTile(point)) selectTile(tile, point, false);
+    }
+    hero_ && target_ ? arc_->aim(hero_->position(), target_.position()) : arc_->clear();
+}
+
+Ref<CombatUnit> SkillAim::nearestUnit(MapPoint point) const {
+    const int ownCamp = std::max(caster_->casterBattleData().camp, WarMachine::kOwnCamp);
+    const int camp = pack_->data.integer("friend") == 0 ? WarMachine::getEnemyCamp(ownCamp) : ownCamp;
+    const double range = pack_->data.number("range");
+    const Ref<Tile> from = caster_->casterTile();
+    WarMachine::Units units = WarMachine::getUnitsByCamp(camp);
+    std::erase_if(units, [&](const Ref<CombatUnit>& unit) {
+        if (unit->isDead() || !unit->tile) return true;
+        return range >= 0 && from && std::abs(unit->tile->x - from->x) + std::abs(unit->tile->y - from->y) > range;
+    });
+    return nearestOf(units, point, [](const CombatUnit& unit) { return unit.position(); });
+}
+
+Ref<Tile> SkillAim::nearestTileInRange(MapPoint point) const {
+    const Map& map = *Map::current.lock();
+    if (!map.mapToTile(point)) return {};
+    return nearestOf(range_.legal, point, [&](const Tile& tile) { return map.tileToMap(tile); });
+}
+
+void SkillAim::selectUnit(const Ref<CombatUnit>& unit) {
+    if (unit == target_.unit()) return;
+    if (target_.unit()) target_.unit()->closeSkillSelect();
+    target_ = unit;
+    if (unit) unit->openSkillSelect();
+}
+
+void SkillAim::selectTile(const Ref<Tile>& tile, MapPoint target, bool atLeastItself) {
+    target_ = target;
+    TileList tiles = SkillManager::getAffectTiles(*caster_, pack_->data, tile).tiles;
+    if (tiles.empty() && atLeastItself) tiles = {tile};
+    refreshSelectArea(tiles);
+}
+
+void SkillAim::refreshSelectArea(const TileList& tiles) {
+    TileMap before = std::exchange(selectedTiles_, {});
+    for (const Ref<Tile>& tile : tiles) {
+        if (!tile->getVisible() || !selectedTiles_.emplace(tile->tag, tile).second || before.erase(tile->tag)) continue;
+        if (const auto mark = tile->openAsset("skill_select")) {
+            const double fullScale = mark->getScale();
+            mark->setScale(0);
+            mark->runAction(engine::action::scaleTo(kMarkGrowSeconds, fullScale));
+        }
+    }
+    for (const auto& [tag, tile] : before) tile->closeAsset("skill_select");
+    refreshSelectedUnits(tiles);
+}
+
+void SkillAim::refreshSelectedUnits(const TileList& tiles) {
+    const int aimedAt = pack_ ? pack_->data.integer("friend") : 0;
+    const int mainCamp = aimedAt == kAtFriends ? WarMachine::kOwnCamp : WarMachine::kEnemyCamp;
+    auto before = std::exchange(selectedUnits_, {});
+    for (const Ref<Tile>& tile : tiles) {
+        for (const auto& [id, standing] : tile->unitMap) {
+            const auto unit = standing.as<CombatUnit>();
+            if (!unit || unit->noEntity) continue;
+            const bool isFriend = aimedAt == kAtBothCamps && unit->battleData.camp == WarMachine::kOwnCamp;
+            if (unit->battleData.camp != mainCamp && !isFriend) continue;
+            if (selectedUnits_.emplace(id, unit).second && !before.erase(id)) unit->openSkillSelect({}, isFriend);
+        }
+    }
+    for (const auto& [id, unit] : before) unit->closeSkillSelect();
+}
+
+void SkillAim::cast() {
+    const int frame = WarMachine::getFrame();
+    if (!pack_ || !target_ || (pack_->opCD && *pack_->opCD >= frame)) return;
+    if (pack_->data.number("cd") != 0) pack_->opCD = frame + MiscConfig::castCD;
+    // A cast may end the battle, and with it this aim.
+    const Ref<SkillPack> pack = pack_;
+    const SkillTarget target = target_;
+    if (const Ref<HeroBase> hero = hero_) {
+        hero->castHandSkill(pack, target);
+    } else if (skillType_ == SKILL_TYPE::MODAO) {
+        Modao::current->castSkill(pack, target);
+    } else if (InfoDungeon::getRune(index_)->num > 0) {
+        Modao::current->castSkill(pack, target, true);
+        InfoDungeon::useRuneBattle(index_);
+    }
+}
+
+void SkillAim::clearMarks() {
+    const SkillManager::RangeArea range = std::exchange(range_, {});
+    for (const auto& tile : range.legal) tile->closeAsset("skill_range");
+    for (const auto& tile : range.disabled) tile->closeAsset("skill_range_disable");
+    refreshSelectArea({});
+}
+
+void SkillAim::clearSkillSelection() {
+    if (!pack_) return;
+    arc_->clear();
+    selectUnit({});
+    clearMarks();
+    if (!hero_) Modao::current->onResume();
+    target_ = {};
+    hero_ = {};
+    caster_ = {};
+    pack_ = {};
+    for (const auto& member : TeamManager::getTeam()) member->clearForceLight();
+}
