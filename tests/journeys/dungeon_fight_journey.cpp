@@ -80,7 +80,8 @@ protected:
 
     void buildSupportCaster() {
         standin::setBuildingLevel(account(), InfoBuilding::TAG::MONO, 1);
-        account().state<proto::modaoInfo>().list = std::vector{proto::modaoSkillInfo{.base_id = 1, .level = 1, .pos = 1}};
+        account().state<proto::modaoInfo>().list =
+            std::vector{proto::modaoSkillInfo{.base_id = 1, .level = 1, .pos = 1}};
     }
 };
 

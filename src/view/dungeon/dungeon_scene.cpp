@@ -15,6 +15,8 @@
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/hud/hud_links.h"
 #include "world/battle/modao.h"
 #include "world/map/dungeon_event.h"
@@ -22,8 +24,6 @@
 #include "world/map/map_focus.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/team_manager.h"
-#include "view/hud/frame_dungeon_battle.h"
-#include "view/hud/frame_main_bard.h"
 
 using ENTER_TYPE = DungeonScene::ENTER_TYPE;
 using TeamManager::TrainInfo;

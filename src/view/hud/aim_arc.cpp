@@ -67,8 +67,10 @@ void AimArc::aim(MapPoint from, MapPoint to) {
         return Map::current->mapToScreen(ground) + Vec2{0, P_BEZ(t, rise).y};
     };
     const auto ribAt = [&](int segment) {
-        const double wing = kWidestWing * std::pow(static_cast<double>(kSegments - segment) / (kSegments - kFirstSegment), 3);
-        return Rib{pointAt(segment, wing), pointAt(std::min<double>(segment + 0.5, kSegments), 0), pointAt(segment, -wing)};
+        const double wing =
+            kWidestWing * std::pow(static_cast<double>(kSegments - segment) / (kSegments - kFirstSegment), 3);
+        return Rib{pointAt(segment, wing), pointAt(std::min<double>(segment + 0.5, kSegments), 0),
+                   pointAt(segment, -wing)};
     };
 
     arc_->clear();

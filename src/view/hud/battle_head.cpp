@@ -53,7 +53,8 @@ void BattleHead::initUI() {
     if (const auto locker = getComponentByTag("locker")) locker->setDepth(kLockerDepth);
     if (const auto glare = getComponentByTag("cd_flash")) glare->setDepth(kFlashDepth);
     if (const auto touch = getComponentByTag("touch")) touch->setOpacity(0);
-    for (const char* tag : {"heal_bar", "locker", "leader", "cd_flash", "selected", "lose_line"}) showPart(*this, tag, false);
+    for (const char* tag : {"heal_bar", "locker", "leader", "cd_flash", "selected", "lose_line"})
+        showPart(*this, tag, false);
     if (unit_) setUnit(Ref(unit_));
 }
 
@@ -142,7 +143,9 @@ void BattleHead::showIdentity(const Ref<engine::Node>& portrait, const std::stri
 }
 
 void BattleHead::refreshLevel() {
-    const auto withLevel = [this](const std::string& name) { return fmt::format("{} lv.{}", name, unit_->infoLevel()); };
+    const auto withLevel = [this](const std::string& name) {
+        return fmt::format("{} lv.{}", name, unit_->infoLevel());
+    };
     if (getFlagByTag("flag_name_level")) {
         createLabelOnFlag("flag_name_level", withLevel(unit_->getBattleName()), {.noLocal = true});
     } else if (!getFlagByTag("flag_level")) {

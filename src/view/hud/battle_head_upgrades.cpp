@@ -1,4 +1,3 @@
-#include "ui/ui_manager.h"
 #include "model/bag/info_bag.h"
 #include "model/card/info_card.h"
 #include "model/dungeon/info_dungeon.h"
@@ -6,6 +5,7 @@
 #include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/misc_config.h"
+#include "ui/ui_manager.h"
 #include "view/hud/battle_head.h"
 
 #include <algorithm>

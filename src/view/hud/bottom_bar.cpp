@@ -18,9 +18,9 @@
 #include "ui/animation.h"
 #include "ui/pop_mask.h"
 #include "view/common/union_flag.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/hud/hud_links.h"
 #include "view/hud/map_kind.h"
-#include "view/hud/frame_main_bard.h"
 
 namespace {
 

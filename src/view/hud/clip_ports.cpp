@@ -1,9 +1,9 @@
 #include "view/common/pop_reward.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/frame_dungeon.h"
-#include "world/clip/ports.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/resource.h"
+#include "world/clip/ports.h"
 
 namespace clips::ports {
 

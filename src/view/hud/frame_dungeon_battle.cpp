@@ -1,7 +1,7 @@
 #include "view/hud/frame_dungeon_battle.h"
 
 #include "base/not_built.h"
-#include "ui/ui_manager.h"
+#include "engine/host.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/info_dungeon.h"
@@ -19,21 +19,21 @@
 #include "runtime/sound.h"
 #include "runtime/time.h"
 #include "ui/pop_notice.h"
+#include "ui/ui_manager.h"
 #include "view/dungeon/list_dps.h"
 #include "view/hud/cooldown_sweep.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_main_head.h"
-#include "view/hud/strip_links.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/pop_caution.h"
 #include "view/hud/pop_combo.h"
 #include "view/hud/skill_aim.h"
+#include "view/hud/strip_links.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/team_manager.h"
-#include "engine/host.h"
 
 #include <fmt/format.h>
 
@@ -281,7 +281,8 @@ void FRAME_dungeon_battle::initDeveloperButtons() {
         isPaused_ ? MapFrameManager::pause("attr_pause") : MapFrameManager::resume("attr_pause");
         mainUI->component("bt_pause")->addLabel(getSrcText(isPaused_ ? "继续" : "暂停"));
     });
-    for (const auto& shown : {inspect, pause}) shown->setVisible(DEV_MODE && (engine::platform() == engine::Platform::Windows || global.shuxing));
+    for (const auto& shown : {inspect, pause})
+        shown->setVisible(DEV_MODE && (engine::platform() == engine::Platform::Windows || global.shuxing));
 }
 
 void FRAME_dungeon_battle::startCount() {
@@ -299,5 +300,6 @@ void FRAME_dungeon_battle::stopCount() {
 }
 
 void FRAME_dungeon_battle::coutDmg(double total, double dmg) {
-    mainUI->createLabelOnFlag("flag_count_dmg", fmt::format("mdskill {}%", total > 0 ? std::lround(dmg / total * 100) : 0));
+    mainUI->createLabelOnFlag("flag_count_dmg",
+                              fmt::format("mdskill {}%", total > 0 ? std::lround(dmg / total * 100) : 0));
 }

@@ -30,7 +30,8 @@ bool holdsSkill(SKILL_TYPE skillType, int index) {
 
 }
 
-std::vector<Ref<DungeonSlot>> FRAME_dungeon_battle::makeSlots(const std::string& name, SKILL_TYPE skillType, int count) {
+std::vector<Ref<DungeonSlot>> FRAME_dungeon_battle::makeSlots(const std::string& name, SKILL_TYPE skillType,
+                                                              int count) {
     std::vector<Ref<DungeonSlot>> slots;
     for (int index = 1; index <= count; ++index) {
         const std::string flagTag = "flag_" + name + "_" + std::to_string(index);

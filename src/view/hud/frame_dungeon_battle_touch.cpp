@@ -119,7 +119,8 @@ void FRAME_dungeon_battle::checkLongPress() {
         POP_read::open(getSrcText(touch.hero->isAutoSkill() ? "自动指挥系统取消" : "自动指挥系统加载中"));
         return freeze();
     }
-    if (held < kLongPressUntil) return POP_read::setPercent((held - kLongPressFrom) / (kLongPressUntil - kLongPressFrom));
+    if (held < kLongPressUntil)
+        return POP_read::setPercent((held - kLongPressFrom) / (kLongPressUntil - kLongPressFrom));
     touch.state = TOUCH_STATE::LONG_TAP;
     POP_read::close();
     touch.hero->setAutoSkill(!touch.hero->isAutoSkill());

@@ -1,6 +1,5 @@
 #include "view/hud/frame_main_bard.h"
 
-#include "ui/ui_manager.h"
 #include "engine/action.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/info_dungeon.h"
@@ -13,6 +12,7 @@
 #include "runtime/sheet_util.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
+#include "ui/ui_manager.h"
 #include "view/hud/strip_links.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
@@ -96,7 +96,8 @@ void FRAME_main_bard::fadeBackground(bool shown, double seconds) {
     const auto background = component("bg");
     background->stopAllActions();
     if (shown) background->setVisible(true);
-    background->runAction(shown ? action::fadeIn(seconds) : action::sequence({action::fadeOut(seconds), action::hide()}));
+    background->runAction(shown ? action::fadeIn(seconds)
+                                : action::sequence({action::fadeOut(seconds), action::hide()}));
 }
 
 FRAME_main_bard::Place FRAME_main_bard::getX(double bottomX) const {
@@ -208,9 +209,10 @@ void FRAME_main_bard::addLineBar(const std::string& line) {
     const engine::Vec2 place = flag("flag_bard").center();
     if (!lineBars_.empty()) {
         const engine::Action rise = action::moveTo(kLineMoveSeconds, place + engine::Vec2{0, kLineRise}, Ease::OutSine);
-        lineBars_.back()->runAction(action::sequence(
-            {action::together({rise, action::scaleTo(kLineMoveSeconds, 0, Ease::InSine), action::fadeOut(kLineMoveSeconds)}),
-             action::hide()}));
+        lineBars_.back()->runAction(
+            action::sequence({action::together({rise, action::scaleTo(kLineMoveSeconds, 0, Ease::InSine),
+                                                action::fadeOut(kLineMoveSeconds)}),
+                              action::hide()}));
     }
 
     const auto bar = lineBars_.emplace_back(UIManager::getUI("com_bard_bar"));
@@ -236,5 +238,6 @@ void FRAME_main_bard::closeStory() {
         bard()->removeSay();
     }
     if (!OnlineChat::isOnlineChat()) fadeBackground(false, kLineMoveSeconds);
-    for (const auto& bar : lineBars_) bar->runAction(action::sequence({action::fadeOut(kLineMoveSeconds), action::hide()}));
+    for (const auto& bar : lineBars_)
+        bar->runAction(action::sequence({action::fadeOut(kLineMoveSeconds), action::hide()}));
 }

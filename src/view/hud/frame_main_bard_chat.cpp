@@ -1,5 +1,4 @@
 #include "base/json.h"
-#include "ui/ui_manager.h"
 #include "engine/action.h"
 #include "model/chat/online_chat.h"
 #include "model/equip/info_equip.h"
@@ -9,6 +8,7 @@
 #include "proto/records/pet.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "ui/ui_manager.h"
 #include "view/hud/frame_main_bard.h"
 
 namespace action = engine::action;
@@ -38,7 +38,9 @@ Pieces fromPack(const Message& message, const Value& pack) {
         return GroupPiece{text, Style::getFontLang(message.lang).with({.color = color})};
     };
     const std::string name = pack["name"].text();
-    const auto isRowOf = [&](std::string_view sheet) { return static_cast<bool>(CsvParser::findCsvData(sheet, info(1))); };
+    const auto isRowOf = [&](std::string_view sheet) {
+        return static_cast<bool>(CsvParser::findCsvData(sheet, info(1)));
+    };
 
     switch (message.type) {
     case TYPE::HERO: {

@@ -1,6 +1,5 @@
 #include "view/hud/frame_main_head.h"
 
-#include "ui/ui_manager.h"
 #include "model/battle/dmg_count.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/dungeon/stage_utils.h"
@@ -10,6 +9,7 @@
 #include "runtime/global.h"
 #include "runtime/manager_info.h"
 #include "runtime/time.h"
+#include "ui/ui_manager.h"
 #include "view/hud/battle_head.h"
 #include "world/battle/war_machine.h"
 #include "world/unit/hero.h"

@@ -1,6 +1,5 @@
 #include "view/hud/frame_main_resource.h"
 
-#include "ui/ui_manager.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "model/mail/info_mail.h"
@@ -8,8 +7,9 @@
 #include "model/service/info_service.h"
 #include "runtime/looper.h"
 #include "runtime/manager_info.h"
-#include "view/hud/strip_links.h"
+#include "ui/ui_manager.h"
 #include "view/hud/resource.h"
+#include "view/hud/strip_links.h"
 
 #include <cmath>
 
@@ -80,7 +80,8 @@ engine::Vec2 FRAME_main_resource::positionOf(int place) const {
 
 FRAME_main_resource::Counter& FRAME_main_resource::addCounter(int itemID, int place,
                                                               std::optional<double> loopFraction) {
-    const auto widget = make<Resource>(itemID, "com_resource", lockedItems_.contains(itemID), placeWidth_, loopFraction);
+    const auto widget =
+        make<Resource>(itemID, "com_resource", lockedItems_.contains(itemID), placeWidth_, loopFraction);
     widget->setPosition(positionOf(place));
     addChild(widget, kFirstDepth - place);
     expose("item_" + std::to_string(itemID), widget);

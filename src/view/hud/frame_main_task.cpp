@@ -1,6 +1,5 @@
 #include "view/hud/frame_main_task.h"
 
-#include "ui/ui_manager.h"
 #include "model/abyss/info_abyss_gift.h"
 #include "model/arena/info_arena.h"
 #include "model/building/info_building.h"
@@ -24,8 +23,9 @@
 #include "runtime/manager_info.h"
 #include "runtime/random.h"
 #include "ui/animation.h"
-#include "world/map/camp_utils.h"
+#include "ui/ui_manager.h"
 #include "world/clip/portrait_manager.h"
+#include "world/map/camp_utils.h"
 
 namespace TAG = InfoBuilding::TAG;
 
@@ -104,7 +104,8 @@ void showCharacter(UILayout& head, int shown, int walkTo) {
     head.removeIconOnFlag("flag_icon");
     const Row npc = CsvParser::getCsvData("npc", shown);
     if (const auto icon = npc.textIf("icon")) {
-        head.createIconOnFlag("flag_icon", IconManager::getHeadPic(*icon), {.fit = SCALE_TYPE::FILL, .depth = kHeadDepth});
+        head.createIconOnFlag("flag_icon", IconManager::getHeadPic(*icon),
+                              {.fit = SCALE_TYPE::FILL, .depth = kHeadDepth});
         return;
     }
     const UIFlag& face = head.flag("flag_icon");
@@ -153,8 +154,8 @@ void FRAME_main_task::subscribe() {
     notify::safeRegister(this, "campaign_changed", [this] { refreshButtons(); });
     ManagerInfo::onDataChange(this, {"main_guide", "params"}, [this] { refreshButtons(); });
     ManagerInfo::onDataChange(this,
-                              {"travel", "achieve", "kanban", "likes", "pet_hatch", "arena", "abyss_gift", "item", "farm",
-                               "delay_item", "building", "core"},
+                              {"travel", "achieve", "kanban", "likes", "pet_hatch", "arena", "abyss_gift", "item",
+                               "farm", "delay_item", "building", "core"},
                               [this] { delayCall("leads", [this] { refreshLeadHeads(); }); });
     const auto avoidNotch = [this] { setPositionX(UIManager::getLiuhai() == "right" ? -UIManager::LIUHAI_WIDTH : 0); };
     notify::safeRegister(this, "liuhai_change", avoidNotch);

@@ -1,4 +1,3 @@
-#include "ui/ui_manager.h"
 #include "model/achieve/info_first_achieve.h"
 #include "model/back/info_back.h"
 #include "model/bp/info_bp.h"
@@ -12,6 +11,7 @@
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
+#include "ui/ui_manager.h"
 #include "view/hud/frame_main_task.h"
 #include "view/hud/strip_links.h"
 
@@ -48,7 +48,8 @@ void onBack() {
 
 void onUnionWar() {
     if (!InfoUnion::inWarSeason()) return Alert::open(getSrcText("不在联盟会战赛季中"));
-    if (InfoUnion::checkUnionWarSeason() == InfoUnion::ENROLL) return Alert::open(getSrcText("联盟会战报名中，等待开启"));
+    if (InfoUnion::checkUnionWarSeason() == InfoUnion::ENROLL)
+        return Alert::open(getSrcText("联盟会战报名中，等待开启"));
     HudLinks::openUnionWar();
 }
 

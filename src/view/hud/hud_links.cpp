@@ -16,6 +16,8 @@
 #include "view/dungeon/frame_shrine_detail.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
+#include "view/hud/pop_quest_finish.h"
+#include "view/hud/pop_team_score.h"
 #include "view/item/frame_rune.h"
 #include "view/quest/frame_quest.h"
 #include "view/ring/nav_base.h"
@@ -25,8 +27,6 @@
 #include "view/tavern/frame_tavern.h"
 #include "world/story/pop_mapname.h"
 #include "world/unit/npc.h"
-#include "view/hud/pop_quest_finish.h"
-#include "view/hud/pop_team_score.h"
 
 namespace HudLinks {
 

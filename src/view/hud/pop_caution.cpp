@@ -19,7 +19,8 @@ constexpr double kFirstRowY = 550;
 constexpr double kFadeSeconds = 0.2;
 constexpr int kIconDepth = 100;
 
-std::string lineOf(const std::optional<std::string>& given, const std::string& pattern, const std::vector<Cell>& values) {
+std::string lineOf(const std::optional<std::string>& given, const std::string& pattern,
+                   const std::vector<Cell>& values) {
     if (given) return *given;
     return values.empty() ? pattern : StringUtil::replaceWith(pattern, values);
 }
@@ -42,7 +43,8 @@ void POP_caution::push(const Caution& caution) {
     const auto ui = add<UILayout>("pop_caution_one");
     const GroupParams oneLine{.align = Style::left, .limitWidth = ui->flag("flag_text").width, .limitWidthText = "…"};
     ui->createTextOnFlag("flag_text", lineOf(caution.text, row.text("text"), caution.replace), oneLine);
-    ui->createTextOnFlag("flag_mini_text", lineOf(caution.sub_text, row.text("sub_text"), caution.mini_replace), oneLine);
+    ui->createTextOnFlag("flag_mini_text", lineOf(caution.sub_text, row.text("sub_text"), caution.mini_replace),
+                         oneLine);
     if (caution.icon) {
         ui->createIconOnFlag("flag_icon", *caution.icon, {.fit = SCALE_TYPE::SMALL, .depth = kIconDepth});
     } else {
@@ -61,7 +63,7 @@ void POP_caution::arrange() {
 
     const double middle = std::max(getBigWidth(), engine::Director::viewSize().width) / 2;
     const double firstX = middle - (std::min<double>(notices_.size(), kColumns) - 1) / 2 * kColumnStep;
-    for (int index = 0; Notice& notice : notices_) {
+    for (int index = 0; Notice & notice : notices_) {
         const int row = index / kColumns;
         const engine::Vec2 place{firstX + index++ % kColumns * kColumnStep, kFirstRowY - row * kRowStep};
         if (std::exchange(notice.isNew, false)) {

@@ -1,7 +1,7 @@
 #include "view/hud/pop_combo.h"
 
-#include "ui/ui_manager.h"
 #include "engine/action.h"
+#include "ui/ui_manager.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map_frame_manager.h"

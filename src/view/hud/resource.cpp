@@ -8,9 +8,9 @@
 #include "runtime/manager_info.h"
 #include "runtime/shader.h"
 #include "runtime/string_util.h"
-#include "view/hud/strip_links.h"
 #include "view/hud/resource_hint.h"
 #include "view/hud/stock_bar.h"
+#include "view/hud/strip_links.h"
 
 namespace action = engine::action;
 
@@ -54,7 +54,9 @@ void Resource::initUI() {
     Shader::custom(highlight_, "add_1");
 
     fitWidth();
-    const auto openHint = [this] { ResourceHint::open(getPosition() + engine::Vec2{component("bg")->width, 0}, itemID); };
+    const auto openHint = [this] {
+        ResourceHint::open(getPosition() + engine::Vec2{component("bg")->width, 0}, itemID);
+    };
     button("bg1", openHint)->setOpacity(0);
     const bool hasShop = itemID == GameConfig::zuan_item;
     button("bt_rmb", HudLinks::openDiamondShop)->setVisible(hasShop);

@@ -1,6 +1,5 @@
 #include "view/hud/resource_hint.h"
 
-#include "ui/ui_manager.h"
 #include "model/building/info_building.h"
 #include "model/farm/info_farm.h"
 #include "model/furnace/info_furnace.h"
@@ -11,6 +10,7 @@
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_manager.h"
 #include "view/hud/stock_bar.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map_focus.h"
@@ -91,9 +91,9 @@ void ResourceHint::initUI() {
     for (const auto& [tag, place] : tagmap_Flag) place->y -= top;
 
     const Row item = CsvParser::getCsvData("item", itemID_);
-    createLabelGroupOnFlag("flag_name", {{item.text("name"), {.color = Style::font2}},
-                                         "  ",
-                                         {InfoItem::getNum(itemID_), {.color = Style::font3}}});
+    createLabelGroupOnFlag(
+        "flag_name",
+        {{item.text("name"), {.color = Style::font2}}, "  ", {InfoItem::getNum(itemID_), {.color = Style::font3}}});
     double depth = showGrowth() ? kDescDepthAfterGrowth : kDescDepth;
     flag("flag_desc").y = -depth - flag("flag_desc").height;
     depth += createLabelOnFlag("flag_desc", item.text("desc"), {.wrap = true, .noLocal = true})->height + kDescGap;

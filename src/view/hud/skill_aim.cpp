@@ -86,7 +86,7 @@ void SkillAim::refreshSkillArea(MapPoint point) {
     } else if (kind == SelectType::kDirection) {
         if (const Ref<Tile> tile = map.mapToTile(point)) selectTile(tile, point, false);
     }
-    hero_ && target_ ? arc_->aim(hero_->position(), target_.position()) : arc_->clear();
+    hero_&& target_ ? arc_->aim(hero_->position(), target_.position()) : arc_->clear();
 }
 
 Ref<CombatUnit> SkillAim::nearestUnit(MapPoint point) const {

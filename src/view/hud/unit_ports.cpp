@@ -4,12 +4,12 @@
 #include "view/dungeon/frame_relic_get.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_main_resource.h"
 #include "view/hud/loot_throw.h"
 #include "view/ring/nav_util.h"
 #include "world/story/guide_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/ports.h"
-#include "view/hud/frame_main_resource.h"
 
 namespace units::ports {
 

@@ -51,7 +51,7 @@ struct SkillPack {
     double cdMax = 0;
     double cdPenal = 0;
     std::optional<double> safeCD; ///< guards heroes against a double cast
-    std::optional<int> opCD; ///< up to which the player cannot order it again
+    std::optional<int> opCD;      ///< up to which the player cannot order it again
     double power = 0;
     double powerValue = 0;
     /// Those whom the current cast has struck. A chain may share the set.
