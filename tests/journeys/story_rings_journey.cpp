@@ -158,7 +158,7 @@ TEST_F(StoryJourneyRings, ThePiggysChestAndTheSowingGiveThePartyBack) {
     EXPECT_EQ(requests<proto::building_levelup>().size(), 1);
 }
 
-TEST_F(StoryJourneyRings, DISABLED_OneShrineOfAStackIsHeldAndUncoversAChest) {
+TEST_F(StoryJourneyRings, OneShrineOfAStackIsHeldAndUncoversAChest) {
     standAtWayside();
     const MapEventRef stack = MapEventManager::getEventByTagOne("eventset");
     const MapEventRef chest = MapEventManager::getEventByTagOne("gather");

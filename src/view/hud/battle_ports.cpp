@@ -1,13 +1,12 @@
-#include "base/not_built.h"
+#include "model/battle/dmg_count.h"
 #include "model/battle/ports.h"
 #include "view/dungeon/frame_dungeon_exit.h"
-#include "world/battle/ports.h"
-#include "model/battle/dmg_count.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/pop_battle_start.h"
+#include "world/battle/ports.h"
 
 namespace battle::ports {
 

@@ -1,11 +1,11 @@
 #include "base/not_built.h"
 #include "model/story/lines_manager.h"
+#include "view/hud/frame_main_head.h"
 #include "view/hud/map_hud.h"
 #include "world/map/ports.h"
 #include "world/story/pop_aside.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/npc.h"
-#include "view/hud/frame_main_head.h"
 
 namespace ports {
 
