@@ -1,5 +1,6 @@
 #include "driver/run_fixture.h"
 #include "model/bag/info_bag.h"
+#include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
@@ -170,7 +171,7 @@ TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBac
     EXPECT_FALSE(relicOf(RelicType::GAP));
 }
 
-TEST_F(DungeonJourneyRun, DISABLED_ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
+TEST_F(DungeonJourneyRun, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
     global.ignore = true;
     standInAbyss();
     standin::openRun(account()).hero_hp[1] = 20;
@@ -223,7 +224,7 @@ TEST_F(DungeonJourneyRun, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     EXPECT_EQ(getEventInfo(getEventByTagOne("chance")->index)->fin, 1);
 }
 
-TEST_F(DungeonJourneyRun, DISABLED_AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
+TEST_F(DungeonJourneyRun, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
     meetChance(10011, 30);
     const int event = getEventByTagOne("chance")->index;
     const auto challenge = [&] {
@@ -266,6 +267,23 @@ TEST_F(DungeonJourneyRun, APieceDraggedOntoTheOathStoneIsBound) {
     settle();
     EXPECT_EQ(InfoEquip::getInfo(sword)->saved, 1);
     EXPECT_EQ(topPopUp(), "");
+}
+
+TEST_F(DungeonJourneyRun, TheCourierTakesTheBagHome) {
+    meetChance(10002);
+    const EquipId sword = findSword();
+    tap(ringButton());
+    settle();
+    shot("run_courier");
+    tap("frame_chance_deliver.bt_confirm");
+    settle();
+    EXPECT_EQ(InfoEquip::getInfo(sword)->saved, 1);
+    EXPECT_FALSE(InfoBag::getEquipIndex(sword));
+
+    DropManager::popDetail({DropType::MONSTER, ShownMonster{.base_id = 101003}});
+    settle();
+    EXPECT_EQ(text("frame_monster_detail.flag_name"), "林猪");
+    shot("run_monster");
 }
 
 }
