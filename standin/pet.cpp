@@ -226,7 +226,7 @@ petInfo& petOf(Account& account, PetId id) {
     return *found;
 }
 
-PetId addPet(Account& account, int baseID, int quality) {
+PetId addPet(Account& account, int baseID, int quality, bool announce) {
     require(std::ssize(petsOf(account)) < petBuilding(account).integer("value2"), "pet_full");
     Server& server = account.server();
     petInfo pet{.id = server.newId(), .base_id = baseID, .level = 1, .exp = 0, .quality = quality, .pos = 0};
@@ -236,7 +236,7 @@ PetId addPet(Account& account, int baseID, int quality) {
     petsOf(account).push_back(pet);
     pushPet(account, pet);
     recordInCodex(account, InfoManual::TYPE::PET, InfoPet::getBaseJob(baseID), quality);
-    account.push(proto::pet_born{.id = pet.id});
+    if (announce) account.push(proto::pet_born{.id = pet.id});
     return pet.id;
 }
 

@@ -10,7 +10,7 @@ class Account;
 /// Refuses the request when the account has no such pet.
 proto::petInfo& petOf(Account& account, PetId id);
 /// A new pet of level 1, with growth of its own. Refuses when the pet building has no room.
-PetId addPet(Account& account, int baseID, int quality);
+PetId addPet(Account& account, int baseID, int quality, bool announce = true);
 /// Up to the cap of the pet's stage and of the pet building. Returns whether the pet could take any.
 bool addPetExp(Account& account, PetId id, std::int64_t exp);
 

@@ -13,6 +13,7 @@
 #include "model/consume/info_consume.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
+#include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -31,6 +32,7 @@
 #include "model/notice/info_notify.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
+#include "model/pet/info_pet_hatch.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/shop/info_shop.h"
@@ -65,7 +67,7 @@ constexpr void (*kStartCalls[])() = {
     InfoItem::init,
     InfoItemLimit::init,
     InfoPet::init,
-    // InfoPetHatch
+    InfoPetHatch::init,
     InfoTaskQuest::init,
     InfoMirror::init,
     // InfoTravel
@@ -128,7 +130,7 @@ constexpr void (*kStartCalls[])() = {
     InfoKanban::init,
     InfoModao::init,
     InfoBag::init,
-    // InfoFurnace
+    InfoFurnace::init,
     // InfoMail
     // InfoMailPerson
     InfoQuickSlots::init,

@@ -1,43 +1,90 @@
 #include "model/pet/info_pet_hatch.h"
 
-#include "base/not_built.h"
-#include "ui/not_open.h"
+#include "model/record_store.h"
+#include "net/connection.h"
+#include "runtime/manager_info.h"
+#include "runtime/time.h"
 
 namespace InfoPetHatch {
+namespace {
 
-std::optional<Spot> getByPos(int) {
-    NOT_BUILT("InfoPetHatch::getByPos");
-    return {};
+using proto::petHatchInfo;
+
+RecordStore<petHatchInfo, &petHatchInfo::pos> spots;
+PetId lastHatched = 0;
+
+double progressOf(const petHatchInfo& spot) {
+    const auto duration = static_cast<double>(*spot.end_time - *spot.start_time);
+    if (duration <= 0) return 1;
+    return std::clamp((Time::now() - static_cast<double>(*spot.start_time)) / duration, 0.0, 1.0);
 }
 
-double getHatchTime(int) {
-    NOT_BUILT("InfoPetHatch::getHatchTime");
-    return 0;
 }
 
-int countRedot() {
-    NOT_BUILT("InfoPetHatch::countRedot");
-    return 0;
+void init() {
+    Connection::listen<proto::pet_hatch_sync>(sync);
+    Connection::listen<proto::pet_hatch_sync_remove>(syncRemove);
 }
 
-double getSecondsLeft(int) {
-    NOT_BUILT("InfoPetHatch::getSecondsLeft");
-    return 0;
+void query(OnSuccess onSuccess, OnError onFailure) {
+    const auto loaded = [onSuccess](const proto::pet_hatch_query::Reply& reply) {
+        spots.replace(reply.list);
+        onSuccess();
+    };
+    Connection::request(proto::pet_hatch_query{}, loaded, onFailure);
+}
+
+void sync(const proto::pet_hatch_sync& push) {
+    ManagerInfo::dataChange("pet_hatch", spots.merge(*push.list));
+}
+
+void syncRemove(const proto::pet_hatch_sync_remove& push) {
+    std::vector<std::int64_t> positions;
+    for (const petHatchInfo& spot : push.list) positions.push_back(*spot.pos);
+    ManagerInfo::dataChange("pet_hatch", spots.remove(positions));
+}
+
+Ref<const petHatchInfo> getByPos(int pos) {
+    return spots.find(pos);
+}
+
+double getHatchTime(int pos) {
+    const auto spot = spots.find(pos);
+    return spot ? progressOf(*spot) : 0;
+}
+
+double getSecondsLeft(int pos) {
+    const auto spot = spots.find(pos);
+    return spot ? std::max(0.0, static_cast<double>(*spot->end_time) - Time::now()) : 0;
 }
 
 int getHatchNum() {
-    NOT_BUILT("InfoPetHatch::getHatchNum");
-    return 0;
+    return spots.size();
 }
 
-void create(int, OnSuccess) {
-    NOT_BUILT("InfoPetHatch::create");
-    sayNotOpen();
+int countRedot() {
+    const auto isReady = [](const petHatchInfo& spot) { return spot.base_id != 0 && progressOf(spot) >= 1; };
+    return static_cast<int>(spots.select(isReady).size());
 }
 
-void born(int, Haste, Callback<void(bool isBorn)>) {
-    NOT_BUILT("InfoPetHatch::born");
-    sayNotOpen();
+PetId perHatchID() {
+    return lastHatched;
+}
+
+void create(int pos, OnSuccess onSuccess, OnError onFailure) {
+    Connection::request(proto::pet_hatch_create{.pos = pos}, onSuccess, onFailure);
+}
+
+void put(int pos, int item_id, OnReply<proto::pet_hatch_put> onSuccess, OnError onFailure) {
+    Connection::request(proto::pet_hatch_put{.pos = pos, .item_id = item_id}, onSuccess, onFailure);
+}
+
+void born(int pos, Haste haste, OnReply<proto::pet_hatch_born> onSuccess, OnError onFailure) {
+    const auto answered = [onSuccess](const proto::pet_hatch_born::Reply& reply) {
+        lastHatched = reply.id;
+        onSuccess(reply);
+    };
+    Connection::request(proto::pet_hatch_born{.pos = pos, .is_acc = static_cast<int>(haste)}, answered, onFailure);
 }
 
 }

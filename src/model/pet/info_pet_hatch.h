@@ -1,30 +1,35 @@
 #pragma once
 
+#include "base/ref.h"
+#include "model/pet/pet_ref.h"
 #include "net/reply.h"
-#include <optional>
+#include "proto/pet.h"
 
 /// The spots where eggs hatch. Changes are told as "pet_hatch", with the positions.
 namespace InfoPetHatch {
 
-struct Spot {
-    int base_id = 0; ///< of the pet in the egg; 0 while it is empty
-};
+void init();
+void query(OnSuccess onSuccess = {}, OnError onFailure = {});
+void sync(const proto::pet_hatch_sync& push);
+void syncRemove(const proto::pet_hatch_sync_remove& push);
 
-/// Absent until the spot has been bought.
-std::optional<Spot> getByPos(int pos);
+/// Absent until the spot has been bought. Its `base_id` is 0 while it is empty.
+Ref<const proto::petHatchInfo> getByPos(int pos);
 /// From 0 to 1.
 double getHatchTime(int pos);
-
-int countRedot();
-
 /// Until its egg is ready; never below 0.
 double getSecondsLeft(int pos);
 /// The spots that the player has.
 int getHatchNum();
-void create(int pos, OnSuccess onSuccess);
+/// The eggs that are ready.
+int countRedot();
+/// The pet that the last `born` brought.
+PetId perHatchID();
 
+void create(int pos, OnSuccess onSuccess = {}, OnError onFailure = {});
+void put(int pos, int item_id, OnReply<proto::pet_hatch_put> onSuccess = {}, OnError onFailure = {});
 /// The request's `is_acc`.
 enum class Haste { None = 0, Paid = 1, WithItem = 2 };
-void born(int pos, Haste haste, Callback<void(bool isBorn)> onSuccess);
+void born(int pos, Haste haste, OnReply<proto::pet_hatch_born> onSuccess = {}, OnError onFailure = {});
 
 }

@@ -10,6 +10,10 @@ bool hasUnion() {
     return false;
 }
 
+void buildingLevelup(int, Callback<void()>) {
+    NOT_BUILT("InfoUnion::buildingLevelup");
+}
+
 bool inMap() {
     NOT_BUILT("InfoUnion::inMap");
     return false;

@@ -20,6 +20,7 @@ bool checkPveOpen();
 void pveQuery();
 
 InfoBuilding::Rows getBuildingData(int tag);
+void buildingLevelup(int tag, Callback<void()> onSuccess);
 /// The guild's money or resource; 0 for any other item, and without a guild.
 std::int64_t getResourceNum(int itemID);
 /// From the guild war's enrolment to the end of its wait.

@@ -13,6 +13,7 @@
 #include "model/consume/info_consume.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
+#include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -30,6 +31,7 @@
 #include "model/modao/info_modao.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
+#include "model/pet/info_pet_hatch.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/shop/info_shop.h"
@@ -61,7 +63,7 @@ const std::vector<Step> kSteps = {
     {query, "加载玩家信息"},
     {InfoChapter::query, "加载章节"},
     {InfoPet::query, "加载宠物"},
-    // InfoPetHatch, "加载宠物"
+    {InfoPetHatch::query, "加载宠物"},
     {InfoDungeon::query, "加载地城"},
     {InfoItem::query, "加载物品"},
     {InfoEquip::query, "加载装备"},
@@ -113,7 +115,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::quest_query, InfoQuest::onQuery>,
     route<proto::mission_query, InfoMission::onQuery>,
     route<proto::gather_query, InfoGather::onQuery>,
-    // InfoFurnace
+    route<proto::furnace_query, InfoFurnace::onQuery>,
     route<proto::tavern_query, InfoTavern::onQuery>,
     route<proto::shop_query, InfoShop::onQuery>,
     route<proto::modao_query, InfoModao::onQuery>,

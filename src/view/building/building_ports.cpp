@@ -1,6 +1,6 @@
-#include "base/not_built.h"
 #include "model/building/ports.h"
+#include "view/building/frame_plus_push.h"
 
-void building::ports::openPlugInChange(int, int, int) {
-    NOT_BUILT("FRAME_plus_push::open");
+void building::ports::openPlugInChange(int tag, int itemID, int preItemID) {
+    FRAME_plus_push::open(tag, itemID, preItemID);
 }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kMapOffset = "ui_open";
 constexpr double kDesignWidth = 960;
-constexpr double kZoom = 1.4;
 constexpr double kFocusInFrames = 10;
 constexpr double kFocusOutFrames = 15;
 
@@ -20,9 +19,12 @@ constexpr double kFocusOutFrames = 15;
 void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, Callback<void()> onOpened) {
     const Weak<Map> map = Map::current;
     if (map) {
-        map->setPositionOffset(kMapOffset, focusX() - engine::Director::viewSize().width / 2, 0);
-        MapUtils::focusIn(character,
-                          {.onComplete = safeFunc([this] { onFocused(); }), .time = kFocusInFrames, .zoom = kZoom});
+        const auto [zoom, lift, aim] = framing();
+        map->setPositionOffset(kMapOffset, focusX() - engine::Director::viewSize().width / 2, lift);
+        MapUtils::focusIn(character, {.onComplete = safeFunc([this] { onFocused(); }),
+                                      .time = kFocusInFrames,
+                                      .zoom = zoom,
+                                      .offset = {aim, aim}});
     } else {
         onFocused();
     }

@@ -17,6 +17,14 @@ public:
 protected:
     /// Where on the screen the character is to stand: halfway to the panel.
     virtual double focusX() const;
+    struct Framing {
+        double zoom = 1.4;
+        /// Moves the whole view up.
+        double lift = 0;
+        /// From the character's centre, on both axes of the map.
+        double aim = 0;
+    };
+    virtual Framing framing() const { return {}; }
     /// Runs when the view has closed in; at once where there is no map.
     virtual void onFocused() {}
     /// Runs when the screen is taken off the stack, before the view returns.

@@ -19,6 +19,7 @@
 #include "view/hud/pop_quest_finish.h"
 #include "view/hud/pop_team_score.h"
 #include "view/item/frame_rune.h"
+#include "view/pet/frame_team_pet.h"
 #include "view/quest/frame_quest.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/nav_util.h"
@@ -50,8 +51,7 @@ void openTeam() {
 }
 
 void openPetTeam() {
-    NOT_BUILT("FRAME_team_pet::open");
-    sayNotOpen();
+    FRAME_team_pet::open();
 }
 
 void openUnion() {

@@ -1,4 +1,6 @@
 #include "base/not_built.h"
+#include "model/pet/info_pet.h"
+#include "model/pet/info_pet_hatch.h"
 #include "view/common/pop_reward.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_relic_get.h"
@@ -6,6 +8,7 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/loot_throw.h"
+#include "view/pet/pop_pet_born.h"
 #include "view/ring/nav_util.h"
 #include "world/story/guide_manager.h"
 #include "world/story/pop_dialog.h"
@@ -64,7 +67,7 @@ void openHint(const std::string& id, const Done& onClose) {
 }
 
 void openPetBorn() {
-    NOT_BUILT("POP_pet_born::open, for the pet perHatchID");
+    if (const PetRef pet = InfoPet::getPet(InfoPetHatch::perHatchID())) POP_pet_born::open(pet);
 }
 
 void showSupportSlots() {

@@ -1,6 +1,6 @@
-#include "base/not_built.h"
 #include "model/pet/ports.h"
+#include "view/pet/pop_pet_born.h"
 
-void pet::ports::openNewPetPopUp(const PetRef&) {
-    NOT_BUILT("POP_pet_born::open");
+void pet::ports::openNewPetPopUp(const PetRef& pet) {
+    POP_pet_born::open(pet);
 }

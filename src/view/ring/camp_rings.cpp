@@ -26,6 +26,8 @@
 #include "view/hero/frame_hero_wash.h"
 #include "view/item/frame_item_detail.h"
 #include "view/kanban/frame_kanban.h"
+#include "view/mirror/frame_mirror.h"
+#include "view/modao/frame_modao.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_market.h"
 #include "view/shop/frame_merchant.h"
@@ -110,7 +112,7 @@ Ring NAV_abyss(Owner npc) {
         FRAME_abyss::open(npc);
     });
     offerFeature(ring, 2, Feature::kMirror);
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_mirror::open, with the unit"));
+    ring->setAction(2, [npc] { FRAME_mirror::open(npc); });
     ring->face(3).createBarByTag("progress", COLOR::HIGH, true);
     ring->follow({"abyss_gift"}, [ring] { refreshGift(ring, 3); });
     ring->setAction(3, [npc] { FRAME_abyss_gift::open(npc); });
@@ -188,7 +190,7 @@ Ring NAV_merchant(Owner npc, int shopType) {
 
 Ring NAV_mono(Owner npc) {
     const Ring ring = openRing(npc, "nav_mono");
-    ring->setAction(1, withSound(npc, NOT_BUILT_SCREEN("FRAME_modao::open, with the unit")));
+    ring->setAction(1, withSound(npc, [npc] { FRAME_modao::open(npc); }));
     ring->setBuildingLvupIndex(2);
     offerPlugIns(ring, 3, Feature::kMonoPlugIns);
     ring->follow({"user"}, [ring] {

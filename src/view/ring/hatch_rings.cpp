@@ -6,8 +6,8 @@
 #include "runtime/localization.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_notice.h"
+#include "view/pet/frame_pet_hatch.h"
 #include "view/ring/ring_parts.h"
 
 namespace Rings {
@@ -61,9 +61,9 @@ ItemCount speedUpOffer(double secondsLeft) {
 }
 
 void hatch(int pos, Haste haste) {
-    InfoPetHatch::born(pos, haste, [haste](bool isBorn) {
+    InfoPetHatch::born(pos, haste, [haste](const auto& reply) {
         InfoBuilding::playOpenSfx(InfoBuilding::TAG::PET);
-        if (isBorn || haste == Haste::None) renewRing();
+        if (reply.is_born == 1 || haste == Haste::None) renewRing();
     });
 }
 
@@ -102,8 +102,8 @@ Ring NAV_hatch_create(Owner npc, int pos) {
     return ring;
 }
 
-Ring NAV_hatch_put(Owner npc, int /*pos*/) {
-    return openRing(npc, "nav_hatch_put", {NOT_BUILT_SCREEN("FRAME_pet_hatch::open, with the unit and pos")});
+Ring NAV_hatch_put(Owner npc, int pos) {
+    return openRing(npc, "nav_hatch_put", {[npc, pos] { FRAME_pet_hatch::open(npc, pos); }});
 }
 
 Ring NAV_hatch_get(Owner npc, int pos) {

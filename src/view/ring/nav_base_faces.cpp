@@ -2,8 +2,8 @@
 #include "model/building/info_building.h"
 #include "model/item/info_item.h"
 #include "model/union/info_union.h"
-#include "ui/not_open.h"
 #include "ui/ui_manager.h"
+#include "view/building/frame_building_levelup.h"
 #include "view/ring/nav_base.h"
 #include "world/unit/unit.h"
 
@@ -137,6 +137,5 @@ void NAV_base::refreshBuildingLvup() {
 }
 
 void NAV_base::openBuildingLvup() {
-    NOT_BUILT("FRAME_building_levelup::open, with the unit's building, safeFunc of refreshBuildingLvup, and isUnion_");
-    sayNotOpen();
+    FRAME_building_levelup::open(npc->data.integer("building"), safeFunc([this] { refreshBuildingLvup(); }), isUnion_);
 }

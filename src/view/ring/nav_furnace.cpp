@@ -1,13 +1,12 @@
 // The furnace, which makes coins over time.
 #include "model/building/info_building.h"
 #include "model/furnace/info_furnace.h"
-#include "model/order/info_order.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
+#include "view/furnace/frame_furnace_detail.h"
 #include "view/ring/coin_pieces.h"
 #include "view/ring/ring_parts.h"
 #include "world/unit/ports.h"
@@ -24,22 +23,14 @@ constexpr double kBackdropOpacity = 100;
 /// Shuts the furnace again after a harvest.
 TimeoutId idleTimer;
 
-/// In percent.
-double speedBonus() {
-    constexpr int kSeasonPerk = 2;
-    constexpr int kSpeedPlugIn = 302;
-    const Row plugIn = InfoBuilding::getPlusData(FURNACE, kSpeedPlugIn);
-    const double season = InfoOrder::inSeason() ? InfoOrder::getSeasonFunc(kSeasonPerk) : 0;
-    return season / 100 + (plugIn ? plugIn.number("value1") / 100 : 0);
-}
-
 void showYield(UILayout& face) {
     face.component("bg1")->setOpacity(kBackdropOpacity);
     face.replaceLabelOnFlag("flag_mine", {InfoFurnace::getMineNum()});
     showItem(face, coin_item, "flag_shadow", kBackdropOpacity);
-    const double bonus = speedBonus();
+    const double bonus = InfoFurnace::getSeasonPercent() / 100 + InfoFurnace::getPlugInPercent() / 100;
     const LabelStyle bonusStyle = bonus > 0 ? LabelStyle{.size = 16, .color = Style::deepGreen} : LabelStyle{};
-    face.createLabelGroupOnFlag("flag_speed", {InfoFurnace::getSpeed(), {fmt::format("(+{}%)", bonus), bonusStyle}},
+    face.createLabelGroupOnFlag("flag_speed",
+                                {InfoFurnace::getSpeed().perHour, {fmt::format("(+{}%)", bonus), bonusStyle}},
                                 {.align = Style::right});
 }
 
@@ -80,9 +71,9 @@ void harvest(Owner furnace) {
     InfoBuilding::playOpenSfx(FURNACE);
     units::ports::lockResource(coin_item);
     const auto unlock = [] { units::ports::unlockResource(coin_item); };
-    const auto collect = [furnace, unlock](std::int64_t coins) {
-        if (coins <= 0 || furnace->isCleanedUp()) return unlock();
-        flyCoins(furnace, coins);
+    const auto collect = [furnace, unlock](const auto& reply) {
+        if (reply.num <= 0 || furnace->isCleanedUp()) return unlock();
+        flyCoins(furnace, reply.num);
     };
     InfoFurnace::harvest(collect, unlock);
 }
@@ -93,7 +84,7 @@ Ring NAV_furnace(Owner npc) {
     const Ring ring = openRing(npc, "nav_furnace", {[npc] { harvest(npc); }});
     ring->face(1).createBarByTag("progress", COLOR::HIGH, true);
     showYield(ring->face(2));
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_furnace_detail::open"));
+    ring->setAction(2, [] { FRAME_furnace_detail::open(); });
     ring->setBuildingLvupIndex(3);
     offerPlugIns(ring, 4, kPlugInFeature);
     refresh(ring);

@@ -7,7 +7,7 @@
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
+#include "view/building/frame_building_plus.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/unit/team_manager.h"
@@ -35,7 +35,7 @@ bool offerFeature(const Ring& ring, int index, int feature) {
 
 void offerPlugIns(const Ring& ring, int index, int feature) {
     offerFeature(ring, index, feature);
-    ring->setAction(index, NOT_BUILT_SCREEN("FRAME_building_plus::open, with the ring's unit"));
+    ring->setAction(index, [npc = ring->npc] { FRAME_building_plus::open(npc); });
 }
 
 Action withSound(Owner npc, Action action) {

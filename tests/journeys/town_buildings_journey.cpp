@@ -1,0 +1,246 @@
+// The screens of the buildings, the furnace, the skill ladders and the pets.
+#include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "model/furnace/info_furnace.h"
+#include "model/item/info_item.h"
+#include "model/mirror/info_mirror.h"
+#include "model/modao/info_modao.h"
+#include "model/pet/info_pet.h"
+#include "model/pet/info_pet_hatch.h"
+#include "runtime/csv_parser.h"
+#include "runtime/time.h"
+#include "standin/building.h"
+#include "standin/item.h"
+#include "standin/pet.h"
+#include "ui/pop_manager.h"
+#include "view/building/frame_building_levelup.h"
+#include "view/building/frame_building_plus.h"
+#include "view/furnace/frame_furnace_detail.h"
+#include "view/mirror/frame_mirror.h"
+#include "view/modao/frame_modao.h"
+#include "view/pet/frame_pet_skill_detail.h"
+#include "view/pet/frame_team_pet.h"
+#include "view/pet/list_pet_passive.h"
+#include "world/unit/npc.h"
+
+namespace {
+
+using namespace InfoBuilding::TAG;
+using testing::ElementsAre;
+
+constexpr int kGold = 100100, kTimber = 100700, kCrystal = 100300;
+constexpr int kSignboard = 612011, kGildedSignboard = 612012, kEgg = 540001, kFox = 200010;
+constexpr int kTavernNpc = 10001, kTowerNpc = 10006, kFurnaceNpc = 10031, kNestNpc = 10036;
+
+class TownJourneyBuildings : public GameFixture {
+protected:
+    void give(const std::vector<ItemCount>& items) { standin::grant(account(), items); }
+
+    void picture(const std::string& name) {
+        wait(0.6);
+        shot("town_" + name);
+        EXPECT_TRUE(showsNoChinese()) << name;
+    }
+
+    void closeTop() {
+        PopManager::close();
+        wait(0.6);
+    }
+
+    engine::Vec2 centreOf(const std::string& path) {
+        const auto part = find(path).as<UIComponent>();
+        return part->getParent()->toScreen(part->getPosition());
+    }
+
+    /// Sideways first, which is what lifts it out of a list.
+    void carry(const std::string& from, engine::Vec2 to) {
+        const engine::Vec2 start = centreOf(from);
+        press(start);
+        moveTo(start + engine::Vec2{to.x < start.x ? -40.0 : 40.0, 0});
+        moveTo(to);
+        release();
+        wait(0.5);
+    }
+
+    void pass(std::int64_t seconds) {
+        server().setTime(server().now() + seconds);
+        Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    }
+};
+
+TEST_F(TownJourneyBuildings, ATavernIsRaisedAndTakesAPlugIn) {
+    account().state<proto::itemState>() = {};
+    give({{kTimber, 30}, {kGold, 200}, {kSignboard, 1}});
+    setLanguage("en");
+    standInCamp();
+
+    int raised = 0;
+    FRAME_building_levelup::open(TAVERN, [&] { ++raised; });
+    picture("building_levelup");
+    tap("frame_building_levelup.bt_confirm");
+    wait(0.6);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(topPopUp(), "");
+    EXPECT_EQ(InfoBuilding::getBuildingLevel(TAVERN).effective, 2);
+
+    FRAME_building_levelup::open(TAVERN);
+    picture("building_levelup_short");
+    forgetRequests();
+    tap("frame_building_levelup.bt_confirm");
+    EXPECT_EQ(takeToasts().size(), 1u);
+    EXPECT_TRUE(requests<proto::building_levelup>().empty());
+    closeTop();
+
+    walkUpTo(kTavernNpc);
+    FRAME_building_plus::open(Npc::getInstance(kTavernNpc));
+    picture("building_plus");
+    carry("frame_building_plus.flag_list[1].plate", {400, 620});
+    EXPECT_TRUE(requests<proto::building_plus_set>().empty());
+    carry("frame_building_plus.flag_list[1].plate", centreOf("frame_building_plus.slot[1].bg"));
+    EXPECT_THAT(InfoBuilding::getPlus(TAVERN).items, ElementsAre(kSignboard));
+
+    give({{kGildedSignboard, 1}});
+    picture("plus_push");
+    tap("frame_plus_push.confirm_pb");
+    picture("building_plus_set");
+    EXPECT_EQ(text("frame_building_plus.slot[1].flag_desc"), "The finest guests come twice as often");
+}
+
+TEST_F(TownJourneyBuildings, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {
+    standin::setBuildingLevel(account(), FURNACE, 1);
+    setLanguage("en");
+    standInCamp();
+    walkUpTo(kFurnaceNpc);
+    const auto coins = InfoItem::getNum(kGold);
+
+    pass(3600);
+    EXPECT_NEAR(InfoFurnace::getCash().stock, 240, 2);
+    pass(24 * 3600);
+    EXPECT_LT(InfoFurnace::getTime().left, 0);
+    tap("frame_dungeon.nav_furnace.button_1");
+    wait(2);
+    EXPECT_EQ(InfoItem::getNum(kGold), coins + 2000);
+    EXPECT_EQ(InfoFurnace::getCash().stock, 0);
+
+    for (const int mine : {30, 31}) InfoFurnace::getMine(mine);
+    wait(0.3);
+    EXPECT_EQ(InfoFurnace::getData().record[1], 1 << 29);
+    EXPECT_EQ(InfoFurnace::getMineRecord(31), 1);
+    for (const int untaken : {0, 1, 32, 9999}) EXPECT_EQ(InfoFurnace::getMineRecord(untaken), 0);
+    EXPECT_EQ(InfoFurnace::speedFrom(999, {}, {}).perHour, 2040) << "the last row holds beyond the sheet";
+
+    tap("frame_dungeon.nav_furnace.button_2");
+    picture("furnace_detail");
+    EXPECT_TRUE(showsText("360 gold an hour"));
+}
+
+TEST_F(TownJourneyBuildings, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForTheirBuilding) {
+    give({{kCrystal, 100}});
+    setLanguage("en");
+    standInCamp();
+
+    FRAME_mirror::open({});
+    wait(0.6);
+    for (const std::string part : {"bt_open", "bt_lvup", "flag_disabled"}) {
+        tap("frame_mirror.flag_list[1]." + part);
+        wait(0.3);
+    }
+    EXPECT_EQ(requests<proto::mirror_lvup>().size(), 2u);
+    EXPECT_EQ(InfoMirror::getLevel(InfoMirror::kRelicHeal), 2);
+    picture("mirror");
+    tap("frame_mirror.flag_list[1].slot_bg");
+    picture("mirror_detail");
+    EXPECT_EQ(topPopUp(), "frame_mirror_detail");
+    closeTop();
+    closeTop();
+
+    walkUpTo(kTowerNpc);
+    FRAME_modao::open(Npc::getInstance(kTowerNpc));
+    picture("modao");
+    tap("frame_modao.flag_list[1].bt_lvup");
+    wait(0.3);
+    EXPECT_EQ(InfoModao::getSkillLevel(1).level, 2);
+    EXPECT_FALSE(isShown("frame_modao.flag_list[1].bt_lvup"));
+    carry("frame_modao.flag_list[1].slot_bg", centreOf("frame_modao.flag_equip.bg_2"));
+    EXPECT_EQ(InfoModao::getPosBySkill(1), 2);
+    tap("frame_modao.flag_equip.bg_2");
+    picture("modao_detail");
+    EXPECT_EQ(topPopUp(), "frame_modao_skill_detail");
+    closeTop();
+    closeTop();
+
+    FRAME_modao_equip::open(1);
+    picture("modao_equip");
+    tap("frame_modao_equip.bg_3");
+    wait(0.3);
+    EXPECT_EQ(InfoModao::getPosBySkill(1), 3);
+}
+
+TEST_F(TownJourneyBuildings, AnEggHatchesAndThePetJoinsTheTeam) {
+    standin::setBuildingLevel(account(), PET, 2);
+    const PetId veteran = standin::addPet(account(), kFox, 0, false);
+    standin::petOf(account(), veteran).pos = 2;
+    give({{kEgg, 1}});
+    setLanguage("en");
+    standInCamp();
+    walkUpTo(kNestNpc);
+    tap("frame_dungeon.nav_hatch_create.button_1");
+    wait(2);
+    tap("frame_dungeon.nav_hatch_put.button_1");
+    picture("pet_hatch");
+    carry("frame_pet_hatch.flag_list[1].bg", {200, 300});
+    EXPECT_EQ(InfoItem::getNum(kEgg), 0);
+    EXPECT_EQ(InfoPetHatch::countRedot(), 0);
+    picture("nest");
+
+    pass(300);
+    EXPECT_EQ(InfoPetHatch::countRedot(), 1);
+    tap("frame_dungeon.nav_hatch_get.button_1");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_pet_born"; }));
+    picture("pet_born");
+    closeTop();
+    EXPECT_EQ(InfoPetHatch::countRedot(), 0);
+
+    const PetRef young = InfoPet::getPet(InfoPetHatch::perHatchID());
+    const auto slot = [](int pos) { return fmt::format("frame_team_pet.flag_pos_list[{}].empty_bg", pos); };
+    FRAME_team_pet::open();
+    picture("team_pet");
+    carry("frame_team_pet.flag_list[1].bg", centreOf(slot(1)));
+    EXPECT_EQ(young->pos, 1);
+    carry(slot(1), centreOf(slot(2)));
+    EXPECT_THAT(InfoPet::getTeam(), ElementsAre(InfoPet::getPet(veteran), young));
+    carry(slot(2), {800, 300});
+    EXPECT_EQ(young->pos, 0);
+
+    push(proto::pet_hatch_sync{
+        .list = std::vector<proto::petHatchInfo>{{.pos = 3, .base_id = kFox, .start_time = 5, .end_time = 5}}});
+    frames(4);
+    EXPECT_EQ(InfoPetHatch::getHatchTime(3), 1) << "an egg that takes no time is ready";
+}
+
+TEST_F(TownJourneyBuildings, APetsSkillTextsOpenWithItsStars) {
+    setLanguage("en");
+    logIn();
+    const Row stage = CsvParser::getCsvData("pet", kFox + 1);
+    FRAME_pet_skill_detail::openSkill(stage);
+    picture("pet_skill");
+    const auto opacity = [&](int row) {
+        return find(fmt::format("frame_pet_skill_detail.flag_list[{}].flag_desc", row))
+            .as<PlacedLabel>()
+            ->style.opacity;
+    };
+    EXPECT_GT(opacity(2), opacity(3));
+    closeTop();
+
+    FRAME_pet_skill_detail::openAttack(stage);
+    const std::vector<Row> talents = InfoPet::getPassiveList(stage);
+    const auto list = make<LIST_pet_passive>(engine::Rect{20, 10, 300, 170});
+    scene()->addChild(list, 10000);
+    list->setItems({{talents.at(0), true}, {talents.at(1), false}});
+    picture("pet_attack");
+    EXPECT_TRUE(showsText("Spits a ball of fire"));
+    EXPECT_TRUE(list->getCellUI(1)->component("line")->isVisible());
+    EXPECT_FALSE(list->getCellUI(2)->component("line")->isVisible());
+}
+
+}
