@@ -23,7 +23,7 @@ constexpr int kStoneGiant = 101501;
 constexpr int kThrow = 200900;
 constexpr int kFumble = 201100;
 constexpr int kGiantsLayer = 4;
-constexpr int kWyrmsLayer = 9;
+constexpr int kWyrmsLayer = 22;
 constexpr int kWyrmsBreath = 21108;
 
 class BattleJourneyFights : public PartyFixture {
@@ -106,7 +106,7 @@ TEST_F(BattleJourneyFights, ThreeNewHeroesClearTheFirstLayer) {
 }
 
 TEST_F(BattleJourneyFights, SeasonedHeroesBeatTheWyrm) {
-    train(14);
+    train(20);
     clearLayer(kWyrmsLayer);
     EXPECT_TRUE(struckBy.contains(kWyrmsBreath));
 }
