@@ -33,8 +33,8 @@ TEST_F(HeroRules, ALevelFallsIntoItsJob) {
     }
     EXPECT_THAT(getJobTree(kMarshal), ElementsAre(kWarrior, kKnight, kMarshal));
     EXPECT_EQ(getJobLevelCSV(kMarshal, 1).id(), kKnight);
-    EXPECT_EQ(getCardOpenJobLevel(hero, 3), 2);
-    EXPECT_FALSE(getCardOpenJobLevel(hero, 4));
+    EXPECT_EQ(getCardOpenJobLevel(hero, 1), 0);
+    EXPECT_FALSE(getCardOpenJobLevel(hero, 2));
 }
 
 TEST_F(HeroRules, ExperienceAddsUp) {
