@@ -8,6 +8,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace standin {
@@ -35,6 +36,17 @@ int rollQuality(Account& account) {
     return 0;
 }
 
+/// The hero's own name, unless another offer has it: then the first that none has.
+std::string distinctName(const proto::heroInfo& hero, const std::vector<proto::tavernOffer>& others) {
+    const auto isFree = [&](const std::string& name) {
+        return std::ranges::none_of(others, [&](const auto& other) { return other.name == name; });
+    };
+    if (isFree(hero.name)) return hero.name;
+    const auto names = CsvParser::getCsvList("hero_name", {.filters = {{"gender", hero.gender}}});
+    const auto spare = std::ranges::find_if(names, [&](const Row& row) { return isFree(row.text("name")); });
+    return spare != names.end() ? spare->text("name") : *hero.name;
+}
+
 void rollOffers(Account& account) {
     auto& tavern = account.state<proto::tavernInfo>();
     const bool isFirst = !tavern.list.has() || isHiringFirstParty(account);
@@ -46,6 +58,7 @@ void rollOffers(Account& account) {
             offer.base_id = firstJob;
             offer.affix = 0;
         }
+        offer.name = distinctName(offer, tavern.list);
         offer.hired = 0;
         offer.hash = std::to_string(account.server().newId());
         tavern.list.edit().push_back(offer);

@@ -196,7 +196,7 @@ TEST_F(StoryJourneyRings, OneShrineOfAStackIsHeldAndUncoversAChest) {
     EXPECT_EQ(shown(), "none");
 }
 
-TEST_F(StoryJourneyRings, DISABLED_ASealedChestTakesAHoldOnceAndThenATap) {
+TEST_F(StoryJourneyRings, ASealedChestTakesAHoldOnceAndThenATap) {
     constexpr int kSealedChest = 10013;
     standAtWayside();
     const Ref<Npc> chest = Npc::getChance(kSealedChest);
