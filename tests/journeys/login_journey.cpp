@@ -6,6 +6,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/user/login_flow.h"
 #include "net/connection.h"
+#include "proto/dungeon.h"
 #include "proto/hero.h"
 #include "proto/tavern.h"
 #include "runtime/app.h"
@@ -13,7 +14,9 @@
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/time.h"
+#include "standin/dungeon.h"
 #include "view/login/frame_gate_server.h"
+#include "view/login/pop_conn.h"
 
 #include <gmock/gmock.h>
 
@@ -361,6 +364,35 @@ TEST_F(LoginJourney, ACutLineIsRestoredInPlaceFirstByItselfAndThenOnRequest) {
     wait(1);
     tap("pop_conn.conn_pb");
     EXPECT_TRUE(reachesScene("LoginScene"));
+}
+
+TEST_F(LoginJourney, ACutInARunRenewsItInFiveTriesOrGivesTheButtonBack) {
+    standInAbyss();
+    const auto place = scene();
+    const auto recoveries = [&] { return requests<proto::dungeon_recover>().size(); };
+    for (int refusal = 0; refusal < 4; ++refusal) refuseNext<proto::dungeon_recover>("server_error");
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return recoveries() == 5 && topPopUp().empty(); }));
+    EXPECT_EQ(scene(), place);
+
+    POP_conn::clearCount();
+    for (int refusal = 0; refusal < 5; ++refusal) refuseNext<proto::dungeon_recover>("server_error");
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return recoveries() == 10 && isShown("pop_conn.conn_pb"); }));
+    settle();
+    EXPECT_EQ(recoveries(), 10);
+
+    refuseNext<proto::dungeon_check_version>("server_error");
+    const auto checks = requests<proto::dungeon_check_version>().size();
+    tap("pop_conn.conn_pb");
+    ASSERT_TRUE(waitUntil([&] { return requests<proto::dungeon_check_version>().size() > checks; }));
+    EXPECT_TRUE(waitUntil([&] { return isShown("pop_conn.conn_pb"); })) << "a refused check leaves a way on";
+
+    standin::openRun(account()).version = "older";
+    tap("pop_conn.conn_pb");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result_version"; }));
+    EXPECT_FALSE(isShown("pop_conn"));
+    EXPECT_EQ(scene(), place);
 }
 
 TEST_F(LoginJourney, AGameServerThatIsDownAtFirstIsReachedThroughTheOverlay) {
