@@ -1,3 +1,4 @@
+#include "base/md5.h"
 #include "driver/game_fixture.h"
 #include "engine/clock.h"
 #include "engine/credentials.h"
@@ -13,6 +14,7 @@
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/log.h"
 #include "runtime/time.h"
 #include "standin/dungeon.h"
 #include "view/login/frame_gate_server.h"
@@ -150,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(, LoginJourneyOfAccounts, testing::Bool());
 
 TEST_P(LoginJourneyOfAccounts, LogsOutAndInAsAnotherAndOnlySavesWhatIsAccepted) {
     config.set("dafu", GetParam());
+    const auto logged = std::make_shared<std::string>();
+    Log::setOutput([logged](const std::string& line) { *logged += line + "\n"; });
     launch();
     registerAs("ada", "one", "one");
     ASSERT_TRUE(getsReady());
@@ -175,6 +179,12 @@ TEST_P(LoginJourneyOfAccounts, LogsOutAndInAsAnotherAndOnlySavesWhatIsAccepted) 
     logInAs("bob", "two");
     ASSERT_TRUE(getsReady());
     EXPECT_EQ(InfoUser::getNickName(), "");
+
+    Log::setOutput({});
+    std::vector<std::string> secrets = {Md5::hex("one"), Md5::hex("two")};
+    for (const auto& gateLogin : requests<proto::auth_login_gate>()) secrets.push_back(gateLogin.token);
+    EXPECT_EQ(secrets.size(), GetParam() ? 6 : 2);
+    for (const std::string& secret : secrets) EXPECT_EQ(logged->find(secret), std::string::npos) << secret;
 }
 
 TEST_F(LoginJourney, ChannelLoginNeedsNoTypingAndSurvivesALostRequestAndANewWindowSize) {
