@@ -79,6 +79,7 @@ void List::movePick(const Drag& drag, Vec2 point) {
 }
 
 void List::endPick(const Pick& pick, Vec2 point) {
+    pick.event.ui->stopAllActions(); // a press or a hook of the list class may still be moving it
     afterPick_ = pick.lifted;
     if (afterPick_) {
         const auto arrive = [list = weakOf(this)] {

@@ -34,7 +34,8 @@ public:
     static Ref<POP_mask> open(double time, double opacity);
     static void close();
 
-    /// A white flash, or a dip to black for a player who has switched flashes off. It always fades out again.
+    /// A white flash, or a dip to black for a player who has switched flashes off. It always fades out again: the hold
+    /// belongs to the frame loop, not to the node that asked for the flash, which often leaves at the peak.
     static void openFlash(const Flash& flash);
     static void openFlash();
 
