@@ -89,6 +89,18 @@ void resetBranches(Account& account, heroInfo& hero, const proto::hero_reborn& r
     pay(account, InfoHero::getRebornCost(hero));
 }
 
+/// Branches for the job levels up to the one at which the hero serves in the dust season. A level whose branch is
+/// already chosen keeps it: only the open ones are filled.
+void chooseDustBranches(Account&, heroInfo& hero, const proto::hero_dust_skill& request) {
+    require(!request.enc_list->empty() && std::ssize(*request.enc_list) <= decltype(hero.skill_enc)::kLast);
+    for (int jobLevel = 1; const auto branch : *request.enc_list) {
+        require(branch == 1 || branch == 2);
+        const auto stored = hero.skill_enc[jobLevel];
+        require(stored == 0 || stored == branch, "hero_branch_kept");
+        hero.skill_enc[jobLevel++] = branch;
+    }
+}
+
 void rename(Account&, heroInfo& hero, const proto::hero_set_name& request) {
     const int length = Utf8::length(*request.name);
     require(Utf8::isValid(*request.name) && length >= GameConfig::hero_name_len_min &&
@@ -310,6 +322,7 @@ void addHeroes(Server& server) {
     });
     onHeroChange(server, advanceJob);
     onHeroChange(server, resetBranches);
+    onHeroChange(server, chooseDustBranches);
     onHeroChange(server, rename);
     onHeroChange(server, keepGrowth);
     onHeroChange(server, changePersonality);

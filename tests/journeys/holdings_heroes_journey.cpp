@@ -112,6 +112,27 @@ TEST_F(HoldingsJourneyHeroes, ExperienceStopsAtTheCapAndAJobAdvanceOpensTheNextS
     EXPECT_GT(InfoHero::getScore(*hero), score);
 }
 
+TEST_F(HoldingsJourneyHeroes, DustSeasonBranchesFillTheOpenLevelsAndKeepTheChosenOnes) {
+    proto::heroInfo traits{.level = 5};
+    traits.skill_enc[1] = 2;
+    const HeroId id = giveHero(traits);
+    logIn();
+    const HeroRef hero = InfoHero::getHero(id);
+    const auto branches = [&] { return std::vector{*hero->skill_enc[1], *hero->skill_enc[2], *hero->skill_enc[3]}; };
+    int refusals = 0;
+    InfoHero::dustSelect(id, {1, 1}, {}, [&] { ++refusals; }); // the first level's branch is taken
+    InfoHero::dustSelect(id, {2, 3}, {}, [&] { ++refusals; }); // there is no third branch
+    awaitReplies();
+    EXPECT_EQ(refusals, 2);
+    EXPECT_THAT(branches(), ElementsAre(2, 0, 0));
+
+    bool chosen = false;
+    InfoHero::dustSelect(id, {2, 1, 2}, [&] { chosen = true; });
+    awaitReplies();
+    EXPECT_TRUE(chosen);
+    EXPECT_THAT(branches(), ElementsAre(2, 1, 2));
+}
+
 TEST_F(HoldingsJourneyHeroes, APeakHeroClimbsChoosesAPerkAndChangesItsLook) {
     const HeroId id = giveHero({.base_id = 100022, .level = 296});
     standin::grant(account(), {{400104, 1}, {coin_item, 100000}});
