@@ -5,6 +5,7 @@
 #include "runtime/notify.h"
 #include "ui/alert.h"
 #include "ui/hint.h"
+#include "ui/labels.h"
 #include "ui/layer_config.h"
 #include "ui/notice.h"
 #include "ui/pop_about.h"
@@ -272,6 +273,19 @@ TEST_F(WidgetJourney, ToastIsReplacedAndHintsQueue) {
     EXPECT_EQ(takeToasts().size(), 2U);
     wait(1.6);
     EXPECT_THAT(visibleTexts(), testing::IsEmpty());
+}
+
+TEST_F(WidgetJourney, ToastTextIsSizedByItsLength) {
+    for (const auto& [length, size] : {std::pair{0, 32}, {18, 32}, {21, 28}, {25, 24}, {400, 24}}) {
+        std::string msg;
+        for (int i = 0; i < length; ++i) msg += "火";
+        Alert::open(msg);
+        const auto label = find("com_alert.flag_msg").as<PlacedLabel>();
+        ASSERT_TRUE(label) << length;
+        EXPECT_EQ(label->style.size.value_or(0), size) << length << " characters";
+        EXPECT_EQ(label->getText(), msg);
+    }
+    EXPECT_EQ(takeToasts().size(), 5U);
 }
 
 TEST_F(WidgetJourney, ErrorThatComesDuringAQuestionIsShownAfterIt) {
