@@ -8,6 +8,7 @@
 #include "model/hero/info_hero_sp.h"
 #include "model/item/info_item.h"
 #include "model/tavern/info_tavern.h"
+#include "model/vars/info_vars.h"
 #include "proto/bag.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
@@ -18,6 +19,7 @@
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/sigil.h"
 #include "ui/pop_manager.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_hero_preview.h"
@@ -340,6 +342,25 @@ TEST_F(TownJourneyHeroes, OnlyWhatWasShownIsThrownAway) {
     tapText("确定");
     settle();
     EXPECT_EQ(InfoBag::getItemNum(kPotion), 3);
+}
+
+TEST_F(TownJourneyHeroes, WhileBoundThingsAreProtectedNeitherAPieceNorASigilIsDraggedAway) {
+    openBagInRun();
+    proto::sigilInfo sigil = standin::rollSigil(account(), 6001, 3, 10);
+    sigil.saved = 1;
+    standin::putInBag(account(), {.type = DropType::SIGIL, .sigil_id = standin::addSigil(account(), sigil)}, 4);
+    InfoVars::set("nodrop_saved", 1);
+    wait(0.3);
+    takeToasts();
+
+    const Vec2 outside{1130, 20};
+    for (const int slot : {3, 4}) {
+        SCOPED_TRACE(slot);
+        dragTo(bagCell(slot), outside);
+        EXPECT_THAT(takeToasts(), ElementsAre("无法丢弃已绑定装备"));
+        EXPECT_EQ(topPopUp(), "frame_hero") << "no question";
+    }
+    EXPECT_THAT(requests<proto::bag_remove>(), IsEmpty());
 }
 
 TEST_F(TownJourneyHeroes, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
