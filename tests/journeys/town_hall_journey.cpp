@@ -3,6 +3,8 @@
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
 #include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "proto/hero.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
@@ -164,6 +166,28 @@ TEST_F(TownJourneyHall, ARerollIsOnlyAPreviewUntilItIsKept) {
     expectCelebration("frame_hero_wash", "Growth rerolled!");
     EXPECT_GT(InfoHero::getHero(warrior)->hp_seed, 0);
     EXPECT_TRUE(isShown(side + ".wash_pb"));
+}
+
+TEST_F(TownJourneyHall, ALateRerollFindsTheScreenGoneAndADoubleTapPaysOnce) {
+    enterCamp(kWarrior, 20);
+    open(kWash);
+    const auto rerolls = InfoItem::getNum(kReroll);
+    forgetRequests();
+    screen("frame_hero_wash.flag_side")->component("wash_pb")->forceTap();
+    screen("frame_hero_wash")->component("close_pb")->forceTap();
+    EXPECT_EQ(topPopUp(), "") << "nothing was held yet";
+    wait(1);
+    EXPECT_EQ(requests<proto::hero_wash_preview>().size(), 1u);
+    const auto paid = rerolls - InfoItem::getNum(kReroll);
+    EXPECT_GT(paid, 0);
+
+    open(kWash);
+    const auto reroll = screen("frame_hero_wash.flag_side")->component("wash_pb");
+    reroll->forceTap();
+    reroll->forceTap();
+    wait(0.5);
+    EXPECT_EQ(requests<proto::hero_wash_preview>().size(), 2u);
+    EXPECT_EQ(InfoItem::getNum(kReroll), rerolls - 2 * paid);
 }
 
 TEST_F(TownJourneyHall, ASwapPutsTheLowerHeroOnTopAndNeedsABranchForEachGainedJob) {
