@@ -80,7 +80,13 @@ Progress climb(const proto::equipInfo& piece, const Materials& materials, int ca
 Preview addEquipFire(const proto::equipInfo& piece, const Materials& materials, int cap) {
     const Progress reached = climb(piece, materials, cap);
     const int start = piece.enhance_level;
-    return {reached.level - start, reached.fire, requirement(piece, reached.level), reached.level >= cap};
+    // The level named is found again from the experience that the levels gained took, which only differs from the
+    // level reached where a requirement shrinks on the way.
+    std::int64_t remaining = *piece.fire;
+    for (int level = start; level < reached.level; ++level) remaining += requirement(piece, level);
+    int named = start;
+    while (named < cap && requirement(piece, named) <= remaining) remaining -= requirement(piece, named++);
+    return {reached.level - start, reached.fire, requirement(piece, named), reached.level >= cap};
 }
 
 }
