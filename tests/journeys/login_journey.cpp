@@ -68,8 +68,13 @@ protected:
 
     void logOut() {
         InfoUser::logOut();
-        ASSERT_TRUE(waitUntil([] { return !global.loginLoadOver; }));
+        bool isOverlaid = false;
+        ASSERT_TRUE(waitUntil([&] {
+            isOverlaid |= topPopUp() == "pop_conn";
+            return !global.loginLoadOver;
+        }));
         ASSERT_TRUE(reachesScene("LoginScene"));
+        EXPECT_FALSE(isOverlaid) << "a log-out is no lost line";
     }
 
     std::vector<std::string> webCommands() const {
