@@ -11,6 +11,7 @@
 #include "standin/bag.h"
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -149,6 +150,9 @@ TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBac
     const int pack = relicOf(RelicType::GAP)->eventIndex;
     const auto relics = getEventInfo(pack)->relics;
     EXPECT_EQ(std::ranges::count(relics, 2, [](const auto& relic) { return *relic.id; }), 1);
+    const std::string mapName = Map::current->mapName;
+    awaitMap([&] { DungeonScene::enterMap(DungeonScene::ENTER_TYPE::NEW, mapName, {}); }); // as a way to it does
+    EXPECT_TRUE(relicOf(RelicType::GAP)) << "what lies on a map is placed again whenever the party comes back";
 
     global.ignore = true;
     while (const Ref<Npc> chest = relicOf(RelicType::TROPHY)) { // its ring would cover the portal's
