@@ -6,7 +6,9 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/modao/info_modao.h"
 #include "proto/modao.h"
+#include "runtime/cookie.h"
 #include "runtime/global.h"
+#include "runtime/random.h"
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
@@ -258,6 +260,28 @@ TEST_F(DungeonJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange
     FRAME_main_resource::current->flyOver(kWood);
     wait(1);
     EXPECT_FALSE(isShown(counter(kWood)));
+}
+
+TEST_F(DungeonJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTurn) {
+    constexpr int kLongestWait = 5400;
+    Unseeded::seed(1);
+    Cookie::set("isOnlineChat", 0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    const auto storyShows = [&](bool shows, int within) {
+        for (int frame = 0; frame < within; ++frame, frames(1)) {
+            if (isShown("frame_main_bard.bg") == shows) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(storyShows(true, 600)) << "one of his own comes first";
+    wait(1);
+    shot("strips_bard");
+    ASSERT_TRUE(storyShows(false, kLongestWait));
+
+    // Between two of his own stories he asks for a player's, which is refused: the stories go on after the next wait,
+    // and the request is not sent again on every frame.
+    EXPECT_TRUE(storyShows(true, 5 * kLongestWait));
 }
 
 TEST(DungeonJourneySweep, CoversItsShareOfTheSquare) {
