@@ -28,7 +28,7 @@ void openPostbox() {
 
 void checkOwnHome() {
     InfoHome::getTips([](const std::vector<proto::serverReward>& rewards) {
-        POP_reward::openMixed(rewards, {}, getSrcText("其他玩家留下的使用费"));
+        if (!rewards.empty()) POP_reward::openMixed(rewards, {}, getSrcText("其他玩家留下的使用费"));
     });
     InfoHome::checkVisitor([](double last_visit_time, double visit_get_time) {
         if (last_visit_time > visit_get_time) openPostbox();

@@ -1,6 +1,7 @@
 #include "view/hud/entry_jobs.h"
 
 #include "base/not_built.h"
+#include "model/abyss/info_abyss_reward.h"
 #include "model/actv/info_actv_record.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/arena/info_arena.h"
@@ -40,7 +41,7 @@ std::optional<int> marukaDay;
 
 void showDelayedPurchases(const InfoOrder::Recovered& recovered) {
     const std::string title = getSrcText("充值补单到账");
-    POP_reward::openMixed(recovered.rewards, {}, title);
+    if (!recovered.rewards.empty()) POP_reward::openMixed(recovered.rewards, {}, title);
     std::string names;
     for (const int goods_id : recovered.goods) {
         if (const Row goods = CsvParser::findCsvData("rmb_cost", goods_id)) names += "\n" + goods.text("name");
@@ -83,6 +84,8 @@ void checkSeasons() {
 /// The pop-ups of one report, which ends when the last has closed.
 struct Report : Object {
     int open = 0;
+    /// Those of the pop-ups that did not wait for the loading.
+    int others = 0;
     Action onClose;
     HudLinks::ReportEntries entries;
 
@@ -93,12 +96,21 @@ struct Report : Object {
             if (--self->open == 0) self->onClose();
         };
     }
+    Action countOther() {
+        ++others;
+        return count();
+    }
 };
 
-/// A failed step ends the loading, and the report is left out.
+/// A failed step ends the loading, and the report is left out. The report then ends with the other pop-ups, and
+/// without them not on this entry.
 void loadEntries(const Ref<Report>& report, std::vector<std::int64_t> lacking, bool hasLikes) {
-    const Action closed = report->count();
-    const Action show = [report, closed] { HudLinks::openFirstReport(report->entries, closed); };
+    const Action shown = report->count();
+    const Action show = [report, shown] { HudLinks::openFirstReport(report->entries, shown); };
+    const Action closed = [report, shown] {
+        if (report->others == 0) report->onClose = {};
+        shown();
+    };
     const Action harvest = [=] {
         if (!hasLikes) return show();
         const auto onHarvest = [report, show](const Value& data) {
@@ -123,12 +135,12 @@ void showFirstReport(const Action& onClose) {
     report->onClose = onClose;
     // Holds the report open until everything has been started.
     const Action started = report->count();
-    HudLinks::claimAbyssReward(report->count());
+    if (InfoAbyssReward::hasReward()) HudLinks::claimAbyssReward(report->countOther());
 
     const bool isDaily = InfoGuide::isFin() && marukaDay < Time::getToday();
     if (isDaily) {
         marukaDay = Time::getToday();
-        HudLinks::openDailyOffers([report] { return report->count(); });
+        HudLinks::openDailyOffers([report] { return report->countOther(); });
     }
     const std::vector<std::int64_t> lacking = InfoItem::getDropCheckList();
     const bool hasLikes = isDaily && InfoLikes::countLikesOffline() > 0;

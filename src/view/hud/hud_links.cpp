@@ -211,7 +211,10 @@ void openFirstReport(const ReportEntries&, const Action& onClose) {
 void claimAbyssReward(const Action& onClose) {
     if (!InfoAbyssReward::hasReward()) return onClose();
     InfoAbyssReward::getReward(
-        [onClose](const auto& reply) { FRAME_abyss_reward::openMixed(reply.rewards, reply.exp, onClose); },
+        [onClose](const auto& reply) {
+            if (reply.rewards->empty() && reply.exp <= 0) return onClose();
+            FRAME_abyss_reward::openMixed(reply.rewards, reply.exp, onClose);
+        },
         [onClose] { onClose(); });
 }
 
