@@ -66,6 +66,16 @@ TEST_F(BattleReportTest, AFinishedEventIsSkippedAndALostReportRepeated) {
     EXPECT_EQ(InfoDungeon::getEventInfo(packs[1]->index)->fin, 1);
 }
 
+TEST_F(BattleReportTest, ARefusedReportIsSentAgainUntilItIsConfirmed) {
+    refuseNext<proto::dungeon_finish_monster>("some_err");
+    refuseNext<proto::dungeon_finish_monster>("some_err");
+    report({packs[0]});
+    frames(400);
+    EXPECT_EQ(reported(), (std::vector(3, packs[0]->index)));
+    EXPECT_EQ(timesSent, 1);
+    EXPECT_EQ(InfoDungeon::getEventInfo(packs[0]->index)->fin, 1);
+}
+
 TEST_F(BattleReportTest, ARejectedHashIsNotSentAgain) {
     refuseNext<proto::dungeon_finish_monster>("doBattle_err_check_hash");
     report({packs[0]});
