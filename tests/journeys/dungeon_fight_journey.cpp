@@ -187,6 +187,16 @@ TEST_F(DungeonJourneyFight, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
     release();
 }
 
+TEST_F(DungeonJourneyFight, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNothingNone) {
+    global.tongji = true;
+    standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
+    startFight();
+    notify::dispatch("battle_over");
+    frames(2);
+    EXPECT_TRUE(showsText("0 (0%)")) << "nothing of nothing is no share";
+    shot("battle_meter");
+}
+
 class DungeonJourneyStrips : public GameFixture {
 protected:
     static std::string counter(int itemID) { return "frame_dungeon.resource.item_" + std::to_string(itemID); }
