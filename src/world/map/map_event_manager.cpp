@@ -282,7 +282,10 @@ bool isNpcDisable(const Tile& tile) {
 }
 
 void clear() {
+    // The entrances stay until the next map's events replace them.
+    MapEventList enters = std::move(registry.enters);
     registry = {};
+    registry.enters = std::move(enters);
     clearTriggers();
     clearClips();
     clearMonsterSets();

@@ -8,7 +8,7 @@ namespace {
 struct Triggers {
     std::string_view kind;
     std::map<TilePos, MapEventRef> byTile;
-    /// The indices of the events that the player has stepped onto, and not yet off.
+    /// The indices of the events that the player has stepped onto, and not yet off; for "stand", stopped on.
     std::set<int> occupied;
 
     MapEventRef at(const Tile* tile) const {
@@ -34,7 +34,8 @@ Crossing cross(Triggers& triggers, const Tile* preTile, const Tile* tile) {
     const MapEventRef to = triggers.at(tile);
     Crossing crossing;
     if (from == to) return crossing;
-    if (to && triggers.occupied.insert(to->index).second) crossing.entered = to;
+    // A stop, not a step, marks a "stand" event; stepping off clears it.
+    if (to && &triggers != &stand && triggers.occupied.insert(to->index).second) crossing.entered = to;
     if (from && triggers.occupied.erase(from->index) > 0) crossing.left = from;
     return crossing;
 }
@@ -59,12 +60,16 @@ bool checkTileHasTrigger(const Tile& tile, std::string_view kind) {
 void tileTriggerRetile(const Ref<Tile>& preTile, const Ref<Tile>& tile) {
     const MapEventRef entered = cross(enter, preTile.get(), tile.get()).entered;
     const MapEventRef left = cross(leave, preTile.get(), tile.get()).left;
+    cross(stand, preTile.get(), tile.get());
     if (entered) listener(entered, enter.kind, tile);
     if (left) listener(left, leave.kind, tile);
 }
 
 void tileTriggerStop(const Ref<Tile>& tile) {
-    if (const MapEventRef event = stand.at(tile.get())) listener(event, stand.kind, tile);
+    const MapEventRef event = stand.at(tile.get());
+    if (!event) return;
+    stand.occupied.insert(event->index);
+    listener(event, stand.kind, tile);
 }
 
 MapEventRef getTileTrigger(int x, int y, std::string_view name) {
