@@ -229,6 +229,8 @@ void requestCancel(std::optional<Session> session) {
     player().requestCancel(session);
 }
 
+void registerSocket() {}
+
 void addCallback(Callback<void()> callback) {
     if (global.inScene) return run(callback);
     tocallStack.push_back(std::move(callback));

@@ -61,6 +61,8 @@ void sendNext();
 void flush();
 void clearFlush();
 void requestCancel(std::optional<Session> session);
+/// Nothing to do on this platform: the socket is polled each frame and needs no registration.
+void registerSocket();
 
 template <wire::Push M>
 void listen(const OnPush<M>& callback, std::optional<int> times = std::nullopt) {

@@ -217,7 +217,10 @@ void keyboard() {
     gmUI = overlay;
     LayerConfig::addToScene(overlay, LayerConfig::consoleKey);
     setMenuVisible(gmVisible && !global.hideui);
+    refreshStat();
 }
+
+void refreshStat() {}
 
 void console() {
     if (isWindowOpen()) return consoleClose();

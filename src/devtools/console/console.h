@@ -21,6 +21,9 @@ void setMenuVisible(bool visible);
 void markError();
 void clearMarkError();
 
+/// The connection's state has no display here; kept as the one place that a state change reaches.
+void refreshStat();
+
 /// Appends the text's lines. The newest hundred are kept.
 void log(const std::string& text);
 

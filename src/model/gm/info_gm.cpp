@@ -30,6 +30,8 @@ void sendError(const std::string& tag, const std::string& content) {
     Connection::request(proto::gm_log_error{{.tag = tag, .content = text, .version = Resources::version}});
 }
 
+void sendLog(const std::string&, const std::string&) {}
+
 void setBuildingLevel(int tag, int level, OnSuccess onSuccess, OnError onFailure) {
     const auto onAccepted = [=] {
         notify::dispatch(kBuildingSetLevel, tag);

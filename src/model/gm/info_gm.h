@@ -13,6 +13,8 @@ inline constexpr Signal<int> kBuildingSetLevel{"building_set_level"};
 
 /// Sends each text once in the life of the process, and only while the parameter "client_err_log" is 1.
 void sendError(const std::string& tag, const std::string& content);
+/// Accepted and ignored: the servers keep no client log.
+void sendLog(const std::string& tag, const std::string& content);
 
 // ---- Edits of the player's record
 

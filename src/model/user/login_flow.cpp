@@ -106,6 +106,11 @@ loginRequest signedNow(loginRequest fields) {
 
 // ---- The game server
 
+/// Every server version is accepted: a login is never stopped by it.
+bool checkVersion(const std::string&) {
+    return true;
+}
+
 void reportLogin(const proto::loginReply& reply, bool isCreate) {
     TaHelper::taTrack("loginsuccess");
     if (isCreate) sendAttribution("registration_complete", Value::object({{"user_id", std::to_string(reply.id)}}));
@@ -137,6 +142,7 @@ std::optional<Session> sendLogin(const loginRequest& fields, HandOver next, OnSu
             if (reply.err == kBanned && !isRegistration) onLoginBan(reply.ban_type, reply.time);
             return next.callbacks.onFailure(reply.err);
         }
+        checkVersion(reply.version);
         mergeRawData(reply);
         autoLoginRequest = fields;
         if (fields.type == AUTH_TYPE::DIRECT) {
