@@ -7,7 +7,9 @@
 #include "runtime/global.h"
 #include "runtime/looper.h"
 #include "ui/layer_config.h"
+#include "ui/notice.h"
 #include "ui/pop_manager.h"
+#include "ui/pop_notice.h"
 #include "ui/transition.h"
 #include "ui/ui_base.h"
 
@@ -109,6 +111,38 @@ TEST_F(Application, TheBackKeyGoesToItsCallbackThenThePopUpsThenTheExit) {
     tap("com_exit.confirm_pb");
     settle();
     EXPECT_TRUE(engine::Director::isQuitting());
+}
+
+TEST_F(Application, TheBackKeyCancelsAQuestionOnlyWhenItKeepsItsOwnCaption) {
+    logIn();
+    wait(0.5);
+    struct Case {
+        const char* layout;
+        Callback<void(const Answers&)> open;
+        /// A system notice drops the quit question that the key would ask otherwise.
+        bool asksToQuit;
+    };
+    for (const Case& box :
+         {Case{"com_notice", [](const Answers& answers) { Notice::open("下载更新？", answers); }, false},
+          {"pop_notice", [](const Answers& answers) { POP_notice::open("刷新吗？", answers); }, true}}) {
+        SCOPED_TRACE(box.layout);
+        box.open({.cancelFunc = noting(box.layout)});
+        pressKey(engine::Key::Back);
+        settle();
+        EXPECT_FALSE(isShown(box.layout));
+        EXPECT_THAT(std::exchange(notes, {}), ElementsAre(box.layout));
+
+        box.open({.cancelFunc = noting("never"), .cancelDesc = "稍后"});
+        pressKey(engine::Key::Back);
+        settle();
+        EXPECT_TRUE(isShown(box.layout)) << "a box with a caption of its own leaves the key alone";
+        EXPECT_THAT(notes, testing::IsEmpty());
+        EXPECT_EQ(isShown("com_exit"), box.asksToQuit);
+        if (box.asksToQuit) tap("com_exit.cancel_pb");
+        tapText("稍后");
+        settle();
+        EXPECT_THAT(std::exchange(notes, {}), ElementsAre("never"));
+    }
 }
 
 }
