@@ -114,6 +114,34 @@ TEST_F(WidgetJourneyStory, ASpotlightLetsOnlyItsButtonBeTapped) {
     EXPECT_FALSE(POP_focus::isOpening());
 }
 
+TEST_F(WidgetJourneyStory, ASpotlightFramesItsTargetAndBreathesAroundIt) {
+    logIn();
+    const auto target = scene()->add<engine::Node>();
+    target->setContentSize({100, 60});
+    target->setAnchor({0.5, 0.5});
+    target->setPosition({400, 300});
+    POP_focus::openOnNode(target, 150, {.time = 0});
+    frames(3);
+    const auto box = [this](const std::string& tag) { return find("pop_focus." + tag)->getScreenBox(); };
+    EXPECT_EQ(box("5"), engine::Rect(360, 280, 80, 40)) << "the tap area keeps 10 clear of the target's edges";
+    EXPECT_EQ(box("t1").right(), 360);
+    EXPECT_EQ(box("t3").x, 440);
+    EXPECT_EQ(box("1").right(), 340) << "the dark hole is 20 wider on every side";
+    EXPECT_EQ(box("3").x, 460);
+    EXPECT_EQ(box("4").top(), 260);
+    EXPECT_EQ(box("2").y, 340);
+
+    const auto highlight = find("pop_focus.slot").as<UIComponent>();
+    EXPECT_EQ(engine::Size(highlight->width, highlight->height), engine::Size(120, 80));
+    engine::Vec2 widest{1, 1};
+    for (int frame = 0; frame < 60; ++frame, frames()) {
+        widest = {std::max(widest.x, highlight->getScaleX()), std::max(widest.y, highlight->getScaleY())};
+    }
+    EXPECT_NEAR(widest.x, (120 + 12) / 120.0, 0.002) << "it breathes by 12 on either axis";
+    EXPECT_NEAR(widest.y, (80 + 12) / 80.0, 0.002);
+    POP_focus::close();
+}
+
 TEST_F(WidgetJourneyStory, AQuestionHandsBackItsOptionOrNone) {
     logIn();
     std::vector<std::optional<int>> answers;
