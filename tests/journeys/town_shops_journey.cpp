@@ -72,6 +72,29 @@ TEST_F(TownJourneyShops, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
     ASSERT_TRUE(waitUntil([&] { return isShown("frame_market.bt_refresh") && !requests<proto::shop_list>().empty(); }));
 }
 
+TEST_F(TownJourneyShops, TooFewCoinsAreToldAndTheOfferStaysOpen) {
+    logIn();
+    standin::pay(account(), {{coin_item, standin::held(account(), coin_item) - 599}});
+    FRAME_market::open({}, InfoShop::kCoinMarket);
+    wait(0.5);
+    tap("frame_market.flag_list[4].bg"); // two badges at 600
+    wait(0.5);
+    takeToasts();
+    forgetRequests();
+    tap("frame_market_buy.bt_buy");
+    wait(0.5);
+    EXPECT_THAT(takeToasts(), ElementsAre("消耗物品不足"));
+    EXPECT_THAT(requests<proto::shop_buy_market>(), testing::IsEmpty());
+    EXPECT_EQ(topPopUp(), "frame_market_buy");
+
+    standin::grant(account(), {{coin_item, 1}});
+    wait(0.2);
+    tap("frame_market_buy.bt_buy");
+    wait(0.5);
+    EXPECT_EQ(InfoItem::getNum(coin_item), 0);
+    EXPECT_EQ(InfoItem::getNum(kJobBadge), standin::held(account(), kJobBadge));
+}
+
 TEST_F(TownJourneyShops, LootIsSoldByQualityAndItemsByCount) {
     for (const int quality : {2, 2, 2, 3})
         standin::grantEquip(account(), standin::rollEquip(account(), kSword, 1, quality));
