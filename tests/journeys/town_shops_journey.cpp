@@ -187,6 +187,33 @@ TEST_F(TownJourneyShops, TheMerchantHearsOfARearrangedBagBeforeHeSells) {
     EXPECT_TRUE(isShown("frame_merchant.flag_shop_list[2].soldout"));
 }
 
+TEST_F(TownJourneyShops, AFullBagIsToldAndTheMerchantSellsOnceThereIsRoom) {
+    constexpr int kPedlar = 10009;
+    standInCamp();
+    std::vector<proto::bagInfo> full;
+    for (int slot = 1; slot <= InfoBag::getAmount(); ++slot)
+        full.push_back({.bag_index = slot, .type = DropType::ITEM, .item_id = kPotion, .item_num = 10});
+    standin::setBag(account(), full);
+    const auto coins = InfoItem::getNum(coin_item);
+    FRAME_merchant::open(Npc::getInstance(kPedlar), InfoShop::kMerchant);
+    wait(0.5);
+    takeToasts();
+
+    tap("frame_merchant.flag_shop_list[2].bt_buy"); // three potions
+    wait(0.5);
+    EXPECT_THAT(takeToasts(), ElementsAre("背包已满"));
+    EXPECT_EQ(InfoItem::getNum(coin_item), coins);
+    EXPECT_FALSE(isShown("frame_merchant.flag_shop_list[2].soldout"));
+
+    full.pop_back();
+    standin::setBag(account(), full);
+    wait(0.2);
+    tap("frame_merchant.flag_shop_list[2].bt_buy");
+    wait(0.5);
+    EXPECT_LT(InfoItem::getNum(coin_item), coins);
+    EXPECT_EQ(InfoBag::getList().back().item().num, 3);
+}
+
 /// A feature's shop, with a server that answers when the test says so.
 class TownJourneyAnyShop : public TownJourneyShops {
 protected:
