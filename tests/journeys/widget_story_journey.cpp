@@ -57,6 +57,36 @@ TEST_F(WidgetJourneyStory, ADialogueTypesCompletesOnATapAndBranches) {
     EXPECT_FALSE(LayerConfig::isPopLocked());
 }
 
+TEST_F(WidgetJourneyStory, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPortrait) {
+    standInCamp();
+    const auto checked = [](const std::string& text) { return POP_dialog::Test{.testText = text}; };
+    const auto nameOf = [&](const std::string& speaker) {
+        POP_dialog::open("checked_text", {}, checked(speaker + "#……"));
+        frames(2);
+        const std::string name = text("pop_dialog.flag_name");
+        POP_dialog::close();
+        frames(2);
+        return name;
+    };
+    const std::string last = nameOf("team:3");
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(nameOf("team:9"), last);
+    EXPECT_NE(nameOf("team:2"), last);
+
+    POP_dialog::open("checked_text", {}, checked("team:1#一\nteam:1#二\nteam:2#三"));
+    frames(2);
+    const auto box = POP_dialog::getInstance();
+    const auto portrait = box->getComponentByTag("flag_head");
+    ASSERT_TRUE(portrait);
+    box->next();
+    frames(10);
+    EXPECT_EQ(box->getComponentByTag("flag_head"), portrait) << "the same speaker keeps the portrait";
+    EXPECT_EQ(portrait->getOpacity(), 255);
+    box->next();
+    EXPECT_NE(box->getComponentByTag("flag_head"), portrait);
+    POP_dialog::close();
+}
+
 TEST_F(WidgetJourneyStory, AStackEmptiedUnderADialogueIsReleasedWithIt) {
     setLanguage("en");
     logIn();
