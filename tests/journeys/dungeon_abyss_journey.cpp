@@ -10,6 +10,7 @@
 #include "standin/dungeon.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
+#include "view/abyss/frame_abyss_reward.h"
 
 using namespace InfoDungeon;
 
@@ -139,6 +140,15 @@ TEST_F(DungeonJourneyAbyss, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSi
     EXPECT_EQ(InfoAbyssPass::getRecord(2, false), 2);
     EXPECT_EQ(InfoAbyssPass::getRecord(2, true), 0);
     EXPECT_EQ(InfoAbyssPass::countRedot(1), 0);
+}
+
+TEST_F(DungeonJourneyAbyss, ALevelRewardOfExperienceAloneIsShown) {
+    logIn();
+    FRAME_abyss_reward::openMixed({}, 50, {});
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_abyss_reward");
+    EXPECT_TRUE(showsText("经验 +50"));
+    shot("abyss_reward_exp");
 }
 
 }
