@@ -1,6 +1,7 @@
 #include "driver/screen_fixture.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
+#include "runtime/cookie.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
 #include "ui/alert.h"
@@ -332,6 +333,19 @@ TEST_F(WidgetJourney, MaskFadesFlashesAndLocks) {
     tap("theme_sampler.back_pb");
     EXPECT_THAT(calls, ElementsAre("up", "faded", "clicked"));
     EXPECT_THAT(sampler->tapped, ElementsAre("corner", "back_pb"));
+}
+
+TEST_F(WidgetJourney, AFlashIsADipToBlackForAPlayerWhoSwitchedFlashesOff) {
+    Cookie::set("isAllowFlash", 0);
+    POP_mask::openFlash({.onUp = note("covered")});
+    frames(30);
+    EXPECT_TRUE(showsColor({5, 630}, {0, 0, 0}));
+    frames(75);
+    EXPECT_FALSE(isShown("pop_mask"));
+
+    POP_mask::open(0, 0, {.onComplete = note("cleared at once")});
+    EXPECT_FALSE(isShown("pop_mask"));
+    EXPECT_THAT(calls, ElementsAre("covered", "cleared at once"));
 }
 
 }
