@@ -215,6 +215,22 @@ TEST_F(WidgetJourneyStory, ANarrationTurnsItsPagesInsideTheLetterbox) {
     EXPECT_FALSE(isShown("pop_drama"));
 }
 
+TEST_F(WidgetJourneyStory, AStoryThatFollowsAtOnceGetsASkipButtonOfItsOwn) {
+    logIn();
+    POP_curtain::open();
+    wait(0.5);
+    POP_curtain::close();
+    POP_curtain::open();
+    wait(0.5);
+    tap("pop_drama.bt_skip");
+    EXPECT_TRUE(showsText("跳过剧情吗？"));
+    tap("pop_notice.cancel_pb_1");
+    POP_curtain::close();
+    wait(0.5);
+    EXPECT_FALSE(isShown("pop_drama"));
+    EXPECT_FALSE(isShown("pop_curtain"));
+}
+
 TEST_F(WidgetJourneyStory, NoticesAndMarqueesComeAndGo) {
     logIn();
     const auto column = make<POP_notify>(engine::Rect(20, 100, 400, 128), std::vector<int>{InfoNotify::kLine});
