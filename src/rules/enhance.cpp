@@ -45,7 +45,7 @@ void Materials::addStones(const Row& stone, std::int64_t count, const Row& bonus
     cost += stone.number("use_value2") * count;
 }
 
-std::int64_t requirement(const proto::equipInfo& piece, int level) {
+std::int64_t getFireNeed(const proto::equipInfo& piece, int level) {
     const Ratios ratios(piece);
     const double exp = CsvParser::getCsvData("enhance_base_num", level).number("exp");
     return toInteger64(exp * ratios.ofQuality * ratios.ofClass * ratios.level.number("base_enhance_exp_level_ratio"));
@@ -60,11 +60,11 @@ std::int64_t invested(const proto::equipInfo& piece) {
 Progress climb(const proto::equipInfo& piece, const Materials& materials, int cap) {
     int level = piece.enhance_level;
     double left = *piece.fire + std::floor(materials.exp);
-    while (level < cap && requirement(piece, level) <= left) left -= requirement(piece, level++);
+    while (level < cap && getFireNeed(piece, level) <= left) left -= getFireNeed(piece, level++);
 
     // What is left of a share goes on as a share of the level that it completed.
     for (double share = materials.share; share > 0 && level < cap; ++level) {
-        const double need = requirement(piece, level);
+        const double need = getFireNeed(piece, level);
         if (need == 0) continue;
         const double part = share * need;
         if (left + part < need) {
@@ -83,10 +83,10 @@ Preview addEquipFire(const proto::equipInfo& piece, const Materials& materials, 
     // The level named is found again from the experience that the levels gained took, which only differs from the
     // level reached where a requirement shrinks on the way.
     std::int64_t remaining = *piece.fire;
-    for (int level = start; level < reached.level; ++level) remaining += requirement(piece, level);
+    for (int level = start; level < reached.level; ++level) remaining += getFireNeed(piece, level);
     int named = start;
-    while (named < cap && requirement(piece, named) <= remaining) remaining -= requirement(piece, named++);
-    return {reached.level - start, reached.fire, requirement(piece, named), reached.level >= cap};
+    while (named < cap && getFireNeed(piece, named) <= remaining) remaining -= getFireNeed(piece, named++);
+    return {reached.level - start, reached.fire, getFireNeed(piece, named), reached.level >= cap};
 }
 
 }

@@ -18,7 +18,7 @@ struct Materials {
 };
 
 /// The experience that completes that enhance level of the piece.
-std::int64_t requirement(const proto::equipInfo& piece, int level);
+std::int64_t getFireNeed(const proto::equipInfo& piece, int level);
 /// All the experience that has gone into the piece.
 std::int64_t invested(const proto::equipInfo& piece);
 

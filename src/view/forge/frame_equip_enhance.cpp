@@ -204,7 +204,7 @@ void FRAME_equip_enhance::autoSelectEquipMats() {
     for (int index = std::ssize(list_->items()); index >= 1; --index) {
         const EquipRef piece = list_->getData(index).entry.equip();
         if (!piece || !pieces_.insert(piece->id).second) continue;
-        preview_ = Enhance::addEquipFire(*target(), getMatFireAll(), InfoEquip::getEnhanceMax());
+        preview_ = Enhance::addEquipFire(*target(), getMatFireAll(), getMaxEnhanceLevel());
         if (preview_.isTop || preview_.levels > levelsBefore) break;
     }
     markChosenPieces();
@@ -234,6 +234,14 @@ Enhance::Materials FRAME_equip_enhance::getMatFireAll() const {
     return sum;
 }
 
+int FRAME_equip_enhance::getMaxEnhanceLevel() {
+    return InfoEquip::getEnhanceMax();
+}
+
+ItemCount FRAME_equip_enhance::getCost(const Enhance::Materials& materials) {
+    return {configRow("enhance_need").integer("value"), toInteger64(materials.cost)};
+}
+
 // ---- The preview
 
 void FRAME_equip_enhance::refreshFire(bool animated) {
@@ -241,14 +249,14 @@ void FRAME_equip_enhance::refreshFire(bool animated) {
     if (!shown()) return;
     const Enhance::Materials materials = getMatFireAll();
     const Enhance::Materials before = std::exchange(shownMaterials_, materials);
-    preview_ = Enhance::addEquipFire(*shown(), materials, InfoEquip::getEnhanceMax());
+    preview_ = Enhance::addEquipFire(*shown(), materials, getMaxEnhanceLevel());
 
     const bool isExcellent = canBeAwakened(*shown());
     panel_->setVisible(!isExcellent);
     excellentPanel_->setVisible(isExcellent);
     if (isExcellent) return showSuitExcellent();
 
-    cost_->setItems({{configRow("enhance_need").integer("value"), toInteger64(materials.cost)}});
+    cost_->setItems({getCost(materials)});
     showAttributes();
     if (!animated) return showFire(materials);
     countUp_ =
@@ -259,7 +267,7 @@ void FRAME_equip_enhance::refreshFire(bool animated) {
 }
 
 void FRAME_equip_enhance::showFire(const Enhance::Materials& materials) {
-    const int cap = InfoEquip::getEnhanceMax();
+    const int cap = getMaxEnhanceLevel();
     const int level = shown()->enhance_level;
     const auto preview = Enhance::addEquipFire(*shown(), materials, cap);
     const bool rises = preview.levels > 0;

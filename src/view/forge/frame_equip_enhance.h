@@ -38,6 +38,8 @@ private:
     void autoSelectEquipMats();
     std::vector<rewardInfo> chosenMaterials() const;
     Enhance::Materials getMatFireAll() const;
+    static ItemCount getCost(const Enhance::Materials& materials);
+    static int getMaxEnhanceLevel();
 
     // ---- The preview
 
