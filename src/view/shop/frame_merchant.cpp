@@ -87,7 +87,9 @@ void FRAME_merchant::initBagList() {
     bagList_ = createListOnFlag<LIST_bag>("flag_bag_list", kBagColumns);
     bagList_->setSelectEnabled(true);
     bagList_->setPickable(true, {.oneDirection = true});
-    bagList_->addPick([this](const auto& pick) { onBagPick(pick); });
+    bagList_->addPick([this](const auto& pick) {
+        pick.state == engine::TouchPhase::Ended ? onPickEndedBag(pick) : onPickMovedBag(pick);
+    });
     bagList_->addTap([this](const auto& tap) {
         bagList_->setUnselected();
         DropManager::popDetail(tap.data);
@@ -130,13 +132,19 @@ void FRAME_merchant::buy(const ShopItem& entry) {
     InfoDungeon::getMerchant(eventIndex_, shopType_, entry->shop_id, bought, {});
 }
 
-void FRAME_merchant::onBagPick(const ListOf<rewardInfo>::Event& pick) {
-    std::optional<int> target;
-    if (const auto hit = bagList_->hitTestCell(pick.point); hit && hit->index <= InfoBag::getAmount())
-        target = hit->index;
-    if (pick.state != engine::TouchPhase::Ended) return bagList_->setSelectedIndex(target);
+std::optional<int> FRAME_merchant::getBagListHitIndex(engine::Vec2 point) const {
+    const auto hit = bagList_->hitTestCell(point);
+    return hit && hit->index <= InfoBag::getAmount() ? std::optional(hit->index) : std::nullopt;
+}
 
+void FRAME_merchant::onPickMovedBag(const ListOf<rewardInfo>::Event& pick) {
+    bagList_->setSelectedIndex(getBagListHitIndex(pick.point));
+}
+
+void FRAME_merchant::onPickEndedBag(const ListOf<rewardInfo>::Event& pick) {
     bagList_->setUnselected();
+    const std::optional<int> target = getBagListHitIndex(pick.point);
+    // The entry's own slot number moves with it, so it is where the arrangement holds it.
     if (target == pick.data.bagIndex) return;
     if (target) bag_->putBagTo(pick.data.bagIndex, *target);
     bagList_->setItems(bag_->entries(), true);

@@ -26,7 +26,10 @@ private:
     void refreshShopList();
     void onGoodsTap(const ListOf<ShopItem>::Event& tap);
     void buy(const ShopItem& entry);
-    void onBagPick(const ListOf<rewardInfo>::Event& pick);
+    /// The carried slot under the point, counted from 1.
+    std::optional<int> getBagListHitIndex(engine::Vec2 point) const;
+    void onPickMovedBag(const ListOf<rewardInfo>::Event& pick);
+    void onPickEndedBag(const ListOf<rewardInfo>::Event& pick);
 
     int eventIndex_;
     int shopType_;
