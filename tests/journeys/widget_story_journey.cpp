@@ -1,9 +1,13 @@
 #include "driver/game_fixture.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/notice/info_notify.h"
 #include "runtime/cookie.h"
 #include "ui/layer_config.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_msg.h"
+#include "ui/transition.h"
+#include "ui/ui_manager.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/notice/pop_notify.h"
 #include "view/settings/pop_setup.h"
 #include "world/story/pop_aside.h"
@@ -229,6 +233,25 @@ TEST_F(WidgetJourneyStory, AStoryThatFollowsAtOnceGetsASkipButtonOfItsOwn) {
     wait(0.5);
     EXPECT_FALSE(isShown("pop_drama"));
     EXPECT_FALSE(isShown("pop_curtain"));
+}
+
+TEST_F(WidgetJourneyStory, TheCurtainsOnBothSidesOfTheWayDownShowOneTip) {
+    standInCamp();
+    InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = 1}, [] { DungeonScene::enterDungeon(); });
+    // The tip of each curtain, in the order of the curtains.
+    std::vector<std::pair<Ref<engine::Node>, std::string>> tips;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto curtain = UIManager::findScreen("transition");
+        const bool hasTip = UIManager::findComponent("transition.pop_abyss_hint.flag_text_head") != nullptr;
+        if (hasTip && curtain->getOpacity() == 255 && (tips.empty() || tips.back().first != curtain)) {
+            if (tips.empty()) shot("story_curtain_tip");
+            tips.emplace_back(curtain, text("transition.pop_abyss_hint.flag_text_head"));
+        }
+        return !tips.empty() && !Transition::exists();
+    }));
+    ASSERT_GE(tips.size(), 2U) << "a curtain before the change and one after it";
+    EXPECT_FALSE(tips.front().second.empty());
+    for (const auto& [curtain, tip] : tips) EXPECT_EQ(tip, tips.front().second);
 }
 
 TEST_F(WidgetJourneyStory, NoticesAndMarqueesComeAndGo) {
