@@ -1,19 +1,11 @@
 #include "ui/ui_font.h"
 
-#include "runtime/frame_looper.h"
+#include "engine/action.h"
+#include "runtime/looper.h"
 #include "ui/ui_manager.h"
 
-using engine::Action;
 using engine::Ease;
 using namespace engine::action;
-
-namespace {
-
-double secondsOf(double frames) {
-    return frames / FrameLooper::kFramesPerSecond;
-}
-
-}
 
 UIFont::UIFont(std::string title, std::string prefix, std::string str, double xSpace)
     : title_(std::move(title)), prefix_(std::move(prefix)), initialText_(std::move(str)), xSpace_(xSpace) {}
@@ -44,39 +36,72 @@ void UIFont::update() {
     if (y) setPositionY(*y);
 }
 
-Action UIFont::change(std::optional<double>& value, double from, double to, double frames, Ease curve) {
-    const auto apply = [=, this, &value](double done) {
-        value = from + (to - from) * done;
-        update();
-    };
-    return progress(secondsOf(frames), apply, curve);
+void UIFont::onCleanup() {
+    stopSteps();
+    Node::onCleanup();
 }
 
-void UIFont::play(std::vector<Action> steps) {
+void UIFont::play(std::vector<Step> steps) {
     update();
-    stopAction(playing_);
-    steps.push_back(call([this] { dispatchEvent({.name = "OVER"}); }));
-    playing_ = runAction(sequence(std::move(steps)));
+    stopSteps();
+    steps_ = std::move(steps);
+    runStep(0);
+}
+
+void UIFont::runStep(std::size_t index) {
+    if (index == steps_.size()) {
+        dispatchEvent({.name = "OVER"});
+        return;
+    }
+    const Step& step = steps_[index];
+    const auto next = [this, index] { runStep(index + 1); };
+    if (step.moves.empty()) {
+        hold_ = Looper::setTimeout(next, step.frames, this);
+        return;
+    }
+    std::vector<double> from;
+    std::vector<double> to;
+    for (const auto& [field, ends] : step.moves) {
+        from.push_back(ends.first);
+        to.push_back(ends.second);
+    }
+    const auto apply = [this, index](const TweenValues& now) {
+        if (index >= steps_.size()) return;
+        for (std::size_t i = 0; i < steps_[index].moves.size(); ++i) this->*steps_[index].moves[i].first = now[i];
+        update();
+    };
+    tween_ = Looper::tween(step.frames, from, to, step.easing, next, apply);
+}
+
+void UIFont::stopSteps() {
+    // A stopped tween is brought up to date once more, which must not start the next step.
+    steps_.clear();
+    Looper::clearTimeout(std::exchange(hold_, {}));
+    Looper::stopTween(std::exchange(tween_, {}));
 }
 
 void UIFont::jumpIn(double holding) {
     scaleNum = 1;
-    play({change(scaleNum, 1, 1.5, 10, Ease::OutQuad), change(scaleNum, 1.5, 1, 5, Ease::InQuad),
-          delay(secondsOf(holding)), change(scaleNum, 1, 0, 10, Ease::OutQuad)});
+    play({{10, "outQuad", {{&UIFont::scaleNum, {1, 1.5}}}},
+          {5, "inQuad", {{&UIFont::scaleNum, {1.5, 1}}}},
+          {holding, "", {}},
+          {10, "outQuad", {{&UIFont::scaleNum, {1, 0}}}}});
 }
 
 void UIFont::jumpAndFade(double holding) {
     scaleNum = 0;
     alpha = 255;
-    play({change(scaleNum, 0, 1, 10, Ease::OutQuad), delay(secondsOf(holding)),
-          change(alpha, 255, 0, 15, Ease::OutQuad)});
+    play({{10, "outQuad", {{&UIFont::scaleNum, {0, 1}}}},
+          {holding, "", {}},
+          {15, "outQuad", {{&UIFont::alpha, {255, 0}}}}});
 }
 
 void UIFont::moveAndFade(double distance, double holding) {
     y = getPosition().y;
     alpha = 0;
-    play({together({change(alpha, 0, 255, 20, Ease::Linear), change(y, *y, *y + distance, 20, Ease::Linear)}),
-          delay(secondsOf(holding)), change(alpha, 255, 0, 15, Ease::OutQuad)});
+    play({{20, "linear", {{&UIFont::alpha, {0, 255}}, {&UIFont::y, {*y, *y + distance}}}},
+          {holding, "", {}},
+          {15, "outQuad", {{&UIFont::alpha, {255, 0}}}}});
 }
 
 void UIFont::seal(double scale, double time, double interval, double fadeOutTime, double fadeOutDelay) {

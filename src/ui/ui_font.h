@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/action.h"
 #include "engine/sprite.h"
 #include "runtime/event_listener.h"
+#include "runtime/frame_looper.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +20,8 @@ public:
     /// Applies the animated values that are set.
     void update();
 
-    /// `holding` is in logic frames. Each ends the one before it, and raises "OVER" when it is done.
+    /// They run on the frame loop, and `holding` is in logic frames. Each ends the one before it, and raises "OVER"
+    /// when it is done.
     void jumpIn(double holding = kDefaultHolding);
     void jumpAndFade(double holding = kDefaultHolding);
     void moveAndFade(double distance, double holding = kDefaultHolding);
@@ -39,14 +40,27 @@ public:
 
 protected:
     void setUp() override;
+    void onCleanup() override;
 
 private:
-    engine::Action change(std::optional<double>& value, double from, double to, double frames, engine::Ease curve);
-    void play(std::vector<engine::Action> steps);
+    using Field = std::optional<double> UIFont::*;
+
+    /// Moves fields from one value to another over some logic frames. Without a field it is a hold.
+    struct Step {
+        double frames;
+        std::string easing;
+        std::vector<std::pair<Field, std::pair<double, double>>> moves;
+    };
+
+    void play(std::vector<Step> steps);
+    void runStep(std::size_t index);
+    void stopSteps();
 
     std::string title_;
     std::string prefix_;
     std::string initialText_;
     double xSpace_;
-    int playing_ = 0;
+    std::vector<Step> steps_;
+    TweenId tween_;
+    TimeoutId hold_;
 };

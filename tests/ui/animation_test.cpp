@@ -124,4 +124,29 @@ TEST_F(Animated, PictureFontIsCentredAndSaysWhenItIsOver) {
     EXPECT_TRUE(font->isCleanedUp());
 }
 
+TEST_F(Animated, PictureFontStepsOnLogicFramesAndStandsWhileTheyDo) {
+    const auto font = scene()->add<UIFont>("digits", "d");
+    bool over = false;
+    font->addEventListener("OVER", [&] { over = true; });
+    font->jumpAndFade(10);
+    EXPECT_EQ(font->getScale(), 0);
+    Looper::pause("held");
+    frames(60);
+    EXPECT_EQ(font->getScale(), 0) << "a paused frame loop holds it";
+    Looper::resume("held");
+    frames(12);
+    EXPECT_EQ(font->getScale(), 1);
+    EXPECT_EQ(font->getOpacity(), 255);
+    frames(30);
+    EXPECT_TRUE(over);
+    EXPECT_EQ(font->getOpacity(), 0);
+
+    over = false;
+    font->jumpIn(10);
+    font->jumpAndFade(10);
+    frames(60);
+    EXPECT_TRUE(over) << "the second replaces the first, and says once that it is over";
+    EXPECT_EQ(font->getScale(), 1);
+}
+
 }
