@@ -11,13 +11,16 @@
 #include "standin/bag.h"
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
+#include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
 #include "world/battle/war_machine.h"
+#include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_utils.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 using namespace InfoDungeon;
@@ -145,8 +148,24 @@ TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBac
     cutAfter<proto::dungeon_finish_monster>();
     winBattle();
     wait(1);
-    EXPECT_GE(requests<proto::dungeon_finish_monster>().size(), 1);
+    EXPECT_EQ(requests<proto::dungeon_finish_monster>().size(), 2) << "once more after the line is back";
     EXPECT_EQ(standin::openRun(account()).run->pass_count, 1);
+
+    // What the pack left on the ground is granted once, though its report went twice.
+    const std::int64_t coins = InfoItem::getNum(GameConfig::coin_item);
+    forgetRequests();
+    global.ignore = true;
+    const auto dropsLeft = [] { return ClipOnMap::getUnitList({"dropItem"}); };
+    for (const Ref<ClipOnMap>& drop : dropsLeft()) {
+        const MapPoint at = drop->position();
+        walkTo(at, [&] { return dropsLeft().empty() || (Player::current->position() - at).length() < 1; });
+    }
+    wait(2);
+    EXPECT_TRUE(ClipOnMap::getUnitList({"dropItem"}).empty());
+    EXPECT_EQ(requests<proto::dungeon_get_drop_item>().size(), 1);
+    EXPECT_GT(InfoItem::getNum(GameConfig::coin_item), coins);
+    EXPECT_EQ(standin::held(account(), GameConfig::coin_item), InfoItem::getNum(GameConfig::coin_item));
+
     const int pack = relicOf(RelicType::GAP)->eventIndex;
     const auto relics = getEventInfo(pack)->relics;
     EXPECT_EQ(std::ranges::count(relics, 2, [](const auto& relic) { return *relic.id; }), 1);
