@@ -21,7 +21,15 @@ std::vector<DramaScript::Event> readGroup(const Value& group) {
 
 Ref<const DramaScript> DramaScript::load(const std::string& name) {
     const auto text = Resources::getFileString("res/drama/" + name + ".json");
-    const auto file = text ? Json::tryDecode(*text) : std::nullopt;
+    if (!text) {
+        Log::warn("the story {} is missing or broken", name);
+        return {};
+    }
+    return decode(*text, name);
+}
+
+Ref<const DramaScript> DramaScript::decode(std::string_view text, const std::string& name) {
+    const auto file = Json::tryDecode(text);
     if (!file || !file->isObject()) {
         Log::warn("the story {} is missing or broken", name);
         return {};

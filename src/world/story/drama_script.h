@@ -15,6 +15,8 @@ struct DramaScript {
 
     /// Absent, with a warning, for a file that is missing or no script.
     static Ref<const DramaScript> load(const std::string& name);
+    /// The script that the text of a file holds; absent, with a warning, when it holds none.
+    static Ref<const DramaScript> decode(std::string_view text, const std::string& name);
 
     /// The curtain's type; 0 for none.
     int dramaType = 0;

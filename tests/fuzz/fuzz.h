@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+/// What each fuzz target hands its bytes to. Bad input may throw `Error`; any other escape, a crash, a hang, a leak or
+/// an allocation beyond the fuzzer's limit is a fault.
+namespace fuzz {
+
+/// Frames from the game server, raw and as damage done to a sound one.
+void packages(std::string_view bytes);
+/// A sheet file, as a zlib stream or as the text inside one.
+void sheets(std::string_view bytes);
+void configurationText(std::string_view bytes);
+void markup(std::string_view bytes);
+void effectStrings(std::string_view bytes);
+void storyScripts(std::string_view bytes);
+void mapFiles(std::string_view bytes);
+void updateLists(std::string_view bytes);
+
+/// The text inside `bytes` if they are a zlib stream, else `bytes` as they are.
+std::string_view inflated(std::string_view bytes, std::string& buffer);
+
+}
