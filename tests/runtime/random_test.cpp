@@ -25,7 +25,9 @@ struct Draws {
 }
 
 TEST(RuntimeRandom, MatchesTheServerBitForBit) {
-    const std::pair<double, double> states[] = {{0, 12345}, {1, 32422}, {-1, 57804}, {1000000000, 12800}};
+    // The product rounds for 1000000000; for 2^30 it is exact and the sum rounds.
+    const std::pair<double, double> states[] = {{0, 12345},          {1, 32422},       {-1, 57804},
+                                                {1000000000, 12800}, {1 << 30, 12288}, {-(1 << 30), 12288}};
     for (const auto& [seed, state] : states) EXPECT_EQ(Random(seed).state(), state) << seed;
 
     Random zero;
