@@ -319,12 +319,20 @@ TEST_F(TownJourneyHeroes, BagStacksAreMovedTidiedUsedAndASlotIsBought) {
     PopManager::close();
 
     const int slots = InfoBag::getAmount();
-    standin::grant(account(), {{kGold, 100'000}, {kDiamonds, 1000}});
+    standin::pay(account(), {{kDiamonds, standin::held(account(), kDiamonds)}});
     find("frame_hero.flag_bag_list").as<List>()->scrollToIndex(slots + 1);
-    tap(bagCell(slots + 1));
-    settle();
-    tapText("确定");
-    settle();
+    const auto buySlot = [&] {
+        takeToasts();
+        tap(bagCell(slots + 1));
+        settle();
+        tapText("确定");
+        settle();
+        return takeToasts();
+    };
+    EXPECT_THAT(buySlot(), ElementsAre("钻石不足"));
+    EXPECT_EQ(InfoBag::getAmount(), slots);
+    standin::grant(account(), {{kGold, 100'000}, {kDiamonds, 1000}});
+    buySlot();
     EXPECT_GT(InfoBag::getAmount(), slots);
 }
 
