@@ -368,6 +368,10 @@ TEST_F(TownJourneyHeroes, WhileBoundThingsAreProtectedNeitherAPieceNorASigilIsDr
         EXPECT_THAT(takeToasts(), ElementsAre("无法丢弃已绑定装备"));
         EXPECT_EQ(topPopUp(), "frame_hero") << "no question";
     }
+    tap(bagCell(3));
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_equip_detail");
+    for (const char* drop : {"bt_drop", "bt_drop_2"}) EXPECT_FALSE(isShown(fmt::format("frame_equip_detail.{}", drop)));
     EXPECT_THAT(requests<proto::bag_remove>(), IsEmpty());
 }
 
