@@ -336,6 +336,22 @@ TEST_F(TownJourneyHeroes, BagStacksAreMovedTidiedUsedAndASlotIsBought) {
     EXPECT_GT(InfoBag::getAmount(), slots);
 }
 
+TEST_F(TownJourneyHeroes, AHeldPotionGoesOnFromTheOtherStackAndStopsWhenNoneIsLeft) {
+    openBagInRun();
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 1}, 6);
+    standin::openRun(account()).hero_hp[1] = 50;
+    wait(0.3);
+    tap(bagCell(1));
+    settle();
+    hold(find(topPopUp() + ".bt_use_2"), 8);
+    wait(0.5);
+    std::vector<int> slots;
+    for (const auto& use : requests<proto::item_use>()) slots.push_back(use.bag_index);
+    EXPECT_THAT(slots, ElementsAre(1, 1, 6, 2, 2, 2)) << "the smallest stack first";
+    EXPECT_EQ(InfoBag::getItemNum(kPotion), 0);
+    EXPECT_EQ(topPopUp(), "frame_hero");
+}
+
 TEST_F(TownJourneyHeroes, OnlyWhatWasShownIsThrownAway) {
     openBagInRun();
     const Vec2 outside{1130, 20};
