@@ -8,6 +8,8 @@ namespace fuzz {
 
 /// Frames from the game server, raw and as damage done to a sound one.
 void packages(std::string_view bytes);
+/// Reads the game's schemas from the pack, or throws.
+void readSchemas();
 /// A sheet file, as a zlib stream or as the text inside one.
 void sheets(std::string_view bytes);
 void configurationText(std::string_view bytes);

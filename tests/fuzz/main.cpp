@@ -14,10 +14,12 @@ namespace {
 struct Target {
     std::string_view name;
     void (*run)(std::string_view bytes);
+    /// What it needs before the first input, if anything.
+    void (*prepare)() = nullptr;
 };
 
 constexpr Target kTargets[] = {
-    {"packages", fuzz::packages},
+    {"packages", fuzz::packages, fuzz::readSchemas},
     {"sheets", fuzz::sheets},
     {"configuration_text", fuzz::configurationText},
     {"markup", fuzz::markup},
@@ -44,8 +46,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::exit(2);
     }
     Log::setOutput([](const std::string&) {}); // the warnings about bad input would drown the fuzzer's own lines
-    // The game's schemas, for the packages.
     if (const char* pack = std::getenv("TORCHWAY_FUZZ_PACK")) engine::files::setSearchPaths({pack});
+    try {
+        if (chosen->prepare) chosen->prepare();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s (is TORCHWAY_FUZZ_PACK the pack's folder?)\n", error.what());
+        std::exit(2);
+    }
     return 0;
 }
 

@@ -56,6 +56,10 @@ void readFrames(std::string_view bytes) {
 
 namespace fuzz {
 
+void readSchemas() {
+    net::protocol();
+}
+
 void packages(std::string_view bytes) {
     readFrames(bytes);
     proto::sampleAll record;
