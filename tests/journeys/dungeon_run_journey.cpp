@@ -85,6 +85,11 @@ TEST_F(DungeonJourneyRun, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHo
     ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
     settle();
     shot("run_loot");
+    refuseNext<proto::dungeon_get_relic>("some_err");
+    tap("frame_relic_get.bt_all");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_relic_get") << "a refused take leaves the loot to be taken again";
+    EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 0);
     takeAllLoot();
     EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 1);
 
