@@ -99,6 +99,11 @@ TEST_F(DungeonJourneyRun, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHo
     tap("frame_dungeon.exitUI.bt_exit_tp");
     settle();
     shot("run_exit");
+    refuseNext<proto::dungeon_exit>("some_err");
+    tap("frame_dungeon_exit_tp.bt_exit");
+    wait(1);
+    EXPECT_EQ(topPopUp(), "frame_dungeon_exit_tp") << "a refused return leaves the party where it was";
+    EXPECT_TRUE(inDungeon());
     tap("frame_dungeon_exit_tp.bt_exit");
     wait(3);
     shot("run_result");
