@@ -93,6 +93,10 @@ TEST_F(DungeonJourneyRun, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHo
     takeAllLoot();
     EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 1);
 
+    refuseNext<proto::dungeon_abyss_next>("some_err");
+    descend();
+    EXPECT_EQ(getAbyssLayer(), 1) << "a refused descent enters the layer again as the server has it";
+    EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 1);
     descend();
     EXPECT_EQ(getAbyssLayer(), 2);
     const EquipId sword = findSword();
