@@ -1,6 +1,7 @@
 // The small text formats: configuration text, markup and effect strings.
 #include "fuzz.h"
 #include "runtime/conf_parser.h"
+#include "runtime/string_util.h"
 #include "runtime/ubb.h"
 #include "world/clip/effect_string.h"
 
@@ -23,6 +24,16 @@ void markup(std::string_view bytes) {
         Ubb::sleep(tags);
     }
     Ubb::parseClause(bytes);
+
+    // Players name themselves too: their names go into templates, and may hold tags of their own.
+    const std::string name(bytes);
+    StringUtil::replaceTag("{name} greets {name}", {{"name", name}});
+    const StringUtil::TagTransform echo = [](const std::string& value, bool, const std::string& tag) {
+        return tag.size() % 2 == 0 ? std::optional("{" + tag + "}" + value.substr(0, 8)) : std::nullopt;
+    };
+    StringUtil::replaceTag(bytes, echo, {{"name", name}});
+    StringUtil::replace(bytes, name, name);
+    StringUtil::replaceArr(bytes, name);
 }
 
 void effectStrings(std::string_view bytes) {
