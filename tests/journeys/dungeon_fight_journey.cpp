@@ -276,6 +276,7 @@ TEST_F(DungeonJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHi
     constexpr int kLongestWait = 5400;
     Unseeded::seed(1);
     Cookie::set("isOnlineChat", 0);
+    setLanguage("en");
     standin::reachLayer(account(), 1, 1);
     standInCamp();
     const auto storyShows = [&](bool shows, int within) {
