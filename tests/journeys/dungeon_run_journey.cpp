@@ -2,6 +2,7 @@
 #include "model/bag/info_bag.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -14,11 +15,13 @@
 #include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
+#include "view/login/enter_game.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_utils.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -206,6 +209,40 @@ TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBac
     EXPECT_FALSE(inGap());
     EXPECT_EQ(getEventInfo(pack)->fin, 1);
     EXPECT_FALSE(relicOf(RelicType::GAP));
+}
+
+TEST_F(DungeonJourneyRun, AfterARestartThePartyGoesOnWhereItStoodWithItsShrineAndItsDead) {
+    hireVeterans(30);
+    standInAbyss();
+    const MapEventRef pack = getEventByTagOne("monster");
+    engage(pack);
+    const Ref<Hero> fallen = TeamManager::getTeam().back();
+    fallen->battleData.hp = 0;
+    fallen->die();
+    winBattle();
+    global.ignore = true;
+    walkUpTo(getEventByTagOne("shrine"));
+    hold(ringButton(), 3); // the shrine is read before it is taken
+    ASSERT_TRUE(waitUntil([] { return !getShrineData().empty(); }));
+    settle();
+    const std::string mapName = Map::current->mapName;
+    const TilePos stood{Player::current->tile->x, Player::current->tile->y};
+    DungeonState::flush();
+    frames(3);
+
+    restartServer();
+    InfoDungeon::clear();
+    DungeonState::init();
+    logIn();
+    EnterGame::enter(false, {});
+    awaitParty();
+    shot("run_resumed");
+    EXPECT_EQ(Map::current->mapName, mapName);
+    EXPECT_EQ((TilePos{Player::current->tile->x, Player::current->tile->y}), stood);
+    EXPECT_EQ(getShrineData().size(), 1);
+    EXPECT_EQ(getEventInfo(pack->index)->fin, 1);
+    EXPECT_TRUE(DungeonState::getCorpse(fallen->info->id));
+    EXPECT_EQ(TeamManager::getTeam().size(), 2) << "the fallen hero lies where he fell";
 }
 
 TEST_F(DungeonJourneyRun, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
