@@ -58,11 +58,27 @@ void fillStorage(int count) {
     InfoSigil::sync({.list = sigils});
 }
 
+/// So that the benchmarks that run later in this process find no heroes and no storage of these.
+void forgetAll() {
+    constexpr int kMostWorn = 100;
+    std::vector<std::int64_t> ids(kFirstWorn + kMostWorn);
+    std::iota(ids.begin(), ids.end(), 1);
+    InfoEquip::syncRemove({.list = ids});
+    InfoCard::syncRemove({.list = ids});
+    InfoSigil::syncRemove({.list = ids});
+    std::vector<HeroId> heroes(kHeroes);
+    std::iota(heroes.begin(), heroes.end(), 1);
+    InfoHero::syncRemove({.list = heroes});
+}
+
 void heroAttributes(benchmark::State& state, int stored) {
     fillRoster();
     fillStorage(stored);
-    const HeroRef hero = InfoHero::getHero(kWearer);
-    for (auto _ : state) benchmark::DoNotOptimize(CombatAttr::getHeroAttr(*hero));
+    {
+        const HeroRef hero = InfoHero::getHero(kWearer);
+        for (auto _ : state) benchmark::DoNotOptimize(CombatAttr::getHeroAttr(*hero));
+    }
+    forgetAll();
 }
 
 void sortByScore(benchmark::State& state) {
@@ -78,6 +94,7 @@ void sortByScore(benchmark::State& state) {
     }
     CsvParser::clearCheckFunc();
     state.counters["scoresPerHero"] = assemblies / kHeroes / state.iterations();
+    forgetAll();
 }
 
 BENCHMARK_CAPTURE(heroAttributes, few, 20)->Name("attributes/20_stored");
