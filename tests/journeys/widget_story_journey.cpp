@@ -176,6 +176,30 @@ TEST_F(WidgetJourneyStory, ASpotlightFramesItsTargetAndBreathesAroundIt) {
     POP_focus::close();
 }
 
+TEST_F(WidgetJourneyStory, AHintBubbleStandsBesideItsTargetTowardsTheMiddle) {
+    logIn();
+    struct Case {
+        engine::Rect target;
+        engine::Vec2 bubble;
+        /// The text goes to the side away from the target.
+        double textX;
+    };
+    // A bubble of 480 x 104 goes 30 beyond the target's corner, then a quarter of the way to the middle (568, 320).
+    for (const Case& c : {Case{{100, 100, 50, 50}, {217, 202}, 106},
+                          {{900, 500, 100, 60}, {374.5, 341.5}, 18},
+                          {{1000, 50, 60, 40}, {449.5, 157}, 18}}) {
+        SCOPED_TRACE(fmt::format("target at {}, {}", c.target.x, c.target.y));
+        POP_hint::openOnRect(*scene(), c.target, "先去篝火旁歇一歇。");
+        wait(0.4);
+        const auto bubble = UIManager::findScreen("pop_hint").as<UILayout>();
+        ASSERT_TRUE(bubble);
+        EXPECT_EQ(bubble->getPosition(), c.bubble);
+        EXPECT_EQ(bubble->flag("flag_text").x, c.textX);
+        EXPECT_TRUE(showsText("先去篝火旁歇一歇。"));
+    }
+    POP_hint::close();
+}
+
 TEST_F(WidgetJourneyStory, AQuestionHandsBackItsOptionOrNone) {
     logIn();
     std::vector<std::optional<int>> answers;
