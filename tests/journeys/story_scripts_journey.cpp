@@ -2,25 +2,38 @@
 
 #include "driver/story_fixture.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
+#include "proto/guide.h"
 #include "proto/mission.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "standin/dungeon.h"
+#include "standin/guide.h"
 #include "ui/layer_config.h"
 #include "ui/pop_msg.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/guide/guide_cast.h"
+#include "view/guide/hint_manager.h"
+#include "view/hud/dungeon_slot.h"
+#include "view/hud/frame_dungeon_battle.h"
+#include "world/battle/skill_pack.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
 #include "world/story/drama_references.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
 
 namespace {
 
 constexpr int kBard = 10005;
 constexpr int kMissionLayer = 3;
+/// The tutorial step after which the party is whole.
+constexpr int kPartyHired = 1030;
+constexpr int kBattleLesson = 1;
 
 class StoryJourneyScripts : public StoryFixture {
 protected:
@@ -260,4 +273,59 @@ TEST_F(StoryJourneyScripts, AMissionsSceneBranchesReturnsWithoutRepeatingItselfA
     EXPECT_FALSE(InfoMission::checkLayer(kMissionLayer));
 }
 
+}
+
+TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
+    hireParty(10);
+    standin::startTutorial(account());
+    account().state<proto::guideInfo>().guide_id = kPartyHired;
+    // The lesson waits for a fight with monsters in it: the skirmish that meeting them begins has none.
+    const auto [field, mask] = InfoGuide::freeBitOf(kBattleLesson);
+    auto& lessonBits = account().state<proto::guideInfo>().free[field];
+    lessonBits = *lessonBits | mask;
+    standInCamp();
+    standInAbyss();
+    meetMonsters();
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
+    ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }));
+    lessonBits = *lessonBits & ~mask;
+    proto::guide_sync reopened;
+    reopened.free[field] = lessonBits;
+    account().push(reopened);
+
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_1"; }, 30));
+    const double frozenAt = WarMachine::getFrame();
+    wait(1);
+    shot("story_cast_lesson");
+    EXPECT_EQ(WarMachine::getFrame(), frozenAt);
+
+    const auto battle = FRAME_dungeon_battle::instance.lock();
+    const engine::Vec2 slot = centerOf(battle->getSkillSlot(1)->component("bg"));
+    // The whirlwind strikes wherever it is let go, but not when it is flung.
+    drag(slot, slot + engine::Vec2{-300, 200}, 0.05);
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_3"; }));
+    EXPECT_EQ(WarMachine::getFrame(), frozenAt);
+    Ref<GUIDE_cast> lesson;
+    for (const auto& child : battle->getChildren()) lesson = lesson ? lesson : child.as<GUIDE_cast>();
+    ASSERT_TRUE(lesson);
+    wait(1);
+    press(slot);
+    const engine::Vec2 aim = battle->mapToFinger(lesson->position);
+    for (int step = 1; step <= 60; ++step) moveTo(slot + (aim - slot) * step / 60);
+    wait(0.2);
+    shot("story_cast_lesson_aimed");
+    release();
+
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
+    wait(1);
+    tap(engine::Vec2{568, 320});
+    // The skill was cast as aimed, and cools down again once the battle goes on.
+    const auto warrior = TeamManager::getUnit(1);
+    EXPECT_TRUE(waitUntil([&] { return warrior->getActiveSkill()->cd > frozenAt; }));
+    awaitVictory();
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_5"; }, 15));
+    wait(1);
+    tap(engine::Vec2{568, 320});
+    EXPECT_TRUE(waitUntil(storyIsOver));
+    EXPECT_EQ(requests<proto::guide_free_finish>().size(), 1);
 }

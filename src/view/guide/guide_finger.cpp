@@ -153,6 +153,7 @@ void fingerDragStop() {
 }
 
 void clear() {
+    clearCastGuides();
     moveFinger = {};
     dragFinger = {};
     uiSearch = {};

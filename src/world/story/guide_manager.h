@@ -75,6 +75,8 @@ void startGuideModao(int skillID, Callback<void()> onComplete, const std::string
 void startGuideItem(Callback<void()> onComplete, const std::string& hints);
 /// Ends a lesson that is still waiting for its moment.
 void stopGuideBattle();
+/// Forgets the lesson under way, when the scene goes.
+void clearCastGuides();
 void setModaoHidden(bool hidden);
 
 }
