@@ -8,6 +8,7 @@
 #include "ui/transition.h"
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/map_hud.h"
 #include "view/notice/pop_notify.h"
 #include "view/settings/pop_setup.h"
 #include "world/story/pop_aside.h"
@@ -89,6 +90,29 @@ TEST_F(WidgetJourneyStory, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPor
     box->next();
     EXPECT_NE(box->getComponentByTag("flag_head"), portrait);
     POP_dialog::close();
+}
+
+TEST_F(WidgetJourneyStory, PopUpsDimTheMapHudAndWhatTheyCover) {
+    standInCamp();
+    const auto hud = MapHud::current.lock();
+    ASSERT_TRUE(hud);
+    constexpr engine::Color kDimmed{150, 150, 150};
+    const auto first = POP_msg::open("一");
+    EXPECT_EQ(hud->getColor(), kDimmed);
+    const auto second = POP_msg::open("二");
+    EXPECT_EQ(first->getDepth(), LayerConfig::sys - 2);
+    EXPECT_EQ(first->getColor(), kDimmed);
+    EXPECT_EQ(second->getDepth(), LayerConfig::sys);
+
+    PopManager::close();
+    EXPECT_EQ(first->getDepth(), LayerConfig::sys);
+    EXPECT_EQ(first->getColor(), engine::kWhite);
+    bool isGone = false;
+    PopManager::close([&] { isGone = true; });
+    EXPECT_EQ(hud->getColor(), engine::kWhite);
+    EXPECT_FALSE(isGone) << "the last one's callback waits for its fade";
+    wait(0.15);
+    EXPECT_TRUE(isGone);
 }
 
 TEST_F(WidgetJourneyStory, AStackEmptiedUnderADialogueIsReleasedWithIt) {
