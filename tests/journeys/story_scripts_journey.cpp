@@ -329,3 +329,36 @@ TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterThe
     EXPECT_TRUE(waitUntil(storyIsOver));
     EXPECT_EQ(requests<proto::guide_free_finish>().size(), 1);
 }
+
+TEST_F(StoryJourneyScripts, AStepsScriptThatFinishesItsStepGoesOnAlsoWhenTheServerRefuses) {
+    hireParty();
+    standin::startTutorial(account());
+    account().state<proto::guideInfo>().guide_id = kPartyHired;
+    provideScript("guide_setting_out",
+                  {"0 guide-finish 1040", "1 guide-finish 1040", "2 save-unit-position player done"}, "pop_lock=1");
+    refuseNext<proto::guide_finish>("busy");
+    standInCamp();
+    ASSERT_TRUE(waitUntil([] { return DramaManager::parseTile("done") != nullptr; }));
+    EXPECT_GE(requests<proto::guide_finish>().size(), 2);
+    EXPECT_TRUE(waitUntil([] { return InfoGuide::getID() == kPartyHired + 10; }));
+}
+
+TEST_F(StoryJourneyScripts, TheReviveLessonIsNotBegunWhenTheBarCannotFinishIt) {
+    hireParty();
+    standInCamp();
+    standInAbyss();
+    TeamManager::getUnit(2)->die();
+    ASSERT_TRUE(TeamManager::getDieHero());
+    // The second quick slot is empty, and the first holds a potion.
+    DramaManager::presetHintReplace({2, 1});
+    play({"0 battle-guide-item free_1_1,free_1_2,free_1_3", "1 save-unit-position player done"});
+    ASSERT_TRUE(waitUntil(storyIsOver));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(HintManager::opening());
+
+    // Nor is one whose hints are missing.
+    DramaManager::presetHintReplace({1, 2});
+    play({"0 battle-guide-item no_such_hint", "1 save-unit-position player done"});
+    ASSERT_TRUE(waitUntil(storyIsOver));
+    EXPECT_EQ(completions, 2);
+}

@@ -3,7 +3,9 @@
 #include "model/item/info_item.h"
 #include "model/modao/info_modao.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/log.h"
 #include "runtime/looper.h"
 #include "runtime/notify.h"
 #include "runtime/string_util.h"
@@ -216,6 +218,13 @@ bool canUseFromBar(int itemID) {
            InfoBag::getItemNum(itemID) > 0;
 }
 
+/// A lesson without its first hint could not be followed, and would hold the map still for ever.
+bool canExplain(const std::vector<std::string>& hints) {
+    if (CsvParser::findCsvData("hint", hintOf(hints, 1))) return true;
+    Log::warn("a lesson of the battle without its hint \"{}\"", hintOf(hints, 1));
+    return false;
+}
+
 void watch(Callback<void()> check) {
     loop = Looper::startLoop(&loop, [check] { check(); });
 }
@@ -231,7 +240,8 @@ void startGuideBattle(const Ref<Hero>& hero, Callback<void()> onComplete, const 
         const Ref<SkillPack> pack = readySkill(*unit);
         if (!pack) return;
         const auto [isReady, target] = SkillManager::findAutoSkillTarget(*unit, pack->data, unit->battleData.target);
-        if (isReady && target) teachCast(unit, pack, target.position(), hints);
+        if (!isReady || !target) return;
+        canExplain(hints) ? teachCast(unit, pack, target.position(), hints) : stopGuideBattle();
     });
 }
 
@@ -240,7 +250,8 @@ void startGuideCancel(const Ref<Hero>& hero, Callback<void()> onComplete, const 
     watch([hero = Weak<Hero>(hero), hints = StringUtil::split(hints, ",")] {
         const auto unit = hero.lock();
         if (!WarMachine::on || !unit || unit->isDead()) return stopGuideBattle();
-        if (readySkill(*unit) && unit->isSkillFree()) teachCancel(unit, hints);
+        if (!readySkill(*unit) || !unit->isSkillFree()) return;
+        canExplain(hints) ? teachCancel(unit, hints) : stopGuideBattle();
     });
 }
 
@@ -254,7 +265,8 @@ void startGuideModao(int skillID, Callback<void()> onComplete, const std::string
         if (!pack || pack->cd > WarMachine::getFrame() || !InfoModao::checkMp(pack->data.number("mp"))) return;
         if (!pack->caster) return;
         const auto [isReady, target] = SkillManager::findAutoSkillTarget(*pack->caster, pack->data);
-        if (isReady && target) teachModao(skillID, slot, target.position(), hints);
+        if (!isReady || !target) return;
+        canExplain(hints) ? teachModao(skillID, slot, target.position(), hints) : stopGuideBattle();
     });
 }
 
@@ -269,7 +281,7 @@ void startGuideItem(Callback<void()> onComplete, const std::string& hints) {
         const Ref<Hero> fallen = TeamManager::getDieHero();
         if (!fallen) return;
         // A lesson that the bar cannot finish would hold the map still for ever.
-        if (!canUseFromBar(itemID)) return stopGuideBattle();
+        if (!canUseFromBar(itemID) || !canExplain(hints)) return stopGuideBattle();
         teachItem(itemID, fallen, hints);
     });
 }
