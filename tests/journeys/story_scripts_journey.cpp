@@ -72,6 +72,36 @@ protected:
         player()->checkTrain();
     }
 
+    /// A newcomer whose party is whole meets the monsters of the first layer, and fights them with the lesson of
+    /// the first battle still to come.
+    void enterFirstFight() {
+        hireParty(10);
+        standin::startTutorial(account());
+        account().state<proto::guideInfo>().guide_id = kPartyHired;
+        // The lesson waits for a fight with monsters in it: the skirmish that meeting them begins has none.
+        const auto [field, mask] = InfoGuide::freeBitOf(kBattleLesson);
+        auto& lessonBits = account().state<proto::guideInfo>().free[field];
+        lessonBits = *lessonBits | mask;
+        standInCamp();
+        standInAbyss();
+        meetMonsters();
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
+        ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }));
+        lessonBits = *lessonBits & ~mask;
+        proto::guide_sync reopened;
+        reopened.free[field] = lessonBits;
+        account().push(reopened);
+    }
+
+    /// Drags slowly, and stays a moment before letting go, so that the release is no flick.
+    void dragSlowly(engine::Vec2 from, engine::Vec2 to, const std::string& picture = {}) {
+        press(from);
+        for (int step = 1; step <= 60; ++step) moveTo(from + (to - from) * step / 60);
+        wait(0.2);
+        if (!picture.empty()) shot(picture);
+        release();
+    }
+
     int completions = 0;
 };
 
@@ -276,23 +306,7 @@ TEST_F(StoryJourneyScripts, AMissionsSceneBranchesReturnsWithoutRepeatingItselfA
 }
 
 TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
-    hireParty(10);
-    standin::startTutorial(account());
-    account().state<proto::guideInfo>().guide_id = kPartyHired;
-    // The lesson waits for a fight with monsters in it: the skirmish that meeting them begins has none.
-    const auto [field, mask] = InfoGuide::freeBitOf(kBattleLesson);
-    auto& lessonBits = account().state<proto::guideInfo>().free[field];
-    lessonBits = *lessonBits | mask;
-    standInCamp();
-    standInAbyss();
-    meetMonsters();
-    ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
-    ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }));
-    lessonBits = *lessonBits & ~mask;
-    proto::guide_sync reopened;
-    reopened.free[field] = lessonBits;
-    account().push(reopened);
-
+    enterFirstFight();
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_1"; }, 30));
     const double frozenAt = WarMachine::getFrame();
     wait(1);
@@ -309,12 +323,7 @@ TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterThe
     for (const auto& child : battle->getChildren()) lesson = lesson ? lesson : child.as<GUIDE_cast>();
     ASSERT_TRUE(lesson);
     wait(1);
-    press(slot);
-    const engine::Vec2 aim = battle->mapToFinger(lesson->position);
-    for (int step = 1; step <= 60; ++step) moveTo(slot + (aim - slot) * step / 60);
-    wait(0.2);
-    shot("story_cast_lesson_aimed");
-    release();
+    dragSlowly(slot, battle->mapToFinger(lesson->position), "story_cast_lesson_aimed");
 
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
     wait(1);
@@ -361,4 +370,31 @@ TEST_F(StoryJourneyScripts, TheReviveLessonIsNotBegunWhenTheBarCannotFinishIt) {
     play({"0 battle-guide-item no_such_hint", "1 save-unit-position player done"});
     ASSERT_TRUE(waitUntil(storyIsOver));
     EXPECT_EQ(completions, 2);
+}
+
+TEST_F(StoryJourneyScripts, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
+    provideScript("free_first_battle",
+                  {"0 check_battle 1", "0 battle-guide-cancel team,1 free_1_1,free_1_2,free_1_3",
+                   "1 save-unit-position player first_fight", "1 battle-start-center first_fight"},
+                  "pop_lock=1");
+    enterFirstFight();
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_1"; }, 30));
+    const auto battle = FRAME_dungeon_battle::instance.lock();
+    const auto warrior = TeamManager::getUnit(1);
+    const double readyAt = warrior->getActiveSkill()->cd;
+    const engine::Vec2 slot = centerOf(battle->getSkillSlot(1)->component("bg"));
+    wait(1);
+
+    dragSlowly(slot, slot + engine::Vec2{-200, -150});
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_3"; }));
+    wait(1);
+    const engine::Vec2 cancelArea = battle->bottomUI->toScreen(battle->bottomUI->flag("flag_cancel_right").center());
+    dragSlowly(slot, cancelArea, "story_cancel_lesson");
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
+    wait(1);
+    tap(engine::Vec2{568, 320});
+    const double resumedAt = WarMachine::getFrame();
+    ASSERT_TRUE(waitUntil([resumedAt] { return WarMachine::getFrame() > resumedAt + 2; }));
+    // Neither release cast the skill.
+    EXPECT_EQ(warrior->getActiveSkill()->cd, readyAt);
 }
