@@ -147,12 +147,14 @@ void FRAME_hero::refreshSigils() {
     if (!backdrop) return;
     const bool isOpen = InfoSigil::checkHeroOpen(*heroInfo_);
     backdrop->setFrame(isOpen ? 1 : 2);
-    clearSigil();
     const auto disk = isOpen ? drawSigil() : nullptr;
+    if (!isOpen) clearSigil();
     skillUI_->component("sigil_bg")->setTapGroup("button_click", disk ? disk : backdrop);
 }
 
 Ref<engine::Node> FRAME_hero::drawSigil() {
+    clearSigil();
+    if (!skillUI_->hasComponent("sigil")) return {};
     const engine::Rect place = skillUI_->flag("flag_sigil");
     sigilDisk_ = createSigilDisk(*heroInfo_, place.width);
     if (!sigilDisk_) return {};

@@ -87,9 +87,13 @@ void LIST_skill_reborn::addBranchTaps(BranchTaps taps) {
         const auto isHit = [&](const char* area, int branch) {
             return tap.ui->hitTestByComponent(numbered(area, branch), toScreen(tap.point), true);
         };
-        for (int branch = 1; branch <= SkillBranch::countFor(*row.heroInfo); ++branch) {
+        // The skill areas lie on the branch backgrounds, so they are asked first.
+        const int offered = SkillBranch::countFor(*row.heroInfo);
+        for (int branch = 1; branch <= offered; ++branch) {
             if (isHit("skill_bg_", branch))
                 return taps.onSkill(SkillBranch::skillOf(*row.heroInfo, row.baseID, branch));
+        }
+        for (int branch = 1; branch <= offered; ++branch) {
             if (isHit("enc_bg_", branch)) return taps.onBranch(row, branch);
         }
     });
