@@ -2,11 +2,13 @@
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
 #include "model/furnace/info_furnace.h"
+#include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
 #include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_hatch.h"
+#include "proto/modao.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/building.h"
@@ -174,6 +176,28 @@ TEST_F(TownJourneyBuildings, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForThei
     tap("frame_modao_equip.bg_3");
     wait(0.3);
     EXPECT_EQ(InfoModao::getPosBySkill(1), 3);
+}
+
+TEST_F(TownJourneyBuildings, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePosition) {
+    constexpr int kGuideStep = 1030;
+    standInCamp();
+    walkUpTo(kTowerNpc);
+    FRAME_modao::open(Npc::getInstance(kTowerNpc));
+    wait(0.6);
+    const auto dropAt = [&](const std::string& place) {
+        forgetRequests();
+        carry("frame_modao.flag_list[1].slot_bg", centreOf(place));
+        return requests<proto::modao_equip>().size();
+    };
+
+    InfoGuide::setID(kGuideStep);
+    ASSERT_FALSE(InfoGuide::isFin());
+    EXPECT_EQ(dropAt("frame_modao.flag_equip.bg_3"), 0u);
+    EXPECT_EQ(dropAt("frame_modao.flag_list[1].plate"), 0u) << "nor outside every position";
+    EXPECT_THAT(takeToasts(), ElementsAre("请装备到指定位置", "请装备到指定位置"));
+    EXPECT_EQ(dropAt("frame_modao.flag_equip.bg_2"), 1u);
+    EXPECT_EQ(InfoModao::getPosBySkill(1), 2);
+    EXPECT_THAT(takeToasts(), ElementsAre());
 }
 
 TEST_F(TownJourneyBuildings, AnEggHatchesAndThePetJoinsTheTeam) {
