@@ -47,6 +47,40 @@ protected:
     }
 };
 
+TEST_F(BattleJourneyReplay, EachStrikeDealsTheFigureWorkedOutByHand) {
+    openField(5);
+    const AttrSet striker{{"hp", 5000}, {"atk", 48}};
+    ally(4, 4, {.attrs = striker, .skills = {10001}});
+    ally(4, 6, {.attrs = striker, .skills = {10004}});
+    AttrSet torchBearer = striker;
+    torchBearer.set("fire_dmgadd", 25);
+    torchBearer.set("normal_dmgadd", 50);
+    ally(6, 6, {.attrs = torchBearer, .skills = {10005}});
+    const AttrSet armoured{{"hp", 1e6}, {"atk", 0}, {"def", 16}, {"fire_res", 20}, {"attack_dmgresis", 25}};
+    const auto target = enemy(5, 5, {.attrs = armoured, .skills = {10001}});
+
+    // Defence ratio 48 / (48 + 16) = 0.75; the reduction of attacks gives 100 / 125 = 0.8.
+    const std::map<int, double> worked{
+        {10001, 29}, // ceil(48 * 0.75 * 0.8) = ceil(28.8)
+        {10004, 28}, // ceil(48 * 0.95 * 0.75 * 0.8) = ceil(27.36)
+        // ceil((48 * 0.8 * 0.75 + 48 * 0.2 * (100 - 20) * 125 / 10000) * 0.8 * 150 / 100) = ceil(46.08)
+        {10005, 47},
+    };
+    std::map<int, int> struck;
+    notify::safeRegister(map.get(), SkillManager::kSkillHit, [&](const SkillManager::SkillHit& hit) {
+        if (hit.unit != target) return;
+        const int skill = hit.affect->skillData.id();
+        ++struck[skill];
+        EXPECT_EQ(hit.damage, worked.at(skill)) << skill;
+    });
+    WarMachine::start();
+    frames(600);
+    for (const auto& [skill, damage] : worked) EXPECT_GE(struck[skill], 3) << skill;
+    EXPECT_EQ(lostBy(target), 29 * struck[10001] + 28 * struck[10004] + 47 * struck[10005]);
+    leaveMap();
+    frames();
+}
+
 TEST_F(BattleJourneyReplay, TheSameSeedGivesTheSameHitsDrawnOrNotAndAtAnySpeed) {
     const auto hits = fight(11, {});
     EXPECT_GT(hits.size(), 40U);
