@@ -16,12 +16,22 @@ namespace {
 constexpr double kTimeTolerance = 1e-9;
 constexpr double kLongestStep = 3600;
 
-/// A file is parsed once for all the skeletons that show it at one time.
+/// What was read from a file, by the path it was asked for. A battle makes a skeleton for every blow, so it is kept
+/// until the picture caches are emptied, which is also when an atlas must let go of its frames.
+template <class T>
+Ref<T>& keptFor(const std::string& path) {
+    static unsigned generation = FrameCache::generation();
+    static std::map<std::string, Ref<T>> kept;
+    if (generation != FrameCache::generation()) {
+        kept.clear();
+        generation = FrameCache::generation();
+    }
+    return kept[path];
+}
+
 Ref<const SkeletonData> loadData(const std::string& path) {
-    static std::map<std::string, Weak<const SkeletonData>> inUse;
-    Weak<const SkeletonData>& entry = inUse[files::fullPath(path)];
-    auto data = entry.lock();
-    if (!data) entry = data = make<const SkeletonData>(SkeletonData::parse(files::readOrFail(path), path));
+    Ref<const SkeletonData>& data = keptFor<const SkeletonData>(path);
+    if (!data) data = make<const SkeletonData>(SkeletonData::parse(files::readOrFail(path), path));
     return data;
 }
 
@@ -38,7 +48,8 @@ void drawPicture(Renderer& renderer, const SpriteFrame& frame, const Affine& pla
 
 }
 
-/// The skeleton's pictures by attachment name. It holds on to those it has found, whatever becomes of the frame cache.
+/// The skeleton's pictures by attachment name, shared by the skeletons of one atlas file. It holds on to those it has
+/// found until the frame cache is emptied.
 class Skeleton::Atlas {
 public:
     Atlas(const std::string& path, const Resolver& resolve) {
@@ -68,8 +79,14 @@ private:
     std::map<std::string, Ref<const SpriteFrame>> pictures_;
 };
 
+Ref<Skeleton::Atlas> Skeleton::loadAtlas(const std::string& path, const Resolver& resolve) {
+    Ref<Atlas>& atlas = keptFor<Atlas>(path);
+    if (!atlas) atlas = make<Atlas>(path, resolve);
+    return atlas;
+}
+
 Skeleton::Skeleton(const std::string& skeletonPath, const std::string& atlasPath, const Resolver& resolve)
-    : data_(loadData(skeletonPath)), atlas_(make<Atlas>(atlasPath, resolve)) {
+    : data_(loadData(skeletonPath)), atlas_(loadAtlas(atlasPath, resolve)) {
     const auto require = [&](const std::string& attachment) {
         if (!attachment.empty() && !atlas_->find(attachment)) fail("{} has no picture \"{}\"", atlasPath, attachment);
     };

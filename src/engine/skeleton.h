@@ -59,6 +59,7 @@ protected:
 
 private:
     class Atlas;
+    static Ref<Atlas> loadAtlas(const std::string& path, const Resolver& resolve);
 
     const std::string& shownIn(std::size_t slot) const;
     /// False when a handler has started another animation.

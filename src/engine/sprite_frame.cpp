@@ -38,6 +38,7 @@ constexpr FrameKeys kFormat3{"textureRect", "textureRotated", "spriteSourceSize"
 
 Cache<const SpriteFrame> frames;
 std::unordered_map<std::string, NamedFrames> sheets;
+unsigned clears = 0;
 
 Vec2 pairOr(const PlistDict& entry, std::string_view key, Vec2 fallback) {
     if (!entry.has(key)) return fallback;
@@ -120,6 +121,11 @@ void add(const std::string& name, Ref<const SpriteFrame> frame) {
 void clear() {
     frames.clear();
     sheets.clear();
+    ++clears;
+}
+
+unsigned generation() {
+    return clears;
 }
 
 }

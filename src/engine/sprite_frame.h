@@ -44,6 +44,8 @@ void removeSheet(const std::string& plistPath);
 Ref<const SpriteFrame> find(const std::string& name);
 void add(const std::string& name, Ref<const SpriteFrame> frame);
 void clear();
+/// Rises with each `clear`, so that what holds on to frames knows when to let them go.
+unsigned generation();
 
 }
 
