@@ -25,6 +25,7 @@ constexpr int kFumble = 201100;
 constexpr int kGiantsLayer = 4;
 constexpr int kWyrmsLayer = 22;
 constexpr int kWyrmsBreath = 21108;
+constexpr int kFirstLevelOfSecondJobs = 20;
 
 class BattleJourneyFights : public PartyFixture {
 protected:
@@ -120,7 +121,7 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
         hero.skill_enc[1] = branches[i];
     }
     standin::petOf(account(), standin::addPet(account(), kFox, 1)).pos = 1;
-    train(1);
+    train(kFirstLevelOfSecondJobs);
     enterLayer(1);
     const MapEventRef pack = nextPack();
     for (const auto& monster : Monster::getAllMonster()) monster->removeFromParent();
