@@ -74,9 +74,15 @@ void moveHeroes(Account& account, const proto::hero_setpos& request, proto::hero
     account.push(proto::hero_sync{.list = roster(account)});
 }
 
+/// A job that names a permit is left only by a player who holds one; the permit is not spent.
+void requirePermit(Account& account, const Row& job) {
+    require(!job.isSet("permit_item") || held(account, job.integer("permit_item")) > 0, "hero_no_permit");
+}
+
 void advanceJob(Account& account, heroInfo& hero, const proto::hero_transfer& request) {
     const Row job = InfoHero::getJob(hero);
     require(job.isSet("next_job") && hero.level >= job.integer("lv_max"), "hero_not_ready");
+    requirePermit(account, job);
     require(request.enc == 1 || request.enc == 2);
     hero.base_id = job.integer("next_job");
     const Row next = InfoHero::getJob(hero);
@@ -154,7 +160,11 @@ void swapLevels(Account& account, const proto::hero_exchange& request, proto::he
                    CsvParser::getCsvData("hero_base_num", high.level).integer("level_exchange_num")}});
 
     const int lowJobLevel = InfoHero::getJob(low).integer("job_level");
-    low.base_id = InfoHero::getJobLevelCSV(low.base_id, InfoHero::getJob(high).integer("job_level")).id();
+    const int highJobLevel = InfoHero::getJob(high).integer("job_level");
+    for (int from = lowJobLevel; from < highJobLevel; ++from) {
+        requirePermit(account, InfoHero::getJobLevelCSV(low.base_id, from));
+    }
+    low.base_id = InfoHero::getJobLevelCSV(low.base_id, highJobLevel).id();
     high.base_id = InfoHero::getJobLevelCSV(high.base_id, lowJobLevel).id();
     std::swap(low.level, high.level);
     std::swap(low.exp, high.exp);

@@ -117,6 +117,27 @@ TEST_F(TownJourneyHall, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
     leave();
 }
 
+TEST_F(TownJourneyHall, AJobThatNamesAPermitIsLeftOnlyWithOne) {
+    const std::string side = "frame_hero_transfer.flag_side";
+    enterCamp(kWarrior, 20);
+    const HeroId torchbearer = standin::teamOf(account())[2].id;
+    standin::heroOf(account(), torchbearer).level = 20;
+    standin::pushHero(account(), standin::heroOf(account(), torchbearer));
+    standin::pay(account(), {{kBadge, 20}});
+    open(kAdvance);
+    tap("frame_hero_transfer.flag_list[3].bg");
+    wait(0.5);
+    tap(side + ".confirm_pb");
+    wait(0.5);
+    EXPECT_THAT(takeToasts(), ElementsAre("没有转职凭证"));
+    EXPECT_EQ(InfoHero::getHero(torchbearer)->base_id, kTorchbearer);
+
+    standin::grant(account(), {{kBadge, 2}});
+    tap(side + ".confirm_pb");
+    expectCelebration("frame_hero_transfer", "转职成功");
+    EXPECT_EQ(InfoHero::getHero(torchbearer)->base_id, kTorchbearer + 1);
+}
+
 TEST_F(TownJourneyHall, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock) {
     enterCamp(kKnight, 50);
     const MapEventRef stage = MapEventManager::getEventByTagOne("hero_transfer");
