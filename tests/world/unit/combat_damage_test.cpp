@@ -1,11 +1,13 @@
 #include "driver/combat_fixture.h"
 #include "runtime/csv_parser.h"
+#include "runtime/log.h"
 #include "runtime/random.h"
 #include "world/unit/unit_bars.h"
 
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -62,6 +64,18 @@ TEST_F(CombatDamage, SomeUnitsAreSparedSomeOfIt) {
     undying->addBuff(1);
     hit(attacker, undying, "atk_multi=50");
     EXPECT_EQ(undying->hp(), 1);
+}
+
+TEST_F(CombatDamage, AFigureThatIsNoNumberIsLoggedAndDealsNothing) {
+    std::string logged;
+    Log::setOutput([&](const std::string& line) { logged += line; });
+    // Terms too large for a double: inf - inf.
+    const auto attacker = stander(1);
+    const auto victim = stander(2);
+    EXPECT_EQ(hit(attacker, victim, "atk_multi=1e308 atk_target1=0 atk_index1=atk atk_multi1=-1e308").damage, 0);
+    EXPECT_EQ(victim->hp(), victim->getHpMax());
+    EXPECT_THAT(logged, HasSubstr("is no number"));
+    Log::setOutput({});
 }
 
 TEST_F(CombatDamage, AKillRewardsAtOnceButDeathWaitsForTheTick) {
