@@ -162,7 +162,7 @@ private:
             unit_.raise("hurt", Hurt{.isCritical = true});
             MapEffect::quake(kCriticalQuake);
         }
-        if (!global.noEffect) showBlow();
+        showBlow();
         unit_.damageAddon(damage_, pack_);
         if (result_.isCritical) {
             unit_.jumpDmg(numberText(damage_), "font_dmg_s_", kCriticalDepth);
@@ -177,14 +177,15 @@ private:
         credit(rootSummoner(*attacker_), damage_, attacker_->type == UnitType::kSummoned || !isAttack());
     }
 
+    /// The developer's switch of effects leaves only the skill's own.
     void showBlow() const {
         if (!unit_.map) return;
-        if (result_.isBlock) {
+        if (result_.isBlock && !global.noEffect) {
             const auto block = unit_.addEffect(MiscConfig::block_effect);
             block->setAngle(unit_.getAngle(caster_.casterPosition()));
         }
         unit_.playEffect(skill_.text("hurt_effect"), caster_.casterAnchor());
-        if (!isAttack() || result_.bestElement.empty()) return;
+        if (global.noEffect || !isAttack() || result_.bestElement.empty()) return;
         if (const auto effect = CombatAttr::getElementEffect(result_.bestElement); effect && !effect->empty()) {
             unit_.addEffect(*effect);
         }
