@@ -33,7 +33,7 @@ Ref<Tile> tileFor(const Pet& pet, PetPlace& place) {
     return tile ? tile : place.playerTile;
 }
 
-void activatePet(int camp, const PetRef& record, int petSeed) {
+void activePet(int camp, const PetRef& record, int petSeed) {
     for (const Ref<CombatUnit>& before : getPetCamp(camp)) before->die(true);
     const auto prepared = petPrepareData.find(camp);
     if (prepared == petPrepareData.end()) return;
@@ -87,7 +87,7 @@ void internal::resetPets() {
 
 void internal::activateReadyPets() {
     for (const auto& [camp, record] : petReadyStack) {
-        if (record) activatePet(camp, record, random->getInt(1, kLargestSeed));
+        if (record) activePet(camp, record, random->getInt(1, kLargestSeed));
     }
 }
 
