@@ -157,3 +157,14 @@ TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheGate) {
     followTheArrows();
     awaitHint("guide_2010_1");
 }
+
+TEST_F(FirstHourJourney, ALoginAfterTheNameLeadsToTheTavern) {
+    arrive(1000);
+    awaitHint("guide_1010_1");
+}
+
+TEST_F(FirstHourJourney, ALoginAfterSettingOutLeadsOnToTheGate) {
+    arrive(1040, 3);
+    followTheArrows();
+    awaitHint("guide_2010_1");
+}

@@ -114,10 +114,9 @@ void LIST_guide::onCellSelected(UILayout& ui, const Item&, bool selected, bool) 
     tick->stopAllActions();
     const auto& labels = ui.attachment<LinePlaces>().labels;
     if (!selected) {
-        tick->setVisible(false);
+        tick->setOpacity(0);
         return colorLabels(labels, Style::font1);
     }
-    tick->setVisible(true);
     tick->runAction(action::fadeIn(kTickSeconds, engine::Ease::OutSine));
     colorLabels(labels, Style::font3);
 }
