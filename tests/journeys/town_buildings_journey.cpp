@@ -235,6 +235,11 @@ TEST_F(TownJourneyBuildings, AnEggHatchesAndThePetJoinsTheTeam) {
     EXPECT_THAT(InfoPet::getTeam(), ElementsAre(InfoPet::getPet(veteran), young));
     carry(slot(2), {800, 300});
     EXPECT_EQ(young->pos, 0);
+    forgetRequests();
+    carry("frame_team_pet.flag_list[1].bg", centreOf(slot(3)));
+    EXPECT_EQ(requests<proto::pet_setpos>().size(), 1u) << "a locked slot is the server's to refuse";
+    EXPECT_EQ(young->pos, 0);
+    EXPECT_EQ(takeToasts().size(), 1u);
 
     push(proto::pet_hatch_sync{
         .list = std::vector<proto::petHatchInfo>{{.pos = 3, .base_id = kFox, .start_time = 5, .end_time = 5}}});
