@@ -30,8 +30,14 @@ Color paletteColor(int code) {
     return checkedAt(MiscConfig::sigilColor, code - 1).withAlpha(kFillAlpha);
 }
 
-/// Sector `index` of `count`; the only one is a plain circle.
-std::vector<Vec2> sectorOutline(int index, int count, double radius, bool isNotched) {
+void drawPiece(engine::ShapeNode& disk, const std::vector<Vec2>& outline, Color fill) {
+    disk.fillPolygon(outline, fill);
+    disk.strokePath(outline, 1, kBorder, true);
+}
+
+}
+
+std::vector<Vec2> sigilSectorOutline(int index, int count, double radius, bool isNotched) {
     const double span = 2 * pi / count;
     const double start = pi / 2 - index * span - span / 2;
     const int steps = static_cast<int>(std::ceil(span / kArcStep));
@@ -48,13 +54,6 @@ std::vector<Vec2> sectorOutline(int index, int count, double radius, bool isNotc
     return outline;
 }
 
-void drawPiece(engine::ShapeNode& disk, const std::vector<Vec2>& outline, Color fill) {
-    disk.fillPolygon(outline, fill);
-    disk.strokePath(outline, 1, kBorder, true);
-}
-
-}
-
 Ref<engine::Node> createSigilDisk(const proto::heroInfo& hero, double diameter) {
     const Row set = InfoHero::getSigilSet(hero, true);
     if (!set) return {};
@@ -68,8 +67,9 @@ Ref<engine::Node> createSigilDisk(const proto::heroInfo& hero, double diameter) 
         const Color worn = position.info
                                ? paletteColor(CsvParser::getCsvData("sigil", position.info->base_id).integer("color"))
                                : empty;
-        drawPiece(*disk, sectorOutline(index, count, diameter / 2, true), worn);
-        drawPiece(*disk, sectorOutline(index, count, diameter / kInnerDivisor, false), paletteColor(position.color));
+        drawPiece(*disk, sigilSectorOutline(index, count, diameter / 2, true), worn);
+        drawPiece(*disk, sigilSectorOutline(index, count, diameter / kInnerDivisor, false),
+                  paletteColor(position.color));
     }
     return disk;
 }
