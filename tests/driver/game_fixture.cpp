@@ -2,13 +2,16 @@
 
 #include "app/entry.h"
 #include "app/my_app.h"
+#include "base/zlib.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "model/user/login_flow.h"
 #include "proto/abyss.h"
 #include "runtime/config.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/resources.h"
+#include "runtime/string_util.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "standin/login.h"
@@ -130,4 +133,19 @@ void GameFixture::load(const std::function<void(const Callback<void()>&, const C
     start([isLoaded] { *isLoaded = true; }, [isLoaded] { *isLoaded = false; });
     if (waitUntil([&] { return isLoaded->has_value(); }) && **isLoaded) return;
     fail("the login did not get through; it sent: {}", fmt::join(requestNames(), ", "));
+}
+
+void GameFixture::patchSheet(const std::string& sheet, const std::string& id, const std::string& column,
+                             const Cell& value) {
+    std::vector<std::string> lines;
+    for (const Row& row : CsvParser::loadFile(sheet)) {
+        const Row patched = row.with(column, row.key() == id ? value : row[column]);
+        if (lines.empty()) lines.push_back(StringUtil::join(patched.columns(), ","));
+        std::vector<std::string> cells;
+        for (const std::string& name : patched.columns())
+            cells.push_back(StringUtil::replaceAll(patched.text(name), ",", "&comma;"));
+        lines.push_back(StringUtil::join(cells, ","));
+    }
+    provideFile("res/data/" + sheet + ".csv", Zlib::compress(StringUtil::join(lines, "\n"), Zlib::Framing::Wrapped));
+    CsvParser::clearCache();
 }

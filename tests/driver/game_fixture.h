@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/server_fixture.h"
+#include "runtime/cell.h"
 
 /// The real application beside the stand-in. Most journeys prepare `account()`, call `logIn()` and open their screen:
 ///
@@ -35,6 +36,9 @@ public:
     [[nodiscard]] testing::AssertionResult reachesScene(const std::string& name);
 
     void setLanguage(const std::string& lang) override;
+
+    /// Gives one cell of a packaged sheet another value, for the client and the stand-in alike.
+    void patchSheet(const std::string& sheet, const std::string& id, const std::string& column, const Cell& value);
 
 protected:
     void SetUp() override;

@@ -8,6 +8,7 @@
 #include "model/modao/info_modao.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_hatch.h"
+#include "proto/guide.h"
 #include "proto/modao.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
@@ -179,7 +180,8 @@ TEST_F(TownJourneyBuildings, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForThei
 }
 
 TEST_F(TownJourneyBuildings, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePosition) {
-    constexpr int kGuideStep = 1030;
+    constexpr int kEarlyStep = 1030, kEquipStep = 5030, kLastStep = 9000, kCasterLesson = 37;
+    patchSheet("guide", std::to_string(*CsvParser::getMaxID("guide")), "id", Cell(kLastStep));
     standInCamp();
     walkUpTo(kTowerNpc);
     FRAME_modao::open(Npc::getInstance(kTowerNpc));
@@ -190,11 +192,22 @@ TEST_F(TownJourneyBuildings, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePos
         return requests<proto::modao_equip>().size();
     };
 
-    InfoGuide::setID(kGuideStep);
-    ASSERT_FALSE(InfoGuide::isFin());
+    InfoGuide::setID(kEarlyStep);
     EXPECT_EQ(dropAt("frame_modao.flag_equip.bg_3"), 0u);
     EXPECT_EQ(dropAt("frame_modao.flag_list[1].plate"), 0u) << "nor outside every position";
     EXPECT_THAT(takeToasts(), ElementsAre("请装备到指定位置", "请装备到指定位置"));
+
+    // Past that step, while the caster's own lesson has not been played.
+    InfoGuide::setID(kEquipStep);
+    const auto [field, mask] = InfoGuide::freeBitOf(kCasterLesson);
+    proto::guide_sync unplayed;
+    unplayed.free[field] = *account().state<proto::guideInfo>().free[field] & ~mask;
+    push(unplayed);
+    frames(2);
+    ASSERT_FALSE(InfoGuide::isFin());
+    ASSERT_EQ(InfoGuide::getFreeRecord(kCasterLesson), 0);
+    EXPECT_EQ(dropAt("frame_modao.flag_equip.bg_3"), 0u);
+    EXPECT_THAT(takeToasts(), ElementsAre("请先完成前序引导"));
     EXPECT_EQ(dropAt("frame_modao.flag_equip.bg_2"), 1u);
     EXPECT_EQ(InfoModao::getPosBySkill(1), 2);
     EXPECT_THAT(takeToasts(), ElementsAre());

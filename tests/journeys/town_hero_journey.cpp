@@ -57,22 +57,6 @@ protected:
 
     EquipId addSword() { return standin::grantEquip(account(), standin::rollEquip(account(), kSword, 5, 3)).equip_id; }
 
-    /// Gives one cell of a sheet another value.
-    void patchSheet(const std::string& sheet, const std::string& id, const std::string& column, const Cell& value) {
-        std::vector<std::string> lines;
-        for (const Row& row : CsvParser::loadFile(sheet)) {
-            const Row patched = row.with(column, row.key() == id ? value : row[column]);
-            if (lines.empty()) lines.push_back(StringUtil::join(patched.columns(), ","));
-            std::vector<std::string> cells;
-            for (const std::string& name : patched.columns())
-                cells.push_back(StringUtil::replaceAll(patched.text(name), ",", "&comma;"));
-            lines.push_back(StringUtil::join(cells, ","));
-        }
-        provideFile("res/data/" + sheet + ".csv",
-                    Zlib::compress(StringUtil::join(lines, "\n"), Zlib::Framing::Wrapped));
-        CsvParser::clearCache();
-    }
-
     void openHero(HeroId id) {
         takeToasts(); // the camp's own
         FRAME_hero::open(InfoHero::getHero(id));
@@ -430,6 +414,7 @@ TEST_F(TownJourneyHeroes, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     standin::grant(account(), {{400104, 1}});
     standInCamp();
     openHero(id);
+    EXPECT_TRUE(isShown("frame_hero.skillUI.sigilDisk")) << "every sigil position is open at this level";
     tapText("潜能");
     picture("hero_potential");
     EXPECT_TRUE(isShown("frame_hero.flag_peak.flag_attr.add_1"));

@@ -119,6 +119,7 @@ void FRAME_hero::initPanels() {
                          : hasSigils()  ? "frame_hero_skill_1"
                                         : "frame_hero_skill";
     skillUI_ = createUIOnFlag("flag_belt", layout);
+    expose("skillUI", skillUI_);
 
     skillGroup_ = skillUI_->add<engine::Node>();
     skillGroup_->setCascade(true);

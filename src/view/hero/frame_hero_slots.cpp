@@ -160,6 +160,7 @@ Ref<engine::Node> FRAME_hero::drawSigil() {
     if (!sigilDisk_) return {};
     sigilDisk_->setPosition(place.center());
     skillUI_->addChild(sigilDisk_, kListDepth);
+    skillUI_->expose("sigilDisk", sigilDisk_);
     skillUI_->component("sigil1")->setOpacity(kBackdropOverDiskOpacity);
     skillUI_->component("sigil1")->setDepth(kListDepth + 1);
     skillUI_->component("sigil")->setDepth(kSlotDepth);
