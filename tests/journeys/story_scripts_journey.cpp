@@ -78,18 +78,18 @@ protected:
         hireParty(10);
         standin::startTutorial(account());
         account().state<proto::guideInfo>().guide_id = kPartyHired;
+        auto& bits = account().state<proto::guideInfo>().free;
         // The lesson waits for a fight with monsters in it: the skirmish that meeting them begins has none.
         const auto [field, mask] = InfoGuide::freeBitOf(kBattleLesson);
-        auto& lessonBits = account().state<proto::guideInfo>().free[field];
-        lessonBits = *lessonBits | mask;
+        bits[field] = *bits[field] | mask;
         standInCamp();
         standInAbyss();
         meetMonsters();
         ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
         ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }));
-        lessonBits = *lessonBits & ~mask;
+        bits[field] = *bits[field] & ~mask;
         proto::guide_sync reopened;
-        reopened.free[field] = lessonBits;
+        reopened.free[field] = bits[field];
         account().push(reopened);
     }
 
@@ -336,7 +336,8 @@ TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterThe
     wait(1);
     tap(engine::Vec2{568, 320});
     EXPECT_TRUE(waitUntil(storyIsOver));
-    EXPECT_EQ(requests<proto::guide_free_finish>().size(), 1);
+    ASSERT_FALSE(requests<proto::guide_free_finish>().empty());
+    EXPECT_EQ(requests<proto::guide_free_finish>().front().guide_id, kBattleLesson);
 }
 
 TEST_F(StoryJourneyScripts, AStepsScriptThatFinishesItsStepGoesOnAlsoWhenTheServerRefuses) {

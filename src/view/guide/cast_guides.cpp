@@ -259,14 +259,14 @@ void startGuideModao(int skillID, Callback<void()> onComplete, const std::string
     const int slot = skillID ? InfoModao::getPosBySkill(skillID).value_or(0) : 0;
     if (!Player::current || slot <= 0) return onComplete();
     begin(Player::current.lock(), std::move(onComplete));
-    watch([skillID, slot, hints = StringUtil::split(hints, ",")] {
+    watch([slot, hints = StringUtil::split(hints, ",")] {
         if (!WarMachine::on || !Modao::current) return stopGuideBattle();
         const Ref<SkillPack> pack = Modao::current->getActiveSkill(slot);
         if (!pack || pack->cd > WarMachine::getFrame() || !InfoModao::checkMp(pack->data.number("mp"))) return;
         if (!pack->caster) return;
         const auto [isReady, target] = SkillManager::findAutoSkillTarget(*pack->caster, pack->data);
         if (!isReady || !target) return;
-        canExplain(hints) ? teachModao(skillID, slot, target.position(), hints) : stopGuideBattle();
+        canExplain(hints) ? teachModao(pack->id, slot, target.position(), hints) : stopGuideBattle();
     });
 }
 

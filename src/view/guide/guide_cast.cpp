@@ -194,7 +194,9 @@ bool GUIDE_cast::isFlick() const {
 
 /// A skill that chooses no target lands wherever it is let go.
 bool GUIDE_cast::anywhereCounts() const {
-    return mode_ == Mode::Cast && CsvParser::getCsvData("skill", skillID).integer("select_type") == 0;
+    if (mode_ != Mode::Cast) return false;
+    const Row skill = CsvParser::findCsvData("skill", skillID);
+    return skill && skill.integer("select_type") == 0;
 }
 
 // ---- Touches
