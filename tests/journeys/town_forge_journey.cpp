@@ -5,6 +5,7 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "proto/illusion.h"
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/equip.h"
@@ -315,8 +316,18 @@ TEST_F(TownJourneyForge, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
     tap("frame_illusion.lookList[2].bg");
     wait(1.5);
     shot("town_looks");
+    refuseNext<proto::illusion_do>("equip_locked");
     tap("frame_illusion.panel.bt_confirm");
+    wait(1);
+    EXPECT_EQ(piece().illusion, 0) << "a refusal changes nothing, and the screen takes the next tap";
+    const std::int64_t gold = InfoItem::getNum(kGold);
+    forgetRequests();
+    const auto confirm = screen("frame_illusion.panel")->component("bt_confirm");
+    confirm->forceTap();
+    confirm->forceTap();
     wait(2.5);
+    EXPECT_EQ(requests<proto::illusion_do>().size(), 1) << "a second tap while the first is pending sends nothing";
+    EXPECT_EQ(InfoItem::getNum(kGold), gold - 200);
     EXPECT_EQ(piece().illusion, kKnightSword);
     EXPECT_TRUE(showsNoChinese());
 }
