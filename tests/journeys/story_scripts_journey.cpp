@@ -309,6 +309,10 @@ TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterThe
     enterFirstFight();
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_1"; }, 30));
     const double frozenAt = WarMachine::getFrame();
+    // The battle ran on until the skill had cooled down.
+    const double cooledAt = TeamManager::getUnit(1)->getActiveSkill()->cd;
+    EXPECT_GT(cooledAt, 0);
+    EXPECT_GE(frozenAt, cooledAt);
     wait(1);
     shot("story_cast_lesson");
     EXPECT_EQ(WarMachine::getFrame(), frozenAt);
@@ -378,6 +382,7 @@ TEST_F(StoryJourneyScripts, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
                   {"0 check_battle 1", "0 battle-guide-cancel team,1 free_1_1,free_1_2,free_1_3",
                    "1 save-unit-position player first_fight", "1 battle-start-center first_fight"},
                   "pop_lock=1");
+    setLanguage("en");
     enterFirstFight();
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_1"; }, 30));
     const auto battle = FRAME_dungeon_battle::instance.lock();
@@ -391,6 +396,7 @@ TEST_F(StoryJourneyScripts, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
     wait(1);
     const engine::Vec2 cancelArea = battle->bottomUI->toScreen(battle->bottomUI->flag("flag_cancel_right").center());
     dragSlowly(slot, cancelArea, "story_cancel_lesson");
+    EXPECT_TRUE(showsNoChinese());
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
     wait(1);
     tap(engine::Vec2{568, 320});
