@@ -405,3 +405,14 @@ TEST_F(StoryJourneyScripts, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
     // Neither release cast the skill.
     EXPECT_EQ(warrior->getActiveSkill()->cd, readyAt);
 }
+
+TEST_F(StoryJourneyScripts, ACentredHintWithoutTextEndsAtATap) {
+    standInCamp();
+    patchSheet("hint", "free_1_5", "text", Cell(""));
+    const auto ended = make<bool>(false);
+    HintManager::open("free_1_5", [ended] { *ended = true; });
+    wait(1);
+    EXPECT_FALSE(*ended);
+    tap(engine::Vec2{568, 320});
+    EXPECT_TRUE(waitUntil([ended] { return *ended; }));
+}
