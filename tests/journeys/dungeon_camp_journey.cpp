@@ -1,7 +1,9 @@
 #include "driver/game_fixture.h"
 #include "model/dungeon/info_dungeon.h"
 #include "runtime/global.h"
+#include "standin/hero.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
 #include "world/unit/team_manager.h"
 
@@ -80,6 +82,30 @@ TEST_F(DungeonJourneyCamp, ThePartyReturnsFromARunToWhereItStood) {
     InfoDungeon::enterCamp();
     ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "camp"; }));
     EXPECT_EQ(place(), spot);
+}
+
+TEST_F(DungeonJourneyCamp, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
+    if (standin::teamOf(account()).empty()) hireParty();
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(waitUntil([] { return DungeonScene::running() && Map::current && Map::current->viewZoom < 1.2; }));
+    std::vector<double> zooms{Map::current->viewZoom};
+    while (zooms.back() > 1 && zooms.size() < 200) {
+        frames(1);
+        if (Map::current->viewZoom != zooms.back()) zooms.push_back(Map::current->viewZoom);
+    }
+    ASSERT_GE(zooms.size(), 10U);
+    EXPECT_DOUBLE_EQ(zooms.back(), 1);
+    EXPECT_GT(zooms[0] - zooms[1], 4 * (zooms[zooms.size() - 2] - zooms.back())) << "the arrival zoom eases out";
+
+    const auto scene = DungeonScene::running();
+    scene->adventureUI->removeFromParent();
+    frames(1);
+    scene->enterAdventure();
+    frames(1);
+    ASSERT_TRUE(FRAME_dungeon::instance);
+    EXPECT_EQ(FRAME_dungeon::instance.lock()->getParent().get(), scene.get());
+    EXPECT_TRUE(FRAME_dungeon::instance.lock()->isVisible());
 }
 
 }

@@ -151,7 +151,7 @@ void DungeonScene::init() {
     if (InfoDungeon::isCamp()) {
         startChat();
         Map::current->setViewZoom(kCampArrivalZoom);
-        Map::current->tweenViewZoom(1, kCampArrivalFrames);
+        Map::current->tweenViewZoom(1, kCampArrivalFrames, {}, false, "outQuad");
     }
     const Transition::Title& title = Transition::getTitle();
     if (!global.hideui && !Map::current->name.empty() && !title.title.empty()) {
@@ -206,14 +206,9 @@ void DungeonScene::initUnits(bool noEnterAction, const std::string& fixedEnter) 
 }
 
 void DungeonScene::initHuds() {
-    adventureUI = add<FRAME_dungeon>();
-    adventureUI->setVisible(false);
-    battleUI = add<FRAME_dungeon_battle>();
-    battleUI->setVisible(false);
-    if (InfoDungeon::getAbyssMaxLayer() > 0) {
-        FRAME_main_bard::main_bard = add<FRAME_main_bard>();
-        FRAME_main_bard::main_bard->setDepth(1);
-    }
+    addHud(adventureUI);
+    addHud(battleUI);
+    addBard();
 
     if (enterType != ENTER_TYPE::CORE) isBattle ? enterBattle() : enterAdventure();
     if (isWatching()) openOpMode();
@@ -243,12 +238,36 @@ void DungeonScene::onBattleStateChange(bool inBattle) {
     enterBattle();
 }
 
+/// Made hidden; `FRAME_dungeon` and `FRAME_dungeon_battle` keep their own `instance`.
+template <class Hud>
+void DungeonScene::addHud(Ref<Hud>& hud) {
+    using Made = std::conditional_t<std::is_same_v<Hud, FRAME_dungeon>, FRAME_dungeon, FRAME_dungeon_battle>;
+    hud = add<Made>();
+    hud->setVisible(false);
+}
+
+void DungeonScene::addBard() {
+    if (FRAME_main_bard::main_bard || InfoDungeon::getAbyssMaxLayer() <= 0) return;
+    FRAME_main_bard::main_bard = add<FRAME_main_bard>();
+    FRAME_main_bard::main_bard->setDepth(1);
+}
+
+/// A HUD that has left the scene is made again.
+template <class Hud>
+void DungeonScene::swapHud(Ref<Hud>& hud) {
+    if (!hud || hud->getParent().get() != this) {
+        addHud(hud);
+        addBard();
+    }
+    showHud(hud);
+}
+
 void DungeonScene::enterAdventure() {
-    showHud(adventureUI);
+    swapHud(adventureUI);
 }
 
 void DungeonScene::enterBattle() {
-    showHud(battleUI);
+    swapHud(battleUI);
 }
 
 void DungeonScene::openOpMode() {

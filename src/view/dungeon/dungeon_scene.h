@@ -71,6 +71,11 @@ private:
     void initOnline();
     void onBattleStateChange(bool inBattle);
     void enterBattle();
+    template <class Hud>
+    void addHud(Ref<Hud>& hud);
+    template <class Hud>
+    void swapHud(Ref<Hud>& hud);
+    void addBard();
     static void startChat();
 
     void initWeather();
