@@ -1,7 +1,10 @@
 #include "driver/game_fixture.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
 #include "runtime/global.h"
+#include "runtime/manager_info.h"
 #include "standin/hero.h"
+#include "ui/ui_component.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
@@ -106,6 +109,34 @@ TEST_F(DungeonJourneyCamp, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
     ASSERT_TRUE(FRAME_dungeon::instance);
     EXPECT_EQ(FRAME_dungeon::instance.lock()->getParent().get(), scene.get());
     EXPECT_TRUE(FRAME_dungeon::instance.lock()->isVisible());
+}
+
+TEST_F(DungeonJourneyCamp, TheBarPacksItsOpenButtonsFromTheRight) {
+    standInCamp();
+    const auto bar = screen("frame_dungeon.bottomUI");
+    const auto xOf = [&](const char* tag) { return bar->component(tag)->x; };
+    const double start = xOf("bt_maruka");
+    const double emojiGap = xOf("bt_paygift") - xOf("bt_emoji");
+    ASSERT_TRUE(InfoGuide::isFin());
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_pet"));
+    EXPECT_EQ(xOf("bt_team"), start - 95);
+    EXPECT_EQ(xOf("bt_paygift"), start - 2 * 95);
+    const double dotOffset = xOf("redot_paygift") - xOf("bt_paygift");
+    shot("hud_camp_bar");
+
+    // Before the end of the tutorial the daily hub and the offers close, and the party button takes the first place.
+    InfoGuide::setID(1020);
+    ManagerInfo::dataChange("main_guide");
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_maruka"));
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_paygift"));
+    EXPECT_EQ(xOf("bt_team"), start);
+    EXPECT_EQ(xOf("bt_emoji"), start - emojiGap) << "the emoji button follows the row";
+
+    InfoGuide::setID(2010);
+    ManagerInfo::dataChange("main_guide");
+    EXPECT_EQ(xOf("bt_team"), start - 95);
+    EXPECT_EQ(xOf("bt_emoji"), start - 2 * 95 - emojiGap);
+    EXPECT_EQ(xOf("redot_paygift") - xOf("bt_paygift"), dotOffset);
 }
 
 }

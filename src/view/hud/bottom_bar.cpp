@@ -136,23 +136,33 @@ void BottomBar::initHome() {
     button("bt_pet_feed", onPetFeed);
 }
 
+double BottomBar::layoutX(const std::string& tag) {
+    return layoutX_.try_emplace(tag, component(tag)->x).first->second;
+}
+
 void BottomBar::refreshNavButtons() {
-    // The first button never moves, so it marks the end of the row.
-    double nextX = component("bt_maruka")->x;
+    if (!buttonStartX) buttonStartX = layoutX("bt_maruka");
+    std::string lastButton;
+    int openCount = 0;
     for (const auto& [name, isOpen] : kNavButtons) {
-        const auto navButton = getComponentByTag<UIComponent>(std::string("bt_") + name);
-        if (!navButton) continue;
+        const std::string tag = std::string("bt_") + name;
+        if (!hasComponent(tag)) continue;
+        lastButton = tag;
+        const double buttonX = layoutX(tag);
+        const auto navButton = component(tag);
         navButton->setVisible(isOpen());
         if (!navButton->isVisible()) continue;
-        if (const auto redot = getComponentByTag<UIComponent>(std::string("redot_") + name)) {
-            redot->setPos(redot->x + nextX - navButton->x, {});
+        const double x = *buttonStartX - openCount++ * kButtonStep;
+        if (const std::string redot = std::string("redot_") + name; hasComponent(redot)) {
+            const double redotX = layoutX(redot);
+            component(redot)->setPos(x + redotX - buttonX, {});
         }
-        navButton->setPos(nextX, {});
-        nextX -= kButtonStep;
+        navButton->setPos(x, {});
     }
-    const auto emoji = component("bt_emoji");
-    bottomX = nextX + component("bt_maruka")->width - emoji->width;
-    emoji->setPos(bottomX, {});
+    // The emoji button keeps the distance that the layout gives it from the last button of the row.
+    const double emojiGap = layoutX(lastButton) - layoutX("bt_emoji");
+    bottomX = *buttonStartX - (openCount - 1) * kButtonStep - emojiGap;
+    component("bt_emoji")->setPos(bottomX, {});
 
     dressUnionButton();
     if (hasComponent("bt_dust")) dressDustButton();

@@ -2,6 +2,9 @@
 
 #include "ui/ui_base.h"
 
+#include <map>
+#include <optional>
+
 /// The feature buttons along the lower edge of a map. Each kind of map has a layout of its own.
 class BottomBar final : public UI_base {
 public:
@@ -14,6 +17,8 @@ public:
 
     /// The left edge of the buttons or slots.
     double bottomX = 0;
+    /// Where the first open button of the row stands: the daily hub's place in the layout.
+    std::optional<double> buttonStartX;
 
 private:
     void initUI() override;
@@ -21,9 +26,13 @@ private:
     void initHub();
     void initHome();
     void refreshNavButtons();
+    /// A component's x as the layout placed it, before the row was first packed.
+    double layoutX(const std::string& tag);
     void dressUnionButton();
     void dressDustButton();
     void refreshPaygift();
     void refreshMaruka();
     void refreshDustButtons();
+
+    std::map<std::string, double> layoutX_;
 };
