@@ -7,6 +7,7 @@
 #include "runtime/global.h"
 #include "standin/bag.h"
 #include "standin/dungeon.h"
+#include "ui/pop_manager.h"
 #include "view/dungeon/frame_top.h"
 #include "view/dungeon/room_marks.h"
 #include "view/hud/drag_aim.h"
@@ -73,6 +74,32 @@ TEST_F(DungeonJourneyHud, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutSho
     EXPECT_EQ(mage->battleData.hp, 220);
     EXPECT_EQ(TeamManager::getHeroByPos(1)->battleData.hp, 20);
     EXPECT_EQ(InfoBag::getItemNum(kPotion), carried - 1);
+}
+
+TEST_F(DungeonJourneyHud, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
+    standInAbyss();
+    InfoQuickSlots::set(1, kPotion);
+    settle();
+    const Vec2 slot = screen("frame_dungeon.bottomUI")->flag("flag_item_3").center();
+
+    press(slot);
+    moveTo(slot + Vec2{19, 19});
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+    release();
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_item_select") << "a slide inside the box is a tap, which chooses the item";
+    PopManager::closeAll();
+    settle();
+
+    press(slot);
+    moveTo(slot + Vec2{0, 20});
+    EXPECT_TRUE(MapFrameManager::core().isPaused());
+    moveTo(screen("frame_dungeon.bottomUI")->flag("flag_cancel_right").center());
+    frames(5);
+    release();
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+    EXPECT_TRUE(requests<proto::item_use>().empty());
 }
 
 TEST_F(DungeonJourneyHud, TheTopMapFollowsThePartyAndTakesItBackToAVisitedRoom) {

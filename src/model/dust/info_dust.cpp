@@ -62,8 +62,8 @@ void checkSeason() {
     NOT_BUILT("InfoDust::checkSeason");
 }
 
-void enterNextAuto(int, Callback<void()>) {
-    NOT_BUILT("InfoDust::enterNextAuto");
+void enterNext(int, int, int, std::optional<int>, bool, Callback<void()>) {
+    NOT_BUILT("InfoDust::enterNext");
 }
 
 }

@@ -43,8 +43,10 @@ struct Season {
 Season getState();
 
 void checkSeason();
-/// Enters the next floor at the current level, without speed-up or reward pop-up, and has the run built.
-void enterNextAuto(int eventIndex, Callback<void()> onSuccess);
+/// Asks for the floor behind the event. With `isAuto` no reward pop-up opens. The run model takes the new stage
+/// before `onSuccess`.
+void enterNext(int eventIndex, int speedUp, int level, std::optional<int> enterIndex, bool isAuto,
+               Callback<void()> onSuccess);
 
 /// Whether the hero is a substitute in the running season.
 bool isSub(HeroId heroID);

@@ -51,7 +51,10 @@ bool stepDown(Player& player, const MapEventRef& target, bool isCharacter) {
         walkOrJump(player, MapUtils::getPathTo(point.x, point.y), point);
         return true;
     }
-    if (isCharacter) InfoDust::enterNextAuto(target->index, [] { DungeonScene::enterDungeon(); });
+    if (isCharacter) {
+        InfoDust::enterNext(target->index, 0, InfoDust::getCurrLevel(), std::nullopt, true,
+                            [] { DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW); });
+    }
     return false;
 }
 

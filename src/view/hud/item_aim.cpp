@@ -168,7 +168,8 @@ void ItemAim::refreshSkillArea(MapPoint point) {
         const auto candidates = target.candidates.value_or(std::vector<Ref<Unit>>());
         selectUnit(nearestTo(point, candidates, [](const auto& unit) { return unit->position(); }));
     } else if (target.select_type == SelectType::Place && Map::current->mapToTile(point)) {
-        selectTile(nearestTo(point, enabledTiles_, [](const auto& tile) { return Map::current->tileToMap(tile); }));
+        const auto atFinger = [](const auto& tile) { return Map::current->tileToMap(tile); };
+        selectTile(isReachable(point) ? Map::current->mapToTile(point) : nearestTo(point, enabledTiles_, atFinger));
     }
 }
 
@@ -187,13 +188,20 @@ void ItemAim::selectTile(const Ref<Tile>& tile) {
     if (tile) tile->openAsset("skill_select");
 }
 
-void ItemAim::release(Vec2 finger, bool isGuideCast) {
+void ItemAim::release(Vec2 finger, int heldNow, bool isGuideCast) {
     const MapPoint point = drag->fingerToMap(finger);
     const bool isFling = drag->checkTouchFlyout();
     const bool isCancelled = !held_->isTackle && (castDisabled || drag->checkCancelUI(finger));
     if (isFling) drag->skillSelectArrowFlyout(point);
-    if (isGuideCast || (!isFling && !isCancelled)) cast(point);
+    // The slot may have been given another item while the finger was away.
+    if (!held_->isTackle) held_->itemID = heldNow;
+    if (heldNow != 0 && (isGuideCast || (!isFling && !isCancelled))) cast(point);
     clearSkillSelection();
+}
+
+void ItemAim::releaseUnaimed() {
+    POP_control_tip::close();
+    freeze(false);
 }
 
 void ItemAim::cast(MapPoint point) {

@@ -26,8 +26,11 @@ public:
 
     void createSkillSelection(const Held& held, engine::Vec2 finger);
     void refreshSkillSelection(engine::Vec2 finger);
-    /// Uses the item unless the release cancels that; `isGuideCast` overrules a fling and the cancel area.
-    void release(engine::Vec2 finger, bool isGuideCast = false);
+    /// Uses `heldNow`, what the slot holds at the release, unless the release cancels that; `isGuideCast` overrules a
+    /// fling and the cancel area.
+    void release(engine::Vec2 finger, int heldNow, bool isGuideCast = false);
+    /// A drag of an item that showed no aim, as one whose count is 0, only lets the map run on.
+    void releaseUnaimed();
     /// Ends the aim without a use.
     void clearSkillSelection();
 

@@ -144,11 +144,14 @@ void QuickSlots::touchSlot(int position, TouchPhase phase, Vec2 point, bool isGu
         return aim->drag->press(point);
     }
     if (!touchData_) return;
-    if (!isShown()) return cancelTouch();
+    // At a pond the gesture outlasts a hidden HUD.
+    if (!isShown() && !isAtPond_) return cancelTouch();
     if (phase == TouchPhase::Moved) return slide(position, point);
 
     const bool isTap = std::exchange(touchData_, std::nullopt)->isTap;
-    if (aim->isAiming()) return aim->release(point, isGuideCast);
+    const int held = heldAt(position).itemID;
+    if (aim->isAiming()) return aim->release(point, held, isGuideCast);
+    if (!isTap && held != 0) return aim->releaseUnaimed();
     if (!isTap) return;
     if (!isAtPond_) return chooseItem(position);
     const int itemID = heldAt(position).itemID;
