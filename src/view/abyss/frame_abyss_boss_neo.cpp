@@ -124,8 +124,11 @@ private:
         desc_->setText(selected().text("desc"));
         refreshEmpty();
         refreshStand(index);
-        showBossScores(*this, area_.id(), index, lair().integer("layer"));
+        refreshScore(lair().integer("layer"));
     }
+
+    /// The first scores and their average are those of the selected boss.
+    void refreshScore(int layer) { showBossScores(*this, area_.id(), *list_->getSelectedIndex(), layer); }
 
     void subscribe() override {
         ManagerInfo::onDataChange(this, "abyss_area", [this] { refresh(); });
