@@ -17,6 +17,8 @@ namespace {
 using std::numbers::pi;
 
 std::map<std::string, Ref<const Model>> loadedModel;
+/// A blow's effect is a skeletal set, so battles read the same few again and again.
+std::map<std::string, Ref<const SkeletalSet>> loadedSpine;
 
 /// The facings of equal sectors of the circle, the first of which begins at `start` degrees.
 struct Compass {
@@ -57,6 +59,7 @@ std::map<std::string, double, std::less<>> holdsByAction(const Value& table) {
 
 void Clip::clear() {
     loadedModel.clear();
+    loadedSpine.clear();
 }
 
 Ref<const Model> Clip::loadModel(const std::string& modelName) {
@@ -129,7 +132,9 @@ void Clip::applyParameters() {
 }
 
 void Clip::loadSpine(const std::string& setName) {
-    spineData = SkeletalSet::read(setName);
+    auto& known = loadedSpine[setName];
+    if (!known) known = SkeletalSet::read(setName);
+    spineData = known;
     clipType = CLIP_TYPE::SPINE;
     modelName = "@" + setName;
     spineName = setName;
