@@ -10,6 +10,7 @@
 #include "view/guide/frame_guide_detail.h"
 #include "view/guide/frame_main_guide.h"
 #include "view/guide/guide_lists.h"
+#include "world/story/guide_manager.h"
 
 namespace {
 
@@ -19,6 +20,20 @@ constexpr int kTheGate = 2010;
 
 class StoryJourneyGuides : public GameFixture {
 protected:
+    /// How many hands of the tutorial's gestures the running scene shows.
+    int countHands() const {
+        int count = 0;
+        const std::function<void(const engine::Node&)> walk = [&](const engine::Node& node) {
+            for (const auto& child : node.getChildren()) {
+                const auto layout = child.as<UILayout>();
+                if (layout && layout->ui_title == "finger" && !layout->isCleanedUp()) ++count;
+                walk(*child);
+            }
+        };
+        walk(*scene());
+        return count;
+    }
+
     Ref<FRAME_main_guide> showBanner(int step, const std::string& testText = {}) {
         const auto banner = make<FRAME_main_guide>(CsvParser::getCsvData("guide", step), testText);
         banner->setPosition({480, 560});
@@ -64,4 +79,27 @@ TEST_F(StoryJourneyGuides, TheGuideListsEveryStepThatExplainsItself) {
     EXPECT_TRUE(showsText("A party has three adventurers"));
     EXPECT_TRUE(showsNoChinese());
     shot("story_guide_detail");
+}
+
+TEST_F(StoryJourneyGuides, ADragGestureWaitsForBothEndsAndGoesWithEither) {
+    standInCamp();
+    GuideManager::fingerDragUI("frame_dungeon.bottomUI", "frame_guide_detail.close_pb");
+    wait(3);
+    EXPECT_EQ(countHands(), 0) << "the second end never came";
+
+    FRAME_guide_detail::open();
+    settle();
+    GuideManager::fingerDragUI("frame_dungeon.bottomUI", "frame_guide_detail.close_pb");
+    wait(0.4);
+    EXPECT_EQ(countHands(), 1);
+    shot("story_finger_drag");
+    tap("frame_guide_detail.close_pb");
+    settle();
+    EXPECT_EQ(countHands(), 0) << "its end has closed";
+
+    GuideManager::fingerDragUI("frame_dungeon.bottomUI", "frame_dungeon.mainUI", 2);
+    wait(1);
+    EXPECT_EQ(countHands(), 1);
+    wait(4);
+    EXPECT_EQ(countHands(), 0) << "it has shown itself twice";
 }
