@@ -1,6 +1,7 @@
 #include "driver/game_fixture.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
 #include "runtime/global.h"
 #include "runtime/manager_info.h"
 #include "standin/hero.h"
@@ -8,6 +9,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
+#include "world/map/map_focus.h"
 #include "world/unit/team_manager.h"
 
 using engine::keyOf;
@@ -137,6 +139,67 @@ TEST_F(DungeonJourneyCamp, TheBarPacksItsOpenButtonsFromTheRight) {
     EXPECT_EQ(xOf("bt_team"), start - 95);
     EXPECT_EQ(xOf("bt_emoji"), start - 2 * 95 - emojiGap);
     EXPECT_EQ(xOf("redot_paygift") - xOf("bt_paygift"), dotOffset);
+}
+
+TEST_F(DungeonJourneyCamp, APlayerOffTheSafeAreaIsOfferedTheWayBackOnceTheSteeringIsFree) {
+    standInCamp();
+    Ref<Tile> outside;
+    Map::current->forEachTile([&](Tile& tile) {
+        if (!outside && !MapUtils::checkSafe(refOf(&tile))) outside = refOf(&tile);
+    });
+    ASSERT_TRUE(outside) << "the camp has ground that cannot be walked to";
+    ASSERT_TRUE(MapUtils::checkSafe(Player::current->tile));
+    const TilePos home = place();
+
+    Player::current->setGoDirectionLocked("story", true);
+    const MapPoint away = Map::current->tileToMap(outside);
+    Player::current->draw(away.x, away.y, true);
+    frames(70);
+    EXPECT_FALSE(isShown("frame_dungeon.safeRecoverUI")) << "no check while the steering is locked";
+
+    Player::current->setGoDirectionLocked("story", false);
+    frames(70);
+    ASSERT_TRUE(isShown("frame_dungeon.safeRecoverUI"));
+    const auto overlay = find("frame_dungeon.safeRecoverUI");
+    frames(70);
+    EXPECT_EQ(find("frame_dungeon.safeRecoverUI"), overlay) << "a second check keeps the one overlay";
+    shot("hud_off_safe");
+
+    tap("frame_dungeon.safeRecoverUI.bt_recover");
+    frames(70);
+    EXPECT_EQ(place(), home);
+    EXPECT_TRUE(MapUtils::checkSafe(Player::current->tile));
+    EXPECT_FALSE(overlay->getParent()) << "back inside, the overlay goes";
+}
+
+TEST_F(DungeonJourneyCamp, OnlyARiseOfThePartysScoreIsShownAndItCountsFromTheLastScore) {
+    standInCamp();
+    proto::heroInfo hero = standin::teamOf(account()).front();
+    const auto levelTo = [&](int level) {
+        hero.level = level;
+        standin::pushHero(account(), hero);
+        frames(2);
+    };
+    const std::int64_t start = InfoHero::getTeamScore();
+    levelTo(hero.level + 5);
+    const std::int64_t risen = InfoHero::getTeamScore();
+    ASSERT_GT(risen, start);
+    wait(0.6);
+    EXPECT_TRUE(showsText(fmt::format("+{}", risen - start)));
+    EXPECT_TRUE(isShown("pop_team_score"));
+    wait(6);
+    ASSERT_FALSE(isShown("pop_team_score"));
+
+    levelTo(1);
+    const std::int64_t fallen = InfoHero::getTeamScore();
+    ASSERT_LT(fallen, risen);
+    wait(0.6);
+    EXPECT_FALSE(isShown("pop_team_score")) << "a fall shows nothing";
+
+    levelTo(3);
+    ASSERT_GT(InfoHero::getTeamScore(), fallen);
+    wait(0.6);
+    EXPECT_TRUE(showsText(fmt::format("+{}", InfoHero::getTeamScore() - fallen))) << "the gain counts from the fall";
 }
 
 }
