@@ -209,6 +209,7 @@ protected:
 
 TEST_F(DungeonJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     standin::reachLayer(account(), 2, 2);
+    patchSheet("abyss_preview", "4", "desc", Cell(R"(Layer 4\nThe giant)"));
     standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
     standInCamp();
     wait(4);
@@ -218,6 +219,7 @@ TEST_F(DungeonJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     notify::dispatch(OnlineChat::kChatAdd, {{{.type = OnlineChat::TYPE::HERO, .nickname = "Bob", .pack = "{"}}, true});
     wait(0.5);
     EXPECT_TRUE(showsText("Ann:aaa")) << "a message that cannot be built leaves the one before";
+    EXPECT_EQ(text("frame_dungeon.headUI.com_abyss_preview.flag_text"), "Layer 4\nThe giant");
     shot("strips_camp");
 
     tap(counter(kWood) + ".bg1");

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kWeakpointTag = "weakpoint";
 constexpr int kWeakpointDepth = 10000;
+/// Numbers the rings that are closing, each of which goes when its own animation ends.
+int closingRings = 0;
 
 }
 
@@ -46,7 +48,13 @@ void CombatUnit::closeWeakPoint(bool isBreak) {
     const auto ring = std::exchange(weakpoint, {}).as<Weakpoint>();
     weakpointInfo.reset();
     MapFrameManager::stopLoop(this, &CombatUnit::refreshWeakPoint);
-    ring->close(isBreak, [self = refOf(this)] { self->removeUI(kWeakpointTag); });
+    // A ring opened while this one closes takes the tag, and this one still plays out beside it.
+    const std::string closingTag = std::string(kWeakpointTag) + "_closing_" + std::to_string(++closingRings);
+    if (auto holder = additionalUI.extract(kWeakpointTag)) {
+        holder.key() = closingTag;
+        additionalUI.insert(std::move(holder));
+    }
+    ring->close(isBreak, [self = refOf(this), closingTag] { self->removeUI(closingTag); });
 }
 
 double CombatUnit::markTime(const std::string& timeTag) {

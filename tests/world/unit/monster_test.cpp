@@ -146,6 +146,18 @@ TEST_F(MonsterTest, AWeakPointCountsHitsLessHealing) {
     EXPECT_TRUE(monster->additionalUI.empty());
 }
 
+TEST_F(MonsterTest, AWeakPointOpenedWhileTheLastOneShrinksStaysAndTheLastOneShrinksAway) {
+    const auto monster = post(0, 0);
+    monster->openWeakPoint(90, 50, [] {});
+    const Ref<engine::Node> first = monster->weakpoint;
+    monster->openWeakPoint(90, 50, [] {});
+    EXPECT_TRUE(first->getParent() && first->getParent()->getParent()) << "the first one shrinks on the map";
+    wait(0.6);
+    ASSERT_TRUE(monster->weakpoint);
+    EXPECT_TRUE(monster->weakpoint->getParent() && monster->weakpoint->getParent()->getParent());
+    EXPECT_FALSE(first->getParent() && first->getParent()->getParent());
+}
+
 struct BadScript {
     const char* name;
     const char* text; ///< null for a missing file
