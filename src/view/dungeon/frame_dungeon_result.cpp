@@ -246,7 +246,7 @@ int FRAME_dungeon_result::widen() {
     }
     flag("flag_list").x -= shift;
     flag("flag_list").width += growth;
-    for (const char* tag : {"title", "bt_confirm"}) component(tag)->setPos(component(tag)->x - shift + growth / 2, {});
+    if (openType_ == OPEN_TYPE::EXIT) component("title")->setPos(component("title")->x - shift, {});
     if (const auto heroes = getFlagByTag("flag_hero")) heroes->x = (component("bg")->x - heroes->width) / 2;
     return extraColumns;
 }

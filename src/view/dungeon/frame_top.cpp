@@ -154,7 +154,9 @@ void FRAME_top::jumpToTop(const RoomCell& room) {
         return PartyJump::walkIn(stepFrom(gate->x, gate->y, quarter, -1), stepFrom(gate->x, gate->y, quarter, depth));
     }
     const Ref<Tile> door = MapEventManager::getEventCenterTile(plug);
+    // A side that is none of the four lands the party on the door itself, facing the angle 0.
     const std::optional<int> direction = room.entrance->direction;
-    const int quarter = direction ? (*direction + 3) % 4 : 0;
-    PartyJump::dropAt(stepFrom(door->x, door->y, quarter, direction ? depth : 0), quarter * kQuarterTurn);
+    const bool hasSide = direction && *direction >= 0 && *direction < 4;
+    const int quarter = hasSide ? (*direction + 3) % 4 : 0;
+    PartyJump::dropAt(stepFrom(door->x, door->y, quarter, hasSide ? depth : 0), quarter * kQuarterTurn);
 }

@@ -13,12 +13,13 @@ constexpr double kButtonRoom = 87;
 
 }
 
-void FRAME_monster_detail::open(const ShownMonster& monsterInfo) {
-    PopManager::open(make<FRAME_monster_detail>(monsterInfo));
+void FRAME_monster_detail::open(const ShownMonster& monsterInfo, OPEN_TYPE openType, Actions actions) {
+    PopManager::open(make<FRAME_monster_detail>(monsterInfo, openType, std::move(actions)));
 }
 
-FRAME_monster_detail::FRAME_monster_detail(ShownMonster monsterInfo)
-    : UI_base("frame_monster_detail", BIG_TYPE::POP), monsterInfo_(std::move(monsterInfo)) {}
+FRAME_monster_detail::FRAME_monster_detail(ShownMonster monsterInfo, OPEN_TYPE openType, Actions actions)
+    : UI_base("frame_monster_detail", BIG_TYPE::POP), monsterInfo_(std::move(monsterInfo)), openType_(openType),
+      actions_(std::move(actions)) {}
 
 void FRAME_monster_detail::initUI() {
     blockTouches("bg");
@@ -28,7 +29,7 @@ void FRAME_monster_detail::initUI() {
 
     const auto figure = Figures::monster(monsterInfo_.base_id, monsterInfo_.level.value_or(1));
     const UIFlag& place = flag("flag_unit");
-    figure->setScale(Figures::scaleToFit(*figure, place.height / 2, kFigureScale));
+    figure->setScale(kFigureScale);
     Figures::stand(*this, figure, place.center(), figure->getTotalWidth() / Figures::kShadowWidth);
 
     const Row monster = CsvParser::getCsvData("monster", monsterInfo_.base_id);

@@ -36,6 +36,7 @@ TEST_F(DungeonRulesTest, AreasEndAtTheirBossAndSkipTheLayerAfterIt) {
     EXPECT_EQ(getAreaInfo(1).mapsPassed, 1);
     EXPECT_FALSE(isBossOpen(CsvParser::getCsvData("abyss", 8)));
     EXPECT_EQ(getLayerRandomAbyss(1)->id, 2) << "neither the guide row nor one of rarity 0";
+    EXPECT_EQ(getLayerRandomAbyss(1)->candidates, 1) << "a layer of one candidate is not unstable";
     const EntranceList first = getEntranceList(1);
     ASSERT_EQ(first.entrances.size(), 2);
     EXPECT_EQ(first.entrances[0].csv.id(), 4);
