@@ -1,0 +1,186 @@
+// A whole frame of the game, split into its logic, its scene graph and its drawing. Mesa draws in software here, so
+// the drawing is the part that a machine without a graphics card pays for; what the game itself adds must stay small
+// beside it.
+
+#include <GLES2/gl2.h>
+#include <malloc.h>
+
+#include "benchmarks/harness/target.h"
+#include "benchmarks/harness/window.h"
+#include "driver/game_fixture.h"
+#include "driver/grid_map.h"
+#include "driver/sparrer.h"
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/internal/device.h"
+#include "engine/internal/draw_list.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "world/unit/player.h"
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr double kFrameSeconds = EngineFixture::kFrameSeconds;
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+/// The game as a player has it, beside the stand-in, for all benchmarks of this file. It never ends: the process does.
+class Traveller : public GameFixture {
+public:
+    static Traveller& get() {
+        static Traveller* traveller = [] {
+            bench::openWindow();
+            auto* made = new Traveller;
+            made->SetUp();
+            made->standInCamp();
+            made->wait(1); // until the camp has settled, as a player sees it
+            return made;
+        }();
+        return *traveller;
+    }
+
+    /// From the camp into the first layer, once.
+    void enterAbyss() {
+        if (!std::exchange(isInAbyss_, true)) standInAbyss(1);
+    }
+
+private:
+    void TestBody() override {}
+
+    bool isInAbyss_ = false;
+};
+
+/// The three parts of one frame, summed over the frames measured.
+class FrameClock {
+public:
+    /// Steps the game with `step`, records the running scene and plays it.
+    void frame(const std::function<void()>& step) {
+        const auto began = Clock::now();
+        step();
+        const auto stepped = Clock::now();
+        list_.restart(engine::Director::viewSize(), {0, 0, 0, 255});
+        engine::Renderer(list_).drawNode(*engine::Director::runningScene());
+        const auto recorded = Clock::now();
+        const engine::Size pixels = engine::Director::windowSize();
+        engine::Device::get().drawToWindow(list_, {static_cast<int>(pixels.width), static_cast<int>(pixels.height)});
+        glFinish();
+        const auto drawn = Clock::now();
+        logic_ += stepped - began;
+        scene_ += recorded - stepped;
+        draw_ += drawn - recorded;
+        last_ = drawn - began;
+    }
+
+    double lastSeconds() const { return last_.count(); }
+
+    void report(benchmark::State& state) const {
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["logic_ms"] = 1000 * logic_.count() / frames;
+        state.counters["scene_ms"] = 1000 * scene_.count() / frames;
+        state.counters["draw_ms"] = 1000 * draw_.count() / frames;
+        state.counters["share"] = (logic_ + scene_).count() / draw_.count();
+        state.counters["calls"] = static_cast<double>(list_.calls.size());
+    }
+
+private:
+    engine::DrawList list_;
+    Seconds logic_{};
+    Seconds scene_{};
+    Seconds draw_{};
+    Seconds last_{};
+};
+
+void measure(benchmark::State& state, const std::function<void()>& step) {
+    FrameClock clock;
+    clock.frame(step); // uploads the pictures and compiles the shaders
+    for ([[maybe_unused]] auto iteration : state) {
+        clock.frame(step);
+        state.SetIterationTime(clock.lastSeconds());
+    }
+    clock.report(state);
+}
+
+void camp(benchmark::State& state) {
+    Traveller& player = Traveller::get();
+    measure(state, [&] { player.frames(1); });
+    malloc_trim(0);
+    state.counters["heap_mb"] = static_cast<double>(mallinfo2().uordblks) / kMegabyte;
+}
+
+/// The real time that the player waits, at 60 frames a second, and the time that the work of those frames took.
+void campToDungeon(benchmark::State& state) {
+    Traveller& player = Traveller::get();
+    for ([[maybe_unused]] auto iteration : state) {
+        const std::int64_t firstFrame = engine::Director::frameCount();
+        const auto began = Clock::now();
+        player.enterAbyss();
+        const Seconds took = Clock::now() - began;
+        const auto frames = static_cast<double>(engine::Director::frameCount() - firstFrame);
+        state.SetIterationTime(took.count());
+        state.counters["waited_s"] = std::max(frames * kFrameSeconds, took.count());
+        state.counters["work_s"] = took.count();
+    }
+}
+
+/// The open tiles of the map, nearest to the player first, ties in the map's order.
+std::vector<Tile*> openGroundAroundPlayer() {
+    std::vector<Tile*> open;
+    Map::current->forEachTile([&](Tile& tile) {
+        if (tile.getWalk() == 0 && &tile != Player::current->tile.get()) open.push_back(&tile);
+    });
+    const Tile& middle = *Player::current->tile;
+    std::ranges::stable_sort(open, {}, [&](const Tile* tile) {
+        return std::max(std::abs(tile->x - middle.x), std::abs(tile->y - middle.y));
+    });
+    return open;
+}
+
+/// The party on the first layer, against 30 monsters that stand around it, drawn with the map and the HUD.
+void battle(benchmark::State& state) {
+    constexpr int kMonsters = 30;
+    /// The party's own ring is left free, so that every monster has a way in.
+    constexpr int kFirstRing = 2;
+    Traveller& player = Traveller::get();
+    player.enterAbyss();
+    readyOpenBattle(1);
+    for (const Ref<Hero>& hero : Player::current->getTrainUnits()) {
+        hero->setUndeadable(true);
+        WarMachine::addUnit(hero, WarMachine::kOwnCamp, "bench");
+    }
+    const AttrSet tough{{"hp", 1e7}, {"atk", 30}, {"def", 10}};
+    int placed = 0;
+    const Tile& middle = *Player::current->tile;
+    for (Tile* tile : openGroundAroundPlayer()) {
+        if (placed == kMonsters) break;
+        if (std::max(std::abs(tile->x - middle.x), std::abs(tile->y - middle.y)) < kFirstRing) continue;
+        const int attack = placed++ % 4 == 0 ? 10002 : 10001;
+        Sparrer::join(WarMachine::kEnemyCamp, tile->x, tile->y, {.attrs = tough, .skills = {attack}});
+    }
+    WarMachine::start();
+    measure(state, [&] { player.frames(1); });
+    if (!WarMachine::on || placed < kMonsters) state.SkipWithError("not the battle to measure");
+}
+
+BENCHMARK(camp)->Name("frame/camp")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(campToDungeon)
+    ->Name("frame/camp_to_dungeon")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(battle)->Name("frame/battle_30")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bench::Target campShare{.what = "logic and scene graph of a camp frame, against drawing it in software",
+                              .measured = "frame/camp",
+                              .counter = "share",
+                              .atMost = 0.25};
+const bench::Target battleShare{.what = "logic and scene graph of a 30-monster battle frame, against its drawing",
+                                .measured = "frame/battle_30",
+                                .counter = "share",
+                                .atMost = 0.25};
+
+}
