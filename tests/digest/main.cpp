@@ -1,0 +1,201 @@
+// Prints what 200 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of the
+// first fight. Every build must print the same, since the server repeats all of it from the same seeds; CI compares the
+// release build's lines with the checked build's.
+
+#include "base/json.h"
+#include "base/md5.h"
+#include "driver/grid_map.h"
+#include "driver/paths.h"
+#include "driver/sparrer.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/scene.h"
+#include "model/attr/combat_attr.h"
+#include "rules/event_draws.h"
+#include "rules/monster_group.h"
+#include "rules/rantile.h"
+#include "rules/run_plan.h"
+#include "rules/run_type.h"
+#include "runtime/csv_parser.h"
+#include "runtime/looper.h"
+#include "world/map/map_frame_manager.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kFloors = 200;
+/// The first layers, up to and with the first of the void: a rest, a lair and seeded floors of every kind.
+constexpr int kLayers = 9;
+constexpr ViewSize kView{1136, 640};
+/// A minute of fighting at most.
+constexpr int kBattleFrames = 3600;
+constexpr double kFrameSeconds = 1 / FrameLooper::kFramesPerSecond;
+constexpr int kArenaSide = 13;
+
+/// Exact, so that the last bit of a double counts.
+std::string exact(double number) {
+    return fmt::format("{:a}", number);
+}
+
+std::string describeMap(const MapFile& file) {
+    std::string text = file.setup.name + file.setup.params + file.mapData.name + file.mapData.texture;
+    for (const Value& tile : file.mapData.tileMap) text += Json::encode(tile);
+    for (const Value& object : file.mapData.objMap) text += Json::encode(object);
+    for (const auto& stack : file.mapData.stacks) {
+        for (const int entry : stack) text += fmt::format("{},", entry);
+    }
+    for (const BorderLine& line : file.mapData.border) {
+        text += fmt::format("{}_{}-{}_{}{};", line.from.x, line.from.y, line.to.x, line.to.y, line.horizontal);
+    }
+    return text;
+}
+
+std::string describeEvents(const MapEventList& events) {
+    std::string text;
+    for (const MapEventRef& event : events) {
+        text += fmt::format("{}|{}|{}|{},{},{},{}|{}|{}|{}\n", event->index, event->tag, event->seed, event->x,
+                            event->y, event->w, event->h, event->info, event->depth.value_or(0), event->link.size());
+    }
+    return text;
+}
+
+/// The monsters of a pack, wave by wave, as the server makes them.
+std::vector<MonsterGroups::Member> membersOf(const MapEvent& pack, int level) {
+    const auto group = MonsterGroups::ofEvent(EventDraws::cellOf(pack.parsedInfo()["id"]), pack.seed,
+                                              {.depth = pack.depth, .maxDepth = 1, .level = level});
+    std::vector<MonsterGroups::Member> members;
+    for (const monsterGroup& wave : group.waves) {
+        for (const auto& member : MonsterGroups::membersOf(wave)) members.push_back(member);
+    }
+    return members;
+}
+
+std::string describeLoot(const std::vector<MonsterGroups::Member>& members, int level) {
+    const Loot::Finder closed{.isOpen = [](std::string_view) { return false; }, .held = [](int) { return 0; }};
+    std::string text;
+    for (const auto& member : members) {
+        const Row monster = MonsterGroups::monsterRow(member.id);
+        text += fmt::format("{}/{}:", member.id, member.seed);
+        if (!monster.isSet("drop_id_1")) continue;
+        for (const Loot::itemStack& stack : Loot::drop(monster.integer("drop_id_1"), level, 0, member.seed, closed)) {
+            text += fmt::format("{}x{}q{},", stack.base_id, stack.num, stack.quality);
+        }
+        text += ";";
+    }
+    return text;
+}
+
+/// The first pack against three heroes of fixed strength, on open ground, until one side falls or time runs out.
+std::string describeBattle(engine::Scene& scene, const std::vector<MonsterGroups::Member>& members, int level,
+                           int seed) {
+    const Ref<Map> map = showMap(scene, gridMapFile(std::vector(kArenaSide, std::string(kArenaSide, '.'))));
+    readyOpenBattle(seed);
+    const AttrSet hero{{"hp", 900}, {"atk", 40}, {"def", 12}, {"critical", 10}};
+    std::vector<Ref<Sparrer>> units;
+    const auto join = [&](int camp, int column, int row, Sparrer::Traits traits) {
+        units.push_back(Sparrer::join(camp, column, row, std::move(traits)));
+    };
+    join(WarMachine::kOwnCamp, 2, 6, {UnitType::kHeroCopy, "hero_male", hero, {10001, 11001}});
+    join(WarMachine::kOwnCamp, 2, 5, {UnitType::kHeroCopy, "hero_male", hero, {10002, 12001}});
+    join(WarMachine::kOwnCamp, 1, 6, {UnitType::kHeroCopy, "hero_male", hero, {10003, 13001}});
+    int placed = 0;
+    for (const auto& member : members) {
+        const Row monster = MonsterGroups::monsterRow(member.id);
+        std::vector<int> skills;
+        if (monster.isSet("attack_id")) skills.push_back(monster.integer("attack_id"));
+        join(WarMachine::kEnemyCamp, kArenaSide - 2 - placed / kArenaSide, placed % kArenaSide,
+             {.model = monster.text("model"), .attrs = CombatAttr::getMonsterAttr(member.id, level), .skills = skills});
+        ++placed;
+    }
+    WarMachine::start();
+    while (WarMachine::on && WarMachine::frame < kBattleFrames) engine::Director::step(kFrameSeconds);
+
+    std::string text = fmt::format("frames {} on {}:", WarMachine::frame, WarMachine::on);
+    for (const Ref<Sparrer>& unit : units) text += exact(unit->battleData.hp) + ",";
+    WarMachine::clear();
+    WarMachine::clearOnScene();
+    map->removeFromParent();
+    MapFrameManager::clear();
+    engine::Director::step(0);
+    return text;
+}
+
+struct Floor {
+    std::string map;
+    std::string loot;
+    std::string battle;
+};
+
+Floor describeFloor(engine::Scene& scene, int seed) {
+    Floor floor;
+    Random server(seed);
+    const int layer = 1 + (seed - 1) % kLayers;
+    const auto picked = RunPlan::pickLayer(layer, seed % 2 == 0, seed, std::nullopt);
+    if (!picked) return {.map = fmt::format("layer {} has no row", layer)};
+    const RunPlan::Identity identity{
+        .type = RunType::ABYSS, .dungeonID = std::to_string(picked->id), .abyssSeed = seed};
+    const RunPlan::Rows rows = RunPlan::rowsOf(identity);
+    const int level = rows.run.integer("level", 1);
+    floor.map = fmt::format("layer {} row {} level {}\n", layer, picked->id, level);
+
+    std::optional<MapEventRef> firstPack;
+    for (const std::string& name : RunPlan::mapsOf(identity)) {
+        const int mapSeed = server.nextInt(1, RunPlan::kMaxSeed);
+        const Ref<const MapFile> file = Rantile::getMapData(name, mapSeed, kView);
+        const EventDraws::Setting setting{
+            .runType = RunType::ABYSS, .runRow = rows.run, .mapSeed = mapSeed, .level = level};
+        const auto seeds = RunPlan::eventSeeds(mapSeed, file->eventData.size());
+        const MapEventList events =
+            EventDraws::makeEvents(*file, setting, [&](int index) { return seeds.at(index - 1); });
+        floor.map += name + describeMap(*file) + describeEvents(events);
+        for (const MapEventRef& event : events) {
+            if (event->tag != "monster" || !event->parsedInfo().has("id")) continue;
+            const auto members = membersOf(*event, level);
+            floor.loot += describeLoot(members, level) + "\n";
+            if (!firstPack && !members.empty()) {
+                firstPack = event;
+                floor.battle = describeBattle(scene, members, level, event->seed);
+            }
+        }
+    }
+    return floor;
+}
+
+}
+
+/// Writes the lines to the file that the argument names: the game's log goes to the standard output.
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fmt::print(stderr, "Usage: torchway_digest FILE   write a line for each seeded floor, and their digest\n");
+        return 2;
+    }
+    engine::files::setSearchPaths({paths::pack(), paths::pack() + "/res"});
+    engine::files::setWritableFolder((std::filesystem::temp_directory_path() / "torchway-digest").string());
+    CombatAttr::init();
+    const MapSwitch offScreenToo(Map::walkOnVislble, false);
+    const auto scene = make<engine::Scene>();
+    engine::Director::replaceScene(scene);
+    engine::Director::step(0);
+    Looper::setOwner(scene.get());
+
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (!out) {
+        fmt::print(stderr, "Cannot write {}\n", argv[1]);
+        return 1;
+    }
+    std::string all;
+    for (int seed = 1; seed <= kFloors; ++seed) {
+        const Floor floor = describeFloor(*scene, seed);
+        const std::string line = fmt::format("floor {:3} map {} loot {} battle {}", seed, Md5::hex(floor.map),
+                                             Md5::hex(floor.loot), Md5::hex(floor.battle));
+        fmt::print(out, "{}\n", line);
+        all += line;
+    }
+    fmt::print(out, "digest {}\n", Md5::hex(all));
+    const bool written = std::fclose(out) == 0;
+    std::fflush(nullptr);
+    std::_Exit(written ? 0 : 1); // modules keep their state until the process ends
+}
