@@ -32,8 +32,7 @@ standin::Server& ServerFixture::server() {
     if (!server_) {
         server_ = std::make_unique<standin::Server>(serverOptions);
         standin::addFeatures(*server_);
-        // A test of the tutorial starts it again.
-        server_->onNewAccount(standin::skipTutorial);
+        if (skipsTutorial) server_->onNewAccount(standin::skipTutorial);
         server_->interfere([this](const auto& message, const auto& package) { return onRequest(message, package); });
         server_->web().observe([this](const standin::WebRequest& request) { webRequests_.push_back(request); });
     }

@@ -68,6 +68,8 @@ protected:
     void beforeFrame() override;
 
     standin::Options serverOptions;
+    /// A new account has finished the tutorial, unless a test of the tutorial says otherwise before the server starts.
+    bool skipsTutorial = true;
 
 private:
     standin::Interference onRequest(const wire::SchemaMessage& message, const wire::Package& package);

@@ -1,8 +1,9 @@
-#include "driver/game_fixture.h"
+#include "driver/run_fixture.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "proto/guide.h"
+#include "runtime/global.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
 #include "ui/ui_manager.h"
@@ -17,11 +18,12 @@
 namespace {
 
 /// A newcomer, who only ever touches the screen.
-class FirstHourJourney : public GameFixture {
+class FirstHourJourney : public RunFixture {
 protected:
+    FirstHourJourney() { skipsTutorial = false; }
+
     /// As one who has finished that step, and hired so many.
     void arrive(int lastStep = 0, int heroes = 0) {
-        standin::startTutorial(account());
         account().state<proto::guideInfo>().guide_id = lastStep;
         for (int i = 0; i < heroes; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
         logIn();
@@ -39,7 +41,11 @@ protected:
         await(id, [&] { return HintManager::getHintID() == id; });
         wait(0.6);
         await("text", [] { return POP_hint::isOver; });
-        if (isPictured_) shot("first_hour_" + id);
+        picture(id);
+    }
+
+    void picture(const std::string& name) {
+        if (isPictured_) shot("first_hour_" + name + pictureSuffix_);
     }
 
     void read(const std::string& id) {
@@ -70,7 +76,7 @@ protected:
     void followTheArrows() {
         await("path", GuideManager::isGuideMove);
         wait(0.5);
-        if (isPictured_) shot("first_hour_arrows");
+        picture("arrows");
         for (int taps = 0; taps < 30 && !HintManager::opening(); ++taps) {
             std::optional<engine::Vec2> best;
             for (const auto& node : Map::current->lowLayer->getChildren()) {
@@ -87,15 +93,32 @@ protected:
     static constexpr engine::Vec2 kBlankSpot{400, 420};
     static constexpr engine::Rect kOpenGround{250, 130, 600, 400};
     bool isPictured_ = false;
+    std::string pictureSuffix_;
 };
+
+/// The whole road, once in each language.
+class FirstHourJourneyInBothLanguages : public FirstHourJourney, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyInBothLanguages, testing::Values("cn", "en"));
 
 }
 
-TEST_F(FirstHourJourney, ANewcomerIsLedToTheTavernAndIntoTheAbyss) {
+TEST_P(FirstHourJourneyInBothLanguages, ANewcomerGoesFromTheBrandPageThroughTheTavernIntoTheAbyss) {
+    const bool isEnglish = GetParam() == "en";
     isPictured_ = true;
-    arrive();
+    if (isEnglish) {
+        setLanguage("en");
+        pictureSuffix_ = "_en";
+    }
+    config.set("is_sdk_login", true);
+    launch();
+    await("login screen", [] { return global.loginLoadOver; });
+    wait(1);
+    picture("brand");
+    tap("frame_login.privacy.bt_gou");
+    tapOutside();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
     wait(2);
-    shot("first_hour_opening");
+    picture("opening");
     for (int taps = 0; taps < 20 && !HintManager::opening(); ++taps) {
         tap(kBlankSpot);
         wait(1);
@@ -103,7 +126,7 @@ TEST_F(FirstHourJourney, ANewcomerIsLedToTheTavernAndIntoTheAbyss) {
     for (const char* id : {"guide_1000_1", "guide_1000_2", "guide_1000_3", "guide_1000_4"}) read(id);
     settle();
     tap("frame_nickname.eb_nickname");
-    type("阿炬");
+    type(isEnglish ? "Ember" : "阿炬");
     tap("frame_nickname.confirm_pb");
 
     read("guide_1010_1");
@@ -118,6 +141,16 @@ TEST_F(FirstHourJourney, ANewcomerIsLedToTheTavernAndIntoTheAbyss) {
     followTheArrows();
     EXPECT_FALSE(InfoGuide::isFin());
     awaitHint("guide_2010_1");
+    tap(ringButton());
+    settle();
+    tap("frame_abyss.flag_list[1].bg");
+    settle();
+    picture("descent");
+    awaitMap([&] { tap("frame_abyss_prepare.bt_enter"); });
+    EXPECT_EQ(InfoDungeon::getAbyssLayer(), 1);
+    wait(1);
+    picture("first_layer");
+    if (isEnglish) EXPECT_TRUE(showsNoChinese());
 }
 
 TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
