@@ -12,6 +12,7 @@
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
+#include "standin/equip.h"
 #include "standin/item.h"
 #include "standin/pet.h"
 #include "view/hud/cooldown_sweep.h"
@@ -272,6 +273,31 @@ TEST_F(DungeonJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange
     FRAME_main_resource::current->flyOver(kWood);
     wait(1);
     EXPECT_FALSE(isShown(counter(kWood)));
+}
+
+TEST_F(DungeonJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp) {
+    const auto arrowsShown = [&] {
+        std::vector<int> arrows;
+        for (int position = 1; position <= 3; ++position) {
+            const auto head = screen("frame_dungeon.headUI.heroHeads[" + std::to_string(position) + "]");
+            for (const auto& child : head->getChildren()) {
+                const auto chip = child.as<UILayout>();
+                if (!chip || chip->ui_title != "com_battle_head_equip_1") continue;
+                arrows.push_back(0);
+                for (const char* arrow : {"up1", "up2", "up3"}) arrows.back() += chip->component(arrow)->isVisible();
+            }
+        }
+        return arrows;
+    };
+    standInCamp();
+    standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), 211001)));
+    wait(1);
+    EXPECT_TRUE(arrowsShown().empty()) << "the camp looks for cards only";
+    global.ignore = true;
+    standInAbyss();
+    wait(1);
+    EXPECT_EQ(arrowsShown(), std::vector<int>{3}) << "a piece where nothing is worn is a whole gain";
+    shot("strips_run_upgrade");
 }
 
 TEST_F(DungeonJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTurn) {
