@@ -179,7 +179,11 @@ private:
     }
 
     Units eligible(const Units& units) const {
-        return those(units, [this](const CombatUnit& unit) { return unit.tile && isShown(unit) && isReachable(unit); });
+        return those(units, [this](const CombatUnit& unit) { return isShown(unit) && isReachable(unit); });
+    }
+
+    Units eligibleOnTiles(const Units& units) const {
+        return those(eligible(units), [](const CombatUnit& unit) { return unit.tile != nullptr; });
     }
 
     Occupancy shownOccupancy() const {
@@ -222,7 +226,7 @@ private:
     }
 
     Ref<CombatUnit> singleOut(Rule rule) const {
-        Units units = eligible(aimedUnits());
+        Units units = eligibleOnTiles(aimedUnits());
         if (skill_.integer("is_heal") == 1) units = those(units, canBeHealed);
         switch (rule) {
         case Rule::kNearest: return least(units, [this](const auto& unit) { return distanceTo(unit); });
@@ -250,7 +254,7 @@ private:
             return std::pair(sign * squares, stepsTo(*tile));
         };
         if (select_ == SelectType::kUnit) {
-            return readyAt(least(eligible(crowd), [&](const auto& unit) { return rank(unit->tile); }));
+            return readyAt(least(eligibleOnTiles(crowd), [&](const auto& unit) { return rank(unit->tile); }));
         }
         if (select_ != SelectType::kGround) return {};
         TileList tiles = getRangeArea(caster_, skill_).legal;
