@@ -270,9 +270,9 @@ void CombatUnit::refreshBuffModel() {
     }
     takeBuffRow(look.monsterID);
 
-    const bool wasChanged = std::exchange(noAvatar, look.model.has_value());
+    noAvatar = look.model.has_value();
     const std::string wanted = look.model.value_or(data.text("model"));
-    const bool changesModel = (noAvatar || wasChanged) && wanted != modelName;
+    const bool changesModel = wanted != modelName;
     if (changesModel) load(wanted);
 
     const bool changesAvatar = look.avatar.empty() == hasExtraAvatar();
