@@ -65,6 +65,11 @@ IconManager::FlagChoice getUnionIcon() {
     return {};
 }
 
+std::optional<UnionInfo> getUnionInfo() {
+    NOT_BUILT("InfoUnion::getUnionInfo");
+    return {};
+}
+
 bool isWarEnrolling() {
     NOT_BUILT("InfoUnion::isWarEnrolling");
     return false;

@@ -5,6 +5,8 @@
 #include "runtime/icon_manager.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace InfoBuilding {
 struct Rows;
@@ -31,6 +33,16 @@ bool hasJoinList();
 /// Reloads them, for a player who may.
 void checkJoinList(Callback<void()> onLoaded);
 IconManager::FlagChoice getUnionIcon();
+
+/// The player's guild as others see it.
+struct UnionInfo {
+    std::int64_t union_id = 0;
+    std::string union_name;
+    std::string lang;
+    IconManager::FlagChoice union_icon;
+};
+/// Nothing outside a guild.
+std::optional<UnionInfo> getUnionInfo();
 /// Whether the guild war's season is at the step ENROLL.
 bool isWarEnrolling();
 

@@ -4,6 +4,7 @@
 
 #include "model/dungeon/info_dungeon.h"
 #include "model/online/online_camp.h"
+#include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
 #include "runtime/notify.h"
@@ -65,7 +66,10 @@ void Player::display(const Ref<Map>& onMap, std::optional<double> atX, std::opti
 
 void Player::refreshTitle() {
     const auto [nickname, lang] = InfoUser::getNickAndLang();
-    setTitle(nickname, lang, InfoDungeon::getAbyssMaxLevel(), kTitleGap, InfoUserShow::getMedals());
+    TitleUnion flag;
+    if (const auto guild = InfoUnion::getUnionInfo())
+        flag = {.union_id = guild->union_id, .union_icon = guild->union_icon};
+    setTitle(nickname, lang, InfoDungeon::getAbyssMaxLevel(), kTitleGap, InfoUserShow::getMedals(), flag);
 }
 
 ClipFrame Player::setFrame(const std::string& name, Facing direction, int index) {

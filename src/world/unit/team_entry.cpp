@@ -34,24 +34,26 @@ void face(Hero& unit, std::optional<int> d, std::optional<double> angle) {
     unit.setAngle(d ? unit.angle : angle.value_or(0));
 }
 
-void layCorpse(const HeroRef& hero) {
+/// On entering a map a body faces the way it fell, and one in a gap is not laid out; after a reload it faces the
+/// way that was saved.
+void layCorpse(const HeroRef& hero, bool isEntry) {
     const auto corpse = DungeonState::getCorpse(hero->id);
-    if (!corpse || corpse->map_index != InfoDungeon::getMapIndex() || InfoDungeon::inGap()) return;
+    if (!corpse || corpse->map_index != InfoDungeon::getMapIndex() || (isEntry && InfoDungeon::inGap())) return;
     if (!Map::current->mapToTile(corpse->x, corpse->y)) return;
     const auto unit = createUnitByData(hero);
     unit->display(Map::current.lock(), corpse->x, corpse->y);
-    face(*unit, corpse->d, corpse->angle);
+    face(*unit, isEntry ? std::nullopt : corpse->d, corpse->angle);
     unit->recoverDead();
 }
 
 /// The living stand at the point, and the dead lie where they fell. False for a player without heroes.
-bool placeTeam(MapPoint at) {
+bool placeTeam(MapPoint at, bool isEntry) {
     const bool isFixed = InfoDungeon::isFixedTeam();
     if (!isFixed && !InfoHero::hasHero()) return false;
     Ref<Player> leader;
     for (const HeroRef& hero : isFixed ? StageUtils::getFixedHero() : InfoHero::getTeam()) {
         if (!isFixed && !isAliveInRun(hero)) {
-            layCorpse(hero);
+            layCorpse(hero, isEntry);
             continue;
         }
         const Ref<Hero> unit = isFixed ? createUnitByTemplete(hero, !leader) : createUnitByData(hero, !leader);
@@ -152,20 +154,24 @@ void createUnitsOnMap(const EnterInfo& enterInfo, bool noEnterAction, std::strin
     ready = false;
     const auto entrance = MapEventManager::getMapEnter(enterInfo.tag, fixedEnter, fixedIndex);
     const MapPoint at = enterPoint(entrance.enter, enterInfo);
-    if (!placeTeam(at)) return;
+    if (!placeTeam(at, true)) return;
+    // The buffs come before the staging, and whoever listens hears of the party once it stands.
+    refreshTeamLeader();
+    refreshTeamShrineBuff();
     if (const auto player = Player::current.lock()) {
         stageEntry(*player, at, entrance, noEnterAction);
     } else {
         DungeonState::flush();
     }
-    onPartyChanged();
+    tellUnitChange();
     ready = true;
 }
 
 void createUnitsOnRecover(const TrainInfo& trainInfo) {
     ready = false;
     const MapPoint saved{trainInfo.x, trainInfo.y};
-    if (!placeTeam(Map::current->mapToTile(saved) ? saved : enterPoint(MapEventManager::getMapEnter().enter))) return;
+    if (!placeTeam(Map::current->mapToTile(saved) ? saved : enterPoint(MapEventManager::getMapEnter().enter), false))
+        return;
     if (const auto player = Player::current.lock()) {
         face(*player, trainInfo.d, trainInfo.angle);
         player->fillTrain();

@@ -136,6 +136,10 @@ bool isAliveInRun(const HeroRef& hero) {
 void onPartyChanged() {
     refreshTeamLeader();
     refreshTeamShrineBuff();
+    tellUnitChange();
+}
+
+void tellUnitChange() {
     onUnitChange();
 }
 

@@ -75,6 +75,8 @@ void clear();
 bool isAliveInRun(const HeroRef& hero);
 /// Gives a new or changed party its buffs, and tells the listener.
 void onPartyChanged();
+/// Runs the listener that `setUnitChangeListener` set, if any.
+void tellUnitChange();
 /// Runs after a party has been built or matched to the team. There is one.
 void setUnitChangeListener(Callback<void()> callback);
 void clearUnitChangeListener();
