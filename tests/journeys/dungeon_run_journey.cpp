@@ -9,6 +9,8 @@
 #include "proto/item.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
+#include "runtime/notify.h"
+#include "runtime/time.h"
 #include "standin/bag.h"
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
@@ -209,6 +211,45 @@ TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBac
     EXPECT_FALSE(inGap());
     EXPECT_EQ(getEventInfo(pack)->fin, 1);
     EXPECT_FALSE(relicOf(RelicType::GAP));
+}
+
+TEST_F(DungeonJourneyRun, PushedRelicsLieOnlyOnTheirOwnMapAndPushedShrinesReplaceTheOldOnes) {
+    hireVeterans(1);
+    global.ignore = true;
+    standInAbyss();
+    const int pack = getEventByTagOne("monster")->index;
+    const int here = getMapIndex();
+    const auto orb = [](std::optional<double> time = {}) {
+        return proto::relicInfo{.id = RelicType::BLOOD, .fin = 0, .time = time.value_or(0)};
+    };
+    const std::size_t before = getEventInfo(pack)->relics.size();
+    push(proto::dungeon_relic_add{.map_index = here + 1, .event_index = pack, .relic = orb()});
+    push(proto::dungeon_relic_add{.map_index = here, .event_index = pack, .relic = orb(Time::now() - 1)});
+    wait(1);
+    EXPECT_EQ(getEventInfo(pack)->relics.size(), before + 1) << "a relic for another map is dropped";
+    EXPECT_FALSE(relicOf(RelicType::BLOOD)) << "a relic whose time has passed is not placed";
+    push(proto::dungeon_relic_add{.map_index = here, .event_index = pack, .relic = orb()});
+    wait(1);
+    ASSERT_TRUE(relicOf(RelicType::BLOOD)) << "the spent one counts as handled and stops nothing";
+    const int index = static_cast<int>(before) + 2;
+    push(proto::dungeon_relic_fin{.map_index = here + 1, .event_index = pack, .relic_index = index});
+    wait(1);
+    EXPECT_TRUE(relicOf(RelicType::BLOOD));
+    push(proto::dungeon_relic_fin{.map_index = here, .event_index = pack, .relic_index = index});
+    wait(1);
+    EXPECT_EQ(getRelicData(pack, index)->fin, 1);
+    EXPECT_FALSE(relicOf(RelicType::BLOOD));
+
+    int changes = 0;
+    notify::safeRegister(Player::current.lock().get(), "shrine_changed", [&] { ++changes; });
+    push(proto::dungeon_shrine_sync{.shrine = std::vector<proto::shrineInfo>{{.index = 2, .id = 9101, .seed = 5}}});
+    settle();
+    ASSERT_EQ(getShrineData().size(), 1);
+    EXPECT_EQ(getShrineData().at(2).id, 9101);
+    push(proto::dungeon_shrine_sync{.shrine = std::vector<proto::shrineInfo>{}});
+    settle();
+    EXPECT_TRUE(getShrineData().empty());
+    EXPECT_EQ(changes, 2) << "an empty list still takes the old buffs off";
 }
 
 TEST_F(DungeonJourneyRun, AfterARestartThePartyGoesOnWhereItStoodWithItsShrineAndItsDead) {
