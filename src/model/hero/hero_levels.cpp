@@ -16,13 +16,16 @@ namespace {
 /// From a job's id to the id of the job that leads to it.
 using PreviousJobs = std::map<int, int>;
 
+/// Kept under both keys that the rest of the game looks it up by; the two hold the same map.
 const PreviousJobs& previousJobs() {
     constexpr std::string_view kKey = "InfoHero_preJobCache";
+    constexpr std::string_view kHeroKey = "InfoHero_preHeroCache";
     if (!CacheData::find(kKey)) {
         PreviousJobs previous;
         for (const Row& job : CsvParser::getCsvRaw("hero")) {
             if (job.isSet("next_job")) previous[job.integer("next_job")] = job.id();
         }
+        CacheData::set(kHeroKey, previous);
         CacheData::set(kKey, std::move(previous));
     }
     return *CacheData::get<PreviousJobs>(kKey);

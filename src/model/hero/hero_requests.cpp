@@ -10,8 +10,11 @@ namespace InfoHero {
 void transfer(HeroId id, int enc, OnSuccess onSuccess, OnError onFailure) {
     const auto advanced = [=] {
         hero::ports::refreshTeam();
-        const int jobLevel = getJob(*getHero(id)).integer("job_level");
-        TaHelper::taTrack("hero_starup", Value::object({{"hero_id", id}, {"after_level", jobLevel}}));
+        // The new job comes with "hero_sync" before the reply; a hero that is gone has no job to report.
+        if (const HeroRef hero = getHero(id)) {
+            const int jobLevel = getJob(*hero).integer("job_level");
+            TaHelper::taTrack("hero_starup", Value::object({{"hero_id", id}, {"after_level", jobLevel}}));
+        }
         onSuccess();
     };
     Connection::request(proto::hero_transfer{.id = id, .enc = enc}, advanced, onFailure);
