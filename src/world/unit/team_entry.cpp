@@ -34,15 +34,15 @@ void face(Hero& unit, std::optional<int> d, std::optional<double> angle) {
     unit.setAngle(d ? unit.angle : angle.value_or(0));
 }
 
-/// On entering a map a body faces the way it fell, and one in a gap is not laid out; after a reload it faces the
-/// way that was saved.
+/// On entering a map a body faces the angle at which it fell, and one in a gap is not laid out; after a reload, and
+/// for a body that the server told of (which has no angle), it faces the saved direction.
 void layCorpse(const HeroRef& hero, bool isEntry) {
     const auto corpse = DungeonState::getCorpse(hero->id);
     if (!corpse || corpse->map_index != InfoDungeon::getMapIndex() || (isEntry && InfoDungeon::inGap())) return;
     if (!Map::current->mapToTile(corpse->x, corpse->y)) return;
     const auto unit = createUnitByData(hero);
     unit->display(Map::current.lock(), corpse->x, corpse->y);
-    face(*unit, isEntry ? std::nullopt : corpse->d, corpse->angle);
+    face(*unit, isEntry && corpse->angle ? std::nullopt : corpse->d, corpse->angle);
     unit->recoverDead();
 }
 
