@@ -8,11 +8,14 @@
 #include "standin/hero.h"
 #include "ui/ui_manager.h"
 #include "view/guide/hint_manager.h"
+#include "world/battle/war_machine.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/story/drama_manager.h"
 #include "world/story/guide_manager.h"
 #include "world/story/pop_hint.h"
+#include "world/unit/monster.h"
 #include "world/unit/player.h"
 
 namespace {
@@ -90,6 +93,30 @@ protected:
         }
     }
 
+    /// Taps the ground on the way to the nearest pack, as far as the open middle of the screen reaches, until a battle
+    /// begins; then waits for its end.
+    void fightTheNearestPack() {
+        const auto packs = MapEventManager::getEventByTagArray("monster");
+        ASSERT_FALSE(packs.empty());
+        const auto distance = [](const MapEventRef& pack) {
+            return Player::current->getRange(MapEventManager::getEventCenter(pack));
+        };
+        const MapEventRef pack = *std::ranges::min_element(packs, {}, distance);
+        for (int taps = 0; taps < 60 && !WarMachine::on; ++taps) {
+            const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
+            const MapPoint goal = group.empty() ? MapEventManager::getEventCenter(pack) : group.front()->position();
+            const engine::Vec2 player = Map::current->mapToScreen(Player::current->position());
+            const engine::Vec2 target = Map::current->mapToScreen(goal);
+            const engine::Vec2 way = target - player;
+            const double reach = std::min(1.0, kLongestTap / std::max(1.0, std::hypot(way.x, way.y)));
+            tap(player + way * reach);
+            wait(0.8);
+        }
+        ASSERT_TRUE(WarMachine::on) << "no battle began on the way to the pack";
+        winBattle();
+    }
+
+    static constexpr double kLongestTap = 220;
     static constexpr engine::Vec2 kBlankSpot{400, 420};
     static constexpr engine::Rect kOpenGround{250, 130, 600, 400};
     bool isPictured_ = false;
@@ -150,6 +177,10 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerGoesFromTheBrandPageThroughTheT
     EXPECT_EQ(InfoDungeon::getAbyssLayer(), 1);
     wait(1);
     picture("first_layer");
+    fightTheNearestPack();
+    EXPECT_GE(InfoDungeon::getEventTimes("monster").finished, 1);
+    wait(1);
+    picture("first_win");
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
 }
 
