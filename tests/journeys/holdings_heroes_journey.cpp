@@ -9,6 +9,7 @@
 #include "standin/building.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/pop_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -148,6 +149,36 @@ TEST_F(HoldingsJourneyHeroes, APeakHeroClimbsChoosesAPerkAndChangesItsLook) {
     EXPECT_EQ(hero->perks, "1");
     EXPECT_THAT(InfoHero::getAvatarHideMap(*hero), ElementsAre(7));
     EXPECT_EQ(hero->auto_skill, 1);
+}
+
+TEST_F(HoldingsJourneyHeroes, HeroesGrantedBehindTheDropLockArePresentedInTurnOnceItOpens) {
+    const std::vector<std::string> names{"Ada", "Bram", "Cleo"};
+    std::vector<HeroId> ids;
+    for (const std::string& name : names) ids.push_back(giveHero({.name = name}));
+    logIn();
+
+    InfoHero::setHeroDropLocked(true);
+    for (const HeroId id : ids) InfoHero::onDropRandom({.id = id});
+    settle();
+    EXPECT_EQ(PopManager::count(), 0);
+
+    InfoHero::setHeroDropLocked(false);
+    for (const std::string& name : names) {
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_drop_hero") << name;
+        EXPECT_TRUE(showsText(name));
+        EXPECT_EQ(PopManager::count(), 1) << "one pop-up at a time";
+        tap("frame_drop_hero.bt_close");
+    }
+    settle();
+    EXPECT_EQ(PopManager::count(), 0);
+
+    InfoHero::setHeroDropLocked(true);
+    InfoHero::onDropRandom({.id = ids.front()});
+    InfoHero::clear();
+    InfoHero::setHeroDropLocked(false);
+    settle();
+    EXPECT_EQ(PopManager::count(), 0) << "a cleared queue shows nothing";
 }
 
 }
