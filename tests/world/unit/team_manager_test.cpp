@@ -1,5 +1,7 @@
 #include "driver/grid_map.h"
 #include "driver/party_fixture.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
 
 namespace {
 
@@ -120,6 +122,35 @@ TEST_F(TeamManagerTest, ThePartyFollowsTheTeam) {
     TeamManager::refreshTeam();
     EXPECT_EQ(partyHeroes(), (std::vector{heroes[1], heroes[2]}));
     EXPECT_EQ(heroesOnMap(), 2);
+}
+
+TEST_F(TeamManagerTest, ABodyLiesAsItFellOnEntryAndFacesItsSavedDirectionAfterAReload) {
+    standInFile();
+    constexpr double kFell = 0.3;
+    TeamManager::getUnit(3)->setAngle(kFell);
+    DungeonState::setCorpse(heroes[2]);
+    proto::dungeon_sync_hero_hp fallen;
+    fallen.hero_hp[3] = 0;
+    account().push(fallen);
+    ASSERT_TRUE(waitUntil([&] { return InfoDungeon::getHeroHP(heroes[2]) == 0.0; }));
+    const auto body = [&]() -> Ref<Hero> {
+        for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
+            if (const auto hero = clip.as<Hero>(); hero && hero->map && hero->info->id == heroes[2]) return hero;
+        }
+        return {};
+    };
+
+    loadGround({});
+    TeamManager::createUnitsOnMap();
+    ASSERT_TRUE(body());
+    EXPECT_TRUE(body()->isDead());
+    EXPECT_DOUBLE_EQ(body()->angle, kFell);
+    EXPECT_EQ(TeamManager::getTeamNum(), 2);
+
+    loadGround({});
+    TeamManager::createUnitsOnRecover({.x = map->tileToMap(5, 4).x, .y = map->tileToMap(5, 4).y});
+    ASSERT_TRUE(body());
+    EXPECT_NE(body()->angle, kFell) << "turned to its saved direction";
 }
 
 }
