@@ -13,6 +13,7 @@
 #include "ui/pop_manager.h"
 #include "ui/ui_manager.h"
 #include "view/guide/hint_manager.h"
+#include "view/hero/frame_hero_transfer.h"
 #include "view/hero/frame_team.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/story/drama_manager.h"
@@ -99,7 +100,7 @@ std::optional<int> positionIn(const List& list, Test test) {
 
 int readyPosition(const Callback<bool(const proto::heroInfo&)>& test) {
     const auto isMeant = [&](const HeroRef& hero) { return InfoHero::getQuality(*hero) >= kNewQuality && test(*hero); };
-    return positionIn(InfoHero::getTransferList(), isMeant).value_or(1);
+    return positionIn(FRAME_hero_transfer::getHeroReady(), isMeant).value_or(1);
 }
 
 /// Whether one of the entries is a piece for an empty place of the hero.
@@ -130,7 +131,11 @@ public:
 private:
     enum Lesson : int { kNone = 0, kOpenTeam, kSwap, kOldHero, kFeed, kArm, kDone };
 
-    static Ref<FRAME_team> teamScreen() { return UIManager::findScreen("frame_team").as<FRAME_team>(); }
+    /// Present only once its background is on the screen.
+    static Ref<FRAME_team> teamScreen() {
+        if (!UIManager::findComponent("frame_team.bg")) return {};
+        return UIManager::findScreen("frame_team").as<FRAME_team>();
+    }
 
     static int benchPosition(const HeroRef& hero) {
         return positionIn(FRAME_team::getHeroList(), [&](const HeroRef& other) { return other->id == hero->id; })
@@ -138,8 +143,7 @@ private:
     }
 
     void bringIn(const HeroRef& recruit) {
-        const auto screen = teamScreen();
-        screen ? screen->setGuide() : fingerDragStop();
+        if (!teamScreen()) fingerDragStop();
         std::vector<int> values{benchPosition(recruit)};
         if (const HeroRef old = InfoHero::findGuideHero(class_, kOldQuality, true)) values.push_back(old->pos);
         teach(kSwap, values, [step = step_] { fingerDrag(step.text({"hint_", kSwap})); });
@@ -176,6 +180,7 @@ private:
             return showHint(step_, kOpenTeam, {}, [self = refOf(this)] { self->given_ = kNone; });
         }
         if (std::exchange(given_, lesson) == lesson) return;
+        if (lesson == kSwap) screen->setGuide();
         PopManager::closeBefore(screen);
         showHint(step_, lesson, std::move(values), std::move(onOver));
     }
@@ -279,8 +284,10 @@ void startMirror(const Row& step) {
 void startCardOn(const Row& step) {
     startLoop([step] {
         stopStepLoops();
-        showHint(step, 1, {readyPosition([](const proto::heroInfo&) { return true; })},
-                 [step] { fingerDrag(step.text("hint_1"), kCardDragRow); });
+        const auto hasJob = [](const proto::heroInfo& hero) {
+            return InfoHero::getJob(hero).integer("job_level") >= 0;
+        };
+        showHint(step, 1, {readyPosition(hasJob)}, [step] { fingerDrag(step.text("hint_1"), kCardDragRow); });
     });
 }
 
