@@ -6,10 +6,12 @@
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
+#include "standin/hero.h"
 #include "ui/ui_manager.h"
 #include "view/guide/frame_guide_detail.h"
 #include "view/guide/frame_main_guide.h"
 #include "view/guide/guide_lists.h"
+#include "view/guide/hint_manager.h"
 #include "world/story/guide_manager.h"
 
 namespace {
@@ -102,4 +104,19 @@ TEST_F(StoryJourneyGuides, ADragGestureWaitsForBothEndsAndGoesWithEither) {
     EXPECT_EQ(countHands(), 1);
     wait(4);
     EXPECT_EQ(countHands(), 0) << "it has shown itself twice";
+}
+
+TEST_F(StoryJourneyGuides, TheCardLessonPointsAtTheFirstBetterHeroOfTheJobChangeList) {
+    // None has reached the end of its job yet, and the better one stands second in the team.
+    for (const int quality : {1, 2, 1}) {
+        proto::heroInfo hero = standin::rollHero(account(), 1);
+        hero.quality = quality;
+        hero.level = 1;
+        standin::addHero(account(), hero);
+    }
+    standInCamp();
+    GuideManager::startCardOn(CsvParser::getCsvData("guide", kPartyHired).with("hint_1", "no_such_hint"));
+    EXPECT_TRUE(waitUntil([] { return HintManager::fillPointer("{1}") != "{1}"; }));
+    EXPECT_EQ(HintManager::fillPointer("{1}"), "2");
+    GuideManager::stopStepLoops();
 }
