@@ -17,6 +17,11 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> searched;
 std::string writable;
+Callback<void(std::string_view)> changeObserver;
+
+void changing(std::string_view path) {
+    changeObserver(path);
+}
 
 bool isAbsolute(std::string_view path) {
     return path.starts_with('/');
@@ -152,6 +157,7 @@ std::optional<std::string> md5(std::string_view path) {
 }
 
 bool write(std::string_view path, std::string_view bytes) {
+    changing(path);
     const fs::path place = target(path);
     const fs::path beside = fmt::format("{}.{}.new", place.native(), getpid());
     if (put(beside, "wb", bytes) && move(beside.native(), place.native())) return true;
@@ -164,6 +170,7 @@ bool append(std::string_view path, std::string_view bytes) {
 }
 
 bool move(std::string_view from, std::string_view to) {
+    changing(to);
     const fs::path place = target(to);
     if (!makeFolder(place.parent_path().native())) return false;
     std::error_code error;
@@ -178,6 +185,7 @@ bool makeFolder(std::string_view path) {
 }
 
 bool remove(std::string_view path) {
+    changing(path);
     std::error_code error;
     fs::remove_all(target(path), error);
     return !error;
@@ -187,6 +195,10 @@ std::vector<std::string> list(std::string_view folder, Listing what) {
     std::set<std::string> names;
     for (const std::string& place : candidates(folder)) collect(place, "", what, names);
     return {names.begin(), names.end()};
+}
+
+void observeChanges(Callback<void(std::string_view path)> observer) {
+    changeObserver = std::move(observer);
 }
 
 bool staysInside(std::string_view name) {

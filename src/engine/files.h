@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/callback.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,5 +56,9 @@ std::vector<std::string> list(std::string_view folder, Listing what = Listing::F
 
 /// Whether `name`, which came from outside, stays inside any folder that it is appended to.
 bool staysInside(std::string_view name);
+
+/// Called before each write, move and removal with its path: a test can keep the folder there as a crash would leave
+/// it. An absent one stops it.
+void observeChanges(Callback<void(std::string_view path)> observer);
 
 }

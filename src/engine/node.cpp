@@ -16,9 +16,22 @@ std::vector<Ref<Node>> removedThisFrame;
 
 }
 
-Node::Node() = default;
+namespace {
+
+int liveNodes = 0;
+
+}
+
+Node::Node() {
+    ++liveNodes;
+}
+
+int Node::liveCount() {
+    return liveNodes;
+}
 
 Node::~Node() {
+    --liveNodes;
     for (const Ref<Node>& child : children_) child->parent_ = nullptr;
 }
 

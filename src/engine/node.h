@@ -38,6 +38,9 @@ public:
     Node();
     ~Node() override;
 
+    /// How many nodes exist, in the scene or not: a count that must come back after a screen or a map has gone.
+    static int liveCount();
+
     // ---- The tree
 
     /// Children are drawn by depth and then in the order they came; those of negative depth behind their parent.

@@ -56,6 +56,10 @@ void cancel(int id) {
     const auto removed = timers.extract(id);
 }
 
+int count() {
+    return static_cast<int>(timers.size());
+}
+
 void cancelAll() {
     std::map<int, Timer>().swap(timers);
 }

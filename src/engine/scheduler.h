@@ -17,6 +17,8 @@ int after(double seconds, Callback<void()> function);
 /// An unknown id is ignored.
 void cancel(int id);
 void cancelAll();
+/// How many timers wait.
+int count();
 
 /// The director calls this once a frame.
 void advance(double seconds);

@@ -51,6 +51,13 @@ void Multi::unregister(std::string_view name, HandlerId id) {
     const EventHandler dropped = std::exchange(checkedAt(found->second, id - 1), {});
 }
 
+int Multi::count() const {
+    int filled = 0;
+    for (const auto& [name, slots] : slots_)
+        filled += static_cast<int>(std::ranges::count_if(slots, [](const auto& slot) { return bool(slot); }));
+    return filled;
+}
+
 void Multi::unregisterAll() {
     const auto dropped = std::exchange(slots_, {});
 }

@@ -87,6 +87,9 @@ public:
     /// The handler in that slot, or an absent one.
     EventHandler handlerAt(std::string_view name, HandlerId id) const;
 
+    /// How many slots hold a handler, over all names.
+    int count() const;
+
 private:
     std::map<std::string, std::vector<EventHandler>, std::less<>> slots_;
 };

@@ -315,6 +315,10 @@ void FrameLooper::stopTween(TweenId id) {
     running->stopTween(id.serial);
 }
 
+int FrameLooper::loopCount() const {
+    return static_cast<int>(core_->loops.size() + core_->tweens.size());
+}
+
 int FrameLooper::getSecond() const {
     return static_cast<int>(std::floor(core_->frame / kFramesPerSecond));
 }

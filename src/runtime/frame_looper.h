@@ -172,6 +172,8 @@ public:
     int getAbsFrame() const;
     /// The frames that the last tick advanced.
     double getFrameSpeed() const;
+    /// How many loops, timeouts and tweens run on it.
+    int loopCount() const;
 
     /// In developer mode, starts adding up the wall time spent in ticks.
     void markTimeUsed();

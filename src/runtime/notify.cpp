@@ -33,6 +33,10 @@ HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler h
     return id;
 }
 
+int handlerCount() {
+    return bus().count();
+}
+
 void unregister(std::string_view name, HandlerId id) {
     if (id != 0) bus().unregister(name, id);
 }

@@ -25,6 +25,8 @@ HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler h
 /// 0 is ignored.
 void unregister(std::string_view name, HandlerId id);
 void dispatch(std::string_view name, const Payload& payload = {});
+/// How many handlers are registered.
+int handlerCount();
 
 template <class T>
 HandlerId registerHandler(Signal<T> signal, OnSignal<T> handler) {
