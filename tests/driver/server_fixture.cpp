@@ -75,6 +75,8 @@ void ServerFixture::beforeFrame() {
 
 standin::Interference ServerFixture::onRequest(const wire::SchemaMessage& message, const wire::Package& package) {
     received_.emplace_back(message.name, package);
+    ++requestsSeen_;
+    if (positional_ && requestsSeen_ == positional_->first) return std::exchange(positional_, {})->second;
     const auto [first, last] = plans_.equal_range(message.name);
     return first == last ? standin::Interference() : plans_.extract(first).mapped();
 }

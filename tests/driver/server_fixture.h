@@ -48,6 +48,11 @@ public:
         plans_.emplace(M::kName, standin::Interference{.isAnswered = false, .cutsLine = true});
     }
 
+    /// The request that comes `position`th from now, of whatever name, meets this in place of its plan.
+    void interfereAt(int position, const standin::Interference& interference) {
+        positional_ = {requestsSeen_ + position, interference};
+    }
+
     // ---- What has come, oldest first
 
     std::vector<std::string> requestNames() const;
@@ -78,5 +83,7 @@ private:
     std::unique_ptr<standin::Server> server_;
     std::multimap<std::string, standin::Interference> plans_;
     std::vector<std::pair<std::string, wire::Package>> received_;
+    int requestsSeen_ = 0;
+    std::optional<std::pair<int, standin::Interference>> positional_;
     std::vector<standin::WebRequest> webRequests_;
 };
