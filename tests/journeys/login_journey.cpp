@@ -17,6 +17,8 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "standin/dungeon.h"
+#include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/login/frame_gate_server.h"
 #include "view/login/pop_conn.h"
 
@@ -408,6 +410,17 @@ TEST_F(LoginJourney, ACutInARunRenewsItInFiveTriesOrGivesTheButtonBack) {
     ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result_version"; }));
     EXPECT_FALSE(isShown("pop_conn"));
     EXPECT_EQ(scene(), place);
+}
+
+TEST_F(LoginJourney, ARunThatTheServerOpenedBeforeTheLineWasCutIsEnteredOnceItIsRestored) {
+    standInCamp();
+    cutAfter<proto::dungeon_enter>();
+    InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = 1}, [] { DungeonScene::enterDungeon(); });
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([&] { return !InfoDungeon::isCamp() && DungeonScene::running() && !Transition::exists(); }))
+        << "the party stays in the camp, where entering is refused while the run is open";
+    EXPECT_EQ(InfoDungeon::getAbyssLayer(), 1);
+    EXPECT_EQ(topPopUp(), "");
 }
 
 TEST_F(LoginJourney, AGameServerThatIsDownAtFirstIsReachedThroughTheOverlay) {

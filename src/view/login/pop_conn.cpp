@@ -11,6 +11,7 @@
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "ui/layer_config.h"
+#include "view/login/enter_game.h"
 #include "view/login/frame_login.h"
 #include "view/login/ports.h"
 
@@ -103,7 +104,12 @@ void POP_conn::restore() {
 }
 
 void POP_conn::checkRun(int triesLeft) {
-    if (!login::ports::hasEnteredMap() || !InfoDungeon::inDungeon() || InfoDungeon::inDungeonSafe()) {
+    if (login::ports::hasEnteredMap() && !InfoDungeon::inDungeon() && EnterGame::hasUnfinishedRun()) {
+        // The line was cut after the server had opened a run, before the party got there. It goes there now, as at a
+        // login: the server refuses every other way in while the run is open.
+        close();
+        InfoDungeon::recover(login::ports::enterRecoveredRun);
+    } else if (!login::ports::hasEnteredMap() || !InfoDungeon::inDungeon() || InfoDungeon::inDungeonSafe()) {
         close();
     } else {
         const auto onChecked = [this, triesLeft](const proto::dungeonResult& reply) {
