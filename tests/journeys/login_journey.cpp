@@ -423,6 +423,18 @@ TEST_F(LoginJourney, ARunThatTheServerOpenedBeforeTheLineWasCutIsEnteredOnceItIs
     EXPECT_EQ(topPopUp(), "");
 }
 
+TEST_F(LoginJourney, ARunThatTheServerEndedBeforeTheLineWasCutEndsOnceItIsRestored) {
+    global.ignore = true;
+    standInAbyss();
+    cutAfter<proto::dungeon_exit>();
+    InfoDungeon::exit(InfoDungeon::ExitKind::Lossy);
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([&] { return InfoDungeon::isCamp() && DungeonScene::running() && !Transition::exists(); }))
+        << "the overlay asks the server again and again for a run that it has ended";
+    EXPECT_FALSE(InfoDungeon::inDungeon());
+    EXPECT_EQ(topPopUp(), "");
+}
+
 TEST_F(LoginJourney, AGameServerThatIsDownAtFirstIsReachedThroughTheOverlay) {
     useChannel();
     server().setReachable(false);

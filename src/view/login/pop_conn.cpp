@@ -128,7 +128,14 @@ void POP_conn::checkRun(int triesLeft) {
 void POP_conn::recoverRun(int triesLeft) {
     InfoBag::clearBagItemInfo();
     if (inSharedStage()) return OnlineCamp::recover({}, Connection::disConnect);
-    const auto onRefused = [this, triesLeft] { triesLeft > 1 ? checkRun(triesLeft - 1) : Connection::disConnect(); };
+    const auto onRefused = [this, triesLeft](const std::string& err) {
+        // The server ended the run, and the line was cut before its reply: it ends here too, as at a login.
+        if (err == "dungeon_not_in") {
+            close();
+            return InfoDungeon::enterCamp();
+        }
+        triesLeft > 1 ? checkRun(triesLeft - 1) : Connection::disConnect();
+    };
     InfoDungeon::recoverOnReconnect(safeFunc([this] { close(); }), safeFunc(onRefused));
 }
 
