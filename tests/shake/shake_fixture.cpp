@@ -1,0 +1,92 @@
+#include "shake/shake_fixture.h"
+
+#include "app/my_app.h"
+#include "engine/director.h"
+#include "runtime/random.h"
+#include "shake/shake.h"
+#include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/unit/player.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr double kLongestRecovery = 180;
+
+}
+
+void ShakeFixture::SetUp() {
+    RunFixture::SetUp();
+    Unseeded::seed(shake::seed());
+}
+
+bool ShakeFixture::hasLeftTheGame() {
+    return engine::Director::isQuitting() || MyApp::sceneName() == "LoginScene";
+}
+
+bool ShakeFixture::isFighting() {
+    return WarMachine::on || (Map::current && (Map::current->isBattle || Map::current->isBattlePrepare));
+}
+
+testing::AssertionResult ShakeFixture::getsBackToWalking() {
+    const auto isBack = [&] {
+        if (hasLeftTheGame()) return true;
+        if (isShown("pop_conn.conn_pb")) {
+            tap("pop_conn.conn_pb");
+            return false;
+        }
+        if (isFighting() || Transition::exists() || !DungeonScene::running()) return false;
+        // Off the ground that can be reached from the entrance, the game offers the way back itself.
+        if (isShown("frame_dungeon.safeRecoverUI.bt_recover")) {
+            tap("frame_dungeon.safeRecoverUI.bt_recover");
+            wait(1);
+            return false;
+        }
+        const std::string top = topPopUp();
+        if (top == "pop_conn") return false;
+        if (!top.empty()) {
+            pressKey(engine::Key::Back);
+            settle();
+            if (topPopUp() != top) return false;
+            for (const char* button : {".close_pb", ".cancel_pb", ".bt_confirm", ".confirm_pb"}) {
+                if (!isShown(top + button)) continue;
+                tap(top + button);
+                settle();
+                return false;
+            }
+            tapOutside();
+            settle();
+            return false;
+        }
+        if (walks()) return true;
+        wait(1);
+        return false;
+    };
+    if (waitUntil(isBack, kLongestRecovery)) return testing::AssertionSuccess();
+    shot(fmt::format("shake_stuck_{}", shake::seed()));
+    const bool isLocked = Player::current && Player::current->isGoDirectionLocked();
+    return testing::AssertionFailure() << "the party cannot walk again; the scene is " << MyApp::sceneName()
+                                       << ", on top is '" << topPopUp() << "', a battle is "
+                                       << (isFighting() ? "" : "not ") << "on, and the steering is "
+                                       << (isLocked ? "locked" : "free");
+}
+
+bool ShakeFixture::walks() {
+    if (!Player::current || Player::current->isGoDirectionLocked()) return false;
+    const double tile = Map::current->ptPerTile;
+    for (const double reach : {2 * tile, 4 * tile}) {
+        for (const Vec2 way : {Vec2{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}) {
+            const Vec2 start = Player::current->position();
+            tap(Map::current->mapToScreen(start + way * reach));
+            frames(10);
+            if (Player::current->moving || Player::current->position() != start) {
+                Player::current->stop();
+                return true;
+            }
+        }
+    }
+    return false;
+}

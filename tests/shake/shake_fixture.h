@@ -1,0 +1,21 @@
+#pragma once
+
+#include "driver/run_fixture.h"
+
+/// What the shakes share: a run fixture whose unseeded source follows the shake's seed, and a player who can always
+/// find the way back to walking.
+class ShakeFixture : public RunFixture {
+protected:
+    void SetUp() override;
+
+    /// Whether the game was left through one of its own questions: to quit, or to log out.
+    static bool hasLeftTheGame();
+    static bool isFighting();
+
+    /// As a player would: back keys, close buttons and the reconnect button, and patience while a battle, a curtain or
+    /// a reconnect lasts, until the party walks.
+    testing::AssertionResult getsBackToWalking();
+
+    /// Taps the ground two tiles away, all round, until the party sets off.
+    bool walks();
+};
