@@ -118,6 +118,17 @@ TEST_F(UpdateJourney, ACorruptDownloadChangesNothingAndADamagedFileIsFetchedAgai
     EXPECT_EQ(Resources::getFileString("more/a.txt"), "sound");
 }
 
+TEST_F(UpdateJourney, AnInstallationCutOffBeforeItsFilesWereInPlaceIsFinishedAtTheNextStart) {
+    publish("res/more/a.txt", "sound");
+    start();
+    acceptUpdate();
+    ASSERT_TRUE(handsOver());
+    ASSERT_TRUE(files::move("upd/res/more/a.txt", "upd/res/more/a.txt.upd"));
+    start();
+    ASSERT_TRUE(handsOver()) << "the lists name a file that still waits beside its place";
+    EXPECT_EQ(Resources::getFileString("more/a.txt"), "sound");
+}
+
 TEST_F(UpdateJourney, CodeRunsOnlyOnceItIsVerified) {
     const std::string package = R"({"script/answer.lu": "42"})";
     publish("src/update.bin", package);

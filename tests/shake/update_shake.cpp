@@ -108,12 +108,9 @@ TEST_F(ShakeUpdate, KilledAtEachWrite) {
         const std::string found = installed();
         fmt::print("shake: killed before changing {}: the next start {}, with the {} files\n", kills[kill].second,
                    isUp ? "goes on" : "ends with " + StringUtil::join(visibleTexts(), " "), found);
+        EXPECT_TRUE(isUp) << "after a kill at change " << kill + 1 << ", of " << kills[kill].second;
         EXPECT_TRUE(found == "new" || found == "old")
             << "after a kill at change " << kill + 1 << ", of " << kills[kill].second << ": " << found;
-        if (isUp) continue;
-        EXPECT_TRUE(startsUp()) << "the second start after a kill at change " << kill + 1 << ", of "
-                                << kills[kill].second << " ends with " << StringUtil::join(visibleTexts(), " ");
-        EXPECT_EQ(installed(), "new") << "after a kill at change " << kill + 1;
     }
     fmt::print("shake: the update was killed at {} changes\n", kills.size());
 }

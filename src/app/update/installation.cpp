@@ -95,7 +95,12 @@ bool Installation::overridesUpdatePackage() const {
 bool Installation::finalCheck() {
     Resources::updatedFilesMap.clear();
     ScriptLoader::forgetPackages();
-    const auto isSound = [this](const FileEntry& entry) { return checkFile(pathOf(entry.storedName), entry); };
+    const auto isSound = [this](const FileEntry& entry) {
+        if (checkFile(pathOf(entry.storedName), entry)) return true;
+        // An installation that was cut off after its lists were in place is finished with the files that wait.
+        const std::string waiting = pendingPathOf(entry.storedName);
+        return checkFile(waiting, entry) && files::move(waiting, pathOf(entry.storedName));
+    };
     if (!std::ranges::all_of(overrides(), isSound)) {
         dropUpdate();
         return false;
