@@ -67,4 +67,6 @@ void SoakFixture::trip() {
         settle();
     }
     wait(2);
+    // What the test has heard is no part of the game's heap.
+    forgetRequests();
 }

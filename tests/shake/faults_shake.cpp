@@ -70,10 +70,12 @@ protected:
                 settle();
             });
         bool isRebuilt = false;
-        reach("a rebuilt run", [&] { return isRebuilt; }, [&] {
-            awaitMap([] { InfoDungeon::reload(); });
-            isRebuilt = true;
-        });
+        reach(
+            "a rebuilt run", [&] { return isRebuilt; },
+            [&] {
+                awaitMap([] { InfoDungeon::reload(); });
+                isRebuilt = true;
+            });
         if (isRebuilt) EXPECT_TRUE(runAgrees());
         reach(
             "the camp", [] { return InfoDungeon::isCamp() && DungeonScene::running(); },

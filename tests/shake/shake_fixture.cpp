@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "runtime/random.h"
 #include "shake/shake.h"
+#include "ui/ports.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "world/battle/war_machine.h"
@@ -68,10 +69,11 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
     if (waitUntil(isBack, kLongestRecovery)) return testing::AssertionSuccess();
     shot(fmt::format("shake_stuck_{}", shake::seed()));
     const bool isLocked = Player::current && Player::current->isGoDirectionLocked();
-    return testing::AssertionFailure() << "the party cannot walk again; the scene is " << MyApp::sceneName()
-                                       << ", on top is '" << topPopUp() << "', a battle is "
-                                       << (isFighting() ? "" : "not ") << "on, and the steering is "
-                                       << (isLocked ? "locked" : "free");
+    return testing::AssertionFailure() << "the party cannot walk again"
+                                       << (ui::ports::isStoryOpening() ? ", behind a story or a hint" : "")
+                                       << "; the scene is " << MyApp::sceneName() << ", on top is '" << topPopUp()
+                                       << "', a battle is " << (isFighting() ? "" : "not ")
+                                       << "on, and the steering is " << (isLocked ? "locked" : "free");
 }
 
 bool ShakeFixture::walks() {
