@@ -8,17 +8,23 @@
 #include "ui/pop_manager.h"
 
 #include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORCHWAY_COUNTS_SANITIZER_HEAP
 #include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 namespace {
 
+/// The sanitizers keep a heap of their own.
 double heapInUse() {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#ifdef TORCHWAY_COUNTS_SANITIZER_HEAP
     return static_cast<double>(__sanitizer_get_current_allocated_bytes());
-#endif
-#endif
+#else
     return static_cast<double>(mallinfo2().uordblks);
+#endif
 }
 
 }
