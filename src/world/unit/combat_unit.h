@@ -621,6 +621,7 @@ private:
 
     void updateTicks(Ref<Buff> buff);
     void tickBuff(Buff& buff, std::optional<double> ratio = {});
+    void answerTick(Buff& buff);
     void showTick(const Buff& buff);
     void expireBuffs();
     void finishTicks(Buff& buff, double share, double ratio);

@@ -42,7 +42,7 @@ bool countOccasion(Buff& buff) {
 /// A buff that answers damage may want only that of attacks, or only that of skills and ticks.
 bool acceptsDamage(const Buff& buff, const Ref<const AttackPack>& attackPack) {
     enum : int { kOfAttacks = 1, kOfSkills = 2, kPure = 4 };
-    if (!isAboutDamage(buff.timing) || !attackPack) return true;
+    if (!isAboutDamage(buff.timing) || !attackPack || !attackPack->skillData) return true;
     const int wanted = buff.data.integer("trigger_value_2");
     const int dealt = attackPack->skillData.integer("dmg_type");
     if (wanted == kOfAttacks) return dealt == kOfAttacks;
@@ -70,14 +70,20 @@ void CombatUnit::updateTicks(Ref<Buff> buff) {
     const double now = WarMachine::getFrame();
     if (!buff->hasTicksBy(now)) return;
     if (buff->tickIndex(buff->frame) < buff->tickIndex(now)) {
-        tickBuff(*buff);
+        // The tick shows before its trigger answers, which may take the buff or the unit away.
+        if (buff->dotPack) beDamage(buff->dotPack);
         showTick(*buff);
+        answerTick(*buff);
     }
     buff->frame = now;
 }
 
 void CombatUnit::tickBuff(Buff& buff, std::optional<double> ratio) {
     if (buff.dotPack) beDamage(buff.dotPack, ratio);
+    answerTick(buff);
+}
+
+void CombatUnit::answerTick(Buff& buff) {
     if (buff.timing == BUFF_TIMING::INTERVAL_TRIGGER && countOccasion(buff)) castBuffTriggerOne(buff, buff.dotPack);
 }
 
