@@ -3,7 +3,9 @@
 #include "app/my_app.h"
 #include "engine/director.h"
 #include "runtime/random.h"
+#include "runtime/string_util.h"
 #include "shake/shake.h"
+#include "ui/pop_manager.h"
 #include "ui/ports.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -69,6 +71,11 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
     if (waitUntil(isBack, kLongestRecovery)) return testing::AssertionSuccess();
     shot(fmt::format("shake_stuck_{}", shake::seed()));
     const bool isLocked = Player::current && Player::current->isGoDirectionLocked();
+    const std::string top = topPopUp();
+    if (!top.empty()) {
+        fmt::print("shake: {} pop-ups are open; '{}' {} a close button; the screen says: {}\n", PopManager::count(),
+                   top, isShown(top + ".close_pb") ? "shows" : "shows no", StringUtil::join(visibleTexts(), " | "));
+    }
     return testing::AssertionFailure() << "the party cannot walk again"
                                        << (ui::ports::isStoryOpening() ? ", behind a story or a hint" : "")
                                        << "; the scene is " << MyApp::sceneName() << ", on top is '" << topPopUp()
