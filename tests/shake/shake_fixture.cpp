@@ -42,12 +42,6 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             return false;
         }
         if (isFighting() || Transition::exists() || !DungeonScene::running()) return false;
-        // Off the ground that can be reached from the entrance, the game offers the way back itself.
-        if (isShown("frame_dungeon.safeRecoverUI.bt_recover")) {
-            tap("frame_dungeon.safeRecoverUI.bt_recover");
-            wait(1);
-            return false;
-        }
         const std::string top = topPopUp();
         if (top == "pop_conn") return false;
         if (!top.empty()) {
@@ -62,6 +56,14 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             }
             tapOutside();
             settle();
+            return false;
+        }
+        // Off the ground that can be reached from the entrance the game offers the way back, and at a campfire a
+        // button to get up.
+        for (const char* button : {"frame_dungeon.safeRecoverUI.bt_recover", "frame_fire.bt_cancel"}) {
+            if (!isShown(button)) continue;
+            tap(button);
+            wait(1);
             return false;
         }
         if (walks()) return true;
