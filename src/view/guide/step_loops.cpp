@@ -16,6 +16,7 @@
 #include "view/hero/frame_hero_transfer.h"
 #include "view/hero/frame_team.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/mirror/frame_mirror.h"
 #include "world/story/drama_manager.h"
 #include "world/story/guide_manager.h"
 #include "world/unit/player.h"
@@ -194,7 +195,9 @@ void teachMirror(const Row& step) {
     const auto skill = positionIn(InfoMirror::getList(), [](const auto& info) { return info.level == 0; });
     if (!skill || *skill > kTaughtMirrorSkills) return stopStepLoops();
     const bool isOpen = static_cast<bool>(UIManager::findComponent("frame_mirror.bg"));
-    if (isOpen) NOT_BUILT("FRAME_mirror::setGuide");
+    if (const auto mirror = UIManager::findScreen("frame_mirror").as<FRAME_mirror>(); isOpen && mirror) {
+        mirror->setGuide();
+    }
     halt();
     showHint(step, isOpen ? 1 + *skill : 1, {},
              [=] { Looper::setTimeout([=] { teachMirror(step); }, isOpen ? kMirrorSkillFrames : kMirrorOpenFrames); });
