@@ -22,14 +22,21 @@ constexpr double kLeading = 8;
 /// Lifts a label by as much as the leading lowers its letters.
 constexpr double kLineOffset = 3;
 
-void setFontSize(TextStyle& style, double size) {
+/// A line height that the style gives is the one for `givenSize`, and shrinks with the size; without one the font
+/// decides it.
+void setFontSize(TextStyle& style, double size, const TTFStyle& given, double givenSize) {
     style.size = size;
-    style.lineHeight = style.font == kPlainFont ? 0 : size + kLeading;
+    if (given.lineHeight) {
+        style.lineHeight = *given.lineHeight * size / givenSize;
+    } else {
+        style.lineHeight = style.font == kPlainFont ? 0 : size + kLeading;
+    }
 }
 
 TextStyle textStyleOf(const TTFStyle& style, double boxWidth) {
     TextStyle text{.font = style.font.value_or(kPlainFont), .color = style.color};
-    setFontSize(text, std::min(kLargestSize, style.size.value_or(kDefaultSize)));
+    const double size = std::min(kLargestSize, style.size.value_or(kDefaultSize));
+    setFontSize(text, size, style, size);
     if (style.align != Style::left) {
         text.align = style.align == Style::right ? engine::TextAlign::Right : engine::TextAlign::Center;
     }
@@ -51,9 +58,10 @@ void shrinkToFit(engine::Label& label, const Rect& box, const TTFStyle& style) {
         return style.fit != Style::Fit::None && box.width > 0 && size.width > box.width - 2 * style.margin;
     };
     TextStyle text = label.getStyle();
+    const double givenSize = text.size;
     const double smallest = text.size * LabelLines::kSmallestScale;
     while (overflows() && text.size - 1 >= smallest) {
-        setFontSize(text, text.size - 1);
+        setFontSize(text, text.size - 1, style, givenSize);
         label.setStyle(text);
     }
 }

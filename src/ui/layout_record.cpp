@@ -52,6 +52,7 @@ LabelStyle readLabelStyle(const Value& label) {
         .opacity = readNumber(label["opacity"]),
         .fit = readChoice(label["fit"], Style::Fit::Box),
         .margin = readNumber(label["margin"]),
+        .lineHeight = readNumber(label["lineHeight"]),
     };
 }
 

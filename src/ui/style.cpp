@@ -40,6 +40,7 @@ LabelStyle LabelStyle::with(const LabelStyle& other) const {
     layOver(result.noLocal, other.noLocal);
     layOver(result.fit, other.fit);
     layOver(result.margin, other.margin);
+    layOver(result.lineHeight, other.lineHeight);
     return result;
 }
 
@@ -78,6 +79,7 @@ TTFStyle getTTFStyle(const LabelStyle& style) {
         .opacity = style.opacity.value_or(255),
         .fit = style.fit.value_or(Fit::None),
         .margin = style.margin.value_or(0),
+        .lineHeight = style.lineHeight,
     };
     if (completed.wrap && !completed.valign) completed.valign = vtop;
     const std::string font = style.font.value_or(defaultFont());

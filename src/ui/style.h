@@ -56,6 +56,8 @@ struct LabelStyle {
     std::optional<Style::Fit> fit;
     /// What a fitted text keeps clear at either side of its box.
     std::optional<double> margin;
+    /// From one line's top to the next one's; absent, it follows the font and its size.
+    std::optional<double> lineHeight;
 
     /// This style with all that `other` states laid over it.
     LabelStyle with(const LabelStyle& other) const;
@@ -78,6 +80,7 @@ struct TTFStyle {
     double opacity = 255;
     Style::Fit fit = Style::Fit::None;
     double margin = 0;
+    std::optional<double> lineHeight;
 };
 
 /// The colours that all screens share, and the small animations that they put on their nodes.

@@ -32,7 +32,9 @@ constexpr const char* kLayouts = R"({"design": {"width": 960, "height": 640}, "u
     {"tag": "title_glow", "flag": true, "x": 500, "y": 300, "width": 200, "height": 100},
     {"tag": "title", "flag": true, "x": 500, "y": 300, "width": 200, "height": 100},
     {"tag": "text", "flag": true, "x": 300, "y": 300, "width": 100, "height": 40,
-     "label": {"text": "{1}/{2}", "size": 20, "color": [1, 2, 3], "outlineColor": [0, 0, 0], "align": 1}}]},
+     "label": {"text": "{1}/{2}", "size": 20, "color": [1, 2, 3], "outlineColor": [0, 0, 0], "align": 1}},
+    {"tag": "spaced", "flag": true, "x": 300, "y": 200, "width": 100, "height": 80,
+     "label": {"text": "", "size": 20, "lineHeight": 30, "wrap": true, "fit": 3}}]},
   "cell_paygift_ab": {"coms": [
     {"tag": "name", "flag": true, "x": 0, "y": 0, "width": 100, "height": 20}]}}})";
 
@@ -242,6 +244,15 @@ TEST_F(Layout, LabelsAreSizedPlacedAndFilledIn) {
     EXPECT_GT(part->createLabelOnFlag("text", wide)->width, 100);
     EXPECT_LE(part->createLabelOnFlag("text", wide, {.fit = Style::Fit::Width})->width, 100);
     EXPECT_LE(part->createTextOnFlag("text", wide, {.style = {.fit = Style::Fit::Width}}).width, 100);
+
+    // A line height comes from the layout or the style laid over it, and shrinks with a text fitted to its box.
+    const auto heightOf = [&](const std::string& text, const LabelStyle& style = {}) {
+        return part->createLabelOnFlag("spaced", text, style)->getContentSize().height;
+    };
+    EXPECT_EQ(heightOf("a\\nb"), 60);
+    EXPECT_EQ(heightOf("a\\nb", {.lineHeight = 22}), 44);
+    EXPECT_EQ(heightOf("a\\nb", {.size = 10}), 60);
+    EXPECT_LE(heightOf("a\\nb\\nc\\nd"), 80);
 }
 
 TEST_F(Layout, GroupsBreakWrapAndCut) {

@@ -32,7 +32,7 @@ constexpr int kQuestPassedGuide = 24;
 constexpr int kTaskPassedGuide = 25;
 constexpr int kStagePassedGuide = 26;
 constexpr double kBannerDelay = 1.5;
-constexpr double kAlphabetCaptionSize = 15;
+constexpr double kAlphabetCaptionLineHeight = 18;
 
 const char* layoutOf(Kind kind) {
     switch (kind) {
@@ -149,7 +149,7 @@ void ExitStrip::initGuildButtons() {
         return removeComponentByTag("bt_union_pve");
     }
     const auto boss = button("bt_union_pve", onGuildBoss);
-    if (Localization::isAlphabet()) boss->resetLabel({.size = kAlphabetCaptionSize});
+    if (Localization::isAlphabet()) boss->resetLabel({.lineHeight = kAlphabetCaptionLineHeight});
 }
 
 void ExitStrip::refreshExitUI() {

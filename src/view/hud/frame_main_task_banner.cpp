@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kShowSeconds = 3;
 constexpr double kSlideSeconds = 0.2;
+constexpr double kTitleLineHeight = 22;
 
 std::vector<Activity> activitiesWithBanner() {
     std::vector<Activity> activities = InfoGuide::isFin() ? InfoActv::getViewList() : std::vector<Activity>{};
@@ -26,8 +27,9 @@ std::vector<Activity> activitiesWithBanner() {
 void addBanner(engine::Node& strip, const Activity& activity, double x) {
     const auto banner = strip.add<UILayout>("actv_banner");
     banner->setPositionX(x);
-    banner->createLabelOnFlag("flag_name", Localization::getTextByLang(activity.title),
-                              {.valign = Style::vcenter, .wrap = true, .noLocal = true});
+    banner->createLabelOnFlag(
+        "flag_name", Localization::getTextByLang(activity.title),
+        {.valign = Style::vcenter, .wrap = true, .noLocal = true, .lineHeight = kTitleLineHeight});
     banner->hide("mask");
     PicLoader::load(Localization::getTextByLang(activity.banner),
                     notify::safeFunc(banner.get(), [banner = banner.get()](const std::string& path) {

@@ -49,12 +49,12 @@ Length lengthOf(const Element& element, const Axis& axis) {
 }
 
 /// No font is at hand here, so this is an estimate; a label that turns out wider shrinks.
-Extent estimateText(std::string_view text, double fontSize) {
-    Extent extent{.height = fontSize + kLeading};
+Extent estimateText(std::string_view text, double fontSize, double lineHeight) {
+    Extent extent{.height = lineHeight};
     double line = 0;
     for (const unsigned char byte : text) {
         if (byte == '\n') {
-            extent.height += fontSize + kLeading;
+            extent.height += lineHeight;
             line = 0;
         } else if (byte < 0x80) {
             line += fontSize * kLatinAdvance;
@@ -68,8 +68,9 @@ Extent estimateText(std::string_view text, double fontSize) {
 
 Extent captionExtent(const Element& element) {
     const Phrase caption = element.caption.value_or(Phrase{});
-    const Extent source = estimateText(caption.source, element.fontSize());
-    const Extent english = estimateText(caption.english.value_or(""), element.fontSize());
+    const double lineHeight = element.has("lineHeight") ? element.number("lineHeight") : element.fontSize() + kLeading;
+    const Extent source = estimateText(caption.source, element.fontSize(), lineHeight);
+    const Extent english = estimateText(caption.english.value_or(""), element.fontSize(), lineHeight);
     return {std::max(source.width, english.width) + 2 * element.number("margin"),
             std::max(source.height, english.height)};
 }

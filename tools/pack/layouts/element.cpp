@@ -13,11 +13,11 @@ constexpr double kDefaultFontSize = 20;
 /// Attributes that may stand as a bare word.
 constexpr std::array kSwitches = {"left", "right", "top", "bottom", "float", "wrap", "overflow"};
 constexpr std::array kFlows = {"row", "column", "stack", "grid"};
+/// Of the place, the picture and the text.
 constexpr std::array kAttributes = {
-    "left",    "right", "top",     "bottom", "dx",      "dy",           "pad",    "gap",    "cols",
-    "justify", "min",                                                                                 // the place
-    "pic",     "tint",  "opacity", "shader",                                                          // the picture
-    "size",    "color", "align",   "valign", "outline", "outlineColor", "margin", "labelX", "labelY", // the text
+    "left",    "right",   "top",          "bottom", "dx",      "dy",     "pad",        "gap",   "cols",
+    "justify", "min",     "pic",          "tint",   "opacity", "shader", "size",       "color", "align",
+    "valign",  "outline", "outlineColor", "margin", "labelX",  "labelY", "lineHeight",
 };
 
 bool isOneOf(const auto& names, std::string_view name) {

@@ -105,8 +105,10 @@ private:
                                      {"fit", static_cast<int>(fit)}});
         if (element.has("valign")) label.set("valign", choiceOf(element, "valign", "", {"top", "center", "bottom"}));
         if (element.has("wrap")) label.set("wrap", true);
-        for (const auto& [attribute, key] :
-             {std::pair("labelX", "offsetX"), {"labelY", "offsetY"}, {"margin", "margin"}}) {
+        for (const auto& [attribute, key] : {std::pair("labelX", "offsetX"),
+                                             {"labelY", "offsetY"},
+                                             {"margin", "margin"},
+                                             {"lineHeight", "lineHeight"}}) {
             if (element.has(attribute)) label.set(key, element.number(attribute));
         }
         return label;
