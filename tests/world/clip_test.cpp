@@ -237,6 +237,13 @@ TEST_F(ClipTest, LastingEffectsAreCountedAndWaitForTheMap) {
     unit->removeLastingEffect("@dmgresis_shield");
     EXPECT_NEAR(framesUntil([&] { return shield->isCleanedUp(); }), 12, 1);
 
+    // An aura plays its ending too, and its flattening node goes with it.
+    const auto aura = unit->addAura("@dmgresis_shield");
+    const Ref<engine::Node> flattened = unit->last_effects.at("@dmgresis_shield").wrapper;
+    unit->removeAura("@dmgresis_shield");
+    EXPECT_EQ(aura->rawAction, "over");
+    EXPECT_NEAR(framesUntil([&] { return flattened->isCleanedUp(); }), 12, 1);
+
     unit->addEffect("@hit_slash");
     unit->addEffect("@hit_slash");
     unit->addLastingEffect("effect_tanhao");

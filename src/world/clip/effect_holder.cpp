@@ -75,9 +75,14 @@ void EffectHolder::removeLastingEffect(const std::string& name, bool noCount) {
     if (held == last_effects.end() || (!noCount && --held->second.count > 0)) return;
     const auto attachment = take(last_effects, name);
     if (!attachment) return;
-    if (attachment->wrapper) return attachment->wrapper->removeFromParent();
-    if (attachment->clip->hasAction("over")) return attachment->clip->playAndRemove("over");
-    attachment->clip->removeFromParent();
+    Effect& clip = *attachment->clip;
+    const bool playsOver = clip.hasAction("over");
+    if (!attachment->wrapper) return playsOver ? clip.playAndRemove("over") : clip.removeFromParent();
+    // An aura goes with the node that flattens it.
+    if (!playsOver) return attachment->wrapper->removeFromParent();
+    clip.setAction("over", 1, [wrapper = Weak<engine::Node>(attachment->wrapper)](Clip&) {
+        if (const auto flattened = wrapper.lock()) flattened->removeFromParent();
+    });
 }
 
 void EffectHolder::clearEffect() {
