@@ -76,8 +76,11 @@ void Npc::setRelicID(const TextId& baseId, int ofEvent, int index, std::optional
     relicOverTime = overTime;
     if (overTime) MapFrameManager::startLoop(this, &Npc::relicTimeCountdown);
 
-    if (data.integer("type") == RELIC_TYPE::BLOOD && !DramaManager::opening) armFreeGuide(Guide::kBlood);
-    if (data.integer("type") != RELIC_TYPE::TROPHY || InfoGuide::getFreeRecord(Guide::kTrophy) != 0) return;
+    const int relicType = data.integer("type");
+    if (relicType == RELIC_TYPE::BLOOD && !DramaManager::opening && InfoGuide::getFreeRecord(Guide::kBlood) == 0) {
+        return watchForGuide(Guide::kBlood);
+    }
+    if (relicType != RELIC_TYPE::TROPHY || InfoGuide::getFreeRecord(Guide::kTrophy) != 0) return;
     if (!DramaManager::opening) return watchForGuide(Guide::kTrophy);
     notify::safeRegister(this, "drama_over", Done(notify::safeFunc(this, [this] {
                              watchForGuide(Guide::kTrophy);
@@ -142,12 +145,13 @@ void Npc::onRelicTaken(int relicType, const proto::relicTaken& reply) {
 
     std::vector<rewardInfo> dropList;
     for (const ItemCount& item : itemsOf(reply.ex_data->drop_list)) dropList.push_back({DropType::ITEM, item});
-    if (isGap || dropList.empty()) {
+    if (dropList.empty()) {
         relicDestroy(true);
-    } else {
+    } else if (!isGap) {
         popMultiDrop(dropList, [self = refOf(this)] { self->relicDestroy(true); });
         playChange("open", "opened", true);
     }
+    // A gap that leads nowhere but drops something stays in sight, off its tiles.
     removeFromMap();
 }
 
