@@ -32,7 +32,7 @@ void Summoned::setInfo(const CombatAttr::Summon& summon) {
 
 void Summoned::setData(const Row& row) {
     CombatUnit::setData(row);
-    life_ = row.number("life");
+    life_ = row.has("life") ? std::optional(row.number("life")) : std::nullopt;
     trapOnly = row.integer("damage_trap") == 1;
     updateAvatar();
     UnitKinds::addSkillOf(*this, "attack_id");
@@ -63,8 +63,8 @@ void Summoned::startLife() {
 
 void Summoned::battleUpdate(bool think) {
     CombatUnit::battleUpdate(think);
-    if (life_ == 0) return;
-    const double span = life_ + (summoner ? summoner->attrs["summon_time"] : 0);
+    if (!life_) return;
+    const double span = *life_ + (summoner ? summoner->attrs["summon_time"] : 0);
     if (span <= WarMachine::getFrame() - startLifeTime) die();
 }
 

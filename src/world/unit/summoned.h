@@ -33,5 +33,5 @@ private:
     bool servesMonster() const { return summonerType == UnitType::kMonster; }
     void leaveQueue();
 
-    double life_ = 0; ///< in battle frames; 0 for no limit
+    std::optional<double> life_; ///< in battle frames; absent for no limit
 };

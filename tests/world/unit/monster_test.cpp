@@ -113,14 +113,19 @@ TEST_F(MonsterTest, TheDeadLeaveTheirGroupAtOnceAndTheSceneLater) {
 TEST_F(MonsterTest, ATimingBuffComesRoundAndASummonRunsOutOfLife) {
     constexpr int kAttackUp = 1031;
     const auto monster = brawl({{"timing_buff_id1", kAttackUp}, {"timing_buff_time1", 30}, {"loop_time1", 120}});
-    const auto spirit = make<Summoned>();
-    spirit->setSummoner(monster);
-    spirit->setInfo({.base_type = "summoned", .base_id = 13002, .level = 1, .summonerType = "monster"});
-    spirit->setData(spirit->data.with("life", 100));
     monster->attrs.set("summon_time", 30);
-    spirit->display(map, monster->x, monster->y);
-    spirit->startLife();
-    WarMachine::addSummoned(spirit, *monster, true);
+    const auto summon = [&](int life) {
+        const auto spirit = make<Summoned>();
+        spirit->setSummoner(monster);
+        spirit->setInfo({.base_type = "summoned", .base_id = 13002, .level = 1, .summonerType = "monster"});
+        spirit->setData(spirit->data.with("life", life));
+        spirit->display(map, monster->x, monster->y);
+        spirit->startLife();
+        WarMachine::addSummoned(spirit, *monster, true);
+        return spirit;
+    };
+    const auto spirit = summon(100);
+    const auto spark = summon(0); // lives only as long as its summoner lends it, and not for ever
 
     const auto runTo = [&](int frame) { return waitUntil([&] { return WarMachine::getFrame() >= frame; }); };
     for (const auto& [frame, isBuffed] : {std::pair{10, true}, {60, false}, {110, false}, {125, true}}) {
@@ -128,6 +133,7 @@ TEST_F(MonsterTest, ATimingBuffComesRoundAndASummonRunsOutOfLife) {
         EXPECT_EQ(monster->hasBuff(kAttackUp), isBuffed) << frame;
         monster->attrs.set("summon_time", 30); // a buff rebuilds the attributes
     }
+    EXPECT_TRUE(spark->isDead());
     ASSERT_TRUE(runTo(140));
     EXPECT_TRUE(spirit->isDead());
 }
