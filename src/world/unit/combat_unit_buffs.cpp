@@ -275,7 +275,8 @@ void CombatUnit::refreshBuffModel() {
     const bool changesModel = wanted != modelName;
     if (changesModel) load(wanted);
 
-    const bool changesAvatar = look.avatar.empty() == hasExtraAvatar();
+    // The layers of the latest buff that has any: they go with it, and give way to those of a later one.
+    const bool changesAvatar = look.avatar.empty() ? hasExtraAvatar() : extraAvatar != look.avatar;
     if (changesAvatar && look.avatar.empty()) {
         clearExtraAvatar();
     } else if (changesAvatar) {

@@ -71,6 +71,8 @@ public:
     struct ExtraAvatar {
         std::string avatar;
         Cell value;
+
+        bool operator==(const ExtraAvatar&) const = default;
     };
     /// What each layer shows, by its key.
     using AvatarNames = std::map<std::string, std::string>;

@@ -101,6 +101,23 @@ TEST_F(CombatBuff, AStateLastsUntilItsLastHolderGoes) {
     EXPECT_EQ(walker->modelName, "rat");
 }
 
+TEST_F(CombatBuff, TheLatestBuffThatDressesAUnitShowsAndItsLayersGoWithIt) {
+    provideBuffs({"id=1 avatar_index_1=avatar_3 avatar_id_1=m_weapon_01",
+                  "id=2 avatar_index_1=avatar_3 avatar_id_1=m_weapon_02"});
+    const auto held = [&] { return unit->extraAvatar ? unit->extraAvatar->at(0).value.text() : "nothing"; };
+    give(1, 10);
+    EXPECT_EQ(held(), "m_weapon_01");
+    give(2, 20);
+    EXPECT_EQ(held(), "m_weapon_02");
+    fight(12);
+    EXPECT_EQ(held(), "m_weapon_02");
+    give(1, 30);
+    fight(10);
+    EXPECT_EQ(held(), "m_weapon_01") << "the later one has gone";
+    fight(25);
+    EXPECT_EQ(held(), "nothing");
+}
+
 TEST_F(CombatBuff, PoisonTicksOnAfterItsGiverHasGone) {
     provideBuffs({"id=1 interval=30 interval_start=15 atk_multi=0.1"});
     fight(100);
