@@ -82,10 +82,12 @@ void Npc::setRelicID(const TextId& baseId, int ofEvent, int index, std::optional
     }
     if (relicType != RELIC_TYPE::TROPHY || InfoGuide::getFreeRecord(Guide::kTrophy) != 0) return;
     if (!DramaManager::opening) return watchForGuide(Guide::kTrophy);
-    notify::safeRegister(this, "drama_over", Done(notify::safeFunc(this, [this] {
-                             watchForGuide(Guide::kTrophy);
-                             checkGuideFree_();
-                         })));
+    const auto listener = make<HandlerId>(0);
+    *listener = notify::safeRegister(this, "drama_over", [this, listener] {
+        notify::unregister("drama_over", std::exchange(*listener, 0));
+        watchForGuide(Guide::kTrophy);
+        checkGuideFree_();
+    });
 }
 
 void Npc::relicTimeCountdown() {
