@@ -54,7 +54,7 @@ void Pet::addListedSkills() {
         const auto pack = addSkill(data.integer({"skill_id", n}));
         if (!isPooled || !pack || pack->type != SkillKind::kSkill) continue;
         const Cell weight = data[{"ran_weight_", n}];
-        pool.stack.push_back({pack, weight.isSet() ? weight.number() : kUsualWeight});
+        pool.stack.push_back({pack, weight.has() ? weight.number() : kUsualWeight});
     }
     ranSkill = pool.stack.empty() ? std::nullopt : std::optional(std::move(pool));
 }
