@@ -130,7 +130,7 @@ private:
     }
 
     void takeVictory() {
-        checkBattleHash(account_, request_.map_index, *event_, request_.hash);
+        checkBattleHash(account_, request_.map_index, *event_, request_.hash, request_.check);
         takeOutcome(account_, request_);
     }
 

@@ -31,8 +31,9 @@ int maxDepthOf(Account& account, int mapIndex);
 proto::savedEvent& savedEventOf(Account& account, int mapIndex, int eventIndex);
 /// A door counts the finished events that it is linked to.
 void markFinished(Account& account, int mapIndex, int eventIndex);
-/// Refuses the report of a fight that is not this session's.
-void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, const Field<std::string>& hash);
+/// Refuses the report of a fight that is not this session's, or whose integrity digest is not the one it sealed.
+void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, const Field<std::string>& hash,
+                     const Field<std::string>& check);
 void takeOutcome(Account& account, const proto::fightOutcome& outcome);
 
 /// Until the party leaves it, the stage takes the place of the layer in `openRun`.

@@ -114,7 +114,7 @@ void leaveSpoils(Account& account, int mapIndex, const MapEvent& event) {
 void finishMonster(Account& account, const proto::dungeon_finish_monster& request, proto::eventCompletion& reply) {
     const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"monster"});
     proto::dungeonRun& run = openRun(account).run.edit();
-    checkBattleHash(account, request.map_index, *event, request.hash);
+    checkBattleHash(account, request.map_index, *event, request.hash, request.check);
 
     // A report that comes again is confirmed again, and changes nothing.
     if (savedEventOf(account, request.map_index, event->index).fin == 0) {
@@ -256,9 +256,11 @@ void takeOutcome(Account& account, const proto::fightOutcome& outcome) {
     pushParty(account);
 }
 
-void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, const Field<std::string>& hash) {
+void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, const Field<std::string>& hash,
+                     const Field<std::string>& check) {
     const auto hashOf = [&](bool isDrama) {
-        return RunPlan::battleHash(openRun(account).run->session, mapIndex, event.index, event.seed, isDrama);
+        return RunPlan::battleHash(openRun(account).run->session, mapIndex, event.index, event.seed, isDrama,
+                                   check.valueOr(""));
     };
     require(hash.has(), "dungeon_finish_monster_no_hash");
     require(hash == hashOf(false) || hash == hashOf(true), "doBattle_err_check_hash");

@@ -89,8 +89,9 @@ std::vector<int> eventSeeds(std::int64_t mapSeed, std::size_t eventCount) {
     return seeds;
 }
 
-std::string battleHash(std::int64_t session, int mapIndex, int eventIndex, int eventSeed, bool isDrama) {
-    return Md5::hex(fmt::format("{}:{}:{}:{}:{}", session, mapIndex, eventIndex, eventSeed, isDrama));
+std::string battleHash(std::int64_t session, int mapIndex, int eventIndex, int eventSeed, bool isDrama,
+                       std::string_view check) {
+    return Md5::hex(fmt::format("{}:{}:{}:{}:{}:{}", session, mapIndex, eventIndex, eventSeed, isDrama, check));
 }
 
 std::optional<LayerPick> pickLayer(int layer, bool isNew, std::int64_t seed,

@@ -32,8 +32,10 @@ std::vector<std::string> mapsOf(const Identity& run);
 /// One for each event of a map, in order.
 std::vector<int> eventSeeds(std::int64_t mapSeed, std::size_t eventCount);
 
-/// The integrity value of a fight's report: only a client that holds the run's session can form it.
-std::string battleHash(std::int64_t session, int mapIndex, int eventIndex, int eventSeed, bool isDrama);
+/// The integrity value of a fight's report: only a client that holds the run's session can form it, and it seals the
+/// digest of the fight's integrity record.
+std::string battleHash(std::int64_t session, int mapIndex, int eventIndex, int eventSeed, bool isDrama,
+                       std::string_view check);
 
 struct LayerPick {
     int id = 0;

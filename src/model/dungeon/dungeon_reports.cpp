@@ -44,7 +44,7 @@ Ref<FightReport> buildReport(int eventIndex, bool isDrama) {
     const auto report = make<FightReport>();
     report->event = findEventInfo(eventIndex);
     auto& fields = report->dungeon_finish_monster_params;
-    fields.hash = getBattleHash(eventIndex, isDrama);
+    sealFight(fields, eventIndex, isDrama);
     fields.map_index = getMapIndex();
     fields.event_index = eventIndex;
     fields.state = DungeonState::getState();
@@ -132,7 +132,7 @@ void finishMonster(int eventIndex, OnCompletion onSuccess, OnError onFailure, co
     proto::dungeon_finish_monster request = lastReport->dungeon_finish_monster_params;
     if (isResend) {
         request.redun = padding();
-        request.hash = getBattleHash(eventIndex, options.isDrama);
+        sealFight(request, eventIndex, options.isDrama);
     }
     Connection::request(request, [=, report = lastReport](const proto::dungeon_finish_monster::Reply& reply) {
         if (report->isConfirmed) return;
@@ -150,7 +150,12 @@ void finishMonsterDrama(int eventIndex, OnCompletion onSuccess, OnError onFailur
 }
 
 std::string getBattleHash(int eventIndex, bool isDrama) {
-    return RunPlan::battleHash(lasting.session, getMapIndex(), eventIndex, getEventInfo(eventIndex)->seed, isDrama);
+    return RunPlan::battleHash(lasting.session, getMapIndex(), eventIndex, getEventInfo(eventIndex)->seed, isDrama,
+                               dungeon::ports::battleCheckSum());
+}
+
+FightSeal sealOf(int eventIndex, bool isDrama) {
+    return {.check = dungeon::ports::battleCheckSum(), .hash = getBattleHash(eventIndex, isDrama)};
 }
 
 void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {

@@ -101,7 +101,7 @@ void getChance(const Ref<Npc>& character, int eventIndex, const Value& params, O
     request.state = DungeonState::getState();
     if (isBattle) {
         describeFight(request);
-        request.hash = getBattleHash(eventIndex);
+        sealFight(request, eventIndex);
     }
     Connection::request(request, [=](const proto::dungeon_get_chance::Reply& reply) {
         if (reply.err == kHashRefused) return offerRetry();

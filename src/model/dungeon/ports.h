@@ -25,6 +25,8 @@ struct Fighter {
 std::optional<Fighter> fighterAt(int position);
 
 bool isBattleOn();
+/// The digest of the last battle's integrity record.
+std::string battleCheckSum();
 bool isStoryBranchPlaying();
 void showBattleLose();
 /// Lets monsters start fights again, and clears story and battle.

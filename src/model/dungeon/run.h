@@ -76,6 +76,20 @@ void setShrines(const std::vector<proto::shrineInfo>& shrines);
 
 /// Adds the runes used, the heroes and the support caster's mana.
 void describeFight(proto::fightOutcome& outcome);
+
+/// The digest of the fight's integrity record, and the integrity value that seals it, taken now.
+struct FightSeal {
+    std::string check;
+    std::string hash;
+};
+FightSeal sealOf(int eventIndex, bool isDrama);
+/// A report of either kind.
+template <class Report>
+void sealFight(Report& report, int eventIndex, bool isDrama = false) {
+    FightSeal seal = sealOf(eventIndex, isDrama);
+    report.check = std::move(seal.check);
+    report.hash = std::move(seal.hash);
+}
 /// Tells analytics which runes the fight has used.
 void trackRunesUsed();
 

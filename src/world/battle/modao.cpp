@@ -107,16 +107,16 @@ Ref<SkillPack> Modao::getItemSkillPack(int itemID) {
 }
 
 Ref<Caster> Modao::getBattleData(int level, int supportSkillID) const {
-    return make<SupportCaster>(map_, fmt::format("modao_{}", supportSkillID), level,
-                               finalized(CombatAttr::getModaoAttr(level)));
+    return make<SupportCaster>(map_, level, finalized(CombatAttr::getModaoAttr(level)), supportSkillID);
 }
 
 Ref<Caster> Modao::getItemBattleData(int level) const {
-    return make<SupportCaster>(map_, "rune", level, finalized(CombatAttr::getItemAttr(level)));
+    return make<SupportCaster>(map_, level, finalized(CombatAttr::getItemAttr(level)));
 }
 
 bool Modao::castSkill(const Ref<SkillPack>& pack, const SkillTarget& target, bool isItem) {
-    pack->caster.as<SupportCaster>()->prepareCast(target.position(), warSeed_);
+    const Ref<SupportCaster> proxy = pack->caster.as<SupportCaster>();
+    proxy->prepareCast(target.position(), warSeed_);
     const double cost = pack->data.number("mp");
     if (!isItem && !InfoModao::checkMp(cost)) return false;
 
@@ -125,10 +125,14 @@ bool Modao::castSkill(const Ref<SkillPack>& pack, const SkillTarget& target, boo
     if (!isItem) InfoModao::useMp(cost);
     pack->already = make<UnitIds>();
 
+    const auto release = [self = refOf(this), pack, target, proxy] {
+        if (proxy->isModao) WarMachine::addCheckSum(*proxy);
+        self->castDo(pack, target);
+    };
     if (const double windUp = pack->data.number("pre_time"); windUp > 0) {
-        MapFrameManager::setTimeout([self = refOf(this), pack, target] { self->castDo(pack, target); }, windUp);
+        MapFrameManager::setTimeout(release, windUp);
     } else {
-        castDo(pack, target);
+        release();
     }
     return true;
 }

@@ -1,20 +1,25 @@
 #include "world/battle/proxy_casters.h"
 
+#include <fmt/format.h>
+
 #include "world/battle/war_machine.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/unit/combat_unit.h"
 
-SupportCaster::SupportCaster(Weak<Map> map, std::string name, int level, AttrSet attrs)
-    : map_(std::move(map)), name_(std::move(name)), level_(level), attrs_(std::move(attrs)) {
+SupportCaster::SupportCaster(Weak<Map> map, int level, AttrSet attrs, std::optional<int> supportSkillID)
+    : info{level, supportSkillID},
+      id(supportSkillID ? std::optional(fmt::format("modao_{}", *supportSkillID)) : std::nullopt),
+      isModao(supportSkillID.has_value()), map_(std::move(map)), attrs_(std::move(attrs)) {
     battleData_.camp = WarMachine::kOwnCamp;
 }
 
 void SupportCaster::prepareCast(MapPoint at, int seed) {
     position_ = at;
-    warRandom_ = Random(seed);
-    effects_ = make<UnitEffect>(UnitEffect::Site{map_, at, name_});
+    random = Random(seed);
+    warRandom = Random(seed);
+    effects_ = make<UnitEffect>(UnitEffect::Site{map_, at, id.value_or("rune")});
 }
 
 Ref<Tile> SupportCaster::casterTile() const {

@@ -10,17 +10,22 @@
 /// Who casts a support skill or a rune. It has no body, and stands wherever its last cast was aimed.
 class SupportCaster : public Caster {
 public:
-    /// `name` tells its effects from those of others.
-    SupportCaster(Weak<Map> map, std::string name, int level, AttrSet attrs);
+    struct Info {
+        int level = 0;
+        std::optional<int> id; ///< the row of "modao_skill"; absent for a rune
+    };
 
-    /// Also starts its generator afresh.
+    /// A rune's caster is made without a `supportSkillID`.
+    SupportCaster(Weak<Map> map, int level, AttrSet attrs, std::optional<int> supportSkillID = {});
+
+    /// Places it, and gives it both generators afresh from the battle's seed.
     void prepareCast(MapPoint at, int seed);
 
     std::string_view casterType() const override { return UnitType::kModao; }
     const BattleData& casterBattleData() const override { return battleData_; }
     const AttrSet& casterAttrs() const override { return attrs_; }
-    std::optional<int> casterLevel() const override { return level_; }
-    Random& casterRandom() override { return warRandom_; }
+    std::optional<int> casterLevel() const override { return info.level; }
+    Random& casterRandom() override { return warRandom; }
     Ref<Map> casterMap() const override { return map_.lock(); }
     MapPoint casterPosition() const override { return position_; }
     Ref<Tile> casterTile() const override;
@@ -28,15 +33,19 @@ public:
     Ref<UnitEffect> casterEffects() override { return effects_; }
     bool checkMeleeAndRangedTile(double skillRange, const CombatUnit& unit, bool isJump) const override;
 
+    const Info info;
+    /// "modao_" and the support skill; absent for a rune, like `isModao`.
+    const std::optional<std::string> id;
+    const bool isModao;
+    // Both start from the battle's seed at each cast. The skills draw from `warRandom`.
+    Random random;
+    Random warRandom;
     std::map<int, std::vector<Ref<CombatUnit>>> summonQueueMap;
 
 private:
     Weak<Map> map_;
-    std::string name_;
-    int level_;
     AttrSet attrs_;
     BattleData battleData_;
-    Random warRandom_;
     MapPoint position_;
     Ref<UnitEffect> effects_;
 };

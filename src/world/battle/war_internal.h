@@ -19,6 +19,9 @@ void sayAfterBattle();
 void startBenchmark();
 void addUpdateTime(double seconds);
 
+// war_check.cpp
+void resetCheckSum();
+
 // war_waves.cpp
 struct WinRule {
     int type = WinType::kClearField;

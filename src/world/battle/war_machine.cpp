@@ -146,6 +146,7 @@ void ready(int battleSeed) {
     internal::resetDrops();
     internal::resetPets();
     internal::resetWaves();
+    internal::resetCheckSum();
     seed = battleSeed;
     random = make<Random>(battleSeed);
 }
@@ -178,6 +179,7 @@ void addUnit(const Ref<CombatUnit>& unit, int camp, std::string_view tag, bool n
     }
     roster.unitStack.push_back(unit);
     unit->battleData.allIndex = sizeOf(roster.unitStack);
+    addCheckSum(*unit);
     unit->onBattleStart(random->getInt(1, internal::kLargestSeed));
     if (unit->eventPack) addEventData(unit->eventPack->eventData);
     notify::dispatch(addUnitSignal(camp), unit);
@@ -219,6 +221,7 @@ void addToFreezeArray(const Ref<CombatUnit>& unit) {
 
 void onHpChange(CombatUnit& unit, double hp, double offset, bool fromOnline) {
     unit.reinitSkills();
+    addCheckSum(unit, hp, offset);
     if (fromOnline || !internal::inOnlineStageRoom()) return;
     if (const auto* monster = dynamic_cast<Monster*>(&unit); monster && monster->onlineAnchor) {
         const OnlineAnchor& anchor = *monster->onlineAnchor;

@@ -18,6 +18,7 @@ class DropItem;
 class Monster;
 class Pet;
 class Random;
+class SupportCaster;
 struct rewardInfo;
 
 /// The stored teams of a battle between copies, by camp.
@@ -156,6 +157,16 @@ void logStop();
 /// The seconds that the units have spent on their buffs; they add to it in developer mode.
 inline double buffTime = 0;
 std::string getBenchmark();
+
+// ---- The integrity record (war_check.cpp)
+
+/// What guards the reported outcome: each fighter's strength as it enters, each change of health, and the casters of
+/// the support skills. `ready` begins it afresh, and its digest goes with the report of the battle.
+void addCheckSum(const CombatUnit& unit);
+void addCheckSum(const CombatUnit& unit, double hp, double offset);
+void addCheckSum(const SupportCaster& caster);
+/// The same entries in the same order give the same text.
+std::string getCheckSum();
 
 // ---- Waves (war_waves.cpp)
 

@@ -13,7 +13,9 @@
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
 #include "runtime/sheet_util.h"
+#include "world/battle/modao.h"
 #include "world/battle/ports.h"
+#include "world/battle/proxy_casters.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_internal.h"
 #include "world/map/map.h"
@@ -74,6 +76,14 @@ bool isGuideDue(int id) {
 void offerSupportSkillGuide() {
     if (isGuideDue(kSupportSkillGuide) && InfoModao::getMp().current >= kManaForGuide) {
         InfoGuide::triggerFree(kSupportSkillGuide);
+    }
+}
+
+/// The casters of the support skills as the battle starts, runes included once they have been used.
+void checkSupportCasters() {
+    if (!Modao::current) return;
+    for (const auto& [id, pack] : Modao::current->getSkills()) {
+        if (const auto caster = pack->caster.as<SupportCaster>()) addCheckSum(*caster);
     }
 }
 
@@ -159,6 +169,7 @@ void start(const BattleParams& params, bool inArena) {
     }
     internal::forgetReplacedBattle();
     if (InfoUser::getID().has()) InfoModao::refreshModaoData();
+    checkSupportCasters();
     internal::activateReadyPets();
 }
 

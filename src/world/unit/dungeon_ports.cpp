@@ -61,6 +61,10 @@ bool isBattleOn() {
     return WarMachine::on;
 }
 
+std::string battleCheckSum() {
+    return WarMachine::getCheckSum();
+}
+
 bool isStoryBranchPlaying() {
     return DramaManager::isBranch();
 }

@@ -204,6 +204,7 @@ void Hero::onBattleStart(int battleSeed) {
         battleData.hp = healthInRun();
         raise("hp_changed");
     }
+    WarMachine::addCheckSum(*this);
     CombatAttr::suitStart(infoID(), [this](int buffID) { addSuitBuff(buffID); });
     addDustBuffs();
     addPerkBuffs();

@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return entered; }));
 
         const Ref<Map> map = showMap(*scene(), gridMapFile({"...", "...", "..."}));
-        const Ref<Hero> hero = TeamManager::createUnitByData(InfoHero::getTeam().front(), true);
+        hero = TeamManager::createUnitByData(InfoHero::getTeam().front(), true);
         hero->info = InfoHero::getTeam().front();
         hero->display(map, map->ptPerTile, map->ptPerTile);
         hero->battleData.hp = 1;
@@ -37,6 +37,7 @@ protected:
     void report(const MapEventList& events) {
         forgetRequests();
         WarMachine::ready(1);
+        WarMachine::onHpChange(*hero, 1, -1);
         for (const MapEventRef& event : events) WarMachine::addEventData(event);
         WarMachine::sendBattleOver([this] { ++timesSent; }, events.front());
     }
@@ -48,6 +49,7 @@ protected:
         return indices;
     }
 
+    Ref<Hero> hero;
     MapEventList packs;
     int timesSent = 0;
 };
@@ -82,6 +84,19 @@ TEST_F(BattleReportTest, ARejectedHashIsNotSentAgain) {
     frames(300);
     EXPECT_EQ(reported().size(), 1U);
     EXPECT_EQ(timesSent, 0);
+}
+
+TEST_F(BattleReportTest, TheReportCarriesTheIntegrityDigestThatItsHashSeals) {
+    report({packs[0]});
+    ASSERT_TRUE(waitUntil([&] { return timesSent == 1; }));
+    const proto::dungeon_finish_monster sent = requests<proto::dungeon_finish_monster>().front();
+    EXPECT_EQ(sent.check, WarMachine::getCheckSum());
+    const int mapIndex = toInteger(sent.map_index);
+    EXPECT_NO_THROW(standin::checkBattleHash(account(), mapIndex, *packs[0], sent.hash, sent.check));
+
+    WarMachine::onHpChange(*hero, 0, -1);
+    EXPECT_NE(WarMachine::getCheckSum(), sent.check);
+    EXPECT_ANY_THROW(standin::checkBattleHash(account(), mapIndex, *packs[0], sent.hash, WarMachine::getCheckSum()));
 }
 
 }

@@ -1,0 +1,134 @@
+#include "base/zlib.h"
+#include "driver/sparring_fixture.h"
+#include "runtime/cell.h"
+#include "runtime/random.h"
+#include "runtime/sheet_util.h"
+#include "world/battle/modao.h"
+#include "world/battle/proxy_casters.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr int kSeed = 4242;
+
+/// Support skills that strike nobody unless they are aimed at a unit.
+class ModaoTest : public SparringFixture {
+protected:
+    enum Skill { kBlast = 1, kSlowBlast = 2, kChained = 3, kLink = 4 };
+
+    void SetUp() override {
+        SparringFixture::SetUp();
+        const std::string skills = "id,range,select_type,select_auto,affect_type,must_hit,cd,pre_time,trigger_skill,"
+                                   "multiple\n"
+                                   "1,-1,2,,1,1,100,,,\n"
+                                   "2,-1,2,,1,1,100,30,,\n"
+                                   "3,-1,1,,1,1,100,,4,1~9\n"
+                                   "4,-1,1,1,1,1,,,,\n";
+        provideFile("res/data/skill.csv", Zlib::compress(skills, Zlib::Framing::Wrapped));
+        modao = make<Modao>();
+        modao->initBattle(kSeed);
+    }
+
+    Ref<SkillPack> support(int skillID, int supportSkillID = 1) const {
+        const auto pack = modao->addSkill(skillID);
+        pack->caster = modao->getBattleData(1, supportSkillID);
+        return pack;
+    }
+
+    Ref<SkillPack> rune(int skillID) const {
+        const auto pack = modao->addSkill(skillID);
+        pack->caster = modao->getItemBattleData(1);
+        return pack;
+    }
+
+    /// How many entries the battle's integrity record holds.
+    static int recorded() {
+        const std::string text = WarMachine::getCheckSum();
+        int entries = -1;
+        const auto dot = text.find('.');
+        std::from_chars(text.data() + dot + 1, text.data() + text.size(), entries);
+        return entries;
+    }
+
+    static SupportCaster& proxyOf(const Ref<SkillPack>& pack) { return *pack->caster.as<SupportCaster>(); }
+
+    MapPoint nowhere() const { return map->tileToMap(9, 1); }
+
+    /// Two who stand still and never strike, so that only the casts change anybody's health.
+    static void standOff() {
+        ally(1, 1)->trapOnly = true;
+        enemy(9, 9)->trapOnly = true;
+    }
+
+    Ref<Modao> modao;
+};
+
+TEST_F(ModaoTest, ASupportSkillHasItsOwnNameAndARuneHasNone) {
+    const auto spell = modao->getBattleData(3, 7).as<SupportCaster>();
+    EXPECT_EQ(spell->id, "modao_7");
+    EXPECT_TRUE(spell->isModao);
+    EXPECT_EQ(spell->info.level, 3);
+    EXPECT_EQ(spell->info.id, 7);
+    EXPECT_EQ(spell->casterType(), UnitType::kModao);
+
+    const auto runeCaster = modao->getItemBattleData(5).as<SupportCaster>();
+    EXPECT_FALSE(runeCaster->id);
+    EXPECT_FALSE(runeCaster->isModao);
+    EXPECT_EQ(runeCaster->info.level, 5);
+    EXPECT_FALSE(runeCaster->info.id);
+    EXPECT_EQ(runeCaster->casterType(), UnitType::kModao);
+}
+
+TEST_F(ModaoTest, OnlyASupportSkillsCasterReachesTheIntegrityRecordAndOnlyAsItReleases) {
+    standOff();
+    WarMachine::start();
+    const struct {
+        const char* what;
+        Ref<SkillPack> pack;
+        bool isItem;
+        int atOnce;
+        int later;
+    } cases[] = {{"support skill", support(kBlast), false, 1, 1},
+                 {"one that winds up", support(kSlowBlast, 2), false, 0, 1},
+                 {"rune", rune(kBlast), true, 0, 0}};
+    for (const auto& c : cases) {
+        const int before = recorded();
+        EXPECT_TRUE(modao->castSkill(c.pack, nowhere(), c.isItem)) << c.what;
+        EXPECT_EQ(recorded() - before, c.atOnce) << c.what;
+        frames(40);
+        EXPECT_EQ(recorded() - before, c.later) << c.what;
+    }
+}
+
+TEST_F(ModaoTest, TheBattleStartHandsOverTheCasterOfEveryPack) {
+    standOff();
+    Modao::current = modao;
+    support(kBlast);
+    rune(kSlowBlast);
+    modao->addSkill(kLink, false); // casts with the caster of the skill that it follows, and has none of its own
+    const int before = recorded();
+    const std::string digest = WarMachine::getCheckSum();
+    WarMachine::start();
+    EXPECT_EQ(recorded() - before, 2);
+    EXPECT_NE(WarMachine::getCheckSum(), digest);
+    Modao::current = {};
+}
+
+TEST_F(ModaoTest, EachCastStartsBothGeneratorsFromTheBattleSeedAndTheSkillsDrawFromWarRandom) {
+    ally(1, 1)->trapOnly = true;
+    for (int column = 3; column < 10; ++column) enemy(column, 8)->trapOnly = true;
+    WarMachine::start();
+    const auto chained = support(kChained);
+    const SupportCaster& proxy = proxyOf(chained);
+
+    Random expected(kSeed);
+    SheetUtil::getInteger(Cell::parse("1~9"), expected); // the number of links
+    for (int cast = 1; cast <= 2; ++cast) {
+        EXPECT_TRUE(modao->castSkill(chained, WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).front()));
+        EXPECT_EQ(proxy.warRandom.state(), expected.state()) << cast;
+        EXPECT_EQ(proxy.random.state(), Random(kSeed).state()) << cast;
+    }
+}
+
+}
