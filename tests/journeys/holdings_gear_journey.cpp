@@ -16,6 +16,9 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/sigil.h"
+#include "view/hero/frame_hero.h"
+
+#include "engine/skeleton.h"
 
 #include <gmock/gmock.h>
 
@@ -24,7 +27,7 @@ using testing::IsEmpty;
 
 namespace {
 
-constexpr int kKnight = 100021;
+constexpr int kKnight = 100021, kRanger = 100030;
 constexpr int kRatCard = 5001, kBatCard = 5003, kWolfCard = 5004;
 constexpr int kBossDrop = 1003;
 constexpr int kRedSigil = 6001;
@@ -224,6 +227,32 @@ TEST_F(HoldingsJourneyGear, AnArtifactIsWornRaisedChangedAndDismissed) {
     EXPECT_THAT(settle(), ElementsAre("gear_in_use"));
     EXPECT_FALSE(InfoArtifact::getArtifactOnHero(hero));
     EXPECT_EQ(InfoItem::getNum(kShard), 6);
+}
+
+TEST_F(HoldingsJourneyGear, ACopysArtifactIsMarkedForTheCopysOwnSkill) {
+    proto::heroInfo knight = standin::rollHero(account(), 1);
+    proto::merge(knight, proto::heroInfo{.base_id = kKnight, .level = 30});
+    const HeroId id = standin::addHero(account(), knight);
+    const ArtifactId horn = standin::addArtifact(account(), kHorn);
+    logIn();
+    InfoArtifact::on(horn, id, {}, refused);
+    EXPECT_THAT(settle(), IsEmpty());
+    const auto copy = make<proto::heroInfo>(*InfoHero::getHero(id));
+    copy->base_id = kRanger;
+    copy->artifact = *InfoArtifact::getInfo(horn);
+
+    const auto marks = [&](const HeroRef& hero) {
+        FRAME_hero::openDetail(hero, FRAME_hero::OPEN_TYPE::LOOK);
+        settle();
+        const auto& parts = find("frame_hero_detail.flag_belt.artifact_slot")->getChildren();
+        const auto count = std::ranges::count_if(
+            parts, [](const auto& part) { return static_cast<bool>(part.template as<engine::Skeleton>()); });
+        tapOutside();
+        settle();
+        return count;
+    };
+    EXPECT_GT(marks(InfoHero::getHero(id)), 0) << "the knight's horn serves its whirlwind";
+    EXPECT_EQ(marks(copy), 0) << "the ranger that the copy shows has no whirlwind, though the player's hero has";
 }
 
 TEST_F(HoldingsJourneyGear, BossesDropAllThreeKinds) {

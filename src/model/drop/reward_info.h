@@ -44,8 +44,10 @@ struct rewardInfo {
     /// In the bag's lists: the slot, and whether it is not open yet.
     int bagIndex = 0;
     bool locked = false;
-    /// In the equipment lists: who wears the piece.
+    /// In the equipment lists: who wears the piece. Of a copy's artifact: the copy, whose skill it is matched with.
     HeroRef heroInfo;
+    /// The thing belongs to `heroInfo`, another player's hero or a template, not to the player.
+    bool isCopy = false;
     /// Of loot on a map: the event whose monster dropped it.
     std::optional<int> eventIndex;
     /// In previews: what stands in place of an item's count, such as "1~3".

@@ -194,7 +194,9 @@ void DropSlot::Painter::paintArtifact(const proto::artifactInfo& artifact) {
         const InfoArtifact::Stars stars = InfoArtifact::getStar(artifact);
         showStars(stars.shown, stars.tier == kPeakArtifactTier);
     }
-    if (const auto place = slot_.getFlagByTag("flag_icon"); place && InfoArtifact::checkHeroSkill(artifact)) {
+    const rewardInfo& entry = slot_.entry_;
+    const proto::heroInfo* copy = entry.isCopy ? entry.heroInfo.get() : nullptr;
+    if (const auto place = slot_.getFlagByTag("flag_icon"); place && InfoArtifact::checkHeroSkill(artifact, copy)) {
         slot_.animations_ = addIconAnimation(slot_, "artifact_slot", *place, kIconDepth);
     }
 }

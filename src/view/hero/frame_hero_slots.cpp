@@ -136,7 +136,10 @@ void FRAME_hero::refreshArtifact() {
     if (!artifactSlot_) return;
     const ArtifactRef artifact = InfoArtifact::getArtifactOnHero(*heroInfo_);
     const InfoHero::ArtifactGate gate = InfoHero::isArtifactReady(*heroInfo_);
-    fillSlot(*artifactSlot_, {DropType::ARTIFACT, artifact});
+    const bool isCopy = heroInfo_->artifact.has();
+    fillSlot(
+        *artifactSlot_,
+        {.type = DropType::ARTIFACT, .info = artifact, .heroInfo = isCopy ? heroInfo_ : nullptr, .isCopy = isCopy});
     showClosed(*skillUI_, "artifact_closed", artifact || gate.isOpen ? std::nullopt : std::optional(gate.jobLevel));
     pulseArrows(*skillUI_, "artifact_up",
                 !isDetail_ && gate.isOpen && !artifact && !InfoArtifact::getWareList().empty());
