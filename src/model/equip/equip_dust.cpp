@@ -4,10 +4,23 @@
 #include "runtime/game_config.h"
 
 namespace InfoEquip {
+namespace {
+
+/// "dust_attr_base_num" by dust and level; of two equal rows, the later.
+std::map<std::pair<std::int64_t, std::int64_t>, Row> dustBases;
+
+}
+
+void buildDustLookup() {
+    dustBases.clear();
+    for (const Row& row : CsvParser::getCsvList("dust_attr_base_num")) {
+        dustBases[{row.integer64("dust_id"), row.integer64("level")}] = row;
+    }
+}
 
 Row getDustBase(const equipInfo& piece, int index) {
-    return CsvParser::getFilteredData("dust_attr_base_num",
-                                      {{"dust_id", piece.dust_id}, {"level", piece.dust_level[index]}});
+    const auto found = dustBases.find({piece.dust_id, piece.dust_level[index]});
+    return found != dustBases.end() ? found->second : Row();
 }
 
 Row getDustLimitAttr(const equipInfo& piece, int index) {

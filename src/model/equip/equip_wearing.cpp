@@ -29,7 +29,8 @@ bool isInTeam(const HeroRef& hero) {
     return hero && hero->pos > 0;
 }
 
-/// `onSuccess`, after telling the other players of a team hero's new look if it `isSeen`.
+/// `onSuccess`, after telling the other players of a team hero's new look if it `isSeen`. For what is taken off, whose
+/// wearer is known only before the request.
 OnSuccess withNewLook(const HeroRef& hero, bool isSeen, OnSuccess onSuccess) {
     if (!isSeen || !isInTeam(hero)) return onSuccess;
     return [=] {
@@ -58,7 +59,12 @@ void equipoff(EquipId equipID, std::optional<int> bag_index, OnSuccess onSuccess
 }
 
 void showEquipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFailure) {
-    const auto putOn = withNewLook(InfoHero::getHero(heroID), positionOf(equipID) >= kFirstLookPos, onSuccess);
+    const auto putOn = [=] {
+        if (isInTeam(InfoHero::getHero(heroID)) && positionOf(equipID) >= kFirstLookPos) {
+            hero::ports::showNewLookToOthers(heroID);
+        }
+        onSuccess();
+    };
     Connection::request(proto::equip_show_on{.hero_id = heroID, .equip_id = equipID}, putOn, onFailure);
 }
 

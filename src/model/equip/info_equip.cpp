@@ -97,6 +97,7 @@ bool isOfWearableClass(const proto::heroInfo& hero, const Row& equip) {
 }
 
 void init() {
+    buildDustLookup();
     Connection::listen<proto::equip_sync>(sync);
     Connection::listen<proto::equip_sync_remove>(syncRemove);
 }

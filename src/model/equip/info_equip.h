@@ -228,6 +228,8 @@ void suitExcellentOpen(EquipId equip_id, OnSuccess onSuccess = {}, OnError onFai
 
 // ---- Pieces of the dust season (equip_dust.cpp). Their attributes count from 1.
 
+/// Reads "dust_attr_base_num" for `getDustBase`. `init` does so at start.
+void buildDustLookup();
 /// The row of "dust_attr_base_num" for the level of that attribute.
 Row getDustBase(const equipInfo& piece, int index);
 /// The row of "dust_attr_limit" that the attribute has reached.

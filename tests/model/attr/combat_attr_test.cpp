@@ -3,6 +3,7 @@
 #include "driver/attr_sheets.h"
 #include "model/attr/copy_attr.h"
 #include "model/dungeon/run.h"
+#include "model/equip/info_equip.h"
 #include "proto/hero.h"
 #include "proto/pet.h"
 #include "runtime/sheet_util.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         provideAttrSheets(*this);
+        InfoEquip::init(); // as at start, once the sheets are there
     }
 };
 
