@@ -233,6 +233,7 @@ public:
     std::optional<int> farmPos;
     std::optional<FarmTile> farmInfo; ///< as last shown
     bool isHarvest = false;
+    std::optional<double> nextLoopFrame; ///< of the map clock, at which the plot looks again
     std::optional<int> hatchPos;
     HatchState hatchState = HatchState::Locked;
     int deviceItem = 0; ///< the item that a device was placed from
@@ -320,5 +321,4 @@ private:
     std::vector<HeadIcon> headIconQueue_;
     std::optional<GatherHud> gatherHud_;
     LoopId readLoop_;
-    std::optional<double> nextLoopFrame_;
 };

@@ -53,9 +53,9 @@ void Npc::refreshFarmTile(bool animated) {
 
 /// The plots take turns, so that a large farm costs no more in a frame than a small one.
 void Npc::pollFarmTile(const Tick& tick) {
-    if (nextLoopFrame_ && *nextLoopFrame_ >= tick.frame) return;
+    if (nextLoopFrame && *nextLoopFrame >= tick.frame) return;
     const double plots = std::max(1, InfoFarm::countTiles());
-    nextLoopFrame_ = (std::ceil(tick.frame / plots) + *farmPos) * plots;
+    nextLoopFrame = (std::ceil(tick.frame / plots) + *farmPos) * plots;
     refreshFarmTileLoop(true);
 }
 

@@ -1,5 +1,7 @@
 #include "driver/unit_fixture.h"
+#include "model/building/info_building.h"
 #include "runtime/csv_parser.h"
+#include "runtime/notify.h"
 #include "runtime/time.h"
 #include "world/clip/drop_item.h"
 
@@ -9,6 +11,10 @@ namespace {
 
 constexpr int kBard = 10005;
 constexpr int kGuard = 10051;
+// The furnace, hidden until it is built, and its site, which goes once it is.
+constexpr int kFurnaceTag = 7;
+constexpr int kFurnace = 10031;
+constexpr int kFurnaceSite = 10041;
 
 class NpcTest : public UnitFixture {
 protected:
@@ -131,6 +137,32 @@ TEST_F(NpcTest, ARelicBlinksAndThenVanishesAtItsTime) {
     wait(3);
     EXPECT_TRUE(relic->isHidden());
     EXPECT_FALSE(relic->isBlock);
+}
+
+TEST_F(NpcTest, ABuildingFadesInWhenItIsRaisedAndItsSiteGoes) {
+    const auto furnace = character(kFurnace, 2, 2);
+    const auto site = character(kFurnaceSite, 5, 5);
+    EXPECT_TRUE(furnace->isHidden());
+    EXPECT_FALSE(site->isHidden());
+
+    const auto raise = [](int level, Signal<int> signal) {
+        InfoBuilding::sync({.list = std::vector<proto::buildingInfo>{{.tag = kFurnaceTag, .level = level}}});
+        notify::dispatch(signal, kFurnaceTag);
+    };
+    raise(1, InfoBuilding::kLevelUp);
+    frames(61);
+    EXPECT_FALSE(furnace->isHidden());
+    EXPECT_TRUE(site->isHidden());
+    EXPECT_LT(furnace->opacity, 255);
+    frames(31);
+    EXPECT_EQ(furnace->opacity, 255);
+
+    raise(0, {"building_set_level"});
+    EXPECT_TRUE(furnace->isHidden());
+    EXPECT_FALSE(site->isHidden());
+    raise(1, {"building_set_level"});
+    EXPECT_FALSE(furnace->isHidden());
+    EXPECT_EQ(furnace->opacity, 255);
 }
 
 }
