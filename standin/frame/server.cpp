@@ -265,7 +265,13 @@ void Server::serve(Client& client, const wire::Package& package) {
     } else if (plan.isHandled) {
         reply = answer(client, message, package);
     }
-    if (plan.isAnswered) client.write(std::move(reply));
+    if (plan.isAnswered && plan.answerAfter > 0) {
+        core_->dueActions.emplace(engine::clock::monotonic() + plan.answerAfter, [this, to = &client, reply] {
+            if (std::ranges::count(clients(), to) > 0) to->write(reply);
+        });
+    } else if (plan.isAnswered) {
+        client.write(std::move(reply));
+    }
     if (plan.cutsLine) client.cut();
 }
 

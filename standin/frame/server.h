@@ -31,6 +31,8 @@ struct Interference {
     /// It is carried out, and its pushes go.
     bool isHandled = true;
     bool isAnswered = true;
+    /// The answer waits this many seconds, as on a slow line.
+    double answerAfter = 0;
     bool cutsLine = false;
 };
 

@@ -37,6 +37,11 @@ public:
     void ignoreNext() {
         plans_.emplace(M::kName, standin::Interference{.isHandled = false, .isAnswered = false});
     }
+    /// It is carried out at once, and answered later.
+    template <wire::Request M>
+    void answerLater(double seconds) {
+        plans_.emplace(M::kName, standin::Interference{.answerAfter = seconds});
+    }
     /// The line is cut in place of carrying it out.
     template <wire::Request M>
     void cutBefore() {

@@ -142,6 +142,22 @@ TEST_F(StoryJourneyErrands, ABoardQuestIsFinishedAndItsTargetClaimed) {
     EXPECT_EQ(InfoKanban::countRedot(), 0);
 }
 
+TEST_F(StoryJourneyErrands, AClaimAnsweredAfterTheBoardHasClosedOpensNoReward) {
+    standInCamp();
+    account().state<proto::kanbanInfo>().points = 1;
+    account().push(proto::kanban_sync{account().state<proto::kanbanInfo>()});
+    openBoard();
+    constexpr int kFirstTargetsPotion = 300101;
+    const auto before = standin::held(account(), kFirstTargetsPotion);
+    answerLater<proto::kanban_get_target_reward>(1);
+    tap("frame_kanban.target[1].bg");
+    pressKey(engine::Key::Back);
+    wait(2);
+    EXPECT_EQ(topPopUp(), "");
+    EXPECT_EQ(standin::held(account(), kFirstTargetsPotion), before + 2);
+    EXPECT_FALSE(showsText("获得奖励"));
+}
+
 TEST_F(StoryJourneyErrands, TheBoardRunsOutOfPointsAndRefreshesAndIsRenewedByTheNextDay) {
     setLanguage("en");
     standInCamp();

@@ -72,14 +72,6 @@ void previewTarget(const Row& target) {
     FRAME_reward_preview::open(groups);
 }
 
-void onTarget(const Row& target) {
-    const TargetState state = stateOf(target);
-    if (state == kAhead) return previewTarget(target);
-    if (state == kClaimed) return;
-    InfoKanban::getQuestTargetReward(
-        target.id(), [](const auto& reply) { POP_reward::openMixed(reply.rewards, {}, getSrcText("获得奖励")); });
-}
-
 /// Absent when there are no more refreshes today.
 auto nextRefreshCost() {
     return RefreshManager::get(RefreshManager::TYPE::KANBAN, InfoKanban::getRefreshCount() + 1).materials;
@@ -218,8 +210,18 @@ Ref<UILayout> FRAME_kanban::addTarget(const Row& target, bool isFirst) {
     const auto icon = marker->component(isFirst ? "icon_1" : "icon_2");
     icon->setFrame(stateOf(target));
     if (icon->frame == kClaimable) Style::makePuyo(icon);
-    marker->button("bg", [target] { onTarget(target); });
+    marker->button("bg", [this, target] { onTarget(target); });
     return marker;
+}
+
+void FRAME_kanban::onTarget(const Row& target) {
+    const TargetState state = stateOf(target);
+    if (state == kAhead) return previewTarget(target);
+    if (state == kClaimed) return;
+    InfoKanban::getQuestTargetReward(target.id(), safeFunc([](const proto::kanban_get_target_reward::Reply& reply) {
+                                         if (reply.rewards.empty()) return;
+                                         POP_reward::openMixed(reply.rewards, {}, getSrcText("获得奖励"));
+                                     }));
 }
 
 void FRAME_kanban::onQuest(const proto::questInfo& quest, bool isFirst) {

@@ -31,6 +31,8 @@ private:
     void showQuests();
     void showTargets();
     Ref<UILayout> addTarget(const Row& target, bool isFirst);
+    /// A claim whose reply comes after the board has closed shows nothing.
+    void onTarget(const Row& target);
     void onQuest(const proto::questInfo& quest, bool isFirst);
 
     const int building_;

@@ -19,6 +19,7 @@ using InfoBuilding::TAG::FURNACE;
 
 constexpr int kPlugInFeature = 10070;
 constexpr double kBackdropOpacity = 100;
+constexpr int kCoinShadowDepth = 90;
 
 /// Shuts the furnace again after a harvest.
 TimeoutId idleTimer;
@@ -26,7 +27,7 @@ TimeoutId idleTimer;
 void showYield(UILayout& face) {
     face.component("bg1")->setOpacity(kBackdropOpacity);
     face.replaceLabelOnFlag("flag_mine", {InfoFurnace::getMineNum()});
-    showItem(face, coin_item, "flag_shadow", kBackdropOpacity);
+    showItem(face, coin_item, {.flag = "flag_shadow", .opacity = kBackdropOpacity, .depth = kCoinShadowDepth});
     const double bonus = InfoFurnace::getSeasonPercent() / 100 + InfoFurnace::getPlugInPercent() / 100;
     const LabelStyle bonusStyle = bonus > 0 ? LabelStyle{.size = 16, .color = Style::deepGreen} : LabelStyle{};
     face.createLabelGroupOnFlag("flag_speed",

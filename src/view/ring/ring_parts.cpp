@@ -49,13 +49,13 @@ void followRedot(const Ring& ring, int index, ManagerInfo::DataNames names, cons
     ring->follow(names, [=] { ring->face(index).show("redot", count() > 0); });
 }
 
-void showItem(UILayout& face, int itemID, const char* shadowFlag, double shadowOpacity) {
+void showItem(UILayout& face, int itemID, const ItemShadow& shadow) {
     constexpr int kIconDepth = 100;
     const std::string icon = IconManager::getItemIcon(itemID);
     face.createIconOnFlag("flag_icon", icon, {.fit = SCALE_TYPE::SMALL, .depth = kIconDepth});
-    const auto shadow = face.createIconOnFlag(shadowFlag, icon, {.fit = SCALE_TYPE::SMALL, .depth = kIconDepth - 1});
-    shadow->setColor(Style::black);
-    shadow->setOpacity(shadowOpacity);
+    const auto copy = face.createIconOnFlag(shadow.flag, icon, {.fit = SCALE_TYPE::SMALL, .depth = shadow.depth});
+    copy->setColor(Style::black);
+    copy->setOpacity(shadow.opacity);
 }
 
 void facePlayerTo(const Unit& unit) {

@@ -25,8 +25,13 @@ Action withSound(Owner npc, Action action);
 
 /// The button's red dot shows while the count is above 0.
 void followRedot(const Ring& ring, int index, ManagerInfo::DataNames names, const Callback<int()>& count);
-/// Draws the item on "flag_icon", over its shadow.
-void showItem(UILayout& face, int itemID, const char* shadowFlag = "flag_icon_shadow", double shadowOpacity = 64);
+/// Draws the item on "flag_icon" at depth 100, over its shadow.
+struct ItemShadow {
+    const char* flag = "flag_icon_shadow";
+    double opacity = 64;
+    int depth = 99;
+};
+void showItem(UILayout& face, int itemID, const ItemShadow& shadow = {});
 
 void facePlayerTo(const Unit& unit);
 /// Has the ring of the unit's new state take this one's place, in the next frame.
