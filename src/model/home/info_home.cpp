@@ -33,11 +33,6 @@ bool initMusic() {
     return false;
 }
 
-std::vector<int> DELAY_TYPES() {
-    NOT_BUILT("InfoHome::DELAY_TYPES");
-    return {};
-}
-
 void visit(std::int64_t) {
     NOT_BUILT("InfoHome::visit");
     sayNotOpen();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/home/info_delay_item.h"
 #include "model/pet/info_pet_feed.h"
 
 #include "proto/records/drop.h"
@@ -21,8 +22,10 @@ bool isSelf();
 /// Plays the host's music list; false if he has chosen none.
 bool initMusic();
 
-/// The kinds of timed production that a home has.
-std::vector<int> DELAY_TYPES();
+/// The kinds of timed craft that the home's rings and the list of crafts show, the player's own at other homes too.
+inline const std::vector<int> DELAY_TYPES{InfoDelayItem::TYPE::HOME_CRAFT, InfoDelayItem::TYPE::HOME_ALCHEMY,
+                                          InfoDelayItem::TYPE::HOME_WORKSHOP, InfoDelayItem::TYPE::HOME_CRAFT_OTHER,
+                                          InfoDelayItem::TYPE::HOME_ALCHEMY_OTHER};
 
 void visit(std::int64_t userID);
 

@@ -76,7 +76,7 @@ constexpr LeadRule kLeadRules[] = {
     {30002023, hasRedot<InfoPetHatch::countRedot>},
     {10020, hasRedot<InfoArena::countRedot>},
     {30007, hasRedot<InfoGacha::countRedot>},
-    {10030, [] { return InfoDelayItem::countReady(InfoHome::DELAY_TYPES()) > 0; }},
+    {10030, [] { return InfoDelayItem::countReady(InfoHome::DELAY_TYPES) > 0; }},
     {10035, hasArtifactReward},
 };
 
