@@ -108,7 +108,8 @@ protected:
 TEST_F(StoryJourneyScripts, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
     standInCamp();
     playVisit();
-    EXPECT_FALSE(DramaManager::start("test"));
+    const auto second = DramaManager::start("test");
+    EXPECT_FALSE(second.started || second.underPopUp);
     wait(2);
     EXPECT_TRUE(LayerConfig::isPopLocked());
     shot("story_scene");
@@ -155,10 +156,30 @@ TEST_F(StoryJourneyScripts, ASkipStopsAtWhatTimeCannotEndAndAReplayPassesItOver)
     EXPECT_FALSE(DramaManager::parseTile("beyond"));
     ASSERT_TRUE(waitUntil(storyIsOver));
 
-    // No walk ends while map time stands.
-    play({"0 battle-pause", "1 unit-gosync player 33,33"});
+    // No walk ends while map time stands: a skip ends there, and a replay goes on past it to its target.
+    const std::vector<std::string> stuck{"0 battle-pause", "1 unit-gosync player 33,33",
+                                         "2 save-unit-position player walked"};
+    play(stuck);
     DramaManager::skip();
     EXPECT_FALSE(storyIsOver() || DramaManager::isSkiping());
+    EXPECT_FALSE(DramaManager::parseTile("walked"));
+    DramaManager::over(false);
+    play(stuck);
+    DramaManager::skip(DramaManager::EventPlace{2, 1}, true);
+    EXPECT_TRUE(DramaManager::parseTile("walked"));
+}
+
+TEST_F(StoryJourneyScripts, AScriptThatTakesThePlaceOfAnotherHasTheCurtainOfItsOwnKind) {
+    standInCamp();
+    play({"0 freeze"}, "is_drama=1");
+    settle();
+    EXPECT_EQ(find("pop_curtain.top")->getOpacity(), 255);
+    provideScript("unseen", {"0 freeze"}, "is_drama=2");
+    ASSERT_TRUE(DramaManager::start({.name = "unseen", .isReset = true}));
+    settle();
+    EXPECT_EQ(find("pop_curtain.top")->getOpacity(), 0);
+    EXPECT_EQ(find("pop_curtain.bottom")->getOpacity(), 0);
+    EXPECT_TRUE(isShown("pop_drama.bt_skip"));
 }
 
 TEST_F(StoryJourneyScripts, FaultsInAScriptAreLoggedAndItPlaysOn) {
@@ -187,10 +208,13 @@ TEST_F(StoryJourneyScripts, FaultsInAScriptAreLoggedAndItPlaysOn) {
     EXPECT_EQ(*logged, faults.size());
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"hello"});
 
-    EXPECT_FALSE(DramaManager::start("missing"));
+    const auto missing = DramaManager::start("missing");
+    EXPECT_FALSE(missing.started || missing.underPopUp);
     provideScript("shy", {"0 freeze"}, "ui_clear=1");
     POP_msg::open("hello");
-    EXPECT_FALSE(DramaManager::start("shy"));
+    const auto shy = DramaManager::start("shy");
+    EXPECT_FALSE(shy.started);
+    EXPECT_TRUE(shy.underPopUp);
 }
 
 TEST_F(StoryJourneyScripts, AHopLosesTheCompletionAndAStartFrameLeavesOutWhatIsBefore) {

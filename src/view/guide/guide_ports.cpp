@@ -10,7 +10,7 @@
 namespace guide::ports {
 
 bool startScript(const std::string& name, Callback<void()> onComplete) {
-    return DramaManager::start(name, std::move(onComplete));
+    return DramaManager::start(name, std::move(onComplete)).started;
 }
 
 std::string playingScript() {

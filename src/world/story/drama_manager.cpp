@@ -21,7 +21,8 @@
 namespace DramaManager {
 namespace {
 
-/// A fast-forward gives up on a wait that is longer than this, as a walk is while map time stands.
+/// A fast-forward gives up on a wait that is longer than this, as a walk is while map time stands: a player's skip ends
+/// there, and a trunk-back replay goes on past it.
 constexpr int kLongestSkippedWait = 60 * 60;
 
 /// A script that is playing.
@@ -153,15 +154,16 @@ Callback<void()> wayBackTo(const Play& trunk) {
 
 }
 
-bool start(Start how) {
-    if (global.autodown) return false;
+Started start(Start how) {
+    if (global.autodown) return {};
     if (current && !how.isBranch && !how.isReset) {
         Log::debug("the story {} is still playing", current->how.name);
-        return false;
+        return {};
     }
     splitName(how);
     const auto script = DramaScript::load(how.name);
-    if (!script || (script->needsClearUi && LayerConfig::isUiExist())) return false;
+    if (!script) return {};
+    if (script->needsClearUi && LayerConfig::isUiExist()) return {.underPopUp = true};
 
     if (script->dramaType == 0) showCurtain(false);
     current = make<Play>(Play{.how = how, .script = script, .position = how.startIndex});
@@ -177,10 +179,10 @@ bool start(Start how) {
     story::ports::stopControl();
     showCurtain(true);
     Looper::startLoop(&current, onTick);
-    return true;
+    return {.started = true};
 }
 
-bool start(const std::string& name, Callback<void()> onComplete, const MapEventRef& event) {
+Started start(const std::string& name, Callback<void()> onComplete, const MapEventRef& event) {
     return start(Start{.name = name, .onComplete = std::move(onComplete), .eventData = event});
 }
 
@@ -188,8 +190,10 @@ void testStart(Start how) {
     splitName(how);
     const auto script = DramaScript::load(how.name);
     if (!script) return;
-    over(false);
+    // Clearing first ends the script without a word, and no curtain is left over a script that has none.
     clearOnRetry();
+    over(false);
+    POP_curtain::close();
     closeTalk();
     story::ports::closeHint();
 
@@ -271,11 +275,17 @@ void skip(std::optional<EventPlace> target, bool isTrunkBack) {
     setFreeze(false);
 
     int waited = 0;
-    while (current && fastForward && waited < kLongestSkippedWait) {
+    while (current && fastForward) {
         const int before = current->position;
         Looper::next();
         MapFrameManager::next();
         waited = current && current->position == before ? waited + 1 : 0;
+        if (waited < kLongestSkippedWait) continue;
+        // A replay that stopped short of its target would play again what came before it.
+        if (!fastForward->isTrunkBack) break;
+        Log::warn("story {}: a replay gives up a wait at frame {}", playingName(), current->position);
+        waited = 0;
+        setFreeze(false);
     }
     cancelSkip();
 }

@@ -41,10 +41,18 @@ struct Start {
     bool isRecover = false;
 };
 
-/// False while another is playing, for a script that needs a clear screen under a pop-up, and for a broken file.
+/// What `start` answers. A script is refused while another is playing, for a broken file, and with `ui_clear=1` under
+/// a pop-up: only the last is `underPopUp`.
+struct Started {
+    bool started = false;
+    bool underPopUp = false;
+
+    explicit operator bool() const { return started; }
+};
+
 /// Its first events run in the next frame.
-bool start(Start how);
-bool start(const std::string& name, Callback<void()> onComplete = {}, const MapEventRef& event = {});
+Started start(Start how);
+Started start(const std::string& name, Callback<void()> onComplete = {}, const MapEventRef& event = {});
 /// For developers: breaks off whatever plays, and enters the script's map first.
 void testStart(Start how);
 /// With `isFinish` its completion runs.

@@ -18,7 +18,7 @@ void presetScene(TilePos tile, int eventIndex) {
 }
 
 bool startScene(const std::string& name, Callback<void()> onComplete) {
-    return DramaManager::start(name, std::move(onComplete));
+    return DramaManager::start(name, std::move(onComplete)).started;
 }
 
 }

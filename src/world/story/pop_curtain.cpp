@@ -41,13 +41,19 @@ void askToSkip() {
 namespace POP_curtain {
 
 void open(int dramaType) {
-    if (letterbox.lock()) return;
+    constexpr double kSeen = 255;
+    const double opacity = dramaType == kUnseenType ? 0 : kSeen;
+    if (const auto shown = letterbox.lock()) {
+        // A script that takes the place of another keeps its bars, but shows them as its own type says.
+        for (const char* tag : {"top", "bottom"}) shown->component(tag)->setOpacity(opacity);
+        return;
+    }
     const auto ui = UIManager::getUI("pop_curtain");
     letterbox = ui;
     LayerConfig::addToScene(ui, LayerConfig::curtain);
     for (const auto& [tag, direction] : {std::pair{"top", -1}, {"bottom", 1}}) {
         const auto bar = ui->blockTouches(tag);
-        if (dramaType == kUnseenType) bar->setOpacity(0);
+        bar->setOpacity(opacity);
         slide(*bar, bar->getDefaultPosition().y + direction * bar->height);
     }
     POP_drama::open(ui->component("top")->height);

@@ -3,7 +3,7 @@
 /// The letterbox of a story, with its skip button.
 namespace POP_curtain {
 
-/// With type 2 the bars cannot be seen, but still take taps. Nothing while there is one.
+/// With type 2 the bars cannot be seen, but still take taps. While there is one, only the type changes.
 void open(int dramaType = 1);
 void close();
 /// Forgets it, when the scene goes.
