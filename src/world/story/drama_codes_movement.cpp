@@ -55,21 +55,31 @@ void go(const Args& args) {
     if (args.has(2) || args.radians(3) != 0) unit->setPathFinishedCallback(finalPose(unit, args));
 }
 
-bool goToCharacter(Unit& unit, int kind, const std::string& ids) {
+/// From the player to a tile beside the nearest such character; empty if there is none.
+Path pathToCharacter(const Unit& unit, int kind, const std::string& ids) {
     const auto character = getNearNpc(unit, kind, ids);
-    if (!character || !Player::current) return false;
-    const Path path = MapUtils::getPathClose(character->x, character->y);
-    return !path.empty() && unit.goPath(path, true);
+    if (!character || !Player::current) return {};
+    return MapUtils::getPathClose(character->x, character->y);
 }
 
 void goSyncNpc(const Args& args) {
     const auto unit = args.unit(0);
-    walkAndWait(unit, [&] { return goToCharacter(*unit, args.integer(1), args.text(2, "")); });
+    walkAndWait(unit, [&] {
+        const Path path = pathToCharacter(*unit, args.integer(1), args.text(2, ""));
+        return !path.empty() && unit->goPath(path, true);
+    });
 }
 
+/// Units block no path while it is sought, and the walk along it goes as any other.
 void goNpc(const Args& args) {
-    const MapSwitch passing(Map::NO_UNIT_BLOCK, true);
-    goToCharacter(*args.unit(0), args.integer(1), args.number(2, 0) != 0 ? args.text(2) : "");
+    const auto unit = args.unit(0);
+    const std::string ids = args.number(2, 0) != 0 ? args.text(2) : "";
+    Path path;
+    {
+        const MapSwitch passing(Map::NO_UNIT_BLOCK, true);
+        path = pathToCharacter(*unit, args.integer(1), ids);
+    }
+    if (!path.empty()) unit->goPath(path, true);
 }
 
 void walkClose(const Args& args) {
@@ -102,8 +112,11 @@ void jumpSync(const Args& args) {
     const double frames = std::max(0.0, jump(args) - args.number(4, 0));
     const Resume resume = wait();
     MapFrameManager::setTimeout(resume, frames, unit.get());
-    // A frame later, so that a unit that goes with its whole scene plays no more of the script.
-    unit->addNodeListener(engine::NodeEvent::Cleanup, [resume] { Looper::setTimeout(resume, 0); });
+    // At once; but a unit that goes with its whole map plays no more of the script.
+    unit->addNodeListener(engine::NodeEvent::Cleanup, [resume, map = unit->map] {
+        const auto stays = map.lock();
+        if (stays && !stays->isCleanedUp()) resume();
+    });
 }
 
 void knockBack(const Args& args) {
