@@ -1,6 +1,8 @@
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
+#include "proto/dungeon.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "standin/building.h"
@@ -15,7 +17,12 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
+#include <gmock/gmock.h>
+
 namespace TAG = InfoBuilding::TAG;
+using testing::AllOf;
+using testing::Each;
+using testing::SizeIs;
 
 namespace {
 
@@ -215,6 +222,48 @@ TEST_F(StoryJourneyRings, ASealedChestTakesAHoldOnceAndThenATap) {
 
     tap(button(1));
     EXPECT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+}
+
+TEST_F(StoryJourneyRings, BeforeItsLessonEveryDoorOfTheVeteransLodgeOnlyToasts) {
+    constexpr int kLodge = 10032;
+    constexpr int kLayerOfAllButtons = 5;
+    constexpr int kBeforeTheGate = 1040;
+    hireParty();
+    standin::reachLayer(account(), kLayerOfAllButtons, kLayerOfAllButtons);
+    standin::setBuildingLevel(account(), TAG::VETERAN, 1);
+    standInCamp();
+    InfoGuide::setID(kBeforeTheGate);
+    walkUpTo(kLodge);
+    ASSERT_EQ(shown(), "nav_veteran 1234");
+    takeToasts();
+    for (int index = 1; index <= 4; ++index) {
+        tap(button(index));
+        settle();
+        EXPECT_EQ(topPopUp(), "") << index;
+    }
+    EXPECT_THAT(takeToasts(), AllOf(SizeIs(4), Each(std::string("请先完成前序引导"))));
+}
+
+TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeUntilItFails) {
+    constexpr int kWaystone = 10405;
+    standAtWayside();
+    // Beyond the water, where the pad would have carried the party.
+    const MapPoint shore = Map::current->tileToMap(27, 6);
+    Player::current->draw(shore.x, shore.y, true);
+    Player::current->fillTrain();
+    wait(1);
+    walkTo(Npc::getInstance(kWaystone)->position());
+    ASSERT_EQ(shown(), "nav_teleport 1");
+    const auto askAndConfirm = [this] {
+        tap(button(1));
+        settle();
+        tapText("确");
+        settle();
+    };
+    ignoreNext<proto::dungeon_abyss_home>();
+    askAndConfirm();
+    askAndConfirm();
+    EXPECT_EQ(requests<proto::dungeon_abyss_home>().size(), 1);
 }
 
 }

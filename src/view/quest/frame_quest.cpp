@@ -18,7 +18,10 @@ constexpr double kStarPitch = 25;
 
 void finish() {
     TaHelper::taGuideDetail(kFinishGuideStep);
-    InfoDungeon::finishQuest([](const auto& reply) { POP_reward::openMixed(reply.rewards, InfoDungeon::enterCamp); });
+    InfoDungeon::finishQuest([](const auto& reply) {
+        if (reply.rewards.empty()) return InfoDungeon::enterCamp();
+        POP_reward::openMixed(reply.rewards, InfoDungeon::enterCamp);
+    });
 }
 
 }

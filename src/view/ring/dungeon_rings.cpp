@@ -133,19 +133,25 @@ bool isGap(Owner relic) {
     return row && row.integer("type") == Npc::RELIC_TYPE::GAP;
 }
 
-/// `send` gets what to call if its request fails. Until then, further confirmations send nothing.
-Action askOnce(const std::string& question, const Callback<void(const OnError&)>& send) {
-    const auto confirm = [send, requestLock = make<bool>(false)] {
-        if (!std::exchange(*requestLock, true)) send([requestLock] { *requestLock = false; });
+/// What a confirmation sends; it gets what to call if its request fails.
+using Send = Callback<void(const OnError&)>;
+
+/// `atTap` tells, when the player taps, what the confirmation will send. Until a request fails, further confirmations
+/// send nothing.
+Action askOnce(const std::string& question, const Callback<Send()>& atTap) {
+    return [question, atTap, requestLock = make<bool>(false)] {
+        const auto confirm = [send = atTap(), requestLock] {
+            if (!std::exchange(*requestLock, true)) send([requestLock] { *requestLock = false; });
+        };
+        POP_notice::open(question, {.confirmFunc = confirm});
     };
-    return [question, confirm] { POP_notice::open(question, {.confirmFunc = confirm}); };
 }
 
-void goHome(int eventIndex, const OnError& onFailure) {
+/// `inPrepare`: whether the party stood in a season run's preparation when the player asked.
+void goHome(int eventIndex, bool inPrepare, const OnError& onFailure) {
     constexpr int kAnalyticsStep = 12600;
     TaHelper::taGuideDetail(kAnalyticsStep);
-    if (InfoDungeon::inDustPrepare())
-        return InfoDungeon::goHome(eventIndex, [] { InfoDungeon::enterCamp(); }, onFailure);
+    if (inPrepare) return InfoDungeon::goHome(eventIndex, [] { InfoDungeon::enterCamp(); }, onFailure);
     InfoBag::saveBagItemInfo();
     const auto showResult = [](const proto::dungeonResult& result) {
         FRAME_dungeon_result::open(result, FRAME_dungeon_result::OPEN_TYPE::EXIT);
@@ -188,8 +194,10 @@ Ring NAV_eventset(Owner npc) {
 }
 
 Ring NAV_gap_exit(Owner npc) {
-    const auto leave = [npc](const OnError& onFailure) {
-        if (!npc->isCleanedUp()) InfoDungeon::exitGap(npc->eventData->index, onFailure);
+    const auto leave = [npc]() -> Send {
+        return [npc](const OnError& onFailure) {
+            if (!npc->isCleanedUp()) InfoDungeon::exitGap(npc->eventData->index, onFailure);
+        };
     };
     return openRing(npc, "nav_gap_exit", {askOnce(getSrcText("离开后无法再次进入，是否继续？"), leave)});
 }
@@ -246,7 +254,11 @@ Ring NAV_shrine(Owner npc) {
 }
 
 Ring NAV_teleport(Owner npc) {
-    const auto leave = [npc](const OnError& onFailure) { goHome(npc->eventData->index, onFailure); };
+    const auto leave = [npc]() -> Send {
+        return [npc, inPrepare = InfoDungeon::inDustPrepare()](const OnError& onFailure) {
+            goHome(npc->eventData->index, inPrepare, onFailure);
+        };
+    };
     return openRing(npc, "nav_teleport", {askOnce(getSrcText("返回营地？"), leave)});
 }
 
