@@ -29,6 +29,7 @@ namespace {
 constexpr int kTavern = 10001;
 constexpr int kForge = 10002;
 constexpr int kAbyssGate = 10004;
+constexpr int kMageTower = 10006;
 constexpr int kMarket = 10008;
 constexpr int kPiggy = 10011;
 constexpr int kArtifactAltar = 10021;
@@ -75,7 +76,7 @@ protected:
 TEST_F(StoryJourneyRings, EachRingOfTheCampOffersWhatIsUnlocked) {
     const std::pair<int, const char*> rings[] = {
         {kTavern, "nav_tavern 123"}, {kForge, "nav_forge 1246"}, {10003, "nav_kanban 1"},
-        {kAbyssGate, "nav_abyss 1"}, {10005, "nav_bard 134"},    {10006, "nav_mono 1234"},
+        {kAbyssGate, "nav_abyss 1"}, {10005, "nav_bard 134"},    {kMageTower, "nav_mono 1234"},
         {kMarket, "nav_market 1"},   {10009, "nav_merchant 1"},  {10010, "nav_storage 1"},
         {10011, "nav_pig 1"},        {10012, "nav_gacha 123"},   {10013, "nav_exchange_sell 123"},
         {10015, "nav_travel 12"},    {10016, "nav_wild_shop 1"}, {10019, "nav_home 1234"},
@@ -88,7 +89,7 @@ TEST_F(StoryJourneyRings, EachRingOfTheCampOffersWhatIsUnlocked) {
         ASSERT_EQ(shown().substr(0, 4), "nav_") << npc;
         EXPECT_EQ(shown(), expected);
         EXPECT_TRUE(showsNoChinese()) << expected;
-        if (npc == kTavern || npc == kAbyssGate) shot("ring_" + ring()->ui_title);
+        if (npc == kTavern || npc == kAbyssGate || npc == kMageTower) shot("ring_" + ring()->ui_title);
     }
 }
 
@@ -238,6 +239,7 @@ TEST_F(StoryJourneyRings, BeforeItsLessonEveryDoorOfTheVeteransLodgeOnlyToasts) 
     takeToasts();
     for (int index = 1; index <= 4; ++index) {
         tap(button(index));
+        if (index == 1) shot("ring_nav_veteran");
         settle();
         EXPECT_EQ(topPopUp(), "") << index;
     }
