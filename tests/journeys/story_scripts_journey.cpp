@@ -8,6 +8,7 @@
 #include "proto/mission.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
+#include "runtime/notify.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "ui/layer_config.h"
@@ -180,6 +181,22 @@ TEST_F(StoryJourneyScripts, AScriptThatTakesThePlaceOfAnotherHasTheCurtainOfItsO
     EXPECT_EQ(find("pop_curtain.top")->getOpacity(), 0);
     EXPECT_EQ(find("pop_curtain.bottom")->getOpacity(), 0);
     EXPECT_TRUE(isShown("pop_drama.bt_skip"));
+}
+
+TEST_F(StoryJourneyScripts, ADeveloperStartBreaksOffWhatPlaysWithoutAWordAndLeavesNoCurtain) {
+    standInCamp();
+    play({"0 freeze"}, "is_drama=1");
+    settle();
+    ASSERT_TRUE(isShown("pop_curtain.top"));
+    const auto overs = make<int>(0);
+    notify::registerHandler("drama_over", [overs](const Payload&) { ++*overs; });
+    provideScript("plain", {"0 freeze"});
+    DramaManager::testStart({.name = "plain", .isReset = true});
+    settle();
+    EXPECT_EQ(DramaManager::playingName(), "plain");
+    EXPECT_EQ(*overs, 0);
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(isShown("pop_curtain.top"));
 }
 
 TEST_F(StoryJourneyScripts, FaultsInAScriptAreLoggedAndItPlaysOn) {
