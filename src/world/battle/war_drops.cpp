@@ -193,7 +193,7 @@ void internal::addServerDrop(int type, std::int64_t baseID) {
 }
 
 bool internal::mayDropLoot(const Monster& monster) {
-    return !noDropItem && checkMonsterBattle(monster) && !monster.noDropItem && !monster.isNextWave;
+    return !noDropItem && checkMonsterBattle(monster) && !monster.noneDropItem && !monster.isNextWave;
 }
 
 void onMonsterDie(Monster& monster) {

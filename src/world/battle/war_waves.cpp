@@ -61,7 +61,7 @@ bool hasRunDry(StopRule rule, const Regulars& regulars) {
 void spawn(Spawner& spawner) {
     const Ref<Monster> monster = MapEventManager::makeEverMonster(spawner.drop, spawner.random, spawner.pack);
     if (!monster) return;
-    monster->noDropItem = true;
+    monster->noneDropItem = true;
     spawner.living.insert(monster->id);
     spawner.timeCount = frame + SheetUtil::getNumber(spawner.wait_time).value_or(0);
     monster->bornEffect();

@@ -161,8 +161,9 @@ void startNextWave();
 std::vector<WaveListEntry> getWaveList(const std::vector<int>& groupIDs);
 /// At least 1.
 int getMaxCLass(const std::vector<int>& groupIDs);
-/// What the main monsters of all of the group's waves would drop.
-std::vector<rewardInfo> getMonsterGroupDrop(int groupID);
+/// What the main monsters of all of the group's waves would drop. The waves are found by the group's id, so this is
+/// the loot of the set that made them last; `pack`, the set that the caller has in mind, is not read.
+std::vector<rewardInfo> getMonsterGroupDrop(int groupID, const MonsterSetRef& pack);
 /// Sends one monster of the library into the battle; absent without a free tile or a monster.
 Ref<Monster> makeEverMonster(int dropID, Random& random, const MonsterSetRef& pack);
 

@@ -103,7 +103,7 @@ int getMaxCLass(const std::vector<int>& groupIDs) {
     return highest;
 }
 
-std::vector<rewardInfo> getMonsterGroupDrop(int groupID) {
+std::vector<rewardInfo> getMonsterGroupDrop(int groupID, const MonsterSetRef& /*pack*/) {
     std::vector<rewardInfo> loot;
     const WaveRecord* record = recordOf(groupID);
     if (!record) return loot;

@@ -92,13 +92,17 @@ void replaceBattle(const Args& args) {
     const int keptID = *event->monsterGroupID;
 
     event->fin = 1;
-    const bool hadSet = !MapEventManager::clearMonsterSet(event).empty();
-    if (isMissionBattle && hadSet) WarMachine::setReplacedBattle(event, MapEventManager::getMonsterGroupDrop(keptID));
+    const std::vector<MonsterSetRef> cleared = MapEventManager::clearMonsterSet(event);
+    const MonsterSetRef kept = cleared.empty() ? nullptr : cleared.front();
+    // The waves are filed under the group's id, so the old loot must be read before the new set is made.
+    std::optional<std::vector<rewardInfo>> oldLoot;
+    if (isMissionBattle && kept) oldLoot = MapEventManager::getMonsterGroupDrop(keptID, kept);
     for (const auto& monster : Monster::getGroup(keptID)) monster->removeFromParent();
 
     event->info = fmt::format("id={}", newID);
     MapEventManager::makeMonsterSet(event, keptID, true);
     InfoMission::setDramaBattle(isMissionBattle ? std::optional(event->index) : std::nullopt);
+    if (oldLoot) WarMachine::setReplacedBattle(event, std::move(oldLoot));
 }
 
 void killMonstersOf(std::optional<int> eventIndex) {
@@ -142,7 +146,7 @@ constexpr Code kCodes[] = {
     {"kill-monster-event-at", [](const Args& args) { killMonstersOf(eventAt(args, 0, "monster")->index); }},
     {"check_battle", [](const Args& args) { Monster::noCheckBattle = !args.isOn(0); }},
     {"unit-undeadable", setUndeadable},
-    {"unit-none-drop", [](const Args& args) { args.unit<Monster>(0)->noDropItem = true; }},
+    {"unit-none-drop", [](const Args& args) { args.unit<CombatUnit>(0)->noneDropItem = true; }},
     {"refill-unit", [](const Args& args) { args.unit<CombatUnit>(0)->refill(); }},
     {"refill-team", [](const Args&) { TeamManager::refillAll(); }},
     {"remove-all-monster", removeAllMonsters},

@@ -495,6 +495,7 @@ public:
     bool autoManual = true;    ///< it casts its manual skills of its own accord too
     bool isTestBattle = false; ///< it casts nothing of its own accord
     std::string battleIdleAction;
+    bool noneDropItem = false; ///< it leaves no loot when it dies
 
     bool thinkFreezed = false;      ///< its chase found no way
     bool thinkFreezedAI = false;    ///< its script has taken over

@@ -105,7 +105,6 @@ public:
 
     // What its maker says of it, for the loot and the reports.
     std::optional<std::vector<rewardInfo>> replacedDrop; ///< a story's loot, in place of its own
-    bool noDropItem = false;
     bool noMutate = false;
     bool isNextWave = false;
     bool is_lucky_one = false;
