@@ -118,6 +118,24 @@ void UIComponent::setFrame(int index) {
     applyLabelOffset();
 }
 
+void UIComponent::setPictures(const std::string& picture) {
+    texture = picture;
+    if (data->origin.scaleType == PictureOrigin::SCALE_NONE) {
+        const Size size = getContentSize();
+        setPicture(picture);
+        setContentSize(size);
+        return;
+    }
+    for (Ref<engine::SlicedSprite>& slices : frames_) {
+        const bool isShown = slices->isVisible();
+        slices->removeFromParent();
+        slices = makeSlices(picture);
+        slices->setVisible(isShown);
+        // Behind the caption and the icon, as the old ones were.
+        addChild(slices, -1);
+    }
+}
+
 void UIComponent::setPos(std::optional<double> newX, std::optional<double> newY) {
     x = newX.value_or(x);
     y = newY.value_or(y);

@@ -59,6 +59,8 @@ public:
 
     // ---- The picture
 
+    /// Draws it, in each of its frames, with `picture` in place of its own. The box stays.
+    void setPictures(const std::string& picture);
     /// Turns a sliced component into one plain picture, which a shader can work on, and returns that.
     Ref<engine::Sprite> drawScale9Sprite();
     /// A new node that looks like the bare component, anchored at its middle.

@@ -103,7 +103,9 @@ std::string NAV_base::getButtonUI(int buttonIndex) const {
 }
 
 void NAV_base::addButton(int index, const Ref<UIComponent>& place) {
+    // Only a place and a hit area: the face shows the button.
     place->removeLabel();
+    place->setPictures(UIManager::getEmptyTexture());
     place->setCascade(true);
     place->toTouchable();
     place->addTap([this](engine::Vec2 point) { onButtonTap(point); });
@@ -247,6 +249,8 @@ void NAV_base::onRead(TouchPhase event, const Ref<Npc>& object, const Read& read
 }
 
 void NAV_base::startRead(const Ref<Npc>& object, const Read& read) {
+    // A read under way goes on as it was.
+    if (object->gathering) return;
     stopRead();
     reading_ = object;
     POP_read::open(read.msg);

@@ -99,6 +99,23 @@ TEST_F(RingTest, TheLevelUpButtonShowsTheScarcestMaterial) {
               std::pair(COLOR::HIGH, std::string("满级")));
 }
 
+TEST_F(RingTest, ASecondBeginningOfAHoldLetsTheReadGoOn) {
+    constexpr double kReadFrames = 60;
+    standInCamp();
+    const Ref<Npc> object = keeper();
+    object->data = Row::of({{"id", Cell(10001)}, {"read_time", Cell(kReadFrames)}});
+    const Ring ring = openNoting();
+    int completions = 0;
+    const NAV_base::Read read{.msg = "…", .onReadComplete = [&] { ++completions; }};
+    ring->onRead(engine::TouchPhase::Began, object, read);
+    frames(40);
+    ring->onRead(engine::TouchPhase::Began, object, read);
+    frames(25);
+    EXPECT_EQ(completions, 1);
+    ring->onRead(engine::TouchPhase::Ended, object, read);
+    EXPECT_EQ(completions, 1);
+}
+
 /// Those that cannot be walked up to in a new camp.
 TEST_F(RingTest, RingsOfOtherMapsAreReadableInEnglish) {
     using namespace Rings;
