@@ -14,6 +14,7 @@
 #include "view/ring/rings.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/tile.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
@@ -266,6 +267,19 @@ TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeUntilItFails) {
     askAndConfirm();
     askAndConfirm();
     EXPECT_EQ(requests<proto::dungeon_abyss_home>().size(), 1);
+}
+
+/// Buildings that are off the screen block nothing yet, and yet the walk must not end inside one.
+TEST_F(StoryJourneyRings, AWalkToABuildingOffTheScreenEndsBesideIt) {
+    standInCamp();
+    for (const int npc : {kTavern, kForge, kAbyssGate}) {
+        walkUpTo(npc);
+        const Ref<Npc> building = Npc::getInstance(npc);
+        const Ref<Tile> at = Player::current->tile;
+        const auto within = [&](int tile, int first) { return tile >= first && tile < first + building->size; };
+        EXPECT_FALSE(within(at->x, building->tile->x) && within(at->y, building->tile->y)) << npc;
+        EXPECT_EQ(ring()->npc, building);
+    }
 }
 
 }

@@ -28,13 +28,6 @@ int cellOf(int npcID, const char* column) {
     return row ? row.integer(column) : 0;
 }
 
-MapEventRef getNpcEvent(int npcID) {
-    for (const auto& event : MapEventManager::getEventByTagArray("npc")) {
-        if (npcOf(event) == npcID) return event;
-    }
-    return {};
-}
-
 MapEventRef getHostEvent(int npcID) {
     for (const auto& event : MapEventManager::getEventByTagArray("actv_npc")) {
         if (std::ranges::count(InfoFestival::getNpsListByPos(event->parsedInfo()["pos"].integer()), npcID))
@@ -71,7 +64,8 @@ std::optional<Keeper> findKeeper(const char* column, int tag) {
     return {};
 }
 
-/// A building that is off the screen blocks nothing yet, so the way must be told to end outside it.
+/// A building that is off the screen blocks nothing yet, so a way to its spot may end inside it: the way must be told
+/// to end beside the whole of it.
 void walkTo(int npcID) {
     const MapEventRef event = findEvent(npcID);
     if (!event) return;
@@ -92,6 +86,13 @@ std::optional<Spot> getNpcGo(int npcID) {
     const MapEventRef event = findEvent(npcID);
     if (!event) return {};
     return spotOf(event, shiftOf(cellOf(npcID, "building")));
+}
+
+MapEventRef getNpcEvent(int npcID) {
+    for (const auto& event : MapEventManager::getEventByTagArray("npc")) {
+        if (npcOf(event) == npcID) return event;
+    }
+    return {};
 }
 
 void goNpc(int npcID) {

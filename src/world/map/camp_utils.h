@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/ref.h"
 #include "world/map/map_point.h"
 
 #include <optional>
+
+struct MapEvent;
 
 /// Where characters and the way down stand on the current map, for whoever sends the player there.
 namespace CampUtils {
@@ -23,6 +26,9 @@ std::optional<Spot> getGoNext();
 std::optional<Spot> getNpcGo(int npcID);
 /// Walks the player to the character, or to the keeper of its building. Without a way there nothing happens.
 void goNpc(int npcID);
+
+/// The character's own "npc" event, or absent.
+Ref<MapEvent> getNpcEvent(int npcID);
 
 std::optional<Keeper> findBuldingNpc(int tag);
 /// The character that stands for the building until it is built.
