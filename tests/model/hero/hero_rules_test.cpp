@@ -1,4 +1,6 @@
 #include "driver/engine_fixture.h"
+#include "model/dungeon/run.h"
+#include "model/dungeon/stage_utils.h"
 #include "model/hero/info_hero.h"
 #include "model/tavern/info_tavern.h"
 
@@ -105,6 +107,41 @@ TEST_F(HeroRules, APlugInMovesOddsFromTheLowestQualityToTheTop) {
     ASSERT_EQ(odds.chances.size(), 3u);
     EXPECT_DOUBLE_EQ(odds.chances.front().prob, 0.225);
     EXPECT_DOUBLE_EQ(odds.chances.back().prob, 0.225);
+}
+
+TEST_F(HeroRules, AStageMaySetTheTeamWhilePositionsStayTheRosters) {
+    sync({.list = std::vector<heroInfo>{{.id = 11, .base_id = kWarrior, .level = 10, .pos = 1},
+                                         {.id = 12, .base_id = kWarrior, .level = 5, .pos = 0},
+                                         {.id = 13, .base_id = kWarrior, .level = 3, .pos = 2}}});
+    const auto ids = [](const auto& heroes) {
+        std::vector<HeroId> found;
+        for (const auto& hero : heroes) found.push_back(hero->id);
+        return found;
+    };
+    const auto positions = [] {
+        std::map<int, HeroId> found;
+        for (const auto& [pos, hero] : getTeamInPos()) found[pos] = hero->id;
+        return found;
+    };
+    EXPECT_THAT(ids(getTeam()), ElementsAre(11, 13));
+    EXPECT_EQ(getTeamMainLevel(), 6);
+
+    InfoDungeon::run.identity = {.type = InfoDungeon::TYPE::STAGE, .dungeonID = "1"};
+    InfoDungeon::run.stage = {InfoDungeon::STAGE_TYPE::UNION_SOLO, 1, Value::object({{"hero_id", 12}})};
+    EXPECT_THAT(ids(getTeam()), ElementsAre(12)) << "the soloist, from the bench";
+    EXPECT_EQ(countTeam(), 1);
+    EXPECT_THAT(positions(), ElementsAre(testing::Pair(1, 12)));
+    EXPECT_EQ(getHeroByPos(1)->id, 11);
+
+    InfoDungeon::run.identity.dungeonID = "2"; // a stage with a team of its own
+    InfoDungeon::run.stage = {};
+    StageUtils::initFixed(1, 77);
+    const auto fixed = ids(StageUtils::getFixedHero());
+    ASSERT_EQ(fixed.size(), 2u);
+    EXPECT_EQ(ids(getTeam()), fixed);
+    EXPECT_THAT(positions(), ElementsAre(testing::Pair(1, fixed[0]), testing::Pair(2, fixed[1])));
+    EXPECT_EQ(getHeroByPos(2)->id, 13);
+    EXPECT_EQ(getTeamMainLevel(), 6) << "of the roster";
 }
 
 }
