@@ -5,6 +5,7 @@
 #include "model/building/info_building.h"
 #include "model/hero/info_hero.h"
 #include "model/manual/info_manual.h"
+#include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"
@@ -346,9 +347,11 @@ void addHeroes(Server& server) {
     server.on<proto::hero_sp_query>(
         [](Account& account, const auto&, auto& reply) { reply.list = *account.state<proto::heroState>().lines; });
     server.on<proto::hero_sp_reward>(finishStory);
-    server.on<proto::hero_sp_story>([](Account& account, const auto& request, auto&) {
+    server.on<proto::hero_sp_story>([](Account& account, const auto& request, auto& reply) {
         lineAtStory(account, request.hero_id, request.story_id);
-        refuse("hero_story_no_dungeon"); // the sample stories are only read
+        const Row story = CsvParser::getCsvData("hero_story", request.story_id);
+        require(story.isSet("stage_id"), "hero_story_no_dungeon");
+        reply.dungeon_result = proto::heroStoryDungeon{.type = RunType::STAGE, .dungeon_id = story.integer("stage_id")};
     });
 }
 

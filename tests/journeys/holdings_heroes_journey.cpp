@@ -4,12 +4,14 @@
 #include "model/hero/info_hero_sp.h"
 #include "model/item/info_item.h"
 #include "model/tavern/info_tavern.h"
+#include "rules/run_type.h"
 #include "runtime/game_config.h"
 #include "runtime/manager_info.h"
 #include "standin/building.h"
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
+#include "ui/transition.h"
 
 #include <gmock/gmock.h>
 
@@ -111,6 +113,24 @@ TEST_F(HoldingsJourneyHeroes, ExperienceStopsAtTheCapAndAJobAdvanceOpensTheNextS
     EXPECT_EQ(InfoHero::getExp(*hero).shownLevel, 1);
     EXPECT_EQ(InfoHeroSp::countRedotHero(*hero), 1);
     EXPECT_GT(InfoHero::getScore(*hero), score);
+}
+
+TEST_F(HoldingsJourneyHeroes, AStoryIsEnteredBehindACurtainThatNamesItsPlace) {
+    const HeroId id = giveHero({.base_id = 100061}, kTorchbearer);
+    account().state<proto::heroState>().lines = std::vector<proto::heroSpInfo>{{.base_id = 1, .story_id = 101}};
+    logIn();
+    std::vector<std::string> refusals;
+    InfoHeroSp::enterStory(
+        id, 101, [](const auto&) { ADD_FAILURE() << "a finished story is not entered"; },
+        [&](const std::string& err) { refusals.push_back(err); });
+    std::optional<proto::heroStoryDungeon> entered;
+    InfoHeroSp::enterStory(id, 102, [&](const auto& dungeon) { entered = dungeon; });
+    wait(2);
+    EXPECT_THAT(refusals, ElementsAre("hero_not_ready"));
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->type, RunType::STAGE);
+    EXPECT_EQ(entered->dungeon_id, 2);
+    EXPECT_EQ(Transition::getTitle().title, "先行者的回忆");
 }
 
 TEST_F(HoldingsJourneyHeroes, DustSeasonBranchesFillTheOpenLevelsAndKeepTheChosenOnes) {
