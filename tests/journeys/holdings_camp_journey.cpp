@@ -381,6 +381,7 @@ TEST_F(HoldingsJourneyCamp, MirrorSkillsClimbUntilTheyWaitForTheBuilding) {
     EXPECT_FALSE(InfoMirror::getCurrent(kRelicHeal));
     EXPECT_EQ(InfoMirror::getList().front().data.id(), 101);
     EXPECT_EQ(InfoMirror::countLvup(), 5);
+    EXPECT_TRUE(InfoMirror::checkLvupResource(kCrystal) && !InfoMirror::checkLvupResource(kGold));
 
     for (const int next : {101, 102, 103}) InfoMirror::lvup(next, {}, noteRefusal());
     frames(12);

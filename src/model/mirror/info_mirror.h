@@ -10,7 +10,7 @@
 #include <vector>
 
 /// The party's standing passive skills, each a ladder of rows of "mirror_skill". Changes are told as "mirror", with the
-/// types.
+/// types and the `mirror_sync` push.
 namespace InfoMirror {
 
 /// The types whose values some rule reads.
