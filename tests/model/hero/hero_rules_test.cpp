@@ -111,8 +111,8 @@ TEST_F(HeroRules, APlugInMovesOddsFromTheLowestQualityToTheTop) {
 
 TEST_F(HeroRules, AStageMaySetTheTeamWhilePositionsStayTheRosters) {
     sync({.list = std::vector<heroInfo>{{.id = 11, .base_id = kWarrior, .level = 10, .pos = 1},
-                                         {.id = 12, .base_id = kWarrior, .level = 5, .pos = 0},
-                                         {.id = 13, .base_id = kWarrior, .level = 3, .pos = 2}}});
+                                        {.id = 12, .base_id = kWarrior, .level = 5, .pos = 0},
+                                        {.id = 13, .base_id = kWarrior, .level = 3, .pos = 2}}});
     const auto ids = [](const auto& heroes) {
         std::vector<HeroId> found;
         for (const auto& hero : heroes) found.push_back(hero->id);
