@@ -1,5 +1,7 @@
 #include "base/zlib.h"
 #include "driver/sparring_fixture.h"
+#include "model/building/info_building.h"
+#include "model/modao/info_modao.h"
 #include "runtime/cell.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
@@ -128,6 +130,58 @@ TEST_F(ModaoTest, EachCastStartsBothGeneratorsFromTheBattleSeedAndTheSkillsDrawF
         EXPECT_TRUE(modao->castSkill(chained, WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).front()));
         EXPECT_EQ(proxy.warRandom.state(), expected.state()) << cast;
         EXPECT_EQ(proxy.random.state(), Random(kSeed).state()) << cast;
+    }
+}
+
+/// The firestorm (support skill 1) at two levels, the second also enhanced once and twice; the healing rain (2) at one.
+class ModaoBuildTest : public SparringFixture {
+protected:
+    static constexpr int kPlusOne = 9001;
+    static constexpr int kPlusTwo = 9002;
+
+    void SetUp() override {
+        SparringFixture::SetUp();
+        provide("skill", "id,category,level,enhance\n31000,31000,1,0\n31001,31000,2,0\n31011,31000,2,1\n"
+                         "31021,31000,2,2\n31100,31100,1,0\n");
+        provide("building_plus", "id,item_id,type,value1,value2\n1,9001,402,31000,1\n2,9002,402,31000,2\n");
+    }
+
+    void provide(const std::string& sheet, const std::string& rows) {
+        provideFile("res/data/" + sheet + ".csv", Zlib::compress(rows, Zlib::Framing::Wrapped));
+    }
+};
+
+TEST_F(ModaoBuildTest, EachPositionGetsTheRowOfItsSkillsLevelAndEnhancement) {
+    using Skill = proto::modaoSkillInfo;
+    const struct {
+        const char* what;
+        std::vector<Skill> skills;
+        std::vector<int> plugIns;
+        std::vector<int> expected; ///< by position; 0 for none
+    } cases[] = {
+        {"plain", {{.base_id = 1, .level = 1, .pos = 1}, {.base_id = 2, .level = 1, .pos = 2}}, {}, {31000, 31100, 0}},
+        {"the later plug-in holds", {{.base_id = 1, .level = 2, .pos = 3}}, {kPlusOne, kPlusTwo}, {0, 0, 31021}},
+        {"in either order", {{.base_id = 1, .level = 2, .pos = 3}}, {kPlusTwo, kPlusOne}, {0, 0, 31011}},
+        {"no row for the level", {{.base_id = 2, .level = 5, .pos = 1}}, {}, {0, 0, 0}},
+        {"no row for the enhancement", {{.base_id = 1, .level = 1, .pos = 1}}, {kPlusOne}, {0, 0, 0}},
+        {"no row for the family", {{.base_id = 3, .level = 1, .pos = 2}}, {}, {0, 0, 0}},
+    };
+    const auto modao = make<Modao>();
+    for (const auto& c : cases) {
+        InfoModao::onQuery({.list = c.skills});
+        proto::buildingInfo tower{.tag = InfoBuilding::TAG::MONO, .level = 1};
+        for (int slot = 1; const int item : c.plugIns) tower.plus[slot++] = item;
+        InfoBuilding::sync({.list = std::vector{tower}});
+        modao->initBattle(kSeed);
+        for (int position = 1; position <= 3; ++position) {
+            const auto pack = modao->getActiveSkill(position);
+            EXPECT_EQ(pack ? pack->id : 0, c.expected[position - 1]) << c.what << " " << position;
+            if (!pack) continue;
+            const auto& proxy = *pack->caster.as<SupportCaster>();
+            const Skill& equipped = *std::ranges::find(c.skills, position, [](const Skill& each) { return *each.pos; });
+            EXPECT_EQ(proxy.info.id, *equipped.base_id) << c.what;
+            EXPECT_EQ(proxy.info.level, *equipped.level) << c.what;
+        }
     }
 }
 
