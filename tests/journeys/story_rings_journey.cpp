@@ -23,6 +23,7 @@
 namespace TAG = InfoBuilding::TAG;
 using testing::AllOf;
 using testing::Each;
+using testing::ElementsAre;
 using testing::SizeIs;
 
 namespace {
@@ -247,7 +248,7 @@ TEST_F(StoryJourneyRings, BeforeItsLessonEveryDoorOfTheVeteransLodgeOnlyToasts) 
     EXPECT_THAT(takeToasts(), AllOf(SizeIs(4), Each(std::string("请先完成前序引导"))));
 }
 
-TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeUntilItFails) {
+TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeAtATimeAndAgainAfterARefusal) {
     constexpr int kWaystone = 10405;
     standAtWayside();
     // Beyond the water, where the pad would have carried the party.
@@ -263,10 +264,13 @@ TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeUntilItFails) {
         tapText("确");
         settle();
     };
+    refuseNext<proto::dungeon_abyss_home>("dungeon_no_way_home");
+    askAndConfirm();
+    EXPECT_THAT(takeToasts(), ElementsAre("没有安全返回的办法"));
     ignoreNext<proto::dungeon_abyss_home>();
     askAndConfirm();
     askAndConfirm();
-    EXPECT_EQ(requests<proto::dungeon_abyss_home>().size(), 1);
+    EXPECT_EQ(requests<proto::dungeon_abyss_home>().size(), 2);
 }
 
 /// Buildings that are off the screen block nothing yet, and yet the walk must not end inside one.
