@@ -3,10 +3,12 @@
 #include "model/building/info_building.h"
 #include "model/modao/info_modao.h"
 #include "runtime/cell.h"
+#include "runtime/notify.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "world/battle/modao.h"
 #include "world/battle/proxy_casters.h"
+#include "world/battle/skill_manager.h"
 
 #include <charconv>
 
@@ -17,7 +19,7 @@ constexpr int kSeed = 4242;
 /// Support skills that strike nobody unless they are aimed at a unit.
 class ModaoTest : public SparringFixture {
 protected:
-    enum Skill { kBlast = 1, kSlowBlast = 2, kChained = 3, kLink = 4 };
+    enum Skill { kBlast = 1, kSlowBlast = 2, kChained = 3, kLink = 4, kSpacedChain = 5 };
 
     void SetUp() override {
         SparringFixture::SetUp();
@@ -26,7 +28,8 @@ protected:
                                    "1,-1,2,,1,1,100,,,\n"
                                    "2,-1,2,,1,1,100,30,,\n"
                                    "3,-1,1,,1,1,100,,4,1~9\n"
-                                   "4,-1,1,1,1,1,,,,\n";
+                                   "4,-1,1,1,1,1,,,,\n"
+                                   "5,-1,1,,1,1,100,,4,3&comma;10\n";
         provideFile("res/data/skill.csv", Zlib::compress(skills, Zlib::Framing::Wrapped));
         modao = make<Modao>();
         modao->initBattle(kSeed);
@@ -130,6 +133,32 @@ TEST_F(ModaoTest, EachCastStartsBothGeneratorsFromTheBattleSeedAndTheSkillsDrawF
         EXPECT_TRUE(modao->castSkill(chained, WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).front()));
         EXPECT_EQ(proxy.warRandom.state(), expected.state()) << cast;
         EXPECT_EQ(proxy.random.state(), Random(kSeed).state()) << cast;
+    }
+}
+
+TEST_F(ModaoTest, EachLinkStrikesSomebodyNewAtItsSpacingButOnlyWhileThePartyStands) {
+    for (const bool partyStands : {true, false}) {
+        openField();
+        if (partyStands) ally(1, 1)->trapOnly = true;
+        std::vector<Ref<Sparrer>> line;
+        for (int column = 3; column <= 7; ++column) line.push_back(enemy(column, 8));
+        // On, but without its loop, so that a side without units does not end it.
+        WarMachine::on = true;
+        std::vector<Ref<CombatUnit>> struck;
+        notify::safeRegister(map.get(), SkillManager::kSkillHit,
+                             [&](const SkillManager::SkillHit& hit) { struck.push_back(hit.unit); });
+        const auto strikes = [&](std::size_t count) {
+            return std::vector<Ref<CombatUnit>>(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(count));
+        };
+
+        EXPECT_TRUE(modao->castSkill(support(kSpacedChain), line.front()));
+        EXPECT_EQ(struck, strikes(2)) << partyStands;
+        frames(5);
+        EXPECT_EQ(struck, strikes(2)) << partyStands;
+        frames(10);
+        EXPECT_EQ(struck, strikes(partyStands ? 3 : 2)) << partyStands;
+        frames(30);
+        EXPECT_EQ(struck, strikes(partyStands ? 4 : 2)) << partyStands;
     }
 }
 
