@@ -33,6 +33,9 @@ void GameConnection::init(const std::string& host, int port) {
 void GameConnection::initSocket() {
     const auto onStateChange = [this](State state) {
         received_ = {}; // half a frame of one connection must not begin the next
+        // A request belongs to the login of its connection: on the next one it would come before the login.
+        if (state == State::Closed) dropUnsent();
+        isDown_ = state == State::Closed || (isDown_ && state != State::Connected);
         onState(state);
     };
     received_ = {};
@@ -79,7 +82,7 @@ std::optional<Session> GameConnection::request(std::string_view cmd, wire::Recor
 }
 
 std::optional<Session> GameConnection::send(std::string_view name, wire::RecordView args) {
-    if (refusesRequests()) return std::nullopt;
+    if (isDown_ || refusesRequests()) return std::nullopt;
     const Session session = ++session_;
     std::string frame = net::protocol().request(name, session, args);
     if (socket_) {
@@ -105,6 +108,14 @@ void GameConnection::flush() {
 }
 
 void GameConnection::clearFlush() {
+    tosendStack_.clear();
+}
+
+void GameConnection::dropUnsent() {
+    for (const Session session : std::views::keys(tosendStack_)) {
+        expected_.erase(session);
+        response_.erase(session);
+    }
     tosendStack_.clear();
 }
 

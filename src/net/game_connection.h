@@ -37,7 +37,9 @@ public:
     bool isLocked() const;
 
     /// Sets `beat` and queues the request. `callback` gets the reply, also one with `err`, which has been shown by
-    /// then. Absent, with no callback to come, when the request is refused. One too long for a frame is an `Error`.
+    /// then. Absent, with no callback to come, when the request is refused: while the line that was open is down, so
+    /// that nothing reaches the next connection before its login. What has not left when the line closes is dropped
+    /// with its callback. One too long for a frame is an `Error`.
     template <wire::Request M>
     std::optional<Session> request(M message, const OnReply<M>& callback = {}) {
         return request(M::kName, message, M::Reply::kType, typed<typename M::Reply>(callback));
@@ -100,6 +102,7 @@ private:
         return [callback](const wire::AnyRecord& record) { callback(record.as<T>()); };
     }
 
+    void dropUnsent();
     void onData(std::string_view bytes);
     Callback<void()> decode(std::string_view packed);
     Callback<void()> decodeResponse(const wire::Package& package);
@@ -112,6 +115,8 @@ private:
     std::unique_ptr<engine::Socket> socket_;
     wire::FrameReader received_;
     int pumpTimer_ = 0;
+    /// From the close of a connected socket until a socket connects again.
+    bool isDown_ = false;
 
     Session session_ = 0;
     std::optional<double> sendLock_;

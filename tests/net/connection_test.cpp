@@ -188,6 +188,23 @@ TEST_F(ConnectionTest, ReconnectingALostLineCompletesWhenItIsBack) {
     EXPECT_THAT(takeEvents(), ElementsAre("Connecting", "done", "Connected"));
 }
 
+TEST_F(ConnectionTest, NoRequestOfALostLineReachesTheNextConnectionBeforeItsLogin) {
+    ignoreNext<proto::sample_spend>();
+    spend(1);
+    spend(2);
+    frames();
+    cutLine();
+    frames();
+    EXPECT_EQ(spend(3), std::nullopt);
+    Connection::reconnect({}, true);
+    frames(3);
+    server().clients().back()->signIn(*server().findAccount("tester"));
+    EXPECT_EQ(spend(4), 3);
+    wait(2.5);
+    EXPECT_THAT(takeEvents(), ElementsAre("Closed", "Connecting", "Connected", "left 96"));
+    EXPECT_THAT(requestNames(), ElementsAre("sample_spend", "sample_spend"));
+}
+
 TEST_F(ConnectionTest, ReconnectingDuringAnAttemptWaitsForItHoweverItEnds) {
     int connections = 0;
     server().onConnect([&] { ++connections; });
