@@ -93,6 +93,7 @@ bool Player::go(double toX, double toY, const WalkCheck& checkUnit) {
     };
 
     const bool started = toPoint() || (!map->isBattle && (retried(toPoint) || toCharacter() || retried(toCharacter)));
+    if (started) endSteeringStep();
     changeTrainMoving();
     return started;
 }
@@ -116,6 +117,7 @@ bool Player::goToCharacter(double toX, double toY) {
 
 bool Player::goPath(Path tiles, bool isAlwaysWalkable) {
     if (inDirectionMove || !Hero::goPath(std::move(tiles), isAlwaysWalkable)) return false;
+    endSteeringStep();
     moving = true;
     changeTrainMoving();
     return true;

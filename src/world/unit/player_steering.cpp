@@ -132,9 +132,22 @@ void Player::goDirection(int direction) {
     std::optional<MapPoint> target;
     const auto aim = [&] { return (target = getDirectionPoint(direction)).has_value(); };
     if (!aim() && (map->isBattle || train_.units.empty() || !throughFollowers(aim))) return;
+    endPathWalk();
     beginStep(*target, direction, 0);
     MapFrameManager::startLoop(this, &Player::directionLoop);
     setSteered(true);
+}
+
+void Player::endSteeringStep() {
+    if (!moveDirectionData_) return;
+    moveDirectionData_.reset();
+    stopMoveDirection();
+}
+
+void Player::endPathWalk() {
+    if (!moveData) return;
+    stopSection();
+    stopMove();
 }
 
 void Player::beginStep(MapPoint target, int direction, double framesDone) {
@@ -192,6 +205,7 @@ void Player::goFreeDirection(double radians) {
     if (isGoDirectionLocked()) return;
     inFreeDirectionMove = true;
     angle = moveAngle = radians;
+    endPathWalk();
     MapFrameManager::startLoop(this, &Player::freeDirectionLoop);
     setSteered(true);
 }

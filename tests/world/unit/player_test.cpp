@@ -1,4 +1,5 @@
 #include "driver/unit_fixture.h"
+#include "runtime/geom_plane.h"
 #include "runtime/global.h"
 #include "runtime/notify.h"
 
@@ -76,6 +77,36 @@ TEST_F(PlayerTest, LettingGoFinishesTheStep) {
     player->goDirection(kDown);
     frames(4);
     EXPECT_NEAR(player->y - map->tileToMap(3, 1).y, 4 * 6, 1e-6);
+}
+
+TEST_F(PlayerTest, ATapEndsTheStepOfTheStickAndTheStickEndsAWalk) {
+    // What is left of a frame at the end of a leg is walked in the next one.
+    constexpr double kLongestStride = 2 * 12;
+    const auto player = walker<Player>(1, 1);
+    const auto longestStride = [&] {
+        double longest = 0;
+        for (int frame = 0; frame < 120 && player->moving; ++frame) {
+            const MapPoint before = player->position();
+            frames(1);
+            longest = std::max(longest, GeomPlane::distance(before, player->position()));
+        }
+        return longest;
+    };
+    player->goDirection(kRight);
+    frames(3);
+    player->stopDirection(true);
+    EXPECT_TRUE(send(player, 1, 5));
+    EXPECT_LE(longestStride(), kLongestStride);
+    EXPECT_EQ(player->tile->tag, "1_5");
+
+    EXPECT_TRUE(send(player, 5, 5));
+    frames(3);
+    player->goDirection(kDown);
+    frames(2);
+    player->stopDirection(true);
+    EXPECT_LE(longestStride(), kLongestStride);
+    EXPECT_TRUE(player->path.empty());
+    EXPECT_TRUE(player->checkTileCenter());
 }
 
 TEST_F(PlayerTest, AHeldDirectionIsTakenUpWhenTheLastLockGoes) {
