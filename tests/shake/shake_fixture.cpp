@@ -2,6 +2,7 @@
 
 #include "app/my_app.h"
 #include "engine/director.h"
+#include "model/user/login_flow.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "shake/shake.h"
@@ -27,7 +28,8 @@ void ShakeFixture::SetUp() {
 }
 
 bool ShakeFixture::hasLeftTheGame() {
-    return engine::Director::isQuitting() || MyApp::sceneName() == "LoginScene";
+    // Logging out forgets the login that a reconnect repeats; a login screen that still holds it was not asked for.
+    return engine::Director::isQuitting() || (MyApp::sceneName() == "LoginScene" && !InfoUser::hasAutoLoginData());
 }
 
 bool ShakeFixture::isFighting() {

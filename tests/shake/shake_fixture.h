@@ -8,7 +8,8 @@ class ShakeFixture : public RunFixture {
 protected:
     void SetUp() override;
 
-    /// Whether the game was left through one of its own questions: to quit, or to log out.
+    /// Whether the game was left through one of its own questions: to quit, or to log out. A login screen that the
+    /// game fell back to on its own is none.
     static bool hasLeftTheGame();
     static bool isFighting();
 
