@@ -95,7 +95,8 @@ bool ShakeFixture::walks() {
             const Vec2 start = Player::current->position();
             tap(Map::current->mapToScreen(start + way * reach));
             frames(10);
-            if (Player::current->moving || Player::current->position() != start) {
+            // Only a party that has come away from where it stood walks: a walk that is under way in name only is none.
+            if (Player::current->position() != start) {
                 Player::current->stop();
                 return true;
             }
