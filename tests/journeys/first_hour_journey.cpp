@@ -82,12 +82,16 @@ protected:
         picture("arrows");
         for (int taps = 0; taps < 30 && !HintManager::opening(); ++taps) {
             std::optional<engine::Vec2> best;
-            for (const auto& node : Map::current->lowLayer->getChildren()) {
-                const auto mark = node.as<Effect>();
-                if (!mark || !mark->tile || mark->tile == Player::current->tile) continue;
+            ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+                const auto mark = refOf(&clip).as<Unit>();
+                if (!mark || mark->isCleanedUp() || !mark->tile || mark->tile == Player::current->tile) return;
+                const auto effects = mark->attachedEffects();
+                if (std::ranges::none_of(effects,
+                                         [](const auto& effect) { return effect->modelName.starts_with("guide_"); }))
+                    return;
                 const engine::Vec2 point = Map::current->mapToScreen(mark->position());
                 if (kOpenGround.contains(point) && !best) best = point;
-            }
+            });
             if (best) tap(*best);
             wait(0.7);
         }

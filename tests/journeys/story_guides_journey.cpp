@@ -12,7 +12,11 @@
 #include "view/guide/frame_main_guide.h"
 #include "view/guide/guide_lists.h"
 #include "view/guide/hint_manager.h"
+#include "world/clip/effect.h"
+#include "world/map/map.h"
+#include "world/map/tile.h"
 #include "world/story/guide_manager.h"
+#include "world/unit/player.h"
 
 namespace {
 
@@ -34,6 +38,25 @@ protected:
         };
         walk(*scene());
         return count;
+    }
+
+    /// The marks of the guide path by their tiles' tags, each with the model that it shows.
+    static std::map<std::string, std::pair<Ref<Unit>, std::string>> marks() {
+        std::map<std::string, std::pair<Ref<Unit>, std::string>> found;
+        ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+            const auto unit = refOf(&clip).as<Unit>();
+            if (!unit || unit->isCleanedUp() || !unit->tile) return;
+            for (const auto& effect : unit->attachedEffects()) {
+                if (effect->modelName.starts_with("guide_")) found[unit->tile->tag] = {unit, effect->modelName};
+            }
+        });
+        return found;
+    }
+
+    void walkTo(const Ref<Tile>& tile) {
+        const MapPoint point = Map::current->tileToMap(tile);
+        ASSERT_TRUE(Player::current->go(point.x, point.y));
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
     }
 
     Ref<FRAME_main_guide> showBanner(int step, const std::string& testText = {}) {
@@ -104,6 +127,36 @@ TEST_F(StoryJourneyGuides, ADragGestureWaitsForBothEndsAndGoesWithEither) {
     EXPECT_EQ(countHands(), 1);
     wait(4);
     EXPECT_EQ(countHands(), 0) << "it has shown itself twice";
+}
+
+TEST_F(StoryJourneyGuides, AGuidePathMarksEverySecondTileAndGoesOnArrival) {
+    standInCamp();
+    const Ref<Tile> target = Map::current->getTile(30, 26);
+    int arrivals = 0;
+    GuideManager::guideMove(target->x, target->y, [&] { ++arrivals; });
+    wait(0.6);
+    const auto before = marks();
+    ASSERT_GE(before.size(), 2u);
+    EXPECT_EQ(before.at(target->tag).second, "guide_aim");
+    EXPECT_FALSE(before.contains(Player::current->tile->tag));
+    shot("story_guide_path");
+
+    // On the nearest mark, the marks ahead stay as they were.
+    const auto nearest = std::ranges::min_element(
+        before, {}, [](const auto& mark) { return Player::current->getRange(mark.second.first->position()); });
+    const Ref<Tile> step = nearest->second.first->tile;
+    walkTo(step);
+    const auto after = marks();
+    EXPECT_FALSE(after.contains(step->tag));
+    for (const auto& [tag, mark] : after) EXPECT_EQ(before.at(tag).first, mark.first) << tag;
+    EXPECT_EQ(arrivals, 0);
+
+    walkTo(target);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_FALSE(GuideManager::isGuideMove());
+    EXPECT_TRUE(marks().empty());
+    GuideManager::guideMove(target->x, target->y, [&] { ++arrivals; });
+    EXPECT_EQ(arrivals, 2) << "it was there already";
 }
 
 TEST_F(StoryJourneyGuides, TheCardLessonPointsAtTheFirstBetterHeroOfTheJobChangeList) {

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace GuideManager {
 namespace {
@@ -28,18 +27,21 @@ namespace {
 constexpr double kAimScale = 1.5;
 constexpr double kMarkScale = 2;
 constexpr double kExitOpacity = 150;
+/// The marks lie on what else is on the ground around them.
+constexpr double kMarkDepth = 100;
 constexpr double kFadeFrames = 30;
+constexpr double kOpaque = 255;
 /// Of the angle that is left, in each frame.
 constexpr double kTurnShare = 0.2;
+/// From a direction on the tile grid to the turn of a picture that lies on the ground and points to the right. The
+/// arrow under the player points downwards, a quarter turn further.
+constexpr double kMarkTurn = 45;
+constexpr double kArrowTurn = -45;
 
 /// The column "point_type" of "guide". With any other, "point_value" is a character.
 enum PointType : int { kAbyss = 1, kTile = 3, kTileWithoutRings = 4, kBuilding = 5 };
 
-/// `angle` is on the tile grid.
-void pointAlong(Effect& arrow, double angle) {
-    arrow.setRotateByPosition(false, {std::cos(angle), std::sin(angle), 0});
-}
-
+/// On the tile grid, in radians.
 double angleBetween(const Tile& from, TilePos to) {
     return std::atan2(to.y - from.y, to.x - from.x);
 }
@@ -57,57 +59,69 @@ public:
                 if (!isFrozen) remove();
             });
         }
-        if (Player::current && !global.noEffect) showArrow();
+        if (Player::current && *MiscConfig::guide_move_aura_effect) showArrow();
         follow();
     }
 
     void remove() {
         if (isCleanedUp()) return;
         MapFrameManager::clearLoop(this);
-        if (const Ref<Effect> arrow = arrow_.lock()) fade(arrow, 0, [arrow] { arrow->removeFromParent(); });
+        hideArrow();
         keepMarks({});
         removeFromParent();
     }
 
 private:
-    static Ref<Effect> place(const char* model, MapPoint at) {
-        const auto effect = make<Effect>();
-        effect->load(model);
-        effect->alwaysVisible = true;
-        effect->display(Map::current.lock(), at.x, at.y, Map::current->lowLayer);
-        return effect;
-    }
-
-    void fade(const Ref<Effect>& arrow, double opacity, Callback<void()> onComplete = {}) {
-        MapFrameManager::stopTween(fading_);
-        fading_ = MapFrameManager::tween(kFadeFrames, arrow->opacity, opacity, "", std::move(onComplete),
-                                         [arrow](const TweenValues& now) { arrow->setOpacity(now); });
-    }
-
     void showArrow() {
-        const Ref<Effect> arrow = place(MiscConfig::guide_move_aura_effect, Player::current->position());
+        // On the ground, as the marks are.
+        const Ref<Effect> arrow =
+            Player::current->addAura(MiscConfig::guide_move_aura_effect, kMarkDepth, {}, Map::current->lowLayer);
+        if (!arrow) return;
         arrow_ = arrow;
-        arrow->setOpacity(0);
-        fade(arrow, 255);
+        bearer_ = Player::current;
+        fade(arrow, 0, kOpaque);
         MapFrameManager::startLoop(this, &GuidePath::turnArrow);
     }
 
+    /// A new path may have put its own arrow in the place of this one meanwhile.
+    void hideArrow() {
+        const Ref<Effect> arrow = arrow_.lock();
+        if (!arrow) return;
+        fade(arrow, arrow->bmp->getOpacity(), 0, [arrow, bearer = bearer_] {
+            if (const auto player = bearer.lock(); player && !arrow->isCleanedUp())
+                player->removeAura(MiscConfig::guide_move_aura_effect);
+        });
+    }
+
+    /// On the map's clock, as the map's own clips are.
+    void fade(const Ref<Effect>& arrow, double from, double to, Callback<void()> onComplete = {}) {
+        MapFrameManager::stopTween(fading_);
+        arrow->setOpacity(from);
+        fading_ =
+            MapFrameManager::tween(kFadeFrames, from, to, "", std::move(onComplete), [arrow](const TweenValues& now) {
+                if (!arrow->isCleanedUp()) arrow->setOpacity(now);
+            });
+    }
+
+    /// It starts out along the way to the target, and then follows the player's turns a fifth at a time.
     void turnArrow() {
         const Ref<Player> player = Player::current.lock();
-        if (!player || !player->tile || !arrow_) return;
+        const Ref<Effect> arrow = arrow_.lock();
+        if (!player || !player->tile || !arrow) return;
         const double aim = angleBetween(*player->tile, target_);
-        angle_ = angle_ ? *angle_ + std::remainder(aim - *angle_, 2 * std::numbers::pi) * kTurnShare : aim;
-        pointAlong(*arrow_.lock(), *angle_);
-        arrow_->draw(player->x, player->y, true);
+        angle_ = angle_ ? *angle_ + (aim - *angle_) * kTurnShare : aim;
+        arrow->setRotation(engine::toDegrees(*angle_) + kArrowTurn);
     }
 
     void follow() {
         const Ref<Tile> here = Player::current ? Player::current->tile : nullptr;
         if (!here) return;
-        if (!global.noEffect) refreshMarks(here);
+        refreshMarks(here);
         if (!options_.area.value_or(TileRect{target_.x, target_.y, 1, 1}).contains(here->x, here->y)) return;
+        // What it calls may lead on with a new path, which takes this one away.
+        const Callback<void()> onArrive = onArrive_;
+        onArrive();
         if (!options_.noRemove) remove();
-        onArrive_();
     }
 
     Path wayFrom(const Ref<Tile>& here) const {
@@ -117,29 +131,44 @@ private:
         return end ? Map::current->findPath(here, end, {.smoothLevel = 0}) : Path();
     }
 
-    /// On the target, and on every second tile before it.
+    /// On the target, and on every second tile before it; never on the player's own.
     void refreshMarks(const Ref<Tile>& here) {
         const Path way = wayFrom(here);
-        std::map<std::string, Weak<Effect>> marks;
+        std::map<std::string, Weak<Unit>> marks;
         Ref<Tile> ahead;
         for (auto index = std::ssize(way) - 1; index > 0; index -= 2) {
             const Ref<Tile>& tile = way[index];
-            marks[tile->tag] = marks_.contains(tile->tag) ? marks_[tile->tag] : Weak<Effect>(makeMark(*tile, ahead));
+            const auto known = marks_.find(tile->tag);
+            if (known != marks_.end() && known->second) {
+                marks[tile->tag] = known->second;
+            } else if (const Ref<Unit> mark = makeMark(*tile, ahead)) {
+                marks[tile->tag] = mark;
+            }
             ahead = tile;
         }
         keepMarks(std::move(marks));
     }
 
-    Ref<Effect> makeMark(const Tile& tile, const Ref<Tile>& ahead) const {
-        const Ref<Effect> mark =
-            place(ahead ? MiscConfig::guide_move_arrow : MiscConfig::guide_move_aim, Map::current->tileToMap(tile));
-        mark->setScale(ahead ? kMarkScale : kAimScale);
-        mark->setOpacity(options_.opacity);
-        if (ahead) pointAlong(*mark, angleBetween(tile, {ahead->x, ahead->y}));
+    /// Absent while effects are switched off.
+    Ref<Unit> makeMark(const Tile& tile, const Ref<Tile>& ahead) const {
+        if (global.noEffect) return {};
+        const auto mark = make<Unit>();
+        mark->isBlock = false;
+        mark->alwaysVisible = true;
+        mark->zorderOffset = kMarkDepth;
+        const MapPoint at = Map::current->tileToMap(tile);
+        mark->display(Map::current.lock(), at.x, at.y);
+        mark->setVisible(false);
+        const auto model = ahead ? MiscConfig::guide_move_arrow : MiscConfig::guide_move_aim;
+        const Ref<Effect> picture =
+            mark->addAura(model, kMarkDepth, ahead ? kMarkScale : kAimScale, Map::current->lowLayer);
+        picture->syncFrame = true;
+        picture->setOpacity(options_.opacity);
+        if (ahead) picture->setRotation(engine::toDegrees(angleBetween(tile, {ahead->x, ahead->y})) + kMarkTurn);
         return mark;
     }
 
-    void keepMarks(std::map<std::string, Weak<Effect>> kept) {
+    void keepMarks(std::map<std::string, Weak<Unit>> kept) {
         for (const auto& [tag, mark] : marks_) {
             if (mark && !kept.contains(tag)) mark->removeFromParent();
         }
@@ -150,9 +179,10 @@ private:
     Callback<void()> onArrive_;
     MoveOptions options_;
     Weak<Effect> arrow_;
-    std::optional<double> angle_;
+    Weak<Player> bearer_;
     TweenId fading_;
-    std::map<std::string, Weak<Effect>> marks_;
+    std::optional<double> angle_;
+    std::map<std::string, Weak<Unit>> marks_;
 };
 
 Weak<GuidePath> path;
@@ -178,9 +208,20 @@ struct Survey {
     std::vector<TilePos> teleports;
 };
 
+/// Of the tiles of the area that are on the map, the nearest to the player; the corner when none is.
 TilePos nearestOf(const TileRect& area, const Tile& player) {
-    return {std::clamp(player.x, area.x, area.x + std::max(area.w, 1) - 1),
-            std::clamp(player.y, area.y, area.y + std::max(area.h, 1) - 1)};
+    std::optional<TilePos> nearest;
+    double least = 0;
+    for (int column = area.x; column < area.x + area.w; ++column) {
+        for (int row = area.y; row < area.y + area.h; ++row) {
+            if (!Map::current->getTile(column, row)) continue;
+            const double distance = std::hypot(column - player.x, row - player.y);
+            if (nearest && distance >= least) continue;
+            nearest = TilePos{column, row};
+            least = distance;
+        }
+    }
+    return nearest.value_or(TilePos{area.x, area.y});
 }
 
 bool hasLoot(const Tile& tile) {
@@ -210,9 +251,11 @@ Survey surveyFrom(const Ref<Tile>& player) {
     return survey;
 }
 
+/// In the order they were found when the map has no entrance.
 std::optional<TilePos> farthestFromEntrance(const std::vector<TilePos>& tiles) {
+    if (tiles.empty()) return std::nullopt;
     const MapEventRef enter = MapEventManager::getEventByTagOne("enter");
-    if (tiles.empty() || !enter) return std::nullopt;
+    if (!enter) return tiles.front();
     return std::ranges::max(tiles, {}, [&](TilePos tile) { return distance(tile, {enter->x, enter->y}); });
 }
 
@@ -247,12 +290,13 @@ std::optional<TileRect> goPointNpc(const Row& step, Callback<void()> onArrive) {
     const std::optional<int> character = characterOf(step);
     const auto spot = character && Player::current ? CampUtils::getNpcGo(*character) : std::nullopt;
     if (!spot) return std::nullopt;
-    // A building is reached from any tile around it.
-    const int size = CsvParser::getCsvData("npc", *character).integer("size", 1);
+    // A building is reached from any tile around it. Around its spot alone, its front may be left out; and while it is
+    // off the screen it blocks nothing, so the way must be told to end beside the whole of it.
+    const int size = std::max(1, CsvParser::getCsvData("npc", *character).integer("size", 1));
     const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y, size);
     if (way.empty()) return std::nullopt;
-    const Ref<Tile> corner = Map::current->mapToTile(spot->point);
-    return leadTo({way.back()->x, way.back()->y}, {corner->x - 1, corner->y - 1, size + 2, size + 2});
+    const Ref<Tile> stand = Map::current->mapToTile(spot->point);
+    return leadTo({way.back()->x, way.back()->y}, {stand->x - 1, stand->y - 1, size + 2, size + 2});
 }
 
 void tryGuideRantile() {
