@@ -1,21 +1,31 @@
 #include "driver/run_fixture.h"
+#include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
 #include "proto/guide.h"
 #include "runtime/global.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
 #include "ui/ui_manager.h"
 #include "view/guide/hint_manager.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/effect.h"
+#include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_focus.h"
+#include "world/map/tile.h"
 #include "world/story/drama_manager.h"
 #include "world/story/guide_manager.h"
+#include "world/story/pop_dialog.h"
 #include "world/story/pop_hint.h"
 #include "world/unit/monster.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 namespace {
@@ -105,21 +115,111 @@ protected:
         const auto distance = [](const MapEventRef& pack) {
             return Player::current->getRange(MapEventManager::getEventCenter(pack));
         };
-        const MapEventRef pack = *std::ranges::min_element(packs, {}, distance);
-        for (int taps = 0; taps < 60 && !WarMachine::on; ++taps) {
-            const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
-            const MapPoint goal = group.empty() ? MapEventManager::getEventCenter(pack) : group.front()->position();
-            const engine::Vec2 player = Map::current->mapToScreen(Player::current->position());
-            const engine::Vec2 target = Map::current->mapToScreen(goal);
-            const engine::Vec2 way = target - player;
-            const double reach = std::min(1.0, kLongestTap / std::max(1.0, std::hypot(way.x, way.y)));
-            tap(player + way * reach);
-            wait(0.8);
+        std::vector<MapEventRef> open;
+        for (const MapEventRef& pack : packs) {
+            if (InfoDungeon::getEventInfo(pack->index)->fin == 0) open.push_back(pack);
         }
-        ASSERT_TRUE(WarMachine::on) << "no battle began on the way to the pack";
+        ASSERT_FALSE(open.empty());
+        const MapEventRef pack = *std::ranges::min_element(open, {}, distance);
+        const auto goal = [&] {
+            const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
+            return group.empty() ? MapEventManager::getEventCenter(pack) : group.front()->position();
+        };
+        if (!walkByTaps(goal, [] { return WarMachine::on; })) {
+            shot("first_hour_stuck_before_pack");
+            FAIL() << "no battle began on the way to the pack; on top is '" << topPopUp() << "', hint "
+                   << HintManager::getHintID().value_or("none");
+        }
         winBattle();
     }
 
+    /// Taps the ground on the way to `goal`, as far as the open middle of the screen reaches, until `hasArrived`.
+    bool walkByTaps(const std::function<MapPoint()>& goal, const std::function<bool()>& hasArrived, int most = 60) {
+        for (int taps = 0; taps < most && !hasArrived(); ++taps) {
+            const auto at = nextStep(goal());
+            tap(at);
+            wait(0.8);
+        }
+        return hasArrived();
+    }
+
+    /// The farthest point of the way there that the open middle of the screen shows, as a player who sees the path
+    /// would tap; straight towards the goal where there is no way.
+    static engine::Vec2 nextStep(MapPoint goal) {
+        const engine::Vec2 player = Map::current->mapToScreen(Player::current->position());
+        std::optional<engine::Vec2> farthest;
+        // The map's layout, not what the party has seen of it, as one who has the lie of the land in view.
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        for (const Ref<Tile>& tile : MapUtils::getPathClose(goal.x, goal.y)) {
+            const engine::Vec2 point = Map::current->mapToScreen(Map::current->tileToMap(tile));
+            const engine::Vec2 way = point - player;
+            if (kOpenGround.contains(point) && std::hypot(way.x, way.y) <= kLongestTap) farthest = point;
+        }
+        if (farthest) return *farthest;
+        const engine::Vec2 way = Map::current->mapToScreen(goal) - player;
+        return player + way * std::min(1.0, kLongestTap / std::max(1.0, std::hypot(way.x, way.y)));
+    }
+
+    /// Walks by taps up to that character, until its ring is open.
+    void walkUpByTaps(int npcID) {
+        const auto isOpen = [&] {
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            return ring && ring->npc.get() == Npc::getInstance(npcID).get() && !Player::current->moving;
+        };
+        if (walkByTaps([&] { return CampUtils::getNpcGo(npcID).value().point; }, isOpen)) return settle();
+        shot("first_hour_stuck_before_" + std::to_string(npcID));
+        fail("the party did not reach {}", npcID);
+    }
+
+    void readDialog() {
+        await("dialog", POP_dialog::isOpening);
+        const auto box = POP_dialog::getInstance();
+        for (int taps = 0; taps < 20 && POP_dialog::getInstance() == box; ++taps) {
+            wait(0.2);
+            tap(kBlankSpot);
+        }
+        EXPECT_NE(POP_dialog::getInstance(), box);
+    }
+
+    /// Fights the nearest pack that is left, and reads what that teaches, until `isDone`.
+    void fightUntil(const std::function<bool()>& isDone) {
+        readLessons();
+        for (int fights = 0; fights < kMostPacks && !isDone(); ++fights) {
+            fightTheNearestPack();
+            readLessons();
+        }
+        ASSERT_TRUE(isDone());
+    }
+
+    /// Reads the lessons that have opened, one after another.
+    void readLessons() {
+        wait(0.6);
+        for (int lessons = 0; lessons < 8 && HintManager::getHintID(); ++lessons) {
+            const std::string id = *HintManager::getHintID();
+            awaitHint(id);
+            tap(kBlankSpot);
+            wait(0.6);
+        }
+    }
+
+    /// What the camp opens on arrival: rewards and reports, each closed as a player would.
+    void closeWhatOpens() {
+        for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
+            const std::string top = topPopUp();
+            picture("arrival_" + top);
+            for (const char* button : {".bt_confirm", ".confirm_pb", ".close_pb", ".bt_close"}) {
+                if (!isShown(top + button)) continue;
+                tap(top + button);
+                break;
+            }
+            if (topPopUp() == top) tapOutside();
+            settle();
+        }
+        EXPECT_EQ(topPopUp(), "");
+    }
+
+    static constexpr int kForge = 10002, kGate = 10004, kGatekeeper = 10051, kGold = 100100;
+    static constexpr int kMostPacks = 6;
     static constexpr double kLongestTap = 220;
     static constexpr engine::Vec2 kBlankSpot{400, 420};
     static constexpr engine::Rect kOpenGround{250, 130, 600, 400};
@@ -133,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyInBothLanguages, testing::Values("cn"
 
 }
 
-TEST_P(FirstHourJourneyInBothLanguages, ANewcomerGoesFromTheBrandPageThroughTheTavernIntoTheAbyss) {
+TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn) {
     const bool isEnglish = GetParam() == "en";
     isPictured_ = true;
     if (isEnglish) {
@@ -186,6 +286,106 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerGoesFromTheBrandPageThroughTheT
     wait(1);
     picture("first_win");
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
+
+    // The rest of the layer, and home with what it gave.
+    fightUntil(InfoDungeon::isLayerSafe);
+    picture("layer_safe");
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    picture("way_home");
+    tap(topPopUp() + ".bt_exit");
+    await("result", [&] { return topPopUp() == "frame_dungeon_result"; });
+    wait(2);
+    picture("run_result");
+    if (isEnglish) EXPECT_TRUE(showsNoChinese());
+    awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
+    ASSERT_TRUE(InfoDungeon::isCamp());
+    wait(2);
+    readLessons();
+    picture("home");
+    closeWhatOpens();
+
+    // The forge's first use: a piece enhanced with what the bag holds.
+    walkUpByTaps(kForge);
+    picture("forge_ring");
+    tap(ringButton());
+    settle();
+    picture("forge");
+    const auto isEnhanced = [](const proto::equipInfo& piece) { return piece.enhance_level > 0; };
+    EXPECT_TRUE(InfoEquip::select(isEnhanced).empty());
+    tap("frame_equip_enhance.list[6].flag_slot");
+    settle();
+    picture("forge_piece");
+    tap("frame_equip_detail.bt_enhance_main");
+    settle();
+    tap("frame_equip_enhance.bt_auto");
+    wait(1);
+    picture("forge_materials");
+    tap("frame_equip_enhance.panel.bt_confirm");
+    wait(3);
+    picture("forge_enhanced");
+    EXPECT_EQ(InfoEquip::select(isEnhanced).size(), 1);
+    if (isEnglish) EXPECT_TRUE(showsNoChinese());
+    while (!topPopUp().empty()) {
+        tap(topPopUp() + ".close_pb");
+        settle();
+    }
+
+    // The gatekeeper's task: taken, played, handed in for its reward.
+    walkUpByTaps(kGatekeeper);
+    picture("task_ring");
+    tap("frame_dungeon.nav_task.button_1");
+    readDialog();
+    settle();
+    picture("task");
+    if (isEnglish) EXPECT_TRUE(showsNoChinese());
+    awaitMap([&] { tap("frame_task_start.bt_enter_1"); });
+    fightUntil([] { return InfoDungeon::isPassed().isPassed; });
+    wait(2);
+    picture("task_done");
+    tap("frame_dungeon.exitUI.bt_quest_finish");
+    settle();
+    picture("task_finish");
+    awaitMap([&] { tap("frame_task.bt_finish"); });
+    closeWhatOpens();
+    const std::int64_t before = InfoItem::getNum(kGold);
+    walkUpByTaps(kGatekeeper);
+    tap("frame_dungeon.nav_task.button_1");
+    readDialog();
+    wait(0.5);
+    picture("task_reward");
+    EXPECT_EQ(InfoItem::getNum(kGold), before + 300);
+    if (isEnglish) EXPECT_TRUE(showsNoChinese());
+    closeWhatOpens();
+
+    // Out through the game's own question, and in again on the same account. The process lives on, so this start
+    // stands on what a start and a login set afresh.
+    pressKey(engine::Key::Back);
+    settle();
+    picture("quit");
+    tap("com_exit.confirm_pb");
+    ASSERT_TRUE(engine::Director::isQuitting());
+    launch();
+    await("login screen", [] { return global.loginLoadOver; });
+    wait(1);
+    picture("again");
+    tapOutside();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    wait(2);
+    closeWhatOpens();
+    picture("again_camp");
+    EXPECT_TRUE(InfoDungeon::isCamp());
+    EXPECT_TRUE(InfoGuide::isFin());
+    EXPECT_FALSE(HintManager::getHintID());
+    EXPECT_EQ(InfoHero::countTeam(), 3);
+    EXPECT_EQ(InfoEquip::select(isEnhanced).size(), 1);
+    EXPECT_EQ(InfoItem::getNum(kGold), before + 300);
+    if (isEnglish) EXPECT_TRUE(showsNoChinese());
+    walkUpByTaps(kGate);
+    tap(ringButton());
+    settle();
+    picture("again_abyss");
+    EXPECT_EQ(topPopUp(), "frame_abyss");
 }
 
 TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
