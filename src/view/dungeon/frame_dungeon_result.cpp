@@ -81,9 +81,12 @@ std::vector<rewardInfo> entriesOf(const std::vector<proto::runReward>& rewards) 
     return entries;
 }
 
+/// A section with nothing in it is left out: a heading over an empty row reads as if something had failed to show.
+/// A run that brought nothing at all says so.
 std::deque<Element> sectionsOf(const proto::dungeonResult& result) {
     std::deque<Element> elements;
     const auto addSection = [&](const char* label, LIST_TYPE type, std::vector<rewardInfo> arr, LabelStyle style = {}) {
+        if (arr.empty()) return;
         elements.push_back({.label = getSrcText(label), .style = std::move(style)});
         elements.push_back({.type = type, .arr = std::move(arr)});
     };
@@ -93,6 +96,8 @@ std::deque<Element> sectionsOf(const proto::dungeonResult& result) {
     if (result.safe != 1)
         addSection("失去物品", LIST_TYPE::reward_lost, entriesOf(result.reward_lost), {.color = Style::disableColor});
     addSection("出售物品", LIST_TYPE::reward_sell, itemsByQuality(result.reward_sell));
+    if (elements.empty())
+        elements.push_back({.label = getSrcText("当前没有内容"), .style = {.color = Style::disableColor}});
     return elements;
 }
 

@@ -561,6 +561,8 @@ private:
     struct FlyWord {
         Ref<engine::Node> node;
         int zorder = 0;
+        /// Above the head, clear of the words of others.
+        double lift = 0;
     };
     using TileTest = Callback<bool(const Tile&)>;
 

@@ -46,14 +46,21 @@ void fadeAway(Node& node, double seconds, Ease curve = Ease::Linear) {
     node.runAction(act::sequence({act::fadeOut(seconds, curve), act::removeSelf()}));
 }
 
+struct Letters {
+    Ref<Node> word;
+    engine::Size size;
+};
+
 /// Centred on the node's origin.
-Ref<Node> risingLetters(const std::string& text, const LabelStyle& style) {
+Letters risingLetters(const std::string& text, const LabelStyle& style) {
     std::vector<Ref<PlacedLabel>> letters;
-    double width = 0;
+    engine::Size size;
     for (const std::string_view character : Utf8::characters(text)) {
         letters.push_back(UIManager::createLabel({}, std::string(character), style.with({.noLocal = true})));
-        width += letters.back()->width;
+        size.width += letters.back()->width;
+        size.height = std::max(size.height, letters.back()->height);
     }
+    const double width = size.width;
 
     const auto word = make<Node>();
     word->setCascadeOpacity(true);
@@ -68,7 +75,29 @@ Ref<Node> risingLetters(const std::string& text, const LabelStyle& style) {
                                           act::fadeIn(kLetterRiseSeconds, Ease::OutSine)})}));
         word->addChild(letter);
     }
-    return word;
+    return {word, size};
+}
+
+/// The floating words that are on show, of every unit, with their sizes.
+std::vector<std::pair<Weak<Node>, engine::Size>> wordsOnShow;
+
+/// How far above its place a new word must stand so as not to cover one on show: the heroes of a party stand close,
+/// and all gain experience at once.
+double liftClearOfOthers(engine::Vec2 place, engine::Size size) {
+    std::erase_if(wordsOnShow, [](const auto& shown) { return !shown.first || shown.first.lock()->isCleanedUp(); });
+    double lift = 0;
+    for (bool isCovering = true; isCovering;) {
+        isCovering = false;
+        for (const auto& [shown, shownSize] : wordsOnShow) {
+            const engine::Vec2 at = shown.lock()->getPosition();
+            const bool meetsAcross = std::abs(at.x - place.x) < (size.width + shownSize.width) / 2;
+            const bool meetsUp = std::abs(at.y - (place.y + lift)) < (size.height + shownSize.height) / 2;
+            if (!meetsAcross || !meetsUp) continue;
+            lift = at.y - place.y + (size.height + shownSize.height) / 2;
+            isCovering = true;
+        }
+    }
+    return lift;
 }
 
 }
@@ -147,8 +176,8 @@ double CombatUnit::setBmpY() {
     if (hud) hud->setPosition(drawX - hud->width() / 2, top + kBarsAboveHead);
     if (reviveHud) reviveHud->setPosition(drawX - reviveHud->width() / 2, top + kBarsAboveHead);
     std::erase_if(flyWordStack_, [](const FlyWord& word) { return word.node->isCleanedUp(); });
-    for (const auto& [word, zorder] : flyWordStack_) {
-        word->setPosition(drawX, top);
+    for (const auto& [word, zorder, lift] : flyWordStack_) {
+        word->setPosition(drawX, top + lift);
         word->setDepth(depthAt(drawY) + zorder);
     }
     return offset;
@@ -171,9 +200,12 @@ void CombatUnit::jumpDmg(const std::string& text, const std::string& font, int d
 
 void CombatUnit::flyWord(const std::string& text, const LabelStyle& style, int zorder, double lastingTime) {
     if (!map) return;
-    const auto word = risingLetters(text, kFlyWordStyle.with(style));
+    const auto [word, size] = risingLetters(text, kFlyWordStyle.with(style));
     map->hudHighLayer->addChild(word);
     flyWordStack_.push_back({word, zorder});
+    setBmpY();
+    flyWordStack_.back().lift = liftClearOfOthers(word->getPosition(), size);
+    wordsOnShow.emplace_back(word, size);
     setBmpY();
     Looper::setTimeout([word] { fadeAway(*word, kFlyWordFadeSeconds, Ease::OutSine); }, lastingTime, word.get());
 }
