@@ -402,3 +402,16 @@ TEST_F(DungeonJourneyRun, TheCourierTakesTheBagHome) {
 }
 
 }
+
+TEST_F(DungeonJourneyRun, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
+    setLanguage("en");
+    standInAbyss();
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    tap("frame_dungeon_exit_tp.bt_exit");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result"; }));
+    wait(2);
+    shot("run_result_empty_en");
+    EXPECT_TRUE(showsText("Nothing came home from this trip"));
+    for (const char* heading : {"Resources gathered", "Brought home", "Lost", "Sold"}) EXPECT_FALSE(showsText(heading));
+}

@@ -304,6 +304,10 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     readLessons();
     picture("home");
     closeWhatOpens();
+    // Hidden through the tutorial, the daily hub's button now shows, and tells that the hub is not open yet.
+    takeToasts();
+    tap("frame_dungeon.bottomUI.bt_maruka");
+    EXPECT_EQ(takeToasts().size(), 1);
 
     // The forge's first use: a piece enhanced with what the bag holds.
     walkUpByTaps(kForge);

@@ -57,6 +57,8 @@ struct Element {
     LabelStyle style;
     std::optional<LIST_TYPE> type;
     std::vector<rewardInfo> arr;
+    /// A label that heads nothing, and so has no rule.
+    bool isNote = false;
 };
 
 std::vector<rewardInfo> itemsByQuality(const std::vector<proto::runReward>& rewards) {
@@ -96,8 +98,10 @@ std::deque<Element> sectionsOf(const proto::dungeonResult& result) {
     if (result.safe != 1)
         addSection("失去物品", LIST_TYPE::reward_lost, entriesOf(result.reward_lost), {.color = Style::disableColor});
     addSection("出售物品", LIST_TYPE::reward_sell, itemsByQuality(result.reward_sell));
-    if (elements.empty())
-        elements.push_back({.label = getSrcText("当前没有内容"), .style = {.color = Style::disableColor}});
+    if (elements.empty()) {
+        elements.push_back(
+            {.label = getSrcText("这一趟什么也没带回来"), .style = {.color = Style::colorDisabled}, .isNote = true});
+    }
     return elements;
 }
 
@@ -191,7 +195,7 @@ private:
         const double start =
             ui.createLabelOnFlag("flag_label", element.label, element.style)->rect().right() + kRuleGap;
         const double length = rect.width - kRowMargin - start;
-        ui.show("line", length > 0);
+        ui.show("line", length > 0 && !element.isNote);
         if (length > 0) ui.component("line")->setSize(length, {});
         ui.component("line")->setPos(start, {});
         if (isFirstTime) fadeInAfter(ui, 0);

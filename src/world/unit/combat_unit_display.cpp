@@ -34,6 +34,7 @@ constexpr double kLetterDelaySeconds = 0.05;
 constexpr double kLetterRiseSeconds = 0.2;
 constexpr double kLetterRise = 20;
 constexpr double kFlyWordFadeSeconds = 0.3;
+constexpr double kMostWordLines = 3;
 
 void fadeInto(Node& layer, const Ref<Node>& bars) {
     bars->setOpacity(0);
@@ -82,11 +83,11 @@ Letters risingLetters(const std::string& text, const LabelStyle& style) {
 std::vector<std::pair<Weak<Node>, engine::Size>> wordsOnShow;
 
 /// How far above its place a new word must stand so as not to cover one on show: the heroes of a party stand close,
-/// and all gain experience at once.
+/// and all gain experience at once. A quick run of words on one head climbs no higher than a few lines.
 double liftClearOfOthers(engine::Vec2 place, engine::Size size) {
     std::erase_if(wordsOnShow, [](const auto& shown) { return !shown.first || shown.first.lock()->isCleanedUp(); });
     double lift = 0;
-    for (bool isCovering = true; isCovering;) {
+    for (bool isCovering = true; isCovering && lift <= kMostWordLines * size.height;) {
         isCovering = false;
         for (const auto& [shown, shownSize] : wordsOnShow) {
             const engine::Vec2 at = shown.lock()->getPosition();
