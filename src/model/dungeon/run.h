@@ -90,6 +90,7 @@ void sealFight(Report& report, int eventIndex, bool isDrama = false) {
     report.check = std::move(seal.check);
     report.hash = std::move(seal.hash);
 }
+
 /// Tells analytics which runes the fight has used.
 void trackRunesUsed();
 
