@@ -14,6 +14,7 @@
 #include "world/map/map_frame_manager.h"
 #include "world/unit/unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -174,6 +175,10 @@ void Unit::say(const std::string& text, double frames, const LabelStyle& style, 
     if (map) {
         map->highLayer->addChild(balloon.node);
         refreshSayBallon(drawX, drawY);
+        // A screen that closes in on a character must not blow its words up with the map.
+        balloon.node->setUpdate([self = weakOf(this)](double) {
+            if (self) self->refreshSayBallon(self->drawX, self->drawY);
+        });
     } else {
         addChild(balloon.node);
         balloon.node->setPosition(0, getTotalHeight() + balloon.height / 2 + kBalloonAboveHead);
@@ -191,7 +196,9 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
     const double facing = pi - MathUtil::floorMod(pi - angle, 2 * pi);
     sayBallon->box->setScaleX(facing >= -3 * pi / 4 && facing <= pi / 4 ? 1 : -1);
     const double top = -atDrawY + getTotalHeight() + z + zOffset * map->config.scale.unit;
-    sayBallon->node->setPosition(engine::Vec2{atDrawX, top + sayBallon->height / 2 + kBalloonAboveHead} +
+    const double scale = 1 / std::max(map->viewZoom, 1.0);
+    sayBallon->node->setScale(scale);
+    sayBallon->node->setPosition(engine::Vec2{atDrawX, top + (sayBallon->height / 2 + kBalloonAboveHead) * scale} +
                                  sayBallon->offset);
     sayBallon->node->setDepth(depthAt(atDrawY));
 }

@@ -196,6 +196,21 @@ TEST_F(UnitTest, ALaterLineOutlastsTheTimerOfAnEarlierOne) {
     EXPECT_EQ(map->highLayer->getChildCount(), 0);
 }
 
+TEST_F(UnitTest, ABalloonKeepsItsSizeOnScreenWhileTheViewClosesIn) {
+    const auto unit = walker(1, 1);
+    unit->say("1");
+    const auto balloon = map->highLayer->getChildren().at(0);
+    const double lowest = balloon->getPosition().y;
+    for (const double zoom : {0.5, 1.0, 3.0}) {
+        map->setViewZoom(zoom);
+        frames();
+        EXPECT_DOUBLE_EQ(balloon->getScale() * std::max(zoom, 1.0), 1) << zoom;
+    }
+    // Still just above the head, and no higher than at the usual size.
+    EXPECT_GT(balloon->getPosition().y, -unit->drawY + unit->getTotalHeight());
+    EXPECT_LT(balloon->getPosition().y, lowest);
+}
+
 TEST_F(UnitTest, AUnitThatGoesTakesAllThatIsAroundItAlong) {
     const auto nodesOnMap = [this] {
         int count = 0;
