@@ -292,7 +292,8 @@ std::optional<TileRect> goPointNpc(const Row& step, Callback<void()> onArrive) {
     if (!spot) return std::nullopt;
     // A building is reached from any tile around it. Around its spot alone, its front may be left out; and while it is
     // off the screen it blocks nothing, so the way must be told to end beside the whole of it.
-    const int size = std::max(1, CsvParser::getCsvData("npc", *character).integer("size", 1));
+    const Row row = CsvParser::findCsvData("npc", *character);
+    const int size = row ? std::max(1, row.integer("size", 1)) : 1;
     const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y, size);
     if (way.empty()) return std::nullopt;
     const Ref<Tile> stand = Map::current->mapToTile(spot->point);
