@@ -87,12 +87,16 @@ void NAV_base::setButtonName(int index, const std::string& str, const LabelStyle
     if (width > kCaptionWidth) redrawCaption(*entry->ui, str, getLabelSize(width), width, asGiven);
 }
 
+/// From the size that the face gives its caption to the one at which it fills the width of a caption.
 void NAV_base::resizeButtonLabel(UILayout& ui) {
     const auto plate = ui.getComponentByTag<UIComponent>("bg");
     const auto caption = ui.getFlagByTag("flag_name");
     if (!plate || plate->width != kFaceWidth || !caption || caption->originalLabel.empty()) return;
-    const double width = drawWhole(ui, "flag_name", caption->originalLabel, kCaptionSize);
-    if (width > kCaptionWidth) redrawCaption(ui, caption->originalLabel, std::floor(getLabelSize(width)), width);
+    const double current = caption->labelStyle ? caption->labelStyle->size.value_or(kCaptionSize) : kCaptionSize;
+    const double width = drawWhole(ui, "flag_name", caption->originalLabel, current);
+    if (width <= 0) return;
+    const double size = std::clamp(std::floor(kCaptionWidth / width * current), kLeastCaptionSize, kCaptionSize);
+    if (size != current) redrawCaption(ui, caption->originalLabel, size, width * kCaptionSize / current);
 }
 
 void NAV_base::addButtonInfo(int index, const std::string& str) {
