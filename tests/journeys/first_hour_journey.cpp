@@ -271,6 +271,7 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
 
     followTheArrows();
     EXPECT_FALSE(InfoGuide::isFin());
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_maruka")) << "the daily hub waits for the end of the tutorial";
     awaitHint("guide_2010_1");
     tap(ringButton());
     settle();
