@@ -89,6 +89,14 @@ std::optional<std::string> translate(const Translations& table, std::string_view
     return translationIn(row);
 }
 
+/// What the source language shows of a text: "开启#unlock" is "开启", as the pack's row of it says.
+std::string inSourceLang(const Translations& table, std::string_view key) {
+    if (key.find('#') == std::string_view::npos) return std::string(key);
+    const Row row = find(table, key);
+    const auto source = row ? row.textIf(GameConfig::default_lang) : std::nullopt;
+    return source.value_or(std::string(key));
+}
+
 std::string textOfRow(const Row& row) {
     if (!row) return "";
     const std::string lang = getLang();
@@ -141,13 +149,13 @@ std::optional<std::string> fontOf(const Row& language) {
 
 std::string getSrcText(std::string_view text) {
     const std::string key = StringUtil::replaceAll(text, "\n", "\\n");
-    return translate(srcTexts, key).value_or(key);
+    const auto translated = translate(srcTexts, key);
+    return translated ? *translated : inSourceLang(srcTexts, key);
 }
 
 std::string getUiText(std::string_view text) {
-    if (isSourceLang()) return std::string(text);
-    const auto translated = translate(uiTexts, text);
-    return translated ? StringUtil::expandLineBreaks(*translated) : std::string(text);
+    const auto translated = isSourceLang() ? std::nullopt : translate(uiTexts, text);
+    return translated ? StringUtil::expandLineBreaks(*translated) : inSourceLang(uiTexts, text);
 }
 
 std::optional<std::string> getSheetText(std::string_view sheet, std::string_view id, std::string_view column) {

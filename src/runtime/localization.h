@@ -12,7 +12,8 @@
 /// The current language, and every text that the player sees in it. What has no translation shows as its source text.
 namespace Localization {
 
-/// A source text in the current language. Line breaks come out as backslash-n, which labels turn back.
+/// A source text in the current language. Line breaks come out as backslash-n, which labels turn back. A text may
+/// name one of its meanings after "#" (`getSrcText("开启#unlock")`); the pack gives each its own translation.
 std::string getSrcText(std::string_view text);
 
 /// The same with its printf-style placeholders filled: `getSrcText("%d天前", days)`. For "{1}" see
@@ -23,7 +24,7 @@ std::string getSrcText(std::string_view text, const Args&... args) {
     return StringUtil::format(getSrcText(text), args...);
 }
 
-/// A text of the layout file.
+/// A text of the layout file, which may also name its meaning after "#".
 std::string getUiText(std::string_view text);
 /// The translation of one sheet cell, if it has one.
 std::optional<std::string> getSheetText(std::string_view sheet, std::string_view id, std::string_view column);

@@ -42,6 +42,9 @@ TEST_F(RuntimeJourney, ALanguageSwitchChangesTextsAndCellsAndSurvivesARestart) {
     start("zh");
     EXPECT_EQ(getSrcText("%d天前", 3), "3天前");
     EXPECT_EQ(RefreshManager::getDesc(kDaily), "每日5点刷新");
+    // A text that names its meaning shows the bare source text, and each meaning its own translation.
+    EXPECT_EQ(Localization::getUiText("开启#learn"), "开启");
+    EXPECT_EQ(getSrcText("未知属性#value"), "未知属性");
     const Row before = CsvParser::getCsvData("poem", 1);
 
     Localization::setLang("xx");
@@ -50,6 +53,9 @@ TEST_F(RuntimeJourney, ALanguageSwitchChangesTextsAndCellsAndSurvivesARestart) {
     Localization::setUntranslatedObserver([this](const std::string& text) { story += text; });
     EXPECT_EQ(getSrcText("%d天前", 3), "3 d ago");
     EXPECT_EQ(RefreshManager::getDesc(kDaily), "Resets daily at 05:00");
+    EXPECT_EQ(Localization::getUiText("开启#learn"), "Learn");
+    EXPECT_EQ(Localization::getUiText("开启"), "Open");
+    EXPECT_EQ(getSrcText("未知属性#value"), "unknown");
     EXPECT_EQ(CsvParser::getCsvData("poem", 1).text("line"), "Moonlight");
     EXPECT_EQ(Localization::getTextByLang("cn:你好|en:Hi: you"), "Hi: you");
     EXPECT_EQ(before.text("line"), "床前明月光");

@@ -46,14 +46,14 @@ TEST_F(PackSheets, RecordsInheritAndCompute) {
 
 TEST_F(PackSheets, EnglishGoesToTheTranslationTables) {
     build({{"a/texts.txt", "确定 // OK\n\"第{1}行\\n \" // \"Line {1},\\n \"\n"},
-           {"b/texts.txt", "确定 // Yes\n"},
+           {"b/texts.txt", "确定 // OK\n确定#yes // Yes\n"},
            {"a/sheets/npc.sheet", "@untranslated key\n1: name=$(id)号 // No. $(id)  say=确定 key=暗号\n"}});
     EXPECT_EQ(sheet("npc"), "id,name,say,key\n1,1号,确定,暗号");
     EXPECT_EQ(sheet("lang_sheet_text"), "id,sheet,sheet_id,column,text,en,cn\n"
                                         "1,npc,1,name,1号,No. 1,1号\n"
                                         "2,npc,1,say,确定,OK,确定");
     EXPECT_THAT(sheet("lang_src_text"),
-                testing::StartsWith("id,en,cn\n确定,OK,确定\n第{1}行\\n ,Line {1}&comma;\\n ,"));
+                testing::StartsWith("id,en,cn\n确定,OK,确定\n确定#yes,Yes,确定\n第{1}行\\n ,Line {1}&comma;\\n ,"));
 }
 
 TEST_F(PackSheets, FaultsAreToldWithFileAndLine) {
@@ -74,6 +74,9 @@ TEST_F(PackSheets, FaultsAreToldWithFileAndLine) {
         {adding("id | a\n3 | 1 | 2"), "item.sheet:2: this row has more cells"},
         {adding("@ref nxt item"), "the sheet has no column nxt"},
         {{{"b/texts.txt", "{1}天 // {2} days"}}, "b/texts.txt:1: only the English has {2}"},
+        {{{"a/texts.txt", "确定 // OK"}, {"b/texts.txt", "\n确定 // Yes"}},
+         "b/texts.txt:2: \"确定\" is \"Yes\" here and \"OK\" at content/a/texts.txt:1; name its meaning"},
+        {adding("3: name=剑#blade // Sword"), "item.sheet:1: a cell is its own text and names no meaning"},
         {{{"b/res/a.lu", "{\nonUpdate = function() x = end }"}}, "content/b/res/a.lu:2: unexpected symbol"},
         {{{"b/res/a.json", "{"}}, "content/b/res/a.json"},
         {{{"b/res/icon/x.txt", ""}}, "res/icon/x.txt is already made by content/a/res/icon/x.txt"},

@@ -94,7 +94,7 @@ std::deque<Element> sectionsOf(const proto::dungeonResult& result) {
     };
     addSection("收获资源", LIST_TYPE::reward_resource, itemsByQuality(result.reward_resource));
     if (result.safe == 1 || !result.reward_got.empty())
-        addSection("获得物品", LIST_TYPE::reward_got, entriesOf(result.reward_got));
+        addSection("获得物品#home", LIST_TYPE::reward_got, entriesOf(result.reward_got));
     if (result.safe != 1)
         addSection("失去物品", LIST_TYPE::reward_lost, entriesOf(result.reward_lost), {.color = Style::disableColor});
     addSection("出售物品", LIST_TYPE::reward_sell, itemsByQuality(result.reward_sell));

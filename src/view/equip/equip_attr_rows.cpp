@@ -98,7 +98,7 @@ struct SetKind {
     const char* prefix;
 };
 
-constexpr SetKind kSuit{"suit_id", CombatAttr::getSuitNum, CombatAttr::getSuitLevel, "套装 ({1}/{2})", "套装"};
+constexpr SetKind kSuit{"suit_id", CombatAttr::getSuitNum, CombatAttr::getSuitLevel, "套装 ({1}/{2})", "套装#count"};
 constexpr SetKind kExcellentSuit{"suit_excellent_id", CombatAttr::getSuitExcellentNum,
                                  CombatAttr::getSuitExcellentLevel, "荒传效果 ({1}/{2})", "荒传"};
 

@@ -35,7 +35,7 @@ using AttrEntry = std::variant<std::string, AttrLine>;
 std::string fillHint(const std::string& desc, const AttrSet& values) {
     const auto highlighted = [&](const std::string&, bool, const std::string& tag) {
         const std::optional<double> value = values.find(tag);
-        return std::optional("[color=247,212,188]" + (value ? LabelText(*value).text : getSrcText("未知属性")) +
+        return std::optional("[color=247,212,188]" + (value ? LabelText(*value).text : getSrcText("未知属性#value")) +
                              "[/color]");
     };
     return StringUtil::replaceTag(desc, highlighted, {});

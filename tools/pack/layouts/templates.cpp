@@ -52,12 +52,16 @@ std::string substitute(std::string word, const Values& values) {
     return word;
 }
 
-std::vector<Statement> substitute(std::vector<Statement> lines, const Values& values) {
+/// A line that shows the use's text is reported at the use, where that text is written.
+std::vector<Statement> substitute(std::vector<Statement> lines, const Values& values, const Place& use) {
+    const auto text = values.find("text");
+    const bool hasText = text != values.end() && !text->second.empty();
     for (Statement& line : lines) {
+        if (hasText && std::ranges::count(line.words, "$text") > 0) line.place = use;
         for (std::string& word : line.words) word = substitute(word, values);
         std::erase(line.words, "");
         if (line.words.empty()) failAt(line.place, "nothing is left of this line once its parameters are filled in");
-        line.children = substitute(std::move(line.children), values);
+        line.children = substitute(std::move(line.children), values, use);
     }
     return lines;
 }
@@ -95,7 +99,7 @@ std::vector<Statement> unroll(const Statement& loop) {
     }
     std::vector<Statement> lines;
     for (const std::string& value : values) {
-        std::ranges::move(substitute(loop.children, {{parts[0], value}}), std::back_inserter(lines));
+        std::ranges::move(substitute(loop.children, {{parts[0], value}}, loop.place), std::back_inserter(lines));
     }
     return lines;
 }
@@ -169,7 +173,7 @@ std::vector<Element> Templates::instantiate(const Template& used, const Statemen
     if (mentions(used.definition.children, "$tag")) stated.tag.clear();
     if (mentions(used.definition.children, "$text")) stated.caption.reset();
 
-    auto body = substitute(used.definition.children, values);
+    auto body = substitute(used.definition.children, values, use.place);
     if (!placeChildren(body, use.children)) std::ranges::copy(use.children, std::back_inserter(body.front().children));
     auto elements = expand(body, depth);
     if (!elements.empty()) elements.front().overlay(stated);

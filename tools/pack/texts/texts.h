@@ -22,10 +22,13 @@ Phrase parsePhrase(std::string_view text);
 
 bool hasChinese(std::string_view text);
 
+/// A text may name one of its meanings after "#", in small letters: "开启#unlock" is "开启" on the screen.
+std::string_view withoutContext(std::string_view text);
+
 /// The English of the game's texts.
 class Texts {
 public:
-    /// A text of the code. Of two features that translate the same text, the first in the alphabet holds.
+    /// A text of the code. Two features may translate the same text, but only in the same way.
     void addSourceText(const Phrase& phrase, const Place& place);
     /// A text that a layout shows.
     void addLayoutText(const Phrase& phrase, const Place& place);
@@ -39,8 +42,17 @@ public:
     void write(Pack& pack) const;
 
 private:
-    std::map<std::string, std::string> sourceTexts_;
-    std::map<std::string, std::string> layoutTexts_;
+    struct English {
+        std::string text;
+        Place place;
+    };
+    using Table = std::map<std::string, English>;
+
+    /// Stops at a text that already has another English in the same table, which no lookup could tell apart.
+    static void add(Table& table, const std::string& source, const std::string& english, const Place& place);
+
+    Table sourceTexts_;
+    Table layoutTexts_;
     std::vector<std::vector<std::string>> cells_;
 };
 
