@@ -83,4 +83,12 @@ double next();
 /// Both bounds are included.
 int nextInt(int min, int max);
 
+/// A span of whole numbers, both ends included, from which a cosmetic wait or amount is drawn.
+struct Range {
+    int least;
+    int most;
+
+    int draw() const { return nextInt(least, most); }
+};
+
 }

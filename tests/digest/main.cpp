@@ -4,12 +4,9 @@
 
 #include "base/json.h"
 #include "base/md5.h"
-#include "driver/grid_map.h"
-#include "driver/paths.h"
+#include "driver/offscreen_world.h"
 #include "driver/sparrer.h"
 #include "engine/director.h"
-#include "engine/files.h"
-#include "engine/scene.h"
 #include "model/attr/combat_attr.h"
 #include "rules/event_draws.h"
 #include "rules/monster_group.h"
@@ -18,11 +15,8 @@
 #include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "runtime/looper.h"
-#include "world/map/map_frame_manager.h"
 
 #include <fmt/format.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -89,10 +83,9 @@ std::string describeLoot(const std::vector<MonsterGroups::Member>& members, int 
 }
 
 /// The first pack against three heroes of fixed strength, on open ground, until one side falls or time runs out.
-std::string describeBattle(engine::Scene& scene, const std::vector<MonsterGroups::Member>& members, int level,
+std::string describeBattle(OffScreenWorld& world, const std::vector<MonsterGroups::Member>& members, int level,
                            int seed) {
-    const Ref<Map> map = showMap(scene, gridMapFile(std::vector(kArenaSide, std::string(kArenaSide, '.'))));
-    readyOpenBattle(seed);
+    const Ref<Map> map = world.openBattle(kArenaSide, seed);
     const AttrSet hero{{"hp", 900}, {"atk", 40}, {"def", 12}, {"critical", 10}};
     std::vector<Ref<Sparrer>> units;
     const auto join = [&](int camp, int column, int row, Sparrer::Traits traits) {
@@ -115,10 +108,7 @@ std::string describeBattle(engine::Scene& scene, const std::vector<MonsterGroups
 
     std::string text = fmt::format("frames {} on {}:", WarMachine::frame, WarMachine::on);
     for (const Ref<Sparrer>& unit : units) text += exact(unit->battleData.hp) + ",";
-    WarMachine::clear();
-    WarMachine::clearOnScene();
-    map->removeFromParent();
-    MapFrameManager::clear();
+    OffScreenWorld::endBattle(map);
     engine::Director::step(0);
     return text;
 }
@@ -129,7 +119,7 @@ struct Floor {
     std::string battle;
 };
 
-Floor describeFloor(engine::Scene& scene, int seed) {
+Floor describeFloor(OffScreenWorld& world, int seed) {
     Floor floor;
     Random server(seed);
     const int layer = 1 + (seed - 1) % kLayers;
@@ -157,7 +147,7 @@ Floor describeFloor(engine::Scene& scene, int seed) {
             floor.loot += describeLoot(members, level) + "\n";
             if (!firstPack && !members.empty()) {
                 firstPack = event;
-                floor.battle = describeBattle(scene, members, level, event->seed);
+                floor.battle = describeBattle(world, members, level, event->seed);
             }
         }
     }
@@ -172,14 +162,7 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "Usage: torchway_digest FILE   write a line for each seeded floor, and their digest\n");
         return 2;
     }
-    engine::files::setSearchPaths({paths::pack(), paths::pack() + "/res"});
-    engine::files::setWritableFolder((std::filesystem::temp_directory_path() / "torchway-digest").string());
-    CombatAttr::init();
-    const MapSwitch offScreenToo(Map::walkOnVislble, false);
-    const auto scene = make<engine::Scene>();
-    engine::Director::replaceScene(scene);
-    engine::Director::step(0);
-    Looper::setOwner(scene.get());
+    OffScreenWorld world("torchway-digest");
 
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) {
@@ -188,7 +171,7 @@ int main(int argc, char** argv) {
     }
     std::string all;
     for (int seed = 1; seed <= kFloors; ++seed) {
-        const Floor floor = describeFloor(*scene, seed);
+        const Floor floor = describeFloor(world, seed);
         const std::string line = fmt::format("floor {:3} map {} loot {} battle {}", seed, Md5::hex(floor.map),
                                              Md5::hex(floor.loot), Md5::hex(floor.battle));
         fmt::print(out, "{}\n", line);

@@ -2,7 +2,7 @@
 #include "app/update/file_list.h"
 #include "app/update/update_scene.h"
 #include "base/md5.h"
-#include "driver/game_fixture.h"
+#include "driver/update_fixture.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -20,23 +20,8 @@ namespace {
 constexpr const char* kCoinIcon = "res/image/pic/item/icon/100100.png";
 constexpr const char* kHeader = "name,md5,size,md5_64,size_64\n";
 
-class UpdateJourney : public GameFixture {
+class UpdateJourney : public UpdateFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        serverOptions.folder = scratchFolder() + "/server";
-        IS_64 = true;
-        config.set("is_update", true);
-        config.set("res_url", fmt::format("http://{}/resources/", server().web().address()));
-        config.set("server_host", "127.0.0.1");
-        config.set("server_port", server().port());
-    }
-
-    void publish(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(files::write(serverOptions.folder + "/resources/" + name, bytes));
-        ASSERT_TRUE(files::write(serverOptions.folder + "/resources/version", "version=1.10.0.0\r\n"));
-    }
-
     /// A start of the program, as far as the hand-over.
     void start() {
         isHandedOver = false;

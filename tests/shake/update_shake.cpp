@@ -4,10 +4,9 @@
 
 #include "app/entry.h"
 #include "app/update/update_scene.h"
-#include "driver/game_fixture.h"
+#include "driver/update_fixture.h"
 #include "engine/desktop_host.h"
 #include "engine/files.h"
-#include "runtime/config.h"
 #include "runtime/resources.h"
 #include "runtime/string_util.h"
 
@@ -21,20 +20,10 @@ namespace {
 
 constexpr const char* kCoinIcon = "res/image/pic/item/icon/100100.png";
 
-class ShakeUpdate : public GameFixture {
+class ShakeUpdate : public UpdateFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        IS_64 = true;
-        config.set("is_update", true);
-        config.set("res_url", fmt::format("http://{}/resources/", server().web().address()));
-        config.set("server_host", "127.0.0.1");
-        config.set("server_port", server().port());
-    }
-
     void publish(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(files::write(serverOptions.folder + "/resources/" + name, bytes));
-        ASSERT_TRUE(files::write(serverOptions.folder + "/resources/version", "version=1.10.0.0\r\n"));
+        UpdateFixture::publish(name, bytes);
         newer_[name] = bytes;
         older_[name] = files::read(name);
     }

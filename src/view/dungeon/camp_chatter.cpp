@@ -8,16 +8,9 @@
 
 namespace {
 
-struct Wait {
-    int least;
-    int most;
-
-    int draw() const { return Unseeded::nextInt(least, most); }
-};
-
-constexpr Wait kFirstWait{160, 200};
-constexpr Wait kPartyWait{360, 480};
-constexpr Wait kAloneWait{480, 600};
+constexpr Unseeded::Range kFirstWait{160, 200};
+constexpr Unseeded::Range kPartyWait{360, 480};
+constexpr Unseeded::Range kAloneWait{480, 600};
 
 struct {
     int framesLeft = 0;

@@ -41,15 +41,9 @@ constexpr double kWindDownFrames = 60;
 constexpr double kBarHeight = 40;
 constexpr double kScreenFadeSeconds = 0.5;
 
-struct Pause {
-    int least;
-    int most;
-
-    int draw() const { return Unseeded::nextInt(least, most); }
-};
-constexpr Pause kBeforeFirstLine{160, 200};
-constexpr Pause kBetweenLines{240, 360};
-constexpr Pause kBetweenLinesAlone{320, 400};
+constexpr Unseeded::Range kBeforeFirstLine{160, 200};
+constexpr Unseeded::Range kBetweenLines{240, 360};
+constexpr Unseeded::Range kBetweenLinesAlone{320, 400};
 
 /// One rest, from the lighting of the fire until the party walks on. Its loops keep it alive.
 class Campfire final : public Object {

@@ -9,6 +9,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
+#include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
@@ -36,17 +37,10 @@ constexpr double kNewBarScale = 0.8;
 constexpr int kBarDepth = 100;
 constexpr double kAlphabetLetterSeconds = 0.015;
 
-struct Span {
-    int min;
-    int max;
-
-    int draw() const { return Unseeded::nextInt(min, max); }
-};
-
-constexpr Span kFirstWait{300, 600};
-constexpr Span kWait{3600, 5400};
-constexpr Span kSwitchPower{30, 70};
-constexpr Span kSeed{1, 65535};
+constexpr Unseeded::Range kFirstWait{300, 600};
+constexpr Unseeded::Range kWait{3600, 5400};
+constexpr Unseeded::Range kSwitchPower{30, 70};
+constexpr Unseeded::Range kSeed{1, 65535};
 constexpr int kServerThreshold = 60;
 constexpr int kLocalThreshold = 40;
 constexpr const char* kFirstKind = "1:50;2:50000";
