@@ -224,10 +224,11 @@ void outlinedLabels(benchmark::State& state) {
     Director::shutDown();
 }
 
-BENCHMARK(sceneGraph)->Name("draw/scene")->Unit(benchmark::kMillisecond);
-BENCHMARK(bareGl)->Name("draw/bare_gl")->Unit(benchmark::kMillisecond);
-BENCHMARK(sdlRenderer)->Name("draw/sdl_renderer")->Unit(benchmark::kMillisecond);
-BENCHMARK(outlinedLabels)->Name("draw/labels")->Unit(benchmark::kMillisecond);
+// The renderer's threads do most of the work, so the processor time of the whole process is what is judged.
+BENCHMARK(sceneGraph)->Name("draw/scene")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bareGl)->Name("draw/bare_gl")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(sdlRenderer)->Name("draw/sdl_renderer")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(outlinedLabels)->Name("draw/labels")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 const bench::Target spriteCalls{.what = "draw calls for 2,000 moving sprites of one sheet",
                                 .measured = "draw/scene",
@@ -236,7 +237,8 @@ const bench::Target spriteCalls{.what = "draw calls for 2,000 moving sprites of 
 const bench::Target spriteTime{.what = "2,000 sprites through the scene graph against bare GL",
                                .measured = "draw/scene",
                                .against = "draw/bare_gl",
-                               .atMost = 1.25};
+                               .atMost = 1.25,
+                               .inCpuTime = true};
 const bench::Target labelCalls{.what = "draw calls for 200 outlined one-character labels",
                                .measured = "draw/labels",
                                .counter = "calls",

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <malloc.h>
 
+#include "benchmarks/harness/cpu_clock.h"
 #include "benchmarks/harness/target.h"
 #include "benchmarks/harness/window.h"
 #include "driver/game_fixture.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using WorkClock = bench::ProcessCpuClock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr double kFrameSeconds = EngineFixture::kFrameSeconds;
@@ -48,27 +50,30 @@ public:
         if (!std::exchange(isInAbyss_, true)) standInAbyss(1);
     }
 
+    bool isInAbyss() const { return isInAbyss_; }
+
 private:
     void TestBody() override {}
 
     bool isInAbyss_ = false;
 };
 
-/// The three parts of one frame, summed over the frames measured.
+/// The three parts of one frame, summed over the frames measured, in the processor time of the whole process: the
+/// drawing is mostly done on the software renderer's threads, and the clock on the wall swings with the machine's load.
 class FrameClock {
 public:
     /// Steps the game with `step`, records the running scene and plays it.
     void frame(const std::function<void()>& step) {
-        const auto began = Clock::now();
+        const auto began = WorkClock::now();
         step();
-        const auto stepped = Clock::now();
+        const auto stepped = WorkClock::now();
         list_.restart(engine::Director::viewSize(), {0, 0, 0, 255});
         engine::Renderer(list_).drawNode(*engine::Director::runningScene());
-        const auto recorded = Clock::now();
+        const auto recorded = WorkClock::now();
         const engine::Size pixels = engine::Director::windowSize();
         engine::Device::get().drawToWindow(list_, {static_cast<int>(pixels.width), static_cast<int>(pixels.height)});
         glFinish();
-        const auto drawn = Clock::now();
+        const auto drawn = WorkClock::now();
         logic_ += stepped - began;
         scene_ += recorded - stepped;
         draw_ += drawn - recorded;
@@ -106,6 +111,7 @@ void measure(benchmark::State& state, const std::function<void()>& step) {
 
 void camp(benchmark::State& state) {
     Traveller& player = Traveller::get();
+    if (player.isInAbyss()) return state.SkipWithError("the camp is measured in a process of its own");
     measure(state, [&] { player.frames(1); });
     malloc_trim(0);
     state.counters["heap_mb"] = static_cast<double>(mallinfo2().uordblks) / kMegabyte;
@@ -139,13 +145,9 @@ std::vector<Tile*> openGroundAroundPlayer() {
     return open;
 }
 
-/// The party on the first layer, against 30 monsters that stand around it, drawn with the map and the HUD.
-void battle(benchmark::State& state) {
-    constexpr int kMonsters = 30;
-    /// The party's own ring is left free, so that every monster has a way in.
-    constexpr int kFirstRing = 2;
-    Traveller& player = Traveller::get();
-    player.enterAbyss();
+/// Readies a battle of the party on the current map against that many monsters, which stand on the open ground around
+/// it from that ring outwards and hardly fall, and starts it. Returns how many it placed.
+int muster(int monsters, int firstRing) {
     readyOpenBattle(1);
     for (const Ref<Hero>& hero : Player::current->getTrainUnits()) {
         hero->setUndeadable(true);
@@ -155,16 +157,31 @@ void battle(benchmark::State& state) {
     int placed = 0;
     const Tile& middle = *Player::current->tile;
     for (Tile* tile : openGroundAroundPlayer()) {
-        if (placed == kMonsters) break;
-        if (std::max(std::abs(tile->x - middle.x), std::abs(tile->y - middle.y)) < kFirstRing) continue;
+        if (placed == monsters) break;
+        if (std::max(std::abs(tile->x - middle.x), std::abs(tile->y - middle.y)) < firstRing) continue;
         const int attack = placed++ % 4 == 0 ? 10002 : 10001;
         Sparrer::join(WarMachine::kEnemyCamp, tile->x, tile->y, {.attrs = tough, .skills = {attack}});
     }
     WarMachine::start();
+    return placed;
+}
+
+/// The party on the first layer, against 30 monsters that stand around it, drawn with the map and the HUD. Each
+/// repetition goes on with the same battle.
+void battle(benchmark::State& state) {
+    constexpr int kMonsters = 30;
+    /// The party's own ring is left free, so that every monster has a way in.
+    constexpr int kFirstRing = 2;
+    Traveller& player = Traveller::get();
+    static const int placed = [&] {
+        player.enterAbyss();
+        return muster(kMonsters, kFirstRing);
+    }();
     measure(state, [&] { player.frames(1); });
     if (!WarMachine::on || placed < kMonsters) state.SkipWithError("not the battle to measure");
 }
 
+// ./bench runs each of these in a process of its own, as they walk the one traveller from the camp into the abyss.
 BENCHMARK(camp)->Name("frame/camp")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(campToDungeon)
     ->Name("frame/camp_to_dungeon")

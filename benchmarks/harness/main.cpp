@@ -28,6 +28,8 @@ public:
             failed_ |= run.error_occurred;
             Run& best = best_.try_emplace(run.run_name.function_name, run).first->second;
             if (seconds(run) < seconds(best)) best = run;
+            Run& bestInCpu = bestInCpu_.try_emplace(run.run_name.function_name, run).first->second;
+            if (cpuSeconds(run) < cpuSeconds(bestInCpu)) bestInCpu = run;
         }
         if (runs.front().run_type == Run::RT_Iteration) {
             ConsoleReporter::ReportRuns({best_.at(runs.front().run_name.function_name)});
@@ -51,14 +53,18 @@ public:
 
 private:
     static double seconds(const Run& run) { return run.real_accumulated_time / static_cast<double>(run.iterations); }
+    static double cpuSeconds(const Run& run) { return run.cpu_accumulated_time / static_cast<double>(run.iterations); }
 
     double figure(const bench::Target& target) const {
-        const Run& run = best_.at(target.measured);
+        const auto& best = target.inCpuTime ? bestInCpu_ : best_;
+        const auto time = target.inCpuTime ? cpuSeconds : seconds;
+        const Run& run = best.at(target.measured);
         if (target.against.empty()) return run.counters.at(target.counter);
-        return seconds(run) / seconds(best_.at(target.against));
+        return time(run) / time(best.at(target.against));
     }
 
     std::map<std::string, Run> best_;
+    std::map<std::string, Run> bestInCpu_;
     bool failed_ = false;
 };
 

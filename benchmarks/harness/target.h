@@ -21,6 +21,10 @@ struct Target {
     /// ...or the counter of the measured one that is judged: draw calls, allocations.
     std::string counter;
     double atMost = 0;
+    /// Whether the times are the processor time of all the process's threads, for benchmarks that
+    /// `MeasureProcessCPUTime()`: the software renderer draws on threads of its own, and on a busy machine their work
+    /// swings far less than the clock does.
+    bool inCpuTime = false;
 
     /// Enters the target into the closing table.
     struct Entry {

@@ -34,15 +34,15 @@ std::string makeSheetFile() {
     return Zlib::compress(text, Zlib::Framing::Wrapped);
 }
 
-/// The bytes of the sheet "large", which from then on lies on the search path.
+/// The bytes of the sheet "large", which is then on the search path, even if another benchmark has set the paths anew.
 const std::string& sheetFile() {
+    static const std::string folder = paths::build() + "/bench_sheets";
     static const std::string bytes = [] {
-        const std::string folder = paths::build() + "/bench_sheets";
         std::string made = makeSheetFile();
         if (!engine::files::write(folder + "/res/data/large.csv", made)) fail("cannot write to {}", folder);
-        engine::files::addSearchPath(folder);
         return made;
     }();
+    engine::files::addSearchPath(folder);
     return bytes;
 }
 

@@ -1,17 +1,14 @@
-// An undrawn battle must run far faster than real time, and cost no more than its units.
+// An undrawn battle must run far faster than real time, and cost no more than its units. It is timed in processor
+// time, which a busy machine does not stretch.
 
+#include "benchmarks/harness/cpu_clock.h"
 #include "benchmarks/harness/target.h"
-#include "driver/grid_map.h"
-#include "driver/paths.h"
+#include "driver/offscreen_world.h"
 #include "driver/sparrer.h"
 #include "engine/director.h"
-#include "engine/files.h"
-#include "engine/scene.h"
 #include "runtime/looper.h"
-#include "world/map/map_frame_manager.h"
 
 #include <chrono>
-#include <filesystem>
 
 namespace {
 
@@ -45,25 +42,17 @@ void muster(int monsters) {
 }
 
 void battle(benchmark::State& state, int monsters) {
-    engine::files::setSearchPaths({paths::pack(), paths::pack() + "/res"});
-    engine::files::setWritableFolder((std::filesystem::temp_directory_path() / "torchway-bench").string());
-    CombatAttr::init();
-    const MapSwitch offScreenToo(Map::walkOnVislble, false);
-    const auto scene = make<engine::Scene>();
-    engine::Director::replaceScene(scene);
-    engine::Director::step(0);
-    Looper::setOwner(scene.get());
+    OffScreenWorld world("torchway-bench");
 
     std::chrono::duration<double> spent{};
     for ([[maybe_unused]] auto iteration : state) {
-        const Ref<Map> map = showMap(*scene, gridMapFile(std::vector(kSide, std::string(kSide, '.'))));
-        readyOpenBattle(1);
+        const Ref<Map> map = world.openBattle(kSide, 1);
         muster(monsters);
         WarMachine::start();
 
-        const auto began = std::chrono::steady_clock::now();
+        const auto began = bench::ProcessCpuClock::now();
         while (WarMachine::on && WarMachine::frame < kFrames) engine::Director::step(kFrameSeconds);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+        const std::chrono::duration<double> took = bench::ProcessCpuClock::now() - began;
         state.SetIterationTime(took.count());
         spent += took;
 
@@ -71,10 +60,7 @@ void battle(benchmark::State& state, int monsters) {
         const bool wasFought =
             std::ranges::any_of(foes, [](const auto& foe) { return foe->battleData.hp < foe->getHpMax(); });
         if (!WarMachine::on || !wasFought) state.SkipWithError("not the battle to measure");
-        WarMachine::clear();
-        WarMachine::clearOnScene();
-        map->removeFromParent();
-        MapFrameManager::clear();
+        OffScreenWorld::endBattle(map);
     }
     const double played = static_cast<double>(state.iterations()) * kFrames * kFrameSeconds;
     state.counters["percent_of_real_time"] = 100 * spent.count() / played;
