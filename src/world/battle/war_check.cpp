@@ -73,7 +73,8 @@ void internal::resetCheckSum() {
 void addCheckSum(const CombatUnit& unit) {
     begin(kFighter);
     mix(unit.type);
-    mix(static_cast<std::uint64_t>(unit.id));
+    // By its place in the battle, not its own number, which counts every clip made before it.
+    mix(static_cast<std::uint64_t>(unit.battleData.allIndex));
     mix(static_cast<std::uint64_t>(unit.battleData.camp));
     mix(unit.battleData.hp.valueOr(0));
     mix(unit.attrs);
@@ -81,7 +82,7 @@ void addCheckSum(const CombatUnit& unit) {
 
 void addCheckSum(const CombatUnit& unit, double hp, double offset) {
     begin(kHealth);
-    mix(static_cast<std::uint64_t>(unit.id));
+    mix(static_cast<std::uint64_t>(unit.battleData.allIndex));
     mix(hp);
     mix(offset);
 }

@@ -106,6 +106,19 @@ TEST_F(ModaoTest, OnlyASupportSkillsCasterReachesTheIntegrityRecordAndOnlyAsItRe
     }
 }
 
+TEST_F(ModaoTest, AFightGivesTheSameDigestWhateverWasMadeBeforeIt) {
+    const auto digestOfAFight = [this] {
+        openField();
+        ally(1, 1);
+        const Ref<Sparrer> foe = enemy(9, 9);
+        WarMachine::onHpChange(*foe, foe->battleData.hp - 5, -5);
+        return WarMachine::getCheckSum();
+    };
+    const std::string first = digestOfAFight();
+    ally(5, 5); // one more unit made in between, which takes a number of its own
+    EXPECT_EQ(digestOfAFight(), first);
+}
+
 TEST_F(ModaoTest, TheBattleStartHandsOverTheCasterOfEveryPack) {
     standOff();
     Modao::current = modao;
