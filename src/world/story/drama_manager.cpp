@@ -275,15 +275,18 @@ void skip(std::optional<EventPlace> target, bool isTrunkBack) {
     setFreeze(false);
 
     int waited = 0;
+    std::optional<int> gaveUpAt;
     while (current && fastForward) {
         const int before = current->position;
         Looper::next();
         MapFrameManager::next();
         waited = current && current->position == before ? waited + 1 : 0;
         if (waited < kLongestSkippedWait) continue;
-        // A replay that stopped short of its target would play again what came before it.
-        if (!fastForward->isTrunkBack) break;
+        // A replay that stopped short of its target would play again what came before it; but a wait that
+        // unfreezing did not end once will not end the second time, and the replay must not spin on it.
+        if (!fastForward->isTrunkBack || gaveUpAt == current->position) break;
         Log::warn("story {}: a replay gives up a wait at frame {}", playingName(), current->position);
+        gaveUpAt = current->position;
         waited = 0;
         setFreeze(false);
     }
