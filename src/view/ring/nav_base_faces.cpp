@@ -2,7 +2,6 @@
 #include "model/building/info_building.h"
 #include "model/item/info_item.h"
 #include "model/union/info_union.h"
-#include "runtime/string_util.h"
 #include "ui/ui_manager.h"
 #include "view/building/frame_building_levelup.h"
 #include "view/ring/nav_base.h"
@@ -103,8 +102,8 @@ void NAV_base::addButtonInfo(int index, const std::string& str) {
     const Button* const entry = find(index);
     if (!entry) return;
     const auto bubble = UIManager::getUI("nav_button_info");
-    const auto label = bubble->createLabelOnFlag("flag_desc", StringUtil::expandLineBreaks(str),
-                                                 {.valign = Style::vbottom, .wrap = true, .noLocal = true});
+    const auto label =
+        bubble->createLabelOnFlag("flag_desc", str, {.valign = Style::vbottom, .wrap = true, .noLocal = true});
     bubble->component("bg")->setSize({}, label->height + kBubblePadding);
     bubble->setPosition(entry->button->width - bubble->width, entry->button->height);
     entry->button->addChild(bubble, kBubbleDepth);
