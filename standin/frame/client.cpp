@@ -3,9 +3,15 @@
 #include "engine/socket.h"
 #include "standin/frame/server.h"
 
+#include <atomic>
+
 namespace standin {
 
-Client::Client(Server& server) : server_(server) {}
+namespace {
+std::atomic<std::int64_t> connections = 0;
+}
+
+Client::Client(Server& server) : server_(server), serial_(++connections) {}
 
 Client::~Client() = default;
 

@@ -2,6 +2,7 @@
 
 #include "base/wire/protocol.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -20,6 +21,8 @@ public:
     ~Client();
 
     Server& server() const { return server_; }
+    /// No two connections of a process share it, even when one takes the memory of another that has gone.
+    std::int64_t serial() const { return serial_; }
     /// Null until it has signed in.
     Account* account() const { return account_; }
     void signIn(Account& account) { account_ = &account; }
@@ -39,6 +42,7 @@ private:
     friend class Server;
 
     Server& server_;
+    std::int64_t serial_;
     std::unique_ptr<engine::Socket> socket_;
     wire::FrameReader received_;
     Account* account_ = nullptr;

@@ -266,8 +266,9 @@ void Server::serve(Client& client, const wire::Package& package) {
         reply = answer(client, message, package);
     }
     if (plan.isAnswered && plan.answerAfter > 0) {
-        core_->dueActions.emplace(engine::clock::monotonic() + plan.answerAfter, [this, to = &client, reply] {
-            if (std::ranges::count(clients(), to) > 0) to->write(reply);
+        core_->dueActions.emplace(engine::clock::monotonic() + plan.answerAfter, [this, to = client.serial(), reply] {
+            for (Client* const open : clients())
+                if (open->serial() == to) open->write(reply);
         });
     } else if (plan.isAnswered) {
         client.write(std::move(reply));
