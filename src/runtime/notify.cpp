@@ -4,6 +4,9 @@
 #include "engine/node.h"
 #include "runtime/node_watch.h"
 
+#include <memory>
+#include <utility>
+
 namespace notify {
 namespace {
 
@@ -31,6 +34,15 @@ HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler h
         if (bus().handlerAt(key, id) == handler) unregister(key, id);
     });
     return id;
+}
+
+HandlerId safeRegisterOnce(engine::Node* view, std::string_view name, Callback<void()> handler) {
+    const auto id = std::make_shared<HandlerId>(0);
+    *id = safeRegister(view, name, [key = std::string(name), id, handler] {
+        unregister(key, std::exchange(*id, 0));
+        handler();
+    });
+    return *id;
 }
 
 int handlerCount() {

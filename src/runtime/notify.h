@@ -22,6 +22,8 @@ namespace notify {
 HandlerId registerHandler(std::string_view name, EventHandler handler);
 /// The handler goes when `view` is cleaned up.
 HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler handler);
+/// The handler hears the next time only, and not at all once `view` is cleaned up.
+HandlerId safeRegisterOnce(engine::Node* view, std::string_view name, Callback<void()> handler);
 /// 0 is ignored.
 void unregister(std::string_view name, HandlerId id);
 void dispatch(std::string_view name, const Payload& payload = {});

@@ -45,11 +45,7 @@ void runEvent(const DramaScript::Event& event) {
 }
 
 void onNextEvent(std::string_view name, Callback<void()> then) {
-    const auto handler = make<HandlerId>();
-    *handler = notify::safeRegister(theMap().get(), name, [=] {
-        notify::unregister(name, *handler);
-        then();
-    });
+    notify::safeRegisterOnce(theMap().get(), name, std::move(then));
 }
 
 Ref<Map> theMap() {

@@ -82,9 +82,7 @@ void Npc::setRelicID(const TextId& baseId, int ofEvent, int index, std::optional
     }
     if (relicType != RELIC_TYPE::TROPHY || InfoGuide::getFreeRecord(Guide::kTrophy) != 0) return;
     if (!DramaManager::opening) return watchForGuide(Guide::kTrophy);
-    const auto listener = make<HandlerId>(0);
-    *listener = notify::safeRegister(this, "drama_over", [this, listener] {
-        notify::unregister("drama_over", std::exchange(*listener, 0));
+    notify::safeRegisterOnce(this, "drama_over", [this] {
         watchForGuide(Guide::kTrophy);
         checkGuideFree_();
     });
