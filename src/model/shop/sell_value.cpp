@@ -49,7 +49,7 @@ void addPiece(Proceeds& proceeds, int tabIndex, const proto::equipInfo& piece) {
 void addCard(Proceeds& proceeds, const proto::cardInfo& card) {
     const Row kind = getCsvData("card", card.base_id);
     const Row ofLevel = CsvParser::getFilteredData(
-        "card_base_exp", {{"quality", kind["quality"]}, {"level_limit", card.level_limit}, {"level", card.level}});
+        "card_base_exp", {{"quality", kind["quality"]}, {"limit", card.level_limit}, {"level", card.level}});
     const Row ofStar =
         CsvParser::getFilteredData("card_base_star", {{"quality", kind["quality"]}, {"star", card.star}});
     for (const Row& row : {ofLevel, ofStar}) {
