@@ -46,6 +46,10 @@ void clearKeyBackCallback() {
     keyBackCallback = {};
 }
 
+bool hasKeyBackCallback() {
+    return static_cast<bool>(keyBackCallback);
+}
+
 void onKeyBack() {
     if (keyBackCallback) return keyBackCallback();
     if (PopManager::count() > 0) return PopManager::closeAll(true);

@@ -42,6 +42,8 @@ void addToSceneExitCall(Callback<void()> function);
 /// The back key calls `callback`, in place of closing pop-ups, until it is cleared or replaced.
 void setKeyBackCallback(Callback<void()> callback);
 void clearKeyBackCallback();
+/// Whether the back key answers a callback rather than the pop-ups.
+bool hasKeyBackCallback();
 void onKeyBack();
 
 void exit();

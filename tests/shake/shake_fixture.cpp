@@ -7,8 +7,8 @@
 #include "runtime/string_util.h"
 #include "shake/shake.h"
 #include "ui/pop_manager.h"
-#include "ui/ports.h"
 #include "ui/transition.h"
+#include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -44,7 +44,7 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             return false;
         }
         if (isFighting() || Transition::exists() || !DungeonScene::running()) return false;
-        const std::string top = topPopUp();
+        const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
         if (!top.empty()) {
             pressKey(engine::Key::Back);
@@ -58,6 +58,11 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             }
             tapOutside();
             settle();
+            return false;
+        }
+        // A banner goes by itself.
+        if (PlayerHold::isHeldBy({PlayerHold::Kind::Banner})) {
+            wait(1);
             return false;
         }
         // Off the ground that can be reached from the entrance the game offers the way back, and at a campfire a
@@ -75,16 +80,22 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
     if (waitUntil(isBack, kLongestRecovery)) return testing::AssertionSuccess();
     shot(fmt::format("shake_stuck_{}", shake::seed()));
     const bool isLocked = Player::current && Player::current->isGoDirectionLocked();
-    const std::string top = topPopUp();
+    const std::string top = topPopUpHold();
     if (!top.empty()) {
         fmt::print("shake: {} pop-ups are open; '{}' {} a close button; the screen says: {}\n", PopManager::count(),
                    top, isShown(top + ".close_pb") ? "shows" : "shows no", StringUtil::join(visibleTexts(), " | "));
     }
-    return testing::AssertionFailure() << "the party cannot walk again"
-                                       << (ui::ports::isStoryOpening() ? ", behind a story or a hint" : "")
-                                       << "; the scene is " << MyApp::sceneName() << ", on top is '" << topPopUp()
-                                       << "', a battle is " << (isFighting() ? "" : "not ")
-                                       << "on, and the steering is " << (isLocked ? "locked" : "free");
+    return testing::AssertionFailure() << "the party cannot walk again; the scene is " << MyApp::sceneName()
+                                       << ", what holds the player is " << PlayerHold::describe() << ", a battle is "
+                                       << (isFighting() ? "" : "not ") << "on, and the steering is "
+                                       << (isLocked ? "locked" : "free");
+}
+
+std::string ShakeFixture::topPopUpHold() {
+    for (const PlayerHold::Hold& hold : PlayerHold::now()) {
+        if (hold.kind == PlayerHold::Kind::PopUp) return hold.name;
+    }
+    return "";
 }
 
 bool ShakeFixture::walks() {

@@ -12,6 +12,8 @@ protected:
     /// game fell back to on its own is none.
     static bool hasLeftTheGame();
     static bool isFighting();
+    /// The layout of the top pop-up, question or notice that holds the player; "" when none does.
+    static std::string topPopUpHold();
 
     /// As a player would: back keys, close buttons and the reconnect button, and patience while a battle, a curtain or
     /// a reconnect lasts, until the party walks.

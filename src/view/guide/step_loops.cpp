@@ -12,6 +12,7 @@
 #include "runtime/ta_helper.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_manager.h"
+#include "view/common/player_hold.h"
 #include "view/guide/hint_manager.h"
 #include "view/hero/frame_hero_transfer.h"
 #include "view/hero/frame_team.h"
@@ -28,6 +29,10 @@ namespace GuideManager {
 namespace {
 
 using Action = Callback<void()>;
+using PlayerHold::Kind;
+
+/// What a step that waits for the screen to clear waits for.
+constexpr std::initializer_list<Kind> kScreens{Kind::Dialog, Kind::PopUp};
 
 constexpr double kCheckFrames = 10;
 constexpr int kFinishedByHints = 1;
@@ -60,8 +65,8 @@ struct Pace {
 void startLoop(Action pass, Pace pace = {}) {
     stopStepLoops();
     loop = Looper::startLoop(&loop, [=, countdown = 0.0](const Tick& tick) mutable {
-        if (HintManager::opening() || DramaManager::opening) return;
-        if (pace.waitsForPopUps && !PopManager::isPopClear()) return;
+        if (PlayerHold::isHeldBy({Kind::Script, Kind::Hint})) return;
+        if (pace.waitsForPopUps && PlayerHold::isHeldBy(kScreens)) return;
         if (countdown > 0) {
             countdown -= tick.passed;
             return;
@@ -206,7 +211,7 @@ void teachMirror(const Row& step) {
 void teachWild(const Row& step, const std::shared_ptr<int>& hintsGiven) {
     const auto give = [&](int number) { showHint(step, number, {}, [=] { *hintsGiven = number; }); };
     if (!UIManager::findScreen("frame_wild")) {
-        if (PopManager::isPopClear() && *hintsGiven == 0) give(1);
+        if (!PlayerHold::isHeldBy(kScreens) && *hintsGiven == 0) give(1);
     } else if (*hintsGiven < 2) {
         give(2);
     } else {
