@@ -9,6 +9,8 @@
 #include "runtime/manager_info.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 /// What the collections of cards, sigils and artifacts have in common. Only for the sources of those three models.
 template <class Record, class Query>
@@ -86,10 +88,19 @@ public:
             rewardInfo entry{dropType_, record};
             if (!filter || filter(entry)) entries.push_back(std::move(entry));
         }
-        std::ranges::stable_sort(entries, [&](const rewardInfo& a, const rewardInfo& b) {
-            return order ? order(a, b) : keyOf(*a.record<Record>()) < keyOf(*b.record<Record>());
-        });
-        return entries;
+        if (order) {
+            std::ranges::stable_sort(entries, order);
+            return entries;
+        }
+        // Each key once per record, not once per comparison: it may look up sheet rows.
+        std::vector<std::pair<std::invoke_result_t<KeyOf, const Record&>, std::size_t>> keys;
+        keys.reserve(entries.size());
+        for (const rewardInfo& entry : entries) keys.emplace_back(keyOf(*entry.record<Record>()), keys.size());
+        std::ranges::stable_sort(keys, {}, [](const auto& key) -> const auto& { return key.first; });
+        std::vector<rewardInfo> sorted;
+        sorted.reserve(entries.size());
+        for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+        return sorted;
     }
 
 private:

@@ -111,8 +111,10 @@ TextMap<Row> buildFilterIndex(std::string_view name, const NamedCells& filters) 
     return index;
 }
 
+/// Without the calls that led here: reading them costs a tenth of a second, and a server that knows newer items than
+/// the pack makes many misses.
 void logMiss(std::string_view name, std::string_view id) {
-    Log::debug("CsvParser.getCsvData miss {} {}\n{}", name, id, Error("miss").traceback());
+    Log::debug("CsvParser.getCsvData miss {} {}", name, id);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "model/artifact/info_artifact.h"
 
+#include "base/checked_math.h"
 #include "model/attr/combat_attr.h"
 #include "model/gear_store.h"
 
@@ -168,7 +169,7 @@ std::vector<ArtifactRef> getUnsaved() {
 
 std::vector<rewardInfo> getWareList(const RewardFilter& filter, const RewardOrder& order) {
     return artifacts.list(artifacts.spare(), filter, order, [](const artifactInfo& artifact) {
-        return std::tuple(-artifact.star, -artifact.level, *artifact.base_id);
+        return std::tuple(Descending(*artifact.star), Descending(*artifact.level), *artifact.base_id);
     });
 }
 

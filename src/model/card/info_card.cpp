@@ -1,5 +1,6 @@
 #include "model/card/info_card.h"
 
+#include "base/checked_math.h"
 #include "model/gear_store.h"
 #include "runtime/notify.h"
 
@@ -19,7 +20,7 @@ int wornRank(const cardInfo& card) {
 }
 
 auto listKey(const cardInfo& card) {
-    return std::tuple(-wornRank(card), -getQuality(card), -card.level, *card.base_id);
+    return std::tuple(-wornRank(card), -getQuality(card), Descending(*card.level), *card.base_id);
 }
 
 }
@@ -95,7 +96,7 @@ std::vector<rewardInfo> getWareList(const RewardFilter& filter, const RewardOrde
 
 std::vector<rewardInfo> getShowList() {
     return cards.list(cards.select(), {}, {}, [](const cardInfo& card) {
-        return std::tuple(!getEquipedHero(card), -card.locked, -getQuality(card), -card.level);
+        return std::tuple(!getEquipedHero(card), Descending(*card.locked), -getQuality(card), Descending(*card.level));
     });
 }
 

@@ -1,3 +1,4 @@
+#include "base/checked_math.h"
 #include "model/bag/info_bag.h"
 #include "model/dungeon/ports.h"
 #include "model/dungeon/run.h"
@@ -9,6 +10,7 @@
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "runtime/log.h"
 #include "runtime/notify.h"
 #include "runtime/ta_helper.h"
 
@@ -33,6 +35,14 @@ std::vector<InfoBag::RuneUse> runesUsed() {
     return uses;
 }
 
+/// The run keeps mana as a double: a pushed amount below none, or too large for a double to hold exactly, is refused.
+std::optional<double> manaOf(const Field<std::int64_t>& pushed, std::string_view name) {
+    if (!pushed.has()) return std::nullopt;
+    if (*pushed >= 0 && *pushed <= kLargestExactInDouble) return static_cast<double>(*pushed);
+    Log::warn("the server's {} of {} is refused: it is no amount of mana", name, *pushed);
+    return std::nullopt;
+}
+
 void onHeroHp(const proto::dungeon_sync_hero_hp& push) {
     for (const auto& [position, hero] : InfoHero::getTeamInPos()) {
         if (const auto& loss = push.hero_hp_lose.get(position); loss.has()) run.heroHpLoseData[hero->id] = loss;
@@ -41,8 +51,9 @@ void onHeroHp(const proto::dungeon_sync_hero_hp& push) {
         run.heroHpData[hero->id] = hp;
         if (OnlineCamp::inRoom() == OnlineCamp::kSummoned) OnlineCamp::uploadHeroHp(position, hp, true);
     }
-    run.modaoMp = push.modao_mp.valueOr(run.modaoMp);
-    const bool maxChanged = push.modao_max.has() && std::exchange(run.modaoMax, *push.modao_max) != push.modao_max;
+    run.modaoMp = manaOf(push.modao_mp, "modao_mp").value_or(run.modaoMp);
+    const auto max = manaOf(push.modao_max, "modao_max");
+    const bool maxChanged = max && std::exchange(run.modaoMax, *max) != *max;
     dungeon::ports::refreshTeamHp();
     InfoModao::refreshMp(maxChanged);
 }

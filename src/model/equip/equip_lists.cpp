@@ -1,4 +1,6 @@
 #include "model/equip/info_equip.h"
+
+#include "base/checked_math.h"
 #include "model/item/info_item.h"
 #include "proto/records/hero.h"
 #include "runtime/csv_parser.h"
@@ -45,20 +47,22 @@ auto wareKey(const rewardInfo& entry) {
     const equipInfo& piece = *entry.equip();
     const Row equip = getRow(piece);
     const double grade = *piece.quality + (equip.isSet("suit_id") ? kGradeStep : 0) + kGradeStep * *piece.excellent;
-    return std::tuple(kClassOrder.positionOf(equip.integer("class")), -grade, -getScore(piece), *piece.base_id,
-                      *piece.id);
+    return std::tuple(kClassOrder.positionOf(equip.integer("class")), -grade, Descending(getScore(piece)),
+                      *piece.base_id, *piece.id);
 }
 
 /// The pieces that the player has put the most into come first.
 auto worthKey(const equipInfo& piece) {
-    return std::array{-piece.locked, -piece.enhance_level, -piece.quality, -getScore(piece), *piece.id};
+    return std::tuple(Descending(*piece.locked), Descending(*piece.enhance_level), Descending(*piece.quality),
+                      Descending(getScore(piece)), *piece.id);
 }
 
 auto forgeKey(const rewardInfo& entry) {
     using Worth = decltype(worthKey({}));
     if (entry.type == DropType::ITEM) {
         const int quality = CsvParser::getCsvData("item", entry.baseId()).integer("quality");
-        return std::tuple(kItem, kNoWearerPos, Worth{-quality});
+        const Descending<std::int64_t> none(0);
+        return std::tuple(kItem, kNoWearerPos, Worth{Descending<std::int64_t>(quality), none, none, none, 0});
     }
     const HeroRef& wearer = entry.heroInfo;
     if (!wearer) return std::tuple(kSpare, kNoWearerPos, worthKey(*entry.equip()));
@@ -98,7 +102,7 @@ Entries getShowList() {
 Entries getNeedSaveList() {
     return sortedBy(entriesOf([](const equipInfo& piece) { return piece.saved != 1; }), [](const rewardInfo& entry) {
         const equipInfo& piece = *entry.equip();
-        return std::tuple(!entry.heroInfo, -piece.enhance_level, -piece.quality, *piece.id);
+        return std::tuple(!entry.heroInfo, Descending(*piece.enhance_level), Descending(*piece.quality), *piece.id);
     });
 }
 

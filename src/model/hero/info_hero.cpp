@@ -1,5 +1,6 @@
 #include "model/hero/info_hero.h"
 
+#include "base/checked_math.h"
 #include "model/building/info_building.h"
 #include "model/hero/ports.h"
 #include "model/record_store.h"
@@ -35,7 +36,7 @@ void presentInTurn(std::deque<HeroId> ids) {
 /// Sorts the team by position, before the bench; the bench by level, and then by `quality`.
 auto rosterKey(const heroInfo& hero, std::int64_t quality) {
     const bool onBench = hero.pos == 0;
-    return std::tuple(onBench, *hero.pos, onBench ? -hero.level : 0, onBench ? -quality : 0);
+    return std::tuple(onBench, *hero.pos, Descending(onBench ? *hero.level : 0), Descending(onBench ? quality : 0));
 }
 
 bool isReadyForNextJob(const heroInfo& hero) {

@@ -1,5 +1,6 @@
 #include "model/item/info_item.h"
 
+#include "base/checked_math.h"
 #include "model/building/info_building.h"
 #include "model/record_store.h"
 #include "net/connection.h"
@@ -67,7 +68,10 @@ void sync(const proto::item_sync& push) {
     std::map<std::int64_t, std::int64_t> tracked;
     std::vector<std::int64_t> changed;
     for (const proto::itemInfo& pushed : push.list) {
-        if (CONFIG.is_ta && isTracked(pushed)) tracked[pushed.base_id] += pushed.num - storedNum(pushed.base_id);
+        if (CONFIG.is_ta && isTracked(pushed)) {
+            auto& change = tracked[pushed.base_id];
+            change = saturatingAdd(change, saturatingSub(pushed.num, storedNum(pushed.base_id)));
+        }
         store.merge(pushed);
         if (std::ranges::count(changed, *pushed.base_id) == 0) changed.push_back(pushed.base_id);
     }

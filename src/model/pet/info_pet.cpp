@@ -1,5 +1,6 @@
 #include "model/pet/info_pet.h"
 
+#include "base/checked_math.h"
 #include "model/building/info_building.h"
 #include "model/pet/ports.h"
 #include "model/record_store.h"
@@ -19,7 +20,7 @@ RecordStore<petInfo> pets;
 
 bool comesFirst(const petInfo& left, const petInfo& right) {
     const auto rank = [](const petInfo& pet) {
-        return std::tuple(pet.pos == 0, *pet.pos, -pet.level, -pet.quality, *pet.id);
+        return std::tuple(pet.pos == 0, *pet.pos, Descending(*pet.level), Descending(*pet.quality), *pet.id);
     };
     return rank(left) < rank(right);
 }

@@ -14,7 +14,8 @@ RecordStore<petHatchInfo, &petHatchInfo::pos> spots;
 PetId lastHatched = 0;
 
 double progressOf(const petHatchInfo& spot) {
-    const auto duration = static_cast<double>(*spot.end_time - *spot.start_time);
+    // Each as a double first: their difference may not fit 64 bits.
+    const double duration = static_cast<double>(*spot.end_time) - static_cast<double>(*spot.start_time);
     if (duration <= 0) return 1;
     return std::clamp((Time::now() - static_cast<double>(*spot.start_time)) / duration, 0.0, 1.0);
 }

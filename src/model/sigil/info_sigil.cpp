@@ -1,5 +1,6 @@
 #include "model/sigil/info_sigil.h"
 
+#include "base/checked_math.h"
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/gear_store.h"
@@ -171,7 +172,8 @@ std::vector<SigilRef> getUnsaved() {
 std::vector<rewardInfo> getWareList(const RewardFilter& filter, const RewardOrder& order) {
     const ScoreWindow window;
     return sigils.list(sigils.spare(), filter, order, [](const sigilInfo& sigil) {
-        return std::tuple(-sigil.quality, -sigil.level, -getScore(sigil), *sigil.base_id);
+        return std::tuple(Descending(*sigil.quality), Descending(*sigil.level), Descending(getScore(sigil)),
+                          *sigil.base_id);
     });
 }
 

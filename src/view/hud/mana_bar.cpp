@@ -17,6 +17,9 @@ struct ManaBar::Part {
 namespace {
 
 constexpr int kBlocksInRow = 5;
+/// Rows above this would climb over the screen; a larger maximum shows as full rows.
+constexpr int kMostRows = 4;
+constexpr int kMostBlocks = kBlocksInRow * kMostRows;
 constexpr double kGap = 2;
 constexpr double kRowHeight = 20;
 constexpr int kMarkerDepth = 1000;
@@ -52,7 +55,9 @@ void ManaBar::updateModaoMax() {
     layout_.component("mana_hightlight")->setDepth(kMarkerDepth);
 
     const double most = InfoModao::getMpMax();
-    const int count = std::max(1, static_cast<int>(std::ceil(most / MP_BLOCK)));
+    // Compared as doubles: the maximum comes from the server and may lie far beyond an int, or be no number.
+    const double needed = std::ceil(most / MP_BLOCK);
+    const int count = needed < kMostBlocks ? std::max(1, static_cast<int>(needed)) : kMostBlocks;
     const double growth = kRowHeight * ((count - 1) / kBlocksInRow);
     const auto background = layout_.component("mana_bg");
     background->setSize({}, background->originalHeight + growth);

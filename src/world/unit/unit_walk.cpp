@@ -73,7 +73,7 @@ MapPoint Unit::fixPt(double atX, double atY) {
 bool Unit::goPath(Path tiles, bool isAlwaysWalkable) {
     if (jumpData) return false;
     if (tiles.empty()) {
-        if (isPlayer) Log::debug("goPath failed desTile: {}", Error("no path").traceback());
+        if (isPlayer) Log::debug("goPath failed: no path to the tile");
         return false;
     }
     desPoint = map->tileToMap(tiles.back());
