@@ -1,3 +1,4 @@
+#include "base/json.h"
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
@@ -7,9 +8,14 @@
 #include "model/item/info_item.h"
 #include "proto/guide.h"
 #include "runtime/global.h"
+#include "runtime/json_parser.h"
+#include "runtime/random.h"
+#include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
+#include "ui/transition.h"
 #include "ui/ui_manager.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
@@ -440,4 +446,49 @@ TEST_F(FirstHourJourney, ALoginAfterSettingOutLeadsOnToTheGate) {
     arrive(1040, 3);
     followTheArrows();
     awaitHint("guide_2010_1");
+}
+
+/// Each layout of a room set, on a layer that draws from it, is walked from its entrance to its stairs by taps in the
+/// open middle of the screen, where no panel takes them.
+namespace {
+
+class FirstHourJourneyFloors : public FirstHourJourney,
+                               public testing::WithParamInterface<std::pair<int, std::string>> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyFloors, testing::Values(std::pair{3, "grove"}, std::pair{6, "crypt"}),
+                         [](const auto& info) { return info.param.second; });
+
+}
+
+TEST_P(FirstHourJourneyFloors, EveryLayoutLeadsOnByTapsOutsideThePanels) {
+    const auto& [layer, set] = GetParam();
+    skipsTutorial = true;
+    global.ignore = true;
+    for (int i = 0; i < 3; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+    standin::reachLayer(account(), layer, layer);
+    logIn();
+    standInAbyss(layer);
+    const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/" + set + "/summary.json", false));
+    const int amount = static_cast<int>(summary["amount"].integer());
+    ASSERT_GT(amount, 1);
+    for (int layout = 1; layout <= amount; ++layout) {
+        std::int64_t seed = 1;
+        while (Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
+        standin::openRun(account()).run.edit().map_seeds.edit().at(0) = seed;
+        InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+        awaitParty();
+        // The rooms are under test, not the packs, which stand aside for the party.
+        const MapSwitch throughPacks(Map::NO_UNIT_BLOCK, true);
+        wait(1);
+        shot(fmt::format("floor_{}_{}", set, layout));
+        const MapEventRef exit = MapEventManager::getEventByTagOne("go_next");
+        ASSERT_TRUE(exit);
+        const auto isThere = [&] {
+            return Transition::exists() ||
+                   Player::current->getRange(MapEventManager::getEventCenter(exit)) < 2 * Map::current->ptPerTile;
+        };
+        if (!walkByTaps([&] { return MapEventManager::getEventCenter(exit); }, isThere, 80)) {
+            shot(fmt::format("floor_{}_{}_stuck", set, layout));
+            ADD_FAILURE() << "layout " << layout << " of " << set << " (seed " << seed << ") does not lead on";
+        }
+    }
 }
