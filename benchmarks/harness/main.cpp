@@ -1,11 +1,14 @@
 #include "benchmarks/harness/target.h"
+#include "runtime/log.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
     std::string minTime = "--benchmark_min_time=0.2";
     std::vector<char*> arguments{argv[0], repetitions.data(), minTime.data()};
     arguments.insert(arguments.end(), argv + 1, argv + argc);
+    // The game's own lines would come between the tables: only its warnings show, unless asked for.
+    const auto verbose = std::ranges::find(arguments, std::string_view("--verbose"));
+    Log::setQuiet(verbose == arguments.end());
+    if (verbose != arguments.end()) arguments.erase(verbose);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
 

@@ -14,7 +14,10 @@ namespace {
 constexpr int kRuleLength = 40;
 
 void printError(const std::exception& error) {
-    for (const std::string& item : errorBlock(error)) fmt::print(stderr, "{}\n", item);
+    for (const std::string& item : errorBlock(error)) {
+        fmt::print(stderr, "{}\n", item);
+        Log::record(item);
+    }
 }
 
 void applyPackDescriptor() {

@@ -9,6 +9,7 @@
 #include "engine/scheduler.h"
 #include "runtime/conf_parser.h"
 #include "runtime/global.h"
+#include "runtime/log.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kSmallestSide = 240;
 constexpr int kLargestSide = 8192;
+/// In the player's folder: every line of the log of the last session.
+constexpr char kLogFile[] = "torchway.log";
 /// How long `--check` waits for the ready login screen.
 constexpr double kCheckSeconds = 60;
 
@@ -31,6 +34,7 @@ struct Options {
     std::string platform = "android";
     bool dev = false;
     bool check = false;
+    bool verbose = false;
     /// Entries "key=value" of the host's configuration.
     std::vector<std::string> settings;
 };
@@ -49,6 +53,7 @@ void describe(CLI::App& app, Options& options) {
     app.add_flag("--dev", options.dev, "Developer mode");
     app.add_option("--set", options.settings, "KEY=VALUE in the host's configuration");
     app.add_flag("--check", options.check, "Quit at the ready login screen; fail if there is none, or an error");
+    app.add_flag("--verbose", options.verbose, "Every log line on the terminal; otherwise only warnings and errors");
 }
 
 Value hostConfiguration(const Options& options) {
@@ -74,6 +79,9 @@ void openDevices(const Options& options) {
     const std::string pack = std::filesystem::absolute(options.pack);
     engine::files::setSearchPaths({pack, pack + "/res"});
     engine::files::setWritableFolder(std::filesystem::absolute(options.data).string());
+    const std::string logFile = engine::files::writableFolder() + kLogFile;
+    if (!Log::openFile(logFile)) Log::warn("cannot write the log file {}", logFile);
+    Log::setQuiet(!options.verbose);
     engine::setPlatformName(options.platform);
     engine::desktop_host::setConfig(hostConfiguration(options));
     engine::desktop_host::allowBrowser(true);

@@ -7,6 +7,12 @@
         [[maybe_unused]] static const bool logged = detail::logNotBuilt(name);                                         \
     } while (false)
 
+#include <functional>
+#include <string_view>
+
+/// Where the lines of `NOT_BUILT` go; by default to standard output.
+void setNotBuiltOutput(std::function<void(std::string_view line)> output);
+
 namespace detail {
 bool logNotBuilt(const char* name);
 }

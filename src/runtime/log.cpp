@@ -1,5 +1,6 @@
 #include "runtime/log.h"
 
+#include "base/not_built.h"
 #include "engine/clock.h"
 #include "engine/host.h"
 #include "runtime/cell.h"
@@ -12,6 +13,8 @@ namespace {
 
 Sink outputSink;
 Sink consoleSink;
+bool isQuiet = false;
+std::FILE* file = nullptr;
 
 std::string_view prefixOf(Level level) {
     switch (level) {
@@ -23,18 +26,24 @@ std::string_view prefixOf(Level level) {
     return "";
 }
 
-void output(const std::string& line) {
+void putLine(std::FILE* stream, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+void output(Level level, const std::string& line) {
+    if (file) putLine(file, line);
+    if (isQuiet && level != Level::Warn) return;
     if (outputSink) return outputSink(line);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    putLine(stdout, line);
 }
 
 }
 
 void write(Level level, fmt::string_view format, fmt::format_args args) {
     const std::string text = fmt::vformat(format, args);
-    output(std::string(prefixOf(level)) + text);
+    output(level, std::string(prefixOf(level)) + text);
     if (!DEV_MODE && engine::platform() != engine::Platform::Windows) return;
     if (level == Level::Debug) consoleSink("[debug]\t" + text);
     if (level == Level::Print) consoleSink(text);
@@ -46,6 +55,22 @@ void setOutput(Sink output) {
 
 void setConsole(Sink console) {
     consoleSink = std::move(console);
+}
+
+void setQuiet(bool quiet) {
+    isQuiet = quiet;
+    setNotBuiltOutput([](std::string_view line) { output(Level::Debug, std::string(line)); });
+}
+
+bool openFile(const std::string& path) {
+    if (file) std::fclose(file);
+    file = std::fopen(path.c_str(), "w");
+    setNotBuiltOutput([](std::string_view line) { output(Level::Debug, std::string(line)); });
+    return file != nullptr;
+}
+
+void record(std::string_view text) {
+    if (file) putLine(file, text);
 }
 
 Meter::Meter(std::string name) : name_(std::move(name)), start_(engine::clock::monotonic()), lastMark_(start_) {}

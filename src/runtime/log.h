@@ -8,6 +8,7 @@
 #include <string_view>
 
 /// The levelled log, on standard output: `Log::warn("no layout {}", name)`. Never log a password, token or digest.
+/// The program keeps the terminal to warnings and writes every line to a file in the player's folder (`openFile`).
 namespace Log {
 
 enum class Level { Verbose, Debug, Warn, Print };
@@ -38,6 +39,14 @@ using Sink = Callback<void(const std::string& line)>;
 
 /// Lines go to `output` in place of standard output; an absent one restores that.
 void setOutput(Sink output);
+
+/// Whether only warnings reach the output; every line still reaches the file. Off until set. Either call also takes in
+/// the lines of unbuilt features.
+void setQuiet(bool quiet);
+/// From now on every line, and `record`, also go to the file, which starts empty. False when it cannot be written.
+bool openFile(const std::string& path);
+/// Only into the file: what is shown elsewhere already, such as an error.
+void record(std::string_view text);
 /// The developer console, which gets a copy of `debug` and `print` in developer mode and on Windows.
 void setConsole(Sink console);
 

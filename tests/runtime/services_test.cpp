@@ -1,4 +1,5 @@
 #include "base/json.h"
+#include "base/not_built.h"
 #include "driver/runtime_fixture.h"
 #include "engine/clock.h"
 #include "engine/desktop_host.h"
@@ -9,6 +10,7 @@
 #include "runtime/global.h"
 #include "runtime/json_parser.h"
 #include "runtime/lag_record.h"
+#include "runtime/log.h"
 #include "runtime/pic_loader.h"
 #include "runtime/script_loader.h"
 #include "runtime/ta_helper.h"
@@ -74,6 +76,25 @@ TEST_F(RuntimeServices, StoresKeepOnlyWhatIsFlushedAndEachAccountApart) {
     EXPECT_EQ(UserCookie::get("map").text(), "home");
     EXPECT_EQ(files::read(files::writableFolder() + "game_usercookies_1.txt"), R"({"map":"home"})");
     EXPECT_THROW(UserCookie::init("/../../other"), Error);
+}
+
+TEST_F(RuntimeServices, AQuietLogShowsOnlyWarningsAndFilesEveryLine) {
+    const std::string path = files::writableFolder() + "torchway.log";
+    ASSERT_TRUE(Log::openFile(path));
+    Log::setQuiet(true);
+    Log::verbose("a verbose line");
+    Log::debug("a debug line");
+    Log::print("a plain line");
+    Log::warn("a warning");
+    NOT_BUILT("the quiet feature");
+    Log::record("an error block");
+    Log::setQuiet(false);
+    Log::debug("a loud line");
+    EXPECT_THAT(logged, AllOf(HasSubstr("a warning"), Not(HasSubstr("a debug line")), Not(HasSubstr("a plain line")),
+                              Not(HasSubstr("quiet feature")), Not(HasSubstr("error block")), HasSubstr("a loud line")));
+    EXPECT_EQ(files::read(path), "[verbose]\ta verbose line\n[* debug]\ta debug line\na plain line\n"
+                                 "[*** warn]\ta warning\n[not built]\tthe quiet feature\nan error block\n"
+                                 "[* debug]\ta loud line\n");
 }
 
 TEST_F(RuntimeServices, ConfigurationDerivesAddressesAndLogsNoSecret) {
