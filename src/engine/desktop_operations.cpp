@@ -2,12 +2,14 @@
 
 #include "base/error.h"
 #include "base/json.h"
+#include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/files.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace engine::desktop_host {
@@ -86,18 +88,35 @@ bool save(const Value& guest) {
     return files::write(kGuestFile, Json::encode(guest));
 }
 
-/// Null when a new guest cannot be written down, since all that it earned would be lost at exit.
+Value failure(const std::string& message) {
+    return Value::object({{"rs", "failed"}, {"message", message}});
+}
+
+/// A guest file that does not name a guest is moved aside, where the account that it held can still be found, and the
+/// player is told before a new guest is made at the next login.
+Value setAsideDamagedGuest() {
+    const std::string aside = fmt::format("host_guest.damaged-{}.json", std::llround(clock::wall()));
+    fmt::print(stderr, "The guest file {} is damaged; it is kept as {}.\n", kGuestFile, aside);
+    if (!files::move(kGuestFile, aside))
+        return failure(fmt::format("The damaged guest file cannot be kept as {}.", aside));
+    return failure(
+        fmt::format("The saved guest cannot be read, and is kept as {}. Log in again to play as a new guest.", aside));
+}
+
+/// The guest, or the failure that the login answers: a new guest that cannot be written down would lose all that it
+/// earned at exit.
 Value loadGuest() {
-    const Value saved =
-        Json::tryDecode(files::read(files::writableFolder() + kGuestFile).value_or("")).value_or(Value());
-    if (saved["id"].isText()) return saved;
+    const auto bytes = files::read(files::writableFolder() + kGuestFile);
+    const Value saved = Json::tryDecode(bytes.value_or("")).value_or(Value());
+    if (saved["id"].isText() && !saved["id"].text().empty()) return saved;
+    if (bytes) return setAsideDamagedGuest();
     const Value guest = Value::object({{"id", "guest_" + randomHex()}});
-    return save(guest) ? guest : Value();
+    return save(guest) ? guest : failure("The data folder cannot be written.");
 }
 
 Value logIn(const Value&) {
     const Value guest = loadGuest();
-    if (guest.isNull()) return Value::object({{"rs", "failed"}, {"message", "the data folder cannot be written"}});
+    if (guest.has("rs")) return guest;
     return Value::object({{"rs", "success"},
                           {"message", ""},
                           {"user_id", guest["id"]},
@@ -110,7 +129,7 @@ Value logIn(const Value&) {
 
 Value bindAccount(const Value& argument) {
     Value guest = loadGuest();
-    if (guest.isNull()) return result("failed");
+    if (guest.has("rs")) return guest;
     guest.set("bound", argument["type"].text());
     return result(save(guest) ? "success" : "failed");
 }

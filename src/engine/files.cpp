@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/md5.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,12 +58,22 @@ struct CloseFile {
 };
 using File = std::unique_ptr<std::FILE, CloseFile>;
 
-bool put(const fs::path& path, const char* mode, std::string_view bytes) {
+/// With `isSynced`, the bytes are on the disk when it returns, and not only in the system's cache.
+bool put(const fs::path& path, const char* mode, std::string_view bytes, bool isSynced) {
     if (!makeFolder(path.parent_path().native())) return false;
     File file(std::fopen(path.c_str(), mode));
     if (!file) return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (isSynced) written = written && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
     return std::fclose(file.release()) == 0 && written;
+}
+
+/// So that a rename into the folder survives a power cut.
+void syncFolder(const fs::path& folder) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
 }
 
 void collect(const fs::path& folder, const std::string& prefix, Listing what, std::set<std::string>& names) {
@@ -160,13 +171,17 @@ bool write(std::string_view path, std::string_view bytes) {
     changing(path);
     const fs::path place = target(path);
     const fs::path beside = fmt::format("{}.{}.new", place.native(), getpid());
-    if (put(beside, "wb", bytes) && move(beside.native(), place.native())) return true;
+    // Synced before the rename: otherwise a power cut can leave the new name on bytes that never reached the disk.
+    if (put(beside, "wb", bytes, true) && move(beside.native(), place.native())) {
+        syncFolder(place.parent_path());
+        return true;
+    }
     remove(beside.native());
     return false;
 }
 
 bool append(std::string_view path, std::string_view bytes) {
-    return put(target(path), "ab", bytes);
+    return put(target(path), "ab", bytes, false);
 }
 
 bool move(std::string_view from, std::string_view to) {

@@ -323,6 +323,18 @@ TEST_F(LoginJourney, EveryBrokenAnswerEndsInAWayToTryAgain) {
     ASSERT_TRUE(getsReady());
 }
 
+TEST_F(LoginJourney, AChannelLoginThatFailsSaysWhyUntilTriedAgain) {
+    useChannel();
+    setLanguage("en");
+    engine::desktop_host::setOperation(
+        "Login", [] { return Value::object({{"rs", "failed"}, {"message", "The data folder cannot be written."}}); });
+    launch();
+    ASSERT_TRUE(comesToShow("The login failed."));
+    wait(5);
+    EXPECT_TRUE(showsText("The data folder cannot be written.")) << "still, once the toast has gone";
+    shot("login_failed_en");
+}
+
 TEST_F(LoginJourney, ABatchThatLacksAPartFailsTheLoading) {
     useChannel();
     server().forget(proto::tavern_query::kName);

@@ -2,8 +2,10 @@
 
 #include "base/json.h"
 #include "driver/engine_fixture.h"
+#include "engine/clock.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
+#include "engine/files.h"
 
 #include <gmock/gmock.h>
 
@@ -74,6 +76,24 @@ TEST_F(HostBridgeTest, TheGuestStaysTheSameAndIsNoGuestOnceBound) {
     const Value second = ask("Login");
     EXPECT_EQ(second["user_id"], first["user_id"]);
     EXPECT_FALSE(second["isGuest"].boolean(true));
+}
+
+TEST_F(HostBridgeTest, AGuestFileThatNamesNoGuestIsKeptAsideAndTheLoginSaysSoBeforeANewGuest) {
+    const std::string aside = fmt::format("host_guest.damaged-{}.json", std::llround(clock::wall()));
+    for (const std::string damaged : {"", "{\"id\":\"gue", "[1]", R"({"id":""})"}) {
+        ASSERT_TRUE(files::write("host_guest.json", damaged));
+        const Value refused = ask("Login");
+        EXPECT_EQ(refused["rs"].text(), "failed");
+        EXPECT_THAT(refused["message"].text(), testing::HasSubstr("kept as " + aside));
+        EXPECT_EQ(files::read(files::writableFolder() + aside), damaged);
+        EXPECT_EQ(ask("Login")["rs"].text(), "success") << "a new guest, once the player has been told";
+        ASSERT_TRUE(files::remove("host_guest.json") && files::remove(aside));
+    }
+}
+
+TEST_F(HostBridgeTest, AGuestThatCannotBeWrittenDownIsNoLogin) {
+    ASSERT_TRUE(files::makeFolder("host_guest.json"));
+    EXPECT_EQ(ask("Login"), Value::object({{"rs", "failed"}, {"message", "The data folder cannot be written."}}));
 }
 
 TEST_F(HostBridgeTest, OnlyWebLinksAreOpened) {

@@ -90,8 +90,9 @@ TEST_F(RuntimeServices, AQuietLogShowsOnlyWarningsAndFilesEveryLine) {
     Log::record("an error block");
     Log::setQuiet(false);
     Log::debug("a loud line");
-    EXPECT_THAT(logged, AllOf(HasSubstr("a warning"), Not(HasSubstr("a debug line")), Not(HasSubstr("a plain line")),
-                              Not(HasSubstr("quiet feature")), Not(HasSubstr("error block")), HasSubstr("a loud line")));
+    EXPECT_THAT(logged,
+                AllOf(HasSubstr("a warning"), Not(HasSubstr("a debug line")), Not(HasSubstr("a plain line")),
+                      Not(HasSubstr("quiet feature")), Not(HasSubstr("error block")), HasSubstr("a loud line")));
     EXPECT_EQ(files::read(path), "[verbose]\ta verbose line\n[* debug]\ta debug line\na plain line\n"
                                  "[*** warn]\ta warning\n[not built]\tthe quiet feature\nan error block\n"
                                  "[* debug]\ta loud line\n");

@@ -78,7 +78,9 @@ void FRAME_login::onSdkAnswer(const Value& answer) {
     if (isSuccess(answer)) return doSdkLogin(answer);
     const auto tell = [this, rs = answer["rs"].text(), message = answer["message"].text()] {
         Alert::open(fmt::format("{}{},{}", getSrcText("SDK登录失败："), rs, message));
-        offerRelogin(rs == "cancelled" ? getSrcText("登录取消") : getSrcText("登录失败"), [this] { openSDKLogin(); });
+        // The toast is soon gone: the pop-up that stays says why too, such as a data folder that cannot be written.
+        const std::string failed = rs == "cancelled" ? getSrcText("登录取消") : getSrcText("登录失败");
+        offerRelogin(message.empty() ? failed : fmt::format("{}\n{}", failed, message), [this] { openSDKLogin(); });
     };
     Looper::setTimeout(safeFunc(tell), kFailureDelayFrames);
 }
