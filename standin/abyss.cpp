@@ -2,7 +2,7 @@
 
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/shop/shop_provider.h"
 #include "runtime/bit_util.h"
 #include "runtime/game_config.h"

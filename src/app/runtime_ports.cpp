@@ -1,6 +1,6 @@
 #include "base/not_built.h"
 #include "model/attr/combat_attr.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/story/lines_manager.h"
 #include "runtime/app.h"
 #include "runtime/ports.h"

@@ -2,7 +2,7 @@
 #include "base/error.h"
 #include "devtools/console/console.h"
 #include "model/attr/combat_attr.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/hero/info_hero.h"
 #include "model/story/lines_manager.h"
 #include "rules/rantile.h"

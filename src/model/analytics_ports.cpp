@@ -1,5 +1,5 @@
 #include "base/not_built.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"

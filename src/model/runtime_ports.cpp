@@ -1,5 +1,5 @@
 #include "base/wire/record.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/lang/info_lang.h"

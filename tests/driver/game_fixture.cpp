@@ -1,4 +1,6 @@
 #include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "app/entry.h"
 #include "app/my_app.h"

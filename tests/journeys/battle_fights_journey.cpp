@@ -1,7 +1,7 @@
 // The party's fights in the abyss, from the first sight of a pack to the loot or the defeat.
 #include "driver/party_fixture.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/info_dungeon.h"
 #include "runtime/notify.h"
 #include "standin/dungeon.h"
 #include "standin/pet.h"

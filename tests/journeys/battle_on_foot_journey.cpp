@@ -1,7 +1,9 @@
 // What the party does between battles: it walks, meets people, and uses what it finds.
 #include "driver/party_fixture.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
 #include "runtime/geom_plane.h"
 #include "standin/dungeon.h"

@@ -1,5 +1,5 @@
 #include "driver/game_fixture.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "runtime/global.h"

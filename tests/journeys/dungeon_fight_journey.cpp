@@ -3,7 +3,7 @@
 #include "model/building/building_tag.h"
 #include "model/caution.h"
 #include "model/chat/online_chat.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/modao/info_modao.h"
 #include "proto/modao.h"
 #include "runtime/cookie.h"

@@ -1,7 +1,9 @@
 // Characters' tasks and the quest board, from the ring to the reward.
 
 #include "driver/story_fixture.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_reports.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
 #include "model/quest/info_quest.h"

@@ -1,6 +1,7 @@
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/guide/info_guide.h"
 #include "proto/dungeon.h"
 #include "runtime/csv_parser.h"

@@ -1,7 +1,7 @@
 // The script player: pacing, skipping, bad scripts, staged battles, and a mission's scene with its branch.
 
 #include "driver/story_fixture.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
 #include "proto/guide.h"

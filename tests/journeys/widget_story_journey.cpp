@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/notice/info_notify.h"
 #include "runtime/cookie.h"
 #include "ui/layer_config.h"

@@ -1,6 +1,6 @@
 #include "model/abyss/info_abyss_area.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/record_store.h"
 #include "model/world/info_world.h"
 #include "net/connection.h"

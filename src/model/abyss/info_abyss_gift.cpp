@@ -1,7 +1,7 @@
 #include "model/abyss/info_abyss_gift.h"
 
 #include "base/wire/record.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/shop/common_shop.h"
 #include "model/user/info_function.h"
 #include "runtime/csv_parser.h"

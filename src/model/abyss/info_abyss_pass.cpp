@@ -2,7 +2,7 @@
 
 #include "base/wire/record.h"
 #include "model/chapter/info_chapter.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "net/connection.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"

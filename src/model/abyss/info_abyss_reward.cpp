@@ -1,7 +1,7 @@
 #include "model/abyss/info_abyss_reward.h"
 
 #include "base/wire/record.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/world/info_world.h"
 #include "net/connection.h"
 #include "runtime/config.h"

@@ -1,7 +1,7 @@
 #include "model/attr/combat_attr.h"
 
 #include "model/attr/attr_steps.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/sheet.h"

@@ -1,5 +1,5 @@
 #include "model/attr/attr_steps.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"

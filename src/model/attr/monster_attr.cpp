@@ -1,5 +1,6 @@
 #include "model/attr/attr_steps.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"

@@ -1,6 +1,6 @@
 #include "model/attr/attr_steps.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/pet/info_pet.h"
 #include "runtime/csv_parser.h"

@@ -1,6 +1,6 @@
 #include "model/dungeon/condition.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"

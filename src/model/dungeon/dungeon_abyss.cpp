@@ -1,6 +1,9 @@
+#include "model/dungeon/dungeon_abyss.h"
+
 #include "model/abyss/info_abyss_reward.h"
 #include "model/chapter/info_chapter.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/furnace/info_furnace.h"
 #include "model/mission/info_mission.h"
 #include "runtime/csv_parser.h"

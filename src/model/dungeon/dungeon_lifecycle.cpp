@@ -1,3 +1,5 @@
+#include "model/dungeon/dungeon_lifecycle.h"
+
 #include "model/chapter/info_chapter.h"
 #include "model/dungeon/ports.h"
 #include "model/dungeon/run.h"

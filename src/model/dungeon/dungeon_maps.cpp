@@ -1,3 +1,5 @@
+#include "model/dungeon/dungeon_maps.h"
+
 #include "base/json.h"
 #include "base/wire/record.h"
 #include "engine/director.h"

@@ -1,3 +1,5 @@
+#include "model/dungeon/dungeon_party.h"
+
 #include "base/checked_math.h"
 #include "model/bag/info_bag.h"
 #include "model/dungeon/ports.h"

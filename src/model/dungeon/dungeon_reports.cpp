@@ -1,3 +1,5 @@
+#include "model/dungeon/dungeon_reports.h"
+
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/ports.h"
 #include "model/dungeon/run.h"

@@ -1,4 +1,6 @@
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 
 #include "model/dungeon/ports.h"
 #include "model/hero/info_hero.h"

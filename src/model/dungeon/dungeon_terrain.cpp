@@ -1,3 +1,5 @@
+#include "model/dungeon/dungeon_terrain.h"
+
 #include "model/dungeon/ports.h"
 #include "model/dungeon/run.h"
 #include "model/naraka/info_naraka.h"

@@ -1,4 +1,4 @@
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "model/chapter/info_chapter.h"
 #include "model/dungeon/ports.h"

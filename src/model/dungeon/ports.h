@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/info_dungeon.h"
+#include "rules/map_event.h"
 
 class Npc;
 

@@ -1,6 +1,6 @@
 #include "model/equip/info_equip.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/record_store.h"
 #include "net/connection.h"

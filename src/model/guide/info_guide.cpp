@@ -2,7 +2,8 @@
 
 #include "engine/node.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/ports.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"

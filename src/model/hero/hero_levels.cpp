@@ -2,7 +2,7 @@
 
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "runtime/cache_data.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"

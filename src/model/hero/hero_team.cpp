@@ -1,6 +1,6 @@
 #include "model/hero/info_hero.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/hero/ports.h"
 #include "net/connection.h"

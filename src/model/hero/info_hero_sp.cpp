@@ -1,6 +1,6 @@
 #include "model/hero/info_hero_sp.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "model/hero/info_hero.h"
 #include "model/record_store.h"
 #include "net/connection.h"

@@ -1,6 +1,6 @@
 #include "base/json.h"
 #include "model/drop/ports.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"

@@ -1,4 +1,5 @@
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/item/ports.h"

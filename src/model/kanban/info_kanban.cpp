@@ -1,6 +1,6 @@
 #include "model/kanban/info_kanban.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/load_then.h"
 #include "model/order/info_order.h"
 #include "net/connection.h"

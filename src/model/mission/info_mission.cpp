@@ -1,6 +1,7 @@
 #include "model/mission/info_mission.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_reports.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/load_then.h"
 #include "model/mission/ports.h"
 #include "net/connection.h"

@@ -1,4 +1,4 @@
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/modao/info_modao.h"
 #include "model/modao/ports.h"
 #include "runtime/csv_parser.h"

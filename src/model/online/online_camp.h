@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_reports.h"
 
 #include "net/reply.h"
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "base/wire/record.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/user/info_function.h"
 #include "runtime/cache_data.h"
 #include "runtime/csv_parser.h"

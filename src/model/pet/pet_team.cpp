@@ -1,7 +1,7 @@
 #include "model/pet/info_pet.h"
 
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/pet/ports.h"
 #include "model/quick_slots/info_quick_slots.h"

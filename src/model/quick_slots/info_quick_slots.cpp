@@ -1,7 +1,7 @@
 #include "model/quick_slots/info_quick_slots.h"
 
 #include "model/bag/info_bag.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/load_then.h"
 #include "model/pet/info_pet.h"

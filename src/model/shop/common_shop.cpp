@@ -1,6 +1,6 @@
 #include "model/shop/common_shop.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/checked_math.h"
 #include "model/attr/combat_attr.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/gear_store.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"

@@ -1,6 +1,6 @@
 #include "model/story/lines_manager.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/random.h"

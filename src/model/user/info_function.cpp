@@ -1,7 +1,7 @@
 #include "model/user/info_function.h"
 
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
 #include "model/load_then.h"
 #include "model/params/info_params.h"

@@ -1,7 +1,7 @@
 // What the login tells the player, the host and the protected store.
 
 #include "engine/credentials.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"

@@ -11,7 +11,7 @@
 #include "model/card/info_card.h"
 #include "model/chapter/info_chapter.h"
 #include "model/consume/info_consume.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/equip/info_equip.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"

@@ -1,4 +1,7 @@
 #include "view/abyss/abyss_entry.h"
+#include "model/dungeon/dungeon_abyss.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "model/drop/drop_manager.h"
 #include "model/hero/info_hero.h"

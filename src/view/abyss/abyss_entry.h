@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/drop/reward_info.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "ui/list_of.h"
 #include "ui/ui_base.h"
 

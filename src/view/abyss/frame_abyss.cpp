@@ -1,4 +1,5 @@
 #include "view/abyss/frame_abyss.h"
+#include "model/dungeon/dungeon_abyss.h"
 
 #include "base/not_built.h"
 #include "engine/action.h"

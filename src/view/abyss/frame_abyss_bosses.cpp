@@ -1,5 +1,6 @@
 // The abyss map's panels of an area's boss and of its neo bosses.
 #include "model/abyss/info_abyss_area.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "view/abyss/abyss_entry.h"

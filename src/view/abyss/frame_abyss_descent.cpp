@@ -1,5 +1,7 @@
 // The two entries of an akasa descent: alone, and beside the area's boss.
 #include "model/abyss/info_abyss_area.h"
+#include "model/dungeon/dungeon_abyss.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"

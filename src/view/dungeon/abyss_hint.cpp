@@ -1,4 +1,5 @@
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/story/lines_manager.h"
 #include "runtime/icon_manager.h"
 #include "runtime/manager_info.h"

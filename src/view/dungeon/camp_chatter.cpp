@@ -1,3 +1,4 @@
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/story/lines_manager.h"
 #include "runtime/looper.h"

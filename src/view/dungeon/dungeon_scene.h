@@ -2,7 +2,7 @@
 
 #include "base/value.h"
 #include "engine/scene.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "runtime/frame_looper.h"
 #include "world/map/map_point.h"
 

@@ -1,6 +1,6 @@
 #include "view/dungeon/frame_abyss_mutate.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/sound.h"

@@ -1,7 +1,7 @@
 #include "view/dungeon/frame_battle_setup.h"
 
 #include "base/not_built.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/hero/info_hero.h"
 #include "runtime/cookie.h"

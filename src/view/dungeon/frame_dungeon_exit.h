@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "ui/ui_base.h"
 
 /// What the pop-ups that lead home share: the offers of the return stone and of the moon key.

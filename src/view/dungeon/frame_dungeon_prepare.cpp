@@ -1,4 +1,5 @@
 #include "view/dungeon/frame_dungeon_prepare.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "runtime/csv_parser.h"
 #include "runtime/ta_helper.h"

@@ -2,7 +2,9 @@
 
 #include "engine/action.h"
 #include "model/bag/info_bag.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
 #include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"

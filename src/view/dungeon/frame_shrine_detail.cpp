@@ -1,6 +1,6 @@
 #include "view/dungeon/frame_shrine_detail.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"

@@ -2,7 +2,7 @@
 
 #include "engine/clip_node.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "rules/room_plan.h"
 #include "runtime/cookie.h"
 #include "runtime/localization.h"

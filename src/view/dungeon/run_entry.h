@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 
 /// What every button that starts a run does.
 namespace RunEntry {

@@ -1,6 +1,6 @@
 #include "model/attr/combat_attr.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/params/info_params.h"
 #include "proto/hero.h"

@@ -1,7 +1,7 @@
 #include "view/forge/frame_suit.h"
 
 #include "engine/action.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"

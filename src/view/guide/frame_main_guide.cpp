@@ -1,7 +1,7 @@
 #include "view/guide/frame_main_guide.h"
 
 #include "engine/action.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"

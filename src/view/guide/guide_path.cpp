@@ -1,5 +1,6 @@
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/misc_config.h"

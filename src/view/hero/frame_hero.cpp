@@ -2,7 +2,7 @@
 
 #include "engine/action.h"
 #include "model/attr/combat_attr.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/travel/info_travel.h"

@@ -5,7 +5,7 @@
 #include "model/abyss/info_abyss_reward.h"
 #include "model/artifact/info_artifact.h"
 #include "model/card/info_card.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"

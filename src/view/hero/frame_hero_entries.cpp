@@ -4,7 +4,7 @@
 #include "model/bag/info_bag.h"
 #include "model/card/info_card.h"
 #include "model/consume/info_consume.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"

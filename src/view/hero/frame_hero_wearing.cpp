@@ -2,7 +2,7 @@
 
 #include "model/artifact/info_artifact.h"
 #include "model/card/info_card.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/sigil/info_sigil.h"

@@ -2,7 +2,7 @@
 
 #include "engine/action.h"
 #include "model/abyss/info_abyss_reward.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"

@@ -1,7 +1,8 @@
 #include "view/hud/battle_head.h"
 
 #include "engine/action.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
 #include "proto/records/pet.h"

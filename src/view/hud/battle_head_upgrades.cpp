@@ -1,6 +1,6 @@
 #include "model/bag/info_bag.h"
 #include "model/card/info_card.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"

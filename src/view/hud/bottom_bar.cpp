@@ -1,7 +1,7 @@
 #include "view/hud/bottom_bar.h"
 
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/home/info_home.h"

@@ -1,4 +1,6 @@
 #include "model/building/info_building.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"

@@ -7,7 +7,7 @@
 #include "model/arena/info_arena.h"
 #include "model/campfire/info_campfire.h"
 #include "model/charge/info_charge.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"

@@ -1,5 +1,5 @@
 #include "engine/director.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"

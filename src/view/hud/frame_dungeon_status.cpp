@@ -1,7 +1,9 @@
+#include "view/hud/hud_links.h"
 // What the HUD shows of the party's surroundings and standing.
 
 #include "engine/action.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -17,7 +19,6 @@
 #include "view/hud/exit_strip.h"
 #include "view/hud/floor_strip.h"
 #include "view/hud/frame_dungeon.h"
-#include "view/hud/hud_links.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
 #include "world/unit/npc.h"

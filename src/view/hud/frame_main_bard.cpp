@@ -2,7 +2,7 @@
 
 #include "engine/action.h"
 #include "model/chat/online_chat.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/story/lines_manager.h"
 #include "net/connection.h"

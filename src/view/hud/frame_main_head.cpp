@@ -1,7 +1,7 @@
 #include "view/hud/frame_main_head.h"
 
 #include "model/battle/dmg_count.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"

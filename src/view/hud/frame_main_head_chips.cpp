@@ -1,5 +1,6 @@
 #include "engine/action.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_abyss.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"

@@ -2,7 +2,7 @@
 
 #include "base/not_built.h"
 #include "model/abyss/info_abyss_reward.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "ui/not_open.h"
 #include "ui/ui_manager.h"

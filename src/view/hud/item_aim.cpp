@@ -1,7 +1,7 @@
 #include "view/hud/item_aim.h"
 
 #include "model/bag/info_bag.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/fishing/info_fishing.h"
 #include "model/item/info_item.h"
 #include "proto/records/hero.h"

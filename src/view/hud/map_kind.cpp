@@ -1,6 +1,6 @@
 #include "view/hud/map_kind.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/union/info_union.h"
 
 bool MapKind::isHub() {

@@ -1,7 +1,7 @@
 #include "view/hud/quick_slots.h"
 
 #include "model/bag/info_bag.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"

@@ -2,7 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/sprite.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
 #include "runtime/misc_config.h"
 #include "view/hud/aim_arc.h"
 #include "world/battle/modao.h"

@@ -1,7 +1,7 @@
 #include "view/hud/strip_links.h"
 
 #include "base/not_built.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "ui/not_open.h"
 #include "view/hero/frame_hero.h"
 #include "view/settings/pop_setup.h"

@@ -3,7 +3,7 @@
 #include "engine/action.h"
 #include "engine/sprite.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "rules/room_plan.h"
 #include "runtime/config.h"

@@ -1,4 +1,4 @@
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/item/info_item.h"
 #include "runtime/csv_parser.h"

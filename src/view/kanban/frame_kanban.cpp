@@ -2,7 +2,7 @@
 
 #include "base/not_built.h"
 #include "model/drop/drop_manager.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/festival/info_festival.h"
 #include "model/guide/info_guide.h"
 #include "model/kanban/info_kanban.h"

@@ -3,7 +3,7 @@
 #include "base/not_built.h"
 #include "engine/action.h"
 #include "engine/clip_node.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/user/info_user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"

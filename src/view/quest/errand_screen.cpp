@@ -1,6 +1,7 @@
 #include "view/quest/errand_screen.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_reports.h"
 
 void ErrandScreen::initWayOut(const Callback<void()>& onFinish) {
     const bool isPassed = InfoDungeon::isPassed().isPassed;

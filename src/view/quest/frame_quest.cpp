@@ -1,6 +1,8 @@
 #include "view/quest/frame_quest.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/quest/info_quest.h"
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"

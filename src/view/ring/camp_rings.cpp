@@ -1,7 +1,7 @@
 // The rings of the buildings that a party needs between its runs.
 #include "model/abyss/info_abyss_gift.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"

@@ -1,5 +1,6 @@
 // The button of a character who has a task for the player, or waits for its result.
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/task/info_task_quest.h"
 #include "proto/records/drop.h"
 #include "runtime/csv_parser.h"

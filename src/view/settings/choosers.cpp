@@ -1,7 +1,7 @@
 #include "view/settings/choosers.h"
 
 #include "model/chat/online_chat.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "model/user/login_flow.h"
 #include "net/connection.h"

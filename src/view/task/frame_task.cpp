@@ -1,6 +1,7 @@
 #include "view/task/frame_task.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
 #include "ui/pop_manager.h"

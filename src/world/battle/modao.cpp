@@ -2,7 +2,7 @@
 
 #include "model/building/building_tag.h"
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/modao/info_modao.h"
 #include "proto/modao.h"
 #include "runtime/csv_parser.h"

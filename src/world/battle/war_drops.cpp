@@ -1,5 +1,6 @@
 #include "model/drop/drop_manager.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/festival/info_festival.h"
 #include "runtime/csv_parser.h"
 #include "runtime/looper.h"

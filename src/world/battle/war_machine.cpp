@@ -1,6 +1,6 @@
 #include "engine/clock.h"
 #include "model/battle/dmg_count.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
 #include "model/online/online_camp.h"

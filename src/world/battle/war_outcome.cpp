@@ -1,5 +1,7 @@
 #include "engine/clock.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_reports.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/mission/info_mission.h"
 #include "model/online/online_camp.h"
 #include "net/connection.h"

@@ -1,5 +1,7 @@
 #include "model/battle/dmg_count.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"

@@ -1,4 +1,7 @@
 #include "world/map/dungeon_event.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "model/dungeon/ports.h"
 #include "model/fishing/info_fishing.h"

@@ -1,4 +1,4 @@
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/mirror/info_mirror.h"

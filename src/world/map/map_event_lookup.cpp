@@ -1,5 +1,5 @@
 #include "model/dungeon/condition.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "world/map/map.h"
 #include "world/map/map_event_state.h"
 #include "world/map/map_frame_manager.h"

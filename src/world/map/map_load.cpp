@@ -1,7 +1,7 @@
 #include "base/error.h"
 #include "engine/director.h"
 #include "engine/tilemap/tilemap.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "rules/rantile.h"
 #include "runtime/conf_parser.h"
 #include "runtime/global.h"

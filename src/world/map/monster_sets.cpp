@@ -1,4 +1,6 @@
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_terrain.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/naraka/info_naraka.h"
 #include "model/online/online_camp.h"
 #include "rules/event_draws.h"

@@ -1,6 +1,7 @@
 #include "model/drop/reward_info.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "rules/loot.h"
+#include "rules/run_plan.h"
 #include "runtime/log.h"
 #include "runtime/misc_config.h"
 #include "world/battle/war_machine.h"

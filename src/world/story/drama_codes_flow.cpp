@@ -1,5 +1,6 @@
 #include "base/json.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "model/guide/info_guide.h"
 #include "runtime/notify.h"
 #include "runtime/string_util.h"

@@ -1,6 +1,6 @@
 #include "world/story/drama_manager.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"

@@ -1,6 +1,6 @@
 #include "world/story/drama_references.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "runtime/conf_parser.h"
 #include "runtime/csv_parser.h"

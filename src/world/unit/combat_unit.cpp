@@ -1,7 +1,7 @@
 // A combat unit's set-up, its attributes, and the start and end of its battle.
 #include "world/unit/combat_unit.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/random.h"

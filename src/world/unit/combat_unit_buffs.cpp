@@ -1,5 +1,5 @@
 // Buffs coming and going, and the states that they hold.
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "model/modao/info_modao.h"
 #include "runtime/color_util.h"
 #include "runtime/csv_parser.h"

@@ -1,5 +1,5 @@
 // A combat unit's health and shields, its death and its revival.
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/misc_config.h"

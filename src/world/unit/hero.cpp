@@ -2,8 +2,10 @@
 
 #include "base/wire/record.h"
 #include "model/card/info_card.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"

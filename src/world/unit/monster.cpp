@@ -1,7 +1,7 @@
 // A monster's row, affixes, skills, attributes and lasting buffs.
 #include "world/unit/monster.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "model/naraka/info_naraka.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"

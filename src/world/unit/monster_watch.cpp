@@ -1,5 +1,6 @@
 // How a monster wakes, notices the party and starts a battle.
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/mission/info_mission.h"
 #include "runtime/global.h"
 #include "world/battle/war_machine.h"

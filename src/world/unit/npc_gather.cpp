@@ -1,5 +1,5 @@
 // Gathering points, and the ways in which loot comes out of a map object.
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_reports.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
 #include "runtime/localization.h"

@@ -1,6 +1,6 @@
 // Whether a map object is there and can be used, and how it shows that it has been.
 #include "model/building/info_building.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/festival/info_festival.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"

@@ -2,7 +2,7 @@
 // and what it notices around itself.
 #include "world/unit/player.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"

@@ -1,6 +1,7 @@
 // What the player notices within one tile: loot, ripe plots, and the characters and monsters that have a ring.
 #include "model/building/building_tag.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_reports.h"
 #include "model/farm/info_farm.h"
 #include "model/item/info_item.h"
 #include "runtime/game_config.h"

@@ -1,6 +1,8 @@
 // Putting the party on a map: at an entrance, with its staging, or where it stood.
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/hero/info_hero.h"
 #include "runtime/geom_plane.h"

@@ -1,7 +1,9 @@
 // Keeping the party in line with the team and the run. team_entry.cpp puts it on a map.
 #include "world/unit/team_manager.h"
+#include "proto/records/dungeon.h"
 
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/misc_config.h"

@@ -1,7 +1,7 @@
 #include "world/unit/unit_kinds.h"
 
 #include "engine/action.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/naraka/info_naraka.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"

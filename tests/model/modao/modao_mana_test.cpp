@@ -1,5 +1,5 @@
 #include "driver/attr_sheets.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/modao/info_modao.h"
 #include "world/battle/war_machine.h"
 

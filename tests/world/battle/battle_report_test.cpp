@@ -1,6 +1,7 @@
 #include "driver/game_fixture.h"
 #include "driver/grid_map.h"
-#include "model/dungeon/info_dungeon.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/hero/info_hero.h"
 #include "proto/hero.h"
 #include "runtime/csv_parser.h"

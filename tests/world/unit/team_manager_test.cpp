@@ -1,7 +1,8 @@
 #include "driver/grid_map.h"
 #include "driver/party_fixture.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/info_dungeon.h"
+#include "proto/dungeon.h"
 
 namespace {
 
