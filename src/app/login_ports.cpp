@@ -1,5 +1,5 @@
 #include "view/dungeon/dungeon_scene.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/camp_entry_links.h"
 #include "view/login/ports.h"
 
 namespace login::ports {
@@ -13,7 +13,7 @@ void enterRecoveredRun(const proto::dungeonRun&) {
 }
 
 void showVersionResult(const proto::dungeonResult& reply) {
-    HudLinks::openVersionResult(reply);
+    CampEntryLinks::openVersionResult(reply);
 }
 
 }

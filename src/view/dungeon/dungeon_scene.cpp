@@ -17,7 +17,8 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_bard.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/banner_links.h"
+#include "view/hud/links/map_screen_links.h"
 #include "world/battle/modao.h"
 #include "world/map/dungeon_event.h"
 #include "world/map/map_event_manager.h"
@@ -95,7 +96,7 @@ void showHud(const Ref<MapHud>& hud) {
 }
 
 void DungeonScene::enterMap(ENTER_TYPE type, const std::string& mapName, const Value& info, const OnlineData& summons) {
-    HudLinks::closeMapScreens();
+    MapScreenLinks::closeMapScreens();
     if (InfoDungeon::inDungeon()) {
         const std::vector<std::string> maps = InfoDungeon::getMaps();
         const auto found = std::ranges::find(maps, mapName);
@@ -155,7 +156,7 @@ void DungeonScene::init() {
     }
     const Transition::Title& title = Transition::getTitle();
     if (!global.hideui && !Map::current->name.empty() && !title.title.empty()) {
-        HudLinks::openMapName(title.title, title.subtitle);
+        BannerLinks::openMapName(title.title, title.subtitle);
     }
     initOnline();
     initWeather();

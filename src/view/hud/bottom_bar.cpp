@@ -19,7 +19,8 @@
 #include "ui/pop_mask.h"
 #include "view/common/union_flag.h"
 #include "view/hud/frame_main_bard.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/bottom_bar_links.h"
+#include "view/hud/links/map_screen_links.h"
 #include "view/hud/map_kind.h"
 
 namespace {
@@ -56,7 +57,7 @@ void sayGuideComesFirst() {
 }
 
 void onTeam() {
-    InfoGuide::isFin() || InfoGuide::isAfter(kTeamGuideStep) ? HudLinks::openTeam() : sayGuideComesFirst();
+    InfoGuide::isFin() || InfoGuide::isAfter(kTeamGuideStep) ? BottomBarLinks::openTeam() : sayGuideComesFirst();
 }
 
 void onWild() {
@@ -64,14 +65,14 @@ void onWild() {
     if (step && step.id() < kWildGuideStep) return sayGuideComesFirst();
     Sound::playMusic("overworld");
     const auto onCovered = [] {
-        HudLinks::openWild();
+        MapScreenLinks::openWild();
         POP_mask::open(kWildFadeOutFrames, 0);
     };
     POP_mask::open(kWildFadeInFrames, 255, {.onComplete = onCovered});
 }
 
 void onPetFeed() {
-    InfoParams::getValue("home_pet") == 1 ? HudLinks::openPetFeed() : Alert::open(getSrcText("功能尚未开放"));
+    InfoParams::getValue("home_pet") == 1 ? BottomBarLinks::openPetFeed() : Alert::open(getSrcText("功能尚未开放"));
 }
 
 }
@@ -87,28 +88,28 @@ std::string BottomBar::getBottomUiName() {
 void BottomBar::initUI() {
     if (MapKind::isPeaceful()) {
         initMaruka();
-        button("bt_emoji", HudLinks::openEmoji);
+        button("bt_emoji", BottomBarLinks::openEmoji);
         return MapKind::isHub() ? initHub() : initHome();
     }
-    button("bt_bag", HudLinks::openBag);
-    if (InfoDungeon::inDust()) button("bt_dust_team", HudLinks::openDustTeam);
+    button("bt_bag", BottomBarLinks::openBag);
+    if (InfoDungeon::inDust()) button("bt_dust_team", BottomBarLinks::openDustTeam);
 }
 
 void BottomBar::initMaruka() {
-    button("bt_maruka", HudLinks::openMaruka);
+    button("bt_maruka", BottomBarLinks::openMaruka);
     ManagerInfo::onDataChange(this, {"achieve", "likes", "travel", "arena", "tower", "naraka", "kanban"},
                               [this] { refreshMaruka(); });
     refreshMaruka();
 }
 
 void BottomBar::initHub() {
-    button("bt_paygift", HudLinks::openPaygift);
+    button("bt_paygift", BottomBarLinks::openPaygift);
     button("bt_team", onTeam);
-    button("bt_pet", HudLinks::openPetTeam);
-    button("bt_union", HudLinks::openUnion);
+    button("bt_pet", BottomBarLinks::openPetTeam);
+    button("bt_union", BottomBarLinks::openUnion);
     if (InfoDungeon::isCamp()) {
         button("bt_wild", onWild);
-        button("bt_dust", HudLinks::openDust);
+        button("bt_dust", BottomBarLinks::openDust);
     }
     refreshPaygift();
     refreshUnion();
@@ -119,7 +120,7 @@ void BottomBar::initHub() {
                               [this] { refreshNavButtons(); });
     if (!InfoDungeon::inDungeonSafe()) return;
 
-    button("bt_pass", HudLinks::openDustPass);
+    button("bt_pass", BottomBarLinks::openDustPass);
     const double lift = ScreenFit::of(BIG_TYPE::BOTTOM).gainedHeight;
     for (const char* tag : {"bt_pass", "redot_pass"}) component(tag)->setPos({}, component(tag)->y + lift);
     refreshDustButtons();
@@ -130,9 +131,9 @@ void BottomBar::initHub() {
 void BottomBar::initHome() {
     bottomX = component("bt_emoji")->x - component("bt_emoji")->width / 2;
     if (!InfoHome::isSelf()) return;
-    button("bt_device", HudLinks::openHomeDevices);
-    button("bt_manager", HudLinks::openHomeManager);
-    button("bt_home_shop", HudLinks::openHomeShop);
+    button("bt_device", BottomBarLinks::openHomeDevices);
+    button("bt_manager", BottomBarLinks::openHomeManager);
+    button("bt_home_shop", BottomBarLinks::openHomeShop);
     button("bt_pet_feed", onPetFeed);
 }
 
@@ -218,5 +219,5 @@ void BottomBar::refreshMaruka() {
 }
 
 void BottomBar::refreshDustButtons() {
-    show("redot_pass", HudLinks::hasDustPassReward());
+    show("redot_pass", BottomBarLinks::hasDustPassReward());
 }

@@ -16,7 +16,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/entry_jobs.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/camp_entry_links.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/story/drama_manager.h"
@@ -80,7 +80,7 @@ bool tryFollowUps() {
 void openNickname() {
     // The story may have been broken off just after the naming.
     if (!InfoUser::getData().nickname->empty()) return DramaManager::resumeFromEvent();
-    HudLinks::openNickname([] {
+    CampEntryLinks::openNickname([] {
         TaHelper::taGuideDetail(kNicknameMilestone);
         DramaManager::resumeFromEvent();
     });
@@ -96,8 +96,9 @@ bool initGuide(Node& hud) {
     }
     if (InfoDungeon::isCamp()) {
         notify::safeRegister(&hud, "drama_open_nickname", openNickname);
-        notify::safeRegister(&hud, "drama_open_tavern",
-                             [] { HudLinks::openTavern(kTavernKeeper, [] { DramaManager::resumeFromEvent(); }); });
+        notify::safeRegister(&hud, "drama_open_tavern", [] {
+            CampEntryLinks::openTavern(kTavernKeeper, [] { DramaManager::resumeFromEvent(); });
+        });
         return InfoGuide::tryTrigger(Step::kOpening) || tryFollowUps();
     }
     const bool isLessonLayer = inAbyss() && InfoDungeon::getDungeonCSV().run.integer("layer") == kLessonLayer;

@@ -24,7 +24,7 @@
 #include "runtime/time.h"
 #include "ui/pop_msg.h"
 #include "view/common/pop_reward.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/camp_entry_links.h"
 #include "world/unit/player.h"
 
 namespace EntryJobs {
@@ -87,7 +87,7 @@ struct Report : Object {
     /// Those of the pop-ups that did not wait for the loading.
     int others = 0;
     Action onClose;
-    HudLinks::ReportEntries entries;
+    CampEntryLinks::ReportEntries entries;
 
     /// Counts one more pop-up, and returns what its closing calls.
     Action count() {
@@ -106,7 +106,7 @@ struct Report : Object {
 /// without them not on this entry.
 void loadEntries(const Ref<Report>& report, std::vector<std::int64_t> lacking, bool hasLikes) {
     const Action shown = report->count();
-    const Action show = [report, shown] { HudLinks::openFirstReport(report->entries, shown); };
+    const Action show = [report, shown] { CampEntryLinks::openFirstReport(report->entries, shown); };
     const Action closed = [report, shown] {
         if (report->others == 0) report->onClose = {};
         shown();
@@ -135,12 +135,12 @@ void showFirstReport(const Action& onClose) {
     report->onClose = onClose;
     // Holds the report open until everything has been started.
     const Action started = report->count();
-    if (InfoAbyssReward::hasReward()) HudLinks::claimAbyssReward(report->countOther());
+    if (InfoAbyssReward::hasReward()) CampEntryLinks::claimAbyssReward(report->countOther());
 
     const bool isDaily = InfoGuide::isFin() && marukaDay < Time::getToday();
     if (isDaily) {
         marukaDay = Time::getToday();
-        HudLinks::openDailyOffers([report] { return report->countOther(); });
+        CampEntryLinks::openDailyOffers([report] { return report->countOther(); });
     }
     const std::vector<std::int64_t> lacking = InfoItem::getDropCheckList();
     const bool hasLikes = isDaily && InfoLikes::countLikesOffline() > 0;

@@ -16,11 +16,13 @@
 #include "ui/alert.h"
 #include "view/common/pop_reward.h"
 #include "view/dungeon/frame_dungeon_exit.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/banner_links.h"
+#include "view/hud/links/exit_strip_links.h"
+#include "view/hud/links/map_screen_links.h"
 #include "view/hud/map_kind.h"
 
-using HudLinks::askToExit;
-using HudLinks::ExitQuestion;
+using ExitStripLinks::askToExit;
+using ExitStripLinks::ExitQuestion;
 using InfoDungeon::ExitKind;
 using Kind = ExitStrip::Kind;
 namespace TYPE = InfoDungeon::TYPE;
@@ -51,11 +53,11 @@ void onLeaveMap() {
 
 void onGuildWar() {
     if (!InfoUnion::inWarSeason()) return Alert::open(getSrcText("不在联盟会战赛季中"));
-    InfoUnion::isWarEnrolling() ? Alert::open(getSrcText("联盟会战报名中，等待开启")) : HudLinks::openUnionWar();
+    InfoUnion::isWarEnrolling() ? Alert::open(getSrcText("联盟会战报名中，等待开启")) : MapScreenLinks::openUnionWar();
 }
 
 void onGuildBoss() {
-    InfoUnion::checkPveOpen() ? HudLinks::openUnionPve() : Alert::open(getSrcText("猩红之月未开启"));
+    InfoUnion::checkPveOpen() ? MapScreenLinks::openUnionPve() : Alert::open(getSrcText("猩红之月未开启"));
 }
 
 void exitAbyss(ExitKind kind) {
@@ -99,7 +101,7 @@ void finishStage() {
 
 void onQuest() {
     if (!InfoDungeon::inDungeon()) return askToExit(ExitQuestion::SAFE, "回到营地？", InfoDungeon::enterCamp);
-    InfoDungeon::getType() == TYPE::QUEST ? HudLinks::openQuestBoard() : HudLinks::openTasks();
+    InfoDungeon::getType() == TYPE::QUEST ? ExitStripLinks::openQuestBoard() : ExitStripLinks::openTasks();
 }
 
 }
@@ -190,6 +192,6 @@ void ExitStrip::refreshQuest() {
 }
 
 void ExitStrip::announcePassed(int freeGuide) {
-    if (!OnlineCamp::inRoom()) runAfter(kBannerDelay, HudLinks::openQuestFinish);
+    if (!OnlineCamp::inRoom()) runAfter(kBannerDelay, BannerLinks::openQuestFinish);
     InfoGuide::triggerFree(freeGuide);
 }

@@ -16,7 +16,7 @@
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/dungeon/frame_top.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/floor_strip_links.h"
 #include "view/item/frame_rune.h"
 
 namespace TYPE = InfoDungeon::TYPE;
@@ -54,7 +54,7 @@ void FloorStrip::initUI() {
     if (inTimedStage()) addEnterFrame("updateTimeUsed", [this] { updateTimeUsed(); });
 
     initRune();
-    button("bt_battle_setup", HudLinks::openBattleSetup);
+    button("bt_battle_setup", FloorStripLinks::openBattleSetup);
     button("bt_top_map", FRAME_top::open);
     keepAtBottom("bt_battle_setup");
     keepAtBottom("bt_top_map");
@@ -86,7 +86,7 @@ void FloorStrip::showMutation(double nameLeft) {
     component("icon_terrain")->setPositionX(nameLeft - kTerrainIconGap);
 
     const auto area = tapArea("map_mutate_bg", [mutation, terrain] {
-        HudLinks::openMutation(InfoDungeon::getDungeonCSV().run, mutation, terrain);
+        FloorStripLinks::openMutation(InfoDungeon::getDungeonCSV().run, mutation, terrain);
     });
     area->setVisible(true);
     area->setPos(left, {});
@@ -135,7 +135,7 @@ void FloorStrip::addUnionBuff(int buffID) {
     const auto frame = cell->component("frame");
     frame->setDepth(kLabelDepth + 1);
     frame->setColor(InfoHero::getQualityColor(CsvParser::getCsvData("union_buff", buffID).integer("quality")));
-    cell->tapArea("bg", [buffID] { HudLinks::openUnionBuff(buffID); });
+    cell->tapArea("bg", [buffID] { FloorStripLinks::openUnionBuff(buffID); });
     unionBuffSlots_.push_back(cell);
 }
 
@@ -145,7 +145,7 @@ void FloorStrip::addShrineSlot(int position) {
     cell->component("big_bg")->setOpacity(0);
     cell->tapArea("bg", [position] {
         const auto& shrines = InfoDungeon::getShrineData();
-        if (shrines.contains(position)) HudLinks::openShrine(shrines.at(position));
+        if (shrines.contains(position)) FloorStripLinks::openShrine(shrines.at(position));
     });
     cell->component("life_bg")->setDepth(kListDepth + 1);
     shrineSlots_.push_back(cell);

@@ -29,7 +29,9 @@
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/frame_main_task.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/camp_entry_links.h"
+#include "view/hud/links/head_strip_links.h"
+#include "view/hud/links/map_screen_links.h"
 #include "view/hud/loot_throw.h"
 #include "view/hud/mana_bar.h"
 #include "view/hud/map_drag.h"
@@ -37,7 +39,6 @@
 #include "view/hud/pop_caution.h"
 #include "view/hud/quick_slots.h"
 #include "view/hud/steering.h"
-#include "view/hud/strip_links.h"
 #include "view/hud/top_map.h"
 #include "view/login/enter_game.h"
 #include "world/map/map.h"
@@ -83,7 +84,7 @@ void FRAME_dungeon::init() {
     } else {
         initEnter();
     }
-    if (InfoUnion::inMap() && wasAtGuildBoss()) HudLinks::openUnionPve(forgetOverScreen);
+    if (InfoUnion::inMap() && wasAtGuildBoss()) MapScreenLinks::openUnionPve(forgetOverScreen);
     if (shrineUI) initTopMap();
     initTeamScore();
     notify::safeRegister(this, "sneak_point_changed", [this] { refreshSneakPoint(); });
@@ -99,7 +100,7 @@ void FRAME_dungeon::init() {
 
 void FRAME_dungeon::delayEnter() {
     if (wasAtGuildBoss()) {
-        return HudLinks::openUnionPve(safeFunc([this] {
+        return MapScreenLinks::openUnionPve(safeFunc([this] {
             forgetOverScreen();
             initEnter();
         }));
@@ -107,7 +108,7 @@ void FRAME_dungeon::delayEnter() {
     const auto screen = InfoVars::get("scene").integer();
     if (screen == kWildScreen) {
         Sound::playMusic("overworld");
-        return HudLinks::openWild();
+        return MapScreenLinks::openWild();
     }
     if (screen == kGuildBossScreen) forgetOverScreen();
     initEnter();
@@ -117,7 +118,7 @@ void FRAME_dungeon::initEnter() {
     if (std::exchange(alreadyEnter_, true)) return;
     add<POP_caution>();
     if (InfoDungeon::isCamp() && EnterGame::dungeonVersionDiffData) {
-        HudLinks::openVersionResult(*std::exchange(EnterGame::dungeonVersionDiffData, std::nullopt));
+        CampEntryLinks::openVersionResult(*std::exchange(EnterGame::dungeonVersionDiffData, std::nullopt));
     }
     if (shrineUI) shrineUI->initShrine();
     EntryJobs::run(*this);
@@ -170,7 +171,7 @@ void FRAME_dungeon::initRunBar() {
 }
 
 void FRAME_dungeon::initStrips() {
-    headUI = addPart<FRAME_main_head>("headUI", false, HudLinks::openPartyMember);
+    headUI = addPart<FRAME_main_head>("headUI", false, HeadStripLinks::openPartyMember);
     std::vector<int> resources{GameConfig::zuan_item, GameConfig::coin_item, GameConfig::farm_item};
     const std::vector<int> materials = InfoBuilding::getBuildingMatList();
     const int columns = static_cast<int>(resources.size() + materials.size());

@@ -29,11 +29,11 @@
 #include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_main_head.h"
+#include "view/hud/links/battle_hud_links.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/pop_caution.h"
 #include "view/hud/pop_combo.h"
 #include "view/hud/skill_aim.h"
-#include "view/hud/strip_links.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
@@ -279,7 +279,7 @@ void FRAME_dungeon_battle::refreshDpsUI() {
 }
 
 void FRAME_dungeon_battle::initDeveloperButtons() {
-    const auto inspect = mainUI->button("bt_attr", HudLinks::openAttrDebug);
+    const auto inspect = mainUI->button("bt_attr", BattleHudLinks::openAttrDebug);
     const auto pause = mainUI->button("bt_pause", [this] {
         isPaused_ = !isPaused_;
         isPaused_ ? MapFrameManager::pause("attr_pause") : MapFrameManager::resume("attr_pause");

@@ -1,4 +1,3 @@
-#include "view/hud/hud_links.h"
 // What the HUD shows of the party's surroundings and standing.
 
 #include "engine/action.h"
@@ -19,6 +18,8 @@
 #include "view/hud/exit_strip.h"
 #include "view/hud/floor_strip.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/links/banner_links.h"
+#include "view/hud/links/party_links.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
 #include "world/unit/npc.h"
@@ -71,16 +72,16 @@ void FRAME_dungeon::initNpcUI() {
 
 void FRAME_dungeon::refreshNpcUI(bool force) {
     if (npcUI && !force && std::ranges::count(nearList_, ringUnit_.lock()) > 0) return;
-    if (const auto ring = std::exchange(npcUI, {}).lock()) HudLinks::closeNpcNav(ring, !nearList_.empty());
+    if (const auto ring = std::exchange(npcUI, {}).lock()) PartyLinks::closeNpcNav(ring, !nearList_.empty());
     if (nearList_.empty() || Map::current->isBattle) return;
     ringUnit_ = *std::ranges::max_element(nearList_, {}, priorityOf);
-    npcUI = HudLinks::createNpcNav(ringUnit_.lock());
+    npcUI = PartyLinks::createNpcNav(ringUnit_.lock());
 }
 
 void FRAME_dungeon::refreshFestivalItem() {
     if (!InfoDungeon::isCamp() || !InfoGuide::isFin()) return;
     if (const auto panel = std::exchange(festivalItemUI, {}).lock()) panel->removeFromParent();
-    if (!npcUI) festivalItemUI = HudLinks::openFestivalItems();
+    if (!npcUI) festivalItemUI = PartyLinks::openFestivalItems();
 }
 
 void FRAME_dungeon::initSafeCheck() {
@@ -129,7 +130,7 @@ void FRAME_dungeon::initTeamScore() {
     teamScore_ = InfoHero::getTeamScore();
     ManagerInfo::onDataChange(this, {"hero", "equip", "pet", "card", "sigil", "artifact"}, [this] {
         const std::int64_t before = std::exchange(teamScore_, InfoHero::getTeamScore());
-        if (teamScore_ > before) HudLinks::openTeamScore(before, teamScore_);
+        if (teamScore_ > before) BannerLinks::openTeamScore(before, teamScore_);
     });
 }
 

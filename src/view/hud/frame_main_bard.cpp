@@ -14,7 +14,7 @@
 #include "runtime/time.h"
 #include "ui/alert.h"
 #include "ui/ui_manager.h"
-#include "view/hud/strip_links.h"
+#include "view/hud/links/bard_strip_links.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
@@ -110,12 +110,12 @@ void FRAME_main_bard::popDetail(bool storyOnly) {
     if (storyOnly || !OnlineChat::isOnlineChat()) {
         if (!Player::current) return;
         if (storyText_.empty()) storyText_ = pickLocalStory();
-        if (!storyText_.empty()) HudLinks::openBardDetail(storyText_, storyRecord_);
+        if (!storyText_.empty()) BardStripLinks::openBardDetail(storyText_, storyRecord_);
         return;
     }
     if (!InfoGuide::isFin()) return Alert::open(getSrcText("引导期间该功能无法使用"));
     onPopChat_(true);
-    HudLinks::openChat([onPopChat = onPopChat_] { onPopChat(false); });
+    BardStripLinks::openChat([onPopChat = onPopChat_] { onPopChat(false); });
 }
 
 void FRAME_main_bard::startScheduler() {

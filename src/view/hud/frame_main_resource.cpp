@@ -8,8 +8,8 @@
 #include "runtime/looper.h"
 #include "runtime/manager_info.h"
 #include "ui/ui_manager.h"
+#include "view/hud/links/resource_strip_links.h"
 #include "view/hud/resource.h"
-#include "view/hud/strip_links.h"
 
 #include <cmath>
 
@@ -30,8 +30,8 @@ FRAME_main_resource::FRAME_main_resource(int count, std::vector<int> items, std:
 FRAME_main_resource::~FRAME_main_resource() = default;
 
 void FRAME_main_resource::initUI() {
-    if (hasComponent("bt_setup")) button("bt_setup", HudLinks::openSetup);
-    if (hasComponent("bt_mail")) button("bt_mail", HudLinks::openMail);
+    if (hasComponent("bt_setup")) button("bt_setup", ResourceStripLinks::openSetup);
+    if (hasComponent("bt_mail")) button("bt_mail", ResourceStripLinks::openMail);
     layOut();
 }
 

@@ -5,7 +5,7 @@
 #include "runtime/pic_loader.h"
 #include "runtime/time.h"
 #include "view/hud/frame_main_task.h"
-#include "view/hud/strip_links.h"
+#include "view/hud/links/task_strip_links.h"
 
 #include <limits>
 
@@ -83,5 +83,5 @@ void FRAME_main_task::stepBanner(const Ref<engine::Node>& strip, std::vector<int
 }
 
 void FRAME_main_task::refreshBannerRedot() {
-    show("redot_actv", InfoGuide::isFin() && HudLinks::countActvRedot() > 0);
+    show("redot_actv", InfoGuide::isFin() && TaskStripLinks::countActvRedot() > 0);
 }

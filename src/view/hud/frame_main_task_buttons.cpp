@@ -13,7 +13,8 @@
 #include "ui/alert.h"
 #include "ui/ui_manager.h"
 #include "view/hud/frame_main_task.h"
-#include "view/hud/strip_links.h"
+#include "view/hud/links/map_screen_links.h"
+#include "view/hud/links/task_strip_links.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool hasNewgifts() {
 }
 
 void onNewgifts() {
-    if (hasNewgifts()) HudLinks::openNewgift(newgiftSeason());
+    if (hasNewgifts()) TaskStripLinks::openNewgift(newgiftSeason());
 }
 
 int countDailyRewards() {
@@ -43,18 +44,18 @@ int countDailyRewards() {
 }
 
 void onBack() {
-    if (const std::optional<int> entry = InfoBack::getCurrent()) HudLinks::openBack(*entry);
+    if (const std::optional<int> entry = InfoBack::getCurrent()) TaskStripLinks::openBack(*entry);
 }
 
 void onUnionWar() {
     if (!InfoUnion::inWarSeason()) return Alert::open(getSrcText("不在联盟会战赛季中"));
     if (InfoUnion::checkUnionWarSeason() == InfoUnion::ENROLL)
         return Alert::open(getSrcText("联盟会战报名中，等待开启"));
-    HudLinks::openUnionWar();
+    MapScreenLinks::openUnionWar();
 }
 
 void onUnionPve() {
-    InfoUnion::checkPveOpen() ? HudLinks::openUnionPve() : Alert::open(getSrcText("猩红之月未开启"));
+    InfoUnion::checkPveOpen() ? MapScreenLinks::openUnionPve() : Alert::open(getSrcText("猩红之月未开启"));
 }
 
 void onSurvey() {
@@ -72,12 +73,12 @@ struct RowButton {
 
 /// From the right to the left.
 constexpr RowButton kRow[] = {
-    {"mygift", [] { return !InfoMygift::getTabList().empty(); }, HudLinks::openMygift},
-    {"daily_order", [] { return true; }, HudLinks::openWelfare, countDailyRewards,
+    {"mygift", [] { return !InfoMygift::getTabList().empty(); }, TaskStripLinks::openMygift},
+    {"daily_order", [] { return true; }, TaskStripLinks::openWelfare, countDailyRewards,
      [] { return InfoPaygift::isNewList(kDailyOffers); }},
     {"record_first", hasNewgifts, onNewgifts, nullptr, [] { return InfoOrder::isNewgiftNewAll(newgiftSeason()); }},
-    {"first", InfoFirstAchieve::isOpening, HudLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
-    {"bp", [] { return InfoBp::getCurrent().has_value(); }, HudLinks::openBp, HudLinks::countBpRedot},
+    {"first", InfoFirstAchieve::isOpening, TaskStripLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
+    {"bp", [] { return InfoBp::getCurrent().has_value(); }, TaskStripLinks::openBp, TaskStripLinks::countBpRedot},
     {"back", [] { return InfoBack::getCurrent().has_value(); }, onBack,
      [] { return InfoBack::countRedot(*InfoBack::getCurrent()); }},
     {"union_war", [] { return InfoParams::getValue("union_gwar") == 1 && InfoUnion::inWarSeason(); }, onUnionWar},
@@ -90,8 +91,8 @@ constexpr RowButton kRow[] = {
 }
 
 void FRAME_main_task::initButtons() {
-    button("bt_campaign", HudLinks::openCampaign);
-    tapArea("bt_actv", [this] { HudLinks::openActv(bannerActivity_); });
+    button("bt_campaign", TaskStripLinks::openCampaign);
+    tapArea("bt_actv", [this] { TaskStripLinks::openActv(bannerActivity_); });
     for (const RowButton& entry : kRow) {
         button(std::string("bt_") + entry.name, entry.onTap);
         if (entry.isNew) component(std::string("new_") + entry.name)->setFrame(Localization::isSourceLang() ? 1 : 2);
@@ -115,7 +116,7 @@ void FRAME_main_task::initButtons() {
 void FRAME_main_task::refreshButtons() {
     const bool isFree = InfoGuide::isFin();
     show("bt_campaign", isFree);
-    show("redot_campaign", isFree && HudLinks::countCampaignRedot() > 0);
+    show("redot_campaign", isFree && TaskStripLinks::countCampaignRedot() > 0);
 
     double x = flag("flag_nav").x;
     for (const RowButton& entry : kRow) {

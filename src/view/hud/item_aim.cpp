@@ -10,7 +10,7 @@
 #include "runtime/notify.h"
 #include "ui/pop_mask.h"
 #include "view/hud/drag_aim.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/quick_slot_links.h"
 #include "view/hud/pop_control_tip.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
@@ -87,7 +87,7 @@ void useItem(const Row& item, const Ref<Unit>& unit, const Ref<Tile>& tile) {
             for (const auto& hero : TeamManager::getTeam()) playUseEffect(item, hero);
         });
     } else if (type == USE_TYPE::CAMPFIRE) {
-        if (tile) HudLinks::startCampfire(tile, item.id(), *bagIndex);
+        if (tile) QuickSlotLinks::startCampfire(tile, item.id(), *bagIndex);
     } else if (const auto relic = unit.as<Npc>(); relic && type == USE_TYPE::ON_RELIC) {
         const Value params = Value::object(
             {{"mIdx", InfoDungeon::getMapIndex()}, {"eIdx", relic->eventIndex}, {"rIdx", relic->relicIndex}});

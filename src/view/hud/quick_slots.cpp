@@ -14,7 +14,7 @@
 #include "view/hud/bottom_bar.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/quick_slot_links.h"
 #include "view/item/frame_item_detail.h"
 #include "world/unit/player.h"
 
@@ -34,7 +34,7 @@ ItemCount inBag(int itemID) {
 }
 
 void chooseRod() {
-    InfoFishing::hasRod() ? HudLinks::openFishingRods() : Alert::open(getSrcText("没有钓鱼竿"));
+    InfoFishing::hasRod() ? QuickSlotLinks::openFishingRods() : Alert::open(getSrcText("没有钓鱼竿"));
 }
 
 }
@@ -180,6 +180,6 @@ void QuickSlots::chooseItem(int position) {
     std::erase_if(candidates, [](const ItemCount& item) { return InfoQuickSlots::findItem(item.base_id).has_value(); });
     if (current != 0) candidates.insert(candidates.begin(), inBag(current));
     if (candidates.empty()) return Alert::open(getSrcText("没有快捷使用道具"));
-    HudLinks::chooseQuickItem(candidates, current,
-                              notify::safeFunc(this, [this, position](int itemID) { setQuickSlot(position, itemID); }));
+    QuickSlotLinks::chooseQuickItem(
+        candidates, current, notify::safeFunc(this, [this, position](int itemID) { setQuickSlot(position, itemID); }));
 }

@@ -8,9 +8,9 @@
 #include "runtime/manager_info.h"
 #include "runtime/shader.h"
 #include "runtime/string_util.h"
+#include "view/hud/links/resource_strip_links.h"
 #include "view/hud/resource_hint.h"
 #include "view/hud/stock_bar.h"
-#include "view/hud/strip_links.h"
 
 namespace action = engine::action;
 
@@ -59,7 +59,7 @@ void Resource::initUI() {
     };
     button("bg1", openHint)->setOpacity(0);
     const bool hasShop = itemID == GameConfig::zuan_item;
-    button("bt_rmb", HudLinks::openDiamondShop)->setVisible(hasShop);
+    button("bt_rmb", ResourceStripLinks::openDiamondShop)->setVisible(hasShop);
     if (hasShop) flag("flag_num").x -= kShopButtonRoom;
     refreshNum();
 }

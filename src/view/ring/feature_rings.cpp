@@ -19,7 +19,7 @@
 #include "ui/alert.h"
 #include "ui/not_open.h"
 #include "view/hud/frame_main_bard.h"
-#include "view/hud/hud_links.h"
+#include "view/hud/links/bottom_bar_links.h"
 #include "view/ring/ring_parts.h"
 
 namespace Rings {
@@ -120,11 +120,11 @@ Ring NAV_dust(Owner npc) {
     ring->setAction(1, NOT_BUILT_SCREEN("FRAME_dust_main::open"));
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_ranking::open"));
     followRedot(ring, 3, {"dust", "dust_achieve", "dust_pass", "dust_attr_manual"},
-                [] { return HudLinks::hasDustPassReward() ? 1 : 0; });
+                [] { return BottomBarLinks::hasDustPassReward() ? 1 : 0; });
     ring->setAction(3, [] {
         const auto season = InfoDust::getState();
         if (!season.id || season.state == InfoDust::STATE::NONE) return Alert::open(getSrcText("赛季已关闭"));
-        HudLinks::openDustPass();
+        BottomBarLinks::openDustPass();
     });
     return ring;
 }

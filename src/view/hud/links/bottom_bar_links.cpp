@@ -1,0 +1,88 @@
+#include "view/hud/links/bottom_bar_links.h"
+
+#include "base/not_built.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/hero/info_hero.h"
+#include "ui/not_open.h"
+#include "view/hero/frame_hero.h"
+#include "view/hero/frame_team.h"
+#include "view/pet/frame_team_pet.h"
+
+namespace BottomBarLinks {
+
+void openMaruka() {
+    NOT_BUILT("FRAME_maruka::open");
+    sayNotOpen();
+}
+
+void openEmoji() {
+    NOT_BUILT("FRAME_emoji::open");
+    sayNotOpen();
+}
+
+void openPaygift() {
+    NOT_BUILT("FRAME_paygift::open");
+    sayNotOpen();
+}
+
+void openTeam() {
+    FRAME_team::open();
+}
+
+void openPetTeam() {
+    FRAME_team_pet::open();
+}
+
+void openUnion() {
+    NOT_BUILT("FRAME_union_info::open");
+    sayNotOpen();
+}
+
+void openDust() {
+    NOT_BUILT("FRAME_dust::open");
+    sayNotOpen();
+}
+
+void openDustPass() {
+    NOT_BUILT("FRAME_dust_pass::open");
+    sayNotOpen();
+}
+
+bool hasDustPassReward() {
+    NOT_BUILT("FRAME_dust_pass::countRedot, while a season is on or about to begin");
+    return false;
+}
+
+void openDustTeam() {
+    NOT_BUILT("FRAME_dust_team::open");
+    sayNotOpen();
+}
+
+void openHomeDevices() {
+    NOT_BUILT("FRAME_main_home::setDeviceOpen");
+    sayNotOpen();
+}
+
+void openHomeManager() {
+    NOT_BUILT("FRAME_home_manager::open");
+    sayNotOpen();
+}
+
+void openHomeShop() {
+    NOT_BUILT("FRAME_big_shop::open, over InfoHome");
+    sayNotOpen();
+}
+
+void openPetFeed() {
+    NOT_BUILT("FRAME_pet_feed::open");
+    sayNotOpen();
+}
+
+void openBag() {
+    const HeroRef leader = InfoHero::getHero();
+    if (!leader) return;
+    if (InfoDungeon::isFixedTeam()) return FRAME_hero::openDetail(leader);
+    FRAME_hero::open(leader, FRAME_hero::OPEN_TYPE::BAG);
+}
+
+}

@@ -1,0 +1,46 @@
+#include "view/hud/links/camp_entry_links.h"
+
+#include "base/not_built.h"
+#include "model/abyss/info_abyss_reward.h"
+#include "ui/ui_manager.h"
+#include "view/abyss/frame_abyss_reward.h"
+#include "view/dungeon/frame_dungeon_result.h"
+#include "view/settings/account_forms.h"
+#include "view/tavern/frame_tavern.h"
+#include "world/unit/npc.h"
+
+namespace CampEntryLinks {
+
+void openFirstReport(const ReportEntries&, const Action& onClose) {
+    NOT_BUILT("FRAME_first_report::open");
+    onClose();
+}
+
+void claimAbyssReward(const Action& onClose) {
+    if (!InfoAbyssReward::hasReward()) return onClose();
+    InfoAbyssReward::getReward(
+        [onClose](const auto& reply) {
+            if (reply.rewards->empty() && reply.exp <= 0) return onClose();
+            FRAME_abyss_reward::openMixed(reply.rewards, reply.exp, onClose);
+        },
+        [onClose] { onClose(); });
+}
+
+void openDailyOffers(const Callback<Action()>&) {
+    NOT_BUILT("FRAME_mygift, FRAME_actv_sign, FRAME_record_month, FRAME_record_week, FRAME_newgift");
+}
+
+void openNickname(const Action& onClose) {
+    FRAME_nickname::open(onClose);
+}
+
+void openTavern(int npcID, const Action& onOpened) {
+    if (UIManager::findScreen("frame_tavern")) return onOpened();
+    FRAME_tavern::open(Npc::getInstance(npcID), onOpened);
+}
+
+void openVersionResult(const proto::dungeonResult& result) {
+    FRAME_dungeon_result::open(result, FRAME_dungeon_result::OPEN_TYPE::VERSION);
+}
+
+}

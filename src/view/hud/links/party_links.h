@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/ref.h"
+
+class Unit;
+namespace engine {
+class Node;
+}
+
+/// What stands beside the party on the map. What is not opened is absent.
+namespace PartyLinks {
+
+Ref<engine::Node> createNpcNav(const Ref<Unit>& unit);
+void closeNpcNav(const Ref<engine::Node>& ring, bool isQuick);
+Ref<engine::Node> openFestivalItems();
+
+}

@@ -1,0 +1,63 @@
+#include "view/hud/links/task_strip_links.h"
+
+#include "base/not_built.h"
+#include "ui/not_open.h"
+
+namespace TaskStripLinks {
+
+void openCampaign() {
+    NOT_BUILT("FRAME_campaign::open");
+    sayNotOpen();
+}
+
+void openActv(int) {
+    NOT_BUILT("FRAME_actv::open");
+    sayNotOpen();
+}
+
+void openMygift() {
+    NOT_BUILT("FRAME_mygift_all::open");
+    sayNotOpen();
+}
+
+void openWelfare() {
+    NOT_BUILT("FRAME_welfare::open");
+    sayNotOpen();
+}
+
+void openNewgift(int) {
+    NOT_BUILT("FRAME_newgift::open");
+    sayNotOpen();
+}
+
+void openFirstAchieve() {
+    NOT_BUILT("FRAME_first_achieve::open");
+    sayNotOpen();
+}
+
+void openBp() {
+    NOT_BUILT("FRAME_bp::open");
+    sayNotOpen();
+}
+
+void openBack(int) {
+    NOT_BUILT("FRAME_back::open");
+    sayNotOpen();
+}
+
+int countCampaignRedot() {
+    NOT_BUILT("FRAME_campaign::countRedot");
+    return 0;
+}
+
+int countActvRedot() {
+    NOT_BUILT("FRAME_actv::countRedot");
+    return 0;
+}
+
+int countBpRedot() {
+    NOT_BUILT("FRAME_bp::countRedot");
+    return 0;
+}
+
+}
