@@ -7,7 +7,7 @@
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "view/common/drop_slot.h"
-#include "view/forge/gem_rules.h"
+#include "view/forge/gem_upgrade.h"
 #include "view/item/frame_item_detail.h"
 
 #include <algorithm>
@@ -29,9 +29,9 @@ int moreNeeded(const Row& upgrade) {
 
 Upgrade upgradeState(int gemID) {
     if (gemID == 0) return Upgrade::None;
-    const Row upgrade = GemRules::upgradeOf(gemID);
+    const Row upgrade = GemUpgrade::upgradeOf(gemID);
     if (!upgrade) return Upgrade::AtTop;
-    if (upgrade.integer("level") > GemRules::forgeLimit().value_or(0)) return Upgrade::ForgeTooLow;
+    if (upgrade.integer("level") > GemUpgrade::forgeLimit().value_or(0)) return Upgrade::ForgeTooLow;
     return InfoItem::getNum(gemID) >= moreNeeded(upgrade) ? Upgrade::Possible : Upgrade::GemsLacking;
 }
 
@@ -182,7 +182,7 @@ void FRAME_equip_gem::showSocket(int socket) {
     if (state != Upgrade::GemsLacking) return;
     widget.replaceLabelGroupOnFlag(
         "flag_more", {{InfoItem::getNum(gem), {.size = kCountSize, .color = Style::disableColor}},
-                      {moreNeeded(GemRules::upgradeOf(gem)), {.size = kCountSize, .color = Style::font3}}});
+                      {moreNeeded(GemUpgrade::upgradeOf(gem)), {.size = kCountSize, .color = Style::font3}}});
 }
 
 int FRAME_equip_gem::socketAt(engine::Vec2 point) const {
@@ -214,7 +214,7 @@ void FRAME_equip_gem::onGemPick(const ListOf<rewardInfo>::Event& pick) {
 
 void FRAME_equip_gem::upgrade(int socket) {
     if (!target()) return;
-    GemRules::confirmUpgrade(
+    GemUpgrade::confirmUpgrade(
         gemIn(socket), "是否升级至[color={1}]{2}[/color]？",
         [id = *target()->id, socket, done = redraw(true)] { InfoEquip::gemUpgrade(id, socket, done); });
 }

@@ -10,7 +10,7 @@
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
 #include "view/forge/frame_compose_batch.h"
-#include "view/forge/gem_rules.h"
+#include "view/forge/gem_upgrade.h"
 #include "world/unit/unit.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ private:
 
     void onCellInit(UILayout& ui, const MergeEntry& merge, int index) override {
         if (index == 1) {
-            const int limit = GemRules::forgeLimit().value_or(0);
+            const int limit = GemUpgrade::forgeLimit().value_or(0);
             ui.replaceLabelGroupOnFlag("flag_desc", {{limit, {.size = 24, .color = Style::font3}}});
             return;
         }
@@ -56,8 +56,8 @@ void showMerged(const proto::item_compose_gem::Reply& reply) {
 
 void onRowTap(UILayout& row, const MergeEntry& merge, engine::Vec2 point) {
     if (row.component("bt_compose")->hitTest(point)) {
-        return GemRules::confirmUpgrade(merge.item.base_id, "是否合成[color={1}]{2}[/color]？",
-                                        [product = merge.id] { InfoItem::composeGem(product, showMerged); });
+        return GemUpgrade::confirmUpgrade(merge.item.base_id, "是否合成[color={1}]{2}[/color]？",
+                                          [product = merge.id] { InfoItem::composeGem(product, showMerged); });
     }
     for (const char* tag : {"flag_slot", "flag_to_slot"}) {
         if (!row.hitTestByFlag(tag, point, true)) continue;
@@ -68,7 +68,7 @@ void onRowTap(UILayout& row, const MergeEntry& merge, engine::Vec2 point) {
 
 void askForBatchLevel() {
     const int configured = CsvParser::getCsvData("config", "gem_compose_batch_max").integer("value");
-    const int highest = std::min(configured, GemRules::forgeLimit().value_or(configured));
+    const int highest = std::min(configured, GemUpgrade::forgeLimit().value_or(configured));
     const auto openBatch = [highest](std::int64_t level) {
         if (level < kLowestProduct || level > highest) return Alert::open(getSrcText("等级错误"));
         FRAME_compose_batch::open(FRAME_compose_batch::TYPE::GEM, level);

@@ -3,8 +3,9 @@
 #include "base/callback.h"
 #include "runtime/row.h"
 
-/// What the two screens that make better gems share.
-namespace GemRules {
+/// The view helpers that the two screens that make better gems share: the lookups that they show, and the question
+/// before a valuable gem is used up.
+namespace GemUpgrade {
 
 /// The highest gem level that the forge allows; absent while it names none.
 std::optional<int> forgeLimit();

@@ -1,4 +1,4 @@
-#include "view/forge/gem_rules.h"
+#include "view/forge/gem_upgrade.h"
 
 #include "model/building/info_building.h"
 #include "model/item/info_item.h"
@@ -8,7 +8,7 @@
 #include "runtime/misc_config.h"
 #include "ui/pop_notice.h"
 
-namespace GemRules {
+namespace GemUpgrade {
 
 std::optional<int> forgeLimit() {
     const Row forge = InfoBuilding::getBuildingData(InfoBuilding::TAG::FORGE).current;
