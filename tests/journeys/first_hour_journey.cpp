@@ -19,6 +19,7 @@
 #include "ui/transition.h"
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/equip/owner_rows.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
@@ -84,6 +85,19 @@ protected:
         follow("guide_1020_1", "frame_tavern.flag_list[1].bg");
         follow("guide_1020_2", "frame_tavern_preview.bt_hire");
         read("guide_1020_3");
+    }
+
+    /// The keeper's lesson of the first piece: the warrior's portrait, a sword from the storeroom, and put on.
+    void armTheWarrior() {
+        const HeroRef warrior = InfoHero::getTeam().at(0);
+        follow("guide_1050_1", "frame_dungeon.headUI.heroHeads[1]");
+        follow("guide_1050_2", "frame_hero.flag_bag_list[1].bg");
+        follow("guide_1050_3", "frame_equip_detail.bt_equipon");
+        follow("guide_1050_4", "frame_hero.close_pb");
+        settle();
+        EXPECT_EQ(InfoEquip::select([&](const proto::equipInfo& piece) { return piece.hero_id == warrior->id; }).size(),
+                  1u);
+        EXPECT_EQ(topPopUp(), "");
     }
 
     void hire(int offer) {
@@ -276,7 +290,7 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     EXPECT_EQ(InfoHero::countTeam(), 3);
     read("guide_1040_1");
     read("guide_1040_2");
-    EXPECT_EQ(topPopUp(), "");
+    armTheWarrior();
 
     followTheArrows();
     EXPECT_FALSE(InfoGuide::isFin());
@@ -327,7 +341,11 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     picture("forge");
     const auto isEnhanced = [](const proto::equipInfo& piece) { return piece.enhance_level > 0; };
     EXPECT_TRUE(InfoEquip::select(isEnhanced).empty());
-    tap("frame_equip_enhance.list[6].flag_slot");
+    // The sword that the warrior put on: the list's first piece, under his name.
+    const auto& cells = find("frame_equip_enhance.list").as<ListOf<OwnerCell>>()->items();
+    const auto sword = std::ranges::find(cells, OwnerCell::kEntry, &OwnerCell::kind);
+    ASSERT_NE(sword, cells.end());
+    tap(fmt::format("frame_equip_enhance.list[{}].flag_slot", sword - cells.begin() + 1));
     settle();
     picture("forge_piece");
     tap("frame_equip_detail.bt_enhance_main");
@@ -436,6 +454,7 @@ TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheGate) {
     arrive(1030, 3);
     read("guide_1040_1");
     read("guide_1040_2");
+    armTheWarrior();
     followTheArrows();
     awaitHint("guide_2010_1");
 }
@@ -447,6 +466,13 @@ TEST_F(FirstHourJourney, ALoginAfterTheNameLeadsToTheTavern) {
 
 TEST_F(FirstHourJourney, ALoginAfterSettingOutLeadsOnToTheGate) {
     arrive(1040, 3);
+    armTheWarrior();
+    followTheArrows();
+    awaitHint("guide_2010_1");
+}
+
+TEST_F(FirstHourJourney, ALoginWithAnArmedWarriorLeadsStraightToTheGate) {
+    arrive(1050, 3);
     followTheArrows();
     awaitHint("guide_2010_1");
 }

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kPartyHired = 1030;
-constexpr int kSettingOut = 1040;
+constexpr int kArmed = 1050;
 constexpr int kTheGate = 2010;
 
 class StoryJourneyGuides : public GameFixture {
@@ -73,7 +73,7 @@ protected:
 TEST_F(StoryJourneyGuides, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
     hireParty();
     standin::startTutorial(account());
-    account().state<proto::guideInfo>().guide_id = kSettingOut;
+    account().state<proto::guideInfo>().guide_id = kArmed;
     standInCamp();
     const auto inCamp = showBanner(kPartyHired);
     EXPECT_TRUE(inCamp->isVisible());
@@ -100,7 +100,7 @@ TEST_F(StoryJourneyGuides, TheGuideListsEveryStepThatExplainsItself) {
     ASSERT_TRUE(list);
     std::vector<int> steps;
     for (const Row& step : list->items()) steps.push_back(step.id());
-    EXPECT_EQ(steps, (std::vector<int>{1020, 1030, kTheGate}));
+    EXPECT_EQ(steps, (std::vector<int>{1020, 1030, kArmed, kTheGate}));
     EXPECT_TRUE(showsText("A party has three adventurers"));
     EXPECT_TRUE(showsNoChinese());
     shot("story_guide_detail");
