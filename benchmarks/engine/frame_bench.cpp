@@ -178,7 +178,7 @@ void battle(benchmark::State& state) {
         return muster(kMonsters, kFirstRing);
     }();
     measure(state, [&] { player.frames(1); });
-    if (!WarMachine::on || placed < kMonsters) state.SkipWithError("not the battle to measure");
+    if (!WarMachine::on() || placed < kMonsters) state.SkipWithError("not the battle to measure");
 }
 
 // ./bench runs each of these in a process of its own, as they walk the one traveller from the camp into the abyss.

@@ -51,7 +51,7 @@ void battle(benchmark::State& state, int monsters) {
         WarMachine::start();
 
         const auto began = bench::ProcessCpuClock::now();
-        while (WarMachine::on && WarMachine::frame < kFrames) engine::Director::step(kFrameSeconds);
+        while (WarMachine::on() && WarMachine::frame() < kFrames) engine::Director::step(kFrameSeconds);
         const std::chrono::duration<double> took = bench::ProcessCpuClock::now() - began;
         state.SetIterationTime(took.count());
         spent += took;
@@ -59,7 +59,7 @@ void battle(benchmark::State& state, int monsters) {
         const auto& foes = WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp);
         const bool wasFought =
             std::ranges::any_of(foes, [](const auto& foe) { return foe->battleData.hp < foe->getHpMax(); });
-        if (!WarMachine::on || !wasFought) state.SkipWithError("not the battle to measure");
+        if (!WarMachine::on() || !wasFought) state.SkipWithError("not the battle to measure");
         OffScreenWorld::endBattle(map);
     }
     const double played = static_cast<double>(state.iterations()) * kFrames * kFrameSeconds;

@@ -104,9 +104,9 @@ std::string describeBattle(OffScreenWorld& world, const std::vector<MonsterGroup
         ++placed;
     }
     WarMachine::start();
-    while (WarMachine::on && WarMachine::frame < kBattleFrames) engine::Director::step(kFrameSeconds);
+    while (WarMachine::on() && WarMachine::frame() < kBattleFrames) engine::Director::step(kFrameSeconds);
 
-    std::string text = fmt::format("frames {} on {}:", WarMachine::frame, WarMachine::on);
+    std::string text = fmt::format("frames {} on {}:", WarMachine::frame(), WarMachine::on());
     for (const Ref<Sparrer>& unit : units) text += exact(unit->battleData.hp) + ",";
     OffScreenWorld::endBattle(map);
     engine::Director::step(0);

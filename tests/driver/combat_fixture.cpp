@@ -4,6 +4,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
 #include "world/battle/damage_rule.h"
+#include "world/battle/war_testing.h"
 
 #include <fmt/ranges.h>
 
@@ -78,7 +79,7 @@ void CombatFixture::startBattle() {
     map->isBattle = true;
     WarMachine::ready(7);
     WarMachine::setAreaTileMap(area);
-    WarMachine::on = true;
+    WarMachine::testing::set({.on = true});
 }
 
 Ref<Fighter> CombatFixture::recruit(int column, int row, const Recruit& how) {
@@ -101,7 +102,7 @@ Ref<Fighter> CombatFixture::join(int camp, int column, int row, const Recruit& h
 
 void CombatFixture::fight(int frameCount) {
     for (int i = 0; i < frameCount; ++i) {
-        ++WarMachine::frame;
+        WarMachine::testing::set({.frame = WarMachine::frame() + 1});
         for (const auto& unit : WarMachine::Units(WarMachine::getUnits())) unit->battleUpdate(true);
         frames();
     }

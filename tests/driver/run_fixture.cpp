@@ -93,13 +93,14 @@ void RunFixture::engage(const MapEventRef& pack) {
         walkTo(goal, [&] { return Player::current->getRange(goal) < 2 * Map::current->ptPerTile; });
         frames(10);
     }
-    if (!waitUntil([] { return WarMachine::on; })) fail("no battle began");
+    if (!waitUntil([] { return WarMachine::on(); })) fail("no battle began");
 }
 
 void RunFixture::winBattle() {
-    if (!waitUntil([] { return !WarMachine::on; }, kLongestBattle) || WarMachine::locked) fail("the party has not won");
+    if (!waitUntil([] { return !WarMachine::on(); }, kLongestBattle) || WarMachine::locked())
+        fail("the party has not won");
     const auto isOver = [] {
-        return !Map::current->isBattle && !WarMachine::mapLocked && !Player::current->isGoDirectionLocked();
+        return !Map::current->isBattle && !WarMachine::mapLocked() && !Player::current->isGoDirectionLocked();
     };
     if (!waitUntil(isOver, kLongestWalk)) fail("the battle did not end");
 }

@@ -39,8 +39,8 @@ protected:
 
     /// Lets the battle that has been prepared be fought out.
     void awaitVictory() {
-        ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
-        ASSERT_TRUE(waitUntil([] { return !WarMachine::on && !WarMachine::mapLocked; }, 90));
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+        ASSERT_TRUE(waitUntil([] { return !WarMachine::on() && !WarMachine::mapLocked(); }, 90));
     }
 
     static bool storyIsOver() { return !DramaManager::opening; }

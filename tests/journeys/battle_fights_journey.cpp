@@ -65,7 +65,7 @@ protected:
     /// Walks toward the pack until a battle starts.
     void engage(const MapEventRef& pack) {
         const auto approach = [&] {
-            if (map->isBattle || player()->moving) return WarMachine::on;
+            if (map->isBattle || player()->moving) return WarMachine::on();
             const MapSwitch unseen(Map::walkOnVislble, false);
             const MapSwitch through(Map::NO_UNIT_BLOCK, true);
             const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
@@ -77,9 +77,9 @@ protected:
     }
 
     void fightToTheEnd() {
-        ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }, 90));
-        ASSERT_FALSE(WarMachine::locked) << "the party has lost";
-        ASSERT_TRUE(waitUntil([&] { return !map->isBattle && !WarMachine::mapLocked; }));
+        ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }, 90));
+        ASSERT_FALSE(WarMachine::locked()) << "the party has lost";
+        ASSERT_TRUE(waitUntil([&] { return !map->isBattle && !WarMachine::mapLocked(); }));
     }
 
     void clearLayer(int layer) {
@@ -148,7 +148,7 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
             }
         }
         if (warrior->hasBuff(kShield)) seen.insert("shield");
-        return !WarMachine::on;
+        return !WarMachine::on();
     };
     ASSERT_TRUE(waitUntil(watch, 90));
     EXPECT_EQ(seen, (std::set<std::string>{"monster", "pet", "poison", "shield", "summoned", "wave"}));
@@ -182,8 +182,8 @@ TEST_F(BattleJourneyFights, ADeadLeaderHandsTheLeadOnAndAWipeLoses) {
         hero->battleData.hp = 1;
         hero->isTestBattle = true;
     }
-    ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }, 30));
-    EXPECT_TRUE(WarMachine::locked);
+    ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }, 30));
+    EXPECT_TRUE(WarMachine::locked());
     EXPECT_EQ(InfoDungeon::getEventInfo(pack->index)->fin, 0);
 }
 
@@ -192,11 +192,11 @@ TEST_F(BattleJourneyFights, ASceneThatEndsInMidBattleLeavesNothingBehind) {
     enterLayer(1);
     ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
     wait(1);
-    ASSERT_TRUE(WarMachine::on);
+    ASSERT_TRUE(WarMachine::on());
     DungeonScene::enterDungeon();
     ASSERT_TRUE(waitUntil([&] { return Map::current && Map::current.lock() != map && TeamManager::ready; }));
     map = Map::current.lock();
-    EXPECT_FALSE(WarMachine::locked || TeamManager::heroHPLocked || Monster::noCheckBattle || Map::NO_UNIT_BLOCK);
+    EXPECT_FALSE(WarMachine::locked() || TeamManager::heroHPLocked || Monster::noCheckBattle || Map::NO_UNIT_BLOCK);
     for (const auto& monster : Monster::getAllMonster()) EXPECT_EQ(monster->map.lock(), map);
 
     ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
@@ -208,7 +208,7 @@ TEST_F(BattleJourneyFights, TheGiantThrowsItsRockAtTheFarthestHeroUnlessTheLiftI
     enterLayer(kGiantsLayer);
     while (!Monster::getMonsterByBaseID(kStoneGiant) ||
            Monster::getMonsterByBaseID(kStoneGiant)->battleData.camp == 0) {
-        if (WarMachine::on) ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+        if (WarMachine::on()) ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
         ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
     }
     const auto giant = Monster::getMonsterByBaseID(kStoneGiant);

@@ -27,16 +27,16 @@ protected:
         std::vector<std::string> hits;
         notify::safeRegister(
             map.get(), SkillManager::kSkillHit, [&hits, first = mage->id](const SkillManager::SkillHit& hit) {
-                hits.push_back(fmt::format("frame {} unit {} at {} takes {}", WarMachine::frame, hit.unit->id - first,
+                hits.push_back(fmt::format("frame {} unit {} at {} takes {}", WarMachine::frame(), hit.unit->id - first,
                                            hit.unit->tile ? hit.unit->tile->tag : "", hit.damage.value_or(0)));
             });
         WarMachine::setBeforeUpdate([&] {
-            if (WarMachine::frame == 100) mage->castManualSkill(13001, map->tileToMap(5, 5));
+            if (WarMachine::frame() == 100) mage->castManualSkill(13001, map->tileToMap(5, 5));
         });
         bool won = false;
         WarMachine::start({.onBattleWin = [&] { won = true; }});
         MapFrameManager::setSuperTimeRatio(viewing.speed);
-        for (int shown = 0; WarMachine::on && shown < 3600; ++shown) {
+        for (int shown = 0; WarMachine::on() && shown < 3600; ++shown) {
             frames();
             if (viewing.drawn && shown % 20 == 0 && shown <= 200) shot(fmt::format("battle_replay_{}", shown));
         }

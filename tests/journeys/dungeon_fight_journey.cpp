@@ -67,7 +67,7 @@ protected:
             60));
         frames(20);
         shot("battle_banner");
-        ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
         for (const auto& unit : WarMachine::getUnits()) unit->setUndeadable(true);
         wait(2);
         ASSERT_TRUE(waitUntil([] { return !isCoolingDown(1) && !isCoolingDown(2) && !isCoolingDown(kMage); }, 20));
@@ -106,9 +106,9 @@ TEST_F(DungeonJourneyFight, ASkillIsTappedAimedOrCancelled) {
     EXPECT_FALSE(isCoolingDown(kMage)) << "flung away";
 
     aim(mage, enemy()->position());
-    const int frozenAt = WarMachine::frame;
+    const int frozenAt = WarMachine::frame();
     frames(10);
-    EXPECT_EQ(WarMachine::frame, frozenAt);
+    EXPECT_EQ(WarMachine::frame(), frozenAt);
     shot("battle_aim");
     release();
     EXPECT_FALSE(MapFrameManager::core().isPaused());

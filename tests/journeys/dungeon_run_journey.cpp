@@ -344,11 +344,11 @@ TEST_F(DungeonJourneyRun, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) 
     const int event = getEventByTagOne("chance")->index;
     const auto challenge = [&] {
         hold(ringButton(), 1.2);
-        ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
     };
     refuseNext<proto::dungeon_get_chance>("some_err");
     challenge();
-    awaitMap([&] { ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }, 60)); });
+    awaitMap([&] { ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }, 60)); });
     EXPECT_EQ(getEventInfo(event)->fin, 0);
 
     walkUpTo(getEventByTagOne("chance"));

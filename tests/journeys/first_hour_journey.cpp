@@ -148,7 +148,7 @@ protected:
             const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
             return group.empty() ? MapEventManager::getEventCenter(pack) : group.front()->position();
         };
-        if (!walkByTaps(goal, [] { return WarMachine::on; })) {
+        if (!walkByTaps(goal, [] { return WarMachine::on(); })) {
             shot("first_hour_stuck_before_pack");
             FAIL() << "no battle began on the way to the pack; on top is '" << topPopUp() << "', hint "
                    << HintManager::getHintID().value_or("none");

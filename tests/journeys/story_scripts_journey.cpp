@@ -86,8 +86,8 @@ protected:
         standInCamp();
         standInAbyss();
         meetMonsters();
-        ASSERT_TRUE(waitUntil([] { return WarMachine::on; }));
-        ASSERT_TRUE(waitUntil([] { return !WarMachine::on; }));
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+        ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }));
         bits[field] = *bits[field] & ~mask;
         proto::guide_sync reopened;
         reopened.free[field] = bits[field];

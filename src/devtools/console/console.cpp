@@ -103,7 +103,7 @@ private:
         ++frameCount_;
         const double rate = tick.passed > 0 ? FrameLooper::kFramesPerSecond / tick.passed : 0;
         createLabelOnFlag("flag_fps", fmt::format("fps:{:.0f}|{}", rate, frameCountValue_));
-        if (WarMachine::on) createLabelOnFlag("flag_war", WarMachine::getBenchmark(), {.noLocal = true});
+        if (WarMachine::on()) createLabelOnFlag("flag_war", WarMachine::getBenchmark(), {.noLocal = true});
     }
 
     double frameCountTime_ = 0;

@@ -130,7 +130,7 @@ void gladiatorBattle(const Ref<Npc>& npc, Done onComplete) {
     Monster::noCheckBattle = true;
     Player::current->setNpcNavDisabled(true);
     startBattle(npc, bout.integer("battle"), "open", [=](const Done& endBattle) {
-        if (WarMachine::winType == WarMachine::WinType::kSurvive) WarMachine::killAllMonster(npc->eventData);
+        if (WarMachine::winType() == WarMachine::WinType::kSurvive) WarMachine::killAllMonster(npc->eventData);
         Monster::noCheckBattle = false;
         reportVictory(npc, Value::object({{"type", 1}}), onComplete, [=] { celebrateBout(npc, endBattle); });
     });

@@ -133,7 +133,7 @@ private:
     }
 
     void healLoop(const Tick& tick) {
-        if (WarMachine::on) return stop();
+        if (WarMachine::on()) return stop();
         const int length = itemData_.integer("use_value3");
         for (int frame = 0; frame < tick.sharp && frameCount_ <= length; ++frame) {
             if (pulseCountdown_ <= 0) pulse();
@@ -178,7 +178,7 @@ private:
     }
 
     void chatLoop(const Tick& tick) {
-        if (WarMachine::on) return stop();
+        if (WarMachine::on()) return stop();
         chatCountdown_ -= tick.sharp;
         if (chatCountdown_ > 0) return;
         const auto team = TeamManager::getTeam();

@@ -140,7 +140,7 @@ void FRAME_top::onTap(Vec2 point) {
 }
 
 void FRAME_top::jumpToTop(const RoomCell& room) {
-    if (!Player::current || WarMachine::on) return;
+    if (!Player::current || WarMachine::on()) return;
     if (!room.entrance) return InfoDungeon::jumpToEnter();
     const MapEventRef plug =
         MapEventManager::getEventByTile(room.entrance->x + room.xOffset, room.entrance->y + room.yOffset, "plug");

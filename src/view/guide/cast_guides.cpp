@@ -236,7 +236,7 @@ void startGuideBattle(const Ref<Hero>& hero, Callback<void()> onComplete, const 
     TaHelper::taGuideDetail(kCastStarted);
     watch([hero = Weak<Hero>(hero), hints = StringUtil::split(hints, ",")] {
         const auto unit = hero.lock();
-        if (!WarMachine::on || !unit || unit->isDead()) return stopGuideBattle();
+        if (!WarMachine::on() || !unit || unit->isDead()) return stopGuideBattle();
         const Ref<SkillPack> pack = readySkill(*unit);
         if (!pack) return;
         const auto [isReady, target] = SkillManager::findAutoSkillTarget(*unit, pack->data, unit->battleData.target);
@@ -249,7 +249,7 @@ void startGuideCancel(const Ref<Hero>& hero, Callback<void()> onComplete, const 
     begin(hero, std::move(onComplete));
     watch([hero = Weak<Hero>(hero), hints = StringUtil::split(hints, ",")] {
         const auto unit = hero.lock();
-        if (!WarMachine::on || !unit || unit->isDead()) return stopGuideBattle();
+        if (!WarMachine::on() || !unit || unit->isDead()) return stopGuideBattle();
         if (!readySkill(*unit) || !unit->isSkillFree()) return;
         canExplain(hints) ? teachCancel(unit, hints) : stopGuideBattle();
     });
@@ -260,7 +260,7 @@ void startGuideModao(int skillID, Callback<void()> onComplete, const std::string
     if (!Player::current || slot <= 0) return onComplete();
     begin(Player::current.lock(), std::move(onComplete));
     watch([slot, hints = StringUtil::split(hints, ",")] {
-        if (!WarMachine::on || !Modao::current) return stopGuideBattle();
+        if (!WarMachine::on() || !Modao::current) return stopGuideBattle();
         const Ref<SkillPack> pack = Modao::current->getActiveSkill(slot);
         if (!pack || pack->cd > WarMachine::getFrame() || !InfoModao::checkMp(pack->data.number("mp"))) return;
         if (!pack->caster) return;
@@ -274,7 +274,7 @@ void startGuideItem(Callback<void()> onComplete, const std::string& hints) {
     if (!Player::current) return onComplete();
     begin(Player::current.lock(), std::move(onComplete));
     watch([hints = StringUtil::split(hints, ",")] {
-        if (WarMachine::on) return stopGuideBattle();
+        if (WarMachine::on()) return stopGuideBattle();
         const std::vector<int>& pointers = DramaManager::getHintReplace();
         if (pointers.empty()) return;
         const int itemID = InfoQuickSlots::get(pointers.front());

@@ -23,7 +23,7 @@ void openHint(const std::string& id) {
 
 std::optional<double> distanceTo(const Sight& sight) {
     const Ref<Player> player = Player::current.lock();
-    if (!player || !player->tile || player->isGoDirectionLocked() || WarMachine::on) return std::nullopt;
+    if (!player || !player->tile || player->isGoDirectionLocked() || WarMachine::on()) return std::nullopt;
     const auto clip = sight.object.lock().as<ClipOnMap>();
     const Ref<Tile> tile = sight.point ? player->map->mapToTile(*sight.point) : clip ? clip->tile : nullptr;
     if (!tile) return std::nullopt;

@@ -199,7 +199,7 @@ void FRAME_dungeon_battle::setRetryPercent(double percent) {
 }
 
 void FRAME_dungeon_battle::askRetry() {
-    if (!retryStartTime_ || Time::time() - *retryStartTime_ < retryWait() || !WarMachine::on) return;
+    if (!retryStartTime_ || Time::time() - *retryStartTime_ < retryWait() || !WarMachine::on()) return;
     MapFrameManager::pause(kRetryPause);
     POP_notice::open(getSrcText(isCore() ? "要从第一轮重新开始吗？" : "要回到战斗开始前吗？"),
                      {.confirmFunc = [] { isCore() ? InfoCore::retry() : InfoDungeon::retry(); },

@@ -60,7 +60,7 @@ void FRAME_dungeon_battle::clearSelection() {
 
 void FRAME_dungeon_battle::touchSlot(const Ref<DungeonSlot>& slot, SKILL_TYPE skillType, int skillIndex,
                                      TouchPhase event, Vec2 point) {
-    if (!WarMachine::on) return;
+    if (!WarMachine::on()) return;
     if (event == TouchPhase::Began) {
         return beginTouch({.slot = slot, .skillType = skillType, .index = skillIndex, .began = point, .point = point});
     }

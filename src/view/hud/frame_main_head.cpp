@@ -185,7 +185,7 @@ void FRAME_main_head::onPetTouch(int position, const PetRef& pet, engine::TouchP
     } else if (phase == engine::TouchPhase::Ended) {
         removeEnterFrame("pet_press");
         const bool isTap = std::exchange(petPressTime_, {}) && petHeads_.at(position - 1)->getTouchOver(point);
-        if (!isTap || WarMachine::on || !onHead_) return;
+        if (!isTap || WarMachine::on() || !onHead_) return;
         UIManager::callTapGroup("button_click");
         onHead_({DropType::PET, pet});
     }

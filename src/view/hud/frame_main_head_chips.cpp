@@ -118,7 +118,7 @@ void FRAME_main_head::addEggChip(double hatchTime, double top) {
     showTime();
 
     chip->button("bg", [this, hatchTime] {
-        if (WarMachine::on) return;
+        if (WarMachine::on()) return;
         if (hatchTime > Time::now()) {
             POP_msg::open(getSrcText("等待宠物孵化中……"));
             return;

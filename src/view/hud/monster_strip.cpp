@@ -99,14 +99,14 @@ void MonsterStrip::refreshWaveList(const std::vector<WaveListEntry>& waveList) {
         wave->addChild(mugshot, kMugshotDepth);
         wave->setPosition(first.x, -wave->height - first.height * above);
         if (entry.time) wave->createLabelOnFlag("flag_time", secondsOf(*entry.time));
-        if (entry.time && above == 0) countDown(wave, WarMachine::frame + *entry.time);
+        if (entry.time && above == 0) countDown(wave, WarMachine::frame() + *entry.time);
         expose("waves[" + std::to_string(++above) + "]", wave);
     }
 }
 
 void MonsterStrip::countDown(const Ref<UILayout>& wave, double endFrame) {
     addEnterFrame(kCountdown, [wave, endFrame, shown = make<int>(-1)] {
-        const int seconds = secondsOf(endFrame - WarMachine::frame);
+        const int seconds = secondsOf(endFrame - WarMachine::frame());
         if (std::exchange(*shown, seconds) == seconds) return;
         const auto label = wave->createLabelOnFlag("flag_time", seconds);
         if (seconds <= kBeatsFrom) Style::beat(label);

@@ -7,7 +7,7 @@
 namespace attr::ports {
 
 std::vector<int> buffsOnOwnSide() {
-    if (!WarMachine::on) return {};
+    if (!WarMachine::on()) return {};
     std::vector<int> ids;
     for (const auto& unit : WarMachine::getUnits()) {
         if (unit->battleData.camp != WarMachine::kOwnCamp || unit->isDead()) continue;
@@ -31,7 +31,7 @@ void markNoneAttrBuff(int buffId) {
 namespace modao::ports {
 
 bool isBattleOn() {
-    return WarMachine::on;
+    return WarMachine::on();
 }
 
 int battleFrame() {

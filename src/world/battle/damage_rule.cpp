@@ -46,8 +46,8 @@ double configValue(std::string_view key) {
 DamageFormula::Circumstances circumstancesOf(const AttackPack& pack) {
     DamageFormula::Circumstances at{.levelRange = configValue("level_advance_range"),
                                     .levelRatio = configValue("level_advance_ratio"),
-                                    .dmgRatio = WarMachine::dmg_ratio,
-                                    .healRatio = WarMachine::heal_ratio};
+                                    .dmgRatio = WarMachine::dmg_ratio(),
+                                    .healRatio = WarMachine::heal_ratio()};
     if (pack.suitSkill) at.suitCritical = pack.suitSkill->skill_critical_add;
     if (pack.dustSkill) {
         at.ignoreDefense = pack.dustSkill->skill_ignore_def;
@@ -92,7 +92,7 @@ DamageResult getDamageValue(const AttackPack& attackPack, const CombatUnit& targ
                          .hp = target.battleData.hp.get(),
                          .shield = target.getShield().points};
     const DamageResult result = DamageFormula::resolve(termsOf(attackPack), attackerOf(attackPack), struck,
-                                                       circumstancesOf(attackPack), *WarMachine::random);
+                                                       circumstancesOf(attackPack), WarMachine::random());
     if (result.wasNotANumber) {
         Log::debug("the damage of {} {} from a {} to {} is no number", attackPack.skillPack ? "skill" : "buff",
                    attackPack.skillData.id(), attackPack.type, target.tag);

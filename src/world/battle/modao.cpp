@@ -177,7 +177,7 @@ void Modao::chainTriggerSkill(const SkillPack& pack, const SkillTarget& target, 
                            .struck = target};
     chain.run([&](const SkillChain::Link& link) {
         const auto castLink = [self = refOf(this), followUp, link] {
-            if (WarMachine::on) self->castDo(followUp, link.target, link.proxy);
+            if (WarMachine::on()) self->castDo(followUp, link.target, link.proxy);
         };
         if (link.delay <= 0) return castLink();
         const auto& party = WarMachine::getUnitsByCamp(WarMachine::kOwnCamp);

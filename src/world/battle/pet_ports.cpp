@@ -2,5 +2,5 @@
 #include "world/battle/war_machine.h"
 
 bool pet::ports::isBattleOn() {
-    return WarMachine::on;
+    return WarMachine::on();
 }

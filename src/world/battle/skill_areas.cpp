@@ -234,7 +234,7 @@ double getInangle(double first, double second) {
 
 bool checkTileWalkable(const Unit& unit, const Tile& tile) {
     return wholeFootprint(tile, unit.size, [&](const Tile* part) {
-        return part && (!WarMachine::on || WarMachine::checkAreaTileMap(*part)) &&
+        return part && (!WarMachine::on() || WarMachine::checkAreaTileMap(*part)) &&
                part->getWalkable(unit.walkLevel, &unit);
     });
 }

@@ -54,8 +54,9 @@ FlyOut flyOut;
 // ---- Rolling
 
 bool isBattleWithoutLoot() {
-    if (!createParams || !createParams->id) return false;
-    const Row set = CsvParser::getCsvData("monster_create", *createParams->id);
+    const auto& params = createParams();
+    if (!params || !params->id) return false;
+    const Row set = CsvParser::getCsvData("monster_create", *params->id);
     return set && set.integer("no_drop") == 1;
 }
 
@@ -194,7 +195,7 @@ void internal::addServerDrop(int type, std::int64_t baseID) {
 }
 
 bool internal::mayDropLoot(const Monster& monster) {
-    return !noDropItem && checkMonsterBattle(monster) && !monster.noneDropItem && !monster.isNextWave;
+    return !noDropItem() && checkMonsterBattle(monster) && !monster.noneDropItem && !monster.isNextWave;
 }
 
 void onMonsterDie(Monster& monster) {

@@ -7,7 +7,38 @@ namespace WarMachine::internal {
 
 inline constexpr int kLargestSeed = 65535;
 
+/// The battle's own flags and figures, under the names by which `WarMachine` hands them out.
+struct State {
+    bool on = false;
+    bool event_on = false;
+    bool mapLocked = false;
+    bool locked = false;
+    bool isRetry = false;
+    bool isArena = false;
+    bool isTD = false;
+    int frame = 0;
+    int preFrame = 0;
+    int seed = 0;
+    Ref<Random> random;
+    std::optional<BattleParams> createParams;
+    Done beforeUpdate;
+    bool log_on = false;
+    double dmg_ratio = 1;
+    double heal_ratio = 1;
+    double shield_ratio = 1;
+    int winType = WinType::kClearField;
+    double winParam = 0;
+    bool waitingForNextWave = false;
+    std::optional<int> loseTimeout;
+    bool noLose = false;
+    bool noDropItem = false;
+    double buffTime = 0;
+};
+
 // war_machine.cpp
+/// The one state of the battle, for the module's own sources.
+State& state();
+
 /// The units of the camp that count toward a win or a loss.
 int countedUnits(int camp);
 

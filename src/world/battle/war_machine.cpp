@@ -13,6 +13,7 @@
 #include "world/battle/modao.h"
 #include "world/battle/ports.h"
 #include "world/battle/war_internal.h"
+#include "world/battle/war_testing.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_utils.h"
@@ -41,6 +42,7 @@ struct Roster {
     int thinkFreezeTime = 0;
 };
 
+internal::State state;
 Roster roster;
 Units summonedStack;
 std::optional<TileSet> area;
@@ -81,11 +83,11 @@ void processRemovals() {
 
 /// Gives the first frozen unit a turn to think, if one is due.
 bool thawOne() {
-    if (roster.thinkFreezeArray.empty() || frame - roster.thinkFreezeTime <= kThawInterval) return false;
+    if (roster.thinkFreezeArray.empty() || state.frame - roster.thinkFreezeTime <= kThawInterval) return false;
     const Ref<CombatUnit> unit = roster.thinkFreezeArray.front();
     roster.thinkFreezeArray.erase(roster.thinkFreezeArray.begin());
     unit->thinkFreezed = false;
-    roster.thinkFreezeTime = frame;
+    roster.thinkFreezeTime = state.frame;
     unit->battleUpdate(true);
     return true;
 }
@@ -104,8 +106,8 @@ void updateUnits() {
 
 void runFrames(int count) {
     for (int i = 0; i < count; ++i) {
-        ++frame;
-        beforeUpdate();
+        ++state.frame;
+        state.beforeUpdate();
         updateUnits();
         internal::runSpawners();
         internal::runWaveTimer();
@@ -115,7 +117,7 @@ void runFrames(int count) {
 }
 
 void stopUpdates() {
-    MapFrameManager::stopLoop(&on, &update);
+    MapFrameManager::stopLoop(&state, &update);
 }
 
 void releaseUnits() {
@@ -128,11 +130,51 @@ void releaseUnits() {
     }
 }
 
-void unlockMap() {
-    event_on = false;
-    mapLocked = false;
+/// The resets, and what each of them forgets.
+enum Reset : unsigned {
+    kReady = 1U << 0U,   ///< before a battle is set up
+    kClear = 1U << 1U,   ///< on a scene's exit, at a retry, before a skill test
+    kOnScene = 1U << 2U, ///< on a scene's exit, after `clear`
+};
+struct Forgotten {
+    unsigned by;
+    void (*forget)();
+};
+// clang-format off
+constexpr Forgotten kForgotten[] = {
+    {kReady | kClear,    [] { roster = {}; }},
+    {kReady | kOnScene,  [] { summonedStack.clear(); }},
+    {kOnScene,           [] { area.reset(); borderTiles.clear(); }},
+    {kReady | kClear,    internal::resetEvents},
+    {kReady | kOnScene,  internal::resetDrops},
+    {kClear,             internal::resetServerDrops},
+    {kOnScene,           internal::resetFlyOut},
+    {kReady | kOnScene,  internal::resetPets},
+    {kReady | kOnScene,  internal::resetWaves},
+    {kReady,             internal::resetCheckSum},
+    {kClear,             internal::forgetReplacedBattle},
+    {kClear,             [] { state.waitingForNextWave = false; }},
+    {kClear,             [] { state.on = false; state.frame = 0; state.locked = false; }},
+    {kClear,             [] { state.beforeUpdate = {}; state.createParams.reset(); }},
+    {kClear,             [] { state.dmg_ratio = state.heal_ratio = state.shield_ratio = 1; }},
+    {kClear,             [] { state.isTD = false; }},
+    {kClear,             InfoMission::clearDramaBattle},
+    {kOnScene,           [] { Modao::current.reset(); }},
+    {kClear | kOnScene,  unlockMap},
+    {kClear | kOnScene,  [] { state.isRetry = false; }},
+};
+// clang-format on
+
+void forget(Reset reset) {
+    for (const Forgotten& row : kForgotten) {
+        if ((row.by & reset) != 0) row.forget();
+    }
 }
 
+}
+
+internal::State& internal::state() {
+    return WarMachine::state;
 }
 
 int internal::countedUnits(int camp) {
@@ -140,15 +182,13 @@ int internal::countedUnits(int camp) {
 }
 
 void ready(int battleSeed) {
-    roster = {};
-    summonedStack.clear();
-    internal::resetEvents();
-    internal::resetDrops();
-    internal::resetPets();
-    internal::resetWaves();
-    internal::resetCheckSum();
-    seed = battleSeed;
-    random = make<Random>(battleSeed);
+    forget(kReady);
+    state.seed = battleSeed;
+    reseed(battleSeed);
+}
+
+void reseed(int battleSeed) {
+    state.random = make<Random>(battleSeed);
 }
 
 void setAreaTileMap(const TileList& tiles) {
@@ -180,7 +220,7 @@ void addUnit(const Ref<CombatUnit>& unit, int camp, std::string_view tag, bool n
     roster.unitStack.push_back(unit);
     unit->battleData.allIndex = sizeOf(roster.unitStack);
     addCheckSum(*unit);
-    unit->onBattleStart(random->getInt(1, internal::kLargestSeed));
+    unit->onBattleStart(state.random->getInt(1, internal::kLargestSeed));
     if (unit->eventPack) addEventData(unit->eventPack->eventData);
     notify::dispatch(addUnitSignal(camp), unit);
 }
@@ -194,8 +234,12 @@ LoopId startLoop(LoopOwner owner, const LoopFunction& function) {
     return MapFrameManager::startLoop(owner, function);
 }
 
+void setBeforeUpdate(Done hook) {
+    state.beforeUpdate = std::move(hook);
+}
+
 void update(const Tick& tick) {
-    if (isRetry) return;
+    if (state.isRetry) return;
     if (!DEV_MODE) return runFrames(tick.sharp);
     const double began = engine::clock::monotonic();
     runFrames(tick.sharp);
@@ -236,9 +280,9 @@ void over() {
     stopUpdates();
     MapFrameManager::setMode(FrameLooper::MODE::NORMAL);
     normalSpeed(true);
-    on = false;
+    state.on = false;
     releaseUnits();
-    preFrame = std::exchange(frame, 0);
+    state.preFrame = std::exchange(state.frame, 0);
     notify::dispatch("WarMachine_over");
     if (global.tongji) {
         battle::ports::stopCount();
@@ -266,40 +310,73 @@ void clean() {
 }
 
 void clear() {
-    roster = {};
-    internal::resetEvents();
-    internal::resetServerDrops();
-    internal::forgetReplacedBattle();
-    waitingForNextWave = false;
-    on = false;
-    frame = 0;
-    locked = false;
-    beforeUpdate = {};
-    dmg_ratio = heal_ratio = shield_ratio = 1;
-    createParams.reset();
-    isTD = false;
-    InfoMission::clearDramaBattle();
-    unlockMap();
-    isRetry = false;
+    forget(kClear);
 }
 
 void clearOnRetry() {
     unlockMap();
-    isRetry = true;
+    state.isRetry = true;
     stopUpdates();
 }
 
 void clearOnScene() {
-    summonedStack.clear();
-    area.reset();
-    borderTiles.clear();
-    internal::resetDrops();
-    internal::resetFlyOut();
-    internal::resetPets();
-    internal::resetWaves();
-    Modao::current.reset();
-    unlockMap();
-    isRetry = false;
+    forget(kOnScene);
+}
+
+void unlockMap() {
+    state.event_on = false;
+    state.mapLocked = false;
+}
+
+void addBuffTime(double seconds) {
+    state.buffTime += seconds;
+}
+
+void setLoseTimeout(int atFrame) {
+    state.loseTimeout = atFrame;
+}
+
+void clearLoseTimeout() {
+    state.loseTimeout.reset();
+}
+
+void setNextNoLose(bool value) {
+    state.noLose = value;
+}
+
+// clang-format off
+bool on() { return state.on; }
+bool event_on() { return state.event_on; }
+bool mapLocked() { return state.mapLocked; }
+bool locked() { return state.locked; }
+bool isRetry() { return state.isRetry; }
+bool isArena() { return state.isArena; }
+bool isTD() { return state.isTD; }
+int frame() { return state.frame; }
+int preFrame() { return state.preFrame; }
+int seed() { return state.seed; }
+Random& random() { return *state.random; }
+const std::optional<BattleParams>& createParams() { return state.createParams; }
+bool log_on() { return state.log_on; }
+double dmg_ratio() { return state.dmg_ratio; }
+double heal_ratio() { return state.heal_ratio; }
+double shield_ratio() { return state.shield_ratio; }
+int winType() { return state.winType; }
+double winParam() { return state.winParam; }
+bool waitingForNextWave() { return state.waitingForNextWave; }
+std::optional<int> loseTimeout() { return state.loseTimeout; }
+bool noLose() { return state.noLose; }
+bool noDropItem() { return state.noDropItem; }
+double buffTime() { return state.buffTime; }
+// clang-format on
+
+void testing::set(const Settings& settings) {
+    if (settings.on) state.on = *settings.on;
+    if (settings.locked) state.locked = *settings.locked;
+    if (settings.frame) state.frame = *settings.frame;
+    if (settings.shield_ratio) state.shield_ratio = *settings.shield_ratio;
+    if (settings.winType) state.winType = *settings.winType;
+    if (settings.winParam) state.winParam = *settings.winParam;
 }
 
 const Units& getUnits() {

@@ -58,35 +58,51 @@ namespace WinType {
 enum : int { kClearField = 0, kSurvive = 1 };
 }
 
-// ---- State that others read
+// ---- State that others read. It lives in war_machine.cpp; the operations below are its only writers, one table
+// there says what each reset forgets, and tests set it through `WarMachine::testing` (war_testing.h).
 
-inline bool on = false;        ///< from `start` to `over`
-inline bool event_on = false;  ///< until the win is reported, or the defeat screen closed
-inline bool mapLocked = false; ///< until the party has regrouped
-inline bool locked = false;    ///< from a defeat screen to `clear`: no monster starts a battle
-inline bool isRetry = false;
-inline bool isArena = false;
-inline bool isTD = false;
-inline int frame = 0;    ///< 0 between battles
-inline int preFrame = 0; ///< the length of the last battle
-inline int seed = 0;
-inline Ref<Random> random;
-inline std::optional<BattleParams> createParams;
-inline Done beforeUpdate;
-inline bool log_on = false;
-
+/// From `start` to `over`.
+bool on();
+/// Until the win is reported, or the defeat screen closed: the player picks up no loot meanwhile.
+bool event_on();
+/// Until the party has regrouped.
+bool mapLocked();
+/// From a defeat screen to `clear`: no monster starts a battle.
+bool locked();
+/// From `clearOnRetry` to a clear: frames change nothing.
+bool isRetry();
+/// The last `start` was of stored teams.
+bool isArena();
+bool isTD();
+/// The frames of the running battle; 0 between battles.
+int frame();
+/// The length of the last battle.
+int preFrame();
+int seed();
+/// Every seeded draw of a battle comes from it, in a fixed order: one per unit that joins, then the pets' seeds, then
+/// those of the frames.
+Random& random();
+const std::optional<BattleParams>& createParams();
+bool log_on();
 /// The arena scales all damage, healing and shields, until `clear`.
-inline double dmg_ratio = 1;
-inline double heal_ratio = 1;
-inline double shield_ratio = 1;
-
-inline int winType = WinType::kClearField;
-inline double winParam = 0;
-inline bool waitingForNextWave = false;
-inline std::optional<int> loseTimeout;
-inline bool noLose = false;
+double dmg_ratio();
+double heal_ratio();
+double shield_ratio();
+int winType();
+double winParam();
+bool waitingForNextWave();
+std::optional<int> loseTimeout();
+bool noLose();
 /// The emulator's switch: monsters drop nothing.
-inline bool noDropItem = false;
+bool noDropItem();
+/// The seconds that the units have spent on their buffs; they add to it in developer mode.
+double buffTime();
+
+/// The party has regrouped after the battle: the map's events and its loot are free again.
+void unlockMap();
+/// The generator starts afresh from that seed, and nothing else changes: for a field that fights without `ready`.
+void reseed(int battleSeed);
+void addBuffTime(double seconds);
 
 // ---- The loop (war_machine.cpp, war_start.cpp)
 
@@ -98,9 +114,7 @@ void removeBorderTile(const Tile& tile);
 void addUnit(const Ref<CombatUnit>& unit, int camp, std::string_view tag = {}, bool noCount = false);
 void addSummoned(const Ref<CombatUnit>& unit, const Caster& caster, bool noCount);
 void start(const BattleParams& params = {}, bool inArena = false);
-inline void setBeforeUpdate(Done hook) {
-    beforeUpdate = std::move(hook);
-}
+void setBeforeUpdate(Done hook);
 /// A loop on the map clock, for what flies during a battle.
 LoopId startLoop(LoopOwner owner, const LoopFunction& function);
 
@@ -123,7 +137,7 @@ void clearOnRetry();
 void clearOnScene();
 
 inline int getFrame() {
-    return frame;
+    return frame();
 }
 // These lists are live: copy one before walking it with anything that may add a unit.
 const Units& getUnits();
@@ -154,8 +168,6 @@ void log(std::string message);
 const std::vector<LogEntry>& getLog();
 /// Prints the log's digest, and drops it.
 void logStop();
-/// The seconds that the units have spent on their buffs; they add to it in developer mode.
-inline double buffTime = 0;
 std::string getBenchmark();
 
 // ---- The integrity record (war_check.cpp)
@@ -190,15 +202,9 @@ bool checkEventIndex(int eventIndex);
 Units getEventEnemy(const MapEventRef& event);
 void killAllMonster(const MapEventRef& event);
 
-inline void setLoseTimeout(int atFrame) {
-    loseTimeout = atFrame;
-}
-inline void clearLoseTimeout() {
-    loseTimeout.reset();
-}
-inline void setNextNoLose(bool value) {
-    noLose = value;
-}
+void setLoseTimeout(int atFrame);
+void clearLoseTimeout();
+void setNextNoLose(bool value);
 /// For the next `start`, if that is of a story's battle. Either may be absent.
 void setReplacedBattle(MapEventRef event, std::optional<std::vector<rewardInfo>> drops);
 void showBattleLose(const Done& onClose = {});

@@ -137,7 +137,7 @@ void triggerFirstVictory(const MapEventRef& event) {
 }
 
 void onRegrouped() {
-    mapLocked = false;
+    internal::state().mapLocked = false;
     if (const auto player = Player::current.lock(); player && InfoDungeon::isAutoPick()) player->autopickDropItem();
     notify::dispatch("battle_over_drama");
     notify::dispatch("guide_rantile");
@@ -175,15 +175,17 @@ bool isLost() {
     const auto isHero = [](const Ref<CombatUnit>& unit) { return unit->type == UnitType::kHero; };
     const bool isWiped = InfoDungeon::inDungeon() ? std::ranges::none_of(getUnitsByCamp(kOwnCamp), isHero)
                                                   : internal::countedUnits(kOwnCamp) == 0;
-    return isWiped || (loseTimeout && frame >= *loseTimeout);
+    const std::optional<int> timeout = loseTimeout();
+    return isWiped || (timeout && frame() >= *timeout);
 }
 
 void lose() {
     over();
     OnlineCamp::dieout();
-    if (createParams && createParams->onBattleLose) return createParams->onBattleLose();
+    const auto& params = createParams();
+    if (params && params->onBattleLose) return params->onBattleLose();
     showBattleLose([] {
-        event_on = false;
+        internal::state().event_on = false;
         if (const auto map = Map::current.lock()) map->battleOff();
     });
 }
@@ -191,16 +193,17 @@ void lose() {
 void win() {
     over();
     OnlineCamp::battleOver();
-    if (winType == WinType::kClearField) MapEffect::bulletTime(kSlowMotionTag, kSlowMotion);
+    if (winType() == WinType::kClearField) MapEffect::bulletTime(kSlowMotionTag, kSlowMotion);
     const MapEventRef firstEvent = getEventData();
     const Done onSent = [firstEvent, map = Map::current] {
         if (!map || map.lock() != Map::current.lock()) return;
-        event_on = false;
+        internal::state().event_on = false;
         announceEnd();
         afterFrames(kClosingPlayDelay, [firstEvent] { playClosing(firstEvent); });
     };
-    if (createParams && createParams->onBattleWin) return createParams->onBattleWin(onSent);
-    if (winType == WinType::kSurvive) {
+    const auto& params = createParams();
+    if (params && params->onBattleWin) return params->onBattleWin(onSent);
+    if (winType() == WinType::kSurvive) {
         for (const MapEventRef& event : MapEventList(eventDataStack)) {
             for (const Ref<CombatUnit>& enemy : getEventEnemy(event)) enemy->die();
         }
@@ -215,8 +218,8 @@ bool internal::testOutcome() {
         lose();
         return true;
     }
-    const bool hasSurvived = winType == WinType::kSurvive && frame >= winParam;
-    const bool hasCleared = winType == WinType::kClearField && countedUnits(kEnemyCamp) == 0;
+    const bool hasSurvived = winType() == WinType::kSurvive && frame() >= winParam();
+    const bool hasCleared = winType() == WinType::kClearField && countedUnits(kEnemyCamp) == 0;
     if (hasSurvived) notify::dispatch("battle_timecount_stop");
     if (!hasSurvived && !hasCleared) return false;
     if (!awaitNextWave()) win();
@@ -265,11 +268,11 @@ std::vector<int> getEventIndexArr() {
 }
 
 bool checkMonsterBattle(const CombatUnit& monster) {
-    return on && monster.eventPack && internal::isListedEvent(monster.eventPack->eventData);
+    return on() && monster.eventPack && internal::isListedEvent(monster.eventPack->eventData);
 }
 
 bool checkEventIndex(int eventIndex) {
-    return on && std::ranges::count(getEventIndexArr(), eventIndex) > 0;
+    return on() && std::ranges::count(getEventIndexArr(), eventIndex) > 0;
 }
 
 Units getEventEnemy(const MapEventRef& event) {
@@ -292,8 +295,8 @@ void sendBattleOver(const Done& onSent, const MapEventRef& firstEvent) {
 
 void showBattleLose(const Done& onClose) {
     announceEnd();
-    if (std::exchange(noLose, false)) return notify::dispatch("battle_over_drama");
-    locked = true;
+    if (std::exchange(internal::state().noLose, false)) return notify::dispatch("battle_over_drama");
+    internal::state().locked = true;
     battle::ports::openDefeat(OnlineCamp::isOnlineStage(), onClose);
 }
 

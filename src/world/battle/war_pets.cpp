@@ -39,7 +39,7 @@ void activePet(int camp, const PetRef& record, int petSeed) {
     if (prepared == petPrepareData.end()) return;
     PetPlace& place = prepared->second;
 
-    const auto pet = make<Pet>(isArena);
+    const auto pet = make<Pet>(isArena());
     pet->seed = petSeed;
     pet->random = make<Random>(petSeed);
     pet->setAngle(place.playerAngle);
@@ -87,7 +87,7 @@ void internal::resetPets() {
 
 void internal::activateReadyPets() {
     for (const auto& [camp, record] : petReadyStack) {
-        if (record) activePet(camp, record, random->getInt(1, kLargestSeed));
+        if (record) activePet(camp, record, random().getInt(1, kLargestSeed));
     }
 }
 

@@ -20,18 +20,18 @@ double updateTime = 0;
 std::string timesPer(double seconds) {
     const auto milliseconds = [seconds](double time) { return numberText(std::floor(time / seconds * 1000)); };
     return fmt::format("{}/{}/{}", milliseconds(MapFrameManager::getTimeUsed()), milliseconds(updateTime),
-                       milliseconds(buffTime));
+                       milliseconds(buffTime()));
 }
 
 }
 
 void logStart() {
-    log_on = true;
+    internal::state().log_on = true;
     entries.clear();
 }
 
 void log(std::string message) {
-    if (log_on) entries.push_back({frame, std::move(message)});
+    if (log_on()) entries.push_back({frame(), std::move(message)});
 }
 
 const std::vector<LogEntry>& getLog() {
@@ -39,7 +39,7 @@ const std::vector<LogEntry>& getLog() {
 }
 
 void logStop() {
-    if (!std::exchange(log_on, false)) return;
+    if (!std::exchange(internal::state().log_on, false)) return;
     Value list = Value::array();
     for (const LogEntry& entry : std::exchange(entries, {})) {
         Value record = Value::object();
@@ -53,7 +53,7 @@ void logStop() {
 void internal::startBenchmark() {
     startedAt = engine::clock::monotonic();
     updateTime = 0;
-    buffTime = 0;
+    internal::state().buffTime = 0;
     MapFrameManager::markTimeUsed();
 }
 
@@ -63,8 +63,8 @@ void internal::addUpdateTime(double seconds) {
 
 std::string getBenchmark() {
     const double elapsed = startedAt ? engine::clock::monotonic() - *startedAt : 0;
-    if (elapsed <= 0 || frame <= 0) return {};
-    return fmt::format("总运算/逻辑/buff 每帧:{} 每秒:{}", timesPer(frame / FrameLooper::kFramesPerSecond),
+    if (elapsed <= 0 || frame() <= 0) return {};
+    return fmt::format("总运算/逻辑/buff 每帧:{} 每秒:{}", timesPer(frame() / FrameLooper::kFramesPerSecond),
                        timesPer(elapsed));
 }
 

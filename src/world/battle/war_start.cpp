@@ -149,19 +149,20 @@ void start(const BattleParams& params, bool inArena) {
     if (global.tongji) battle::ports::startCount();
     if (!inArena) InfoPet::onBattleStart();
     MapFrameManager::setMode(FrameLooper::MODE::STEP);
-    MapFrameManager::startLoop(&on, &update);
+    MapFrameManager::startLoop(&internal::state(), &update);
     if (!inArena && internal::inOnlineStageRoom() && getEventData()) OnlineCamp::battleStart(getEventData()->index);
     readyParty();
 
-    mapLocked = true;
-    on = true;
-    event_on = true;
-    isArena = inArena;
-    createParams = params;
+    internal::State& state = internal::state();
+    state.mapLocked = true;
+    state.on = true;
+    state.event_on = true;
+    state.isArena = inArena;
+    state.createParams = params;
     const internal::WinRule rule = internal::winRuleOf(params);
-    winType = rule.type;
-    winParam = rule.param;
-    if (winType == WinType::kSurvive) notify::dispatch("battle_timecount_start");
+    state.winType = rule.type;
+    state.winParam = rule.param;
+    if (state.winType == WinType::kSurvive) notify::dispatch("battle_timecount_start");
     notify::dispatch("WarMachine_start");
 
     if (!inArena) {

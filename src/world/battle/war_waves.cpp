@@ -63,7 +63,7 @@ void spawn(Spawner& spawner) {
     if (!monster) return;
     monster->noneDropItem = true;
     spawner.living.insert(monster->id);
-    spawner.timeCount = frame + SheetUtil::getNumber(spawner.wait_time).value_or(0);
+    spawner.timeCount = frame() + SheetUtil::getNumber(spawner.wait_time).value_or(0);
     monster->bornEffect();
 }
 
@@ -83,7 +83,7 @@ void internal::resetWaves() {
     nextWaveTime.reset();
     startMaxClass = 0;
     everMonsterGroups.clear();
-    waitingForNextWave = false;
+    internal::state().waitingForNextWave = false;
 }
 
 void setGroups(std::vector<int> groupIDs, const BattleParams& params) {
@@ -98,7 +98,7 @@ void onWaveListChange() {
     const std::vector<WaveListEntry> upcoming = MapEventManager::getWaveList(monsterGroups);
     battle::ports::refreshWaveList(upcoming);
     nextWaveTime.reset();
-    if (!upcoming.empty() && upcoming.front().time) nextWaveTime = frame + *upcoming.front().time;
+    if (!upcoming.empty() && upcoming.front().time) nextWaveTime = frame() + *upcoming.front().time;
 }
 
 int getMaxClass() {
@@ -106,7 +106,7 @@ int getMaxClass() {
 }
 
 double getTimeLeft() {
-    return winType == WinType::kSurvive ? std::max(0.0, winParam - frame) : 0;
+    return winType() == WinType::kSurvive ? std::max(0.0, winParam() - frame()) : 0;
 }
 
 void setEverGroups(const std::vector<EverGroup>& entries) {
@@ -124,7 +124,7 @@ void setEverGroups(const std::vector<EverGroup>& entries) {
 void internal::runSpawners() {
     std::optional<Regulars> regulars;
     for (Spawner& spawner : everMonsterGroups) {
-        if (spawner.over || std::ssize(spawner.living) >= spawner.max || spawner.timeCount > frame) continue;
+        if (spawner.over || std::ssize(spawner.living) >= spawner.max || spawner.timeCount > frame()) continue;
         if (!regulars) regulars = countRegulars();
         spawner.over = hasRunDry(spawner.stop, *regulars);
         if (!spawner.over) spawn(spawner);
@@ -136,21 +136,23 @@ void internal::onSpawnLeft(const CombatUnit& unit) {
 }
 
 void internal::runWaveTimer() {
-    if (!nextWaveTime || frame < *nextWaveTime) return;
-    if (!waitingForNextWave) {
+    if (!nextWaveTime || frame() < *nextWaveTime) return;
+    bool& waiting = internal::state().waitingForNextWave;
+    if (!waiting) {
         MapEventManager::prepareNextWave(monsterGroups);
         Alert::open(getSrcText("敌人突入"));
     }
-    waitingForNextWave = false;
+    waiting = false;
     MapEventManager::startNextWave();
     onWaveListChange();
 }
 
 bool internal::awaitNextWave() {
-    if (waitingForNextWave) return true;
+    bool& waiting = internal::state().waitingForNextWave;
+    if (waiting) return true;
     if (!MapEventManager::prepareNextWave(monsterGroups)) return false;
-    waitingForNextWave = true;
-    const double latest = frame + kBreatherFrames;
+    waiting = true;
+    const double latest = frame() + kBreatherFrames;
     nextWaveTime = std::min(nextWaveTime.value_or(latest), latest);
     battle::ports::prepareNextWave();
     Alert::open(getSrcText("下一波"));

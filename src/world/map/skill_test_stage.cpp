@@ -142,7 +142,7 @@ void makeBattle(const MapEventRef& event) {
 
     const Ref<Tile> center = MapEventManager::getEventCenterTile(findLinkOne(event, "battle-center"));
     WarMachine::addEventData(event);
-    WarMachine::random = make<Random>(anySeed());
+    WarMachine::reseed(anySeed());
     WarMachine::setAreaTileMap(MapUtils::spreadArea(*Map::current.lock(), center, kArea).area);
     WarMachine::addUnit(test.attacker, WarMachine::kOwnCamp, "skill test");
     for (const auto& unit : targetsOf(test)) WarMachine::addUnit(unit, WarMachine::kEnemyCamp, "skill test");

@@ -77,8 +77,7 @@ void regroupAfterBattle(const Args&) {
     if (!Player::current) return;
     WarMachine::normalSpeed();
     TeamManager::regroup([resume = wait()] {
-        WarMachine::mapLocked = false;
-        WarMachine::event_on = false;
+        WarMachine::unlockMap();
         resume();
     });
 }

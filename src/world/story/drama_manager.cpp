@@ -267,7 +267,7 @@ void resumeFromEvent() {
 }
 
 void skip(std::optional<EventPlace> target, bool isTrunkBack) {
-    if (fastForward || WarMachine::on || (Map::current && Map::current->isBattle)) return;
+    if (fastForward || WarMachine::on() || (Map::current && Map::current->isBattle)) return;
     story::ports::skipOpenHint();
     closeTalk();
     fastForward = {target, isTrunkBack};

@@ -103,7 +103,7 @@ void CombatUnit::attrAddup(const std::vector<CombatAttr::BuffAttr>& entries, con
     CombatAttr::attrAddup(entries, attrs, base, source, buffSeed);
 
     const bool changesPace = std::ranges::count(entries, AttrId("battle_speed"), &CombatAttr::BuffAttr::attr) > 0;
-    if (changesPace && WarMachine::on && data) speed = data.number("speed") * (1 + attrs["battle_speed"] / 100);
+    if (changesPace && WarMachine::on() && data) speed = data.number("speed") * (1 + attrs["battle_speed"] / 100);
 }
 
 void CombatUnit::setdebugAttrs(AttrId attr, double value) {

@@ -76,7 +76,7 @@ bool CombatUnit::checkBuffNoDie() const {
 }
 
 Ref<Buff> CombatUnit::addBuff(int buffID, BuffOptions options) {
-    if (!options.force && !WarMachine::on) return {};
+    if (!options.force && !WarMachine::on()) return {};
     const Row row = CsvParser::getCsvData("buff", buffID);
     if (!row) return {};
     if (options.time && row.integer("is_tough_add") == 1) options.time = resistControl(buffID, *options.time);
@@ -177,7 +177,7 @@ void CombatUnit::raiseShield(Buff& buff, const BuffOptions& options) const {
         if (source == ShieldSource::kSourceCaster) set = options.originalAttrs.get();
         if (set) points += term.number("shield_multi") * (*set)[term.text("shield_index")];
     }
-    points = std::floor(points * WarMachine::shield_ratio);
+    points = std::floor(points * WarMachine::shield_ratio());
     if (points > 0) buff.shield = buff.shieldTotal = points;
 }
 

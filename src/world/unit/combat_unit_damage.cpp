@@ -120,7 +120,7 @@ private:
         if (isShielded_) damage_ = std::ceil(damage_ * pierce);
         if (!std::isfinite(damage_)) damage_ = 0;
 
-        if (WarMachine::log_on) {
+        if (WarMachine::log_on()) {
             WarMachine::log(fmt::format("id:{} dmgValue:{} healValue:{}", unit_.id, Cell(damage_), Cell(heal_)));
         }
     }
@@ -299,9 +299,10 @@ private:
         const AttrSet& own = unit_.attrs;
         if (damage_ <= 0 || own["dmgref_hit"] <= 0 || skill_.integer("can_dmgref") != 1) return;
         if (DEV_MODE && cheats.safe) return;
-        if (WarMachine::random->next() >= own["dmgref_hit"] / 100) return;
+        if (WarMachine::random().next() >= own["dmgref_hit"] / 100) return;
         if (!attacker_ || attacker_->noEntity || attacker_->battleData.hp <= 0) return;
-        const double amount = std::ceil(own["dmgref_val"] * WarMachine::dmg_ratio + damage_ * own["dmgref_pro"] / 100);
+        const double amount =
+            std::ceil(own["dmgref_val"] * WarMachine::dmg_ratio() + damage_ * own["dmgref_pro"] / 100);
         if (amount <= 0) return;
 
         attacker_->battleData.hp -= amount;
@@ -330,7 +331,7 @@ private:
 };
 
 CombatUnit::Damage CombatUnit::beDamage(const Ref<const AttackPack>& attackPack, std::optional<double> customDmgRatio) {
-    if (!WarMachine::on || isDead() || isProtected()) return {};
+    if (!WarMachine::on() || isDead() || isProtected()) return {};
     return Hit(*this, attackPack).apply(customDmgRatio);
 }
 

@@ -237,7 +237,7 @@ void CombatUnit::startHurtFlash() {
 void CombatUnit::setAction(const std::string& name, std::optional<int> loop, OnOver onOver,
                            std::optional<double> startFrame) {
     if (isDead()) return;
-    if (name != "idle_atk" && !(name == "idle" && WarMachine::on)) {
+    if (name != "idle_atk" && !(name == "idle" && WarMachine::on())) {
         return Unit::setAction(name, loop, std::move(onOver), startFrame);
     }
     const bool hasStance = !battleIdleAction.empty() && hasAction(battleIdleAction);

@@ -87,7 +87,7 @@ void CombatUnit::refill() {
 void CombatUnit::die(bool) {
     if (std::exchange(battleData.die, true)) return;
     const auto self = refOf(this);
-    if (WarMachine::on && !noEntity) fireDeathTriggers();
+    if (WarMachine::on() && !noEntity) fireDeathTriggers();
 
     clearBuff();
     clearSkillWarning();

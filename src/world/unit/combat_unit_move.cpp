@@ -23,7 +23,7 @@ void CombatUnit::stop(int code) {
         setAvatarZ();
     }
 
-    if (WarMachine::on && !isDead() && !noWayout && !summonNoBlock && tile && !tile->isMasterUnit(*this)) {
+    if (WarMachine::on() && !isDead() && !noWayout && !summonNoBlock && tile && !tile->isMasterUnit(*this)) {
         if (!isSkillFree()) return;
         stepOffSharedTile();
     }
@@ -77,7 +77,7 @@ void CombatUnit::playJumpStopEffect() {
 }
 
 bool CombatUnit::getNextWalkable(const Tile& next, const WalkCheck& checkUnit) {
-    if (WarMachine::on && !WarMachine::checkAreaTileMap(next)) return false;
+    if (WarMachine::on() && !WarMachine::checkAreaTileMap(next)) return false;
     return isFriendCross() ? next.getWalkable(walkLevel, campBlockRule()) : Unit::getNextWalkable(next, checkUnit);
 }
 
@@ -89,7 +89,7 @@ Unit::NextMove CombatUnit::getNextCanMove(const Ref<Tile>& nextTile, const Ref<T
 }
 
 bool CombatUnit::moveLoopCheck(const Ref<Tile>& candidate, const Ref<Tile>& current) {
-    if (!WarMachine::on) return true;
+    if (!WarMachine::on()) return true;
     if (size == 1 || !candidate || !current) return WarMachine::checkAreaTileMap(candidate);
 
     const auto isCovered = [&](int column, int row) {
@@ -105,7 +105,7 @@ bool CombatUnit::moveLoopCheck(const Ref<Tile>& candidate, const Ref<Tile>& curr
 
 double CombatUnit::getPlaySkip(const std::string& name, bool isLast) const {
     const double hold = Unit::getPlaySkip(name, isLast);
-    if (!WarMachine::on) return hold;
+    if (!WarMachine::on()) return hold;
     const std::string& asked = name.empty() ? action : name;
     if (asked == "walk") return hold / (1 + attrs["battle_speed"] / 100);
     const bool isAttacking =

@@ -17,7 +17,7 @@ namespace {
 class BuffTimer {
 public:
     ~BuffTimer() {
-        if (DEV_MODE) WarMachine::buffTime += std::chrono::duration<double>(Clock::now() - start_).count();
+        if (DEV_MODE) WarMachine::addBuffTime(std::chrono::duration<double>(Clock::now() - start_).count());
     }
 
 private:

@@ -58,7 +58,7 @@ std::optional<Fighter> fighterAt(int position) {
 }
 
 bool isBattleOn() {
-    return WarMachine::on;
+    return WarMachine::on();
 }
 
 std::string battleCheckSum() {
@@ -80,7 +80,7 @@ void clearOnRetry() {
 }
 
 void refreshTeamHp() {
-    if (!WarMachine::on) return TeamManager::refreshTeamHp();
+    if (!WarMachine::on()) return TeamManager::refreshTeamHp();
     MapFrameManager::setTimeout(TeamManager::refreshTeamHp, kHpRefreshFramesInBattle);
 }
 

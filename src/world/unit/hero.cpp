@@ -187,7 +187,7 @@ double Hero::healthInRun() const {
 }
 
 void Hero::refreshHp() {
-    if (TeamManager::heroHPLocked || (WarMachine::on && battleData.hp.has())) return;
+    if (TeamManager::heroHPLocked || (WarMachine::on() && battleData.hp.has())) return;
     battleData.hp = isTemplete ? getHpMax() : healthInRun();
     followHealth();
 }

@@ -54,7 +54,7 @@ void HeroCopy::refreshBattleData() {
 
 void HeroCopy::refreshHp() {
     if (isDead() && isDieout) return;
-    if (!battleData.hp.has() || !WarMachine::on) battleData.hp = getHpMax();
+    if (!battleData.hp.has() || !WarMachine::on()) battleData.hp = getHpMax();
     followHealth();
 }
 

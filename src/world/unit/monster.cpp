@@ -191,7 +191,7 @@ void Monster::setFreeActionData(const std::string& name, const Cell& cd) {
 
 void Monster::playLoop(const Tick& tick) {
     CombatUnit::playLoop(tick);
-    if (WarMachine::on || !freeAction || action != "idle") return;
+    if (WarMachine::on() || !freeAction || action != "idle") return;
     if (freeAction->count >= 0) {
         freeAction->count -= tick.passed;
         return;

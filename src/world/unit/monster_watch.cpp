@@ -95,7 +95,7 @@ bool Monster::waitsToBeChallenged() const {
 
 bool Monster::mayStartBattle(bool fromRing) const {
     if (!TeamManager::ready || isDead() || negative || noCheckBattle || !tile || map->isBattle) return false;
-    if (global.ignore || WarMachine::locked || isTD) return false;
+    if (global.ignore || WarMachine::locked() || isTD) return false;
     return (fromRing || InfoDungeon::getSneakPoint() <= 0) && eventPack;
 }
 

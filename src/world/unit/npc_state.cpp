@@ -64,7 +64,7 @@ bool Npc::isCharacterVisible() const {
 }
 
 bool Npc::isInteractive() const {
-    if (WarMachine::on) return false;
+    if (WarMachine::on()) return false;
     if (const std::optional<int> chosen = chosenMember();
         chosen && *chosen >= 1 && *chosen <= std::ssize(eventsetArr)) {
         if (const auto member = eventsetArr[*chosen - 1].lock(); member && member != this)

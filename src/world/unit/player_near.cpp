@@ -71,7 +71,7 @@ TileList Player::nearTiles() const {
 }
 
 void Player::checkDropItem() {
-    if (WarMachine::event_on || WarMachine::mapLocked || !tile || DramaManager::opening) return;
+    if (WarMachine::event_on() || WarMachine::mapLocked() || !tile || DramaManager::opening) return;
     Drops drops;
     for (const auto& near : nearTiles()) {
         for (const auto& unit : near->getUnitArr()) {

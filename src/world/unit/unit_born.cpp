@@ -26,8 +26,8 @@ void fadeIn(Unit& unit) {
 
 /// For so long it neither thinks nor can be hit.
 void spare(Unit& unit, double frames) {
-    unit.thinkStartTime = std::max<double>(unit.thinkStartTime, WarMachine::frame) + frames;
-    unit.godTime = WarMachine::frame + frames;
+    unit.thinkStartTime = std::max<double>(unit.thinkStartTime, WarMachine::frame()) + frames;
+    unit.godTime = WarMachine::frame() + frames;
 }
 
 void dropIn(Unit& unit, Ease curve) {

@@ -2,6 +2,7 @@
 #include "model/dungeon/dungeon_party.h"
 #include "model/modao/info_modao.h"
 #include "world/battle/war_machine.h"
+#include "world/battle/war_testing.h"
 
 using namespace InfoModao;
 
@@ -22,20 +23,20 @@ TEST_F(ManaPool, RegeneratesIsSpentAndFreezesWhenTheBattleEnds) {
     EXPECT_EQ(getMp().max, 0);
 
     initDungeon(true);
-    WarMachine::frame = 60;
+    WarMachine::testing::set({.frame = 60});
     EXPECT_EQ(getMp().current, 190);
     EXPECT_FALSE(useMp(191));
     EXPECT_TRUE(useMp(190));
 
     addMpKill(1);
     EXPECT_EQ(getMp().current, 60) << "20 x 2 x 1.5";
-    WarMachine::frame = 120;
+    WarMachine::testing::set({.frame = 120});
     battleOver();
-    WarMachine::frame = 0;
+    WarMachine::testing::set({.frame = 0});
     EXPECT_EQ(getMp().current, 150);
 
     initDungeon(false);
-    WarMachine::frame = 600;
+    WarMachine::testing::set({.frame = 600});
     EXPECT_EQ(getMp().current, 100);
 }
 
@@ -46,10 +47,10 @@ TEST_F(ManaPool, KeepsWhatLiesAboveTheMaximumAndItsOwnValueInBattle) {
     getModaoData().set("mp", 2000);
     EXPECT_EQ(getMp().current, 1200);
 
-    WarMachine::on = true;
+    WarMachine::testing::set({.on = true});
     refreshMp(false);
     EXPECT_EQ(getMp().current, 1200);
-    WarMachine::on = false;
+    WarMachine::testing::set({.on = false});
     refreshMp(false);
     EXPECT_EQ(getMp().current, 100);
 }

@@ -9,6 +9,7 @@
 #include "world/battle/modao.h"
 #include "world/battle/proxy_casters.h"
 #include "world/battle/skill_manager.h"
+#include "world/battle/war_testing.h"
 
 #include <charconv>
 
@@ -156,7 +157,7 @@ TEST_F(ModaoTest, EachLinkStrikesSomebodyNewAtItsSpacingButOnlyWhileThePartyStan
         std::vector<Ref<Sparrer>> line;
         for (int column = 3; column <= 7; ++column) line.push_back(enemy(column, 8));
         // On, but without its loop, so that a side without units does not end it.
-        WarMachine::on = true;
+        WarMachine::testing::set({.on = true});
         std::vector<Ref<CombatUnit>> struck;
         notify::safeRegister(map.get(), SkillManager::kSkillHit,
                              [&](const SkillManager::SkillHit& hit) { struck.push_back(hit.unit); });

@@ -2,11 +2,10 @@
 #include "model/drop/reward_info.h"
 #include "runtime/notify.h"
 #include "runtime/random.h"
+#include "world/battle/war_testing.h"
 #include "world/clip/drop_item.h"
 
 namespace {
-
-using WarMachine::frame;
 
 class WarMachineTest : public SparringFixture {
 protected:
@@ -33,7 +32,7 @@ TEST_F(WarMachineTest, EachUnitTakesOneDrawAndJoinsOnce) {
     const auto first = ally(1, 1);
     WarMachine::addUnit(first, WarMachine::kOwnCamp);
     const auto pet = Sparrer::join(WarMachine::kOwnCamp, 2, 2, {.type = UnitType::kPet});
-    Random expected(WarMachine::seed);
+    Random expected(WarMachine::seed());
     EXPECT_EQ(first->warSeed, expected.getInt(1, 65535));
     EXPECT_EQ(pet->warSeed, expected.getInt(1, 65535));
     EXPECT_EQ(WarMachine::getUnits().size(), 2U);
@@ -67,17 +66,42 @@ TEST_F(WarMachineTest, WhenBothSidesFallTogetherTheBattleIsLost) {
     hero->battleData.hp = foe->battleData.hp = 0;
     step(5);
     EXPECT_EQ(outcome, "lost");
-    EXPECT_EQ(WarMachine::preFrame, 4);
-    EXPECT_EQ(frame, 0);
-    EXPECT_FALSE(WarMachine::on);
+    EXPECT_EQ(WarMachine::preFrame(), 4);
+    EXPECT_EQ(WarMachine::frame(), 0);
+    EXPECT_FALSE(WarMachine::on());
+}
+
+TEST_F(WarMachineTest, ReadyLeavesTheFlagsARetryFreezesTheFramesAndClearForgetsThem) {
+    ally(1, 1);
+    enemy(8, 8);
+    start();
+    step(2);
+    WarMachine::testing::set({.locked = true});
+    WarMachine::ready(9);
+    EXPECT_TRUE(WarMachine::on() && WarMachine::mapLocked() && WarMachine::event_on() && WarMachine::locked());
+    EXPECT_EQ(WarMachine::frame(), 2);
+    EXPECT_TRUE(WarMachine::getUnits().empty());
+
+    WarMachine::clearOnRetry();
+    EXPECT_TRUE(WarMachine::isRetry());
+    EXPECT_FALSE(WarMachine::mapLocked() || WarMachine::event_on());
+    step(3);
+    EXPECT_EQ(WarMachine::frame(), 2);
+
+    WarMachine::clear();
+    EXPECT_FALSE(WarMachine::on() || WarMachine::locked() || WarMachine::isRetry());
+    EXPECT_EQ(WarMachine::frame(), 0);
+    EXPECT_FALSE(WarMachine::createParams());
+    EXPECT_TRUE(WarMachine::getAreaTileMap()) << "the area stays until the scene goes";
+    WarMachine::clearOnScene();
+    EXPECT_FALSE(WarMachine::getAreaTileMap());
 }
 
 TEST_F(WarMachineTest, ASurvivalIsWonAtItsFrameWhoeverIsLeft) {
     ally(1, 1);
     enemy(8, 8);
     start();
-    WarMachine::winType = WarMachine::WinType::kSurvive;
-    WarMachine::winParam = 20;
+    WarMachine::testing::set({.winType = WarMachine::WinType::kSurvive, .winParam = 20});
     step(19);
     EXPECT_EQ(WarMachine::getTimeLeft(), 1);
     EXPECT_EQ(outcome, "");
@@ -90,9 +114,9 @@ TEST_F(WarMachineTest, AStoryMaySpareOneDefeat) {
     notify::safeRegister(map.get(), "battle_over_drama", [&] { ++storyGoesOn; });
     WarMachine::setNextNoLose(true);
     WarMachine::showBattleLose();
-    EXPECT_FALSE(WarMachine::locked);
+    EXPECT_FALSE(WarMachine::locked());
     WarMachine::showBattleLose();
-    EXPECT_TRUE(WarMachine::locked);
+    EXPECT_TRUE(WarMachine::locked());
     EXPECT_EQ(storyGoesOn, 1);
 }
 

@@ -1,4 +1,5 @@
 #include "driver/combat_fixture.h"
+#include "world/battle/war_testing.h"
 
 #include <gmock/gmock.h>
 
@@ -51,7 +52,7 @@ TEST_F(CombatBuff, AtTheLimitTheGiversOldestGivesWay) {
     for (const int caster : {7, 8, 7, 8, 8}) added.push_back(unit->addBuff(1, {.casterID = caster}));
     EXPECT_THAT(unit->getBuffs(), ElementsAre(added[0], added[2], added[3], added[4]));
     EXPECT_FALSE(unit->addBuff(99));
-    WarMachine::on = false;
+    WarMachine::testing::set({.on = false});
     EXPECT_FALSE(unit->addBuff(1));
 }
 
@@ -75,7 +76,7 @@ TEST_F(CombatBuff, ResistanceToughnessAndShieldsShortenControl) {
 TEST_F(CombatBuff, AShieldAddsItsTerms) {
     provideBuffs({"id=1 shield_base=1 shield_multi=1 shield_target1=1 shield_index1=hp shield_multi1=0.5 "
                   "shield_target2=2 shield_index2=atk shield_multi2=9"});
-    WarMachine::shield_ratio = 0.5;
+    WarMachine::testing::set({.shield_ratio = 0.5});
     EXPECT_EQ(give(1)->shield, 300);
 }
 

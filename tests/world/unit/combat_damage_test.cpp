@@ -117,10 +117,10 @@ TEST_F(CombatDamage, ADamageTriggerSeesTheHealthBeforeOrAfter) {
 TEST_F(CombatDamage, ThornsDrawOnlyWhenTheyMightReflect) {
     const auto attacker = stander(1);
     const auto drawsOfHit = [&](const Ref<Fighter>& victim) {
-        Random copy = *WarMachine::random;
+        Random copy = WarMachine::random();
         hit(attacker, victim, "can_dmgref=1 can_critical=0");
         int draws = 0;
-        for (; copy.state() != WarMachine::random->state(); ++draws) copy.next();
+        for (; copy.state() != WarMachine::random().state(); ++draws) copy.next();
         return draws;
     };
     EXPECT_EQ(drawsOfHit(stander(2, {{"dmgref_val", 7}})), 0);

@@ -5,6 +5,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/log.h"
 #include "world/battle/war_machine.h"
+#include "world/battle/war_testing.h"
 #include "world/unit/summoned.h"
 
 #include <gmock/gmock.h>
@@ -54,7 +55,7 @@ protected:
         monster->setData(monster->data.with(cells));
         map->prepareBattle(monster->tile, monster->eventPack->eventData, monster, {});
         for (const auto& hero : TeamManager::getTeam()) hero->isTestBattle = true;
-        EXPECT_TRUE(waitUntil([] { return WarMachine::on; }));
+        EXPECT_TRUE(waitUntil([] { return WarMachine::on(); }));
         return monster;
     }
 
@@ -73,10 +74,17 @@ TEST_F(MonsterTest, ItStartsABattleOnSightAndNotThroughAWall) {
     ASSERT_FALSE(centers.empty());
     EXPECT_EQ(centers.front(), "5_3");
 
-    for (bool* gate : {&Monster::noCheckBattle, &monster->negative, &WarMachine::locked, &monster->isTD}) {
+    const std::vector<std::function<void(bool)>> gates{
+        [](bool shut) { Monster::noCheckBattle = shut; },
+        [&](bool shut) { monster->negative = shut; },
+        [](bool shut) { WarMachine::testing::set({.locked = shut}); },
+        [&](bool shut) { monster->isTD = shut; },
+    };
+    for (const auto& gate : gates) {
         centers.clear();
-        const MapSwitch shut(*gate, true);
+        gate(true);
         monster->checkBattle(player(), true);
+        gate(false);
         EXPECT_TRUE(centers.empty());
     }
 }
