@@ -15,6 +15,7 @@
 #include "view/hud/loot_throw.h"
 #include "view/hud/quick_slots.h"
 #include "view/hud/top_map.h"
+#include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/team_manager.h"
 

@@ -14,6 +14,7 @@
 #include "view/abyss/gate_show.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
+#include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_frame_manager.h"

@@ -1,6 +1,7 @@
 #include "view/chance/chance_pop_up.h"
 
 #include "ui/pop_manager.h"
+#include "world/map/map.h"
 #include "world/map/map_focus.h"
 #include "world/unit/npc.h"
 

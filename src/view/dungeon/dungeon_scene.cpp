@@ -21,6 +21,7 @@
 #include "view/hud/links/map_screen_links.h"
 #include "world/battle/modao.h"
 #include "world/map/dungeon_event.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
 #include "world/story/drama_manager.h"

@@ -11,6 +11,7 @@
 #include "ui/pop_notice.h"
 #include "view/dungeon/room_marks.h"
 #include "world/battle/war_machine.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/party_jump.h"
 #include "world/unit/team_manager.h"

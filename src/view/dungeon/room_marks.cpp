@@ -7,6 +7,7 @@
 #include "rules/room_plan.h"
 #include "runtime/game_config.h"
 #include "runtime/misc_config.h"
+#include "world/map/map.h"
 #include "world/unit/player.h"
 
 namespace RoomMarks {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/color.h"
-#include "world/map/map.h"
+#include "world/map/map_top.h"
+
+#include <optional>
+#include <string>
 
 namespace engine {
 class Sprite;

@@ -15,7 +15,6 @@
 #include "view/hero/hero_display.h"
 #include "view/hero/hero_screen_common.h"
 #include "view/item/frame_item_preview.h"
-#include "world/map/map.h"
 #include "world/unit/hero.h"
 
 #include <algorithm>

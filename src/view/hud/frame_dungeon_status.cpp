@@ -20,6 +20,7 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/links/banner_links.h"
 #include "view/hud/links/party_links.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
 #include "world/unit/npc.h"

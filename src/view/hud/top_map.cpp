@@ -11,6 +11,7 @@
 #include "runtime/notify.h"
 #include "ui/style.h"
 #include "view/dungeon/room_marks.h"
+#include "world/map/map.h"
 #include "world/unit/player.h"
 
 using namespace engine;

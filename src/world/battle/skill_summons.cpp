@@ -3,7 +3,6 @@
 #include "world/battle/proxy_casters.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_machine.h"
-#include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/unit/summoned.h"
 

@@ -6,7 +6,10 @@
 #include "runtime/event_listener.h"
 #include "runtime/frame_looper.h"
 #include "world/map/map_config.h"
+#include "world/map/map_light_config.h"
 #include "world/map/map_point.h"
+#include "world/map/map_switch.h"
+#include "world/map/map_top.h"
 #include "world/map/path_options.h"
 
 #include <span>
@@ -21,24 +24,11 @@ struct BattleParams;
 struct BorderLine;
 struct MapEvent;
 struct MapFile;
-struct RoomPlan;
 struct TeamCopies;
 namespace engine {
 class Sprite;
 class Tilemap;
 }
-
-/// The rooms of an assembled map, for the room overview.
-struct MapTop {
-    /// The notable event of a room: one of `Rantile::MAP_TYPE`, and which event it is.
-    struct Mark {
-        std::string type;
-        int eventIndex = 0;
-    };
-
-    Ref<const RoomPlan> rooms;     ///< Its `map` holds the rooms, its `roomAt` the room of a tile.
-    std::map<int, Mark> exTopType; ///< By room number.
-};
 
 struct ScrollTweenOptions {
     double frames = 10;
@@ -68,10 +58,7 @@ public:
     static inline bool walkOnVislble = true;
     static inline bool NO_BORDER = false;
 
-    struct LightConfig {
-        double min = 0;
-        double radius = 0;
-    };
+    using LightConfig = MapLightConfig;
 
     /// The size is the display's unless given. A fake map is one tile to show a model on: it needs no `load`, and has
     /// no renderer, clock or path finder.
@@ -327,17 +314,4 @@ private:
     TweenId viewZoomTweenLooperID_;
     TweenId offsetTweenID_;
     TweenId offsetTweenLooperID_;
-};
-
-/// Sets one of the map's switches for as long as it lives: `MapSwitch ghost(Map::NO_UNIT_BLOCK, true);`
-class MapSwitch {
-public:
-    [[nodiscard]] MapSwitch(bool& flag, bool value) : flag_(flag), before_(std::exchange(flag, value)) {}
-    MapSwitch(const MapSwitch&) = delete;
-    MapSwitch& operator=(const MapSwitch&) = delete;
-    ~MapSwitch() { flag_ = before_; }
-
-private:
-    bool& flag_;
-    bool before_;
 };

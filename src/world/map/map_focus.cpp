@@ -1,6 +1,7 @@
 #include "world/map/map_focus.h"
 
 #include "world/clip/unit_effect.h"
+#include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_utils.h"

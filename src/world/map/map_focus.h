@@ -1,6 +1,14 @@
 #pragma once
 
-#include "world/map/map.h"
+#include "base/callback.h"
+#include "base/ref.h"
+#include "world/map/map_light_config.h"
+#include "world/map/map_point.h"
+#include "world/map/path_options.h"
+
+#include <optional>
+
+class ClipOnMap;
 
 /// What concerns the current map together with its camera, the player and the HUD.
 namespace MapUtils {
@@ -30,7 +38,7 @@ void focusIn(const Ref<ClipOnMap>& unit, const FocusInOptions& options = {});
 void focusIn(MapPoint point, const FocusInOptions& options = {});
 void focusOut(const Ref<ClipOnMap>& unit, const FocusOutOptions& options = {});
 /// The light before the last `focusIn`, if that changed it.
-std::optional<Map::LightConfig> getNormalLight();
+std::optional<MapLightConfig> getNormalLight();
 
 /// The player's way to a point, or to a tile beside it; through the followers if need be. Empty if there is none.
 Path getPathTo(double x, double y);

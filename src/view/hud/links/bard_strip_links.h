@@ -9,6 +9,7 @@
 namespace BardStripLinks {
 
 using Action = Callback<void()>;
+
 void openBardDetail(const std::string& text, const std::optional<InfoBard::Story>& record);
 void openChat(const Action& onClose);
 

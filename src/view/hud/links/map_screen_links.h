@@ -6,6 +6,7 @@
 namespace MapScreenLinks {
 
 using Action = Callback<void()>;
+
 void openWild();
 void openUnionPve(const Action& onClose = {});
 void openUnionWar();
