@@ -1,4 +1,5 @@
 #include "driver/run_fixture.h"
+#include "model/dungeon/dungeon_maps.h"
 
 #include "base/zlib.h"
 #include "model/dungeon/dungeon_services.h"

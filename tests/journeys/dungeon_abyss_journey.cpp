@@ -4,6 +4,7 @@
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
 #include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/item/info_item.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"

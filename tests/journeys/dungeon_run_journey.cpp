@@ -3,6 +3,7 @@
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"

@@ -1,7 +1,13 @@
 #pragma once
 
-#include "model/dungeon/info_dungeon.h"
+#include "base/value.h"
+#include "model/dungeon/dungeon_reports.h"
 #include "model/shop/shop_provider.h"
+#include "proto/records/dungeon.h"
+#include "runtime/row.h"
+
+#include <optional>
+#include <vector>
 
 class Npc;
 

@@ -1,5 +1,7 @@
 // The entry of an ordinary layer, and the auto-pick pop-up.
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "runtime/csv_parser.h"

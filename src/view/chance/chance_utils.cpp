@@ -1,4 +1,6 @@
 #include "view/chance/chance_utils.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 
 #include "model/dungeon/dungeon_services.h"
 #include "model/story/lines_manager.h"

@@ -1,4 +1,5 @@
 #include "view/chance/frame_equip_shop.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "engine/action.h"
 #include "model/card/info_card.h"

@@ -1,4 +1,7 @@
 #include "view/dungeon/dungeon_scene.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "engine/director.h"
 #include "model/attr/combat_attr.h"

@@ -1,4 +1,6 @@
 #include "view/dungeon/frame_dungeon_exit.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "base/not_built.h"
 #include "model/bag/info_bag.h"

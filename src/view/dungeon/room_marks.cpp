@@ -1,4 +1,5 @@
 #include "view/dungeon/room_marks.h"
+#include "model/dungeon/dungeon_maps.h"
 
 #include "engine/sprite.h"
 #include "model/dungeon/dungeon_services.h"

@@ -1,4 +1,7 @@
 #include "view/hud/exit_strip.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_reports.h"
+#include "model/dungeon/dungeon_where.h"
 
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_services.h"

@@ -1,6 +1,9 @@
 // What each kind of chance object does when it is used.
 #include "model/book/info_book.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/furnace/info_furnace.h"
 #include "model/item/info_item.h"
 #include "runtime/csv_parser.h"

@@ -1,6 +1,9 @@
 // The rings of what the party meets in a run.
 #include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/params/info_params.h"
 #include "net/err_code.h"
 #include "runtime/cache_data.h"

@@ -1,5 +1,6 @@
 // Which unit has which ring.
 #include "view/ring/nav_util.h"
+#include "model/dungeon/dungeon_maps.h"
 
 #include "base/not_built.h"
 #include "model/building/info_building.h"

@@ -1,5 +1,6 @@
 // The relics that a cleared event leaves behind, and the heroes who wait to be hired.
 #include "base/error.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/guide/info_guide.h"
 #include "runtime/csv_parser.h"
