@@ -41,7 +41,8 @@ void run(const Callback<void()>& callback) {
 }
 
 void applyServerValues(const proto::auth_ready& ready) {
-    DEV_MODE = ready.dev_mode == 1;
+    // Only a developer's own start asks for the developer mode; a server can take it away, never grant it.
+    DEV_MODE = CONFIG.dev_mode && ready.dev_mode == 1;
     global.server_id = ready.server_id.optional();
     global.pay_open = ready.pay_open == 1;
     global.currency = ready.currency.optional();

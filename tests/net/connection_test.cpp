@@ -161,6 +161,19 @@ TEST_F(ConnectionTest, TheFirstPushesSetTheServersValuesAndFreeTheLine) {
     EXPECT_THAT(requestNames(), ElementsAre("sample_spend", "auth_ok"));
 }
 
+TEST_F(ConnectionTest, TheDeveloperModeNeedsTheClientsStartAndTheServersConsent) {
+    const bool asked = CONFIG.dev_mode;
+    for (const auto [asks, agrees] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+        CONFIG.dev_mode = asks;
+        DEV_MODE = asks;
+        serverOptions.devMode = agrees;
+        restartServer();
+        connectAs();
+        EXPECT_EQ(DEV_MODE, asks && agrees) << "asked " << asks << ", agreed " << agrees;
+    }
+    CONFIG.dev_mode = asked;
+}
+
 TEST_F(ConnectionTest, ReconnectingALiveLineRefusesRequestsAndIsQuietUnlessTheOverlayAsks) {
     reconnect();
     EXPECT_EQ(spend(1), std::nullopt);
