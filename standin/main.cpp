@@ -27,7 +27,8 @@ void run(const standin::Options& options, const std::string& pack) {
     fmt::print("ready {} {}\n", server.port(), server.web().port());
 
     while (!isStopping) {
-        engine::network::poll(kPollSeconds);
+        // Each poll does a bounded amount of work, so a stop is answered within one, however busy the lines are.
+        engine::network::poll(server.isBehind() ? 0 : kPollSeconds);
         server.poll();
     }
     server.save();

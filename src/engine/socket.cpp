@@ -66,10 +66,14 @@ public:
     }
 
     void send(std::string_view bytes) {
+        if (hasEnded_) return;
         sent_ += bytes.size();
         outbox_ += bytes;
+        if (maxUnsent_ > 0 && outbox_.size() + writing_.size() > maxUnsent_) return end();
         write();
     }
+
+    void limitUnsent(std::size_t bytes) { maxUnsent_ = bytes; }
 
     void close() {
         isClosing_ = true;
@@ -90,12 +94,25 @@ public:
         if (!wasOpened()) return false;
         const Network& network = theNetwork();
         if (!network.listenedPorts.contains(localPort_) && !network.listenedPorts.contains(remotePort_)) return true;
-        return std::ranges::any_of(network.streams, [this](const Stream* peer) {
-            return peer->localPort_ == remotePort_ && peer->remotePort_ == localPort_ && peer->received_ == sent_;
-        });
+        const Stream* peer = this->peer();
+        return peer && peer->received_ == sent_;
+    }
+
+    std::string describe() const {
+        if (!wasOpened()) return "a connection that is still being made";
+        const Stream* peer = this->peer();
+        return fmt::format("{} to {}: {} bytes sent, {}", localPort_, remotePort_, sent_,
+                           peer ? fmt::format("{} received", peer->received_) : "no peer in this process");
     }
 
 private:
+    const Stream* peer() const {
+        const auto found = std::ranges::find_if(theNetwork().streams, [this](const Stream* peer) {
+            return peer->localPort_ == remotePort_ && peer->remotePort_ == localPort_;
+        });
+        return found == theNetwork().streams.end() ? nullptr : *found;
+    }
+
     template <class Endpoints>
     void connectTo(const Endpoints& endpoints) {
         asio::async_connect(socket_, endpoints, [self = shared_from_this()](auto error, const tcp::endpoint&) {
@@ -133,6 +150,7 @@ private:
 
     void end() {
         hasEnded_ = true;
+        outbox_.clear();
         theNetwork().streams.erase(this);
         resolver_.cancel();
         asio::error_code ignored;
@@ -149,6 +167,7 @@ private:
     int remotePort_ = 0;
     std::size_t sent_ = 0;
     std::size_t received_ = 0;
+    std::size_t maxUnsent_ = 0;
     bool isClosing_ = false;
     bool hasEnded_ = false;
 };
@@ -162,6 +181,7 @@ struct Socket::Core {
     State state = State::Idle;
     std::deque<State> unannounced;
     std::shared_ptr<Stream> stream;
+    std::size_t maxUnsent = 0;
     double deadline = 0;
 
     void enter(State next) {
@@ -221,6 +241,7 @@ Socket::~Socket() {
 void Socket::connect() {
     if (core_->stream) return;
     core_->stream = std::make_shared<Stream>();
+    core_->stream->limitUnsent(core_->maxUnsent);
     core_->deadline = clock::monotonic() + kConnectSeconds;
     core_->enter(State::Connecting);
     core_->stream->connect(core_->host, core_->port);
@@ -232,6 +253,11 @@ void Socket::close() {
 
 void Socket::send(std::string_view bytes) {
     if (state() == State::Connected) core_->stream->send(bytes);
+}
+
+void Socket::limitUnsent(std::size_t bytes) {
+    core_->maxUnsent = bytes;
+    if (core_->stream) core_->stream->limitUnsent(bytes);
 }
 
 Socket::State Socket::state() const {
@@ -284,6 +310,14 @@ void network::poll(double seconds) {
 
 bool network::isSettled() {
     return std::ranges::all_of(theNetwork().streams, &Stream::isSettled);
+}
+
+std::vector<std::string> network::unsettled() {
+    std::vector<std::string> found;
+    for (const Stream* stream : theNetwork().streams) {
+        if (!stream->isSettled()) found.push_back(stream->describe());
+    }
+    return found;
 }
 
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +32,9 @@ public:
     void close();
     /// Ignored unless connected.
     void send(std::string_view bytes);
+    /// A peer that leaves more than `bytes` of what was sent unread is cut off: the line breaks at once, and what it
+    /// had not taken is dropped. No limit by default.
+    void limitUnsent(std::size_t bytes);
     State state() const;
 
     /// Delivers what has happened up to the last `network::poll`. The frames do this, except for an accepted socket.
@@ -69,6 +73,8 @@ void poll(double seconds = 0);
 /// Whether nothing is on its way between the sockets and listeners of this process. A test that waits for this before
 /// each frame sees the same frames on every run.
 bool isSettled();
+/// What `isSettled` still waits for, a line for each connection.
+std::vector<std::string> unsettled();
 
 }
 

@@ -17,6 +17,12 @@ namespace standin {
 namespace {
 
 constexpr double kSaveSeconds = 1;
+/// Of each line in each poll, so that one that floods the stand-in delays nobody else.
+constexpr int kFramesPerPoll = 32;
+/// A line that has more than this in the stand-in's hands, unserved, is read no further until it is served.
+constexpr std::size_t kMaxUnserved = 256 << 10;
+/// A client that leaves more than this unread is cut off.
+constexpr std::size_t kMaxUnsent = 8 << 20;
 constexpr std::int64_t kFirstAccountId = 100001;
 
 bool isOpen(const engine::Socket& socket) {
@@ -49,6 +55,7 @@ struct Server::Core {
     std::mt19937_64 random;
     double timeOffset = 0;
     double nextSave = 0;
+    bool isBehind = false;
 
     std::map<std::string_view, Route> routes;
     std::vector<Callback<void(Account&)>> accountSetUps;
@@ -181,8 +188,9 @@ std::int64_t Server::newId() {
 }
 
 void Server::save() {
-    core_->world.saveIfTouched();
-    for (auto& [id, account] : core_->accounts) account.saveIfTouched();
+    // A store that cannot be written is reported and tried again at the next save; it holds up no other.
+    protect([this] { core_->world.saveIfTouched(); });
+    for (auto& [id, account] : core_->accounts) protect([&] { account.saveIfTouched(); });
 }
 
 // ---- Connections
@@ -203,7 +211,11 @@ void Server::setReachable(bool isReachable) {
 void Server::poll() {
     engine::network::poll();
     acceptClients();
-    for (Client& client : core_->clients) client.socket_->deliver();
+    core_->isBehind = false;
+    for (Client& client : core_->clients) {
+        if (client.received_.waiting() < kMaxUnserved) client.socket_->deliver();
+        serveSome(client);
+    }
     dropClosedClients();
     core_->web.poll();
     runDueActions();
@@ -219,6 +231,7 @@ void Server::acceptClients() {
         client.socket_ =
             core_->listener->accept({.onData = [this, &client](std::string_view bytes) { receive(client, bytes); }});
         if (!client.socket_) return core_->clients.pop_back();
+        client.socket_->limitUnsent(kMaxUnsent);
         for (const auto& handler : core_->connectHandlers) protect([&] { handler(client); });
     }
 }
@@ -244,9 +257,22 @@ void Server::runDueActions() {
 
 // ---- Requests
 
+bool Server::isBehind() const {
+    return core_->isBehind;
+}
+
 void Server::receive(Client& client, std::string_view bytes) {
     client.received_.append(bytes);
-    while (const auto packed = isOpen(*client.socket_) ? client.received_.next() : std::nullopt) {
+}
+
+void Server::serveSome(Client& client) {
+    for (int served = 0; isOpen(*client.socket_); ++served) {
+        if (served == kFramesPerPoll) {
+            core_->isBehind = true;
+            return;
+        }
+        const auto packed = client.received_.next();
+        if (!packed) return;
         try {
             serve(client, protocol().open(*packed));
         } catch (const Error& error) {

@@ -114,8 +114,13 @@ public:
     // ---- Running it
 
     int port() const;
-    /// Takes connections, answers what has come, runs what is due, and now and then saves.
+    /// Takes connections, answers what has come, runs what is due, and now and then saves. It serves a bounded number
+    /// of requests of each line, and cuts off a client that leaves too much unread.
     void poll();
+    /// Whether the last poll left requests that had come unserved.
+    bool isBehind() const;
+    /// Writes what has changed. A store that cannot be written is reported, holds up no other, and is tried again in
+    /// the next save.
     void save();
 
     /// While it is not, the game port refuses connections. Open lines are cut.
@@ -144,6 +149,7 @@ private:
     void dropClosedClients();
     void runDueActions();
     void receive(Client& client, std::string_view bytes);
+    void serveSome(Client& client);
     void serve(Client& client, const wire::Package& package);
     std::string answer(Client& client, const wire::SchemaMessage& message, const wire::Package& package);
     std::string refusal(const wire::SchemaMessage& message, const wire::Package& package, const std::string& err) const;

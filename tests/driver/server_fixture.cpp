@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::chrono::seconds kPatience{20};
+/// Of real time, for a wait in which nothing moves.
+constexpr std::chrono::seconds kPatience{60};
 
 }
 
@@ -64,12 +65,26 @@ void ServerFixture::cutLine() {
 
 void ServerFixture::beforeFrame() {
     if (!server_) return;
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    // Everything waited for here moves within this process and the machine's loopback, so it only ever comes to a
+    // stop if something hangs. A busy machine slows it down, and that must fail nothing: only a wait in which nothing
+    // moves at all for a long time does.
+    std::string lastSeen;
+    auto lastMove = std::chrono::steady_clock::now();
     for (;;) {
         server_->poll();
-        const bool isWebSettled = engine::http::poll() <= server_->web().heldCount();
-        if (isWebSettled && engine::network::isSettled()) return;
-        if (std::chrono::steady_clock::now() > deadline) fail("what was sent to or by the stand-in does not arrive");
+        const int transfers = engine::http::poll();
+        const int held = server_->web().heldCount();
+        if (transfers <= held && !server_->isBehind() && engine::network::isSettled()) return;
+        std::string seen = fmt::format("{} transfers are under way, {} answers held back; {}", transfers, held,
+                                       fmt::join(engine::network::unsettled(), "; "));
+        const auto now = std::chrono::steady_clock::now();
+        if (seen != lastSeen) {
+            lastSeen = std::move(seen);
+            lastMove = now;
+        } else if (now - lastMove > kPatience) {
+            fail("what was sent to or by the stand-in does not arrive: nothing has moved for {} s. {}",
+                 kPatience.count(), lastSeen);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
+#include "engine/socket.h"
 #include "net/connection.h"
 #include "proto/sample_extra.h"
 #include "records/sample_fixture.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 using testing::ElementsAre;
 
@@ -64,6 +67,62 @@ TEST_F(StandIn, AccountsKeepTheirOwnStateAcrossARestart) {
     EXPECT_EQ(ask(proto::sample_query{}).coins, 70);
     EXPECT_EQ(server().findAccount("bob")->state<proto::samplePurse>().coins, 99);
     EXPECT_GT(server().newId(), givenOut);
+}
+
+TEST_F(StandIn, AnAccountThatCannotBeWrittenIsReportedAndHoldsUpNoOther) {
+    const std::int64_t ada = connectAs("ada").id();
+    ask(proto::sample_spend{.coins = 30});
+    connectAs("bob");
+    ask(proto::sample_spend{.coins = 1});
+    const auto fileOf = [&](const std::string& name) {
+        return fmt::format("{}/accounts/{}.json", serverOptions.folder, server().findAccount(name)->id());
+    };
+    std::filesystem::create_directories(fileOf("ada")); // where the file should go
+
+    const auto errors = errorsDuring([&] { server().save(); });
+    EXPECT_THAT(errors, ElementsAre(fmt::format("cannot write {}", fileOf("ada"))));
+    EXPECT_TRUE(std::filesystem::is_regular_file(fileOf("bob")));
+
+    std::filesystem::remove(fileOf("ada"));
+    server().save();
+    restartServer();
+    addPurse();
+    EXPECT_EQ(server().findAccount(ada)->state<proto::samplePurse>().coins, 70) << "it is tried again";
+}
+
+TEST_F(StandIn, AClientThatNeverReadsIsCutOffAndAFloodIsServedAFewAtATime) {
+    connectAs();
+    server().onAnyClient<proto::sample_query>(
+        [](standin::Client&, const auto&, auto& reply) { reply.owner = std::string(4096, 'x'); });
+    // It takes what comes until its own buffer is full, and then nothing: its events are never delivered again.
+    engine::Socket flooder("127.0.0.1", server().port(), {});
+    flooder.connect();
+    for (int poll = 0; poll < 100 && flooder.state() != engine::Socket::State::Connected; ++poll) {
+        server().poll();
+        flooder.deliver();
+    }
+    ASSERT_EQ(flooder.state(), engine::Socket::State::Connected);
+    const auto isFlooding = [&] { return server().clients().size() == 2; };
+    ASSERT_TRUE(isFlooding());
+
+    std::string burst;
+    for (int request = 0; request < 64; ++request) {
+        burst += server().protocol().request(proto::sample_query::kName, request + 1, proto::sample_query{});
+    }
+    std::size_t mostInOnePoll = 0;
+    int bursts = 0;
+    for (; bursts < 1000 && isFlooding(); ++bursts) {
+        flooder.send(burst);
+        const std::size_t before = requestNames().size();
+        server().poll();
+        mostInOnePoll = std::max(mostInOnePoll, requestNames().size() - before);
+    }
+    EXPECT_FALSE(isFlooding()) << "after " << bursts << " bursts of 64 requests, of 4 kB answers each";
+    EXPECT_LE(mostInOnePoll, 32);
+
+    // It is gone, and the others are served as before.
+    flooder.close();
+    EXPECT_EQ(ask(proto::sample_query{}).owner->size(), 4096);
 }
 
 TEST_F(StandIn, ATestCanCutTheLineBeforeOrAfterARequest) {

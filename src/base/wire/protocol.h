@@ -60,6 +60,8 @@ public:
     void append(std::string_view bytes);
     /// The contents of the next frame; absent until its last byte has come.
     std::optional<std::string> next();
+    /// The bytes that have come and are not yet taken as frames.
+    std::size_t waiting() const { return buffer_.size() - taken_; }
 
 private:
     std::string buffer_;
