@@ -34,7 +34,7 @@ bool isOpen(const engine::Socket& socket) {
 struct Server::Core {
     Core(Server& server, Options given)
         : options(std::move(given)), listener(std::in_place, options.gamePort), port(listener->port()),
-          web(options.webPort), world(server, fileOf("world")), random(options.seed) {}
+          web(options.webPort, options.webLimits), world(server, fileOf("world")), random(options.seed) {}
 
     std::string fileOf(std::string_view name) const {
         return options.folder.empty() ? "" : fmt::format("{}/{}.json", options.folder, name);

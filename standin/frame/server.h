@@ -14,14 +14,18 @@ struct Options {
     /// 0 is any free port.
     int gamePort = 0;
     int webPort = 0;
+    WebLimits webLimits;
     /// Where the state is kept, as an absolute path. Empty keeps it in memory only.
     std::string folder;
+    /// Lets a client that asks for the developer mode have it.
     bool devMode = false;
     int serverId = 1;
     /// Seconds east of UTC.
     int zoneOffset = 8 * 3600;
     /// Of `Server::roll`.
     unsigned seed = 1;
+    /// Of the key derivation that passwords are kept with: each login costs that much.
+    std::int64_t passwordRounds = 600'000;
 };
 
 /// What a test makes of a request before the server sees it.

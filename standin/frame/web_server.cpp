@@ -123,13 +123,15 @@ struct WebServer::Core {
     }
 };
 
-WebServer::WebServer(int port) : core_(new Core) {
+WebServer::WebServer(int port, WebLimits limits) : core_(new Core) {
     sockaddr_in loopback{.sin_family = AF_INET,
                          .sin_port = htons(static_cast<std::uint16_t>(port)),
                          .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    core_->daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, static_cast<std::uint16_t>(port),
-                                     nullptr, nullptr, &Core::onAccess, core_.get(), MHD_OPTION_SOCK_ADDR, &loopback,
-                                     MHD_OPTION_NOTIFY_COMPLETED, &Core::onCompleted, nullptr, MHD_OPTION_END);
+    core_->daemon = MHD_start_daemon(
+        MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, static_cast<std::uint16_t>(port), nullptr, nullptr, &Core::onAccess,
+        core_.get(), MHD_OPTION_SOCK_ADDR, &loopback, MHD_OPTION_NOTIFY_COMPLETED, &Core::onCompleted, nullptr,
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(limits.idleSeconds), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        static_cast<unsigned>(limits.perAddress), MHD_OPTION_END);
     if (!core_->daemon) fail("cannot listen on port {}", port);
 }
 

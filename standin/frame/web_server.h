@@ -24,11 +24,19 @@ struct WebAnswer {
     double delaySeconds = 0;
 };
 
+/// What keeps idle or greedy clients from locking others out.
+struct WebLimits {
+    /// A connection that has sent nothing for so long is closed. An answer held back does not count.
+    int idleSeconds = 30;
+    /// Connections from one address beyond these are refused.
+    int perAddress = 64;
+};
+
 /// The world, centre and resource servers, on one loopback port. A later route replaces an earlier one of its name.
 class WebServer {
 public:
     /// With 0, any free port.
-    explicit WebServer(int port);
+    explicit WebServer(int port, WebLimits limits = {});
     ~WebServer();
 
     int port() const;

@@ -12,6 +12,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <chrono>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -98,6 +107,46 @@ TEST_F(HttpTest, ADeadServerIsTriedAgainUntilTheLimitUnlessCancelled) {
     server().web().setReachable(true);
     wait(1);
     EXPECT_THAT(takeEvents(), ElementsAre(R"({"cmd":"echo"})"));
+}
+
+TEST_F(HttpTest, IdleConnectionsFromOneAddressNeitherLockOthersOutNorStay) {
+    constexpr int kIdle = 1100; // more than the web server can hold at once
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4 * kIdle));
+    setrlimit(RLIMIT_NOFILE, &files);
+    ASSERT_GE(files.rlim_cur, 3 * kIdle) << "too few files may be open";
+
+    serverOptions.webLimits.idleSeconds = 1;
+    restartServer();
+    server().web().onCommand("echo", [](const standin::WebRequest& request) { return request.fields; });
+    // Another address of the loopback, which connects and then says nothing.
+    std::vector<int> idle;
+    for (int count = 0; count < kIdle; ++count) {
+        const int line = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {}};
+        inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+        ASSERT_EQ(bind(line, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        address.sin_port = htons(static_cast<std::uint16_t>(server().web().port()));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        connect(line, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        idle.push_back(line);
+        if (count % 50 == 0) server().poll();
+    }
+    for (int poll = 0; poll < 200; ++poll) server().poll();
+
+    request();
+    EXPECT_THAT(takeEvents(), ElementsAre(R"({"cmd":"echo"})"));
+
+    const auto isClosed = [](int line) {
+        char byte = 0;
+        const auto got = recv(line, &byte, 1, 0);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::ranges::all_of(idle, isClosed) && std::chrono::steady_clock::now() < deadline) server().poll();
+    EXPECT_EQ(std::ranges::count_if(idle, isClosed), kIdle);
+    for (const int line : idle) close(line);
 }
 
 TEST_F(HttpTest, TheEngineTimesOutOnItsOwnClockAndReadsNoFiles) {
