@@ -15,6 +15,6 @@ torchway_find(base_libraries simdjson zlib libcrypto libdw)
 torchway_find(engine_libraries
     sdl2 SDL2_image SDL2_ttf SDL2_mixer glesv2 pugixml libcurl lua5.4-c++ libsecret-1)
 torchway_find(pack_libraries sdl2 SDL2_image SDL2_ttf pugixml lua5.4-c++ vorbisenc vorbis ogg)
-torchway_find(standin_libraries libmicrohttpd)
+torchway_find(standin_libraries libmicrohttpd libcrypto)
 torchway_find(test_libraries gtest gmock)
 torchway_find(bench_libraries benchmark sdl2 glesv2)

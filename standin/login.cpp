@@ -10,6 +10,11 @@
 #include "runtime/game_config.h"
 #include "standin/frame/server.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <array>
+#include <limits>
 #include <random>
 
 namespace standin {
@@ -53,6 +58,37 @@ std::string randomKey() {
     return fmt::format("{:08x}{:08x}{:08x}{:08x}", source(), source(), source(), source());
 }
 
+// ---- Passwords. The client sends a digest of the password; the stand-in keeps a slow derivation of that.
+
+constexpr std::size_t kKeyBytes = 32;
+
+std::string derive(const std::string& salt, const std::string& digest, std::int64_t rounds) {
+    std::array<unsigned char, kKeyBytes> key{};
+    if (rounds < 1 || rounds > std::numeric_limits<int>::max() ||
+        PKCS5_PBKDF2_HMAC(digest.data(), static_cast<int>(digest.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          static_cast<int>(rounds), EVP_sha256(), static_cast<int>(key.size()), key.data()) != 1) {
+        fail("cannot derive a key in {} rounds", rounds);
+    }
+    std::string text;
+    for (const unsigned char byte : key) text += fmt::format("{:02x}", byte);
+    return text;
+}
+
+/// A secret without rounds is of the older kind, a salted MD5, which the next login replaces.
+bool isPassword(const proto::loginSecret& secret, const std::string& digest) {
+    const std::string given =
+        secret.rounds > 0 ? derive(secret.salt, digest, secret.rounds) : Md5::hex(*secret.salt + digest);
+    const std::string& kept = secret.hash;
+    return given.size() == kept.size() && CRYPTO_memcmp(given.data(), kept.data(), kept.size()) == 0;
+}
+
+void keepPassword(Account& account, const std::string& digest) {
+    const std::string salt = randomKey();
+    const std::int64_t rounds = account.server().options().passwordRounds;
+    account.state<proto::loginSecret>() = {.salt = salt, .hash = derive(salt, digest, rounds), .rounds = rounds};
+}
+
 std::string gameAddress(Server& server) {
     return fmt::format("127.0.0.1:{}", server.port());
 }
@@ -91,7 +127,8 @@ Pass byPassword(Server& server, const loginRequest& request) {
     Account* account = server.findAccount(*request.username);
     require(account != nullptr, "login_fail_password");
     const auto& secret = account->state<proto::loginSecret>();
-    require(secret.hash == Md5::hex(*secret.salt + *request.password), "login_fail_password");
+    require(isPassword(secret, request.password), "login_fail_password");
+    if (secret.rounds != server.options().passwordRounds) keepPassword(*account, request.password);
     return {account->id()};
 }
 
@@ -102,8 +139,7 @@ Pass byRegistering(Server& server, const loginRequest& request) {
     require(!name.empty() && name.size() <= kMaxNameBytes && !name.starts_with(kChannelSign), "auth_name_illegal");
     require(!server.findAccount(name), "auth_name_taken");
     Account& account = server.createAccount(name);
-    const std::string salt = randomKey();
-    account.state<proto::loginSecret>() = {.salt = salt, .hash = Md5::hex(salt + *request.password)};
+    keepPassword(account, request.password);
     return {account.id(), true};
 }
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 namespace {
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
     app.add_option("--port", options.gamePort, "The game server's port; any free one by default")->check(ports);
     app.add_option("--web-port", options.webPort, "The HTTP servers' port; any free one by default")->check(ports);
     app.add_option("--seed", options.seed, "Makes the rolls repeatable");
-    app.add_flag("--dev", options.devMode, "Puts the clients into developer mode");
+    app.add_option("--password-rounds", options.passwordRounds, "Of the key derivation that keeps passwords")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    app.add_flag("--dev", options.devMode, "Lets a client that was started in developer mode keep it");
     CLI11_PARSE(app, argc, argv);
 
     try {

@@ -19,6 +19,7 @@ constexpr std::chrono::seconds kPatience{60};
 void ServerFixture::SetUp() {
     ScreenFixture::SetUp();
     serverOptions.folder = scratchFolder() + "/server";
+    serverOptions.passwordRounds = 2; // cheap logins
     Connection::observeDiscardedErrors([](const std::exception& error) {
         ADD_FAILURE() << "An error was discarded in a callback: " << error.what() << "\n" << tracebackOf(error);
     });
