@@ -264,6 +264,10 @@ Socket::State Socket::state() const {
     return core_->state;
 }
 
+bool Socket::isBroken() const {
+    return core_->stream && core_->stream->hasEnded();
+}
+
 void Socket::deliver() {
     const std::shared_ptr<Core> core = core_;
     core->deliver();

@@ -36,6 +36,8 @@ public:
     /// had not taken is dropped. No limit by default.
     void limitUnsent(std::size_t bytes);
     State state() const;
+    /// Whether the line has broken or been cut off, before `deliver` tells so.
+    bool isBroken() const;
 
     /// Delivers what has happened up to the last `network::poll`. The frames do this, except for an accepted socket.
     void deliver();

@@ -45,6 +45,8 @@ private:
     std::int64_t serial_;
     std::unique_ptr<engine::Socket> socket_;
     wire::FrameReader received_;
+    /// Of those that the present poll may serve.
+    int framesLeft_ = 0;
     Account* account_ = nullptr;
 };
 

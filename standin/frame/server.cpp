@@ -213,7 +213,9 @@ void Server::poll() {
     acceptClients();
     core_->isBehind = false;
     for (Client& client : core_->clients) {
-        if (client.received_.waiting() < kMaxUnserved) client.socket_->deliver();
+        client.framesLeft_ = kFramesPerPoll;
+        // What a line that has broken still asked for is served as far as this poll goes, and the rest is dropped.
+        if (client.received_.waiting() < kMaxUnserved || client.socket_->isBroken()) client.socket_->deliver();
         serveSome(client);
     }
     dropClosedClients();
@@ -261,18 +263,21 @@ bool Server::isBehind() const {
     return core_->isBehind;
 }
 
+// While the bytes are handed over the line is still open, even if it closes right after them.
 void Server::receive(Client& client, std::string_view bytes) {
     client.received_.append(bytes);
+    serveSome(client);
 }
 
 void Server::serveSome(Client& client) {
-    for (int served = 0; isOpen(*client.socket_); ++served) {
-        if (served == kFramesPerPoll) {
+    while (isOpen(*client.socket_)) {
+        if (client.framesLeft_ == 0) {
             core_->isBehind = true;
             return;
         }
         const auto packed = client.received_.next();
         if (!packed) return;
+        --client.framesLeft_;
         try {
             serve(client, protocol().open(*packed));
         } catch (const Error& error) {
