@@ -151,6 +151,43 @@ TEST_F(UpdateJourney, ABadListOrADeadServerEndsWithItsCode) {
     EXPECT_TRUE(engine::Director::isQuitting());
 }
 
+TEST_F(UpdateJourney, AListThatLiesAboutSizesIsRefused) {
+    publish("res/more/a.txt", "sound");
+    const auto listing = [](const char* size) {
+        return fmt::format("{}res/more/a.txt,{},{},,\n", kHeader, Md5::hex("sound"), size);
+    };
+    for (const char* size : {"-5", "1e3", "5.5", "a"}) {
+        server().web().answerNext("/resources/filever", {.body = listing(size)});
+        start();
+        EXPECT_TRUE(endsWith(13)) << "a size of " << size;
+    }
+    server().web().answerNext("/resources/filever", {.body = listing("1")});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return isShown("com_notice"); }));
+    EXPECT_TRUE(showsText("0.00097KB")) << "the total that the list claims";
+    acceptUpdate();
+    EXPECT_TRUE(endsWith(16)) << "a body longer than its row says, though its digest matches";
+    EXPECT_TRUE(Resources::updatedFilesMap.empty());
+}
+
+TEST_F(UpdateJourney, AFullDiskSaysWhatCouldNotBeWritten) {
+    publish("res/more/a.txt", "sound");
+    // A folder in the place of a file stands for a disk that takes no more, even for a root user.
+    ASSERT_TRUE(files::makeFolder("upd/res/more/a.txt.upd"));
+    start();
+    acceptUpdate();
+    EXPECT_TRUE(endsWith(11));
+    ASSERT_TRUE(files::remove("upd/res/more/a.txt.upd"));
+
+    ASSERT_TRUE(files::remove("upd/filever.upd") && files::makeFolder("upd/filever.upd"));
+    start();
+    EXPECT_TRUE(endsWith(14));
+    ASSERT_TRUE(files::remove("upd/filever.upd"));
+    start();
+    acceptUpdate();
+    EXPECT_TRUE(handsOver());
+}
+
 TEST_F(UpdateJourney, OnIosTheHostIsAskedAndOnWindowsTheDeveloper) {
     engine::setPlatformName("ios");
     start();

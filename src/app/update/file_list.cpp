@@ -14,6 +14,7 @@ constexpr std::string_view kCodeFolder = "src/";
 constexpr double kKilobyte = 1024;
 constexpr double kMegabyte = kKilobyte * kKilobyte;
 constexpr std::size_t kFractionDigits = 2;
+constexpr std::size_t kMostSizeDigits = 15;
 
 using Values = std::vector<std::string>;
 
@@ -23,17 +24,27 @@ Values valuesOf(std::string_view line) {
     return values;
 }
 
-FileEntry entryOf(const Values& header, const Values& values) {
+/// Decimal digits, few enough for a double to hold them exactly.
+bool isByteCount(std::string_view text) {
+    return !text.empty() && text.size() <= kMostSizeDigits &&
+           std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Absent when the row's size is no count of bytes.
+std::optional<FileEntry> entryOf(const Values& header, const Values& values) {
     const auto valueOf = [&](std::string_view column) -> std::optional<std::string> {
         const auto index = static_cast<std::size_t>(std::ranges::find(header, column) - header.begin());
         return index < std::min(header.size(), values.size()) ? std::optional(values[index]) : std::nullopt;
     };
     const std::string name = valueOf("name").value_or("");
     const bool isWide = is64() && name.starts_with(kCodeFolder);
-    return {.name = name,
-            .storedName = isWide ? "src64/" + name.substr(kCodeFolder.size()) : name,
-            .digest = valueOf(isWide ? "md5_64" : "md5"),
-            .size = Cell(valueOf(isWide ? "size_64" : "size")).number()};
+    const std::string size = valueOf(isWide ? "size_64" : "size").value_or("");
+    if (!size.empty() && !isByteCount(size)) return std::nullopt;
+    return FileEntry{.name = name,
+                     .storedName = isWide ? "src64/" + name.substr(kCodeFolder.size()) : name,
+                     .digest = valueOf(isWide ? "md5_64" : "md5"),
+                     .size = Cell(size).number(),
+                     .isSized = !size.empty()};
 }
 
 bool mayBeWritten(const std::string& name) {
@@ -53,8 +64,9 @@ std::optional<FileList> parsefileList(std::string_view text) {
             header = valuesOf(line);
             continue;
         }
-        entries.push_back(entryOf(header, valuesOf(line)));
-        if (!mayBeWritten(entries.back().name)) return std::nullopt;
+        const auto entry = entryOf(header, valuesOf(line));
+        if (!entry || !mayBeWritten(entry->name)) return std::nullopt;
+        entries.push_back(*entry);
     }
     if (std::ranges::count(header, "name") == 0) return std::nullopt;
     return entries;

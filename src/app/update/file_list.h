@@ -17,12 +17,16 @@ struct FileEntry {
     std::string storedName;
     /// Absent when the row is too short to have one.
     std::optional<std::string> digest;
+    /// In bytes; 0 when the row has none.
     double size = 0;
+    /// Whether the row gives a size, which then bounds its body.
+    bool isSized = false;
 };
 
 using FileList = std::vector<FileEntry>;
 
-/// Absent when it is no list, or names a file that may not be written: outside the update folder, or one of its own.
+/// Absent when it is no list, names a file that may not be written (outside the update folder, or one of its own), or
+/// gives a size that is no whole number of bytes.
 std::optional<FileList> parsefileList(std::string_view text);
 /// The value on the first line of "key=value" text; absent when there is none.
 std::optional<std::string> parseVersionFile(std::string_view text);

@@ -55,7 +55,8 @@ void Updater::onVersion(const std::string& body) {
 
 void Updater::onList(const std::string& body) {
     const auto wanted = parsefileList(body);
-    if (!wanted || !engine::files::write(device_->pendingPathOf("filever"), body)) return end(OVER_CODE::ERR_LIST);
+    if (!wanted) return end(OVER_CODE::ERR_LIST);
+    if (!engine::files::write(device_->pendingPathOf("filever"), body)) return end(OVER_CODE::ERR_LIST_WRITE);
     downloads_ = device_->missingOf(*wanted);
     if (downloads_.empty()) return end(OVER_CODE::FINISH);
     progress_.files = static_cast<int>(downloads_.size());
@@ -92,8 +93,11 @@ void Updater::takeEntries() {
 
 void Updater::onFile(const FileEntry& entry, const std::string& body) {
     --inFlight_;
+    // A body longer than its row says would make the total that the player agreed to a lie.
+    if (entry.isSized && static_cast<double>(body.size()) > entry.size) return end(OVER_CODE::ERR_FILE_MD5);
     const std::string path = device_->pendingPathOf(entry.storedName);
-    if (!engine::files::write(path, body) || !checkFile(path, entry)) return end(OVER_CODE::ERR_FILE_MD5);
+    if (!engine::files::write(path, body)) return end(OVER_CODE::ERR_WRITABLE);
+    if (!checkFile(path, entry)) return end(OVER_CODE::ERR_FILE_MD5);
     downloaded_.push_back(entry);
     countDone(entry);
     takeEntries();
