@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace {
 
 constexpr int kMaxFrames = 48;
+constexpr std::size_t kMostKnownTracebacks = 256;
 
 ErrorHook hook;
 bool hookIsRunning = false;
@@ -27,19 +29,14 @@ bool isNoise(std::string_view function) {
            std::ranges::any_of(kPrefixes, [&](std::string_view prefix) { return function.starts_with(prefix); });
 }
 
-}
-
-Error::Error(const std::string& message) : std::runtime_error(message), frames_(kMaxFrames) {
-    frames_.resize(backtrace(frames_.data(), kMaxFrames));
-}
-
-std::string Error::traceback() const {
+/// Slow: it reads the program's debug information.
+std::string resolve(std::vector<void*> frames) {
     static auto& resolver = *new backward::TraceResolver; // kept: it caches the debug information
-    resolver.load_addresses(frames_.data(), static_cast<int>(frames_.size()));
+    resolver.load_addresses(frames.data(), static_cast<int>(frames.size()));
 
     std::string lines;
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
-        void* call = static_cast<char*>(frames_[i]) - 1; // a return address lies just past its call
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        void* call = static_cast<char*>(frames[i]) - 1; // a return address lies just past its call
         const auto frame = resolver.resolve(backward::ResolvedTrace(backward::Trace(call, i)));
         if (frame.object_function.empty() || isNoise(frame.object_function)) continue;
         lines += fmt::format("    {:.160}", frame.object_function);
@@ -47,6 +44,20 @@ std::string Error::traceback() const {
         lines += '\n';
     }
     return lines;
+}
+
+}
+
+Error::Error(const std::string& message) : std::runtime_error(message), frames_(kMaxFrames) {
+    frames_.resize(backtrace(frames_.data(), kMaxFrames));
+}
+
+std::string Error::traceback() const {
+    // An error that repeats, in each frame for instance, comes by the same calls each time: they are read once.
+    static auto& known = *new std::map<std::vector<void*>, std::string>;
+    if (const auto found = known.find(frames_); found != known.end()) return found->second;
+    if (known.size() >= kMostKnownTracebacks) known.clear();
+    return known[frames_] = resolve(frames_);
 }
 
 void detail::throwFormatted(fmt::string_view format, fmt::format_args args) {

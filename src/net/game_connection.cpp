@@ -132,6 +132,12 @@ void GameConnection::removeListen(std::string_view cmd) {
     listener_.erase(std::string(cmd));
 }
 
+std::map<std::string, const wire::RecordType*> GameConnection::listenedPushes() const {
+    std::map<std::string, const wire::RecordType*> pushes;
+    for (const auto& [name, handler] : listener_) pushes[name] = handler.type;
+    return pushes;
+}
+
 void GameConnection::onData(std::string_view bytes) {
     received_.append(bytes);
     while (const auto packed = received_.next()) protect(decode(*packed));

@@ -64,6 +64,8 @@ public:
     }
     void listen(std::string_view cmd, const wire::RecordType& type, Handler callback, std::optional<int> times);
     void removeListen(std::string_view cmd);
+    /// The pushes that have a handler now, by name, with the record that each is read into.
+    std::map<std::string, const wire::RecordType*> listenedPushes() const;
 
 protected:
     using State = engine::Socket::State;

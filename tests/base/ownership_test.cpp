@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
@@ -81,6 +83,19 @@ TEST(Error, ProtectHandsTheErrorAndItsTracebackToTheHook) {
     setErrorHook([&](const std::exception& error) { report = error.what() + tracebackOf(error); });
     EXPECT_FALSE(protect(stumble));
     EXPECT_THAT(report, testing::AllOf(HasSubstr("stone 3"), HasSubstr("stumble")));
+}
+
+TEST(Error, AnErrorThatRepeatsInEachFrameIsReportedQuickly) {
+    std::vector<std::string> reports;
+    setErrorHook([&](const std::exception& error) { reports.push_back(tracebackOf(error)); });
+    std::chrono::steady_clock::time_point start;
+    for (int frame = 0; frame < 100; ++frame) {
+        protect(stumble);
+        if (frame == 0) start = std::chrono::steady_clock::now(); // the first one reads the debug information
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
+    EXPECT_THAT(reports.back(), HasSubstr("stumble"));
+    EXPECT_EQ(reports.front(), reports.back());
 }
 
 }
