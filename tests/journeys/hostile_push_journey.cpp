@@ -4,11 +4,13 @@
 #include "model/building/building_tag.h"
 #include "model/card/info_card.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/kanban/info_kanban.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_hatch.h"
 #include "proto/card.h"
 #include "proto/dungeon.h"
 #include "proto/item.h"
+#include "proto/kanban.h"
 #include "proto/modao.h"
 #include "proto/pet.h"
 #include "runtime/config.h"
@@ -106,6 +108,17 @@ TEST_F(HostilePushJourney, SortsTakeEachKeyOnceAndAnyLevel) {
     push(pets);
     frames(2);
     EXPECT_EQ(InfoPet::getAll().size(), 3);
+}
+
+TEST_F(HostilePushJourney, ACountBeyondAnIntIsRefusedOnceAndNotReadEachFrame) {
+    standInCamp();
+    std::string logged;
+    Log::setOutput([&](const std::string& line) { logged += line + "\n"; });
+    push(proto::kanban_sync{{.act_count = 2, .points = std::int64_t{1} << 31}});
+    frames(30);
+    Log::setOutput({});
+    EXPECT_THAT(logged, testing::HasSubstr("kanban count 2147483648 is refused"));
+    EXPECT_EQ(InfoKanban::getData()->act_count, 2);
 }
 
 TEST_F(HostilePushJourney, AHatchFromTheEndsOfTimeIsDone) {

@@ -6,9 +6,12 @@
 #include "net/connection.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
+#include "runtime/log.h"
 #include "runtime/manager_info.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
+
+#include <utility>
 
 namespace InfoKanban {
 namespace {
@@ -19,6 +22,19 @@ using Member = Field<std::int64_t> kanbanInfo::*;
 constexpr int kActPointPerk = 1;
 
 Ref<kanbanInfo> record;
+
+/// The counts that the board reads as ints: one from the server beyond an int is refused, not read again each frame.
+constexpr Member kCounts[] = {&kanbanInfo::level, &kanbanInfo::act_count, &kanbanInfo::points,
+                              &kanbanInfo::refresh_count};
+
+void refuseCountsBeyondAnInt(kanbanInfo& received) {
+    for (const Member count : kCounts) {
+        Field<std::int64_t>& value = received.*count;
+        if (!value.has() || std::in_range<int>(*value)) continue;
+        Log::warn("the server's kanban count {} is refused: it does not fit an int", *value);
+        value.clear();
+    }
+}
 
 /// A value that was stored at `time`, unless the board has been reset since.
 std::int64_t today(Member value, Member time) {
@@ -53,10 +69,14 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void onQuery(const kanbanInfo& loaded) {
     record = make<kanbanInfo>(loaded);
+    refuseCountsBeyondAnInt(*record);
 }
 
 void sync(const proto::kanban_sync& push) {
-    if (record) ManagerInfo::dataChange("kanban", proto::merge(*record, push));
+    if (!record) return;
+    proto::kanban_sync checked = push;
+    refuseCountsBeyondAnInt(checked);
+    ManagerInfo::dataChange("kanban", proto::merge(*record, checked));
 }
 
 void clear() {
