@@ -47,6 +47,8 @@ void battle(benchmark::State& state, int monsters) {
     std::chrono::duration<double> spent{};
     for ([[maybe_unused]] auto iteration : state) {
         const Ref<Map> map = world.openBattle(kSide, 1);
+        // As the map does when its battle begins: among other things, the tiles' light holds still meanwhile.
+        map->battleOn();
         muster(monsters);
         WarMachine::start();
 

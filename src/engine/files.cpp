@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 std::vector<std::string> searched;
 std::string writable;
 Callback<void(std::string_view)> changeObserver;
+std::uint64_t changes = 0;
 
 void changing(std::string_view path) {
+    ++changes;
     changeObserver(path);
 }
 
@@ -96,12 +98,14 @@ void setSearchPaths(const std::vector<std::string>& folders) {
     std::vector<std::string> paths;
     for (const std::string& folder : folders) paths.push_back(asFolder(folder));
     searched = std::move(paths);
+    ++changes;
 }
 
 void addSearchPath(std::string_view folder, bool first) {
     const std::string path = asFolder(folder);
     std::erase(searched, path);
     searched.insert(first ? searched.begin() : searched.end(), path);
+    ++changes;
 }
 
 const std::vector<std::string>& searchPaths() {
@@ -112,6 +116,7 @@ void setWritableFolder(std::string_view folder) {
     const std::string path = asFolder(folder);
     if (!makeFolder(path)) fail("cannot make the data folder {}", path);
     writable = path;
+    ++changes;
 }
 
 const std::string& writableFolder() {
@@ -125,6 +130,10 @@ std::string fullPath(std::string_view path) {
         if (isFile(place)) return std::move(place);
     }
     return {};
+}
+
+std::uint64_t changeCount() {
+    return changes;
 }
 
 bool exists(std::string_view path) {

@@ -26,6 +26,10 @@ const std::string& writableFolder();
 /// it is, whether or not the file exists.
 std::string fullPath(std::string_view path);
 
+/// Counts the writes, moves and removals, and the changes of the search paths and of the writable folder: a file found
+/// stays where it was found while the count stays the same.
+std::uint64_t changeCount();
+
 bool exists(std::string_view path);
 bool folderExists(std::string_view path);
 std::optional<std::uint64_t> size(std::string_view path);

@@ -2,6 +2,8 @@
 
 #include "engine/files.h"
 
+#include <map>
+
 namespace Resources {
 namespace {
 
@@ -9,6 +11,21 @@ std::optional<std::string> overrideOf(std::string_view path) {
     auto found = updatedFilesMap.find(path);
     if (found == updatedFilesMap.end()) found = updatedFilesMap.find("res/" + std::string(path));
     return found == updatedFilesMap.end() ? std::nullopt : std::optional(found->second);
+}
+
+/// Each hit of a battle starts skeletons and sounds, and every look-up of a file asks the file system at each search
+/// path; a file once found stays where it is until the files change.
+std::string foundInPack(std::string_view path) {
+    static std::map<std::string, std::string, std::less<>> found;
+    static std::uint64_t asOf = 0;
+    if (asOf != engine::files::changeCount()) {
+        found.clear();
+        asOf = engine::files::changeCount();
+    }
+    if (const auto known = found.find(path); known != found.end()) return known->second;
+    std::string place = engine::files::fullPath(path);
+    if (!place.empty()) found.emplace(path, place);
+    return place;
 }
 
 }
@@ -22,7 +39,7 @@ void reset() {
 
 std::string getFinalRes(std::string_view path) {
     const auto updated = overrideOf(path);
-    return updated ? *updated : engine::files::fullPath(path);
+    return updated ? *updated : foundInPack(path);
 }
 
 bool isFileExist(std::string_view path) {
