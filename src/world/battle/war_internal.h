@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/battle/battle_mode.h"
 #include "world/battle/war_machine.h"
 
 /// What the sources of `WarMachine` ask of one another. Each keeps its own state.
@@ -14,8 +15,7 @@ struct State {
     bool mapLocked = false;
     bool locked = false;
     bool isRetry = false;
-    bool isArena = false;
-    bool isTD = false;
+    const BattleMode* mode = &MapBattle::kMode;
     int frame = 0;
     int preFrame = 0;
     int seed = 0;

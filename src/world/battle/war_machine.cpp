@@ -157,7 +157,7 @@ constexpr Forgotten kForgotten[] = {
     {kClear,             [] { state.on = false; state.frame = 0; state.locked = false; }},
     {kClear,             [] { state.beforeUpdate = {}; state.createParams.reset(); }},
     {kClear,             [] { state.dmg_ratio = state.heal_ratio = state.shield_ratio = 1; }},
-    {kClear,             [] { state.isTD = false; }},
+    {kClear,             [] { state.mode = &MapBattle::kMode; }},
     {kClear,             InfoMission::clearDramaBattle},
     {kOnScene,           [] { Modao::current.reset(); }},
     {kClear | kOnScene,  unlockMap},
@@ -350,8 +350,9 @@ bool event_on() { return state.event_on; }
 bool mapLocked() { return state.mapLocked; }
 bool locked() { return state.locked; }
 bool isRetry() { return state.isRetry; }
-bool isArena() { return state.isArena; }
-bool isTD() { return state.isTD; }
+const BattleMode& mode() { return *state.mode; }
+bool isArena() { return state.mode == &ArenaBattle::kMode; }
+bool isTD() { return state.mode == &TowerDefence::kMode; }
 int frame() { return state.frame; }
 int preFrame() { return state.preFrame; }
 int seed() { return state.seed; }

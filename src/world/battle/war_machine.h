@@ -12,6 +12,7 @@
 
 #include <map>
 
+struct BattleMode;
 class Caster;
 class CombatUnit;
 class DropItem;
@@ -71,7 +72,9 @@ bool mapLocked();
 bool locked();
 /// From `clearOnRetry` to a clear: frames change nothing.
 bool isRetry();
-/// The last `start` was of stored teams.
+/// The side mode of the battle, from its start to `clear`; the map's own at other times.
+const BattleMode& mode();
+/// Whether that is the arena's, or tower defence's.
 bool isArena();
 bool isTD();
 /// The frames of the running battle; 0 between battles.
@@ -113,6 +116,7 @@ void removeBorderTile(const Tile& tile);
 /// `tag` names the caller in the warning about a unit that has joined already.
 void addUnit(const Ref<CombatUnit>& unit, int camp, std::string_view tag = {}, bool noCount = false);
 void addSummoned(const Ref<CombatUnit>& unit, const Caster& caster, bool noCount);
+/// `inArena` starts it in the arena's mode, without the steps of a fight on the map.
 void start(const BattleParams& params = {}, bool inArena = false);
 void setBeforeUpdate(Done hook);
 /// A loop on the map clock, for what flies during a battle.

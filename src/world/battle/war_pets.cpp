@@ -4,6 +4,7 @@
 #include "model/user/info_user.h"
 #include "runtime/notify.h"
 #include "runtime/random.h"
+#include "world/battle/battle_mode.h"
 #include "world/battle/war_internal.h"
 #include "world/map/map.h"
 #include "world/map/map_utils.h"
@@ -39,7 +40,7 @@ void activePet(int camp, const PetRef& record, int petSeed) {
     if (prepared == petPrepareData.end()) return;
     PetPlace& place = prepared->second;
 
-    const auto pet = make<Pet>(isArena());
+    const auto pet = make<Pet>(mode().petsFromCopies);
     pet->seed = petSeed;
     pet->random = make<Random>(petSeed);
     pet->setAngle(place.playerAngle);

@@ -15,6 +15,7 @@
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
 #include "runtime/sheet_util.h"
+#include "world/battle/battle_mode.h"
 #include "world/battle/modao.h"
 #include "world/battle/ports.h"
 #include "world/battle/proxy_casters.h"
@@ -144,20 +145,22 @@ void internal::sayAfterBattle() {
 }
 
 void start(const BattleParams& params, bool inArena) {
+    const BattleMode& mode = inArena ? ArenaBattle::kMode : MapBattle::kMode;
     if (DEV_MODE) internal::startBenchmark();
     DmgCount::reset();
     if (global.tongji) battle::ports::startCount();
-    if (!inArena) InfoPet::onBattleStart();
+    if (mode.takesMapSteps) InfoPet::onBattleStart();
     MapFrameManager::setMode(FrameLooper::MODE::STEP);
     MapFrameManager::startLoop(&internal::state(), &update);
-    if (!inArena && internal::inOnlineStageRoom() && getEventData()) OnlineCamp::battleStart(getEventData()->index);
+    if (mode.takesMapSteps && internal::inOnlineStageRoom() && getEventData())
+        OnlineCamp::battleStart(getEventData()->index);
     readyParty();
 
     internal::State& state = internal::state();
     state.mapLocked = true;
     state.on = true;
     state.event_on = true;
-    state.isArena = inArena;
+    state.mode = &mode;
     state.createParams = params;
     const internal::WinRule rule = internal::winRuleOf(params);
     state.winType = rule.type;
@@ -165,7 +168,7 @@ void start(const BattleParams& params, bool inArena) {
     if (state.winType == WinType::kSurvive) notify::dispatch("battle_timecount_start");
     notify::dispatch("WarMachine_start");
 
-    if (!inArena) {
+    if (mode.takesMapSteps) {
         offerGuides();
         ambushEnemies();
         if (InfoMission::isDramaBattle) internal::applyReplacedBattle();
