@@ -188,6 +188,6 @@ void CombatUnit::onCleanup() {
     casting = {};
     for (BuffStack& stack : buffStackMap_) stack.buffs.clear();
     summonQueueMap.clear();
-    hateStack_.reset();
+    hate_.forget();
     weakpointInfo.reset();
 }

@@ -5,6 +5,7 @@
 #include "world/battle/caster.h"
 #include "world/battle/skill_pack.h"
 #include "world/unit/buff.h"
+#include "world/unit/hate_list.h"
 #include "world/unit/unit.h"
 
 class GaugeBar;
@@ -363,19 +364,19 @@ public:
     bool moveLoopCheck(const Ref<Tile>& candidate, const Ref<Tile>& current) override;
     double getPlaySkip(const std::string& name = {}, bool isLast = false) const override;
 
-    // ---- Hate (combat_unit_hate.cpp). Without `isUseHate` there is no list, and these do nothing.
+    // ---- Hate (its part `HateList`). Without `isUseHate` there is no list, and these do nothing.
 
     /// By this factor another enemy must be hated more, to take over.
-    static constexpr double hateOrderRatio = 1.5;
+    static constexpr double hateOrderRatio = HateList::kOrderRatio;
 
-    void startHate();
-    void stopHate();
-    void addHate(const Ref<CombatUnit>& unit, double value = 0);
-    void setCurrentHate(const Ref<CombatUnit>& unit);
-    void reduceCurrentHate();
-    Ref<CombatUnit> getCurrentHate();
-    void clearCurrentHate();
-    void reorderHate();
+    void startHate() { hate_.start(); }
+    void stopHate() { hate_.stop(); }
+    void addHate(const Ref<CombatUnit>& unit, double value = 0) { hate_.add(unit, value); }
+    void setCurrentHate(const Ref<CombatUnit>& unit) { hate_.setCurrent(unit); }
+    void reduceCurrentHate() { hate_.reduceCurrent(); }
+    Ref<CombatUnit> getCurrentHate() { return hate_.current(); }
+    void clearCurrentHate() { hate_.clearCurrent(); }
+    void reorderHate() { hate_.reorder(); }
 
     // ---- Bars, words and looks (combat_unit_display.cpp)
 
@@ -549,15 +550,6 @@ private:
         BUFF_TYPE type;
         std::vector<Ref<Buff>> buffs;
     };
-    struct HateStack {
-        double of(const CombatUnit& enemy) const;
-
-        std::map<int, double> unitMap;
-        Ref<CombatUnit> current;
-        HandlerId addEnemyHandler = 0;
-        HandlerId removeEnemyHandler = 0;
-        int camp = 0;
-    };
     struct FlyWord {
         Ref<engine::Node> node;
         int zorder = 0;
@@ -656,7 +648,7 @@ private:
     std::map<int, Ref<SkillPack>> itemSkills_;
     std::optional<AttrSet> debugAttrs_;
     std::optional<double> hpResumeFrame_;
-    std::optional<HateStack> hateStack_;
+    HateList hate_{*this};
 
     std::optional<TileSet> limitedTileMap_;
     bool limitedNoMove_ = false;
