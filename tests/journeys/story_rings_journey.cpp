@@ -73,6 +73,26 @@ protected:
         awaitParty();
     }
 
+    /// No shown button of the open ring lies over the part, and a touch at the part's middle reaches it.
+    void expectClearOf(const std::string& path) {
+        const auto part = find(path);
+        ASSERT_TRUE(part) << path;
+        const engine::Rect box = part->getScreenBox();
+        for (int index = 1; index <= ring()->countButtons(); ++index) {
+            if (!button(index)->isShown()) continue;
+            const engine::Rect face = button(index)->getScreenBox();
+            EXPECT_TRUE(face.intersection(box).width <= 0 || face.intersection(box).height <= 0)
+                << ring()->ui_title << " button " << index << " covers " << path;
+        }
+        tap(centerOf(part));
+        wait(1);
+        EXPECT_NE(topPopUp().substr(0, 11), "frame_equip") << "a touch on " << path << " went to the ring";
+        if (!topPopUp().empty()) {
+            pressKey(engine::Key::Back);
+            wait(1);
+        }
+    }
+
     static int finOf(const MapEventRef& event) { return InfoDungeon::getEventInfo(event->index)->fin; }
 };
 
@@ -104,6 +124,12 @@ TEST_F(StoryJourneyRings, ProgressUnlocksButtonsThatLeadToTheirScreens) {
     EXPECT_EQ(shown(), "nav_forge 12345678");
     EXPECT_EQ(text("frame_dungeon.nav_forge.face[4]"), "镶嵌");
     shot("ring_forge_whole");
+    for (const char* part : {"frame_dungeon.mainTaskUI.taskHeads[1]", "frame_dungeon.mainTaskUI.leadHeads[1]",
+                             "frame_dungeon.mainTaskUI.bt_campaign"}) {
+        walkUpTo(kForge);
+        ASSERT_EQ(shown(), "nav_forge 12345678");
+        expectClearOf(part);
+    }
 
     walkUpTo(kArtifactAltar);
     EXPECT_EQ(shown(), "nav_artifact 12");

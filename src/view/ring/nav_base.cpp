@@ -51,6 +51,34 @@ bool diamondHolds(const UIComponent& button, engine::Vec2 point) {
     return std::abs(offset.x) + std::abs(offset.y) < button.width / 2;
 }
 
+/// How far from the right edge the HUD's column and the corner map may reach, and the gap a ring keeps from them.
+constexpr double kColumnBand = 240;
+constexpr double kClearGap = 6;
+
+engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
+    const engine::Vec2 low = node.toScreen(local.origin());
+    const engine::Vec2 high = node.toScreen({local.right(), local.top()});
+    return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y)};
+}
+
+/// The parts of the HUD's right-hand column and its corner map that are on the screen: whatever shown part lies
+/// wholly near the right edge. A placeholder counts once something is in it.
+void collectColumn(const engine::Node& node, double viewWidth, std::vector<engine::Rect>& found) {
+    for (const auto& child : node.getChildren()) {
+        if (!child->isVisible() || child.as<NAV_base>()) continue;
+        if (const auto part = child.as<UIComponent>()) {
+            const engine::Rect box = part->getScreenBox();
+            const bool filled = !part->tag.starts_with("flag_") || !part->getChildren().empty();
+            if (box.width > 0 && box.height > 0 && box.x >= viewWidth - kColumnBand && filled) found.push_back(box);
+        }
+        collectColumn(*child, viewWidth, found);
+    }
+}
+
+bool overlaps(const engine::Rect& one, const engine::Rect& other) {
+    return one.x < other.right() && other.x < one.right() && one.y < other.top() && other.y < one.top();
+}
+
 double quakeOf(double progress) {
     return 9 * std::pow(progress, 0.8) + 1;
 }
@@ -76,6 +104,7 @@ void NAV_base::init() {
     }
     if (options_.isInner) return;
     attachQuest();
+    keepClearOfHud();
     showSidePanel();
 }
 
@@ -140,6 +169,48 @@ void NAV_base::attachQuest() {
         addUI(Rings::NAV_task(character, *quest));
 }
 
+std::vector<engine::Rect> NAV_base::buttonBoxes() const {
+    std::vector<engine::Rect> boxes;
+    for (const Button& entry : buttons_) {
+        const engine::Size size = entry.button->getContentSize();
+        const engine::Vec2 centre = entry.button->getPosition();
+        boxes.push_back(boxOf(*this, {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height}));
+    }
+    for (const auto& inner : additionalUI_) std::ranges::copy(inner->buttonBoxes(), std::back_inserter(boxes));
+    return boxes;
+}
+
+void NAV_base::shiftButtons(double dx) {
+    for (const Button& entry : buttons_) {
+        for (const auto& node : {entry.button, entry.shadow}) {
+            if (!node) continue;
+            node->setPosition(node->getPosition().x + dx, node->getPosition().y);
+            node->x += dx;
+        }
+    }
+    for (const auto& inner : additionalUI_) inner->shiftButtons(dx);
+}
+
+/// The ring stands wherever its layout puts it, moved left as far as it must to leave the HUD's column and corner
+/// map free to see and to touch.
+void NAV_base::keepClearOfHud() {
+    const auto hud = MapHud::current.lock();
+    if (!hud) return;
+    std::vector<engine::Rect> column;
+    collectColumn(*hud, engine::Director::viewSize().width, column);
+    const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
+    for (int round = 0; round < 4; ++round) {
+        double shift = 0;
+        for (const engine::Rect& button : buttonBoxes()) {
+            for (const engine::Rect& part : column) {
+                if (overlaps(button, part)) shift = std::max(shift, button.right() - part.x + kClearGap);
+            }
+        }
+        if (shift <= 0) return;
+        shiftButtons(-shift / (scale > 0 ? scale : 1));
+    }
+}
+
 /// Infinite without any button.
 double NAV_base::leftEdge() const {
     double edge = std::numeric_limits<double>::infinity();
@@ -155,6 +226,10 @@ void NAV_base::showSidePanel() {
     sidePanel_->component("bg")->setOpacity(kPanelOpacity);
     sidePanel_->setPosition(engine::Director::viewSize().width, 0);
     sidePanel_->setOpacity(0);
+    // A ring moved clear of the HUD still has its panel reach the right edge.
+    const double reach = engine::Director::viewSize().width - (edge - kPanelMargin);
+    const double width = sidePanel_->getContentSize().width;
+    if (width > 0 && reach > width) sidePanel_->setScaleX(reach / width);
     addChild(sidePanel_, kPanelDepth);
     sidePanel_->runAction(action::together({action::moveTo(kPopSeconds, {edge - kPanelMargin, 0}, Ease::OutSine),
                                             action::fadeIn(kPopSeconds, Ease::OutSine)}));

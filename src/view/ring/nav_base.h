@@ -110,6 +110,10 @@ private:
     void addButton(int index, const Ref<UIComponent>& place);
     void attachQuest();
     double leftEdge() const;
+    /// On the screen, with those of the inner rings.
+    std::vector<engine::Rect> buttonBoxes() const;
+    void shiftButtons(double dx);
+    void keepClearOfHud();
     void showSidePanel();
     void hideSidePanel();
     void popOut();
