@@ -123,7 +123,7 @@ protected:
                                          [](const auto& effect) { return effect->modelName.starts_with("guide_"); }))
                     return;
                 const engine::Vec2 point = Map::current->mapToScreen(mark->position());
-                if (kOpenGround.contains(point) && !best) best = point;
+                if (isOpenGround(point) && !best) best = point;
             });
             if (best) tap(*best);
             wait(0.7);
@@ -166,6 +166,18 @@ protected:
         return hasArrived();
     }
 
+    /// In the middle of the screen, and not under a button of the open ring, which a player would not tap to walk.
+    static bool isOpenGround(engine::Vec2 point) {
+        if (!kOpenGround.contains(point)) return false;
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        if (!ring) return true;
+        for (int index = 1; index <= ring->countButtons(); ++index) {
+            const auto button = ring->component(fmt::format("button_{}", index));
+            if (button->isShown() && button->getScreenBox().contains(point)) return false;
+        }
+        return true;
+    }
+
     /// The farthest point of the way there that the open middle of the screen shows, as a player who sees the path
     /// would tap; straight towards the goal where there is no way.
     static engine::Vec2 nextStep(MapPoint goal) {
@@ -176,7 +188,7 @@ protected:
         for (const Ref<Tile>& tile : MapUtils::getPathClose(goal.x, goal.y)) {
             const engine::Vec2 point = Map::current->mapToScreen(Map::current->tileToMap(tile));
             const engine::Vec2 way = point - player;
-            if (kOpenGround.contains(point) && std::hypot(way.x, way.y) <= kLongestTap) farthest = point;
+            if (isOpenGround(point) && std::hypot(way.x, way.y) <= kLongestTap) farthest = point;
         }
         if (farthest) return *farthest;
         const engine::Vec2 way = Map::current->mapToScreen(goal) - player;

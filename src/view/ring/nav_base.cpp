@@ -106,6 +106,11 @@ void NAV_base::init() {
     attachQuest();
     keepClearOfHud();
     showSidePanel();
+    runAction(action::sequence({action::delay(0), action::call([this] {
+                                    const double before = clearShift_;
+                                    keepClearOfHud();
+                                    if (clearShift_ != before && sidePanel_) showSidePanel();
+                                })}));
 }
 
 void NAV_base::onExit() {
@@ -172,6 +177,7 @@ void NAV_base::attachQuest() {
 std::vector<engine::Rect> NAV_base::buttonBoxes() const {
     std::vector<engine::Rect> boxes;
     for (const Button& entry : buttons_) {
+        if (!entry.button->isVisible()) continue;
         const engine::Size size = entry.button->getContentSize();
         const engine::Vec2 centre = entry.button->getPosition();
         boxes.push_back(boxOf(*this, {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height}));
@@ -192,10 +198,12 @@ void NAV_base::shiftButtons(double dx) {
 }
 
 /// The ring stands wherever its layout puts it, moved left as far as it must to leave the HUD's column and corner
-/// map free to see and to touch.
+/// map free to see and to touch. Only the shown buttons count; rings hide theirs once they are built, so this runs
+/// again on the next frame.
 void NAV_base::keepClearOfHud() {
     const auto hud = MapHud::current.lock();
     if (!hud) return;
+    shiftButtons(std::exchange(clearShift_, 0));
     std::vector<engine::Rect> column;
     collectColumn(*hud, engine::Director::viewSize().width, column);
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
@@ -207,7 +215,9 @@ void NAV_base::keepClearOfHud() {
             }
         }
         if (shift <= 0) return;
-        shiftButtons(-shift / (scale > 0 ? scale : 1));
+        const double local = shift / (scale > 0 ? scale : 1);
+        shiftButtons(-local);
+        clearShift_ += local;
     }
 }
 
@@ -222,6 +232,7 @@ double NAV_base::leftEdge() const {
 void NAV_base::showSidePanel() {
     const double edge = leftEdge();
     if (std::isinf(edge) || getBigScale() != 1) return;
+    if (sidePanel_) sidePanel_->removeFromParent();
     sidePanel_ = UIManager::getUI("nav__mask");
     sidePanel_->component("bg")->setOpacity(kPanelOpacity);
     sidePanel_->setPosition(engine::Director::viewSize().width, 0);

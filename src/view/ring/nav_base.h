@@ -136,6 +136,8 @@ private:
     std::vector<Ref<NAV_base>> additionalUI_;
     Ref<UILayout> sidePanel_;
     bool closed_ = false;
+    /// How far the buttons stand left of their places in the layout.
+    double clearShift_ = 0;
     int buildingLvupIndex_ = 0;
     bool isUnion_ = false;
     int pressed_ = 0;
