@@ -352,6 +352,7 @@ protected:
     void wearAvatar(AvatarNames names);
 
 private:
+    void keepBalloonInView();
     void startNextLeg(bool isAlwaysWalkable = false, const WalkCheck& checkUnit = {});
     void startGlide(double distance);
     void startHop(MapPoint target, double distance);

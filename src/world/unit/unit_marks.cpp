@@ -1,6 +1,7 @@
 // What is shown around a unit: auras, attached nodes, tints, its speech balloon and the marks of aiming.
 #include "base/utf8.h"
 #include "engine/action.h"
+#include "engine/director.h"
 #include "engine/sliced_sprite.h"
 #include "runtime/global.h"
 #include "runtime/looper.h"
@@ -28,6 +29,9 @@ constexpr engine::Size kBalloonPadding{20, 10};
 constexpr engine::Size kLeastBalloon{60, 40};
 constexpr double kBalloonAboveHead = 5;
 constexpr double kBalloonFadeSeconds = 0.2;
+constexpr double kBalloonMargin = 4;
+constexpr double kTailOffset = 10;
+constexpr double kTailInset = 16;
 
 const std::string kSkillPointer = "skill_pointer";
 const std::map<std::string, int> footsZOrders{{kSkillPointer, 100}};
@@ -66,7 +70,7 @@ Ref<Node> balloonBox(engine::Size size) {
 
     const auto tail = box->add<engine::Sprite>("#map_assets_say_ballon_tail");
     tail->setAnchor({0.5, 1});
-    tail->setPosition(box->getContentSize().width / 2 + 10, 5);
+    tail->setPosition(box->getContentSize().width / 2 + kTailOffset, 5);
     return box;
 }
 
@@ -201,6 +205,30 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
     sayBallon->node->setPosition(engine::Vec2{atDrawX, top + (sayBallon->height / 2 + kBalloonAboveHead) * scale} +
                                  sayBallon->offset);
     sayBallon->node->setDepth(depthAt(atDrawY));
+    keepBalloonInView();
+}
+
+/// A balloon beside the left or right edge of the view moves inside it, and its tail still points at the speaker.
+/// It stays above the head, whatever the top edge cuts off.
+void Unit::keepBalloonInView() {
+    const Ref<Node> parent = sayBallon->node->getParent();
+    if (!parent) return;
+    const engine::Rect box = sayBallon->box->getScreenBox();
+    const engine::Size view = engine::Director::viewSize();
+    const auto inside = [](double low, double high, double least, double most) {
+        if (high - low > most - least) return least - low;
+        return low < least ? least - low : high > most ? most - high : 0.0;
+    };
+    const engine::Vec2 move{inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin), 0};
+    if (move.x == 0) return;
+    const engine::Vec2 from = sayBallon->node->toScreen({});
+    const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
+    sayBallon->node->setPosition(sayBallon->node->getPosition() + local);
+    const auto children = sayBallon->box->getChildren();
+    if (children.empty()) return;
+    const double width = sayBallon->box->getContentSize().width;
+    const double back = -local.x / std::max(1e-6, std::abs(sayBallon->node->getScale())) * sayBallon->box->getScaleX();
+    children.front()->setPositionX(std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset));
 }
 
 void Unit::removeSay(bool noFade) {

@@ -1,4 +1,5 @@
 #include "driver/unit_fixture.h"
+#include "engine/director.h"
 #include "runtime/random.h"
 #include "ui/animation.h"
 #include "world/map/map_frame_manager.h"
@@ -209,6 +210,31 @@ TEST_F(UnitTest, ABalloonKeepsItsSizeOnScreenWhileTheViewClosesIn) {
     // Still just above the head, and no higher than at the usual size.
     EXPECT_GT(balloon->getPosition().y, -unit->drawY + unit->getTotalHeight());
     EXPECT_LT(balloon->getPosition().y, lowest);
+}
+
+TEST_F(UnitTest, ABalloonBesideAnEdgeOfTheViewStaysInside) {
+    const auto unit = walker(4, 4);
+    const engine::Size view = engine::Director::viewSize();
+    const std::string line = "Nothing warms like the fire of a forge that has been lit for a hundred years";
+    for (const engine::Vec2 speaker :
+         {engine::Vec2{view.width - 10, view.height / 2}, engine::Vec2{10, view.height / 2}}) {
+        frames();
+        map->setPosition(map->getPosition() + speaker - unit->toScreen({}));
+        unit->say(line);
+        frames();
+        const auto box = map->highLayer->getChildren().at(0)->getChildren().at(0);
+        const engine::Rect seen = box->getScreenBox();
+        EXPECT_GE(seen.x, 0) << speaker.x;
+        EXPECT_LE(seen.right(), view.width) << speaker.x;
+        EXPECT_GT(seen.width, 300) << "the line is long";
+        // The tail stays on the box, on the speaker's side.
+        const engine::Vec2 tail = box->getChildren().at(0)->toScreen({});
+        EXPECT_GE(tail.x, seen.x);
+        EXPECT_LE(tail.x, seen.right());
+        if (speaker.x > view.width / 2 + 100) EXPECT_GT(tail.x, seen.center().x);
+        if (speaker.x < view.width / 2 - 100) EXPECT_LT(tail.x, seen.center().x);
+        unit->removeSay(true);
+    }
 }
 
 TEST_F(UnitTest, AUnitThatGoesTakesAllThatIsAroundItAlong) {
