@@ -18,6 +18,8 @@
 #include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/top_map.h"
 #include "view/login/enter_game.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/clip_on_map.h"
@@ -359,6 +361,14 @@ TEST_F(DungeonJourneyRun, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) 
     wait(2);
     walkUpTo(getEventByTagOne("chance"));
     shot("run_gladiator");
+    const auto& corner = *FRAME_dungeon::instance->topMap;
+    const engine::Rect clip = corner.getClipRect();
+    const engine::Rect map{corner.toScreen(clip.origin()), clip.size()};
+    for (const int index : {1, 2}) {
+        const engine::Rect button = ringButton(index)->getScreenBox();
+        const engine::Rect both = button.intersection(map);
+        EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "button " << index << " covers the corner map";
+    }
     tap(ringButton(2));
     if (settle(); topPopUp() == "pop_notice") answerYes();
     takeAllLoot();

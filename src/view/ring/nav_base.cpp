@@ -3,6 +3,7 @@
 
 #include "engine/action.h"
 #include "engine/audio.h"
+#include "engine/clip_node.h"
 #include "engine/director.h"
 #include "model/task/info_task_quest.h"
 #include "runtime/looper.h"
@@ -66,11 +67,14 @@ engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
 void collectColumn(const engine::Node& node, double viewWidth, std::vector<engine::Rect>& found) {
     for (const auto& child : node.getChildren()) {
         if (!child->isVisible() || child.as<NAV_base>()) continue;
+        const auto keep = [&](const engine::Rect& box) {
+            if (box.width > 0 && box.height > 0 && box.x >= viewWidth - kColumnBand) found.push_back(box);
+        };
         if (const auto part = child.as<UIComponent>()) {
-            const engine::Rect box = part->getScreenBox();
-            const bool filled = !part->tag.starts_with("flag_") || !part->getChildren().empty();
-            if (box.width > 0 && box.height > 0 && box.x >= viewWidth - kColumnBand && filled) found.push_back(box);
+            if (!part->tag.starts_with("flag_") || !part->getChildren().empty()) keep(part->getScreenBox());
         }
+        // The corner map shows only what lies inside its clip.
+        if (const auto clip = child.as<engine::RectClip>()) keep(boxOf(*clip, clip->getClipRect()));
         collectColumn(*child, viewWidth, found);
     }
 }
