@@ -14,6 +14,7 @@
 #include "rules/run_plan.h"
 #include "rules/run_type.h"
 #include "runtime/csv_parser.h"
+#include "runtime/log.h"
 #include "runtime/looper.h"
 
 #include <fmt/format.h>
@@ -156,13 +157,14 @@ Floor describeFloor(OffScreenWorld& world, int seed) {
 
 }
 
-/// Writes the lines to the file that the argument names: the game's log goes to the standard output.
+/// Writes the lines to the file that the argument names; the game's warnings and errors alone reach the terminal.
 int main(int argc, char** argv) {
     if (argc != 2) {
         fmt::print(stderr, "Usage: torchway_digest FILE   write a line for each seeded floor, and their digest\n");
         return 2;
     }
     OffScreenWorld world("torchway-digest");
+    Log::setQuiet(true);
 
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) {
