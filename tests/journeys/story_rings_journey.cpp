@@ -203,6 +203,7 @@ TEST_F(StoryJourneyRings, OneShrineOfAStackIsHeldAndUncoversAChest) {
     const MapPoint shrine = Npc::getShrine(9102)->position();
     walkTo(shrine);
     ASSERT_EQ(shown(), "nav_eventset 12");
+    EXPECT_TRUE(showsText("按住")) << "nothing says that the shrines want a hold";
 
     tap(button(2));
     press(centerOf(button(2)));

@@ -6,6 +6,7 @@
 #include "engine/clip_node.h"
 #include "engine/director.h"
 #include "model/task/info_task_quest.h"
+#include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/sound.h"
 #include "ui/ui_manager.h"
@@ -35,6 +36,7 @@ constexpr double kFadeSeconds = 0.1;
 constexpr double kSoundFadeFrames = 30;
 
 constexpr const char* kTapGroup = "button_click";
+constexpr double kHoldSize = 13;
 
 /// The one that is open, besides its inner rings.
 Weak<NAV_base> registered;
@@ -295,7 +297,14 @@ void NAV_base::setAction(int index, Action action) {
 }
 
 void NAV_base::openTouch(int index, Hold hold) {
-    if (Button* const entry = find(index)) entry->onTouch = std::move(hold);
+    Button* const entry = find(index);
+    if (!entry) return;
+    entry->onTouch = std::move(hold);
+    // A tap does nothing on such a button, so its face says that it wants a hold.
+    if (entry->ui->getFlagByTag("flag_hold")) {
+        entry->ui->createLabelOnFlag("flag_hold", getSrcText("按住#hold"),
+                                     {.size = kHoldSize, .color = engine::kWhite, .outline = 2, .noLocal = true});
+    }
 }
 
 int NAV_base::buttonAt(engine::Vec2 point, bool evenHidden) const {
