@@ -14,9 +14,12 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/loot_throw.h"
 #include "view/hud/quick_slots.h"
+#include "view/hud/steering.h"
 #include "view/hud/top_map.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/tile.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 using engine::Vec2;
@@ -43,6 +46,40 @@ protected:
 
     void tapRoom(const RoomCell& room) { tap(find("frame_top").as<FRAME_top>()->placeOf({room.x, room.y})); }
 };
+
+TEST_F(DungeonJourneyHud, ATapWhereNoWayLeadsTurnsItsMarkRed) {
+    standInCamp();
+    const auto tileAt = [](Vec2 point) { return Map::current->mapToTile(Map::current->screenToMap(point)); };
+    const auto redMarks = [] {
+        const auto marks = Map::current->lowLayer->getChildren();
+        return std::ranges::count_if(marks, [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
+    };
+    std::optional<Vec2> blocked;
+    std::optional<Vec2> open;
+    for (double y = 180; y <= 480; y += 20) {
+        for (double x = 320; x <= 820; x += 20) {
+            const auto tile = tileAt({x, y});
+            if (!tile || tile == Player::current->tile) continue;
+            if (!blocked && !tile->getWalkable()) blocked = Vec2{x, y};
+            if (!open && tile->getWalkable()) open = Vec2{x, y};
+        }
+    }
+    ASSERT_TRUE(blocked && open);
+
+    press(*blocked);
+    release();
+    frames(2);
+    EXPECT_EQ(redMarks(), 1) << "a tap that leads nowhere says so";
+    shot("hud_tap_refused");
+    wait(1);
+    EXPECT_EQ(redMarks(), 0) << "and the mark goes";
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+
+    press(*open);
+    release();
+    frames(2);
+    EXPECT_EQ(redMarks(), 0);
+}
 
 // Needs the body of POP_control_tip.
 TEST_F(DungeonJourneyHud, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {

@@ -24,6 +24,9 @@ constexpr double kJoystickRadius = 60;
 constexpr double kSpeedAdjust = 0.7;
 constexpr double kFadeSeconds = 0.1;
 constexpr double kSlackOpacity = 100;
+constexpr double kShake = 6;
+constexpr double kShakeSeconds = 0.05;
+constexpr double kRefusedSeconds = 0.3;
 
 std::optional<int> directionOf(Key key) {
     if (key == keyOf('w')) return kUpRight;
@@ -153,10 +156,33 @@ void Steering::steer(Vec2 offset) {
 
 void Steering::walkTo(const Tile& tile) {
     const MapPoint target = Map::current->tileToMap(tile);
-    if (!Player::current->isGoDirectionLocked()) Player::current->go(target.x, target.y);
+    const bool isLocked = Player::current->isGoDirectionLocked();
+    const bool isWalking = !isLocked && Player::current->go(target.x, target.y);
+    // The party walks as near as it can to a tile that no way leads to; the marker says that it falls short.
+    const auto& path = Player::current->path;
+    const bool fallsShort =
+        isWalking ? !path.empty() && path.back().get() != &tile : !isLocked && Player::current->tile.get() != &tile;
+    if (fallsShort) {
+        refuse();
+        return notify::dispatch(Map::kTap, target);
+    }
     fadeAway(marker_);
     if (marker_) marker_->runAction(action::scaleTo(kFadeSeconds, 0));
     notify::dispatch(Map::kTap, target);
+}
+
+/// A tile that no way leads to: the marker turns red, shakes its head and fades.
+void Steering::refuse() {
+    const auto marker = marker_.lock();
+    if (!marker) return;
+    marker->stopAllActions();
+    marker->setScale(1);
+    marker->setOpacity(255);
+    marker->setColor(kRefused);
+    const auto shake = [](double dx) { return action::moveBy(kShakeSeconds, {dx, 0}); };
+    marker->runAction(
+        action::sequence({shake(kShake), shake(-2 * kShake), shake(2 * kShake), shake(-kShake),
+                          action::delay(kRefusedSeconds), action::fadeOut(kFadeSeconds * 2), action::removeSelf()}));
 }
 
 void Steering::removeMarks() {

@@ -21,6 +21,9 @@ public:
     /// A touch or a key is steering.
     bool touching = false;
 
+    /// The tint of the marker on a tapped tile that the party cannot reach.
+    static constexpr engine::Color kRefused{224, 92, 92};
+
 private:
     struct Gesture {
         bool isTap = true;
@@ -35,6 +38,7 @@ private:
     void showJoystick();
     void steer(engine::Vec2 offset);
     void walkTo(const Tile& tile);
+    void refuse();
     void removeMarks();
 
     std::optional<Gesture> controlV_;
