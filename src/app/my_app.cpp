@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "runtime/ports/models.h"
 
 #include "app/entry.h"
 #include "app/publisher.h"
@@ -10,7 +11,6 @@
 #include "engine/host.h"
 #include "engine/scheduler.h"
 #include "net/connection.h"
-#include "net/ports.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/global.h"
@@ -42,7 +42,7 @@ void installReportingHook() {
     const ErrorHook print = setErrorHook({});
     setErrorHook([print](const std::exception& error) {
         if (print) print(error);
-        net::ports::sendError("trackback", fmt::format("{}\n{}", error.what(), tracebackOf(error)));
+        ports::sendError("trackback", fmt::format("{}\n{}", error.what(), tracebackOf(error)));
         if (!DEV_MODE) return;
         for (const std::string& item : errorBlock(error)) Console::log(item);
         Console::markError();

@@ -1,7 +1,8 @@
 #include "net/connection.h"
+#include "runtime/ports/devtools.h"
+#include "runtime/ports/models.h"
 
 #include "engine/clock.h"
-#include "net/ports.h"
 #include "net/protocol.h"
 #include "net/speed_check.h"
 #include "proto/net.h"
@@ -62,17 +63,17 @@ public:
             clearSendLock();
         });
         listen<proto::load_ok>([this] {
-            net::ports::afterLogin();
+            ports::afterLogin();
             clearSendLock();
         });
         listen<proto::heartbeat>([this](const proto::heartbeat& beat) {
             const auto serverTime = static_cast<double>(beat.time);
-            if (speedCheck_.isTooFast(serverTime, engine::clock::monotonic())) net::ports::report(kFastClockCode);
+            if (speedCheck_.isTooFast(serverTime, engine::clock::monotonic())) ports::reportFailedCheck(kFastClockCode);
         });
     }
 
     void reconnect(Callback<void()> onComplete, bool isPopConn) {
-        if (net::ports::isKick()) return;
+        if (ports::isKick()) return;
         isPopConn_ = isPopConn;
         const auto state = socketState();
         if (!state) return onComplete();
@@ -151,16 +152,16 @@ private:
 
     void onQueued(Session session, std::string_view name, wire::RecordView args) override {
         if (!CONFIG.isBench) return;
-        net::ports::logQueuedRequest(session, name, net::protocol().clientToServer().message(name).tag, args);
+        ports::logQueuedRequest(session, name, net::protocol().clientToServer().message(name).tag, args);
     }
 
     void onWrite(Session session, std::string_view frame) override {
-        if (CONFIG.isBench) net::ports::logSentRequest(session, frame);
+        if (CONFIG.isBench) ports::logSentRequest(session, frame);
     }
 
     void onAnswered(Session session, wire::RecordView reply) override {
         if (CONFIG.is_ta) TaHelper::endAsset();
-        if (CONFIG.isBench) net::ports::logReply(session, reply);
+        if (CONFIG.isBench) ports::logReply(session, reply);
     }
 
     Waiting waitingForReconnect_ = Waiting::No;

@@ -1,4 +1,6 @@
 #include "net/http.h"
+#include "runtime/ports/devtools.h"
+#include "runtime/ports/models.h"
 
 #include "base/error.h"
 #include "base/json.h"
@@ -8,7 +10,6 @@
 #include "engine/http.h"
 #include "net/connection.h"
 #include "net/err_code.h"
-#include "net/ports.h"
 #include "runtime/cell.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"
@@ -68,9 +69,9 @@ void reportServerError(const std::string& page) {
     const std::string message = page.substr(begin, end - begin);
     const std::string rule(40, '-');
     for (const std::string& line : {rule, "HTTP ERROR: " + message, Error(message).traceback(), rule}) {
-        net::ports::logError(line);
+        ports::logError(line);
     }
-    net::ports::sendError("http", message);
+    ports::sendError("http", message);
 }
 
 // ---- Replies

@@ -1,4 +1,6 @@
 #include "runtime/localization.h"
+#include "runtime/app.h"
+#include "runtime/ports/models.h"
 
 #include "base/utf8.h"
 #include "engine/host.h"
@@ -8,7 +10,6 @@
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
-#include "runtime/ports.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet.h"
 
@@ -34,6 +35,8 @@ Translations robotNames;
 TextMap<std::string> sheetOriginals;
 TextMap<std::vector<std::string>> subSymbols;
 Callback<void(const std::string&)> untranslatedObserver;
+/// The font that the chosen language names, kept through a later choice of one that names none.
+std::optional<std::string> chosenFont;
 
 bool isIos() {
     return engine::platform() == engine::Platform::Ios;
@@ -130,12 +133,12 @@ void storeFirstChoice(Caller caller) {
     const std::string lang = getSysLang();
     Cookie::set(kChoiceKey, lang, true);
     if (caller < Caller::LoginScreen) return;
-    runtime::ports::setPlayerLanguage(lang);
+    ports::setPlayerLanguage(lang);
     Cookie::set(kFirstChoiceStoredKey, true, true);
 }
 
 void settleStoredChoice() {
-    const std::string onServer = runtime::ports::playerLanguage();
+    const std::string onServer = ports::playerLanguage();
     const std::string stored = Cookie::get(kChoiceKey).text();
     if (!onServer.empty() && onServer != stored) Cookie::set(kChoiceKey, onServer, true);
     if (onServer.empty() && stored.empty()) Cookie::set(kChoiceKey, getSysLang());
@@ -218,7 +221,7 @@ void init(Caller caller) {
 std::string getLang(bool isUpdate) {
     std::string lang;
     if (CONFIG.lang_multi || isUpdate) {
-        lang = runtime::ports::playerLanguage();
+        lang = ports::playerLanguage();
         if (lang.empty()) lang = Cookie::get(kChoiceKey).text();
     }
     if (lang.empty()) lang = CONFIG.lang;
@@ -241,7 +244,7 @@ std::string getSysLang() {
 std::vector<Row> getLangArr() {
     auto rows = CsvParser::loadArr("lang", true);
     std::erase_if(rows, [](const Row& language) {
-        return (language.integer("is_dev") == 1 && !DEV_MODE) || runtime::ports::isLanguageClosed(language.key());
+        return (language.integer("is_dev") == 1 && !DEV_MODE) || ports::isLanguageClosed(language.key());
     });
     return rows;
 }
@@ -280,7 +283,7 @@ bool checkSubSymbol(std::string_view character, std::string_view lang) {
 
 void setLangVar(std::string_view lang) {
     Cookie::set(kChoiceKey, lang, true);
-    runtime::ports::setPlayerLanguage(std::string(lang));
+    ports::setPlayerLanguage(std::string(lang));
 }
 
 void setLang(std::string_view lang) {
@@ -289,10 +292,14 @@ void setLang(std::string_view lang) {
     refreshLocalization();
 }
 
+const std::optional<std::string>& languageFont() {
+    return chosenFont;
+}
+
 void refreshFont() {
     const Row current = languageRow(getLang());
     if (!current) return;
-    if (const auto font = fontOf(current)) runtime::ports::setDefaultFont(*font);
+    if (const auto font = fontOf(current)) chosenFont = font;
     global.LINE_OFFSET = current.number(isIos() ? "ios_line_offset" : "line_offset");
 }
 
@@ -300,9 +307,9 @@ void refreshLocalization() {
     Log::debug("Localization.refreshLocalization\t{}", getLang());
     RefreshManager::clearCache();
     CsvParser::clearCache();
-    runtime::ports::clearTextCaches();
+    ports::clearTextCaches();
     refreshFont();
-    runtime::ports::resetScene();
+    MyApp::resetScene();
 }
 
 void setUntranslatedObserver(Callback<void(const std::string& text)> observer) {

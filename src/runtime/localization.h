@@ -71,6 +71,8 @@ void setLangVar(std::string_view lang);
 /// Stores the choice and changes to it. Nothing for the current language or an unknown one.
 void setLang(std::string_view lang);
 void refreshFont();
+/// The font of the last language chosen that names one; absent before.
+const std::optional<std::string>& languageFont();
 /// Drops whatever holds texts of the language before, and rebuilds the screen.
 void refreshLocalization();
 

@@ -1,9 +1,9 @@
 #include "runtime/manager_info.h"
+#include "runtime/ports/models.h"
 
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
-#include "runtime/ports.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 
@@ -56,17 +56,17 @@ constexpr SheetTag kSheetTags[] = {
 };
 
 Cell valueOfTag(std::string_view key, std::string_view field) {
-    if (key == "player") return runtime::ports::playerHeroField(field);
+    if (key == "player") return ports::playerHeroField(field);
     const auto keyParts = StringUtil::split(key, ":");
     Cell id = keyParts.size() > 1 ? Cell(keyParts[1]) : Cell();
     for (const SheetTag& tag : kSheetTags) {
         if (!key.starts_with(tag.beginning)) continue;
-        if (id.isAbsent() && tag.sheet == "dungeon") id = runtime::ports::currentDungeonId();
+        if (id.isAbsent() && tag.sheet == "dungeon") id = ports::currentDungeonId();
         const Row row = id.has() ? CsvParser::findCsvData(tag.sheet, id) : Row();
         return row ? row[tag.fixedColumn.empty() ? field : tag.fixedColumn] : Cell();
     }
     if (!key.starts_with("hero_equip")) return {};
-    return runtime::ports::playerEquipField(SheetUtil::getIntegers(StringUtil::replaceAll(id.text(), ",", ";")), field);
+    return ports::playerEquipField(SheetUtil::getIntegers(StringUtil::replaceAll(id.text(), ",", ";")), field);
 }
 
 }
@@ -120,7 +120,7 @@ std::string parse(std::string_view text, bool coloured) {
 
 std::optional<std::string> parseTag(std::string_view tag, bool coloured) {
     const auto parts = StringUtil::splitViews(tag, ".");
-    if (parts[0] == "nickname") return runtime::ports::nickName();
+    if (parts[0] == "nickname") return ports::nickName();
     const Cell value = valueOfTag(parts[0], parts.size() > 1 ? parts[1] : "name");
     if (value.isAbsent()) return std::nullopt;
     const std::string text = Localization::getText(value.text());

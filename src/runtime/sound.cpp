@@ -1,4 +1,5 @@
 #include "runtime/sound.h"
+#include "runtime/ports/map_state.h"
 
 #include "engine/clock.h"
 #include "engine/scheduler.h"
@@ -6,7 +7,6 @@
 #include "runtime/cookie.h"
 #include "runtime/host_bridge.h"
 #include "runtime/looper.h"
-#include "runtime/ports.h"
 #include "runtime/resources.h"
 
 #include <algorithm>
@@ -126,12 +126,12 @@ void playForBard(const std::string& name, LoopId& watch, void (*onFrame)()) {
     Looper::stopLoop(watch);
     audio::playMusic(fileOf("bgm", name), false);
     watch = Looper::startLoop(&watch, onFrame);
-    runtime::ports::setBardTalking(true);
+    ports::setBardTalking(true);
 }
 
 void watchOnce() {
     if (audio::isMusicPlaying()) return;
-    runtime::ports::setBardTalking(false);
+    ports::setBardTalking(false);
     stopMusicOnce();
 }
 

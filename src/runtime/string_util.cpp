@@ -1,7 +1,7 @@
 #include "runtime/string_util.h"
+#include "runtime/ports/screens.h"
 
 #include "runtime/localization.h"
-#include "runtime/ports.h"
 #include "runtime/time.h"
 
 #include <cmath>
@@ -110,7 +110,7 @@ std::string utf8sub(std::string_view text, int startChar, int numChars) {
 
 bool checkNameLegal(std::string_view name) {
     const auto objection = objectionTo(name);
-    if (objection) runtime::ports::showToast(*objection);
+    if (objection) ports::showToast(*objection);
     return !objection;
 }
 

@@ -25,7 +25,7 @@ struct AssetRecord {
 };
 
 /// Null until `init`.
-const runtime::ports::AnalyticsModels* models = nullptr;
+const ports::AnalyticsModels* models = nullptr;
 std::set<int> sentGuideDetails;
 std::optional<AssetRecord> openRecord;
 
@@ -101,12 +101,12 @@ void trackChanges(std::string_view event, const AssetRecord& record, int directi
 
 }
 
-void init(const runtime::ports::AnalyticsModels& source) {
+void init(const ports::AnalyticsModels& source) {
     models = &source;
 }
 
 std::string getTaID() {
-    const auto account = models ? models->account() : runtime::ports::AnalyticsModels::Account();
+    const auto account = models ? models->account() : ports::AnalyticsModels::Account();
     if (account.original_id != 0) return fmt::format("{}@server_{}", account.original_id, account.server_id);
     return fmt::format("{}@server_{}", account.id, Cell(global.server_id));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/value.h"
-#include "runtime/ports.h"
+#include "runtime/ports/models.h"
 
 #include <cstdint>
 #include <map>
@@ -12,10 +12,10 @@
 /// on.
 namespace TaHelper {
 
-using Hero = runtime::ports::AnalyticsModels::Hero;
+using Hero = ports::AnalyticsModels::Hero;
 
 /// A start call. Until then, as during the hot update, events carry nothing about the player.
-void init(const runtime::ports::AnalyticsModels& source = runtime::ports::analyticsModels());
+void init(const ports::AnalyticsModels& source = ports::analyticsModels());
 
 /// The analytics account id.
 std::string getTaID();

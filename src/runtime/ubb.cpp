@@ -1,9 +1,9 @@
 #include "runtime/ubb.h"
+#include "runtime/ports/screens.h"
 
 #include "base/utf8.h"
 #include "runtime/color_util.h"
 #include "runtime/csv_parser.h"
-#include "runtime/ports.h"
 #include "runtime/string_util.h"
 #include "runtime/web_view.h"
 
@@ -98,7 +98,7 @@ Insert itemInsert(const std::string& tag, std::string_view id, const Style& runn
     const Row item = rowOf("item", id);
     if (!item) return {tag, running};
     Insert piece{item.text("name"), {ColorUtil::ofQuality(item.integer("quality")), running.size}};
-    if (tappable) piece.onTap = [baseId = item.id()] { runtime::ports::openItemDetail(baseId); };
+    if (tappable) piece.onTap = [baseId = item.id()] { ports::openItemDetail(baseId); };
     return piece;
 }
 

@@ -1,9 +1,9 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/scene.h"
+#include "runtime/app.h"
 #include "ui/layer_config.h"
 #include "ui/list.h"
-#include "ui/ports.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 
@@ -127,7 +127,7 @@ void List::abandonPick() {
 }
 
 void List::onExit() {
-    if ((!drag_ && !afterPick_) || ui::ports::isSceneChanging()) return;
+    if ((!drag_ && !afterPick_) || MyApp::sceneChanging()) return;
     onTouchCancelled();
     landPick();
 }

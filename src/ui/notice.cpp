@@ -1,8 +1,8 @@
 #include "ui/notice.h"
+#include "runtime/app.h"
 
 #include "engine/scheduler.h"
 #include "ui/layer_config.h"
-#include "ui/ports.h"
 #include "ui/ui_base.h"
 
 namespace Notice {
@@ -27,7 +27,7 @@ private:
         Question::wireButton(*this, "confirm_pb", answers_.confirmDesc, leaveWith(answers_.confirmFunc));
         if (!hasComponent("cancel_pb")) return;
         Question::wireButton(*this, "cancel_pb", answers_.cancelDesc, leaveWith(answers_.cancelFunc));
-        if (!answers_.cancelDesc) ui::ports::setKeyBackCallback(leaveWith(answers_.cancelFunc));
+        if (!answers_.cancelDesc) MyApp::setKeyBackCallback(leaveWith(answers_.cancelFunc));
     }
 
     Callback<void()> leaveWith(Callback<void()> answer) {
@@ -39,7 +39,7 @@ private:
 
     void onExit() override {
         showing.reset();
-        ui::ports::clearKeyBackCallback();
+        MyApp::clearKeyBackCallback();
         // In the next frame, since the scene may be on its way out too.
         if (waitingError) engine::Scheduler::after(0, std::exchange(waitingError, {}));
     }
@@ -66,7 +66,7 @@ void err(const std::string& msg, Callback<void()> confirmFunc) {
 }
 
 void exit() {
-    show("com_exit", LayerConfig::notice_exit, "", {.confirmFunc = ui::ports::exitApplication});
+    show("com_exit", LayerConfig::notice_exit, "", {.confirmFunc = MyApp::exit});
 }
 
 }

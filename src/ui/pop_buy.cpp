@@ -1,7 +1,7 @@
 #include "ui/pop_buy.h"
+#include "runtime/ports/screens.h"
 
 #include "ui/pop_manager.h"
-#include "ui/ports.h"
 
 namespace {
 
@@ -28,5 +28,5 @@ void POP_buy::initUI() {
         answer();
     });
     flag("flag_cost").x += (kMostCosts - static_cast<int>(costArr_.size())) * kCostWidth / 2;
-    ui::ports::placeCostList(*this, "flag_cost", costArr_, {.cellWidth = kCostWidth});
+    ports::placeCostList(*this, "flag_cost", costArr_, {.cellWidth = kCostWidth});
 }

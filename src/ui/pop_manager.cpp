@@ -1,11 +1,12 @@
 #include "ui/pop_manager.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/screens.h"
 
 #include "base/error.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "runtime/sound.h"
 #include "ui/layer_config.h"
-#include "ui/ports.h"
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
 
@@ -69,7 +70,7 @@ void showBackground() {
 
 /// Dims what a new pop-up covers: the top one so far, or else the HUD.
 void cover(const Ref<Node>& popUp) {
-    if (!popUp) return tint(ui::ports::mainHud(), kCoveredTint);
+    if (!popUp) return tint(ports::mainHud(), kCoveredTint);
     popUp->setDepth(kCoveredDepth);
     tint(popUp, kCoveredTint);
     if (const auto screen = popUp.as<UI_base>()) screen->popDeactive();
@@ -104,7 +105,7 @@ void closeLast(const Ref<Node>& ui, const Callback<void()>& callback) {
     const auto leaving = std::exchange(background, {});
     if (!leaving) return callback();
     fadeoutAnim(leaving, callback);
-    tint(ui::ports::mainHud(), engine::kWhite);
+    tint(ports::mainHud(), engine::kWhite);
     releaseLocksIfClear();
 }
 
@@ -175,7 +176,7 @@ void close(Callback<void()> callback, bool isAll) {
 void closeAll(bool fromKey) {
     while (!stack.empty()) {
         const auto screen = top().as<UI_base>();
-        if (fromKey && (ui::ports::isStoryOpening() || (screen && screen->noCloseByKey))) return;
+        if (fromKey && (ports::isStoryOpening() || (screen && screen->noCloseByKey))) return;
         close({}, true);
         playCloseSound();
     }
@@ -208,7 +209,7 @@ Ref<Node> top() {
 }
 
 bool isPopClear() {
-    return stack.empty() && !ui::ports::isDialogOpening();
+    return stack.empty() && !ports::isDialogOpening();
 }
 
 void releaseLocksIfClear() {

@@ -1,7 +1,7 @@
 #include "ui/pop_notice.h"
+#include "runtime/app.h"
 
 #include "ui/layer_config.h"
-#include "ui/ports.h"
 
 Ref<POP_notice> POP_notice::open(const std::string& msg, Answers answers) {
     const auto pop = make<POP_notice>(msg, std::move(answers));
@@ -16,11 +16,11 @@ void POP_notice::initUI() {
     blockTouches("mask");
     Question::showMessage(*this, msg_);
     Question::wireStyledButtons(*this, answers_, [this](const Callback<void()>& action) { answer(action); });
-    if (!answers_.cancelDesc) ui::ports::setKeyBackCallback([this] { answer(answers_.cancelFunc); });
+    if (!answers_.cancelDesc) MyApp::setKeyBackCallback([this] { answer(answers_.cancelFunc); });
 }
 
 void POP_notice::onExit() {
-    ui::ports::clearKeyBackCallback();
+    MyApp::clearKeyBackCallback();
 }
 
 void POP_notice::answer(const Callback<void()>& action) {

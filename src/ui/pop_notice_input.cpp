@@ -1,9 +1,10 @@
 #include "ui/pop_notice_input.h"
+#include "runtime/app.h"
+#include "runtime/ports/screens.h"
 
 #include "engine/edit_box.h"
 #include "ui/layer_config.h"
 #include "ui/pop_notice.h"
-#include "ui/ports.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void POP_notice_input::initUI() {
     createLabelOnFlag("flag_msg", msg_);
     createLabelOnFlag("flag_hint", options_.hintStr);
     createEditBoxOnComponent("eb_input")->setText(options_.defaultValue);
-    if (cost_) ui::ports::placeCostList(*this, "flag_cost", {cost_->costItem}, {.detailDisabled = true});
+    if (cost_) ports::placeCostList(*this, "flag_cost", {cost_->costItem}, {.detailDisabled = true});
 
     Question::wireButton(*this, "confirm_pb", options_.confirmDesc, [this] { confirm(); });
     Question::wireButton(*this, "cancel_pb", options_.cancelDesc, [this] {
@@ -39,14 +40,14 @@ void POP_notice_input::initUI() {
         removeFromParent();
     });
     if (options_.cancelDesc) return;
-    ui::ports::setKeyBackCallback([this] {
+    MyApp::setKeyBackCallback([this] {
         removeFromParent();
         options_.cancelFunc();
     });
 }
 
 void POP_notice_input::onExit() {
-    ui::ports::clearKeyBackCallback();
+    MyApp::clearKeyBackCallback();
 }
 
 void POP_notice_input::confirm() {

@@ -1,4 +1,5 @@
 #include "ui/scroll_map.h"
+#include "runtime/app.h"
 
 #include "engine/clock.h"
 #include "engine/director.h"
@@ -6,7 +7,6 @@
 #include "engine/texture.h"
 #include "runtime/looper.h"
 #include "runtime/resources.h"
-#include "ui/ports.h"
 #include "ui/ui_manager.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ void ScrollMap::setUp() {
 }
 
 void ScrollMap::onExit() {
-    if (ui::ports::isSceneChanging()) return;
+    if (MyApp::sceneChanging()) return;
     Looper::stopTween(zoomTween_);
     stopScrolling();
     onTapTag = nullptr;

@@ -8,8 +8,6 @@
 
 namespace {
 
-std::optional<std::string> languageFont;
-
 template <class T>
 void layOver(std::optional<T>& under, const std::optional<T>& over) {
     if (over) under = over;
@@ -56,11 +54,7 @@ void init() {
 
 std::string defaultFont() {
     const bool isIos = engine::platform() == engine::Platform::Ios;
-    return languageFont.value_or(isIos ? "Source Han Sans CN Bold" : "fonts/SourceHanSansCN-Bold.otf");
-}
-
-void setDefaultFont(const std::string& font) {
-    languageFont = font;
+    return Localization::languageFont().value_or(isIos ? "Source Han Sans CN Bold" : "fonts/SourceHanSansCN-Bold.otf");
 }
 
 TTFStyle getTTFStyle(const LabelStyle& style) {

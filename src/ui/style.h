@@ -138,7 +138,6 @@ void init();
 
 /// The platform's usual font, until a language names another.
 std::string defaultFont();
-void setDefaultFont(const std::string& font);
 
 TTFStyle getTTFStyle(const LabelStyle& style = {});
 /// Draws a text in the font of the language that it was entered in. An empty `lang` gives an empty style.

@@ -1,6 +1,6 @@
 #include "ui/text_area.h"
+#include "runtime/app.h"
 
-#include "ui/ports.h"
 #include "ui/ui_manager.h"
 
 #include <unordered_map>
@@ -73,6 +73,6 @@ void TextArea::onCellInit(UILayout& ui, const TextRow& row, int) {
 }
 
 void TextArea::onExit() {
-    if (sampleUI_ && !ui::ports::isSceneChanging()) std::exchange(sampleUI_, nullptr)->removeFromParent();
+    if (sampleUI_ && !MyApp::sceneChanging()) std::exchange(sampleUI_, nullptr)->removeFromParent();
     ListOf::onExit();
 }

@@ -1,9 +1,9 @@
 #include "ui/transition.h"
+#include "runtime/ports/screens.h"
 
 #include "engine/action.h"
 #include "runtime/random.h"
 #include "ui/layer_config.h"
-#include "ui/ports.h"
 #include "ui/ui_base.h"
 
 namespace action = engine::action;
@@ -32,7 +32,7 @@ void addCurtain() {
     curtain->blockTouches("mask");
     curtain->createLabelOnFlag("flag_title", title.title, {.noLocal = true});
     if (!title.subtitle.empty()) curtain->createLabelOnFlag("flag_subtitle", title.subtitle, {.noLocal = true});
-    ui::ports::addAbyssHint(*curtain, hintSeed);
+    ports::addAbyssHint(*curtain, hintSeed);
     LayerConfig::addToScene(curtain, LayerConfig::transition);
 }
 

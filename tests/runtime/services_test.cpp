@@ -24,7 +24,7 @@ namespace files = engine::files;
 
 namespace {
 
-struct FakeModels : runtime::ports::AnalyticsModels {
+struct FakeModels : ports::AnalyticsModels {
     Account account() const override { return {.id = 42}; }
     std::optional<std::string> nickName() const override { return "Ada"; }
     std::int64_t paidHundredths() const override { return 650; }

@@ -1,5 +1,4 @@
 #include "model/attr/attr_steps.h"
-#include "model/attr/ports.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
@@ -9,6 +8,7 @@
 #include "model/pet/info_pet.h"
 #include "proto/records/dungeon.h"
 #include "runtime/csv_parser.h"
+#include "runtime/ports/battle_state.h"
 #include "runtime/sheet_util.h"
 
 namespace CombatAttr {
@@ -24,9 +24,9 @@ struct SeededBuff {
 };
 
 std::vector<BuffAttr> entriesOf(int buffId) {
-    if (attr::ports::isNoneAttrBuff(buffId)) return {};
+    if (ports::isNoneAttrBuff(buffId)) return {};
     auto entries = getBuffAttrs(CsvParser::getCsvData("buff", buffId));
-    if (entries.empty()) attr::ports::markNoneAttrBuff(buffId);
+    if (entries.empty()) ports::markNoneAttrBuff(buffId);
     return entries;
 }
 
@@ -89,7 +89,7 @@ PartyAttr getModaoAndGlobalData(TYPE kind) {
     const std::vector<SeededBuff> buffs = runBuffs();
     for (const SeededBuff& buff : buffs) attrAddupModaoAndGlobal(kind, buff.entries, party.attrs, base, buff.seed);
     if (kind == TYPE::MODAO) {
-        for (const int buff : attr::ports::buffsOnOwnSide()) {
+        for (const int buff : ports::buffsOnOwnSide()) {
             attrAddupModaoAndGlobal(kind, entriesOf(buff), party.attrs, base, kUnitBuffSeed);
         }
     }

@@ -13,6 +13,7 @@
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/ports/battle_state.h"
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
@@ -259,7 +260,7 @@ void recoverOnReconnect(OnRun onSuccess, OnError onFailure) {
 
 void retry(std::optional<OnlineData> onlineData) {
     recover([=](const proto::dungeonRun& reply) {
-        dungeon::ports::clearOnRetry();
+        ports::clearOnRetry();
         if (onlineData && reply.stage_type == STAGE_TYPE::tower) {
             trackWithHeroes("team_challenge", {{"stage_id", *reply.dungeon_id}, {"player_num", onlineData->total}});
         }

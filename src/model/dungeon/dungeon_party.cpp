@@ -14,6 +14,7 @@
 #include "runtime/game_config.h"
 #include "runtime/log.h"
 #include "runtime/notify.h"
+#include "runtime/ports/battle_state.h"
 #include "runtime/ta_helper.h"
 
 namespace InfoDungeon {
@@ -104,7 +105,7 @@ double getHeroHPLose(HeroId heroId) {
 
 bool checkAllDie() {
     for (int position = 1; position <= GameConfig::hero_team_num; ++position) {
-        const auto fighter = dungeon::ports::fighterAt(position);
+        const auto fighter = ports::fighterAt(position);
         if (fighter && fighter->hp > 0) return false;
     }
     return true;
@@ -117,7 +118,7 @@ bool idDeadout() {
 
 void uploadHeroHP(proto::fightOutcome& params) {
     for (int position = 1; position <= GameConfig::hero_team_num; ++position) {
-        const auto fighter = dungeon::ports::fighterAt(position);
+        const auto fighter = ports::fighterAt(position);
         if (!fighter) continue;
         params.hero_hp[position] = std::ceil(fighter->hp); // a hero with any health left is alive
         params.hero_dmg[position] = fighter->damageDealt;

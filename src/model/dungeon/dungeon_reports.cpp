@@ -6,9 +6,11 @@
 #include "model/guide/info_guide.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
+#include "runtime/host_bridge.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/ports/battle_state.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "runtime/ta_helper.h"
@@ -61,7 +63,7 @@ void onReportRefused(const proto::dungeon_finish_monster::Reply& reply, const On
         onHashFail(reply.err);
     } else if (reply.err == "dungeon_finish_monster_no_hash") {
         POP_confirm::open(getSrcText("版本已更新，请重新进入游戏"),
-                          {.confirmFunc = dungeon::ports::endApplication, .confirmDesc = getSrcText("退出")});
+                          {.confirmFunc = ExternalGeneral::exit, .confirmDesc = getSrcText("退出")});
     } else {
         lasting.session = reply.session.valueOr(lasting.session);
         onFailure(reply.err);
@@ -124,7 +126,7 @@ void listenToEvents() {
 
 void finishMonster(int eventIndex, OnCompletion onSuccess, OnError onFailure, const ReportOptions& options) {
     if (eventIndex == 0) return onSuccess({});
-    if (checkAllDie()) return dungeon::ports::showBattleLose();
+    if (checkAllDie()) return ports::showBattleLose();
 
     const bool isResend = options.isRetry && lastReport;
     if (!isResend) {
@@ -153,11 +155,11 @@ void finishMonsterDrama(int eventIndex, OnCompletion onSuccess, OnError onFailur
 
 std::string getBattleHash(int eventIndex, bool isDrama) {
     return RunPlan::battleHash(lasting.session, getMapIndex(), eventIndex, getEventInfo(eventIndex)->seed, isDrama,
-                               dungeon::ports::battleCheckSum());
+                               ports::battleCheckSum());
 }
 
 FightSeal sealOf(int eventIndex, bool isDrama) {
-    return {.check = dungeon::ports::battleCheckSum(), .hash = getBattleHash(eventIndex, isDrama)};
+    return {.check = ports::battleCheckSum(), .hash = getBattleHash(eventIndex, isDrama)};
 }
 
 void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {

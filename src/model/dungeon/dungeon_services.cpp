@@ -1,4 +1,5 @@
 #include "model/dungeon/dungeon_services.h"
+#include "runtime/ports/battle_state.h"
 
 #include "base/json.h"
 #include "model/dungeon/ports.h"
@@ -91,7 +92,7 @@ Row getChanceCSV(int eventIndex) {
 void getChance(const Ref<Npc>& character, int eventIndex, const Value& params, OnChance onSuccess, OnError onFailure) {
     const std::optional<int> eventsetIndex = ports::eventsetIndexOf(*character);
     const bool isBattle = !eventsetIndex && isBattleChance(eventIndex, params);
-    if (isBattle && checkAllDie()) return ports::showBattleLose();
+    if (isBattle && checkAllDie()) return ::ports::showBattleLose();
 
     proto::dungeon_get_chance request;
     request.map_index = getMapIndex();

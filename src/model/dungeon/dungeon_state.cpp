@@ -1,6 +1,7 @@
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
+#include "runtime/ports/battle_state.h"
 
 #include "model/dungeon/ports.h"
 #include "model/hero/info_hero.h"
@@ -42,7 +43,7 @@ proto::teamState pack() {
 }
 
 bool maySend() {
-    return !dungeon::ports::isStoryBranchPlaying() && !dungeon::ports::isBattleOn();
+    return !dungeon::ports::isStoryBranchPlaying() && !ports::isBattleOn();
 }
 
 }

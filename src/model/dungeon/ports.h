@@ -18,20 +18,7 @@ std::optional<DungeonState::Stance> heroStance(HeroId id);
 /// Absent where the current map has no room.
 std::optional<int> roomAt(double x, double y);
 
-struct Fighter {
-    double hp = 0;
-    double damageDealt = 0;
-};
-/// The hero unit at a position of the team, counted from 1.
-std::optional<Fighter> fighterAt(int position);
-
-bool isBattleOn();
-/// The digest of the last battle's integrity record.
-std::string battleCheckSum();
 bool isStoryBranchPlaying();
-void showBattleLose();
-/// Lets monsters start fights again, and clears story and battle.
-void clearOnRetry();
 
 void refreshTeamHp();
 void refreshTeamSneak();
@@ -72,6 +59,5 @@ void enterMap(const std::string& name, const Value& enterInfo);
 void enterDungeon(const proto::dungeonRun& reply);
 /// Enters the run again, where the party stood.
 void reenterDungeon(const proto::dungeonRun& reply, const std::optional<InfoDungeon::OnlineData>& onlineData);
-void endApplication();
 
 }

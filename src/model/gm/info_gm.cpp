@@ -1,4 +1,5 @@
 #include "model/gm/info_gm.h"
+#include "runtime/ports/devtools.h"
 
 #include "base/utf8.h"
 #include "model/drop/drop_manager.h"
@@ -9,7 +10,6 @@
 #include "model/params/info_params.h"
 #include "model/task/info_task_quest.h"
 #include "net/connection.h"
-#include "net/ports.h"
 #include "runtime/notify.h"
 #include "runtime/resources.h"
 #include "ui/transition.h"
@@ -138,7 +138,7 @@ void removeUnequipedCard(OnSuccess onSuccess, OnError onFailure) {
 
 void clearNonexistItem(OnSuccess onSuccess, OnError onFailure) {
     const auto onAccepted = [=](const auto& reply) {
-        net::ports::logError(fmt::format("清理,{},个物品", reply.count));
+        ports::logError(fmt::format("清理,{},个物品", reply.count));
         onSuccess();
     };
     Connection::request(proto::gm_clear_nonexist_item{}, onAccepted, onFailure);

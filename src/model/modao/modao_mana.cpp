@@ -1,8 +1,9 @@
 #include "model/dungeon/dungeon_party.h"
 #include "model/modao/info_modao.h"
-#include "model/modao/ports.h"
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
+#include "runtime/ports/battle_state.h"
+#include "runtime/ports/devtools.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ double withGainBonus(double value) {
 
 void storeNow(double value) {
     stored = std::max(0.0, value);
-    baseFrame = modao::ports::battleFrame();
+    baseFrame = ports::battleFrame();
     notify::dispatch(kManaChanged, std::nullopt);
 }
 
@@ -37,7 +38,7 @@ void initDungeon(bool inBattle) {
     regenerates = inBattle;
     refreshModaoData();
     stored = InfoDungeon::getModaoMP();
-    baseFrame = modao::ports::battleFrame();
+    baseFrame = ports::battleFrame();
 }
 
 bool checkModaoAttr(const std::vector<CombatAttr::BuffAttr>& attrList) {
@@ -48,7 +49,7 @@ bool checkModaoAttr(const std::vector<CombatAttr::BuffAttr>& attrList) {
 
 void refreshModaoData() {
     // The old speed of regeneration counts up to this frame.
-    if (modao::ports::isBattleOn() && !attributes.empty()) balanceMp();
+    if (ports::isBattleOn() && !attributes.empty()) balanceMp();
     attributes = CombatAttr::getModaoData().attrs;
 }
 
@@ -57,11 +58,11 @@ AttrSet& getModaoData() {
 }
 
 Mana getMp() {
-    if (modao::ports::isEmulating() || attributes.empty()) return {};
+    if (ports::isEmulating() || attributes.empty()) return {};
     double current = stored;
     if (regenerates) {
         const double perSecond = withGainBonus(attributes["mp_resume"]);
-        current += perSecond / kFramesPerSecond * (modao::ports::battleFrame() - baseFrame);
+        current += perSecond / kFramesPerSecond * (ports::battleFrame() - baseFrame);
     }
     const double max = getMpMax();
     return {std::clamp(current, 0.0, max), max};
@@ -114,7 +115,7 @@ void fakeMp(double value) {
 
 void refreshMp(bool maxChanged) {
     if (maxChanged) notify::dispatch(kManaMaxChanged);
-    if (!modao::ports::isBattleOn()) fakeMp(InfoDungeon::getModaoMP());
+    if (!ports::isBattleOn()) fakeMp(InfoDungeon::getModaoMP());
 }
 
 void battleOver() {

@@ -1,4 +1,5 @@
 #include "model/pet/info_pet.h"
+#include "runtime/ports/battle_state.h"
 
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_where.h"
@@ -111,7 +112,7 @@ int getPetIndex() {
 }
 
 void setPet(int index, OnSuccess onSuccess, OnError onFailure) {
-    if (index != getPetIndex() && !pet::ports::isBattleOn()) InfoQuickSlots::setPet(index, onSuccess, onFailure);
+    if (index != getPetIndex() && !ports::isBattleOn()) InfoQuickSlots::setPet(index, onSuccess, onFailure);
 }
 
 std::vector<PassiveBuff> getPassiveBuff() {

@@ -5,8 +5,6 @@
 /// What the pets ask of the layers above them.
 namespace pet::ports {
 
-/// Defined in world/.
-bool isBattleOn();
 /// Defined in view/.
 void openNewPetPopUp(const PetRef& pet);
 

@@ -1,14 +1,14 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_where.h"
+#include "view/dungeon/abyss_hint.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/story/lines_manager.h"
 #include "runtime/icon_manager.h"
 #include "runtime/manager_info.h"
 #include "runtime/string_util.h"
-#include "ui/ports.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 
-/// The tip on the curtain that leads into the abyss or out of it.
 namespace AbyssHint {
 namespace {
 
@@ -39,9 +39,9 @@ void open(bool isEnter, engine::Node& container, int seed) {
 }
 
 }
+
+void addToCurtain(engine::Node& curtain, int seed) {
+    if (InfoDungeon::isAbyssEnter || InfoDungeon::isAbyssExit) open(InfoDungeon::isAbyssEnter, curtain, seed);
 }
 
-void ui::ports::addAbyssHint(engine::Node& curtain, int seed) {
-    if (InfoDungeon::isAbyssEnter || InfoDungeon::isAbyssExit)
-        AbyssHint::open(InfoDungeon::isAbyssEnter, curtain, seed);
 }

@@ -1,11 +1,11 @@
 // Loading a clip, its looks and its life. clip_play.cpp has its actions and frames.
 #include "world/clip/clip.h"
+#include "runtime/app.h"
 
 #include "base/error.h"
 #include "runtime/math_util.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
-#include "ui/ports.h"
 #include "world/map/map_frame_manager.h"
 
 #include <cmath>
@@ -297,7 +297,7 @@ void Clip::onEnter() {
 
 void Clip::onExit() {
     hasExited_ = true;
-    if (!ui::ports::isSceneChanging()) MapFrameManager::clearLoop(this);
+    if (!MyApp::sceneChanging()) MapFrameManager::clearLoop(this);
 }
 
 void Clip::onCleanup() {

@@ -1,11 +1,11 @@
 // A clip's registration and its place on the map. The files beside this one have its light, skeletons and styles.
 #include "world/clip/clip_on_map.h"
+#include "runtime/app.h"
 
 #include "engine/skeleton.h"
 #include "runtime/geom_plane.h"
 #include "runtime/global.h"
 #include "runtime/random.h"
-#include "ui/ports.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_font.h"
@@ -262,7 +262,7 @@ Ref<Clip> ClipOnMap::clone(Ref<Clip> copy) {
 }
 
 void ClipOnMap::onExit() {
-    if (!ui::ports::isSceneChanging()) {
+    if (!MyApp::sceneChanging()) {
         // First, since a fade that is stopped takes one last step, which would put the light back.
         if (effectGen_) effectGen_->destroy();
         effectGen_.reset();

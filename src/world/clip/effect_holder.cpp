@@ -1,7 +1,7 @@
 #include "world/clip/effect_holder.h"
+#include "runtime/app.h"
 
 #include "engine/skeleton.h"
-#include "ui/ports.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 
@@ -153,6 +153,6 @@ bool EffectHolder::refreshVisible(bool force) {
 }
 
 void EffectHolder::onExit() {
-    if (!ui::ports::isSceneChanging()) clearEffect();
+    if (!MyApp::sceneChanging()) clearEffect();
     ClipOnMap::onExit();
 }

@@ -33,18 +33,4 @@ void openAside(const std::string& id);
 void openDialog(const std::string& id);
 void openDustNext(int eventIndex);
 
-// Defined in devtools/: the pop-up of the skill-test stage.
-
-struct SkillTestUnits {
-    Ref<CombatUnit> attacker;
-    Ref<CombatUnit> target;
-    std::vector<Ref<CombatUnit>> otherTargets;
-};
-
-bool isSkillTestOpen();
-void openSkillTest(const Ref<MapEvent>& event, Callback<void()> onRefresh);
-void closeSkillTest();
-/// Empty units make it forget those it has.
-void setSkillTestUnits(const SkillTestUnits& units);
-
 }

@@ -7,6 +7,7 @@
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
+#include "runtime/ports/devtools.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
 #include "world/battle/war_machine.h"

@@ -1,12 +1,12 @@
 // A combat unit's set-up, its attributes, and the start and end of its battle.
 #include "world/unit/combat_unit.h"
+#include "runtime/app.h"
 
 #include "model/dungeon/dungeon_terrain.h"
 #include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/script_loader.h"
-#include "ui/ports.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -172,7 +172,7 @@ void CombatUnit::onBattleOver() {
 }
 
 void CombatUnit::onExit() {
-    if (!ui::ports::isSceneChanging()) {
+    if (!MyApp::sceneChanging()) {
         clearSkillWarning();
         if (weakpoint) closeWeakPoint();
         if (hud) std::exchange(hud, {})->removeFromParent();

@@ -1,4 +1,3 @@
-#include "model/battle/dmg_count.h"
 #include "model/dungeon/ports.h"
 #include "proto/records/hero.h"
 #include "rules/room_plan.h"
@@ -51,32 +50,8 @@ std::optional<int> roomAt(double x, double y) {
     return tile ? map->top->rooms->roomAt(tile->x, tile->y) : std::nullopt;
 }
 
-std::optional<Fighter> fighterAt(int position) {
-    const Ref<Hero> hero = TeamManager::getHeroByPos(position);
-    if (!hero) return {};
-    return Fighter{hero->battleData.hp, DmgCount::getHeroDmg(hero->info->id)};
-}
-
-bool isBattleOn() {
-    return WarMachine::on();
-}
-
-std::string battleCheckSum() {
-    return WarMachine::getCheckSum();
-}
-
 bool isStoryBranchPlaying() {
     return DramaManager::isBranch();
-}
-
-void showBattleLose() {
-    WarMachine::showBattleLose();
-}
-
-void clearOnRetry() {
-    Monster::noCheckBattle = false;
-    DramaManager::clearOnRetry();
-    WarMachine::clearOnRetry();
 }
 
 void refreshTeamHp() {

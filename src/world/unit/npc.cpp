@@ -1,12 +1,12 @@
 // What all kinds of map object share. The files beside this one have the kinds.
 #include "world/unit/npc.h"
+#include "runtime/app.h"
 
 #include "base/error.h"
 #include "model/guide/info_guide.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
-#include "ui/ports.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
@@ -254,7 +254,7 @@ void Npc::onExit() {
     if (find(npcType, baseID) == this) registry.erase({npcType, baseID});
     if (mooncardChest.lock() == this) mooncardChest.reset();
     stopFacing();
-    if (!ui::ports::isSceneChanging()) {
+    if (!MyApp::sceneChanging()) {
         if (runeItem) runeItem->delayRemove();
         if (gatherHud_) std::exchange(gatherHud_, {})->node->removeFromParent();
     }

@@ -1,9 +1,9 @@
 // A unit's place on the map. The files beside this one have its walks, its layers, its marks and its patrol.
 #include "world/unit/unit.h"
+#include "runtime/app.h"
 
 #include "runtime/geom_plane.h"
 #include "runtime/resources.h"
-#include "ui/ports.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 
@@ -99,7 +99,7 @@ void Unit::faceToTile(const Ref<Tile>& target) {
 
 void Unit::onExit() {
     MapFrameManager::clearLoop(this);
-    if (!ui::ports::isSceneChanging()) {
+    if (!MyApp::sceneChanging()) {
         clearBlade();
         removeSay(true);
         for (const auto& [name, foot] : std::exchange(footsMap, {})) foot->removeFromParent();

@@ -8,15 +8,10 @@
 #include <string_view>
 #include <vector>
 
-/// What the runtime asks of the layers above it.
-namespace runtime::ports {
+/// What the runtime and the connection read of the models. Answered by model/, in model/ports/models.cpp.
+namespace ports {
 
-// Defined in ui/.
-
-void showToast(const std::string& text);
-void setDefaultFont(const std::string& font);
-
-// Defined in model/.
+// ---- The player
 
 /// The player variable "language"; empty when it is not set.
 std::string playerLanguage();
@@ -31,7 +26,21 @@ Cell playerHeroField(std::string_view field);
 Cell playerEquipField(const std::vector<int>& equipIds, std::string_view field);
 std::optional<int> currentDungeonId();
 
-/// What analytics reads of the models. Absent is "not loaded yet".
+/// Drops what the dialogue lines, the attributes, the diamond shop and the abyss have built from sheet texts.
+void clearTextCaches();
+
+// ---- The login
+
+bool isKick();
+/// Starts the loading of the models.
+void afterLogin();
+/// Tells the server of a failed protection check.
+void reportFailedCheck(int code);
+/// Sends an error report to the server.
+void sendError(const std::string& tag, const std::string& content);
+
+// ---- What analytics reads of the models. Absent is "not loaded yet".
+
 class AnalyticsModels {
 public:
     struct Account {
@@ -67,20 +76,5 @@ public:
 };
 
 const AnalyticsModels& analyticsModels();
-
-// Defined in world/.
-
-/// Has the bard, if there is one on the map, talk in place of standing idle, or stop doing so.
-void setBardTalking(bool talking);
-
-// Defined in view/.
-
-void openItemDetail(int baseId);
-
-// Defined in app/.
-
-/// Drops what the dialogue lines, the attributes, the diamond shop and the abyss have built from sheet texts.
-void clearTextCaches();
-void resetScene();
 
 }

@@ -1,8 +1,13 @@
+#include "runtime/ports/map_state.h"
+
 #include "runtime/misc_config.h"
-#include "runtime/ports.h"
 #include "world/unit/npc.h"
 
-void runtime::ports::setBardTalking(bool isTalking) {
+namespace ports {
+
+// ---- The characters
+
+void setBardTalking(bool isTalking) {
     const auto bard = Npc::getInstance(MiscConfig::bard_npc);
     if (!bard) return;
     if (isTalking) {
@@ -11,4 +16,6 @@ void runtime::ports::setBardTalking(bool isTalking) {
         bard->removeMappedAction("idle");
     }
     bard->setAction("idle");
+}
+
 }

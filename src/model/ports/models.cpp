@@ -1,14 +1,81 @@
+#include "runtime/ports/models.h"
+
 #include "base/not_built.h"
 #include "model/dungeon/dungeon_where.h"
+#include "base/wire/record.h"
+#include "model/attr/combat_attr.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
+#include "model/gm/info_gm.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/lang/info_lang.h"
 #include "model/order/info_order.h"
+#include "model/story/lines_manager.h"
 #include "model/user/info_user.h"
-#include "runtime/ports.h"
+#include "model/user/login_flow.h"
+#include "model/vars/info_vars.h"
 
-namespace runtime::ports {
+namespace ports {
+
+std::string playerLanguage() {
+    return InfoVars::get("language").text();
+}
+
+void setPlayerLanguage(const std::string& lang) {
+    if (InfoUser::isLogin) InfoVars::set("language", lang);
+}
+
+bool isLanguageClosed(const std::string& lang) {
+    return !InfoLang::getOpen(lang);
+}
+
+std::string nickName() {
+    return InfoUser::getNickName();
+}
+
+Cell playerHeroField(std::string_view field) {
+    const HeroRef hero = InfoHero::getHero();
+    if (!hero) return {};
+    const Value own = proto::getField(*hero, field);
+    if (own.isNull()) return InfoHero::getJob(*hero)[field];
+    return own.isNumber() ? Cell(own.number()) : Cell(own.text());
+}
+
+Cell playerEquipField(const std::vector<int>& equipIds, std::string_view field) {
+    const Row equip = InfoEquip::getEquipForPlayer(equipIds);
+    return equip ? equip[field] : Cell();
+}
+
+std::optional<int> currentDungeonId() {
+    const Cell id = Cell::parse(InfoDungeon::getID());
+    return id.isNumber() ? std::optional(id.integer()) : std::nullopt;
+}
+
+void clearTextCaches() {
+    LinesManager::clearCache();
+    CombatAttr::clearCache();
+    NOT_BUILT("InfoOrder::clearCache");
+    InfoDungeon::clearCache();
+}
+
+bool isKick() {
+    return InfoUser::isKick;
+}
+
+void afterLogin() {
+    InfoUser::afterLogin();
+}
+
+void reportFailedCheck(int code) {
+    InfoUser::report(code);
+}
+
+void sendError(const std::string& tag, const std::string& content) {
+    InfoGM::sendError(tag, content);
+}
+
 namespace {
 
 class Models final : public AnalyticsModels {
