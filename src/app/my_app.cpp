@@ -1,9 +1,9 @@
 #include "app/my_app.h"
-#include "runtime/ports/models.h"
 
 #include "app/entry.h"
 #include "app/publisher.h"
 #include "base/not_built.h"
+#include "base/wire/record_type.h"
 #include "devtools/console/console.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -17,6 +17,7 @@
 #include "runtime/host_bridge.h"
 #include "runtime/localization.h"
 #include "runtime/log.h"
+#include "runtime/ports/models.h"
 #include "runtime/random.h"
 #include "runtime/sound.h"
 #include "runtime/time.h"

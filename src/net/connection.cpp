@@ -1,7 +1,6 @@
 #include "net/connection.h"
-#include "runtime/ports/devtools.h"
-#include "runtime/ports/models.h"
 
+#include "base/wire/record_type.h"
 #include "engine/clock.h"
 #include "net/protocol.h"
 #include "net/speed_check.h"
@@ -11,6 +10,8 @@
 #include "runtime/lag_record.h"
 #include "runtime/log.h"
 #include "runtime/notify.h"
+#include "runtime/ports/devtools.h"
+#include "runtime/ports/models.h"
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
 

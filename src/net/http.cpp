@@ -1,9 +1,8 @@
 #include "net/http.h"
-#include "runtime/ports/devtools.h"
-#include "runtime/ports/models.h"
 
 #include "base/error.h"
 #include "base/json.h"
+#include "base/wire/record_type.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/host.h"
@@ -13,6 +12,8 @@
 #include "runtime/cell.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"
+#include "runtime/ports/devtools.h"
+#include "runtime/ports/models.h"
 #include "runtime/time.h"
 
 #include <map>

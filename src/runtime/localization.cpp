@@ -1,15 +1,16 @@
 #include "runtime/localization.h"
-#include "runtime/app.h"
-#include "runtime/ports/models.h"
 
 #include "base/utf8.h"
 #include "engine/host.h"
+#include "runtime/app.h"
+#include "runtime/cell.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
+#include "runtime/ports/models.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet.h"
 

@@ -1,9 +1,10 @@
 #include "runtime/manager_info.h"
-#include "runtime/ports/models.h"
 
+#include "runtime/cell.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
+#include "runtime/ports/models.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 

@@ -1,5 +1,4 @@
 #include "runtime/sound.h"
-#include "runtime/ports/map_state.h"
 
 #include "engine/clock.h"
 #include "engine/scheduler.h"
@@ -7,6 +6,7 @@
 #include "runtime/cookie.h"
 #include "runtime/host_bridge.h"
 #include "runtime/looper.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/resources.h"
 
 #include <algorithm>

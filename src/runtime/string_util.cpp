@@ -1,7 +1,8 @@
 #include "runtime/string_util.h"
-#include "runtime/ports/screens.h"
 
+#include "runtime/cell.h"
 #include "runtime/localization.h"
+#include "runtime/ports/screens.h"
 #include "runtime/time.h"
 
 #include <cmath>

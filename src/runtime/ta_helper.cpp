@@ -9,6 +9,7 @@
 #include "runtime/localization.h"
 #include "runtime/log.h"
 #include "runtime/obj_util.h"
+#include "runtime/ports/models.h"
 #include "runtime/resources.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/value.h"
+#include "runtime/cell.h"
 #include "runtime/ports/models.h"
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 #include "runtime/ubb.h"
-#include "runtime/ports/screens.h"
 
 #include "base/utf8.h"
+#include "runtime/cell.h"
 #include "runtime/color_util.h"
 #include "runtime/csv_parser.h"
+#include "runtime/ports/screens.h"
 #include "runtime/string_util.h"
 #include "runtime/web_view.h"
 

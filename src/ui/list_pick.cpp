@@ -1,9 +1,12 @@
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "runtime/app.h"
 #include "ui/layer_config.h"
 #include "ui/list.h"
+#include "ui/question.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 

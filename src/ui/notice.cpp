@@ -1,8 +1,11 @@
 #include "ui/notice.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/scheduler.h"
+#include "runtime/app.h"
 #include "ui/layer_config.h"
+#include "ui/question.h"
 #include "ui/ui_base.h"
 
 namespace Notice {

@@ -1,7 +1,10 @@
 #include "ui/pop_buy.h"
-#include "runtime/ports/screens.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
+#include "runtime/ports/screens.h"
 #include "ui/pop_manager.h"
+#include "ui/question.h"
 
 namespace {
 

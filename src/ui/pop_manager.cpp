@@ -1,12 +1,15 @@
 #include "ui/pop_manager.h"
-#include "runtime/ports/hud.h"
-#include "runtime/ports/screens.h"
 
+#include "base/callback.h"
 #include "base/error.h"
+#include "base/ref.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/screens.h"
 #include "runtime/sound.h"
 #include "ui/layer_config.h"
+#include "ui/question.h"
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
 

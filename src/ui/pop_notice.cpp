@@ -1,7 +1,10 @@
 #include "ui/pop_notice.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
+#include "runtime/app.h"
 #include "ui/layer_config.h"
+#include "ui/question.h"
 
 Ref<POP_notice> POP_notice::open(const std::string& msg, Answers answers) {
     const auto pop = make<POP_notice>(msg, std::move(answers));

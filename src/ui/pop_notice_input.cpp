@@ -1,10 +1,13 @@
 #include "ui/pop_notice_input.h"
+
+#include "base/callback.h"
+#include "base/ref.h"
+#include "engine/edit_box.h"
 #include "runtime/app.h"
 #include "runtime/ports/screens.h"
-
-#include "engine/edit_box.h"
 #include "ui/layer_config.h"
 #include "ui/pop_notice.h"
+#include "ui/question.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 #include "ui/scroll_map.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "runtime/app.h"
 #include "runtime/looper.h"
 #include "runtime/resources.h"
+#include "ui/question.h"
 #include "ui/ui_manager.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 #include "ui/text_area.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
+#include "runtime/app.h"
+#include "ui/question.h"
 #include "ui/ui_manager.h"
 
 #include <unordered_map>

@@ -1,9 +1,12 @@
 #include "ui/transition.h"
-#include "runtime/ports/screens.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/action.h"
+#include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "ui/layer_config.h"
+#include "ui/question.h"
 #include "ui/ui_base.h"
 
 namespace action = engine::action;

@@ -12,6 +12,7 @@
 #include "runtime/lag_record.h"
 #include "runtime/log.h"
 #include "runtime/pic_loader.h"
+#include "runtime/ports/models.h"
 #include "runtime/script_loader.h"
 #include "runtime/ta_helper.h"
 #include "standin/frame/web_server.h"

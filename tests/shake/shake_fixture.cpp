@@ -3,6 +3,7 @@
 #include "app/my_app.h"
 #include "engine/director.h"
 #include "model/user/login_flow.h"
+#include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "shake/shake.h"

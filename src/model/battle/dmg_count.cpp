@@ -1,8 +1,8 @@
 #include "model/battle/dmg_count.h"
 
-#include "model/battle/ports.h"
 #include "runtime/cell.h"
 #include "runtime/global.h"
+#include "runtime/ports/hud.h"
 
 #include <cmath>
 
@@ -58,11 +58,11 @@ const Sums& getSums() {
 }
 
 void refreshUI() {
-    ports::showMeter(ports::Hud::kBattle, sums);
+    ports::showDamageMeter(ports::DamageHud::kBattle, sums);
 }
 
 void refreshAdvUI() {
-    ports::showMeter(ports::Hud::kMap, sums);
+    ports::showDamageMeter(ports::DamageHud::kMap, sums);
 }
 
 std::string transNumber(double num) {

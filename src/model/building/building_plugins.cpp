@@ -1,6 +1,7 @@
 #include "model/building/info_building.h"
+#include "runtime/ports/map_state.h"
+#include "runtime/ports/screens.h"
 
-#include "model/building/ports.h"
 #include "model/item/info_item.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
@@ -118,14 +119,14 @@ bool isPlusLvup(int tag, int index) {
 
 void setPlus(int tag, int index, int itemID) {
     const auto set = [](const auto& reply) {
-        building::ports::refreshNearbyRings();
+        ports::refreshNearbyRings();
         if (reply.class_removed == 1) Alert::open(getSrcText("移除同类插件"));
     };
     Connection::request(proto::building_plus_set{.tag = tag, .index = index, .item_id = itemID}, set, {});
 }
 
 void onPlusPush(const proto::building_plus_push& push) {
-    building::ports::openPlugInChange(push.tag, push.item_id, push.pre_item_id);
+    ports::openPlugInChange(push.tag, push.item_id, push.pre_item_id);
 }
 
 Row getPlusData(int tag, int type) {

@@ -2,7 +2,7 @@
 
 #include "model/artifact/info_artifact.h"
 #include "model/card/info_card.h"
-#include "model/drop/ports.h"
+#include "model/drop/reward_info.h"
 #include "model/equip/info_equip.h"
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
@@ -11,6 +11,7 @@
 #include "proto/records/hero.h"
 #include "proto/records/pet.h"
 #include "runtime/csv_parser.h"
+#include "runtime/ports/screens.h"
 
 namespace DropManager {
 namespace {
@@ -78,7 +79,7 @@ std::optional<Name> getName(const rewardInfo& entry) {
 }
 
 void popDetail(const rewardInfo& entry) {
-    if (entry.hasInfo()) ::drop::ports::openDetail(entry);
+    if (entry.hasInfo()) ports::openRewardDetail(entry);
 }
 
 std::vector<itemStack> drop(int dropID, int level, double rarity, double seed, bool isAbyss) {

@@ -1,19 +1,21 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 
 #include "model/chapter/info_chapter.h"
-#include "model/dungeon/ports.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/sigil/info_sigil.h"
 #include "model/user/login_flow.h"
 #include "net/connection.h"
+#include "rules/map_event.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
 #include "runtime/ports/battle_state.h"
+#include "runtime/ports/map_scene.h"
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
@@ -158,7 +160,7 @@ void goToCamp(const Value& enterInfo) {
     clear();
     Transition::setTitle(InfoChapter::getCampName());
     DungeonState::init();
-    dungeon::ports::enterMap(InfoChapter::getCampMap(), enterInfo);
+    ports::enterMap(InfoChapter::getCampMap(), enterInfo);
 }
 
 }
@@ -264,7 +266,7 @@ void retry(std::optional<OnlineData> onlineData) {
         if (onlineData && reply.stage_type == STAGE_TYPE::tower) {
             trackWithHeroes("team_challenge", {{"stage_id", *reply.dungeon_id}, {"player_num", onlineData->total}});
         }
-        dungeon::ports::reenterDungeon(reply, onlineData);
+        ports::reenterDungeon(onlineData);
     });
 }
 

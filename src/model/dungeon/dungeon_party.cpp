@@ -2,7 +2,8 @@
 
 #include "base/checked_math.h"
 #include "model/bag/info_bag.h"
-#include "model/dungeon/ports.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/hero/info_hero.h"
 #include "model/mirror/info_mirror.h"
@@ -10,11 +11,13 @@
 #include "model/online/online_camp.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "net/connection.h"
+#include "rules/map_event.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/log.h"
 #include "runtime/notify.h"
 #include "runtime/ports/battle_state.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/ta_helper.h"
 
 namespace InfoDungeon {
@@ -57,7 +60,7 @@ void onHeroHp(const proto::dungeon_sync_hero_hp& push) {
     run.modaoMp = manaOf(push.modao_mp, "modao_mp").value_or(run.modaoMp);
     const auto max = manaOf(push.modao_max, "modao_max");
     const bool maxChanged = max && std::exchange(run.modaoMax, *max) != *max;
-    dungeon::ports::refreshTeamHp();
+    ports::refreshTeamHp();
     InfoModao::refreshMp(maxChanged);
 }
 
@@ -66,14 +69,14 @@ void onTrap(const proto::dungeon_trap_hp& push) {
     for (int position = 1; position <= GameConfig::hero_team_num; ++position) {
         if (push.hero_hp[position].has()) hits[position] = push.hero_hp[position];
     }
-    dungeon::ports::showTrapHits(hits, trapDelay);
+    ports::showTrapHits(hits, trapDelay);
 }
 
 void onSneak(const proto::dungeon_sneak_sync& push) {
     const bool wasSneaking = run.sneakPoint > 0;
     run.sneakPoint = push.sneak_point;
     sneakBuff = {toInteger(push.sneak_buff_id), static_cast<double>(push.sneak_buff_time)};
-    if (wasSneaking != (run.sneakPoint > 0)) dungeon::ports::refreshTeamSneak();
+    if (wasSneaking != (run.sneakPoint > 0)) ports::refreshTeamSneak();
     notify::dispatch("sneak_point_changed");
 }
 
@@ -215,7 +218,7 @@ void removeShrine(const proto::shrineInfo& record, OnSuccess onSuccess, OnError 
 }
 
 void refreshShrine() {
-    dungeon::ports::refreshTeamShrineBuff();
+    ports::refreshTeamShrineBuff();
     notify::dispatch("shrine_changed");
 }
 

@@ -1,11 +1,14 @@
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_services.h"
-#include "model/dungeon/ports.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/mirror/info_mirror.h"
 #include "model/params/info_params.h"
 #include "net/connection.h"
+#include "rules/map_event.h"
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/time.h"
 #include "ui/transition.h"
 
@@ -13,8 +16,6 @@
 
 namespace InfoDungeon {
 namespace {
-
-namespace ports = dungeon::ports;
 
 /// Null when the current map has no such relic.
 proto::relicInfo* findRelic(int eventIndex, int relicIndex) {

@@ -1,16 +1,19 @@
 #include "model/dungeon/dungeon_reports.h"
 
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_services.h"
-#include "model/dungeon/ports.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/guide/info_guide.h"
 #include "net/connection.h"
+#include "rules/map_event.h"
 #include "runtime/csv_parser.h"
 #include "runtime/host_bridge.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
 #include "runtime/ports/battle_state.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "runtime/ta_helper.h"
@@ -102,7 +105,7 @@ void onEventsFinished(const proto::dungeon_event_fin& push) {
     for (const proto::eventFin& entry : push.list) {
         if (const auto info = findEventInfo(entry.index)) {
             info->fin = entry.fin;
-            dungeon::ports::showEventOpened(entry.index);
+            ports::showEventOpened(entry.index);
         }
         notify::dispatch(kEventFin, toInteger(entry.index));
     }
@@ -175,13 +178,13 @@ void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {
         addRelic(eventIndex, true);
     }
     if (reply.shrine.has()) setShrines(reply.shrine);
-    dungeon::ports::linkTrigger(info->data);
+    ports::linkTrigger(info->data);
     ManagerInfo::dataChange("dungeon");
 }
 
 void onEventsetSelect(int eventIndex, int eventsetIndex) {
     getEventInfo(eventIndex)->set_index = eventsetIndex;
-    dungeon::ports::npcChanged();
+    ports::refreshNearbyRings();
 }
 
 void getGatherInfo(int eventIndex, std::optional<int> eventsetIndex, Callback<void(const proto::eventLoot&)> onSuccess,

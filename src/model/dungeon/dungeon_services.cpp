@@ -1,19 +1,23 @@
 #include "model/dungeon/dungeon_services.h"
-#include "runtime/ports/battle_state.h"
 
 #include "base/json.h"
-#include "model/dungeon/ports.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
 #include "model/shop/info_shop.h"
 #include "model/union/info_union.h"
 #include "net/connection.h"
 #include "rules/event_draws.h"
+#include "rules/map_event.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/notify.h"
+#include "runtime/ports/battle_state.h"
+#include "runtime/ports/map_scene.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/string_util.h"
 #include "runtime/ta_helper.h"
 
@@ -21,8 +25,6 @@
 
 namespace InfoDungeon {
 namespace {
-
-namespace ports = dungeon::ports;
 
 /// What a gladiator's parameter `type` is for a bout that was won.
 constexpr int kBoutWon = 1;
@@ -73,7 +75,7 @@ void onLeave() {
     case STAGE_TYPE::DUST:
         return InfoDust::enterPrepare(stage.id, [](const proto::dungeonRun& reply) {
             enterStage(reply);
-            ports::enterDungeon(reply);
+            ports::enterDungeon();
         });
     case STAGE_TYPE::UNION_PVE_NORMAL_STAGE:
         if (UserCookie::get("from_map").text() == "union" && InfoUnion::hasUnion()) return InfoUnion::enterMap();
@@ -92,7 +94,7 @@ Row getChanceCSV(int eventIndex) {
 void getChance(const Ref<Npc>& character, int eventIndex, const Value& params, OnChance onSuccess, OnError onFailure) {
     const std::optional<int> eventsetIndex = ports::eventsetIndexOf(*character);
     const bool isBattle = !eventsetIndex && isBattleChance(eventIndex, params);
-    if (isBattle && checkAllDie()) return ::ports::showBattleLose();
+    if (isBattle && checkAllDie()) return ports::showBattleLose();
 
     proto::dungeon_get_chance request;
     request.map_index = getMapIndex();
@@ -121,7 +123,7 @@ void getChance(const Ref<Npc>& character, int eventIndex, const Value& params, O
 }
 
 void chanceDropItems(const Ref<Npc>& character, const std::vector<proto::droppedItem>& items) {
-    if (!items.empty()) ports::popItems(*character, items);
+    if (!items.empty()) ports::popCharacterItems(*character, items);
 }
 
 void getHeroTemp(int eventIndex, OnCompletion onSuccess, OnError onFailure) {

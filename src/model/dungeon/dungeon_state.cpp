@@ -3,9 +3,12 @@
 #include "model/dungeon/dungeon_maps.h"
 #include "runtime/ports/battle_state.h"
 
-#include "model/dungeon/ports.h"
 #include "model/hero/info_hero.h"
+#include "rules/map_event.h"
 #include "runtime/notify.h"
+#include "runtime/ports/battle_state.h"
+#include "runtime/ports/map_state.h"
+#include "runtime/ports/story.h"
 
 #include <cmath>
 
@@ -43,7 +46,7 @@ proto::teamState pack() {
 }
 
 bool maySend() {
-    return !dungeon::ports::isStoryBranchPlaying() && !ports::isBattleOn();
+    return !ports::isStoryBranchPlaying() && !ports::isBattleOn();
 }
 
 }
@@ -66,7 +69,7 @@ void setState(const proto::teamState& data) {
 
 proto::teamState getState() {
     setMapIndex();
-    if (const auto leader = dungeon::ports::leaderStance()) state.train_info = leader;
+    if (const auto leader = ports::leaderStance()) state.train_info = leader;
     return pack();
 }
 
@@ -89,7 +92,7 @@ Ref<MapTop> getMapTop(const std::string& mapName) {
 }
 
 void setCorpse(HeroId heroId) {
-    const auto stance = dungeon::ports::heroStance(heroId);
+    const auto stance = ports::heroStance(heroId);
     if (!stance) return;
     state.corpse[heroId] = {*stance, InfoDungeon::getMapIndex()};
     notify::dispatch("refresh_top");
@@ -105,7 +108,7 @@ std::set<int> getCorpseTop() {
     for (const HeroRef& hero : InfoHero::getTeam()) {
         const auto corpse = getCorpse(hero->id);
         if (!corpse || corpse->map_index != InfoDungeon::getMapIndex()) continue;
-        if (const auto room = dungeon::ports::roomAt(corpse->x, corpse->y)) rooms.insert(*room);
+        if (const auto room = ports::roomAt(corpse->x, corpse->y)) rooms.insert(*room);
     }
     return rooms;
 }

@@ -1,11 +1,13 @@
 #include "model/dungeon/dungeon_terrain.h"
-
-#include "model/dungeon/ports.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/naraka/info_naraka.h"
+#include "rules/map_event.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
@@ -106,7 +108,7 @@ bool isFixTough() {
 }
 
 void jumpToEnter() {
-    if (!dungeon::ports::dropPartyAtEntrance()) return Alert::open(getSrcText("未找到入口"));
+    if (!ports::dropPartyAtEntrance()) return Alert::open(getSrcText("未找到入口"));
     PopManager::close();
 }
 

@@ -1,10 +1,13 @@
 #include "model/dungeon/dungeon_where.h"
 
 #include "model/chapter/info_chapter.h"
-#include "model/dungeon/ports.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
+#include "rules/map_event.h"
 #include "runtime/csv_parser.h"
+#include "runtime/ports/map_scene.h"
 #include "runtime/sheet_util.h"
 #include "runtime/time.h"
 
@@ -36,12 +39,12 @@ bool inNoSafe() {
 }
 
 bool isCamp() {
-    const std::string map = dungeon::ports::currentMap();
+    const std::string map = ports::currentMap();
     return !map.empty() && InfoChapter::checkCampMap(map);
 }
 
 bool isHome() {
-    return dungeon::ports::isInHome();
+    return ports::isInHome();
 }
 
 bool isCampHome() {

@@ -1,8 +1,10 @@
+#include "base/callback.h"
 #include "model/achieve/info_first_achieve.h"
 #include "model/equip/info_equip.h"
+#include "model/hero/hero_ref.h"
 #include "model/hero/info_hero.h"
-#include "model/hero/ports.h"
 #include "net/connection.h"
+#include "runtime/ports/map_state.h"
 
 #include <algorithm>
 
@@ -34,7 +36,7 @@ bool isInTeam(const HeroRef& hero) {
 OnSuccess withNewLook(const HeroRef& hero, bool isSeen, OnSuccess onSuccess) {
     if (!isSeen || !isInTeam(hero)) return onSuccess;
     return [=] {
-        hero::ports::showNewLookToOthers(hero->id);
+        ports::showNewLookToOthers(hero->id);
         onSuccess();
     };
 }
@@ -44,7 +46,7 @@ OnSuccess withNewLook(const HeroRef& hero, bool isSeen, OnSuccess onSuccess) {
 void equipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFailure) {
     const auto putOn = [=] {
         const HeroRef hero = InfoHero::getHero(heroID);
-        if (isInTeam(hero) && isOnFigure(positionOf(equipID))) hero::ports::showNewLookToOthers(heroID);
+        if (isInTeam(hero) && isOnFigure(positionOf(equipID))) ports::showNewLookToOthers(heroID);
         if (hero) InfoFirstAchieve::fxxkCheck300(heroID);
         onSuccess();
     };
@@ -61,7 +63,7 @@ void equipoff(EquipId equipID, std::optional<int> bag_index, OnSuccess onSuccess
 void showEquipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFailure) {
     const auto putOn = [=] {
         if (isInTeam(InfoHero::getHero(heroID)) && positionOf(equipID) >= kFirstLookPos) {
-            hero::ports::showNewLookToOthers(heroID);
+            ports::showNewLookToOthers(heroID);
         }
         onSuccess();
     };

@@ -1,12 +1,13 @@
 #include "model/furnace/info_furnace.h"
 
 #include "model/building/info_building.h"
-#include "model/drop/ports.h"
+#include "model/drop/reward_info.h"
 #include "model/load_then.h"
 #include "model/order/info_order.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
+#include "runtime/ports/screens.h"
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
 
@@ -60,7 +61,7 @@ const proto::furnaceInfo& getData() {
 
 void harvest(OnReply<proto::furnace_harvest> onSuccess, OnError onFailure) {
     const auto harvested = [onSuccess](const proto::furnace_harvest::Reply& reply) {
-        if (!reply.rewards.empty()) drop::ports::showServerRewards(reply.rewards, "额外收获");
+        if (!reply.rewards.empty()) ports::openServerRewards(reply.rewards, "额外收获");
         TaHelper::taTrack("building_function",
                           Value::object({{"function_id", kHarvestFunction}, {"building_id", int{FURNACE}}}));
         onSuccess(reply);

@@ -1,16 +1,19 @@
 #include "model/gm/info_gm.h"
-#include "runtime/ports/devtools.h"
 
 #include "base/utf8.h"
+#include "base/wire/record_type.h"
 #include "model/drop/drop_manager.h"
-#include "model/drop/ports.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/params/info_params.h"
 #include "model/task/info_task_quest.h"
 #include "net/connection.h"
 #include "runtime/notify.h"
+#include "runtime/ports/devtools.h"
+#include "runtime/ports/screens.h"
 #include "runtime/resources.h"
 #include "ui/transition.h"
 
@@ -122,7 +125,7 @@ void dustModify(const proto::gmDust& record, OnSuccess onSuccess, OnError onFail
 
 void dismissNonposHero(OnReply<proto::gm_hero_dismiss_nonpos> onSuccess, OnError onFailure) {
     const auto onAccepted = [=](const auto& reply) {
-        if (!reply.rewards.empty()) ::drop::ports::showServerRewards(reply.rewards, "返还物品");
+        if (!reply.rewards.empty()) ports::openServerRewards(reply.rewards, "返还物品");
         onSuccess(reply);
     };
     Connection::request(proto::gm_hero_dismiss_nonpos{}, onAccepted, onFailure);

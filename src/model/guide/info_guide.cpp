@@ -1,13 +1,16 @@
 #include "model/guide/info_guide.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
+#include "engine/geometry.h"
 #include "engine/node.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/guide/ports.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
-#include "model/pet/ports.h"
+#include "model/pet/pet_ref.h"
 #include "net/connection.h"
 #include "proto/guide.h"
 #include "runtime/config.h"
@@ -17,6 +20,8 @@
 #include "runtime/manager_info.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
+#include "runtime/ports/screens.h"
+#include "runtime/ports/story.h"
 #include "runtime/sheet_util.h"
 #include "runtime/ta_helper.h"
 #include "ui/pop_manager.h"
@@ -64,7 +69,7 @@ void onStepFinished(int id, const std::vector<std::string>& fields) {
     if (CONFIG.is_ta) TaHelper::taTrack("guide_complete", Value::object({{"guide_step", id}}));
     if (const Row step = CsvParser::findCsvData("guide", id)) {
         if (step.integer("fin_clear") == 1) PopManager::closeAll();
-        if (step.isSet("fin_hint")) guide::ports::openHint(step.text("fin_hint"));
+        if (step.isSet("fin_hint")) ports::openHint(step.text("fin_hint"));
     }
     announceSoon(fields);
     if (isFin()) HostBridge::call("AfCompleteTutorial");
@@ -75,28 +80,28 @@ void drama(const Row& step) {
     if (!step.isSet("drama")) return;
     const auto announce = [] { notify::dispatch("guide_drama_over"); };
     const auto onEnd = [=] { step.integer("fin_type") == kWithScript ? finish(step.id(), announce) : announce(); };
-    if (guide::ports::startScript(step.text("drama"), onEnd)) scriptedStep = step;
+    if (ports::startScript(step.text("drama"), onEnd)) scriptedStep = step;
 }
 
 void dramaFree(int id, const Callback<void()>& onComplete) {
     const Row row = CsvParser::findCsvData("guide_free", id);
     if (!row || !row.isSet("drama")) return;
     const int finishAt = row.integer("fin_on_drama");
-    const bool hasStarted = guide::ports::startScript(row.text("drama"), [=] {
+    const bool hasStarted = ports::startScript(row.text("drama"), [=] {
         if (finishAt == kAtScriptEnd) finishFree(id);
         onComplete();
     });
     if (hasStarted && finishAt == kAtScriptStart) finishFree(id);
 }
 
-Callback<void()> watchFor(int id, const guide::ports::Sight& sight, engine::Node& owner, const FreeGuide& options) {
+Callback<void()> watchFor(int id, const ports::Sight& sight, engine::Node& owner, const FreeGuide& options) {
     const auto hasFired = std::make_shared<bool>(false);
     const auto check = [=] {
         if (*hasFired) return;
-        const std::optional<double> distance = guide::ports::distanceTo(sight);
+        const std::optional<double> distance = ports::distanceTo(sight);
         if (!distance || *distance > options.distance.value_or(MiscConfig::npc_guide_distance)) return;
         *hasFired = true;
-        guide::ports::presetUnit(sight);
+        ports::presetUnit(sight);
         triggerFree(id, options.force);
         options.onTrigger();
     };
@@ -187,7 +192,7 @@ bool trigger(int id) {
 std::optional<int> getStepUnderWay() {
     if (!scriptedStep) return std::nullopt;
     const std::string script = scriptedStep.text("drama");
-    if (script.substr(0, script.find(':')) != guide::ports::playingScript()) return std::nullopt;
+    if (script.substr(0, script.find(':')) != ports::playingScript()) return std::nullopt;
     return scriptedStep.id();
 }
 
@@ -267,7 +272,7 @@ std::optional<double> getGuidePetTime() {
 
 void getGuidePet(OnSuccess onSuccess, OnError onFailure) {
     const auto hatched = [=](const auto& reply) {
-        pet::ports::openNewPetPopUp(InfoPet::getPet(reply.id));
+        ports::openNewPetPopUp(InfoPet::getPet(reply.id));
         onSuccess();
     };
     Connection::request(proto::guide_pet_get{}, hatched, onFailure);

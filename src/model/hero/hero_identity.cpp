@@ -1,7 +1,9 @@
 #include "model/hero/info_hero.h"
+#include "runtime/ports/map_state.h"
 
+#include "base/callback.h"
 #include "base/json.h"
-#include "model/hero/ports.h"
+#include "model/hero/hero_ref.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
@@ -95,7 +97,7 @@ std::vector<int> getAffixList(const heroInfo& hero) {
 void setDebugAttr(HeroId heroID, int attrTestID) {
     if (!DEV_MODE) return;
     Cookie::set(debugAttrKey(heroID), attrTestID, true);
-    hero::ports::refreshBattleData(heroID);
+    ports::refreshBattleData(heroID);
 }
 
 Row getDebugAttr(HeroId heroID) {
@@ -106,7 +108,7 @@ Row getDebugAttr(HeroId heroID) {
 
 void clearDebugAttr(HeroId heroID) {
     Cookie::set(debugAttrKey(heroID), nullptr, true);
-    hero::ports::refreshBattleData(heroID);
+    ports::refreshBattleData(heroID);
 }
 
 }

@@ -1,6 +1,8 @@
 #include "model/hero/info_hero.h"
+#include "runtime/ports/map_state.h"
 
-#include "model/hero/ports.h"
+#include "base/callback.h"
+#include "model/hero/hero_ref.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
 #include "runtime/ta_helper.h"
@@ -9,7 +11,7 @@ namespace InfoHero {
 
 void transfer(HeroId id, int enc, OnSuccess onSuccess, OnError onFailure) {
     const auto advanced = [=] {
-        hero::ports::refreshTeam();
+        ports::refreshTeam();
         // The new job comes with "hero_sync" before the reply; a hero that is gone has no job to report.
         if (const HeroRef hero = getHero(id)) {
             const int jobLevel = getJob(*hero).integer("job_level");
@@ -22,7 +24,7 @@ void transfer(HeroId id, int enc, OnSuccess onSuccess, OnError onFailure) {
 
 void reborn(HeroId id, Branches enc_list, OnSuccess onSuccess, OnError onFailure) {
     const auto changed = [=] {
-        hero::ports::refreshTeam();
+        ports::refreshTeam();
         TaHelper::taTrack("hero_reborn", Value::object({{"hero_id", id}}));
         onSuccess();
     };
@@ -69,7 +71,7 @@ void setAffix(HeroId id, int affix_id, int item_id, OnSuccess onSuccess, OnError
 
 void setAvatarHide(HeroId id, int pos, OnSuccess onSuccess, OnError onFailure) {
     const auto changed = [=] {
-        hero::ports::showNewLookToOthers(id);
+        ports::showNewLookToOthers(id);
         onSuccess();
     };
     Connection::request(proto::hero_avatar_hide{.id = id, .pos = pos}, changed, onFailure);

@@ -1,8 +1,10 @@
 #include "model/hero/info_hero.h"
+#include "runtime/ports/map_state.h"
 
+#include "base/callback.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
-#include "model/hero/ports.h"
+#include "model/hero/hero_ref.h"
 #include "net/connection.h"
 #include "runtime/game_config.h"
 
@@ -73,7 +75,7 @@ int getTeamMax() {
 
 void setposQueue(std::vector<proto::heroMove> queue, OnSuccess onSuccess, OnError onFailure) {
     const auto moved = [=] {
-        hero::ports::refreshTeam();
+        ports::refreshTeam();
         onSuccess();
     };
     Connection::request(proto::hero_setpos{.queue = std::move(queue)}, moved, onFailure);

@@ -1,12 +1,15 @@
 #include "model/hero/info_hero.h"
 
+#include "base/callback.h"
 #include "base/checked_math.h"
 #include "model/building/info_building.h"
-#include "model/hero/ports.h"
+#include "model/hero/hero_ref.h"
 #include "model/record_store.h"
 #include "net/connection.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/ports/map_state.h"
+#include "runtime/ports/screens.h"
 #include "runtime/ta_helper.h"
 
 #include <algorithm>
@@ -29,7 +32,7 @@ void presentInTurn(std::deque<HeroId> ids) {
     while (!ids.empty()) {
         const HeroRef hero = getHero(ids.front());
         ids.pop_front();
-        if (hero) return hero::ports::openNewHeroPopUp(hero, [ids] { presentInTurn(ids); });
+        if (hero) return ports::openNewHeroPopUp(hero, [ids] { presentInTurn(ids); });
     }
 }
 
@@ -109,7 +112,7 @@ HeroRef getHero(HeroId id) {
 }
 
 HeroRef getHero() {
-    if (const auto steered = hero::ports::steeredHero()) return getHero(*steered);
+    if (const auto steered = ports::steeredHero()) return getHero(*steered);
     const auto team = getTeam();
     return team.empty() ? nullptr : team.front();
 }

@@ -1,9 +1,11 @@
 #include "base/json.h"
-#include "model/drop/ports.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/item/info_item.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
+#include "runtime/ports/screens.h"
 #include "runtime/ta_helper.h"
 
 namespace InfoItem {
@@ -17,14 +19,14 @@ void showItems(const std::vector<proto::itemInfo>& items, const std::string& tit
     std::vector<rewardInfo> rewards;
     for (const auto& item : items)
         rewards.push_back({DropType::ITEM, ItemCount{static_cast<int>(item.base_id), item.num}});
-    if (!rewards.empty()) drop::ports::showRewards(rewards, title);
+    if (!rewards.empty()) ports::openRewards(rewards, title);
 }
 
 void showCards(const std::vector<proto::cardInfo>& cards, const std::string& title) {
     std::vector<rewardInfo> rewards;
     for (const auto& card : cards)
         rewards.push_back({DropType::CARD, Ref<const proto::cardInfo>(make<proto::cardInfo>(card))});
-    if (!rewards.empty()) drop::ports::showRewards(rewards, title);
+    if (!rewards.empty()) ports::openRewards(rewards, title);
 }
 
 void trackUse(int item_id, int item_num) {
@@ -80,7 +82,7 @@ void choose(int item_id, BagIndex bag_index, int choose_item, int num, OnReply<p
 void usedrop(int item_id, BagIndex bag_index, int num, OnReply<proto::item_usedrop> onSuccess, OnError onFailure) {
     const auto opened = [=](const auto& reply) {
         onSuccess(reply);
-        if (!reply.rewards.empty()) drop::ports::showServerRewards(reply.rewards, kGained);
+        if (!reply.rewards.empty()) ports::openServerRewards(reply.rewards, kGained);
     };
     Connection::request(proto::item_usedrop{.item_id = item_id, .bag_index = bag_index, .num = num}, opened, onFailure);
 }

@@ -1,19 +1,21 @@
+#include "base/ref.h"
+#include "engine/geometry.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
-#include "model/item/ports.h"
 #include "model/modao/info_modao.h"
 #include "runtime/cache_data.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "runtime/ports/map_state.h"
 
 #include <cmath>
 
 namespace InfoItem {
 namespace {
 
-using item::ports::HeroOnMap;
+using ports::HeroOnMap;
 using Units = std::vector<Ref<Unit>>;
 
 /// The use types that need no target and can always be used.
@@ -29,7 +31,7 @@ Row rowOf(int itemID) {
 /// All of them, without a state.
 Units heroesThatAre(bool HeroOnMap::* state) {
     Units units;
-    for (const HeroOnMap& hero : item::ports::heroesOnMap()) {
+    for (const HeroOnMap& hero : ports::heroesOnMap()) {
         if (!state || hero.*state) units.push_back(hero.unit);
     }
     return units;
@@ -37,7 +39,7 @@ Units heroesThatAre(bool HeroOnMap::* state) {
 
 Units relicsNear(double x, double y) {
     Units units;
-    for (const auto& relic : item::ports::relicsOnMap()) {
+    for (const auto& relic : ports::relicsOnMap()) {
         const bool isNear = std::hypot(relic.position.x - x, relic.position.y - y) <= kRelicReach;
         if (relic.type == kUsableRelicType && relic.isInteractive && !relic.isHidden && isNear)
             units.push_back(relic.unit);

@@ -1,14 +1,16 @@
 #include "model/mission/info_mission.h"
 
+#include "base/callback.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/load_then.h"
-#include "model/mission/ports.h"
 #include "net/connection.h"
 #include "proto/mission.h"
+#include "rules/tile_pos.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
+#include "runtime/ports/story.h"
 
 namespace InfoMission {
 namespace {
@@ -93,19 +95,19 @@ Row checkLayer(int layer, const proto::missionInfo& record) {
 
 bool trigger(int checkpoint, const Value& kind, TilePos tile, int eventIndex) {
     const int missionID = InfoDungeon::getMissionID();
-    if (mission::ports::isStoryBusy() || missionID == 0) return false;
+    if (ports::isStoryBusy() || missionID == 0) return false;
     const Row mission = CsvParser::getCsvData("mission", missionID);
     if (!mission) return false;
 
     const Checkpoint due(mission, checkpoint);
     const bool isKnownKind = checkpoint == kStation || (due.kind >= kMapEvent && due.kind <= kAfterFirstFight);
     if (!due.isOn() || due.kind != kind.integer() || !isKnownKind || !check(missionID, checkpoint)) return false;
-    mission::ports::presetScene(tile, eventIndex);
+    ports::presetScene(tile, eventIndex);
     return drama(due.script, missionID, checkpoint, eventIndex);
 }
 
 bool drama(const std::string& name, int missionID, int checkpoint, int eventIndex) {
-    return mission::ports::startScene(name, [=] {
+    return ports::startScript(name, [=] {
         finish(getRecordID(missionID, checkpoint), [=] { reportStoryBattle(missionID, checkpoint, eventIndex); });
     });
 }

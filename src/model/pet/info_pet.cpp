@@ -2,12 +2,13 @@
 
 #include "base/checked_math.h"
 #include "model/building/info_building.h"
-#include "model/pet/ports.h"
+#include "model/pet/pet_ref.h"
 #include "model/record_store.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/ports/screens.h"
 #include "runtime/sheet_util.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ void onAddExp(const proto::pet_add_exp& push) {
 }
 
 void onBorn(const proto::pet_born& push) {
-    if (const PetRef born = getPet(push.id)) pet::ports::openNewPetPopUp(born);
+    if (const PetRef born = getPet(push.id)) ports::openNewPetPopUp(born);
 }
 
 PetRef getPet(PetId id) {

@@ -4,7 +4,7 @@
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
-#include "model/pet/ports.h"
+#include "model/pet/pet_ref.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"

@@ -1,9 +1,9 @@
 #include "runtime/ports/models.h"
 
 #include "base/not_built.h"
-#include "model/dungeon/dungeon_where.h"
 #include "base/wire/record.h"
 #include "model/attr/combat_attr.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/gm/info_gm.h"

@@ -1,11 +1,11 @@
 #include "model/task/info_task_quest.h"
 
 #include "model/load_then.h"
-#include "model/task/ports.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
 
@@ -60,7 +60,7 @@ void onQuery(const proto::taskQuestList& loaded) {
     for (const NpcTask& task : loaded.list) {
         if (rowOf(task)) records[task.id] = task;
     }
-    if (task::ports::isMapLoaded()) snapshotReset();
+    if (ports::isMapLoaded()) snapshotReset();
 }
 
 void sync(const proto::task_quest_sync& push) {
@@ -94,7 +94,7 @@ void snapshot() {
 
 void snapshotReset() {
     snapshot();
-    task::ports::refreshMarks();
+    ports::refreshMarks();
 }
 
 std::optional<NpcTask> getDataForNPC(int npcID) {

@@ -1,14 +1,15 @@
 #include "model/tavern/info_tavern.h"
 
+#include "base/callback.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/guide/info_guide.h"
-#include "model/hero/ports.h"
-#include "model/tavern/ports.h"
+#include "model/hero/hero_ref.h"
 #include "net/connection.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
 #include "runtime/ta_helper.h"
@@ -36,11 +37,11 @@ void markHired(int index, int count) {
 
 /// Before the first hire nobody stands on the map.
 void bringPartyUpToDate() {
-    if (hero::ports::steeredHero()) {
-        hero::ports::refreshTeam();
+    if (ports::steeredHero()) {
+        ports::refreshTeam();
         InfoGuide::tryTrigger(kGuideStepAfterHire);
     } else {
-        tavern::ports::createPartyOnMap();
+        ports::createPartyOnMap();
         DungeonState::clearMap();
     }
 }

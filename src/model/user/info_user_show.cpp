@@ -1,16 +1,18 @@
 #include "model/user/info_user_show.h"
 
+#include "base/callback.h"
 #include "base/json.h"
 #include "base/not_built.h"
+#include "base/value.h"
 #include "model/arena/info_arena.h"
 #include "model/hero/info_hero.h"
 #include "model/load_then.h"
 #include "model/online/online_camp.h"
 #include "model/pet/info_pet.h"
 #include "model/user/info_user.h"
-#include "model/user/ports.h"
 #include "net/connection.h"
 #include "runtime/manager_info.h"
+#include "runtime/ports/map_state.h"
 
 #include <algorithm>
 #include <map>
@@ -77,7 +79,7 @@ void sync(const proto::showList& changed) {
     take(changed);
     ManagerInfo::dataChange("user_show");
     if (std::ranges::none_of(*changed.list, [](const auto& entry) { return entry.type == TYPE::MEDAL; })) return;
-    if (OnlineCamp::isOnline()) InfoUser::ports::refreshPlayerTitle();
+    if (OnlineCamp::isOnline()) ports::refreshPlayerTitle();
     if (OnlineCamp::inRoom()) OnlineCamp::updateMedals();
 }
 

@@ -1,10 +1,13 @@
 #include "view/hud/loot_throw.h"
 
+#include "model/drop/reward_info.h"
+#include "proto/dungeon.h"
 #include "runtime/notify.h"
 #include "runtime/random.h"
+#include "view/hud/frame_main_resource.h"
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
-#include "world/unit/ports.h"
+#include "world/map/map_point.h"
 
 #include <numbers>
 
@@ -110,10 +113,13 @@ void LootThrow::moveCoins(double seconds) {
 }
 
 void LootThrow::unlockCoins() {
-    for (const int itemID : std::exchange(flyCoinOnLockArr_, {})) units::ports::unlockResource(itemID);
+    const auto strip = FRAME_main_resource::current.lock();
+    for (const int itemID : std::exchange(flyCoinOnLockArr_, {})) {
+        if (strip) strip->unlockResource(itemID);
+    }
 }
 
 void LootThrow::onExit() {
     unlockCoins();
-    if (!itemPopOnComplete_.empty()) units::ports::unlockAllResources();
+    if (!itemPopOnComplete_.empty() && FRAME_main_resource::current) FRAME_main_resource::current->unlockAll();
 }

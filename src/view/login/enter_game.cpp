@@ -19,7 +19,7 @@
 #include "runtime/localization.h"
 #include "runtime/ta_helper.h"
 #include "ui/pop_notice.h"
-#include "view/login/ports.h"
+#include "view/dungeon/dungeon_scene.h"
 
 using InfoDungeon::Interrupted;
 
@@ -46,7 +46,7 @@ void resumeRun(const Interrupted& run, const Action& onStay) {
     const bool isDustPrepare = run.queryInfo.type == InfoDungeon::TYPE::STAGE &&
                                run.queryInfo.stage_type == InfoDungeon::STAGE_TYPE::DUST_PREPARE;
     if (isDustPrepare && !InfoDust::inSeason()) return InfoDungeon::enterCamp();
-    InfoDungeon::recover(login::ports::enterRecoveredRun, onStay);
+    InfoDungeon::recover(enterRecoveredRun, onStay);
 }
 
 /// Completes `answers`, which has the two captions and what cancelling does.
@@ -88,6 +88,10 @@ void startDataChecks() {
 bool hasUnfinishedRun() {
     const Interrupted run = InfoDungeon::checkRecover();
     return run.exists && run.row;
+}
+
+void enterRecoveredRun(const proto::dungeonRun&) {
+    DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::RECOVER);
 }
 
 void enter(bool isSafe, Callback<void()> onStay) {

@@ -12,11 +12,17 @@
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "ui/layer_config.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/links/camp_entry_links.h"
 #include "view/login/enter_game.h"
 #include "view/login/frame_login.h"
-#include "view/login/ports.h"
 
 namespace {
+
+/// Whether any map has been entered in this process.
+bool hasEnteredMap() {
+    return !DungeonScene::currentMap.empty();
+}
 
 constexpr int kManualFrames = 180;
 constexpr int kRecoveryTries = 5;
@@ -105,18 +111,18 @@ void POP_conn::restore() {
 }
 
 void POP_conn::checkRun(int triesLeft) {
-    if (login::ports::hasEnteredMap() && !InfoDungeon::inDungeon() && EnterGame::hasUnfinishedRun()) {
+    if (hasEnteredMap() && !InfoDungeon::inDungeon() && EnterGame::hasUnfinishedRun()) {
         // The line was cut after the server had opened a run, before the party got there. It goes there now, as at a
         // login: the server refuses every other way in while the run is open.
         close();
-        InfoDungeon::recover(login::ports::enterRecoveredRun);
-    } else if (!login::ports::hasEnteredMap() || !InfoDungeon::inDungeon() || InfoDungeon::inDungeonSafe()) {
+        InfoDungeon::recover(EnterGame::enterRecoveredRun);
+    } else if (!hasEnteredMap() || !InfoDungeon::inDungeon() || InfoDungeon::inDungeonSafe()) {
         close();
     } else {
         const auto onChecked = [this, triesLeft](const proto::dungeonResult& reply) {
             if (reply.is_diff != 1) return recoverRun(triesLeft);
             close();
-            login::ports::showVersionResult(reply);
+            CampEntryLinks::openVersionResult(reply);
         };
         InfoBag::saveBagItemInfo();
         InfoDungeon::dungeon_check_version(safeFunc(onChecked), Connection::disConnect);

@@ -1,15 +1,21 @@
 // The furnace, which makes coins over time.
 #include "model/building/info_building.h"
+#include "model/drop/reward_info.h"
 #include "model/furnace/info_furnace.h"
+#include "model/item/item_count.h"
+#include "proto/dungeon.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
 #include "view/furnace/frame_furnace_detail.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_main_resource.h"
+#include "view/hud/loot_throw.h"
 #include "view/ring/coin_pieces.h"
 #include "view/ring/ring_parts.h"
-#include "world/unit/ports.h"
+#include "world/map/map_point.h"
 
 namespace Rings {
 namespace {
@@ -51,8 +57,8 @@ void refresh(const Ring& ring) {
 
 void flyCoins(Owner furnace, std::int64_t coins) {
     constexpr double kIdleFrames = 12;
-    std::vector<units::ports::Coins> pieces;
-    for (const auto piece : splitCoins(coins)) pieces.push_back({{coin_item, piece}});
+    std::vector<LootThrow::Coin> pieces;
+    for (const auto piece : splitCoins(coins)) pieces.push_back({{DropType::ITEM, ItemCount{coin_item, piece}}});
 
     // It shuts when it has finished opening and the coins have flown, in either order.
     const auto onOneDone = [link = Weak<Npc>(furnace), pending = make<int>(2)] {
@@ -60,7 +66,11 @@ void flyCoins(Owner furnace, std::int64_t coins) {
         Looper::clearTimeout(idleTimer);
         idleTimer = Looper::setTimeout([link] { link->setAction("idle"); }, kIdleFrames, link.lock().get());
     };
-    units::ports::flyCoins(furnace->getCenter(), pieces, onOneDone);
+    if (const auto hud = FRAME_dungeon::instance.lock()) {
+        hud->loot->flyCoins(furnace->getCenter(), pieces, onOneDone);
+    } else {
+        onOneDone();
+    }
     furnace->setAction("open", 1, [onOneDone](Clip& door) {
         door.setAction("opened");
         onOneDone();
@@ -70,8 +80,10 @@ void flyCoins(Owner furnace, std::int64_t coins) {
 void harvest(Owner furnace) {
     if (InfoFurnace::getCash().stock <= 0) return Alert::open(getSrcText("没有可提取的金币"));
     InfoBuilding::playOpenSfx(FURNACE);
-    units::ports::lockResource(coin_item);
-    const auto unlock = [] { units::ports::unlockResource(coin_item); };
+    if (FRAME_main_resource::current) FRAME_main_resource::current->lockResource(coin_item);
+    const auto unlock = [] {
+        if (FRAME_main_resource::current) FRAME_main_resource::current->unlockResource(coin_item);
+    };
     const auto collect = [furnace, unlock](const auto& reply) {
         if (reply.num <= 0 || furnace->isCleanedUp()) return unlock();
         flyCoins(furnace, reply.num);

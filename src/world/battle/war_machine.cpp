@@ -1,3 +1,4 @@
+#include "base/callback.h"
 #include "engine/clock.h"
 #include "model/battle/dmg_count.h"
 #include "model/dungeon/dungeon_where.h"
@@ -9,9 +10,9 @@
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/notify.h"
+#include "runtime/ports/hud.h"
 #include "runtime/random.h"
 #include "world/battle/modao.h"
-#include "world/battle/ports.h"
 #include "world/battle/war_internal.h"
 #include "world/battle/war_testing.h"
 #include "world/map/map.h"
@@ -285,7 +286,7 @@ void over() {
     state.preFrame = std::exchange(state.frame, 0);
     notify::dispatch("WarMachine_over");
     if (global.tongji) {
-        battle::ports::stopCount();
+        ports::stopDamageCount();
         DmgCount::refreshAdvUI();
     }
     if (!InfoMission::isDramaBattle) internal::sayAfterBattle();

@@ -1,3 +1,4 @@
+#include "base/callback.h"
 #include "engine/clock.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_reports.h"
@@ -12,7 +13,7 @@
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
-#include "world/battle/ports.h"
+#include "runtime/ports/screens.h"
 #include "world/battle/war_internal.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
@@ -297,7 +298,7 @@ void showBattleLose(const Done& onClose) {
     announceEnd();
     if (std::exchange(internal::state().noLose, false)) return notify::dispatch("battle_over_drama");
     internal::state().locked = true;
-    battle::ports::openDefeat(OnlineCamp::isOnlineStage(), onClose);
+    ports::openDefeat(OnlineCamp::isOnlineStage(), onClose);
 }
 
 }

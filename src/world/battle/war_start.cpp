@@ -1,3 +1,4 @@
+#include "base/callback.h"
 #include "model/battle/dmg_count.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_party.h"
@@ -14,10 +15,10 @@
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
+#include "runtime/ports/hud.h"
 #include "runtime/sheet_util.h"
 #include "world/battle/battle_mode.h"
 #include "world/battle/modao.h"
-#include "world/battle/ports.h"
 #include "world/battle/proxy_casters.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_internal.h"
@@ -148,7 +149,7 @@ void start(const BattleParams& params, bool inArena) {
     const BattleMode& mode = inArena ? ArenaBattle::kMode : MapBattle::kMode;
     if (DEV_MODE) internal::startBenchmark();
     DmgCount::reset();
-    if (global.tongji) battle::ports::startCount();
+    if (global.tongji) ports::startDamageCount();
     if (mode.takesMapSteps) InfoPet::onBattleStart();
     MapFrameManager::setMode(FrameLooper::MODE::STEP);
     MapFrameManager::startLoop(&internal::state(), &update);

@@ -1,10 +1,12 @@
+#include "base/callback.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
-#include "world/battle/ports.h"
 #include "world/battle/war_internal.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
@@ -91,12 +93,12 @@ void setGroups(std::vector<int> groupIDs, const BattleParams& params) {
     onWaveListChange();
     const internal::WinRule rule = internal::winRuleOf(params);
     startMaxClass = MapEventManager::getMaxCLass(monsterGroups);
-    battle::ports::openBattleStart(startMaxClass, rule.type, rule.param);
+    ports::openBattleStart(startMaxClass, rule.type, rule.param);
 }
 
 void onWaveListChange() {
     const std::vector<WaveListEntry> upcoming = MapEventManager::getWaveList(monsterGroups);
-    battle::ports::refreshWaveList(upcoming);
+    ports::refreshWaveList(upcoming);
     nextWaveTime.reset();
     if (!upcoming.empty() && upcoming.front().time) nextWaveTime = frame() + *upcoming.front().time;
 }
@@ -154,7 +156,7 @@ bool internal::awaitNextWave() {
     waiting = true;
     const double latest = frame() + kBreatherFrames;
     nextWaveTime = std::min(nextWaveTime.value_or(latest), latest);
-    battle::ports::prepareNextWave();
+    ports::prepareNextWave();
     Alert::open(getSrcText("下一波"));
     return true;
 }

@@ -1,11 +1,14 @@
 // Loading a clip, its looks and its life. clip_play.cpp has its actions and frames.
 #include "world/clip/clip.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
 #include "base/error.h"
+#include "base/ref.h"
+#include "runtime/app.h"
 #include "runtime/math_util.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
+#include "ui/question.h"
 #include "world/map/map_frame_manager.h"
 
 #include <cmath>

@@ -1,11 +1,14 @@
 // A clip's registration and its place on the map. The files beside this one have its light, skeletons and styles.
 #include "world/clip/clip_on_map.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/skeleton.h"
+#include "runtime/app.h"
 #include "runtime/geom_plane.h"
 #include "runtime/global.h"
 #include "runtime/random.h"
+#include "ui/question.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_font.h"

@@ -1,22 +1,28 @@
 #include "world/clip/drop_item.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/geometry.h"
 #include "engine/scene.h"
 #include "model/drop/reward_info.h"
 #include "runtime/csv_parser.h"
 #include "runtime/geom_plane.h"
 #include "runtime/icon_manager.h"
 #include "runtime/misc_config.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "world/clip/arc_effect.h"
-#include "world/clip/ports.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_frame_manager.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 #include "world/unit/unit.h"
 
 #include <cmath>
@@ -49,14 +55,14 @@ std::string pictureOf(int type, std::int64_t baseId) {
 }
 
 void fadeParty(double opacity) {
-    for (const auto& unit : clips::ports::partyUnits())
+    for (const auto& unit : TeamManager::getUnits())
         unit->getEffectGen()->fadeTo(kPreciousFade, opacity, Ease::OutQuad);
 }
 
 void returnFromPrecious(const Weak<Map>& map) {
-    clips::ports::stopPlayer();
+    if (Player::current) Player::current->stop();
     fadeParty(255);
-    const auto party = clips::ports::partyUnits();
+    const auto party = TeamManager::getUnits();
     MapUtils::focusOut(party.empty() ? nullptr : party.front());
     if (map) map->setPositionOffsetTween("flyToPrecious", 0, 0, kPreciousFade);
 }
@@ -177,7 +183,7 @@ void DropItem::flyToPrecious(const Done& onComplete) {
     });
 
     const auto reveal = [self = refOf(this), onComplete] {
-        clips::ports::openPreciousPopup(self->dropInfo.base_id, [map = self->map, onComplete] {
+        ports::openPreciousPopup(self->dropInfo.base_id, [map = self->map, onComplete] {
             returnFromPrecious(map);
             onComplete();
         });
@@ -206,7 +212,7 @@ engine::Action DropItem::climb(double seconds, double fromY, double toY, Ease cu
 }
 
 void DropItem::flyToBag(const Done& onComplete) {
-    const engine::Vec2 bag = clips::ports::bagButtonPosition();
+    const engine::Vec2 bag = ports::bagButtonPosition();
     moveToScreen();
     const double seconds = 0.5 + 0.2 * Unseeded::next();
     getEffectGen()->zmove(std::floor(seconds * FrameLooper::kFramesPerSecond), 0);
@@ -234,7 +240,7 @@ void DropItem::addFlyEffect() {
 void DropItem::flyToResource(const Done& onComplete) {
     const Row item = CsvParser::getCsvData("item", dropInfo.base_id);
     const bool isConverted = item && item.isSet("convert_item");
-    const auto cell = clips::ports::readyResourceFly(isConverted ? item.integer64("convert_item") : dropInfo.base_id);
+    const auto cell = ports::readyResourceFly(isConverted ? item.integer64("convert_item") : dropInfo.base_id);
     moveToScreen();
     const double seconds = 0.2 + 0.2 * Unseeded::next();
     flyAcross(seconds, cell.position.x, cell.iconScale, {Ease::InBack, Ease::Linear, Ease::InSine, Ease::OutSine});

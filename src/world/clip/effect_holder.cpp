@@ -1,7 +1,10 @@
 #include "world/clip/effect_holder.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/skeleton.h"
+#include "runtime/app.h"
+#include "ui/question.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 

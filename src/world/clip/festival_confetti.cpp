@@ -1,10 +1,13 @@
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/director.h"
+#include "engine/geometry.h"
+#include "runtime/ports/hud.h"
 #include "runtime/random.h"
 #include "ui/animation.h"
 #include "ui/ui_layout.h"
 #include "world/clip/festival_show.h"
 #include "world/clip/festival_utils.h"
-#include "world/clip/ports.h"
 #include "world/map/map_frame_manager.h"
 
 #include <cmath>
@@ -117,7 +120,7 @@ void FestivalUtils::confettiShot() {
 }
 
 void FestivalUtils::confettiOnline(Ref<UILayout> hud) {
-    if (!hud) hud = clips::ports::adventureUI();
+    if (!hud) hud = ports::adventureUI();
     if (!hud || onlinePieces.size() > kMostOnlinePieces) return;
     shoot(*hud, onlinePieces, kOnlineOpacity);
     hud->addEnterFrame(kOnlineTask, [screen = hud.get()](double seconds) {

@@ -1,5 +1,8 @@
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/geometry.h"
 #include "engine/sprite.h"
 #include "model/festival/info_festival.h"
 #include "runtime/cache_data.h"
@@ -7,13 +10,13 @@
 #include "runtime/csv_parser.h"
 #include "runtime/frame_looper.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "runtime/sheet_util.h"
 #include "runtime/sound.h"
 #include "ui/ui_layout.h"
 #include "world/clip/effect_string.h"
 #include "world/clip/festival_show.h"
 #include "world/clip/festival_utils.h"
-#include "world/clip/ports.h"
 
 #include <cmath>
 #include <numbers>
@@ -336,7 +339,7 @@ void checkHanabiLines() {
 }
 
 void hanabiOnline(Ref<UILayout> hud) {
-    if (!hud) hud = clips::ports::adventureUI();
+    if (!hud) hud = ports::adventureUI();
     if (!hud || onlineSparks.size() > kMostOnlineSparks) return;
     const auto [width, height] = engine::Director::viewSize();
     Burst burst{.at = {randomWhole(width / 4, width * 3 / 4), randomWhole(height / 4, height * 3 / 4)}};

@@ -1,17 +1,24 @@
 #include "world/clip/portrait_manager.h"
 
+#include "base/callback.h"
+#include "base/not_built.h"
+#include "base/ref.h"
 #include "base/wire/record.h"
+#include "engine/geometry.h"
 #include "engine/image.h"
 #include "engine/render_texture.h"
 #include "engine/texture.h"
 #include "engine/upscale.h"
+#include "proto/records/hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/frame_looper.h"
 #include "runtime/game_config.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "world/clip/clip_on_map.h"
-#include "world/clip/ports.h"
+#include "world/unit/hero.h"
+#include "world/unit/monster.h"
+#include "world/unit/npc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +46,40 @@ struct Shot {
     Vec2 offset;
     int frame = 1;
 };
+
+// ---- Units that exist only to be portrayed. They are on no map, and in no registry of their kind.
+
+Ref<Clip> heroForPortrait(const wire::RecordView& heroInfo) {
+    const auto hero = make<Hero>();
+    hero->setInfo(make<proto::heroInfo>(proto::convert<proto::heroInfo>(heroInfo)));
+    return hero;
+}
+
+Ref<Clip> gwarHeroForPortrait(const wire::RecordView&) {
+    NOT_BUILT("HeroGwar::setInfo");
+    return {};
+}
+
+Ref<Clip> npcForPortrait(const std::string& npcId) {
+    const auto npc = make<Npc>();
+    npc->setID(npcId, {}, true);
+    return npc;
+}
+
+Ref<Clip> chanceForPortrait(const std::string& chanceId) {
+    const auto chance = make<Npc>();
+    chance->noAddInstance = true;
+    chance->setChanceID(chanceId);
+    return chance;
+}
+
+Ref<Clip> monsterForPortrait(const std::string& monsterId) {
+    const auto monster = make<Monster>();
+    monster->random = make<Random>(1);
+    monster->setInfo({.base_id = Cell::parse(monsterId).integer()});
+    monster->setScale(1);
+    return monster;
+}
 
 std::string joined(std::initializer_list<double> numbers) {
     std::string text;
@@ -287,7 +328,7 @@ Portrait getUnitStandingAnimation(const Ref<Clip>& unit, Size size, const Option
 }
 
 Portrait getHeroMugshot(const wire::RecordView& heroInfo, Size size, const Options& options) {
-    const auto create = [&] { return clips::ports::heroForPortrait(heroInfo); };
+    const auto create = [&] { return heroForPortrait(heroInfo); };
     return portray({.name = heroLookKey(heroInfo), .create = create, .isHero = true, .keySuffix = options.customKey},
                    size, options);
 }
@@ -298,18 +339,18 @@ Portrait getHeroGwarMugshot(const wire::RecordView& heroInfo, Size size, const O
         const Value piece = proto::getField(heroInfo, fmt::format("equip_{}", position));
         if (!piece.isNull()) name += "_" + piece.text();
     }
-    const auto create = [&] { return clips::ports::gwarHeroForPortrait(heroInfo); };
+    const auto create = [&] { return gwarHeroForPortrait(heroInfo); };
     return portray({.name = name, .create = create, .isHero = true}, size, options);
 }
 
 Portrait getNpcMugshot(const TextId& npcID, Size size, const Options& options) {
-    const auto create = [&] { return clips::ports::npcForPortrait(npcID.text()); };
+    const auto create = [&] { return npcForPortrait(npcID.text()); };
     return portray({nameOf("npc", TYPE::MUGSHOT, npcID), create}, size, options);
 }
 
 Portrait getChanceMugshot(const TextId& chanceID, Size size, const Options& options) {
     const auto create = [&] {
-        const auto unit = clips::ports::chanceForPortrait(chanceID.text());
+        const auto unit = chanceForPortrait(chanceID.text());
         if (const auto placed = unit.as<ClipOnMap>(); placed && placed->spineData) placed->refreshSpine();
         return unit;
     };
@@ -338,7 +379,7 @@ Portrait getPetCenter(const TextId& petID, Size size, const Options& options) {
 }
 
 Portrait getMonsterType(TYPE type, const TextId& monsterID, Size size, const Options& options) {
-    const auto create = [&] { return clips::ports::monsterForPortrait(monsterID.text()); };
+    const auto create = [&] { return monsterForPortrait(monsterID.text()); };
     return portray({nameOf("monster", type, monsterID), create, type}, size, options);
 }
 

@@ -3,23 +3,30 @@
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 
-#include "model/dungeon/ports.h"
+#include "base/callback.h"
+#include "base/ref.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
 #include "model/quest/info_quest.h"
 #include "rules/event_draws.h"
+#include "rules/map_event.h"
 #include "runtime/cookie.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/map_scene.h"
+#include "runtime/ports/screens.h"
 #include "runtime/ta_helper.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
-#include "world/map/ports.h"
 #include "world/map/skill_test_stage.h"
 #include "world/map/teleport.h"
 #include "world/story/drama_manager.h"
+#include "world/story/pop_aside.h"
+#include "world/story/pop_dialog.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
@@ -52,7 +59,7 @@ bool isSteeringLocked() {
 void go(const Trigger& trigger) {
     if (isSteeringLocked()) return;
     notify::dispatch("exit_map");
-    dungeon::ports::enterMap(trigger.info["map_id"].text(), trigger.info);
+    ports::enterMap(trigger.info["map_id"].text(), trigger.info);
 }
 
 void goNext(const Trigger& trigger) {
@@ -62,7 +69,7 @@ void goNext(const Trigger& trigger) {
     if (const auto step = kDescentSteps.find(InfoDungeon::getAbyssLayer()); step != kDescentSteps.end()) {
         TaHelper::taGuideDetail(step->second);
     }
-    InfoDungeon::goNext(trigger.event->index, trigger.event->layer, dungeon::ports::enterDungeon);
+    InfoDungeon::goNext(trigger.event->index, trigger.event->layer, [](const auto&) { ports::enterDungeon(); });
 }
 
 void exit(const Trigger& trigger) {
@@ -72,7 +79,7 @@ void exit(const Trigger& trigger) {
 void drama(const Trigger& trigger) {
     const MapEventRef event = trigger.event;
     const bool isOnce = trigger.info["once"] == 1;
-    const std::string flag = fmt::format("drama_#{},{},{}", dungeon::ports::currentMap(), event->x, event->y);
+    const std::string flag = fmt::format("drama_#{},{},{}", ports::currentMap(), event->x, event->y);
     if (isOnce && !isEmpty(UserCookie::get(flag))) return;
     const auto remember = [=] {
         if (isOnce) UserCookie::set(flag, 1, true);
@@ -112,8 +119,8 @@ void monsterAmbush(const Trigger& trigger) {
 
 void listenTo(const Trigger& spot) {
     if (spot.info["angle"].isNumber()) Player::current->setAngle(spot.info["angle"].number() * std::numbers::pi / 180);
-    if (spot.event->tag == "inquire-aside") ports::openAside(spot.info["id"].text());
-    if (spot.event->tag == "inquire-dialog") ports::openDialog(spot.info["id"].text());
+    if (spot.event->tag == "inquire-aside") POP_aside::open(spot.info["id"].text());
+    if (spot.event->tag == "inquire-dialog") POP_dialog::open(spot.info["id"].text());
 }
 
 void inquire(const Trigger& trigger) {

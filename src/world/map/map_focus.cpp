@@ -1,11 +1,15 @@
 #include "world/map/map_focus.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
+#include "model/story/lines_manager.h"
+#include "runtime/ports/hud.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_utils.h"
-#include "world/map/ports.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 #include <deque>
@@ -36,9 +40,16 @@ void setLight(Map& map, Map::LightConfig light) {
     map.setConfig(Value::object({{"light", Value::object({{"min", light.min}, {"radius", light.radius}})}}));
 }
 
+/// What a plain map character says when its menu opens; absent for any other clip, and for one without a line.
+std::optional<std::string> openingLine(const ClipOnMap& clip) {
+    const auto* character = dynamic_cast<const Npc*>(&clip);
+    if (!character || character->npcType != Npc::TYPE::NPC) return std::nullopt;
+    return LinesManager::getNpcOpen(character->data.id());
+}
+
 void spotlight(ClipOnMap& clip, const FocusInOptions& options) {
     const Ref<Map> map = Map::current.lock();
-    if (const auto line = ports::npcOpeningLine(clip)) refOf(&clip).as<Unit>()->say(*line, kOpeningLineFrames);
+    if (const auto line = openingLine(clip)) refOf(&clip).as<Unit>()->say(*line, kOpeningLineFrames);
     const MapPoint point = clip.getCenter() + options.offset;
     map->scrollTo(point.x, point.y);
     if (options.moveFov) map->setFov(point.x, point.y);

@@ -1,9 +1,11 @@
+#include "base/callback.h"
+#include "base/ref.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/manager_info.h"
+#include "runtime/ports/map_scene.h"
 #include "world/clip/unit_effect.h"
 #include "world/story/drama_code.h"
-#include "world/story/ports.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -88,7 +90,7 @@ void dimTeam(const Args& args) {
 }
 
 void initTeam(const Args& args) {
-    if (!Player::current) story::ports::initUnits(args.isOn(0), args.text(1, ""));
+    if (!Player::current) ports::initUnits(args.isOn(0), args.text(1, ""));
 }
 
 /// Only the server gives heroes, so of "team-add" there remains the party falling into file.

@@ -1,6 +1,11 @@
+#include "base/callback.h"
+#include "base/ref.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "runtime/global.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/map_scene.h"
+#include "runtime/ports/screens.h"
 #include "runtime/sound.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
@@ -10,7 +15,6 @@
 #include "world/story/pop_dialog.h"
 #include "world/story/pop_focus.h"
 #include "world/story/pop_mapname.h"
-#include "world/story/ports.h"
 #include "world/unit/player.h"
 
 namespace DramaManager {
@@ -23,8 +27,8 @@ constexpr double kOpaque = 255;
 
 void hint(const Args& args) {
     const std::string& id = args.text(0);
-    if (isSkiping()) return story::ports::reportHint(id);
-    story::ports::openHint(id, wait(), getHintReplace());
+    if (isSkiping()) return ports::reportHint(id);
+    ports::openHint(id, wait(), getHintReplace());
 }
 
 void mask(const Args& args) {
@@ -47,9 +51,9 @@ void lockSteering(bool locked) {
 }
 
 void hideHud(bool fades) {
-    const auto hud = story::ports::adventureUI();
+    const auto hud = ports::adventureUI();
     if (!hud) return;
-    story::ports::stopControl();
+    ports::stopControl();
     hud->stopAllActions();
     if (fades) {
         lockSteering(true);
@@ -61,8 +65,8 @@ void hideHud(bool fades) {
 }
 
 void showHud(bool fades) {
-    if (!story::ports::adventureUI()) story::ports::enterAdventure();
-    const auto hud = story::ports::adventureUI();
+    if (!ports::adventureUI()) ports::enterAdventure();
+    const auto hud = ports::adventureUI();
     if (!hud || global.hideui) return;
     hud->stopAllActions();
     hud->setVisible(true);
@@ -80,11 +84,11 @@ constexpr Code kCodes[] = {
     {"mask-focus-close", [](const Args&) { POP_focus::close(); }},
     {"hide-mapname", [](const Args&) { POP_mapname::close(); }},
     {"pop-closeall", [](const Args&) { PopManager::closeAll(); }},
-    {"exit-btn", [](const Args& args) { story::ports::setExitButtonVisible(!args.isOn(0)); }},
+    {"exit-btn", [](const Args& args) { ports::setExitButtonVisible(!args.isOn(0)); }},
     {"enter-adventure", [](const Args& args) { (args.isOn(0) ? hideHud : showHud)(args.isOn(1)); }},
     {"play-music", [](const Args& args) { Sound::playMusic(args.text(0)); }},
     {"stop-music", [](const Args&) { Sound::stopMusic(); }},
-    {"recover-map-music", [](const Args&) { story::ports::playBgm(); }},
+    {"recover-map-music", [](const Args&) { ports::playMapBgm(); }},
     {"play-sound", [](const Args& args) { Sound::playSound(args.text(0)); }, OnSkip::kPassOver},
     {"play-sound-loop", [](const Args& args) { Sound::playSound(args.text(0), {.isLoop = true}); }},
     {"stop-sound-loop", [](const Args& args) { Sound::stopSound(args.text(0)); }},

@@ -1,10 +1,15 @@
 #include "world/story/drama_manager.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"
 #include "runtime/notify.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/map_scene.h"
+#include "runtime/ports/screens.h"
 #include "ui/layer_config.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -13,7 +18,6 @@
 #include "world/story/pop_aside.h"
 #include "world/story/pop_curtain.h"
 #include "world/story/pop_dialog.h"
-#include "world/story/ports.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -176,7 +180,7 @@ Started start(Start how) {
     tileOffset = how.eventData ? TilePos{how.eventData->xOffset, how.eventData->yOffset} : TilePos{};
     watchMap();
     initCustomPreset();
-    story::ports::stopControl();
+    ports::stopControl();
     showCurtain(true);
     Looper::startLoop(&current, onTick);
     return {.started = true};
@@ -195,15 +199,15 @@ void testStart(Start how) {
     over(false);
     POP_curtain::close();
     closeTalk();
-    story::ports::closeHint();
+    ports::closeHint();
 
-    const std::string here = story::ports::currentMap();
+    const std::string here = ports::currentMap();
     testMap = script->mapName.empty() ? here : script->mapName;
     if (testMap == here) {
         start(how);
     } else {
         putRecoverFunc([how] { start(how); });
-        story::ports::enterMap(story::ports::Entry::kNew, testMap);
+        ports::enterMap(testMap);
     }
 }
 
@@ -268,7 +272,7 @@ void resumeFromEvent() {
 
 void skip(std::optional<EventPlace> target, bool isTrunkBack) {
     if (fastForward || WarMachine::on() || (Map::current && Map::current->isBattle)) return;
-    story::ports::skipOpenHint();
+    ports::skipOpenHint();
     closeTalk();
     fastForward = {target, isTrunkBack};
     global.noEffect = true;
@@ -316,13 +320,13 @@ void goBranch(const std::string& name) {
     putRecoverFunc([name] { start(Start{.name = name, .onComplete = backToTrunk, .isBranch = true}); });
     over(false);
     inBranch = true;
-    story::ports::enterMap(story::ports::Entry::kBranch, branch->mapName);
+    ports::enterStoryBranch(branch->mapName);
 }
 
 void backToTrunk() {
     over(false);
     if (testMap.empty()) return InfoDungeon::reload();
-    story::ports::enterMap(story::ports::Entry::kNew, testMap);
+    ports::enterMap(testMap);
 }
 
 void putRecoverFunc(Callback<void()> action) {

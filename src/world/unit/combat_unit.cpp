@@ -1,12 +1,16 @@
 // A combat unit's set-up, its attributes, and the start and end of its battle.
 #include "world/unit/combat_unit.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
 #include "model/dungeon/dungeon_terrain.h"
+#include "model/dungeon/info_dungeon.h"
+#include "runtime/app.h"
 #include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/script_loader.h"
+#include "ui/question.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"

@@ -1,9 +1,12 @@
 // The name plate over a player's hero.
+#include "model/drop/reward_info.h"
+#include "proto/dungeon.h"
 #include "runtime/localization.h"
+#include "runtime/ports/screens.h"
 #include "runtime/string_util.h"
 #include "ui/labels.h"
+#include "world/map/map_point.h"
 #include "world/unit/hero.h"
-#include "world/unit/ports.h"
 
 namespace {
 
@@ -62,7 +65,7 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
 
     if (hasFlag) {
         const double left = shift - label->getContentSize().width / 2 - kFlagSide;
-        titleUnion = units::ports::makeUnionFlag({left, middle - kFlagSide / 2, kFlagSide, kFlagSide}, union_info);
+        titleUnion = ports::makeUnionFlag({left, middle - kFlagSide / 2, kFlagSide, kFlagSide}, union_info);
         addChild(titleUnion, kTitleDepth);
     }
     if (!medalArr.empty()) {

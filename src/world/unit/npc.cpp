@@ -1,12 +1,15 @@
 // What all kinds of map object share. The files beside this one have the kinds.
 #include "world/unit/npc.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
 #include "base/error.h"
+#include "base/ref.h"
 #include "model/guide/info_guide.h"
+#include "runtime/app.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
+#include "ui/question.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"

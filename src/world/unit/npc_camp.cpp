@@ -1,20 +1,23 @@
 // The camp's characters and buildings, its moon-card chest, and the devices and pets of the home.
 #include "model/building/info_building.h"
+#include "model/drop/reward_info.h"
 #include "model/guide/info_guide.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
 #include "model/task/info_task_quest.h"
 #include "model/union/info_union.h"
+#include "proto/dungeon.h"
 #include "runtime/csv_parser.h"
 #include "runtime/looper.h"
 #include "runtime/manager_info.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
+#include "runtime/ports/screens.h"
 #include "world/clip/unit_effect.h"
+#include "world/map/map_point.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
-#include "world/unit/ports.h"
 
 namespace {
 
@@ -136,7 +139,7 @@ void Npc::showBuildingChange(bool animated, const std::string& hint) {
     }
     if (!animated) return;
     if (level == 1 && Player::current) Player::current->checkNearNpc();
-    if (!hint.empty()) units::ports::openHint(hint, [] { lockSteeringForHint(false); });
+    if (!hint.empty()) ports::openHint(hint, [] { lockSteeringForHint(false); });
 }
 
 void Npc::refreshTaskAndFestival() {

@@ -1,10 +1,14 @@
 // Gathering points, and the ways in which loot comes out of a map object.
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
+#include "proto/dungeon.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "runtime/shader.h"
 #include "ui/alert.h"
@@ -12,10 +16,10 @@
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_point.h"
 #include "world/map/map_utils.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/npc.h"
-#include "world/unit/ports.h"
 
 namespace {
 
@@ -57,7 +61,7 @@ void Npc::openGather(std::optional<int> memberIndex) {
     }
     const bool isBag = data.integer("is_bag") == 1;
     const bool holdsStrip = !isBag && data.integer("drop_ground") != 1;
-    if (holdsStrip) units::ports::lockAllResources();
+    if (holdsStrip) ports::lockAllResources();
     getGatherLock = true;
     castRowEffect("gather_effect");
     if (isBag) return openGatherBag(memberIndex);
@@ -67,12 +71,12 @@ void Npc::openGather(std::optional<int> memberIndex) {
         if (!reply.items->empty() && !self->isCleanedUp()) {
             self->popItems(itemsOf(reply.items));
         } else if (holdsStrip) {
-            units::ports::unlockAllResources();
+            ports::unlockAllResources();
         }
     };
     InfoDungeon::getGather(eventData->index, {}, {}, handOut, [self = refOf(this), holdsStrip] {
         self->getGatherLock = false;
-        if (holdsStrip) units::ports::unlockAllResources();
+        if (holdsStrip) ports::unlockAllResources();
     });
     castRowEffect("open_effect");
 }
@@ -81,10 +85,10 @@ void Npc::openGatherBag(std::optional<int> memberIndex) {
     const auto self = refOf(this);
     const auto showLoot = [self, memberIndex](const proto::eventLoot& contents) {
         self->refreshEventset();
-        const units::ports::Loot loot{self, self->eventData->index, memberIndex, {}, contents};
-        const auto openScreen = [self, loot](const Done& onClose) {
+        const ports::Loot loot{self, self->eventData->index, memberIndex, {}};
+        const auto openScreen = [self, loot, contents](const Done& onClose) {
             self->castRowEffect("open_effect");
-            units::ports::openLootScreen(loot, [self] { self->onGathered(); }, onClose);
+            ports::openLootScreen(loot, contents, [self] { self->onGathered(); }, onClose);
         };
         self->openLid(kLidFrames, openScreen, [self] {
             self->getGatherLock = false;
@@ -137,7 +141,7 @@ void Npc::popItems(const std::vector<ItemCount>& items, bool forceGround) {
         MapUtils::startDropTile({tile});
         return strewNext(std::move(entries));
     }
-    units::ports::popItems(getCenter(), entries, units::ports::unlockAllResources);
+    ports::popItems(getCenter(), entries, ports::unlockAllResources);
     Shader::highlight(refOf(this), kHighlight);
     const auto dim = [this] {
         Shader::recover(refOf(this));
@@ -188,7 +192,7 @@ void Npc::riseNext(const std::vector<rewardInfo>& dropList, std::size_t index, c
     }
     LayerConfig::setPopLocked(kRewardLock, true);
     const auto showAll = [dropList, onComplete] {
-        units::ports::openReward(dropList, onComplete);
+        ports::openRewards(dropList, {}, onComplete);
         LayerConfig::setPopLocked(kRewardLock, false);
     };
     MapFrameManager::setTimeout(showAll, kFramesBeforeReward);

@@ -1,20 +1,25 @@
 // The farm's plots and the spots where eggs hatch.
 #include "engine/skeleton.h"
+#include "model/drop/reward_info.h"
 #include "model/farm/info_farm.h"
+#include "model/pet/info_pet.h"
 #include "model/pet/info_pet_hatch.h"
+#include "proto/dungeon.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/icon_manager.h"
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
+#include "runtime/ports/hud.h"
+#include "runtime/ports/screens.h"
 #include "runtime/sheet_util.h"
 #include "runtime/sound.h"
 #include "runtime/time.h"
 #include "ui/pop_mask.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_point.h"
 #include "world/unit/npc.h"
-#include "world/unit/ports.h"
 
 #include <cmath>
 
@@ -94,10 +99,10 @@ void Npc::showHarvest(const Row& crop) {
         Sound::playSound(MiscConfig::sfx_harvest);
         sheaf->playAndRemove("shouge");
         if (!count) return;
-        std::vector<units::ports::Coins> gains{
-            {{GameConfig::farm_item, *count}, IconManager::getMiscFarm(crop.text("seed_pic"))}};
-        if (crop.isSet("food_item")) gains.push_back({{crop.integer("food_item"), 1}});
-        units::ports::flyCoins(position(), gains);
+        std::vector<ports::Coins> gains{
+            {GameConfig::farm_item, *count, IconManager::getMiscFarm(crop.text("seed_pic"))}};
+        if (crop.isSet("food_item")) gains.push_back({crop.integer("food_item"), 1});
+        ports::flyCoins(position(), gains);
     };
     const double wait = result.startTime - Time::time();
     if (wait <= 0) return reap();
@@ -128,7 +133,11 @@ void Npc::showHatched() {
     };
     MapUtils::focusIn(self, {.onComplete = crack});
     Looper::setTimeout([self] { MapUtils::focusOut(self, {.time = kZoomOutFrames}); }, kZoomOutAt);
-    Looper::setTimeout(units::ports::openPetBorn, kPopUpAt);
+    Looper::setTimeout(
+        [] {
+            if (const PetRef pet = InfoPet::getPet(InfoPetHatch::perHatchID())) ports::openNewPetPopUp(pet);
+        },
+        kPopUpAt);
 }
 
 void Npc::showEgg(int petID, bool animated, HatchState before) {

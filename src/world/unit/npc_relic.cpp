@@ -1,21 +1,26 @@
 // The relics that a cleared event leaves behind, and the heroes who wait to be hired.
 #include "base/error.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/guide/info_guide.h"
+#include "proto/dungeon.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
+#include "runtime/ports/map_scene.h"
+#include "runtime/ports/screens.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/pop_notice.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_point.h"
 #include "world/story/drama_manager.h"
+#include "world/story/pop_dialog.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
-#include "world/unit/ports.h"
 #include "world/unit/team_manager.h"
 
 #include <cmath>
@@ -129,8 +134,8 @@ void Npc::openTrophy(int ofEvent, int index) {
         notify::dispatch("top_map_refresh");
     };
     const auto showLoot = [=](const proto::eventLoot& contents) {
-        const units::ports::Loot loot{self, ofEvent, {}, index, contents};
-        const auto openScreen = [=](const Done& onClose) { units::ports::openLootScreen(loot, onTaken, onClose); };
+        const ports::Loot loot{self, ofEvent, {}, index};
+        const auto openScreen = [=](const Done& onClose) { ports::openLootScreen(loot, contents, onTaken, onClose); };
         self->openLid(kTrophyLidFrames, openScreen, [self] {
             self->getRelicLock = false;
             self->setAction("idle");
@@ -141,7 +146,7 @@ void Npc::openTrophy(int ofEvent, int index) {
 
 void Npc::onRelicTaken(int relicType, const proto::relicTaken& reply) {
     const bool isGap = relicType == RELIC_TYPE::GAP;
-    if (isGap && InfoDungeon::inGap() && reply.gap_id.has()) return units::ports::enterGap(reply);
+    if (isGap && InfoDungeon::inGap() && reply.gap_id.has()) return ports::enterDungeon();
     if (isCleanedUp()) return;
 
     std::vector<rewardInfo> dropList;
@@ -195,7 +200,7 @@ void Npc::hireHero() {
     const auto ask = [self = refOf(this)] {
         POP_notice::open(getSrcText("招募这名佣兵吗?"), {.confirmFunc = [self] { self->requestHero(); }});
     };
-    if (data.isSet("dialog")) return units::ports::openDialog(data.text("dialog"), ask);
+    if (data.isSet("dialog")) return POP_dialog::open(data.text("dialog"), ask);
     ask();
 }
 

@@ -1,16 +1,20 @@
 // Shrines, chance objects and doors.
 #include "engine/skeleton.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_services.h"
+#include "proto/dungeon.h"
 #include "runtime/cache_data.h"
 #include "runtime/game_config.h"
+#include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_point.h"
 #include "world/map/map_utils.h"
+#include "world/story/guide_manager.h"
 #include "world/unit/npc.h"
-#include "world/unit/ports.h"
 
 namespace {
 
@@ -80,7 +84,7 @@ void Npc::openShrine(std::optional<int> memberIndex) {
 }
 
 void Npc::shrineEffect() {
-    if (data.integer("type") == kSupportShrine) units::ports::showSupportSlots();
+    if (data.integer("type") == kSupportShrine) GuideManager::setModaoHidden(false);
 }
 
 void Npc::startRead(double time, Done onComplete, Callback<void(double)> onUpdate) {
@@ -141,11 +145,11 @@ void Npc::refreshGladiator() {
 }
 
 bool Npc::checkChance() {
-    return units::ports::checkChance(refOf(this));
+    return ports::checkChance(refOf(this));
 }
 
 void Npc::openChance() {
-    units::ports::openChance(refOf(this));
+    ports::openChance(refOf(this));
 }
 
 void Npc::setDoorID(const TextId& baseId, const MapEventRef& event) {

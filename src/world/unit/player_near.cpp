@@ -1,21 +1,24 @@
 // What the player notices within one tile: loot, ripe plots, and the characters and monsters that have a ring.
 #include "model/building/building_tag.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/farm/info_farm.h"
 #include "model/item/info_item.h"
+#include "proto/dungeon.h"
 #include "runtime/game_config.h"
 #include "runtime/looper.h"
 #include "runtime/notify.h"
+#include "runtime/ports/hud.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_point.h"
 #include "world/map/map_utils.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
-#include "world/unit/ports.h"
 
 namespace {
 
@@ -94,13 +97,13 @@ void Player::pickDropItems(const Drops& drops, bool isAuto) {
 
 void Player::requestDrops(int ofEvent, const Drops& drops, bool isAuto) {
     for (const auto& drop : drops) {
-        units::ports::lockResource(counterOf(*drop));
-        units::ports::prepareTempResource(counterOf(*drop));
+        ports::lockResource(counterOf(*drop));
+        ports::prepareTempResource(counterOf(*drop));
     }
     const auto collect = [this, drops, stagger = isAuto ? kAutoStagger : kStagger] {
         double flights = 0;
         for (const auto& drop : drops) {
-            const auto release = [counter = counterOf(*drop)] { units::ports::unlockResource(counter); };
+            const auto release = [counter = counterOf(*drop)] { ports::unlockResource(counter); };
             if (InfoItem::isPrecious(itemOf(*drop))) {
                 stop();
                 drop->flyToPrecious(release);
@@ -117,7 +120,7 @@ void Player::requestDrops(int ofEvent, const Drops& drops, bool isAuto) {
     InfoDungeon::getDropItem(ofEvent, summed(drops), notify::safeFunc(this, collect), [drops] {
         for (const auto& drop : drops) {
             drop->getLocked = false;
-            units::ports::unlockResource(counterOf(*drop));
+            ports::unlockResource(counterOf(*drop));
         }
     });
 }
@@ -142,7 +145,7 @@ void Player::checkFarmHarvest() {
             const auto plot = unit.as<Npc>();
             if (!plot || plot->data.integer("building") != InfoBuilding::TAG::FARM_TILE) continue;
             if (!plot->farmPos || !plot->farmInfo || !plot->farmInfo->isHarvest) continue;
-            units::ports::lockResource(GameConfig::farm_item);
+            ports::lockResource(GameConfig::farm_item);
             return InfoFarm::tryHarvest(*plot->farmPos);
         }
     }

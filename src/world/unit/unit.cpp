@@ -1,9 +1,12 @@
 // A unit's place on the map. The files beside this one have its walks, its layers, its marks and its patrol.
 #include "world/unit/unit.h"
-#include "runtime/app.h"
 
+#include "base/callback.h"
+#include "base/ref.h"
+#include "runtime/app.h"
 #include "runtime/geom_plane.h"
 #include "runtime/resources.h"
+#include "ui/question.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 

@@ -1,9 +1,9 @@
-#include "model/dungeon/ports.h"
-#include "runtime/host_bridge.h"
+#include "runtime/ports/map_scene.h"
+
 #include "view/dungeon/dungeon_scene.h"
 #include "world/map/map.h"
 
-namespace dungeon::ports {
+namespace ports {
 
 std::string currentMap() {
     // A map that is shown without the map scene has no entry.
@@ -19,16 +19,24 @@ void enterMap(const std::string& name, const Value& enterInfo) {
     DungeonScene::enterMap(DungeonScene::ENTER_TYPE::NEW, name, enterInfo);
 }
 
-void enterDungeon(const proto::dungeonRun&) {
+void enterStoryBranch(const std::string& name) {
+    DungeonScene::enterMap(DungeonScene::ENTER_TYPE::DRAMA_BRANCH, name);
+}
+
+void enterDungeon() {
     DungeonScene::enterDungeon();
 }
 
-void reenterDungeon(const proto::dungeonRun&, const std::optional<InfoDungeon::OnlineData>& onlineData) {
+void reenterDungeon(const std::optional<InfoDungeon::OnlineData>& onlineData) {
     DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::RETRY, onlineData);
 }
 
-void endApplication() {
-    ExternalGeneral::exit();
+void initUnits(bool noEnterAction, const std::string& fixedEnter) {
+    if (const auto scene = DungeonScene::running()) scene->initUnits(noEnterAction, fixedEnter);
+}
+
+void enterAdventure() {
+    if (const auto scene = DungeonScene::running()) scene->enterAdventure();
 }
 
 }

@@ -1,5 +1,6 @@
-#include "model/guide/ports.h"
-#include "view/guide/hint_manager.h"
+#include "runtime/ports/story.h"
+
+#include "rules/tile_pos.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/story/drama_manager.h"
@@ -7,7 +8,7 @@
 
 #include <cmath>
 
-namespace guide::ports {
+namespace ports {
 
 bool startScript(const std::string& name, Callback<void()> onComplete) {
     return DramaManager::start(name, std::move(onComplete)).started;
@@ -17,8 +18,17 @@ std::string playingScript() {
     return DramaManager::opening ? DramaManager::getRealName() : "";
 }
 
-void openHint(const std::string& id) {
-    HintManager::open(id);
+bool isStoryBranchPlaying() {
+    return DramaManager::isBranch();
+}
+
+bool isStoryBusy() {
+    return DramaManager::opening || DramaManager::isBranch();
+}
+
+void presetScene(const TilePos& tile, int eventIndex) {
+    DramaManager::presetTile(tile);
+    DramaManager::presetEventID(eventIndex);
 }
 
 std::optional<double> distanceTo(const Sight& sight) {
