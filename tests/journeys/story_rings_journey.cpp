@@ -157,6 +157,8 @@ TEST_F(StoryJourneyRings, ASiteIsBuiltAndShowsTheBuildingsOwnRing) {
     standInCamp();
     walkUpTo(kFurnaceSite);
     ASSERT_EQ(shown(), "nav_build 1");
+    EXPECT_TRUE(showsText("建造消耗")) << "the cost is shown before the tap spends it";
+    shot("ring_build_cost");
     refuseNext<proto::building_levelup>("not_built");
     tap(button(1));
     settle();

@@ -7,6 +7,7 @@
 #include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
 #include "model/user/info_user.h"
+#include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/ta_helper.h"
 #include "ui/alert.h"
@@ -129,6 +130,16 @@ Ring NAV_build(Owner npc) {
         if (InfoGuide::buildingLvupLock(tag)) return Alert::open(getSrcText("引导期间无法建造该建筑"));
         InfoBuilding::levelup(tag, renewRing);
     });
+    // What the building takes, before the tap spends it.
+    const std::vector<ItemCount> cost = InfoBuilding::getMaterials(InfoBuilding::getBuildingData(tag, 0).current);
+    if (!cost.empty()) {
+        std::string text = getSrcText("建造消耗");
+        for (const ItemCount& item : cost) {
+            text += fmt::format("\n{} ×{} ({})", CsvParser::getCsvData("item", item.base_id).text("name"), item.num,
+                                InfoItem::getNum(item.base_id));
+        }
+        ring->addButtonInfo(1, text);
+    }
     ring->setButtonVisible(2, permit != 0);
     if (permit == 0) return ring;
     showItem(ring->face(2), permit);
