@@ -181,6 +181,9 @@ public:
     void stopAction(int id);
     void stopAllActions();
     bool hasActions() const;
+    /// How long the actions that end have still to run, the longest of them; 0 when there are none. Endless ones, such
+    /// as those of `runEvery`, are left out.
+    double actionTimeLeft() const;
 
 protected:
     virtual void onEnter() {}

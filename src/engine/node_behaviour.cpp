@@ -1,6 +1,7 @@
 // What a node answers to: listeners, touches and keys, actions and updates.
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/error.h"
 #include "engine/internal/node_access.h"
@@ -123,6 +124,16 @@ void Node::stopAllActions() {
 
 bool Node::hasActions() const {
     return behaviour_ && !behaviour_->actions.empty();
+}
+
+double Node::actionTimeLeft() const {
+    double longest = 0;
+    if (!behaviour_) return longest;
+    for (const auto& running : behaviour_->actions) {
+        const double left = running->action.duration - running->elapsed;
+        if (!running->stopped && std::isfinite(left)) longest = std::max(longest, left);
+    }
+    return longest;
 }
 
 bool Node::isBusy() const {

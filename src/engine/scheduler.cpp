@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ranges>
 
 #include "base/error.h"
 #include "engine/internal/time.h"
@@ -58,6 +59,15 @@ void cancel(int id) {
 
 int count() {
     return static_cast<int>(timers.size());
+}
+
+std::optional<double> nextOnce() {
+    std::optional<double> soonest;
+    for (const Timer& timer : std::views::values(timers)) {
+        const double left = timer.interval - timer.sinceCall - timer.lateness;
+        if (!timer.repeats && (!soonest || left < *soonest)) soonest = std::max(left, 0.0);
+    }
+    return soonest;
 }
 
 void cancelAll() {

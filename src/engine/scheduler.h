@@ -2,6 +2,8 @@
 
 #include "base/callback.h"
 
+#include <optional>
+
 /// Timers that belong to no node and last across scenes. They run at the start of a frame, in the order they were set;
 /// one that is set during that pass waits for the next frame. Each function returns the id for `cancel`, never 0.
 namespace engine::Scheduler {
@@ -19,6 +21,8 @@ void cancel(int id);
 void cancelAll();
 /// How many timers wait.
 int count();
+/// In how many seconds the next timer set by `after` fires; absent when none waits.
+std::optional<double> nextOnce();
 
 /// The director calls this once a frame.
 void advance(double seconds);

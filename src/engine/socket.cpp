@@ -1,4 +1,5 @@
 #include "engine/socket.h"
+#include "engine/traffic.h"
 
 #include "base/error.h"
 #include "engine/clock.h"
@@ -35,6 +36,8 @@ struct Network {
     /// Those that are connecting or open.
     std::set<const Stream*> streams;
     std::set<int> listenedPorts;
+    /// The local ports of the connections that this process has opened, to tell its clients from those of others.
+    std::set<int> clientPorts;
 };
 
 /// Never destroyed: sockets that live in static objects still need it at exit.
@@ -90,12 +93,20 @@ public:
         return std::exchange(inbox_, {});
     }
 
+    int localPort() const { return localPort_; }
+    int remotePort() const { return remotePort_; }
+    std::size_t sentBytes() const { return sent_; }
+    std::size_t receivedBytes() const { return received_; }
+
     bool isSettled() const {
         if (!wasOpened()) return false;
         const Network& network = theNetwork();
-        if (!network.listenedPorts.contains(localPort_) && !network.listenedPorts.contains(remotePort_)) return true;
+        const bool isAccepted = network.listenedPorts.contains(localPort_);
+        if (!isAccepted && !network.listenedPorts.contains(remotePort_)) return true;
         const Stream* peer = this->peer();
-        return peer && peer->received_ == sent_;
+        // A client in another process is out of sight: what goes to it cannot be followed from here.
+        if (!peer) return isAccepted && !network.clientPorts.contains(remotePort_);
+        return peer->received_ == sent_;
     }
 
     std::string describe() const {
@@ -118,6 +129,7 @@ private:
         asio::async_connect(socket_, endpoints, [self = shared_from_this()](auto error, const tcp::endpoint&) {
             if (error || self->hasEnded_) return self->end();
             self->open();
+            theNetwork().clientPorts.insert(self->localPort_);
         });
     }
 
@@ -310,6 +322,25 @@ void network::poll(double seconds) {
     asio::io_context& io = theNetwork().io;
     if (seconds > 0) io.run_one_for(std::chrono::microseconds(std::lround(seconds * 1e6)));
     io.poll();
+}
+
+network::Traffic network::trafficBetween(int localPort, int peerPort) {
+    Traffic traffic;
+    for (const Stream* stream : theNetwork().streams) {
+        if (stream->localPort() != localPort || stream->remotePort() != peerPort) continue;
+        traffic.sent += stream->sentBytes();
+        traffic.received += stream->receivedBytes();
+    }
+    return traffic;
+}
+
+std::vector<int> network::portsConnectedTo(int peerPort) {
+    std::vector<int> ports;
+    for (const Stream* stream : theNetwork().streams) {
+        if (stream->remotePort() == peerPort && stream->localPort() != 0) ports.push_back(stream->localPort());
+    }
+    std::ranges::sort(ports);
+    return ports;
 }
 
 bool network::isSettled() {

@@ -9,6 +9,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ranges>
 
@@ -121,6 +122,17 @@ void GameConnection::dropUnsent() {
 
 void GameConnection::requestCancel(std::optional<Session> session) {
     if (session) response_.erase(*session);
+}
+
+std::vector<Session> GameConnection::unanswered(bool isSentOnly) const {
+    if (socketState() != State::Connected) return {};
+    std::vector<Session> sessions;
+    // A message that declares no reply waits for none.
+    for (const auto& [session, reply] : expected_) {
+        if (reply && !(isSentOnly && tosendStack_.contains(session))) sessions.push_back(session);
+    }
+    std::ranges::sort(sessions);
+    return sessions;
 }
 
 void GameConnection::listen(std::string_view cmd, const wire::RecordType& type, Handler callback,

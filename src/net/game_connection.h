@@ -56,6 +56,9 @@ public:
     void clearFlush();
     /// Forgets the callback. The request still goes.
     void requestCancel(std::optional<Session> session);
+    /// The requests queued or sent on the open line whose reply has not come, oldest first; none while it is not open.
+    /// With `isSentOnly`, those that have left.
+    std::vector<Session> unanswered(bool isSentOnly = false) const;
 
     /// Makes `callback` the one handler of the push; with `times`, for that many deliveries.
     template <wire::Push M>

@@ -319,6 +319,10 @@ int FrameLooper::loopCount() const {
     return static_cast<int>(core_->loops.size() + core_->tweens.size());
 }
 
+int FrameLooper::tweenCount() const {
+    return static_cast<int>(core_->tweens.size());
+}
+
 int FrameLooper::getSecond() const {
     return static_cast<int>(std::floor(core_->frame / kFramesPerSecond));
 }

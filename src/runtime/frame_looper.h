@@ -174,6 +174,8 @@ public:
     double getFrameSpeed() const;
     /// How many loops, timeouts and tweens run on it.
     int loopCount() const;
+    /// How many tweens run on it.
+    int tweenCount() const;
 
     /// In developer mode, starts adding up the wall time spent in ticks.
     void markTimeUsed();

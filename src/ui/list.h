@@ -106,6 +106,8 @@ public:
     // ---- Rows
 
     int getRowCount() const { return static_cast<int>(cellSpaces_.size()) - 1; }
+    /// How many items the rows show.
+    int getItemCount() const { return shownItems_; }
     /// The sum of all rows' extents, in either direction.
     double totalHeight() const { return cellSpaces_.back(); }
     /// Where the row begins, counted along the axis from the beginning of the first.

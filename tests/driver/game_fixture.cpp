@@ -19,6 +19,7 @@
 #include "standin/login.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/equip/owner_rows.h"
 #include "world/map/camp_utils.h"
 #include "world/unit/player.h"
 
@@ -28,6 +29,11 @@ class EmptyScene : public engine::Scene {
     void onEnter() override { MyApp::onSceneEnter(*this); }
     void onExit() override { MyApp::onSceneExit(); }
 };
+
+/// A cell as a packaged sheet writes it, which holds neither the separator nor a line break.
+std::string escapedCell(const std::string& text) {
+    return StringUtil::replaceAll(StringUtil::replaceAll(text, ",", "&comma;"), "\n", "&linefeed;");
+}
 
 }
 
@@ -137,6 +143,20 @@ void GameFixture::load(const std::function<void(const Callback<void()>&, const C
     fail("the login did not get through; it sent: {}", fmt::join(requestNames(), ", "));
 }
 
+std::string GameFixture::rowOf(const std::string& list, const std::function<bool(const rewardInfo&)>& matches) {
+    if (!find(list).as<ListOf<OwnerCell>>()) return rowWhere<rewardInfo>(list, matches);
+    return rowWhere<OwnerCell>(
+        list, [&](const OwnerCell& cell) { return cell.kind == OwnerCell::kEntry && matches(cell.entry); });
+}
+
+std::string GameFixture::rowOfRecord(const std::string& list, std::int64_t id) {
+    return rowOf(list, [id](const rewardInfo& thing) { return thing.recordId() == id; });
+}
+
+std::string GameFixture::rowOfKind(const std::string& list, int baseID) {
+    return rowOf(list, [baseID](const rewardInfo& thing) { return thing.baseId() == baseID; });
+}
+
 void GameFixture::patchSheet(const std::string& sheet, const std::string& id, const std::string& column,
                              const Cell& value) {
     std::vector<std::string> lines;
@@ -144,8 +164,7 @@ void GameFixture::patchSheet(const std::string& sheet, const std::string& id, co
         const Row patched = row.with(column, row.key() == id ? value : row[column]);
         if (lines.empty()) lines.push_back(StringUtil::join(patched.columns(), ","));
         std::vector<std::string> cells;
-        for (const std::string& name : patched.columns())
-            cells.push_back(StringUtil::replaceAll(patched.text(name), ",", "&comma;"));
+        for (const std::string& name : patched.columns()) cells.push_back(escapedCell(patched.text(name)));
         lines.push_back(StringUtil::join(cells, ","));
     }
     provideFile("res/data/" + sheet + ".csv", Zlib::compress(StringUtil::join(lines, "\n"), Zlib::Framing::Wrapped));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/server_fixture.h"
+#include "model/drop/reward_info.h"
 #include "runtime/cell.h"
 
 /// The real application beside the stand-in. Most journeys prepare `account()`, call `logIn()` and open their screen:
@@ -36,6 +37,13 @@ public:
     [[nodiscard]] testing::AssertionResult reachesScene(const std::string& name);
 
     void setLanguage(const std::string& lang) override;
+
+    /// The row of a list of things (a `ListOf<rewardInfo>`, or a grid of pieces under their heroes' names) that shows
+    /// what `matches`, brought into the window: "frame_bag.flag_list[7]".
+    std::string rowOf(const std::string& list, const std::function<bool(const rewardInfo&)>& matches);
+    /// The same for the record of that id (a piece, a card ...), and for the thing of that row of its sheet.
+    std::string rowOfRecord(const std::string& list, std::int64_t id);
+    std::string rowOfKind(const std::string& list, int baseID);
 
     /// Gives one cell of a packaged sheet another value, for the client and the stand-in alike.
     void patchSheet(const std::string& sheet, const std::string& id, const std::string& column, const Cell& value);

@@ -17,6 +17,12 @@ protected:
         Log::setOutput([this](const std::string& line) { logged += line + "\n"; });
     }
 
+    /// The log must not write into a test that is over, when several tests share a process.
+    void TearDown() override {
+        Log::setOutput({});
+        EngineFixture::TearDown();
+    }
+
     void provideSheet(const std::string& name, std::string_view text, const std::string& folder = "data") {
         provideFile("res/" + folder + "/" + name + ".csv", Zlib::compress(text, Zlib::Framing::Wrapped));
     }

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/utf8.h"
 #include "engine/edit_box.h"
+#include "engine/scheduler.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
@@ -13,6 +14,7 @@
 #include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "ui/tap_feedback.h"
+#include "ui/transition.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 
@@ -24,7 +26,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr double kSettleSeconds = 0.25;
 constexpr int kMostFramesToRest = 30;
 
 /// A text as the player reads it, and the node of each of its pieces with the offset at which that ends.
@@ -91,6 +92,21 @@ std::pair<Ref<UILayout>, Ref<UIFlag>> findFlag(const std::string& path) {
     const size_t dot = path.rfind('.');
     const auto layout = dot == std::string::npos ? nullptr : UIManager::findScreen(path.substr(0, dot)).as<UILayout>();
     return {layout, layout ? layout->getFlagByTag(path.substr(dot + 1)) : nullptr};
+}
+
+/// The screen that a node belongs to, for telling what runs.
+std::string placeOf(const Ref<Node>& node) {
+    for (Ref<Node> up = node; up; up = up->getParent()) {
+        if (const auto layout = up.as<UILayout>(); layout && !layout->ui_title.empty()) return layout->ui_title;
+    }
+    return fmt::format("a node at depth {}", node->getDepth());
+}
+
+void collectAnimations(const Ref<Node>& node, double soon, std::vector<std::string>& found) {
+    if (const double left = node->actionTimeLeft(); left > 0 && left <= soon) {
+        found.push_back(fmt::format("an animation of {} for {:.2f} s", placeOf(node), left));
+    }
+    for (const auto& child : node->getChildren()) collectAnimations(child, soon, found);
 }
 
 bool hasChinese(const std::string& text) {
@@ -200,22 +216,66 @@ void ScreenFixture::tapPath(const std::string& path) {
     tap(pointOf(path));
 }
 
-void ScreenFixture::tapText(const std::string& part) {
+void ScreenFixture::tapText(const std::string& whole) {
     settle();
     std::vector<ShownText> texts;
     collectTexts(scene(), texts);
     for (const ShownText& shown : texts | std::views::reverse) {
-        const size_t at = shown.text.find(part);
-        if (at == std::string::npos) continue;
-        return tap(std::ranges::find_if(shown.pieces, [&](const auto& piece) { return piece.first > at; })->second);
+        if (shown.text == whole) return tap(shown.pieces.front().second);
     }
-    fail("no text contains {}; the screen says: {}", part, StringUtil::join(visibleTexts(), " | "));
+    fail("no text reads {}; the screen says: {}", whole, StringUtil::join(visibleTexts(), " | "));
+}
+
+std::string ScreenFixture::rowShowing(const std::string& list, const std::string& tag, const std::string& shown) {
+    const auto found = find(list).as<List>();
+    if (!found) fail("{} is no list", list);
+    std::vector<std::string> seen;
+    for (int index = 1; index <= found->getItemCount(); ++index) {
+        const std::string row = rowInView(list, *found, index);
+        if (seen.emplace_back(text(row + "." + tag)) == shown) return row;
+    }
+    fail("no row of {} shows {} at {}; they show: {}", list, shown, tag, StringUtil::join(seen, " | "));
+}
+
+std::string ScreenFixture::rowInView(const std::string& list, List& shown, int index) {
+    const auto isInWindow = [&] {
+        const Ref<UILayout> cell = shown.getCellUI(index);
+        return cell && shown.touchRect.contains(shown.toLocal(cell->toScreen(cell->getContentSize().center())));
+    };
+    if (!isInWindow()) {
+        shown.scrollToIndex(index);
+        settle();
+    }
+    if (!isInWindow()) fail("the row {} of {} does not come into the window", index, list);
+    return fmt::format("{}[{}]", list, index);
 }
 
 void ScreenFixture::tapOutside() {
     tap({2, 2});
 }
 
+std::vector<std::string> ScreenFixture::whatRuns() const {
+    std::vector<std::string> found;
+    collectAnimations(scene(), kSoon, found);
+    if (const int tweens = Looper::core().tweenCount()) found.push_back(fmt::format("{} tweens", tweens));
+    if (const auto next = engine::Scheduler::nextOnce(); next && *next <= kSoon) {
+        found.push_back(fmt::format("a timer that fires in {:.2f} s", *next));
+    }
+    if (Transition::exists()) found.emplace_back("a change of scene");
+    return found;
+}
+
 void ScreenFixture::settle() {
-    wait(kSettleSeconds);
+    // Quiet must hold across a frame, since what a frame finishes may start the next step only in the frame after.
+    int quietChecks = 0;
+    for (int left = static_cast<int>(kMostSecondsToRest / kFrameSeconds);; --left) {
+        const auto running = whatRuns();
+        quietChecks = running.empty() ? quietChecks + 1 : 0;
+        if (quietChecks == 2) return;
+        if (left <= 0) {
+            fail("the screen did not come to rest in {} s; still running: {}", kMostSecondsToRest,
+                 StringUtil::join(running, ", "));
+        }
+        frames();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/engine_fixture.h"
+#include "ui/list_of.h"
 
 #include <concepts>
 
@@ -19,6 +20,22 @@ public:
     Ref<UILayout> screen(const std::string& path) const;
     /// Whether the path leads to something that is not hidden.
     bool isShown(const std::string& path) const;
+
+    /// The path of the list's item for which `matches` holds, such as "frame_bag.flag_list[3]", with its row brought
+    /// into the window. The list must be a `ListOf<Item>`. A row's place depends on the width of the view and on what
+    /// came before it, so a journey names a row by its data.
+    template <class Item>
+    std::string rowWhere(const std::string& list, const std::function<bool(const Item&)>& matches) {
+        const auto found = find(list).as<ListOf<Item>>();
+        if (!found) fail("{} is no list of that kind", list);
+        for (int index = 1; index <= found->getItemCount(); ++index) {
+            if (matches(found->getData(index))) return rowInView(list, *found, index);
+        }
+        fail("none of the {} items of {} is the one looked for", found->getItemCount(), list);
+    }
+    /// The same for the item whose cell shows exactly `shown` at that tag, of any list. Each row is brought into the
+    /// window in turn, as a player scrolls to read it.
+    std::string rowShowing(const std::string& list, const std::string& tag, const std::string& shown);
 
     /// The layout name of the pop-up, question or notice that lies on top; "" when there is none.
     std::string topPopUp() const;
@@ -45,12 +62,15 @@ public:
     void tap(const Path& path) {
         tapPath(path);
     }
-    /// Taps the topmost text that contains `part`.
-    void tapText(const std::string& part);
+    /// Taps the topmost text that reads exactly `whole`, as `visibleTexts` gives it.
+    void tapText(const std::string& whole);
     /// Taps the shared mask, in a corner of the screen.
     void tapOutside();
-    /// Steps past the animations with which pop-ups come and go.
+    /// Steps until the screen is quiet (see `whatRuns`), and fails if it is not within `kMostSecondsToRest` of game
+    /// time. This is how a journey waits for what a tap set going; a fixed wait is only for time that the game itself
+    /// counts.
     void settle();
+    static constexpr double kMostSecondsToRest = 10;
 
     /// "cn" or "en", for what is built from now on.
     virtual void setLanguage(const std::string& lang);
@@ -59,7 +79,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    /// What keeps the screen from rest, one line each: an animation of a screen, a tween of the logic clock or a timer
+    /// that ends within `kSoon`, and a change of scene under way. Empty when it is quiet. Animations that go on and
+    /// timers that end later are a part of the screen as it stands.
+    virtual std::vector<std::string> whatRuns() const;
+    static constexpr double kSoon = 1;
+
 private:
+    std::string rowInView(const std::string& list, List& shown, int index);
     engine::Vec2 pointOf(const std::string& path) const;
     void tapPath(const std::string& path);
 

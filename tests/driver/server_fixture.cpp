@@ -92,9 +92,22 @@ void ServerFixture::beforeFrame() {
 standin::Interference ServerFixture::onRequest(const wire::SchemaMessage& message, const wire::Package& package) {
     received_.emplace_back(message.name, package);
     ++requestsSeen_;
-    if (positional_ && requestsSeen_ == positional_->first) return std::exchange(positional_, {})->second;
-    const auto [first, last] = plans_.equal_range(message.name);
-    return first == last ? standin::Interference() : plans_.extract(first).mapped();
+    standin::Interference planned;
+    if (positional_ && requestsSeen_ == positional_->first) {
+        planned = std::exchange(positional_, {})->second;
+    } else if (const auto found = plans_.find(message.name); found != plans_.end()) {
+        planned = plans_.extract(found).mapped();
+    }
+    if (!planned.isAnswered) kept_.insert(*package.header.session);
+    return planned;
+}
+
+std::vector<std::string> ServerFixture::whatRuns() const {
+    std::vector<std::string> found = ScreenFixture::whatRuns();
+    std::vector<Session> waiting = Connection::instance().unanswered();
+    std::erase_if(waiting, [this](Session session) { return kept_.contains(session); });
+    if (!waiting.empty()) found.push_back(fmt::format("{} requests wait for their reply", waiting.size()));
+    return found;
 }
 
 void ServerFixture::read(const std::string& name, const wire::Package& package, wire::RecordRef into) const {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 /// Adds the stand-in, with all its features, in this process and over real sockets. Before each frame it answers all
 /// that has been sent, and the answers arrive: what a test sends in one frame it hears of in the next, on every run.
@@ -76,6 +77,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void beforeFrame() override;
+    /// Adds the player's requests that wait for a reply, but for those that the stand-in was told to keep.
+    std::vector<std::string> whatRuns() const override;
 
     standin::Options serverOptions;
     /// A new account has finished the tutorial, unless a test of the tutorial says otherwise before the server starts.
@@ -90,5 +93,7 @@ private:
     std::vector<std::pair<std::string, wire::Package>> received_;
     int requestsSeen_ = 0;
     std::optional<std::pair<int, standin::Interference>> positional_;
+    /// The sessions of the requests that are never to be answered.
+    std::set<std::int64_t> kept_;
     std::vector<standin::WebRequest> webRequests_;
 };

@@ -1,4 +1,5 @@
 #include "base/json.h"
+#include "driver/client_process.h"
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -69,6 +70,9 @@ protected:
 
     void picture(const std::string& name) {
         if (isPictured_) shot("first_hour_" + name + pictureSuffix_);
+    }
+    void picture(ClientProcess& client, const std::string& name) {
+        if (isPictured_) client.shot("first_hour_" + name + pictureSuffix_);
     }
 
     void read(const std::string& id) {
@@ -252,8 +256,21 @@ protected:
         }
         EXPECT_EQ(topPopUp(), "");
     }
+    void closeWhatOpens(ClientProcess& client) {
+        for (int pops = 0; pops < 6 && !client.topPopUp().empty(); ++pops) {
+            const std::string top = client.topPopUp();
+            for (const char* button : {".bt_confirm", ".confirm_pb", ".close_pb", ".bt_close"}) {
+                if (client.ask("shown " + top + button) != "yes") continue;
+                client.tap(top + button);
+                break;
+            }
+            if (client.topPopUp() == top) client.tapOutside();
+            client.settle();
+        }
+        EXPECT_EQ(client.topPopUp(), "");
+    }
 
-    static constexpr int kForge = 10002, kGate = 10004, kGatekeeper = 10051, kGold = 100100;
+    static constexpr int kForge = 10002, kGatekeeper = 10051, kGold = 100100;
     static constexpr int kMostPacks = 6;
     static constexpr double kLongestTap = 220;
     static constexpr engine::Vec2 kBlankSpot{400, 420};
@@ -402,34 +419,32 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
     closeWhatOpens();
 
-    // Out through the game's own question, and in again on the same account. The process lives on, so this start
-    // stands on what a start and a login set afresh.
+    // Out through the game's own question, and in again on the same account, in a process of its own as on the
+    // player's device: the new start stands on what was stored, and on nothing that the first left behind.
     pressKey(engine::Key::Back);
     settle();
     picture("quit");
     tap("com_exit.confirm_pb");
     ASSERT_TRUE(engine::Director::isQuitting());
-    launch();
-    await("login screen", [] { return global.loginLoadOver; });
-    wait(1);
-    picture("again");
-    tapOutside();
-    ASSERT_TRUE(reachesScene("DungeonScene"));
-    wait(2);
-    closeWhatOpens();
-    picture("again_camp");
-    EXPECT_TRUE(InfoDungeon::isCamp());
-    EXPECT_TRUE(InfoGuide::isFin());
-    EXPECT_FALSE(HintManager::getHintID());
-    EXPECT_EQ(InfoHero::countTeam(), 3);
-    EXPECT_EQ(InfoEquip::select(isEnhanced).size(), 1);
-    EXPECT_EQ(InfoItem::getNum(kGold), before + 300);
-    if (isEnglish) EXPECT_TRUE(showsNoChinese());
-    walkUpByTaps(kGate);
-    tap(ringButton());
-    settle();
-    picture("again_abyss");
-    EXPECT_EQ(topPopUp(), "frame_abyss");
+    ClientProcess again(*this, {.config = config, .lang = GetParam(), .userId = userId});
+    again.launch();
+    ASSERT_TRUE(again.waitUntil("login-shown"));
+    again.wait(1);
+    picture(again, "again");
+    again.tapOutside();
+    ASSERT_TRUE(again.reachesScene("DungeonScene"));
+    again.wait(2);
+    closeWhatOpens(again);
+    picture(again, "again_camp");
+    EXPECT_EQ(again.ask("camp"), "yes");
+    EXPECT_EQ(again.ask("tutorial-done"), "yes");
+    EXPECT_EQ(again.ask("hint"), "");
+    EXPECT_EQ(again.ask("team"), "3");
+    EXPECT_EQ(again.ask("enhanced"), "1");
+    EXPECT_EQ(again.ask(fmt::format("item {}", kGold)), std::to_string(before + 300));
+    if (isEnglish) EXPECT_EQ(again.ask("chinese"), "none");
+    EXPECT_EQ(again.ask("abyss-map"), "frame_abyss");
+    picture(again, "again_abyss");
 }
 
 TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {

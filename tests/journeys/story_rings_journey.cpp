@@ -291,7 +291,7 @@ TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeAtATimeAndAgainAfterARefus
     const auto askAndConfirm = [this] {
         tap(button(1));
         settle();
-        tapText("确");
+        tapText("确定");
         settle();
     };
     refuseNext<proto::dungeon_abyss_home>("dungeon_no_way_home");

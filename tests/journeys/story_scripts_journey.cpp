@@ -127,7 +127,7 @@ TEST_F(StoryJourneyScripts, SkippingItEndsInTheSameState) {
     wait(2);
     tapText("跳过");
     settle();
-    tapText("确");
+    tapText("确定");
     settle();
     EXPECT_TRUE(storyIsOver());
     EXPECT_FALSE(POP_dialog::isOpening());

@@ -1,0 +1,400 @@
+// Both ends of the control channel: the journey's, and the process's, which is this test binary running one test.
+//
+// The journey writes a command a line, and the process answers each with one line: "ok" and the answer, or "fail"
+// and what failed. Line breaks inside either are written as "\n". Before each of its frames the process writes
+// "sync PORT SENT", the bytes that its connection from that port has sent to the stand-in; the journey lets the
+// stand-in take its turns until they have all come, and answers "synced RECEIVED", all that the stand-in has sent back.
+// Once that has come too the frame runs: as in one process, what the client sends in one frame it hears of in the next.
+
+#include "driver/client_process.h"
+
+#include "app/my_app.h"
+#include "base/error.h"
+#include "base/json.h"
+#include "driver/run_fixture.h"
+#include "engine/files.h"
+#include "engine/socket.h"
+#include "engine/traffic.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/equip/info_equip.h"
+#include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "net/connection.h"
+#include "runtime/global.h"
+#include "runtime/string_util.h"
+#include "standin/frame/server.h"
+#include "view/guide/hint_manager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+/// Where the process finds its end of the channel, and what it is to be.
+constexpr int kCommandsFd = 3;
+constexpr int kAnswersFd = 4;
+constexpr const char* kSetUpVariable = "TORCHWAY_CLIENT_PROCESS";
+/// Wall time, as the stand-in's own patience: the process runs beside the other tests.
+constexpr std::chrono::seconds kPatience{60};
+
+std::string escaped(const std::string& text) {
+    return StringUtil::replaceAll(StringUtil::replaceAll(text, "\\", "\\\\"), "\n", "\\n");
+}
+
+std::string unescaped(const std::string& text) {
+    std::string plain;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\\' && at + 1 < text.size()) {
+            plain += text[++at] == 'n' ? '\n' : text[at];
+        } else {
+            plain += text[at];
+        }
+    }
+    return plain;
+}
+
+void writeLine(int fd, const std::string& line) {
+    const std::string framed = escaped(line) + "\n";
+    for (std::size_t sent = 0; sent < framed.size();) {
+        const ssize_t wrote = ::write(fd, framed.data() + sent, framed.size() - sent);
+        if (wrote <= 0) fail("the control channel is closed");
+        sent += static_cast<std::size_t>(wrote);
+    }
+}
+
+/// Takes one line off the front of `buffered`, if a whole one is there.
+std::optional<std::string> takeLine(std::string& buffered) {
+    const std::size_t end = buffered.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    std::string line = unescaped(buffered.substr(0, end));
+    buffered.erase(0, end + 1);
+    return line;
+}
+
+std::pair<std::string, std::string> splitCommand(const std::string& line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) return {line, ""};
+    return {line.substr(0, space), line.substr(space + 1)};
+}
+
+}
+
+// ---- The journey's end
+
+ClientProcess::ClientProcess(ServerFixture& fixture, Options options) : fixture_(fixture) {
+    if (!options.config.has("server_host")) options.config.set("server_host", "127.0.0.1");
+    if (!options.config.has("server_port")) options.config.set("server_port", fixture.server().port());
+    if (options.writableFolder.empty()) options.writableFolder = engine::files::writableFolder();
+    Value search = Value::array();
+    for (const std::string& folder : engine::files::searchPaths()) search.push(folder);
+    const Value setUp = Value::object({{"config", options.config},
+                                       {"lang", options.lang},
+                                       {"userId", options.userId},
+                                       {"writable", options.writableFolder},
+                                       {"search", search}});
+
+    int commands[2];
+    int answers[2];
+    if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(answers, O_CLOEXEC) != 0) fail("cannot make the channel");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, commands[0], kCommandsFd);
+    posix_spawn_file_actions_adddup2(&actions, answers[1], kAnswersFd);
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with(kSetUpVariable)) environment.emplace_back(*entry);
+    }
+    environment.push_back(fmt::format("{}={}", kSetUpVariable, Json::encode(setUp)));
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = fmt::format("--gtest_filter={}", kServeTest);
+    std::vector<char*> argv{self.data(), filter.data(), nullptr};
+    const int spawned = posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(commands[0]);
+    ::close(answers[1]);
+    toChild_ = commands[1];
+    fromChild_ = answers[0];
+    if (spawned != 0) fail("cannot start the client process: {}", std::strerror(spawned));
+}
+
+ClientProcess::~ClientProcess() {
+    if (toChild_ >= 0) {
+        try {
+            call("quit");
+        } catch (const Error& error) {
+            ADD_FAILURE() << error.what();
+        }
+        ::close(toChild_);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            ADD_FAILURE() << "the client process did not end";
+            break;
+        }
+        fixture_.server().poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (fromChild_ >= 0) ::close(fromChild_);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the client process ended with " << status;
+}
+
+std::string ClientProcess::call(const std::string& command) {
+    writeLine(toChild_, command);
+    std::string line;
+    readAnswer(line);
+    const auto [verdict, rest] = splitCommand(line);
+    if (verdict == "fail") ADD_FAILURE() << "In the client process, at " << command << ": " << rest;
+    return rest;
+}
+
+void ClientProcess::readAnswer(std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        if (auto whole = takeLine(buffered_)) {
+            if (!whole->starts_with("sync ")) {
+                line = std::move(*whole);
+                return;
+            }
+            sync(*whole);
+            continue;
+        }
+        // The stand-in answers the process while the journey waits.
+        fixture_.server().poll();
+        pollfd channel{.fd = fromChild_, .events = POLLIN, .revents = 0};
+        if (::poll(&channel, 1, 1) > 0) {
+            char bytes[4096];
+            const ssize_t got = ::read(fromChild_, bytes, sizeof bytes);
+            if (got <= 0) fail("the client process ended without an answer");
+            buffered_.append(bytes, static_cast<std::size_t>(got));
+        }
+        if (std::chrono::steady_clock::now() > deadline) fail("the client process does not answer");
+    }
+}
+
+void ClientProcess::sync(const std::string& line) {
+    int port = 0;
+    std::size_t sent = 0;
+    if (std::sscanf(line.c_str(), "sync %d %zu", &port, &sent) != 2) fail("the client process says {}", line);
+    const int ours = fixture_.server().port();
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (engine::network::trafficBetween(ours, port).received < sent) {
+        fixture_.server().poll();
+        if (std::chrono::steady_clock::now() > deadline) fail("what the client process sent does not arrive");
+    }
+    writeLine(toChild_, fmt::format("synced {}", engine::network::trafficBetween(ours, port).sent));
+}
+
+void ClientProcess::launch() {
+    call("launch");
+}
+
+bool ClientProcess::reachesScene(const std::string& name) {
+    return call("reaches " + name) == "yes";
+}
+
+void ClientProcess::tap(const std::string& path) {
+    call("tap " + path);
+}
+
+void ClientProcess::tapOutside() {
+    call("tap-outside");
+}
+
+void ClientProcess::settle() {
+    call("settle");
+}
+
+void ClientProcess::wait(double seconds) {
+    call(fmt::format("wait {}", seconds));
+}
+
+void ClientProcess::shot(const std::string& name) {
+    call("shot " + name);
+}
+
+std::string ClientProcess::text(const std::string& path) {
+    return call("text " + path);
+}
+
+std::string ClientProcess::topPopUp() {
+    return call("top");
+}
+
+std::string ClientProcess::ask(const std::string& question) {
+    return call("ask " + question);
+}
+
+bool ClientProcess::waitUntil(const std::string& question) {
+    return call("until " + question) == "yes";
+}
+
+// ---- The process's end
+
+namespace {
+
+/// The client that the journey drives. Its frames wait for the replies to what it has asked, from the stand-in of the
+/// journey's process, which this one cannot see.
+class ServedClient : public RunFixture {
+public:
+    void serve() {
+        for (;;) {
+            const std::string line = nextCommand();
+            const auto [command, argument] = splitCommand(line);
+            if (command == "quit") {
+                writeLine(kAnswersFd, "ok");
+                return;
+            }
+            std::string answer;
+            try {
+                answer = "ok " + carryOut(command, argument);
+            } catch (const Error& error) {
+                answer = fmt::format("fail {}\n{}", error.what(), tracebackOf(error));
+            }
+            if (!failures_.empty()) answer = "fail " + StringUtil::join(std::exchange(failures_, {}), "\n");
+            writeLine(kAnswersFd, answer);
+        }
+    }
+
+    void noteFailure(const std::string& message) { failures_.push_back(message); }
+
+protected:
+    void SetUp() override {
+        const char* given = std::getenv(kSetUpVariable);
+        if (!given) GTEST_SKIP() << "a client process that a journey starts";
+        const Value setUp = Json::decode(given, kSetUpVariable);
+        RunFixture::SetUp();
+        config = setUp["config"];
+        userId = setUp["userId"].text();
+        setLanguage(setUp["lang"].text());
+        engine::files::setWritableFolder(setUp["writable"].text());
+        std::vector<std::string> search;
+        for (const Value& folder : setUp["search"].items()) search.push_back(folder.text());
+        engine::files::setSearchPaths(search);
+    }
+
+    /// In place of the stand-in's turn: all that the stand-in has sent in answer to what came before arrives.
+    void beforeFrame() override {
+        const int server = static_cast<int>(config["server_port"].number());
+        for (const int port : engine::network::portsConnectedTo(server)) {
+            writeLine(kAnswersFd, fmt::format("sync {} {}", port, engine::network::trafficBetween(port, server).sent));
+            std::size_t coming = 0;
+            const std::string answer = nextCommand();
+            if (std::sscanf(answer.c_str(), "synced %zu", &coming) != 1) fail("the journey says {}", answer);
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            while (engine::network::trafficBetween(port, server).received < coming) {
+                engine::network::poll(0.001);
+                if (std::chrono::steady_clock::now() > deadline) fail("what the stand-in sent does not arrive");
+            }
+        }
+    }
+
+private:
+    std::string nextCommand() {
+        for (;;) {
+            if (auto line = takeLine(buffered_)) return *line;
+            char bytes[4096];
+            const ssize_t got = ::read(kCommandsFd, bytes, sizeof bytes);
+            if (got <= 0) return "quit";
+            buffered_.append(bytes, static_cast<std::size_t>(got));
+        }
+    }
+
+    std::string carryOut(const std::string& command, const std::string& argument) {
+        const std::map<std::string, std::function<std::string()>> commands{
+            {"launch", [&] { return launch(), ""; }},
+            {"reaches", [&] { return reachesScene(argument) ? "yes" : "no"; }},
+            {"tap", [&] { return tap(argument), ""; }},
+            {"tap-outside", [&] { return tapOutside(), ""; }},
+            {"settle", [&] { return settle(), ""; }},
+            {"wait", [&] { return wait(std::stod(argument)), ""; }},
+            {"shot", [&] { return shot(argument), ""; }},
+            {"text", [&] { return text(argument); }},
+            {"top", [&] { return topPopUp(); }},
+            {"ask", [&] { return answer(argument); }},
+            {"until",
+             [&] { return waitUntil([&] { return answer(argument) == "yes"; }, kLongestWait) ? "yes" : "no"; }},
+        };
+        const auto found = commands.find(command);
+        if (found == commands.end()) fail("no command {}", command);
+        return found->second();
+    }
+
+    /// What a journey may ask of the game in the process.
+    std::string answer(const std::string& question) {
+        const auto [name, argument] = splitCommand(question);
+        const auto yes = [](bool isSo) { return std::string(isSo ? "yes" : "no"); };
+        const std::map<std::string, std::function<std::string()>> questions{
+            {"scene", [] { return MyApp::sceneName(); }},
+            {"shown", [&] { return yes(isShown(argument)); }},
+            {"login-shown", [&] { return yes(global.loginLoadOver); }},
+            {"camp", [&] { return yes(InfoDungeon::isCamp()); }},
+            {"tutorial-done", [&] { return yes(InfoGuide::isFin()); }},
+            {"hint", [] { return HintManager::getHintID().value_or(""); }},
+            {"team", [] { return std::to_string(InfoHero::countTeam()); }},
+            {"item", [&] { return std::to_string(InfoItem::getNum(std::stoi(argument))); }},
+            {"enhanced",
+             [] {
+                 const auto isEnhanced = [](const proto::equipInfo& piece) { return piece.enhance_level > 0; };
+                 return std::to_string(InfoEquip::select(isEnhanced).size());
+             }},
+            {"chinese",
+             [&] {
+                 const auto none = showsNoChinese();
+                 return none ? std::string("none") : std::string(none.message());
+             }},
+            {"abyss-map", [&] { return openAbyssMap(), topPopUp(); }},
+        };
+        const auto found = questions.find(name);
+        if (found == questions.end()) fail("no question {}", name);
+        return found->second();
+    }
+
+    static constexpr double kLongestWait = 15;
+    std::string buffered_;
+    std::vector<std::string> failures_;
+};
+
+/// Hands what fails in the process to the journey, in the answer to the command that was running.
+class FailureRelay : public testing::EmptyTestEventListener {
+public:
+    explicit FailureRelay(ServedClient& client) : client_(client) {}
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (result.failed())
+            client_.noteFailure(fmt::format("{}:{}: {}", result.file_name() ? result.file_name() : "",
+                                            result.line_number(), result.message()));
+    }
+
+private:
+    ServedClient& client_;
+};
+
+}
+
+TEST_F(ServedClient, Serve) {
+    auto& listeners = testing::UnitTest::GetInstance()->listeners();
+    auto* relay = new FailureRelay(*this);
+    listeners.Append(relay);
+    serve();
+    delete listeners.Release(relay);
+}
