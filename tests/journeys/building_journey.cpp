@@ -35,19 +35,19 @@ constexpr int kGold = 100100, kTimber = 100700, kCrystal = 100300;
 constexpr int kSignboard = 612011, kGildedSignboard = 612012, kEgg = 540001, kFox = 200010;
 constexpr int kTavernNpc = 10001, kTowerNpc = 10006, kFurnaceNpc = 10031, kNestNpc = 10036;
 
-class TownJourneyBuildings : public GameFixture {
+class BuildingJourney : public GameFixture {
 protected:
     void give(const std::vector<ItemCount>& items) { standin::grant(account(), items); }
 
     void picture(const std::string& name) {
-        wait(0.6);
+        settle();
         shot("town_" + name);
         EXPECT_TRUE(showsNoChinese()) << name;
     }
 
     void closeTop() {
         PopManager::close();
-        wait(0.6);
+        settle();
     }
 
     engine::Vec2 centreOf(const std::string& path) {
@@ -62,7 +62,7 @@ protected:
         moveTo(start + engine::Vec2{to.x < start.x ? -40.0 : 40.0, 0});
         moveTo(to);
         release();
-        wait(0.5);
+        settle();
     }
 
     void pass(std::int64_t seconds) {
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(TownJourneyBuildings, ATavernIsRaisedAndTakesAPlugIn) {
+TEST_F(BuildingJourney, ATavernIsRaisedAndTakesAPlugIn) {
     account().state<proto::itemState>() = {};
     give({{kTimber, 30}, {kGold, 200}, {kSignboard, 1}});
     setLanguage("en");
@@ -81,7 +81,7 @@ TEST_F(TownJourneyBuildings, ATavernIsRaisedAndTakesAPlugIn) {
     FRAME_building_levelup::open(TAVERN, [&] { ++raised; });
     picture("building_levelup");
     tap("frame_building_levelup.bt_confirm");
-    wait(0.6);
+    settle();
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(topPopUp(), "");
     EXPECT_EQ(InfoBuilding::getBuildingLevel(TAVERN).effective, 2);
@@ -109,7 +109,7 @@ TEST_F(TownJourneyBuildings, ATavernIsRaisedAndTakesAPlugIn) {
     EXPECT_EQ(text("frame_building_plus.slot[1].flag_desc"), "The finest guests come twice as often");
 }
 
-TEST_F(TownJourneyBuildings, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {
+TEST_F(BuildingJourney, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {
     standin::setBuildingLevel(account(), FURNACE, 1);
     setLanguage("en");
     standInCamp();
@@ -121,12 +121,12 @@ TEST_F(TownJourneyBuildings, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {
     pass(24 * 3600);
     EXPECT_LT(InfoFurnace::getTime().left, 0);
     tap("frame_dungeon.nav_furnace.button_1");
-    wait(2);
+    settle();
     EXPECT_EQ(InfoItem::getNum(kGold), coins + 2000);
     EXPECT_EQ(InfoFurnace::getCash().stock, 0);
 
     for (const int mine : {30, 31}) InfoFurnace::getMine(mine);
-    wait(0.3);
+    settle();
     EXPECT_EQ(InfoFurnace::getData().record[1], 1 << 29);
     EXPECT_EQ(InfoFurnace::getMineRecord(31), 1);
     for (const int untaken : {0, 1, 32, 9999}) EXPECT_EQ(InfoFurnace::getMineRecord(untaken), 0);
@@ -137,16 +137,16 @@ TEST_F(TownJourneyBuildings, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {
     EXPECT_TRUE(showsText("360 gold an hour"));
 }
 
-TEST_F(TownJourneyBuildings, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForTheirBuilding) {
+TEST_F(BuildingJourney, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForTheirBuilding) {
     give({{kCrystal, 100}});
     setLanguage("en");
     standInCamp();
 
     FRAME_mirror::open({});
-    wait(0.6);
+    settle();
     for (const std::string part : {"bt_open", "bt_lvup", "flag_disabled"}) {
         tap("frame_mirror.flag_list[1]." + part);
-        wait(0.3);
+        settle();
     }
     EXPECT_EQ(requests<proto::mirror_lvup>().size(), 2u);
     EXPECT_EQ(InfoMirror::getLevel(InfoMirror::kRelicHeal), 2);
@@ -161,7 +161,7 @@ TEST_F(TownJourneyBuildings, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForThei
     FRAME_modao::open(Npc::getInstance(kTowerNpc));
     picture("modao");
     tap("frame_modao.flag_list[1].bt_lvup");
-    wait(0.3);
+    settle();
     EXPECT_EQ(InfoModao::getSkillLevel(1).level, 2);
     EXPECT_FALSE(isShown("frame_modao.flag_list[1].bt_lvup"));
     carry("frame_modao.flag_list[1].slot_bg", centreOf("frame_modao.flag_equip.bg_2"));
@@ -175,17 +175,17 @@ TEST_F(TownJourneyBuildings, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForThei
     FRAME_modao_equip::open(1);
     picture("modao_equip");
     tap("frame_modao_equip.bg_3");
-    wait(0.3);
+    settle();
     EXPECT_EQ(InfoModao::getPosBySkill(1), 3);
 }
 
-TEST_F(TownJourneyBuildings, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePosition) {
+TEST_F(BuildingJourney, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePosition) {
     constexpr int kEarlyStep = 1030, kEquipStep = 5030, kLastStep = 9000, kCasterLesson = 37;
     patchSheet("guide", std::to_string(*CsvParser::getMaxID("guide")), "id", Cell(kLastStep));
     standInCamp();
     walkUpTo(kTowerNpc);
     FRAME_modao::open(Npc::getInstance(kTowerNpc));
-    wait(0.6);
+    settle();
     const auto dropAt = [&](const std::string& place) {
         forgetRequests();
         carry("frame_modao.flag_list[1].slot_bg", centreOf(place));
@@ -213,7 +213,7 @@ TEST_F(TownJourneyBuildings, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePos
     EXPECT_THAT(takeToasts(), ElementsAre());
 }
 
-TEST_F(TownJourneyBuildings, AnEggHatchesAndThePetJoinsTheTeam) {
+TEST_F(BuildingJourney, AnEggHatchesAndThePetJoinsTheTeam) {
     standin::setBuildingLevel(account(), PET, 2);
     const PetId veteran = standin::addPet(account(), kFox, 0, false);
     standin::petOf(account(), veteran).pos = 2;
@@ -222,7 +222,7 @@ TEST_F(TownJourneyBuildings, AnEggHatchesAndThePetJoinsTheTeam) {
     standInCamp();
     walkUpTo(kNestNpc);
     tap("frame_dungeon.nav_hatch_create.button_1");
-    wait(2);
+    settle();
     tap("frame_dungeon.nav_hatch_put.button_1");
     picture("pet_hatch");
     carry("frame_pet_hatch.flag_list[1].bg", {200, 300});
@@ -260,7 +260,7 @@ TEST_F(TownJourneyBuildings, AnEggHatchesAndThePetJoinsTheTeam) {
     EXPECT_EQ(InfoPetHatch::getHatchTime(3), 1) << "an egg that takes no time is ready";
 }
 
-TEST_F(TownJourneyBuildings, APetsSkillTextsOpenWithItsStars) {
+TEST_F(BuildingJourney, APetsSkillTextsOpenWithItsStars) {
     setLanguage("en");
     logIn();
     const Row stage = CsvParser::getCsvData("pet", kFox + 1);

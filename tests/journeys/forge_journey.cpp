@@ -45,9 +45,9 @@ constexpr int kChippedRuby = 430011, kRuby = 430012, kFlawlessRuby = 430013, kCh
 constexpr int kRoast = 300401, kCrate = 440001, kPouch = 440003, kFlameRune = 310001, kFrostRune = 310002;
 constexpr engine::Vec2 kOnTheMap{400, 420};
 
-class TownJourneyForge : public GameFixture {
+class ForgeJourney : public GameFixture {
 protected:
-    /// A rare sword with two sockets, worn by the first hero, so that it is the second row of every list.
+    /// A rare sword with two sockets, worn by the first hero.
     void enterCamp(const std::vector<ItemCount>& items = {}) {
         hireParty();
         standin::grant(account(), items);
@@ -58,27 +58,27 @@ protected:
         const MapPoint inSight = forge->map->tileToMap(forge->tile->x + 4, forge->tile->y);
         Player::current->draw(inSight.x, inSight.y, true);
         InfoEquip::equipon(sword, InfoHero::getHeroByPos(1)->id);
-        frames(5);
+        settle();
     }
 
     template <class Screen>
     void openAtForge() {
         Screen::open(Npc::getInstance(kForgeNpc));
-        wait(0.5);
+        settle();
     }
 
     engine::Vec2 at(const std::string& path) const { return centerOf(find(path)); }
 
     void dragSwordOut(const std::string& screen) {
-        const engine::Vec2 from = at(screen + ".list[4].flag_slot.bg");
+        const engine::Vec2 from = at(rowOfRecord(screen + ".list", sword) + ".flag_slot.bg");
         drag(from, {kOnTheMap.x, from.y});
-        wait(0.6);
+        settle();
     }
 
     void closeTop() {
-        wait(0.6);
+        settle();
         PopManager::close();
-        wait(0.4);
+        settle();
     }
 
     const proto::equipInfo& piece() const { return *InfoEquip::getInfo(sword); }
@@ -86,7 +86,7 @@ protected:
     EquipId sword = 0;
 };
 
-TEST_F(TownJourneyForge, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
+TEST_F(ForgeJourney, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     using enum FRAME_item_detail::OPEN_TYPE;
     standin::grant(account(), {{kWhetstone, 6}, {kPouch, 3}}); // twelve stones, of which five make one
     logIn();
@@ -103,27 +103,28 @@ TEST_F(TownJourneyForge, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
 
     setLanguage("en");
     FRAME_item_detail::open({kCrate, 1}, USEDROP);
-    wait(0.5);
+    settle();
     shot("town_item_box");
     tap("frame_item_detail_drop.flag_desc[3].flag_slot_1");
-    wait(0.5);
+    settle();
     EXPECT_TRUE(isShown("frame_item_mini.bg"));
     EXPECT_TRUE(showsNoChinese());
     shot("town_item_tooltip");
     PopManager::closeAll();
-    wait(0.5);
+    settle();
 
     std::vector<ItemCount> chosen;
     FRAME_item_choose::open({kPouch, 3}, true, [&](const ItemCount& choice, std::int64_t num, const auto&) {
         chosen.push_back({choice.base_id, num});
     });
-    wait(0.5);
-    hold(find("frame_item_choose.flag_list[2].bg"), 0.4);
+    settle();
+    const auto emerald = [](const ItemCount& choice) { return choice.base_id == kChippedEmerald; };
+    hold(find(rowWhere<ItemCount>("frame_item_choose.flag_list", emerald) + ".bg"), 0.4);
     EXPECT_EQ(topPopUp(), "frame_item_detail");
     closeTop();
     tap("frame_item_choose.bt_confirm_num");
     EXPECT_THAT(takeToasts(), ElementsAre("Choose what you want first")) << "a long press selects nothing";
-    tap("frame_item_choose.flag_list[2].bg");
+    tap(rowWhere<ItemCount>("frame_item_choose.flag_list", emerald) + ".bg");
     drag(find("frame_item_choose.bar"), {300, 0});
     tap("frame_item_choose.bt_confirm_num");
     EXPECT_THAT(chosen, ElementsAre(ItemCount{kChippedEmerald, 3}));
@@ -131,7 +132,7 @@ TEST_F(TownJourneyForge, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     closeTop();
 
     FRAME_item_preview::open("Rewards", {{{kRuby, 1}}, {{kCrate, 2}}});
-    wait(0.5);
+    settle();
     shot("town_item_preview");
     closeTop();
 
@@ -145,60 +146,61 @@ TEST_F(TownJourneyForge, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     EXPECT_FALSE(isShown("pop_mask.mask"));
 }
 
-TEST_F(TownJourneyForge, ARuneIsDraggedOntoItsSlot) {
+TEST_F(ForgeJourney, ARuneIsDraggedOntoItsSlot) {
     for (const auto& runes : standin::grant(account(), {{kFlameRune, 4}, {kFrostRune, 4}}))
         standin::putInBag(account(), runes);
     logIn();
     FRAME_rune::open();
-    wait(0.5);
+    settle();
     const int other = InfoQuickSlots::getRuneMap()[0] == kFlameRune ? kFrostRune : kFlameRune;
-    const auto spare = fmt::format("frame_rune.flag_list[{}].flag_slot.bg", other == kFlameRune ? 1 : 2);
+    const auto spare = rowOfKind("frame_rune.flag_list", other) + ".flag_slot.bg";
     drag(at(spare), at("frame_rune.flag_rune[1].flag_slot.bg"));
-    wait(0.5);
+    settle();
     shot("town_runes");
     EXPECT_EQ(InfoQuickSlots::getRuneMap()[0], other);
 }
 
-TEST_F(TownJourneyForge, EnhancingEndsWhereThePreviewSaidAndPaysOnce) {
+TEST_F(ForgeJourney, EnhancingEndsWhereThePreviewSaidAndPaysOnce) {
     enterCamp();
     setLanguage("en");
     openAtForge<FRAME_equip_enhance>();
     shot("town_enhance_list");
-    tap("frame_equip_enhance.list[4].flag_slot");
-    wait(0.5);
+    tap(rowOfRecord("frame_equip_enhance.list", sword) + ".flag_slot");
+    settle();
     shot("town_equip_detail");
     tap("frame_equip_detail.locker");
-    frames(5);
+    settle();
     EXPECT_EQ(piece().locked, 1);
     tap("frame_equip_detail.bt_enhance_main");
-    wait(0.5);
+    settle();
     takeToasts();
     tap("frame_equip_enhance.panel.bt_confirm");
     EXPECT_THAT(takeToasts(), ElementsAre("Pick some materials first"));
 
-    for (int taps = 0; taps < 7; ++taps) tap("frame_equip_enhance.list[1].flag_slot"); // six are held
+    const std::string stones = rowOfKind("frame_equip_enhance.list", kWhetstone);
+    for (int taps = 0; taps < 7; ++taps) tap(stones + ".flag_slot"); // six are held
     tap("frame_equip_enhance.bt_auto");
-    wait(1.5);
+    settle();
     shot("town_enhance");
     const std::string promised = text("frame_equip_enhance.panel.flag_level_new");
 
     refuseNext<proto::equip_enhance>("equip_locked");
     tap("frame_equip_enhance.panel.bt_confirm");
-    frames(5);
+    settle();
     forgetRequests();
     const auto confirm = screen("frame_equip_enhance.panel")->component("bt_confirm");
     confirm->forceTap();
     confirm->forceTap();
-    wait(0.65);
+    wait(0.65); // the strike, halfway through: the picture is of the game's own time
     shot("town_enhance_strike");
-    wait(2);
+    settle();
     EXPECT_EQ(requests<proto::equip_enhance>().size(), 1);
     EXPECT_EQ(InfoItem::getNum(kWhetstone), 0);
     EXPECT_GE(piece().enhance_level, std::stoi(promised.substr(promised.rfind('+')))) << "a lucky strike gives more";
     EXPECT_TRUE(showsNoChinese());
 }
 
-TEST_F(TownJourneyForge, AnExcellentSuitPieceIsAwakenedInPlaceOfEnhancing) {
+TEST_F(ForgeJourney, AnExcellentSuitPieceIsAwakenedInPlaceOfEnhancing) {
     enterCamp({{kMark, 1}});
     proto::equipInfo& stored = standin::equipOf(account(), sword);
     stored.excellent = kPeerless;
@@ -208,60 +210,60 @@ TEST_F(TownJourneyForge, AnExcellentSuitPieceIsAwakenedInPlaceOfEnhancing) {
     dragSwordOut("frame_equip_enhance");
     EXPECT_FALSE(isShown("frame_equip_enhance.panel.bt_confirm"));
     tap("frame_equip_enhance.excellentPanel.bt_se");
-    wait(0.3);
+    settle();
     shot("town_awaken");
     EXPECT_EQ(piece().suit_excellent, 1);
     EXPECT_TRUE(isShown("frame_equip_enhance.excellentPanel.already"));
 }
 
-TEST_F(TownJourneyForge, GemsAreSetUpgradedAndPulledOut) {
+TEST_F(ForgeJourney, GemsAreSetUpgradedAndPulledOut) {
     enterCamp({{kChippedRuby, 1}}); // four in all
     openAtForge<FRAME_equip_gem>();
     dragSwordOut("frame_equip_gem");
     EXPECT_FALSE(isShown("frame_equip_gem.socket[3].bg"));
     for (const char* socket : {"frame_equip_gem.socket[1].bg", "frame_equip_gem.socket[2].bg"}) {
         drag(at("frame_equip_gem.gemList[1].flag_slot.bg"), at(socket));
-        wait(0.3);
+        settle();
     }
     tap("frame_equip_gem.socket[1].bt_upgrade");
-    wait(1.5);
+    settle();
     shot("town_gems");
     EXPECT_EQ(piece().gem[1], kRuby);
     EXPECT_FALSE(isShown("frame_equip_gem.socket[2].bt_upgrade"));
 
     drag(at("frame_equip_gem.socket[2].flag_icon.bg"), at("frame_equip_gem.socket[1].bg"));
-    wait(0.3);
+    settle();
     EXPECT_EQ(piece().gem[1], kRuby);
     EXPECT_EQ(piece().gem[2], 0);
     drag(at("frame_equip_gem.panel.slot_equip.bg"), kOnTheMap);
-    wait(0.5);
+    settle();
     EXPECT_FALSE(isShown("frame_equip_gem.panel.bg"));
 }
 
-TEST_F(TownJourneyForge, ABatchMergeGivesWhatItsPreviewShowsAlsoAfterARefusal) {
+TEST_F(ForgeJourney, ABatchMergeGivesWhatItsPreviewShowsAlsoAfterARefusal) {
     enterCamp({{kChippedRuby, 6}, {kChippedEmerald, 3}}); // nine rubies in all
     setLanguage("en");
     openAtForge<FRAME_gem_compose>();
     shot("town_gem_merge");
     tap("frame_gem_compose.flag_list[3].bt_compose");
-    wait(0.6);
+    settle();
     EXPECT_EQ(InfoItem::getNum(kChippedEmerald + 1), 1);
     closeTop();
     tap("frame_gem_compose.bt_compose");
-    wait(0.5);
+    settle();
     EXPECT_TRUE(showsText("Gem level: 2"));
     closeTop();
 
     FRAME_compose_batch::open(FRAME_compose_batch::TYPE::GEM, 3);
-    wait(0.5);
+    settle();
     shot("town_gem_batch");
     tap("frame_compose_batch.bt_confirm");
     ASSERT_TRUE(waitUntil([] { return InfoItem::getNum(kRuby) == 3; }));
     refuseNext<proto::item_compose_gem>("item_building_low");
-    wait(0.5);
+    settle();
     ASSERT_EQ(InfoItem::getNum(kFlawlessRuby), 0);
     tap("frame_compose_batch.bt_confirm");
-    wait(0.6);
+    settle();
     EXPECT_EQ(InfoItem::getNum(kFlawlessRuby), 1);
     EXPECT_TRUE(showsText("Flawless ruby"));
     EXPECT_FALSE(isShown("pop_reward.slot[2]"));
@@ -269,7 +271,7 @@ TEST_F(TownJourneyForge, ABatchMergeGivesWhatItsPreviewShowsAlsoAfterARefusal) {
     EXPECT_EQ(topPopUp(), "frame_gem_compose");
 }
 
-TEST_F(TownJourneyForge, ReformingKeepsTheLockedAffix) {
+TEST_F(ForgeJourney, ReformingKeepsTheLockedAffix) {
     enterCamp({{kDust, 50}, {kSeal, 5}});
     openAtForge<FRAME_equip_reform>();
     dragSwordOut("frame_equip_reform");
@@ -279,7 +281,7 @@ TEST_F(TownJourneyForge, ReformingKeepsTheLockedAffix) {
     for (const int affix : {1, 2, 3, 2}) tap(fmt::format("frame_equip_reform.panel.flag_list[{}].locker", affix));
     EXPECT_THAT(takeToasts(), ElementsAre("最多锁定2个词缀"));
     tap("frame_equip_reform.panel.bt_confirm");
-    wait(1.5);
+    settle();
     shot("town_reform");
     EXPECT_EQ(piece().preran[1], *before.preran[1]);
     EXPECT_NE(piece().sufran[1], *before.sufran[1]);
@@ -287,25 +289,25 @@ TEST_F(TownJourneyForge, ReformingKeepsTheLockedAffix) {
     EXPECT_EQ(screen("frame_equip_reform.panel.flag_list[1]")->component("locker")->frame, 2) << "the mark stays";
 }
 
-TEST_F(TownJourneyForge, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
+TEST_F(ForgeJourney, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
     standin::grantEquip(account(), standin::rollEquip(account(), kKnightSword));
     enterCamp({{kPlans, 1}, {kEssence, 40}});
     setLanguage("en");
     openAtForge<FRAME_suit>();
     tap("frame_suit.flag_list[1].bg");
-    wait(0.5);
+    settle();
     tap("frame_suit.panel.flag_list[2].flag_name");
-    wait(0.3);
+    settle();
     shot("town_suit");
     tap("frame_suit.panel.flag_slot");
-    wait(0.5);
+    settle();
     shot("town_suit_detail");
     closeTop();
     tap("frame_suit.panel.bt_confirm");
-    wait(0.6);
+    settle();
     EXPECT_TRUE(InfoEquip::getBestExist(212004));
     PopManager::closeAll();
-    wait(0.5);
+    settle();
 
     openAtForge<FRAME_illusion>();
     dragSwordOut("frame_illusion");
@@ -314,46 +316,46 @@ TEST_F(TownJourneyForge, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
     tap("frame_illusion.panel.bt_confirm");
     EXPECT_THAT(takeToasts(), ElementsAre("It has that look already"));
     tap("frame_illusion.lookList[2].bg");
-    wait(1.5);
+    settle();
     shot("town_looks");
     refuseNext<proto::illusion_do>("equip_locked");
     tap("frame_illusion.panel.bt_confirm");
-    wait(1);
+    settle();
     EXPECT_EQ(piece().illusion, 0) << "a refusal changes nothing, and the screen takes the next tap";
     const std::int64_t gold = InfoItem::getNum(kGold);
     forgetRequests();
     const auto confirm = screen("frame_illusion.panel")->component("bt_confirm");
     confirm->forceTap();
     confirm->forceTap();
-    wait(2.5);
+    settle();
     EXPECT_EQ(requests<proto::illusion_do>().size(), 1) << "a second tap while the first is pending sends nothing";
     EXPECT_EQ(InfoItem::getNum(kGold), gold - 200);
     EXPECT_EQ(piece().illusion, kKnightSword);
     EXPECT_TRUE(showsNoChinese());
 }
 
-TEST_F(TownJourneyForge, ALoadoutGoesToAnotherHeroAndReportsOnlyRealSuccess) {
+TEST_F(ForgeJourney, ALoadoutGoesToAnotherHeroAndReportsOnlyRealSuccess) {
     enterCamp({{kGold, 50000}, {kDiamonds, 5000}});
     const HeroId second = standin::addHero(account(), {.base_id = kWarrior, .level = 1, .quality = 1});
-    frames(5);
+    settle();
     FRAME_armory::open(InfoHero::getHeroByPos(1));
     tap("frame_armory.bt_save");
     tap("frame_armory.flag_list[3].unselected");
-    wait(0.5);
-    tapText("确");
-    wait(0.5);
+    settle();
+    tapText("确定");
+    settle();
     EXPECT_FALSE(isShown("frame_armory.flag_list[3].locker")) << "the third set is bought";
     closeTop();
 
     FRAME_armory::open(InfoHero::getHero(second));
-    wait(0.5);
+    settle();
     shot("town_armory");
     const auto putOn = [&] {
         takeToasts();
         tap("frame_armory.bt_use");
-        wait(0.5);
-        tapText("确");
-        wait(0.5);
+        settle();
+        tapText("确定");
+        settle();
         return takeToasts();
     };
     refuseNext<proto::equip_on>("equip_locked");
@@ -362,25 +364,25 @@ TEST_F(TownJourneyForge, ALoadoutGoesToAnotherHeroAndReportsOnlyRealSuccess) {
     EXPECT_EQ(piece().hero_id, second);
 }
 
-TEST_F(TownJourneyForge, PickersAndComparisonsCloseAsOne) {
+TEST_F(ForgeJourney, PickersAndComparisonsCloseAsOne) {
     enterCamp();
     std::vector<EquipId> picked;
     FRAME_equip_select::open({}, {}, [&](const rewardInfo& entry) { picked.push_back(entry.recordId()); });
-    wait(0.5);
+    settle();
     shot("town_equip_picker");
-    tap("frame_equip_select.flag_list[5].flag_slot");
+    tap(rowOfRecord("frame_equip_select.flag_list", sword) + ".flag_slot");
     tap("frame_equip_detail.bt_select");
-    wait(0.5);
+    settle();
     EXPECT_THAT(picked, ElementsAre(sword));
     EXPECT_EQ(PopManager::count(), 0);
 
     FRAME_equip_detail::openCompare(InfoEquip::getInfo(*InfoEquip::getIDBybaseID(211001)),
                                     FRAME_equip_detail::OPEN_TYPE::DROP_COMPARE, InfoEquip::getInfo(sword),
                                     {[](const Ref<engine::Node>& popUp) { PopManager::closeTo(popUp); }});
-    wait(0.5);
+    settle();
     shot("town_equip_compare");
     tapText("替换");
-    wait(0.5);
+    settle();
     EXPECT_EQ(PopManager::count(), 0);
 
     FRAME_equip_detail::openCopy(InfoEquip::getInfo(sword), InfoHero::getHeroByPos(1));
@@ -389,21 +391,21 @@ TEST_F(TownJourneyForge, PickersAndComparisonsCloseAsOne) {
 
     FRAME_any_select::open({{DropType::EQUIP, InfoEquip::getInfo(sword)}},
                            [&](const rewardInfo& entry) { picked.push_back(entry.recordId()); });
-    tap("frame_any_select.flag_list[1].flag_slot");
+    tap(rowOfRecord("frame_any_select.flag_list", sword) + ".flag_slot");
     tap("frame_equip_detail.bt_select");
     EXPECT_THAT(picked, ElementsAre(sword, sword));
 }
 
-TEST_F(TownJourneyForge, OnANarrowScreenAPieceDroppedOverTheListIsNoTarget) {
+TEST_F(ForgeJourney, OnANarrowScreenAPieceDroppedOverTheListIsNoTarget) {
     setViewSize(854, 640);
     enterCamp();
     openAtForge<FRAME_equip_gem>();
-    const engine::Vec2 from = at("frame_equip_gem.list[5].flag_slot.bg");
+    const engine::Vec2 from = at(rowOfRecord("frame_equip_gem.list", sword) + ".flag_slot.bg");
     drag(from, from + engine::Vec2{120, 0});
-    wait(0.5);
+    settle();
     EXPECT_FALSE(isShown("frame_equip_gem.panel.bg"));
     drag(from, {200, from.y});
-    wait(0.5);
+    settle();
     EXPECT_TRUE(isShown("frame_equip_gem.panel.bg"));
     shot("town_gems_narrow");
 }

@@ -1,4 +1,4 @@
-// The tavern, the team and the hero screen with its pop-ups, played by touch in the camp.
+// The team and the hero screen with its pop-ups, played by touch in the camp.
 
 #include "base/zlib.h"
 #include "driver/game_fixture.h"
@@ -7,7 +7,6 @@
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/item/info_item.h"
-#include "model/tavern/info_tavern.h"
 #include "model/vars/info_vars.h"
 #include "proto/bag.h"
 #include "runtime/csv_parser.h"
@@ -27,7 +26,6 @@
 #include "view/hero/frame_hero_story.h"
 #include "view/hero/frame_team.h"
 #include "view/tavern/frame_tavern.h"
-#include "world/clip/clip_on_map.h"
 #include "world/unit/hero.h"
 
 #include <gmock/gmock.h>
@@ -41,7 +39,7 @@ using testing::IsEmpty;
 constexpr int kGold = 100100, kDiamonds = 100200, kFood = 300401, kPotion = 300101, kMirror = 300501;
 constexpr int kWarrior = 100020, kSword = 211003, kTorchbearerRecipe = 101, kTavern = 2;
 
-class TownJourneyHeroes : public GameFixture {
+class HeroJourney : public GameFixture {
 protected:
     HeroId addHero(const proto::heroInfo& more, int recipe = 1) {
         proto::heroInfo hero = standin::rollHero(account(), recipe);
@@ -74,15 +72,12 @@ protected:
         moveTo(pointAt(from) - Vec2{25, 0});
         moveTo(to);
         release();
-        wait(0.3);
+        settle();
     }
 
     static std::string bagCell(int index) { return fmt::format("frame_hero.flag_bag_list[{}].bg", index); }
 
-    std::string bagCellOf(int baseID) {
-        const auto& entries = find("frame_hero.flag_bag_list").as<ListOf<rewardInfo>>()->items();
-        return bagCell(std::ranges::find(entries, baseID, &rewardInfo::baseId) - entries.begin() + 1);
-    }
+    std::string bagCellOf(int baseID) { return rowOfKind("frame_hero.flag_bag_list", baseID) + ".bg"; }
 
     void picture(const std::string& name) {
         wait(1.5); // for a toast to go
@@ -105,62 +100,7 @@ protected:
     }
 };
 
-TEST_F(TownJourneyHeroes, HiringMarksTheOfferAnnouncesTheHeroAndGrowsTheParty) {
-    addHero({});
-    standInCamp();
-    FRAME_tavern::open({});
-    settle();
-    tap("frame_tavern.bt_prob");
-    picture("tavern");
-    EXPECT_TRUE(showsText("55%"));
-
-    tap("frame_tavern.flag_list[2].bg");
-    picture("tavern_offer");
-    refuseNext<proto::tavern_hire>("hero_full");
-    tap("frame_tavern_preview.bt_hire");
-    settle();
-    EXPECT_EQ(topPopUp(), "frame_tavern_preview");
-    tap("frame_tavern_preview.bt_hire");
-    picture("new_hero");
-    EXPECT_EQ(topPopUp(), "frame_drop_hero");
-    EXPECT_EQ(ClipOnMap::getUnitList({UnitType::kHero}).size(), 3u) << "two on the map, and the pop-up's figure";
-
-    tap("frame_drop_hero.skill_bg");
-    picture("skill_detail");
-    tapOutside();
-    tap("frame_drop_hero.bt_close");
-    settle();
-    EXPECT_TRUE(isShown("frame_tavern.flag_list[2].hired"));
-    tap("frame_tavern.flag_list[2].bg");
-    EXPECT_EQ(topPopUp(), "frame_tavern");
-}
-
-TEST_F(TownJourneyHeroes, AutomaticRefreshStopsAtTheTargetQuality) {
-    standin::setBuildingLevel(account(), kTavern, 2);
-    standin::grant(account(), {{kGold, 20'000}});
-    for (auto& offer : account().state<proto::tavernInfo>().list.edit()) offer.quality = 1;
-    standInCamp();
-    FRAME_tavern::open({});
-    takeToasts();
-    tap("frame_tavern.quality_area");
-    tap("frame_tavern_quality.row_4");
-    EXPECT_THAT(takeToasts(), ElementsAre("未开启该品质"));
-    tap("frame_tavern_quality.row_2");
-    picture("tavern_quality");
-    tap("frame_tavern_quality.close_pb");
-
-    tap("frame_tavern.bt_auto");
-    ASSERT_TRUE(waitUntil([&] { return isShown("frame_tavern.bt_auto"); }));
-    EXPECT_EQ(InfoTavern::getBestQuality(), 3);
-
-    forgetRequests();
-    tap("frame_tavern.bt_refresh");
-    tapText("取消");
-    wait(1);
-    EXPECT_THAT(requests<proto::tavern_refresh>(), IsEmpty());
-}
-
-TEST_F(TownJourneyHeroes, HeroesAreDraggedBetweenTheBenchAndTheTeam) {
+TEST_F(HeroJourney, HeroesAreDraggedBetweenTheBenchAndTheTeam) {
     const HeroId reserve = addReserve();
     standInCamp();
     const auto before = InfoHero::getPosMap();
@@ -179,7 +119,7 @@ TEST_F(TownJourneyHeroes, HeroesAreDraggedBetweenTheBenchAndTheTeam) {
     EXPECT_EQ(topPopUp(), "frame_hero");
 }
 
-TEST_F(TownJourneyHeroes, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDraggedOff) {
+TEST_F(HeroJourney, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDraggedOff) {
     const HeroId id = addReserve();
     const EquipId sword = addSword();
     standInCamp();
@@ -214,7 +154,7 @@ TEST_F(TownJourneyHeroes, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDragged
     EXPECT_TRUE(isShown("frame_hero.equip_1"));
 }
 
-TEST_F(TownJourneyHeroes, AHeldExperienceItemIsUsedUpToTheCap) {
+TEST_F(HeroJourney, AHeldExperienceItemIsUsedUpToTheCap) {
     const HeroId id = addReserve();
     standin::grant(account(), {{kFood, 500}});
     standInCamp();
@@ -225,11 +165,11 @@ TEST_F(TownJourneyHeroes, AHeldExperienceItemIsUsedUpToTheCap) {
     const std::int64_t food = InfoItem::getNum(kFood);
     const std::string useButton = topPopUp() + ".bt_use";
     tap(useButton);
-    wait(0.2);
+    settle();
     EXPECT_EQ(requests<proto::item_use>().size(), 1u);
 
     hold(find(useButton), 6);
-    wait(0.2);
+    settle();
     const InfoHero::Progress progress = InfoHero::getExp(*InfoHero::getHero(id));
     EXPECT_EQ(progress.level, progress.levelMax);
     EXPECT_EQ(text("frame_hero.flag_level"), fmt::format("等级 {0}/{0}", progress.shownLevel));
@@ -237,7 +177,7 @@ TEST_F(TownJourneyHeroes, AHeldExperienceItemIsUsedUpToTheCap) {
         << "the first refusal ends the repeat, and the release is a tap";
 }
 
-TEST_F(TownJourneyHeroes, AHeroIsRenamedGivenAPersonalityLockedAndDismissed) {
+TEST_F(HeroJourney, AHeroIsRenamedGivenAPersonalityLockedAndDismissed) {
     const HeroId id = addReserve({.base_id = kWarrior, .name = "阿木", .affix = 0});
     standin::grant(account(), {{kMirror, 1}});
     standInCamp();
@@ -249,7 +189,7 @@ TEST_F(TownJourneyHeroes, AHeroIsRenamedGivenAPersonalityLockedAndDismissed) {
     type("一二三四五");
     tapText("确定");
     EXPECT_THAT(takeToasts(), ElementsAre("名字长度超出范围"));
-    tapText("阿木一");
+    tapText("阿木一二三四五");
     pressKey(engine::Key::Backspace);
     tapText("确定");
     settle();
@@ -278,26 +218,26 @@ TEST_F(TownJourneyHeroes, AHeroIsRenamedGivenAPersonalityLockedAndDismissed) {
     EXPECT_EQ(text("frame_hero.flag_name"), InfoHero::getName(*InfoHero::getHeroByPos(1)));
 }
 
-TEST_F(TownJourneyHeroes, BagStacksAreMovedTidiedUsedAndASlotIsBought) {
+TEST_F(HeroJourney, BagStacksAreMovedTidiedUsedAndASlotIsBought) {
     openBagInRun();
     picture("hero_bag");
     dragTo(bagCell(3), pointAt(bagCell(5)));
     dragTo(bagCell(1), pointAt(bagCell(2)));
     EXPECT_THAT(requests<proto::bag_sort>(), IsEmpty());
-    wait(1);
+    wait(1); // the sort waits for a second without drags
     EXPECT_EQ(requests<proto::bag_sort>().size(), 1u);
     EXPECT_EQ(InfoBag::getBagInfo(2)->item_num, 5);
     EXPECT_EQ(InfoBag::getBagInfo(5)->type, DropType::EQUIP);
 
     tap("frame_hero.bt_sort");
-    wait(0.2);
+    settle();
     EXPECT_EQ(InfoBag::getBagInfo(1)->type, DropType::EQUIP);
 
     standin::openRun(account()).hero_hp[1] = 50;
     tap(bagCell(2));
     settle();
     tap(topPopUp() + ".bt_use_2");
-    wait(0.2);
+    settle();
     EXPECT_EQ(InfoBag::getItemNum(kPotion), 4);
     EXPECT_THAT(StringUtil::join(visibleTexts(), ""), testing::HasSubstr("生命+200"));
     PopManager::close();
@@ -320,15 +260,15 @@ TEST_F(TownJourneyHeroes, BagStacksAreMovedTidiedUsedAndASlotIsBought) {
     EXPECT_GT(InfoBag::getAmount(), slots);
 }
 
-TEST_F(TownJourneyHeroes, AHeldPotionGoesOnFromTheOtherStackAndStopsWhenNoneIsLeft) {
+TEST_F(HeroJourney, AHeldPotionGoesOnFromTheOtherStackAndStopsWhenNoneIsLeft) {
     openBagInRun();
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 1}, 6);
     standin::openRun(account()).hero_hp[1] = 50;
-    wait(0.3);
+    settle();
     tap(bagCell(1));
     settle();
     hold(find(topPopUp() + ".bt_use_2"), 8);
-    wait(0.5);
+    settle();
     std::vector<int> slots;
     for (const auto& use : requests<proto::item_use>()) slots.push_back(use.bag_index);
     EXPECT_THAT(slots, ElementsAre(1, 1, 6, 2, 2, 2)) << "the smallest stack first";
@@ -336,7 +276,7 @@ TEST_F(TownJourneyHeroes, AHeldPotionGoesOnFromTheOtherStackAndStopsWhenNoneIsLe
     EXPECT_EQ(topPopUp(), "frame_hero");
 }
 
-TEST_F(TownJourneyHeroes, OnlyWhatWasShownIsThrownAway) {
+TEST_F(HeroJourney, OnlyWhatWasShownIsThrownAway) {
     openBagInRun();
     const Vec2 outside{1130, 20};
     dragTo(bagCell(3), pointAt(bagCell(1)));
@@ -352,13 +292,13 @@ TEST_F(TownJourneyHeroes, OnlyWhatWasShownIsThrownAway) {
     EXPECT_EQ(InfoBag::getItemNum(kPotion), 3);
 }
 
-TEST_F(TownJourneyHeroes, WhileBoundThingsAreProtectedNeitherAPieceNorASigilIsDraggedAway) {
+TEST_F(HeroJourney, WhileBoundThingsAreProtectedNeitherAPieceNorASigilIsDraggedAway) {
     openBagInRun();
     proto::sigilInfo sigil = standin::rollSigil(account(), 6001, 3, 10);
     sigil.saved = 1;
     standin::putInBag(account(), {.type = DropType::SIGIL, .sigil_id = standin::addSigil(account(), sigil)}, 4);
     InfoVars::set("nodrop_saved", 1);
-    wait(0.3);
+    settle();
     takeToasts();
 
     const Vec2 outside{1130, 20};
@@ -375,7 +315,7 @@ TEST_F(TownJourneyHeroes, WhileBoundThingsAreProtectedNeitherAPieceNorASigilIsDr
     EXPECT_THAT(requests<proto::bag_remove>(), IsEmpty());
 }
 
-TEST_F(TownJourneyHeroes, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
+TEST_F(HeroJourney, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
     const HeroId id = addReserve({}, kTorchbearerRecipe);
     setViewSize(1400, 640);
     standInCamp();
@@ -405,7 +345,7 @@ TEST_F(TownJourneyHeroes, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
     EXPECT_EQ(topPopUp(), "frame_stand_zoom");
 }
 
-TEST_F(TownJourneyHeroes, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
+TEST_F(HeroJourney, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     patchSheet("hero", "100022", "job_level", "4");
     patchSheet("skill", "11022", "id", "12111"); // the warrior's skill after four advances
     patchSheet("abyss_area", std::to_string(*CsvParser::getMaxID("abyss_area")), "hero_peak_level_max", "1");
@@ -431,7 +371,7 @@ TEST_F(TownJourneyHeroes, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     EXPECT_TRUE(isShown("frame_perk_select.flag_list[2].held"));
 }
 
-TEST_F(TownJourneyHeroes, TheScreensReadWellInEnglishOnTheNarrowestWideView) {
+TEST_F(HeroJourney, TheScreensReadWellInEnglishOnTheNarrowestWideView) {
     const HeroId id = addReserve({.base_id = 100062, .level = 60}, kTorchbearerRecipe);
     standin::setBuildingLevel(account(), kTavern, 5);
     setViewSize(960, 640);

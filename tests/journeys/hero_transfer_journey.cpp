@@ -26,7 +26,7 @@ constexpr int kGold = 100100, kBadge = 400101, kReroll = 400102, kSwap = 400103;
 constexpr int kWarrior = 100020, kKnight = 100021, kMarshal = 100022, kRanger = 100030, kTorchbearer = 100060;
 enum Door { kAdvance = 1, kReset, kWash, kExchange };
 
-class TownJourneyHall : public GameFixture {
+class HeroJourneyTransfer : public GameFixture {
 protected:
     /// The team is the warrior, a ranger, and a special hero without a personality.
     void enterCamp(int warriorJob, int warriorLevel) {
@@ -76,7 +76,7 @@ protected:
     HeroId ranger = 0;
 };
 
-TEST_F(TownJourneyHall, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
+TEST_F(HeroJourneyTransfer, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
     const std::string side = "frame_hero_transfer.flag_side";
     enterCamp(kWarrior, 20);
     open(kAdvance);
@@ -117,7 +117,7 @@ TEST_F(TownJourneyHall, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
     leave();
 }
 
-TEST_F(TownJourneyHall, AJobThatNamesAPermitIsLeftOnlyWithOne) {
+TEST_F(HeroJourneyTransfer, AJobThatNamesAPermitIsLeftOnlyWithOne) {
     const std::string side = "frame_hero_transfer.flag_side";
     enterCamp(kWarrior, 20);
     const HeroId torchbearer = standin::teamOf(account())[2].id;
@@ -138,7 +138,7 @@ TEST_F(TownJourneyHall, AJobThatNamesAPermitIsLeftOnlyWithOne) {
     EXPECT_EQ(InfoHero::getHero(torchbearer)->base_id, kTorchbearer + 1);
 }
 
-TEST_F(TownJourneyHall, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock) {
+TEST_F(HeroJourneyTransfer, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock) {
     enterCamp(kKnight, 50);
     const MapEventRef stage = MapEventManager::getEventByTagOne("hero_transfer");
     ASSERT_TRUE(stage);
@@ -158,7 +158,7 @@ TEST_F(TownJourneyHall, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock) {
     EXPECT_FALSE(Player::current->isGoDirectionLocked());
 }
 
-TEST_F(TownJourneyHall, ARerollIsOnlyAPreviewUntilItIsKept) {
+TEST_F(HeroJourneyTransfer, ARerollIsOnlyAPreviewUntilItIsKept) {
     const std::string side = "frame_hero_wash.flag_side";
     enterCamp(kWarrior, 20);
     proto::heroInfo& hero = standin::heroOf(account(), warrior);
@@ -189,7 +189,7 @@ TEST_F(TownJourneyHall, ARerollIsOnlyAPreviewUntilItIsKept) {
     EXPECT_TRUE(isShown(side + ".wash_pb"));
 }
 
-TEST_F(TownJourneyHall, ALateRerollFindsTheScreenGoneAndADoubleTapPaysOnce) {
+TEST_F(HeroJourneyTransfer, ALateRerollFindsTheScreenGoneAndADoubleTapPaysOnce) {
     enterCamp(kWarrior, 20);
     open(kWash);
     const auto rerolls = InfoItem::getNum(kReroll);
@@ -211,7 +211,7 @@ TEST_F(TownJourneyHall, ALateRerollFindsTheScreenGoneAndADoubleTapPaysOnce) {
     EXPECT_EQ(InfoItem::getNum(kReroll), rerolls - 2 * paid);
 }
 
-TEST_F(TownJourneyHall, ASwapPutsTheLowerHeroOnTopAndNeedsABranchForEachGainedJob) {
+TEST_F(HeroJourneyTransfer, ASwapPutsTheLowerHeroOnTopAndNeedsABranchForEachGainedJob) {
     const auto pick = [this](int index) {
         tap(fmt::format("frame_hero_exchange.flag_hero_{}.change_pb", index));
         wait(0.5);

@@ -27,25 +27,25 @@ constexpr int kPotion = 300101;
 constexpr int kJobBadge = 400101;
 constexpr int kSword = 211001;
 
-class TownJourneyShops : public GameFixture {
+class ShopJourney : public GameFixture {
 protected:
     void closeTop() {
-        wait(0.6);
+        settle();
         PopManager::close();
-        wait(0.4);
+        settle();
     }
 };
 
-TEST_F(TownJourneyShops, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
+TEST_F(ShopJourney, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
     logIn();
     setLanguage("en");
     const auto coins = InfoItem::getNum(coin_item);
     FRAME_market::open({}, InfoShop::kCoinMarket);
-    wait(0.5);
+    settle();
     shot("town_market");
 
     tap("frame_market.flag_list[4].bg"); // two badges at 600
-    wait(0.5);
+    settle();
     shot("town_market_buy");
     for (int bought = 0; bought < 2; ++bought) {
         tap("frame_market_buy.bt_buy");
@@ -59,7 +59,7 @@ TEST_F(TownJourneyShops, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
 
     for (int refreshes = 0; refreshes < 3; ++refreshes) {
         tap("frame_market.bt_refresh");
-        wait(0.5);
+        settle();
     }
     EXPECT_EQ(InfoItem::getNum(coin_item), coins - 1200 - 400) << "the first refresh is free";
     EXPECT_FALSE(isShown("frame_market.flag_list[4].soldout"));
@@ -72,30 +72,30 @@ TEST_F(TownJourneyShops, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
     ASSERT_TRUE(waitUntil([&] { return isShown("frame_market.bt_refresh") && !requests<proto::shop_list>().empty(); }));
 }
 
-TEST_F(TownJourneyShops, TooFewCoinsAreToldAndTheOfferStaysOpen) {
+TEST_F(ShopJourney, TooFewCoinsAreToldAndTheOfferStaysOpen) {
     logIn();
     standin::pay(account(), {{coin_item, standin::held(account(), coin_item) - 599}});
     FRAME_market::open({}, InfoShop::kCoinMarket);
-    wait(0.5);
+    settle();
     tap("frame_market.flag_list[4].bg"); // two badges at 600
-    wait(0.5);
+    settle();
     takeToasts();
     forgetRequests();
     tap("frame_market_buy.bt_buy");
-    wait(0.5);
+    settle();
     EXPECT_THAT(takeToasts(), ElementsAre("消耗物品不足"));
     EXPECT_THAT(requests<proto::shop_buy_market>(), testing::IsEmpty());
     EXPECT_EQ(topPopUp(), "frame_market_buy");
 
     standin::grant(account(), {{coin_item, 1}});
-    wait(0.2);
+    settle();
     tap("frame_market_buy.bt_buy");
-    wait(0.5);
+    settle();
     EXPECT_EQ(InfoItem::getNum(coin_item), 0);
     EXPECT_EQ(InfoItem::getNum(kJobBadge), standin::held(account(), kJobBadge));
 }
 
-TEST_F(TownJourneyShops, LootIsSoldByQualityAndItemsByCount) {
+TEST_F(ShopJourney, LootIsSoldByQualityAndItemsByCount) {
     for (const int quality : {2, 2, 2, 3})
         standin::grantEquip(account(), standin::rollEquip(account(), kSword, 1, quality));
     standin::grant(account(), {{kPotion, 10}});
@@ -103,16 +103,16 @@ TEST_F(TownJourneyShops, LootIsSoldByQualityAndItemsByCount) {
     const auto coins = InfoItem::getNum(coin_item);
     const auto pieces = InfoShop::getSellList(InfoShop::kEquipTab).size();
     FRAME_sell::open({});
-    wait(0.5);
+    settle();
 
     tap("frame_sell.panel_1.bt_confirm");
     EXPECT_THAT(takeToasts(), ElementsAre("未选中任何物品"));
     tap("frame_sell.panel_1.bt_3");
     EXPECT_EQ(text("frame_sell.panel_1.flag_price"), "104") << "three pieces of 34.68: only the sum is rounded";
-    wait(1.5);
+    wait(1.5); // for a toast to go
     shot("town_sell");
     tap("frame_sell.panel_1.bt_confirm");
-    wait(0.5);
+    settle();
     tap("pop_notice.confirm_pb_1");
     closeTop();
     EXPECT_EQ(InfoItem::getNum(coin_item), coins + 104);
@@ -123,7 +123,7 @@ TEST_F(TownJourneyShops, LootIsSoldByQualityAndItemsByCount) {
     const auto potions = std::ranges::find(forSale, kPotion, &rewardInfo::baseId);
     ASSERT_NE(potions, forSale.end());
     tap(fmt::format("frame_sell.flag_list[{}].flag_slot", potions - forSale.begin() + 1));
-    wait(0.5);
+    settle();
     for (int count = 0; count < 3; ++count) tap("frame_item_sell.bt_add");
     shot("town_item_sell");
     tap("frame_item_sell.bt_confirm");
@@ -133,7 +133,7 @@ TEST_F(TownJourneyShops, LootIsSoldByQualityAndItemsByCount) {
     EXPECT_EQ(text("frame_item_sell.flag_num"), "0");
 }
 
-TEST_F(TownJourneyShops, AChooseBoxIsOpenedInTheWarehouse) {
+TEST_F(ShopJourney, AChooseBoxIsOpenedInTheWarehouse) {
     constexpr int kGemPouch = 440003;
     constexpr int kEmerald = 430021;
     standin::grant(account(), {{kGemPouch, 1}});
@@ -141,18 +141,18 @@ TEST_F(TownJourneyShops, AChooseBoxIsOpenedInTheWarehouse) {
     setLanguage("en");
     const auto emeralds = InfoItem::getNum(kEmerald);
     FRAME_ware::open();
-    wait(0.5);
+    settle();
     shot("town_warehouse");
 
     const auto stored = FRAME_ware::getTabList(FRAME_ware::kItems);
     tap(fmt::format("frame_ware.flag_list[{}]",
                     std::ranges::find(stored, kGemPouch, &rewardInfo::baseId) - stored.begin() + 1));
-    wait(0.5);
+    settle();
     tap("frame_item_detail_drop.bt_choose");
-    wait(0.5);
+    settle();
     tap("frame_item_choose.flag_list[2]");
     tap("frame_item_choose.bt_confirm_num");
-    wait(1);
+    settle();
     EXPECT_EQ(InfoItem::getNum(kEmerald), emeralds + 2);
     EXPECT_FALSE(isShown("frame_item_detail_drop.bg")) << "the last of its kind is gone";
 
@@ -162,7 +162,7 @@ TEST_F(TownJourneyShops, AChooseBoxIsOpenedInTheWarehouse) {
               fmt::format("Stored: {}/300", FRAME_ware::getTabList(FRAME_ware::kEquipment).size()));
 }
 
-TEST_F(TownJourneyShops, TheMerchantHearsOfARearrangedBagBeforeHeSells) {
+TEST_F(ShopJourney, TheMerchantHearsOfARearrangedBagBeforeHeSells) {
     constexpr int kPedlar = 10009;
     const auto potions = [](int slot, int num) {
         return proto::bagInfo{.bag_index = slot, .type = DropType::ITEM, .item_id = kPotion, .item_num = num};
@@ -172,14 +172,14 @@ TEST_F(TownJourneyShops, TheMerchantHearsOfARearrangedBagBeforeHeSells) {
     setLanguage("en");
     const auto pedlar = Npc::getInstance(kPedlar);
     FRAME_merchant::open(pedlar, InfoShop::kMerchant);
-    wait(0.5);
+    settle();
     shot("town_merchant");
 
     forgetRequests();
     drag(centerOf(find("frame_merchant.flag_bag_list[1].flag_slot")),
          centerOf(find("frame_merchant.flag_bag_list[2].flag_slot")));
     tap("frame_merchant.flag_shop_list[2].bt_buy"); // three potions
-    wait(0.5);
+    settle();
     EXPECT_THAT(requestNames(), ElementsAre("bag_sort", "dungeon_get_merchant"));
     EXPECT_EQ(InfoBag::getList().at(0).item().num, 3 + 3);
     EXPECT_EQ(InfoBag::getList().at(1).item().num, 10);
@@ -187,7 +187,7 @@ TEST_F(TownJourneyShops, TheMerchantHearsOfARearrangedBagBeforeHeSells) {
     EXPECT_TRUE(isShown("frame_merchant.flag_shop_list[2].soldout"));
 }
 
-TEST_F(TownJourneyShops, AFullBagIsToldAndTheMerchantSellsOnceThereIsRoom) {
+TEST_F(ShopJourney, AFullBagIsToldAndTheMerchantSellsOnceThereIsRoom) {
     constexpr int kPedlar = 10009;
     standInCamp();
     std::vector<proto::bagInfo> full;
@@ -196,29 +196,29 @@ TEST_F(TownJourneyShops, AFullBagIsToldAndTheMerchantSellsOnceThereIsRoom) {
     standin::setBag(account(), full);
     const auto coins = InfoItem::getNum(coin_item);
     FRAME_merchant::open(Npc::getInstance(kPedlar), InfoShop::kMerchant);
-    wait(0.5);
+    settle();
     takeToasts();
 
     tap("frame_merchant.flag_shop_list[2].bt_buy"); // three potions
-    wait(0.5);
+    settle();
     EXPECT_THAT(takeToasts(), ElementsAre("背包已满"));
     EXPECT_EQ(InfoItem::getNum(coin_item), coins);
     EXPECT_FALSE(isShown("frame_merchant.flag_shop_list[2].soldout"));
 
     full.pop_back();
     standin::setBag(account(), full);
-    wait(0.2);
+    settle();
     tap("frame_merchant.flag_shop_list[2].bt_buy");
-    wait(0.5);
+    settle();
     EXPECT_LT(InfoItem::getNum(coin_item), coins);
     EXPECT_EQ(InfoBag::getList().back().item().num, 3);
 }
 
 /// A feature's shop, with a server that answers when the test says so.
-class TownJourneyAnyShop : public TownJourneyShops {
+class ShopJourneyAny : public ShopJourney {
 protected:
     void SetUp() override {
-        TownJourneyShops::SetUp();
+        ShopJourney::SetUp();
         logIn();
         provideSheet("trial_shop_label", "id,name\n1,Supplies\n2,Gems\n3,Empty\n");
         provideSheet("trial_shop", "id,label,product_id,product_num,cost_id_1,cost_num_1,times,no_supply,supply_label,"
@@ -257,9 +257,9 @@ protected:
                      .costNeed = [] { return coin_item; }}};
 };
 
-TEST_F(TownJourneyAnyShop, ShowsWhatIsOfferedUnderHeadingsAndBoundsTheCount) {
+TEST_F(ShopJourneyAny, ShowsWhatIsOfferedUnderHeadingsAndBoundsTheCount) {
     FRAME_any_shop::open(shop, {});
-    wait(0.5);
+    settle();
     shot("town_any_shop");
     std::vector<std::vector<int>> shown;
     for (const auto items = shop.getShopItems(); const GoodsGroup& group : std::get<std::vector<GoodsGroup>>(items)) {
@@ -269,7 +269,7 @@ TEST_F(TownJourneyAnyShop, ShowsWhatIsOfferedUnderHeadingsAndBoundsTheCount) {
     EXPECT_THAT(shown, ElementsAre(ElementsAre(1, 2), ElementsAre(4)));
 
     tap("frame_any_shop.flag_list[5].bg"); // four columns: the heading fills the first row
-    wait(0.5);
+    settle();
     for (int taps = 0; taps < 4; ++taps) tap("frame_any_buy.bt_add");
     EXPECT_EQ(text("frame_any_buy.flag_num"), "数量：2") << "three of five are gone";
     shot("town_any_buy");
@@ -279,12 +279,12 @@ TEST_F(TownJourneyAnyShop, ShowsWhatIsOfferedUnderHeadingsAndBoundsTheCount) {
     closeTop();
 
     tap("frame_any_shop.flag_list[6].bg"); // free and without a limit
-    wait(0.5);
+    settle();
     drag(find("frame_any_buy.bar"), {600, 0});
     EXPECT_EQ(text("frame_any_buy.flag_num"), "数量：99");
 }
 
-TEST_F(TownJourneyAnyShop, APurchaseLeavesANewerListAlone) {
+TEST_F(ShopJourneyAny, APurchaseLeavesANewerListAlone) {
     shop.getShopList({});
     shop.buy(1, 2, {});
     shop.clearOnReconnect();
