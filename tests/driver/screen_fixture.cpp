@@ -222,6 +222,11 @@ void ScreenFixture::tapText(const std::string& whole) {
     collectTexts(scene(), texts);
     for (const ShownText& shown : texts | std::views::reverse) {
         if (shown.text == whole) return tap(shown.pieces.front().second);
+        // One piece of a group, such as the link in a sentence, is tapped by its own words.
+        for (size_t start = 0; const auto& [end, piece] : shown.pieces) {
+            if (shown.text.compare(start, end - start, whole) == 0) return tap(piece);
+            start = end;
+        }
     }
     fail("no text reads {}; the screen says: {}", whole, StringUtil::join(visibleTexts(), " | "));
 }

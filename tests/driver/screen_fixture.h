@@ -62,7 +62,8 @@ public:
     void tap(const Path& path) {
         tapPath(path);
     }
-    /// Taps the topmost text that reads exactly `whole`, as `visibleTexts` gives it.
+    /// Taps the topmost text that reads exactly `whole`, as `visibleTexts` gives it, or the piece of a group of texts
+    /// that does.
     void tapText(const std::string& whole);
     /// Taps the shared mask, in a corner of the screen.
     void tapOutside();
