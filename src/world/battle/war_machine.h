@@ -46,11 +46,11 @@ inline constexpr int kEnemyCamp = 2;
 
 /// Raised for every unit that joins that camp.
 constexpr Signal<Ref<CombatUnit>> addUnitSignal(int camp) {
-    return {camp == kOwnCamp ? "warmachine_addunit_1" : "warmachine_addunit_2"};
+    return Signal<Ref<CombatUnit>>(camp == kOwnCamp ? "warmachine_addunit_1" : "warmachine_addunit_2");
 }
 /// Raised for every unit with a body that leaves it.
 constexpr Signal<Ref<CombatUnit>> removeUnitSignal(int camp) {
-    return {camp == kOwnCamp ? "warmachine_removeunit_1" : "warmachine_removeunit_2"};
+    return Signal<Ref<CombatUnit>>(camp == kOwnCamp ? "warmachine_removeunit_1" : "warmachine_removeunit_2");
 }
 inline constexpr Signal<Ref<Pet>> kActivePet{"active_pet"};
 

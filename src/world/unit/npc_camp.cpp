@@ -1,5 +1,6 @@
 // The camp's characters and buildings, its moon-card chest, and the devices and pets of the home.
 #include "model/building/info_building.h"
+#include "model/gm/info_gm.h"
 #include "model/guide/info_guide.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
@@ -68,7 +69,7 @@ void Npc::setID(const TextId& baseId, const MapEventRef& event, bool isUnregiste
             if (std::ranges::any_of(kBuildingColumns, namesIt)) refreshBuilding(animated);
         });
     };
-    follow({"building_set_level"}, false);
+    follow(InfoGM::kBuildingSetLevel, false);
     follow(InfoBuilding::kLevelUp, true);
     if (data.integer("building") == TAG::MERCHANT) armFreeGuide(Guide::kMerchant, kMerchantGuideDistance);
 }
