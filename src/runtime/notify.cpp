@@ -57,26 +57,6 @@ void dispatch(EventName name, const Payload& payload) {
     bus().dispatch(name.text(), payload);
 }
 
-HandlerId registerHandler(std::string_view name, EventHandler handler) {
-    return registerHandler(EventName(name), std::move(handler));
-}
-
-HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler handler) {
-    return safeRegister(view, EventName(name), std::move(handler));
-}
-
-HandlerId safeRegisterOnce(engine::Node* view, std::string_view name, Callback<void()> handler) {
-    return safeRegisterOnce(view, EventName(name), std::move(handler));
-}
-
-void unregister(std::string_view name, HandlerId id) {
-    unregister(EventName(name), id);
-}
-
-void dispatch(std::string_view name, const Payload& payload) {
-    dispatch(EventName(name), payload);
-}
-
 struct OneShot::State {
     std::shared_ptr<void> function;
     std::optional<NodeWatch> watch;

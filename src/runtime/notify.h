@@ -30,13 +30,6 @@ void dispatch(EventName name, const Payload& payload = {});
 /// How many handlers are registered.
 int handlerCount();
 
-// Bare texts, until every caller names its event by a constant.
-HandlerId registerHandler(std::string_view name, EventHandler handler);
-HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler handler);
-HandlerId safeRegisterOnce(engine::Node* view, std::string_view name, Callback<void()> handler);
-void unregister(std::string_view name, HandlerId id);
-void dispatch(std::string_view name, const Payload& payload = {});
-
 template <class T>
 HandlerId registerHandler(Signal<T> signal, OnSignal<T> handler) {
     return registerHandler(signal.name, event_listener::unwrapping<T>(std::move(handler)));

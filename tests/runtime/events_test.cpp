@@ -6,6 +6,8 @@ using namespace ManagerInfo;
 
 namespace {
 
+constexpr EventName kPing{"ping"};
+
 class RuntimeEvents : public RuntimeFixture {
 protected:
     Callback<void()> note(const std::string& mark) {
@@ -21,7 +23,7 @@ TEST_F(RuntimeEvents, PayloadsAreTyped) {
     constexpr Signal<int> kMana{"mana"};
     notify::registerHandler(kMana, [&](int mana) { heard += std::to_string(mana); });
     notify::dispatch(kMana, 7);
-    notify::dispatch("mana");
+    notify::dispatch(EventName("mana")); // as a script raises it
     EXPECT_EQ(heard, "70");
     EXPECT_THROW(notify::dispatch(Signal<std::string>{"mana"}, "seven"), Error);
 }
@@ -29,11 +31,11 @@ TEST_F(RuntimeEvents, PayloadsAreTyped) {
 TEST_F(RuntimeEvents, WhatIsTiedToAViewGoesWithIt) {
     const auto view = scene()->add<engine::Node>();
     onDataChange(view.get(), {"hero", "pet"}, note("v"));
-    notify::unregister("ping", notify::safeRegister(view.get(), "ping", note("old")));
-    notify::registerHandler("ping", note("p")); // takes the freed slot, which the view must now leave alone
+    notify::unregister(kPing, notify::safeRegister(view.get(), kPing, note("old")));
+    notify::registerHandler(kPing, note("p")); // takes the freed slot, which the view must now leave alone
     const Callback<void()> once = notify::safeFunc(view.get(), note("1"));
     const Callback<void()> late = notify::safeFunc(view.get(), note("late"));
-    notify::safeRegister(make<engine::Node>().get(), "ping", note("never shown"));
+    notify::safeRegister(make<engine::Node>().get(), kPing, note("never shown"));
 
     dataChange("pet");
     once();
@@ -41,7 +43,7 @@ TEST_F(RuntimeEvents, WhatIsTiedToAViewGoesWithIt) {
     view->removeFromParent();
     dataChange("hero");
     late();
-    notify::dispatch("ping");
+    notify::dispatch(kPing);
     EXPECT_EQ(heard, "v1p");
 }
 

@@ -43,7 +43,7 @@ void onQuery(const proto::abyssPassInfo& loaded) {
 
 void sync(const proto::abyss_pass_sync& push) {
     proto::merge(record, push);
-    notify::dispatch("campaign_changed");
+    notify::dispatch(InfoAbyssPass::kCampaignChanged);
     ManagerInfo::dataChange("abyss_pass");
 }
 

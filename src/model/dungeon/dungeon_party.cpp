@@ -2,6 +2,7 @@
 
 #include "base/checked_math.h"
 #include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/ports.h"
 #include "model/dungeon/run.h"
 #include "model/hero/info_hero.h"
@@ -73,7 +74,7 @@ void onSneak(const proto::dungeon_sneak_sync& push) {
     run.sneakPoint = push.sneak_point;
     sneakBuff = {toInteger(push.sneak_buff_id), static_cast<double>(push.sneak_buff_time)};
     if (wasSneaking != (run.sneakPoint > 0)) dungeon::ports::refreshTeamSneak();
-    notify::dispatch("sneak_point_changed");
+    notify::dispatch(InfoDungeon::kSneakPointChanged);
 }
 
 void onShrineSync(const proto::dungeon_shrine_sync& push) {
@@ -215,7 +216,7 @@ void removeShrine(const proto::shrineInfo& record, OnSuccess onSuccess, OnError 
 
 void refreshShrine() {
     dungeon::ports::refreshTeamShrineBuff();
-    notify::dispatch("shrine_changed");
+    notify::dispatch(InfoDungeon::kShrineChanged);
 }
 
 void clearShrine() {

@@ -1,6 +1,7 @@
 #include "model/dungeon/dungeon_services.h"
 
 #include "base/json.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/ports.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
@@ -46,7 +47,7 @@ void completeEvent(M request, const OnReply<M>& onCompleted, const OnError& onFa
 }
 
 void endFishing(std::string_view event, const proto::fishingResult& reply, Value fish, int baitID) {
-    notify::dispatch("fishing_over");
+    notify::dispatch(InfoDungeon::kFishingOver);
     if (CONFIG.is_ta)
         TaHelper::taTrack(event, Value::object({{"pond_id", *reply.pond_id}, {"fish_id", fish}, {"bait_id", baitID}}));
 }
@@ -114,7 +115,7 @@ void getChance(const Ref<Npc>& character, int eventIndex, const Value& params, O
         ports::refreshEventset(*character);
         onEventComplete(eventIndex, reply);
         chanceDropItems(character, reply.drop_items);
-        notify::dispatch("top_map_refresh");
+        notify::dispatch(InfoDungeon::kTopMapRefresh);
         onSuccess(reply);
     });
 }
@@ -159,7 +160,7 @@ void getEquipShopInfo(int eventIndex, Callback<void(const proto::equipOffers&)> 
 
 void buyEquipShop(int eventIndex, int index, int costType, OnChance onSuccess, OnError onFailure) {
     const auto bought = [=](const proto::chanceResult& reply) {
-        notify::dispatch("top_map_refresh");
+        notify::dispatch(InfoDungeon::kTopMapRefresh);
         onSuccess(reply);
     };
     completeEvent(proto::dungeon_get_equip_shop_buy{.event_index = eventIndex, .index = index, .cost_type = costType},
@@ -178,7 +179,7 @@ void fishingStart(int eventIndex, int baitID, std::optional<int> baitIndex, int 
                   OnError onFailure) {
     const auto started = [=](const proto::fishingResult& reply) {
         fishingBaitID = baitID;
-        notify::dispatch("fishing_start");
+        notify::dispatch(InfoDungeon::kFishingStart);
         onSuccess(reply);
     };
     const proto::dungeon_fishing_start request{.map_index = getMapIndex(),

@@ -2,6 +2,7 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/ports.h"
 #include "model/hero/info_hero.h"
 #include "runtime/notify.h"
@@ -91,7 +92,7 @@ void setCorpse(HeroId heroId) {
     const auto stance = dungeon::ports::heroStance(heroId);
     if (!stance) return;
     state.corpse[heroId] = {*stance, InfoDungeon::getMapIndex()};
-    notify::dispatch("refresh_top");
+    notify::dispatch(InfoDungeon::kRefreshTop);
 }
 
 std::optional<Corpse> getCorpse(HeroId heroId) {

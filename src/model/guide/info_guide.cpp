@@ -55,7 +55,7 @@ void announceSoon(const std::vector<std::string>& fields) {
         if (framesLeft-- > 0) return;
         Looper::stopLoop(*loop);
         ManagerInfo::dataChange("main_guide", fields);
-        if (isFin()) notify::dispatch("main_guide_fin");
+        if (isFin()) notify::dispatch(InfoGuide::kMainGuideFin);
     });
 }
 
@@ -73,7 +73,7 @@ void onStepFinished(int id, const std::vector<std::string>& fields) {
 
 void drama(const Row& step) {
     if (!step.isSet("drama")) return;
-    const auto announce = [] { notify::dispatch("guide_drama_over"); };
+    const auto announce = [] { notify::dispatch(InfoGuide::kDramaOver); };
     const auto onEnd = [=] { step.integer("fin_type") == kWithScript ? finish(step.id(), announce) : announce(); };
     if (guide::ports::startScript(step.text("drama"), onEnd)) scriptedStep = step;
 }
@@ -100,7 +100,7 @@ Callback<void()> watchFor(int id, const guide::ports::Sight& sight, engine::Node
         triggerFree(id, options.force);
         options.onTrigger();
     };
-    for (const char* event : {"player_retile", "recover_godirection"}) notify::safeRegister(&owner, event, check);
+    guide::ports::onPlayerMoves(owner, check);
     check();
     return check;
 }

@@ -89,7 +89,7 @@ void snapshot() {
     for (const auto& [id, task] : records) {
         if (const Row row = rowOf(task); row && task.fin != kClosed) shown.emplace(row.integer("npc"), task);
     }
-    notify::dispatch("InfoTaskQuest_snapshot");
+    notify::dispatch(InfoTaskQuest::kSnapshot);
 }
 
 void snapshotReset() {

@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/guide/info_guide.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
@@ -20,7 +21,7 @@ void FRAME_main_guide::initUI() {
 }
 
 void FRAME_main_guide::subscribe() {
-    notify::safeRegister(this, "layer_safe_changed", [this] {
+    notify::safeRegister(this, InfoDungeon::kLayerSafeChanged, [this] {
         runAction(engine::action::sequence(
             {engine::action::delay(kAfterSafeChange), engine::action::call([this] { refresh(); })}));
     });

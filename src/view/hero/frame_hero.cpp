@@ -196,7 +196,7 @@ void FRAME_hero::subscribe() {
         refreshTagList();
         refreshBagList();
     });
-    notify::safeRegister(this, "liuhai_change", [this] { refreshLiuhai(); });
+    notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { refreshLiuhai(); });
 }
 
 void FRAME_hero::onClose() {

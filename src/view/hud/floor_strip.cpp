@@ -6,6 +6,7 @@
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dust/info_dust.h"
 #include "model/hero/info_hero.h"
 #include "model/user/info_function.h"
@@ -117,7 +118,7 @@ void FloorStrip::initShrine() {
     for (int position = 1; position <= InfoDungeon::getShrineMax(); ++position) addShrineSlot(position);
     expose("unionBuffSlots", unionBuffSlots_);
     expose("shrineSlots", shrineSlots_);
-    notify::safeRegister(this, "shrine_changed", [this] { refreshShrine(); });
+    notify::safeRegister(this, InfoDungeon::kShrineChanged, [this] { refreshShrine(); });
     refreshShrine();
 }
 

@@ -93,7 +93,7 @@ void FRAME_dungeon::initSafeCheck() {
         *lastCheck = Time::time();
         enableSafeRecover(!MapUtils::checkSafe(player->tile));
     };
-    notify::safeRegister(this, "player_retile", check);
+    notify::safeRegister(this, Player::kRetile, check);
     addEnterFrame("check_stuck", [check, lastCheck] {
         if (Time::time() - *lastCheck >= kSafeCheckSeconds) check();
     });

@@ -42,7 +42,7 @@ void FRAME_main_resource::refresh() {
 
 void FRAME_main_resource::subscribe() {
     ManagerInfo::onDataChange(this, {"service", "mail", "mail_person"}, [this] { refresh(); });
-    notify::safeRegister(this, "liuhai_change", [this] { layOut(); });
+    notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { layOut(); });
 }
 
 void FRAME_main_resource::onExit() {

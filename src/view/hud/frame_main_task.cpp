@@ -1,6 +1,8 @@
 #include "view/hud/frame_main_task.h"
 
 #include "model/abyss/info_abyss_gift.h"
+#include "model/abyss/info_abyss_pass.h"
+#include "model/actv/info_actv.h"
 #include "model/arena/info_arena.h"
 #include "model/building/info_building.h"
 #include "model/core/info_core.h"
@@ -148,17 +150,17 @@ void FRAME_main_task::refresh() {
 }
 
 void FRAME_main_task::subscribe() {
-    notify::safeRegister(this, "InfoTaskQuest_snapshot", [this] { refreshTaskHeads(); });
+    notify::safeRegister(this, InfoTaskQuest::kSnapshot, [this] { refreshTaskHeads(); });
     ManagerInfo::onDataChange(this, "actv", [this] { refreshBanner(); });
-    notify::safeRegister(this, "actv_redot", [this] { refreshBannerRedot(); });
-    notify::safeRegister(this, "campaign_changed", [this] { refreshButtons(); });
+    notify::safeRegister(this, InfoActv::kRedot, [this] { refreshBannerRedot(); });
+    notify::safeRegister(this, InfoAbyssPass::kCampaignChanged, [this] { refreshButtons(); });
     ManagerInfo::onDataChange(this, {"main_guide", "params"}, [this] { refreshButtons(); });
     ManagerInfo::onDataChange(this,
                               {"travel", "achieve", "kanban", "likes", "pet_hatch", "arena", "abyss_gift", "item",
                                "farm", "delay_item", "building", "core"},
                               [this] { delayCall("leads", [this] { refreshLeadHeads(); }); });
     const auto avoidNotch = [this] { setPositionX(UIManager::getLiuhai() == "right" ? -UIManager::LIUHAI_WIDTH : 0); };
-    notify::safeRegister(this, "liuhai_change", avoidNotch);
+    notify::safeRegister(this, UIManager::kLiuhaiChange, avoidNotch);
     avoidNotch();
 }
 

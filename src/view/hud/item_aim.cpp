@@ -11,6 +11,8 @@
 #include "ui/pop_mask.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/links/quick_slot_links.h"
+#include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/hud_links.h"
 #include "view/hud/pop_control_tip.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
@@ -35,7 +37,7 @@ constexpr std::array kPlainUses{22, 23, 24, 25};
 
 void freeze(bool isFrozen) {
     isFrozen ? MapFrameManager::pause() : MapFrameManager::resume();
-    notify::dispatch("battle_freeze", Payload(isFrozen));
+    notify::dispatch(FRAME_dungeon_battle::kBattleFreeze, Payload(isFrozen));
 }
 
 /// The earliest of those that are equally near; absent for an empty list.

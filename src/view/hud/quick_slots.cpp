@@ -2,6 +2,7 @@
 
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
@@ -54,7 +55,8 @@ void QuickSlots::setUp() {
 
     const auto refresh = [this] { refreshQuickSlots(); };
     ManagerInfo::onDataChange(this, {"bag", "quick_slots", "fishing"}, refresh);
-    for (const char* event : {"fishing_start", "fishing_over"}) notify::safeRegister(this, event, refresh);
+    for (const EventName event : {InfoDungeon::kFishingStart, InfoDungeon::kFishingOver})
+        notify::safeRegister(this, event, refresh);
     refreshQuickSlots();
 }
 

@@ -7,6 +7,7 @@
 #include "model/festival/info_festival.h"
 #include "model/gacha/info_gacha.h"
 #include "model/manual/info_manual.h"
+#include "model/notice/info_notify.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
 #include "model/travel/info_travel.h"
@@ -64,7 +65,7 @@ Ring NAV_arena(Owner npc) {
 
     const auto refreshReplay = [ring] { ring->face(2).show("redot", InfoArena::replayCount() > 0); };
     refreshReplay();
-    notify::safeRegister(ring.get(), "notify_push", refreshReplay);
+    notify::safeRegister(ring.get(), InfoNotify::kNotice, refreshReplay);
     ring->setAction(2, [refreshReplay] {
         InfoArena::replayClear();
         refreshReplay();

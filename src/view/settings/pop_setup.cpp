@@ -186,7 +186,7 @@ void POP_setup::subscribe() {
         if (const auto player = Player::current.lock()) player->refreshTitle();
     });
     ManagerInfo::onDataChange(this, "service", [this] { refreshRedot(); });
-    notify::safeRegister(this, "guest_change", [this] { refreshAccountRow(); });
+    notify::safeRegister(this, InfoUser::kGuestChange, [this] { refreshAccountRow(); });
 }
 
 void POP_setup::wireSliders() {
@@ -223,7 +223,7 @@ void POP_setup::wireDisplayLevel() {
 
 void POP_setup::wireToggles() {
     const DeviceToggle toggles[] = {
-        {"weather", "showWeather", 1, [] { notify::dispatch("show_weather_changed"); }},
+        {"weather", "showWeather", 1, [] { notify::dispatch(POP_setup::kShowWeatherChanged); }},
         {"online_camp", "isOnlineCamp", 1, setOnlineCamp},
         {"chat", "isOnlineChat", 1, [] { OnlineChat::refreshOnlineSetup(); }},
         {"emu", "emuMode", 0},

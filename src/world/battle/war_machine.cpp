@@ -283,7 +283,7 @@ void over() {
     state.on = false;
     releaseUnits();
     state.preFrame = std::exchange(state.frame, 0);
-    notify::dispatch("WarMachine_over");
+    notify::dispatch(WarMachine::kOver);
     if (global.tongji) {
         battle::ports::stopCount();
         DmgCount::refreshAdvUI();

@@ -3,6 +3,7 @@
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/ports.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
@@ -51,7 +52,7 @@ bool isSteeringLocked() {
 
 void go(const Trigger& trigger) {
     if (isSteeringLocked()) return;
-    notify::dispatch("exit_map");
+    notify::dispatch(InfoDungeon::kExitMap);
     dungeon::ports::enterMap(trigger.info["map_id"].text(), trigger.info);
 }
 

@@ -160,7 +160,7 @@ void Hero::onAddExp(const proto::hero_add_exp& gain) {
 
 void Hero::setAutoSkill(bool isAuto) {
     autoManual = isAuto && !isSwitchSkill();
-    notify::dispatch("auto_skill_on");
+    notify::dispatch(Hero::kAutoSkillOn);
     if (!isTemplete) InfoHero::setAutoSkill(infoID(), isAuto);
 }
 

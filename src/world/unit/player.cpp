@@ -157,7 +157,7 @@ void Player::retile() {
     listenAround(before);
     if (tile && !map->isBattle) MapEventManager::tileTriggerRetile(before, tile);
 
-    notify::dispatch("player_retile");
+    notify::dispatch(Player::kRetile);
     if (InfoDungeon::isCamp()) {
         checkFarmHarvest();
     } else if (!InfoDungeon::isHome()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/event_name.h"
 #include "world/unit/hero.h"
 
 #include <deque>
@@ -23,6 +24,11 @@ using TrainPoints = std::deque<TrainPoint>;
 /// Directions are steps on the tile grid: 1 (+1, +1), 2 (0, +1), 3 (-1, +1), and so on round to 8 (+1, 0).
 class Player : public Hero {
 public:
+    /// It has stepped onto another tile.
+    static constexpr EventName kRetile{"player_retile"};
+    /// The last steering lock has gone.
+    static constexpr EventName kRecoverGoDirection{"recover_godirection"};
+
     struct NearChange {
         std::vector<Ref<Unit>> units; ///< in the order in which they came near
         bool force = false;

@@ -253,5 +253,5 @@ void Player::clearGoDirectionLocked() {
 
 void Player::recoverGoDirection() {
     if (directionOrdered) goDirection(*directionOrdered);
-    notify::dispatch("recover_godirection");
+    notify::dispatch(Player::kRecoverGoDirection);
 }
