@@ -30,7 +30,7 @@ struct Signal {
     constexpr explicit Signal(std::string_view text) : name(text) {}
 
     /// Any event can be heard without what it carries.
-    constexpr operator EventName() const { return name; }
+    constexpr explicit operator EventName() const { return name; }
 
     EventName name;
 };

@@ -96,30 +96,6 @@ void onDataChange(engine::Node* view, DataTopics topics, const TextId& id, const
     for (const DataTopic topic : topics) onDataChange(view, topic, id, handler);
 }
 
-void dataChange(std::string_view name, DataChange change) {
-    dataChange(DataTopic(name), std::move(change));
-}
-
-void recordChange(std::string_view name, const TextId& id, std::any changed) {
-    recordChange(DataTopic(name), id, std::move(changed));
-}
-
-void onDataChange(engine::Node* view, std::string_view name, const OnChange& handler) {
-    onDataChange(view, DataTopic(name), handler);
-}
-
-void onDataChange(engine::Node* view, DataNames names, const OnChange& handler) {
-    for (const std::string_view name : names) onDataChange(view, DataTopic(name), handler);
-}
-
-void onDataChange(engine::Node* view, std::string_view name, const TextId& id, const Callback<void()>& handler) {
-    onDataChange(view, DataTopic(name), id, handler);
-}
-
-void onDataChange(engine::Node* view, DataNames names, const TextId& id, const Callback<void()>& handler) {
-    for (const std::string_view name : names) onDataChange(view, DataTopic(name), id, handler);
-}
-
 void lockDataChange() {
     if (!held) held.emplace();
 }

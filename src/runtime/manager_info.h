@@ -60,20 +60,6 @@ void onDataChange(engine::Node* view, DataTopics topics, const OnChange& handler
 void onDataChange(engine::Node* view, DataTopic topic, const TextId& id, const Callback<void()>& handler);
 void onDataChange(engine::Node* view, DataTopics topics, const TextId& id, const Callback<void()>& handler);
 
-// Bare texts, until every model names its topic by a constant.
-using DataNames = std::initializer_list<std::string_view>;
-void dataChange(std::string_view name, DataChange change = {});
-template <class Ids>
-    requires requires(const Ids& ids) { TextId(*ids.begin()); } && (!std::convertible_to<Ids, std::string_view>)
-void dataChange(std::string_view name, const Ids& ids, std::any changed = {}) {
-    dataChange(DataTopic(name), ids, std::move(changed));
-}
-void recordChange(std::string_view name, const TextId& id, std::any changed = {});
-void onDataChange(engine::Node* view, std::string_view name, const OnChange& handler);
-void onDataChange(engine::Node* view, DataNames names, const OnChange& handler);
-void onDataChange(engine::Node* view, std::string_view name, const TextId& id, const Callback<void()>& handler);
-void onDataChange(engine::Node* view, DataNames names, const TextId& id, const Callback<void()>& handler);
-
 /// Holds changes back. Locks are not counted: one unlock releases them.
 void lockDataChange();
 /// Raises each held event once; of several changes of one name, the first is told.

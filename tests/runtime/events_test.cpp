@@ -7,6 +7,8 @@ using namespace ManagerInfo;
 namespace {
 
 constexpr EventName kPing{"ping"};
+constexpr DataTopic kHeroes{"hero"};
+constexpr DataTopic kPets{"pet"};
 
 class RuntimeEvents : public RuntimeFixture {
 protected:
@@ -30,41 +32,41 @@ TEST_F(RuntimeEvents, PayloadsAreTyped) {
 
 TEST_F(RuntimeEvents, WhatIsTiedToAViewGoesWithIt) {
     const auto view = scene()->add<engine::Node>();
-    onDataChange(view.get(), {"hero", "pet"}, note("v"));
+    onDataChange(view.get(), {kHeroes, kPets}, note("v"));
     notify::unregister(kPing, notify::safeRegister(view.get(), kPing, note("old")));
     notify::registerHandler(kPing, note("p")); // takes the freed slot, which the view must now leave alone
     const Callback<void()> once = notify::safeFunc(view.get(), note("1"));
     const Callback<void()> late = notify::safeFunc(view.get(), note("late"));
     notify::safeRegister(make<engine::Node>().get(), kPing, note("never shown"));
 
-    dataChange("pet");
+    dataChange(kPets);
     once();
     once();
     view->removeFromParent();
-    dataChange("hero");
+    dataChange(kHeroes);
     late();
     notify::dispatch(kPing);
     EXPECT_EQ(heard, "v1p");
 }
 
 TEST_F(RuntimeEvents, HeldChangesComeOnceAndASecondLockLosesNone) {
-    onDataChange(nullptr, "hero", [&](const DataChange& change) { heard += "(" + change.ids.at(0) + ")"; });
-    onDataChange(nullptr, "hero", 5, note("5"));
-    onDataChange(nullptr, "hero", 6, note("6"));
-    dataChange("hero", std::vector{5, 6});
+    onDataChange(nullptr, kHeroes, [&](const DataChange& change) { heard += "(" + change.ids.at(0) + ")"; });
+    onDataChange(nullptr, kHeroes, 5, note("5"));
+    onDataChange(nullptr, kHeroes, 6, note("6"));
+    dataChange(kHeroes, std::vector{5, 6});
     EXPECT_EQ(std::exchange(heard, ""), "56(5)");
 
     lockDataChange();
-    recordChange("hero", 6);
+    recordChange(kHeroes, 6);
     lockDataChange();
-    dataChange("hero", std::vector{5, 6});
+    dataChange(kHeroes, std::vector{5, 6});
     EXPECT_EQ(heard, "");
     unlockDataChange();
     unlockDataChange();
     EXPECT_EQ(std::exchange(heard, ""), "6(6)5");
 
     lockDataChange();
-    recordChange("hero", 5);
+    recordChange(kHeroes, 5);
     ManagerInfo::clear();
     unlockDataChange();
     EXPECT_EQ(heard, "");

@@ -44,7 +44,7 @@ void onQuery(const proto::abyssPassInfo& loaded) {
 void sync(const proto::abyss_pass_sync& push) {
     proto::merge(record, push);
     notify::dispatch(InfoAbyssPass::kCampaignChanged);
-    ManagerInfo::dataChange("abyss_pass");
+    ManagerInfo::dataChange(InfoAbyssPass::kTopic);
 }
 
 std::int64_t getRecord(int id, bool isPay) {

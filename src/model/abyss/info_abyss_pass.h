@@ -9,6 +9,9 @@
 /// as "abyss_pass".
 namespace InfoAbyssPass {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"abyss_pass"};
+
 /// The campaign has changed.
 inline constexpr EventName kCampaignChanged{"campaign_changed"};
 

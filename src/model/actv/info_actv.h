@@ -9,6 +9,9 @@
 /// The live activities. Changes are told as "actv".
 namespace InfoActv {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"actv"};
+
 /// The red dot of an activity has changed.
 inline constexpr EventName kRedot{"actv_redot"};
 

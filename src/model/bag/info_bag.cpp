@@ -110,7 +110,7 @@ void sync(const proto::bag_sync& push) {
     }
     fillQuickSlots(newcomers);
     if (touchesEquipment) notify::dispatch(InfoBag::kEquipUpChange);
-    ManagerInfo::dataChange("bag");
+    ManagerInfo::dataChange(InfoBag::kTopic);
 }
 
 void syncRemove(const proto::bag_sync_remove& push) {

@@ -13,6 +13,9 @@
 /// touches equipment also raises "equip_up_change".
 namespace InfoBag {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"bag"};
+
 /// Something that touches equipment changed: a slot of the bag, or a card.
 inline constexpr EventName kEquipUpChange{"equip_up_change"};
 

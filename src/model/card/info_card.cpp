@@ -10,7 +10,7 @@
 namespace InfoCard {
 namespace {
 
-GearStore<cardInfo, proto::card_query> cards("card", DropType::CARD);
+GearStore<cardInfo, proto::card_query> cards(InfoCard::kTopic, DropType::CARD);
 
 /// Highest for the team's first hero, 1 on the bench, 0 on no hero.
 int wornRank(const cardInfo& card) {

@@ -5,6 +5,9 @@
 /// What the dungeon model tells of the map that the party is on. None carries anything.
 namespace InfoDungeon {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"dungeon"};
+
 /// The party leaves the map.
 inline constexpr EventName kExitMap{"exit_map"};
 inline constexpr EventName kFishingStart{"fishing_start"};

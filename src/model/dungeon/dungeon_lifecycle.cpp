@@ -83,7 +83,7 @@ std::string attributionStep(int level) {
 
 void onSync(const proto::dungeon_sync& push) {
     lasting.autopick_time = push.autopick_time.valueOr(lasting.autopick_time);
-    ManagerInfo::dataChange("dungeon");
+    ManagerInfo::dataChange(InfoDungeon::kTopic);
 }
 
 void onAbyssProgress(const proto::dungeon_abyss_max_layer& push) {

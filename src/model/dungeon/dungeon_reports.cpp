@@ -175,7 +175,7 @@ void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {
     }
     if (reply.shrine.has()) setShrines(reply.shrine);
     dungeon::ports::linkTrigger(info->data);
-    ManagerInfo::dataChange("dungeon");
+    ManagerInfo::dataChange(InfoDungeon::kTopic);
 }
 
 void onEventsetSelect(int eventIndex, int eventsetIndex) {

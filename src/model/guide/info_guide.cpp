@@ -54,7 +54,7 @@ void announceSoon(const std::vector<std::string>& fields) {
     *loop = Looper::startLoop(&record, [=, framesLeft = kAnnounceDelay]() mutable {
         if (framesLeft-- > 0) return;
         Looper::stopLoop(*loop);
-        ManagerInfo::dataChange("main_guide", fields);
+        ManagerInfo::dataChange(InfoGuide::kMainTopic, fields);
         if (isFin()) notify::dispatch(InfoGuide::kMainGuideFin);
     });
 }
@@ -148,7 +148,7 @@ void sync(const proto::guide_sync& push) {
     const auto merged = proto::merge(*record, push);
     const std::vector<std::string> fields(merged.begin(), merged.end());
     if (getID() != before) onStepFinished(getID(), fields);
-    ManagerInfo::dataChange("guide", fields);
+    ManagerInfo::dataChange(InfoGuide::kTopic, fields);
 }
 
 int getID() {

@@ -24,6 +24,10 @@ struct guide_sync;
 /// played once, in any order. Every push is told as "guide", and a new step a little later as "main_guide".
 namespace InfoGuide {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"guide"};
+inline constexpr DataTopic kMainTopic{"main_guide"};
+
 /// The script of a tutorial step has ended.
 inline constexpr EventName kDramaOver{"guide_drama_over"};
 /// The last step of the main tutorial is done.

@@ -14,6 +14,9 @@
 /// snapshot instead, which is taken when a map is entered; "InfoTaskQuest_snapshot" tells of a new one.
 namespace InfoTaskQuest {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"task_quest"};
+
 /// A new snapshot has been taken.
 inline constexpr EventName kSnapshot{"InfoTaskQuest_snapshot"};
 

@@ -13,6 +13,9 @@
 /// login_flow.h. A change of the record raises "user", with the names of the changed fields.
 namespace InfoUser {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"user"};
+
 /// A guest account was bound, or its binding changed.
 inline constexpr EventName kGuestChange{"guest_change"};
 

@@ -1,7 +1,7 @@
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/dungeon/dungeon_events.h"
 #include "model/union/info_union.h"
 #include "runtime/color_util.h"
 #include "runtime/cookie.h"

@@ -1,8 +1,8 @@
 #include "view/guide/frame_main_guide.h"
 
 #include "engine/action.h"
-#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
@@ -25,7 +25,7 @@ void FRAME_main_guide::subscribe() {
         runAction(engine::action::sequence(
             {engine::action::delay(kAfterSafeChange), engine::action::call([this] { refresh(); })}));
     });
-    ManagerInfo::onDataChange(this, "main_guide", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoGuide::kMainTopic, [this] { refresh(); });
 }
 
 std::string FRAME_main_guide::goalText() const {

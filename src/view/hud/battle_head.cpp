@@ -1,9 +1,9 @@
 #include "view/hud/battle_head.h"
 
 #include "engine/action.h"
+#include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/bag/info_bag.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
 #include "proto/records/pet.h"

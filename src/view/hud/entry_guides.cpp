@@ -1,7 +1,7 @@
 #include "model/building/info_building.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/dungeon/dungeon_events.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -18,7 +18,6 @@
 #include "view/guide/hint_manager.h"
 #include "view/hud/entry_jobs.h"
 #include "view/hud/links/camp_entry_links.h"
-#include "view/hud/hud_links.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -163,7 +162,7 @@ void initFunctionGuide(const Action& onComplete) {
 void passStepsAlreadyMet() {
     if (isCurrent(Step::kFullTeam) && std::ssize(InfoHero::getTeam()) >= GameConfig::hero_team_num) {
         InfoGuide::skipStep(Step::kFullTeam);
-        ManagerInfo::dataChange("main_guide");
+        ManagerInfo::dataChange(InfoGuide::kMainTopic);
     }
     if (!isCurrent(Step::kFeedHero)) return;
     const std::vector<HeroRef> team = InfoHero::getTeam();
@@ -214,12 +213,12 @@ void initGuidePoint(Node& hud) {
         notify::safeRegister(&hud, WarMachine::kBattleOverDrama, [] { GuideManager::free28(); });
     }
     refreshGuidePoint();
-    ManagerInfo::onDataChange(&hud, "main_guide", refreshGuidePoint);
+    ManagerInfo::onDataChange(&hud, InfoGuide::kMainTopic, refreshGuidePoint);
     if (InfoDungeon::getEnterLayer() != 0) return;
 
     const auto leadOn = [] { GuideManager::tryGuideRantile(); };
     leadOn();
-    ManagerInfo::onDataChange(&hud, "main_guide", leadOn);
+    ManagerInfo::onDataChange(&hud, InfoGuide::kMainTopic, leadOn);
     notify::safeRegister(&hud, InfoDungeon::kGuideRantile, [&hud, leadOn] { hud.runAfter(0, leadOn); });
 }
 

@@ -128,7 +128,7 @@ void ExitStrip::initUI() {
         createIconOnFlag("icon_tp", IconManager::getItemIcon(GameConfig::tp_item), {.fit = SCALE_TYPE::SMALL});
         button("bt_exit", [] { onAbyssExit(false); });
         button("bt_exit_tp", [] { onAbyssExit(true); });
-        ManagerInfo::onDataChange(this, "bag", [this] { refreshExitUI(); });
+        ManagerInfo::onDataChange(this, InfoBag::kTopic, [this] { refreshExitUI(); });
         notify::safeRegister(this, InfoDungeon::kLayerSafeChanged, [this] { refreshExitUI(); });
     } else if (kind_ == Kind::StageWithGoal) {
         button("bt_exit", [] { askToExit(ExitQuestion::SAFE, "是否放弃当前关卡？", giveUpStage); });

@@ -1,12 +1,12 @@
 #include "view/hud/floor_strip.h"
 
 #include "model/actv/info_actv_stage.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/dungeon/dungeon_events.h"
 #include "model/dust/info_dust.h"
 #include "model/hero/info_hero.h"
 #include "model/user/info_function.h"

@@ -3,6 +3,7 @@
 #include "model/battle/dmg_count.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
+#include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
 #include "runtime/config.h"
@@ -87,8 +88,8 @@ void FRAME_main_head::subscribe() {
     if (isArena_) return;
     notify::safeRegister(this, TeamManager::kRefreshTeam, [this] { refreshHeroes(); });
     notify::safeRegister(this, TeamManager::kRefreshPet, [this] { refreshPets(); });
-    ManagerInfo::onDataChange(this, "main_guide", [this] { refreshPets(); });
-    ManagerInfo::onDataChange(this, "pet", [this](const DataChange& change) {
+    ManagerInfo::onDataChange(this, InfoGuide::kMainTopic, [this] { refreshPets(); });
+    ManagerInfo::onDataChange(this, InfoPet::kTopic, [this](const DataChange& change) {
         if (concernsShownPet(change)) refreshPets();
     });
 }

@@ -41,7 +41,8 @@ void FRAME_main_resource::refresh() {
 }
 
 void FRAME_main_resource::subscribe() {
-    ManagerInfo::onDataChange(this, {"service", "mail", "mail_person"}, [this] { refresh(); });
+    ManagerInfo::onDataChange(this, {InfoService::kTopic, InfoMail::kTopic, InfoMailPerson::kTopic},
+                              [this] { refresh(); });
     notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { layOut(); });
 }
 

@@ -181,11 +181,11 @@ void POP_setup::refresh() {
 }
 
 void POP_setup::subscribe() {
-    ManagerInfo::onDataChange(this, "user", [this] {
+    ManagerInfo::onDataChange(this, InfoUser::kTopic, [this] {
         refreshNickname();
         if (const auto player = Player::current.lock()) player->refreshTitle();
     });
-    ManagerInfo::onDataChange(this, "service", [this] { refreshRedot(); });
+    ManagerInfo::onDataChange(this, InfoService::kTopic, [this] { refreshRedot(); });
     notify::safeRegister(this, InfoUser::kGuestChange, [this] { refreshAccountRow(); });
 }
 

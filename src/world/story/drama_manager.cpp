@@ -1,7 +1,7 @@
 #include "world/story/drama_manager.h"
 
-#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"

@@ -2,8 +2,8 @@
 #include "model/drop/reward_info.h"
 #include "runtime/notify.h"
 #include "runtime/random.h"
-#include "world/battle/war_testing.h"
 #include "world/battle/war_machine.h"
+#include "world/battle/war_testing.h"
 #include "world/clip/drop_item.h"
 
 namespace {
