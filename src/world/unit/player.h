@@ -192,10 +192,10 @@ private:
         std::optional<TilePos> tile;
     };
 
-    // The player moves by one loop at a time: a walk along a path ends the step that steering is finishing, and
-    // steering ends the walk. Two at once would each set the position, and leave it wherever the last one stops.
+    // The player moves by one walk at a time, which `mover` holds: a walk along a path ends the step that steering is
+    // finishing, and steering ends the walk. These end a walk quietly when another takes over.
     void endSteeringStep();
-    void endPathWalk();
+    void endFreeSteering();
     void beginStep(MapPoint target, int direction, double framesDone);
     void directionLoop(const Tick& tick);
     void freeDirectionLoop(const Tick& tick);
