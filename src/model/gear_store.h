@@ -19,8 +19,8 @@ public:
     using Id = std::int64_t;
     using Handle = Ref<const Record>;
 
-    /// `name` is that of the change event, and begins that of the "config" row with the capacity.
-    GearStore(std::string name, int dropType) : name_(std::move(name)), dropType_(dropType) {}
+    /// `topic` is what its changes are told under, and begins the name of the "config" row with the capacity.
+    GearStore(DataTopic topic, int dropType) : topic_(topic), dropType_(dropType) {}
 
     void query(const OnSuccess& onSuccess, const OnError& onFailure) {
         records_.clear();
@@ -76,7 +76,7 @@ public:
 
     GearCount count(bool spareOnly) const {
         return {spareOnly ? static_cast<int>(spare().size()) : records_.size(),
-                CsvParser::getCsvData("config", name_ + "_count_max").integer("value")};
+                CsvParser::getCsvData("config", std::string(topic_.text()) + "_count_max").integer("value")};
     }
 
     /// The entries that `filter` keeps, in `order` or else by rising `keyOf`, and by id among equals.
@@ -123,10 +123,10 @@ private:
         byWearer_.reset();
         std::vector<Id> ids;
         for (const auto& [id, record] : changed) ids.push_back(id);
-        ManagerInfo::dataChange(name_, ids, changed);
+        ManagerInfo::dataChange(topic_, ids, changed);
     }
 
-    std::string name_;
+    DataTopic topic_;
     int dropType_;
     RecordStore<Record> records_;
     /// Absent after a change, until it is next needed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/callback.h"
+#include "runtime/event_name.h"
 
 #include <concepts>
 #include <map>
@@ -9,15 +10,6 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
-
-/// The name of an event that carries a `T`; several values are a struct. Whoever raises it declares it in its header:
-///
-///     inline constexpr Signal<int> kManaChanged{"modao_mana"};
-template <class T>
-struct Signal {
-    using Type = T;
-    std::string_view name;
-};
 
 /// What an event carries, borrowed for the length of the dispatch.
 class Payload {

@@ -25,16 +25,16 @@ struct Event {
 /// Present while locked. In the order in which they came.
 std::optional<std::vector<Event>> held;
 
-std::string nameKey(std::string_view name) {
-    return fmt::format("{}_change", name);
+std::string nameKey(DataTopic topic) {
+    return fmt::format("{}_change", topic.text());
 }
 
-std::string recordKey(std::string_view name, std::string_view id) {
-    return fmt::format("{}_change:{}", name, id);
+std::string recordKey(DataTopic topic, std::string_view id) {
+    return fmt::format("{}_change:{}", topic.text(), id);
 }
 
 void raise(Event event) {
-    if (!held) return notify::dispatch(event.key, Payload(event.change));
+    if (!held) return notify::dispatch(EventName(event.key), Payload(event.change));
     if (std::ranges::find(*held, event.key, &Event::key) == held->end()) held->push_back(std::move(event));
 }
 
@@ -72,29 +72,29 @@ Cell valueOfTag(std::string_view key, std::string_view field) {
 
 }
 
-void dataChange(std::string_view name, DataChange change) {
-    for (const std::string& id : change.ids) raise({.key = recordKey(name, id)});
-    raise({.key = nameKey(name), .change = std::move(change)});
+void dataChange(DataTopic topic, DataChange change) {
+    for (const std::string& id : change.ids) raise({.key = recordKey(topic, id)});
+    raise({.key = nameKey(topic), .change = std::move(change)});
 }
 
-void recordChange(std::string_view name, const TextId& id, std::any changed) {
-    dataChange(name, DataChange{.ids = {id.text()}, .changed = std::move(changed)});
+void recordChange(DataTopic topic, const TextId& id, std::any changed) {
+    dataChange(topic, DataChange{.ids = {id.text()}, .changed = std::move(changed)});
 }
 
-void onDataChange(engine::Node* view, std::string_view name, const OnChange& handler) {
-    follow(view, nameKey(name), handler);
+void onDataChange(engine::Node* view, DataTopic topic, const OnChange& handler) {
+    follow(view, nameKey(topic), handler);
 }
 
-void onDataChange(engine::Node* view, DataNames names, const OnChange& handler) {
-    for (const std::string_view name : names) onDataChange(view, name, handler);
+void onDataChange(engine::Node* view, DataTopics topics, const OnChange& handler) {
+    for (const DataTopic topic : topics) onDataChange(view, topic, handler);
 }
 
-void onDataChange(engine::Node* view, std::string_view name, const TextId& id, const Callback<void()>& handler) {
-    follow(view, recordKey(name, id.view()), handler);
+void onDataChange(engine::Node* view, DataTopic topic, const TextId& id, const Callback<void()>& handler) {
+    follow(view, recordKey(topic, id.view()), handler);
 }
 
-void onDataChange(engine::Node* view, DataNames names, const TextId& id, const Callback<void()>& handler) {
-    for (const std::string_view name : names) onDataChange(view, name, id, handler);
+void onDataChange(engine::Node* view, DataTopics topics, const TextId& id, const Callback<void()>& handler) {
+    for (const DataTopic topic : topics) onDataChange(view, topic, id, handler);
 }
 
 void lockDataChange() {
@@ -105,7 +105,7 @@ void unlockDataChange() {
     // Unlocked first, so that a handler that throws, or changes data itself, loses nothing later.
     const auto released = std::exchange(held, std::nullopt);
     if (!released) return;
-    for (const Event& event : *released) notify::dispatch(event.key, Payload(event.change));
+    for (const Event& event : *released) notify::dispatch(EventName(event.key), Payload(event.change));
 }
 
 void clear() {

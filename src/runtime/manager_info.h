@@ -2,6 +2,7 @@
 
 #include "base/callback.h"
 #include "runtime/cell.h"
+#include "runtime/event_name.h"
 
 #include <any>
 #include <initializer_list>
@@ -33,31 +34,31 @@ struct DataChange {
 /// The data-change hub: models call `dataChange` after a merge, and screens follow with `onDataChange`.
 namespace ManagerInfo {
 
-/// Raises "<name>_change:<id>" for each id, then "<name>_change".
-void dataChange(std::string_view name, DataChange change = {});
+/// Raises "<topic>_change:<id>" for each id, then "<topic>_change".
+void dataChange(DataTopic topic, DataChange change = {});
 
-/// `dataChange("hero", heroIds)`, for any list of numbers or texts.
+/// `dataChange(InfoHero::kTopic, heroIds)`, for any list of numbers or texts.
 template <class Ids>
     requires requires(const Ids& ids) { TextId(*ids.begin()); } && (!std::convertible_to<Ids, std::string_view>)
-void dataChange(std::string_view name, const Ids& ids, std::any changed = {}) {
+void dataChange(DataTopic topic, const Ids& ids, std::any changed = {}) {
     DataChange change{.changed = std::move(changed)};
     for (const auto& id : ids) change.ids.push_back(TextId(id).text());
-    dataChange(name, std::move(change));
+    dataChange(topic, std::move(change));
 }
 
 /// `dataChange` for one record.
-void recordChange(std::string_view name, const TextId& id, std::any changed = {});
+void recordChange(DataTopic topic, const TextId& id, std::any changed = {});
 
 /// Takes the change, or nothing.
 using OnChange = Callback<void(const DataChange&)>;
-using DataNames = std::initializer_list<std::string_view>;
+using DataTopics = std::initializer_list<DataTopic>;
 
 /// Follows every change of the data until `view` is cleaned up; without a view, for the whole run.
-void onDataChange(engine::Node* view, std::string_view name, const OnChange& handler);
-void onDataChange(engine::Node* view, DataNames names, const OnChange& handler);
+void onDataChange(engine::Node* view, DataTopic topic, const OnChange& handler);
+void onDataChange(engine::Node* view, DataTopics topics, const OnChange& handler);
 /// Follows one record.
-void onDataChange(engine::Node* view, std::string_view name, const TextId& id, const Callback<void()>& handler);
-void onDataChange(engine::Node* view, DataNames names, const TextId& id, const Callback<void()>& handler);
+void onDataChange(engine::Node* view, DataTopic topic, const TextId& id, const Callback<void()>& handler);
+void onDataChange(engine::Node* view, DataTopics topics, const TextId& id, const Callback<void()>& handler);
 
 /// Holds changes back. Locks are not counted: one unlock releases them.
 void lockDataChange();

@@ -22,24 +22,24 @@ bool isAlive(const engine::Node* view) {
 
 }
 
-HandlerId registerHandler(std::string_view name, EventHandler handler) {
-    return bus().registerHandler(name, std::move(handler));
+HandlerId registerHandler(EventName name, EventHandler handler) {
+    return bus().registerHandler(name.text(), std::move(handler));
 }
 
-HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler handler) {
+HandlerId safeRegister(engine::Node* view, EventName name, EventHandler handler) {
     if (!isAlive(view)) return 0;
     const HandlerId id = registerHandler(name, handler);
-    NodeWatch::forever(*view, [key = std::string(name), id, handler] {
+    NodeWatch::forever(*view, [key = std::string(name.text()), id, handler] {
         // The slot may have been freed by hand and given to another handler.
-        if (bus().handlerAt(key, id) == handler) unregister(key, id);
+        if (bus().handlerAt(key, id) == handler) unregister(EventName(key), id);
     });
     return id;
 }
 
-HandlerId safeRegisterOnce(engine::Node* view, std::string_view name, Callback<void()> handler) {
+HandlerId safeRegisterOnce(engine::Node* view, EventName name, Callback<void()> handler) {
     const auto id = std::make_shared<HandlerId>(0);
-    *id = safeRegister(view, name, [key = std::string(name), id, handler] {
-        unregister(key, std::exchange(*id, 0));
+    *id = safeRegister(view, name, [key = std::string(name.text()), id, handler] {
+        unregister(EventName(key), std::exchange(*id, 0));
         handler();
     });
     return *id;
@@ -49,12 +49,12 @@ int handlerCount() {
     return bus().count();
 }
 
-void unregister(std::string_view name, HandlerId id) {
-    if (id != 0) bus().unregister(name, id);
+void unregister(EventName name, HandlerId id) {
+    if (id != 0) bus().unregister(name.text(), id);
 }
 
-void dispatch(std::string_view name, const Payload& payload) {
-    bus().dispatch(name, payload);
+void dispatch(EventName name, const Payload& payload) {
+    bus().dispatch(name.text(), payload);
 }
 
 struct OneShot::State {

@@ -10,23 +10,23 @@ namespace engine {
 class Node;
 }
 
-/// The process-wide event bus. An event is a bare name, or a `Signal<T>` when it carries something; any event can be
-/// heard by its bare name.
+/// The process-wide event bus. An event is an `EventName`, or a `Signal<T>` when it carries something; any event can be
+/// heard by its name alone. Both are constants of the sender's header.
 ///
-///     notify::safeRegister(this, "pop_clear", [this] { showNext(); });
+///     notify::safeRegister(this, LayerConfig::kPopClear, [this] { showNext(); });
 ///     notify::safeRegister(this, Modao::kManaChanged, [this](int mana) { showMana(mana); });
 ///     notify::dispatch(Modao::kManaChanged, mana);
 namespace notify {
 
 /// The handler stays until it is unregistered.
-HandlerId registerHandler(std::string_view name, EventHandler handler);
+HandlerId registerHandler(EventName name, EventHandler handler);
 /// The handler goes when `view` is cleaned up.
-HandlerId safeRegister(engine::Node* view, std::string_view name, EventHandler handler);
+HandlerId safeRegister(engine::Node* view, EventName name, EventHandler handler);
 /// The handler hears the next time only, and not at all once `view` is cleaned up.
-HandlerId safeRegisterOnce(engine::Node* view, std::string_view name, Callback<void()> handler);
+HandlerId safeRegisterOnce(engine::Node* view, EventName name, Callback<void()> handler);
 /// 0 is ignored.
-void unregister(std::string_view name, HandlerId id);
-void dispatch(std::string_view name, const Payload& payload = {});
+void unregister(EventName name, HandlerId id);
+void dispatch(EventName name, const Payload& payload = {});
 /// How many handlers are registered.
 int handlerCount();
 

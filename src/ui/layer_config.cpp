@@ -12,7 +12,7 @@ namespace {
 std::set<std::string> popLock;
 std::set<std::string> uiExist;
 
-void setTag(std::set<std::string>& tags, const std::string& tag, bool held, std::string_view eventWhenClear) {
+void setTag(std::set<std::string>& tags, const std::string& tag, bool held, EventName eventWhenClear) {
     if (held) {
         tags.insert(tag);
         return;
@@ -28,7 +28,7 @@ void addToScene(const Ref<engine::Node>& node, int depth) {
 }
 
 void setPopLocked(const std::string& tag, bool locked) {
-    setTag(popLock, tag, locked, "pop_clear");
+    setTag(popLock, tag, locked, kPopClear);
 }
 
 void clearPopLocked() {
@@ -40,7 +40,7 @@ bool isPopLocked() {
 }
 
 void setUiExist(const std::string& tag, bool exist) {
-    setTag(uiExist, tag, exist, "ui_clear");
+    setTag(uiExist, tag, exist, kUiClear);
 }
 
 void clearUiExist() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ref.h"
+#include "runtime/event_name.h"
 
 #include <string>
 
@@ -10,6 +11,11 @@ class Node;
 
 /// What is drawn over what in the running scene, and whether something modal is showing.
 namespace LayerConfig {
+
+/// The last tag of the pop lock has gone.
+inline constexpr EventName kPopClear{"pop_clear"};
+/// The last tag of "the stack holds something" has gone.
+inline constexpr EventName kUiClear{"ui_clear"};
 
 inline constexpr int battleResult = 80;
 inline constexpr int mainUI = 90;

@@ -47,11 +47,13 @@ bool List::admitsTouch(Vec2 screen) const {
 }
 
 HandlerId List::on(Signal<double> signal, OnSignal<double> listener) {
-    return addEventListener(signal.name, [=](const TargetEvent& event) { listener(event.payload.as<double>()); });
+    return addEventListener(signal.name.text(),
+                            [=](const TargetEvent& event) { listener(event.payload.as<double>()); });
 }
 
 HandlerId List::on(Signal<ListEvent> signal, OnSignal<ListEvent> listener) {
-    return addEventListener(signal.name, [=](const TargetEvent& event) { listener(event.payload.as<ListEvent>()); });
+    return addEventListener(signal.name.text(),
+                            [=](const TargetEvent& event) { listener(event.payload.as<ListEvent>()); });
 }
 
 // ---- Shape

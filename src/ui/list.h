@@ -327,7 +327,7 @@ private:
     ListEvent eventFor(int index, engine::Vec2 point = {}, engine::TouchPhase state = engine::TouchPhase::Ended) const;
     template <class T>
     void raiseEvent(Signal<T> signal, const T& value) {
-        dispatchEvent({std::string(signal.name), Payload(value)});
+        dispatchEvent({std::string(signal.name.text()), Payload(value)});
     }
 
     void showNewItems(int count, bool keepOffset);

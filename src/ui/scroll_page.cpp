@@ -63,7 +63,7 @@ void ScrollPage::setPage(int index, bool animated) {
         list->setActive(page == index);
         if (page == index) list->resetHolder();
     }
-    if (changed) dispatchEvent({std::string(kSetPage.name), Payload(PageChange{index, pageCount})});
+    if (changed) dispatchEvent({std::string(kSetPage.name.text()), Payload(PageChange{index, pageCount})});
 }
 
 void ScrollPage::flip(double x, double speed) {
@@ -114,7 +114,7 @@ void ScrollPage::tapPage() {
     if (forward(TouchPhase::Began, drag_.start)) {
         forward(TouchPhase::Ended, drag_.start);
     } else {
-        dispatchEvent({std::string(kTap.name), Payload(drag_.start)});
+        dispatchEvent({std::string(kTap.name.text()), Payload(drag_.start)});
     }
 }
 

@@ -160,7 +160,7 @@ void setLiuhai(const std::string& side, std::optional<double> width) {
     if (width) LIUHAI_WIDTH = *width;
     if (side == liuhai) return;
     liuhai = side;
-    notify::dispatch("liuhai_change");
+    notify::dispatch(UIManager::kLiuhaiChange);
 }
 
 const std::string& getLiuhai() {

@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/ref.h"
 #include "engine/input.h"
+#include "runtime/event_name.h"
 #include "ui/layout_record.h"
 
 #include <optional>
@@ -15,6 +16,9 @@ class UILayout;
 /// The layout file, and what all layouts share: sheets, the fit to the screen, press feedback and the input lock.
 /// Its label makers are in labels.h.
 namespace UIManager {
+
+/// The margin for the screen's notch has changed.
+inline constexpr EventName kLiuhaiChange{"liuhai_change"};
 
 using ::BIG_TYPE;
 

@@ -128,14 +128,14 @@ TEST_F(DungeonJourneyCamp, TheBarPacksItsOpenButtonsFromTheRight) {
 
     // Before the end of the tutorial the daily hub and the offers close, and the party button takes the first place.
     InfoGuide::setID(1020);
-    ManagerInfo::dataChange("main_guide");
+    ManagerInfo::dataChange(InfoGuide::kMainTopic);
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_maruka"));
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_paygift"));
     EXPECT_EQ(xOf("bt_team"), start);
     EXPECT_EQ(xOf("bt_emoji"), start - emojiGap) << "the emoji button follows the row";
 
     InfoGuide::setID(2010);
-    ManagerInfo::dataChange("main_guide");
+    ManagerInfo::dataChange(InfoGuide::kMainTopic);
     EXPECT_EQ(xOf("bt_team"), start - 95);
     EXPECT_EQ(xOf("bt_emoji"), start - 2 * 95 - emojiGap);
     EXPECT_EQ(xOf("redot_paygift") - xOf("bt_paygift"), dotOffset);

@@ -183,7 +183,7 @@ TEST_F(DungeonJourneyFight, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
 
     aim(hud()->getSkillSlot(kMage), enemy()->position());
     ASSERT_TRUE(MapFrameManager::core().isPaused());
-    notify::dispatch("battle_over");
+    notify::dispatch(WarMachine::kBattleOver);
     EXPECT_FALSE(MapFrameManager::core().isPaused());
     release();
 }
@@ -192,7 +192,7 @@ TEST_F(DungeonJourneyFight, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtN
     global.tongji = true;
     standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
     startFight();
-    notify::dispatch("battle_over");
+    notify::dispatch(WarMachine::kBattleOver);
     frames(2);
     EXPECT_TRUE(showsText("0 (0%)")) << "nothing of nothing is no share";
     shot("battle_meter");

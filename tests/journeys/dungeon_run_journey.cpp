@@ -1,6 +1,7 @@
 #include "driver/run_fixture.h"
 #include "model/bag/info_bag.h"
 #include "model/drop/drop_manager.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/info_dungeon.h"
@@ -244,7 +245,7 @@ TEST_F(DungeonJourneyRun, PushedRelicsLieOnlyOnTheirOwnMapAndPushedShrinesReplac
     EXPECT_FALSE(relicOf(RelicType::BLOOD));
 
     int changes = 0;
-    notify::safeRegister(Player::current.lock().get(), "shrine_changed", [&] { ++changes; });
+    notify::safeRegister(Player::current.lock().get(), InfoDungeon::kShrineChanged, [&] { ++changes; });
     push(proto::dungeon_shrine_sync{.shrine = std::vector<proto::shrineInfo>{{.index = 2, .id = 9101, .seed = 5}}});
     settle();
     ASSERT_EQ(getShrineData().size(), 1);

@@ -70,7 +70,8 @@ TEST_F(HoldingsJourneyGear, CardsLoadInPagesAndFollowPushes) {
     EXPECT_EQ(InfoCard::count().owned, 111);
 
     std::vector<std::vector<std::string>> changes;
-    ManagerInfo::onDataChange(nullptr, "card", [&](const DataChange& change) { changes.push_back(change.ids); });
+    ManagerInfo::onDataChange(nullptr, InfoCard::kTopic,
+                              [&](const DataChange& change) { changes.push_back(change.ids); });
     const CardRef card = InfoCard::getCardInfo(first);
     push(proto::card_sync{.list = std::vector<proto::cardInfo>{{.id = first, .saved = 0}, {.id = 9001, .base_id = 0}}});
     push(proto::card_sync_remove{.list = std::vector<std::int64_t>{9002}});

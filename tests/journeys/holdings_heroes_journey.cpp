@@ -62,7 +62,7 @@ TEST_F(HoldingsJourneyHeroes, APushChangesOnlyItsFieldsAndAZeroOverwrites) {
     logIn();
     const HeroRef held = InfoHero::getHero(id);
     std::vector<std::size_t> changes;
-    ManagerInfo::onDataChange(scene().get(), "hero",
+    ManagerInfo::onDataChange(scene().get(), InfoHero::kTopic,
                               [&](const DataChange& change) { changes.push_back(change.ids.size()); });
 
     push(proto::hero_sync{.list = std::vector<proto::heroInfo>{{.id = id, .pos = 0}}});

@@ -13,6 +13,8 @@ using testing::ElementsAre;
 
 namespace {
 
+constexpr EventName kBell{"bell"};
+
 class RuntimeJourney : public RuntimeFixture {
 protected:
     /// What a start does, up to the login screen, on a device set to that language.
@@ -139,24 +141,24 @@ TEST_F(RuntimeJourney, LoopsBearChangesAndErrorsWhileTheyRun) {
 }
 
 TEST_F(RuntimeJourney, HandlersTakeFreedSlotsAndAnErrorEndsTheDispatch) {
-    notify::registerHandler("bell", [&] {
+    notify::registerHandler(kBell, [&] {
         story += "a";
-        notify::unregister("bell", 2);
-        notify::unregister("bell", 4);
-        EXPECT_EQ(notify::registerHandler("bell", note("d")), 2);
-        notify::unregister("bell", 1);
+        notify::unregister(kBell, 2);
+        notify::unregister(kBell, 4);
+        EXPECT_EQ(notify::registerHandler(kBell, note("d")), 2);
+        notify::unregister(kBell, 1);
     });
-    notify::registerHandler("bell", note("b"));
-    notify::registerHandler("bell", [&] {
+    notify::registerHandler(kBell, note("b"));
+    notify::registerHandler(kBell, [&] {
         story += "c";
-        for (const char* mark : {"1", "4", "5"}) notify::registerHandler("bell", note(mark));
+        for (const char* mark : {"1", "4", "5"}) notify::registerHandler(kBell, note(mark));
     });
-    notify::registerHandler("bell", note("x"));
-    notify::dispatch("bell");
+    notify::registerHandler(kBell, note("x"));
+    notify::dispatch(kBell);
     EXPECT_EQ(std::exchange(story, ""), "adc4");
 
-    notify::unregister("bell", 3);
-    notify::registerHandler("bell", [] { fail("a slip"); });
-    EXPECT_THROW(notify::dispatch("bell"), Error);
+    notify::unregister(kBell, 3);
+    notify::registerHandler(kBell, [] { fail("a slip"); });
+    EXPECT_THROW(notify::dispatch(kBell), Error);
     EXPECT_EQ(story, "1d");
 }

@@ -23,6 +23,7 @@
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
+#include "world/story/drama_manager.h"
 #include "world/story/drama_references.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -189,7 +190,7 @@ TEST_F(StoryJourneyScripts, ADeveloperStartBreaksOffWhatPlaysWithoutAWordAndLeav
     settle();
     ASSERT_TRUE(isShown("pop_curtain.top"));
     const auto overs = make<int>(0);
-    notify::registerHandler("drama_over", [overs](const Payload&) { ++*overs; });
+    notify::registerHandler(DramaManager::kOver, [overs](const Payload&) { ++*overs; });
     provideScript("plain", {"0 freeze"});
     DramaManager::testStart({.name = "plain", .isReset = true});
     settle();

@@ -114,7 +114,7 @@ TEST_F(WidgetJourney, PopUpFitsEveryScreenAndAnswersWhereItIsDrawn) {
 
 TEST_F(WidgetJourney, StackedPopUpsCloseByMaskByKeyAndFromTheirCallbacks) {
     int popClears = 0;
-    notify::safeRegister(scene().get(), "pop_clear", [&] { ++popClears; });
+    notify::safeRegister(scene().get(), LayerConfig::kPopClear, [&] { ++popClears; });
     const auto sampler = openSampler({.onClose = note("sampler"), .maskOpacity = 100});
     const auto openTwoMore = [] {
         POP_level_select::open({.msg = "Take {1}", .hintStr = "{1} of 10", .maxLevel = 10});

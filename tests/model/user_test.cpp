@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "model/user/info_user.h"
 #include "model/user/login_flow.h"
 #include "net/connection.h"
 #include "runtime/manager_info.h"
@@ -16,7 +17,7 @@ TEST_F(User, LoginFillsTheRecordAndPushesChangeOnlyWhatTheyCarry) {
     EXPECT_FALSE(InfoUser::isMute());
 
     std::vector<std::string> changed;
-    ManagerInfo::onDataChange(scene().get(), "user", [&](const DataChange& change) { changed = change.ids; });
+    ManagerInfo::onDataChange(scene().get(), InfoUser::kTopic, [&](const DataChange& change) { changed = change.ids; });
     push(proto::user_sync{{.mute_time = server().now() + 60}});
     frames();
     EXPECT_EQ(changed, std::vector<std::string>{"mute_time"});

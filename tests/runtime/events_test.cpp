@@ -6,6 +6,10 @@ using namespace ManagerInfo;
 
 namespace {
 
+constexpr EventName kPing{"ping"};
+constexpr DataTopic kHeroes{"hero"};
+constexpr DataTopic kPets{"pet"};
+
 class RuntimeEvents : public RuntimeFixture {
 protected:
     Callback<void()> note(const std::string& mark) {
@@ -21,48 +25,48 @@ TEST_F(RuntimeEvents, PayloadsAreTyped) {
     constexpr Signal<int> kMana{"mana"};
     notify::registerHandler(kMana, [&](int mana) { heard += std::to_string(mana); });
     notify::dispatch(kMana, 7);
-    notify::dispatch("mana");
+    notify::dispatch(EventName("mana")); // as a script raises it
     EXPECT_EQ(heard, "70");
     EXPECT_THROW(notify::dispatch(Signal<std::string>{"mana"}, "seven"), Error);
 }
 
 TEST_F(RuntimeEvents, WhatIsTiedToAViewGoesWithIt) {
     const auto view = scene()->add<engine::Node>();
-    onDataChange(view.get(), {"hero", "pet"}, note("v"));
-    notify::unregister("ping", notify::safeRegister(view.get(), "ping", note("old")));
-    notify::registerHandler("ping", note("p")); // takes the freed slot, which the view must now leave alone
+    onDataChange(view.get(), {kHeroes, kPets}, note("v"));
+    notify::unregister(kPing, notify::safeRegister(view.get(), kPing, note("old")));
+    notify::registerHandler(kPing, note("p")); // takes the freed slot, which the view must now leave alone
     const Callback<void()> once = notify::safeFunc(view.get(), note("1"));
     const Callback<void()> late = notify::safeFunc(view.get(), note("late"));
-    notify::safeRegister(make<engine::Node>().get(), "ping", note("never shown"));
+    notify::safeRegister(make<engine::Node>().get(), kPing, note("never shown"));
 
-    dataChange("pet");
+    dataChange(kPets);
     once();
     once();
     view->removeFromParent();
-    dataChange("hero");
+    dataChange(kHeroes);
     late();
-    notify::dispatch("ping");
+    notify::dispatch(kPing);
     EXPECT_EQ(heard, "v1p");
 }
 
 TEST_F(RuntimeEvents, HeldChangesComeOnceAndASecondLockLosesNone) {
-    onDataChange(nullptr, "hero", [&](const DataChange& change) { heard += "(" + change.ids.at(0) + ")"; });
-    onDataChange(nullptr, "hero", 5, note("5"));
-    onDataChange(nullptr, "hero", 6, note("6"));
-    dataChange("hero", std::vector{5, 6});
+    onDataChange(nullptr, kHeroes, [&](const DataChange& change) { heard += "(" + change.ids.at(0) + ")"; });
+    onDataChange(nullptr, kHeroes, 5, note("5"));
+    onDataChange(nullptr, kHeroes, 6, note("6"));
+    dataChange(kHeroes, std::vector{5, 6});
     EXPECT_EQ(std::exchange(heard, ""), "56(5)");
 
     lockDataChange();
-    recordChange("hero", 6);
+    recordChange(kHeroes, 6);
     lockDataChange();
-    dataChange("hero", std::vector{5, 6});
+    dataChange(kHeroes, std::vector{5, 6});
     EXPECT_EQ(heard, "");
     unlockDataChange();
     unlockDataChange();
     EXPECT_EQ(std::exchange(heard, ""), "6(6)5");
 
     lockDataChange();
-    recordChange("hero", 5);
+    recordChange(kHeroes, 5);
     ManagerInfo::clear();
     unlockDataChange();
     EXPECT_EQ(heard, "");

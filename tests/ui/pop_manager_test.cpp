@@ -68,7 +68,7 @@ TEST_F(PopStack, EveryEntranceEndsInPlaceAndCallsBack) {
 }
 
 TEST_F(PopStack, AnyUnlockThatLeavesNoTagRaisesPopClear) {
-    notify::safeRegister(scene().get(), "pop_clear", note("clear"));
+    notify::safeRegister(scene().get(), LayerConfig::kPopClear, note("clear"));
     LayerConfig::setPopLocked("never set", false);
     LayerConfig::setPopLocked("Transition", true);
     open("a");

@@ -48,7 +48,7 @@ void onQuery(const proto::abyssAreas& loaded) {
 
 void sync(const proto::abyss_area_sync& push) {
     records.merge(*push.list);
-    ManagerInfo::dataChange("abyss_area");
+    ManagerInfo::dataChange(InfoAbyssArea::kTopic);
 }
 
 void checkGift(OnSuccess onSuccess, OnError onFailure) {

@@ -2,11 +2,15 @@
 
 #include "net/reply.h"
 #include "proto/abyss.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// The player's side of the abyss areas: gift offers, neo bosses, first scores and the start of the akasa descent.
 /// Changes are told as "abyss_area". A neo index counts an area's neo bosses from 1.
 namespace InfoAbyssArea {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"abyss_area"};
 
 void init();
 void onQuery(const proto::abyssAreas& loaded);

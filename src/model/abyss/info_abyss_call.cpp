@@ -26,7 +26,7 @@ void init() {
 }
 
 void sync(const proto::abyss_call_sync& push) {
-    ManagerInfo::dataChange("abyss_call", letters.merge(*push.list));
+    ManagerInfo::dataChange(InfoAbyssCall::kTopic, letters.merge(*push.list));
 }
 
 std::vector<Letter> getAbyssCallList() {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "proto/abyss.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// The letters from the abyss. They come by push only, and changes are told as "abyss_call", with their ids.
 namespace InfoAbyssCall {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"abyss_call"};
 
 void init();
 void sync(const proto::abyss_call_sync& push);

@@ -27,7 +27,7 @@ void onQuery(const proto::abyssGiftInfo& loaded) {
 }
 
 void sync(const proto::abyss_gift_sync& push) {
-    ManagerInfo::dataChange("abyss_gift", proto::merge(record, push));
+    ManagerInfo::dataChange(InfoAbyssGift::kTopic, proto::merge(record, push));
 }
 
 void clearOnReconnect() {

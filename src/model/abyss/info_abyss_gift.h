@@ -2,10 +2,14 @@
 
 #include "model/shop/shop_provider.h"
 #include "proto/abyss.h"
+#include "runtime/event_name.h"
 
 /// The meter that cleared layers fill, for one gift a day, and the gift shop. Changes are told as "abyss_gift", with
 /// the fields' names.
 namespace InfoAbyssGift {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"abyss_gift"};
 
 void init();
 void onQuery(const proto::abyssGiftInfo& loaded);

@@ -43,8 +43,8 @@ void onQuery(const proto::abyssPassInfo& loaded) {
 
 void sync(const proto::abyss_pass_sync& push) {
     proto::merge(record, push);
-    notify::dispatch("campaign_changed");
-    ManagerInfo::dataChange("abyss_pass");
+    notify::dispatch(InfoAbyssPass::kCampaignChanged);
+    ManagerInfo::dataChange(InfoAbyssPass::kTopic);
 }
 
 std::int64_t getRecord(int id, bool isPay) {

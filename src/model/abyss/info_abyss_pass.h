@@ -2,11 +2,18 @@
 
 #include "net/reply.h"
 #include "proto/abyss.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// The abyss passes: rows of a free and a paid reward by abyss level. A change raises "campaign_changed", and is told
 /// as "abyss_pass".
 namespace InfoAbyssPass {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"abyss_pass"};
+
+/// The campaign has changed.
+inline constexpr EventName kCampaignChanged{"campaign_changed"};
 
 /// How many claim marks a word of the record holds.
 inline constexpr int kMarksInWord = 30;

@@ -36,7 +36,7 @@ void onQuery(const proto::abyssRewardInfo& loaded) {
 }
 
 void sync(const proto::abyss_reward_sync& push) {
-    ManagerInfo::dataChange("abyss_reward", proto::merge(record, push));
+    ManagerInfo::dataChange(InfoAbyssReward::kTopic, proto::merge(record, push));
 }
 
 bool hasReward() {

@@ -2,11 +2,15 @@
 
 #include "net/reply.h"
 #include "proto/abyss.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// The rewards for abyss levels, the areas that the player has opened, and the level caps that follow from the areas.
 /// Changes are told as "abyss_reward".
 namespace InfoAbyssReward {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"abyss_reward"};
 
 void init();
 void onQuery(const proto::abyssRewardInfo& loaded);

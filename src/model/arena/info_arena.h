@@ -1,9 +1,13 @@
 #pragma once
 
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// The arena.
 namespace InfoArena {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"arena"};
 
 int getPoints();
 int getArea();

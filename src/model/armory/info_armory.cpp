@@ -37,7 +37,7 @@ void onQuery(const proto::armoryList& loaded) {
 
 void sync(const proto::armory_sync& push) {
     loadouts.merge(push.list);
-    ManagerInfo::dataChange("armory");
+    ManagerInfo::dataChange(InfoArmory::kTopic);
 }
 
 void save(int index, const proto::heroInfo& hero, OnSuccess onSuccess, OnError onFailure) {

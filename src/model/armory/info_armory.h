@@ -3,12 +3,16 @@
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
 #include "proto/armory.h"
+#include "runtime/event_name.h"
 
 #include <string>
 #include <vector>
 
 /// The saved loadouts, by hero class and slot number. Changes are told as "armory".
 namespace InfoArmory {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"armory"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

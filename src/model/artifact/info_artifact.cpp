@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kStarsPerTier = 5;
 
-GearStore<artifactInfo, proto::artifact_query> artifacts("artifact", DropType::ARTIFACT);
+GearStore<artifactInfo, proto::artifact_query> artifacts(InfoArtifact::kTopic, DropType::ARTIFACT);
 
 std::map<int, int> readMaxStars() {
     std::map<int, int> byKind;

@@ -7,6 +7,7 @@
 #include "net/reply.h"
 #include "proto/artifact.h"
 #include "rules/attr_set.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -18,6 +19,9 @@ using ArtifactRef = Ref<const proto::artifactInfo>;
 /// The player's artifacts, of which a hero wears one. Changes are told as "artifact", with the ids and a
 /// `std::map<ArtifactId, ArtifactRef>`.
 namespace InfoArtifact {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"artifact"};
 
 using proto::artifactInfo;
 

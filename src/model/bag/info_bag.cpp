@@ -109,8 +109,8 @@ void sync(const proto::bag_sync& push) {
         slots[slot.bag_index] = make<bagInfo>(slot);
     }
     fillQuickSlots(newcomers);
-    if (touchesEquipment) notify::dispatch("equip_up_change");
-    ManagerInfo::dataChange("bag");
+    if (touchesEquipment) notify::dispatch(InfoBag::kEquipUpChange);
+    ManagerInfo::dataChange(InfoBag::kTopic);
 }
 
 void syncRemove(const proto::bag_sync_remove& push) {
@@ -119,7 +119,7 @@ void syncRemove(const proto::bag_sync_remove& push) {
         touchesEquipment |= holdsEquipment(slot.bag_index);
         slots.erase(slot.bag_index);
     }
-    if (touchesEquipment) notify::dispatch("equip_up_change");
+    if (touchesEquipment) notify::dispatch(InfoBag::kEquipUpChange);
 }
 
 Ref<const bagInfo> getBagInfo(int bag_index) {

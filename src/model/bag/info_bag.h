@@ -3,6 +3,7 @@
 #include "model/drop/reward_info.h"
 #include "net/reply.h"
 #include "proto/bag.h"
+#include "runtime/event_name.h"
 
 #include <map>
 #include <optional>
@@ -11,6 +12,12 @@
 /// The numbered slots, from 1, that the party carries into a run. Changes are told as "bag", except removals; one that
 /// touches equipment also raises "equip_up_change".
 namespace InfoBag {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"bag"};
+
+/// Something that touches equipment changed: a slot of the bag, or a card.
+inline constexpr EventName kEquipUpChange{"equip_up_change"};
 
 using proto::bagInfo;
 

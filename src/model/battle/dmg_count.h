@@ -1,11 +1,16 @@
 #pragma once
 
+#include "runtime/event_name.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 
 /// What the player's side has dealt and healed in the last battle: for its report, and for the developer's meter.
 namespace DmgCount {
+
+/// The damage count was switched on or off.
+inline constexpr EventName kSwitched{"tongji_on_off"};
 
 struct Record {
     double a = 0; ///< by normal attacks

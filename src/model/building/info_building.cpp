@@ -104,7 +104,7 @@ void onQuery(const proto::building_query::Reply& reply) {
 }
 
 void sync(const proto::building_sync& push) {
-    ManagerInfo::dataChange("building", buildings.merge(*push.list));
+    ManagerInfo::dataChange(InfoBuilding::kTopic, buildings.merge(*push.list));
 }
 
 Ref<const proto::buildingInfo> getRecord(int tag) {

@@ -14,6 +14,9 @@
 /// The player's buildings, with their levels and plug-ins. Changes are told as "building", with the tags.
 namespace InfoBuilding {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"building"};
+
 /// With the tag, once the server has raised a level.
 inline constexpr Signal<int> kLevelUp{"building_levelup"};
 

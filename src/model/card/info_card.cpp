@@ -1,6 +1,7 @@
 #include "model/card/info_card.h"
 
 #include "base/checked_math.h"
+#include "model/bag/info_bag.h"
 #include "model/gear_store.h"
 #include "runtime/notify.h"
 
@@ -9,7 +10,7 @@
 namespace InfoCard {
 namespace {
 
-GearStore<cardInfo, proto::card_query> cards("card", DropType::CARD);
+GearStore<cardInfo, proto::card_query> cards(InfoCard::kTopic, DropType::CARD);
 
 /// Highest for the team's first hero, 1 on the bench, 0 on no hero.
 int wornRank(const cardInfo& card) {
@@ -36,12 +37,12 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void sync(const proto::card_sync& push) {
     cards.sync(push.list);
-    notify::dispatch("equip_up_change");
+    notify::dispatch(InfoBag::kEquipUpChange);
 }
 
 void syncRemove(const proto::card_sync_remove& push) {
     cards.remove(push.list);
-    notify::dispatch("equip_up_change");
+    notify::dispatch(InfoBag::kEquipUpChange);
 }
 
 CardRef getCardInfo(CardId id) {

@@ -5,6 +5,7 @@
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
 #include "proto/card.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -18,6 +19,9 @@ using CardRef = Ref<const proto::cardInfo>;
 /// The player's monster cards. Changes are told as "card", with the ids and a `std::map<CardId, CardRef>`. A card is
 /// on no hero when its `hero_id` names none of the roster.
 namespace InfoCard {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"card"};
 
 using proto::cardInfo;
 

@@ -28,7 +28,7 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void sync(const proto::chapterInfo& fields) {
     proto::merge(record, fields);
-    ManagerInfo::dataChange("chapter");
+    ManagerInfo::dataChange(InfoChapter::kTopic);
 }
 
 int getID() {

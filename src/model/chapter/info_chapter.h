@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/reply.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <string>
@@ -11,6 +12,9 @@ struct chapterInfo;
 
 /// The chapter that the player is in, and its maps. No push changes it: it is asked for at each login.
 namespace InfoChapter {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"chapter"};
 
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 /// Merges the fields, and raises "chapter".

@@ -7,6 +7,9 @@
 /// The chat.
 namespace OnlineChat {
 
+/// The player's chat setting has changed.
+inline constexpr EventName kBardRefresh{"main_bard_refresh"};
+
 void clearOnlineStat();
 void refreshOnlineSetup();
 void tryReconnect();

@@ -28,7 +28,7 @@ void onQuery(const proto::consumeInfo& loaded) {
 }
 
 void sync(const proto::consume_sync& push) {
-    ManagerInfo::dataChange("consume", proto::merge(record, push));
+    ManagerInfo::dataChange(InfoConsume::kTopic, proto::merge(record, push));
 }
 
 void bagUnlock(OnSuccess onSuccess, OnError onFailure) {

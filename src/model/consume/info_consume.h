@@ -2,10 +2,14 @@
 
 #include "net/reply.h"
 #include "proto/consume.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// How far the player has enlarged the bag and the armory. Changes are told as "consume", with the fields' names.
 namespace InfoConsume {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"consume"};
 
 void init();
 void query(OnReply<proto::consume_query> onSuccess = {}, OnError onFailure = {});

@@ -2,6 +2,7 @@
 
 #include "model/chapter/info_chapter.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/run.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
@@ -85,7 +86,7 @@ std::string attributionStep(int level) {
 
 void onSync(const proto::dungeon_sync& push) {
     lasting.autopick_time = push.autopick_time.valueOr(lasting.autopick_time);
-    ManagerInfo::dataChange("dungeon");
+    ManagerInfo::dataChange(InfoDungeon::kTopic);
 }
 
 void onAbyssProgress(const proto::dungeon_abyss_max_layer& push) {
@@ -100,7 +101,7 @@ void onAbyssProgress(const proto::dungeon_abyss_max_layer& push) {
 
 void onLayerSafe(const proto::dungeon_layer_safe& push) {
     lasting.layerSafe = push.layer_safe;
-    notify::dispatch("layer_safe_changed");
+    notify::dispatch(InfoDungeon::kLayerSafeChanged);
 }
 
 void onSpeedupOver() {
@@ -114,7 +115,7 @@ void onSpeedupOver() {
 template <class M>
 void requestLeavingMap(M message, const OnReply<M>& onSuccess, const OnError& onFailure) {
     Connection::request(std::move(message), [=](const typename M::Reply& reply) {
-        notify::dispatch("exit_map");
+        notify::dispatch(InfoDungeon::kExitMap);
         if (reply.err.has()) return onFailure(reply.err);
         onSuccess(reply);
     });
@@ -154,7 +155,7 @@ bool hasRoomForLoot() {
 }
 
 void goToCamp(const Value& enterInfo) {
-    notify::dispatch("exit_map");
+    notify::dispatch(InfoDungeon::kExitMap);
     isAbyssEnter = false;
     if (getType() == TYPE::ABYSS) isAbyssExit = true;
     clear();
@@ -298,7 +299,7 @@ void exit(ExitKind safe_type, OnResult onSuccess, OnError onFailure) {
 
 void finishQuest(OnReply<proto::dungeon_finish_quest> onSuccess, OnError onFailure) {
     const auto finish = [=, type = getType()](const proto::dungeon_finish_quest::Reply& reply) {
-        notify::dispatch("quest_finish");
+        notify::dispatch(InfoDungeon::kQuestFinish);
         if (type == TYPE::QUEST) trackQuest("quest_complete", getQuestID());
         onSuccess(reply);
     };
@@ -307,7 +308,7 @@ void finishQuest(OnReply<proto::dungeon_finish_quest> onSuccess, OnError onFailu
 
 void finishStage(OnReply<proto::dungeon_finish_stage> onSuccess, OnError onFailure) {
     const auto finish = [=](const proto::dungeon_finish_stage::Reply& reply) {
-        notify::dispatch("stage_finish");
+        notify::dispatch(InfoDungeon::kStageFinish);
         trackStageEnd("world_win", "team_win", reply.time_used);
         onSuccess(reply);
     };

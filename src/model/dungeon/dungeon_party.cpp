@@ -4,6 +4,7 @@
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/run.h"
 #include "model/hero/info_hero.h"
 #include "model/mirror/info_mirror.h"
@@ -77,7 +78,7 @@ void onSneak(const proto::dungeon_sneak_sync& push) {
     run.sneakPoint = push.sneak_point;
     sneakBuff = {toInteger(push.sneak_buff_id), static_cast<double>(push.sneak_buff_time)};
     if (wasSneaking != (run.sneakPoint > 0)) ports::refreshTeamSneak();
-    notify::dispatch("sneak_point_changed");
+    notify::dispatch(InfoDungeon::kSneakPointChanged);
 }
 
 void onShrineSync(const proto::dungeon_shrine_sync& push) {
@@ -219,7 +220,7 @@ void removeShrine(const proto::shrineInfo& record, OnSuccess onSuccess, OnError 
 
 void refreshShrine() {
     ports::refreshTeamShrineBuff();
-    notify::dispatch("shrine_changed");
+    notify::dispatch(InfoDungeon::kShrineChanged);
 }
 
 void clearShrine() {

@@ -1,4 +1,5 @@
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
@@ -141,7 +142,7 @@ void getRelic(int eventIndex, int relicIndex, const std::optional<std::vector<pr
         if (isFinal) ports::refreshGladiator(eventIndex);
         if (Cell::parse(*reply.gap_id).isSet()) return openGap(reply, onSuccess);
         onSuccess(reply);
-        notify::dispatch("guide_rantile");
+        notify::dispatch(InfoDungeon::kGuideRantile);
     };
     const proto::dungeon_get_relic request{.map_index = getMapIndex(),
                                            .event_index = eventIndex,

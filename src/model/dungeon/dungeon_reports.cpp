@@ -1,6 +1,7 @@
 #include "model/dungeon/dungeon_reports.h"
 
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
@@ -83,7 +84,7 @@ void onReportConfirmed(FightReport& report, const proto::eventCompletion& reply,
     }
     trackRunesUsed();
     onSuccess(reply);
-    notify::dispatch("monster_fin");
+    notify::dispatch(InfoDungeon::kMonsterFin);
 }
 
 /// A gather or a shrine.
@@ -94,9 +95,9 @@ void useEvent(M request, const OnCompletion& onSuccess, const OnError& onFailure
     const auto complete = [=, eventIndex = toInteger(request.event_index)](const proto::eventCompletion& reply) {
         if (reply.eventset_index.has()) onEventsetSelect(eventIndex, reply.eventset_index);
         onEventComplete(eventIndex, reply);
-        notify::dispatch("top_map_refresh");
+        notify::dispatch(InfoDungeon::kTopMapRefresh);
         onSuccess(reply);
-        notify::dispatch("guide_rantile");
+        notify::dispatch(InfoDungeon::kGuideRantile);
     };
     Connection::request(std::move(request), complete, onFailure);
 }
@@ -171,7 +172,7 @@ void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {
     preCompleteEventInfo = info;
     info->fin = reply.fin.valueOr(1);
     if (reply.pass_count.has() && std::exchange(run.passCount, *reply.pass_count) != reply.pass_count) {
-        notify::dispatch("pass_changed");
+        notify::dispatch(InfoDungeon::kPassChanged);
     }
     if (reply.relic.has()) {
         info->relics = reply.relic;
@@ -179,7 +180,7 @@ void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {
     }
     if (reply.shrine.has()) setShrines(reply.shrine);
     ports::linkTrigger(info->data);
-    ManagerInfo::dataChange("dungeon");
+    ManagerInfo::dataChange(InfoDungeon::kTopic);
 }
 
 void onEventsetSelect(int eventIndex, int eventsetIndex) {
@@ -212,7 +213,7 @@ void getShrine(int eventIndex, std::optional<int> eventsetIndex, OnCompletion on
 void getDropItem(int eventIndex, const std::vector<proto::droppedItem>& items, OnSuccess onSuccess, OnError onFailure) {
     const auto taken = [=] {
         onSuccess();
-        notify::dispatch("guide_rantile");
+        notify::dispatch(InfoDungeon::kGuideRantile);
     };
     const proto::dungeon_get_drop_item request{.map_index = getMapIndex(), .event_index = eventIndex, .items = items};
     Connection::request(request, taken, onFailure);

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
 #include "model/shop/info_shop.h"
@@ -49,7 +50,7 @@ void completeEvent(M request, const OnReply<M>& onCompleted, const OnError& onFa
 }
 
 void endFishing(std::string_view event, const proto::fishingResult& reply, Value fish, int baitID) {
-    notify::dispatch("fishing_over");
+    notify::dispatch(InfoDungeon::kFishingOver);
     if (CONFIG.is_ta)
         TaHelper::taTrack(event, Value::object({{"pond_id", *reply.pond_id}, {"fish_id", fish}, {"bait_id", baitID}}));
 }
@@ -117,7 +118,7 @@ void getChance(const Ref<Npc>& character, int eventIndex, const Value& params, O
         ports::refreshEventset(*character);
         onEventComplete(eventIndex, reply);
         chanceDropItems(character, reply.drop_items);
-        notify::dispatch("top_map_refresh");
+        notify::dispatch(InfoDungeon::kTopMapRefresh);
         onSuccess(reply);
     });
 }
@@ -162,7 +163,7 @@ void getEquipShopInfo(int eventIndex, Callback<void(const proto::equipOffers&)> 
 
 void buyEquipShop(int eventIndex, int index, int costType, OnChance onSuccess, OnError onFailure) {
     const auto bought = [=](const proto::chanceResult& reply) {
-        notify::dispatch("top_map_refresh");
+        notify::dispatch(InfoDungeon::kTopMapRefresh);
         onSuccess(reply);
     };
     completeEvent(proto::dungeon_get_equip_shop_buy{.event_index = eventIndex, .index = index, .cost_type = costType},
@@ -181,7 +182,7 @@ void fishingStart(int eventIndex, int baitID, std::optional<int> baitIndex, int 
                   OnError onFailure) {
     const auto started = [=](const proto::fishingResult& reply) {
         fishingBaitID = baitID;
-        notify::dispatch("fishing_start");
+        notify::dispatch(InfoDungeon::kFishingStart);
         onSuccess(reply);
     };
     const proto::dungeon_fishing_start request{.map_index = getMapIndex(),

@@ -3,6 +3,7 @@
 #include "model/dungeon/dungeon_maps.h"
 #include "runtime/ports/battle_state.h"
 
+#include "model/dungeon/dungeon_events.h"
 #include "model/hero/info_hero.h"
 #include "rules/map_event.h"
 #include "runtime/notify.h"
@@ -95,7 +96,7 @@ void setCorpse(HeroId heroId) {
     const auto stance = ports::heroStance(heroId);
     if (!stance) return;
     state.corpse[heroId] = {*stance, InfoDungeon::getMapIndex()};
-    notify::dispatch("refresh_top");
+    notify::dispatch(InfoDungeon::kRefreshTop);
 }
 
 std::optional<Corpse> getCorpse(HeroId heroId) {

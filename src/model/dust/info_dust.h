@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/value.h"
 #include "model/hero/hero_ref.h"
+#include "runtime/event_name.h"
 #include <optional>
 
 namespace proto {
@@ -11,6 +12,12 @@ struct dungeonRun;
 
 /// The dust season.
 namespace InfoDust {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"dust"};
+inline constexpr DataTopic kAchieveTopic{"dust_achieve"};
+inline constexpr DataTopic kAttrManualTopic{"dust_attr_manual"};
+inline constexpr DataTopic kPassTopic{"dust_pass"};
 
 bool inSeason();
 

@@ -118,13 +118,13 @@ void sync(const proto::equip_sync& push) {
         mergeIndexed(pushed);
         changed.push_back(pushed.id);
     }
-    ManagerInfo::dataChange("equip", changed);
+    ManagerInfo::dataChange(InfoEquip::kTopic, changed);
     if (!added.empty()) notify::dispatch(kNewEquip, added);
 }
 
 void syncRemove(const proto::equip_sync_remove& push) {
     for (const EquipId id : push.list) unindex(id);
-    ManagerInfo::dataChange("equip", store.remove(push.list));
+    ManagerInfo::dataChange(InfoEquip::kTopic, store.remove(push.list));
 }
 
 EquipRef getInfo(EquipId equipID) {

@@ -20,6 +20,9 @@ struct DataChange;
 /// player does not own: loot, a sample, a piece of another player's hero.
 namespace InfoEquip {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"equip"};
+
 using proto::equipInfo;
 
 /// The items that enhance, and those from which suits are forged.

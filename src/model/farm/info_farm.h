@@ -3,12 +3,16 @@
 #include "model/farm/farm_tile.h"
 #include "net/reply.h"
 #include "rules/map_event.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
 
 /// The plots of the camp's farm. Changes are told as "farm".
 namespace InfoFarm {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"farm"};
 
 struct TileInfo {
     FarmTile state;

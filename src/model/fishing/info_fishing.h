@@ -5,6 +5,7 @@
 #include "runtime/row.h"
 
 #include "rules/map_event.h"
+#include "runtime/event_name.h"
 
 namespace engine {
 class Node;
@@ -12,6 +13,9 @@ class Node;
 
 /// Fishing.
 namespace InfoFishing {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"fishing"};
 
 /// `pond` is a "fishing" event.
 bool isAvailable(const MapEventRef& pond);

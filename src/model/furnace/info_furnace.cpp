@@ -52,7 +52,7 @@ void onQuery(const proto::furnaceInfo& reply) {
 }
 
 void sync(const proto::furnace_sync& push) {
-    ManagerInfo::dataChange("furnace", proto::merge(record, push));
+    ManagerInfo::dataChange(InfoFurnace::kTopic, proto::merge(record, push));
 }
 
 const proto::furnaceInfo& getData() {

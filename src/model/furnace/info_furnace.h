@@ -2,11 +2,15 @@
 
 #include "net/reply.h"
 #include "proto/furnace.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// The furnace, which makes gold by the hour, and the mines that feed it. The figures are estimates for display: the
 /// server decides every harvest. Changes are told as "furnace", with the names of the fields.
 namespace InfoFurnace {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"furnace"};
 
 /// The types of its plug-ins: more gold an hour, and a percentage on top.
 inline constexpr int kFlatPlugIn = 301;

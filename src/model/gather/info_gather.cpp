@@ -26,7 +26,7 @@ void onQuery(const proto::gatherList& all) {
 }
 
 void sync(const proto::gatherList& changed) {
-    ManagerInfo::dataChange("gather", marks.merge(*changed.list));
+    ManagerInfo::dataChange(InfoGather::kTopic, marks.merge(*changed.list));
 }
 
 bool isMarked(int gatherID) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/reply.h"
+#include "runtime/event_name.h"
 
 namespace proto {
 struct gatherList;
@@ -8,6 +9,9 @@ struct gatherList;
 
 /// The gathering points that can be used only once in the whole game. A push raises "gather" with their ids.
 namespace InfoGather {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"gather"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -59,8 +59,8 @@ void announceSoon(const std::vector<std::string>& fields) {
     *loop = Looper::startLoop(&record, [=, framesLeft = kAnnounceDelay]() mutable {
         if (framesLeft-- > 0) return;
         Looper::stopLoop(*loop);
-        ManagerInfo::dataChange("main_guide", fields);
-        if (isFin()) notify::dispatch("main_guide_fin");
+        ManagerInfo::dataChange(InfoGuide::kMainTopic, fields);
+        if (isFin()) notify::dispatch(InfoGuide::kMainGuideFin);
     });
 }
 
@@ -78,7 +78,7 @@ void onStepFinished(int id, const std::vector<std::string>& fields) {
 
 void drama(const Row& step) {
     if (!step.isSet("drama")) return;
-    const auto announce = [] { notify::dispatch("guide_drama_over"); };
+    const auto announce = [] { notify::dispatch(InfoGuide::kDramaOver); };
     const auto onEnd = [=] { step.integer("fin_type") == kWithScript ? finish(step.id(), announce) : announce(); };
     if (ports::startScript(step.text("drama"), onEnd)) scriptedStep = step;
 }
@@ -105,7 +105,7 @@ Callback<void()> watchFor(int id, const ports::Sight& sight, engine::Node& owner
         triggerFree(id, options.force);
         options.onTrigger();
     };
-    for (const char* event : {"player_retile", "recover_godirection"}) notify::safeRegister(&owner, event, check);
+    ports::onPlayerMoves(owner, check);
     check();
     return check;
 }
@@ -153,7 +153,7 @@ void sync(const proto::guide_sync& push) {
     const auto merged = proto::merge(*record, push);
     const std::vector<std::string> fields(merged.begin(), merged.end());
     if (getID() != before) onStepFinished(getID(), fields);
-    ManagerInfo::dataChange("guide", fields);
+    ManagerInfo::dataChange(InfoGuide::kTopic, fields);
 }
 
 int getID() {

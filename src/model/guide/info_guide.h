@@ -5,6 +5,7 @@
 #include "engine/geometry.h"
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -22,6 +23,15 @@ struct guide_sync;
 /// The tutorials: one chain of main steps, the rows of "guide", and the free guides of "guide_free", which are each
 /// played once, in any order. Every push is told as "guide", and a new step a little later as "main_guide".
 namespace InfoGuide {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"guide"};
+inline constexpr DataTopic kMainTopic{"main_guide"};
+
+/// The script of a tutorial step has ended.
+inline constexpr EventName kDramaOver{"guide_drama_over"};
+/// The last step of the main tutorial is done.
+inline constexpr EventName kMainGuideFin{"main_guide_fin"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -66,11 +66,11 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 }
 
 void sync(const proto::hero_sync& push) {
-    ManagerInfo::dataChange("hero", roster.merge(push.list));
+    ManagerInfo::dataChange(InfoHero::kTopic, roster.merge(push.list));
 }
 
 void syncRemove(const proto::hero_sync_remove& push) {
-    ManagerInfo::dataChange("hero", roster.remove(push.list));
+    ManagerInfo::dataChange(InfoHero::kTopic, roster.remove(push.list));
 }
 
 void onAddExp(const proto::hero_add_exp& push) {

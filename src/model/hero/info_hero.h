@@ -22,6 +22,9 @@ class AttrSet;
 /// in the roster: a tavern offer, a preview, another player's hero.
 namespace InfoHero {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"hero"};
+
 using proto::heroInfo;
 
 /// A hero has gained experience; its record follows in a push of its own.

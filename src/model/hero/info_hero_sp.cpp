@@ -43,7 +43,7 @@ void onQuery(const proto::hero_sp_query::Reply& reply) {
 
 void sync(const proto::hero_sp_sync& push) {
     lines.merge(push.list);
-    ManagerInfo::dataChange("hero_sp");
+    ManagerInfo::dataChange(InfoHeroSp::kTopic);
 }
 
 void getReward(HeroId heroID, int storyID, OnReply<proto::hero_sp_reward> onSuccess, OnError onFailure) {

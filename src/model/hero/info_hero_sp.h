@@ -3,9 +3,13 @@
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
 #include "proto/hero.h"
+#include "runtime/event_name.h"
 
 /// How far the player has come in the story of each special hero. Changes are told as "hero_sp".
 namespace InfoHeroSp {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"hero_sp"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

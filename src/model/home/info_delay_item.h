@@ -1,9 +1,14 @@
 #pragma once
 
+#include "runtime/event_name.h"
+
 #include <vector>
 
 /// Items that take time to be made. Changes are told as "delay_item".
 namespace InfoDelayItem {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"delay_item"};
 
 /// The kinds of timed craft. The two "other" ones are made at a station in a home that the player visits.
 namespace TYPE {

@@ -29,7 +29,7 @@ void onQuery(const proto::illusionList& loaded) {
 
 void sync(const proto::illusion_sync& push) {
     unlocked.insert(push.list.begin(), push.list.end());
-    ManagerInfo::dataChange("illusion");
+    ManagerInfo::dataChange(InfoIllusion::kTopic);
 }
 
 void doIllusion(EquipId equip_id, int illusion_id, OnSuccess onSuccess, OnError onFailure) {

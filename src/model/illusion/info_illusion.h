@@ -3,12 +3,16 @@
 #include "model/equip/equip_ref.h"
 #include "net/reply.h"
 #include "proto/illusion.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <vector>
 
 /// The looks that the player has unlocked for equipment. Changes are told as "illusion".
 namespace InfoIllusion {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"illusion"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -76,7 +76,7 @@ void sync(const proto::item_sync& push) {
         if (std::ranges::count(changed, *pushed.base_id) == 0) changed.push_back(pushed.base_id);
     }
     if (!tracked.empty()) TaHelper::onItemSync(tracked);
-    ManagerInfo::dataChange("item", changed);
+    ManagerInfo::dataChange(InfoItem::kTopic, changed);
 }
 
 std::vector<ItemRef> getRawData() {

@@ -5,6 +5,7 @@
 #include "model/drop/reward_info.h"
 #include "net/reply.h"
 #include "proto/item.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -16,6 +17,9 @@ class Unit;
 /// The item store: currencies, resources and all else that stacks. What lies in the bag is counted apart, by `InfoBag`.
 /// Changes are told as "item", with the item ids.
 namespace InfoItem {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"item"};
 
 using ItemRef = Ref<const proto::itemInfo>;
 

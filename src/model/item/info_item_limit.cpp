@@ -38,7 +38,7 @@ void onQuery(const proto::itemLimits& loaded) {
 
 void sync(const proto::item_limit_sync& push) {
     store.merge(push.list);
-    ManagerInfo::dataChange("item_limit");
+    ManagerInfo::dataChange(InfoItemLimit::kTopic);
 }
 
 int getCount(int base_id) {

@@ -2,12 +2,16 @@
 
 #include "net/reply.h"
 #include "proto/item.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
 
 /// How many of a limited item the abyss has given in this period. Changes are told as "item_limit".
 namespace InfoItemLimit {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"item_limit"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -29,7 +29,7 @@ void onQuery(const proto::itemShopTimes& loaded) {
 
 void sync(const proto::item_shop_sync& push) {
     proto::merge(goods[push.data->type_id], *push.data);
-    ManagerInfo::dataChange("item_shop");
+    ManagerInfo::dataChange(InfoItemShop::kTopic);
 }
 
 std::optional<std::int64_t> getRefreshTime(int type, int id) {

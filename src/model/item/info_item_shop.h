@@ -2,11 +2,15 @@
 
 #include "net/reply.h"
 #include "proto/item.h"
+#include "runtime/event_name.h"
 
 #include <optional>
 
 /// When the goods that have a cooldown may be bought again. Changes are told as "item_shop".
 namespace InfoItemShop {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"item_shop"};
 
 namespace TYPE {
 enum : int { SHOP = 1 };

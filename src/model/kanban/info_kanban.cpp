@@ -76,7 +76,7 @@ void sync(const proto::kanban_sync& push) {
     if (!record) return;
     proto::kanban_sync checked = push;
     refuseCountsBeyondAnInt(checked);
-    ManagerInfo::dataChange("kanban", proto::merge(*record, checked));
+    ManagerInfo::dataChange(InfoKanban::kTopic, proto::merge(*record, checked));
 }
 
 void clear() {

@@ -3,6 +3,7 @@
 #include "base/ref.h"
 #include "net/reply.h"
 #include "proto/kanban.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <vector>
@@ -10,6 +11,9 @@
 /// The quest board: the day's action points, and the targets that finished quests count toward. What belongs to a day
 /// reads as 0 once that day is over. Changes are told as "kanban".
 namespace InfoKanban {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"kanban"};
 
 void init();
 /// Asks the server only if `needRefresh`.

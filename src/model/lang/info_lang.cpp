@@ -37,7 +37,7 @@ void onQuery(const proto::langList& all) {
 
 void sync(const proto::langList& all) {
     take(all, Localization::Caller::LangSync);
-    ManagerInfo::dataChange("lang");
+    ManagerInfo::dataChange(InfoLang::kTopic);
 }
 
 bool getOpen(const std::string& id) {

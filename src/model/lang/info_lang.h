@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/reply.h"
+#include "runtime/event_name.h"
 
 #include <string>
 
@@ -10,6 +11,9 @@ struct langList;
 
 /// Which of the packaged languages the server allows. A push raises "lang".
 namespace InfoLang {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"lang"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -3,6 +3,7 @@
 #include "base/value.h"
 
 #include "base/callback.h"
+#include "runtime/event_name.h"
 
 namespace proto {
 struct serverReward;
@@ -10,6 +11,9 @@ struct serverReward;
 
 /// The likes that players give. Changes are told as "likes".
 namespace InfoLikes {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"likes"};
 
 int countRedot();
 

@@ -65,7 +65,7 @@ void onQuery(const proto::manual_query::Reply& reply) {
 
 void sync(const proto::manual_sync& push) {
     file(push.list);
-    ManagerInfo::dataChange("manual");
+    ManagerInfo::dataChange(InfoManual::kTopic);
 }
 
 void mark(int type, OnSuccess onSuccess, OnError onFailure) {

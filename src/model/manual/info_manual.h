@@ -4,6 +4,7 @@
 #include "net/reply.h"
 #include "proto/manual.h"
 #include "rules/attr_set.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <map>
@@ -21,6 +22,9 @@ struct petInfo;
 /// The codex of the special heroes, weapons, pets, avatars and artifacts that the player has owned, and the bonuses
 /// that it gives every hero. Changes are told as "manual", without ids.
 namespace InfoManual {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"manual"};
 
 namespace TYPE {
 enum : int { SP = 1, WEAPON, PET, AVATAR, ARTIFACT };

@@ -62,7 +62,7 @@ void onQuery(const proto::manual_monster_query::Reply& reply) {
 
 void sync(const proto::manual_monster_sync& push) {
     records.merge(*push.list);
-    ManagerInfo::dataChange("manual_monster");
+    ManagerInfo::dataChange(InfoManualMonster::kTopic);
 }
 
 void meet(int monsterID, const Cell& affixID, OnSuccess onSuccess, OnError onFailure) {

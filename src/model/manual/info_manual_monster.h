@@ -3,6 +3,7 @@
 #include "base/ref.h"
 #include "net/reply.h"
 #include "proto/manual.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -12,6 +13,9 @@
 /// The monster codex: the rows of "manual_monster" that the player has met, and the affixes seen on them. Changes are
 /// told as "manual_monster", without ids.
 namespace InfoManualMonster {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"manual_monster"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

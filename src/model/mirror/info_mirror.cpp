@@ -44,7 +44,7 @@ void onQuery(const proto::mirror_query::Reply& reply) {
 }
 
 void sync(const proto::mirror_sync& push) {
-    ManagerInfo::dataChange("mirror", skills.merge(*push.list), push);
+    ManagerInfo::dataChange(InfoMirror::kTopic, skills.merge(*push.list), push);
 }
 
 void lvup(int next_id, OnSuccess onSuccess, OnError onFailure) {

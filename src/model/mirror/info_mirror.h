@@ -3,6 +3,7 @@
 #include "model/item/item_count.h"
 #include "net/reply.h"
 #include "proto/mirror.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <map>
@@ -12,6 +13,9 @@
 /// The party's standing passive skills, each a ladder of rows of "mirror_skill". Changes are told as "mirror", with the
 /// types and the `mirror_sync` push.
 namespace InfoMirror {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"mirror"};
 
 /// The types whose values some rule reads.
 enum Skill : int {

@@ -66,7 +66,7 @@ void onQuery(const proto::missionInfo& loaded) {
 }
 
 void sync(const proto::missionInfo& push) {
-    ManagerInfo::dataChange("mission", proto::merge(marks, push));
+    ManagerInfo::dataChange(InfoMission::kTopic, proto::merge(marks, push));
 }
 
 int getRecordID(int missionID, int checkpoint) {

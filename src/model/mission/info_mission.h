@@ -3,6 +3,7 @@
 #include "base/value.h"
 #include "net/reply.h"
 #include "rules/tile_pos.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -14,6 +15,9 @@ struct missionInfo;
 /// The story missions: each belongs to a layer of the abyss, and has up to three scenes, its checkpoints, that play
 /// once. Changes are told as "mission".
 namespace InfoMission {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"mission"};
 
 inline constexpr int kCheckpoints = 3;
 /// The done marks in each word of the record.

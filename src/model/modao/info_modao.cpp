@@ -61,7 +61,7 @@ void onQuery(const proto::modaoInfo& data) {
 }
 
 void sync(const proto::modao_sync& push) {
-    ManagerInfo::dataChange("modao", skills.merge(push.list), push);
+    ManagerInfo::dataChange(InfoModao::kTopic, skills.merge(push.list), push);
 }
 
 std::vector<SkillEntry> getSkills() {

@@ -12,9 +12,12 @@
 /// The party's support caster: its skills, whose changes are told as "modao", and the mana that they spend.
 namespace InfoModao {
 
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"modao"};
+
 /// Carries the new value when the mana was set outright; otherwise read `getMp`.
 inline constexpr Signal<std::optional<double>> kManaChanged{"modao_mana"};
-inline constexpr std::string_view kManaMaxChanged = "modao_mana_max";
+inline constexpr EventName kManaMaxChanged{"modao_mana_max"};
 
 // ---- The skills (info_modao.cpp)
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 /// The naraka challenge.
 namespace InfoNaraka {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"naraka"};
 
 bool inNarakaBoss();
 /// The row of "naraka_stage" that is being played.

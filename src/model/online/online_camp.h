@@ -3,6 +3,7 @@
 #include "model/dungeon/dungeon_reports.h"
 
 #include "net/reply.h"
+#include "runtime/event_name.h"
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct DpsEntry {
 
 /// The maps that several players share.
 namespace OnlineCamp {
+
+/// New damage figures are in.
+inline constexpr EventName kDpsChanged{"dps_changed"};
 
 bool isOnlineStage();
 void recover(OnSuccess onSuccess = {}, OnError onFailure = {});

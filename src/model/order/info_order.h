@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "net/reply.h"
 #include "proto/records/drop.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 
 /// Purchases for real money.
 namespace InfoOrder {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"order"};
 
 double getTotalPay();
 std::int64_t getTotalPay100();

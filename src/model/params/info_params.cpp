@@ -50,7 +50,7 @@ void onQuery(const proto::paramList& all) {
 
 void sync(const proto::paramList& changed) {
     take(changed);
-    ManagerInfo::dataChange("params");
+    ManagerInfo::dataChange(InfoParams::kTopic);
 }
 
 Field<std::int64_t> getValue(std::string_view code) {

@@ -2,6 +2,7 @@
 
 #include "base/field.h"
 #include "net/reply.h"
+#include "runtime/event_name.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,9 @@ struct paramList;
 /// The switches and values that the server sets for all players, over the defaults of the sheet "gm_params". A push
 /// raises "params".
 namespace InfoParams {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"params"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -44,11 +44,11 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 }
 
 void sync(const proto::pet_sync& push) {
-    ManagerInfo::dataChange("pet", pets.merge(*push.list));
+    ManagerInfo::dataChange(InfoPet::kTopic, pets.merge(*push.list));
 }
 
 void syncRemove(const proto::pet_sync_remove& push) {
-    ManagerInfo::dataChange("pet", pets.remove(push.list));
+    ManagerInfo::dataChange(InfoPet::kTopic, pets.remove(push.list));
 }
 
 void onAddExp(const proto::pet_add_exp& push) {

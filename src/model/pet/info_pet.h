@@ -3,6 +3,7 @@
 #include "model/hero/info_hero.h"
 #include "model/pet/pet_ref.h"
 #include "proto/pet.h"
+#include "runtime/event_name.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 /// The player's pets. Changes are told as "pet", with the ids. Whatever takes a record also takes one that the player
 /// does not own: a preview, a stage's pet, another player's.
 namespace InfoPet {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"pet"};
 
 using proto::petInfo;
 

@@ -36,13 +36,13 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 }
 
 void sync(const proto::pet_hatch_sync& push) {
-    ManagerInfo::dataChange("pet_hatch", spots.merge(*push.list));
+    ManagerInfo::dataChange(InfoPetHatch::kTopic, spots.merge(*push.list));
 }
 
 void syncRemove(const proto::pet_hatch_sync_remove& push) {
     std::vector<std::int64_t> positions;
     for (const petHatchInfo& spot : push.list) positions.push_back(*spot.pos);
-    ManagerInfo::dataChange("pet_hatch", spots.remove(positions));
+    ManagerInfo::dataChange(InfoPetHatch::kTopic, spots.remove(positions));
 }
 
 Ref<const petHatchInfo> getByPos(int pos) {

@@ -4,9 +4,13 @@
 #include "model/pet/pet_ref.h"
 #include "net/reply.h"
 #include "proto/pet.h"
+#include "runtime/event_name.h"
 
 /// The spots where eggs hatch. Changes are told as "pet_hatch", with the positions.
 namespace InfoPetHatch {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"pet_hatch"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

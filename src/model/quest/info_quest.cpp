@@ -32,11 +32,11 @@ void onQuery(const proto::questList& loaded) {
 }
 
 void sync(const proto::questList& push) {
-    ManagerInfo::dataChange("quest", quests.merge(*push.list));
+    ManagerInfo::dataChange(InfoQuest::kTopic, quests.merge(*push.list));
 }
 
 void syncRemove(const proto::quest_sync_remove& push) {
-    ManagerInfo::dataChange("quest", quests.remove(push.list));
+    ManagerInfo::dataChange(InfoQuest::kTopic, quests.remove(push.list));
 }
 
 std::vector<QuestRef> getDungeonQuests(int dungeonID) {

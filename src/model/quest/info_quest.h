@@ -3,6 +3,7 @@
 #include "base/ref.h"
 #include "model/item/item_count.h"
 #include "net/reply.h"
+#include "runtime/event_name.h"
 
 #include <vector>
 
@@ -16,6 +17,9 @@ using QuestRef = Ref<const proto::questInfo>;
 
 /// The quests that hang on the quest board. Changes are told as "quest".
 namespace InfoQuest {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"quest"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

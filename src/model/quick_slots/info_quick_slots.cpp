@@ -45,7 +45,7 @@ void onQuery(const proto::quickSlotsInfo& whole) {
 }
 
 void sync(const proto::quick_slots_sync& push) {
-    ManagerInfo::dataChange("quick_slots", proto::merge(record, push));
+    ManagerInfo::dataChange(InfoQuickSlots::kTopic, proto::merge(record, push));
 }
 
 int get(int index) {

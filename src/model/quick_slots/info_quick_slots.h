@@ -2,6 +2,7 @@
 
 #include "net/reply.h"
 #include "proto/quick_slots.h"
+#include "runtime/event_name.h"
 #include "runtime/game_config.h"
 
 #include <array>
@@ -12,6 +13,9 @@
 /// The items of the map's quick slots, the runes to take along, and the active pet. Slots count from 1, and an empty
 /// one holds 0. Changes are told as "quick_slots", with the fields' names.
 namespace InfoQuickSlots {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"quick_slots"};
 
 using RuneMap = std::array<int, GameConfig::rune_num>;
 

@@ -83,7 +83,7 @@ void onQuery(const proto::shopTimes& record) {
 }
 
 void sync(const proto::shop_sync& push) {
-    ManagerInfo::dataChange("shop", proto::merge(times, push));
+    ManagerInfo::dataChange(InfoShop::kTopic, proto::merge(times, push));
 }
 
 void clear() {

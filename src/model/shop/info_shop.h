@@ -3,10 +3,14 @@
 #include "model/drop/reward_info.h"
 #include "model/shop/shop_provider.h"
 #include "proto/shop.h"
+#include "runtime/event_name.h"
 
 /// The shops whose goods the server draws (the camp's market, the merchants of the dungeons), and the sell counter.
 /// Changes of the market's times are told as "shop", with the fields' names.
 namespace InfoShop {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"shop"};
 
 enum ShopType : int {
     kCoinMarket = 1,

@@ -27,7 +27,7 @@ public:
     /// The sheet whose rows are the goods.
     virtual std::string getShopCSV() const = 0;
     virtual std::string getShopName() const = 0;
-    /// The data changes on which an open screen draws the goods again.
+    /// The topics of the data changes on which an open screen draws the goods again.
     virtual std::vector<std::string> getDataTags() const { return {getShopName()}; }
 
     /// Calls back once the goods are there: at once, or when the server has sent them; never if it refuses.

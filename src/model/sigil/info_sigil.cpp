@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kLockedPositionsShown = 2;
 
-GearStore<sigilInfo, proto::sigil_query> sigils("sigil", DropType::SIGIL);
+GearStore<sigilInfo, proto::sigil_query> sigils(InfoSigil::kTopic, DropType::SIGIL);
 
 /// The scores worked out since `buffScoreStart`; absent outside the window.
 std::optional<std::map<SigilId, std::int64_t>> scoreWindow;

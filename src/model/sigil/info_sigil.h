@@ -5,6 +5,7 @@
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
 #include "proto/sigil.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <map>
@@ -16,6 +17,9 @@ using SigilRef = Ref<const proto::sigilInfo>;
 /// The player's sigils, and the board that a hero wears them in. Changes are told as "sigil", with the ids and a
 /// `std::map<SigilId, SigilRef>`.
 namespace InfoSigil {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"sigil"};
 
 using proto::sigilInfo;
 

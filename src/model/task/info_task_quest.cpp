@@ -69,7 +69,7 @@ void sync(const proto::task_quest_sync& push) {
         records[task.id] = task;
         ids.push_back(task.id);
     }
-    ManagerInfo::dataChange("task_quest", ids);
+    ManagerInfo::dataChange(InfoTaskQuest::kTopic, ids);
 }
 
 void syncRemove(const proto::task_quest_sync_remove& push) {
@@ -77,7 +77,7 @@ void syncRemove(const proto::task_quest_sync_remove& push) {
     for (const std::int64_t id : push.list) {
         if (records.erase(id) > 0) removed.push_back(id);
     }
-    ManagerInfo::dataChange("task_quest", removed);
+    ManagerInfo::dataChange(InfoTaskQuest::kTopic, removed);
 }
 
 std::optional<NpcTask> getData(std::int64_t id) {
@@ -89,7 +89,7 @@ void snapshot() {
     for (const auto& [id, task] : records) {
         if (const Row row = rowOf(task); row && task.fin != kClosed) shown.emplace(row.integer("npc"), task);
     }
-    notify::dispatch("InfoTaskQuest_snapshot");
+    notify::dispatch(InfoTaskQuest::kSnapshot);
 }
 
 void snapshotReset() {

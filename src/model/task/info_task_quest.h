@@ -3,6 +3,7 @@
 #include "model/item/item_count.h"
 #include "net/reply.h"
 #include "proto/task.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -12,6 +13,12 @@
 /// The tasks that characters give. Changes of the records are told as "task_quest". Marks, rings and lists read a
 /// snapshot instead, which is taken when a map is entered; "InfoTaskQuest_snapshot" tells of a new one.
 namespace InfoTaskQuest {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"task_quest"};
+
+/// A new snapshot has been taken.
+inline constexpr EventName kSnapshot{"InfoTaskQuest_snapshot"};
 
 using NpcTask = proto::taskQuestInfo;
 

@@ -26,7 +26,7 @@ constexpr int kGuideStepAfterHire = 1040;
 Ref<proto::tavernInfo> record;
 
 void announceWholeRecord() {
-    ManagerInfo::dataChange("tavern", proto::presentFields(*record));
+    ManagerInfo::dataChange(InfoTavern::kTopic, proto::presentFields(*record));
 }
 
 void markHired(int index, int count) {
@@ -65,7 +65,7 @@ void onQuery(const proto::tavernInfo& loaded) {
 }
 
 void sync(const proto::tavern_sync& push) {
-    if (record) ManagerInfo::dataChange("tavern", proto::merge(*record, push));
+    if (record) ManagerInfo::dataChange(InfoTavern::kTopic, proto::merge(*record, push));
 }
 
 Ref<const proto::tavernInfo> getData() {

@@ -3,6 +3,7 @@
 #include "base/ref.h"
 #include "net/reply.h"
 #include "proto/tavern.h"
+#include "runtime/event_name.h"
 
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 
 /// The tavern's offers, and the requests that change them. Changes are told as "tavern", with the fields' names.
 namespace InfoTavern {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"tavern"};
 
 /// The plug-ins that the tavern heeds, each by its `value1`.
 enum PlugIn : int {

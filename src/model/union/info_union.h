@@ -2,6 +2,7 @@
 
 #include "base/callback.h"
 
+#include "runtime/event_name.h"
 #include "runtime/icon_manager.h"
 
 #include <cstdint>
@@ -14,6 +15,10 @@ struct Rows;
 
 /// The guild.
 namespace InfoUnion {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"union"};
+inline constexpr DataTopic kAnswerTopic{"union_answer"};
 
 bool hasUnion();
 bool inMap();

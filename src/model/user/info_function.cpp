@@ -42,7 +42,7 @@ void onQuery(const proto::functionList& all) {
 }
 
 void sync(const proto::functionList& changed) {
-    ManagerInfo::dataChange("function", records.merge(*changed.list));
+    ManagerInfo::dataChange(InfoFunction::kTopic, records.merge(*changed.list));
 }
 
 Row checkFuncOpen(int id) {

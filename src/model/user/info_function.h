@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/reply.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <vector>
@@ -11,6 +12,9 @@ struct functionList;
 
 /// Which features are open to the player, and which have been introduced. A push raises "function" with the ids.
 namespace InfoFunction {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"function"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

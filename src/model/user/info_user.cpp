@@ -73,7 +73,7 @@ void mergeRawData(const proto::userInfo& fields) {
 }
 
 void sync(const proto::userInfo& push) {
-    ManagerInfo::dataChange("user", proto::merge(record, push), push);
+    ManagerInfo::dataChange(InfoUser::kTopic, proto::merge(record, push), push);
 }
 
 void clear() {

@@ -2,6 +2,7 @@
 
 #include "net/reply.h"
 #include "proto/user.h"
+#include "runtime/event_name.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,12 @@
 /// The player: the record, the account's requests, the loading of all models, and short codes. The login is in
 /// login_flow.h. A change of the record raises "user", with the names of the changed fields.
 namespace InfoUser {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"user"};
+
+/// A guest account was bound, or its binding changed.
+inline constexpr EventName kGuestChange{"guest_change"};
 
 /// `message` is that of the step that comes next.
 using OnProgress = Callback<void(int index, int total, const std::optional<std::string>& message)>;

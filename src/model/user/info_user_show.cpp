@@ -77,7 +77,7 @@ void onQuery(const proto::showList& all) {
 
 void sync(const proto::showList& changed) {
     take(changed);
-    ManagerInfo::dataChange("user_show");
+    ManagerInfo::dataChange(InfoUserShow::kTopic);
     if (std::ranges::none_of(*changed.list, [](const auto& entry) { return entry.type == TYPE::MEDAL; })) return;
     if (OnlineCamp::isOnline()) ports::refreshPlayerTitle();
     if (OnlineCamp::inRoom()) OnlineCamp::updateMedals();

@@ -2,11 +2,15 @@
 
 #include "net/reply.h"
 #include "proto/user.h"
+#include "runtime/event_name.h"
 
 #include <vector>
 
 /// The showcases on the player's card: three places each for medals, fish, heroes and pets. A push raises "user_show".
 namespace InfoUserShow {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"user_show"};
 
 namespace TYPE {
 enum : int { MEDAL = 1, FISH, HERO, PET };

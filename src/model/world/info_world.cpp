@@ -44,7 +44,7 @@ void onQuery(const proto::worldList& all) {
 
 void sync(const proto::worldList& changed) {
     take(changed);
-    ManagerInfo::dataChange("world");
+    ManagerInfo::dataChange(InfoWorld::kTopic);
 }
 
 int getAbyssArea() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/reply.h"
+#include "runtime/event_name.h"
 
 #include <string>
 
@@ -10,6 +11,9 @@ struct worldList;
 
 /// The values that the whole server shares. A push raises "world".
 namespace InfoWorld {
+
+/// What its changes are told under.
+inline constexpr DataTopic kTopic{"world"};
 
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});

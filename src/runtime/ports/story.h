@@ -34,5 +34,7 @@ struct Sight {
 std::optional<double> distanceTo(const Sight& sight);
 /// Makes it the unit "preset" of the next script.
 void presetUnit(const Sight& sight);
+/// Calls `check` each time the player may have come nearer to something, until `owner` is cleaned up.
+void onPlayerMoves(engine::Node& owner, const Callback<void()>& check);
 
 }

@@ -4,6 +4,7 @@
 #include "model/dungeon/dungeon_where.h"
 
 #include "model/drop/drop_manager.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/user/info_function.h"
@@ -146,7 +147,7 @@ void AbyssEntry::initControls() {
     showSpeedup();
     tapArea("autopick_bg", [] { FRAME_autopick::open(); });
     refreshAutopick();
-    ManagerInfo::onDataChange(this, "dungeon", [this] { refreshAutopick(); });
+    ManagerInfo::onDataChange(this, InfoDungeon::kTopic, [this] { refreshAutopick(); });
 }
 
 void AbyssEntry::hideControls() {

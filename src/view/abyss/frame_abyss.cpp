@@ -8,6 +8,7 @@
 #include "model/furnace/info_furnace.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
+#include "model/order/info_order.h"
 #include "model/world/info_world.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
@@ -151,7 +152,7 @@ void FRAME_abyss::initUI() {
 }
 
 void FRAME_abyss::subscribe() {
-    ManagerInfo::onDataChange(this, "order", [this] { refreshGift(); });
+    ManagerInfo::onDataChange(this, InfoOrder::kTopic, [this] { refreshGift(); });
 }
 
 void FRAME_abyss::initLists() {

@@ -131,7 +131,7 @@ private:
     void refreshScore(int layer) { showBossScores(*this, area_.id(), *list_->getSelectedIndex(), layer); }
 
     void subscribe() override {
-        ManagerInfo::onDataChange(this, "abyss_area", [this] { refresh(); });
+        ManagerInfo::onDataChange(this, InfoAbyssArea::kTopic, [this] { refresh(); });
     }
 
     Row selected() const { return *list_->getSelectedItem(); }

@@ -116,7 +116,7 @@ void FRAME_abyss_gift::refresh() {
 }
 
 void FRAME_abyss_gift::subscribe() {
-    ManagerInfo::onDataChange(this, "abyss_gift", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoAbyssGift::kTopic, [this] { refresh(); });
 }
 
 void FRAME_abyss_gift::onOpen() {

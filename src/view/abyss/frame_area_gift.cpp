@@ -66,7 +66,7 @@ private:
     }
 
     void subscribe() override {
-        ManagerInfo::onDataChange(this, "order", [this] {
+        ManagerInfo::onDataChange(this, InfoOrder::kTopic, [this] {
             if (!unboughtGift(areaID_)) closeSelf();
         });
     }

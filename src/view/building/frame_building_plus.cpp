@@ -119,7 +119,7 @@ double FRAME_building_plus::focusX() const {
 }
 
 void FRAME_building_plus::subscribe() {
-    ManagerInfo::onDataChange(this, "building", tag_, [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoBuilding::kTopic, tag_, [this] { refresh(); });
 }
 
 void FRAME_building_plus::refresh() {

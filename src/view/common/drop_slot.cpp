@@ -123,7 +123,7 @@ void DropSlot::clearDrop() {
 
 void DropSlot::followEquip(std::int64_t id) {
     follower_ = add<engine::Node>();
-    ManagerInfo::onDataChange(follower_.get(), "equip", id, [this, id] {
+    ManagerInfo::onDataChange(follower_.get(), InfoEquip::kTopic, id, [this, id] {
         rewardInfo changed = entry_;
         changed.info = InfoEquip::getInfo(id);
         setDrop(std::move(changed));

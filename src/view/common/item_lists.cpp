@@ -61,7 +61,7 @@ void ResourceList::setUp() {
 
 void ResourceList::setResource(std::vector<int> ids) {
     ids_ = std::move(ids);
-    for (const int id : ids_) ManagerInfo::onDataChange(this, "item", id, [this] { refresh(); });
+    for (const int id : ids_) ManagerInfo::onDataChange(this, InfoItem::kTopic, id, [this] { refresh(); });
     refresh();
 }
 

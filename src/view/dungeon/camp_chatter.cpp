@@ -5,6 +5,7 @@
 #include "runtime/notify.h"
 #include "runtime/random.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/steering.h"
 #include "world/unit/team_manager.h"
 
 namespace {
@@ -53,10 +54,10 @@ void DungeonScene::startChat() {
     if (!Player::current) return;
     chatter.framesLeft = kFirstWait.draw();
     Looper::startLoop(&chatter, chat);
-    chatter.stopHandler = notify::safeRegister(Player::current.lock().get(), "player_go_start", [] { stopChat(); });
+    chatter.stopHandler = notify::safeRegister(Player::current.lock().get(), Steering::kGoStart, [] { stopChat(); });
 }
 
 void DungeonScene::stopChat() {
-    notify::unregister("player_go_start", std::exchange(chatter.stopHandler, 0));
+    notify::unregister(Steering::kGoStart, std::exchange(chatter.stopHandler, 0));
     Looper::stopLoop(&chatter, chat);
 }

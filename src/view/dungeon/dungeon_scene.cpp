@@ -10,6 +10,7 @@
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/equip/info_equip.h"
+#include "model/guide/info_guide.h"
 #include "model/online/online_camp.h"
 #include "model/task/info_task_quest.h"
 #include "runtime/app.h"
@@ -22,6 +23,7 @@
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/banner_links.h"
 #include "view/hud/links/map_screen_links.h"
+#include "view/login/pop_conn.h"
 #include "world/battle/modao.h"
 #include "world/map/dungeon_event.h"
 #include "world/map/map.h"
@@ -226,7 +228,7 @@ void DungeonScene::initHuds() {
 void DungeonScene::initOnline() {
     const Ref<Player> player = Player::current.lock();
     if (OnlineCamp::isOnline() && player) {
-        for (const char* event : {"reconn_succ", "main_guide_fin"}) {
+        for (const EventName event : {POP_conn::kReconnected, InfoGuide::kMainGuideFin}) {
             notify::safeRegister(player.get(), event, [] { OnlineCamp::tryEnter(); });
         }
         return OnlineCamp::tryEnter();

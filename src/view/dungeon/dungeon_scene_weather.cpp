@@ -1,3 +1,4 @@
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
@@ -14,6 +15,7 @@
 #include "runtime/sound.h"
 #include "runtime/time.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/settings/pop_setup.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
@@ -69,8 +71,8 @@ bool DungeonScene::inWeatherCamp() {
 void DungeonScene::initWeather() {
     if (!Player::current) return;
     refreshWeather();
-    notify::safeRegister(this, "show_weather_changed", [this] { refreshWeather(); });
-    if (inGapStage()) notify::safeRegister(this, "monster_fin", [this] { refreshWeather(); });
+    notify::safeRegister(this, POP_setup::kShowWeatherChanged, [this] { refreshWeather(); });
+    if (inGapStage()) notify::safeRegister(this, InfoDungeon::kMonsterFin, [this] { refreshWeather(); });
 }
 
 void DungeonScene::refreshWeather() {

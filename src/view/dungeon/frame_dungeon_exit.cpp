@@ -107,7 +107,7 @@ void WayHomePopUp::refresh() {
 }
 
 void WayHomePopUp::subscribe() {
-    ManagerInfo::onDataChange(this, "order", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoOrder::kTopic, [this] { refresh(); });
 }
 
 void FRAME_dungeon_exit::open(OPEN_TYPE openType, const std::string& msg, Callback<void()> onReturn,

@@ -1,5 +1,6 @@
 #include "view/equip/frame_armory.h"
 
+#include "model/armory/info_armory.h"
 #include "model/card/info_card.h"
 #include "model/consume/info_consume.h"
 #include "model/equip/info_equip.h"
@@ -143,7 +144,7 @@ void FRAME_armory::initUI() {
 }
 
 void FRAME_armory::subscribe() {
-    ManagerInfo::onDataChange(this, {"consume", "armory"}, [this] { refresh(); });
+    ManagerInfo::onDataChange(this, {InfoConsume::kTopic, InfoArmory::kTopic}, [this] { refresh(); });
 }
 
 void FRAME_armory::refresh() {

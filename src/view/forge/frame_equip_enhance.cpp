@@ -80,7 +80,7 @@ void FRAME_equip_enhance::initUI() {
 }
 
 void FRAME_equip_enhance::subscribe() {
-    ManagerInfo::onDataChange(this, "equip", [this] {
+    ManagerInfo::onDataChange(this, InfoEquip::kTopic, [this] {
         refreshList();
         refreshFire(true);
     });

@@ -140,7 +140,7 @@ void FRAME_equip_gem::initSocket(int socket) {
 }
 
 void FRAME_equip_gem::subscribe() {
-    ManagerInfo::onDataChange(this, "equip", [this] { refreshList(); });
+    ManagerInfo::onDataChange(this, InfoEquip::kTopic, [this] { refreshList(); });
 }
 
 void FRAME_equip_gem::refreshList() {

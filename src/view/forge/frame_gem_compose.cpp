@@ -1,6 +1,7 @@
 #include "view/forge/frame_gem_compose.h"
 
 #include "model/drop/drop_manager.h"
+#include "model/item/info_item.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
@@ -103,7 +104,7 @@ void FRAME_gem_compose::initUI() {
 }
 
 void FRAME_gem_compose::subscribe() {
-    ManagerInfo::onDataChange(this, "item", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, [this] { refresh(); });
 }
 
 void FRAME_gem_compose::refresh() {

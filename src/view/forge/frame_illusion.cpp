@@ -2,6 +2,7 @@
 
 #include "model/equip/info_equip.h"
 #include "model/illusion/info_illusion.h"
+#include "model/item/info_item.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
@@ -137,11 +138,11 @@ void FRAME_illusion::addFigure(int number, double angle) {
 }
 
 void FRAME_illusion::subscribe() {
-    ManagerInfo::onDataChange(this, "equip", [this] {
+    ManagerInfo::onDataChange(this, InfoEquip::kTopic, [this] {
         refresh();
         refreshList();
     });
-    ManagerInfo::onDataChange(this, "item", [this] { refreshIllusion(); });
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, [this] { refreshIllusion(); });
 }
 
 void FRAME_illusion::refreshList() {

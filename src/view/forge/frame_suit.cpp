@@ -146,7 +146,7 @@ void FRAME_suit::initPanel() {
 }
 
 void FRAME_suit::subscribe() {
-    ManagerInfo::onDataChange(this, "equip", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoEquip::kTopic, [this] { refresh(); });
 }
 
 void FRAME_suit::refresh() {

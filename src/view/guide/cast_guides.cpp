@@ -304,7 +304,7 @@ void clearCastGuides() {
 
 void setModaoHidden(bool hidden) {
     global.modaoHidden = hidden;
-    notify::dispatch(Signal<bool>{"modao_hidden"}, hidden);
+    notify::dispatch(kModaoHidden, hidden);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "view/guide/frame_main_guide.h"
 
 #include "engine/action.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "runtime/manager_info.h"
@@ -20,11 +21,11 @@ void FRAME_main_guide::initUI() {
 }
 
 void FRAME_main_guide::subscribe() {
-    notify::safeRegister(this, "layer_safe_changed", [this] {
+    notify::safeRegister(this, InfoDungeon::kLayerSafeChanged, [this] {
         runAction(engine::action::sequence(
             {engine::action::delay(kAfterSafeChange), engine::action::call([this] { refresh(); })}));
     });
-    ManagerInfo::onDataChange(this, "main_guide", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoGuide::kMainTopic, [this] { refresh(); });
 }
 
 std::string FRAME_main_guide::goalText() const {

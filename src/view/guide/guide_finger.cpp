@@ -13,6 +13,7 @@
 #include "world/story/guide_manager.h"
 #include "world/story/pop_focus.h"
 #include "world/story/pop_hint.h"
+#include "world/unit/player.h"
 
 using engine::Vec2;
 namespace action = engine::action;
@@ -54,7 +55,7 @@ public:
     /// Keeps out of sight while the player walks.
     void startMove() {
         show({kWalkStroke, Vec2{kArmInset, kArmY}, kTravelFrames, kPauseFrames}, kMoveDimming);
-        notify::safeRegister(this, "player_move", [this] {
+        notify::safeRegister(this, Player::kMove, [this] {
             stopAllActions();
             runAction(action::sequence(
                 {action::fadeOut(kHideSeconds), action::delay(kIdleSeconds), action::fadeIn(kShowSeconds)}));

@@ -54,7 +54,7 @@ public:
         : target_(target), onArrive_(std::move(onArrive)), options_(options) {}
 
     void start() {
-        notify::safeRegister(this, "player_retile", [this] { follow(); });
+        notify::safeRegister(this, Player::kRetile, [this] { follow(); });
         if (InfoDungeon::isCamp() && !options_.noRemove) {
             notify::safeRegister(this, DramaManager::kFreeze, [this](bool isFrozen) {
                 if (!isFrozen) remove();

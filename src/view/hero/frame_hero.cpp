@@ -1,10 +1,17 @@
 #include "view/hero/frame_hero.h"
 
 #include "engine/action.h"
+#include "model/artifact/info_artifact.h"
 #include "model/attr/combat_attr.h"
+#include "model/bag/info_bag.h"
+#include "model/card/info_card.h"
+#include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
+#include "model/hero/info_hero_sp.h"
+#include "model/item/info_item.h"
 #include "model/travel/info_travel.h"
 #include "model/user/info_function.h"
 #include "runtime/game_config.h"
@@ -174,29 +181,29 @@ void FRAME_hero::subscribe() {
     const auto refreshTab = [this](BagTabKind kind) {
         if (isTab(BagTabKind::Bag) || isTab(kind)) refreshBagList();
     };
-    onDataChange(this, "hero", [this](const DataChange& change) {
+    onDataChange(this, InfoHero::kTopic, [this](const DataChange& change) {
         refreshHeroList();
         if (change.contains(heroInfo_->id)) delayCall("refreshDetail", [this] { refreshDetail(); });
     });
-    onDataChange(this, {"bag", "consume"}, [this] { reloadBagList(); });
-    onDataChange(this, "item", [refreshTab] { refreshTab(BagTabKind::Usable); });
-    onDataChange(this, "equip", [this, refreshTab] {
+    onDataChange(this, {InfoBag::kTopic, InfoConsume::kTopic}, [this] { reloadBagList(); });
+    onDataChange(this, InfoItem::kTopic, [refreshTab] { refreshTab(BagTabKind::Usable); });
+    onDataChange(this, InfoEquip::kTopic, [this, refreshTab] {
         refreshTab(BagTabKind::Equipment);
         refreshEquips();
     });
-    onDataChange(this, "card", [this, refreshTab] {
+    onDataChange(this, InfoCard::kTopic, [this, refreshTab] {
         refreshTab(BagTabKind::Cards);
         refreshCard();
     });
-    onDataChange(this, "artifact", [this, refreshTab] {
+    onDataChange(this, InfoArtifact::kTopic, [this, refreshTab] {
         refreshTab(BagTabKind::Artifacts);
         refreshArtifact();
     });
-    onDataChange(this, "hero_sp", [this] {
+    onDataChange(this, InfoHeroSp::kTopic, [this] {
         refreshTagList();
         refreshBagList();
     });
-    notify::safeRegister(this, "liuhai_change", [this] { refreshLiuhai(); });
+    notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { refreshLiuhai(); });
 }
 
 void FRAME_hero::onClose() {

@@ -2,6 +2,7 @@
 
 #include "model/drop/reward_info.h"
 #include "net/reply.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 #include "ui/list_of.h"
 #include "ui/ui_base.h"
@@ -29,6 +30,9 @@ enum class BagTabKind : std::uint8_t;
 /// skill panel.
 class FRAME_hero final : public UI_base {
 public:
+    /// A hero has reached the highest level.
+    static constexpr EventName kLevelUpMax{"hero_lvup_max"};
+
     enum class OPEN_TYPE : std::uint8_t {
         HERO = 1,
         /// Starts on the tab of the carried bag, if there is one.

@@ -142,7 +142,7 @@ private:
     void onRefused() {
         isInFlight_ = false;
         onUseItemStop();
-        notify::dispatch("hero_lvup_max");
+        notify::dispatch(FRAME_hero::kLevelUpMax);
     }
 
     FRAME_hero& screen_;

@@ -114,7 +114,7 @@ void FRAME_hero_story::initUI() {
 }
 
 void FRAME_hero_story::subscribe() {
-    ManagerInfo::onDataChange(this, "hero_sp", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoHeroSp::kTopic, [this] { refresh(); });
 }
 
 void FRAME_hero_story::refresh() {

@@ -1,5 +1,6 @@
 #include "view/hero/frame_perk_select.h"
 
+#include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/manager_info.h"
@@ -135,7 +136,7 @@ void FRAME_perk_select::initUI() {
 }
 
 void FRAME_perk_select::subscribe() {
-    ManagerInfo::onDataChange(this, "hero", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoHero::kTopic, [this] { refresh(); });
 }
 
 void FRAME_perk_select::refresh() {

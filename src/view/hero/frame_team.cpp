@@ -161,8 +161,8 @@ void FRAME_team::initUI() {
 }
 
 void FRAME_team::subscribe() {
-    ManagerInfo::onDataChange(this, "hero", [this] { refresh(); });
-    ManagerInfo::onDataChange(this, "equip", [this] { refreshPositions(); });
+    ManagerInfo::onDataChange(this, InfoHero::kTopic, [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoEquip::kTopic, [this] { refreshPositions(); });
 }
 
 void FRAME_team::refresh() {
@@ -231,7 +231,7 @@ void FRAME_team_score::initUI() {
 }
 
 void FRAME_team_score::subscribe() {
-    ManagerInfo::onDataChange(this, {"hero", "equip", "pet"}, [this] { refresh(); });
+    ManagerInfo::onDataChange(this, {InfoHero::kTopic, InfoEquip::kTopic, InfoPet::kTopic}, [this] { refresh(); });
 }
 
 void FRAME_team_score::refresh() {

@@ -1,6 +1,7 @@
 #include "view/hud/battle_head.h"
 
 #include "engine/action.h"
+#include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
@@ -118,7 +119,7 @@ void BattleHead::refreshUnit() {
     if (!isPartyHero() || !getFlagByTag("equip_1")) return;
     requestUpgradeCheck();
     if (equipUpHandler_ != 0) return;
-    equipUpHandler_ = notify::safeRegister(this, "equip_up_change", [this] { requestUpgradeCheck(); });
+    equipUpHandler_ = notify::safeRegister(this, InfoBag::kEquipUpChange, [this] { requestUpgradeCheck(); });
 }
 
 void BattleHead::setPetInfo(const proto::petInfo& pet) {

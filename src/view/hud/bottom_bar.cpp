@@ -1,13 +1,22 @@
 #include "view/hud/bottom_bar.h"
 
+#include "model/achieve/info_first_achieve.h"
+#include "model/arena/info_arena.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/home/info_home.h"
+#include "model/item/info_item.h"
+#include "model/kanban/info_kanban.h"
+#include "model/likes/info_likes.h"
 #include "model/maruka/info_maruka.h"
+#include "model/naraka/info_naraka.h"
 #include "model/params/info_params.h"
+#include "model/paygift/info_paygift.h"
 #include "model/pet/info_pet.h"
+#include "model/tower/info_tower.h"
+#include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
 #include "model/user/info_function.h"
 #include "runtime/localization.h"
@@ -97,7 +106,9 @@ void BottomBar::initUI() {
 
 void BottomBar::initMaruka() {
     button("bt_maruka", BottomBarLinks::openMaruka);
-    ManagerInfo::onDataChange(this, {"achieve", "likes", "travel", "arena", "tower", "naraka", "kanban"},
+    ManagerInfo::onDataChange(this,
+                              {InfoFirstAchieve::kTopic, InfoLikes::kTopic, InfoTravel::kTopic, InfoArena::kTopic,
+                               InfoTower::kTopic, InfoNaraka::kTopic, InfoKanban::kTopic},
                               [this] { refreshMaruka(); });
     refreshMaruka();
 }
@@ -114,9 +125,11 @@ void BottomBar::initHub() {
     refreshPaygift();
     refreshUnion();
     refreshNavButtons();
-    ManagerInfo::onDataChange(this, {"paygift", "main_guide"}, [this] { refreshPaygift(); });
-    ManagerInfo::onDataChange(this, {"union_answer", "union"}, [this] { refreshUnion(); });
-    ManagerInfo::onDataChange(this, {"building", "item", "main_guide", "pet", "dust", "union", "params"},
+    ManagerInfo::onDataChange(this, {InfoPaygift::kTopic, InfoGuide::kMainTopic}, [this] { refreshPaygift(); });
+    ManagerInfo::onDataChange(this, {InfoUnion::kAnswerTopic, InfoUnion::kTopic}, [this] { refreshUnion(); });
+    ManagerInfo::onDataChange(this,
+                              {InfoBuilding::kTopic, InfoItem::kTopic, InfoGuide::kMainTopic, InfoPet::kTopic,
+                               InfoDust::kTopic, InfoUnion::kTopic, InfoParams::kTopic},
                               [this] { refreshNavButtons(); });
     if (!InfoDungeon::inDungeonSafe()) return;
 
@@ -124,8 +137,9 @@ void BottomBar::initHub() {
     const double lift = ScreenFit::of(BIG_TYPE::BOTTOM).gainedHeight;
     for (const char* tag : {"bt_pass", "redot_pass"}) component(tag)->setPos({}, component(tag)->y + lift);
     refreshDustButtons();
-    ManagerInfo::onDataChange(this, {"dust", "dust_achieve", "dust_pass", "dust_attr_manual"},
-                              [this] { refreshDustButtons(); });
+    ManagerInfo::onDataChange(
+        this, {InfoDust::kTopic, InfoDust::kAchieveTopic, InfoDust::kPassTopic, InfoDust::kAttrManualTopic},
+        [this] { refreshDustButtons(); });
 }
 
 void BottomBar::initHome() {

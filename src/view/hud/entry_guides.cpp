@@ -1,4 +1,5 @@
 #include "model/building/info_building.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
@@ -17,6 +18,7 @@
 #include "view/guide/hint_manager.h"
 #include "view/hud/entry_jobs.h"
 #include "view/hud/links/camp_entry_links.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/story/drama_manager.h"
@@ -88,15 +90,15 @@ void openNickname() {
 
 /// True if a story has started.
 bool initGuide(Node& hud) {
-    notify::safeRegister(&hud, "guide_drama_over", [] { tryFollowUps(); });
+    notify::safeRegister(&hud, InfoGuide::kDramaOver, [] { tryFollowUps(); });
     if (InfoDungeon::inDungeon() && !isRecorded(Free::kWalking)) {
         notify::safeRegister(&hud, Player::kMove.name, [] {
             if (!isRecorded(Free::kWalking)) TaHelper::taGuideDetail(kWalkMilestone);
         });
     }
     if (InfoDungeon::isCamp()) {
-        notify::safeRegister(&hud, "drama_open_nickname", openNickname);
-        notify::safeRegister(&hud, "drama_open_tavern", [] {
+        notify::safeRegister(&hud, DramaManager::kOpenNickname, openNickname);
+        notify::safeRegister(&hud, DramaManager::kOpenTavern, [] {
             CampEntryLinks::openTavern(kTavernKeeper, [] { DramaManager::resumeFromEvent(); });
         });
         return InfoGuide::tryTrigger(Step::kOpening) || tryFollowUps();
@@ -160,7 +162,7 @@ void initFunctionGuide(const Action& onComplete) {
 void passStepsAlreadyMet() {
     if (isCurrent(Step::kFullTeam) && std::ssize(InfoHero::getTeam()) >= GameConfig::hero_team_num) {
         InfoGuide::skipStep(Step::kFullTeam);
-        ManagerInfo::dataChange("main_guide");
+        ManagerInfo::dataChange(InfoGuide::kMainTopic);
     }
     if (!isCurrent(Step::kFeedHero)) return;
     const std::vector<HeroRef> team = InfoHero::getTeam();
@@ -208,16 +210,16 @@ void offerFreeGuides() {
 void initGuidePoint(Node& hud) {
     if (InfoGuide::isFin()) return offerFreeGuides();
     if (InfoDungeon::inDungeon() && !isRecorded(Free::kQuickSlots)) {
-        notify::safeRegister(&hud, "battle_over_drama", [] { GuideManager::free28(); });
+        notify::safeRegister(&hud, WarMachine::kBattleOverDrama, [] { GuideManager::free28(); });
     }
     refreshGuidePoint();
-    ManagerInfo::onDataChange(&hud, "main_guide", refreshGuidePoint);
+    ManagerInfo::onDataChange(&hud, InfoGuide::kMainTopic, refreshGuidePoint);
     if (InfoDungeon::getEnterLayer() != 0) return;
 
     const auto leadOn = [] { GuideManager::tryGuideRantile(); };
     leadOn();
-    ManagerInfo::onDataChange(&hud, "main_guide", leadOn);
-    notify::safeRegister(&hud, "guide_rantile", [&hud, leadOn] { hud.runAfter(0, leadOn); });
+    ManagerInfo::onDataChange(&hud, InfoGuide::kMainTopic, leadOn);
+    notify::safeRegister(&hud, InfoDungeon::kGuideRantile, [&hud, leadOn] { hud.runAfter(0, leadOn); });
 }
 
 }

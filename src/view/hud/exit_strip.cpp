@@ -4,6 +4,7 @@
 #include "model/dungeon/dungeon_where.h"
 
 #include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/guide/info_guide.h"
 #include "model/naraka/info_naraka.h"
@@ -127,8 +128,8 @@ void ExitStrip::initUI() {
         createIconOnFlag("icon_tp", IconManager::getItemIcon(GameConfig::tp_item), {.fit = SCALE_TYPE::SMALL});
         button("bt_exit", [] { onAbyssExit(false); });
         button("bt_exit_tp", [] { onAbyssExit(true); });
-        ManagerInfo::onDataChange(this, "bag", [this] { refreshExitUI(); });
-        notify::safeRegister(this, "layer_safe_changed", [this] { refreshExitUI(); });
+        ManagerInfo::onDataChange(this, InfoBag::kTopic, [this] { refreshExitUI(); });
+        notify::safeRegister(this, InfoDungeon::kLayerSafeChanged, [this] { refreshExitUI(); });
     } else if (kind_ == Kind::StageWithGoal) {
         button("bt_exit", [] { askToExit(ExitQuestion::SAFE, "是否放弃当前关卡？", giveUpStage); });
         button("bt_finish", [] { askToExit(ExitQuestion::SAFE, "完成关卡，离开当前地图？", finishStage); });
@@ -139,7 +140,7 @@ void ExitStrip::initUI() {
         button("bt_exit", onLeaveMap);
         initGuildButtons();
     }
-    notify::safeRegister(this, "pass_changed", [this] { refreshExitUI(); });
+    notify::safeRegister(this, InfoDungeon::kPassChanged, [this] { refreshExitUI(); });
     refreshExitUI();
 }
 

@@ -1,6 +1,7 @@
 #include "view/hud/floor_strip.h"
 
 #include "model/actv/info_actv_stage.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_reports.h"
@@ -117,7 +118,7 @@ void FloorStrip::initShrine() {
     for (int position = 1; position <= InfoDungeon::getShrineMax(); ++position) addShrineSlot(position);
     expose("unionBuffSlots", unionBuffSlots_);
     expose("shrineSlots", shrineSlots_);
-    notify::safeRegister(this, "shrine_changed", [this] { refreshShrine(); });
+    notify::safeRegister(this, InfoDungeon::kShrineChanged, [this] { refreshShrine(); });
     refreshShrine();
 }
 

@@ -3,6 +3,7 @@
 #include "base/not_built.h"
 #include "engine/action.h"
 #include "model/building/info_building.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_terrain.h"
@@ -22,6 +23,7 @@
 #include "runtime/misc_config.h"
 #include "runtime/sound.h"
 #include "ui/layer_config.h"
+#include "ui/ui_manager.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/entry_jobs.h"
 #include "view/hud/exit_strip.h"
@@ -87,10 +89,10 @@ void FRAME_dungeon::init() {
     if (InfoUnion::inMap() && wasAtGuildBoss()) MapScreenLinks::openUnionPve(forgetOverScreen);
     if (shrineUI) initTopMap();
     initTeamScore();
-    notify::safeRegister(this, "sneak_point_changed", [this] { refreshSneakPoint(); });
+    notify::safeRegister(this, InfoDungeon::kSneakPointChanged, [this] { refreshSneakPoint(); });
     refreshSneakPoint();
     if (InfoNaraka::inNarakaBoss()) NOT_BUILT("FRAME_naraka_main: add it to the HUD");
-    notify::safeRegister(this, "liuhai_change", [this] { refreshLiuhai(); });
+    notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { refreshLiuhai(); });
     refreshLiuhai();
     refreshAutoDown();
     rememberMap();

@@ -118,13 +118,13 @@ void FRAME_dungeon_battle::initUI() {
 }
 
 void FRAME_dungeon_battle::subscribe() {
-    notify::safeRegister(this, "battle_over", [this] { onBattleOver(); });
-    notify::safeRegister(this, "battle_timecount_start", [this] { startTimecount(); });
-    notify::safeRegister(this, "battle_timecount_stop", [this] { stopTimecount(); });
-    notify::safeRegister(this, "liuhai_change", [this] { refreshLiuhai(); });
+    notify::safeRegister(this, WarMachine::kBattleOver, [this] { onBattleOver(); });
+    notify::safeRegister(this, WarMachine::kTimeCountStart, [this] { startTimecount(); });
+    notify::safeRegister(this, WarMachine::kTimeCountStop, [this] { stopTimecount(); });
+    notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { refreshLiuhai(); });
     if (!OnlineCamp::isOnlineStage()) return;
     bottomUI->createListOnFlag<LIST_dps>("flag_dps");
-    notify::safeRegister(this, "dps_changed", [this] { refreshDpsUI(); });
+    notify::safeRegister(this, OnlineCamp::kDpsChanged, [this] { refreshDpsUI(); });
     refreshDpsUI();
 }
 

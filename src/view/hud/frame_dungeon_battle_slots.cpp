@@ -10,6 +10,7 @@
 #include "world/battle/modao.h"
 #include "world/battle/skill_pack.h"
 #include "world/map/map_frame_manager.h"
+#include "world/story/guide_manager.h"
 #include "world/unit/hero.h"
 #include "world/unit/team_manager.h"
 
@@ -65,7 +66,7 @@ void FRAME_dungeon_battle::initModao() {
         updateModaoMana();
     });
     notify::safeRegister(this, InfoModao::kManaChanged, [this](std::optional<double> mana) { updateModaoMana(mana); });
-    notify::safeRegister(this, "modao_hidden", [this] { refreshModaoSlots(); });
+    notify::safeRegister(this, GuideManager::kModaoHidden, [this] { refreshModaoSlots(); });
     MapFrameManager::startLoop(this, &FRAME_dungeon_battle::updateModaoManaLoop);
 }
 

@@ -1,11 +1,16 @@
 // What the HUD shows of the party's surroundings and standing.
 
 #include "engine/action.h"
+#include "model/artifact/info_artifact.h"
+#include "model/card/info_card.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
+#include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
+#include "model/pet/info_pet.h"
+#include "model/sigil/info_sigil.h"
 #include "runtime/config.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
@@ -93,7 +98,7 @@ void FRAME_dungeon::initSafeCheck() {
         *lastCheck = Time::time();
         enableSafeRecover(!MapUtils::checkSafe(player->tile));
     };
-    notify::safeRegister(this, "player_retile", check);
+    notify::safeRegister(this, Player::kRetile, check);
     addEnterFrame("check_stuck", [check, lastCheck] {
         if (Time::time() - *lastCheck >= kSafeCheckSeconds) check();
     });
@@ -129,10 +134,13 @@ void FRAME_dungeon::refreshSneakPoint() {
 
 void FRAME_dungeon::initTeamScore() {
     teamScore_ = InfoHero::getTeamScore();
-    ManagerInfo::onDataChange(this, {"hero", "equip", "pet", "card", "sigil", "artifact"}, [this] {
-        const std::int64_t before = std::exchange(teamScore_, InfoHero::getTeamScore());
-        if (teamScore_ > before) BannerLinks::openTeamScore(before, teamScore_);
-    });
+    ManagerInfo::onDataChange(this,
+                              {InfoHero::kTopic, InfoEquip::kTopic, InfoPet::kTopic, InfoCard::kTopic,
+                               InfoSigil::kTopic, InfoArtifact::kTopic},
+                              [this] {
+                                  const std::int64_t before = std::exchange(teamScore_, InfoHero::getTeamScore());
+                                  if (teamScore_ > before) BannerLinks::openTeamScore(before, teamScore_);
+                              });
 }
 
 void FRAME_dungeon::refreshAutoDown() {

@@ -80,7 +80,7 @@ void FRAME_main_bard::refresh() {
 }
 
 void FRAME_main_bard::subscribe() {
-    notify::safeRegister(this, "main_bard_refresh", [this] { refresh(); });
+    notify::safeRegister(this, OnlineChat::kBardRefresh, [this] { refresh(); });
     notify::safeRegister(this, OnlineChat::kChatAdd, [this](const OnlineChat::Added& added) {
         if (added.isNew && !added.messages.empty() && OnlineChat::isOnlineChat()) showMessage(added.messages.front());
     });

@@ -3,6 +3,7 @@
 #include "model/battle/dmg_count.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
+#include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
 #include "runtime/config.h"
@@ -74,21 +75,21 @@ void FRAME_main_head::refresh() {
 
 void FRAME_main_head::subscribe() {
     const auto avoidNotch = [this] { setPositionX(UIManager::getLiuhai() == "left" ? UIManager::LIUHAI_WIDTH : 0); };
-    notify::safeRegister(this, "liuhai_change", avoidNotch);
+    notify::safeRegister(this, UIManager::kLiuhaiChange, avoidNotch);
     avoidNotch();
-    if (isBattle_) notify::safeRegister(this, "battle_over", [this] { onBattleOver(); });
+    if (isBattle_) notify::safeRegister(this, WarMachine::kBattleOver, [this] { onBattleOver(); });
     if (DEV_MODE) {
-        notify::safeRegister(this, "tongji_on_off", [this] {
+        notify::safeRegister(this, DmgCount::kSwitched, [this] {
             clear();
             refreshHeroes();
             refreshPets();
         });
     }
     if (isArena_) return;
-    notify::safeRegister(this, "team_refresh_team", [this] { refreshHeroes(); });
-    notify::safeRegister(this, "team_refresh_pet", [this] { refreshPets(); });
-    ManagerInfo::onDataChange(this, "main_guide", [this] { refreshPets(); });
-    ManagerInfo::onDataChange(this, "pet", [this](const DataChange& change) {
+    notify::safeRegister(this, TeamManager::kRefreshTeam, [this] { refreshHeroes(); });
+    notify::safeRegister(this, TeamManager::kRefreshPet, [this] { refreshPets(); });
+    ManagerInfo::onDataChange(this, InfoGuide::kMainTopic, [this] { refreshPets(); });
+    ManagerInfo::onDataChange(this, InfoPet::kTopic, [this](const DataChange& change) {
         if (concernsShownPet(change)) refreshPets();
     });
 }

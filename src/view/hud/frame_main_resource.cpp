@@ -41,8 +41,9 @@ void FRAME_main_resource::refresh() {
 }
 
 void FRAME_main_resource::subscribe() {
-    ManagerInfo::onDataChange(this, {"service", "mail", "mail_person"}, [this] { refresh(); });
-    notify::safeRegister(this, "liuhai_change", [this] { layOut(); });
+    ManagerInfo::onDataChange(this, {InfoService::kTopic, InfoMail::kTopic, InfoMailPerson::kTopic},
+                              [this] { refresh(); });
+    notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { layOut(); });
 }
 
 void FRAME_main_resource::onExit() {

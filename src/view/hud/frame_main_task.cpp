@@ -1,6 +1,9 @@
 #include "view/hud/frame_main_task.h"
 
 #include "model/abyss/info_abyss_gift.h"
+#include "model/abyss/info_abyss_pass.h"
+#include "model/achieve/info_first_achieve.h"
+#include "model/actv/info_actv.h"
 #include "model/arena/info_arena.h"
 #include "model/building/info_building.h"
 #include "model/core/info_core.h"
@@ -10,6 +13,7 @@
 #include "model/guide/info_guide.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
+#include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
 #include "model/likes/info_likes.h"
 #include "model/params/info_params.h"
@@ -148,17 +152,18 @@ void FRAME_main_task::refresh() {
 }
 
 void FRAME_main_task::subscribe() {
-    notify::safeRegister(this, "InfoTaskQuest_snapshot", [this] { refreshTaskHeads(); });
-    ManagerInfo::onDataChange(this, "actv", [this] { refreshBanner(); });
-    notify::safeRegister(this, "actv_redot", [this] { refreshBannerRedot(); });
-    notify::safeRegister(this, "campaign_changed", [this] { refreshButtons(); });
-    ManagerInfo::onDataChange(this, {"main_guide", "params"}, [this] { refreshButtons(); });
+    notify::safeRegister(this, InfoTaskQuest::kSnapshot, [this] { refreshTaskHeads(); });
+    ManagerInfo::onDataChange(this, InfoActv::kTopic, [this] { refreshBanner(); });
+    notify::safeRegister(this, InfoActv::kRedot, [this] { refreshBannerRedot(); });
+    notify::safeRegister(this, InfoAbyssPass::kCampaignChanged, [this] { refreshButtons(); });
+    ManagerInfo::onDataChange(this, {InfoGuide::kMainTopic, InfoParams::kTopic}, [this] { refreshButtons(); });
     ManagerInfo::onDataChange(this,
-                              {"travel", "achieve", "kanban", "likes", "pet_hatch", "arena", "abyss_gift", "item",
-                               "farm", "delay_item", "building", "core"},
+                              {InfoTravel::kTopic, InfoFirstAchieve::kTopic, InfoKanban::kTopic, InfoLikes::kTopic,
+                               InfoPetHatch::kTopic, InfoArena::kTopic, InfoAbyssGift::kTopic, InfoItem::kTopic,
+                               InfoFarm::kTopic, InfoDelayItem::kTopic, InfoBuilding::kTopic, InfoCore::kTopic},
                               [this] { delayCall("leads", [this] { refreshLeadHeads(); }); });
     const auto avoidNotch = [this] { setPositionX(UIManager::getLiuhai() == "right" ? -UIManager::LIUHAI_WIDTH : 0); };
-    notify::safeRegister(this, "liuhai_change", avoidNotch);
+    notify::safeRegister(this, UIManager::kLiuhaiChange, avoidNotch);
     avoidNotch();
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/notify.h"
 #include "ui/pop_mask.h"
 #include "view/hud/drag_aim.h"
+#include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/links/quick_slot_links.h"
 #include "view/hud/pop_control_tip.h"
 #include "world/clip/unit_effect.h"
@@ -21,7 +22,6 @@
 #include "world/unit/team_manager.h"
 
 using engine::Vec2;
-using InfoItem::SelectType;
 namespace USE_TYPE = InfoItem::USE_TYPE;
 
 namespace {
@@ -35,7 +35,7 @@ constexpr std::array kPlainUses{22, 23, 24, 25};
 
 void freeze(bool isFrozen) {
     isFrozen ? MapFrameManager::pause() : MapFrameManager::resume();
-    notify::dispatch("battle_freeze", Payload(isFrozen));
+    notify::dispatch(FRAME_dungeon_battle::kBattleFreeze, isFrozen);
 }
 
 /// The earliest of those that are equally near; absent for an empty list.
@@ -164,10 +164,10 @@ void ItemAim::refreshSkillArea(MapPoint point) {
         return;
     }
     const InfoItem::UseTarget target = InfoItem::getUseTarget(held_->itemID, point.x, point.y);
-    if (target.select_type == SelectType::Unit) {
+    if (target.select_type == InfoItem::SelectType::Unit) {
         const auto candidates = target.candidates.value_or(std::vector<Ref<Unit>>());
         selectUnit(nearestTo(point, candidates, [](const auto& unit) { return unit->position(); }));
-    } else if (target.select_type == SelectType::Place && Map::current->mapToTile(point)) {
+    } else if (target.select_type == InfoItem::SelectType::Place && Map::current->mapToTile(point)) {
         const auto atFinger = [](const auto& tile) { return Map::current->tileToMap(tile); };
         selectTile(isReachable(point) ? Map::current->mapToTile(point) : nearestTo(point, enabledTiles_, atFinger));
     }

@@ -35,7 +35,7 @@ void POP_combo::subscribe() {
     notify::safeRegister(this, SkillManager::kSkillHit, [this](const SkillManager::SkillHit& hit) {
         if (counts(hit)) onHit(*hit.damage);
     });
-    notify::safeRegister(this, "battle_over", [this] { comboOver(); });
+    notify::safeRegister(this, WarMachine::kBattleOver, [this] { comboOver(); });
 }
 
 void POP_combo::onExit() {

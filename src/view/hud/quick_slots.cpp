@@ -1,6 +1,7 @@
 #include "view/hud/quick_slots.h"
 
 #include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
@@ -53,8 +54,9 @@ void QuickSlots::setUp() {
     rodSlot_->addTap(chooseRod);
 
     const auto refresh = [this] { refreshQuickSlots(); };
-    ManagerInfo::onDataChange(this, {"bag", "quick_slots", "fishing"}, refresh);
-    for (const char* event : {"fishing_start", "fishing_over"}) notify::safeRegister(this, event, refresh);
+    ManagerInfo::onDataChange(this, {InfoBag::kTopic, InfoQuickSlots::kTopic, InfoFishing::kTopic}, refresh);
+    for (const EventName event : {InfoDungeon::kFishingStart, InfoDungeon::kFishingOver})
+        notify::safeRegister(this, event, refresh);
     refreshQuickSlots();
 }
 

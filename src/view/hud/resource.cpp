@@ -72,7 +72,7 @@ void Resource::fitWidth() {
 }
 
 void Resource::subscribe() {
-    ManagerInfo::onDataChange(this, "item", itemID, [this] { refreshUnlessLocked(); });
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, itemID, [this] { refreshUnlessLocked(); });
     if (!loopFraction_ || !changesByItself(itemID)) return;
     countdown_ = static_cast<int>(*loopFraction_ * kRereadFrames);
     addEnterFrame("reread", [this] {

@@ -38,7 +38,7 @@ std::optional<int> directionOf(Key key) {
 
 void go(int direction) {
     Player::current->goDirection(direction);
-    notify::dispatch("player_go_start");
+    notify::dispatch(Steering::kGoStart);
 }
 
 /// The layout, transparent, with its middle as its anchor.

@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "engine/node.h"
+#include "runtime/event_name.h"
 
 class Tile;
 class UILayout;
@@ -10,6 +11,9 @@ class UILayout;
 /// drawn in this node.
 class Steering final : public engine::Node {
 public:
+    /// The player has taken the stick.
+    static constexpr EventName kGoStart{"player_go_start"};
+
     /// The tile axis, as a direction of `Player`, that lies nearest to an angle on the screen.
     static int directionAt(double radians);
 

@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/sprite.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
@@ -60,10 +61,10 @@ void TopMap::setUp() {
     RectClip::setUp();
     saved_ = DungeonState::getMapTop(Map::current->mapName);
     createTopUI();
-    notify::safeRegister(this, "player_retile", [this] { scrollTop(); });
-    notify::safeRegister(this, "refresh_top", [this] { scrollTop(true); });
-    notify::safeRegister(this, "top_map_refresh", [this] { refreshTopEvent(); });
-    notify::safeRegister(this, "recover_godirection", [this] {
+    notify::safeRegister(this, Player::kRetile, [this] { scrollTop(); });
+    notify::safeRegister(this, InfoDungeon::kRefreshTop, [this] { scrollTop(true); });
+    notify::safeRegister(this, InfoDungeon::kTopMapRefresh, [this] { refreshTopEvent(); });
+    notify::safeRegister(this, Player::kRecoverGoDirection, [this] {
         if (waitingSave_) save(false);
     });
     scrollTop(true);

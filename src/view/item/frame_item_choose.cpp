@@ -85,7 +85,7 @@ void FRAME_item_choose::initConfirm() {
     removeComponentByTag("bt_confirm");
     bar_.attach(*this, "flag_num");
     const auto setLimit = [this] { bar_.setLimit(InfoItem::getNum(box_.base_id), "item_choose_max"); };
-    ManagerInfo::onDataChange(this, "item", box_.base_id, setLimit);
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, box_.base_id, setLimit);
     setLimit();
 }
 

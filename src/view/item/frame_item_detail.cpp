@@ -203,7 +203,7 @@ void FRAME_item_detail::initBar() {
         if (!merges) return bar_.setLimit(owned, "item_drop_max");
         bar_.setLimit(owned / std::max(1, item_.integer("compose_num")), "item_choose_max");
     };
-    ManagerInfo::onDataChange(this, "item", itemInfo.base_id, setLimit);
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, itemInfo.base_id, setLimit);
     setLimit();
 }
 

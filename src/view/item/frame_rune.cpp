@@ -53,7 +53,7 @@ LIST_rune_small::LIST_rune_small(const engine::Rect& box)
 void LIST_rune_small::setUp() {
     LIST_rune::setUp();
     addTap([](const Event&) { FRAME_rune::open(); });
-    ManagerInfo::onDataChange(this, {"bag", "quick_slots"}, [this] { refresh(); });
+    ManagerInfo::onDataChange(this, {InfoBag::kTopic, InfoQuickSlots::kTopic}, [this] { refresh(); });
     refresh();
 }
 
@@ -79,7 +79,7 @@ void FRAME_rune::initUI() {
 }
 
 void FRAME_rune::subscribe() {
-    ManagerInfo::onDataChange(this, {"bag", "quick_slots"}, [this] { refresh(); });
+    ManagerInfo::onDataChange(this, {InfoBag::kTopic, InfoQuickSlots::kTopic}, [this] { refresh(); });
 }
 
 void FRAME_rune::refresh() {

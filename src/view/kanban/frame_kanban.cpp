@@ -135,7 +135,7 @@ void FRAME_kanban::initUI() {
 }
 
 void FRAME_kanban::subscribe() {
-    ManagerInfo::onDataChange(this, "kanban", [this] { refreshDetail(); });
+    ManagerInfo::onDataChange(this, InfoKanban::kTopic, [this] { refreshDetail(); });
 }
 
 void FRAME_kanban::refresh() {

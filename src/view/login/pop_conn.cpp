@@ -128,7 +128,7 @@ void POP_conn::checkRun(int triesLeft) {
         InfoDungeon::dungeon_check_version(safeFunc(onChecked), Connection::disConnect);
     }
     OnlineChat::tryReconnect();
-    notify::dispatch("reconn_succ");
+    notify::dispatch(POP_conn::kReconnected);
 }
 
 /// Giving up closes the socket, which brings the button back.

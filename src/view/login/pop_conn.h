@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/event_name.h"
 #include "runtime/frame_looper.h"
 #include "ui/ui_base.h"
 
@@ -7,6 +8,9 @@
 /// silent login, the models, and the run that was under way.
 class POP_conn : public UI_base {
 public:
+    /// The line is back.
+    static constexpr EventName kReconnected{"reconn_succ"};
+
     /// Set by those who close the connection themselves, for as long as no overlay must show.
     static inline bool inLogout = false;
 

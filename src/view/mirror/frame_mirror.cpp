@@ -57,7 +57,7 @@ void FRAME_mirror::initUI() {
 }
 
 void FRAME_mirror::subscribe() {
-    ManagerInfo::onDataChange(this, "mirror", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoMirror::kTopic, [this] { refresh(); });
 }
 
 void FRAME_mirror::refresh() {

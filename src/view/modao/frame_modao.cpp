@@ -190,7 +190,7 @@ void FRAME_modao::addEquipPanel(double widening) {
 }
 
 void FRAME_modao::subscribe() {
-    ManagerInfo::onDataChange(this, "modao", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoModao::kTopic, [this] { refresh(); });
 }
 
 void FRAME_modao::refresh() {

@@ -103,7 +103,7 @@ void FRAME_team_pet::initUI() {
 }
 
 void FRAME_team_pet::subscribe() {
-    ManagerInfo::onDataChange(this, "pet", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoPet::kTopic, [this] { refresh(); });
 }
 
 void FRAME_team_pet::refresh() {

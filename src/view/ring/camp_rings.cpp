@@ -115,7 +115,7 @@ Ring NAV_abyss(Owner npc) {
     offerFeature(ring, 2, Feature::kMirror);
     ring->setAction(2, [npc] { FRAME_mirror::open(npc); });
     ring->face(3).createBarByTag("progress", COLOR::HIGH, true);
-    ring->follow({"abyss_gift"}, [ring] { refreshGift(ring, 3); });
+    ring->follow({InfoAbyssGift::kTopic}, [ring] { refreshGift(ring, 3); });
     ring->setAction(3, [npc] { FRAME_abyss_gift::open(npc); });
     showIfOpen(ring, 4, Feature::kNaraka);
     ring->setAction(4, NOT_BUILT_SCREEN("FRAME_naraka::open"));
@@ -169,7 +169,7 @@ Ring NAV_forge(Owner npc) {
 Ring NAV_kanban(Owner npc) {
     constexpr int kAnalyticsStep = 12700;
     const Ring ring = openRing(npc, "nav_kanban");
-    followRedot(ring, 1, {"kanban"}, InfoKanban::countRedot);
+    followRedot(ring, 1, {InfoKanban::kTopic}, InfoKanban::countRedot);
     const auto openBoard = [npc] {
         TaHelper::taGuideDetail(kAnalyticsStep);
         FRAME_kanban::open(npc);
@@ -204,7 +204,7 @@ Ring NAV_mono(Owner npc) {
     ring->setAction(1, withSound(npc, [npc] { FRAME_modao::open(npc); }));
     ring->setBuildingLvupIndex(2);
     offerPlugIns(ring, 3, Feature::kMonoPlugIns);
-    ring->follow({"user"}, [ring] {
+    ring->follow({InfoUser::kTopic}, [ring] {
         const auto [icon, frame] = InfoUser::getHead();
         ring->face(4).widgetOnFlag<HeadSlot>("flag_slot")->setHead({icon, frame});
     });

@@ -141,7 +141,7 @@ void takeEgg(Owner npc) {
     TaHelper::taGuideDetail(kAnalyticsStep);
     claim(npc, [npc] {
         requestOver(npc)();
-        notify::dispatch("team_refresh_pet");
+        notify::dispatch(TeamManager::kRefreshPet);
         const int egg = CsvParser::getCsvData("config", "guide_pet_item").integer("value");
         POP_reward::open({{DropType::ITEM, ItemCount{egg, 1}}}, {}, getSrcText("获得宠物蛋？"));
     });

@@ -1,12 +1,14 @@
 // The rings that lead to the wider game: other players, the seasons, events and shops.
 #include "model/arena/info_arena.h"
 #include "model/bard/info_bard.h"
+#include "model/book/info_book.h"
 #include "model/core/info_core.h"
 #include "model/dust/info_dust.h"
 #include "model/exchange/info_exchange.h"
 #include "model/festival/info_festival.h"
 #include "model/gacha/info_gacha.h"
 #include "model/manual/info_manual.h"
+#include "model/notice/info_notify.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
 #include "model/travel/info_travel.h"
@@ -60,11 +62,11 @@ void showMonthCard(UILayout& face) {
 Ring NAV_arena(Owner npc) {
     constexpr int kZoneWithDefence = 3;
     const Ring ring = openRing(npc, "nav_arena", {NOT_BUILT_SCREEN("FRAME_arena::open, with the unit")});
-    followRedot(ring, 1, {"arena"}, InfoArena::countRedot);
+    followRedot(ring, 1, {InfoArena::kTopic}, InfoArena::countRedot);
 
     const auto refreshReplay = [ring] { ring->face(2).show("redot", InfoArena::replayCount() > 0); };
     refreshReplay();
-    notify::safeRegister(ring.get(), "notify_push", refreshReplay);
+    notify::safeRegister(ring.get(), InfoNotify::kNotice, refreshReplay);
     ring->setAction(2, [refreshReplay] {
         InfoArena::replayClear();
         refreshReplay();
@@ -83,7 +85,7 @@ Ring NAV_arena(Owner npc) {
 
 Ring NAV_artifact(Owner npc) {
     const Ring ring = openRing(npc, "nav_artifact", {NOT_BUILT_SCREEN("FRAME_core::open")});
-    followRedot(ring, 1, {"core"}, InfoCore::countRedot);
+    followRedot(ring, 1, {InfoCore::kTopic}, InfoCore::countRedot);
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_single_shop::open, over InfoArtifact, with the unit"));
     return ring;
 }
@@ -103,7 +105,7 @@ Ring NAV_bard(Owner npc) {
     ring->setButtonVisible(3, InfoParams::getValue("bard_ranking") == 1);
     ring->setAction(3, facing(NOT_BUILT_SCREEN("FRAME_ranking::open, with the unit")));
     ring->setAction(4, facing(NOT_BUILT_SCREEN("FRAME_manual::open")));
-    ring->follow({"book", "manual"}, [ring] {
+    ring->follow({InfoBook::kTopic, InfoManual::kTopic}, [ring] {
         const auto marker = ring->face(4).component("new");
         marker->setVisible(hasCodexNews());
         marker->setFrame(Localization::getLang() == GameConfig::default_lang ? 1 : 2);
@@ -119,7 +121,7 @@ Ring NAV_dust(Owner npc) {
     const Ring ring = openRing(npc, "nav_dust");
     ring->setAction(1, NOT_BUILT_SCREEN("FRAME_dust_main::open"));
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_ranking::open"));
-    followRedot(ring, 3, {"dust", "dust_achieve", "dust_pass", "dust_attr_manual"},
+    followRedot(ring, 3, {InfoDust::kTopic, InfoDust::kAchieveTopic, InfoDust::kPassTopic, InfoDust::kAttrManualTopic},
                 [] { return BottomBarLinks::hasDustPassReward() ? 1 : 0; });
     ring->setAction(3, [] {
         const auto season = InfoDust::getState();
@@ -186,8 +188,8 @@ Ring NAV_festival(Owner npc) {
 
 Ring NAV_gacha(Owner npc) {
     const Ring ring = openRing(npc, "nav_gacha");
-    followRedot(ring, 1, {"order"}, InfoGacha::countRedot);
-    ring->follow({"order"}, [ring] {
+    followRedot(ring, 1, {InfoOrder::kTopic}, InfoGacha::countRedot);
+    ring->follow({InfoOrder::kTopic}, [ring] {
         const auto gachas = InfoGacha::getList();
         if (!gachas.empty()) ring->setButtonName(1, gachas.front().text("button_name"));
     });
@@ -241,7 +243,7 @@ Ring NAV_travel(Owner npc) {
 
     const auto mayFound = [] { return areGuildsOpen() && !InfoUnion::hasUnion(); };
     const auto mayEnter = [] { return areGuildsOpen() && InfoUnion::hasUnion(); };
-    ring->follow({"union"}, [=] {
+    ring->follow({InfoUnion::kTopic}, [=] {
         ring->setButtonVisible(3, mayFound());
         ring->setButtonVisible(4, mayEnter());
     });

@@ -14,8 +14,8 @@ namespace {
 /// The button shows how far the most advanced timed craft is, and opens their list.
 void offerTimedCrafts(const Ring& ring, int index) {
     ring->face(index).createBarByTag("progress", COLOR::HIGH, true);
-    followRedot(ring, index, {"delay_item"}, [] { return InfoDelayItem::countReady(InfoHome::DELAY_TYPES); });
-    ring->follow({"delay_item"}, [ring, index] {
+    followRedot(ring, index, {InfoDelayItem::kTopic}, [] { return InfoDelayItem::countReady(InfoHome::DELAY_TYPES); });
+    ring->follow({InfoDelayItem::kTopic}, [ring, index] {
         const double best = InfoDelayItem::getBestProgress(InfoHome::DELAY_TYPES);
         ring->face(index).setBarProgressByTag("progress", std::clamp(best, 0.0, 1.0));
     });

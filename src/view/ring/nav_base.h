@@ -92,7 +92,7 @@ public:
     void refreshBuildingLvup();
 
     /// Draws now, and again at each change of that data while the ring lives.
-    void follow(ManagerInfo::DataNames names, const Action& draw);
+    void follow(ManagerInfo::DataTopics topics, const Action& draw);
 
     /// An `Npc` in every ring but a monster's.
     const Ref<Unit> npc;

@@ -67,9 +67,9 @@ void NAV_base::setButtonVisible(int index, bool visible) {
     if (entry->shadow) entry->shadow->setVisible(visible);
 }
 
-void NAV_base::follow(ManagerInfo::DataNames names, const Action& draw) {
+void NAV_base::follow(ManagerInfo::DataTopics topics, const Action& draw) {
     draw();
-    ManagerInfo::onDataChange(this, names, [draw] { draw(); });
+    ManagerInfo::onDataChange(this, topics, [draw] { draw(); });
 }
 
 // ---- Captions

@@ -69,7 +69,7 @@ void handIn(Owner npc, const NpcTask& quest) {
         InfoTaskQuest::removeDataForNPC(npc->data.id());
         npc->removeTask();
         renewRing();
-        notify::dispatch("InfoTaskQuest_snapshot");
+        notify::dispatch(InfoTaskQuest::kSnapshot);
         if (reply.rewards.empty()) return Alert::open(getSrcText("任务完成"));
         POP_reward::openMixed(reply.rewards, {}, getSrcText("任务完成"));
     });

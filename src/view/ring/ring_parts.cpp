@@ -45,8 +45,8 @@ Action withSound(Owner npc, Action action) {
     };
 }
 
-void followRedot(const Ring& ring, int index, ManagerInfo::DataNames names, const Callback<int()>& count) {
-    ring->follow(names, [=] { ring->face(index).show("redot", count() > 0); });
+void followRedot(const Ring& ring, int index, ManagerInfo::DataTopics topics, const Callback<int()>& count) {
+    ring->follow(topics, [=] { ring->face(index).show("redot", count() > 0); });
 }
 
 void showItem(UILayout& face, int itemID, const ItemShadow& shadow) {

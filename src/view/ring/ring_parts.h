@@ -24,7 +24,7 @@ void offerPlugIns(const Ring& ring, int index, int feature);
 Action withSound(Owner npc, Action action);
 
 /// The button's red dot shows while the count is above 0.
-void followRedot(const Ring& ring, int index, ManagerInfo::DataNames names, const Callback<int()>& count);
+void followRedot(const Ring& ring, int index, ManagerInfo::DataTopics topics, const Callback<int()>& count);
 /// Draws the item on "flag_icon" at depth 100, over its shadow.
 struct ItemShadow {
     const char* flag = "flag_icon_shadow";

@@ -181,12 +181,12 @@ void POP_setup::refresh() {
 }
 
 void POP_setup::subscribe() {
-    ManagerInfo::onDataChange(this, "user", [this] {
+    ManagerInfo::onDataChange(this, InfoUser::kTopic, [this] {
         refreshNickname();
         if (const auto player = Player::current.lock()) player->refreshTitle();
     });
-    ManagerInfo::onDataChange(this, "service", [this] { refreshRedot(); });
-    notify::safeRegister(this, "guest_change", [this] { refreshAccountRow(); });
+    ManagerInfo::onDataChange(this, InfoService::kTopic, [this] { refreshRedot(); });
+    notify::safeRegister(this, InfoUser::kGuestChange, [this] { refreshAccountRow(); });
 }
 
 void POP_setup::wireSliders() {
@@ -223,7 +223,7 @@ void POP_setup::wireDisplayLevel() {
 
 void POP_setup::wireToggles() {
     const DeviceToggle toggles[] = {
-        {"weather", "showWeather", 1, [] { notify::dispatch("show_weather_changed"); }},
+        {"weather", "showWeather", 1, [] { notify::dispatch(POP_setup::kShowWeatherChanged); }},
         {"online_camp", "isOnlineCamp", 1, setOnlineCamp},
         {"chat", "isOnlineChat", 1, [] { OnlineChat::refreshOnlineSetup(); }},
         {"emu", "emuMode", 0},

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "runtime/event_name.h"
 #include "ui/ui_base.h"
 
 /// The settings: sound and display, what is shown online, the account and the services.
 class POP_setup final : public UI_base {
 public:
+    /// The weather setting has changed.
+    static constexpr EventName kShowWeatherChanged{"show_weather_changed"};
+
     static void open();
 
     POP_setup() : UI_base("pop_setup", BIG_TYPE::POP) {}

@@ -63,7 +63,7 @@ void FRAME_any_buy::refresh() {
 }
 
 void FRAME_any_buy::subscribe() {
-    ManagerInfo::onDataChange(this, "item", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, [this] { refresh(); });
 }
 
 int FRAME_any_buy::maxCount() const {

@@ -120,7 +120,9 @@ void FRAME_any_shop::refresh() {
 }
 
 void FRAME_any_shop::subscribe() {
-    for (const std::string& name : shop_.getDataTags()) ManagerInfo::onDataChange(this, name, [this] { refresh(); });
+    for (const std::string& name : shop_.getDataTags()) {
+        ManagerInfo::onDataChange(this, DataTopic(name), [this] { refresh(); });
+    }
     startCountdown();
 }
 

@@ -120,7 +120,7 @@ void FRAME_market::refresh() {
 }
 
 void FRAME_market::subscribe() {
-    ManagerInfo::onDataChange(this, "shop", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoShop::kTopic, [this] { refresh(); });
     startCountdown();
 }
 

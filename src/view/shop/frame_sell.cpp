@@ -1,9 +1,11 @@
 #include "view/shop/frame_sell.h"
 
+#include "model/card/info_card.h"
 #include "model/drop/drop_manager.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/shop/sell_value.h"
+#include "model/sigil/info_sigil.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
@@ -165,7 +167,7 @@ void FRAME_sell::refresh() {
 }
 
 void FRAME_sell::subscribe() {
-    ManagerInfo::onDataChange(this, {"equip", "card", "sigil"}, [this] {
+    ManagerInfo::onDataChange(this, {InfoEquip::kTopic, InfoCard::kTopic, InfoSigil::kTopic}, [this] {
         if (tab_.index != InfoShop::kItemTab) resync();
     });
 }

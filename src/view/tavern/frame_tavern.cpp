@@ -186,7 +186,7 @@ void FRAME_tavern::initAutoButtons() {
 }
 
 void FRAME_tavern::subscribe() {
-    ManagerInfo::onDataChange(this, "tavern", [this] { refresh(); });
+    ManagerInfo::onDataChange(this, InfoTavern::kTopic, [this] { refresh(); });
 }
 
 void FRAME_tavern::refresh() {

@@ -172,13 +172,13 @@ void FRAME_ware::refresh() {
 }
 
 void FRAME_ware::subscribe() {
-    ManagerInfo::onDataChange(this, "item", [this] {
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, [this] {
         if (page_ != kEquipment) refreshList(true);
     });
-    ManagerInfo::onDataChange(this, "equip", [this] {
+    ManagerInfo::onDataChange(this, InfoEquip::kTopic, [this] {
         if (page_ == kEquipment) refreshList(true);
     });
-    ManagerInfo::onDataChange(this, "card", [this] {
+    ManagerInfo::onDataChange(this, InfoCard::kTopic, [this] {
         if (page_ == kCards) refreshList(true);
     });
 }

@@ -186,11 +186,11 @@ void Modao::chainTriggerSkill(const SkillPack& pack, const SkillTarget& target, 
 }
 
 void Modao::onPause() {
-    notify::dispatch("modao_pause");
+    notify::dispatch(Modao::kPause);
     map_->tweenViewZoomLooper(kAimingZoom * map_->battleZoom, kZoomOutFrames);
 }
 
 void Modao::onResume() {
-    notify::dispatch("modao_resume");
+    notify::dispatch(Modao::kResume);
     map_->tweenViewZoomLooper(map_->battleZoom, kZoomBackFrames);
 }

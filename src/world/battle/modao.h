@@ -11,6 +11,10 @@
 /// Slots listen to it as to a hero: "skill_cd", "skill_cd_" + id and "shared_cd" carry a `CombatUnit::SkillCD`.
 class Modao : public Object, public EventTarget {
 public:
+    /// The support caster stops to aim, and goes on.
+    static constexpr EventName kPause{"modao_pause"};
+    static constexpr EventName kResume{"modao_resume"};
+
     /// That of the running scene, which makes it once its map is current.
     static inline Ref<Modao> current;
 

@@ -9,6 +9,7 @@
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "world/battle/war_internal.h"
+#include "world/battle/war_machine.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
 #include "world/clip/unit_effect.h"
@@ -145,7 +146,7 @@ Ref<Tile> freeTileOfRing(const Tile& center, int ring) {
 // ---- Flying off
 
 void onItemGone() {
-    if (--flyOut.flying == 0 && flyOut.queue.empty()) notify::dispatch("battle_over_drop_complete");
+    if (--flyOut.flying == 0 && flyOut.queue.empty()) notify::dispatch(WarMachine::kDropComplete);
 }
 
 void fadeAway(const Ref<DropItem>& item) {

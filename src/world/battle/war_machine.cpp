@@ -284,7 +284,7 @@ void over() {
     state.on = false;
     releaseUnits();
     state.preFrame = std::exchange(state.frame, 0);
-    notify::dispatch("WarMachine_over");
+    notify::dispatch(WarMachine::kOver);
     if (global.tongji) {
         ports::stopDamageCount();
         DmgCount::refreshAdvUI();

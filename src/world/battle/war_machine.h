@@ -38,6 +38,18 @@ struct TeamCopies {
 /// A starter calls `ready`, sets the area and the pets, adds the units and the groups, calls `startBuff`, and `start`.
 namespace WarMachine {
 
+/// Raised once a battle has been set up.
+inline constexpr EventName kStart{"WarMachine_start"};
+/// The clock of a battle that is won by surviving starts, and stops.
+inline constexpr EventName kTimeCountStart{"battle_timecount_start"};
+inline constexpr EventName kTimeCountStop{"battle_timecount_stop"};
+/// A battle has ended, won or lost; then its drama may play, and the machine is over.
+inline constexpr EventName kBattleOver{"battle_over"};
+inline constexpr EventName kBattleOverDrama{"battle_over_drama"};
+inline constexpr EventName kOver{"WarMachine_over"};
+/// What the server has granted has flown off the map.
+inline constexpr EventName kDropComplete{"battle_over_drop_complete"};
+
 using Units = std::vector<Ref<CombatUnit>>;
 using Done = Callback<void()>;
 
@@ -46,11 +58,11 @@ inline constexpr int kEnemyCamp = 2;
 
 /// Raised for every unit that joins that camp.
 constexpr Signal<Ref<CombatUnit>> addUnitSignal(int camp) {
-    return {camp == kOwnCamp ? "warmachine_addunit_1" : "warmachine_addunit_2"};
+    return Signal<Ref<CombatUnit>>(camp == kOwnCamp ? "warmachine_addunit_1" : "warmachine_addunit_2");
 }
 /// Raised for every unit with a body that leaves it.
 constexpr Signal<Ref<CombatUnit>> removeUnitSignal(int camp) {
-    return {camp == kOwnCamp ? "warmachine_removeunit_1" : "warmachine_removeunit_2"};
+    return Signal<Ref<CombatUnit>>(camp == kOwnCamp ? "warmachine_removeunit_1" : "warmachine_removeunit_2");
 }
 inline constexpr Signal<Ref<Pet>> kActivePet{"active_pet"};
 

@@ -1,5 +1,6 @@
 #include "base/callback.h"
 #include "engine/clock.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_where.h"
@@ -15,6 +16,7 @@
 #include "runtime/notify.h"
 #include "runtime/ports/screens.h"
 #include "world/battle/war_internal.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/tile.h"
@@ -140,8 +142,8 @@ void triggerFirstVictory(const MapEventRef& event) {
 void onRegrouped() {
     internal::state().mapLocked = false;
     if (const auto player = Player::current.lock(); player && InfoDungeon::isAutoPick()) player->autopickDropItem();
-    notify::dispatch("battle_over_drama");
-    notify::dispatch("guide_rantile");
+    notify::dispatch(WarMachine::kBattleOverDrama);
+    notify::dispatch(InfoDungeon::kGuideRantile);
 }
 
 void playClosing(const MapEventRef& firstEvent) {
@@ -165,7 +167,7 @@ void playClosing(const MapEventRef& firstEvent) {
 }
 
 void announceEnd() {
-    notify::dispatch("battle_over");
+    notify::dispatch(WarMachine::kBattleOver);
     TeamManager::stopAllRevive();
 }
 
@@ -221,7 +223,7 @@ bool internal::testOutcome() {
     }
     const bool hasSurvived = winType() == WinType::kSurvive && frame() >= winParam();
     const bool hasCleared = winType() == WinType::kClearField && countedUnits(kEnemyCamp) == 0;
-    if (hasSurvived) notify::dispatch("battle_timecount_stop");
+    if (hasSurvived) notify::dispatch(WarMachine::kTimeCountStop);
     if (!hasSurvived && !hasCleared) return false;
     if (!awaitNextWave()) win();
     return true;
@@ -296,7 +298,7 @@ void sendBattleOver(const Done& onSent, const MapEventRef& firstEvent) {
 
 void showBattleLose(const Done& onClose) {
     announceEnd();
-    if (std::exchange(internal::state().noLose, false)) return notify::dispatch("battle_over_drama");
+    if (std::exchange(internal::state().noLose, false)) return notify::dispatch(WarMachine::kBattleOverDrama);
     internal::state().locked = true;
     ports::openDefeat(OnlineCamp::isOnlineStage(), onClose);
 }

@@ -22,6 +22,7 @@
 #include "world/battle/proxy_casters.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_internal.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
@@ -166,8 +167,8 @@ void start(const BattleParams& params, bool inArena) {
     const internal::WinRule rule = internal::winRuleOf(params);
     state.winType = rule.type;
     state.winParam = rule.param;
-    if (state.winType == WinType::kSurvive) notify::dispatch("battle_timecount_start");
-    notify::dispatch("WarMachine_start");
+    if (state.winType == WinType::kSurvive) notify::dispatch(WarMachine::kTimeCountStart);
+    notify::dispatch(WarMachine::kStart);
 
     if (mode.takesMapSteps) {
         offerGuides();

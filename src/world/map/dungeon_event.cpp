@@ -6,6 +6,7 @@
 #include "base/callback.h"
 #include "base/ref.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
@@ -58,7 +59,7 @@ bool isSteeringLocked() {
 
 void go(const Trigger& trigger) {
     if (isSteeringLocked()) return;
-    notify::dispatch("exit_map");
+    notify::dispatch(InfoDungeon::kExitMap);
     ports::enterMap(trigger.info["map_id"].text(), trigger.info);
 }
 

@@ -1,5 +1,6 @@
 #include "world/map/teleport.h"
 
+#include "model/dungeon/dungeon_events.h"
 #include "model/guide/info_guide.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
@@ -87,7 +88,7 @@ void arrive(const Ref<Player>& player, const TeleportWay& way, bool floats) {
     alongTrain(*player, [floats](Unit& unit) { floats ? MapEffect::quake(kLandingQuake) : fadeIn(unit); });
     walkStraight(*player, way.exit, [player] {
         lock(*player, false);
-        notify::dispatch("guide_rantile");
+        notify::dispatch(InfoDungeon::kGuideRantile);
         player->inTeleport = false;
     });
 }

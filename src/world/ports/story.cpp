@@ -1,6 +1,7 @@
 #include "runtime/ports/story.h"
 
 #include "rules/tile_pos.h"
+#include "runtime/notify.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/story/drama_manager.h"
@@ -38,6 +39,11 @@ std::optional<double> distanceTo(const Sight& sight) {
     const Ref<Tile> tile = sight.point ? player->map->mapToTile(*sight.point) : clip ? clip->tile : nullptr;
     if (!tile) return std::nullopt;
     return std::hypot(tile->x - player->tile->x, tile->y - player->tile->y);
+}
+
+void onPlayerMoves(engine::Node& owner, const Callback<void()>& check) {
+    for (const EventName event : {Player::kRetile, Player::kRecoverGoDirection})
+        notify::safeRegister(&owner, event, check);
 }
 
 void presetUnit(const Sight& sight) {

@@ -44,7 +44,7 @@ void runEvent(const DramaScript::Event& event) {
     setFreeze(false);
 }
 
-void onNextEvent(std::string_view name, Callback<void()> then) {
+void onNextEvent(EventName name, Callback<void()> then) {
     notify::safeRegisterOnce(theMap().get(), name, std::move(then));
 }
 

@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/error.h"
 #include "base/ref.h"
+#include "runtime/event_name.h"
 #include "world/map/map_point.h"
 #include "world/story/drama_references.h"
 #include "world/story/drama_script.h"
@@ -103,7 +104,7 @@ using Resume = Callback<void()>;
 /// Makes the script wait until the result is called. That does nothing once the script has been moved on otherwise.
 [[nodiscard]] Resume wait();
 /// Calls `then` the next time that the event is raised, unless the map goes first.
-void onNextEvent(std::string_view name, Callback<void()> then);
+void onNextEvent(EventName name, Callback<void()> then);
 
 /// Shows or hides the curtain of a script that has one.
 void showCurtain(bool shown);

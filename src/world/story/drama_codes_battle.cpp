@@ -33,7 +33,7 @@ void fight(const Ref<Tile>& center, const MapEventRef& event, const BattleParams
     const Resume resume = wait();
     showCurtain(false);
     theMap()->prepareBattle(center, event, {}, params);
-    onNextEvent("battle_over_drama", [resume] {
+    onNextEvent(WarMachine::kBattleOverDrama, [resume] {
         showCurtain(true);
         resume();
     });

@@ -65,7 +65,7 @@ void pauseNotify(const Args& args) {
     const auto arguments = args.has(1) ? StringUtil::split(args.text(1), ",") : std::vector<std::string>();
     setFreeze(true);
     showCurtain(false);
-    notify::dispatch(event, Payload(arguments));
+    notify::dispatch(EventName(event), Payload(arguments));
 }
 
 constexpr Code kCodes[] = {

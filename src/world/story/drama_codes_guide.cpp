@@ -1,3 +1,4 @@
+#include "model/dungeon/dungeon_events.h"
 #include "model/guide/info_guide.h"
 #include "runtime/notify.h"
 #include "runtime/string_util.h"
@@ -71,7 +72,7 @@ Callback<void()> waitForFinish(const Args& args) {
 }
 
 void finishOnQuestFinish(const Args& args) {
-    if (const auto finish = waitForFinish(args)) onNextEvent("quest_finish", finish);
+    if (const auto finish = waitForFinish(args)) onNextEvent(InfoDungeon::kQuestFinish, finish);
 }
 
 template <auto startGuide>

@@ -2,6 +2,7 @@
 
 #include "base/callback.h"
 #include "base/ref.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
@@ -121,7 +122,7 @@ void watchMap() {
     const auto map = Map::current.lock();
     if (!map || watchedMap.lock() == map) return;
     watchedMap = map;
-    notify::safeRegister(map.get(), "exit_map", [] { over(false); });
+    notify::safeRegister(map.get(), InfoDungeon::kExitMap, [] { over(false); });
 }
 
 /// Takes a frame that follows the name out of it.
@@ -222,7 +223,7 @@ void over(bool isFinish) {
     showCurtain(false);
     stopPlaying();
     if (Player::current) Player::current->setMapTouchEnabled(true);
-    notify::dispatch("drama_over");
+    notify::dispatch(DramaManager::kOver);
     if (isFinish) ended->how.onComplete();
 }
 

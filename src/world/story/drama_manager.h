@@ -17,6 +17,12 @@ class ClipOnMap;
 /// ended, before its completion runs. docs/story.md lists the codes.
 namespace DramaManager {
 
+/// A script has ended, before its completion runs.
+inline constexpr EventName kOver{"drama_over"};
+/// Raised by the scripts of the first hour, which the HUD answers with a screen.
+inline constexpr EventName kOpenNickname{"drama_open_nickname"};
+inline constexpr EventName kOpenTavern{"drama_open_tavern"};
+
 /// Carries whether the script now stands still.
 inline constexpr Signal<bool> kFreeze{"drama_freeze"};
 /// The freeze tag of every code that waits.

@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/ref.h"
 #include "rules/tile_pos.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
@@ -13,6 +14,9 @@ class Hero;
 /// Shows the player where to go and what to do. Scripts and units call it, but it works on the screens, so it is
 /// defined in view/guide/.
 namespace GuideManager {
+
+/// Carries whether the support slots are hidden.
+inline constexpr Signal<bool> kModaoHidden{"modao_hidden"};
 
 /// The hook for the end of a fight that asks for the relic guide. Relics bring their own guide, so it does nothing.
 inline void guideRelic() {}

@@ -255,7 +255,7 @@ void openOnNode(const Ref<engine::Node>& node, double opacity, Options options) 
     }
     if (options.touch_mode == TouchMode::UntilGone) node->addNodeListener(engine::NodeEvent::Cleanup, options.onTap);
     if (options.onTap && !options.close_event.empty()) {
-        notify::safeRegister(node.get(), options.close_event,
+        notify::safeRegister(node.get(), EventName(options.close_event),
                              notify::safeFunc(node.get(), [onTap = options.onTap] { onTap(); }));
     }
     openWhenStill(node, opacity, options);

@@ -59,13 +59,13 @@ void Hero::setUp() {
     notify::safeRegister(this, InfoHero::kAddExp, [this](const proto::hero_add_exp& gain) {
         if (info && *gain.id == infoID()) onAddExp(gain);
     });
-    ManagerInfo::onDataChange(this, "hero", [this](const DataChange& change) {
+    ManagerInfo::onDataChange(this, InfoHero::kTopic, [this](const DataChange& change) {
         if (info && change.contains(infoID())) rebuild();
     });
-    ManagerInfo::onDataChange(this, "equip", [this](const DataChange& change) {
+    ManagerInfo::onDataChange(this, InfoEquip::kTopic, [this](const DataChange& change) {
         if (info && (changesAny(change, currentEquipMap) || InfoEquip::checkEquipsOnHero(infoID(), change))) rebuild();
     });
-    ManagerInfo::onDataChange(this, "card", [this](const DataChange& change) {
+    ManagerInfo::onDataChange(this, InfoCard::kTopic, [this](const DataChange& change) {
         if (!info) return;
         if (changesAny(change, currentCardMap) || InfoCard::checkCardsOnHero(infoID(), idsOf(change))) rebuild();
     });
@@ -160,7 +160,7 @@ void Hero::onAddExp(const proto::hero_add_exp& gain) {
 
 void Hero::setAutoSkill(bool isAuto) {
     autoManual = isAuto && !isSwitchSkill();
-    notify::dispatch("auto_skill_on");
+    notify::dispatch(Hero::kAutoSkillOn);
     if (!isTemplete) InfoHero::setAutoSkill(infoID(), isAuto);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/event_name.h"
 #include "runtime/icon_manager.h"
 #include "world/unit/hero_base.h"
 
@@ -18,6 +19,9 @@ struct TitleUnion {
 /// and carries its health from battle to battle through a run.
 class Hero : public HeroBase {
 public:
+    /// A hero casts by itself, or no longer.
+    static constexpr EventName kAutoSkillOn{"auto_skill_on"};
+
     static constexpr double kTitleGap = 20;
 
     explicit Hero(std::string_view type = UnitType::kHero) : HeroBase(type) {}

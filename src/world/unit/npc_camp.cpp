@@ -1,9 +1,12 @@
 // The camp's characters and buildings, its moon-card chest, and the devices and pets of the home.
 #include "model/building/info_building.h"
 #include "model/drop/reward_info.h"
+#include "model/farm/info_farm.h"
+#include "model/gm/info_gm.h"
 #include "model/guide/info_guide.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
+#include "model/pet/info_pet_hatch.h"
 #include "model/task/info_task_quest.h"
 #include "model/union/info_union.h"
 #include "proto/dungeon.h"
@@ -71,7 +74,7 @@ void Npc::setID(const TextId& baseId, const MapEventRef& event, bool isUnregiste
             if (std::ranges::any_of(kBuildingColumns, namesIt)) refreshBuilding(animated);
         });
     };
-    follow({"building_set_level"}, false);
+    follow(InfoGM::kBuildingSetLevel, false);
     follow(InfoBuilding::kLevelUp, true);
     if (data.integer("building") == TAG::MERCHANT) armFreeGuide(Guide::kMerchant, kMerchantGuideDistance);
 }
@@ -83,11 +86,11 @@ void Npc::displayCharacter() {
     if (building == TAG::PET_HATCH) {
         hatchPos = pos;
         refreshHatch();
-        ManagerInfo::onDataChange(this, "pet_hatch", pos, [this] { refreshHatch(true); });
+        ManagerInfo::onDataChange(this, InfoPetHatch::kTopic, pos, [this] { refreshHatch(true); });
     } else if (building == TAG::FARM_TILE) {
         farmPos = pos;
         refreshFarmTile();
-        ManagerInfo::onDataChange(this, "farm", [this] { refreshFarmTile(true); });
+        ManagerInfo::onDataChange(this, InfoFarm::kTopic, [this] { refreshFarmTile(true); });
     }
     refreshTaskAndFestival();
 }

@@ -1,6 +1,7 @@
 // The relics that a cleared event leaves behind, and the heroes who wait to be hired.
 #include "base/error.h"
 #include "model/drop/reward_info.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/guide/info_guide.h"
@@ -88,7 +89,7 @@ void Npc::setRelicID(const TextId& baseId, int ofEvent, int index, std::optional
     }
     if (relicType != RELIC_TYPE::TROPHY || InfoGuide::getFreeRecord(Guide::kTrophy) != 0) return;
     if (!DramaManager::opening) return watchForGuide(Guide::kTrophy);
-    notify::safeRegisterOnce(this, "drama_over", [this] {
+    notify::safeRegisterOnce(this, DramaManager::kOver, [this] {
         watchForGuide(Guide::kTrophy);
         checkGuideFree_();
     });
@@ -131,7 +132,7 @@ void Npc::openTrophy(int ofEvent, int index) {
         if (self->npcType == TYPE::RELIC) self->relicDestroy(true);
         if (!self->isGladiator()) return;
         self->clearEffect();
-        notify::dispatch("top_map_refresh");
+        notify::dispatch(InfoDungeon::kTopMapRefresh);
     };
     const auto showLoot = [=](const proto::eventLoot& contents) {
         const ports::Loot loot{self, ofEvent, {}, index};

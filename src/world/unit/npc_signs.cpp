@@ -48,7 +48,7 @@ void Npc::showCost(const std::vector<ItemCount>& costList) {
     costIcon->addChild(UIManager::createLabel({bubble.width / 2, 8, 0, 0}, std::to_string(cost.num), style));
 
     floatCost();
-    ManagerInfo::onDataChange(costIcon.get(), "item", cost.base_id, [this] { refreshCost(); });
+    ManagerInfo::onDataChange(costIcon.get(), InfoItem::kTopic, cost.base_id, [this] { refreshCost(); });
 }
 
 void Npc::floatCost() {

@@ -27,7 +27,7 @@ void Pet::setUp() {
     notify::safeRegister(this, InfoPet::kAddExp, [this](const proto::pet_add_exp& gain) {
         if (info && *gain.id == infoID()) onAddExp(gain);
     });
-    ManagerInfo::onDataChange(this, "pet", [this](const DataChange& change) {
+    ManagerInfo::onDataChange(this, InfoPet::kTopic, [this](const DataChange& change) {
         if (!info || !change.contains(infoID())) return;
         if (const PetRef current = InfoPet::getPet(infoID())) setInfo(current);
     });

@@ -93,7 +93,6 @@ bool Player::go(double toX, double toY, const WalkCheck& checkUnit) {
     };
 
     const bool started = toPoint() || (!map->isBattle && (retried(toPoint) || toCharacter() || retried(toCharacter)));
-    if (started) endSteeringStep();
     changeTrainMoving();
     return started;
 }
@@ -117,7 +116,6 @@ bool Player::goToCharacter(double toX, double toY) {
 
 bool Player::goPath(Path tiles, bool isAlwaysWalkable) {
     if (inDirectionMove || !Hero::goPath(std::move(tiles), isAlwaysWalkable)) return false;
-    endSteeringStep();
     moving = true;
     changeTrainMoving();
     return true;
@@ -157,7 +155,7 @@ void Player::retile() {
     listenAround(before);
     if (tile && !map->isBattle) MapEventManager::tileTriggerRetile(before, tile);
 
-    notify::dispatch("player_retile");
+    notify::dispatch(Player::kRetile);
     if (InfoDungeon::isCamp()) {
         checkFarmHarvest();
     } else if (!InfoDungeon::isHome()) {

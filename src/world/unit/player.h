@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/event_name.h"
 #include "world/unit/hero.h"
 
 #include <deque>
@@ -23,6 +24,11 @@ using TrainPoints = std::deque<TrainPoint>;
 /// Directions are steps on the tile grid: 1 (+1, +1), 2 (0, +1), 3 (-1, +1), and so on round to 8 (+1, 0).
 class Player : public Hero {
 public:
+    /// It has stepped onto another tile.
+    static constexpr EventName kRetile{"player_retile"};
+    /// The last steering lock has gone.
+    static constexpr EventName kRecoverGoDirection{"recover_godirection"};
+
     struct NearChange {
         std::vector<Ref<Unit>> units; ///< in the order in which they came near
         bool force = false;
@@ -186,10 +192,10 @@ private:
         std::optional<TilePos> tile;
     };
 
-    // The player moves by one loop at a time: a walk along a path ends the step that steering is finishing, and
-    // steering ends the walk. Two at once would each set the position, and leave it wherever the last one stops.
+    // The player moves by one walk at a time, which `mover` holds: a walk along a path ends the step that steering is
+    // finishing, and steering ends the walk. These end a walk quietly when another takes over.
     void endSteeringStep();
-    void endPathWalk();
+    void endFreeSteering();
     void beginStep(MapPoint target, int direction, double framesDone);
     void directionLoop(const Tick& tick);
     void freeDirectionLoop(const Tick& tick);

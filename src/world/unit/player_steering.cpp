@@ -132,7 +132,6 @@ void Player::goDirection(int direction) {
     std::optional<MapPoint> target;
     const auto aim = [&] { return (target = getDirectionPoint(direction)).has_value(); };
     if (!aim() && (map->isBattle || train_.units.empty() || !throughFollowers(aim))) return;
-    endPathWalk();
     beginStep(*target, direction, 0);
     MapFrameManager::startLoop(this, &Player::directionLoop);
     setSteered(true);
@@ -144,19 +143,19 @@ void Player::endSteeringStep() {
     stopMoveDirection();
 }
 
-void Player::endPathWalk() {
-    if (!moveData) return;
-    stopSection();
-    stopMove();
+void Player::endFreeSteering() {
+    inFreeDirectionMove = false;
+    MapFrameManager::stopLoop(this, &Player::freeDirectionLoop);
 }
 
 void Player::beginStep(MapPoint target, int direction, double framesDone) {
+    const MapPoint from = mover.take(UnitMover::Walk::Step, [this] { endSteeringStep(); });
     notify::dispatch(kMove, target);
-    angle = moveAngle = GeomPlane::angle(position(), target);
+    angle = moveAngle = GeomPlane::angle(from, target);
     moveDirectionData_ = DirectionStep{.step = framesDone,
-                                       .maxStep = GeomPlane::distance(position(), target) / speed,
+                                       .maxStep = GeomPlane::distance(from, target) / speed,
                                        .direction = direction,
-                                       .startPoint = position()};
+                                       .startPoint = from};
 }
 
 void Player::setSteered(bool isWalking) {
@@ -172,8 +171,7 @@ void Player::directionLoop(const Tick& tick) {
     walk.step = std::min(walk.step + tick.passed, walk.maxStep);
     const MapPoint heading{std::cos(moveAngle), std::sin(moveAngle)};
     const MapPoint at = walk.startPoint + heading * speed * walk.step * global.speedPercent;
-    x = at.x;
-    y = at.y;
+    if (!mover.place(UnitMover::Walk::Step, at)) return endSteeringStep();
     draw();
     retile();
 
@@ -198,6 +196,7 @@ void Player::stopDirection(bool fromControl) {
 
 void Player::stopMoveDirection() {
     MapFrameManager::stopLoop(this, &Player::directionLoop);
+    mover.release(UnitMover::Walk::Step);
 }
 
 void Player::goFreeDirection(double radians) {
@@ -205,12 +204,13 @@ void Player::goFreeDirection(double radians) {
     if (isGoDirectionLocked()) return;
     inFreeDirectionMove = true;
     angle = moveAngle = radians;
-    endPathWalk();
+    mover.take(UnitMover::Walk::Free, [this] { endFreeSteering(); });
     MapFrameManager::startLoop(this, &Player::freeDirectionLoop);
     setSteered(true);
 }
 
 void Player::freeDirectionLoop(const Tick& tick) {
+    if (!mover.has(UnitMover::Walk::Free)) return endFreeSteering();
     const MapPoint from = position();
     const MapPoint candidate = from + MapPoint{std::cos(moveAngle), std::sin(moveAngle)} * speed * tick.passed;
     const Ref<Tile> under = map->mapToTile(candidate);
@@ -219,8 +219,7 @@ void Player::freeDirectionLoop(const Tick& tick) {
 
     notify::dispatch(kMove, to);
     if (to != from) angle = GeomPlane::angle(from, to);
-    x = to.x;
-    y = to.y;
+    if (!mover.place(UnitMover::Walk::Free, to)) return endFreeSteering();
     draw();
     retile();
     checkTrain();
@@ -228,9 +227,11 @@ void Player::freeDirectionLoop(const Tick& tick) {
 
 void Player::stopFreeDirection(bool fromControl) {
     if (fromControl) freeDirectionOrdered.reset();
-    inFreeDirectionMove = false;
-    MapFrameManager::stopLoop(this, &Player::freeDirectionLoop);
-    setSteered(false);
+    // Letting go of the stick leaves alone a walk that has taken over from it.
+    const bool othersWalk = !mover.has(UnitMover::Walk::Free) && !mover.has(UnitMover::Walk::None);
+    endFreeSteering();
+    mover.release(UnitMover::Walk::Free);
+    if (!othersWalk) setSteered(false);
 }
 
 void Player::setGoDirectionLocked(const std::string& lockTag, bool locked) {
@@ -253,5 +254,5 @@ void Player::clearGoDirectionLocked() {
 
 void Player::recoverGoDirection() {
     if (directionOrdered) goDirection(*directionOrdered);
-    notify::dispatch("recover_godirection");
+    notify::dispatch(Player::kRecoverGoDirection);
 }

@@ -23,7 +23,7 @@ std::vector<Weak<Hero>> deadUnitArr;
 Callback<void()> onUnitChange;
 
 void announce() {
-    notify::dispatch("team_refresh_team");
+    notify::dispatch(TeamManager::kRefreshTeam);
 }
 
 Ref<Hero> makeUnit(bool isPlayer) {

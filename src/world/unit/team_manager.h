@@ -2,6 +2,7 @@
 
 #include "base/callback.h"
 #include "model/hero/hero_ref.h"
+#include "runtime/event_name.h"
 #include "world/unit/player.h"
 
 class Random;
@@ -9,6 +10,10 @@ class Random;
 /// Turns the hero team into the party on the map: the player, the followers, and the fallen where they lie.
 /// "team_refresh_team" tells that its members, their health or their buffs were refreshed.
 namespace TeamManager {
+
+/// The members, their health or their buffs were refreshed; the pet was changed.
+inline constexpr EventName kRefreshTeam{"team_refresh_team"};
+inline constexpr EventName kRefreshPet{"team_refresh_pet"};
 
 enum class TYPE { HERO = 1, PET = 2 };
 

@@ -4,6 +4,7 @@
 #include "runtime/row.h"
 #include "world/clip/effect_holder.h"
 #include "world/map/path_options.h"
+#include "world/unit/unit_mover.h"
 
 #include <array>
 
@@ -323,6 +324,8 @@ public:
     Path path; ///< from the tile that it is heading for
     bool alwaysWalkable = false;
     std::optional<MoveData> moveData;
+    /// Whose walk moves it now.
+    UnitMover mover{*this};
     TileList preOccupiedTiles;
     Done pathFinishedCallback;
     std::optional<JumpData> jumpData;

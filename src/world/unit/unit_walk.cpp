@@ -145,8 +145,11 @@ void Unit::moveSection(double toX, double toY, bool isAlwaysWalkable, const Walk
 }
 
 void Unit::startGlide(double distance) {
-    moveData =
-        MoveData{.step = moveData ? moveData->stepLeft : 0, .maxStep = distance / speed, .startPoint = position()};
+    const MapPoint from = mover.take(UnitMover::Walk::Path, [this] {
+        stopSection();
+        stopMove();
+    });
+    moveData = MoveData{.step = moveData ? moveData->stepLeft : 0, .maxStep = distance / speed, .startPoint = from};
     setAction("walk");
     MapFrameManager::startLoop(this, &Unit::moveLoop);
     moving = true;
@@ -241,9 +244,7 @@ void Unit::moveLoop(const Tick& tick) {
     const double step = std::min(leg.step + tick.passed, leg.maxStep);
     const MapPoint candidate = leg.startPoint + MapPoint{std::cos(moveAngle), std::sin(moveAngle)} * speed * step;
     if (tile && !moveLoopCheck(map->mapToTile(candidate), tile)) return reMovePath();
-
-    x = candidate.x;
-    y = candidate.y;
+    if (!mover.place(UnitMover::Walk::Path, candidate)) return stopMove();
     draw();
     retile();
     // Whoever heard of the new tile may have stopped it, or sent it elsewhere.
@@ -285,6 +286,7 @@ void Unit::stop(int) {
 void Unit::stopMove() {
     cancelNextHop();
     MapFrameManager::stopLoop(this, &Unit::moveLoop);
+    mover.release(UnitMover::Walk::Path);
     moveData.reset();
     moving = false;
     clearPreOccupiedTiles();

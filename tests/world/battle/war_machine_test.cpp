@@ -2,6 +2,7 @@
 #include "model/drop/reward_info.h"
 #include "runtime/notify.h"
 #include "runtime/random.h"
+#include "world/battle/war_machine.h"
 #include "world/battle/war_testing.h"
 #include "world/clip/drop_item.h"
 
@@ -111,7 +112,7 @@ TEST_F(WarMachineTest, ASurvivalIsWonAtItsFrameWhoeverIsLeft) {
 
 TEST_F(WarMachineTest, AStoryMaySpareOneDefeat) {
     int storyGoesOn = 0;
-    notify::safeRegister(map.get(), "battle_over_drama", [&] { ++storyGoesOn; });
+    notify::safeRegister(map.get(), WarMachine::kBattleOverDrama, [&] { ++storyGoesOn; });
     WarMachine::setNextNoLose(true);
     WarMachine::showBattleLose();
     EXPECT_FALSE(WarMachine::locked());
@@ -148,7 +149,7 @@ TEST_F(WarMachineTest, AFlyOutThatItsSceneCutsShortDoesNotHoldUpTheNext) {
     openField();
 
     int completions = 0;
-    notify::safeRegister(map.get(), "battle_over_drop_complete", [&] { ++completions; });
+    notify::safeRegister(map.get(), WarMachine::kDropComplete, [&] { ++completions; });
     flyThree();
     wait(3);
     EXPECT_EQ(completions, 1);

@@ -1,5 +1,6 @@
 #include "driver/unit_fixture.h"
 #include "model/building/info_building.h"
+#include "model/gm/info_gm.h"
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
 #include "runtime/time.h"
@@ -157,10 +158,10 @@ TEST_F(NpcTest, ABuildingFadesInWhenItIsRaisedAndItsSiteGoes) {
     frames(31);
     EXPECT_EQ(furnace->opacity, 255);
 
-    raise(0, {"building_set_level"});
+    raise(0, InfoGM::kBuildingSetLevel);
     EXPECT_TRUE(furnace->isHidden());
     EXPECT_FALSE(site->isHidden());
-    raise(1, {"building_set_level"});
+    raise(1, InfoGM::kBuildingSetLevel);
     EXPECT_FALSE(furnace->isHidden());
     EXPECT_EQ(furnace->opacity, 255);
 }

@@ -3,6 +3,8 @@
 #include "runtime/global.h"
 #include "runtime/notify.h"
 
+#include <numbers>
+
 namespace {
 
 // Directions on the grid.
@@ -107,6 +109,37 @@ TEST_F(PlayerTest, ATapEndsTheStepOfTheStickAndTheStickEndsAWalk) {
     EXPECT_LE(longestStride(), kLongestStride);
     EXPECT_TRUE(player->path.empty());
     EXPECT_TRUE(player->checkTileCenter());
+}
+
+TEST_F(PlayerTest, OneWalkMovesItAtATimeAndTheNextStartsWhereItStands) {
+    constexpr double kDown = std::numbers::pi / 2;
+    constexpr double kLongestStride = 2 * 12;
+    const auto player = walker<Player>(1, 1);
+    // The step that the stick was finishing ends where free steering takes over, which goes straight down from there.
+    player->goDirection(kRight);
+    frames(3);
+    player->stopDirection(true);
+    player->goFreeDirection(kDown);
+    const double column = player->x;
+    const double row = player->y;
+    frames(10);
+    EXPECT_DOUBLE_EQ(player->x, column);
+    EXPECT_GT(player->y, row);
+
+    // A tap ends free steering, and the walk alone brings the player to the tile.
+    ASSERT_TRUE(send(player, 5, 5));
+    double longest = 0;
+    for (int frame = 0; frame < 240 && player->moving; ++frame) {
+        const MapPoint before = player->position();
+        frames(1);
+        longest = std::max(longest, GeomPlane::distance(before, player->position()));
+    }
+    EXPECT_LE(longest, kLongestStride);
+    EXPECT_EQ(player->tile->tag, "5_5");
+    const MapPoint arrived = player->position();
+    frames(10);
+    EXPECT_EQ(player->position(), arrived);
+    EXPECT_EQ(player->mover.holder(), UnitMover::Walk::None);
 }
 
 TEST_F(PlayerTest, AHeldDirectionIsTakenUpWhenTheLastLockGoes) {
