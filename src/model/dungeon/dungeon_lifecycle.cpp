@@ -1,8 +1,8 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 
 #include "model/chapter/info_chapter.h"
-#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"

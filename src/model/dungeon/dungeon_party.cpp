@@ -2,9 +2,9 @@
 
 #include "base/checked_math.h"
 #include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/run.h"
 #include "model/hero/info_hero.h"
 #include "model/mirror/info_mirror.h"

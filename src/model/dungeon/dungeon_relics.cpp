@@ -1,5 +1,5 @@
-#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"

@@ -1,9 +1,9 @@
 #include "model/dungeon/dungeon_services.h"
 
 #include "base/json.h"
+#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
-#include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
 #include "model/shop/info_shop.h"

@@ -5,8 +5,8 @@
 
 #include "base/callback.h"
 #include "base/ref.h"
-#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_state.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
