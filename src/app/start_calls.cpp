@@ -39,6 +39,8 @@
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
+#include "model/tower/info_tower.h"
+#include "model/tower/online_room.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
@@ -106,7 +108,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoActvRecord
     // InfoActvTurntable
     // InfoCampfire
-    // InfoTower
+    InfoTower::init,
     InfoAbyssPass::init,
     InfoAbyssReward::init,
     InfoHeroSp::init,
@@ -119,7 +121,7 @@ constexpr void (*kStartCalls[])() = {
     InfoAbyssCall::init,
     // InfoCore
     // OnlineCamp
-    // OnlineRoom
+    OnlineRoom::init,
     // OnlineChat
     InfoMission::init,
     InfoShop::init,

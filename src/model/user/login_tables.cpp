@@ -38,6 +38,7 @@
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
+#include "model/tower/info_tower.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
@@ -145,7 +146,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::vars_query, InfoVars::onQuery>,
     // InfoProbup
     // InfoCampfire
-    // InfoTower
+    route<proto::tower_query, InfoTower::onQuery>,
     route<proto::abyss_pass_query, InfoAbyssPass::onQuery>,
     route<proto::abyss_reward_query, InfoAbyssReward::onQuery>,
     route<proto::hero_sp_query, InfoHeroSp::onQuery>,
