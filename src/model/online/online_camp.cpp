@@ -24,7 +24,7 @@ std::optional<int> inRoom() {
     return {};
 }
 
-void move(int, int) {
+void move(int, int, OnSuccess, OnError) {
     NOT_BUILT("OnlineCamp::move");
 }
 
@@ -48,16 +48,8 @@ void uploadHeroHp(int, double, bool) {
     NOT_BUILT("OnlineCamp::uploadHeroHp");
 }
 
-void tryEnter() {
-    NOT_BUILT("OnlineCamp::tryEnter");
-}
-
 void tryExit() {
     NOT_BUILT("OnlineCamp::tryExit");
-}
-
-void summon(int, int) {
-    NOT_BUILT("OnlineCamp::summon");
 }
 
 std::vector<DpsEntry> getDpsList(const std::vector<int>&) {
@@ -68,10 +60,6 @@ std::vector<DpsEntry> getDpsList(const std::vector<int>&) {
 InfoDungeon::Passed isPassed() {
     NOT_BUILT("OnlineCamp::isPassed");
     return {};
-}
-
-void clearAll() {
-    NOT_BUILT("OnlineCamp::clearAll");
 }
 
 void updateMedals() {

@@ -3,15 +3,19 @@
 #include "model/dungeon/dungeon_reports.h"
 
 #include "net/reply.h"
+#include "proto/online.h"
 #include "runtime/event_name.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 /// A player's share of the damage in a stage that several play.
 struct DpsEntry {
     struct User {
+        std::int64_t user_id = 0;
         std::int64_t head = 0;
         std::int64_t head_frame = 0;
         std::string nickname;
@@ -19,47 +23,114 @@ struct DpsEntry {
     };
 
     double dps = 0;
-    double percent = 0; ///< from 0 to 1
+    double percent = 0; ///< from 0 to 1; 0 while nobody has dealt any
     User user_info;
 };
 
-/// The maps that several players share.
+/// The maps that several players share: who else is present, and in a stage that they play together, what the server
+/// holds of the monsters' health, the heroes' health, the damage and the goal. The units of the other players are the
+/// map's: `world/unit/online_players.h` has that half.
 namespace OnlineCamp {
 
-/// New damage figures are in.
-inline constexpr EventName kDpsChanged{"dps_changed"};
+/// The kind of shared map that "camp_enter" names.
+namespace TYPE {
+enum : int {
+    DEFAULT = 1, ///< the map's own name: the camp, or a shared stage
+    HOME = 2,
+    UNION = 3,
+};
+}
 
-bool isOnlineStage();
-void recover(OnSuccess onSuccess = {}, OnError onFailure = {});
-/// Whether the current map shows other players.
-bool isOnline();
-/// The room of an online stage.
+// What `inRoom` tells.
+inline constexpr int kEntered = 1;
+/// Summoned into a shared stage by the server.
 inline constexpr int kSummoned = 2;
-/// The kind of room that the player is present in.
-std::optional<int> inRoom();
-void move(int column, int row);
-void uploadHeroHp(int position, double hp, bool sendNow);
 
-// A battle in an online stage. The last two do nothing unless the first has been called.
+/// New damage figures are in for the running battle.
+inline constexpr EventName kDpsChanged{"dps_changed"};
+/// The stage's goal counts were set.
+inline constexpr EventName kPassChanged{"pass_changed"};
+
+/// Listens for the pushes that need no map.
+void init();
+/// Forgets the records, the server's figures and the others' battles of the scene that ends. The presence stays.
+void clearOnScene();
+
+/// Whether the current map shows other players: the camp, a home, the guild's base, a stage marked online.
+bool isOnline();
+/// A stage of a type above 100, which several play.
+bool isOnlineStage();
+/// The presence: none, `kEntered` or `kSummoned`.
+std::optional<int> inRoom();
+
+// ---- Requests. An error is shown by the connection and reaches `onFailure`.
+
+void enter(const std::string& mapName, int type, int x, int y, OnSuccess onSuccess = {}, OnError onFailure = {});
+void exit(OnSuccess onSuccess = {}, OnError onFailure = {});
+/// Sends "camp_exit" only while entered; in a shared stage and without presence nothing is sent.
+void tryExit();
+void move(int x, int y, OnSuccess onSuccess = {}, OnError onFailure = {});
+/// Sent whatever the presence.
+void emoji(int id, OnSuccess onSuccess = {}, OnError onFailure = {});
+void look(std::int64_t userId, OnReply<proto::camp_look> onSuccess = {}, OnError onFailure = {});
+/// Lets the others see a hero's new look, while present.
+void updateAppear(std::int64_t heroId);
+/// Lets the others see the player's new medals, while present.
+void updateMedals();
+/// Shows an action of the player's, such as fishing, to the others. `params` is JSON text of an object, or empty.
+void doAction(int id, const std::string& params = {});
+
+// ---- Other players' records. One stays after its player has left, so that the damage list can still name them.
+
+void storeRecord(const proto::campPlayer& record);
+const proto::campPlayer* getRecord(std::int64_t userId);
+
+// ---- A shared stage.
+
+/// Asks for the stage's figures where the party came in. The map's half applies them (`summon(x, y)`).
+void summon(int x, int y, OnReply<proto::camp_summon> onSuccess, OnError onFailure);
+/// After a new login inside a shared stage; the server answers with "camp_summon".
+void recover(OnSuccess onSuccess = {}, OnError onFailure = {});
+
+/// A local battle of the stage begins at that event, in a shared stage only: the health changes are then sent every
+/// half a second of the wall clock.
 void battleStart(int eventIndex);
+/// Sends the changes not yet sent, then the end of the battle, once.
 void battleOver();
 void dieout();
+/// Sends what has changed since the last time: a monster's summed damage (net healing counts 0), a hero's last health.
+void flushHP();
+/// Damage is negative.
 void uploadMonsterHp(int mapIndex, int eventIndex, int monsterIndex, double offset);
+/// The hero's health at that team place; `sendNow` sends at once.
+void uploadHeroHp(int position, double hp, bool sendNow);
+/// The event of the running local battle of the stage.
+std::optional<int> currentBattle();
 
-/// Joins the room of the current map, if the player shows himself to others.
-void tryEnter();
-void tryExit();
-/// Tells the other players of a shared stage where the party came in.
-void summon(int column, int row);
-/// Takes the other players off the map.
-void clearAll();
-/// Lets the others see the player's new medals.
-void updateMedals();
+/// The server's health of that monster, once it has told it.
+std::optional<double> getMonsterHP(int mapIndex, int eventIndex, int index);
+/// Each replaces the server's figure that it names.
+void storeMonsterHp(const proto::campMonsterHp& record);
+void storeHeroHp(const proto::campHeroHp& record);
+/// The server's record of another player's hero at that team place.
+const proto::campHeroHp* getHeroHp(std::int64_t userId, int pos);
+/// Returns whether it concerns the running battle.
+bool storeDps(const proto::campDps& record);
+void setPassCounts(int count, int total);
 
-/// Largest first. "dps_changed" tells of new figures.
+/// The battle that the server says another player fights.
+struct OtherBattle {
+    int map_index = 0;
+    int event_index = 0;
+};
+void setOtherBattle(std::int64_t userId, std::optional<OtherBattle> battle);
+std::optional<OtherBattle> getOtherBattle(std::int64_t userId);
+const std::map<std::int64_t, OtherBattle>& otherBattles();
+
+/// Largest first, for these events of the current map. "dps_changed" tells of new figures.
 std::vector<DpsEntry> getDpsList(const std::vector<int>& eventIndexes);
 
-/// The goal of the shared stage.
+/// The goal of the shared stage. Not passed until the server has told the counts in this scene.
 InfoDungeon::Passed isPassed();
 
 }

@@ -30,6 +30,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
 #include "world/story/drama_manager.h"
+#include "world/unit/online_players.h"
 #include "world/unit/team_manager.h"
 
 using ENTER_TYPE = DungeonScene::ENTER_TYPE;

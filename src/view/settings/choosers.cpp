@@ -15,6 +15,7 @@
 #include "ui/ui_base.h"
 #include "view/common/tab_list.h"
 #include "view/login/pop_conn.h"
+#include "world/unit/online_players.h"
 
 #include <algorithm>
 

@@ -30,6 +30,7 @@
 #include "view/settings/account_forms.h"
 #include "view/settings/choosers.h"
 #include "world/map/map.h"
+#include "world/unit/online_players.h"
 #include "world/unit/player.h"
 
 namespace {

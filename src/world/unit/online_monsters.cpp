@@ -4,7 +4,7 @@
 
 namespace OnlineCamp {
 
-void syncMonster(Monster&) {
+void syncMonster(const proto::campMonsterHp*, Monster*) {
     NOT_BUILT("OnlineCamp::syncMonster");
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "base/value.h"
+#include "world/unit/hero.h"
+
+#include <deque>
+
+class Monster;
+namespace proto {
+struct campPlayer;
+}
+
+/// A hero of another player on a shared map. The server moves the first of a player's heroes, the leader, and the
+/// others walk its trail. It blocks nobody, is no one's target, deals no damage, and dies only when the server says so.
+/// Its fights are a show of the fights that the server reports (online_player_fight.cpp), and so are its actions, such
+/// as fishing (online_player_actions.cpp).
+class OnlinePlayer : public Hero {
+public:
+    /// Its pace in pixels a frame, which is also the spacing of its trail.
+    static constexpr double normalSpeed = 12;
+
+    /// A place on the leader's trail, in whole pixels.
+    struct TrailPoint {
+        double x = 0;
+        double y = 0;
+        double angle = 0; ///< of the leader's move there
+    };
+    struct Train {
+        std::deque<TrailPoint> points; ///< newest first
+        double tail = 0;               ///< walked since the newest point
+        MapPoint prePos;               ///< where the leader stood at the last update
+        std::vector<Ref<OnlinePlayer>> units;
+    };
+
+    OnlinePlayer();
+
+    /// Takes a hero look, which the presence has brought to level 1, quality 0 and no skill choices.
+    void setInfo(const HeroRef& heroInfo);
+    void setData(const Row& row) override;
+    void display(const Ref<Map>& onMap, std::optional<double> atX = {}, std::optional<double> atY = {},
+                 const Ref<engine::Node>& customLayer = {}) override;
+
+    bool go(double toX, double toY, const WalkCheck& checkUnit = {}) override;
+    bool goPath(Path tiles, bool isAlwaysWalkable = false) override;
+    void stop(int code = StopCode::kNone) override;
+    void moveLoop(const Tick& tick) override;
+    void jumpLoop(const Tick& tick) override;
+    NextMove getNextCanMove(const Ref<Tile>& nextTile, const Ref<Tile>& preTile, bool isAlwaysWalkable = false,
+                            const WalkCheck& checkUnit = {}) override;
+    bool moveLoopCheck(const Ref<Tile>& candidate, const Ref<Tile>& current) override;
+
+    // ---- The train
+
+    /// While it is locked no trail is recorded and the followers stay.
+    void lockTrain(bool locked);
+    void setTrain(std::deque<TrailPoint> points);
+    void checkTrain();
+    void moveTrain();
+    void changeTrainMoving();
+    /// The followers walk back onto the trail; `onComplete` runs once all have stopped.
+    void regroupTrain(Callback<void()> onComplete = {});
+    void addToTrain(const Ref<OnlinePlayer>& unit, bool noMove = false);
+    /// The leader, then its followers.
+    std::vector<Ref<OnlinePlayer>> getTrainUnits();
+    /// The followers stay on the map.
+    void clearTrain();
+    Ref<OnlinePlayer> findInTrain(std::int64_t heroId);
+    const Train& train() const { return train_; }
+
+    /// Only the server kills one: without `fromOnline` nothing happens.
+    void die(bool fromOnline = false) override;
+    void setAction(const std::string& name, std::optional<int> loop = {}, OnOver onOver = {},
+                   std::optional<double> startFrame = {}) override;
+    void setHudVisible(bool shown, std::optional<engine::Color> color = {}, bool noSkillbar = false) override;
+    /// Takes away its tackle and its firework, before the presence removes it.
+    void clear();
+
+    // ---- A mirrored fight (online_player_fight.cpp)
+
+    void startFight(std::vector<Ref<Monster>> monsters);
+    void stopFight();
+
+    // ---- Actions (online_player_actions.cpp)
+
+    /// Replays an action of "online_action"; an unknown one, or parameters that do not fit, change nothing.
+    void doAction(int id, const Value& params);
+    void removeRod();
+
+    Ref<const proto::campPlayer> onlineData;
+    bool trainLocked = false;
+    bool inFighting = false;
+    bool isFighting = false; ///< set by the presence while the server says that it fights here
+
+protected:
+    void setUp() override;
+    void onCleanup() override;
+
+private:
+    struct FishingData;
+
+    void fightUpdate(const Tick& tick);
+    Train train_;
+    std::shared_ptr<FishingData> fishing_;
+};
