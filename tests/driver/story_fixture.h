@@ -2,8 +2,10 @@
 
 #include "base/json.h"
 #include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_reports.h"
 #include "runtime/string_util.h"
 #include "world/battle/war_machine.h"
+#include "world/map/map_event_manager.h"
 #include "world/story/drama_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/monster.h"
@@ -41,6 +43,16 @@ protected:
     void awaitVictory() {
         ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
         ASSERT_TRUE(waitUntil([] { return !WarMachine::on() && !WarMachine::mapLocked(); }, 90));
+    }
+
+    /// Reports every pack of the run's map as beaten, without the fights.
+    void clearRun() {
+        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+            InfoDungeon::finishMonster(pack->index);
+            frames(3);
+        }
+        ASSERT_TRUE(InfoDungeon::isPassed().isPassed);
+        wait(5);
     }
 
     static bool storyIsOver() { return !DramaManager::opening; }

@@ -30,7 +30,7 @@ using MapEventManager::getEventByTagArray;
 using MapEventManager::getEventByTagOne;
 
 /// Plays runs against the stand-in, on a bare map in place of the map scene. Fights are reported, not fought.
-class MapJourneyRuns : public GameFixture {
+class DungeonJourneyReports : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -132,7 +132,7 @@ protected:
     Ref<Map> map;
 };
 
-TEST_F(MapJourneyRuns, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
+TEST_F(DungeonJourneyReports, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
     enterLayer(2);
     const auto before = survey();
     const MapEventRef pack = getEventByTagOne("monster");
@@ -175,7 +175,7 @@ TEST_F(MapJourneyRuns, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
     EXPECT_EQ(DungeonState::getCorpseTop().size(), 1);
 }
 
-TEST_F(MapJourneyRuns, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
+TEST_F(DungeonJourneyReports, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
     enterLayer(1);
     const MapEventRef pack = getEventByTagOne("monster");
     const std::int64_t dropped = goldOf(pack);
@@ -215,7 +215,7 @@ TEST_F(MapJourneyRuns, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
     EXPECT_EQ(result.reward_resource.at(0).num, dropped);
 }
 
-TEST_F(MapJourneyRuns, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
+TEST_F(DungeonJourneyReports, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
     enterLayer(4);
     EXPECT_FALSE(packOf(getEventByTagArray("monster").back()).empty());
     EXPECT_FALSE(MapEventManager::checkBossKilled());
@@ -255,7 +255,7 @@ TEST_F(MapJourneyRuns, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
     EXPECT_EQ(getShrineData().size(), 1);
 }
 
-TEST_F(MapJourneyRuns, AnAmbushSpringsAndItsWavesComeOntoTheField) {
+TEST_F(DungeonJourneyReports, AnAmbushSpringsAndItsWavesComeOntoTheField) {
     enterLayer(1);
     const MapEventRef room = getEventByTagOne("monster");
     for (const auto& monster : packOf(room)) monster->removeFromParent();
@@ -287,7 +287,7 @@ TEST_F(MapJourneyRuns, AnAmbushSpringsAndItsWavesComeOntoTheField) {
     EXPECT_FALSE(MapEventManager::prepareNextWave({group}));
 }
 
-TEST_F(MapJourneyRuns, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
+TEST_F(DungeonJourneyReports, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     enterLayer(4);
     const int chest = getEventByTagOne("gather")->index;
     proto::eventLoot loot;
@@ -312,7 +312,7 @@ TEST_F(MapJourneyRuns, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     EXPECT_FALSE(InfoBag::getEquipIndex(piece));
 }
 
-TEST_F(MapJourneyRuns, AShrineIsExplainedAndCanBeGivenUp) {
+TEST_F(DungeonJourneyReports, AShrineIsExplainedAndCanBeGivenUp) {
     enterLayer(1);
     getShrine(getEventByTagOne("shrine")->index, {});
     frames(3);
@@ -337,7 +337,7 @@ TEST_F(MapJourneyRuns, AShrineIsExplainedAndCanBeGivenUp) {
     EXPECT_TRUE(standin::openRun(account()).run->shrine.empty());
 }
 
-TEST_F(MapJourneyRuns, AStageHasItsOwnGapAndIsHandedInOnceItIsClear) {
+TEST_F(DungeonJourneyReports, AStageHasItsOwnGapAndIsHandedInOnceItIsClear) {
     logIn();
     enterStage(standin::startStage(account(), 1));
     showMapOfRun();
@@ -367,7 +367,7 @@ TEST_F(MapJourneyRuns, AStageHasItsOwnGapAndIsHandedInOnceItIsClear) {
     EXPECT_GT(handIn(), 0);
 }
 
-TEST_F(MapJourneyRuns, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {
+TEST_F(DungeonJourneyReports, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {
     enterLayer(1);
     proto::dungeonRun broken = standin::openRun(account()).run;
     broken.events = "[{";

@@ -24,7 +24,7 @@ constexpr int kPartyHired = 1030;
 constexpr int kArmed = 1050;
 constexpr int kTheGate = 2010;
 
-class StoryJourneyGuides : public GameFixture {
+class GuideJourney : public GameFixture {
 protected:
     /// How many hands of the tutorial's gestures the running scene shows.
     int countHands() const {
@@ -70,7 +70,7 @@ protected:
 
 }
 
-TEST_F(StoryJourneyGuides, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
+TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
     hireParty();
     standin::startTutorial(account());
     account().state<proto::guideInfo>().guide_id = kArmed;
@@ -91,7 +91,7 @@ TEST_F(StoryJourneyGuides, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbys
     EXPECT_TRUE(showsText("试一试"));
 }
 
-TEST_F(StoryJourneyGuides, TheGuideListsEveryStepThatExplainsItself) {
+TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {
     setLanguage("en");
     standInCamp();
     FRAME_guide_detail::open();
@@ -106,7 +106,7 @@ TEST_F(StoryJourneyGuides, TheGuideListsEveryStepThatExplainsItself) {
     shot("story_guide_detail");
 }
 
-TEST_F(StoryJourneyGuides, ADragGestureWaitsForBothEndsAndGoesWithEither) {
+TEST_F(GuideJourney, ADragGestureWaitsForBothEndsAndGoesWithEither) {
     standInCamp();
     GuideManager::fingerDragUI("frame_dungeon.bottomUI", "frame_guide_detail.close_pb");
     wait(3);
@@ -129,7 +129,7 @@ TEST_F(StoryJourneyGuides, ADragGestureWaitsForBothEndsAndGoesWithEither) {
     EXPECT_EQ(countHands(), 0) << "it has shown itself twice";
 }
 
-TEST_F(StoryJourneyGuides, AGuidePathMarksEverySecondTileAndGoesOnArrival) {
+TEST_F(GuideJourney, AGuidePathMarksEverySecondTileAndGoesOnArrival) {
     standInCamp();
     const Ref<Tile> target = Map::current->getTile(30, 26);
     int arrivals = 0;
@@ -159,7 +159,7 @@ TEST_F(StoryJourneyGuides, AGuidePathMarksEverySecondTileAndGoesOnArrival) {
     EXPECT_EQ(arrivals, 2) << "it was there already";
 }
 
-TEST_F(StoryJourneyGuides, TheCardLessonPointsAtTheFirstBetterHeroOfTheJobChangeList) {
+TEST_F(GuideJourney, TheCardLessonPointsAtTheFirstBetterHeroOfTheJobChangeList) {
     // None has reached the end of its job yet, and the better one stands second in the team.
     for (const int quality : {1, 2, 1}) {
         proto::heroInfo hero = standin::rollHero(account(), 1);

@@ -40,7 +40,7 @@ constexpr int kFurnaceSite = 10041;
 constexpr int kFarmSite = 10045;
 constexpr int kWayside = 5;
 
-class StoryJourneyRings : public GameFixture {
+class RingJourney : public GameFixture {
 protected:
     static Ref<NAV_base> ring() { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); }
 
@@ -96,7 +96,7 @@ protected:
     static int finOf(const MapEventRef& event) { return InfoDungeon::getEventInfo(event->index)->fin; }
 };
 
-TEST_F(StoryJourneyRings, EachRingOfTheCampOffersWhatIsUnlocked) {
+TEST_F(RingJourney, EachRingOfTheCampOffersWhatIsUnlocked) {
     const std::pair<int, const char*> rings[] = {
         {kTavern, "nav_tavern 123"}, {kForge, "nav_forge 1246"}, {10003, "nav_kanban 1"},
         {kAbyssGate, "nav_abyss 1"}, {10005, "nav_bard 134"},    {kMageTower, "nav_mono 1234"},
@@ -116,7 +116,7 @@ TEST_F(StoryJourneyRings, EachRingOfTheCampOffersWhatIsUnlocked) {
     }
 }
 
-TEST_F(StoryJourneyRings, ProgressUnlocksButtonsThatLeadToTheirScreens) {
+TEST_F(RingJourney, ProgressUnlocksButtonsThatLeadToTheirScreens) {
     standin::reachLayer(account(), kWayside, kWayside);
     standin::setBuildingLevel(account(), TAG::FORGE, 3);
     standInCamp();
@@ -153,7 +153,7 @@ TEST_F(StoryJourneyRings, ProgressUnlocksButtonsThatLeadToTheirScreens) {
     }
 }
 
-TEST_F(StoryJourneyRings, ASiteIsBuiltAndShowsTheBuildingsOwnRing) {
+TEST_F(RingJourney, ASiteIsBuiltAndShowsTheBuildingsOwnRing) {
     standInCamp();
     walkUpTo(kFurnaceSite);
     ASSERT_EQ(shown(), "nav_build 1");
@@ -172,7 +172,7 @@ TEST_F(StoryJourneyRings, ASiteIsBuiltAndShowsTheBuildingsOwnRing) {
     shot("ring_furnace");
 }
 
-TEST_F(StoryJourneyRings, ThePiggysChestAndTheSowingGiveThePartyBack) {
+TEST_F(RingJourney, ThePiggysChestAndTheSowingGiveThePartyBack) {
     const auto isBack = [] {
         return !Player::current->isGoDirectionLocked() && Player::current->opacity == 255 &&
                FRAME_dungeon::instance->isVisible();
@@ -197,7 +197,7 @@ TEST_F(StoryJourneyRings, ThePiggysChestAndTheSowingGiveThePartyBack) {
     EXPECT_EQ(requests<proto::building_levelup>().size(), 1);
 }
 
-TEST_F(StoryJourneyRings, OneShrineOfAStackIsHeldAndUncoversAChest) {
+TEST_F(RingJourney, OneShrineOfAStackIsHeldAndUncoversAChest) {
     standAtWayside();
     const MapEventRef stack = MapEventManager::getEventByTagOne("eventset");
     const MapEventRef chest = MapEventManager::getEventByTagOne("gather");
@@ -236,7 +236,7 @@ TEST_F(StoryJourneyRings, OneShrineOfAStackIsHeldAndUncoversAChest) {
     EXPECT_EQ(shown(), "none");
 }
 
-TEST_F(StoryJourneyRings, ASealedChestTakesAHoldOnceAndThenATap) {
+TEST_F(RingJourney, ASealedChestTakesAHoldOnceAndThenATap) {
     constexpr int kSealedChest = 10013;
     standAtWayside();
     const Ref<Npc> chest = Npc::getChance(kSealedChest);
@@ -257,7 +257,7 @@ TEST_F(StoryJourneyRings, ASealedChestTakesAHoldOnceAndThenATap) {
     EXPECT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
 }
 
-TEST_F(StoryJourneyRings, BeforeItsLessonEveryDoorOfTheVeteransLodgeOnlyToasts) {
+TEST_F(RingJourney, BeforeItsLessonEveryDoorOfTheVeteransLodgeOnlyToasts) {
     constexpr int kLodge = 10032;
     constexpr int kLayerOfAllButtons = 5;
     constexpr int kBeforeTheGate = 1040;
@@ -278,7 +278,7 @@ TEST_F(StoryJourneyRings, BeforeItsLessonEveryDoorOfTheVeteransLodgeOnlyToasts) 
     EXPECT_THAT(takeToasts(), AllOf(SizeIs(4), Each(std::string("请先完成前序引导"))));
 }
 
-TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeAtATimeAndAgainAfterARefusal) {
+TEST_F(RingJourney, AWaystoneSendsOneRequestHomeAtATimeAndAgainAfterARefusal) {
     constexpr int kWaystone = 10405;
     standAtWayside();
     // Beyond the water, where the pad would have carried the party.
@@ -304,7 +304,7 @@ TEST_F(StoryJourneyRings, AWaystoneSendsOneRequestHomeAtATimeAndAgainAfterARefus
 }
 
 /// Buildings that are off the screen block nothing yet, and yet the walk must not end inside one.
-TEST_F(StoryJourneyRings, AWalkToABuildingOffTheScreenEndsBesideIt) {
+TEST_F(RingJourney, AWalkToABuildingOffTheScreenEndsBesideIt) {
     standInCamp();
     for (const int npc : {kTavern, kForge, kAbyssGate}) {
         walkUpTo(npc);

@@ -10,7 +10,6 @@
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 #include "world/clip/drop_item.h"
-#include "world/clip/festival_utils.h"
 #include "world/clip/portrait_manager.h"
 #include "world/map/map_effect.h"
 
@@ -21,7 +20,7 @@ namespace {
 /// The paved middle of the camp.
 constexpr int kSquare = 29;
 
-class MapJourneyClips : public ClipFixture {
+class ClipJourney : public ClipFixture {
 protected:
     void SetUp() override {
         ClipFixture::SetUp();
@@ -45,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(MapJourneyClips, AClipDarkensAwayFromATorchAndSortsByDepth) {
+TEST_F(ClipJourney, AClipDarkensAwayFromATorchAndSortsByDepth) {
     map->setLightConfig({.min = 0.1, .radius = 0.1});
     stand<Effect>("brazier", -3, 0);
     const auto walker = stand("smith", -2, 0);
@@ -62,7 +61,7 @@ TEST_F(MapJourneyClips, AClipDarkensAwayFromATorchAndSortsByDepth) {
     EXPECT_GT(walker->getDepth(), toad->getDepth());
 }
 
-TEST_F(MapJourneyClips, AClipThatScrollsOutAndBackIsMadeAgain) {
+TEST_F(ClipJourney, AClipThatScrollsOutAndBackIsMadeAgain) {
     MapEffect::addSpine(*tile(kSquare, kSquare), Value::object({{"name", "gouhuo"}}));
     MapEffect::addParticle(*tile(kSquare, kSquare), Value::object({{"name", "embers"}}));
     const auto first = ClipOnMap::getUnitList({"ClipOnMap"}).at(0);
@@ -75,7 +74,7 @@ TEST_F(MapJourneyClips, AClipThatScrollsOutAndBackIsMadeAgain) {
     shot("clips_campfire");
 }
 
-TEST_F(MapJourneyClips, AMissileHomesAndItsHitLandsOnItsFrame) {
+TEST_F(ClipJourney, AMissileHomesAndItsHitLandsOnItsFrame) {
     const auto mage = stand("sage", -3, 0);
     const auto wyrm = stand("@wyrm", 3, 0);
     const std::string flight = "missle:effect_fireball,20,40";
@@ -105,7 +104,7 @@ TEST_F(MapJourneyClips, AMissileHomesAndItsHitLandsOnItsFrame) {
     EXPECT_EQ(mage->action, "idle");
 }
 
-TEST_F(MapJourneyClips, ArcsMeteorsLightningAndGhostsPlayAndGo) {
+TEST_F(ClipJourney, ArcsMeteorsLightningAndGhostsPlayAndGo) {
     const auto mage = stand("sage", -1, 1);
     const auto rat = stand("rat", 3, -1);
     const auto smith = stand("smith", -4, -1);
@@ -126,7 +125,7 @@ TEST_F(MapJourneyClips, ArcsMeteorsLightningAndGhostsPlayAndGo) {
     EXPECT_EQ(map->baseLayer->getChildCount(), resting);
 }
 
-TEST_F(MapJourneyClips, LootJumpsOutRisesAndFades) {
+TEST_F(ClipJourney, LootJumpsOutRisesAndFades) {
     const auto item = dropDiamonds();
     const MapPoint landing = item->position() + MapPoint{96, 0};
     item->addLastingEffect("@card_quality_4");
@@ -145,7 +144,7 @@ TEST_F(MapJourneyClips, LootJumpsOutRisesAndFades) {
     EXPECT_EQ(countOf("dropItem") + countOf("effect"), 0);
 }
 
-TEST_F(MapJourneyClips, LootFliesOffTheMap) {
+TEST_F(ClipJourney, LootFliesOffTheMap) {
     int arrived = 0;
     const auto count = [&] { ++arrived; };
     const auto toBag = dropDiamonds();
@@ -174,7 +173,7 @@ TEST_F(MapJourneyClips, LootFliesOffTheMap) {
     EXPECT_EQ(countOf("dropItem"), 0);
 }
 
-TEST_F(MapJourneyClips, APortraitIsDrawnOnceAndLeavesItsUnitAsItWas) {
+TEST_F(ClipJourney, APortraitIsDrawnOnceAndLeavesItsUnitAsItWas) {
     const auto smith = stand("smith", 0, 2);
     smith->setAction("walk");
     smith->getEffectGen()->castEffect("z:0,12;fadeto:0,200");
@@ -207,7 +206,7 @@ TEST_F(MapJourneyClips, APortraitIsDrawnOnceAndLeavesItsUnitAsItWas) {
     EXPECT_GT(pixel({310, 480}).r, 150); // a face
 }
 
-TEST_F(MapJourneyClips, APetsPortraitComesFromItsRowAndCanBeAnimated) {
+TEST_F(ClipJourney, APetsPortraitComesFromItsRowAndCanBeAnimated) {
     provideFile("res/data/pet.csv", Zlib::compress("id,model\n7,bat\n", Zlib::Framing::Wrapped));
     ASSERT_TRUE(PortraitManager::getMixedMugshot("pet", 7, {50, 50}, {.scale = 2.5, .offset = {0, -1}}));
     EXPECT_EQ(engine::TextureCache::find("Portrait#petMugshot:7_50_50_2.5_0_-1_0_1")->size(), engine::Size(60, 60));
@@ -222,7 +221,7 @@ TEST_F(MapJourneyClips, APetsPortraitComesFromItsRowAndCanBeAnimated) {
 }
 
 /// Every model of the pack loads, and has something to show.
-TEST_F(MapJourneyClips, TheGallery) {
+TEST_F(ClipJourney, TheGallery) {
     std::vector<std::string> names;
     for (const std::string& file : engine::files::list("res/model", engine::files::Listing::FilesBelow)) {
         if (file.ends_with("/model_data.json")) names.push_back(file.substr(0, file.find('/')));
@@ -249,7 +248,7 @@ TEST_F(MapJourneyClips, TheGallery) {
 }
 
 /// The avatar layers of a hero are cut to one frame grid, and the body knows where the hand is.
-TEST_F(MapJourneyClips, AHeroIsDressedInLayers) {
+TEST_F(ClipJourney, AHeroIsDressedInLayers) {
     const struct {
         std::string body, clothes, hair, weapon, action;
     } heroes[] = {{"hero_male", "cloth_warrior", "hair_m2", "m_weapon_01", "atk_w"},
@@ -283,92 +282,6 @@ TEST_F(MapJourneyClips, AHeroIsDressedInLayers) {
         }
     }
     shot("clips_heroes");
-}
-
-class MapJourneyFestival : public ScreenFixture {
-protected:
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        Map::current = map = scene()->add<Map>();
-        map->load("camp");
-        lookAt(*map, kSquare, kSquare);
-        const MapPoint point = map->tileToMap(kSquare, kSquare);
-        user->load("smith");
-        user->display(map, point.x, point.y);
-    }
-
-    Ref<UILayout> addSky() {
-        const auto sky = UIManager::getUI("star_sky");
-        scene()->addChild(sky);
-        return sky;
-    }
-
-    Ref<Map> map;
-    Ref<Unit> user = make<Unit>();
-};
-
-TEST_F(MapJourneyFestival, RocketsBurstAndWriteALineWhileTheViewIsAway) {
-    const auto sky = addSky();
-    FestivalUtils::startHanabi(user, 1, sky);
-    for (int rocket = 0; rocket < 4; ++rocket) {
-        FestivalUtils::hanabiShot();
-        frames(8);
-    }
-    EXPECT_EQ(MapPoint(map->x, map->y), map->tileToMap(kSquare - 10, kSquare - 10));
-    ASSERT_TRUE(waitUntil([&] { return sky->component("white")->getOpacity() > 0; }));
-    EXPECT_FALSE(sky->getLabelsOnFlag("flag_lines").empty());
-    FestivalUtils::hanabiBoom({{250, 420}, {255, 220, 130}, 1});
-    frames(28);
-    shot("clips_rockets");
-
-    FestivalUtils::stopHanabi(user);
-    EXPECT_TRUE(sky->getLabelsOnFlag("flag_lines").empty());
-    frames(45);
-    EXPECT_EQ(MapPoint(map->x, map->y), user->position());
-    EXPECT_EQ(sky->getChildCount(), 2);
-}
-
-TEST_F(MapJourneyFestival, ConfettiAndOtherPlayersShowsAreCappedAndClearUp) {
-    const auto sky = addSky();
-    FestivalUtils::confettiShot();
-    EXPECT_EQ(sky->getChildCount(), 2);
-    FestivalUtils::confettiOnline(sky);
-    const int oneShot = sky->getChildCount();
-    FestivalUtils::confettiOnline(sky);
-    EXPECT_EQ(sky->getChildCount(), oneShot);
-
-    FestivalUtils::hanabiOnline(sky);
-    FestivalUtils::startConfetti(user, sky);
-    for (int shots = 0; shots < 3; ++shots) {
-        FestivalUtils::confettiShot();
-        frames(12);
-    }
-    shot("clips_confetti");
-    FestivalUtils::stopConfetti(user);
-    frames(100);
-    EXPECT_EQ(sky->getChildCount(), 2);
-    EXPECT_FALSE(sky->hasEnterFrame("hanabi_loop") || sky->hasEnterFrame("confetti_loop_online"));
-}
-
-TEST_F(MapJourneyFestival, AWhiteoutGoesOnWhileMapTimeIsFrozen) {
-    user->getEffectGen()->castEffect("sfx:chest_drop,zhiliao_01;whiteout;freeze:70;z:10,50");
-    frames(62);
-    EXPECT_TRUE(showsColor({100, 100}, engine::kWhite));
-    EXPECT_EQ(user->z, 0);
-    frames(25);
-    EXPECT_EQ(user->z, 50);
-}
-
-TEST_F(MapJourneyFestival, AFountainLastsNinetyFramesFromTheLastUse) {
-    const auto fountain = FestivalUtils::startFirework(user, 1, true);
-    EXPECT_EQ(fountain->tile, map->getTile(kSquare + 1, kSquare));
-    frames(60);
-    EXPECT_FALSE(FestivalUtils::startFirework(user, 1, true));
-    frames(89);
-    EXPECT_FALSE(fountain->isCleanedUp());
-    shot("clips_fountain");
-    frames(3);
-    EXPECT_TRUE(fountain->isCleanedUp());
 }
 
 }

@@ -37,7 +37,7 @@ constexpr int kMissionLayer = 3;
 constexpr int kPartyHired = 1030;
 constexpr int kBattleLesson = 1;
 
-class StoryJourneyScripts : public StoryFixture {
+class StoryJourney : public StoryFixture {
 protected:
     void start(const std::string& name) {
         ASSERT_TRUE(DramaManager::start(name, [this] { ++completions; }));
@@ -107,7 +107,7 @@ protected:
     int completions = 0;
 };
 
-TEST_F(StoryJourneyScripts, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
+TEST_F(StoryJourney, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
     standInCamp();
     playVisit();
     const auto second = DramaManager::start("test");
@@ -122,7 +122,7 @@ TEST_F(StoryJourneyScripts, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
     expectVisitOver();
 }
 
-TEST_F(StoryJourneyScripts, SkippingItEndsInTheSameState) {
+TEST_F(StoryJourney, SkippingItEndsInTheSameState) {
     standInCamp();
     playVisit();
     wait(2);
@@ -135,7 +135,7 @@ TEST_F(StoryJourneyScripts, SkippingItEndsInTheSameState) {
     expectVisitOver();
 }
 
-TEST_F(StoryJourneyScripts, ASkipStopsAtWhatTimeCannotEndAndAReplayPassesItOver) {
+TEST_F(StoryJourney, ASkipStopsAtWhatTimeCannotEndAndAReplayPassesItOver) {
     standInCamp();
     const std::vector<std::string> lines{"5 freeze", "6 guide-ground 30,30", "7 save-unit-position player there",
                                          "7 save-unit-position player beyond"};
@@ -171,7 +171,7 @@ TEST_F(StoryJourneyScripts, ASkipStopsAtWhatTimeCannotEndAndAReplayPassesItOver)
     EXPECT_TRUE(DramaManager::parseTile("walked"));
 }
 
-TEST_F(StoryJourneyScripts, AScriptThatTakesThePlaceOfAnotherHasTheCurtainOfItsOwnKind) {
+TEST_F(StoryJourney, AScriptThatTakesThePlaceOfAnotherHasTheCurtainOfItsOwnKind) {
     standInCamp();
     play({"0 freeze"}, "is_drama=1");
     settle();
@@ -184,7 +184,7 @@ TEST_F(StoryJourneyScripts, AScriptThatTakesThePlaceOfAnotherHasTheCurtainOfItsO
     EXPECT_TRUE(isShown("pop_drama.bt_skip"));
 }
 
-TEST_F(StoryJourneyScripts, ADeveloperStartBreaksOffWhatPlaysWithoutAWordAndLeavesNoCurtain) {
+TEST_F(StoryJourney, ADeveloperStartBreaksOffWhatPlaysWithoutAWordAndLeavesNoCurtain) {
     standInCamp();
     play({"0 freeze"}, "is_drama=1");
     settle();
@@ -200,7 +200,7 @@ TEST_F(StoryJourneyScripts, ADeveloperStartBreaksOffWhatPlaysWithoutAWordAndLeav
     EXPECT_FALSE(isShown("pop_curtain.top"));
 }
 
-TEST_F(StoryJourneyScripts, FaultsInAScriptAreLoggedAndItPlaysOn) {
+TEST_F(StoryJourney, FaultsInAScriptAreLoggedAndItPlaysOn) {
     standInCamp();
     const std::vector<std::string> faults{
         "0 no-such-code",
@@ -235,7 +235,7 @@ TEST_F(StoryJourneyScripts, FaultsInAScriptAreLoggedAndItPlaysOn) {
     EXPECT_TRUE(shy.underPopUp);
 }
 
-TEST_F(StoryJourneyScripts, AHopLosesTheCompletionAndAStartFrameLeavesOutWhatIsBefore) {
+TEST_F(StoryJourney, AHopLosesTheCompletionAndAStartFrameLeavesOutWhatIsBefore) {
     standInCamp();
     provideScript("second", {"0 save-unit-position player early", "9 freeze", "10 drama-over",
                              "10 save-unit-position player late"});
@@ -250,7 +250,7 @@ TEST_F(StoryJourneyScripts, AHopLosesTheCompletionAndAStartFrameLeavesOutWhatIsB
     EXPECT_EQ(completions, 0);
 }
 
-TEST_F(StoryJourneyScripts, ActorsAndSceneryDoAsTheyAreTold) {
+TEST_F(StoryJourney, ActorsAndSceneryDoAsTheyAreTold) {
     standInCamp();
     play({"0 unit-display npc,10052,a 29,33", "0 unit-pos npc,10052,a 30,33 10", "0 light 31,31 0.5 2",
           "0 ground-clip mark 32,32 quest_1_1", "0 ground-clip-style-new mark opacity=100", "0 map-zoomin 1.2 5",
@@ -272,7 +272,7 @@ TEST_F(StoryJourneyScripts, ActorsAndSceneryDoAsTheyAreTold) {
     EXPECT_EQ(std::abs(player()->tile->x - bard->x) + std::abs(player()->tile->y - bard->y), 1);
 }
 
-TEST_F(StoryJourneyScripts, AStagedBattleIsFoughtEvenInASkipAndTheScriptGoesOnAfterIt) {
+TEST_F(StoryJourney, AStagedBattleIsFoughtEvenInASkipAndTheScriptGoesOnAfterIt) {
     hireParty(10);
     standInCamp();
     play({"0 unit-display monster,101001 29,33", "10 battle-start-between player monster,101001",
@@ -286,7 +286,7 @@ TEST_F(StoryJourneyScripts, AStagedBattleIsFoughtEvenInASkipAndTheScriptGoesOnAf
     EXPECT_EQ(completions, 1);
 }
 
-TEST_F(StoryJourneyScripts, AReplacedPackKeepsItsGroupAndARefusedSceneHasNotStarted) {
+TEST_F(StoryJourney, AReplacedPackKeepsItsGroupAndARefusedSceneHasNotStarted) {
     global.ignore = true;
     standin::reachLayer(account(), kMissionLayer, kMissionLayer);
     standInCamp();
@@ -311,7 +311,7 @@ TEST_F(StoryJourneyScripts, AReplacedPackKeepsItsGroupAndARefusedSceneHasNotStar
     EXPECT_TRUE(InfoMission::trigger(2, 2, {}, pack->index));
 }
 
-TEST_F(StoryJourneyScripts, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlaysOnce) {
+TEST_F(StoryJourney, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlaysOnce) {
     hireParty(15);
     standin::reachLayer(account(), kMissionLayer, kMissionLayer);
     standInCamp();
@@ -347,7 +347,7 @@ TEST_F(StoryJourneyScripts, AMissionsSceneBranchesReturnsWithoutRepeatingItselfA
 
 }
 
-TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
+TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
     enterFirstFight();
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_1"; }, 30));
     const double frozenAt = WarMachine::getFrame();
@@ -386,7 +386,7 @@ TEST_F(StoryJourneyScripts, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterThe
     EXPECT_EQ(requests<proto::guide_free_finish>().front().guide_id, kBattleLesson);
 }
 
-TEST_F(StoryJourneyScripts, AStepsScriptThatFinishesItsStepGoesOnAlsoWhenTheServerRefuses) {
+TEST_F(StoryJourney, AStepsScriptThatFinishesItsStepGoesOnAlsoWhenTheServerRefuses) {
     hireParty();
     standin::startTutorial(account());
     account().state<proto::guideInfo>().guide_id = kPartyHired;
@@ -399,7 +399,7 @@ TEST_F(StoryJourneyScripts, AStepsScriptThatFinishesItsStepGoesOnAlsoWhenTheServ
     EXPECT_TRUE(waitUntil([] { return InfoGuide::getID() == kPartyHired + 10; }));
 }
 
-TEST_F(StoryJourneyScripts, TheReviveLessonIsNotBegunWhenTheBarCannotFinishIt) {
+TEST_F(StoryJourney, TheReviveLessonIsNotBegunWhenTheBarCannotFinishIt) {
     hireParty();
     standInCamp();
     standInAbyss();
@@ -419,7 +419,7 @@ TEST_F(StoryJourneyScripts, TheReviveLessonIsNotBegunWhenTheBarCannotFinishIt) {
     EXPECT_EQ(completions, 2);
 }
 
-TEST_F(StoryJourneyScripts, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
+TEST_F(StoryJourney, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
     provideScript("free_first_battle",
                   {"0 check_battle 1", "0 battle-guide-cancel team,1 free_1_1,free_1_2,free_1_3",
                    "1 save-unit-position player first_fight", "1 battle-start-center first_fight"},
@@ -448,7 +448,7 @@ TEST_F(StoryJourneyScripts, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
     EXPECT_EQ(warrior->getActiveSkill()->cd, readyAt);
 }
 
-TEST_F(StoryJourneyScripts, ACentredHintWithoutTextEndsAtATap) {
+TEST_F(StoryJourney, ACentredHintWithoutTextEndsAtATap) {
     standInCamp();
     patchSheet("hint", "free_1_5", "text", Cell(""));
     const auto ended = make<bool>(false);

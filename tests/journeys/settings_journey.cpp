@@ -24,7 +24,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class LoginJourneySettings : public GameFixture {
+class SettingsJourney : public GameFixture {
 protected:
     void enter(const std::string& layout, const std::string& box, const std::string& typed, const std::string& button) {
         screen(layout)->getEditBoxByTag(box)->setText(typed);
@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(LoginJourneySettings, TheFirstNameIsCheckedAndCannotBeEscaped) {
+TEST_F(SettingsJourney, TheFirstNameIsCheckedAndCannotBeEscaped) {
     logIn();
     int completions = 0;
     FRAME_nickname::open([&] { ++completions; });
@@ -65,7 +65,7 @@ TEST_F(LoginJourneySettings, TheFirstNameIsCheckedAndCannotBeEscaped) {
     EXPECT_EQ(topPopUp(), "");
 }
 
-TEST_F(LoginJourneySettings, SettingsAreKeptAndARenameIsPaidFor) {
+TEST_F(SettingsJourney, SettingsAreKeptAndARenameIsPaidFor) {
     config.set("lang_multi", true);
     account().state<proto::varsInfo>().language = "cn";
     account().state<proto::userInfo>().nickname = "阿炬";
@@ -117,7 +117,7 @@ TEST_F(LoginJourneySettings, SettingsAreKeptAndARenameIsPaidFor) {
     EXPECT_EQ(account().state<proto::varsInfo>().language, "en");
 }
 
-TEST_F(LoginJourneySettings, AGiftCodeWorksOnceAndIsHiddenFromTheReviewBuild) {
+TEST_F(SettingsJourney, AGiftCodeWorksOnceAndIsHiddenFromTheReviewBuild) {
     setLanguage("en");
     setParam({.code = "ios_version", .value_str = "1.0"});
     logIn();
@@ -144,7 +144,7 @@ TEST_F(LoginJourneySettings, AGiftCodeWorksOnceAndIsHiddenFromTheReviewBuild) {
     EXPECT_FALSE(isShown("pop_setup.bt_redeem"));
 }
 
-TEST_F(LoginJourneySettings, AnIdentityNumberIsCheckedBeforeItIsSent) {
+TEST_F(SettingsJourney, AnIdentityNumberIsCheckedBeforeItIsSent) {
     logIn();
     POP_realname::open();
     screen("pop_realname")->getEditBoxByTag("eb_name")->setText("张三");
@@ -155,7 +155,7 @@ TEST_F(LoginJourneySettings, AnIdentityNumberIsCheckedBeforeItIsSent) {
     EXPECT_EQ(requests<proto::user_realname>()[0].sfz, "11010519491231002X");
 }
 
-TEST_F(LoginJourneySettings, AChangeOfLineLogsInAgainBehindTheOverlay) {
+TEST_F(SettingsJourney, AChangeOfLineLogsInAgainBehindTheOverlay) {
     logIn();
     chooseLine(2);
     shot("settings_lines");
@@ -169,7 +169,7 @@ TEST_F(LoginJourneySettings, AChangeOfLineLogsInAgainBehindTheOverlay) {
     EXPECT_FALSE(POP_conn::inLogout);
 }
 
-TEST_F(LoginJourneySettings, AFailedLoginOnTheNewLineLeadsToTheLoginScreen) {
+TEST_F(SettingsJourney, AFailedLoginOnTheNewLineLeadsToTheLoginScreen) {
     logIn();
     chooseLine(2);
     refuseNext<proto::auth_login_gate>("not_built");
@@ -180,7 +180,7 @@ TEST_F(LoginJourneySettings, AFailedLoginOnTheNewLineLeadsToTheLoginScreen) {
     EXPECT_FALSE(isShown("pop_doing"));
 }
 
-TEST_F(LoginJourneySettings, AnErrorIsReportedOnceAndMarksTheConsole) {
+TEST_F(SettingsJourney, AnErrorIsReportedOnceAndMarksTheConsole) {
     config.set("dev_mode", true);
     serverOptions.devMode = true;
     setParam({.code = "client_err_log", .value = 1});
