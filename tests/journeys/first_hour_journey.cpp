@@ -270,8 +270,21 @@ protected:
         EXPECT_EQ(client.topPopUp(), "");
     }
 
+    /// Whether the way to `goal` leaves the room that the party stands in towards the upper left of the screen, where
+    /// the heroes' panel lies over the map.
+    static bool leadsUnderTheHeroes(MapPoint goal) {
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        const Path way = MapUtils::getPathClose(goal.x, goal.y);
+        if (way.size() <= kRoomRadius) return false;
+        const engine::Vec2 from = Map::current->mapToScreen(Player::current->position());
+        const engine::Vec2 to = Map::current->mapToScreen(Map::current->tileToMap(way.at(kRoomRadius)));
+        return to.x < from.x && to.y > from.y;
+    }
+
     static constexpr int kForge = 10002, kGatekeeper = 10051, kGold = 100100;
     static constexpr int kMostPacks = 6;
+    /// Steps from the middle of a room to its doorways.
+    static constexpr std::size_t kRoomRadius = 7;
     static constexpr double kLongestTap = 220;
     static constexpr engine::Vec2 kBlankSpot{400, 420};
     static constexpr engine::Rect kOpenGround{250, 130, 600, 400};
@@ -538,6 +551,8 @@ TEST_P(FirstHourJourneyFloors, EveryLayoutLeadsOnByTapsOutsideThePanels) {
         shot(fmt::format("floor_{}_{}", set, layout));
         const MapEventRef exit = MapEventManager::getEventByTagOne("go_next");
         ASSERT_TRUE(exit);
+        EXPECT_FALSE(leadsUnderTheHeroes(MapEventManager::getEventCenter(exit)))
+            << "layout " << layout << " of " << set << " leaves its entrance up-left, under the heroes' panel";
         const auto isThere = [&] {
             return Transition::exists() ||
                    Player::current->getRange(MapEventManager::getEventCenter(exit)) < 2 * Map::current->ptPerTile;

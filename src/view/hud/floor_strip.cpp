@@ -95,8 +95,12 @@ void FloorStrip::showMutation(double nameLeft) {
 }
 
 void FloorStrip::initRune() {
-    if (!InfoFunction::checkFuncOpen(kRuneFeature)) return removeComponentByTag("rune_bg");
+    if (!InfoFunction::checkFuncOpen(kRuneFeature)) {
+        removeComponentByTag("rune_caption");
+        return removeComponentByTag("rune_bg");
+    }
     keepAtBottom("rune_bg");
+    keepAtBottom("rune_caption");
     flag("flag_rune").y -= ScreenFit::of(bigType).gainedHeight;
     createListOnFlag<LIST_rune_small>("flag_rune");
 }

@@ -44,6 +44,7 @@ void LIST_rune::onCellInit(UILayout& ui, const int& rune, int) {
         slot->clearDrop();
     }
     slot->setOpacity(rune != 0 ? kFilledOpacity : kEmptyOpacity);
+    ui.show("empty", rune == 0);
     if (ui.hasComponent("selected")) ui.hide("selected");
 }
 
