@@ -2,9 +2,11 @@
 //
 // The journey writes a command a line, and the process answers each with one line: "ok" and the answer, or "fail"
 // and what failed. Line breaks inside either are written as "\n". Before each of its frames the process writes
-// "sync PORT SENT", the bytes that its connection from that port has sent to the stand-in; the journey lets the
-// stand-in take its turns until they have all come, and answers "synced RECEIVED", all that the stand-in has sent back.
-// Once that has come too the frame runs: as in one process, what the client sends in one frame it hears of in the next.
+// "frame", and for each of its connections to the stand-in the port and the bytes that it has sent: "frame PORT SENT
+// ...". The journey lets the stand-in take its turns until they have all come, steps one frame of its own, so that its
+// clock and the stand-in's timers keep pace with the process, and answers "synced RECEIVED ...", all that the stand-in
+// has sent back on each. Once that has come too the frame runs: as in one process, what the client sends in one frame
+// it hears of in the next.
 
 #include "driver/client_process.h"
 
@@ -12,9 +14,12 @@
 #include "base/error.h"
 #include "base/json.h"
 #include "driver/run_fixture.h"
+#include "engine/clock.h"
+#include "engine/director.h"
 #include "engine/files.h"
 #include "engine/socket.h"
 #include "engine/traffic.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
@@ -24,13 +29,16 @@
 #include "runtime/global.h"
 #include "runtime/string_util.h"
 #include "standin/frame/server.h"
+#include "standin/login.h"
 #include "view/guide/hint_manager.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -90,14 +98,32 @@ std::pair<std::string, std::string> splitCommand(const std::string& line) {
     return {line.substr(0, space), line.substr(space + 1)};
 }
 
+using Answer = std::function<std::string(const std::string& argument)>;
+
+/// What journeys add, by name. Both processes fill it alike, as they start.
+std::map<std::string, Answer>& addedQuestions() {
+    static std::map<std::string, Answer> questions;
+    return questions;
+}
+
+}
+
+ClientProcess::Question::Question(std::string name, Answer answer) {
+    if (!addedQuestions().emplace(name, std::move(answer)).second) fail("the question {} is there twice", name);
+}
+
+ClientProcess::Options ClientProcess::secondPlayer(const std::string& userId, const std::string& lang) {
+    const std::filesystem::path own = engine::files::writableFolder();
+    return {.lang = lang, .userId = userId, .writableFolder = (own.parent_path() / ("player-" + userId)).string()};
 }
 
 // ---- The journey's end
 
-ClientProcess::ClientProcess(ServerFixture& fixture, Options options) : fixture_(fixture) {
+ClientProcess::ClientProcess(ServerFixture& fixture, Options options) : fixture_(fixture), userId_(options.userId) {
     if (!options.config.has("server_host")) options.config.set("server_host", "127.0.0.1");
     if (!options.config.has("server_port")) options.config.set("server_port", fixture.server().port());
     if (options.writableFolder.empty()) options.writableFolder = engine::files::writableFolder();
+    std::filesystem::create_directories(options.writableFolder);
     Value search = Value::array();
     for (const std::string& folder : engine::files::searchPaths()) search.push(folder);
     const Value setUp = Value::object({{"config", options.config},
@@ -172,11 +198,11 @@ void ClientProcess::readAnswer(std::string& line) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
         if (auto whole = takeLine(buffered_)) {
-            if (!whole->starts_with("sync ")) {
+            if (*whole != "frame" && !whole->starts_with("frame ")) {
                 line = std::move(*whole);
                 return;
             }
-            sync(*whole);
+            syncFrame(*whole);
             continue;
         }
         // The stand-in answers the process while the journey waits.
@@ -192,21 +218,57 @@ void ClientProcess::readAnswer(std::string& line) {
     }
 }
 
-void ClientProcess::sync(const std::string& line) {
+void ClientProcess::syncFrame(const std::string& line) {
+    std::istringstream counts(line.substr(std::string_view("frame").size()));
+    std::vector<int> ports;
     int port = 0;
     std::size_t sent = 0;
-    if (std::sscanf(line.c_str(), "sync %d %zu", &port, &sent) != 2) fail("the client process says {}", line);
     const int ours = fixture_.server().port();
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (engine::network::trafficBetween(ours, port).received < sent) {
-        fixture_.server().poll();
-        if (std::chrono::steady_clock::now() > deadline) fail("what the client process sent does not arrive");
+    while (counts >> port >> sent) {
+        ports.push_back(port);
+        while (engine::network::trafficBetween(ours, port).received < sent) {
+            fixture_.server().poll();
+            if (std::chrono::steady_clock::now() > deadline) fail("what the client process sent does not arrive");
+        }
     }
-    writeLine(toChild_, fmt::format("synced {}", engine::network::trafficBetween(ours, port).sent));
+    if (!counts.eof()) fail("the client process says {}", line);
+    // The journey's frame also serves what has come, and runs what falls due meanwhile. A client that has quit only
+    // lets the time pass, as the player's device would for the stand-in.
+    if (engine::Director::isQuitting()) {
+        engine::clock::advance(EngineFixture::kFrameSeconds);
+        fixture_.server().poll();
+    } else {
+        fixture_.frames();
+    }
+    std::string answer = "synced";
+    for (const int from : ports) answer += fmt::format(" {}", engine::network::trafficBetween(ours, from).sent);
+    writeLine(toChild_, answer);
 }
 
 void ClientProcess::launch() {
     call("launch");
+}
+
+void ClientProcess::standInCamp() {
+    GameFixture::prepareForCamp(standin::channelAccount(fixture_.server(), userId_));
+    call("camp");
+}
+
+void ClientProcess::tapText(const std::string& whole) {
+    call("tap-text " + whole);
+}
+
+void ClientProcess::tapAt(double x, double y) {
+    call(fmt::format("tap-at {} {}", x, y));
+}
+
+void ClientProcess::type(const std::string& text) {
+    call("type " + text);
+}
+
+std::string ClientProcess::takeToasts() {
+    return call("toasts");
 }
 
 bool ClientProcess::reachesScene(const std::string& name) {
@@ -258,10 +320,12 @@ namespace {
 class ServedClient : public RunFixture {
 public:
     void serve() {
+        isServing_ = true;
         for (;;) {
             const std::string line = nextCommand();
             const auto [command, argument] = splitCommand(line);
             if (command == "quit") {
+                isServing_ = false;
                 writeLine(kAnswersFd, "ok");
                 return;
             }
@@ -293,16 +357,25 @@ protected:
         engine::files::setSearchPaths(search);
     }
 
-    /// In place of the stand-in's turn: all that the stand-in has sent in answer to what came before arrives.
+    /// In place of the stand-in's turn: all that the stand-in has sent in answer to what came before arrives, and the
+    /// journey's world has stepped a frame too.
     void beforeFrame() override {
+        if (!isServing_) return;
         const int server = static_cast<int>(config["server_port"].number());
-        for (const int port : engine::network::portsConnectedTo(server)) {
-            writeLine(kAnswersFd, fmt::format("sync {} {}", port, engine::network::trafficBetween(port, server).sent));
-            std::size_t coming = 0;
-            const std::string answer = nextCommand();
-            if (std::sscanf(answer.c_str(), "synced %zu", &coming) != 1) fail("the journey says {}", answer);
-            const auto deadline = std::chrono::steady_clock::now() + kPatience;
-            while (engine::network::trafficBetween(port, server).received < coming) {
+        const std::vector<int> ports = engine::network::portsConnectedTo(server);
+        std::string counts = "frame";
+        for (const int port : ports)
+            counts += fmt::format(" {} {}", port, engine::network::trafficBetween(port, server).sent);
+        writeLine(kAnswersFd, counts);
+        const std::string answer = nextCommand();
+        std::istringstream coming(answer);
+        std::string word;
+        if (!(coming >> word) || word != "synced") fail("the journey says {}", answer);
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (const int port : ports) {
+            std::size_t bytes = 0;
+            if (!(coming >> bytes)) fail("the journey says {}", answer);
+            while (engine::network::trafficBetween(port, server).received < bytes) {
                 engine::network::poll(0.001);
                 if (std::chrono::steady_clock::now() > deadline) fail("what the stand-in sent does not arrive");
             }
@@ -323,6 +396,17 @@ private:
     std::string carryOut(const std::string& command, const std::string& argument) {
         const std::map<std::string, std::function<std::string()>> commands{
             {"launch", [&] { return launch(), ""; }},
+            {"camp", [&] { return enterCamp(), ""; }},
+            {"tap-text", [&] { return tapText(argument), ""; }},
+            {"tap-at",
+             [&] {
+                 double x = 0;
+                 double y = 0;
+                 if (std::sscanf(argument.c_str(), "%lf %lf", &x, &y) != 2) fail("no point in {}", argument);
+                 return EngineFixture::tap(engine::Vec2{x, y}), "";
+             }},
+            {"type", [&] { return type(argument), ""; }},
+            {"toasts", [&] { return StringUtil::join(takeToasts(), "\n"); }},
             {"reaches", [&] { return reachesScene(argument) ? "yes" : "no"; }},
             {"tap", [&] { return tap(argument), ""; }},
             {"tap-outside", [&] { return tapOutside(), ""; }},
@@ -365,12 +449,21 @@ private:
              }},
             {"abyss-map", [&] { return openAbyssMap(), topPopUp(); }},
         };
-        const auto found = questions.find(name);
-        if (found == questions.end()) fail("no question {}", name);
-        return found->second();
+        if (const auto found = questions.find(name); found != questions.end()) return found->second();
+        if (const auto added = addedQuestions().find(name); added != addedQuestions().end())
+            return added->second(argument);
+        fail("no question {}", name);
+    }
+
+    /// As `standInCamp`, but for the account, which the journey has prepared at its stand-in.
+    void enterCamp() {
+        logIn();
+        InfoDungeon::enterCamp();
+        awaitParty();
     }
 
     static constexpr double kLongestWait = 15;
+    bool isServing_ = false;
     std::string buffered_;
     std::vector<std::string> failures_;
 };

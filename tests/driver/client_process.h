@@ -2,6 +2,7 @@
 
 #include "base/value.h"
 
+#include <functional>
 #include <string>
 
 #include <sys/types.h>
@@ -17,8 +18,15 @@ class ServerFixture;
 ///     again.tap("frame_login.bt_start");
 ///     EXPECT_EQ(again.ask("team"), "3");
 ///
-/// Each call waits for the process to answer, and lets the stand-in take its turns meanwhile. Whatever fails in the
-/// process fails the journey, with its message.
+/// A second player is another account, with files of its own, that plays beside the journey's own client:
+///
+///     ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+///     bob.standInCamp();
+///     bob.tapAt(point);
+///
+/// Each call waits for the process to answer. Meanwhile the journey steps a frame of its own for each of the process's,
+/// so the stand-in's timers run and its pushes reach both clients, and the journey's client plays on. Whatever fails
+/// in the process fails the journey, with its message.
 class ClientProcess {
 public:
     struct Options {
@@ -31,6 +39,18 @@ public:
         std::string writableFolder;
     };
 
+    /// Another player: its own channel user and a folder of its own beside the journey's.
+    static Options secondPlayer(const std::string& userId, const std::string& lang = "cn");
+
+    /// What a journey adds to what the process can be asked, as a constant at file scope, which both processes make:
+    ///
+    ///     const ClientProcess::Question kLines{"chat-lines", [](const std::string&) { return ...; }};
+    ///
+    /// Its function runs in the process, between frames, and may read and call the game there.
+    struct Question {
+        Question(std::string name, std::function<std::string(const std::string& argument)> answer);
+    };
+
     ClientProcess(ServerFixture& fixture, Options options);
     /// Lets the process end, and fails the journey if it does not end well.
     ~ClientProcess();
@@ -40,9 +60,20 @@ public:
     // ---- What the process does, as `GameFixture` does it
 
     void launch();
+    /// Logs in by the real messages, from an empty scene, and waits until the party stands in the camp. The journey
+    /// gives the account a party first if it has none, as `GameFixture::standInCamp` does.
+    void standInCamp();
     [[nodiscard]] bool reachesScene(const std::string& name);
     void tap(const std::string& path);
+    /// A text by the whole of it.
+    void tapText(const std::string& whole);
+    /// A point of the screen, in design units.
+    void tapAt(double x, double y);
     void tapOutside();
+    /// Into the text field that has the focus.
+    void type(const std::string& text);
+    /// The toasts shown since the last call, one a line.
+    std::string takeToasts();
     void settle();
     void wait(double seconds);
     void shot(const std::string& name);
@@ -50,7 +81,7 @@ public:
     std::string topPopUp();
 
     /// One of the questions that the process answers, listed in `ServedClient::answer`: "scene", "camp", "team",
-    /// "item 1001" ...
+    /// "item 1001" ..., or one that a `Question` adds.
     std::string ask(const std::string& question);
     /// Steps until the answer to that question is "yes", for at most 15 s of game time, and tells whether it is.
     [[nodiscard]] bool waitUntil(const std::string& question);
@@ -61,9 +92,10 @@ public:
 private:
     std::string call(const std::string& command);
     void readAnswer(std::string& line);
-    void sync(const std::string& line);
+    void syncFrame(const std::string& line);
 
     ServerFixture& fixture_;
+    std::string userId_;
     pid_t pid_ = 0;
     int toChild_ = -1;
     int fromChild_ = -1;

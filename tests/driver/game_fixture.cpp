@@ -93,18 +93,26 @@ void GameFixture::logIn() {
 }
 
 void GameFixture::hireParty(int level) {
+    hireParty(account(), level);
+}
+
+void GameFixture::hireParty(standin::Account& account, int level) {
     for (const int job : {100020, 100030, 100040}) {
-        proto::heroInfo hero = standin::rollHero(account(), 1);
-        while (hero.base_id != job) hero = standin::rollHero(account(), 1);
+        proto::heroInfo hero = standin::rollHero(account, 1);
+        while (hero.base_id != job) hero = standin::rollHero(account, 1);
         hero.level = level;
-        standin::addHero(account(), hero);
+        standin::addHero(account, hero);
     }
 }
 
-void GameFixture::standInCamp() {
-    if (standin::teamOf(account()).empty()) hireParty();
+void GameFixture::prepareForCamp(standin::Account& account) {
+    if (standin::teamOf(account).empty()) hireParty(account);
     // The rewards for the levels that a test has set would open over the camp.
-    account().state<proto::abyssRewardInfo>().already_id = standin::playerLevel(account());
+    account.state<proto::abyssRewardInfo>().already_id = standin::playerLevel(account);
+}
+
+void GameFixture::standInCamp() {
+    prepareForCamp(account());
     logIn();
     InfoDungeon::enterCamp();
     awaitParty();

@@ -22,6 +22,10 @@ public:
 
     /// Gives the account a warrior, a ranger and a mage of that level, before the login.
     void hireParty(int level = 1);
+    /// The same for any account, such as a second player's.
+    static void hireParty(standin::Account& account, int level = 1);
+    /// What `standInCamp` does to the account before the login.
+    static void prepareForCamp(standin::Account& account);
     /// Logs in, with a party unless the account has one, and waits until it stands in the camp.
     void standInCamp();
     /// From the camp into that layer of the abyss, without the screens between. The account must have reached it.
