@@ -2,6 +2,7 @@
 #include "driver/client_process.h"
 #include "driver/run_fixture.h"
 #include "engine/director.h"
+#include "model/caution.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_reports.h"
@@ -11,6 +12,7 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "proto/guide.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/json_parser.h"
 #include "runtime/random.h"
@@ -281,7 +283,7 @@ protected:
         return to.x < from.x && to.y > from.y;
     }
 
-    static constexpr int kForge = 10002, kGatekeeper = 10051, kGold = 100100;
+    static constexpr int kForge = 10002, kGatekeeper = 10051, kGold = 100100, kNewMonster = 100001;
     static constexpr int kMostPacks = 6;
     /// Steps from the middle of a room to its doorways.
     static constexpr std::size_t kRoomRadius = 7;
@@ -515,6 +517,28 @@ TEST_F(FirstHourJourney, ALoginWithAnArmedWarriorLeadsStraightToTheGate) {
     arrive(1050, 3);
     followTheArrows();
     awaitHint("guide_2010_1");
+}
+
+/// The notice of a monster met for the first time shows it in a small slot, which frames its face.
+TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
+    skipsTutorial = true;
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
+    const auto notices = [&] { return std::ranges::count(visibleTexts(), std::string("发现新怪物")); };
+    const auto rows = CsvParser::getCsvList("monster");
+    constexpr std::size_t kOnScreen = 9;
+    for (std::size_t first = 0; first < rows.size(); first += kOnScreen) {
+        const std::size_t last = std::min(rows.size(), first + kOnScreen);
+        for (std::size_t index = first; index < last; ++index) {
+            notify::dispatch(kCautionPush, {.base_id = kNewMonster, .id = rows[index].id(), .time = 2});
+        }
+        wait(0.6);
+        EXPECT_EQ(notices(), last - first);
+        shot(fmt::format("first_hour_monster_notices_{}", first / kOnScreen + 1));
+        EXPECT_TRUE(waitUntil([&] { return notices() == 0; }, 5));
+    }
 }
 
 /// Each layout of a room set, on a layer that draws from it, is walked from its entrance to its stairs by taps in the
