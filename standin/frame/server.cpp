@@ -25,10 +25,6 @@ constexpr std::size_t kMaxUnserved = 256 << 10;
 constexpr std::size_t kMaxUnsent = 8 << 20;
 constexpr std::int64_t kFirstAccountId = 100001;
 
-bool isOpen(const engine::Socket& socket) {
-    return socket.state() == engine::Socket::State::Connected;
-}
-
 }
 
 struct Server::Core {
@@ -161,9 +157,55 @@ std::vector<Account*> Server::accounts() {
 std::vector<Client*> Server::clients() {
     std::vector<Client*> open;
     for (Client& client : core_->clients) {
-        if (isOpen(*client.socket_)) open.push_back(&client);
+        if (client.isOpen()) open.push_back(&client);
     }
     return open;
+}
+
+Client* Server::clientOf(const Account& account) {
+    for (Client* client : clients()) {
+        if (client->account() == &account) return client;
+    }
+    return nullptr;
+}
+
+std::vector<Client*> Server::clientsOn(std::string_view place) {
+    std::vector<Client*> found = clients();
+    std::erase_if(found, [&](const Client* client) { return place.empty() || client->place() != place; });
+    return found;
+}
+
+std::vector<Client*> Server::clientsHearing(std::string_view channel) {
+    std::vector<Client*> found = clients();
+    std::erase_if(found, [&](const Client* client) { return !client->hears(channel); });
+    return found;
+}
+
+// ---- Robots
+
+Client& Server::addRobot(Account& account, Client::Reader reader) {
+    Client& robot = core_->clients.emplace_back(*this);
+    robot.signIn(account);
+    robot.reader_ = std::move(reader);
+    return robot;
+}
+
+void Server::removeRobot(Client& robot) {
+    if (!robot.isRobot()) fail("only a robot can be removed");
+    for (const auto& handler : core_->disconnectHandlers) protect([&] { handler(robot); });
+    core_->clients.remove_if([&](const Client& client) { return &client == &robot; });
+}
+
+void Server::askAsRobot(Client& robot, std::string_view name, wire::RecordView request, wire::RecordRef reply) {
+    // The same bytes as over a line, so that the robot's request meets the handler exactly as a player's does.
+    const auto open = [this](const std::string& frame) {
+        wire::FrameReader reader;
+        reader.append(frame);
+        return protocol().open(*reader.next());
+    };
+    const wire::Package asked = open(protocol().request(name, 0, request));
+    const wire::SchemaMessage& message = protocol().clientToServer().message(name);
+    open(answer(robot, message, asked)).read(message.response, reply);
 }
 
 std::int64_t Server::now() const {
@@ -213,6 +255,7 @@ void Server::poll() {
     acceptClients();
     core_->isBehind = false;
     for (Client& client : core_->clients) {
+        if (client.isRobot()) continue;
         client.framesLeft_ = kFramesPerPoll;
         // What a line that has broken still asked for is served as far as this poll goes, and the rest is dropped.
         if (client.received_.waiting() < kMaxUnserved || client.socket_->isBroken()) client.socket_->deliver();
@@ -240,7 +283,7 @@ void Server::acceptClients() {
 
 void Server::dropClosedClients() {
     for (auto client = core_->clients.begin(); client != core_->clients.end();) {
-        if (isOpen(*client->socket_)) {
+        if (client->isOpen()) {
             ++client;
             continue;
         }
@@ -270,7 +313,7 @@ void Server::receive(Client& client, std::string_view bytes) {
 }
 
 void Server::serveSome(Client& client) {
-    while (isOpen(*client.socket_)) {
+    while (client.isOpen()) {
         if (client.framesLeft_ == 0) {
             core_->isBehind = true;
             return;

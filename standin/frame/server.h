@@ -26,6 +26,8 @@ struct Options {
     unsigned seed = 1;
     /// Of the key derivation that passwords are kept with: each login costs that much.
     std::int64_t passwordRounds = 600'000;
+    /// Whether robot players keep the camp alive.
+    bool robots = true;
 };
 
 /// What a test makes of a request before the server sees it.
@@ -103,8 +105,36 @@ public:
     Account* findAccount(std::int64_t id);
     /// By id.
     std::vector<Account*> accounts();
-    /// Those whose line is open, oldest first.
+    /// Those whose line is open, and the robots, oldest first.
     std::vector<Client*> clients();
+    /// The one signed in as the account; null when none is.
+    Client* clientOf(const Account& account);
+    /// Those that show themselves on that map.
+    std::vector<Client*> clientsOn(std::string_view place);
+    /// Those that hear that channel.
+    std::vector<Client*> clientsHearing(std::string_view channel);
+
+    /// To each of them but `except`; during a request, just before the reply, and not if it is refused.
+    template <wire::Push M>
+    void relay(const std::vector<Client*>& to, const M& message, const Client* except = nullptr) {
+        for (Client* client : to) {
+            if (client != except) client->push(message);
+        }
+    }
+
+    // ---- Robots
+
+    /// A player without a line, signed in as the account. Its requests go through the handlers as any other's; what
+    /// is pushed to it goes to `reader`, or nowhere. It stays until `removeRobot`.
+    Client& addRobot(Account& account, Client::Reader reader = {});
+    void removeRobot(Client& robot);
+    /// The robot's request, served at once; the reply may carry `err`.
+    template <wire::Request M>
+    typename M::Reply ask(Client& robot, const M& request) {
+        typename M::Reply reply;
+        askAsRobot(robot, M::kName, request, reply);
+        return reply;
+    }
 
     /// Seconds since 1970.
     std::int64_t now() const;
@@ -147,6 +177,7 @@ private:
     };
 
     void setRoute(std::string_view name, Route route);
+    void askAsRobot(Client& robot, std::string_view name, wire::RecordView request, wire::RecordRef reply);
     void fillBatch(Client& client, wire::RecordRef batch);
 
     void acceptClients();

@@ -20,6 +20,7 @@ void ServerFixture::SetUp() {
     ScreenFixture::SetUp();
     serverOptions.folder = scratchFolder() + "/server";
     serverOptions.passwordRounds = 2; // cheap logins
+    serverOptions.robots = false;
     Connection::observeDiscardedErrors([](const std::exception& error) {
         ADD_FAILURE() << "An error was discarded in a callback: " << error.what() << "\n" << tracebackOf(error);
     });

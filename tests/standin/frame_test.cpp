@@ -153,3 +153,55 @@ TEST_F(StandIn, StrangersAreRefusedAndNoiseCutsOnlyItsOwnLine) {
     EXPECT_EQ(noisy.state(), engine::Socket::State::Closed);
     EXPECT_EQ(ask(proto::sample_query{}).coins, kFirstCoins);
 }
+
+// A shared world: what one player does reaches those on the same map before the doer's reply, and a robot plays
+// through the same handlers as a player on a line.
+TEST_F(StandIn, RelaysGoBeforeTheReplyAndARobotPlaysThroughTheSameHandlers) {
+    standin::Account& tester = connectAs();
+    std::vector<std::string> heard;
+    standin::Client& robot = server().addRobot(server().createAccount("robot"), [&](auto name, const auto& message) {
+        proto::sample_sync push;
+        message.read(server().protocol().serverToClient().message(name).request, push);
+        heard.push_back(fmt::format("{} {}", name, *push.coins));
+    });
+    robot.setPlace("camp");
+    server().clientOf(tester)->setPlace("camp");
+    server().on<proto::sample_spend>([this](standin::Account& account, const auto& request, auto& reply) {
+        auto& purse = account.state<proto::samplePurse>();
+        reply.left = purse.coins -= request.coins;
+        standin::Client* sender = server().clientOf(account);
+        server().relay(server().clientsOn("camp"), proto::sample_sync{purse}, sender);
+        standin::require(purse.coins >= 0, "too_poor");
+    });
+
+    std::vector<std::string> seen;
+    Connection::listen<proto::sample_sync>(
+        [&](const auto& push) { seen.push_back(fmt::format("push {}", *push.coins)); });
+    Connection::request(proto::sample_spend{.coins = 30},
+                        [&](const auto& reply) { seen.push_back(fmt::format("reply {}", *reply.left)); });
+    frames();
+    EXPECT_THAT(heard, ElementsAre("sample_sync 70"));
+    EXPECT_THAT(seen, ElementsAre("reply 70")) << "the sender is not among those it relays to";
+
+    // The robot's own request: the client on the same map hears of it before the robot has its answer.
+    EXPECT_EQ(server().ask(robot, proto::sample_spend{.coins = 40}).left, kFirstCoins - 40);
+    EXPECT_EQ(server().ask(robot, proto::sample_spend{.coins = 500}).err, "too_poor");
+    frames();
+    EXPECT_THAT(seen, ElementsAre("reply 70", "push 60")) << "a refused request relays nothing";
+    EXPECT_THAT(heard, ElementsAre("sample_sync 70"));
+    EXPECT_THAT(server().clientsOn("camp"), ElementsAre(server().clientOf(tester), &robot));
+
+    server().removeRobot(robot);
+    EXPECT_THAT(server().clientsOn("camp"), ElementsAre(server().clientOf(tester)));
+}
+
+TEST_F(StandIn, PushesToTheSenderGoBeforeItsReply) {
+    connectAs();
+    std::vector<std::string> seen;
+    Connection::listen<proto::sample_sync>(
+        [&](const auto& push) { seen.push_back(fmt::format("push {}", *push.coins)); });
+    Connection::request(proto::sample_spend{.coins = 10},
+                        [&](const auto& reply) { seen.push_back(fmt::format("reply {}", *reply.left)); });
+    frames();
+    EXPECT_THAT(seen, ElementsAre("push 90", "reply 90"));
+}
