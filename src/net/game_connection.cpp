@@ -34,12 +34,12 @@ void GameConnection::init(const std::string& host, int port) {
 void GameConnection::initSocket() {
     const auto onStateChange = [this](State state) {
         received_ = {}; // half a frame of one connection must not begin the next
-        // A request belongs to the login of its connection: on the next one it would come before the login.
-        if (state == State::Closed) dropUnsent();
+        if (state == State::Closed) forgetLine();
         isDown_ = state == State::Closed || (isDown_ && state != State::Connected);
         onState(state);
     };
     received_ = {};
+    forgetLine();
     socket_ = std::make_unique<engine::Socket>(
         host_, port_, engine::Socket::Events{onStateChange, [this](std::string_view bytes) { onData(bytes); }});
     connect();
@@ -112,11 +112,11 @@ void GameConnection::clearFlush() {
     tosendStack_.clear();
 }
 
-void GameConnection::dropUnsent() {
-    for (const Session session : std::views::keys(tosendStack_)) {
-        expected_.erase(session);
-        response_.erase(session);
-    }
+void GameConnection::forgetLine() {
+    // A request belongs to the login of its connection: on the next one it would come before the login. The reply to
+    // one that has left can only come on the line that it left by.
+    for (const Session session : std::views::keys(expected_)) response_.erase(session);
+    expected_.clear();
     tosendStack_.clear();
 }
 

@@ -107,7 +107,8 @@ private:
         return [callback](const wire::AnyRecord& record) { callback(record.as<T>()); };
     }
 
-    void dropUnsent();
+    /// Forgets the requests of a line that closes or is replaced, sent or not.
+    void forgetLine();
     void onData(std::string_view bytes);
     Callback<void()> decode(std::string_view packed);
     Callback<void()> decodeResponse(const wire::Package& package);

@@ -218,6 +218,23 @@ TEST_F(ConnectionTest, NoRequestOfALostLineReachesTheNextConnectionBeforeItsLogi
     EXPECT_THAT(requestNames(), ElementsAre("sample_spend", "sample_spend"));
 }
 
+TEST_F(ConnectionTest, NoRequestWaitsForAReplyThatOnlyALineThatIsGoneCouldBring) {
+    ignoreNext<proto::sample_spend>();
+    spend(1);
+    frames();
+    cutLine();
+    frames();
+    Connection::reconnect({}, true);
+    frames(3);
+    EXPECT_THAT(Connection::instance().unanswered(), IsEmpty()) << "the stand-in kept the reply of the cut line";
+
+    spend(2);
+    Connection::init("127.0.0.1", server().port(), {});
+    frames(3);
+    EXPECT_THAT(Connection::instance().unanswered(), IsEmpty()) << "its reply went to the line that was replaced";
+    EXPECT_THAT(takeEvents(), testing::Not(testing::Contains(testing::StartsWith("left"))));
+}
+
 TEST_F(ConnectionTest, ReconnectingDuringAnAttemptWaitsForItHoweverItEnds) {
     int connections = 0;
     server().onConnect([&] { ++connections; });
