@@ -52,7 +52,7 @@ protected:
             frames(3);
         }
         ASSERT_TRUE(InfoDungeon::isPassed().isPassed);
-        wait(5);
+        settle();
     }
 
     static bool storyIsOver() { return !DramaManager::opening; }

@@ -6,6 +6,7 @@
 #include "model/kanban/info_kanban.h"
 #include "model/quest/info_quest.h"
 #include "proto/quest.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kGold = 100100;
 constexpr int kBoard = 10003;
+/// The board's first dungeon of quests.
+constexpr int kFirstDungeon = 1;
 
 class KanbanJourney : public StoryFixture {
 protected:
@@ -29,18 +32,31 @@ protected:
         tap("frame_dungeon.nav_kanban.button_1");
         settle();
     }
+
+    /// The marker of the target that the first quest point reaches.
+    static std::string firstTarget() {
+        const std::vector<Row> targets = InfoKanban::getQuestTargets();
+        const auto first = std::ranges::min_element(targets, {}, [](const Row& row) { return row.integer("point"); });
+        return fmt::format("frame_kanban.target[{}]", first - targets.begin() + 1);
+    }
+
+    /// The row of the quest that the board offers for that dungeon of the sheet.
+    std::string rowOfDungeon(int dungeonID) {
+        const std::string name = CsvParser::getCsvData("quest_dungeon", dungeonID).text("name");
+        return rowShowing("frame_kanban.flag_list", "flag_dungeon_name", name);
+    }
 };
 
 TEST_F(KanbanJourney, ABoardQuestIsFinishedAndItsTargetClaimed) {
     standInCamp();
     openBoard();
     EXPECT_EQ(text("frame_kanban.flag_actpoint"), "6");
-    tap("frame_kanban.target[1].bg");
+    tap(firstTarget() + ".bg");
     settle();
     EXPECT_TRUE(showsText("看板奖励"));
     tapOutside();
     settle();
-    InfoDungeon::enter(InfoDungeon::TYPE::QUEST, {.id = *InfoQuest::getDungeonQuests(1).at(0)->id},
+    InfoDungeon::enter(InfoDungeon::TYPE::QUEST, {.id = *InfoQuest::getDungeonQuests(kFirstDungeon).at(0)->id},
                        [] { DungeonScene::enterDungeon(); });
     awaitParty();
     clearRun();
@@ -50,17 +66,17 @@ TEST_F(KanbanJourney, ABoardQuestIsFinishedAndItsTargetClaimed) {
     settle();
     shot("story_quest");
     tap("frame_quest.bt_finish");
-    wait(2);
+    settle();
     EXPECT_EQ(gold(), before + 150);
     tapOutside();
     awaitParty();
 
     openBoard();
     EXPECT_EQ(text("frame_kanban.flag_actpoint"), "5");
-    EXPECT_TRUE(isShown("frame_kanban.flag_list[1].already"));
+    EXPECT_TRUE(isShown(rowOfDungeon(kFirstDungeon) + ".already"));
     EXPECT_EQ(InfoKanban::countRedot(), 1);
     shot("story_board");
-    tap("frame_kanban.target[1].bg");
+    tap(firstTarget() + ".bg");
     settle();
     EXPECT_TRUE(showsText("获得奖励"));
     EXPECT_EQ(InfoKanban::countRedot(), 0);
@@ -74,9 +90,9 @@ TEST_F(KanbanJourney, AClaimAnsweredAfterTheBoardHasClosedOpensNoReward) {
     constexpr int kFirstTargetsPotion = 300101;
     const auto before = standin::held(account(), kFirstTargetsPotion);
     answerLater<proto::kanban_get_target_reward>(1);
-    tap("frame_kanban.target[1].bg");
+    tap(firstTarget() + ".bg");
     pressKey(engine::Key::Back);
-    wait(2);
+    settle();
     EXPECT_EQ(topPopUp(), "");
     EXPECT_EQ(standin::held(account(), kFirstTargetsPotion), before + 2);
     EXPECT_FALSE(showsText("获得奖励"));
@@ -90,10 +106,10 @@ TEST_F(KanbanJourney, TheBoardRunsOutOfPointsAndRefreshesAndIsRenewedByTheNextDa
     InfoKanban::sync({});
     EXPECT_FALSE(InfoKanban::getData());
     openBoard();
-    tap("frame_kanban.flag_list[1].bg");
+    tap(rowOfDungeon(kFirstDungeon) + ".bg");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"No action points left"});
 
-    const auto first = InfoQuest::getDungeonQuests(1).at(0);
+    const auto first = InfoQuest::getDungeonQuests(kFirstDungeon).at(0);
     const auto before = gold();
     for (int taps = 0; taps < 3; ++taps) {
         tap("frame_kanban.bt_refresh");
@@ -107,8 +123,8 @@ TEST_F(KanbanJourney, TheBoardRunsOutOfPointsAndRefreshesAndIsRenewedByTheNextDa
 
     account().state<proto::kanbanInfo>().refresh_time = server().now() + 2;
     account().push(proto::kanban_sync{account().state<proto::kanbanInfo>()});
-    wait(5);
-    EXPECT_EQ(text("frame_kanban.flag_actpoint"), "6");
+    // The board counts down to its refresh, and then loads itself again.
+    EXPECT_TRUE(waitUntil([&] { return text("frame_kanban.flag_actpoint") == "6"; }, 3));
 }
 
 }

@@ -38,7 +38,7 @@ protected:
 
     testing::AssertionResult getsReady() {
         const bool isReady = waitUntil([] { return global.loginLoadOver; });
-        wait(0.5);
+        settle();
         return isReady ? testing::AssertionSuccess() : showsText("(ready)");
     }
 
@@ -105,7 +105,7 @@ TEST_F(LoginJourney, RegistersLoadsAndEntersOnceThePrivacyPolicyIsAccepted) {
     ASSERT_TRUE(getsReady());
     EXPECT_EQ(requests<proto::auth_register>().at(0).password, "5ebe2294ecd0e0f08eab7690d2a6ee69");
     EXPECT_TRUE(InfoUser::hasAutoLogin());
-    wait(2);
+    settle();
     shot("login_ready");
 
     tapOutside();
@@ -257,8 +257,8 @@ TEST_F(LoginJourney, ACancelledChannelLoginIsOfferedAgainAndASilentCentreIsAsked
     engine::desktop_host::setOperation("Login", [] { return Value::object({{"rs", "success"}, {"user_id", "one"}}); });
     server().web().setReachable(false);
     tapText("重新登录");
-    wait(5.2);
-    EXPECT_EQ(callsTo("Login").size(), 3);
+    // The centre is asked again once its answer is overdue.
+    EXPECT_TRUE(waitUntil([] { return callsTo("Login").size() == 3; }, 6));
     server().web().setReachable(true);
     ASSERT_TRUE(getsReady());
     EXPECT_EQ(callsTo("ShowPrivace").size(), 1);
@@ -278,7 +278,7 @@ TEST_F(LoginJourney, WorldModeShowsTheNoticeTheServersAndTheQueueBeforeTheGateLo
     launch();
     ASSERT_TRUE(comesToShow("欢迎来到火炬之路"));
     shot("login_notice");
-    wait(0.5);
+    settle();
     pressKey(engine::Key::Back);
     settle();
 
@@ -379,7 +379,8 @@ TEST_F(LoginJourney, ACutLineIsRestoredInPlaceFirstByItselfAndThenOnRequest) {
     EXPECT_EQ(InfoUser::getNickName(), "Changed");
 
     cutLine();
-    wait(1);
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    settle();
     shot("login_connection_lost");
     EXPECT_EQ(requests<proto::auth_login_qudao>().size(), 1);
     tap("pop_conn.conn_pb");
@@ -391,7 +392,7 @@ TEST_F(LoginJourney, ACutLineIsRestoredInPlaceFirstByItselfAndThenOnRequest) {
 
     refuseNext<proto::auth_login_qudao>("server_error");
     cutLine();
-    wait(1);
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
     tap("pop_conn.conn_pb");
     EXPECT_TRUE(reachesScene("LoginScene"));
 }
@@ -468,9 +469,10 @@ TEST_F(LoginJourney, AKickStopsTheLoadingShowsItsReasonAndNothingReconnects) {
     shot("login_kicked");
 
     cutLine();
+    // Long enough for a reconnection to have begun, if one were to.
     wait(5);
     tap("pop_conn.conn_pb");
-    wait(1);
+    settle();
     EXPECT_EQ(text("pop_conn.flag_stat"), "已主动断开连接");
     EXPECT_THAT(requestNames(), ElementsAre("user_query"));
     EXPECT_TRUE(server().clients().empty());

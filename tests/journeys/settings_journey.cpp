@@ -7,6 +7,7 @@
 #include "model/user/login_flow.h"
 #include "net/connection.h"
 #include "proto/gm.h"
+#include "proto/net.h"
 #include "proto/params.h"
 #include "proto/vars.h"
 #include "runtime/config.h"
@@ -24,24 +25,30 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+/// A line of the stand-in's, besides the first, on which the player starts.
+constexpr std::int64_t kOtherLine = 2;
+
 class SettingsJourney : public GameFixture {
 protected:
     void enter(const std::string& layout, const std::string& box, const std::string& typed, const std::string& button) {
         screen(layout)->getEditBoxByTag(box)->setText(typed);
         tap(layout + "." + button);
-        frames(2);
+        settle();
     }
 
     void setParam(const proto::paramInfo& param) {
         server().world().state<proto::paramList>().list.edit().push_back(param);
     }
 
-    void chooseLine(int row) {
+    /// The line of that number, of the chooser's list.
+    void chooseLine(std::int64_t line) {
         CONFIG.dafu = true;
         POP_setup::open();
         tap("pop_setup.line_change");
-        frames(2);
-        tap(fmt::format("frame_select_line.flag_list[{}].unselected", row));
+        settle();
+        tap(rowWhere<proto::LineData>("frame_select_line.flag_list",
+                                      [&](const proto::LineData& shown) { return shown.line_id == line; }) +
+            ".unselected");
     }
 };
 
@@ -49,7 +56,7 @@ TEST_F(SettingsJourney, TheFirstNameIsCheckedAndCannotBeEscaped) {
     logIn();
     int completions = 0;
     FRAME_nickname::open([&] { ++completions; });
-    wait(0.6);
+    settle();
     tapOutside();
     pressKey(engine::Key::Back);
     shot("settings_nickname");
@@ -112,7 +119,7 @@ TEST_F(SettingsJourney, SettingsAreKeptAndARenameIsPaidFor) {
     tapText("English");
     shot("settings_language");
     tap("frame_select_lang.bt_confirm");
-    frames(3);
+    settle();
     EXPECT_EQ(Localization::getLang(), "en");
     EXPECT_EQ(account().state<proto::varsInfo>().language, "en");
 }
@@ -128,9 +135,8 @@ TEST_F(SettingsJourney, AGiftCodeWorksOnceAndIsHiddenFromTheReviewBuild) {
     shot("settings_en");
     tap("pop_setup.bt_redeem");
     enter("frame_redeem", "eb_input", "EMBERS", "confirm_pb");
-    wait(1);
     tapOutside();
-    wait(1);
+    settle();
     EXPECT_EQ(topPopUp(), "pop_setup");
     tap("pop_setup.bt_redeem");
     enter("frame_redeem", "eb_input", "EMBERS", "confirm_pb");
@@ -157,7 +163,7 @@ TEST_F(SettingsJourney, AnIdentityNumberIsCheckedBeforeItIsSent) {
 
 TEST_F(SettingsJourney, AChangeOfLineLogsInAgainBehindTheOverlay) {
     logIn();
-    chooseLine(2);
+    chooseLine(kOtherLine);
     shot("settings_lines");
     tap("frame_select_line.bt_change");
     ASSERT_TRUE(waitUntil([&] { return isShown("pop_doing"); }));
@@ -171,7 +177,7 @@ TEST_F(SettingsJourney, AChangeOfLineLogsInAgainBehindTheOverlay) {
 
 TEST_F(SettingsJourney, AFailedLoginOnTheNewLineLeadsToTheLoginScreen) {
     logIn();
-    chooseLine(2);
+    chooseLine(kOtherLine);
     refuseNext<proto::auth_login_gate>("not_built");
     tap("frame_select_line.bt_change");
     CONFIG.dafu = false;
@@ -198,6 +204,7 @@ TEST_F(SettingsJourney, AnErrorIsReportedOnceAndMarksTheConsole) {
     EXPECT_EQ(button->getColor(), Style::pureRed);
     const engine::Vec2 corner = button->getScreenBox().center();
     tap(corner);
+    // Two taps count as one unless they are a double tap's time apart.
     wait(0.6);
     tap(corner);
     EXPECT_FALSE(Console::isGM());

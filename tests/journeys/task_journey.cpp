@@ -29,7 +29,7 @@ protected:
         const auto character = Npc::getInstance(npcID);
         character->stopPatrol();
         player()->goPath(MapUtils::getPathClose(character->x, character->y), true);
-        wait(2);
+        ASSERT_TRUE(waitUntil([] { return !player()->moving; }));
         tap("frame_dungeon.nav_task.button_1");
         readDialog();
         settle();
