@@ -3,6 +3,7 @@
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "model/caution.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_reports.h"
@@ -12,6 +13,7 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "proto/guide.h"
+#include "proto/tavern.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/json_parser.h"
@@ -63,12 +65,19 @@ protected:
         fail("no {} at step {}, hint {}", what, InfoGuide::getID(), HintManager::getHintID().value_or("none"));
     }
 
+    /// Until the row's own words show in the bubble and are typed out.
     void awaitHint(const std::string& id) {
         await(id, [&] { return HintManager::getHintID() == id; });
-        wait(0.6);
-        await("text", [] { return POP_hint::isOver; });
+        if (const std::string words = plainOpening(CsvParser::getCsvData("hint", id).text("text")); !words.empty()) {
+            await("bubble", [&] { return static_cast<bool>(showsText(words)); });
+            await("text", [] { return POP_hint::isOver; });
+        }
+        settle();
         picture(id);
     }
+
+    /// The words of a text before its first markup or line break.
+    static std::string plainOpening(const std::string& text) { return text.substr(0, text.find_first_of("[{<\\\n")); }
 
     void picture(const std::string& name) {
         if (isPictured_) shot("first_hour_" + name + pictureSuffix_);
@@ -82,33 +91,39 @@ protected:
         tap(kBlankSpot);
     }
 
-    void follow(const std::string& id, const std::string& path) {
+    /// Taps what the hint points at, as its row names it.
+    void follow(const std::string& id) {
         awaitHint(id);
-        tap(path);
+        const std::string pointer = CsvParser::getCsvData("hint", id).text("ui_pointer");
+        ASSERT_FALSE(pointer.empty()) << id << " points at nothing";
+        tap(HintManager::fillPointer(pointer));
     }
 
     void hireTheWarrior() {
-        follow("guide_1020_1", "frame_tavern.flag_list[1].bg");
-        follow("guide_1020_2", "frame_tavern_preview.bt_hire");
+        follow("guide_1020_1");
+        follow("guide_1020_2");
         read("guide_1020_3");
+        ASSERT_EQ(InfoHero::countTeam(), 1);
+        EXPECT_EQ(InfoHero::getJob(*InfoHero::getTeam().at(0)).integer("class"), kWarriorClass);
     }
 
     /// The keeper's lesson of the first piece: the warrior's portrait, a sword from the storeroom, and put on.
     void armTheWarrior() {
         const HeroRef warrior = InfoHero::getTeam().at(0);
-        follow("guide_1050_1", "frame_dungeon.headUI.heroHeads[1]");
-        follow("guide_1050_2", "frame_hero.flag_bag_list[1].bg");
-        follow("guide_1050_3", "frame_equip_detail.bt_equipon");
-        follow("guide_1050_4", "frame_hero.close_pb");
+        for (const char* id : {"guide_1050_1", "guide_1050_2", "guide_1050_3", "guide_1050_4"}) follow(id);
         settle();
         EXPECT_EQ(InfoEquip::select([&](const proto::equipInfo& piece) { return piece.hero_id == warrior->id; }).size(),
                   1u);
         EXPECT_EQ(topPopUp(), "");
     }
 
-    void hire(int offer) {
+    /// The first offer of the tavern that is not hired and that `matches`.
+    void hire(const std::function<bool(const proto::tavernOffer&)>& matches) {
         settle();
-        tap(fmt::format("frame_tavern.flag_list[{}].bg", offer));
+        tap(rowWhere<proto::tavernOffer>(
+                "frame_tavern.flag_list",
+                [&](const proto::tavernOffer& offer) { return offer.hired == 0 && matches(offer); }) +
+            ".bg");
         settle();
         tap("frame_tavern_preview.bt_hire");
         settle();
@@ -117,23 +132,43 @@ protected:
     /// Taps the farthest arrow in the middle of the screen, until the path has led to a hint.
     void followTheArrows() {
         await("path", GuideManager::isGuideMove);
-        wait(0.5);
+        await("arrows", [] { return !arrowsInView().empty(); });
+        settle();
         picture("arrows");
         for (int taps = 0; taps < 30 && !HintManager::opening(); ++taps) {
-            std::optional<engine::Vec2> best;
-            ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
-                const auto mark = refOf(&clip).as<Unit>();
-                if (!mark || mark->isCleanedUp() || !mark->tile || mark->tile == Player::current->tile) return;
-                const auto effects = mark->attachedEffects();
-                if (std::ranges::none_of(effects,
-                                         [](const auto& effect) { return effect->modelName.starts_with("guide_"); }))
-                    return;
-                const engine::Vec2 point = Map::current->mapToScreen(mark->position());
-                if (isOpenGround(point) && !best) best = point;
-            });
-            if (best) tap(*best);
-            wait(0.7);
+            const auto arrows = arrowsInView();
+            if (arrows.empty()) {
+                frames();
+                continue;
+            }
+            walkTowards(arrows.front(), [] { return HintManager::opening(); });
         }
+        await("the party to stand", [] { return !Player::current->moving; });
+    }
+
+    /// Where the arrows of the path stand in the open middle of the screen, in the order of the map's units.
+    static std::vector<engine::Vec2> arrowsInView() {
+        std::vector<engine::Vec2> found;
+        ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+            const auto mark = refOf(&clip).as<Unit>();
+            if (!mark || mark->isCleanedUp() || !mark->tile || mark->tile == Player::current->tile) return;
+            const auto effects = mark->attachedEffects();
+            if (std::ranges::none_of(effects,
+                                     [](const auto& effect) { return effect->modelName.starts_with("guide_"); }))
+                return;
+            const engine::Vec2 point = Map::current->mapToScreen(mark->position());
+            if (isOpenGround(point)) found.push_back(point);
+        });
+        return found;
+    }
+
+    /// Taps the ground there, and waits while the party walks, until it stands or `hasArrived`.
+    void walkTowards(engine::Vec2 point, const std::function<bool()>& hasArrived) {
+        tap(point);
+        const auto stands = [] { return !Player::current || !Player::current->moving; };
+        if (!waitUntil([&] { return hasArrived() || !stands(); }, kSetOffSeconds)) return;
+        EXPECT_TRUE(waitUntil([&] { return hasArrived() || stands(); }, kLongestWalkSeconds))
+            << "the party walked on for " << kLongestWalkSeconds << " s after one tap";
     }
 
     /// Taps the ground on the way to the nearest pack, as far as the open middle of the screen reaches, until a battle
@@ -164,11 +199,7 @@ protected:
 
     /// Taps the ground on the way to `goal`, as far as the open middle of the screen reaches, until `hasArrived`.
     bool walkByTaps(const std::function<MapPoint()>& goal, const std::function<bool()>& hasArrived, int most = 60) {
-        for (int taps = 0; taps < most && !hasArrived(); ++taps) {
-            const auto at = nextStep(goal());
-            tap(at);
-            wait(0.8);
-        }
+        for (int taps = 0; taps < most && !hasArrived(); ++taps) walkTowards(nextStep(goal()), hasArrived);
         return hasArrived();
     }
 
@@ -216,7 +247,7 @@ protected:
         await("dialog", POP_dialog::isOpening);
         const auto box = POP_dialog::getInstance();
         for (int taps = 0; taps < 20 && POP_dialog::getInstance() == box; ++taps) {
-            wait(0.2);
+            settle();
             tap(kBlankSpot);
         }
         EXPECT_NE(POP_dialog::getInstance(), box);
@@ -234,12 +265,12 @@ protected:
 
     /// Reads the lessons that have opened, one after another.
     void readLessons() {
-        wait(0.6);
+        settle();
         for (int lessons = 0; lessons < 8 && HintManager::getHintID(); ++lessons) {
             const std::string id = *HintManager::getHintID();
             awaitHint(id);
             tap(kBlankSpot);
-            wait(0.6);
+            settle();
         }
     }
 
@@ -285,6 +316,9 @@ protected:
 
     static constexpr int kForge = 10002, kGatekeeper = 10051, kGold = 100100, kNewMonster = 100001;
     static constexpr int kMostPacks = 6;
+    static constexpr int kWarriorClass = 1, kRangerClass = 2, kPriestClass = 4;
+    /// How soon the party sets off after a tap on the ground, and how long one tap's walk may take at most.
+    static constexpr double kSetOffSeconds = 0.5, kLongestWalkSeconds = 6;
     /// Steps from the middle of a room to its doorways.
     static constexpr std::size_t kRoomRadius = 7;
     static constexpr double kLongestTap = 220;
@@ -310,16 +344,16 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     config.set("is_sdk_login", true);
     launch();
     await("login screen", [] { return global.loginLoadOver; });
-    wait(1);
+    settle();
     picture("brand");
     tap("frame_login.privacy.bt_gou");
     tapOutside();
     ASSERT_TRUE(reachesScene("DungeonScene"));
-    wait(2);
+    settle();
     picture("opening");
     for (int taps = 0; taps < 20 && !HintManager::opening(); ++taps) {
         tap(kBlankSpot);
-        wait(1);
+        settle();
     }
     for (const char* id : {"guide_1000_1", "guide_1000_2", "guide_1000_3", "guide_1000_4"}) read(id);
     settle();
@@ -329,8 +363,13 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
 
     read("guide_1010_1");
     hireTheWarrior();
-    hire(2);
-    hire(4);
+    const auto ofClass = [](int heroClass) {
+        return [heroClass](const proto::tavernOffer& offer) {
+            return InfoHero::getJob(offer).integer("class") == heroClass;
+        };
+    };
+    hire(ofClass(kRangerClass));
+    hire(ofClass(kPriestClass));
     EXPECT_EQ(InfoHero::countTeam(), 3);
     read("guide_1040_1");
     read("guide_1040_2");
@@ -342,16 +381,20 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     awaitHint("guide_2010_1");
     tap(ringButton());
     settle();
-    tap("frame_abyss.flag_list[1].bg");
+    tap(rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list",
+                                        [](const InfoDungeon::Entrance& entrance) {
+                                            return entrance.csv.integer("layer") == 1 && !entrance.isAkasa;
+                                        }) +
+        ".bg");
     settle();
     picture("descent");
     awaitMap([&] { tap("frame_abyss_prepare.bt_enter"); });
     EXPECT_EQ(InfoDungeon::getAbyssLayer(), 1);
-    wait(1);
+    settle();
     picture("first_layer");
     fightTheNearestPack();
     EXPECT_GE(InfoDungeon::getEventTimes("monster").finished, 1);
-    wait(1);
+    settle();
     picture("first_win");
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
 
@@ -363,12 +406,11 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     picture("way_home");
     tap(topPopUp() + ".bt_exit");
     await("result", [&] { return topPopUp() == "frame_dungeon_result"; });
-    wait(2);
+    settle();
     picture("run_result");
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
     awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
     ASSERT_TRUE(InfoDungeon::isCamp());
-    wait(2);
     readLessons();
     picture("home");
     closeWhatOpens();
@@ -395,10 +437,10 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     tap("frame_equip_detail.bt_enhance_main");
     settle();
     tap("frame_equip_enhance.bt_auto");
-    wait(1);
+    settle();
     picture("forge_materials");
     tap("frame_equip_enhance.panel.bt_confirm");
-    wait(3);
+    settle();
     picture("forge_enhanced");
     EXPECT_EQ(InfoEquip::select(isEnhanced).size(), 1);
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
@@ -417,7 +459,7 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
     awaitMap([&] { tap("frame_task_start.bt_enter_1"); });
     fightUntil([] { return InfoDungeon::isPassed().isPassed; });
-    wait(2);
+    settle();
     picture("task_done");
     tap("frame_dungeon.exitUI.bt_quest_finish");
     settle();
@@ -428,7 +470,7 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     walkUpByTaps(kGatekeeper);
     tap("frame_dungeon.nav_task.button_1");
     readDialog();
-    wait(0.5);
+    settle();
     picture("task_reward");
     EXPECT_EQ(InfoItem::getNum(kGold), before + 300);
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
@@ -444,11 +486,11 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     ClientProcess again(*this, {.config = config, .lang = GetParam(), .userId = userId});
     again.launch();
     ASSERT_TRUE(again.waitUntil("login-shown"));
-    again.wait(1);
+    again.settle();
     picture(again, "again");
     again.tapOutside();
     ASSERT_TRUE(again.reachesScene("DungeonScene"));
-    again.wait(2);
+    again.settle();
     closeWhatOpens(again);
     picture(again, "again_camp");
     EXPECT_EQ(again.ask("camp"), "yes");
@@ -465,7 +507,8 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
 TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
     setLanguage("en");
     arrive();
-    wait(2);
+    await("skip", [&] { return isShown("pop_drama.bt_skip"); });
+    settle();
     tap("pop_drama.bt_skip");
     settle();
     tapText("OK");
@@ -487,8 +530,8 @@ TEST_F(FirstHourJourney, ALoginBeforeTheFirstHireOpensTheTavernAgain) {
 TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {
     arrive(1020, 2);
     followTheArrows();
-    follow("guide_1030_1", "frame_dungeon.nav_tavern.button_1");
-    hire(1);
+    follow("guide_1030_1");
+    hire([](const proto::tavernOffer&) { return true; });
     awaitHint("guide_1040_1");
 }
 
@@ -534,7 +577,7 @@ TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
         for (std::size_t index = first; index < last; ++index) {
             notify::dispatch(kCautionPush, {.base_id = kNewMonster, .id = rows[index].id(), .time = 2});
         }
-        wait(0.6);
+        settle();
         EXPECT_EQ(notices(), last - first);
         shot(fmt::format("first_hour_monster_notices_{}", first / kOnScreen + 1));
         EXPECT_TRUE(waitUntil([&] { return notices() == 0; }, 5));
@@ -571,7 +614,7 @@ TEST_P(FirstHourJourneyFloors, EveryLayoutLeadsOnByTapsOutsideThePanels) {
         awaitParty();
         // The rooms are under test, not the packs, which stand aside for the party.
         const MapSwitch throughPacks(Map::NO_UNIT_BLOCK, true);
-        wait(1);
+        settle();
         shot(fmt::format("floor_{}_{}", set, layout));
         const MapEventRef exit = MapEventManager::getEventByTagOne("go_next");
         ASSERT_TRUE(exit);
