@@ -3,15 +3,29 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/scripted_player.h"
+#include "model/tower/info_tower.h"
+#include "model/tower/online_room.h"
 #include "model/user/info_user.h"
+#include "proto/tower.h"
 #include "proto/user.h"
+#include "runtime/csv_parser.h"
+#include "standin/login.h"
+#include "view/tower/frame_tower_spot.h"
 
 namespace {
 
 const ClientProcess::Question kMuteTime{"mute-time",
                                         [](const std::string&) { return std::to_string(InfoUser::getMuteTime()); }};
 
-class PlayersJourneyRooms : public GameFixture {};
+class PlayersJourneyRooms : public GameFixture {
+protected:
+    static constexpr int kFirstTower = 1101;
+
+    void openTowerSpot() {
+        FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
+        settle();
+    }
+};
 
 TEST_F(PlayersJourneyRooms, ASecondClientAndAScriptedPlayerPlayBesideTheJourneysOwn) {
     standInCamp();
@@ -33,4 +47,42 @@ TEST_F(PlayersJourneyRooms, ASecondClientAndAScriptedPlayerPlayBesideTheJourneys
     shot("players_tester_camp");
 }
 
+}
+
+TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThemselvesReady) {
+    account().state<proto::userInfo>().nickname = "Ann";
+    standin::channelAccount(server(), "carol").state<proto::userInfo>().nickname = "Carol";
+    standInCamp();
+    ScriptedPlayer carol(server().port(), [this] { frames(); });
+    carol.login("carol");
+    carol.send(proto::tower_enter_ui{});
+
+    openTowerSpot();
+    shot("players_tower_spot");
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower");
+    shot("players_tower");
+    tap("frame_tower.bt_create");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_unified_room");
+    ASSERT_EQ(OnlineRoom::getList().size(), 1U);
+    shot("players_room_alone");
+
+    // The lobby shows the room's code, which spells its instance number; a private room is offered to nobody.
+    const std::string shown = text("frame_unified_room.flag_code");
+    const std::optional<std::int64_t> instance = InfoUser::decodeID(shown.substr(shown.rfind(' ') + 1));
+    ASSERT_TRUE(instance.has_value()) << shown;
+    EXPECT_EQ(carol.pushesWaiting<proto::room_create>(), 0);
+    const auto entered = carol.send(proto::tower_enter_room{.room_id = kFirstTower, .inst_id = *instance});
+    ASSERT_FALSE(entered.err.has()) << *entered.err;
+    settle();
+    ASSERT_EQ(OnlineRoom::getList().size(), 2U);
+    EXPECT_EQ(carol.waitPush<proto::room_enter>().user_id, *InfoUser::getID()) << "the joiner hears of all members";
+
+    tap("frame_unified_room.bt_ready");
+    EXPECT_FALSE(carol.send(proto::room_ready{.is_ready = 1}).err.has());
+    settle();
+    ASSERT_TRUE(OnlineRoom::getCountdown().has_value());
+    shot("players_room_counting");
 }
