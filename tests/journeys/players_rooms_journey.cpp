@@ -14,8 +14,23 @@
 
 namespace {
 
-const ClientProcess::Question kMuteTime{"mute-time",
-                                        [](const std::string&) { return std::to_string(InfoUser::getMuteTime()); }};
+const ClientProcess::Question kMuteTime{
+    "mute-time", [](GameFixture&, const std::string&) { return std::to_string(InfoUser::getMuteTime()); }};
+const ClientProcess::Question kOpenTowerSpot{"open-tower-spot", [](GameFixture&, const std::string&) {
+                                                 FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
+                                                 return std::string();
+                                             }};
+/// The row of a tower type, on the tower spot.
+const ClientProcess::Question kTypeRow{"type-row", [](GameFixture& player, const std::string& type) {
+                                           return player.rowWhere<Row>(
+                                               "frame_tower_spot.flag_types",
+                                               [&](const Row& row) { return row.id() == std::stoi(type); });
+                                       }};
+const ClientProcess::Question kRoomMembers{
+    "room-members", [](GameFixture&, const std::string&) { return std::to_string(OnlineRoom::getList().size()); }};
+const ClientProcess::Question kCountdown{"countdown", [](GameFixture&, const std::string&) {
+                                             return std::string(OnlineRoom::getCountdown() ? "yes" : "no");
+                                         }};
 
 class PlayersJourneyRooms : public GameFixture {
 protected:
@@ -85,4 +100,65 @@ TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThe
     settle();
     ASSERT_TRUE(OnlineRoom::getCountdown().has_value());
     shot("players_room_counting");
+}
+
+TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsForBoth) {
+    account().state<proto::userInfo>().nickname = "Ann";
+    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    standInCamp();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+
+    openTowerSpot();
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    tap("frame_tower.bt_create");
+    settle();
+    const std::string shown = text("frame_unified_room.flag_code");
+    const std::string code = shown.substr(shown.rfind(' ') + 1);
+
+    bob.ask("open-tower-spot");
+    bob.settle();
+    bob.tap(bob.ask("type-row 1") + ".bg");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_tower");
+
+    // An empty code is sent as it decodes, to no room, and the server's refusal shows.
+    const std::size_t before = requests<proto::tower_enter_room>().size();
+    bob.tap("frame_tower.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "房间不存在");
+    EXPECT_EQ(requests<proto::tower_enter_room>().size(), before + 1);
+
+    // A code with a letter outside the alphabet is refused before anything is sent.
+    const std::size_t asked = requests<proto::tower_enter_room>().size();
+    bob.tap("frame_tower.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type("#?");
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "房间不存在");
+    EXPECT_EQ(requests<proto::tower_enter_room>().size(), asked);
+
+    bob.tap("frame_tower.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type(code);
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_unified_room");
+    settle();
+    EXPECT_EQ(bob.ask("room-members"), "2");
+    EXPECT_EQ(OnlineRoom::getList().size(), 2U);
+
+    tap("frame_unified_room.bt_ready");
+    bob.tap("frame_unified_room.bt_ready");
+    settle();
+    EXPECT_EQ(bob.ask("countdown"), "yes");
+    EXPECT_TRUE(OnlineRoom::getCountdown().has_value());
+    shot("players_room_ann");
+    bob.shot("players_room_bob");
 }
