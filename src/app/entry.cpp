@@ -4,6 +4,8 @@
 #include "app/update/update_scene.h"
 #include "base/error.h"
 #include "devtools/console/console.h"
+#include "engine/color.h"
+#include "engine/director.h"
 #include "runtime/config.h"
 #include "runtime/log.h"
 
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr int kRuleLength = 40;
+/// The palette's "night", which lies behind everything: the bars beside a screen in a window of another shape.
+constexpr engine::Color kBarColor{0x1f, 0x19, 0x26};
 
 void printError(const std::exception& error) {
     for (const std::string& item : errorBlock(error)) {
@@ -35,6 +39,7 @@ std::vector<std::string> errorBlock(const std::exception& error) {
 
 void startClient() {
     setErrorHook(printError);
+    engine::Director::setBarColor(kBarColor);
     applyPackDescriptor();
     updateModuleUpdated = false;
     Log::setConsole(Console::log);
@@ -42,6 +47,7 @@ void startClient() {
 }
 
 void appentry() {
+    engine::Director::setBarColor(kBarColor);
     MyApp::load();
     MyApp::run();
 }

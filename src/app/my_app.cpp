@@ -67,7 +67,7 @@ bool isNear(engine::Size size, engine::Size other) {
 
 /// The view follows the window by itself; the screens are only rebuilt after a large change.
 void pollScreenSize() {
-    const engine::Size first = engine::Director::windowSize();
+    const engine::Size first = engine::Director::screenSize();
     const HostBridge::OnAnswer onSize = [first, current = first](const Value& answer) mutable {
         engine::Size size{answer["width"].number(), answer["height"].number()};
         if (size.width <= 0 || size.width < size.height / kMostUpright) return;

@@ -45,7 +45,7 @@ Value configuration(const Value&) {
 }
 
 Value windowSize(const Value&) {
-    const Size size = Director::windowSize();
+    const Size size = Director::screenSize();
     return Value::object({{"width", std::lround(size.width)}, {"height", std::lround(size.height)}});
 }
 

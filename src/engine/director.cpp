@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
+#include "engine/color.h"
 #include "engine/image.h"
+#include "engine/input.h"
 #include "engine/internal/device.h"
 #include "engine/internal/draw_list.h"
 #include "engine/internal/listeners.h"
@@ -26,7 +29,12 @@ constexpr Seconds kShortestFrame{1.0 / 60};
 /// After a stall, a debugger's or a suspended machine's, the game goes on from where it was.
 constexpr Seconds kLongestFrame{0.25};
 
-ImageSize pixels{WindowOptions().width, WindowOptions().height};
+ImageSize window{WindowOptions().width, WindowOptions().height};
+PixelBox screen{0, 0, window.width, window.height};
+Size view{window.width * kDesignSize.height / window.height, kDesignSize.height};
+Color bars = kBlack;
+/// The touch under way began over a bar.
+bool isTouchOnBar = false;
 Ref<Scene> running;
 Ref<Scene> next;
 Listeners<AppEvent> listeners;
@@ -53,19 +61,72 @@ void record(DrawList& list) {
     if (running) Renderer(list).drawNode(*running);
 }
 
+Device::Viewport viewport() {
+    return {.window = window, .screen = screen, .bars = bars};
+}
+
+/// The view is as high as the design and as wide as the screen's shape makes it, but exactly as wide as the design on
+/// a screen fitted to its shape, whose whole pixels may make it a hair narrower.
+void place(ImageSize newWindow, PixelBox newScreen, bool isFitted) {
+    const Size newView{isFitted ? kDesignSize.width : newScreen.width * kDesignSize.height / newScreen.height,
+                       kDesignSize.height};
+    const bool isChanged = newWindow != window || newScreen != screen || newView != view;
+    window = newWindow;
+    screen = newScreen;
+    view = newView;
+    if (isChanged) listeners.call(AppEvent::Resized);
+}
+
+ImageSize atLeastOnePixel(int width, int height) {
+    return {std::max(width, 1), std::max(height, 1)};
+}
+
 }
 
 Size viewSize() {
-    return {pixels.width * kDesignSize.height / pixels.height, kDesignSize.height};
+    return view;
 }
 
-Size windowSize() {
-    return {pixels.width, pixels.height};
+Size screenSize() {
+    return {screen.width, screen.height};
+}
+
+PixelBox screenArea() {
+    return screen;
 }
 
 void resize(int width, int height) {
-    const ImageSize size{std::max(width, 1), std::max(height, 1)};
-    if (std::exchange(pixels, size) != size) listeners.call(AppEvent::Resized);
+    const ImageSize size = atLeastOnePixel(width, height);
+    place(size, {0, 0, size.width, size.height}, false);
+}
+
+void fitWindow(int width, int height) {
+    const ImageSize size = atLeastOnePixel(width, height);
+    const double designShape = kDesignSize.width / kDesignSize.height;
+    if (size.width >= size.height * designShape) return place(size, {0, 0, size.width, size.height}, false);
+    const int screenHeight = std::max(1, static_cast<int>(std::lround(size.width / designShape)));
+    place(size, {0, (size.height - screenHeight) / 2, size.width, screenHeight}, true);
+}
+
+void setBarColor(Color color) {
+    bars = color;
+}
+
+std::optional<Vec2> viewPointAt(Vec2 windowPixel) {
+    const Vec2 inScreen{windowPixel.x - screen.x, windowPixel.y - screen.y};
+    if (!Rect(0, 0, screen.width, screen.height).contains(inScreen)) return std::nullopt;
+    return Vec2{inScreen.x * view.width / screen.width, view.height - inScreen.y * view.height / screen.height};
+}
+
+void touchInWindow(TouchPhase phase, Vec2 windowPixel) {
+    if (phase == TouchPhase::Began) isTouchOnBar = !viewPointAt(windowPixel);
+    if (isTouchOnBar) {
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) isTouchOnBar = false;
+        return;
+    }
+    const Vec2 held{std::clamp<double>(windowPixel.x, screen.x, screen.x + screen.width),
+                    std::clamp<double>(windowPixel.y, screen.y, screen.y + screen.height)};
+    Input::touch(phase, *viewPointAt(held));
 }
 
 void setInBackground(bool background) {
@@ -107,7 +168,7 @@ std::int64_t frameCount() {
 Image capture() {
     DrawList list;
     record(list);
-    return Device::get().drawToImage(list, pixels);
+    return Device::get().drawToImage(list, viewport());
 }
 
 int countDrawCalls() {
@@ -123,7 +184,7 @@ void openWindow(const WindowOptions& options) {
 void drawFrame() {
     static DrawList list; // kept for its memory
     record(list);
-    Device::get().drawToWindow(list, pixels);
+    Device::get().drawToWindow(list, viewport());
     list.calls.clear();
 }
 
@@ -158,6 +219,7 @@ void shutDown() {
     if (const auto pending = std::exchange(next, {})) NodeAccess::discardScene(*pending);
     Scheduler::cancelAll();
     Input::reset();
+    isTouchOnBar = false;
     listeners.clear();
     NodeAccess::releaseRemoved();
     FrameCache::clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/callback.h"
@@ -11,6 +12,9 @@ namespace engine {
 
 class Scene;
 class Image;
+struct Color;
+struct PixelBox;
+enum class TouchPhase : std::uint8_t;
 
 enum class AppEvent : std::uint8_t { Resized, Background, Foreground };
 
@@ -23,15 +27,33 @@ struct WindowOptions {
 /// Runs the scenes, frame by frame. Only drawing needs graphics; all else works without.
 namespace Director {
 
-/// The view is always this high, and as wide as the window's shape makes it.
+/// The view is always this high, and as wide as the screen's shape makes it.
 inline constexpr Size kDesignSize{960, 640};
 
 /// The screen in design units, and in pixels.
 Size viewSize();
-Size windowSize();
+Size screenSize();
 
-/// Takes a new window size, and raises `Resized` if it differs. The window calls it; a test may.
+/// Where the screen lies in the window, in pixels from the window's upper left.
+PixelBox screenArea();
+
+/// Takes a new size of a screen that the view fills whole, in pixels, and raises `Resized` if it differs.
 void resize(int width, int height);
+
+/// Takes a new window size, in pixels. A window narrower than the design's shape holds a screen of that shape, centred
+/// between bars above and below, so that no layout has to shrink; a window as wide or wider is all screen. The window
+/// calls it; a test may.
+void fitWindow(int width, int height);
+
+/// The colour of the bars beside the screen.
+void setBarColor(Color color);
+
+/// The point of the view under a pixel of the window, counted from its upper left; absent over a bar.
+std::optional<Vec2> viewPointAt(Vec2 windowPixel);
+
+/// Hands a touch in the window, in pixels from its upper left, to the input. A touch that begins over a bar is
+/// ignored to its end; one that moves out of the screen is held at its edge.
+void touchInWindow(TouchPhase phase, Vec2 windowPixel);
 
 /// Raises `Background` or `Foreground` if that is a change. Going to the background cancels the touch under way.
 void setInBackground(bool inBackground);
@@ -53,7 +75,8 @@ void step(double seconds);
 /// How many frames have been stepped.
 std::int64_t frameCount();
 
-/// Draws the running scene into a picture of the window's size. Without a window it starts graphics off screen.
+/// Draws the running scene into a picture of the window's size, bars included. Without a window it starts graphics off
+/// screen.
 Image capture();
 
 /// How many draw calls the running scene takes. Needs no graphics.

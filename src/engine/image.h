@@ -34,6 +34,8 @@ struct PixelBox {
     int y = 0;
     int width = 0;
     int height = 0;
+
+    bool operator==(const PixelBox&) const = default;
 };
 
 /// A picture in memory: RGBA rows from the top, without padding.

@@ -22,7 +22,7 @@ class GlyphPainter {
 public:
     GlyphPainter(Renderer& renderer, const TextLayout& layout, const Affine& toScreen, Blend blend)
         : renderer_(renderer), layout_(layout), blend_(blend) {
-        const double density = Director::windowSize().height / Director::viewSize().height;
+        const double density = Director::screenSize().height / Director::viewSize().height;
         const double zoom = std::hypot(toScreen.a, toScreen.b) > kEnlarged ? 2 : 1;
         const double wanted = layout.fontSize * density * zoom;
         pixelSize_ = static_cast<int>(std::clamp<long>(std::lround(wanted), 1, GlyphAtlas::kMaxPixelSize));

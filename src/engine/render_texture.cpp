@@ -14,7 +14,8 @@ ImageSize pixelsOf(const DrawList& list) {
 }
 
 Image readBack(const DrawList& list) {
-    return Device::get().drawToImage(list, pixelsOf(list));
+    const ImageSize pixels = pixelsOf(list);
+    return Device::get().drawToImage(list, {.window = pixels, .screen = {0, 0, pixels.width, pixels.height}});
 }
 
 }

@@ -78,7 +78,7 @@ Weak<engine::VideoNode> player;
 Callback<void()> onPlayed;
 
 void playInScene(Callback<void()> onComplete) {
-    const auto node = make<engine::VideoNode>(engine::Director::windowSize(),
+    const auto node = make<engine::VideoNode>(engine::Director::screenSize(),
                                               engine::VideoNode::Options{.keepAspectRatio = true, .fullScreen = true});
     node->setPosition(engine::Director::viewSize().center());
     engine::Director::runningScene()->addChild(node, kDepth);

@@ -100,6 +100,11 @@ void EngineFixture::setViewSize(int width, int height) {
     picture_.reset();
 }
 
+void EngineFixture::setWindowSize(int width, int height) {
+    Director::fitWindow(width, height);
+    picture_.reset();
+}
+
 Vec2 EngineFixture::centerOf(const Ref<Node>& node) const {
     const Vec2 center = node->toScreen(node->getContentSize().center());
     EXPECT_TRUE(node->isShown()) << "The node is hidden or not in the running scene";
@@ -131,6 +136,13 @@ void EngineFixture::tap(Vec2 point) {
 
 void EngineFixture::tap(const Ref<Node>& node) {
     tap(centerOf(node));
+}
+
+void EngineFixture::tapWindowAt(Vec2 pixel) {
+    Director::touchInWindow(TouchPhase::Began, pixel);
+    frames();
+    Director::touchInWindow(TouchPhase::Ended, pixel);
+    frames();
 }
 
 void EngineFixture::hold(Vec2 point, double seconds) {
@@ -184,8 +196,11 @@ const Image& EngineFixture::shot(const std::string& name) {
 
 Color EngineFixture::pixel(Vec2 point) {
     if (!picture_) picture_ = Director::capture();
-    const Vec2 scaled = point * (picture_->height() / Director::viewSize().height);
-    const Pixel found = picture_->at(static_cast<int>(scaled.x), picture_->height() - 1 - static_cast<int>(scaled.y));
+    const PixelBox screen = Director::screenArea();
+    const Size view = Director::viewSize();
+    const int column = screen.x + static_cast<int>(point.x * screen.width / view.width);
+    const int row = screen.y + screen.height - 1 - static_cast<int>(point.y * screen.height / view.height);
+    const Pixel found = picture_->at(column, row);
     return {found.r, found.g, found.b, static_cast<double>(found.a)};
 }
 

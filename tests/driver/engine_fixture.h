@@ -39,8 +39,11 @@ public:
 
     Ref<engine::Scene> scene() const;
 
-    /// Resizes the window, in pixels. With a height of 640 these are design units too.
+    /// Resizes the screen, which the view fills whole, in pixels. With a height of 640 these are design units too.
     void setViewSize(int width, int height);
+
+    /// Resizes the window, in pixels, as the player does: one narrower than the design's shape has bars.
+    void setWindowSize(int width, int height);
 
     /// Where the middle of the node's content is on the screen. The test fails if the node cannot be seen there.
     engine::Vec2 centerOf(const Ref<engine::Node>& node) const;
@@ -52,6 +55,8 @@ public:
     void release();
     void tap(engine::Vec2 point);
     void tap(const Ref<engine::Node>& node);
+    /// As the window passes a click on, at a pixel from the window's upper left.
+    void tapWindowAt(engine::Vec2 pixel);
     void hold(engine::Vec2 point, double seconds);
     void hold(const Ref<engine::Node>& node, double seconds);
 
@@ -69,7 +74,7 @@ public:
     /// Draws the screen and saves it as build/shots/NAME.png.
     const engine::Image& shot(const std::string& name);
 
-    /// The colour at a point of the screen: of the last shot, unless a frame has passed since.
+    /// The colour at a point of the view: of the last shot, unless a frame has passed since.
     engine::Color pixel(engine::Vec2 point);
 
     /// For `EXPECT_TRUE(showsColor(point, color))`. Alpha is not compared.

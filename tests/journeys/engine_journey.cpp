@@ -341,4 +341,57 @@ TEST_F(EngineJourney, AWindowOfAnotherSizeShowsTheSameHeight) {
     EXPECT_TRUE(showsColor({295, 495}, kBlack));
 }
 
+TEST_F(EngineJourney, AWindowNarrowerThanTheDesignShowsItsShapeBetweenBars) {
+    constexpr Color kBars{31, 25, 38};
+    Director::setBarColor(kBars);
+    std::vector<TouchPhase> touches;
+    Vec2 last;
+    const auto corner = addBox(*scene(), kRed, {0, 0, 100, 100}, 1);
+    corner->setTouchHandler([&](const Touch& touch) {
+        touches.push_back(touch.phase);
+        last = touch.position;
+        return true;
+    });
+    addBox(*scene(), kGreen, {-500, -500, 2000, 2000});
+
+    setWindowSize(720, 720);
+    EXPECT_EQ(Director::viewSize(), Size(960, 640));
+    EXPECT_EQ(scene()->getContentSize(), Size(960, 640));
+    EXPECT_EQ(Director::screenArea(), (PixelBox{0, 120, 720, 480}));
+    const Image& picture = shot("engine_window_narrow");
+    ASSERT_EQ(picture.width(), 720);
+    ASSERT_EQ(picture.height(), 720);
+    for (const int row : {0, 119, 600, 719}) {
+        const Pixel bar = picture.at(360, row);
+        EXPECT_EQ(Color(bar.r, bar.g, bar.b), kBars) << "row " << row << ", which the green reaches past the view";
+    }
+    EXPECT_TRUE(showsColor({480, 320}, kGreen));
+    EXPECT_TRUE(showsColor({50, 50}, kRed));
+
+    // The corner's box covers the window's pixels 0 to 75 across and 525 to 600 down.
+    tapWindowAt({30, 580});
+    EXPECT_EQ(touches, (std::vector{TouchPhase::Began, TouchPhase::Ended}));
+    EXPECT_NEAR(last.x, 40, 1e-9);
+    EXPECT_NEAR(last.y, 640 - 460 / 0.75, 1e-9);
+    touches.clear();
+    tapWindowAt({30, 610});
+    Director::touchInWindow(TouchPhase::Began, {30, 650});
+    Director::touchInWindow(TouchPhase::Moved, {30, 580});
+    Director::touchInWindow(TouchPhase::Ended, {30, 580});
+    frames();
+    EXPECT_TRUE(touches.empty()) << "a touch that begins on a bar reaches nothing";
+    Director::touchInWindow(TouchPhase::Began, {30, 580});
+    Director::touchInWindow(TouchPhase::Moved, {-20, 700});
+    EXPECT_EQ(last, Vec2(0, 0)) << "a finger that leaves the screen is held at its edge";
+    Director::touchInWindow(TouchPhase::Ended, {-20, 700});
+
+    setWindowSize(721, 481);
+    EXPECT_EQ(Director::viewSize(), Size(960, 640)) << "never a hair narrower than the design";
+    setWindowSize(1136, 640);
+    EXPECT_EQ(Director::screenArea(), (PixelBox{0, 0, 1136, 640}));
+    EXPECT_EQ(Director::viewSize(), Size(1136, 640));
+    tapWindowAt({30, 600});
+    EXPECT_EQ(touches.size(), 5U);
+}
+
 }

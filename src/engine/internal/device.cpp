@@ -144,23 +144,36 @@ glm::mat4 projection(Size size, const std::optional<Camera>& camera, bool topFir
 
 // ---- State
 
-void clear(ImageSize pixels, Color background) {
+void clearColor(Color background) {
     const Color color = premultiplied(background);
+    glClearColor(color.r / 255.0F, color.g / 255.0F, color.b / 255.0F, color.a / 255.0F);
+}
+
+/// The bars around the screen, if any, and then the screen, each in its colour.
+void clear(ImageSize pixels, const PixelBox& screen, Color bars, Color background) {
     glViewport(0, 0, pixels.width, pixels.height);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(color.r / 255.0F, color.g / 255.0F, color.b / 255.0F, color.a / 255.0F);
+    const bool hasBars = screen != PixelBox{0, 0, pixels.width, pixels.height};
+    clearColor(hasBars ? bars : background);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glViewport(screen.x, screen.y, screen.width, screen.height);
+    if (!hasBars) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(screen.x, screen.y, screen.width, screen.height);
+    clearColor(background);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void setScissor(const std::optional<Rect>& scissor, Size size, ImageSize pixels, bool topFirst) {
-    if (!scissor) return glDisable(GL_SCISSOR_TEST);
-    const auto column = [&](double x) { return static_cast<GLint>(std::lround(x * pixels.width / size.width)); };
-    const auto row = [&](double y) { return static_cast<GLint>(std::lround(y * pixels.height / size.height)); };
-    const GLint firstRow = topFirst ? pixels.height - row(scissor->top()) : row(scissor->y);
+/// Drawing never reaches the bars.
+void setScissor(const std::optional<Rect>& scissor, Size size, const PixelBox& screen, bool topFirst) {
+    const Rect cut = scissor ? scissor->intersection(Rect({}, size)) : Rect({}, size);
+    const auto column = [&](double x) { return static_cast<GLint>(std::lround(x * screen.width / size.width)); };
+    const auto row = [&](double y) { return static_cast<GLint>(std::lround(y * screen.height / size.height)); };
+    const GLint firstRow = topFirst ? screen.height - row(cut.top()) : row(cut.y);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(column(scissor->x), firstRow, column(scissor->right()) - column(scissor->x),
-              row(scissor->top()) - row(scissor->y));
+    glScissor(screen.x + column(cut.x), screen.y + firstRow, column(cut.right()) - column(cut.x),
+              row(cut.top()) - row(cut.y));
 }
 
 void setStencil(const DrawScope& scope) {
@@ -272,17 +285,28 @@ Device::Device()
     prepare(*stencilProgram_);
 }
 
-void Device::drawToWindow(const DrawList& list, ImageSize pixels) {
-    prepare(list);
-    play(list, {pixels, false});
+Device::Target Device::windowTarget(const Viewport& viewport, bool topFirst) {
+    const PixelBox& box = viewport.screen;
+    const int row = topFirst ? box.y : viewport.window.height - box.y - box.height;
+    return {viewport.window, topFirst, {box.x, row, box.width, box.height}, viewport.bars};
 }
 
-Image Device::drawToImage(const DrawList& list, ImageSize pixels) {
+Device::Target Device::wholeTarget(ImageSize pixels) {
+    return {pixels, true, {0, 0, pixels.width, pixels.height}, kBlack};
+}
+
+void Device::drawToWindow(const DrawList& list, const Viewport& viewport) {
+    prepare(list);
+    play(list, windowTarget(viewport, false));
+}
+
+Image Device::drawToImage(const DrawList& list, const Viewport& viewport) {
+    const ImageSize pixels = viewport.window;
     Image image(pixels.width, pixels.height);
     prepare(list);
     const GLuint texture = createTexture(pixels, nullptr);
     const Framebuffer framebuffer(texture, pixels);
-    play(list, {pixels, true});
+    play(list, windowTarget(viewport, true));
     glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels().data());
     releaseTexture(texture);
 
@@ -322,7 +346,7 @@ void Device::fill(Texture& texture) {
         prepare(*drawing);
         storage.name = createTexture(size, nullptr);
         const Framebuffer framebuffer(storage.name, size);
-        play(*drawing, {size, true});
+        play(*drawing, wholeTarget(size));
     } else {
         Image image = producePixels(std::exchange(storage.produce, {}), size);
         image.premultiply();
@@ -348,7 +372,7 @@ void Device::prepare(ShaderProgram& program) {
 // ---- Playing
 
 void Device::play(const DrawList& list, Target target) {
-    clear(target.pixels, list.background);
+    clear(target.pixels, target.screen, target.bars, list.background);
     upload(GL_ARRAY_BUFFER, vertexBuffer_, list.vertices);
     upload(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, list.indices);
     for (const Attribute attribute : {Position, TexCoord, VertexColor}) glEnableVertexAttribArray(attribute);
@@ -356,7 +380,7 @@ void Device::play(const DrawList& list, Target target) {
 
     for (const DrawCall& call : list.calls) {
         useProgram(call, list, target);
-        setScissor(call.scope.scissor, list.size, target.pixels, target.topFirst);
+        setScissor(call.scope.scissor, list.size, target.screen, target.topFirst);
         setStencil(call.scope);
         glBlendFunc(kBlendFactors[static_cast<int>(call.blend.source)],
                     kBlendFactors[static_cast<int>(call.blend.destination)]);

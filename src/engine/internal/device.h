@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/ref.h"
+#include "engine/color.h"
 #include "engine/image.h"
 
 namespace engine {
@@ -22,15 +23,30 @@ public:
     static void releaseTexture(unsigned name);
     static void releaseProgram(unsigned name);
 
-    void drawToWindow(const DrawList& list, ImageSize pixels);
-    Image drawToImage(const DrawList& list, ImageSize pixels);
+    /// Where a list is played: the screen's box in the window, counted from its upper left, and the colour around it.
+    struct Viewport {
+        ImageSize window;
+        PixelBox screen;
+        Color bars = kBlack;
+    };
+
+    void drawToWindow(const DrawList& list, const Viewport& viewport);
+    /// A picture of the whole window.
+    Image drawToImage(const DrawList& list, const Viewport& viewport);
 
 private:
-    /// Off screen the rows are drawn top first, as pictures and textures have them.
+    /// Off screen the rows are drawn top first, as pictures and textures have them. `screen` counts GL's rows, from
+    /// the bottom of the target.
     struct Target {
         ImageSize pixels;
         bool topFirst;
+        PixelBox screen;
+        Color bars;
     };
+
+    static Target windowTarget(const Viewport& viewport, bool topFirst);
+    /// A texture's: all screen.
+    static Target wholeTarget(ImageSize pixels);
 
     Device();
 

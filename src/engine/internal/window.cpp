@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "engine/director.h"
+#include "engine/image.h"
 #include "engine/input.h"
 
 namespace engine::Window {
@@ -56,18 +57,21 @@ void reportSize() {
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    Director::resize(width, height);
+    Director::fitWindow(width, height);
 }
 
-double windowUnitsPerDesignUnit() {
-    int height = 0;
-    SDL_GetWindowSize(window, nullptr, &height);
-    return height / Director::viewSize().height;
+/// Pixels of the drawable per unit of the window's coordinates, which differ on a screen of high density.
+double pixelsPerWindowUnit() {
+    int width = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(window, &width, nullptr);
+    SDL_GL_GetDrawableSize(window, &pixels, nullptr);
+    return width > 0 && pixels > 0 ? pixels / static_cast<double>(width) : 1;
 }
 
-Vec2 toScreen(int x, int y) {
-    const double scale = windowUnitsPerDesignUnit();
-    return {x / scale, Director::viewSize().height - y / scale};
+void touch(TouchPhase phase, int x, int y) {
+    const double scale = pixelsPerWindowUnit();
+    Director::touchInWindow(phase, {x * scale, y * scale});
 }
 
 Key toKey(SDL_Keycode code) {
@@ -97,7 +101,7 @@ void onKey(const SDL_KeyboardEvent& event) {
 
 void onButton(const SDL_MouseButtonEvent& event) {
     if (event.button != SDL_BUTTON_LEFT) return;
-    Input::touch(event.state == SDL_PRESSED ? TouchPhase::Began : TouchPhase::Ended, toScreen(event.x, event.y));
+    touch(event.state == SDL_PRESSED ? TouchPhase::Began : TouchPhase::Ended, event.x, event.y);
 }
 
 void onWindowEvent(const SDL_WindowEvent& event) {
@@ -118,8 +122,7 @@ void onEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return onButton(event.button);
     case SDL_MOUSEMOTION:
-        if (event.motion.state & SDL_BUTTON_LMASK)
-            Input::touch(TouchPhase::Moved, toScreen(event.motion.x, event.motion.y));
+        if (event.motion.state & SDL_BUTTON_LMASK) touch(TouchPhase::Moved, event.motion.x, event.motion.y);
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: return onKey(event.key);
@@ -166,10 +169,13 @@ void present() {
 
 void startTextInput(const Rect& area) {
     if (!window) return;
-    const double scale = windowUnitsPerDesignUnit();
-    const auto scaled = [scale](double length) { return static_cast<int>(length * scale); };
-    SDL_Rect box{scaled(area.x), scaled(Director::viewSize().height - area.top()), scaled(area.width),
-                 scaled(area.height)};
+    const PixelBox screen = Director::screenArea();
+    const double perUnit = screen.height / Director::viewSize().height / pixelsPerWindowUnit();
+    const double perPixel = 1 / pixelsPerWindowUnit();
+    const auto scaled = [perUnit](double length) { return static_cast<int>(length * perUnit); };
+    SDL_Rect box{static_cast<int>(screen.x * perPixel) + scaled(area.x),
+                 static_cast<int>(screen.y * perPixel) + scaled(Director::viewSize().height - area.top()),
+                 scaled(area.width), scaled(area.height)};
     SDL_SetTextInputRect(&box);
     SDL_StartTextInput();
 }
