@@ -40,6 +40,9 @@ void takeOutcome(Account& account, const proto::fightOutcome& outcome);
 proto::dungeonGap enterGap(Account& account, int stageID);
 bool isInGap(Account& account);
 
+/// The health that the monster at that place of an event's group starts with, from the run's level and its row; the
+/// stand-in leaves out what affixes and terrain add. Refuses without such a monster.
+double monsterHealth(Account& account, int mapIndex, int eventIndex, int index);
 /// Tells the client the party's health and mana.
 void pushParty(Account& account);
 

@@ -1,6 +1,7 @@
 // The events of a run. Each is worked out again from its seed, so the client gets no more than the rules give.
 
 #include "base/wire/record.h"
+#include "model/attr/combat_attr.h"
 #include "proto/mirror.h"
 #include "rules/event_draws.h"
 #include "rules/monster_group.h"
@@ -61,6 +62,28 @@ Members droppersOf(Account& account, int mapIndex, const MapEvent& event, const 
     MonsterGroups::seedWaves(waves, event.seed);
     return MonsterGroups::membersOf(waves.front(), mutation.monster);
 }
+
+}
+
+double monsterHealth(Account& account, int mapIndex, int eventIndex, int index) {
+    const proto::dungeonRun run = openRun(account).run;
+    const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
+    const MapEventRef event = eventOf(account, mapIndex, eventIndex, {"monster"});
+    auto [id, waves] =
+        MonsterGroups::ofEvent(EventDraws::cellOf(event->parsedInfo()["id"]), event->seed,
+                               {event->depth, maxDepthOf(account, mapIndex), toInteger(run.level), mutation.monster});
+    MonsterGroups::seedWaves(waves, event->seed);
+    Members members;
+    for (const auto& wave : waves)
+        std::ranges::copy(MonsterGroups::membersOf(wave, mutation.monster), std::back_inserter(members));
+    require(index >= 1 && index <= std::ssize(members), "camp_no_monster");
+    const Row monster = MonsterGroups::monsterRow(members[index - 1].id);
+    const CombatAttr::LevelAttr figures = CombatAttr::calculateAttr("monster_base_num", toInteger(run.level), monster);
+    const double ratio = figures.numbers.number(fmt::format("class{}_hp_ratio", monster.integer("class")), 1);
+    return std::floor(figures.attrs["hp"] * ratio);
+}
+
+namespace {
 
 /// The stand-in does not work out the party's attributes, so it allows for any magic find, which changes the kinds of
 /// some items but never a count.

@@ -4,6 +4,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/hero/info_hero.h"
+#include "model/online/online_camp.h"
 #include "model/story/lines_manager.h"
 #include "rules/rantile.h"
 #include "runtime/global.h"
@@ -30,6 +31,7 @@
 #include "world/story/guide_manager.h"
 #include "world/story/pop_curtain.h"
 #include "world/story/pop_dialog.h"
+#include "world/unit/online_players.h"
 #include "world/unit/team_manager.h"
 
 namespace MyApp {
@@ -67,7 +69,8 @@ constexpr void (*kSceneClears[])() = {
     InfoHero::clear,
     // InfoUnion::clearOnScene
     WarMachine::clearOnScene,
-    // OnlineCamp::clearOnScene
+    OnlineCamp::clearOnScene,
+    OnlineCamp::clearUnitsOnScene,
     // OnlineChat::clearOnScene
     CampUtils::clearOnScene,
     FestivalUtils::clearOnScene,

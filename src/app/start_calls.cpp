@@ -30,6 +30,7 @@
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
 #include "model/notice/info_notify.h"
+#include "model/online/online_camp.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_hatch.h"
@@ -47,6 +48,7 @@
 #include "model/world/info_world.h"
 #include "runtime/ta_helper.h"
 #include "view/login/pop_conn.h"
+#include "world/unit/online_players.h"
 
 namespace MyApp {
 namespace {
@@ -120,7 +122,8 @@ constexpr void (*kStartCalls[])() = {
     InfoAbyssArea::init,
     InfoAbyssCall::init,
     // InfoCore
-    // OnlineCamp
+    OnlineCamp::init,
+    OnlineCamp::initPlayers,
     OnlineRoom::init,
     // OnlineChat
     InfoMission::init,

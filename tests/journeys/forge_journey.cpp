@@ -161,8 +161,9 @@ TEST_F(ForgeJourney, ARuneIsDraggedOntoItsSlot) {
 }
 
 TEST_F(ForgeJourney, EnhancingEndsWhereThePreviewSaidAndPaysOnce) {
-    enterCamp();
+    // Before the camp is built: what it shows, the heroes' titles too, is then in English from the start.
     setLanguage("en");
+    enterCamp();
     openAtForge<FRAME_equip_enhance>();
     shot("town_enhance_list");
     tap(rowOfRecord("frame_equip_enhance.list", sword) + ".flag_slot");
@@ -241,8 +242,8 @@ TEST_F(ForgeJourney, GemsAreSetUpgradedAndPulledOut) {
 }
 
 TEST_F(ForgeJourney, ABatchMergeGivesWhatItsPreviewShowsAlsoAfterARefusal) {
-    enterCamp({{kChippedRuby, 6}, {kChippedEmerald, 3}}); // nine rubies in all
     setLanguage("en");
+    enterCamp({{kChippedRuby, 6}, {kChippedEmerald, 3}}); // nine rubies in all
     openAtForge<FRAME_gem_compose>();
     shot("town_gem_merge");
     tap("frame_gem_compose.flag_list[3].bt_compose");
@@ -291,8 +292,8 @@ TEST_F(ForgeJourney, ReformingKeepsTheLockedAffix) {
 
 TEST_F(ForgeJourney, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
     standin::grantEquip(account(), standin::rollEquip(account(), kKnightSword));
-    enterCamp({{kPlans, 1}, {kEssence, 40}});
     setLanguage("en");
+    enterCamp({{kPlans, 1}, {kEssence, 40}});
     openAtForge<FRAME_suit>();
     tap("frame_suit.flag_list[1].bg");
     settle();

@@ -22,11 +22,6 @@ std::vector<Message> getStack() {
     return {};
 }
 
-void addTowerRoom(std::int64_t, std::int64_t, OnSuccess, OnError onFailure) {
-    NOT_BUILT("OnlineChat::addTowerRoom");
-    onFailure("not_built");
-}
-
 bool isOnlineChat() {
     return Cookie::get("isOnlineChat").integer(1) == 1;
 }

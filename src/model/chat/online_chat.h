@@ -1,8 +1,6 @@
 #pragma once
 
-#include "net/reply.h"
 #include "runtime/event_listener.h"
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +42,5 @@ inline constexpr Signal<Added> kChatAdd{"chat_add"};
 bool isOnlineChat();
 /// Of the current channel, oldest first.
 std::vector<Message> getStack();
-/// Posts an invitation to a tower room into the current channel.
-void addTowerRoom(std::int64_t roomID, std::int64_t instID, OnSuccess onSuccess = {}, OnError onFailure = {});
 
 }

@@ -3,8 +3,8 @@
 #include "model/equip/info_equip.h"
 #include "model/hero/hero_ref.h"
 #include "model/hero/info_hero.h"
+#include "model/online/online_camp.h"
 #include "net/connection.h"
-#include "runtime/ports/map_state.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ bool isInTeam(const HeroRef& hero) {
 OnSuccess withNewLook(const HeroRef& hero, bool isSeen, OnSuccess onSuccess) {
     if (!isSeen || !isInTeam(hero)) return onSuccess;
     return [=] {
-        ports::showNewLookToOthers(hero->id);
+        OnlineCamp::updateAppear(hero->id);
         onSuccess();
     };
 }
@@ -46,7 +46,7 @@ OnSuccess withNewLook(const HeroRef& hero, bool isSeen, OnSuccess onSuccess) {
 void equipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFailure) {
     const auto putOn = [=] {
         const HeroRef hero = InfoHero::getHero(heroID);
-        if (isInTeam(hero) && isOnFigure(positionOf(equipID))) ports::showNewLookToOthers(heroID);
+        if (isInTeam(hero) && isOnFigure(positionOf(equipID))) OnlineCamp::updateAppear(heroID);
         if (hero) InfoFirstAchieve::fxxkCheck300(heroID);
         onSuccess();
     };
@@ -63,7 +63,7 @@ void equipoff(EquipId equipID, std::optional<int> bag_index, OnSuccess onSuccess
 void showEquipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFailure) {
     const auto putOn = [=] {
         if (isInTeam(InfoHero::getHero(heroID)) && positionOf(equipID) >= kFirstLookPos) {
-            ports::showNewLookToOthers(heroID);
+            OnlineCamp::updateAppear(heroID);
         }
         onSuccess();
     };

@@ -1,5 +1,10 @@
 #include "model/fishing/info_fishing.h"
 
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
+
+#include <cmath>
+
 #include "base/not_built.h"
 
 namespace InfoFishing {
@@ -38,6 +43,11 @@ void startFishing(int, int) {
 
 void startFishnet(int) {
     NOT_BUILT("InfoFishing::startFishnet");
+}
+
+double getMaxWeight(int fishID) {
+    const Row fish = CsvParser::findCsvData("fishing_fish", fishID);
+    return fish ? std::floor(fish.number("base_weight") * (GameConfig::fish_max_weight_ratio + 1)) : 0;
 }
 
 }

@@ -41,4 +41,7 @@ bool hasRod();
 void startFishing(int baitID, int baitNumber);
 void startFishnet(int netID);
 
+/// The greatest weight of a fish of that row of "fishing_fish"; 0 without the row.
+double getMaxWeight(int fishID);
+
 }

@@ -1,4 +1,5 @@
 #include "model/hero/info_hero.h"
+#include "model/online/online_camp.h"
 #include "runtime/ports/map_state.h"
 
 #include "base/callback.h"
@@ -71,7 +72,7 @@ void setAffix(HeroId id, int affix_id, int item_id, OnSuccess onSuccess, OnError
 
 void setAvatarHide(HeroId id, int pos, OnSuccess onSuccess, OnError onFailure) {
     const auto changed = [=] {
-        ports::showNewLookToOthers(id);
+        OnlineCamp::updateAppear(id);
         onSuccess();
     };
     Connection::request(proto::hero_avatar_hide{.id = id, .pos = pos}, changed, onFailure);

@@ -23,6 +23,11 @@ void resetMap() {
     NOT_BUILT("InfoHome::resetMap");
 }
 
+std::string getOnlineMapName() {
+    NOT_BUILT("InfoHome::getOnlineMapName");
+    return {};
+}
+
 bool isSelf() {
     NOT_BUILT("InfoHome::isSelf");
     return false;

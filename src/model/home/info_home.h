@@ -19,6 +19,8 @@ void resetMap();
 
 /// Whether the home that is shown is the player's own.
 bool isSelf();
+/// The name under which the home's visitors see each other: "home_" + its map id + "_" + its host's id.
+std::string getOnlineMapName();
 /// Plays the host's music list; false if he has chosen none.
 bool initMusic();
 

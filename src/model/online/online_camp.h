@@ -2,8 +2,11 @@
 
 #include "model/dungeon/dungeon_reports.h"
 
+#include "base/ref.h"
+
 #include "net/reply.h"
 #include "proto/online.h"
+#include "proto/records/hero.h"
 #include "runtime/event_name.h"
 
 #include <cstdint>
@@ -55,6 +58,9 @@ inline constexpr EventName kPassChanged{"pass_changed"};
 void init();
 /// Forgets the records, the server's figures and the others' battles of the scene that ends. The presence stays.
 void clearOnScene();
+/// The map scene enters a map. Outside a shared stage, the summons, the changes not yet sent and the remembered battle
+/// are forgotten, without a word to the server.
+void onMapEnter();
 
 /// Whether the current map shows other players: the camp, a home, the guild's base, a stage marked online.
 bool isOnline();
@@ -82,8 +88,17 @@ void doAction(int id, const std::string& params = {});
 
 // ---- Other players' records. One stays after its player has left, so that the damage list can still name them.
 
+/// Takes `user_id` from `user_info`, and replaces an earlier record of that player.
 void storeRecord(const proto::campPlayer& record);
-const proto::campPlayer* getRecord(std::int64_t userId);
+Ref<const proto::campPlayer> getRecord(std::int64_t userId);
+void setMedals(std::int64_t userId, const std::vector<std::int64_t>& medals);
+
+/// The heroes of a record's `appear`, at most three, brought to level 1, quality 0 and no skill choices. A hero whose
+/// look does not parse, has fields of the wrong kind, names no row of "hero" or gives a body or hair that is no plain
+/// model name is left out; so is a piece of equipment that "equip" lacks, or one under a slot that is not "1" to "9".
+std::vector<proto::heroInfo> decodeAppear(const std::string& appear);
+/// One hero look, as "camp_appear_update" brings it.
+std::optional<proto::heroInfo> decodeLook(const std::string& look);
 
 // ---- A shared stage.
 
@@ -114,8 +129,7 @@ void storeMonsterHp(const proto::campMonsterHp& record);
 void storeHeroHp(const proto::campHeroHp& record);
 /// The server's record of another player's hero at that team place.
 const proto::campHeroHp* getHeroHp(std::int64_t userId, int pos);
-/// Returns whether it concerns the running battle.
-bool storeDps(const proto::campDps& record);
+void storeDps(const proto::campDps& record);
 void setPassCounts(int count, int total);
 
 /// The battle that the server says another player fights.

@@ -65,6 +65,11 @@ IconManager::FlagChoice getUnionIcon() {
     return {};
 }
 
+std::string getOnlineMapName() {
+    NOT_BUILT("InfoUnion::getOnlineMapName");
+    return {};
+}
+
 std::optional<UnionInfo> getUnionInfo() {
     NOT_BUILT("InfoUnion::getUnionInfo");
     return {};

@@ -22,6 +22,8 @@ inline constexpr DataTopic kAnswerTopic{"union_answer"};
 
 bool hasUnion();
 bool inMap();
+/// The name under which the members on the guild's base see each other: "union_" + the guild's id.
+std::string getOnlineMapName();
 void enterMap(bool refreshBuilding = false);
 bool checkPveOpen();
 void pveQuery();

@@ -48,8 +48,6 @@ void refreshTeam();
 void createPartyOnMap();
 /// Makes the hero's unit work out its battle attributes again.
 void refreshBattleData(std::int64_t heroId);
-/// Lets the other players in the camp see the hero's new look.
-void showNewLookToOthers(std::int64_t heroId);
 void refreshTeamHp();
 void refreshTeamSneak();
 void refreshTeamShrineBuff();

@@ -32,6 +32,8 @@ namespace ports {
 // ---- Notes and details
 
 void showToast(const std::string& text);
+/// A line of the sheet "notify" in the newest column of notices, for `seconds`, its placeholders filled by `replace`.
+void addNotice(int noticeID, int seconds, std::vector<std::string> replace);
 void openItemDetail(int baseId);
 /// The detail pop-up of the entry's kind, if it has one.
 void openRewardDetail(const rewardInfo& entry);

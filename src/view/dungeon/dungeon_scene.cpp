@@ -227,6 +227,7 @@ void DungeonScene::initHuds() {
 }
 
 void DungeonScene::initOnline() {
+    OnlineCamp::onMapEnter();
     const Ref<Player> player = Player::current.lock();
     if (OnlineCamp::isOnline() && player) {
         for (const EventName event : {POP_conn::kReconnected, InfoGuide::kMainGuideFin}) {

@@ -24,6 +24,7 @@
 #include "view/login/login_notices.h"
 #include "view/login/pop_conn.h"
 #include "view/monster/frame_monster_detail.h"
+#include "view/notice/pop_notify.h"
 #include "view/pet/pop_pet_born.h"
 #include "view/ring/nav_util.h"
 #include "world/story/drama_manager.h"
@@ -33,6 +34,10 @@
 namespace ports {
 
 // ---- Notes and details
+
+void addNotice(int noticeID, int seconds, std::vector<std::string> replace) {
+    POP_notify::add(noticeID, seconds, std::move(replace));
+}
 
 void showToast(const std::string& text) {
     Alert::open(text);

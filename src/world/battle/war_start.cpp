@@ -27,6 +27,7 @@
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
 #include "world/unit/combat_unit.h"
+#include "world/unit/online_players.h"
 #include "world/unit/team_manager.h"
 
 namespace WarMachine {
@@ -154,8 +155,10 @@ void start(const BattleParams& params, bool inArena) {
     if (mode.takesMapSteps) InfoPet::onBattleStart();
     MapFrameManager::setMode(FrameLooper::MODE::STEP);
     MapFrameManager::startLoop(&internal::state(), &update);
-    if (mode.takesMapSteps && internal::inOnlineStageRoom() && getEventData())
+    if (mode.takesMapSteps && internal::inOnlineStageRoom() && getEventData()) {
         OnlineCamp::battleStart(getEventData()->index);
+        OnlineCamp::jumpIntoBattle(getEventData()->index);
+    }
     readyParty();
 
     internal::State& state = internal::state();

@@ -1,6 +1,5 @@
 #include "runtime/ports/map_state.h"
 
-#include "base/not_built.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/task/info_task_quest.h"
 #include "proto/dungeon.h"
@@ -59,10 +58,6 @@ void createPartyOnMap() {
 
 void refreshBattleData(std::int64_t heroId) {
     if (const auto unit = TeamManager::getHeroByID(heroId)) unit->refreshBattleData();
-}
-
-void showNewLookToOthers(std::int64_t) {
-    NOT_BUILT("OnlineCamp::updateAppear");
 }
 
 void refreshPlayerTitle() {

@@ -58,6 +58,10 @@ std::vector<Callback<void()>> recoverQueue;
 /// The map whose "exit_map" is being heard.
 Weak<Map> watchedMap;
 
+bool isFrozen() {
+    return !freezeTags.empty();
+}
+
 void dropFreezes() {
     freezeTags.clear();
     ++waitSerial;
@@ -153,10 +157,6 @@ Callback<void()> wayBackTo(const Play& trunk) {
     };
 }
 
-}
-
-bool isFrozen() {
-    return !freezeTags.empty();
 }
 
 Started start(Start how) {

@@ -66,6 +66,9 @@ public:
     int baseID = 0; ///< of a template
     bool isTD = false;
 
+    /// The model of the emoji that it shows last.
+    std::string preEmojiModel;
+
     Ref<engine::Node> titleLabel;
     Ref<engine::Node> titleMedals;
     Ref<engine::Node> titleUnion;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/value.h"
+#include "rules/map_event.h"
 #include "world/unit/hero.h"
 
 #include <deque>
+#include <memory>
 
 class Monster;
 namespace proto {
@@ -37,6 +39,10 @@ public:
     /// Takes a hero look, which the presence has brought to level 1, quality 0 and no skill choices.
     void setInfo(const HeroRef& heroInfo);
     void setData(const Row& row) override;
+    /// At base strength: nothing of the viewer's own things counts.
+    void refreshBattleData() override;
+    /// Full until the server tells otherwise.
+    void refreshHp() override;
     void display(const Ref<Map>& onMap, std::optional<double> atX = {}, std::optional<double> atY = {},
                  const Ref<engine::Node>& customLayer = {}) override;
 
@@ -77,8 +83,14 @@ public:
 
     // ---- A mirrored fight (online_player_fight.cpp)
 
+    /// Fights those monsters on a clock of its own; again, it starts afresh with a single loop.
     void startFight(std::vector<Ref<Monster>> monsters);
     void stopFight();
+    /// Only at the fight's monsters, and on the fight's clock.
+    bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = {}) override;
+    void updateCastSkill() override;
+    void attackAnimation(const SkillTarget& target, std::optional<double> limitedActionTime = {}) override;
+    double fightFrame() const { return fightFrame_; }
 
     // ---- Actions (online_player_actions.cpp)
 
@@ -98,7 +110,34 @@ protected:
 private:
     struct FishingData;
 
+    void goFishing(const Value& params);
+    /// Shows the rod with its line and float, or the net.
+    void initRod(const Value& params, const MapEventRef& fishingEvent, const MapEventRef& targetEvent);
+    /// The rod's tip: the ground under it along the cast, and its height there.
+    SpacePoint getRodPos(const FishingData& fishing) const;
+    MapPoint getFloatPos(const FishingData& fishing) const;
+    void updateFishing();
+    void endFishing(const Value& params, bool isNet);
+    void showNetCatch(const Value& params, MapPoint from);
+    void removeRodKeepingFish();
+    void throwWood(const Value& params);
+    void useFestivalItem(const Value& params);
+
     void fightUpdate(const Tick& tick);
+    void checkCDOver();
+    void selectTarget();
+    void startFightCast();
+    void commitFightCast();
+    void fightSwing();
+    void fightLeap();
+    void fightStrike();
+    void endFightRecovery();
+    std::size_t pointsPerTile() const;
+    /// Counted from 1; the oldest for any beyond it, and the leader's own place for 0 or without points.
+    TrailPoint trailPoint(std::size_t number) const;
     Train train_;
+    std::vector<Ref<Monster>> fightMonsters_; ///< the dead stay
+    double fightFrame_ = 0;
     std::shared_ptr<FishingData> fishing_;
+    std::vector<TimeoutId> netFish_; ///< fish of a net that are still to leap
 };

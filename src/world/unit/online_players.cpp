@@ -1,20 +1,221 @@
+// The other players on a shared map: their units appear, walk, show emojis and new looks, and leave as the server says.
 #include "world/unit/online_players.h"
 
-#include "base/not_built.h"
+#include "base/json.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/guide/info_guide.h"
+#include "model/home/info_home.h"
+#include "model/online/online_camp.h"
+#include "model/union/info_union.h"
+#include "net/connection.h"
+#include "runtime/cookie.h"
+#include "runtime/csv_parser.h"
+#include "runtime/misc_config.h"
+#include "runtime/notify.h"
+#include "runtime/ports/map_scene.h"
+#include "world/map/map.h"
+#include "world/map/map_switch.h"
+#include "world/unit/online_monsters.h"
 #include "world/unit/online_player.h"
+#include "world/unit/player.h"
+
+#include <algorithm>
 
 namespace OnlineCamp {
+namespace {
 
-void tryEnter(OnSuccess, OnError) {
-    NOT_BUILT("OnlineCamp::tryEnter");
+/// By user id, the leader of each player shown.
+std::map<std::int64_t, Ref<OnlinePlayer>> shown;
+
+/// Every unit of the player's team goes, leader first.
+void removeUnits(const Ref<OnlinePlayer>& leader) {
+    for (const auto& unit : leader->getTrainUnits()) {
+        unit->clear();
+        unit->removeFromParent();
+    }
+}
+
+void removePlayer(std::int64_t userId) {
+    const auto found = shown.find(userId);
+    if (found == shown.end()) return;
+    const Ref<OnlinePlayer> leader = found->second;
+    shown.erase(found);
+    removeUnits(leader);
+    notify::dispatch(kPlayerChange);
+}
+
+TitleUnion titleUnion(const proto::campUnion& guild) {
+    const auto& icon = *guild.union_icon;
+    return {.union_id = *guild.union_id,
+            .union_icon = {.icon1 = *icon.icon1, .icon2 = *icon.icon2, .icon3 = *icon.icon3, .icon4 = *icon.icon4}};
+}
+
+Ref<OnlinePlayer> makeUnit(const proto::heroInfo& hero, const Ref<const proto::campPlayer>& record, const Ref<Map>& map,
+                           MapPoint at) {
+    const auto unit = make<OnlinePlayer>();
+    unit->setInfo(make<proto::heroInfo>(hero));
+    unit->onlineData = record;
+    unit->display(map, at.x, at.y);
+    return unit;
+}
+
+void showPlayer(const Ref<const proto::campPlayer>& record) {
+    const Ref<Map> map = Map::current.lock();
+    if (!map || !record->appear.has()) return;
+    const std::vector<proto::heroInfo> team = decodeAppear(*record->appear);
+    const MapPoint at = map->tileToMap(static_cast<double>(*record->x), static_cast<double>(*record->y));
+    if (team.empty() || !map->mapToTile(at)) return;
+    Ref<OnlinePlayer> leader;
+    for (const proto::heroInfo& hero : team) {
+        const Ref<OnlinePlayer> unit = makeUnit(hero, record, map, at);
+        if (!leader) {
+            leader = unit;
+        } else {
+            leader->addToTrain(unit);
+        }
+    }
+    showTitle(*leader);
+    shown[*record->user_id] = leader;
+    notify::dispatch(kPlayerChange);
+}
+
+void onEnter(const proto::camp_enter_push& push) {
+    storeRecord(push);
+    const std::int64_t userId = *push.user_info->user_id;
+    removePlayer(userId);
+    showPlayer(getRecord(userId));
+}
+
+void onExit(const proto::camp_exit_push& push) {
+    removePlayer(*push.user_id);
+}
+
+void onMove(const proto::camp_move_push& push) {
+    const Ref<OnlinePlayer> leader = getLeader(*push.user_id);
+    if (!leader || !leader->map) return;
+    const MapPoint to = leader->map->tileToMap(static_cast<double>(*push.x), static_cast<double>(*push.y));
+    const MapSwitch anywhere(Map::walkOnVislble, false);
+    leader->go(to.x, to.y);
+}
+
+void onEmoji(const proto::camp_emoji_push& push) {
+    if (const Ref<OnlinePlayer> leader = getLeader(*push.user_id)) showEmoji(*leader, static_cast<int>(*push.id));
+}
+
+void onAppear(const proto::camp_appear_push& push) {
+    const Ref<OnlinePlayer> leader = getLeader(*push.user_id);
+    if (!leader) return;
+    const Ref<OnlinePlayer> unit = leader->findInTrain(*push.hero_id);
+    const std::optional<proto::heroInfo> look = decodeLook(*push.appear);
+    if (unit && look) unit->setInfo(make<proto::heroInfo>(*look));
+}
+
+void onMedals(const proto::camp_medals_push& push) {
+    const Ref<OnlinePlayer> leader = getLeader(*push.user_id);
+    if (!leader) return;
+    setMedals(*push.user_id, *push.medals);
+    leader->onlineData = getRecord(*push.user_id);
+    showTitle(*leader);
+}
+
+void onAction(const proto::camp_action_push& push) {
+    const Ref<OnlinePlayer> leader = getLeader(*push.user_id);
+    if (!leader) return;
+    const std::optional<Value> params = push.params.has() ? Json::tryDecode(*push.params) : Value::object();
+    // Parameters that are not an object are the server's slip: the action is dropped.
+    if (!params || !params->isObject()) return;
+    leader->doAction(static_cast<int>(*push.id), *params);
+}
+
+struct Entry {
+    std::string mapName;
+    int type = TYPE::DEFAULT;
+};
+
+Entry chooseEntry() {
+    Entry entry{ports::currentMap(), TYPE::DEFAULT};
+    if (InfoDungeon::isHome()) entry = {InfoHome::getOnlineMapName(), TYPE::HOME};
+    // The guild's base is asked last, and wins.
+    if (InfoUnion::inMap()) entry = {InfoUnion::getOnlineMapName(), TYPE::UNION};
+    return entry;
+}
+
+}
+
+void initPlayers() {
+    Connection::listen<proto::camp_enter_push>(onEnter);
+    Connection::listen<proto::camp_exit_push>(onExit);
+    Connection::listen<proto::camp_move_push>(onMove);
+    Connection::listen<proto::camp_emoji_push>(onEmoji);
+    Connection::listen<proto::camp_appear_push>(onAppear);
+    Connection::listen<proto::camp_medals_push>(onMedals);
+    Connection::listen<proto::camp_action_push>(onAction);
+    initStagePushes();
+}
+
+void clearUnitsOnScene() {
+    shown.clear();
+}
+
+void tryEnter(OnSuccess onSuccess, OnError onFailure) {
+    const Ref<Player> player = Player::current.lock();
+    if (!player || !player->tile) return;
+    clearAll();
+    if (Cookie::get("isOnlineCamp").integer(1) != 1 || !InfoGuide::isFin()) return;
+    const Entry entry = chooseEntry();
+    enter(entry.mapName, entry.type, player->tile->x, player->tile->y, std::move(onSuccess), std::move(onFailure));
 }
 
 void clearAll() {
-    NOT_BUILT("OnlineCamp::clearAll");
+    for (const auto& [userId, leader] : std::exchange(shown, {})) removeUnits(leader);
+    notify::dispatch(kPlayerChange);
 }
 
-void summon(int, int) {
-    NOT_BUILT("OnlineCamp::summon");
+std::vector<Ref<const proto::campPlayer>> getOnlinePlayers() {
+    std::vector<Ref<const proto::campPlayer>> players;
+    for (const auto& [userId, leader] : shown) {
+        if (leader->onlineData) players.push_back(leader->onlineData);
+    }
+    std::ranges::stable_sort(players, std::ranges::greater{}, [](const auto& record) { return *record->abyss_level; });
+    return players;
+}
+
+Ref<OnlinePlayer> getLeader(std::int64_t userId) {
+    const auto found = shown.find(userId);
+    return found == shown.end() ? Ref<OnlinePlayer>() : found->second;
+}
+
+const std::map<std::int64_t, Ref<OnlinePlayer>>& shownPlayers() {
+    return shown;
+}
+
+void setLeader(std::int64_t userId, const Ref<OnlinePlayer>& leader) {
+    if (leader) {
+        shown[userId] = leader;
+    } else {
+        shown.erase(userId);
+    }
+}
+
+void showTitle(OnlinePlayer& unit) {
+    if (!unit.onlineData) return;
+    const proto::campPlayer& record = *unit.onlineData;
+    std::vector<int> medals;
+    for (const std::int64_t medal : *record.medals) medals.push_back(static_cast<int>(medal));
+    unit.setTitle(*record.user_info->nickname, *record.user_info->nicklang, static_cast<int>(*record.abyss_level),
+                  Hero::kTitleGap, medals, titleUnion(*record.union_info));
+}
+
+void showEmoji(Hero& unit, int emojiID) {
+    const Row row = CsvParser::findCsvData("emoji", emojiID);
+    if (!row) return;
+    const std::string model = row.text("model");
+    unit.removeLastingEffect(model, true);
+    if (!unit.preEmojiModel.empty()) unit.removeLastingEffect(unit.preEmojiModel, true);
+    unit.preEmojiModel = model;
+    if (const auto effect = unit.addLastingEffect(model, MiscConfig::EMOJI_TIME)) {
+        effect->setScale(MiscConfig::EMOJI_SCALE);
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 #include "runtime/event_name.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class Hero;
@@ -22,6 +23,8 @@ inline constexpr EventName kPlayerChange{"online_player_change"};
 
 /// Listens for the pushes that move the other players' units.
 void initPlayers();
+/// Forgets the units, which go with the map.
+void clearUnitsOnScene();
 
 /// Shows the player to the others on this map, once every shown player has been taken off: in the camp, in a home
 /// and on the guild's base, with the switch on and the first tutorial done. The callers check that the map is shared.
@@ -32,6 +35,10 @@ void clearAll();
 std::vector<Ref<const proto::campPlayer>> getOnlinePlayers();
 /// The leader of a shown player.
 Ref<OnlinePlayer> getLeader(std::int64_t userId);
+/// By user id.
+const std::map<std::int64_t, Ref<OnlinePlayer>>& shownPlayers();
+/// Another hero leads the team now; none takes the player off the list, its units left to the caller.
+void setLeader(std::int64_t userId, const Ref<OnlinePlayer>& leader);
 /// The name plate over a leader, from its player's record.
 void showTitle(OnlinePlayer& unit);
 /// Shows an emoji of the sheet "emoji" over a unit, in place of the one it showed.

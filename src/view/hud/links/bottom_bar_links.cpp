@@ -6,6 +6,7 @@
 #include "ui/not_open.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
+#include "view/online/frame_emoji.h"
 #include "view/pet/frame_team_pet.h"
 
 namespace BottomBarLinks {
@@ -16,8 +17,7 @@ void openMaruka() {
 }
 
 void openEmoji() {
-    NOT_BUILT("FRAME_emoji::open");
-    sayNotOpen();
+    FRAME_emoji::open();
 }
 
 void openPaygift() {

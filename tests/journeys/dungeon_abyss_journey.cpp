@@ -1,0 +1,155 @@
+#include "driver/run_fixture.h"
+#include "model/abyss/info_abyss_area.h"
+#include "model/abyss/info_abyss_gift.h"
+#include "model/abyss/info_abyss_pass.h"
+#include "model/abyss/info_abyss_reward.h"
+#include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/item/info_item.h"
+#include "runtime/game_config.h"
+#include "runtime/global.h"
+#include "standin/dungeon.h"
+#include "standin/item.h"
+#include "ui/pop_manager.h"
+#include "view/abyss/frame_abyss_reward.h"
+
+using namespace InfoDungeon;
+
+namespace {
+
+constexpr int kCryptKey = 450002;
+constexpr int kSpeedup = 450011;
+constexpr int kMagnet = 450012;
+constexpr int kCrystal = 100300;
+
+class DungeonJourneyAbyss : public RunFixture {
+protected:
+    void reach(int layer, int level, int areaOpened) {
+        standin::reachLayer(account(), layer, level);
+        account().state<proto::abyssRewardInfo>() = {.area_id = areaOpened};
+    }
+
+    void look(const std::string& picture) {
+        settle();
+        shot(picture);
+    }
+};
+
+TEST_F(DungeonJourneyAbyss, TheBossGivesTheKeyThatOpensTheNextArea) {
+    hireVeterans(40);
+    reach(3, 3, 0);
+    standInCamp();
+    openAbyssMap();
+    tap("frame_abyss.flag_boss.bt_boss");
+    look("abyss_boss_entry");
+    awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+    clearLayer();
+    descend();
+    EXPECT_EQ(InfoItem::getNum(kCryptKey), 1);
+    EXPECT_GT(InfoAbyssArea::getFirstScore(1), 0);
+    awaitMap([] { exit(ExitKind::FromSafeLayer, [] { onLeave(); }); });
+    ASSERT_EQ(topPopUp(), "frame_abyss_reward");
+    tapOutside();
+    settle();
+
+    openAbyssMap();
+    look("abyss_key");
+    tap("frame_abyss.flag_target.bt_open");
+    wait(4);
+    shot("abyss_opening");
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_abyss.bg1"); }));
+    wait(2);
+    EXPECT_EQ(InfoAbyssReward::getAreaOpened(), 2);
+    EXPECT_EQ(InfoItem::getNum(kCryptKey), 0);
+    EXPECT_EQ(text("frame_abyss.flag_list[1].flag_name"), "遗忘墓穴");
+    shot("abyss_two_areas");
+}
+
+TEST_F(DungeonJourneyAbyss, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {
+    setLanguage("en");
+    setViewSize(960, 640);
+    global.ignore = true;
+    reach(17, 10, 2);
+    standin::grant(account(), {{kSpeedup, 1}, {kMagnet, 3}});
+    standInCamp();
+    openAbyssMap();
+    look("abyss_map_narrow");
+    tap("frame_abyss.giftUI.bg");
+    look("abyss_area_gift");
+    tapOutside();
+    tap("frame_abyss.flag_boss.bt_boss");
+    tap("frame_abyss_prepare_boss.speedup_bg");
+    tap("frame_abyss_prepare_boss.autopick_bg");
+    look("abyss_autopick");
+    tap("frame_autopick.bt_use");
+    tap("frame_abyss_prepare_boss.bg_level");
+    settle();
+    tap("pop_level_select.bt_add");
+    tap("pop_level_select.confirm_pb");
+    look("abyss_descent");
+    EXPECT_TRUE(showsNoChinese());
+    awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter"); });
+    EXPECT_EQ(getAbyssLayer(), 14);
+    EXPECT_EQ(InfoAbyssArea::getAkasaLevel(2), 5);
+    EXPECT_TRUE(isSpeedup());
+    EXPECT_TRUE(isAutoPick());
+    EXPECT_EQ(InfoItem::getNum(kMagnet), 2);
+}
+
+TEST_F(DungeonJourneyAbyss, NeoBossesAreOpenedInTurnAsTheLevelAllows) {
+    global.ignore = true;
+    reach(30, 15, 3);
+    standin::grant(account(), {{kCrystal, 50}});
+    standInCamp();
+    openAbyssMap();
+    look("abyss_neo_panel");
+    tap("frame_abyss.flag_boss_neo.akasa_bg");
+    look("abyss_akasa");
+    tapOutside();
+    tap("frame_abyss.flag_boss_neo.boss_bg");
+    tap("frame_abyss_boss_neo.flag_list[2].bg");
+    EXPECT_FALSE(isShown("frame_abyss_boss_neo.bt_open"));
+    tap("frame_abyss_boss_neo.flag_list[1].bg");
+    look("abyss_neo_closed");
+    tap("frame_abyss_boss_neo.bt_open");
+    tap("frame_abyss_boss_neo.descUI.bt_desc");
+    look("abyss_neo_opened");
+    EXPECT_TRUE(isShown("frame_abyss_boss_neo.bt_enter_boss"));
+    EXPECT_EQ(requests<proto::abyss_area_first_average>().size(), 2) << "each average is asked for once";
+}
+
+TEST_F(DungeonJourneyAbyss, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSide) {
+    reach(4, 4, 0);
+    account().state<proto::abyssGiftInfo>().progress = GameConfig::abyss_gift_max;
+    standInCamp();
+    openAbyssMap();
+    tapOutside();
+    wait(1);
+    EXPECT_EQ(InfoAbyssGift::countRedot(), 1);
+    tap(ringButton(3));
+    look("abyss_gift");
+    tap("frame_abyss_gift.flag_list[1].bt_get");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; }));
+    look("abyss_gift_chest");
+    tapOutside();
+    ASSERT_TRUE(waitUntil([] { return PopManager::count() == 0; }));
+    EXPECT_EQ(InfoAbyssGift::getRewardCount(), 1);
+
+    EXPECT_EQ(InfoAbyssPass::countRedot(1), 2);
+    InfoAbyssPass::getRewardAll(1);
+    frames(3);
+    EXPECT_EQ(InfoAbyssPass::getRecord(2, false), 2);
+    EXPECT_EQ(InfoAbyssPass::getRecord(2, true), 0);
+    EXPECT_EQ(InfoAbyssPass::countRedot(1), 0);
+}
+
+TEST_F(DungeonJourneyAbyss, ALevelRewardOfExperienceAloneIsShown) {
+    logIn();
+    FRAME_abyss_reward::openMixed({}, 50, {});
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_abyss_reward");
+    EXPECT_TRUE(showsText("经验 +50"));
+    shot("abyss_reward_exp");
+}
+
+}

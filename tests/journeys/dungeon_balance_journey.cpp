@@ -1,0 +1,177 @@
+#include "driver/run_fixture.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/hero/info_hero.h"
+#include "runtime/csv_parser.h"
+#include "runtime/global.h"
+#include "standin/dungeon.h"
+#include "standin/equip.h"
+#include "standin/hero.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/hero.h"
+#include "world/unit/monster.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+#include <iostream>
+
+namespace {
+
+/// What the party wears.
+enum class Gear : std::uint8_t {
+    kNone,
+    /// The keeper's lesson: the warrior's sword.
+    kLesson,
+    /// All that a new account holds: a weapon for each and a jerkin, as they come.
+    kStoreroom,
+    /// The same, raised at the forge.
+    kForged,
+};
+
+struct Case {
+    int layer;
+    int level;
+    Gear gear;
+    /// Only the area's boss, rather than every pack in sight.
+    bool isBossOnly;
+    /// Whether a party that fights on its own, without skills, potions or runes, clears the layer's packs.
+    bool isWon;
+    /// The least and the most of its health that it has left at its lowest.
+    double lowestAbove;
+    double lowestBelow;
+    std::string name;
+};
+
+constexpr int kForgedLevel = 3;
+/// The monster group of the stone giant and his guard.
+constexpr std::string_view kBossPack = "id=5\nrange=5";
+constexpr int kMostFights = 8;
+
+/// Fights the packs of a layer one after the other, as a party that is given no help, and tells how each went.
+class DungeonJourneyBalance : public RunFixture, public testing::WithParamInterface<Case> {
+protected:
+    void arm(Gear gear) {
+        if (gear == Gear::kNone) return;
+        for (const proto::heroInfo& hero : standin::teamOf(account())) {
+            const int job = static_cast<int>(CsvParser::getCsvData("hero", hero.base_id).integer("class"));
+            const bool isWarrior = job == 1;
+            if (gear == Gear::kLesson && !isWarrior) continue;
+            wear(hero, 210001 + 1000 * job);
+            if (gear != Gear::kLesson) wear(hero, 220001);
+        }
+    }
+
+    void wear(const proto::heroInfo& hero, int baseID) {
+        proto::equipInfo piece = standin::rollEquip(account(), baseID, 1, 1);
+        if (GetParam().gear == Gear::kForged) piece.enhance_level = kForgedLevel;
+        const EquipId id = standin::grantEquip(account(), piece).equip_id;
+        standin::equipOf(account(), id).hero_id = hero.id;
+    }
+
+    static double partyHealth() {
+        double hp = 0;
+        double most = 0;
+        for (const auto& hero : TeamManager::getTeam()) {
+            hp += std::max<double>(0, hero->battleData.hp);
+            most += hero->getHpMax();
+        }
+        return most > 0 ? hp / most : 0;
+    }
+
+    struct Fight {
+        bool won = false;
+        double seconds = 0;
+        double lowest = 1;
+    };
+
+    /// Walks toward the pack until its battle starts.
+    [[nodiscard]] bool approach(const MapEventRef& pack) {
+        const auto step = [&] {
+            if (Map::current->isBattle || Player::current->moving) return WarMachine::on();
+            const MapSwitch unseen(Map::walkOnVislble, false);
+            const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+            const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
+            const MapPoint goal = group.empty() ? MapEventManager::getEventCenter(pack) : group.front()->position();
+            Player::current->go(goal.x, goal.y);
+            return false;
+        };
+        return waitUntil(step, 40);
+    }
+
+    Fight fight() {
+        Fight outcome;
+        const bool isOver = waitUntil(
+            [&] {
+                outcome.lowest = std::min(outcome.lowest, partyHealth());
+                if (WarMachine::on()) outcome.seconds = WarMachine::frame() / 60.0;
+                return !WarMachine::on();
+            },
+            180);
+        EXPECT_TRUE(isOver);
+        outcome.won = !WarMachine::locked();
+        if (outcome.won) EXPECT_TRUE(waitUntil([] { return !Map::current->isBattle && !WarMachine::mapLocked(); }));
+        return outcome;
+    }
+};
+
+std::string nameOf(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+/// The first layer is won bare. On the second, a party with only the warrior's sword scrapes through, and one that
+/// wears what the storeroom holds keeps half its health. The area's boss beats a party that has not been to the forge.
+INSTANTIATE_TEST_SUITE_P(, DungeonJourneyBalance,
+                         testing::Values(Case{1, 1, Gear::kNone, false, true, 0.6, 1, "first_bare"},
+                                         Case{2, 2, Gear::kLesson, false, true, 0, 0.35, "second_lesson"},
+                                         Case{2, 2, Gear::kStoreroom, false, true, 0.4, 1, "second_storeroom"},
+                                         Case{4, 4, Gear::kStoreroom, true, false, 0, 0, "boss_storeroom"},
+                                         Case{4, 4, Gear::kForged, true, true, 0.1, 0.5, "boss_forged"}),
+                         nameOf);
+
+}
+
+TEST_P(DungeonJourneyBalance, APartyWithoutHelpFaresAsItsGearAllows) {
+    const Case& given = GetParam();
+    hireParty(given.level);
+    arm(given.gear);
+    standin::reachLayer(account(), given.layer, given.layer);
+    standInAbyss(given.layer);
+
+    bool isWon = true;
+    double lowest = 1;
+    std::set<int> skipped;
+    std::string table;
+    int fights = 0;
+    for (int tries = 0; tries < kMostFights && isWon; ++tries) {
+        // A pack that the party cannot walk up to, as an ambush or a mine's guard, is left out.
+        std::vector<MapEventRef> open;
+        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+            const bool isWanted =
+                !skipped.contains(pack->index) && (!given.isBossOnly || pack->info.starts_with(kBossPack));
+            if (InfoDungeon::getEventInfo(pack->index)->fin == 0 && isWanted) open.push_back(pack);
+        }
+        if (open.empty()) break;
+        const auto distance = [](const MapEventRef& pack) {
+            return Player::current->getRange(MapEventManager::getEventCenter(pack));
+        };
+        const MapEventRef pack = *std::ranges::min_element(open, {}, distance);
+        if (!approach(pack)) {
+            skipped.insert(pack->index);
+            continue;
+        }
+        const Fight outcome = fight();
+        isWon = outcome.won;
+        lowest = std::min(lowest, outcome.lowest);
+        table += fmt::format("  fight {}: {} in {:.1f} s, lowest health {:.0f}%\n", ++fights,
+                             outcome.won ? "won" : "lost", outcome.seconds, 100 * outcome.lowest);
+    }
+    std::string levels;
+    for (const auto& hero : InfoHero::getTeam()) levels += fmt::format(" {}", hero->level.get());
+    EXPECT_GT(fights, 0);
+    std::cout << given.name << " (layer " << given.layer << ", level " << given.level << ", after it" << levels << ")\n"
+              << table;
+    EXPECT_EQ(isWon, given.isWon) << table;
+    EXPECT_GE(lowest, given.lowestAbove) << table;
+    EXPECT_LE(lowest, given.lowestBelow) << table;
+}

@@ -1,0 +1,205 @@
+#include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
+#include "runtime/global.h"
+#include "runtime/manager_info.h"
+#include "standin/hero.h"
+#include "ui/ui_component.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "world/map/map.h"
+#include "world/map/map_focus.h"
+#include "world/unit/team_manager.h"
+
+using engine::keyOf;
+using engine::Vec2;
+
+namespace {
+
+class DungeonJourneyCamp : public GameFixture {
+protected:
+    static TilePos place() { return {Player::current->tile->x, Player::current->tile->y}; }
+
+    static Vec2 onScreen(TilePos tile) { return Map::current->mapToScreen(Map::current->tileToMap(tile.x, tile.y)); }
+
+    void comeToRest() {
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        frames(2);
+    }
+};
+
+TEST_F(DungeonJourneyCamp, ThePartyWalksByTapJoystickAndKeys) {
+    standInCamp();
+    EXPECT_EQ(TeamManager::getTeamNum(), 3);
+    const TilePos start = place();
+    shot("hud_camp");
+
+    const TilePos target{start.x + 2, start.y + 1};
+    press(onScreen(target));
+    moveTo(onScreen(target) + Vec2{9, 0});
+    release();
+    comeToRest();
+    EXPECT_EQ(place(), target) << "a slide of up to 10 pixels is still a tap";
+
+    const Vec2 thumb{260, 220};
+    press(thumb);
+    moveTo(thumb + Vec2{0, 30});
+    EXPECT_DOUBLE_EQ(global.speedPercent, 0.65);
+    moveTo(thumb + Vec2{-70, 70});
+    EXPECT_EQ(Player::current->directionOrdered, 4);
+    frames(12);
+    shot("hud_joystick");
+    release();
+    comeToRest();
+    EXPECT_LT(place().x, target.x);
+
+    const TilePos before = place();
+    keyDown(keyOf('s'));
+    keyDown(keyOf('d'));
+    EXPECT_EQ(Player::current->directionOrdered, 8);
+    keyUp(keyOf('d'));
+    EXPECT_EQ(Player::current->directionOrdered, 2);
+    keyUp(keyOf('s'));
+    comeToRest();
+    EXPECT_GT(place().y, before.y);
+}
+
+TEST_F(DungeonJourneyCamp, APlayerWithoutHeroesSeesTheEntrance) {
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    tap(Vec2{400, 300});
+    pressKey(keyOf('w'));
+    EXPECT_TRUE(Map::current->getTile(31, 31)->getVisible());
+    shot("hud_camp_empty");
+}
+
+TEST_F(DungeonJourneyCamp, ThePartyReturnsFromARunToWhereItStood) {
+    standInCamp();
+    const TilePos spot{place().x + 2, place().y + 1};
+    tap(onScreen(spot));
+    comeToRest();
+    global.ignore = true;
+    standInAbyss();
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_bag"));
+
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "camp"; }));
+    EXPECT_EQ(place(), spot);
+}
+
+TEST_F(DungeonJourneyCamp, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
+    if (standin::teamOf(account()).empty()) hireParty();
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(waitUntil([] { return DungeonScene::running() && Map::current && Map::current->viewZoom < 1.2; }));
+    std::vector<double> zooms{Map::current->viewZoom};
+    while (zooms.back() > 1 && zooms.size() < 200) {
+        frames(1);
+        if (Map::current->viewZoom != zooms.back()) zooms.push_back(Map::current->viewZoom);
+    }
+    ASSERT_GE(zooms.size(), 10U);
+    EXPECT_DOUBLE_EQ(zooms.back(), 1);
+    EXPECT_GT(zooms[0] - zooms[1], 4 * (zooms[zooms.size() - 2] - zooms.back())) << "the arrival zoom eases out";
+
+    const auto scene = DungeonScene::running();
+    scene->adventureUI->removeFromParent();
+    frames(1);
+    scene->enterAdventure();
+    frames(1);
+    ASSERT_TRUE(FRAME_dungeon::instance);
+    EXPECT_EQ(FRAME_dungeon::instance.lock()->getParent().get(), scene.get());
+    EXPECT_TRUE(FRAME_dungeon::instance.lock()->isVisible());
+}
+
+TEST_F(DungeonJourneyCamp, TheBarPacksItsOpenButtonsFromTheRight) {
+    standInCamp();
+    const auto bar = screen("frame_dungeon.bottomUI");
+    const auto xOf = [&](const char* tag) { return bar->component(tag)->x; };
+    const double start = xOf("bt_maruka");
+    const double emojiGap = xOf("bt_paygift") - xOf("bt_emoji");
+    ASSERT_TRUE(InfoGuide::isFin());
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_pet"));
+    EXPECT_EQ(xOf("bt_team"), start - 95);
+    EXPECT_EQ(xOf("bt_paygift"), start - 2 * 95);
+    const double dotOffset = xOf("redot_paygift") - xOf("bt_paygift");
+    shot("hud_camp_bar");
+
+    // Before the end of the tutorial the daily hub and the offers close, and the party button takes the first place.
+    InfoGuide::setID(1020);
+    ManagerInfo::dataChange(InfoGuide::kMainTopic);
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_maruka"));
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_paygift"));
+    EXPECT_EQ(xOf("bt_team"), start);
+    EXPECT_EQ(xOf("bt_emoji"), start - emojiGap) << "the emoji button follows the row";
+
+    InfoGuide::setID(2010);
+    ManagerInfo::dataChange(InfoGuide::kMainTopic);
+    EXPECT_EQ(xOf("bt_team"), start - 95);
+    EXPECT_EQ(xOf("bt_emoji"), start - 2 * 95 - emojiGap);
+    EXPECT_EQ(xOf("redot_paygift") - xOf("bt_paygift"), dotOffset);
+}
+
+TEST_F(DungeonJourneyCamp, APlayerOffTheSafeAreaIsOfferedTheWayBackOnceTheSteeringIsFree) {
+    standInCamp();
+    Ref<Tile> outside;
+    Map::current->forEachTile([&](Tile& tile) {
+        if (!outside && !MapUtils::checkSafe(refOf(&tile))) outside = refOf(&tile);
+    });
+    ASSERT_TRUE(outside) << "the camp has ground that cannot be walked to";
+    ASSERT_TRUE(MapUtils::checkSafe(Player::current->tile));
+    const TilePos home = place();
+
+    Player::current->setGoDirectionLocked("story", true);
+    const MapPoint away = Map::current->tileToMap(outside);
+    Player::current->draw(away.x, away.y, true);
+    frames(70);
+    EXPECT_FALSE(isShown("frame_dungeon.safeRecoverUI")) << "no check while the steering is locked";
+
+    Player::current->setGoDirectionLocked("story", false);
+    frames(70);
+    ASSERT_TRUE(isShown("frame_dungeon.safeRecoverUI"));
+    const auto overlay = find("frame_dungeon.safeRecoverUI");
+    frames(70);
+    EXPECT_EQ(find("frame_dungeon.safeRecoverUI"), overlay) << "a second check keeps the one overlay";
+    shot("hud_off_safe");
+
+    tap("frame_dungeon.safeRecoverUI.bt_recover");
+    frames(70);
+    EXPECT_EQ(place(), home);
+    EXPECT_TRUE(MapUtils::checkSafe(Player::current->tile));
+    EXPECT_FALSE(overlay->getParent()) << "back inside, the overlay goes";
+}
+
+TEST_F(DungeonJourneyCamp, OnlyARiseOfThePartysScoreIsShownAndItCountsFromTheLastScore) {
+    standInCamp();
+    proto::heroInfo hero = standin::teamOf(account()).front();
+    const auto levelTo = [&](int level) {
+        hero.level = level;
+        standin::pushHero(account(), hero);
+        frames(2);
+    };
+    const std::int64_t start = InfoHero::getTeamScore();
+    levelTo(hero.level + 5);
+    const std::int64_t risen = InfoHero::getTeamScore();
+    ASSERT_GT(risen, start);
+    wait(0.6);
+    EXPECT_TRUE(showsText(fmt::format("+{}", risen - start)));
+    EXPECT_TRUE(isShown("pop_team_score"));
+    wait(6);
+    ASSERT_FALSE(isShown("pop_team_score"));
+
+    levelTo(1);
+    const std::int64_t fallen = InfoHero::getTeamScore();
+    ASSERT_LT(fallen, risen);
+    wait(0.6);
+    EXPECT_FALSE(isShown("pop_team_score")) << "a fall shows nothing";
+
+    levelTo(3);
+    ASSERT_GT(InfoHero::getTeamScore(), fallen);
+    wait(0.6);
+    EXPECT_TRUE(showsText(fmt::format("+{}", InfoHero::getTeamScore() - fallen))) << "the gain counts from the fall";
+}
+
+}

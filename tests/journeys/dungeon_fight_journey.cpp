@@ -1,0 +1,337 @@
+// The battle HUD and the strips around the map, by a player's touches.
+#include "driver/game_fixture.h"
+#include "model/building/building_tag.h"
+#include "model/caution.h"
+#include "model/chat/online_chat.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/modao/info_modao.h"
+#include "proto/modao.h"
+#include "runtime/cookie.h"
+#include "runtime/global.h"
+#include "runtime/random.h"
+#include "standin/bag.h"
+#include "standin/building.h"
+#include "standin/dungeon.h"
+#include "standin/equip.h"
+#include "standin/item.h"
+#include "standin/pet.h"
+#include "view/hud/cooldown_sweep.h"
+#include "view/hud/dungeon_slot.h"
+#include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_resource.h"
+#include "view/hud/pop_quest_finish.h"
+#include "view/hud/pop_team_score.h"
+#include "view/hud/resource.h"
+#include "world/battle/skill_pack.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
+#include "world/unit/monster.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr int kDiamonds = 100200;
+constexpr int kWood = 100700;
+constexpr int kFlameRune = 310001;
+constexpr int kMage = 3;
+
+class DungeonJourneyFight : public GameFixture {
+protected:
+    static Ref<FRAME_dungeon_battle> hud() { return FRAME_dungeon_battle::instance.lock(); }
+    static Ref<CombatUnit> enemy() { return WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).at(0); }
+    static bool isCoolingDown(int hero) { return !hud()->getSkillSlot(hero)->isTouchEnabledTag(); }
+    Vec2 placeOf(const Ref<DungeonSlot>& slot) { return centerOf(slot->component("bg")); }
+
+    /// Stands in a battle with the strongest monster of that layer, in which nobody can die and every skill is ready.
+    void startFight(int layer = 1) {
+        Unseeded::seed(1);
+        standin::reachLayer(account(), layer, layer);
+        global.ignore = true;
+        standInCamp();
+        standInAbyss(layer);
+        const auto foe = std::ranges::max(Monster::getAllMonster(), {},
+                                          [](const Ref<Monster>& one) { return one->data.integer("class"); });
+        global.ignore = false;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const MapSwitch unseen(Map::walkOnVislble, false);
+                const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+                if (!Map::current->isBattle && !Player::current->moving) Player::current->go(foe->x, foe->y);
+                return Map::current->isBattlePrepare || Map::current->isBattle;
+            },
+            60));
+        frames(20);
+        shot("battle_banner");
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+        for (const auto& unit : WarMachine::getUnits()) unit->setUndeadable(true);
+        wait(2);
+        ASSERT_TRUE(waitUntil([] { return !isCoolingDown(1) && !isCoolingDown(2) && !isCoolingDown(kMage); }, 20));
+    }
+
+    /// Drags from the slot until the marker points there, and lets the finger rest.
+    void aim(const Ref<DungeonSlot>& slot, MapPoint at) {
+        press(placeOf(slot));
+        moveTo(placeOf(slot) + Vec2{0, 60});
+        moveTo(hud()->mapToFinger(at));
+        frames(20);
+    }
+
+    void buildSupportCaster() {
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::MONO, 1);
+        account().state<proto::modaoInfo>().list =
+            std::vector{proto::modaoSkillInfo{.base_id = 1, .level = 1, .pos = 1}};
+    }
+};
+
+TEST_F(DungeonJourneyFight, ASkillIsTappedAimedOrCancelled) {
+    startFight();
+    EXPECT_FALSE(isShown("frame_dungeon"));
+    const auto mage = hud()->getSkillSlot(kMage);
+
+    aim(mage, enemy()->position());
+    moveTo(placeOf(mage));
+    frames(20);
+    shot("battle_cancel");
+    release();
+    wait(1);
+    EXPECT_FALSE(isCoolingDown(kMage)) << "let go in the cancel area";
+
+    drag(placeOf(mage), {500, 400}, 0.1);
+    wait(1);
+    EXPECT_FALSE(isCoolingDown(kMage)) << "flung away";
+
+    aim(mage, enemy()->position());
+    const int frozenAt = WarMachine::frame();
+    frames(10);
+    EXPECT_EQ(WarMachine::frame(), frozenAt);
+    shot("battle_aim");
+    release();
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+    EXPECT_TRUE(waitUntil([] { return isCoolingDown(kMage); }, 2));
+
+    press(placeOf(hud()->getSkillSlot(2)));
+    moveTo(placeOf(hud()->getSkillSlot(2)) + Vec2{0, 29});
+    EXPECT_FALSE(MapFrameManager::core().isPaused()) << "29 pixels are still a tap";
+    release();
+    EXPECT_TRUE(waitUntil([] { return isCoolingDown(2); }, 2));
+    wait(1);
+    shot("battle_cooldown");
+
+    aim(mage, enemy()->position());
+    EXPECT_FALSE(MapFrameManager::core().isPaused()) << "a slot that cools down cannot be dragged";
+    release();
+    EXPECT_TRUE(waitUntil([] { return !isCoolingDown(2); }, 15));
+}
+
+TEST_F(DungeonJourneyFight, ALongPressLetsAHeroCastByItself) {
+    buildSupportCaster();
+    startFight();
+    const Vec2 slot = placeOf(hud()->getSkillSlot(kMage));
+    hold(slot, 0.9);
+    wait(1);
+    EXPECT_FALSE(TeamManager::getUnit(kMage)->isAutoSkill());
+    EXPECT_FALSE(isCoolingDown(kMage)) << "let go half way, it neither casts nor switches";
+
+    press(slot);
+    wait(0.9);
+    EXPECT_TRUE(showsText("自动指挥系统加载中"));
+    shot("battle_hold");
+    wait(0.4);
+    release();
+    EXPECT_TRUE(TeamManager::getUnit(kMage)->isAutoSkill());
+    EXPECT_TRUE(waitUntil([] { return isCoolingDown(kMage); }));
+}
+
+TEST_F(DungeonJourneyFight, ASpellCostsManaAndARuneIsUsedUp) {
+    buildSupportCaster();
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kFlameRune, .item_num = 1});
+    setLanguage("en");
+    startFight(4);
+    InfoModao::refill();
+    frames();
+    const double mana = InfoModao::getMp().current;
+    aim(hud()->modaoSlots[0], enemy()->position());
+    release();
+    EXPECT_LT(InfoModao::getMp().current, mana);
+
+    const auto rune = hud()->runeSlots[0];
+    ASSERT_TRUE(waitUntil([&] { return rune->isTouchEnabledTag(); }));
+    aim(rune, enemy()->position());
+    EXPECT_TRUE(showsText("Drag it onto the enemies"));
+    shot("battle_rune_en");
+    release();
+    EXPECT_EQ(InfoDungeon::getRune(1)->num, 0);
+    EXPECT_FALSE(rune->isTouchEnabledTag());
+}
+
+TEST_F(DungeonJourneyFight, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
+    startFight();
+    hud()->onBattleReady();
+    tap("frame_dungeon_battle.bottomUI.bt_retry");
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+    wait(10);
+    tap("frame_dungeon_battle.bottomUI.bt_retry");
+    EXPECT_TRUE(showsText("要回到战斗开始前吗？"));
+    EXPECT_TRUE(MapFrameManager::core().isPaused());
+    tapText("取消");
+    settle();
+
+    aim(hud()->getSkillSlot(kMage), enemy()->position());
+    ASSERT_TRUE(MapFrameManager::core().isPaused());
+    notify::dispatch(WarMachine::kBattleOver);
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+    release();
+}
+
+TEST_F(DungeonJourneyFight, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNothingNone) {
+    global.tongji = true;
+    standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
+    startFight();
+    notify::dispatch(WarMachine::kBattleOver);
+    frames(2);
+    EXPECT_TRUE(showsText("0 (0%)")) << "nothing of nothing is no share";
+    shot("battle_meter");
+}
+
+class DungeonJourneyStrips : public GameFixture {
+protected:
+    static std::string counter(int itemID) { return "frame_dungeon.resource.item_" + std::to_string(itemID); }
+
+    void earn(int itemID, int num) {
+        standin::grant(account(), {{itemID, num}});
+        frames(3);
+    }
+};
+
+TEST_F(DungeonJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
+    standin::reachLayer(account(), 2, 2);
+    patchSheet("abyss_preview", "4", "desc", Cell(R"(Layer 4\nThe giant)"));
+    standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
+    standInCamp();
+    wait(4);
+    EXPECT_TRUE(isShown("frame_dungeon.headUI.heroHeads[3]"));
+    EXPECT_TRUE(isShown("frame_dungeon.headUI.petHeads[1]"));
+    notify::dispatch(OnlineChat::kChatAdd, {{{.nickname = "Ann", .msg = std::string(200, 'a')}}, true});
+    notify::dispatch(OnlineChat::kChatAdd, {{{.type = OnlineChat::TYPE::HERO, .nickname = "Bob", .pack = "{"}}, true});
+    wait(0.5);
+    EXPECT_TRUE(showsText("Ann:aaa")) << "a message that cannot be built leaves the one before";
+    EXPECT_EQ(text("frame_dungeon.headUI.com_abyss_preview.flag_text"), "Layer 4\nThe giant");
+    shot("strips_camp");
+
+    tap(counter(kWood) + ".bg1");
+    settle();
+    EXPECT_TRUE(showsText("最大储量"));
+    shot("strips_resource_hint");
+    tapOutside();
+    settle();
+
+    notify::dispatch(kCautionPush, {.base_id = 100001, .id = 101001});
+    POP_team_score::open(100, 120);
+    POP_team_score::open(120, 130);
+    POP_quest_finish::open();
+    wait(0.6);
+    EXPECT_TRUE(showsText("+30"));
+    EXPECT_TRUE(showsText("发现新怪物"));
+    shot("strips_notices");
+    wait(5);
+    EXPECT_FALSE(showsText("发现新怪物"));
+}
+
+TEST_F(DungeonJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange) {
+    setViewSize(960, 640);
+    setLanguage("en");
+    standInCamp();
+    wait(4);
+    shot("strips_camp_narrow_en");
+    const auto bar = FRAME_main_resource::current.lock();
+    const auto shown = [&] { return std::stoll(text(counter(kDiamonds) + ".flag_num")); };
+    const std::int64_t before = shown();
+    bar->lockResource(kDiamonds);
+    earn(kDiamonds, 30);
+    EXPECT_EQ(shown(), before);
+    bar->readyFly(kDiamonds).counter->addNum(20);
+    EXPECT_EQ(shown(), before + 20);
+    bar->readyFly(kDiamonds).counter->addNum(20);
+    EXPECT_EQ(shown(), before + 30) << "never more than the player has";
+
+    bar->lockAll();
+    global.ignore = true;
+    standInAbyss();
+    earn(kDiamonds, 5);
+    EXPECT_EQ(shown(), before + 35);
+
+    EXPECT_FALSE(isShown(counter(kWood)));
+    FRAME_main_resource::current->readyFly(kWood);
+    wait(4);
+    EXPECT_TRUE(isShown(counter(kWood)));
+    shot("strips_run_narrow_en");
+    FRAME_main_resource::current->flyOver(kWood);
+    wait(1);
+    EXPECT_FALSE(isShown(counter(kWood)));
+}
+
+TEST_F(DungeonJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp) {
+    const auto arrowsShown = [&] {
+        std::vector<int> arrows;
+        for (int position = 1; position <= 3; ++position) {
+            const auto head = screen("frame_dungeon.headUI.heroHeads[" + std::to_string(position) + "]");
+            for (const auto& child : head->getChildren()) {
+                const auto chip = child.as<UILayout>();
+                if (!chip || chip->ui_title != "com_battle_head_equip_1") continue;
+                arrows.push_back(0);
+                for (const char* arrow : {"up1", "up2", "up3"}) arrows.back() += chip->component(arrow)->isVisible();
+            }
+        }
+        return arrows;
+    };
+    standInCamp();
+    standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), 211001)));
+    wait(1);
+    EXPECT_TRUE(arrowsShown().empty()) << "the camp looks for cards only";
+    global.ignore = true;
+    standInAbyss();
+    wait(1);
+    EXPECT_EQ(arrowsShown(), std::vector<int>{3}) << "a piece where nothing is worn is a whole gain";
+    shot("strips_run_upgrade");
+}
+
+TEST_F(DungeonJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTurn) {
+    constexpr int kLongestWait = 5400;
+    Unseeded::seed(1);
+    Cookie::set("isOnlineChat", 0);
+    setLanguage("en");
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    const auto storyShows = [&](bool shows, int within) {
+        for (int frame = 0; frame < within; ++frame, frames(1)) {
+            if (isShown("frame_main_bard.bg") == shows) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(storyShows(true, 600)) << "one of his own comes first";
+    wait(1);
+    shot("strips_bard");
+    ASSERT_TRUE(storyShows(false, kLongestWait));
+
+    // Between two of his own stories he asks for a player's, which is refused: the stories go on after the next wait,
+    // and the request is not sent again on every frame.
+    EXPECT_TRUE(storyShows(true, 5 * kLongestWait));
+}
+
+TEST(DungeonJourneySweep, CoversItsShareOfTheSquare) {
+    for (const double fraction : {0.125, 0.25, 0.5, 0.875, 1.0}) {
+        const std::vector<Vec2> corners = CooldownSweep::outline({60, 60}, fraction);
+        double area = 0;
+        for (size_t i = 2; i < corners.size(); ++i) {
+            area += (corners[i - 1].x * corners[i].y - corners[i].x * corners[i - 1].y) / 2;
+        }
+        EXPECT_NEAR(area, 3600 * fraction, 1e-6) << fraction;
+    }
+}
+
+}

@@ -1,0 +1,190 @@
+#include "driver/game_fixture.h"
+#include "model/bag/info_bag.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/quick_slots/info_quick_slots.h"
+#include "proto/item.h"
+#include "rules/room_plan.h"
+#include "runtime/global.h"
+#include "standin/bag.h"
+#include "standin/dungeon.h"
+#include "ui/pop_manager.h"
+#include "view/dungeon/frame_top.h"
+#include "view/dungeon/room_marks.h"
+#include "view/hud/drag_aim.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/loot_throw.h"
+#include "view/hud/quick_slots.h"
+#include "view/hud/steering.h"
+#include "view/hud/top_map.h"
+#include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
+#include "world/map/tile.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr int kPotion = 300101;
+
+class DungeonJourneyHud : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        global.ignore = true;
+    }
+
+    static Ref<FRAME_dungeon> hud() { return FRAME_dungeon::instance.lock(); }
+
+    /// Leaves the finger at rest there.
+    void aimPotionAt(Vec2 finger) {
+        press(screen("frame_dungeon.bottomUI")->flag("flag_item_3").center());
+        moveTo(finger);
+        frames(15);
+    }
+
+    void tapRoom(const RoomCell& room) { tap(find("frame_top").as<FRAME_top>()->placeOf({room.x, room.y})); }
+};
+
+TEST_F(DungeonJourneyHud, ATapWhereNoWayLeadsTurnsItsMarkRed) {
+    standInCamp();
+    const auto tileAt = [](Vec2 point) { return Map::current->mapToTile(Map::current->screenToMap(point)); };
+    const auto redMarks = [] {
+        const auto marks = Map::current->lowLayer->getChildren();
+        return std::ranges::count_if(marks, [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
+    };
+    std::optional<Vec2> blocked;
+    std::optional<Vec2> open;
+    for (double y = 180; y <= 480; y += 20) {
+        for (double x = 320; x <= 820; x += 20) {
+            const auto tile = tileAt({x, y});
+            if (!tile || tile == Player::current->tile) continue;
+            if (!blocked && !tile->getWalkable()) blocked = Vec2{x, y};
+            if (!open && tile->getWalkable()) open = Vec2{x, y};
+        }
+    }
+    ASSERT_TRUE(blocked && open);
+
+    press(*blocked);
+    release();
+    frames(2);
+    EXPECT_EQ(redMarks(), 1) << "a tap that leads nowhere says so";
+    shot("hud_tap_refused");
+    wait(1);
+    EXPECT_EQ(redMarks(), 0) << "and the mark goes";
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+
+    press(*open);
+    release();
+    frames(2);
+    EXPECT_EQ(redMarks(), 0);
+}
+
+// Needs the body of POP_control_tip.
+TEST_F(DungeonJourneyHud, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 30});
+    standInAbyss();
+    const auto carried = InfoBag::getItemNum(kPotion);
+    InfoQuickSlots::set(1, kPotion);
+    for (const int position : {1, 3}) standin::openRun(account()).hero_hp[position] = 20;
+    standin::pushParty(account());
+    tap(Vec2{760, 240});
+    wait(2);
+    const Ref<Hero> mage = TeamManager::getHeroByPos(3);
+    const Vec2 overMage = hud()->quickSlots->aim->drag->mapToFinger(mage->position());
+
+    aimPotionAt(screen("frame_dungeon.bottomUI")->flag("flag_cancel_right").center());
+    release();
+    aimPotionAt(overMage);
+    EXPECT_TRUE(MapFrameManager::core().isPaused());
+    hud()->setVisible(false);
+    moveTo(overMage + Vec2{1, 0});
+    EXPECT_FALSE(MapFrameManager::core().isPaused()) << "a hidden HUD ends its aim";
+    release();
+    hud()->setVisible(true);
+    EXPECT_TRUE(requests<proto::item_use>().empty());
+
+    aimPotionAt(overMage);
+    shot("hud_run_aim");
+    release();
+    wait(0.3);
+    EXPECT_EQ(mage->battleData.hp, 220);
+    EXPECT_EQ(TeamManager::getHeroByPos(1)->battleData.hp, 20);
+    EXPECT_EQ(InfoBag::getItemNum(kPotion), carried - 1);
+}
+
+TEST_F(DungeonJourneyHud, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
+    standInAbyss();
+    InfoQuickSlots::set(1, kPotion);
+    settle();
+    const Vec2 slot = screen("frame_dungeon.bottomUI")->flag("flag_item_3").center();
+
+    press(slot);
+    moveTo(slot + Vec2{19, 19});
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+    release();
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_item_select") << "a slide inside the box is a tap, which chooses the item";
+    PopManager::closeAll();
+    settle();
+
+    press(slot);
+    moveTo(slot + Vec2{0, 20});
+    EXPECT_TRUE(MapFrameManager::core().isPaused());
+    moveTo(screen("frame_dungeon.bottomUI")->flag("flag_cancel_right").center());
+    frames(5);
+    release();
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+    EXPECT_TRUE(requests<proto::item_use>().empty());
+}
+
+TEST_F(DungeonJourneyHud, TheTopMapFollowsThePartyAndTakesItBackToAVisitedRoom) {
+    setViewSize(960, 640);
+    setLanguage("en");
+    standInAbyss();
+    const RoomPlan& plan = *Map::current->top->rooms;
+    const RoomCell& entrance = plan.room(*RoomMarks::playerRoom());
+    const RoomCell& next = plan.room(entrance.children.at(0));
+    const auto arrives = [&] { return waitUntil([] { return !Player::current->isGoDirectionLocked(); }); };
+
+    tap("frame_dungeon.shrineUI.bt_top_map");
+    settle();
+    tapRoom(next);
+    EXPECT_EQ(topPopUp(), "frame_top") << "a room that has only been seen cannot be chosen";
+    tap("frame_top.close_pb");
+
+    FRAME_top::jumpToTop(next);
+    ASSERT_TRUE(arrives());
+    frames(2);
+    EXPECT_EQ(hud()->topMap->topCenterIndex, next.index);
+    EXPECT_TRUE(requests<proto::dungeon_state>().back().is_top);
+    EXPECT_TRUE(showsNoChinese());
+    shot("hud_run");
+
+    tap("frame_dungeon.shrineUI.bt_top_map");
+    settle();
+    shot("hud_top_map");
+    tapRoom(entrance);
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_TRUE(arrives());
+    EXPECT_EQ(hud()->topMap->topCenterIndex, entrance.index);
+    EXPECT_EQ(DungeonState::getMapTop(Map::current->mapName)->already, (std::set{entrance.index, next.index}));
+}
+
+TEST_F(DungeonJourneyHud, OverlappingThrowsAllComplete) {
+    standInCamp();
+    const rewardInfo gold{DropType::ITEM, ItemCount{100100, 0}};
+    int completed = 0;
+    for (int i = 0; i < 2; ++i) {
+        hud()->loot->popItems(Player::current->position(), {gold, gold}, [&] { ++completed; });
+        hud()->loot->flyCoins(Player::current->position(), {{gold}}, [&] { ++completed; });
+    }
+    wait(3);
+    EXPECT_EQ(completed, 4);
+}
+
+}

@@ -1,0 +1,429 @@
+#include "driver/run_fixture.h"
+#include "model/bag/info_bag.h"
+#include "model/drop/drop_manager.h"
+#include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/equip/info_equip.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "proto/item.h"
+#include "runtime/game_config.h"
+#include "runtime/global.h"
+#include "runtime/notify.h"
+#include "runtime/time.h"
+#include "standin/bag.h"
+#include "standin/dungeon_loot.h"
+#include "standin/equip.h"
+#include "standin/item.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/dungeon/frame_fire.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/top_map.h"
+#include "view/login/enter_game.h"
+#include "world/battle/war_machine.h"
+#include "world/clip/clip_on_map.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_utils.h"
+#include "world/unit/hero.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+using namespace InfoDungeon;
+using MapEventManager::getEventByTagOne;
+
+namespace {
+
+constexpr int kFirewood = 300301;
+constexpr int kSword = 211001;
+
+class DungeonJourneyRun : public RunFixture {
+protected:
+    /// Past the monsters, which see nobody.
+    Ref<Npc> meetChance(int chanceID, int level = 1) {
+        furnishLayers(chanceID);
+        hireVeterans(level);
+        global.ignore = true;
+        standInAbyss();
+        return walkUpTo(getEventByTagOne("chance"));
+    }
+
+    EquipId findSword() {
+        const auto given = standin::giveEquip(account(), standin::rollEquip(account(), kSword));
+        standin::putInBag(account(), given);
+        frames(2);
+        return given.equip_id;
+    }
+
+    void takeAllLoot() {
+        ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+        tap("frame_relic_get.bt_all");
+        ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+        settle();
+    }
+
+    void answerYes() {
+        tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+};
+
+TEST_F(DungeonJourneyRun, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
+    standInCamp();
+    openAbyssMap();
+    settle();
+    shot("run_abyss_map");
+    tap("frame_abyss.flag_boss.bt_boss");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"未达到boss层级"});
+    tap("frame_abyss.flag_list[1].bg");
+    settle();
+    shot("run_entry");
+    awaitMap([&] { tap("frame_abyss_prepare.bt_enter"); });
+
+    clearLayer();
+    EXPECT_GT(InfoHero::getHeroByPos(1)->level, 1);
+    wait(1);
+    const Ref<Npc> chest = relicOf(RelicType::TROPHY);
+    ASSERT_TRUE(chest);
+    const auto offered = *standin::savedEventOf(account(), 1, chest->eventIndex).chest;
+    walkUpTo(chest);
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+    settle();
+    shot("run_loot");
+    refuseNext<proto::dungeon_get_relic>("some_err");
+    tap("frame_relic_get.bt_all");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_relic_get") << "a refused take leaves the loot to be taken again";
+    EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 0);
+    takeAllLoot();
+    EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 1);
+
+    refuseNext<proto::dungeon_abyss_next>("some_err");
+    descend();
+    EXPECT_EQ(getAbyssLayer(), 1) << "a refused descent enters the layer again as the server has it";
+    EXPECT_EQ(getRelicData(chest->eventIndex, chest->relicIndex)->fin, 1);
+    descend();
+    EXPECT_EQ(getAbyssLayer(), 2);
+    const EquipId sword = findSword();
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    shot("run_exit");
+    refuseNext<proto::dungeon_exit>("some_err");
+    tap("frame_dungeon_exit_tp.bt_exit");
+    wait(1);
+    EXPECT_EQ(topPopUp(), "frame_dungeon_exit_tp") << "a refused return leaves the party where it was";
+    EXPECT_TRUE(inDungeon());
+    tap("frame_dungeon_exit_tp.bt_exit");
+    wait(3);
+    shot("run_result");
+    pressKey(engine::Key::Back);
+    ASSERT_EQ(topPopUp(), "frame_dungeon_result");
+    EXPECT_TRUE(showsText("获得物品"));
+    EXPECT_FALSE(showsText("失去物品"));
+    awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
+
+    EXPECT_TRUE(isCamp());
+    EXPECT_EQ(InfoEquip::getInfo(sword)->saved, 1);
+    for (const auto& item : offered.drop_items) EXPECT_GE(InfoItem::getNum(item.base_id), item.num);
+    EXPECT_TRUE(InfoBag::getAll().empty());
+    EXPECT_EQ(topPopUp(), "frame_abyss_reward") << "for reaching level 2";
+    shot("run_level_reward");
+}
+
+TEST_F(DungeonJourneyRun, AWipedPartyRetriesAndThenGivesUpItsLoot) {
+    setLanguage("en");
+    standin::reachLayer(account(), 22, 1);
+    standInAbyss(22);
+    const EquipId sword = findSword();
+    const auto fall = [&] {
+        engage(getEventByTagOne("monster"));
+        ASSERT_TRUE(waitUntil([&] { return !topPopUp().empty(); }, 120)) << "a new party is no match for this layer";
+        settle();
+    };
+    fall();
+    shot("run_defeat_stone");
+    standin::takeFromBag(account(), {GameConfig::tp_item, *InfoBag::getItemUseIndex(GameConfig::tp_item), 2});
+    awaitMap([&] { tap("frame_battle_lose_abyss.bt_retry"); });
+    EXPECT_EQ(TeamManager::getTeamNum(), 3);
+
+    fall();
+    ASSERT_EQ(topPopUp(), "frame_battle_lose_moon");
+    shot("run_defeat_moon");
+    tap("frame_battle_lose_moon.bt_exit");
+    answerYes();
+    wait(3);
+    shot("run_result_lost");
+    EXPECT_TRUE(showsText("Lost"));
+    EXPECT_FALSE(InfoEquip::getInfo(sword));
+    awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
+    EXPECT_TRUE(isCamp());
+}
+
+TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
+    furnishLayers(10006, "id=1&linefeed;gap=101");
+    hireVeterans(30);
+    standInAbyss();
+    engage(getEventByTagOne("monster"));
+    cutAfter<proto::dungeon_finish_monster>();
+    winBattle();
+    wait(1);
+    EXPECT_EQ(requests<proto::dungeon_finish_monster>().size(), 2) << "once more after the line is back";
+    EXPECT_EQ(standin::openRun(account()).run->pass_count, 1);
+
+    // What the pack left on the ground is granted once, though its report went twice.
+    const std::int64_t coins = InfoItem::getNum(GameConfig::coin_item);
+    forgetRequests();
+    global.ignore = true;
+    const auto dropsLeft = [] { return ClipOnMap::getUnitList({"dropItem"}); };
+    for (const Ref<ClipOnMap>& drop : dropsLeft()) {
+        const MapPoint at = drop->position();
+        walkTo(at, [&] { return dropsLeft().empty() || (Player::current->position() - at).length() < 1; });
+    }
+    wait(2);
+    EXPECT_TRUE(ClipOnMap::getUnitList({"dropItem"}).empty());
+    EXPECT_EQ(requests<proto::dungeon_get_drop_item>().size(), 1);
+    EXPECT_GT(InfoItem::getNum(GameConfig::coin_item), coins);
+    EXPECT_EQ(standin::held(account(), GameConfig::coin_item), InfoItem::getNum(GameConfig::coin_item));
+
+    const int pack = relicOf(RelicType::GAP)->eventIndex;
+    const auto relics = getEventInfo(pack)->relics;
+    EXPECT_EQ(std::ranges::count(relics, 2, [](const auto& relic) { return *relic.id; }), 1);
+    const std::string mapName = Map::current->mapName;
+    awaitMap([&] { DungeonScene::enterMap(DungeonScene::ENTER_TYPE::NEW, mapName, {}); }); // as a way to it does
+    EXPECT_TRUE(relicOf(RelicType::GAP)) << "what lies on a map is placed again whenever the party comes back";
+
+    global.ignore = true;
+    while (const Ref<Npc> chest = relicOf(RelicType::TROPHY)) { // its ring would cover the portal's
+        chest->openRelic();
+        ASSERT_NO_FATAL_FAILURE(takeAllLoot());
+        wait(1);
+    }
+    walkUpTo(relicOf(RelicType::GAP));
+    awaitMap([&] { tap(ringButton()); });
+    EXPECT_EQ(Map::current->mapName, "rift");
+    shot("run_gap");
+    awaitMap([] { InfoDungeon::reload(); });
+    EXPECT_TRUE(inGap()) << "the server still holds the party there";
+
+    walkUpTo(getEventByTagOne("npc"));
+    tap(ringButton());
+    awaitMap([&] { tap("pop_notice.confirm_pb_1"); });
+    EXPECT_FALSE(inGap());
+    EXPECT_EQ(getEventInfo(pack)->fin, 1);
+    EXPECT_FALSE(relicOf(RelicType::GAP));
+}
+
+TEST_F(DungeonJourneyRun, PushedRelicsLieOnlyOnTheirOwnMapAndPushedShrinesReplaceTheOldOnes) {
+    hireVeterans(1);
+    global.ignore = true;
+    standInAbyss();
+    const int pack = getEventByTagOne("monster")->index;
+    const int here = getMapIndex();
+    const auto orb = [](std::optional<double> time = {}) {
+        return proto::relicInfo{.id = RelicType::BLOOD, .fin = 0, .time = time.value_or(0)};
+    };
+    const std::size_t before = getEventInfo(pack)->relics.size();
+    push(proto::dungeon_relic_add{.map_index = here + 1, .event_index = pack, .relic = orb()});
+    push(proto::dungeon_relic_add{.map_index = here, .event_index = pack, .relic = orb(Time::now() - 1)});
+    wait(1);
+    EXPECT_EQ(getEventInfo(pack)->relics.size(), before + 1) << "a relic for another map is dropped";
+    EXPECT_FALSE(relicOf(RelicType::BLOOD)) << "a relic whose time has passed is not placed";
+    push(proto::dungeon_relic_add{.map_index = here, .event_index = pack, .relic = orb()});
+    wait(1);
+    ASSERT_TRUE(relicOf(RelicType::BLOOD)) << "the spent one counts as handled and stops nothing";
+    const int index = static_cast<int>(before) + 2;
+    push(proto::dungeon_relic_fin{.map_index = here + 1, .event_index = pack, .relic_index = index});
+    wait(1);
+    EXPECT_TRUE(relicOf(RelicType::BLOOD));
+    push(proto::dungeon_relic_fin{.map_index = here, .event_index = pack, .relic_index = index});
+    wait(1);
+    EXPECT_EQ(getRelicData(pack, index)->fin, 1);
+    EXPECT_FALSE(relicOf(RelicType::BLOOD));
+
+    int changes = 0;
+    notify::safeRegister(Player::current.lock().get(), InfoDungeon::kShrineChanged, [&] { ++changes; });
+    push(proto::dungeon_shrine_sync{.shrine = std::vector<proto::shrineInfo>{{.index = 2, .id = 9101, .seed = 5}}});
+    settle();
+    ASSERT_EQ(getShrineData().size(), 1);
+    EXPECT_EQ(getShrineData().at(2).id, 9101);
+    push(proto::dungeon_shrine_sync{.shrine = std::vector<proto::shrineInfo>{}});
+    settle();
+    EXPECT_TRUE(getShrineData().empty());
+    EXPECT_EQ(changes, 2) << "an empty list still takes the old buffs off";
+}
+
+TEST_F(DungeonJourneyRun, AfterARestartThePartyGoesOnWhereItStoodWithItsShrineAndItsDead) {
+    hireVeterans(30);
+    standInAbyss();
+    const MapEventRef pack = getEventByTagOne("monster");
+    engage(pack);
+    const Ref<Hero> fallen = TeamManager::getTeam().back();
+    fallen->battleData.hp = 0;
+    fallen->die();
+    winBattle();
+    global.ignore = true;
+    walkUpTo(getEventByTagOne("shrine"));
+    hold(ringButton(), 3); // the shrine is read before it is taken
+    ASSERT_TRUE(waitUntil([] { return !getShrineData().empty(); }));
+    settle();
+    const std::string mapName = Map::current->mapName;
+    const TilePos stood{Player::current->tile->x, Player::current->tile->y};
+    DungeonState::flush();
+    frames(3);
+
+    restartServer();
+    InfoDungeon::clear();
+    DungeonState::init();
+    logIn();
+    EnterGame::enter(false, {});
+    awaitParty();
+    shot("run_resumed");
+    EXPECT_EQ(Map::current->mapName, mapName);
+    EXPECT_EQ((TilePos{Player::current->tile->x, Player::current->tile->y}), stood);
+    EXPECT_EQ(getShrineData().size(), 1);
+    EXPECT_EQ(getEventInfo(pack->index)->fin, 1);
+    EXPECT_TRUE(DungeonState::getCorpse(fallen->info->id));
+    EXPECT_EQ(TeamManager::getTeam().size(), 2) << "the fallen hero lies where he fell";
+}
+
+TEST_F(DungeonJourneyRun, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
+    global.ignore = true;
+    standInAbyss();
+    standin::openRun(account()).hero_hp[1] = 20;
+    standin::pushParty(account());
+    const auto rest = [&](double seconds) {
+        const auto places =
+            MapUtils::spreadAreaForCampfire(*Map::current.lock(), Player::current->tile, 1, {.mhdRange = 5});
+        FRAME_fire::start(places.area.back(), kFirewood, InfoBag::getItemUseIndex(kFirewood));
+        wait(seconds);
+        shot("run_campfire");
+        tap("frame_fire.bt_cancel");
+        ASSERT_TRUE(waitUntil([] { return !Player::current->isGoDirectionLocked(); }));
+        EXPECT_FALSE(Map::NO_UNIT_BLOCK);
+    };
+    refuseNext<proto::item_use>("item_short");
+    rest(5);
+    EXPECT_EQ(Player::current->battleData.hp, 20);
+    wait(2);
+
+    rest(14);
+    EXPECT_EQ(requests<proto::item_use>().back().params, R"({"count":10})");
+    EXPECT_GT(Player::current->battleData.hp, 150);
+    EXPECT_EQ(InfoBag::getItemNum(kFirewood), 0);
+
+    tap("frame_dungeon.shrineUI.bt_battle_setup");
+    settle();
+    EXPECT_FALSE(isShown("frame_battle_setup.bt_speedup_yes"));
+    shot("run_battle_setup");
+}
+
+TEST_F(DungeonJourneyRun, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
+    meetChance(10010);
+    tap(ringButton());
+    wait(1);
+    shot("run_equip_shop");
+    for (int position = 1; position <= GameConfig::equip_shop_num; ++position) {
+        const std::int64_t gold = InfoItem::getNum(GameConfig::coin_item);
+        tap(fmt::format("frame_chance_equip_shop.card[{}].bt_buy_1", position));
+        answerYes();
+        wait(0.6);
+        ASSERT_EQ(topPopUp(), "frame_chance_equip_reward");
+        EXPECT_EQ(gold - InfoItem::getNum(GameConfig::coin_item), (std::array{100, 150, 200, 300, 500})[position - 1]);
+        if (position == 1) shot("run_equip_bought");
+        tapOutside();
+        settle();
+    }
+    wait(0.5);
+    EXPECT_EQ(topPopUp(), "");
+    EXPECT_EQ(InfoEquip::getNeedSaveList().size(), 5);
+    EXPECT_EQ(getEventInfo(getEventByTagOne("chance")->index)->fin, 1);
+}
+
+TEST_F(DungeonJourneyRun, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
+    meetChance(10011, 30);
+    const int event = getEventByTagOne("chance")->index;
+    const auto challenge = [&] {
+        hold(ringButton(), 1.2);
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    };
+    refuseNext<proto::dungeon_get_chance>("some_err");
+    challenge();
+    awaitMap([&] { ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }, 60)); });
+    EXPECT_EQ(getEventInfo(event)->fin, 0);
+
+    walkUpTo(getEventByTagOne("chance"));
+    challenge();
+    winBattle();
+    EXPECT_EQ(getEventInfo(event)->fin, 1);
+    wait(2);
+    walkUpTo(getEventByTagOne("chance"));
+    shot("run_gladiator");
+    const auto& corner = *FRAME_dungeon::instance->topMap;
+    const engine::Rect clip = corner.getClipRect();
+    const engine::Rect map{corner.toScreen(clip.origin()), clip.size()};
+    for (const int index : {1, 2}) {
+        const engine::Rect button = ringButton(index)->getScreenBox();
+        const engine::Rect both = button.intersection(map);
+        EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "button " << index << " covers the corner map";
+    }
+    tap(ringButton(2));
+    if (settle(); topPopUp() == "pop_notice") answerYes();
+    takeAllLoot();
+    EXPECT_EQ(getFinalRelic(event)->fin, 1);
+    EXPECT_FALSE(InfoEquip::getNeedSaveList().empty());
+}
+
+TEST_F(DungeonJourneyRun, APieceDraggedOntoTheOathStoneIsBound) {
+    meetChance(10001);
+    const EquipId sword = findSword();
+    tap(ringButton());
+    tap("frame_chance_equip_save.bt_confirm");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"未选择任何装备"});
+    const engine::Vec2 candidate = centerOf(find("frame_chance_equip_save.flag_list.flag_list[1].bg"));
+    press(candidate);
+    moveTo(candidate - engine::Vec2{60, 0});
+    moveTo(centerOf(find("frame_chance_equip_save.bg_2")));
+    release();
+    settle();
+    shot("run_binding");
+    tap("frame_chance_equip_save.bt_confirm");
+    settle();
+    EXPECT_EQ(InfoEquip::getInfo(sword)->saved, 1);
+    EXPECT_EQ(topPopUp(), "");
+}
+
+TEST_F(DungeonJourneyRun, TheCourierTakesTheBagHome) {
+    meetChance(10002);
+    const EquipId sword = findSword();
+    tap(ringButton());
+    settle();
+    shot("run_courier");
+    tap("frame_chance_deliver.bt_confirm");
+    settle();
+    EXPECT_EQ(InfoEquip::getInfo(sword)->saved, 1);
+    EXPECT_FALSE(InfoBag::getEquipIndex(sword));
+
+    DropManager::popDetail({DropType::MONSTER, ShownMonster{.base_id = 101003}});
+    settle();
+    EXPECT_EQ(text("frame_monster_detail.flag_name"), "林猪");
+    shot("run_monster");
+}
+
+}
+
+TEST_F(DungeonJourneyRun, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
+    setLanguage("en");
+    standInAbyss();
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    tap("frame_dungeon_exit_tp.bt_exit");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result"; }));
+    wait(2);
+    shot("run_result_empty_en");
+    EXPECT_TRUE(showsText("Nothing came home from this trip"));
+    for (const char* heading : {"Resources gathered", "Brought home", "Lost", "Sold"}) EXPECT_FALSE(showsText(heading));
+}

@@ -1,0 +1,339 @@
+#include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/notice/info_notify.h"
+#include "runtime/cookie.h"
+#include "ui/layer_config.h"
+#include "ui/pop_manager.h"
+#include "ui/pop_msg.h"
+#include "ui/transition.h"
+#include "ui/ui_manager.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/map_hud.h"
+#include "view/notice/pop_notify.h"
+#include "view/settings/pop_setup.h"
+#include "world/story/pop_aside.h"
+#include "world/story/pop_curtain.h"
+#include "world/story/pop_dialog.h"
+#include "world/story/pop_focus.h"
+#include "world/story/pop_hint.h"
+#include "world/story/pop_mapname.h"
+
+namespace {
+
+constexpr engine::Vec2 kAnywhere{500, 400};
+
+class WidgetJourneyStory : public GameFixture {
+protected:
+    bool isTypedOut(const std::string& layout) {
+        return screen(layout)->getLabelsOnFlag("flag_text").back()->getOpacity() == 255;
+    }
+};
+
+TEST_F(WidgetJourneyStory, ADialogueTypesCompletesOnATapAndBranches) {
+    standInCamp();
+    std::vector<std::string> ended;
+    POP_dialog::open("bard_greeting", [&] { ended.push_back("first"); });
+    POP_dialog::open("no_such_row", [&] { ended.push_back("missing"); });
+    POP_dialog::open("bard_farewell", [&] { ended.push_back("last"); });
+    frames(3);
+    EXPECT_EQ(text("pop_dialog.flag_name"), "吟游诗人");
+    EXPECT_FALSE(isTypedOut("pop_dialog"));
+    tap(kAnywhere);
+    EXPECT_TRUE(isTypedOut("pop_dialog"));
+    EXPECT_TRUE(showsText("又一位举着火把的旅人。"));
+
+    tap(kAnywhere);
+    wait(1);
+    tap(kAnywhere);
+    ASSERT_TRUE(showsText("下次吧。")) << "the answers come by themselves, and wait for a choice";
+    shot("story_dialog");
+    tapText("讲吧。");
+    wait(2);
+    EXPECT_TRUE(showsText("第一支火把"));
+    tap(kAnywhere);
+    wait(1);
+    EXPECT_TRUE(ended.empty());
+    tap(kAnywhere);
+    EXPECT_EQ(ended, (std::vector<std::string>{"first", "missing"}));
+    EXPECT_TRUE(LayerConfig::isPopLocked());
+    wait(1);
+    tap(kAnywhere);
+    EXPECT_EQ(ended.back(), "last");
+    EXPECT_FALSE(LayerConfig::isPopLocked());
+}
+
+TEST_F(WidgetJourneyStory, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPortrait) {
+    standInCamp();
+    const auto checked = [](const std::string& text) { return POP_dialog::Test{.testText = text}; };
+    const auto nameOf = [&](const std::string& speaker) {
+        POP_dialog::open("checked_text", {}, checked(speaker + "#……"));
+        frames(2);
+        const std::string name = text("pop_dialog.flag_name");
+        POP_dialog::close();
+        frames(2);
+        return name;
+    };
+    const std::string last = nameOf("team:3");
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(nameOf("team:9"), last);
+    EXPECT_NE(nameOf("team:2"), last);
+
+    POP_dialog::open("checked_text", {}, checked("team:1#一\nteam:1#二\nteam:2#三"));
+    frames(2);
+    const auto box = POP_dialog::getInstance();
+    const auto portrait = box->getComponentByTag("flag_head");
+    ASSERT_TRUE(portrait);
+    box->next();
+    frames(10);
+    EXPECT_EQ(box->getComponentByTag("flag_head"), portrait) << "the same speaker keeps the portrait";
+    EXPECT_EQ(portrait->getOpacity(), 255);
+    box->next();
+    EXPECT_NE(box->getComponentByTag("flag_head"), portrait);
+    POP_dialog::close();
+}
+
+TEST_F(WidgetJourneyStory, PopUpsDimTheMapHudAndWhatTheyCover) {
+    standInCamp();
+    const auto hud = MapHud::current.lock();
+    ASSERT_TRUE(hud);
+    constexpr engine::Color kDimmed{150, 150, 150};
+    const auto first = POP_msg::open("一");
+    EXPECT_EQ(hud->getColor(), kDimmed);
+    const auto second = POP_msg::open("二");
+    EXPECT_EQ(first->getDepth(), LayerConfig::sys - 2);
+    EXPECT_EQ(first->getColor(), kDimmed);
+    EXPECT_EQ(second->getDepth(), LayerConfig::sys);
+
+    PopManager::close();
+    EXPECT_EQ(first->getDepth(), LayerConfig::sys);
+    EXPECT_EQ(first->getColor(), engine::kWhite);
+    bool isGone = false;
+    PopManager::close([&] { isGone = true; });
+    EXPECT_EQ(hud->getColor(), engine::kWhite);
+    EXPECT_FALSE(isGone) << "the last one's callback waits for its fade";
+    wait(0.15);
+    EXPECT_TRUE(isGone);
+}
+
+TEST_F(WidgetJourneyStory, AStackEmptiedUnderADialogueIsReleasedWithIt) {
+    setLanguage("en");
+    logIn();
+    for (const bool isClosed : {false, true}) {
+        POP_msg::open("Hello");
+        POP_dialog::open("bard_farewell");
+        PopManager::closeAll();
+        settle();
+        EXPECT_TRUE(LayerConfig::isUiExist());
+        EXPECT_TRUE(showsNoChinese());
+        isClosed ? POP_dialog::close() : tap(kAnywhere);
+        EXPECT_FALSE(LayerConfig::isUiExist());
+        EXPECT_FALSE(LayerConfig::isPopLocked());
+    }
+}
+
+TEST_F(WidgetJourneyStory, ASpotlightLetsOnlyItsButtonBeTapped) {
+    logIn();
+    POP_setup::open();
+    const auto target = find("pop_setup.button_emu");
+    int taps = 0;
+    POP_focus::openOnNode(target, 150, {.onTap = [&] { ++taps; }, .touch_mode = POP_focus::TouchMode::Share});
+    wait(1);
+    POP_hint::openOnNode(target, "keeper_welcome");
+    EXPECT_FALSE(POP_hint::isOver);
+    wait(1.5);
+    EXPECT_TRUE(POP_hint::isOver);
+    shot("story_spotlight");
+
+    tap("pop_setup.button_weather");
+    tap("pop_setup.close_pb");
+    EXPECT_TRUE(isShown("pop_setup.selected_weather"));
+    tap(target);
+    tap(target);
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(isShown("pop_setup.selected_emu")) << "only the first tap reaches the button";
+
+    POP_focus::setOnFocusTap(target, [&] { taps += 10; });
+    POP_focus::openOnNode(target, 150, {.onTap = [&] { ++taps; }, .touch_mode = POP_focus::TouchMode::Share});
+    wait(1);
+    tap(target);
+    EXPECT_EQ(taps, 12);
+    EXPECT_TRUE(isShown("pop_setup.selected_emu"));
+
+    POP_focus::close();
+    POP_hint::close();
+    tap("pop_setup.button_weather");
+    EXPECT_FALSE(isShown("pop_setup.selected_weather"));
+
+    bool isReset = false;
+    POP_focus::openOnNode(target, 150, {.onReset = [&] { isReset = true; }});
+    target->removeFromParent();
+    frames(3);
+    EXPECT_TRUE(isReset);
+    EXPECT_FALSE(POP_focus::isOpening());
+}
+
+TEST_F(WidgetJourneyStory, ASpotlightFramesItsTargetAndBreathesAroundIt) {
+    logIn();
+    const auto target = scene()->add<engine::Node>();
+    target->setContentSize({100, 60});
+    target->setAnchor({0.5, 0.5});
+    target->setPosition({400, 300});
+    POP_focus::openOnNode(target, 150, {.time = 0});
+    frames(3);
+    const auto box = [this](const std::string& tag) { return find("pop_focus." + tag)->getScreenBox(); };
+    EXPECT_EQ(box("5"), engine::Rect(360, 280, 80, 40)) << "the tap area keeps 10 clear of the target's edges";
+    EXPECT_EQ(box("t1").right(), 360);
+    EXPECT_EQ(box("t3").x, 440);
+    EXPECT_EQ(box("1").right(), 340) << "the dark hole is 20 wider on every side";
+    EXPECT_EQ(box("3").x, 460);
+    EXPECT_EQ(box("4").top(), 260);
+    EXPECT_EQ(box("2").y, 340);
+
+    const auto highlight = find("pop_focus.slot").as<UIComponent>();
+    EXPECT_EQ(engine::Size(highlight->width, highlight->height), engine::Size(120, 80));
+    engine::Vec2 widest{1, 1};
+    for (int frame = 0; frame < 60; ++frame, frames()) {
+        widest = {std::max(widest.x, highlight->getScaleX()), std::max(widest.y, highlight->getScaleY())};
+    }
+    EXPECT_NEAR(widest.x, (120 + 12) / 120.0, 0.002) << "it breathes by 12 on either axis";
+    EXPECT_NEAR(widest.y, (80 + 12) / 80.0, 0.002);
+    POP_focus::close();
+}
+
+TEST_F(WidgetJourneyStory, AHintBubbleStandsBesideItsTargetTowardsTheMiddle) {
+    logIn();
+    struct Case {
+        engine::Rect target;
+        engine::Vec2 bubble;
+        /// The text goes to the side away from the target.
+        double textX;
+    };
+    // A bubble of 480 x 104 goes 30 beyond the target's corner, then a quarter of the way to the middle (568, 320).
+    for (const Case& c : {Case{{100, 100, 50, 50}, {217, 202}, 106},
+                          {{900, 500, 100, 60}, {374.5, 341.5}, 18},
+                          {{1000, 50, 60, 40}, {449.5, 157}, 18}}) {
+        SCOPED_TRACE(fmt::format("target at {}, {}", c.target.x, c.target.y));
+        POP_hint::openOnRect(*scene(), c.target, "先去篝火旁歇一歇。");
+        wait(0.4);
+        const auto bubble = UIManager::findScreen("pop_hint").as<UILayout>();
+        ASSERT_TRUE(bubble);
+        EXPECT_EQ(bubble->getPosition(), c.bubble);
+        EXPECT_EQ(bubble->flag("flag_text").x, c.textX);
+        EXPECT_TRUE(showsText("先去篝火旁歇一歇。"));
+    }
+    POP_hint::close();
+}
+
+TEST_F(WidgetJourneyStory, AQuestionHandsBackItsOptionOrNone) {
+    logIn();
+    std::vector<std::optional<int>> answers;
+    const auto note = [&](std::optional<int> index) { answers.push_back(index); };
+    POP_hint_option::open("keeper_ready", note);
+    wait(1);
+    tapOutside();
+    shot("story_options");
+    tapText("再说一遍");
+    settle();
+    POP_hint_option::open("keeper_ready", note);
+    PopManager::closeAll();
+    EXPECT_EQ(answers, (std::vector<std::optional<int>>{2, std::nullopt}));
+}
+
+TEST_F(WidgetJourneyStory, ANarrationTurnsItsPagesInsideTheLetterbox) {
+    standInCamp();
+    POP_curtain::open();
+    bool isOver = false;
+    POP_aside::openText("很久以前，\n大地裂开了。;;\n于是有了深渊。", {{"no_skip", 1}}, [&] { isOver = true; });
+    frames(3);
+    tap(kAnywhere);
+    EXPECT_FALSE(isTypedOut("pop_aside"));
+    wait(2.5);
+    shot("story_narration");
+    tap(kAnywhere);
+    wait(1.5);
+    EXPECT_TRUE(showsText("于是有了深渊。"));
+    EXPECT_FALSE(isOver);
+    tap(kAnywhere);
+    wait(0.5);
+    EXPECT_TRUE(isOver);
+    EXPECT_FALSE(POP_aside::isOpening());
+
+    tap("pop_drama.bt_skip");
+    EXPECT_TRUE(showsText("跳过剧情吗？"));
+    tap("pop_notice.cancel_pb_1");
+    POP_curtain::close();
+    wait(0.5);
+    EXPECT_FALSE(isShown("pop_curtain"));
+    EXPECT_FALSE(isShown("pop_drama"));
+}
+
+TEST_F(WidgetJourneyStory, AStoryThatFollowsAtOnceGetsASkipButtonOfItsOwn) {
+    logIn();
+    POP_curtain::open();
+    wait(0.5);
+    POP_curtain::close();
+    POP_curtain::open();
+    wait(0.5);
+    tap("pop_drama.bt_skip");
+    EXPECT_TRUE(showsText("跳过剧情吗？"));
+    tap("pop_notice.cancel_pb_1");
+    POP_curtain::close();
+    wait(0.5);
+    EXPECT_FALSE(isShown("pop_drama"));
+    EXPECT_FALSE(isShown("pop_curtain"));
+}
+
+TEST_F(WidgetJourneyStory, TheCurtainsOnBothSidesOfTheWayDownShowOneTip) {
+    standInCamp();
+    InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = 1}, [] { DungeonScene::enterDungeon(); });
+    // The tip of each curtain, in the order of the curtains.
+    std::vector<std::pair<Ref<engine::Node>, std::string>> tips;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto curtain = UIManager::findScreen("transition");
+        const bool hasTip = UIManager::findComponent("transition.pop_abyss_hint.flag_text_head") != nullptr;
+        if (hasTip && curtain->getOpacity() == 255 && (tips.empty() || tips.back().first != curtain)) {
+            if (tips.empty()) shot("story_curtain_tip");
+            tips.emplace_back(curtain, text("transition.pop_abyss_hint.flag_text_head"));
+        }
+        return !tips.empty() && !Transition::exists();
+    }));
+    ASSERT_GE(tips.size(), 2U) << "a curtain before the change and one after it";
+    EXPECT_FALSE(tips.front().second.empty());
+    for (const auto& [curtain, tip] : tips) EXPECT_EQ(tip, tips.front().second);
+}
+
+TEST_F(WidgetJourneyStory, NoticesAndMarqueesComeAndGo) {
+    logIn();
+    const auto column = make<POP_notify>(engine::Rect(20, 100, 400, 128), std::vector<int>{InfoNotify::kLine});
+    LayerConfig::addToScene(column, LayerConfig::notify);
+    push(proto::notify_push{{.notice_id = 700001, .replace = std::vector<std::string>{"丙"}}});
+    frames(2);
+    column->setActive(true);
+    push(proto::notify_push{{.notice_id = 700001, .replace = std::vector<std::string>{"cn:甲|en:A"}}});
+    POP_notify::add(300001, 10, {"乙", "营火之歌"});
+
+    Cookie::set("isShowMarquee", 0);
+    push(proto::marquee_fixed_push{.id = 2, .replace = std::vector<std::string>{"甲"}});
+    push(proto::marquee_fixed_push{.id = 1, .replace = std::vector<std::string>{"甲", "9"}});
+    push(proto::marquee_push{{.msg = "今晚维护", .time = 30}});
+    wait(2);
+    POP_mapname::open("遗忘墓穴", "深渊第9层");
+    wait(1.2);
+    shot("story_notices");
+    EXPECT_TRUE(showsText("甲投喂了你的宠物"));
+    EXPECT_TRUE(showsText("甲抵达了深渊第9层"));
+    for (const char* absent : {"丙", "烟花", "今晚维护"}) EXPECT_FALSE(showsText(absent)) << absent;
+
+    wait(3);
+    EXPECT_FALSE(showsText("投喂"));
+    EXPECT_FALSE(showsText("遗忘墓穴"));
+    EXPECT_TRUE(showsText("营火之歌"));
+    wait(20);
+    EXPECT_FALSE(showsText("抵达"));
+    EXPECT_TRUE(showsText("今晚维护")) << "a text with a time comes back";
+    wait(12);
+    EXPECT_FALSE(showsText("今晚维护"));
+}
+
+}

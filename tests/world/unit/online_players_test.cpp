@@ -1,0 +1,143 @@
+#include "base/json.h"
+#include "base/wire/record.h"
+#include "driver/game_fixture.h"
+#include "model/online/online_camp.h"
+#include "proto/online.h"
+#include "runtime/misc_config.h"
+#include "runtime/notify.h"
+#include "standin/hero.h"
+#include "world/map/map.h"
+#include "world/unit/online_player.h"
+#include "world/unit/online_players.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+using testing::IsEmpty;
+
+namespace {
+
+class OnlinePlayersTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        standInCamp();
+        settle();
+    }
+
+    /// A record of another player with a team of that many of the account's heroes, standing beside the party.
+    proto::campPlayer otherPlayer(std::int64_t userId, std::size_t heroes = 3, int level = 10) {
+        Value team = Value::array();
+        const auto party = standin::teamOf(account());
+        for (std::size_t i = 0; i < heroes; ++i) {
+            proto::heroInfo hero = party.at(i % party.size());
+            hero.id = 1000 + static_cast<std::int64_t>(i);
+            hero.pos = static_cast<std::int64_t>(i) + 1;
+            hero.level = 30;
+            hero.quality = 4;
+            team.push(proto::toValue(hero));
+        }
+        proto::campPlayer record;
+        record.user_info = proto::campUser{{.user_id = userId, .nickname = "Ada"}, "en"};
+        const auto player = Player::current.lock();
+        record.x = player->tile->x + 1;
+        record.y = player->tile->y;
+        record.appear = Json::encode(Value::object({{"team", team}}));
+        record.abyss_level = level;
+        return record;
+    }
+
+    void arrive(const proto::campPlayer& record) {
+        push(proto::camp_enter_push{record});
+        frames(2);
+    }
+};
+
+TEST_F(OnlinePlayersTest, EntersTheCampAndShowsAnotherPlayersTeamAtBaseStrength) {
+    EXPECT_EQ(OnlineCamp::inRoom(), OnlineCamp::kEntered);
+    EXPECT_EQ(requests<proto::camp_enter>().size(), 1u);
+
+    arrive(otherPlayer(501));
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(501);
+    ASSERT_TRUE(leader);
+    const auto team = leader->getTrainUnits();
+    ASSERT_EQ(team.size(), 3u);
+    for (const auto& unit : team) {
+        EXPECT_EQ(unit->info->level, 1);
+        EXPECT_EQ(unit->info->quality, 0);
+        EXPECT_FALSE(unit->isBlock);
+    }
+    EXPECT_TRUE(leader->titleLabel);
+    EXPECT_FALSE(team[1]->titleLabel);
+    EXPECT_EQ(leader->findInTrain(1001), team[1]);
+    EXPECT_FALSE(leader->findInTrain(4242));
+}
+
+TEST_F(OnlinePlayersTest, AnotherArrivalOfOnePlayerReplacesTheUnits) {
+    arrive(otherPlayer(502));
+    const Ref<OnlinePlayer> first = OnlineCamp::getLeader(502);
+    arrive(otherPlayer(502, 1));
+    const Ref<OnlinePlayer> second = OnlineCamp::getLeader(502);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isCleanedUp() || !first->getParent());
+    EXPECT_EQ(second->getTrainUnits().size(), 1u);
+}
+
+TEST_F(OnlinePlayersTest, ALookThatDoesNotFitShowsNobodyButKeepsTheRecord) {
+    for (const char* appear : {"", "{\"team\":[{\"base_id\":1,\"body\":\"../x\"}]}", "not json"}) {
+        auto record = otherPlayer(503);
+        record.appear = appear;
+        arrive(record);
+        EXPECT_FALSE(OnlineCamp::getLeader(503)) << appear;
+        EXPECT_TRUE(OnlineCamp::getRecord(503)) << appear;
+    }
+}
+
+TEST_F(OnlinePlayersTest, WalksWhereTheServerSaysAndLeavesWithItsWholeTeam) {
+    arrive(otherPlayer(504));
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(504);
+    const Ref<Tile> start = leader->tile;
+    push(proto::camp_move_push{.user_id = 504, .x = start->x, .y = start->y + 2});
+    EXPECT_TRUE(waitUntil([&] { return leader->tile && leader->tile->y == start->y + 2 && !leader->moving; }));
+    EXPECT_TRUE(Map::walkOnVislble) << "the walk's own switch is given back";
+
+    const auto team = leader->getTrainUnits();
+    int changes = 0;
+    notify::registerHandler(OnlineCamp::kPlayerChange, [&](const Payload&) { ++changes; });
+    push(proto::camp_exit_push{.user_id = 504});
+    frames(2);
+    EXPECT_FALSE(OnlineCamp::getLeader(504));
+    EXPECT_EQ(changes, 1);
+    for (const auto& unit : team) EXPECT_FALSE(unit->getParent());
+    EXPECT_THAT(OnlineCamp::getOnlinePlayers(), IsEmpty());
+}
+
+TEST_F(OnlinePlayersTest, AnEmojiReplacesTheOneBefore) {
+    arrive(otherPlayer(505));
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(505);
+    push(proto::camp_emoji_push{.user_id = 505, .id = 1});
+    frames(2);
+    EXPECT_EQ(leader->preEmojiModel, "emoji_smile");
+    EXPECT_TRUE(leader->last_effects.contains("emoji_smile"));
+    push(proto::camp_emoji_push{.user_id = 505, .id = 2});
+    frames(2);
+    EXPECT_FALSE(leader->last_effects.contains("emoji_smile"));
+    EXPECT_TRUE(leader->last_effects.contains("emoji_laugh"));
+    push(proto::camp_emoji_push{.user_id = 505, .id = 987});
+    frames(2);
+    EXPECT_EQ(leader->preEmojiModel, "emoji_laugh") << "an emoji of no row is ignored";
+}
+
+TEST_F(OnlinePlayersTest, ListsThePlayersShownHighestLevelFirst) {
+    arrive(otherPlayer(506, 1, 5));
+    arrive(otherPlayer(507, 1, 40));
+    const auto players = OnlineCamp::getOnlinePlayers();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0]->user_id, 507);
+    EXPECT_EQ(players[1]->user_id, 506);
+    OnlineCamp::clearAll();
+    EXPECT_THAT(OnlineCamp::getOnlinePlayers(), IsEmpty());
+}
+
+}
