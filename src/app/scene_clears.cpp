@@ -2,6 +2,7 @@
 #include "base/error.h"
 #include "devtools/console/console.h"
 #include "model/attr/combat_attr.h"
+#include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/hero/info_hero.h"
 #include "model/online/online_camp.h"
@@ -71,7 +72,7 @@ constexpr void (*kSceneClears[])() = {
     WarMachine::clearOnScene,
     OnlineCamp::clearOnScene,
     OnlineCamp::clearUnitsOnScene,
-    // OnlineChat::clearOnScene
+    OnlineChat::clearOnScene,
     CampUtils::clearOnScene,
     FestivalUtils::clearOnScene,
     RefreshManager::clearCache,

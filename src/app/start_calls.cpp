@@ -10,6 +10,7 @@
 #include "model/bag/info_bag.h"
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
+#include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/equip/info_equip.h"
@@ -125,7 +126,7 @@ constexpr void (*kStartCalls[])() = {
     OnlineCamp::init,
     OnlineCamp::initPlayers,
     OnlineRoom::init,
-    // OnlineChat
+    OnlineChat::init,
     InfoMission::init,
     InfoShop::init,
     InfoGather::init,

@@ -123,6 +123,10 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
     standin::petOf(account(), standin::addPet(account(), kFox, 1)).pos = 1;
     train(kFirstLevelOfSecondJobs);
     enterLayer(1);
+    // The fight starts from the party at rest and its looks draw from here on, however long the loading took.
+    ASSERT_TRUE(waitUntil([] { return !player()->moving; }));
+    settle();
+    Unseeded::seed(1);
     const MapEventRef pack = nextPack();
     for (const auto& monster : Monster::getAllMonster()) monster->removeFromParent();
     MapEventManager::clearMonsterSet(pack);

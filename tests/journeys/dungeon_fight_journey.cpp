@@ -216,8 +216,14 @@ TEST_F(DungeonJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     wait(4);
     EXPECT_TRUE(isShown("frame_dungeon.headUI.heroHeads[3]"));
     EXPECT_TRUE(isShown("frame_dungeon.headUI.petHeads[1]"));
-    notify::dispatch(OnlineChat::kChatAdd, {{{.nickname = "Ann", .msg = std::string(200, 'a')}}, true});
-    notify::dispatch(OnlineChat::kChatAdd, {{{.type = OnlineChat::TYPE::HERO, .nickname = "Bob", .pack = "{"}}, true});
+    const auto said = [](const char* nickname, OnlineChat::TYPE type, std::string msg, std::string pack) {
+        OnlineChat::Message message{.type = static_cast<int>(type), .msg = std::move(msg), .pack = std::move(pack)};
+        message.user_info.edit().nickname = nickname;
+        notify::dispatch(OnlineChat::kChatAdd,
+                         {{Ref<const OnlineChat::Message>(std::make_shared<OnlineChat::Message>(message))}, true});
+    };
+    said("Ann", OnlineChat::TYPE::MSG, std::string(200, 'a'), "");
+    said("Bob", OnlineChat::TYPE::HERO, "", "{");
     wait(0.5);
     EXPECT_TRUE(showsText("Ann:aaa")) << "a message that cannot be built leaves the one before";
     EXPECT_EQ(text("frame_dungeon.headUI.com_abyss_preview.flag_text"), "Layer 4\nThe giant");

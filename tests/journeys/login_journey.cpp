@@ -140,7 +140,9 @@ TEST_F(LoginJourney, AnUnfinishedRunIsResumedOrLeftAndARefusalAllowsAnotherTap) 
         tapOutside();
         settle();
     }
-    EXPECT_THAT(requestNames(), ElementsAre("dungeon_check_version", "dungeon_check_version", "dungeon_recover"));
+    std::vector<std::string> names = requestNames();
+    std::erase_if(names, [](const std::string& name) { return name.starts_with("chat_"); });
+    EXPECT_THAT(names, ElementsAre("dungeon_check_version", "dungeon_check_version", "dungeon_recover"));
 
     tap("frame_login.bt_safe");
     ASSERT_TRUE(comesToShow("撤退会丢失地城所得"));

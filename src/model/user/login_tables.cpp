@@ -10,6 +10,7 @@
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
 #include "model/chapter/info_chapter.h"
+#include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/equip/info_equip.h"
@@ -74,7 +75,7 @@ const std::vector<Step> kSteps = {
     {InfoHero::query, "加载佣兵"},
     // InfoMail, "加载邮件"
     // InfoMailPerson, "加载个人邮件"
-    // OnlineChat, "加载聊天信息"
+    {OnlineChat::query, "加载聊天信息"},
     {initQueryDust, "加载尘封"},
     // InfoActv, "加载活动"
     {initQueryActv, "加载活动"},
@@ -178,7 +179,7 @@ constexpr void (*kReconnectClears[])() = {
     clear,
     InfoKanban::clear,
     // InfoPaygift::clear
-    // OnlineChat::clear
+    OnlineChat::clear,
     TaHelper::clearOnReconnect,
     InfoShop::clear,
     // InfoFarm::clear, with its reconnect flag

@@ -75,14 +75,14 @@ void FRAME_main_bard::refresh() {
     if (!isChat) return removeChatBar();
     removeEnterFrame("wait");
     stopStory();
-    const std::vector<OnlineChat::Message> history = OnlineChat::getStack();
-    if (!chatBar_ && !history.empty()) showMessage(history.back());
+    const std::vector<Ref<const OnlineChat::Message>> history = OnlineChat::getStack();
+    if (!chatBar_ && !history.empty()) showMessage(*history.back());
 }
 
 void FRAME_main_bard::subscribe() {
     notify::safeRegister(this, OnlineChat::kBardRefresh, [this] { refresh(); });
     notify::safeRegister(this, OnlineChat::kChatAdd, [this](const OnlineChat::Added& added) {
-        if (added.isNew && !added.messages.empty() && OnlineChat::isOnlineChat()) showMessage(added.messages.front());
+        if (added.isNew && !added.messages.empty() && OnlineChat::isOnlineChat()) showMessage(*added.messages.front());
     });
 }
 

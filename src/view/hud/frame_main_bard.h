@@ -3,8 +3,8 @@
 #include "model/bard/info_bard.h"
 #include "ui/ui_base.h"
 
-namespace OnlineChat {
-struct Message;
+namespace proto {
+struct chatMsg;
 }
 
 /// The one-line strip at the lower edge. By the player's setting it shows the newest chat message, or the stories that
@@ -43,7 +43,7 @@ private:
     void fadeBackground(bool shown, double seconds);
 
     // ---- frame_main_bard_chat.cpp
-    void showMessage(const OnlineChat::Message& message);
+    void showMessage(const proto::chatMsg& message);
     void removeChatBar();
 
     // ---- Stories

@@ -35,14 +35,14 @@ Pieces fromSheet(std::string_view sheet, int id, const char* column, engine::Col
 Pieces fromPack(const Message& message, const Value& pack) {
     const auto info = [&pack](int number) { return pack["info"][number - 1].integer(); };
     const auto piece = [&message](const std::string& text, engine::Color color) {
-        return GroupPiece{text, Style::getFontLang(message.lang).with({.color = color})};
+        return GroupPiece{text, Style::getFontLang(*message.lang).with({.color = color})};
     };
     const std::string name = pack["name"].text();
     const auto isRowOf = [&](std::string_view sheet) {
         return static_cast<bool>(CsvParser::findCsvData(sheet, info(1)));
     };
 
-    switch (message.type) {
+    switch (OnlineChat::typeOf(message)) {
     case TYPE::HERO: {
         if (!isRowOf("hero")) return {};
         proto::heroInfo hero{.base_id = info(1), .level = info(3), .quality = info(2)};
@@ -73,15 +73,15 @@ Pieces fromPack(const Message& message, const Value& pack) {
 
 /// Empty if the message cannot be shown.
 Pieces contentOf(const Message& message) {
-    switch (message.type) {
-    case TYPE::MSG: return {{message.msg, Style::getFontLang(message.lang)}};
-    case TYPE::EMOJI: return fromSheet("emoji", message.id, "name", Style::mana);
+    switch (OnlineChat::typeOf(message)) {
+    case TYPE::MSG: return {{*message.msg, Style::getFontLang(*message.lang)}};
+    case TYPE::EMOJI: return fromSheet("emoji", static_cast<int>(*message.id), "name", Style::mana);
     case TYPE::BATTLE: return {{getSrcText("发起挑战邀请"), {.color = Style::mana}}};
-    case TYPE::SONG: return fromSheet("item", message.id, "short_desc", Style::mana);
-    case TYPE::TOWER_ROOM: return fromSheet("tower", message.room_id, "name", Style::golden);
+    case TYPE::SONG: return fromSheet("item", static_cast<int>(*message.id), "short_desc", Style::mana);
+    case TYPE::TOWER_ROOM: return fromSheet("tower", static_cast<int>(*message.room_id), "name", Style::golden);
     default: break;
     }
-    const std::optional<Value> pack = Json::tryDecode(message.pack);
+    const std::optional<Value> pack = Json::tryDecode(*message.pack);
     return pack ? fromPack(message, *pack) : Pieces{};
 }
 
@@ -96,8 +96,10 @@ void FRAME_main_bard::showMessage(const Message& message) {
     // No more characters are laid out than could fit.
     const UIFlag& line = chatBar_->flag("flag_text");
     const double cap = line.width / line.labelStyle.value_or(LabelStyle{}).size.value_or(kDefaultFontSize) * 2 -
-                       StringUtil::utf8len(message.nickname);
-    Pieces pieces{{message.nickname, Style::getFontLang(message.nicklang).with({.color = Style::font2})}, ":"};
+                       StringUtil::utf8len(*message.user_info->nickname);
+    Pieces pieces{
+        {*message.user_info->nickname, Style::getFontLang(*message.user_info->nicklang).with({.color = Style::font2})},
+        ":"};
     for (const GroupPiece& piece : content) {
         for (const std::string& character : StringUtil::charArray(piece.text)) {
             pieces.emplace_back(character, piece.style);

@@ -1,0 +1,298 @@
+// The chat channels: their recent history, who has joined which, the send points, the blacklist and the look-ups of
+// other players' records. The sender is always the account that the connection signed in as.
+
+#include "standin/chat.h"
+
+#include "base/json.h"
+#include "base/utf8.h"
+#include "model/user/info_user_show.h"
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
+#include "standin/equip.h"
+#include "standin/frame/server.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+#include "standin/pet.h"
+#include "standin/records.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace standin {
+namespace {
+
+/// Messages kept of each channel for those who join later.
+constexpr std::size_t kHistory = 50;
+constexpr int kWorld = 1;
+constexpr int kAdd = 1;
+constexpr int kRemove = 2;
+constexpr int kTowerRoomCost = 3;
+
+enum Kind : int { MSG = 1, HERO, PET, EQUIP, CARD, EMOJI, BATTLE, BATTLE_REPLAY, SONG, TOWER_ROOM };
+
+proto::chatUser senderOf(Account& account) {
+    const proto::userInfo& user = account.state<proto::userInfo>();
+    proto::chatUser sender{
+        {.user_id = account.id(), .nickname = user.nickname, .head = user.head, .head_frame = user.head_frame}};
+    sender.nicklang = user.nicklang;
+    return sender;
+}
+
+proto::chatChannel& channelOf(Server& server, int channel) {
+    return findOrAdd(server.world().state<proto::chatWorld>().channels, &proto::chatChannel::channel, channel);
+}
+
+/// Only the world is open to all. The guild's needs a guild, which nobody has here, and recruiting is never offered.
+void requireOpen(std::int64_t channel) {
+    require(channel == kWorld, "chat_channel_closed");
+}
+
+/// The points come back one a period, as the client counts them, so that a client that keeps count is never refused.
+void spendPoints(Account& account, int cost) {
+    auto& points = account.state<proto::chatAccount>();
+    const double period = configured("chat_times_cd");
+    const auto now = static_cast<double>(account.now());
+    const int regained =
+        period > 0 ? static_cast<int>(std::floor((now - static_cast<double>(*points.clock)) / period)) : 0;
+    const int inUse = period > 0 ? std::max(static_cast<int>(*points.used) - regained, 0) : 0;
+    require(inUse + cost <= configured("chat_times_max"), "chat_cd");
+    points.used = inUse + cost;
+    if (points.used == 1)
+        points.clock = account.now();
+    else
+        points.clock = *points.clock + static_cast<std::int64_t>(regained * period);
+}
+
+void requireSpeaking(Account& account, bool hasMuteCheck) {
+    if (hasMuteCheck) require(account.state<proto::userInfo>().mute_time <= account.now(), "chat_muted");
+}
+
+Account& playerOf(Account& asker, std::int64_t userID) {
+    Account* player = asker.server().findAccount(userID);
+    require(player != nullptr, "chat_no_player");
+    return *player;
+}
+
+template <class Record>
+std::vector<Record> wornBy(const std::vector<Record>& all, std::int64_t heroID) {
+    std::vector<Record> worn;
+    for (const Record& record : all) {
+        if (record.hero_id == heroID) worn.push_back(record);
+    }
+    return worn;
+}
+
+/// Whether the sender owns what a link names.
+void requireOwned(Account& account, int kind, std::int64_t id) {
+    switch (kind) {
+    case HERO: heroOf(account, id); break;
+    case PET: petOf(account, id); break;
+    case EQUIP: equipOf(account, id); break;
+    case CARD:
+        require(find(account.state<proto::cardState>().list, &proto::cardInfo::id, id) != nullptr, "chat_not_owned");
+        break;
+    default: break;
+    }
+}
+
+template <class Request>
+void addLink(Server& server, int kind) {
+    server.on<Request>([kind](Account& account, const Request& request, typename Request::Reply&) {
+        requireOpen(request.channel);
+        requireSpeaking(account, true);
+        requireOwned(account, kind, request.id);
+        require(Utf8::isValid(*request.pack) && Json::tryDecode(*request.pack).has_value(), "chat_bad_link");
+        spendPoints(account, 1);
+        postChat(account, static_cast<int>(*request.channel),
+                 {.type = kind, .lang = request.lang, .id = request.id, .pack = request.pack});
+    });
+}
+
+void addMsg(Account& account, const proto::chat_add_msg& request, proto::chat_add_msg::Reply& reply) {
+    requireOpen(request.channel);
+    requireSpeaking(account, true);
+    const std::string& text = request.msg;
+    require(Utf8::isValid(text) && !text.empty(), "chat_bad_text");
+    require(static_cast<int>(Utf8::length(text)) <= configured("chat_msg_max"), "chat_too_long");
+    spendPoints(account, 1);
+    postChat(account, static_cast<int>(*request.channel), {.type = MSG, .lang = request.lang, .msg = text});
+    reply.masked_msg = text;
+}
+
+void join(Server& server, Account& account, const proto::chat_join& request, proto::chat_join::Reply& reply) {
+    requireOpen(request.chat_channel);
+    auto& members = server.world().state<proto::chatWorld>().members;
+    findOrAdd(members, &proto::chatMember::user_id, account.id()).channel = request.chat_channel;
+    auto& list = reply.list.edit();
+    for (const proto::chatMsg& message : *channelOf(server, static_cast<int>(*request.chat_channel)).list) {
+        if (message.index >= request.start_index) list.push_back(message);
+    }
+}
+
+void leave(Server& server, std::int64_t userID) {
+    std::erase_if(server.world().state<proto::chatWorld>().members.edit(),
+                  [userID](const proto::chatMember& member) { return member.user_id == userID; });
+}
+
+void blacklist(Account& account, const proto::chat_blacklist_add_or_del& request,
+               proto::chat_blacklist_add_or_del::Reply& reply) {
+    require(request.operate == kAdd || request.operate == kRemove);
+    auto& list = account.state<proto::chatAccount>().blacklist.edit();
+    const auto isOf = [&request](const proto::chatBlack& entry) { return entry.user_info->user_id == request.user_id; };
+    std::erase_if(list, isOf);
+    if (request.operate == kRemove) return;
+    require(request.user_id != account.id(), "chat_black_self");
+    const proto::chatBlack entry{.user_info = senderOf(playerOf(account, request.user_id)), .join_time = account.now()};
+    list.push_back(entry);
+    reply.user_info = entry;
+}
+
+std::string shownJson(const Value& value) {
+    return Json::encode(value);
+}
+
+/// The player's card as others see it: the showcases hold what the player still has.
+proto::publicCard cardOf(Account& player) {
+    const proto::userInfo& user = player.state<proto::userInfo>();
+    proto::publicCard card{
+        {.user_id = player.id(), .nickname = user.nickname, .head = user.head, .head_frame = user.head_frame}};
+    card.nicklang = user.nicklang;
+    std::vector<std::int64_t> medals(InfoUserShow::kPlaces, 0);
+    std::vector<std::string> heroes(InfoUserShow::kPlaces), pets(InfoUserShow::kPlaces), fish(InfoUserShow::kPlaces);
+    for (const proto::showEntry& entry : *player.state<proto::showList>().list) {
+        if (entry.index < 1 || entry.index > InfoUserShow::kPlaces || entry.id == 0) continue;
+        const auto place = static_cast<std::size_t>(entry.index - 1);
+        if (entry.type == InfoUserShow::TYPE::MEDAL) medals[place] = entry.id;
+        if (entry.type == InfoUserShow::TYPE::HERO) {
+            if (const auto* hero = find(player.state<proto::heroState>().heroes, &proto::heroInfo::id, *entry.id)) {
+                heroes[place] = shownJson(Value::object({{"level", *hero->level},
+                                                         {"_id", *hero->id},
+                                                         {"body", *hero->body},
+                                                         {"hair", *hero->hair},
+                                                         {"quality", *hero->quality},
+                                                         {"base_id", *hero->base_id}}));
+            }
+        }
+        if (entry.type == InfoUserShow::TYPE::PET) {
+            if (const auto* pet = find(player.state<proto::petState>().list, &proto::petInfo::id, *entry.id)) {
+                pets[place] = shownJson(Value::object({{"level", *pet->level},
+                                                       {"_id", *pet->id},
+                                                       {"quality", *pet->quality},
+                                                       {"base_id", *pet->base_id}}));
+            }
+        }
+    }
+    card.medal_arr = medals;
+    card.fish_arr = fish;
+    card.hero_arr = heroes;
+    card.pet_arr = pets;
+    card.home_map_id = 0;
+    card.home_is_public = 0;
+    return card;
+}
+
+void heroInfo(Account& account, const proto::chat_get_hero_info& request, proto::chat_get_hero_info::Reply& reply) {
+    Account& player = playerOf(account, request.user_id);
+    const proto::heroInfo& hero = heroOf(player, request.id);
+    reply.data = hero;
+    reply.equips = wornBy(*player.state<proto::equipState>().pieces, hero.id);
+    reply.cards = wornBy(*player.state<proto::cardState>().list, hero.id);
+    reply.sigils = wornBy(*player.state<proto::sigilState>().list, hero.id);
+    for (const proto::artifactInfo& artifact : *player.state<proto::artifactState>().list) {
+        if (artifact.hero_id == hero.id) reply.artifact = artifact;
+    }
+}
+
+void petInfo(Account& account, const proto::chat_get_pet_info& request, proto::chat_get_pet_info::Reply& reply) {
+    Account& player = playerOf(account, request.user_id);
+    const proto::petInfo& pet = petOf(player, request.id);
+    reply.data = pet;
+    auto& equips = reply.equips.edit();
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (pet.equip.get(slot) != 0 && ownsEquip(player, pet.equip.get(slot))) {
+            equips.push_back(equipOf(player, pet.equip.get(slot)));
+        }
+    }
+}
+
+}
+
+proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message) {
+    Server& server = sender.server();
+    proto::chatChannel& kept = channelOf(server, channel);
+    kept.last_index = kept.last_index + 1;
+    message.channel = channel;
+    message.index = kept.last_index;
+    message.user_info = senderOf(sender);
+    auto& list = kept.list.edit();
+    list.push_back(message);
+    if (list.size() > kHistory) list.erase(list.begin());
+
+    for (const proto::chatMember& member : *server.world().state<proto::chatWorld>().members) {
+        if (member.channel != channel) continue;
+        if (Account* listener = server.findAccount(member.user_id))
+            listener->push(proto::chat_push_msg{.data = message});
+    }
+    return message;
+}
+
+void addChat(Server& server) {
+    // Who listens is known only while the lines are open.
+    server.world().state<proto::chatWorld>().members.edit().clear();
+    server.onDisconnect([](Client& client) {
+        if (client.account()) leave(client.server(), client.account()->id());
+    });
+
+    server.on<proto::chat_query>([](Account& account, const auto&, auto& reply) {
+        reply.blacklist = account.state<proto::chatAccount>().blacklist;
+    });
+    server.on<proto::chat_blacklist_add_or_del>(blacklist);
+    server.on<proto::chat_join>(
+        [](Account& account, const auto& request, auto& reply) { join(account.server(), account, request, reply); });
+    server.on<proto::chat_exit>([](Account& account, const auto&, auto&) { leave(account.server(), account.id()); });
+
+    server.on<proto::chat_get_user_info>([](Account& account, const auto& request, auto& reply) {
+        proto::merge(reply, cardOf(playerOf(account, request.user_id)));
+    });
+    server.on<proto::chat_get_equip_info>([](Account& account, const auto& request, auto& reply) {
+        reply.data = equipOf(playerOf(account, request.user_id), request.id);
+    });
+    server.on<proto::chat_get_card_info>([](Account& account, const auto& request, auto& reply) {
+        Account& player = playerOf(account, request.user_id);
+        auto& cards = player.state<proto::cardState>().list;
+        const proto::cardInfo* card = find(cards, &proto::cardInfo::id, *request.id);
+        require(card != nullptr, "chat_no_record");
+        reply.data = *card;
+    });
+    server.on<proto::chat_get_hero_info>(heroInfo);
+    server.on<proto::chat_get_pet_info>(petInfo);
+
+    server.on<proto::chat_add_msg>(addMsg);
+    addLink<proto::chat_add_hero>(server, HERO);
+    addLink<proto::chat_add_pet>(server, PET);
+    addLink<proto::chat_add_equip>(server, EQUIP);
+    addLink<proto::chat_add_card>(server, CARD);
+    server.on<proto::chat_add_emoji>([](Account& account, const auto& request, auto&) {
+        requireOpen(request.channel);
+        requireSpeaking(account, true);
+        rowOf("emoji", request.id);
+        spendPoints(account, 1);
+        postChat(account, static_cast<int>(*request.channel), {.type = EMOJI, .id = request.id});
+    });
+    server.on<proto::chat_add_song>([](Account& account, const auto& request, auto&) {
+        requireOpen(request.channel);
+        requireSpeaking(account, true);
+        require(held(account, static_cast<int>(rowOf("item", request.id).id())) > 0, "chat_not_owned");
+        spendPoints(account, 1);
+        postChat(account, static_cast<int>(*request.channel), {.type = SONG, .id = request.id});
+    });
+    server.on<proto::chat_add_tower_room>([](Account& account, const auto& request, auto&) {
+        requireOpen(request.channel);
+        require(CsvParser::hasSheet("tower") && CsvParser::findCsvData("tower", *request.room_id), "chat_no_room");
+        spendPoints(account, kTowerRoomCost);
+        postChat(account, static_cast<int>(*request.channel),
+                 {.type = TOWER_ROOM, .id = request.inst_id, .room_id = request.room_id});
+    });
+}
+
+}

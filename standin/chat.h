@@ -1,0 +1,14 @@
+#pragma once
+
+#include "proto/chat.h"
+
+namespace standin {
+
+class Account;
+
+/// Says something in a channel as `sender`, whether a player or a robot: the message gets its sender, channel and
+/// index here, is kept in the channel's recent history and goes to everyone who has joined that channel. Give it its
+/// `type` and what that kind carries (`msg`, or `id` and `pack` ...). Returns it as it was sent.
+proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message);
+
+}
