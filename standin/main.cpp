@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     app.add_option("--password-rounds", options.passwordRounds, "Of the key derivation that keeps passwords")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_flag("--dev", options.devMode, "Lets a client that was started in developer mode keep it");
+    app.add_flag("!--no-robots", options.robots, "Leaves the camp to the players on lines");
     CLI11_PARSE(app, argc, argv);
 
     try {

@@ -86,6 +86,10 @@ void Server::forget(std::string_view name) {
     core_->routes.erase(name);
 }
 
+bool Server::handles(std::string_view name) const {
+    return core_->routes.contains(name);
+}
+
 void Server::onNewAccount(Callback<void(Account&)> setUp) {
     core_->accountSetUps.push_back(std::move(setUp));
 }

@@ -163,6 +163,8 @@ public:
     void interfere(Callback<Interference(const wire::SchemaMessage&, const wire::Package&)> hook);
     /// Takes a message's handler away.
     void forget(std::string_view name);
+    /// Whether a handler answers the message.
+    bool handles(std::string_view name) const;
 
 private:
     friend class Client;

@@ -85,8 +85,8 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, output[0]);
         const std::string program = paths::build() + "/torchway_standin";
-        std::vector<std::string> arguments{program, "--pack", paths::pack(), "--data", data(), "--password-rounds",
-                                           "2"};
+        std::vector<std::string> arguments{program, "--pack",      paths::pack(),       "--data",
+                                           data(),  "--no-robots", "--password-rounds", "2"};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
