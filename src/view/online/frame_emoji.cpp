@@ -40,7 +40,7 @@ private:
         if (!place) return;
         shown.model = make<Effect>();
         ui.addChild(shown.model);
-        shown.model->engine::Node::setPosition(place->x + place->width / 2, place->y + place->height / 2 + kModelLift);
+        shown.model->engine::Node::setPosition(place->x + place->width / 2, place->y + kModelLift);
         shown.model->setScale(kModelScale);
         shown.model->load(emoji.text("model"));
     }

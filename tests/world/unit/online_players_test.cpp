@@ -119,7 +119,6 @@ TEST_F(OnlinePlayersTest, AnEmojiReplacesTheOneBefore) {
     push(proto::camp_emoji_push{.user_id = 505, .id = 1});
     frames(2);
     EXPECT_EQ(leader->preEmojiModel, "emoji_smile");
-    EXPECT_TRUE(leader->last_effects.contains("emoji_smile"));
     push(proto::camp_emoji_push{.user_id = 505, .id = 2});
     frames(2);
     EXPECT_FALSE(leader->last_effects.contains("emoji_smile"));

@@ -1,0 +1,123 @@
+// Two players in the camp: the journey's own client and a second one in a process of its own.
+
+#include "driver/client_process.h"
+#include "driver/game_fixture.h"
+#include "model/online/online_camp.h"
+#include "model/user/info_user.h"
+#include "proto/online.h"
+#include "proto/user.h"
+#include "runtime/string_util.h"
+#include "standin/login.h"
+#include "view/online/frame_nearby.h"
+#include "world/map/map.h"
+#include "world/unit/online_player.h"
+#include "world/unit/online_players.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+const ClientProcess::Question kUserId{"user-id", [](const std::string&) { return std::to_string(*InfoUser::getID()); }};
+
+/// A tile two steps from the party that it can walk to: "tileX tileY screenX screenY".
+const ClientProcess::Question kWalkTarget{
+    "walk-target", [](const std::string&) -> std::string {
+        const auto player = Player::current.lock();
+        const auto map = player->map.lock();
+        for (const auto [dx, dy] : {std::pair{2, 0}, {0, 2}, {-2, 0}, {0, -2}}) {
+            const auto tile = map->getTile(player->tile->x + dx, player->tile->y + dy);
+            if (!tile || !tile->getWalkable(player->walkLevel)) continue;
+            const auto screen = map->mapToScreen(map->tileToMap(tile));
+            return fmt::format("{} {} {} {}", tile->x, tile->y, screen.x, screen.y);
+        }
+        return "";
+    }};
+
+const ClientProcess::Question kStill{"still", [](const std::string&) {
+                                         const auto player = Player::current.lock();
+                                         return std::string(player && !player->moving ? "yes" : "no");
+                                     }};
+
+class PlayersJourneyCamp : public GameFixture {
+protected:
+    /// The second player, named as the journey's own sees it.
+    ClientProcess::Options ada() {
+        auto& account = standin::channelAccount(server(), "ada");
+        account.state<proto::userInfo>().nickname = "Ada";
+        account.state<proto::userInfo>().nicklang = "en";
+        return ClientProcess::secondPlayer("ada");
+    }
+
+    std::string nearbyNames() {
+        std::vector<std::string> names;
+        for (const auto& record : OnlineCamp::getOnlinePlayers()) names.push_back(*record->user_info->nickname);
+        return StringUtil::join(names, ",");
+    }
+};
+
+TEST_F(PlayersJourneyCamp, BSeesAWalkEmoteAndLeave) {
+    standInCamp();
+    auto process = std::make_unique<ClientProcess>(*this, ada());
+    ClientProcess& a = *process;
+    a.standInCamp();
+    const std::int64_t adaId = std::stoll(a.ask("user-id"));
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(OnlineCamp::getLeader(adaId)); }));
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(adaId);
+    EXPECT_EQ(leader->getTrainUnits().size(), 3U);
+    ASSERT_TRUE(leader->titleLabel) << "A's name plate";
+    EXPECT_EQ(*leader->onlineData->user_info->nickname, "Ada");
+
+    // A taps a tile; B sees A's party walk there.
+    std::istringstream target(a.ask("walk-target"));
+    int tileX = 0;
+    int tileY = 0;
+    double screenX = 0;
+    double screenY = 0;
+    ASSERT_TRUE(target >> tileX >> tileY >> screenX >> screenY);
+    a.tapAt(screenX, screenY);
+    ASSERT_TRUE(a.waitUntil("still"));
+    ASSERT_TRUE(waitUntil([&] { return leader->tile && leader->tile->x == tileX && leader->tile->y == tileY; }));
+    ASSERT_TRUE(waitUntil([&] { return !leader->moving; }));
+    Map::current.lock()->scrollTo(leader->x, leader->y, true);
+    settle();
+    shot("players_camp_b_sees_a");
+    a.shot("players_camp_a_walked");
+
+    // A picks an emoji; B sees it over A's leader.
+    a.tap("frame_dungeon.bottomUI.bt_emoji");
+    a.settle();
+    a.shot("players_camp_a_emoji_picker");
+    a.tap("frame_emoji.flag_list[3].bg");
+    ASSERT_TRUE(waitUntil([&] { return leader->preEmojiModel == "emoji_wave"; }));
+    wait(0.5); // the emoji's own entrance is what runs here
+    shot("players_camp_b_sees_emoji");
+    a.shot("players_camp_a_emoji");
+
+    // The nearby list, which no screen opens, lists A; a tap asks for A's team.
+    FRAME_nearby::open();
+    settle();
+    EXPECT_EQ(nearbyNames(), "Ada");
+    EXPECT_TRUE(showsText("Ada"));
+    shot("players_camp_nearby");
+    forgetRequests();
+    tap("frame_nearby.flag_list[1].bg");
+    settle();
+    ASSERT_EQ(requests<proto::camp_look>().size(), 1U);
+    EXPECT_EQ(requests<proto::camp_look>()[0].user_id, adaId);
+    takeToasts();
+
+    // The list stays open while A leaves, and drops A; A's units vanish from B's map.
+    FRAME_nearby::open();
+    settle();
+    const auto team = leader->getTrainUnits();
+    process.reset();
+    ASSERT_TRUE(waitUntil([&] { return !OnlineCamp::getLeader(adaId); }));
+    settle();
+    EXPECT_EQ(nearbyNames(), "");
+    EXPECT_FALSE(showsText("Ada"));
+    for (const auto& unit : team) EXPECT_FALSE(unit->getParent());
+    shot("players_camp_a_left");
+}
+
+}
