@@ -47,6 +47,13 @@ protected:
         return record;
     }
 
+    void syncHeroes(std::vector<proto::campHeroHp> heroes) {
+        proto::camp_sync_hp_push sync;
+        sync.hp_hero = std::move(heroes);
+        push(sync);
+        frames(2);
+    }
+
     void arrive(const proto::campPlayer& record) {
         push(proto::camp_enter_push{record});
         frames(2);
@@ -137,6 +144,62 @@ TEST_F(OnlinePlayersTest, ListsThePlayersShownHighestLevelFirst) {
     EXPECT_EQ(players[1]->user_id, 506);
     OnlineCamp::clearAll();
     EXPECT_THAT(OnlineCamp::getOnlinePlayers(), IsEmpty());
+}
+
+TEST_F(OnlinePlayersTest, RegroupingGivesBackAnotherHoldersSwitchAndEndsOnTheNextFrame) {
+    arrive(otherPlayer(508, 1));
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(508);
+    for (const bool held : {true, false}) {
+        Map::NO_UNIT_BLOCK = held; // a campfire's, say
+        int completed = 0;
+        leader->regroupTrain([&] { ++completed; });
+        EXPECT_EQ(Map::NO_UNIT_BLOCK, held);
+        EXPECT_EQ(completed, 0);
+        frames(2);
+        EXPECT_EQ(completed, 1) << "without followers, at the first check";
+    }
+    Map::NO_UNIT_BLOCK = false;
+}
+
+TEST_F(OnlinePlayersTest, OnlyTheServerKillsAnotherPlayersHero) {
+    arrive(otherPlayer(509, 2));
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(509);
+    leader->die();
+    EXPECT_FALSE(leader->isDead());
+    syncHeroes({{.user_id = 509, .pos = 1, .hp = 0, .hpMax = 100}, {.user_id = 509, .pos = 2, .hp = 40, .hpMax = 100}});
+    EXPECT_TRUE(leader->isDead());
+    const Ref<OnlinePlayer> follower = OnlineCamp::getLeader(509);
+    ASSERT_TRUE(follower) << "the one who stands leads";
+    EXPECT_NE(follower, leader);
+    EXPECT_EQ(follower->battleData.hp, 40);
+    EXPECT_TRUE(follower->titleLabel);
+    syncHeroes({{.user_id = 509, .pos = 2, .hp = 0}}); // the server's maximum stays known
+    EXPECT_FALSE(OnlineCamp::getLeader(509)) << "a team wiped out is no longer shown";
+}
+
+TEST_F(OnlinePlayersTest, ALockedTrainRecordsNoTrailAndFishingWithoutItsSpotsChangesNothing) {
+    arrive(otherPlayer(510, 2));
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(510);
+    const std::size_t before = leader->train().points.size();
+    leader->lockTrain(true);
+    leader->x += 40;
+    leader->checkTrain();
+    EXPECT_EQ(leader->train().points.size(), before);
+    leader->lockTrain(false);
+    leader->checkTrain();
+    EXPECT_GE(leader->train().points.size(), before + 3) << "the gap is filled every 12 pixels";
+
+    push(proto::camp_action_push{.user_id = 510, .id = 2001, .params = R"({"fe":9999,"te":9998,"rod":1})"});
+    frames(2);
+    EXPECT_FALSE(leader->trainLocked);
+    for (const char* params : {R"([1,2])", R"({"fish":"x"})", "not json"}) {
+        leader->lockTrain(true);
+        push(proto::camp_action_push{.user_id = 510, .id = 2003, .params = params});
+        frames(2);
+        // A catch unlocks the train, but parameters that are no object drop the action.
+        EXPECT_EQ(leader->trainLocked, std::string(params).starts_with("[") || std::string(params) == "not json")
+            << params;
+    }
 }
 
 }
