@@ -119,19 +119,25 @@ void addMsg(Account& account, const proto::chat_add_msg& request, proto::chat_ad
     reply.masked_msg = text;
 }
 
-void join(Server& server, Account& account, const proto::chat_join& request, proto::chat_join::Reply& reply) {
-    requireOpen(request.chat_channel);
-    auto& members = server.world().state<proto::chatWorld>().members;
-    findOrAdd(members, &proto::chatMember::user_id, account.id()).channel = request.chat_channel;
-    auto& list = reply.list.edit();
-    for (const proto::chatMsg& message : *channelOf(server, static_cast<int>(*request.chat_channel)).list) {
-        if (message.index >= request.start_index) list.push_back(message);
-    }
+std::string channelName(std::int64_t channel) {
+    return "chat " + std::to_string(channel);
 }
 
-void leave(Server& server, std::int64_t userID) {
-    std::erase_if(server.world().state<proto::chatWorld>().members.edit(),
-                  [userID](const proto::chatMember& member) { return member.user_id == userID; });
+/// A line hears one chat channel at a time.
+void leaveAll(Client& client) {
+    for (const int channel : {1, 2, 3}) client.leave(channelName(channel));
+}
+
+void join(Account& account, const proto::chat_join& request, proto::chat_join::Reply& reply) {
+    requireOpen(request.chat_channel);
+    Client* client = account.server().clientOf(account);
+    require(client != nullptr);
+    leaveAll(*client);
+    client->join(channelName(request.chat_channel));
+    auto& list = reply.list.edit();
+    for (const proto::chatMsg& message : *channelOf(account.server(), static_cast<int>(*request.chat_channel)).list) {
+        if (message.index >= request.start_index) list.push_back(message);
+    }
 }
 
 void blacklist(Account& account, const proto::chat_blacklist_add_or_del& request,
@@ -228,28 +234,19 @@ proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message) {
     list.push_back(message);
     if (list.size() > kHistory) list.erase(list.begin());
 
-    for (const proto::chatMember& member : *server.world().state<proto::chatWorld>().members) {
-        if (member.channel != channel) continue;
-        if (Account* listener = server.findAccount(member.user_id))
-            listener->push(proto::chat_push_msg{.data = message});
-    }
+    server.relay(server.clientsHearing(channelName(channel)), proto::chat_push_msg{.data = message});
     return message;
 }
 
 void addChat(Server& server) {
-    // Who listens is known only while the lines are open.
-    server.world().state<proto::chatWorld>().members.edit().clear();
-    server.onDisconnect([](Client& client) {
-        if (client.account()) leave(client.server(), client.account()->id());
-    });
-
     server.on<proto::chat_query>([](Account& account, const auto&, auto& reply) {
         reply.blacklist = account.state<proto::chatAccount>().blacklist;
     });
     server.on<proto::chat_blacklist_add_or_del>(blacklist);
-    server.on<proto::chat_join>(
-        [](Account& account, const auto& request, auto& reply) { join(account.server(), account, request, reply); });
-    server.on<proto::chat_exit>([](Account& account, const auto&, auto&) { leave(account.server(), account.id()); });
+    server.on<proto::chat_join>(join);
+    server.on<proto::chat_exit>([](Account& account, const auto&, auto&) {
+        if (Client* client = account.server().clientOf(account)) leaveAll(*client);
+    });
 
     server.on<proto::chat_get_user_info>([](Account& account, const auto& request, auto& reply) {
         proto::merge(reply, cardOf(playerOf(account, request.user_id)));

@@ -9,6 +9,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "ui/ui_manager.h"
+#include "view/chat/chat_link.h"
 #include "view/hud/frame_main_bard.h"
 
 namespace action = engine::action;
@@ -31,44 +32,17 @@ Pieces fromSheet(std::string_view sheet, int id, const char* column, engine::Col
     return row ? Pieces{{row.text(column), {.color = color}}} : Pieces{};
 }
 
-/// What a player shows off: a name, and in "info" the row, the quality and what else the kind needs.
-Pieces fromPack(const Message& message, const Value& pack) {
-    const auto info = [&pack](int number) { return pack["info"][number - 1].integer(); };
-    const auto piece = [&message](const std::string& text, engine::Color color) {
-        return GroupPiece{text, Style::getFontLang(*message.lang).with({.color = color})};
-    };
-    const std::string name = pack["name"].text();
-    const auto isRowOf = [&](std::string_view sheet) {
-        return static_cast<bool>(CsvParser::findCsvData(sheet, info(1)));
-    };
-
-    switch (OnlineChat::typeOf(message)) {
-    case TYPE::HERO: {
-        if (!isRowOf("hero")) return {};
-        proto::heroInfo hero{.base_id = info(1), .level = info(3), .quality = info(2)};
-        hero.gender = info(4);
-        hero.name = name;
-        return {piece(InfoHero::getName(hero), InfoHero::getQualityColor(info(2)))};
+/// A link shows its plain name, in its quality's colour when this client knows what it names.
+Pieces fromPack(const Message& message) {
+    if (OnlineChat::typeOf(message) == TYPE::BATTLE_REPLAY) {
+        const std::optional<Value> pack = Json::tryDecode(*message.pack);
+        const std::string rival = pack && pack->isObject() && (*pack)["name2"].isText() ? (*pack)["name2"].text() : "";
+        return {getSrcText("挑战"), {rival, Style::getFontLang(*message.lang).with({.color = Style::mana})}};
     }
-    case TYPE::PET: {
-        if (!isRowOf("pet")) return {};
-        const InfoPet::Name shown = InfoPet::getNameDefault({.base_id = info(1), .name = name});
-        const engine::Color color = InfoHero::getQualityColor(info(2));
-        return {shown.isDefault ? GroupPiece{shown.name, {.color = color}} : piece(shown.name, color)};
-    }
-    case TYPE::EQUIP: {
-        if (!isRowOf("equip")) return {};
-        proto::equipInfo equip{.base_id = info(1)};
-        equip.quality = info(2);
-        equip.dust_id = info(5);
-        return {piece(name, InfoEquip::getQualityColor(equip))};
-    }
-    case TYPE::CARD:
-        if (!isRowOf("card")) return {};
-        return {piece(name, InfoHero::getQualityColor(CsvParser::getCsvData("card", info(1)).integer("quality")))};
-    case TYPE::BATTLE_REPLAY: return {getSrcText("挑战"), piece(pack["name2"].text(), Style::mana)};
-    default: return {piece(name, InfoHero::getQualityColor(info(2)))};
-    }
+    const ChatLink link = ChatLinks::read(message);
+    if (link.name.empty()) return {};
+    const LabelStyle font = link.isOwnFont ? LabelStyle{} : Style::getFontLang(*message.lang);
+    return {{link.name, font.with({.color = link.color})}};
 }
 
 /// Empty if the message cannot be shown.
@@ -81,8 +55,7 @@ Pieces contentOf(const Message& message) {
     case TYPE::TOWER_ROOM: return fromSheet("tower", static_cast<int>(*message.room_id), "name", Style::golden);
     default: break;
     }
-    const std::optional<Value> pack = Json::tryDecode(*message.pack);
-    return pack ? fromPack(message, *pack) : Pieces{};
+    return fromPack(message);
 }
 
 }

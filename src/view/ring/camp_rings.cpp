@@ -34,6 +34,7 @@
 #include "view/shop/frame_merchant.h"
 #include "view/shop/frame_sell.h"
 #include "view/tavern/frame_tavern.h"
+#include "view/user/frame_user_head.h"
 #include "view/warehouse/frame_ware.h"
 
 namespace Rings {
@@ -208,7 +209,7 @@ Ring NAV_mono(Owner npc) {
         const auto [icon, frame] = InfoUser::getHead();
         ring->face(4).widgetOnFlag<HeadSlot>("flag_slot")->setHead({icon, frame});
     });
-    ring->setAction(4, withSound(npc, NOT_BUILT_SCREEN("FRAME_user_head::open")));
+    ring->setAction(4, withSound(npc, [] { FRAME_user_head::open(); }));
     return ring;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/chat/frame_chat.h"
 
 namespace BardStripLinks {
 
@@ -11,9 +12,7 @@ void openBardDetail(const std::string&, const std::optional<InfoBard::Story>&) {
 }
 
 void openChat(const Action& onClose) {
-    NOT_BUILT("FRAME_chat::open");
-    sayNotOpen();
-    onClose();
+    FRAME_chat::open(onClose);
 }
 
 }

@@ -1,0 +1,156 @@
+// Two players in the world channel: a text and a hero's link, the sender's card, the blacklist and its settings, and
+// the send points.
+
+#include "driver/client_process.h"
+#include "driver/game_fixture.h"
+#include "engine/edit_box.h"
+#include "model/chat/online_chat.h"
+#include "proto/guide.h"
+#include "runtime/csv_parser.h"
+#include "standin/dungeon.h"
+#include "standin/guide.h"
+#include "standin/login.h"
+#include "standin/progress.h"
+#include "ui/ui_manager.h"
+#include "view/chat/list_chat.h"
+
+namespace {
+
+using OnlineChat::TYPE;
+
+/// The row of the chat screen's list that shows a text, or the first of a kind of link ("hero"); "none" without one.
+std::string chatRow(const std::string& needle) {
+    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+    if (!list) return "none";
+    for (int index = 1; index <= list->getItemCount(); ++index) {
+        const OnlineChat::Message& message = *list->getData(index);
+        const bool isHero = needle == "hero" && OnlineChat::typeOf(message) == TYPE::HERO;
+        if (isHero || (OnlineChat::typeOf(message) == TYPE::MSG && *message.msg == needle)) {
+            list->scrollToIndex(index);
+            return std::to_string(index);
+        }
+    }
+    return "none";
+}
+
+const ClientProcess::Question kChatRow{"chat-row", chatRow};
+const ClientProcess::Question kChatShows{
+    "chat-shows", [](const std::string& needle) { return chatRow(needle) == "none" ? "no" : "yes"; }};
+
+class PlayersJourneyChat : public GameFixture {
+protected:
+    /// Past the tutorial and into the abyss once, so that the camp shows the chat strip.
+    void prepare(standin::Account& player, const std::string& name) {
+        player.state<proto::userInfo>().nickname = name;
+        player.state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        standin::reachLayer(player, 1, 1);
+    }
+
+    std::string row(const std::string& list, int index) { return list + "[" + std::to_string(index) + "]"; }
+
+    std::string ownRow(const std::string& needle) {
+        const std::string found = chatRow(needle);
+        if (found == "none") ADD_FAILURE() << "the chat does not show " << needle;
+        return "frame_chat_solo.flag_list[" + found + "]";
+    }
+
+    /// The journey's own client sends a text, and waits until its own chat shows it.
+    void say(const std::string& text) {
+        find("frame_chat_solo").as<UILayout>()->getEditBoxByTag("chat_eb")->setText(""); // as the player would
+        tap("frame_chat_solo.chat_eb");
+        type(text);
+        tap("frame_chat_solo.bt_say");
+        settle();
+    }
+};
+
+TEST_F(PlayersJourneyChat, TwoPlayersTalkShareAHeroLookAtACardAndBlockOneAnother) {
+    prepare(account(), "Ada");
+    hireParty();
+    standInCamp();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    prepare(standin::channelAccount(server(), "bob"), "Bob");
+    bob.standInCamp();
+
+    tap("frame_main_bard.bg");
+    settle();
+    bob.tap("frame_main_bard.bg");
+    bob.settle();
+
+    say("Hello from the tavern");
+    tap("frame_chat_solo.bt_hero");
+    settle();
+    tap(rowOf("frame_chat_select_solo.flag_list",
+              [](const rewardInfo& entry) { return entry.type == DropType::HERO; }) +
+        ".flag_slot");
+    settle();
+    tap("frame_hero_detail.bt_show");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_chat_solo") << "the detail and the picker close once the link is sent";
+    shot("players_chat_tester");
+
+    ASSERT_TRUE(bob.waitUntil("chat-shows Hello from the tavern"));
+    ASSERT_TRUE(bob.waitUntil("chat-shows hero"));
+    bob.shot("players_chat_bob");
+
+    // Bob looks at the hero, read-only, and at the sender's card.
+    const std::string hero = "frame_chat_solo.flag_list[" + bob.ask("chat-row hero") + "]";
+    bob.tap(hero + ".flag_slot");
+    bob.settle();
+    EXPECT_EQ(bob.topPopUp(), "frame_hero_detail");
+    bob.shot("players_chat_bob_hero");
+    bob.tapOutside();
+    bob.settle();
+
+    const std::string text = "frame_chat_solo.flag_list[" + bob.ask("chat-row Hello from the tavern") + "]";
+    bob.tap(text + ".mask");
+    bob.settle();
+    bob.tap("pop_chat.bt_info");
+    bob.settle();
+    EXPECT_EQ(bob.ask("shown pop_user_info"), "yes");
+    bob.shot("players_chat_bob_card");
+    bob.tapOutside();
+    bob.settle();
+
+    // Bob blocks the sender: what is shown stays, what comes later does not.
+    bob.tap(text + ".mask");
+    bob.settle();
+    bob.tap("pop_chat.bt_black");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "添加成功");
+    say("Can you hear me");
+    EXPECT_NE(chatRow("Can you hear me"), "none");
+    bob.wait(1);
+    EXPECT_EQ(bob.ask("chat-row Can you hear me"), "none");
+    EXPECT_NE(bob.ask("chat-row Hello from the tavern"), "none");
+
+    // Three points, and the texts come faster than they return.
+    takeToasts();
+    say("One more");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"等待CD"});
+    shot("players_chat_tester_cooldown");
+
+    // Bob's settings: no language at all is refused; the sender leaves the blacklist, and the next text shows.
+    bob.tap("frame_chat_solo.bt_setup");
+    bob.settle();
+    for (int index = 1; index <= 2; ++index) {
+        bob.tap("frame_chat_lang.flag_list[" + std::to_string(index) + "]");
+        bob.settle();
+    }
+    EXPECT_EQ(bob.takeToasts(), "至少开启一种语言");
+    bob.shot("players_chat_bob_settings");
+    bob.tap("frame_chat_lang.flag_list[1]"); // the texts of the sender's language again
+    bob.settle();
+    bob.tap("frame_chat_lang.flag_black[1].bt_remove");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "移除成功");
+    bob.tap("frame_chat_lang.close_pb");
+    bob.settle();
+
+    wait(10);
+    say("Back again");
+    ASSERT_TRUE(bob.waitUntil("chat-shows Back again"));
+    bob.shot("players_chat_bob_again");
+}
+
+}

@@ -1,0 +1,72 @@
+#include "view/chat/frame_chat.h"
+
+#include "driver/game_fixture.h"
+#include "engine/edit_box.h"
+#include "runtime/csv_parser.h"
+#include "standin/chat.h"
+#include "standin/hero.h"
+#include "view/chat/list_chat.h"
+
+namespace {
+
+class FrameChat : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        logIn();
+        FRAME_chat::open();
+        settle();
+        forgetRequests();
+    }
+
+    /// Whatever the line held is cleared first, as the player would.
+    void say(const std::string& text) {
+        find("frame_chat_solo").as<UILayout>()->getEditBoxByTag("chat_eb")->setText("");
+        tap("frame_chat_solo.chat_eb");
+        type(text);
+        tap("frame_chat_solo.bt_say");
+        settle();
+    }
+
+    static int most() { return static_cast<int>(CsvParser::getCsvData("config", "chat_msg_max").integer("value")); }
+};
+
+TEST_F(FrameChat, ATextIsCountedInCharactersAndOneOverTheLimitIsRefused) {
+    std::string longest;
+    for (int count = 0; count < most(); ++count) longest += "字";
+    say(longest);
+    ASSERT_EQ(requests<proto::chat_add_msg>().size(), 1);
+    EXPECT_EQ(*requests<proto::chat_add_msg>()[0].msg, longest);
+    EXPECT_EQ(text("frame_chat_solo.flag_msg_len"), "0/" + std::to_string(most())) << "the line is emptied";
+    takeToasts();
+    say(longest + "字");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"字数超出限制"});
+    EXPECT_EQ(requests<proto::chat_add_msg>().size(), 1);
+}
+
+TEST_F(FrameChat, ALookUpCommandOpensAPlayersHeroAndIsNeverSent) {
+    standin::Account& ann = server().createAccount("ann");
+    const HeroId hero = standin::addHero(ann, standin::rollHero(ann, 1));
+    say("&pet&abc");
+    say("&hero&" + std::to_string(ann.id()) + "," + std::to_string(hero));
+    EXPECT_TRUE(requests<proto::chat_add_msg>().empty());
+    ASSERT_EQ(requests<proto::chat_get_hero_info>().size(), 1);
+    EXPECT_EQ(requests<proto::chat_get_hero_info>()[0].id, hero);
+    EXPECT_EQ(topPopUp(), "frame_hero_detail");
+}
+
+TEST_F(FrameChat, AFailedJoinShowsTheCurrentChannelAgain) {
+    standin::postChat(server().createAccount("ann"), 1, {.type = 1, .msg = "in the world"});
+    settle();
+    const auto screen = find("frame_chat_solo").as<FRAME_chat>();
+    ASSERT_TRUE(screen);
+    screen->setChannel(OnlineChat::CHANNEL::UNION);
+    EXPECT_EQ(find("frame_chat_solo.flag_list").as<LIST_chat>()->getItemCount(), 0) << "the guild's, for the while";
+    settle();
+    EXPECT_EQ(OnlineChat::getChannel(), OnlineChat::CHANNEL::WORLD);
+    const auto list = find("frame_chat_solo.flag_list").as<LIST_chat>();
+    ASSERT_EQ(list->getItemCount(), 1);
+    EXPECT_EQ(*list->getData(1)->msg, "in the world");
+}
+
+}
