@@ -74,7 +74,7 @@ public:
         type_ = tab;
         const bool isHead = tab == kHeadTab || tab == kFrameTab;
         setCellName(isHead ? "cell_user_head_frame" : "cell_user_head");
-        setCellSize({rect.width / cols, isHead ? kHeadRow : kChoiceRow});
+        setCellSize({rect.width, isHead ? kHeadRow : kChoiceRow});
     }
 
 private:
@@ -148,9 +148,6 @@ private:
         for (const char* tag : {"flag_list", "flag_tab"}) {
             flag(tag).width += amount;
             flag(tag).x -= amount;
-        }
-        for (const char* tag : {"holder", "holder_bg"}) {
-            if (hasComponent(tag)) component(tag)->setPos(component(tag)->x - amount, {});
         }
     }
 
