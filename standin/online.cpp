@@ -29,6 +29,7 @@ struct Monster {
 };
 
 struct SharedStage {
+    std::string place;                   ///< where its members see each other
     std::vector<std::int64_t> members;   ///< account ids, in the order of their summons
     std::map<std::int64_t, int> entries; ///< the entry index of each member
     std::map<AnchorKey, Monster> monsters;
@@ -196,6 +197,7 @@ void syncHp(Server& server, Account& account, const proto::camp_sync_hp& request
 
 void summonToStage(Server& server, const std::vector<Account*>& members, std::int64_t passTotal) {
     auto stage = std::make_shared<SharedStage>();
+    stage->place = fmt::format("stage {}", server.newId());
     stage->passTotal = passTotal;
     int entry = 0;
     for (Account* member : members) {
@@ -204,10 +206,23 @@ void summonToStage(Server& server, const std::vector<Account*>& members, std::in
         stages[member->id()] = stage;
     }
     for (Account* member : members) {
+        // Those in the camp see the member go, though its client sends no "camp_exit" from a summons.
+        if (Client* client = server.clientOf(*member)) leave(server, *client);
         member->push(proto::camp_summon_push{.index = stage->entries[member->id()],
                                              .total = static_cast<std::int64_t>(members.size())});
     }
-    (void)server;
+}
+
+void passStage(Server& server, Account& account) {
+    const auto found = stages.find(account.id());
+    if (found == stages.end()) return;
+    SharedStage& stage = *found->second;
+    stage.passCount = std::min(stage.passCount + 1, stage.passTotal);
+    tellMembers(server, stage, proto::camp_sync_pass{.pass_count = stage.passCount, .pass_total = stage.passTotal});
+}
+
+void leaveStage(Account& account) {
+    stages.erase(account.id());
 }
 
 namespace {
@@ -219,8 +234,8 @@ void addPresence(Server& server) {
     server.on<proto::camp_exit>(
         [&server](Account& account, const auto&, auto&) { leave(server, lineOf(server, account)); });
     server.on<proto::camp_move>([&server](Account& account, const auto& request, auto&) {
+        // A move before the player shows itself anywhere, as in a stage before its summons is answered, reaches nobody.
         Client& client = lineOf(server, account);
-        require(!client.place().empty(), "camp_not_entered");
         tiles[account.id()] = {*request.x, *request.y};
         relay(server, client, proto::camp_move_push{.user_id = account.id(), .x = request.x, .y = request.y});
     });
@@ -262,7 +277,11 @@ void addPresence(Server& server) {
 }
 
 void addSharedStages(Server& server) {
-    server.on<proto::camp_summon>([](Account& account, const auto&, auto& reply) { summonAnswer(account, reply); });
+    server.on<proto::camp_summon>([&server](Account& account, const auto& request, auto& reply) {
+        summonAnswer(account, reply);
+        // The members of the stage see each other where they came in.
+        enter(server, account, proto::camp_enter{.map_name = stageOf(account)->place, .x = request.x, .y = request.y});
+    });
     server.on<proto::camp_recover>([](Account& account, const auto&, auto&) {
         const auto stage = stageOf(account);
         account.push(proto::camp_summon_push{.index = stage->entries[account.id()],

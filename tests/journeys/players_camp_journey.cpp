@@ -2,12 +2,17 @@
 
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "model/user/info_user.h"
+#include "net/connection.h"
 #include "proto/online.h"
 #include "proto/user.h"
 #include "runtime/string_util.h"
+#include "standin/dungeon.h"
 #include "standin/login.h"
+#include "standin/online.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/online/frame_nearby.h"
 #include "world/map/map.h"
 #include "world/unit/online_player.h"
@@ -118,6 +123,68 @@ TEST_F(PlayersJourneyCamp, BSeesAWalkEmoteAndLeave) {
     EXPECT_FALSE(showsText("Ada"));
     for (const auto& unit : team) EXPECT_FALSE(unit->getParent());
     shot("players_camp_a_left");
+}
+
+}
+
+namespace {
+
+constexpr int kSharedStage = 9101;
+constexpr std::int64_t kGoal = 3;
+
+class PlayersJourneyCampStage : public GameFixture {
+protected:
+    /// The server has put the party into the shared stage's run and summons it.
+    void summonIntoStage() {
+        standin::startStage(account(), kSharedStage, StageType::tower);
+        standin::summonToStage(server(), {&account()}, kGoal);
+    }
+
+    bool inSharedStage() { return InfoDungeon::getType() == InfoDungeon::TYPE::STAGE && OnlineCamp::isOnlineStage(); }
+};
+
+TEST_F(PlayersJourneyCampStage, TheStageComesBackAfterACutLineAndTheExitShowsUntilTheCountsAreKnown) {
+    standInCamp();
+    ignoreNext<proto::camp_summon>(); // its answer never comes
+    summonIntoStage();
+    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && Player::current.lock() && DungeonScene::running(); }));
+    EXPECT_EQ(OnlineCamp::inRoom(), OnlineCamp::kSummoned);
+    settle();
+    // The counts are not known: the way out shows, not the finish, and nothing counts as passed.
+    EXPECT_TRUE(isShown("frame_dungeon.exitUI.bt_exit"));
+    EXPECT_FALSE(isShown("frame_dungeon.exitUI.bt_finish"));
+    EXPECT_FALSE(OnlineCamp::isPassed().isPassed);
+    shot("players_stage_counts_unknown");
+
+    forgetRequests();
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return !requests<proto::camp_recover>().empty(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return !requests<proto::camp_summon>().empty(); }, 20)) << "summoned back";
+    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && OnlineCamp::isPassed().total == kGoal; }));
+    settle();
+    EXPECT_TRUE(isShown("frame_dungeon.exitUI.bt_exit"));
+    EXPECT_EQ(OnlineCamp::inRoom(), OnlineCamp::kSummoned);
+    shot("players_stage_back");
+}
+
+TEST_F(PlayersJourneyCampStage, ARefusedRecoverAtTheLoginLeavesTheRunForTheCamp) {
+    standInCamp();
+    summonIntoStage();
+    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && DungeonScene::running(); }));
+    settle();
+    // The stage is over for the server by the time the player comes back.
+    standin::leaveStage(account());
+    Connection::disConnect();
+    config.set("is_sdk_login", true); // the host's own login, as on the player's device
+    ClientProcess again(*this, {.config = config});
+    again.launch();
+    ASSERT_TRUE(again.waitUntil("login-shown"));
+    again.tap("frame_login.privacy.bt_gou");
+    again.tapOutside();
+    ASSERT_TRUE(again.reachesScene("DungeonScene"));
+    again.settle();
+    EXPECT_EQ(again.ask("camp"), "yes");
+    again.shot("players_stage_refused_recover");
 }
 
 }

@@ -141,6 +141,7 @@ void ExitStrip::initUI() {
         initGuildButtons();
     }
     notify::safeRegister(this, InfoDungeon::kPassChanged, [this] { refreshExitUI(); });
+    notify::safeRegister(this, OnlineCamp::kPassChanged, [this] { refreshExitUI(); });
     refreshExitUI();
 }
 
