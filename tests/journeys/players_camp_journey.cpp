@@ -2,6 +2,7 @@
 
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "driver/scripted_player.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "model/user/info_user.h"
@@ -15,6 +16,8 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/online/frame_nearby.h"
 #include "world/map/map.h"
+#include "world/map/monster_set.h"
+#include "world/unit/monster.h"
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
 #include "world/unit/player.h"
@@ -185,6 +188,45 @@ TEST_F(PlayersJourneyCampStage, ARefusedRecoverAtTheLoginLeavesTheRunForTheCamp)
     again.settle();
     EXPECT_EQ(again.ask("camp"), "yes");
     again.shot("players_stage_refused_recover");
+}
+
+TEST_F(PlayersJourneyCampStage, AMonsterLosesHealthToAnotherMemberAndTheSharesShow) {
+    hireParty(standin::channelAccount(server(), "carol"));
+    ScriptedPlayer carol(server().port(), [this] { frames(); });
+    carol.login("carol");
+    standInCamp();
+    standin::Account& carolAccount = standin::channelAccount(server(), "carol");
+    standin::startStage(account(), kSharedStage, StageType::tower);
+    // One stage for both: the same maps from the same seeds.
+    standin::startStage(carolAccount, kSharedStage, StageType::tower);
+    standin::openRun(carolAccount) = standin::openRun(account());
+    standin::summonToStage(server(), {&account(), &carolAccount}, kGoal);
+    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && OnlineCamp::isPassed().total == kGoal; }));
+    carol.send(proto::camp_summon{.x = 1, .y = 1});
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(OnlineCamp::getRecord(carolAccount.id())); }));
+
+    Ref<Monster> monster;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& each : Monster::getAllMonster()) {
+            if (each->onlineAnchor) monster = each;
+        }
+        return static_cast<bool>(monster);
+    })) << "a pack of the stage is in sight";
+    const OnlineAnchor anchor = *monster->onlineAnchor;
+    const double before = monster->battleData.hp;
+    carol.send(proto::camp_sync_hp{
+        .hp_monster = std::vector<proto::campMonsterDmg>{
+            {.map_index = anchor.map_index, .event_index = anchor.event_index, .index = anchor.index, .hp_dmg = 7}}});
+    ASSERT_TRUE(waitUntil([&] { return monster->battleData.hp < before; }));
+    EXPECT_EQ(monster->battleData.hp, before - 7) << "what another member dealt is taken here";
+    EXPECT_EQ(OnlineCamp::getMonsterHP(anchor.map_index, anchor.event_index, anchor.index), before - 7);
+
+    const auto shares = OnlineCamp::getDpsList({anchor.event_index});
+    ASSERT_EQ(shares.size(), 1U);
+    EXPECT_EQ(shares[0].user_info.user_id, carolAccount.id());
+    EXPECT_EQ(shares[0].percent, 1);
+    settle();
+    shot("players_stage_shared_damage");
 }
 
 }
