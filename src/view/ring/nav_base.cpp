@@ -14,9 +14,12 @@
 #include "view/hud/map_hud.h"
 #include "view/hud/pop_read.h"
 #include "view/ring/rings.h"
+#include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/story/pop_focus.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
 
 namespace action = engine::action;
 using engine::Ease;
@@ -81,6 +84,50 @@ void collectColumn(const engine::Node& node, double viewWidth, std::vector<engin
     }
 }
 
+/// While a ring would stand over the party or its own unit, the map slides left under it, and back once it closes.
+constexpr char kMapOffset[] = "ring_open";
+/// Kept between the ring's leftmost button and the middle of a figure, which is about that wide on either side.
+constexpr double kFigureClearance = 50;
+/// The party is never pushed under the heroes' panel on the left.
+constexpr double kLeftmostFigure = 240;
+constexpr double kSlideSeconds = 0.2;
+
+/// What the current map's offset holds for the rings, and the slide that is changing it.
+double mapShift = 0;
+Weak<Map> shiftedMap;
+int slideAction = 0;
+
+void slideMapTo(double target) {
+    const Ref<Map> map = Map::current.lock();
+    if (!map) return;
+    if (shiftedMap.lock() != map) {
+        shiftedMap = map;
+        mapShift = 0;
+    } else if (slideAction) {
+        map->stopAction(slideAction);
+    }
+    slideAction = 0;
+    if (target == mapShift) return;
+    const double from = mapShift;
+    const Weak<Map> weakMap = map;
+    slideAction = map->runAction(action::progress(
+        kSlideSeconds,
+        [from, target, weakMap](double progress) {
+            const Ref<Map> held = weakMap.lock();
+            if (!held) return;
+            mapShift = from + (target - from) * progress;
+            held->setPositionOffset(kMapOffset, mapShift, 0);
+        },
+        Ease::OutSine));
+}
+
+/// Where a unit stands on the screen, without the rings' slide of the map.
+double unslidX(const Unit& unit) {
+    const Ref<Map> map = Map::current.lock();
+    const double shift = map && shiftedMap.lock() == map ? mapShift : 0;
+    return unit.getParent() ? unit.getParent()->toScreen(unit.getPosition()).x - shift : 0;
+}
+
 bool overlaps(const engine::Rect& one, const engine::Rect& other) {
     return one.x < other.right() && other.x < one.right() && one.y < other.top() && other.y < one.top();
 }
@@ -112,10 +159,12 @@ void NAV_base::init() {
     attachQuest();
     keepClearOfHud();
     showSidePanel();
+    keepPartyInSight();
     runAction(action::sequence({action::delay(0), action::call([this] {
                                     const double before = clearShift_;
                                     keepClearOfHud();
                                     if (clearShift_ != before && sidePanel_) showSidePanel();
+                                    keepPartyInSight();
                                 })}));
 }
 
@@ -220,11 +269,53 @@ void NAV_base::keepClearOfHud() {
                 if (overlaps(button, part)) shift = std::max(shift, button.right() - part.x + kClearGap);
             }
         }
-        if (shift <= 0) return;
+        if (shift <= 0) break;
         const double local = shift / (scale > 0 ? scale : 1);
         shiftButtons(-local);
         clearShift_ += local;
     }
+    keepBubblesClear(column, scale);
+}
+
+/// A bubble stands above its button, flush with the button's right side, unless the HUD's column would then lie under
+/// it: then it slides left until the column is clear.
+void NAV_base::keepBubblesClear(const std::vector<engine::Rect>& column, double scale) {
+    for (const Button& entry : buttons_) {
+        if (!entry.info || !entry.button->isVisible()) continue;
+        const engine::Size button = entry.button->getContentSize();
+        const engine::Vec2 home{button.width - entry.info->width, button.height};
+        entry.info->setPosition(home);
+        // The button may still be popping out, so its box is worked out from its place rather than drawn.
+        const engine::Vec2 corner = entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2};
+        const engine::Rect box = boxOf(
+            *this, {corner.x + home.x, corner.y + home.y, entry.info->width, entry.info->component("bg")->height});
+        double shift = 0;
+        for (const engine::Rect& part : column) {
+            if (overlaps(box, part)) shift = std::max(shift, box.right() - part.x + kClearGap);
+        }
+        if (shift > 0) entry.info->setPosition(home.x - shift / (scale > 0 ? scale : 1), home.y);
+    }
+}
+
+/// The ring's shown buttons keep left of them the party and the unit that the ring belongs to, where they would cover
+/// them: the map slides left as far as that takes.
+void NAV_base::keepPartyInSight() {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    for (const engine::Rect& box : buttonBoxes()) {
+        left = std::min(left, box.x);
+        right = std::max(right, box.right());
+    }
+    if (std::isinf(left)) return;
+    std::vector<double> figures;
+    for (const auto& hero : TeamManager::getTeam()) figures.push_back(unslidX(*hero));
+    // A unit beyond the ring's right side is in sight as it is.
+    if (npc && unslidX(*npc) < right) figures.push_back(unslidX(*npc));
+    if (figures.empty()) return;
+    const double rightmost = *std::ranges::max_element(figures);
+    const double leftmost = *std::ranges::min_element(figures);
+    const double wanted = std::min(0.0, left - kFigureClearance - rightmost);
+    slideMapTo(std::max(wanted, std::min(0.0, kLeftmostFigure - leftmost)));
 }
 
 /// Infinite without any button.
@@ -273,6 +364,9 @@ void NAV_base::close(bool immediately) {
 
 /// The release of a hold will not be heard any more, so the hold ends here.
 void NAV_base::letGo() {
+    // A ring that another has replaced leaves the map to that one.
+    const auto open = registered.lock();
+    if (!closed_ && !options_.isInner && (!open || open.get() == this)) slideMapTo(0);
     closed_ = true;
     stopRead();
     std::exchange(onClose, {})();

@@ -41,6 +41,8 @@ public:
         Ref<UIComponent> button;
         Ref<UILayout> ui;
         Ref<UIComponent> shadow;
+        /// The bubble of `addButtonInfo`, if any.
+        Ref<UILayout> info;
         Action onTap;
         Hold onTouch;
     };
@@ -114,6 +116,8 @@ private:
     std::vector<engine::Rect> buttonBoxes() const;
     void shiftButtons(double dx);
     void keepClearOfHud();
+    void keepBubblesClear(const std::vector<engine::Rect>& column, double scale);
+    void keepPartyInSight();
     void showSidePanel();
     void hideSidePanel();
     void popOut();

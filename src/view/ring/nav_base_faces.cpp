@@ -99,7 +99,7 @@ void NAV_base::resizeButtonLabel(UILayout& ui) {
 }
 
 void NAV_base::addButtonInfo(int index, const std::string& str) {
-    const Button* const entry = find(index);
+    Button* const entry = find(index);
     if (!entry) return;
     const auto bubble = UIManager::getUI("nav_button_info");
     const auto label =
@@ -107,6 +107,7 @@ void NAV_base::addButtonInfo(int index, const std::string& str) {
     bubble->component("bg")->setSize({}, label->height + kBubblePadding);
     bubble->setPosition(entry->button->width - bubble->width, entry->button->height);
     entry->button->addChild(bubble, kBubbleDepth);
+    entry->info = bubble;
     expose("info", bubble);
 }
 

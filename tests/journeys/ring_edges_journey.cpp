@@ -1,0 +1,104 @@
+#include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "runtime/localization.h"
+#include "standin/building.h"
+#include "standin/dungeon.h"
+#include "ui/ui_component.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
+#include "world/unit/hero.h"
+#include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
+
+namespace {
+
+constexpr int kForge = 10002;
+constexpr int kFurnaceSite = 10041;
+constexpr int kWayside = 5;
+
+class RingJourneyEdges : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        config.set("lang_multi", true);
+        standin::reachLayer(account(), kWayside, kWayside);
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::FORGE, 3);
+    }
+
+    /// As the language chooser does: the game takes the choice and enters the same place again.
+    void choose(const std::string& lang) {
+        Localization::setLang(lang);
+        ASSERT_TRUE(reachesScene("DungeonScene"));
+        settle();
+    }
+
+    engine::Rect boxOf(const std::string& path) const { return find(path)->getScreenBox(); }
+
+    static bool overlap(const engine::Rect& one, const engine::Rect& other) {
+        const engine::Rect common = one.intersection(other);
+        return common.width > 0 && common.height > 0;
+    }
+};
+
+}
+
+TEST_F(RingJourneyEdges, TheForgeRingSpeaksTheLanguageChosenInTheGame) {
+    standInCamp();
+    const std::string first = Localization::getLang();
+    const std::string other = first == "en" ? "cn" : "en";
+    const auto gems = [](const std::string& lang) { return lang == "en" ? "Gems" : "镶嵌"; };
+    walkUpTo(kForge);
+    EXPECT_EQ(text("frame_dungeon.nav_forge.face[4]"), gems(first));
+    for (const std::string& lang : {other, first}) {
+        SCOPED_TRACE(lang);
+        choose(lang);
+        walkUpTo(kForge);
+        EXPECT_EQ(text("frame_dungeon.nav_forge.face[1]"), lang == "en" ? "Enhance" : "强化");
+        EXPECT_EQ(text("frame_dungeon.nav_forge.face[4]"), gems(lang));
+        if (lang == "en") EXPECT_TRUE(showsNoChinese());
+        shot("ring_forge_chosen_" + lang);
+    }
+}
+
+/// The widths of a long phone and of the design.
+class RingJourneyEdgesWidths : public RingJourneyEdges, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesWidths, testing::Values(1136, 960));
+
+TEST_P(RingJourneyEdgesWidths, TheBuildCostLeavesTheCampsColumnInSight) {
+    setViewSize(GetParam(), 640);
+    standInCamp();
+    walkUpTo(kFurnaceSite);
+    settle();
+    shot(fmt::format("ring_build_cost_{}", GetParam()));
+    ASSERT_TRUE(isShown("frame_dungeon.nav_build.info"));
+    const engine::Rect bubble = boxOf("frame_dungeon.nav_build.info.bg");
+    for (const char* part : {"bt_campaign", "bt_daily_order", "bt_mygift", "bt_record_first"}) {
+        const std::string path = std::string("frame_dungeon.mainTaskUI.") + part;
+        if (isShown(path)) EXPECT_FALSE(overlap(bubble, boxOf(path))) << part;
+    }
+}
+
+TEST_P(RingJourneyEdgesWidths, NoRingHidesTheOneItBelongsToOrTheParty) {
+    setViewSize(GetParam(), 640);
+    standInCamp();
+    for (const int npc : {10001, 10002, 10003, 10004, 10005, 10006, 10008, 10009, 10010, 10011, 10012, 10013, 10015,
+                          10016, 10019, 10020, 10035}) {
+        walkUpTo(npc);
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        if (!ring) continue;
+        std::vector<engine::Vec2> kept;
+        for (const auto& hero : TeamManager::getTeam())
+            kept.push_back(hero->getParent()->toScreen(hero->getPosition()));
+        kept.push_back(ring->npc->getParent()->toScreen(ring->npc->getPosition()));
+        for (int index = 1; index <= ring->countButtons(); ++index) {
+            const auto button = ring->component(fmt::format("button_{}", index));
+            if (!button->isShown()) continue;
+            const engine::Rect box = button->getScreenBox();
+            for (const engine::Vec2 point : kept) {
+                EXPECT_FALSE(box.contains(point))
+                    << ring->ui_title << " button " << index << " at " << point.x << "," << point.y;
+            }
+        }
+        shot(fmt::format("ring_edges_{}_{}", ring->ui_title, GetParam()));
+    }
+}
