@@ -43,7 +43,9 @@ void FRAME_nearby::initUI() {
         const std::int64_t userId = *tap.data->user_id;
         closeSelf();
         // The team view comes with the arena: until then its answer says so.
-        OnlineCamp::look(userId, [](const auto&) { NOT_BUILT_SCREEN("FRAME_arena_look::open")(); });
+        OnlineCamp::look(userId, [](const proto::camp_look::Reply& reply) {
+            if (!reply.teams->empty()) NOT_BUILT_SCREEN("FRAME_arena_look::open")();
+        });
     });
 }
 

@@ -138,6 +138,6 @@ private:
     Train train_;
     std::vector<Ref<Monster>> fightMonsters_; ///< the dead stay
     double fightFrame_ = 0;
-    std::shared_ptr<FishingData> fishing_;
+    std::shared_ptr<FishingData> fishingData;
     std::vector<TimeoutId> netFish_; ///< fish of a net that are still to leap
 };

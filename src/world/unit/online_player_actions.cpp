@@ -75,7 +75,7 @@ std::optional<double> numberOf(const Value& value) {
 
 /// A fish of that row and weight, at the scale that its weight gives, or none when it cannot be shown.
 Ref<DropItem> makeFish(const Ref<Map>& map, std::int64_t fishID, double weight, MapPoint at) {
-    const Row fish = CsvParser::findCsvData("fishing_fish", fishID);
+    const Row fish = CsvParser::findCsvData("fishingDatafish", fishID);
     if (!fish) return {};
     const double baseWeight = fish.number("base_weight");
     if (weight <= 0 || baseWeight <= 0) return {};
@@ -97,8 +97,10 @@ void leapTo(const Ref<DropItem>& drop, MapPoint to, double speed, double height)
 }
 
 struct OnlinePlayer::FishingData {
-    MapPoint fishing;
-    MapPoint target;
+    double fishingX = 0;
+    double fishingY = 0;
+    double targetX = 0;
+    double targetY = 0;
     double angle = 0;
     Ref<Unit> rod;
     Ref<engine::ShapeNode> lineNode;
@@ -106,6 +108,7 @@ struct OnlinePlayer::FishingData {
 };
 
 void OnlinePlayer::doAction(int id, const Value& params) {
+    if (!CsvParser::findCsvData("online_action", id)) return;
     switch (id) {
     case Action::ROD:
     case Action::NET: return goFishing(params);
@@ -130,9 +133,9 @@ void OnlinePlayer::goFishing(const Value& params) {
     lockTrain(true);
 
     std::vector<MapEventRef> spots{fishing};
-    if (const MapEventRef first = MapEventManager::findLinkOne(fishing, "fishing_wait")) {
+    if (const MapEventRef first = MapEventManager::findLinkOne(fishing, "fishingDatawait")) {
         spots.push_back(first);
-        if (const MapEventRef second = MapEventManager::findLinkOne(first, "fishing_wait")) spots.push_back(second);
+        if (const MapEventRef second = MapEventManager::findLinkOne(first, "fishingDatawait")) spots.push_back(second);
     }
     const std::vector<Ref<OnlinePlayer>> team = getTrainUnits();
     const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
@@ -160,11 +163,15 @@ void OnlinePlayer::initRod(const Value& params, const MapEventRef& fishingEvent,
     removeRod();
     if (!map) return;
     auto fishing = std::make_shared<FishingData>();
-    fishing->fishing = MapEventManager::getEventCenter(fishingEvent);
-    fishing->target = MapEventManager::getEventCenter(targetEvent);
-    fishing->angle = GeomPlane::angle(fishing->fishing, fishing->target);
-    const Row pond = CsvParser::findCsvData("fishing_pond", fishingEvent->parsedInfo()["id"].text());
-    fishing_ = fishing;
+    const MapPoint from = MapEventManager::getEventCenter(fishingEvent);
+    const MapPoint to = MapEventManager::getEventCenter(targetEvent);
+    fishing->fishingX = from.x;
+    fishing->fishingY = from.y;
+    fishing->targetX = to.x;
+    fishing->targetY = to.y;
+    fishing->angle = GeomPlane::angle(from, to);
+    const Row pond = CsvParser::findCsvData("fishingDatapond", fishingEvent->parsedInfo()["id"].text());
+    fishingData = fishing;
     if (!pond) return;
 
     const auto showAt = [this](const std::string& model, MapPoint at) -> Ref<Unit> {
@@ -176,7 +183,7 @@ void OnlinePlayer::initRod(const Value& params, const MapEventRef& fishingEvent,
         return unit;
     };
     if (const auto rodID = integerOf(params, "rod")) {
-        const Row rod = CsvParser::findCsvData("fishing_rod", *rodID);
+        const Row rod = CsvParser::findCsvData("fishingDatarod", *rodID);
         const std::string floatModel = pond.text("float_effect");
         if (!rod || rod.text("model").empty() || floatModel.empty()) return;
         fishing->rod = make<Unit>();
@@ -184,21 +191,21 @@ void OnlinePlayer::initRod(const Value& params, const MapEventRef& fishingEvent,
         const bool behind = fishing->angle <= -std::numbers::pi / 4 || fishing->angle >= 3 * std::numbers::pi / 4;
         fishing->rod->zorderOffset = behind ? -kRodDepth : kRodDepth;
         fishing->rod->setAngle(fishing->angle);
-        fishing->rod->display(map.lock(), fishing->fishing.x, fishing->fishing.y);
+        fishing->rod->display(map.lock(), fishing->fishingX, fishing->fishingY);
         fishing->rod->initAvatar();
         fishing->lineNode = make<engine::ShapeNode>();
         fishing->rod->addChild(fishing->lineNode);
-        fishing->floater = showAt(floatModel, fishing->target);
+        fishing->floater = showAt(floatModel, {fishing->targetX, fishing->targetY});
         MapFrameManager::startLoop(this, &OnlinePlayer::updateFishing);
         return;
     }
-    fishing->floater = showAt(pond.text("net_effect"), fishing->target);
+    fishing->floater = showAt(pond.text("net_effect"), {fishing->targetX, fishing->targetY});
     if (!fishing->floater) return;
     const Ref<Unit> net = fishing->floater;
     net->setAction("open");
     const int frames = net->getTotalFrame();
     net->jump(
-        fishing->target, kNetSpeed, kNetHeight,
+        MapPoint{fishing->targetX, fishing->targetY}, kNetSpeed, kNetHeight,
         [weak = Weak<Unit>(net)] {
             if (const auto landed = weak.lock()) landed->setAction("idle");
         },
@@ -220,8 +227,8 @@ SpacePoint OnlinePlayer::getRodPos(const FishingData& fishing) const {
     const double scale = rod.scale * rod.exScale;
     const double vx = vector ? vector->x * rod.getDirection().scale * scale : 0;
     const double vy = (vector ? -vector->y * scale : 0) + rod.z * scale;
-    const MapPoint from = onMap->mapToDraw(fishing.fishing);
-    const MapPoint to = onMap->mapToDraw(fishing.target);
+    const MapPoint from = onMap->mapToDraw(fishing.fishingX, fishing.fishingY);
+    const MapPoint to = onMap->mapToDraw(fishing.targetX, fishing.targetY);
     const MapPoint tip{from.x + vx, from.y - vy};
     const double cast = std::atan2(to.y - from.y, to.x - from.x);
     // Straight up or down the screen there is no crossing: the tip then stands over the fishing spot.
@@ -242,7 +249,7 @@ MapPoint OnlinePlayer::getFloatPos(const FishingData& fishing) const {
 }
 
 void OnlinePlayer::updateFishing() {
-    const auto fishing = fishing_;
+    const auto fishing = fishingData;
     if (!fishing || !fishing->rod || !fishing->lineNode || !map) return;
     const Ref<Map> onMap = map.lock();
     fishing->lineNode->clear();
@@ -259,25 +266,26 @@ void OnlinePlayer::updateFishing() {
 void OnlinePlayer::removeRod() {
     MapFrameManager::stopLoop(this, &OnlinePlayer::updateFishing);
     for (const TimeoutId pending : std::exchange(netFish_, {})) Looper::clearTimeout(pending);
-    const auto fishing = std::exchange(fishing_, {});
+    const auto fishing = std::exchange(fishingData, {});
     if (!fishing) return;
     if (fishing->rod) fishing->rod->removeFromParent();
     if (fishing->floater) fishing->floater->removeFromParent();
 }
 
 void OnlinePlayer::endFishing(const Value& params, bool isNet) {
-    const auto fishing = fishing_;
+    const auto fishing = fishingData;
     const Ref<Map> onMap = map.lock();
     if (fishing && onMap && !isNet) {
         const auto fishID = integerOf(params, "fish");
         const std::optional<double> weight = numberOf(params["weight"]);
-        const MapPoint from = fishing->floater ? fishing->floater->position() : fishing->target;
+        const MapPoint from =
+            fishing->floater ? fishing->floater->position() : MapPoint{fishing->targetX, fishing->targetY};
         if (fishID && weight) {
             if (const auto fish = makeFish(onMap, *fishID, *weight, from))
                 leapTo(fish, position(), kFishSpeed, kFishHeight);
         }
     }
-    if (fishing && onMap && isNet) showNetCatch(params, fishing->target);
+    if (fishing && onMap && isNet) showNetCatch(params, {fishing->targetX, fishing->targetY});
     removeRodKeepingFish();
     lockTrain(false);
     regroupTrain();
