@@ -98,7 +98,7 @@ std::pair<std::string, std::string> splitCommand(const std::string& line) {
     return {line.substr(0, space), line.substr(space + 1)};
 }
 
-using Answer = std::function<std::string(const std::string& argument)>;
+using Answer = std::function<std::string(GameFixture& player, const std::string& argument)>;
 
 /// What journeys add, by name. Both processes fill it alike, as they start.
 std::map<std::string, Answer>& addedQuestions() {
@@ -451,7 +451,7 @@ private:
         };
         if (const auto found = questions.find(name); found != questions.end()) return found->second();
         if (const auto added = addedQuestions().find(name); added != addedQuestions().end())
-            return added->second(argument);
+            return added->second(*this, argument);
         fail("no question {}", name);
     }
 

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+class GameFixture;
 class ServerFixture;
 
 /// The real client in a process of its own, against the stand-in of the journey that starts it, and driven from that
@@ -44,11 +45,12 @@ public:
 
     /// What a journey adds to what the process can be asked, as a constant at file scope, which both processes make:
     ///
-    ///     const ClientProcess::Question kLines{"chat-lines", [](const std::string&) { return ...; }};
+    ///     const ClientProcess::Question kLines{"chat-lines", [](GameFixture&, const std::string&) { return ...; }};
     ///
-    /// Its function runs in the process, between frames, and may read and call the game there.
+    /// Its function runs in the process, between frames, and may read and call the game there, and find rows through
+    /// the process's fixture.
     struct Question {
-        Question(std::string name, std::function<std::string(const std::string& argument)> answer);
+        Question(std::string name, std::function<std::string(GameFixture& player, const std::string& argument)> answer);
     };
 
     ClientProcess(ServerFixture& fixture, Options options);

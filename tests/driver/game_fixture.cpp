@@ -18,10 +18,14 @@
 #include "standin/hero.h"
 #include "standin/login.h"
 #include "ui/transition.h"
+#include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
 #include "world/map/camp_utils.h"
+#include "world/story/drama_manager.h"
 #include "world/unit/player.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +56,22 @@ void GameFixture::TearDown() {
     engine::Director::replaceScene(make<engine::Scene>());
     engine::Director::step(0);
     ServerFixture::TearDown();
+}
+
+std::vector<std::string> GameFixture::whatRuns() const {
+    using PlayerHold::Kind;
+    std::vector<std::string> found = ServerFixture::whatRuns();
+    const std::vector<PlayerHold::Hold> holds = PlayerHold::now();
+    const auto isHeldBy = [&](std::initializer_list<Kind> kinds) {
+        return std::ranges::any_of(holds, [&](const auto& hold) { return std::ranges::count(kinds, hold.kind) > 0; });
+    };
+    // A frozen script waits for a code of its own, such as a walk, or for the player: the journey waits for that.
+    const bool scriptPlays = !DramaManager::isFrozen() && !isHeldBy({Kind::PopUp, Kind::Dialog, Kind::Hint});
+    for (const PlayerHold::Hold& hold : holds) {
+        const bool endsByItself = hold.kind == Kind::Banner || (hold.kind == Kind::Script && scriptPlays);
+        if (endsByItself) found.push_back(fmt::format("the {} '{}'", PlayerHold::nameOf(hold.kind), hold.name));
+    }
+    return found;
 }
 
 standin::Account& GameFixture::account() {

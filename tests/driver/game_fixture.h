@@ -55,6 +55,10 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    /// Adds what holds the player and ends by itself: a banner, and a story script that plays on, neither frozen nor
+    /// under something for the player to answer. A pop-up, a question, a dialogue or a hint waits for the player, so
+    /// the screen rests with it open: that is what a journey that taps its way to a pop-up waits for.
+    std::vector<std::string> whatRuns() const override;
 
     /// The host's configuration: direct mode against the stand-in, unless the test says otherwise before it starts.
     Value config = Value::object();

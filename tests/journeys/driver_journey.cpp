@@ -3,6 +3,7 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/runtime_fixture.h"
+#include "driver/story_fixture.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -15,6 +16,10 @@
 #include "runtime/log.h"
 #include "standin/item.h"
 #include "standin/login.h"
+#include "ui/pop_manager.h"
+#include "ui/pop_msg.h"
+#include "view/common/player_hold.h"
+#include "world/story/pop_mapname.h"
 
 using namespace std::string_literals;
 
@@ -81,6 +86,42 @@ TEST_F(DriverJourney, SettleWaitsForARequestUnlessTheStandInKeepsIt) {
     ignoreNext<proto::abyss_area_query>();
     Connection::request(proto::abyss_area_query{});
     EXPECT_LT(settleTime(), 0.1) << "the test has the stand-in keep it";
+}
+
+class DriverStoryJourney : public StoryFixture {
+protected:
+    double settleTime() {
+        const std::int64_t before = engine::Director::frameCount();
+        settle();
+        return static_cast<double>(engine::Director::frameCount() - before) * kFrameSeconds;
+    }
+};
+
+TEST_F(DriverStoryJourney, SettleWaitsOutWhatHoldsThePlayerByItselfButRestsOnWhatWaitsForTheirAnswer) {
+    standInCamp();
+    POP_mapname::open("map");
+    settle();
+    EXPECT_EQ(PlayerHold::describe(), "nothing") << "a banner goes by itself";
+
+    // Two seconds of a script that plays alone, and then a dialogue that waits for a tap.
+    provideScript("talk", {"120 dialog bard_farewell"}, "is_drama=1");
+    ASSERT_TRUE(DramaManager::start("talk"));
+    EXPECT_NEAR(settleTime(), 2, 0.5);
+    EXPECT_TRUE(POP_dialog::isOpening());
+    EXPECT_LT(settleTime(), 0.1) << "the dialogue waits for the player";
+    readDialog();
+    settle();
+    EXPECT_TRUE(storyIsOver());
+
+    provideScript("still", {"0 freeze", "1 drama-over"}, "is_drama=1");
+    ASSERT_TRUE(DramaManager::start("still"));
+    EXPECT_LT(settleTime(), 1) << "a frozen script waits for something that the journey waits for";
+    DramaManager::over(false);
+
+    POP_msg::open("one");
+    EXPECT_LT(settleTime(), 1);
+    EXPECT_EQ(topPopUp(), "pop_msg") << "a journey that taps its way to a pop-up rests with it open";
+    PopManager::closeAll();
 }
 
 TEST_F(DriverJourney, APatchedSheetKeepsTheLineBreaksOfEveryRow) {

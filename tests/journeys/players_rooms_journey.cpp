@@ -3,15 +3,44 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/scripted_player.h"
+#include "model/tower/info_tower.h"
+#include "model/tower/online_room.h"
 #include "model/user/info_user.h"
+#include "proto/tower.h"
 #include "proto/user.h"
+#include "runtime/csv_parser.h"
+#include "standin/login.h"
+#include "view/tower/frame_tower_spot.h"
 
 namespace {
 
-const ClientProcess::Question kMuteTime{"mute-time",
-                                        [](const std::string&) { return std::to_string(InfoUser::getMuteTime()); }};
+const ClientProcess::Question kMuteTime{
+    "mute-time", [](GameFixture&, const std::string&) { return std::to_string(InfoUser::getMuteTime()); }};
+const ClientProcess::Question kOpenTowerSpot{"open-tower-spot", [](GameFixture&, const std::string&) {
+                                                 FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
+                                                 return std::string();
+                                             }};
+/// The row of a tower type, on the tower spot.
+const ClientProcess::Question kTypeRow{"type-row", [](GameFixture& player, const std::string& type) {
+                                           return player.rowWhere<Row>(
+                                               "frame_tower_spot.flag_types",
+                                               [&](const Row& row) { return row.id() == std::stoi(type); });
+                                       }};
+const ClientProcess::Question kRoomMembers{
+    "room-members", [](GameFixture&, const std::string&) { return std::to_string(OnlineRoom::getList().size()); }};
+const ClientProcess::Question kCountdown{"countdown", [](GameFixture&, const std::string&) {
+                                             return std::string(OnlineRoom::getCountdown() ? "yes" : "no");
+                                         }};
 
-class PlayersJourneyRooms : public GameFixture {};
+class PlayersJourneyRooms : public GameFixture {
+protected:
+    static constexpr int kFirstTower = 1101;
+
+    void openTowerSpot() {
+        FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
+        settle();
+    }
+};
 
 TEST_F(PlayersJourneyRooms, ASecondClientAndAScriptedPlayerPlayBesideTheJourneysOwn) {
     standInCamp();
@@ -33,4 +62,103 @@ TEST_F(PlayersJourneyRooms, ASecondClientAndAScriptedPlayerPlayBesideTheJourneys
     shot("players_tester_camp");
 }
 
+}
+
+TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThemselvesReady) {
+    account().state<proto::userInfo>().nickname = "Ann";
+    standin::channelAccount(server(), "carol").state<proto::userInfo>().nickname = "Carol";
+    standInCamp();
+    ScriptedPlayer carol(server().port(), [this] { frames(); });
+    carol.login("carol");
+    carol.send(proto::tower_enter_ui{});
+
+    openTowerSpot();
+    shot("players_tower_spot");
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower");
+    shot("players_tower");
+    tap("frame_tower.bt_create");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_unified_room");
+    ASSERT_EQ(OnlineRoom::getList().size(), 1U);
+    shot("players_room_alone");
+
+    // The lobby shows the room's code, which spells its instance number; a private room is offered to nobody.
+    const std::string shown = text("frame_unified_room.flag_code");
+    const std::optional<std::int64_t> instance = InfoUser::decodeID(shown.substr(shown.rfind(' ') + 1));
+    ASSERT_TRUE(instance.has_value()) << shown;
+    EXPECT_EQ(carol.pushesWaiting<proto::room_create>(), 0);
+    const auto entered = carol.send(proto::tower_enter_room{.room_id = kFirstTower, .inst_id = *instance});
+    ASSERT_FALSE(entered.err.has()) << *entered.err;
+    settle();
+    ASSERT_EQ(OnlineRoom::getList().size(), 2U);
+    EXPECT_EQ(carol.waitPush<proto::room_enter>().user_id, *InfoUser::getID()) << "the joiner hears of all members";
+
+    tap("frame_unified_room.bt_ready");
+    EXPECT_FALSE(carol.send(proto::room_ready{.is_ready = 1}).err.has());
+    settle();
+    ASSERT_TRUE(OnlineRoom::getCountdown().has_value());
+    shot("players_room_counting");
+}
+
+TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsForBoth) {
+    account().state<proto::userInfo>().nickname = "Ann";
+    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    standInCamp();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+
+    openTowerSpot();
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    tap("frame_tower.bt_create");
+    settle();
+    const std::string shown = text("frame_unified_room.flag_code");
+    const std::string code = shown.substr(shown.rfind(' ') + 1);
+
+    bob.ask("open-tower-spot");
+    bob.settle();
+    bob.tap(bob.ask("type-row 1") + ".bg");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_tower");
+
+    // An empty code is sent as it decodes, to no room, and the server's refusal shows.
+    const std::size_t before = requests<proto::tower_enter_room>().size();
+    bob.tap("frame_tower.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "房间不存在");
+    EXPECT_EQ(requests<proto::tower_enter_room>().size(), before + 1);
+
+    // A code with a letter outside the alphabet is refused before anything is sent.
+    const std::size_t asked = requests<proto::tower_enter_room>().size();
+    bob.tap("frame_tower.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type("#?");
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "房间不存在");
+    EXPECT_EQ(requests<proto::tower_enter_room>().size(), asked);
+
+    bob.tap("frame_tower.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type(code);
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_unified_room");
+    settle();
+    EXPECT_EQ(bob.ask("room-members"), "2");
+    EXPECT_EQ(OnlineRoom::getList().size(), 2U);
+
+    tap("frame_unified_room.bt_ready");
+    bob.tap("frame_unified_room.bt_ready");
+    settle();
+    EXPECT_EQ(bob.ask("countdown"), "yes");
+    EXPECT_TRUE(OnlineRoom::getCountdown().has_value());
+    shot("players_room_ann");
+    bob.shot("players_room_bob");
 }

@@ -58,10 +58,6 @@ std::vector<Callback<void()>> recoverQueue;
 /// The map whose "exit_map" is being heard.
 Weak<Map> watchedMap;
 
-bool isFrozen() {
-    return !freezeTags.empty();
-}
-
 void dropFreezes() {
     freezeTags.clear();
     ++waitSerial;
@@ -157,6 +153,10 @@ Callback<void()> wayBackTo(const Play& trunk) {
     };
 }
 
+}
+
+bool isFrozen() {
+    return !freezeTags.empty();
 }
 
 Started start(Start how) {

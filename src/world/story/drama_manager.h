@@ -71,6 +71,10 @@ std::string getRealName();
 
 /// The script stands still while any tag is held, and goes on within the call that removes the last.
 void setFreeze(bool on, const std::string& tag = kDefaultTag);
+/// Whether a tag is held: the script waits for one of its codes to finish, for the player, or for the server.
+bool isFrozen();
+/// Whether a tag is held: the script waits for a code to finish, the player or the server.
+bool isFrozen();
 /// For the listener of a "pause-notify", when it is done. The curtain comes back.
 void resumeFromEvent();
 

@@ -23,14 +23,14 @@ namespace {
 
 constexpr engine::Vec2 kAnywhere{500, 400};
 
-class WidgetJourneyStory : public GameFixture {
+class StoryJourneyScreens : public GameFixture {
 protected:
     bool isTypedOut(const std::string& layout) {
         return screen(layout)->getLabelsOnFlag("flag_text").back()->getOpacity() == 255;
     }
 };
 
-TEST_F(WidgetJourneyStory, ADialogueTypesCompletesOnATapAndBranches) {
+TEST_F(StoryJourneyScreens, ADialogueTypesCompletesOnATapAndBranches) {
     standInCamp();
     std::vector<std::string> ended;
     POP_dialog::open("bard_greeting", [&] { ended.push_back("first"); });
@@ -63,7 +63,7 @@ TEST_F(WidgetJourneyStory, ADialogueTypesCompletesOnATapAndBranches) {
     EXPECT_FALSE(LayerConfig::isPopLocked());
 }
 
-TEST_F(WidgetJourneyStory, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPortrait) {
+TEST_F(StoryJourneyScreens, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPortrait) {
     standInCamp();
     const auto checked = [](const std::string& text) { return POP_dialog::Test{.testText = text}; };
     const auto nameOf = [&](const std::string& speaker) {
@@ -93,7 +93,7 @@ TEST_F(WidgetJourneyStory, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPor
     POP_dialog::close();
 }
 
-TEST_F(WidgetJourneyStory, PopUpsDimTheMapHudAndWhatTheyCover) {
+TEST_F(StoryJourneyScreens, PopUpsDimTheMapHudAndWhatTheyCover) {
     standInCamp();
     const auto hud = MapHud::current.lock();
     ASSERT_TRUE(hud);
@@ -116,7 +116,7 @@ TEST_F(WidgetJourneyStory, PopUpsDimTheMapHudAndWhatTheyCover) {
     EXPECT_TRUE(isGone);
 }
 
-TEST_F(WidgetJourneyStory, AStackEmptiedUnderADialogueIsReleasedWithIt) {
+TEST_F(StoryJourneyScreens, AStackEmptiedUnderADialogueIsReleasedWithIt) {
     setLanguage("en");
     logIn();
     for (const bool isClosed : {false, true}) {
@@ -132,7 +132,7 @@ TEST_F(WidgetJourneyStory, AStackEmptiedUnderADialogueIsReleasedWithIt) {
     }
 }
 
-TEST_F(WidgetJourneyStory, ASpotlightLetsOnlyItsButtonBeTapped) {
+TEST_F(StoryJourneyScreens, ASpotlightLetsOnlyItsButtonBeTapped) {
     logIn();
     POP_setup::open();
     const auto target = find("pop_setup.button_emu");
@@ -173,7 +173,7 @@ TEST_F(WidgetJourneyStory, ASpotlightLetsOnlyItsButtonBeTapped) {
     EXPECT_FALSE(POP_focus::isOpening());
 }
 
-TEST_F(WidgetJourneyStory, ASpotlightFramesItsTargetAndBreathesAroundIt) {
+TEST_F(StoryJourneyScreens, ASpotlightFramesItsTargetAndBreathesAroundIt) {
     logIn();
     const auto target = scene()->add<engine::Node>();
     target->setContentSize({100, 60});
@@ -201,7 +201,7 @@ TEST_F(WidgetJourneyStory, ASpotlightFramesItsTargetAndBreathesAroundIt) {
     POP_focus::close();
 }
 
-TEST_F(WidgetJourneyStory, AHintBubbleStandsBesideItsTargetTowardsTheMiddle) {
+TEST_F(StoryJourneyScreens, AHintBubbleStandsBesideItsTargetTowardsTheMiddle) {
     logIn();
     struct Case {
         engine::Rect target;
@@ -225,7 +225,7 @@ TEST_F(WidgetJourneyStory, AHintBubbleStandsBesideItsTargetTowardsTheMiddle) {
     POP_hint::close();
 }
 
-TEST_F(WidgetJourneyStory, AQuestionHandsBackItsOptionOrNone) {
+TEST_F(StoryJourneyScreens, AQuestionHandsBackItsOptionOrNone) {
     logIn();
     std::vector<std::optional<int>> answers;
     const auto note = [&](std::optional<int> index) { answers.push_back(index); };
@@ -240,7 +240,7 @@ TEST_F(WidgetJourneyStory, AQuestionHandsBackItsOptionOrNone) {
     EXPECT_EQ(answers, (std::vector<std::optional<int>>{2, std::nullopt}));
 }
 
-TEST_F(WidgetJourneyStory, ANarrationTurnsItsPagesInsideTheLetterbox) {
+TEST_F(StoryJourneyScreens, ANarrationTurnsItsPagesInsideTheLetterbox) {
     standInCamp();
     POP_curtain::open();
     bool isOver = false;
@@ -268,7 +268,7 @@ TEST_F(WidgetJourneyStory, ANarrationTurnsItsPagesInsideTheLetterbox) {
     EXPECT_FALSE(isShown("pop_drama"));
 }
 
-TEST_F(WidgetJourneyStory, AStoryThatFollowsAtOnceGetsASkipButtonOfItsOwn) {
+TEST_F(StoryJourneyScreens, AStoryThatFollowsAtOnceGetsASkipButtonOfItsOwn) {
     logIn();
     POP_curtain::open();
     wait(0.5);
@@ -284,7 +284,7 @@ TEST_F(WidgetJourneyStory, AStoryThatFollowsAtOnceGetsASkipButtonOfItsOwn) {
     EXPECT_FALSE(isShown("pop_curtain"));
 }
 
-TEST_F(WidgetJourneyStory, TheCurtainsOnBothSidesOfTheWayDownShowOneTip) {
+TEST_F(StoryJourneyScreens, TheCurtainsOnBothSidesOfTheWayDownShowOneTip) {
     standInCamp();
     InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = 1}, [] { DungeonScene::enterDungeon(); });
     // The tip of each curtain, in the order of the curtains.
@@ -303,7 +303,7 @@ TEST_F(WidgetJourneyStory, TheCurtainsOnBothSidesOfTheWayDownShowOneTip) {
     for (const auto& [curtain, tip] : tips) EXPECT_EQ(tip, tips.front().second);
 }
 
-TEST_F(WidgetJourneyStory, NoticesAndMarqueesComeAndGo) {
+TEST_F(StoryJourneyScreens, NoticesAndMarqueesComeAndGo) {
     logIn();
     const auto column = make<POP_notify>(engine::Rect(20, 100, 400, 128), std::vector<int>{InfoNotify::kLine});
     LayerConfig::addToScene(column, LayerConfig::notify);

@@ -83,7 +83,7 @@ private:
     }
 };
 
-class WidgetJourneyLists : public ScreenFixture {
+class ListJourney : public ScreenFixture {
 protected:
     void open() {
         warehouse = make<Warehouse>();
@@ -99,7 +99,7 @@ protected:
     Ref<LIST_sampler> bag;
 };
 
-TEST_F(WidgetJourneyLists, AThousandItemsFlingOvershootBounceAndSelect) {
+TEST_F(ListJourney, AThousandItemsFlingOvershootBounceAndSelect) {
     open();
     tap("list_sampler.flag_list[8].bg");
     EXPECT_TRUE(showsSelected(8));
@@ -147,7 +147,7 @@ TEST_F(WidgetJourneyLists, AThousandItemsFlingOvershootBounceAndSelect) {
     EXPECT_FALSE(showsSelected(8));
 }
 
-TEST_F(WidgetJourneyLists, AnItemDropsOnItsTargetOrFliesHome) {
+TEST_F(ListJourney, AnItemDropsOnItsTargetOrFliesHome) {
     setLanguage("en");
     for (const int width : {1136, 853}) {
         SCOPED_TRACE(width);

@@ -25,7 +25,7 @@ constexpr int kWoodenChest = 1001;
 /// The layer without monsters, where a blessing opens a door and uncovers a chest.
 constexpr const char* kWayside = "501";
 
-class BattleJourneyOnFoot : public PartyFixture {
+class PartyJourney : public PartyFixture {
 protected:
     void enterCamp(int column, int row) {
         loadMap("camp");
@@ -63,7 +63,7 @@ private:
     }
 };
 
-TEST_F(BattleJourneyOnFoot, ThreeHeroesWalkInFileRoundACornerAndTheBardTurnsToThem) {
+TEST_F(PartyJourney, ThreeHeroesWalkInFileRoundACornerAndTheBardTurnsToThem) {
     enterCamp(26, 28);
     const auto bard = Npc::getInstance(kBard);
     ASSERT_TRUE(walkTo(30, 28));
@@ -85,7 +85,7 @@ TEST_F(BattleJourneyOnFoot, ThreeHeroesWalkInFileRoundACornerAndTheBardTurnsToTh
     shot("battle_walk_character");
 }
 
-TEST_F(BattleJourneyOnFoot, ABuildingTakesThePlaceOfItsSite) {
+TEST_F(PartyJourney, ABuildingTakesThePlaceOfItsSite) {
     standin::grant(account(), {{kStone, 100}});
     reload();
     enterCamp(17, 38);
@@ -106,7 +106,7 @@ TEST_F(BattleJourneyOnFoot, ABuildingTakesThePlaceOfItsSite) {
     EXPECT_FALSE(player()->isGoDirectionLocked());
 }
 
-TEST_F(BattleJourneyOnFoot, AShrineOpensTheDoorAndUncoversAChest) {
+TEST_F(PartyJourney, AShrineOpensTheDoorAndUncoversAChest) {
     enterWayside();
     const auto shrine = Npc::getShrine(kShrineOfMight);
     walkUpTo(shrine);

@@ -42,7 +42,7 @@ std::vector<std::int64_t> idsOf(const std::vector<rewardInfo>& entries) {
     return ids;
 }
 
-class HoldingsJourneyGear : public GameFixture {
+class EquipJourney : public GameFixture {
 protected:
     HeroId addKnight() { return standin::addHero(account(), {.base_id = kKnight, .level = 30, .quality = 1}); }
     CardId addCard(int kind) { return standin::addCard(account(), standin::rollCard(account(), kind)); }
@@ -63,7 +63,7 @@ private:
     std::vector<std::string> refusals_;
 };
 
-TEST_F(HoldingsJourneyGear, CardsLoadInPagesAndFollowPushes) {
+TEST_F(EquipJourney, CardsLoadInPagesAndFollowPushes) {
     const CardId first = addCard(kRatCard);
     for (int i = 0; i < 110; ++i) addCard(kRatCard);
     logIn();
@@ -81,7 +81,7 @@ TEST_F(HoldingsJourneyGear, CardsLoadInPagesAndFollowPushes) {
     EXPECT_THAT(changes, ElementsAre(ElementsAre(std::to_string(first)), IsEmpty()));
 }
 
-TEST_F(HoldingsJourneyGear, GearOfAnUnknownKindHarmsNothingElse) {
+TEST_F(EquipJourney, GearOfAnUnknownKindHarmsNothingElse) {
     const HeroId hero = addKnight();
     const SigilId known = addSigil();
     logIn();
@@ -97,7 +97,7 @@ TEST_F(HoldingsJourneyGear, GearOfAnUnknownKindHarmsNothingElse) {
     EXPECT_THAT(idsOf(InfoSigil::getWareList()), ElementsAre(known, 9004));
 }
 
-TEST_F(HoldingsJourneyGear, ACardIsWornByTheRightClass) {
+TEST_F(EquipJourney, ACardIsWornByTheRightClass) {
     const HeroId hero = addKnight();
     const CardId rat = addCard(kRatCard), bat = addCard(kBatCard), wolf = addCard(kWolfCard);
     logIn();
@@ -120,7 +120,7 @@ TEST_F(HoldingsJourneyGear, ACardIsWornByTheRightClass) {
     EXPECT_EQ(InfoHero::getScore(*InfoHero::getHero(hero)), bare);
 }
 
-TEST_F(HoldingsJourneyGear, ACardTakesEveryUpgradePath) {
+TEST_F(EquipJourney, ACardTakesEveryUpgradePath) {
     const CardId id = addCard(kRatCard), twin = addCard(kRatCard), fresh = addCard(kRatCard);
     standin::grant(account(), {{kGold, 200}, {kInk, 11}, {kGoldLeaf, 2}, {kStardust, 1}, {kSoul, 1}, {kCharm, 2}});
     logIn();
@@ -155,7 +155,7 @@ TEST_F(HoldingsJourneyGear, ACardTakesEveryUpgradePath) {
     for (const int item : {kInk, kGoldLeaf, kStardust, kSoul, kCharm}) EXPECT_EQ(InfoItem::getNum(item), 0) << item;
 }
 
-TEST_F(HoldingsJourneyGear, SigilsEchoTheirPositionAndLeaveWhenItCloses) {
+TEST_F(EquipJourney, SigilsEchoTheirPositionAndLeaveWhenItCloses) {
     const HeroId id = addKnight();
     const SigilId first = addSigil(), second = addSigil();
     logIn();
@@ -184,7 +184,7 @@ TEST_F(HoldingsJourneyGear, SigilsEchoTheirPositionAndLeaveWhenItCloses) {
     EXPECT_EQ(InfoSigil::count(true).owned, 2);
 }
 
-TEST_F(HoldingsJourneyGear, FourCommonSigilsFuseIntoABetterOne) {
+TEST_F(EquipJourney, FourCommonSigilsFuseIntoABetterOne) {
     const std::vector<SigilId> materials{addSigil(), addSigil(), addSigil(), addSigil()};
     logIn();
     InfoSigil::fusion({materials[0], materials[0]}, {}, refused);
@@ -197,7 +197,7 @@ TEST_F(HoldingsJourneyGear, FourCommonSigilsFuseIntoABetterOne) {
     EXPECT_THAT(InfoSigil::getIsnew(), ElementsAre(made));
 }
 
-TEST_F(HoldingsJourneyGear, AnArtifactIsWornRaisedChangedAndDismissed) {
+TEST_F(EquipJourney, AnArtifactIsWornRaisedChangedAndDismissed) {
     const HeroId hero = addKnight();
     const ArtifactId horn = standin::addArtifact(account(), kHorn), feather = standin::addArtifact(account(), kFeather);
     standin::grant(account(), {{kGold, 1200}, {kShard, 17}, {kHeart, 2}});
@@ -230,7 +230,7 @@ TEST_F(HoldingsJourneyGear, AnArtifactIsWornRaisedChangedAndDismissed) {
     EXPECT_EQ(InfoItem::getNum(kShard), 6);
 }
 
-TEST_F(HoldingsJourneyGear, ACopysArtifactIsMarkedForTheCopysOwnSkill) {
+TEST_F(EquipJourney, ACopysArtifactIsMarkedForTheCopysOwnSkill) {
     proto::heroInfo knight = standin::rollHero(account(), 1);
     proto::merge(knight, proto::heroInfo{.base_id = kKnight, .level = 30});
     const HeroId id = standin::addHero(account(), knight);
@@ -256,7 +256,7 @@ TEST_F(HoldingsJourneyGear, ACopysArtifactIsMarkedForTheCopysOwnSkill) {
     EXPECT_EQ(marks(copy), 0) << "the ranger that the copy shows has no whirlwind, though the player's hero has";
 }
 
-TEST_F(HoldingsJourneyGear, BossesDropAllThreeKinds) {
+TEST_F(EquipJourney, BossesDropAllThreeKinds) {
     for (int i = 0; i < 40; ++i) standin::grantDrop(account(), kBossDrop, {.level = 12});
     logIn();
     EXPECT_GT(InfoCard::count().owned, 0);
@@ -267,7 +267,7 @@ TEST_F(HoldingsJourneyGear, BossesDropAllThreeKinds) {
     }
 }
 
-TEST_F(HoldingsJourneyGear, TheMageTowerTeachesAndLimitsSupportSkills) {
+TEST_F(EquipJourney, TheMageTowerTeachesAndLimitsSupportSkills) {
     using InfoBuilding::TAG::MONO;
     standin::setBuildingLevel(account(), MONO, 1);
     standin::grant(account(), {{kCrystal, 100}, {kGold, 1000}});

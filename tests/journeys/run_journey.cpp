@@ -40,7 +40,7 @@ namespace {
 constexpr int kFirewood = 300301;
 constexpr int kSword = 211001;
 
-class DungeonJourneyRun : public RunFixture {
+class RunJourney : public RunFixture {
 protected:
     /// Past the monsters, which see nobody.
     Ref<Npc> meetChance(int chanceID, int level = 1) {
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(DungeonJourneyRun, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
+TEST_F(RunJourney, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
     standInCamp();
     openAbyssMap();
     settle();
@@ -134,7 +134,7 @@ TEST_F(DungeonJourneyRun, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHo
     shot("run_level_reward");
 }
 
-TEST_F(DungeonJourneyRun, AWipedPartyRetriesAndThenGivesUpItsLoot) {
+TEST_F(RunJourney, AWipedPartyRetriesAndThenGivesUpItsLoot) {
     setLanguage("en");
     standin::reachLayer(account(), 22, 1);
     standInAbyss(22);
@@ -163,7 +163,7 @@ TEST_F(DungeonJourneyRun, AWipedPartyRetriesAndThenGivesUpItsLoot) {
     EXPECT_TRUE(isCamp());
 }
 
-TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
+TEST_F(RunJourney, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
     furnishLayers(10006, "id=1&linefeed;gap=101");
     hireVeterans(30);
     standInAbyss();
@@ -217,7 +217,7 @@ TEST_F(DungeonJourneyRun, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBac
     EXPECT_FALSE(relicOf(RelicType::GAP));
 }
 
-TEST_F(DungeonJourneyRun, PushedRelicsLieOnlyOnTheirOwnMapAndPushedShrinesReplaceTheOldOnes) {
+TEST_F(RunJourney, PushedRelicsLieOnlyOnTheirOwnMapAndPushedShrinesReplaceTheOldOnes) {
     hireVeterans(1);
     global.ignore = true;
     standInAbyss();
@@ -256,7 +256,7 @@ TEST_F(DungeonJourneyRun, PushedRelicsLieOnlyOnTheirOwnMapAndPushedShrinesReplac
     EXPECT_EQ(changes, 2) << "an empty list still takes the old buffs off";
 }
 
-TEST_F(DungeonJourneyRun, AfterARestartThePartyGoesOnWhereItStoodWithItsShrineAndItsDead) {
+TEST_F(RunJourney, AfterARestartThePartyGoesOnWhereItStoodWithItsShrineAndItsDead) {
     hireVeterans(30);
     standInAbyss();
     const MapEventRef pack = getEventByTagOne("monster");
@@ -290,7 +290,7 @@ TEST_F(DungeonJourneyRun, AfterARestartThePartyGoesOnWhereItStoodWithItsShrineAn
     EXPECT_EQ(TeamManager::getTeam().size(), 2) << "the fallen hero lies where he fell";
 }
 
-TEST_F(DungeonJourneyRun, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
+TEST_F(RunJourney, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
     global.ignore = true;
     standInAbyss();
     standin::openRun(account()).hero_hp[1] = 20;
@@ -321,7 +321,7 @@ TEST_F(DungeonJourneyRun, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
     shot("run_battle_setup");
 }
 
-TEST_F(DungeonJourneyRun, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
+TEST_F(RunJourney, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     meetChance(10010);
     tap(ringButton());
     wait(1);
@@ -343,7 +343,7 @@ TEST_F(DungeonJourneyRun, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     EXPECT_EQ(getEventInfo(getEventByTagOne("chance")->index)->fin, 1);
 }
 
-TEST_F(DungeonJourneyRun, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
+TEST_F(RunJourney, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
     meetChance(10011, 30);
     const int event = getEventByTagOne("chance")->index;
     const auto challenge = [&] {
@@ -377,7 +377,7 @@ TEST_F(DungeonJourneyRun, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) 
     EXPECT_FALSE(InfoEquip::getNeedSaveList().empty());
 }
 
-TEST_F(DungeonJourneyRun, APieceDraggedOntoTheOathStoneIsBound) {
+TEST_F(RunJourney, APieceDraggedOntoTheOathStoneIsBound) {
     meetChance(10001);
     const EquipId sword = findSword();
     tap(ringButton());
@@ -396,7 +396,7 @@ TEST_F(DungeonJourneyRun, APieceDraggedOntoTheOathStoneIsBound) {
     EXPECT_EQ(topPopUp(), "");
 }
 
-TEST_F(DungeonJourneyRun, TheCourierTakesTheBagHome) {
+TEST_F(RunJourney, TheCourierTakesTheBagHome) {
     meetChance(10002);
     const EquipId sword = findSword();
     tap(ringButton());
@@ -415,7 +415,7 @@ TEST_F(DungeonJourneyRun, TheCourierTakesTheBagHome) {
 
 }
 
-TEST_F(DungeonJourneyRun, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
+TEST_F(RunJourney, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
     setLanguage("en");
     standInAbyss();
     tap("frame_dungeon.exitUI.bt_exit_tp");

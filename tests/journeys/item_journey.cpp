@@ -40,7 +40,7 @@ constexpr int kSword = 211001, kKnightSword = 211002, kSuitSword = 211004, kBow 
 constexpr int kRobe = 260001, kWarrior = 100020;
 
 /// The account starts with no equipment, and with only the items that a test gives it.
-class HoldingsJourneyItems : public GameFixture {
+class ItemJourney : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -80,7 +80,7 @@ protected:
     std::vector<std::string> refusals;
 };
 
-TEST_F(HoldingsJourneyItems, LoginLoadsEveryPageAndPushesMergeFieldByField) {
+TEST_F(ItemJourney, LoginLoadsEveryPageAndPushesMergeFieldByField) {
     give({{kGold, 500}});
     EquipId last = 0;
     for (int piece = 0; piece < 101; ++piece) last = addPiece(kSword, {.locked = 1, .enhance_level = 3});
@@ -106,7 +106,7 @@ TEST_F(HoldingsJourneyItems, LoginLoadsEveryPageAndPushesMergeFieldByField) {
     EXPECT_EQ(InfoBag::getList().at(1).equip(), held);
 }
 
-TEST_F(HoldingsJourneyItems, BadPushesHarmNothingElse) {
+TEST_F(ItemJourney, BadPushesHarmNothingElse) {
     InfoBag::sync({{.list = std::vector{stack(1, kPotion, 1)}}});
     EXPECT_THAT(InfoQuickSlots::getFreePosList(), IsEmpty()) << "nothing is loaded yet";
     const EquipId sword = addPiece(kSword);
@@ -128,7 +128,7 @@ TEST_F(HoldingsJourneyItems, BadPushesHarmNothingElse) {
     EXPECT_EQ(InfoBag::autoSort(InfoBag::getLayout())->size(), 3U);
 }
 
-TEST_F(HoldingsJourneyItems, ResourcesGrowUpToTheStorageAndCostsNameWhatLacks) {
+TEST_F(ItemJourney, ResourcesGrowUpToTheStorageAndCostsNameWhatLacks) {
     give({{kGold, 300}, {kTimber, 10}});
     standin::setGrowth(account(), kTimber, 5);
     logIn();
@@ -147,7 +147,7 @@ TEST_F(HoldingsJourneyItems, ResourcesGrowUpToTheStorageAndCostsNameWhatLacks) {
                 ElementsAre(ItemCount{kDiamonds, 2}));
 }
 
-TEST_F(HoldingsJourneyItems, WearingEnhancingAndGemsMoveTheScoreAndARefusalNothing) {
+TEST_F(ItemJourney, WearingEnhancingAndGemsMoveTheScoreAndARefusalNothing) {
     const HeroId hero = addWarrior();
     const EquipId sword = addPiece(kSword, {.slot = 1}), spare = addPiece(kSword), bow = addPiece(kBow);
     give({{kGold, 200}, {kWhetstone, 20}, {kRuby, 3}, {kEmerald, 1}});
@@ -199,7 +199,7 @@ TEST_F(HoldingsJourneyItems, WearingEnhancingAndGemsMoveTheScoreAndARefusalNothi
     EXPECT_EQ(InfoBag::getEquipIndex(sword), 3);
 }
 
-TEST_F(HoldingsJourneyItems, GemsMergeInABatchAsPlanned) {
+TEST_F(ItemJourney, GemsMergeInABatchAsPlanned) {
     give({{kRuby, 10}, {kEmerald, 2}});
     standin::setBuildingLevel(account(), InfoBuilding::TAG::FORGE, 5);
     logIn();
@@ -224,7 +224,7 @@ TEST_F(HoldingsJourneyItems, GemsMergeInABatchAsPlanned) {
     EXPECT_EQ(InfoItem::getNum(kRuby), 1);
 }
 
-TEST_F(HoldingsJourneyItems, ItemsAreEatenMergedSplitAndOpened) {
+TEST_F(ItemJourney, ItemsAreEatenMergedSplitAndOpened) {
     const HeroId hero = addWarrior();
     constexpr int kPouch = 440003, kChest = 440002;
     give({{kFood, 3}, {kPotion + 1, 1}, {kPouch, 2}, {kChest, 1}});
@@ -247,7 +247,7 @@ TEST_F(HoldingsJourneyItems, ItemsAreEatenMergedSplitAndOpened) {
     EXPECT_EQ(topPopUp(), "pop_reward");
 }
 
-TEST_F(HoldingsJourneyItems, OnAnEmptyMapOnlyItemsWithoutACandidateCanBeUsed) {
+TEST_F(ItemJourney, OnAnEmptyMapOnlyItemsWithoutACandidateCanBeUsed) {
     logIn();
     using enum InfoItem::SelectType;
     const std::tuple<int, InfoItem::SelectType, bool> cases[] = {
@@ -260,7 +260,7 @@ TEST_F(HoldingsJourneyItems, OnAnEmptyMapOnlyItemsWithoutACandidateCanBeUsed) {
     }
 }
 
-TEST_F(HoldingsJourneyItems, TheBagTidiesItselfAndFillsTheQuickSlots) {
+TEST_F(ItemJourney, TheBagTidiesItselfAndFillsTheQuickSlots) {
     const EquipId plain = addPiece(kSword), fine = addPiece(kJerkin, {.quality = 2});
     standin::setBag(account(), {stack(1, kPotion, 5),
                                 stack(2, kPotion, 10),
@@ -292,7 +292,7 @@ TEST_F(HoldingsJourneyItems, TheBagTidiesItselfAndFillsTheQuickSlots) {
     EXPECT_TRUE(InfoBag::getList(true).at(21).locked);
 }
 
-TEST_F(HoldingsJourneyItems, RunesAreCarriedAsSavedAndThenInTurn) {
+TEST_F(ItemJourney, RunesAreCarriedAsSavedAndThenInTurn) {
     logIn();
     struct Case {
         std::vector<proto::bagInfo> bag;
@@ -316,7 +316,7 @@ TEST_F(HoldingsJourneyItems, RunesAreCarriedAsSavedAndThenInTurn) {
                 ElementsAre(proto::bagUse{kRuneA, 1, 2}, proto::bagUse{kRuneA, 7, 2}, proto::bagUse{kRuneA, 3, 1}));
 }
 
-TEST_F(HoldingsJourneyItems, AffixesNameAPieceAndReformKeepsTheLockedOnes) {
+TEST_F(ItemJourney, AffixesNameAPieceAndReformKeepsTheLockedOnes) {
     proto::equipInfo affixes{.level = 1, .excellent = 1, .best_prefix = 101, .best_suffix = 201};
     affixes.prefix[1] = 101;
     affixes.suffix[1] = 201;
@@ -341,7 +341,7 @@ TEST_F(HoldingsJourneyItems, AffixesNameAPieceAndReformKeepsTheLockedOnes) {
     EXPECT_EQ(InfoItem::getNum(kDust) + InfoItem::getNum(kSeal), 0);
 }
 
-TEST_F(HoldingsJourneyItems, SuitsAreForgedFromTheirPlans) {
+TEST_F(ItemJourney, SuitsAreForgedFromTheirPlans) {
     constexpr int kPlans = 420001;
     give({{kEssence, 20}});
     logIn();
@@ -361,7 +361,7 @@ TEST_F(HoldingsJourneyItems, SuitsAreForgedFromTheirPlans) {
     EXPECT_EQ(InfoEquip::suitCostWith(Row::of({{"value1", 120}}), kSuitSword, 96), 0);
 }
 
-TEST_F(HoldingsJourneyItems, DustAttributesAreMovedRemadeAndRefined) {
+TEST_F(ItemJourney, DustAttributesAreMovedRemadeAndRefined) {
     const auto dustPiece = [&](int first, int second, int enhancement) {
         proto::equipInfo dust{.enhance_level = enhancement, .dust_id = 1};
         dust.dust_id_[1] = first;
@@ -398,7 +398,7 @@ TEST_F(HoldingsJourneyItems, DustAttributesAreMovedRemadeAndRefined) {
     EXPECT_THAT(InfoItem::getWareList(), IsEmpty()) << "all has been paid";
 }
 
-TEST_F(HoldingsJourneyItems, LooksLoadoutsAndDoubleWearing) {
+TEST_F(ItemJourney, LooksLoadoutsAndDoubleWearing) {
     const HeroId hero = addWarrior();
     const EquipId weak = addPiece(kSword, {.hero_id = hero}),
                   strong = addPiece(kKnightSword, {.hero_id = hero, .level = 9});
@@ -434,7 +434,7 @@ TEST_F(HoldingsJourneyItems, LooksLoadoutsAndDoubleWearing) {
     EXPECT_EQ(slots.at(1).info->equip[3].optional(), 0);
 }
 
-TEST_F(HoldingsJourneyItems, ClientAndServerRollTheSameLootFromEverySampleDrop) {
+TEST_F(ItemJourney, ClientAndServerRollTheSameLootFromEverySampleDrop) {
     constexpr int kStarstone = 410003;
     standin::countAbyssDrops(account(), {{kStarstone, 1}});
     logIn();
@@ -456,7 +456,7 @@ TEST_F(HoldingsJourneyItems, ClientAndServerRollTheSameLootFromEverySampleDrop) 
     }
 }
 
-TEST_F(HoldingsJourneyItems, PreviewsGroupWhatADropCanGive) {
+TEST_F(ItemJourney, PreviewsGroupWhatADropCanGive) {
     logIn();
     const auto groups = DropManager::getDropQueue({"125,1", "101,1", "104,1:1;101,0:3", "101,0"}, 1);
     std::vector<std::pair<int, std::size_t>> shapes;
@@ -481,7 +481,7 @@ private:
     }
 };
 
-TEST_F(HoldingsJourneyItems, TheBagListMarksWhatIsNewBetterOrClosed) {
+TEST_F(ItemJourney, TheBagListMarksWhatIsNewBetterOrClosed) {
     const HeroId hero = addWarrior();
     const EquipId worn = addPiece(kSword, {.hero_id = hero, .level = 10, .ran = 1, .excellent = 1});
     logIn();
@@ -522,14 +522,14 @@ TEST_F(HoldingsJourneyItems, TheBagListMarksWhatIsNewBetterOrClosed) {
     EXPECT_EQ(LIST_bag::gainOver(0, 0), 0);
 }
 
-TEST_F(HoldingsJourneyItems, RecipesAreGroupedAsFarAsTheirConditionsHold) {
+TEST_F(ItemJourney, RecipesAreGroupedAsFarAsTheirConditionsHold) {
     logIn();
     const auto groups = InfoForge::getForgeList(1);
     ASSERT_EQ(groups.size(), 2U);
     EXPECT_EQ(groups[0].size(), 2U) << "the third sword asks for a higher level";
 }
 
-TEST_F(HoldingsJourneyItems, RunesAreSetByHttp) {
+TEST_F(ItemJourney, RunesAreSetByHttp) {
     logIn();
     CONFIG.world_addr = server().web().address();
     server().web().answerNext("/forge/rune", {.body = R"({"err":"item_short"})"});

@@ -10,7 +10,7 @@ using testing::Optional;
 
 namespace {
 
-class WidgetJourneyRouteMap : public ScreenFixture {
+class RouteMapJourney : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -30,7 +30,7 @@ protected:
     std::vector<std::string> tapped;
 };
 
-TEST_F(WidgetJourneyRouteMap, GlidesAfterAFlickAndStopsAtItsBorder) {
+TEST_F(RouteMapJourney, GlidesAfterAFlickAndStopsAtItsBorder) {
     shot("widget_route_map");
     constexpr int kFarWood = 8;
 
@@ -49,7 +49,7 @@ TEST_F(WidgetJourneyRouteMap, GlidesAfterAFlickAndStopsAtItsBorder) {
     EXPECT_THAT(tapped, testing::IsEmpty());
 }
 
-TEST_F(WidgetJourneyRouteMap, GoesToATappedSpotButNotToOneThatWasDragged) {
+TEST_F(RouteMapJourney, GoesToATappedSpotButNotToOneThatWasDragged) {
     const Vec2 pond = onScreen("pond");
     EXPECT_TRUE(showsColor(pond, {0x3f, 0x7f, 0xd0})) << "a touch must land where the spot is drawn";
     drag(pond, pond + Vec2(30, 0), 1);
@@ -69,7 +69,7 @@ TEST_F(WidgetJourneyRouteMap, GoesToATappedSpotButNotToOneThatWasDragged) {
     EXPECT_EQ(arrivals, 1) << "a touch stops the move for good";
 }
 
-TEST_F(WidgetJourneyRouteMap, AnswersAboutPathsRoutesAndRegions) {
+TEST_F(RouteMapJourney, AnswersAboutPathsRoutesAndRegions) {
     EXPECT_THAT(map->findPath("tower", "ruin"), Optional(ElementsAre("tower", "mine", "ruin")));
     EXPECT_THAT(map->findPath("tower", "ruin", [](int idx) { return idx != 2; }),
                 Optional(ElementsAre("tower", "farm", "pond", "ruin")));

@@ -55,7 +55,7 @@ private:
     }
 };
 
-class WidgetJourney : public ScreenFixture {
+class ThemeJourney : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -79,7 +79,7 @@ protected:
     std::vector<std::string> calls;
 };
 
-TEST_F(WidgetJourney, PopUpFitsEveryScreenAndAnswersWhereItIsDrawn) {
+TEST_F(ThemeJourney, PopUpFitsEveryScreenAndAnswersWhereItIsDrawn) {
     struct Shape {
         const char* name;
         int width;
@@ -112,7 +112,7 @@ TEST_F(WidgetJourney, PopUpFitsEveryScreenAndAnswersWhereItIsDrawn) {
     }
 }
 
-TEST_F(WidgetJourney, StackedPopUpsCloseByMaskByKeyAndFromTheirCallbacks) {
+TEST_F(ThemeJourney, StackedPopUpsCloseByMaskByKeyAndFromTheirCallbacks) {
     int popClears = 0;
     notify::safeRegister(scene().get(), LayerConfig::kPopClear, [&] { ++popClears; });
     const auto sampler = openSampler({.onClose = note("sampler"), .maskOpacity = 100});
@@ -145,7 +145,7 @@ TEST_F(WidgetJourney, StackedPopUpsCloseByMaskByKeyAndFromTheirCallbacks) {
     EXPECT_EQ(popClears, 1);
 }
 
-TEST_F(WidgetJourney, ThemeInChineseAndInEnglish) {
+TEST_F(ThemeJourney, ThemeInChineseAndInEnglish) {
     openSampler();
     EXPECT_EQ(text("theme_sampler.flag_level"), "等级27");
     shot("widget_theme_cn");
@@ -161,7 +161,7 @@ TEST_F(WidgetJourney, ThemeInChineseAndInEnglish) {
     shot("widget_theme_en");
 }
 
-TEST_F(WidgetJourney, QuestionsAnswerOnceTheyAreGone) {
+TEST_F(ThemeJourney, QuestionsAnswerOnceTheyAreGone) {
     POP_notice::open("有[color=238,199,111]传说[/color]品质佣兵，是否刷新？",
                      {.confirmFunc = [&] { calls.push_back("yes over '" + topPopUp() + "'"); },
                       .confirmDesc = "刷新",
@@ -194,7 +194,7 @@ TEST_F(WidgetJourney, QuestionsAnswerOnceTheyAreGone) {
     EXPECT_FALSE(isShown("pop_about"));
 }
 
-TEST_F(WidgetJourney, InputIsCheckedAndItsCostConfirmed) {
+TEST_F(ThemeJourney, InputIsCheckedAndItsCostConfirmed) {
     POP_notice_input::openCost({{100200, 50}, "Pay 50?"}, "请输入新的名字",
                                {.hintStr = "二至八个字",
                                 .defaultValue = "A",
@@ -215,7 +215,7 @@ TEST_F(WidgetJourney, InputIsCheckedAndItsCostConfirmed) {
     EXPECT_EQ(topPopUp(), "");
 }
 
-TEST_F(WidgetJourney, NumberIsPickedBySliderAndButtons) {
+TEST_F(ThemeJourney, NumberIsPickedBySliderAndButtons) {
     std::int64_t picked = 0;
     POP_level_select::open({.msg = "前往第{1}层",
                             .hintStr = "{1}",
@@ -238,7 +238,7 @@ TEST_F(WidgetJourney, NumberIsPickedBySliderAndButtons) {
     EXPECT_EQ(picked, 81);
 }
 
-TEST_F(WidgetJourney, MessageGrowsWithItsTextOrScrolls) {
+TEST_F(ThemeJourney, MessageGrowsWithItsTextOrScrolls) {
     const Rect plain = POP_msg::open("")->component("bg")->rect();
     PopManager::close();
     std::string story;
@@ -258,7 +258,7 @@ TEST_F(WidgetJourney, MessageGrowsWithItsTextOrScrolls) {
     EXPECT_LT(boxOf("pop_msg_textarea.holder").y, thumbBefore);
 }
 
-TEST_F(WidgetJourney, ToastIsReplacedAndHintsQueue) {
+TEST_F(ThemeJourney, ToastIsReplacedAndHintsQueue) {
     Alert::open("A message that is a good deal wider than the box that the layout gives it");
     EXPECT_NEAR(boxOf("com_alert.bg").width, boxOf("com_alert.flag_msg").width + 20, 0.5);
     EXPECT_NEAR(boxOf("com_alert.bg").center().x, engine::Director::viewSize().width / 2, 0.5);
@@ -276,7 +276,7 @@ TEST_F(WidgetJourney, ToastIsReplacedAndHintsQueue) {
     EXPECT_THAT(visibleTexts(), testing::IsEmpty());
 }
 
-TEST_F(WidgetJourney, ToastTextIsSizedByItsLength) {
+TEST_F(ThemeJourney, ToastTextIsSizedByItsLength) {
     for (const auto& [length, size] : {std::pair{0, 32}, {18, 32}, {21, 28}, {25, 24}, {400, 24}}) {
         std::string msg;
         for (int i = 0; i < length; ++i) msg += "火";
@@ -289,7 +289,7 @@ TEST_F(WidgetJourney, ToastTextIsSizedByItsLength) {
     EXPECT_EQ(takeToasts().size(), 5U);
 }
 
-TEST_F(WidgetJourney, ErrorThatComesDuringAQuestionIsShownAfterIt) {
+TEST_F(ThemeJourney, ErrorThatComesDuringAQuestionIsShownAfterIt) {
     Notice::open("下载更新？", {.cancelFunc = note("cancelled")});
     Notice::exit();
     Notice::err("连接失败", note("seen"));
@@ -305,7 +305,7 @@ TEST_F(WidgetJourney, ErrorThatComesDuringAQuestionIsShownAfterIt) {
     EXPECT_TRUE(engine::Director::isQuitting());
 }
 
-TEST_F(WidgetJourney, MaskFadesFlashesAndLocks) {
+TEST_F(ThemeJourney, MaskFadesFlashesAndLocks) {
     const auto sampler = openSampler();
     POP_mask::openFlash({.onUp = note("up")});
     frames(30);
@@ -335,7 +335,7 @@ TEST_F(WidgetJourney, MaskFadesFlashesAndLocks) {
     EXPECT_THAT(sampler->tapped, ElementsAre("corner", "back_pb"));
 }
 
-TEST_F(WidgetJourney, AFlashIsADipToBlackForAPlayerWhoSwitchedFlashesOff) {
+TEST_F(ThemeJourney, AFlashIsADipToBlackForAPlayerWhoSwitchedFlashesOff) {
     Cookie::set("isAllowFlash", 0);
     POP_mask::openFlash({.onUp = note("covered")});
     frames(30);

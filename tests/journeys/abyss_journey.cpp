@@ -22,7 +22,7 @@ constexpr int kSpeedup = 450011;
 constexpr int kMagnet = 450012;
 constexpr int kCrystal = 100300;
 
-class DungeonJourneyAbyss : public RunFixture {
+class AbyssJourney : public RunFixture {
 protected:
     void reach(int layer, int level, int areaOpened) {
         standin::reachLayer(account(), layer, level);
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(DungeonJourneyAbyss, TheBossGivesTheKeyThatOpensTheNextArea) {
+TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     hireVeterans(40);
     reach(3, 3, 0);
     standInCamp();
@@ -65,7 +65,7 @@ TEST_F(DungeonJourneyAbyss, TheBossGivesTheKeyThatOpensTheNextArea) {
     shot("abyss_two_areas");
 }
 
-TEST_F(DungeonJourneyAbyss, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {
+TEST_F(AbyssJourney, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {
     setLanguage("en");
     setViewSize(960, 640);
     global.ignore = true;
@@ -96,7 +96,7 @@ TEST_F(DungeonJourneyAbyss, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick
     EXPECT_EQ(InfoItem::getNum(kMagnet), 2);
 }
 
-TEST_F(DungeonJourneyAbyss, NeoBossesAreOpenedInTurnAsTheLevelAllows) {
+TEST_F(AbyssJourney, NeoBossesAreOpenedInTurnAsTheLevelAllows) {
     global.ignore = true;
     reach(30, 15, 3);
     standin::grant(account(), {{kCrystal, 50}});
@@ -118,7 +118,7 @@ TEST_F(DungeonJourneyAbyss, NeoBossesAreOpenedInTurnAsTheLevelAllows) {
     EXPECT_EQ(requests<proto::abyss_area_first_average>().size(), 2) << "each average is asked for once";
 }
 
-TEST_F(DungeonJourneyAbyss, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSide) {
+TEST_F(AbyssJourney, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSide) {
     reach(4, 4, 0);
     account().state<proto::abyssGiftInfo>().progress = GameConfig::abyss_gift_max;
     standInCamp();
@@ -143,7 +143,7 @@ TEST_F(DungeonJourneyAbyss, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSi
     EXPECT_EQ(InfoAbyssPass::countRedot(1), 0);
 }
 
-TEST_F(DungeonJourneyAbyss, ALevelRewardOfExperienceAloneIsShown) {
+TEST_F(AbyssJourney, ALevelRewardOfExperienceAloneIsShown) {
     logIn();
     FRAME_abyss_reward::openMixed({}, 50, {});
     settle();

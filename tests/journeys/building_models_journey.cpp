@@ -38,7 +38,7 @@ constexpr int kStardust = 520000, kFoxSpirit = 520001, kApple = 520101, kClaws =
 constexpr int kHourglass = 400103, kPeakCrystal = 400104;
 
 /// The account starts with no items and an empty codex.
-class HoldingsJourneyCamp : public GameFixture {
+class BuildingJourneyModels : public GameFixture {
 protected:
     void begin() {
         account().state<proto::itemState>() = {};
@@ -66,7 +66,7 @@ protected:
     std::vector<std::string> refusals;
 };
 
-TEST_F(HoldingsJourneyCamp, ABuildingRisesForItsMaterialsAndARefusalChangesNothing) {
+TEST_F(BuildingJourneyModels, ABuildingRisesForItsMaterialsAndARefusalChangesNothing) {
     begin();
     give({{kTimber, 45}, {kGold, 250}});
     logIn();
@@ -101,7 +101,7 @@ TEST_F(HoldingsJourneyCamp, ABuildingRisesForItsMaterialsAndARefusalChangesNothi
     EXPECT_FALSE(InfoBuilding::getBuildingLevel(ABYSS));
 }
 
-TEST_F(HoldingsJourneyCamp, PermitsOpenSitesAndGuidesRestADay) {
+TEST_F(BuildingJourneyModels, PermitsOpenSitesAndGuidesRestADay) {
     begin();
     give({{kStone, 120}, {kGold, 2000}});
     logIn();
@@ -128,7 +128,7 @@ TEST_F(HoldingsJourneyCamp, PermitsOpenSitesAndGuidesRestADay) {
     EXPECT_THAT(InfoBuilding::getBuildGuideList(), Contains(ARENA));
 }
 
-TEST_F(HoldingsJourneyCamp, PlugInsSitInOpenSlotsOneOfAClassAndChangeThePrices) {
+TEST_F(BuildingJourneyModels, PlugInsSitInOpenSlotsOneOfAClassAndChangeThePrices) {
     begin();
     give({{kSignboard, 1}, {kGildedSignboard, 1}, {kCask, 1}, {kGold, 80}});
     standin::setBuildingLevel(account(), TAVERN, 3);
@@ -162,7 +162,7 @@ TEST_F(HoldingsJourneyCamp, PlugInsSitInOpenSlotsOneOfAClassAndChangeThePrices) 
     EXPECT_EQ(InfoItem::getNum(kGold), 0);
 }
 
-TEST_F(HoldingsJourneyCamp, APetIsFedEvolvedRaisedDressedAndReleased) {
+TEST_F(BuildingJourneyModels, APetIsFedEvolvedRaisedDressedAndReleased) {
     begin();
     const PetId id = addPet(kFox, 2, {.level = 19});
     give({{kHoneyCake, 2}, {kStardust, 8}, {kFoxSpirit, 2}, {kApple, 1}, {kClaws, 1}, {kSteelClaws, 1}});
@@ -211,7 +211,7 @@ TEST_F(HoldingsJourneyCamp, APetIsFedEvolvedRaisedDressedAndReleased) {
     EXPECT_EQ(InfoItem::getNum(kSteelClaws), 1);
 }
 
-TEST_F(HoldingsJourneyCamp, PetsFuseSwapAndClimbThePeak) {
+TEST_F(BuildingJourneyModels, PetsFuseSwapAndClimbThePeak) {
     begin();
     const proto::petInfo even{.hp_seed = 100, .atk_seed = 100, .def_seed = 100};
     const PetId fox = addPet(kFox, 2, even);
@@ -254,7 +254,7 @@ TEST_F(HoldingsJourneyCamp, PetsFuseSwapAndClimbThePeak) {
     EXPECT_EQ(InfoItem::getNum(kStardust), 3);
 }
 
-TEST_F(HoldingsJourneyCamp, TheBenchGivesOneTalentForEachSpeciesAndBadPushesHarmNothing) {
+TEST_F(BuildingJourneyModels, TheBenchGivesOneTalentForEachSpeciesAndBadPushesHarmNothing) {
     begin();
     const PetId active = addPet(kTurtle, 1, {.pos = 1, .passive_level = 1});
     const PetId weak = addPet(kFox, 1, {.pos = 2, .passive_level = 1});
@@ -282,7 +282,7 @@ TEST_F(HoldingsJourneyCamp, TheBenchGivesOneTalentForEachSpeciesAndBadPushesHarm
     EXPECT_EQ(InfoPet::getLevelForPos(4), 5);
 }
 
-TEST_F(HoldingsJourneyCamp, TheCodexRecoversWhatItLacksAndPaysItsBonuses) {
+TEST_F(BuildingJourneyModels, TheCodexRecoversWhatItLacksAndPaysItsBonuses) {
     using namespace InfoManual::TYPE;
     addPet(kFox + 1, 1);
     addPet(kFox, 4);
@@ -324,7 +324,7 @@ TEST_F(HoldingsJourneyCamp, TheCodexRecoversWhatItLacksAndPaysItsBonuses) {
     EXPECT_TRUE(InfoManual::checkNew(SP));
 }
 
-TEST_F(HoldingsJourneyCamp, ScoresDecideASharedSlotAndMeasureTheCodex) {
+TEST_F(BuildingJourneyModels, ScoresDecideASharedSlotAndMeasureTheCodex) {
     begin();
     standin::addHero(account(), standin::rollHero(account(), 101));
     const PetId weak = addPet(kFox, 1, {.pos = 1});
@@ -343,7 +343,7 @@ TEST_F(HoldingsJourneyCamp, ScoresDecideASharedSlotAndMeasureTheCodex) {
     EXPECT_EQ(InfoHero::getTeamScore(), score);
 }
 
-TEST_F(HoldingsJourneyCamp, MonstersAndAffixesAreReportedOnlyWhileTheyAreNew) {
+TEST_F(BuildingJourneyModels, MonstersAndAffixesAreReportedOnlyWhileTheyAreNew) {
     namespace Codex = InfoManualMonster;
     provideSheet("manual_monster", "id,map,class,monster_1,monster_2\n1,1,1,11,12\n2,1,12,21,\n3,2,1,31,\n");
     provideSheet("abyss_terrain", "id,area_open\n1,0\n2,99\n");
@@ -373,7 +373,7 @@ TEST_F(HoldingsJourneyCamp, MonstersAndAffixesAreReportedOnlyWhileTheyAreNew) {
     EXPECT_EQ(Codex::countRedot(), 0);
 }
 
-TEST_F(HoldingsJourneyCamp, MirrorSkillsClimbUntilTheyWaitForTheBuilding) {
+TEST_F(BuildingJourneyModels, MirrorSkillsClimbUntilTheyWaitForTheBuilding) {
     using InfoMirror::kRelicHeal;
     begin();
     give({{kCrystal, 50}});

@@ -49,7 +49,7 @@ constexpr std::string_view kBossPack = "id=5\nrange=5";
 constexpr int kMostFights = 8;
 
 /// Fights the packs of a layer one after the other, as a party that is given no help, and tells how each went.
-class DungeonJourneyBalance : public RunFixture, public testing::WithParamInterface<Case> {
+class RunJourneyBalance : public RunFixture, public testing::WithParamInterface<Case> {
 protected:
     void arm(Gear gear) {
         if (gear == Gear::kNone) return;
@@ -121,7 +121,7 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
 
 /// The first layer is won bare. On the second, a party with only the warrior's sword scrapes through, and one that
 /// wears what the storeroom holds keeps half its health. The area's boss beats a party that has not been to the forge.
-INSTANTIATE_TEST_SUITE_P(, DungeonJourneyBalance,
+INSTANTIATE_TEST_SUITE_P(, RunJourneyBalance,
                          testing::Values(Case{1, 1, Gear::kNone, false, true, 0.6, 1, "first_bare"},
                                          Case{2, 2, Gear::kLesson, false, true, 0, 0.35, "second_lesson"},
                                          Case{2, 2, Gear::kStoreroom, false, true, 0.4, 1, "second_storeroom"},
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(, DungeonJourneyBalance,
 
 }
 
-TEST_P(DungeonJourneyBalance, APartyWithoutHelpFaresAsItsGearAllows) {
+TEST_P(RunJourneyBalance, APartyWithoutHelpFaresAsItsGearAllows) {
     const Case& given = GetParam();
     hireParty(given.level);
     arm(given.gear);

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kPotion = 300101;
 
-class DungeonJourneyHud : public GameFixture {
+class HudJourney : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -47,7 +47,7 @@ protected:
     void tapRoom(const RoomCell& room) { tap(find("frame_top").as<FRAME_top>()->placeOf({room.x, room.y})); }
 };
 
-TEST_F(DungeonJourneyHud, ATapWhereNoWayLeadsTurnsItsMarkRed) {
+TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     standInCamp();
     const auto tileAt = [](Vec2 point) { return Map::current->mapToTile(Map::current->screenToMap(point)); };
     const auto redMarks = [] {
@@ -82,7 +82,7 @@ TEST_F(DungeonJourneyHud, ATapWhereNoWayLeadsTurnsItsMarkRed) {
 }
 
 // Needs the body of POP_control_tip.
-TEST_F(DungeonJourneyHud, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
+TEST_F(HudJourney, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 30});
     standInAbyss();
     const auto carried = InfoBag::getItemNum(kPotion);
@@ -114,7 +114,7 @@ TEST_F(DungeonJourneyHud, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutSho
     EXPECT_EQ(InfoBag::getItemNum(kPotion), carried - 1);
 }
 
-TEST_F(DungeonJourneyHud, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {
+TEST_F(HudJourney, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
     standInAbyss();
     InfoQuickSlots::set(1, kPotion);
@@ -140,7 +140,7 @@ TEST_F(DungeonJourneyHud, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {
     EXPECT_TRUE(requests<proto::item_use>().empty());
 }
 
-TEST_F(DungeonJourneyHud, TheTopMapFollowsThePartyAndTakesItBackToAVisitedRoom) {
+TEST_F(HudJourney, TheTopMapFollowsThePartyAndTakesItBackToAVisitedRoom) {
     setViewSize(960, 640);
     setLanguage("en");
     standInAbyss();
@@ -175,7 +175,7 @@ TEST_F(DungeonJourneyHud, TheTopMapFollowsThePartyAndTakesItBackToAVisitedRoom) 
     EXPECT_EQ(DungeonState::getMapTop(Map::current->mapName)->already, (std::set{entrance.index, next.index}));
 }
 
-TEST_F(DungeonJourneyHud, OverlappingThrowsAllComplete) {
+TEST_F(HudJourney, OverlappingThrowsAllComplete) {
     standInCamp();
     const rewardInfo gold{DropType::ITEM, ItemCount{100100, 0}};
     int completed = 0;

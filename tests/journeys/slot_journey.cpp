@@ -37,7 +37,7 @@ using testing::ElementsAre;
 constexpr int kGold = 100100, kDiamonds = 100200, kTimber = 100700, kPotion = 300101, kMedal = 7200001;
 constexpr int kSword = 211003;
 
-class HoldingsJourneySlots : public GameFixture {
+class SlotJourney : public GameFixture {
 protected:
     static proto::serverReward item(int id, int num) {
         return {.type = DropType::ITEM, .item_id = id, .item_num = num};
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(HoldingsJourneySlots, ARewardPopUpShowsTheSixKindsOfServerRewards) {
+TEST_F(SlotJourney, ARewardPopUpShowsTheSixKindsOfServerRewards) {
     const std::vector<proto::serverReward> rewards{
         item(kGold, 12000),
         {.type = DropType::EQUIP, .equip_id = addSword({.enhance_level = 3, .slot = 2})},
@@ -98,7 +98,7 @@ TEST_F(HoldingsJourneySlots, ARewardPopUpShowsTheSixKindsOfServerRewards) {
     EXPECT_TRUE(showsNoChinese());
 }
 
-TEST_F(HoldingsJourneySlots, MedalsLieOverTheRewardsAndTheLastToCloseTellsTheCaller) {
+TEST_F(SlotJourney, MedalsLieOverTheRewardsAndTheLastToCloseTellsTheCaller) {
     logIn();
     for (const int others : {0, 13}) {
         std::vector<proto::serverReward> rewards(others, item(kPotion, 2));
@@ -117,7 +117,7 @@ TEST_F(HoldingsJourneySlots, MedalsLieOverTheRewardsAndTheLastToCloseTellsTheCal
     }
 }
 
-TEST_F(HoldingsJourneySlots, PreviewsAndItemRowsLayTheirSlotsOut) {
+TEST_F(SlotJourney, PreviewsAndItemRowsLayTheirSlotsOut) {
     logIn();
     FRAME_reward_preview::open({{"必定获得", std::vector(7, entry(kPotion, 1))}, {"可能获得", {entry(kDiamonds, 50)}}});
     settle();
@@ -142,7 +142,7 @@ TEST_F(HoldingsJourneySlots, PreviewsAndItemRowsLayTheirSlotsOut) {
     EXPECT_TRUE(showsText("可以建造竞技场了"));
 }
 
-TEST_F(HoldingsJourneySlots, ASlotShowsEachKindAndKeepsNothingOfTheLast) {
+TEST_F(SlotJourney, ASlotShowsEachKindAndKeepsNothingOfTheLast) {
     provideFile("res/data/emoji.csv", Zlib::compress("id,model\n1,toad\n", Zlib::Framing::Wrapped));
     const EquipId sword = addSword({.locked = 1, .excellent = 2, .enhance_level = 5, .slot = 2});
     logIn();
@@ -199,7 +199,7 @@ TEST_F(HoldingsJourneySlots, ASlotShowsEachKindAndKeepsNothingOfTheLast) {
     }
 }
 
-TEST_F(HoldingsJourneySlots, ANamedSlotFollowsItsPieceUntilItShowsSomethingElse) {
+TEST_F(SlotJourney, ANamedSlotFollowsItsPieceUntilItShowsSomethingElse) {
     const EquipId sword = addSword({});
     logIn();
     const auto slot = addSlot({100, 100, 92, 92}, {DropType::EQUIP, InfoEquip::getInfo(sword)}, "slot_02");
@@ -215,7 +215,7 @@ TEST_F(HoldingsJourneySlots, ANamedSlotFollowsItsPieceUntilItShowsSomethingElse)
     EXPECT_EQ(slot->entry().baseId(), kGold);
 }
 
-TEST_F(HoldingsJourneySlots, ATouchBecomesADragAtTwentyPointsIfTheCheckAllows) {
+TEST_F(SlotJourney, ATouchBecomesADragAtTwentyPointsIfTheCheckAllows) {
     logIn();
     const auto slot = addSlot({100, 100, 80, 80}, entry(kGold, 5));
     bool allowed = true;
@@ -241,7 +241,7 @@ TEST_F(HoldingsJourneySlots, ATouchBecomesADragAtTwentyPointsIfTheCheckAllows) {
     EXPECT_EQ(heard, "tap start over tap ");
 }
 
-TEST_F(HoldingsJourneySlots, ListsShowWhatIsOwnedAndTabsSelectOnce) {
+TEST_F(SlotJourney, ListsShowWhatIsOwnedAndTabsSelectOnce) {
     account().state<proto::itemState>() = {};
     standin::grant(account(), {{kGold, 15000}, {kPotion, 5}});
     logIn();
@@ -275,7 +275,7 @@ TEST_F(HoldingsJourneySlots, ListsShowWhatIsOwnedAndTabsSelectOnce) {
     EXPECT_EQ(rewards->getCellUI(1)->getMember("flag_slot").as<DropSlot>()->width, 42);
 }
 
-TEST_F(HoldingsJourneySlots, MenusAndTooltipsKeepToTheScreen) {
+TEST_F(SlotJourney, MenusAndTooltipsKeepToTheScreen) {
     using enum POP_menu::BUTTON_TYPE;
     logIn();
     bool kicked = false;

@@ -60,7 +60,7 @@ auto mainFigures(const AttrSet& set) {
     return std::array{set["hp"], set["atk"], set["def"], set["critical"]};
 }
 
-class HoldingsJourneyAttributes : public GameFixture {
+class AttrJourney : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -80,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(HoldingsJourneyAttributes, EverySourceAddsUpToTheWorkedFigure) {
+TEST_F(AttrJourney, EverySourceAddsUpToTheWorkedFigure) {
     //                          hp     atk    def   critical
     // body                     1000   100    50    10
     // quality, personality     1530   250    55              vitality 4
@@ -107,14 +107,14 @@ TEST_F(HoldingsJourneyAttributes, EverySourceAddsUpToTheWorkedFigure) {
     EXPECT_EQ(global, (AttrSet{{"magic_farm", 6}}));
 }
 
-TEST_F(HoldingsJourneyAttributes, ACopyComesOutAlikeAndTakesNothingFromTheViewer) {
+TEST_F(AttrJourney, ACopyComesOutAlikeAndTakesNothingFromTheViewer) {
     const TeamCopy copy{.pet = {make<proto::petInfo>(kPet)}, .manual = {{"def", 13}}, .petBlv = 2};
     EXPECT_EQ(CopyAttr::getHeroAttr(heroWithGear(), copy).attrs,
               CombatAttr::getHeroAttr(*InfoHero::getHero(kHero)).attrs);
     EXPECT_THAT(mainFigures(CopyAttr::getHeroAttr(bareHero(), {}).attrs), ElementsAre(1530, 250, 55, 10));
 }
 
-TEST_F(HoldingsJourneyAttributes, ASuitStrengthensItsSkillFromTheStartOfABattle) {
+TEST_F(AttrJourney, ASuitStrengthensItsSkillFromTheStartOfABattle) {
     EXPECT_FALSE(CombatAttr::getSuitSkill(kHero, 11001));
     CombatAttr::suitStart(kHero, {});
     CombatAttr::suitStart(kHero, {});

@@ -17,7 +17,7 @@ using engine::Vec2;
 
 namespace {
 
-class DungeonJourneyCamp : public GameFixture {
+class CampJourney : public GameFixture {
 protected:
     static TilePos place() { return {Player::current->tile->x, Player::current->tile->y}; }
 
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(DungeonJourneyCamp, ThePartyWalksByTapJoystickAndKeys) {
+TEST_F(CampJourney, ThePartyWalksByTapJoystickAndKeys) {
     standInCamp();
     EXPECT_EQ(TeamManager::getTeamNum(), 3);
     const TilePos start = place();
@@ -65,7 +65,7 @@ TEST_F(DungeonJourneyCamp, ThePartyWalksByTapJoystickAndKeys) {
     EXPECT_GT(place().y, before.y);
 }
 
-TEST_F(DungeonJourneyCamp, APlayerWithoutHeroesSeesTheEntrance) {
+TEST_F(CampJourney, APlayerWithoutHeroesSeesTheEntrance) {
     logIn();
     InfoDungeon::enterCamp();
     ASSERT_TRUE(reachesScene("DungeonScene"));
@@ -75,7 +75,7 @@ TEST_F(DungeonJourneyCamp, APlayerWithoutHeroesSeesTheEntrance) {
     shot("hud_camp_empty");
 }
 
-TEST_F(DungeonJourneyCamp, ThePartyReturnsFromARunToWhereItStood) {
+TEST_F(CampJourney, ThePartyReturnsFromARunToWhereItStood) {
     standInCamp();
     const TilePos spot{place().x + 2, place().y + 1};
     tap(onScreen(spot));
@@ -89,7 +89,7 @@ TEST_F(DungeonJourneyCamp, ThePartyReturnsFromARunToWhereItStood) {
     EXPECT_EQ(place(), spot);
 }
 
-TEST_F(DungeonJourneyCamp, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
+TEST_F(CampJourney, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
     if (standin::teamOf(account()).empty()) hireParty();
     logIn();
     InfoDungeon::enterCamp();
@@ -113,7 +113,7 @@ TEST_F(DungeonJourneyCamp, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
     EXPECT_TRUE(FRAME_dungeon::instance.lock()->isVisible());
 }
 
-TEST_F(DungeonJourneyCamp, TheBarPacksItsOpenButtonsFromTheRight) {
+TEST_F(CampJourney, TheBarPacksItsOpenButtonsFromTheRight) {
     standInCamp();
     const auto bar = screen("frame_dungeon.bottomUI");
     const auto xOf = [&](const char* tag) { return bar->component(tag)->x; };
@@ -141,7 +141,7 @@ TEST_F(DungeonJourneyCamp, TheBarPacksItsOpenButtonsFromTheRight) {
     EXPECT_EQ(xOf("redot_paygift") - xOf("bt_paygift"), dotOffset);
 }
 
-TEST_F(DungeonJourneyCamp, APlayerOffTheSafeAreaIsOfferedTheWayBackOnceTheSteeringIsFree) {
+TEST_F(CampJourney, APlayerOffTheSafeAreaIsOfferedTheWayBackOnceTheSteeringIsFree) {
     standInCamp();
     Ref<Tile> outside;
     Map::current->forEachTile([&](Tile& tile) {
@@ -172,7 +172,7 @@ TEST_F(DungeonJourneyCamp, APlayerOffTheSafeAreaIsOfferedTheWayBackOnceTheSteeri
     EXPECT_FALSE(overlay->getParent()) << "back inside, the overlay goes";
 }
 
-TEST_F(DungeonJourneyCamp, OnlyARiseOfThePartysScoreIsShownAndItCountsFromTheLastScore) {
+TEST_F(CampJourney, OnlyARiseOfThePartysScoreIsShownAndItCountsFromTheLastScore) {
     standInCamp();
     proto::heroInfo hero = standin::teamOf(account()).front();
     const auto levelTo = [&](int level) {

@@ -25,7 +25,7 @@ constexpr int kAnyHero = 1;
 constexpr int kTorchbearer = 101;
 constexpr int kJobBadge = 400101;
 
-class HoldingsJourneyHeroes : public GameFixture {
+class HeroJourneyRoster : public GameFixture {
 protected:
     HeroId giveHero(const proto::heroInfo& traits = {}, int recipe = kAnyHero) {
         proto::heroInfo hero = standin::rollHero(account(), recipe);
@@ -36,7 +36,7 @@ protected:
     void awaitReplies() { wait(0.5); }
 };
 
-TEST_F(HoldingsJourneyHeroes, ARefusedHireChangesNothingAndAPaidRefreshBringsNewOffers) {
+TEST_F(HeroJourneyRoster, ARefusedHireChangesNothingAndAPaidRefreshBringsNewOffers) {
     logIn();
     const auto coins = InfoItem::getNum(coin_item);
     std::string refusal;
@@ -57,7 +57,7 @@ TEST_F(HoldingsJourneyHeroes, ARefusedHireChangesNothingAndAPaidRefreshBringsNew
     EXPECT_NE(InfoTavern::getHeroData(1)->hash, firstHash);
 }
 
-TEST_F(HoldingsJourneyHeroes, APushChangesOnlyItsFieldsAndAZeroOverwrites) {
+TEST_F(HeroJourneyRoster, APushChangesOnlyItsFieldsAndAZeroOverwrites) {
     const HeroId id = giveHero({.level = 7});
     logIn();
     const HeroRef held = InfoHero::getHero(id);
@@ -73,7 +73,7 @@ TEST_F(HoldingsJourneyHeroes, APushChangesOnlyItsFieldsAndAZeroOverwrites) {
     EXPECT_THAT(changes, ElementsAre(1, 0));
 }
 
-TEST_F(HoldingsJourneyHeroes, PositionsAreSwappedClosedUpAndNeverHeldTwice) {
+TEST_F(HeroJourneyRoster, PositionsAreSwappedClosedUpAndNeverHeldTwice) {
     const HeroId weak = giveHero({.base_id = 100020, .level = 1});
     const HeroId middle = giveHero({.base_id = 100020, .level = 5});
     const HeroId strong = giveHero({.base_id = 100020, .level = 15});
@@ -92,7 +92,7 @@ TEST_F(HoldingsJourneyHeroes, PositionsAreSwappedClosedUpAndNeverHeldTwice) {
     EXPECT_EQ(InfoHero::getAll().back()->id, middle);
 }
 
-TEST_F(HoldingsJourneyHeroes, ExperienceStopsAtTheCapAndAJobAdvanceOpensTheNextStory) {
+TEST_F(HeroJourneyRoster, ExperienceStopsAtTheCapAndAJobAdvanceOpensTheNextStory) {
     standin::setBuildingLevel(account(), InfoBuilding::TAG::TAVERN, 5);
     const HeroId id = giveHero({}, kTorchbearer);
     standin::grant(account(), {{kJobBadge, 2}});
@@ -115,7 +115,7 @@ TEST_F(HoldingsJourneyHeroes, ExperienceStopsAtTheCapAndAJobAdvanceOpensTheNextS
     EXPECT_GT(InfoHero::getScore(*hero), score);
 }
 
-TEST_F(HoldingsJourneyHeroes, AStoryIsEnteredBehindACurtainThatNamesItsPlace) {
+TEST_F(HeroJourneyRoster, AStoryIsEnteredBehindACurtainThatNamesItsPlace) {
     const HeroId id = giveHero({.base_id = 100061}, kTorchbearer);
     account().state<proto::heroState>().lines = std::vector<proto::heroSpInfo>{{.base_id = 1, .story_id = 101}};
     logIn();
@@ -133,7 +133,7 @@ TEST_F(HoldingsJourneyHeroes, AStoryIsEnteredBehindACurtainThatNamesItsPlace) {
     EXPECT_EQ(Transition::getTitle().title, "先行者的回忆");
 }
 
-TEST_F(HoldingsJourneyHeroes, DustSeasonBranchesFillTheOpenLevelsAndKeepTheChosenOnes) {
+TEST_F(HeroJourneyRoster, DustSeasonBranchesFillTheOpenLevelsAndKeepTheChosenOnes) {
     proto::heroInfo traits{.level = 5};
     traits.skill_enc[1] = 2;
     const HeroId id = giveHero(traits);
@@ -154,7 +154,7 @@ TEST_F(HoldingsJourneyHeroes, DustSeasonBranchesFillTheOpenLevelsAndKeepTheChose
     EXPECT_THAT(branches(), ElementsAre(2, 1, 2));
 }
 
-TEST_F(HoldingsJourneyHeroes, APeakHeroClimbsChoosesAPerkAndChangesItsLook) {
+TEST_F(HeroJourneyRoster, APeakHeroClimbsChoosesAPerkAndChangesItsLook) {
     const HeroId id = giveHero({.base_id = 100022, .level = 296});
     standin::grant(account(), {{400104, 1}, {coin_item, 100000}});
     logIn();
@@ -171,7 +171,7 @@ TEST_F(HoldingsJourneyHeroes, APeakHeroClimbsChoosesAPerkAndChangesItsLook) {
     EXPECT_EQ(hero->auto_skill, 1);
 }
 
-TEST_F(HoldingsJourneyHeroes, HeroesGrantedBehindTheDropLockArePresentedInTurnOnceItOpens) {
+TEST_F(HeroJourneyRoster, HeroesGrantedBehindTheDropLockArePresentedInTurnOnceItOpens) {
     const std::vector<std::string> names{"Ada", "Bram", "Cleo"};
     std::vector<HeroId> ids;
     for (const std::string& name : names) ids.push_back(giveHero({.name = name}));

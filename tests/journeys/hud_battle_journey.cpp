@@ -40,7 +40,7 @@ constexpr int kWood = 100700;
 constexpr int kFlameRune = 310001;
 constexpr int kMage = 3;
 
-class DungeonJourneyFight : public GameFixture {
+class HudJourneyBattle : public GameFixture {
 protected:
     static Ref<FRAME_dungeon_battle> hud() { return FRAME_dungeon_battle::instance.lock(); }
     static Ref<CombatUnit> enemy() { return WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).at(0); }
@@ -88,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(DungeonJourneyFight, ASkillIsTappedAimedOrCancelled) {
+TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
     startFight();
     EXPECT_FALSE(isShown("frame_dungeon"));
     const auto mage = hud()->getSkillSlot(kMage);
@@ -128,7 +128,7 @@ TEST_F(DungeonJourneyFight, ASkillIsTappedAimedOrCancelled) {
     EXPECT_TRUE(waitUntil([] { return !isCoolingDown(2); }, 15));
 }
 
-TEST_F(DungeonJourneyFight, ALongPressLetsAHeroCastByItself) {
+TEST_F(HudJourneyBattle, ALongPressLetsAHeroCastByItself) {
     buildSupportCaster();
     startFight();
     const Vec2 slot = placeOf(hud()->getSkillSlot(kMage));
@@ -147,7 +147,7 @@ TEST_F(DungeonJourneyFight, ALongPressLetsAHeroCastByItself) {
     EXPECT_TRUE(waitUntil([] { return isCoolingDown(kMage); }));
 }
 
-TEST_F(DungeonJourneyFight, ASpellCostsManaAndARuneIsUsedUp) {
+TEST_F(HudJourneyBattle, ASpellCostsManaAndARuneIsUsedUp) {
     buildSupportCaster();
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kFlameRune, .item_num = 1});
     setLanguage("en");
@@ -169,7 +169,7 @@ TEST_F(DungeonJourneyFight, ASpellCostsManaAndARuneIsUsedUp) {
     EXPECT_FALSE(rune->isTouchEnabledTag());
 }
 
-TEST_F(DungeonJourneyFight, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
+TEST_F(HudJourneyBattle, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
     startFight();
     hud()->onBattleReady();
     tap("frame_dungeon_battle.bottomUI.bt_retry");
@@ -188,7 +188,7 @@ TEST_F(DungeonJourneyFight, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
     release();
 }
 
-TEST_F(DungeonJourneyFight, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNothingNone) {
+TEST_F(HudJourneyBattle, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNothingNone) {
     global.tongji = true;
     standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
     startFight();
@@ -198,7 +198,7 @@ TEST_F(DungeonJourneyFight, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtN
     shot("battle_meter");
 }
 
-class DungeonJourneyStrips : public GameFixture {
+class HudJourneyStrips : public GameFixture {
 protected:
     static std::string counter(int itemID) { return "frame_dungeon.resource.item_" + std::to_string(itemID); }
 
@@ -208,7 +208,7 @@ protected:
     }
 };
 
-TEST_F(DungeonJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
+TEST_F(HudJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     standin::reachLayer(account(), 2, 2);
     patchSheet("abyss_preview", "4", "desc", Cell(R"(Layer 4\nThe giant)"));
     standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
@@ -248,7 +248,7 @@ TEST_F(DungeonJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     EXPECT_FALSE(showsText("发现新怪物"));
 }
 
-TEST_F(DungeonJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange) {
+TEST_F(HudJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange) {
     setViewSize(960, 640);
     setLanguage("en");
     standInCamp();
@@ -281,7 +281,7 @@ TEST_F(DungeonJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange
     EXPECT_FALSE(isShown(counter(kWood)));
 }
 
-TEST_F(DungeonJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp) {
+TEST_F(HudJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp) {
     const auto arrowsShown = [&] {
         std::vector<int> arrows;
         for (int position = 1; position <= 3; ++position) {
@@ -306,7 +306,7 @@ TEST_F(DungeonJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheC
     shot("strips_run_upgrade");
 }
 
-TEST_F(DungeonJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTurn) {
+TEST_F(HudJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTurn) {
     constexpr int kLongestWait = 5400;
     Unseeded::seed(1);
     Cookie::set("isOnlineChat", 0);
@@ -329,7 +329,7 @@ TEST_F(DungeonJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHi
     EXPECT_TRUE(storyShows(true, 5 * kLongestWait));
 }
 
-TEST(DungeonJourneySweep, CoversItsShareOfTheSquare) {
+TEST(HudJourneySweep, CoversItsShareOfTheSquare) {
     for (const double fraction : {0.125, 0.25, 0.5, 0.875, 1.0}) {
         const std::vector<Vec2> corners = CooldownSweep::outline({60, 60}, fraction);
         double area = 0;

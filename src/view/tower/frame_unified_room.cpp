@@ -1,0 +1,145 @@
+#include "view/tower/frame_unified_room.h"
+
+#include "model/chat/online_chat.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/tower/online_room.h"
+#include "model/user/info_user.h"
+#include "runtime/localization.h"
+#include "runtime/time.h"
+#include "ui/list_of.h"
+#include "ui/pop_manager.h"
+#include "view/common/head_slot.h"
+#include "world/unit/online_players.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSlotWidth = 150;
+constexpr double kDimmedButton = 100;
+constexpr double kEmptySlot = 150;
+constexpr double kFull = 255;
+constexpr const char* kCountdownTask = "countdown";
+
+using Member = Ref<const proto::roomMember>;
+
+}
+
+/// The members in join order, then the empty places.
+class LIST_unified_room final : public ListOf<Member> {
+public:
+    explicit LIST_unified_room(const engine::Rect& box)
+        : ListOf(box, {.cell = "cell_unified_room",
+                       .extent = kSlotWidth,
+                       .direction = ListDirection::DIRECTION_HORIZONTAL,
+                       .isBounc = false,
+                       .noEmptyText = true}) {}
+
+private:
+    void onCellInit(UILayout& ui, const Item& member, int) override {
+        const auto head = ui.widgetOnFlag<HeadSlot>("flag_head");
+        ui.show("label_ready", member && member->is_ready == 1);
+        ui.show("label_not_ready", member && member->is_ready != 1);
+        ui.show("label_wait", !member);
+        ui.component("bg")->setOpacity(member ? kFull : kEmptySlot);
+        if (!member) {
+            head->clearDrop();
+            return ui.removeLabelOnFlag("flag_name");
+        }
+        head->setHead({member->head, member->head_frame});
+        ui.createLabelOnFlag("flag_name", *member->nickname, {.lang = *member->nicklang, .noLocal = true});
+    }
+};
+
+void FRAME_unified_room::open(const Row& csv, const proto::roomEnter& roomData, bool fromTowerUI) {
+    PopManager::open(make<FRAME_unified_room>(csv, roomData, fromTowerUI));
+}
+
+FRAME_unified_room::FRAME_unified_room(Row csv, proto::roomEnter roomData, bool fromTowerUI)
+    : UI_base("frame_unified_room", BIG_TYPE::POP), csv_(std::move(csv)), roomData_(std::move(roomData)),
+      fromTowerUI_(fromTowerUI) {}
+
+void FRAME_unified_room::initUI() {
+    blockTouches("bg");
+    widen();
+    createLabelOnFlag("flag_title", csv_.text("name"));
+    if (roomData_.is_private == 1) createLabelOnFlag("flag_private", getSrcText("(私人)"), {.size = 20});
+    replaceLabelOnFlag("flag_code", {InfoUser::encodeID(roomData_.inst_id)});
+    members_ = createListOnFlag<LIST_unified_room>("flag_list");
+    button("bt_exit", [this] { leave(); });
+    button("bt_ready", [this] {
+        if (memberCount() >= csv_.integer("user_min", 1)) OnlineRoom::ready(1);
+    });
+    button("bt_cancel", [] { OnlineRoom::ready(0); });
+    const bool invites = OnlineChat::isOnlineChat() && fromTowerUI_;
+    for (const char* tag : {"bt_invite", "label_invite", "arrow_invite"}) show(tag, invites);
+    if (invites) button("bt_invite", [this] { OnlineChat::addTowerRoom(csv_.id(), roomData_.inst_id); });
+}
+
+// The panel has room for the largest rooms; the slots stand in its middle.
+void FRAME_unified_room::widen() {
+    UIFlag& place = flag("flag_list");
+    const double width = kSlotWidth * std::max(1, csv_.integer("user_max", 1));
+    place.x += (place.width - width) / 2;
+    place.width = width;
+}
+
+void FRAME_unified_room::refresh() {
+    showMembers();
+    showButtons();
+    showCountdown();
+}
+
+void FRAME_unified_room::subscribe() {
+    notify::safeRegister(this, OnlineRoom::kPlayerChange, [this] { refresh(); });
+    notify::safeRegister(this, OnlineRoom::kCountdownChange, [this] { showCountdown(); });
+    notify::safeRegister(this, OnlineRoom::kClear, [this] {
+        closeSelf();
+        if (InfoDungeon::isCamp()) OnlineCamp::tryEnter();
+    });
+}
+
+int FRAME_unified_room::memberCount() const {
+    return static_cast<int>(OnlineRoom::getList().size());
+}
+
+void FRAME_unified_room::showMembers() {
+    std::vector<Member> slots = OnlineRoom::getList();
+    const auto places = static_cast<std::size_t>(std::max(0, csv_.integer("user_max", 1)));
+    slots.resize(std::max(slots.size(), places));
+    members_->setItems(slots);
+}
+
+void FRAME_unified_room::showButtons() {
+    const Member own = OnlineRoom::getMember(InfoUser::getID());
+    show("bt_cancel", own && own->is_ready == 1);
+    show("bt_ready", own && own->is_ready != 1);
+    const bool isEnough = memberCount() >= csv_.integer("user_min", 1);
+    component("bt_ready")->setOpacity(isEnough ? kFull : kDimmedButton);
+}
+
+void FRAME_unified_room::showCountdown() {
+    removeLabelOnFlag("flag_countdown");
+    removeLabelOnFlag("flag_need");
+    const std::optional<std::int64_t> end = OnlineRoom::getCountdown();
+    if (!end) {
+        removeEnterFrame(kCountdownTask);
+        replaceLabelOnFlag("flag_need", {csv_.integer("user_min", 1)});
+        return;
+    }
+    const auto tick = [this, end = *end](double) {
+        const double left = std::clamp(std::floor(static_cast<double>(end) - Time::now()), 0.0,
+                                       static_cast<double>(csv_.integer("countdown")));
+        replaceLabelOnFlag("flag_countdown", {static_cast<int>(left)});
+    };
+    tick(0);
+    addEnterFrame(kCountdownTask, tick);
+}
+
+void FRAME_unified_room::leave() {
+    OnlineRoom::exit(safeFunc([this] {
+        closeSelf();
+        if (InfoDungeon::isCamp()) OnlineCamp::tryEnter();
+    }));
+}
