@@ -1,4 +1,4 @@
-// The co-op towers: open rooms, their members and ready marks, and the countdown.
+// The co-op towers: open rooms, their members and ready marks, the countdown and the summon into the shared stage.
 // Rooms live in the world's state, so that a refused request leaves them as they were; they do not outlast the run.
 
 #include "standin/tower.h"
@@ -6,9 +6,11 @@
 #include "model/tower/info_tower.h"
 #include "proto/tower.h"
 #include "proto/user.h"
+#include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
+#include "standin/online.h"
 
 #include <algorithm>
 
@@ -17,6 +19,8 @@ namespace {
 
 /// Those who look at the open rooms, between "tower_enter_ui" and "tower_leave_ui".
 constexpr const char* kBrowsers = "tower rooms";
+/// What the shared stage's goal counts to: its last fight.
+constexpr std::int64_t kPassTotal = 1;
 
 std::vector<proto::towerRoom>& roomsOf(Server& server) {
     return server.world().state<proto::towerRooms>().rooms.edit();
@@ -135,6 +139,22 @@ proto::towerRoom& newRoom(Server& server, Account& account, std::int64_t towerId
                                                          .countdown_end = 0});
 }
 
+/// Once the countdown has run out, and nobody has taken back the mark meanwhile, the members go in together.
+void summon(Server& server, std::int64_t id, std::int64_t end) {
+    proto::towerRoom* room = findRoom(server, id);
+    if (!room || room->countdown_end != end) return;
+    std::vector<Account*> members;
+    for (const proto::roomMember& member : room->members) {
+        if (Account* account = server.findAccount(static_cast<std::int64_t>(*member.user_id)))
+            members.push_back(account);
+    }
+    const std::int64_t towerId = room->room_id;
+    closeRoom(server, id);
+    // Each stands in the tower's run before the summon brings them into it together.
+    for (Account* member : members) startStage(*member, static_cast<int>(towerId), StageType::tower);
+    summonToStage(server, members, kPassTotal);
+}
+
 void startCountdownIfAllReady(Server& server, proto::towerRoom& room) {
     const Row tower = towerRow(room);
     const bool allReady = std::ranges::all_of(room.members, [](const auto& member) { return member.is_ready == 1; });
@@ -142,6 +162,7 @@ void startCountdownIfAllReady(Server& server, proto::towerRoom& room) {
     const int seconds = tower.integer("countdown");
     room.countdown_end = server.now() + seconds;
     server.relay(linesOf(server, room), proto::room_countdown_start{.time = room.countdown_end});
+    server.after(seconds, [&server, id = *room.id, end = *room.countdown_end] { summon(server, id, end); });
 }
 
 void enter(Server& server, Account& account, const proto::tower_enter_room& request,

@@ -112,6 +112,9 @@ ClientProcess::Question::Question(std::string name, Answer answer) {
     if (!addedQuestions().emplace(name, std::move(answer)).second) fail("the question {} is there twice", name);
 }
 
+ClientProcess::Question::Question(std::string name, const std::function<std::string(const std::string&)>& answer)
+    : Question(std::move(name), [answer](GameFixture&, const std::string& argument) { return answer(argument); }) {}
+
 ClientProcess::Options ClientProcess::secondPlayer(const std::string& userId, const std::string& lang) {
     const std::filesystem::path own = engine::files::writableFolder();
     return {.lang = lang, .userId = userId, .writableFolder = (own.parent_path() / ("player-" + userId)).string()};

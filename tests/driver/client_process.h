@@ -51,6 +51,8 @@ public:
     /// the process's fixture.
     struct Question {
         Question(std::string name, std::function<std::string(GameFixture& player, const std::string& argument)> answer);
+        /// For one that needs no fixture.
+        Question(std::string name, const std::function<std::string(const std::string& argument)>& answer);
     };
 
     ClientProcess(ServerFixture& fixture, Options options);

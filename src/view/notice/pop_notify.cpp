@@ -1,17 +1,17 @@
 #include "view/notice/pop_notify.h"
 
-#include "base/not_built.h"
 #include "engine/action.h"
 #include "engine/clip_node.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/tower/info_tower.h"
 #include "model/user/info_user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/time.h"
-#include "ui/not_open.h"
 #include "ui/pop_notice.h"
 #include "ui/ui_manager.h"
+#include "view/tower/frame_unified_room.h"
 
 #include <algorithm>
 
@@ -38,9 +38,8 @@ Row towerOf(const std::vector<Cell>& texts) {
     return tower && InfoDungeon::getAbyssMaxLevel() >= tower.integer("unlock_level") ? tower : Row();
 }
 
-void joinRoom(const Row& /*tower*/, std::int64_t /*room*/) {
-    NOT_BUILT("InfoTower::join, then FRAME_unified_room::open with the tower's row and the reply");
-    sayNotOpen();
+void joinRoom(const Row& tower, std::int64_t room) {
+    InfoTower::join(tower.id(), room, [tower](const auto& answer) { FRAME_unified_room::open(tower, answer, false); });
 }
 
 void askToJoin(const Row& tower, const Cell& roomText) {
