@@ -3,6 +3,8 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/scripted_player.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/online/online_camp.h"
 #include "model/tower/info_tower.h"
 #include "model/tower/online_room.h"
 #include "model/user/info_user.h"
@@ -10,7 +12,10 @@
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "standin/login.h"
+#include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/tower/frame_tower_spot.h"
+#include "world/unit/player.h"
 
 namespace {
 
@@ -28,6 +33,13 @@ const ClientProcess::Question kTypeRow{"type-row", [](GameFixture& player, const
                                        }};
 const ClientProcess::Question kRoomMembers{
     "room-members", [](GameFixture&, const std::string&) { return std::to_string(OnlineRoom::getList().size()); }};
+/// Whether the player stands in a shared stage that the server summoned it to.
+bool isSummoned() {
+    return OnlineCamp::isOnlineStage() && OnlineCamp::inRoom() == OnlineCamp::kSummoned && DungeonScene::running() &&
+           Player::current.lock() && !Transition::exists();
+}
+const ClientProcess::Question kSummoned{"summoned",
+                                        [](const std::string&) { return std::string(isSummoned() ? "yes" : "no"); }};
 const ClientProcess::Question kCountdown{"countdown", [](GameFixture&, const std::string&) {
                                              return std::string(OnlineRoom::getCountdown() ? "yes" : "no");
                                          }};
@@ -161,4 +173,13 @@ TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsFor
     EXPECT_TRUE(OnlineRoom::getCountdown().has_value());
     shot("players_room_ann");
     bob.shot("players_room_bob");
+
+    // The countdown runs out, and the stand-in summons both into the tower's stage.
+    ASSERT_TRUE(waitUntil(isSummoned, 20));
+    ASSERT_TRUE(bob.waitUntil("summoned"));
+    EXPECT_EQ(InfoDungeon::getStage().id, kFirstTower);
+    settle();
+    bob.settle();
+    shot("players_stage_ann");
+    bob.shot("players_stage_bob");
 }

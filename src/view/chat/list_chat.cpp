@@ -3,6 +3,7 @@
 #include "base/not_built.h"
 #include "model/card/info_card.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/tower/info_tower.h"
 #include "model/user/info_user.h"
 #include "proto/records/card.h"
 #include "proto/records/equip.h"
@@ -24,6 +25,7 @@
 #include "view/equip/frame_equip_detail.h"
 #include "view/hero/frame_hero.h"
 #include "view/item/frame_item_detail.h"
+#include "view/tower/frame_unified_room.h"
 #include "world/clip/effect.h"
 
 #include <algorithm>
@@ -106,10 +108,12 @@ void openLink(const Message& message) {
 void tapRoom(const Message& message) {
     if (InfoDungeon::inDungeon()) return Alert::open(getSrcText("在地城中不能执行此操作"));
     if (OnlineChat::isOwn(message)) return Alert::open(getSrcText("不能加入自己的房间"));
-    if (!towerRow(message)) return;
-    POP_notice::open(getSrcText("要加入这个房间吗?"), {.confirmFunc = [] {
-                         NOT_BUILT("InfoTower::join, then FRAME_unified_room::open with the tower's row and the reply");
-                         sayNotOpen();
+    const Row tower = towerRow(message);
+    if (!tower) return;
+    POP_notice::open(getSrcText("要加入这个房间吗?"), {.confirmFunc = [tower, inst = *message.id] {
+                         InfoTower::join(tower.id(), inst, [tower](const auto& answer) {
+                             FRAME_unified_room::open(tower, answer, false);
+                         });
                      }});
 }
 
