@@ -392,6 +392,9 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     EXPECT_EQ(InfoDungeon::getAbyssLayer(), 1);
     settle();
     picture("first_layer");
+    // The strip's empty places say what they wait for: the runs' runes, and the shrines' blessings.
+    EXPECT_TRUE(showsText(isEnglish ? "Runes" : "符文"));
+    EXPECT_TRUE(isShown("frame_dungeon.shrineUI.shrineSlots[1].empty"));
     fightTheNearestPack();
     EXPECT_GE(InfoDungeon::getEventTimes("monster").finished, 1);
     settle();

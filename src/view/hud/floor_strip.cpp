@@ -163,6 +163,7 @@ void FloorStrip::refreshShrine() {
         const bool isTaken = found != shrines.end();
         const auto slot = cell->widgetOnFlag<DropSlot>("flag_icon");
         slot->setVisible(isTaken);
+        cell->show("empty", !isTaken);
         isTaken ? slot->setDrop({DropType::BUFF, RowId{static_cast<int>(found->second.id)}}) : slot->clearDrop();
 
         const bool expires = isTaken && found->second.life_time.has();
