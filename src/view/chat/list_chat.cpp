@@ -165,7 +165,9 @@ double showLink(UILayout& ui, const Message& message) {
     else
         slot->clearDrop();
     const LabelStyle font = link.isOwnFont ? LabelStyle{} : Style::getFontLang(message.lang);
-    ui.createLabelOnFlag("flag_content_name", link.name, font.with({.color = link.color, .noLocal = true}));
+    ui.createLabelOnFlag(
+        "flag_content_name", link.name,
+        font.with({.color = link.color, .outline = 2, .outlineColor = Style::darkColor, .noLocal = true}));
     return ui.flag("flag_content_name").width + ui.flag("flag_content_name").x - ui.flag("flag_slot").x;
 }
 
