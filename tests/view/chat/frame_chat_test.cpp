@@ -2,6 +2,7 @@
 
 #include "driver/game_fixture.h"
 #include "engine/edit_box.h"
+#include "proto/tower.h"
 #include "runtime/csv_parser.h"
 #include "standin/chat.h"
 #include "standin/hero.h"
@@ -67,6 +68,31 @@ TEST_F(FrameChat, AFailedJoinShowsTheCurrentChannelAgain) {
     const auto list = find("frame_chat_solo.flag_list").as<LIST_chat>();
     ASSERT_EQ(list->getItemCount(), 1);
     EXPECT_EQ(*list->getData(1)->msg, "in the world");
+}
+
+TEST_F(FrameChat, ARoomInvitationAsksToJoinButNotTheOwnersOwn) {
+    constexpr int kTower = 1101;
+    constexpr std::int64_t kRoom = 4242;
+    standin::postChat(account(), 1, {.type = 10, .id = kRoom, .room_id = kTower});
+    standin::postChat(server().createAccount("ann"), 1, {.type = 10, .id = kRoom, .room_id = kTower});
+    settle();
+    const auto list = find("frame_chat_solo.flag_list").as<LIST_chat>();
+    ASSERT_EQ(list->getItemCount(), 2);
+    const auto rowOf = [&](bool isOwn) {
+        return rowWhere<Ref<const OnlineChat::Message>>(
+            "frame_chat_solo.flag_list", [isOwn](const auto& message) { return OnlineChat::isOwn(*message) == isOwn; });
+    };
+    takeToasts();
+    tap(rowOf(true) + ".bg");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"不能加入自己的房间"});
+    tap(rowOf(false) + ".bg");
+    settle();
+    ASSERT_TRUE(showsText("要加入这个房间吗?"));
+    tapText("确定");
+    settle();
+    ASSERT_EQ(requests<proto::tower_enter_room>().size(), 1);
+    EXPECT_EQ(requests<proto::tower_enter_room>()[0].inst_id, kRoom);
 }
 
 }
