@@ -1,18 +1,27 @@
 // Other players beside the journey's own: a second client in a process of its own, and a scripted player.
 
 #include "driver/client_process.h"
+
+#include <gmock/gmock.h>
+
 #include "driver/game_fixture.h"
 #include "driver/scripted_player.h"
+#include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "model/tower/info_tower.h"
 #include "model/tower/online_room.h"
 #include "model/user/info_user.h"
+#include "proto/chat.h"
+#include "proto/guide.h"
 #include "proto/tower.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "standin/dungeon.h"
 #include "standin/login.h"
 #include "ui/transition.h"
+#include "ui/ui_manager.h"
+#include "view/chat/list_chat.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/tower/frame_tower_spot.h"
 #include "world/unit/player.h"
@@ -33,6 +42,20 @@ const ClientProcess::Question kTypeRow{"type-row", [](GameFixture& player, const
                                        }};
 const ClientProcess::Question kRoomMembers{
     "room-members", [](GameFixture&, const std::string&) { return std::to_string(OnlineRoom::getList().size()); }};
+/// The row of the chat screen that shows the first tower invitation, brought into view; "none" without one.
+std::string inviteRow() {
+    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+    for (int index = 1; list && index <= list->getItemCount(); ++index) {
+        if (OnlineChat::typeOf(*list->getData(index)) != OnlineChat::TYPE::TOWER_ROOM) continue;
+        list->scrollToIndex(index);
+        return "frame_chat_solo.flag_list[" + std::to_string(index) + "]";
+    }
+    return "none";
+}
+const ClientProcess::Question kInviteRow{"invite-row", [](const std::string&) { return inviteRow(); }};
+const ClientProcess::Question kHasInvite{
+    "chat-has-invite", [](const std::string&) { return std::string(inviteRow() != "none" ? "yes" : "no"); }};
+
 /// Whether the player stands in a shared stage that the server summoned it to.
 bool isSummoned() {
     return OnlineCamp::isOnlineStage() && OnlineCamp::inRoom() == OnlineCamp::kSummoned && DungeonScene::running() &&
@@ -47,6 +70,13 @@ const ClientProcess::Question kCountdown{"countdown", [](GameFixture&, const std
 class PlayersJourneyRooms : public GameFixture {
 protected:
     static constexpr int kFirstTower = 1101;
+
+    /// Past the tutorial and into the abyss once, so that the camp shows the chat strip.
+    void prepare(standin::Account& player, const std::string& name) {
+        player.state<proto::userInfo>().nickname = name;
+        player.state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        standin::reachLayer(player, 1, 1);
+    }
 
     void openTowerSpot() {
         FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
@@ -85,7 +115,19 @@ TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThe
     carol.send(proto::tower_enter_ui{});
 
     openTowerSpot();
+    // Only rows of "tower" that the player may enter are listed, whatever sheet or path an entry names.
+    push(proto::room_create{{.id = 1, .room_id = kFirstTower, .name = "../tower", .nickname = "Eve", .count = 1}});
+    push(proto::room_create{{.id = 2, .room_id = 99999, .name = "tower", .nickname = "Eve", .count = 1}});
+    push(proto::room_create{{.id = 3, .room_id = kFirstTower, .name = "tower", .nickname = "Zed", .count = 1}});
+    push(proto::room_update{.id = 1, .count = 2});
+    settle();
+    EXPECT_THAT(text("frame_tower_spot.flag_rooms"), testing::HasSubstr("Zed"));
+    EXPECT_THAT(text("frame_tower_spot.flag_rooms"), testing::Not(testing::HasSubstr("Eve")));
     shot("players_tower_spot");
+    push(proto::room_kill{.id = 3});
+    settle();
+    EXPECT_THAT(text("frame_tower_spot.flag_rooms"), testing::Not(testing::HasSubstr("Zed")));
+    carol.forgetPushes();
     tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
     settle();
     ASSERT_EQ(topPopUp(), "frame_tower");
@@ -182,4 +224,47 @@ TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsFor
     bob.settle();
     shot("players_stage_ann");
     bob.shot("players_stage_bob");
+}
+
+TEST_F(PlayersJourneyRooms, ARoomPostedIntoChatIsJoinedFromItsInvitationButNotByItsOwner) {
+    prepare(account(), "Ann");
+    standInCamp();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    prepare(standin::channelAccount(server(), "bob"), "Bob");
+    bob.standInCamp();
+    bob.tap("frame_main_bard.bg");
+    bob.settle();
+
+    openTowerSpot();
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    tap("frame_tower.bt_create");
+    settle();
+    tap("frame_unified_room.bt_invite");
+    settle();
+    ASSERT_EQ(requests<proto::chat_add_tower_room>().size(), 1U);
+
+    ASSERT_TRUE(bob.waitUntil("chat-has-invite"));
+    bob.tap(bob.ask("invite-row") + ".mask");
+    bob.settle();
+    EXPECT_EQ(bob.text("pop_notice.flag_msg"), "要加入这个房间吗?");
+    bob.shot("players_invite_bob");
+    bob.tap("pop_notice.confirm_pb_1");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_unified_room");
+    settle();
+    EXPECT_EQ(OnlineRoom::getList().size(), 2U);
+
+    // The owner's own invitation only says so.
+    tap("frame_unified_room.bt_exit");
+    settle();
+    tap("frame_tower.close_pb");
+    tap("frame_tower_spot.close_pb");
+    settle();
+    tap("frame_main_bard.bg");
+    settle();
+    const std::string own = inviteRow();
+    ASSERT_NE(own, "none");
+    tap(own + ".mask");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("不能加入自己的房间"));
 }
