@@ -1,9 +1,12 @@
 // Players of the stand-in's own, so that one who plays alone sees a living camp. They have no line: they stand on the
-// camp and walk its paths through the same handlers as a player, and what is pushed to them goes nowhere. Each move
-// is drawn from the stand-in's seed, so that a run is repeated by it.
+// camp, walk its paths and now and then say a line in the world channel, all through the same handlers as a player,
+// and what is pushed to them goes nowhere. Each step is drawn from the stand-in's seed, so that a run is repeated by
+// it.
 
+#include "proto/chat.h"
 #include "proto/online.h"
 #include "proto/user.h"
+#include "runtime/csv_parser.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 
@@ -18,13 +21,21 @@ constexpr const char* kCamp = "camp";
 constexpr int kMapOfItsOwnName = 1;
 constexpr int kTeamSize = 3;
 constexpr int kHeroRecipe = 1;
+constexpr int kWorldChannel = 1;
+/// One step in this many is a line said rather than a walk.
+constexpr int kTalkEvery = 4;
+/// Rows of "lang_long_text", each with a column for every language.
+constexpr const char* kLines[] = {"ROBOT_say_1", "ROBOT_say_2", "ROBOT_say_3", "ROBOT_say_4", "ROBOT_say_5"};
 
 struct Robot {
     const char* name;
     const char* nickname;
+    /// The language it speaks, a column of "lang_long_text".
+    const char* lang;
 };
 
-constexpr Robot kRobots[] = {{"robot_brom", "Brom"}, {"robot_ysolde", "Ysolde"}, {"robot_tamsin", "Tamsin"}};
+constexpr Robot kRobots[] = {
+    {"robot_brom", "Brom", "cn"}, {"robot_ysolde", "Ysolde", "en"}, {"robot_tamsin", "Tamsin", "cn"}};
 
 struct Tile {
     int x;
@@ -55,7 +66,17 @@ Tile drawTile(Camp& camp) {
     return kPaths[std::uniform_int_distribution<std::size_t>(0, std::size(kPaths) - 1)(camp.random)];
 }
 
-/// One robot comes onto the camp, or takes a walk.
+/// One line in the robot's language, said in the world as a player says it, so that the send points and the relay
+/// hold for it too. A line that the pack lacks is not said.
+void talk(Server& server, Camp& camp, Client& robot, const Robot& speaker) {
+    const char* id = kLines[std::uniform_int_distribution<std::size_t>(0, std::size(kLines) - 1)(camp.random)];
+    const Row line = CsvParser::findCsvData("lang_long_text", id);
+    if (!line || !line.isSet(speaker.lang) || !server.handles(proto::chat_add_msg::kName)) return;
+    server.ask(robot,
+               proto::chat_add_msg{.msg = line.text(speaker.lang), .lang = speaker.lang, .channel = kWorldChannel});
+}
+
+/// One robot comes onto the camp, takes a walk or says something.
 void step(Server& server, Camp& camp) {
     const std::size_t which = std::uniform_int_distribution<std::size_t>(0, camp.robots.size() - 1)(camp.random);
     const Tile tile = drawTile(camp);
@@ -65,6 +86,10 @@ void step(Server& server, Camp& camp) {
         const auto entered =
             server.ask(robot, proto::camp_enter{.map_name = kCamp, .type = kMapOfItsOwnName, .x = tile.x, .y = tile.y});
         camp.isOnMap[which] = !entered.err.has();
+        return;
+    }
+    if (std::uniform_int_distribution<int>(1, kTalkEvery)(camp.random) == 1) {
+        talk(server, camp, robot, kRobots[which]);
         return;
     }
     if (server.handles(proto::camp_move::kName)) server.ask(robot, proto::camp_move{.x = tile.x, .y = tile.y});

@@ -1,6 +1,8 @@
-// The stand-in's own players, who walk the camp through the same handlers as a player on a line.
+// The stand-in's own players, who walk the camp and talk in the world through the same handlers as a player on a line.
 
+#include "driver/scripted_player.h"
 #include "driver/server_fixture.h"
+#include "proto/chat.h"
 #include "proto/online.h"
 
 #include <gmock/gmock.h>
@@ -29,6 +31,22 @@ protected:
         wait(seconds);
         return *asked;
     }
+
+    /// What a player who has joined the world channel hears the robots say for a while, as "nickname lang: text".
+    std::vector<std::string> listen(double seconds) {
+        ScriptedPlayer listener(server().port(), [this] { frames(); });
+        listener.login("listener");
+        EXPECT_FALSE(listener.send(proto::chat_join{.chat_channel = 1, .start_index = 0}).err.has());
+        listener.forgetPushes();
+        wait(seconds);
+        std::vector<std::string> heard;
+        while (listener.pushesWaiting<proto::chat_push_msg>() > 0) {
+            const proto::chatMsg message = listener.waitPush<proto::chat_push_msg>().data;
+            EXPECT_EQ(message.channel, 1);
+            heard.push_back(fmt::format("{} {}: {}", *message.user_info->nickname, *message.lang, *message.msg));
+        }
+        return heard;
+    }
 };
 
 TEST_F(StandInRobots, RobotsComeOntoTheCampAndWalkItAsTheSeedSays) {
@@ -49,6 +67,33 @@ TEST_F(StandInRobots, RobotsComeOntoTheCampAndWalkItAsTheSeedSays) {
     serverOptions.seed = 2;
     restartServer();
     EXPECT_NE(watch(60), first);
+}
+
+TEST_F(StandInRobots, RobotsTalkInTheWorldInTheirOwnLanguageAsTheSeedSays) {
+    const std::vector<std::string> first = listen(180);
+    ASSERT_GE(first.size(), 2U);
+    const std::set<std::string> said = {"有人一起去地城吗？",
+                                        "营火真暖和。",
+                                        "谁有多余的药水？",
+                                        "今天的塔好难。",
+                                        "欢迎来到营地！",
+                                        "Anyone for the dungeon?",
+                                        "The fire is warm tonight.",
+                                        "Has anyone a spare potion?",
+                                        "The tower is hard today.",
+                                        "Welcome to the camp!"};
+    for (const std::string& line : first) {
+        const std::string text = line.substr(line.find(": ") + 2);
+        EXPECT_TRUE(said.contains(text)) << line;
+        if (line.starts_with("Ysolde ")) EXPECT_TRUE(line.starts_with("Ysolde en: ")) << line;
+        if (line.starts_with("Brom ")) EXPECT_TRUE(line.starts_with("Brom cn: ")) << line;
+    }
+
+    restartServer();
+    EXPECT_EQ(listen(180), first);
+    serverOptions.seed = 2;
+    restartServer();
+    EXPECT_NE(listen(180), first);
 }
 
 }
