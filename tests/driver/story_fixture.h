@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
         const auto box = POP_dialog::getInstance();
         for (int taps = 0; taps < 20 && POP_dialog::getInstance() == box; ++taps) {
-            wait(0.2);
+            settle();
             tap(engine::Vec2{568, 320});
         }
         ASSERT_NE(POP_dialog::getInstance(), box);

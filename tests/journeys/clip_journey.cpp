@@ -163,7 +163,7 @@ TEST_F(ClipJourney, LootFliesOffTheMap) {
     EXPECT_GT(countOf("arc_effect_clip"), 12);
     shot("clips_precious");
     EXPECT_NEAR(framesUntil([&] { return topPopUp() == "pop_precious"; }), 51, 1);
-    wait(1);
+    settle();
     tapOutside();
     EXPECT_TRUE(waitUntil([&] { return arrived == 3; }));
     dropDiamonds()->flyToResource(count);

@@ -106,6 +106,7 @@ TEST_F(EngineJourneyText, SkeletonsShadersAndUpscaling) {
     EXPECT_TRUE(showsColor({160, 500}, {0, 255, 0}));
     EXPECT_TRUE(crane->setAttachment("load", "blue"));
     EXPECT_FALSE(crane->setAttachment("load", "pink"));
+    // The swing is over.
     wait(1);
 
     const Image art = Image::decodeSvg(R"(<svg viewBox="0 0 24 24"><path d="M12 3 21 12 12 21 3 15Z" fill="#c86432"/>

@@ -109,20 +109,21 @@ TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {
 TEST_F(GuideJourney, ADragGestureWaitsForBothEndsAndGoesWithEither) {
     standInCamp();
     GuideManager::fingerDragUI("frame_dungeon.bottomUI", "frame_guide_detail.close_pb");
+    // Longer than the gesture looks for its ends.
     wait(3);
     EXPECT_EQ(countHands(), 0) << "the second end never came";
 
     FRAME_guide_detail::open();
     settle();
     GuideManager::fingerDragUI("frame_dungeon.bottomUI", "frame_guide_detail.close_pb");
-    wait(0.4);
-    EXPECT_EQ(countHands(), 1);
+    EXPECT_TRUE(waitUntil([&] { return countHands() == 1; }));
     shot("story_finger_drag");
     tap("frame_guide_detail.close_pb");
     settle();
     EXPECT_EQ(countHands(), 0) << "its end has closed";
 
     GuideManager::fingerDragUI("frame_dungeon.bottomUI", "frame_dungeon.mainUI", 2);
+    // A showing takes one and a half seconds.
     wait(1);
     EXPECT_EQ(countHands(), 1);
     wait(4);
@@ -134,7 +135,7 @@ TEST_F(GuideJourney, AGuidePathMarksEverySecondTileAndGoesOnArrival) {
     const Ref<Tile> target = Map::current->getTile(30, 26);
     int arrivals = 0;
     GuideManager::guideMove(target->x, target->y, [&] { ++arrivals; });
-    wait(0.6);
+    settle();
     const auto before = marks();
     ASSERT_GE(before.size(), 2u);
     EXPECT_EQ(before.at(target->tag).second, "guide_aim");

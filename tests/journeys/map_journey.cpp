@@ -109,6 +109,7 @@ TEST_F(MapJourney, EveryDungeonShowsItsRoomsAndClosesTheGapsBetweenThem) {
 
 TEST_F(MapJourney, ASeedAlwaysGivesTheSameFloor) {
     const auto first = Rantile::make("#crypt", 4711, kView);
+    // A built floor is kept for a minute after it was made.
     wait(61);
     Rantile::clearOnScene();
     const auto second = Rantile::make("#crypt", 4711, kView);

@@ -85,11 +85,11 @@ protected:
                 << ring()->ui_title << " button " << index << " covers " << path;
         }
         tap(centerOf(part));
-        wait(1);
+        settle();
         EXPECT_NE(topPopUp().substr(0, 11), "frame_equip") << "a touch on " << path << " went to the ring";
         if (!topPopUp().empty()) {
             pressKey(engine::Key::Back);
-            wait(1);
+            settle();
         }
     }
 
@@ -146,10 +146,10 @@ TEST_F(RingJourney, ProgressUnlocksButtonsThatLeadToTheirScreens) {
     for (const Door& door : doors) {
         walkUpTo(door.npc);
         tap(button(door.button));
-        wait(1);
+        settle();
         ASSERT_EQ(topPopUp(), door.screen);
         pressKey(engine::Key::Back);
-        wait(1);
+        settle();
     }
 }
 
@@ -181,14 +181,15 @@ TEST_F(RingJourney, ThePiggysChestAndTheSowingGiveThePartyBack) {
     walkUpTo(kPiggy);
     const auto rewards = standin::grant(account(), {{100100, 50}});
     Rings::showRewards(Npc::getInstance(kPiggy), CsvParser::getCsvData("likes_daily_reward", 1), rewards);
-    wait(1.5);
-    EXPECT_TRUE(showsText("感谢支持"));
+    EXPECT_TRUE(waitUntil([&] { return bool(showsText("感谢支持")); }));
+    settle();
     EXPECT_FALSE(isBack());
     tapOutside();
     EXPECT_TRUE(waitUntil(isBack));
 
     walkUpTo(kFarmSite);
     Rings::showSeed({}, 1);
+    // Halfway through the show, which takes its own time.
     wait(2.5);
     EXPECT_FALSE(isBack());
     shot("ring_sowing");
@@ -209,15 +210,17 @@ TEST_F(RingJourney, OneShrineOfAStackIsHeldAndUncoversAChest) {
 
     tap(button(2));
     press(centerOf(button(2)));
+    // Less than the hold that counts.
     wait(0.4);
     EXPECT_TRUE(showsText("祈祷中"));
     shot("ring_hold");
     release();
-    wait(1);
+    settle();
     EXPECT_FALSE(showsText("祈祷中"));
 
     press(centerOf(button(2)));
     walkTo(entrance);
+    // Long enough that the hold would count, had the ring not gone.
     wait(1);
     release();
     EXPECT_EQ(shown(), "none");
@@ -225,13 +228,13 @@ TEST_F(RingJourney, OneShrineOfAStackIsHeldAndUncoversAChest) {
 
     walkTo(shrine);
     hold(button(2), 1);
-    wait(1);
+    ASSERT_TRUE(waitUntil([&] { return Npc::getByEvent(chest->index) != nullptr; }));
     EXPECT_EQ(InfoDungeon::getEventInfo(stack->index)->set_index, 2);
 
     walkTo(Npc::getByEvent(chest->index)->position());
     ASSERT_EQ(shown(), "nav_gather 1");
     tap(button(1));
-    wait(1);
+    settle();
     EXPECT_EQ(finOf(chest), 1);
     EXPECT_EQ(shown(), "none");
 }
@@ -243,14 +246,14 @@ TEST_F(RingJourney, ASealedChestTakesAHoldOnceAndThenATap) {
     walkTo(chest->position());
     ASSERT_EQ(shown(), "nav_chance 1");
     hold(button(1), 0.5);
-    wait(1);
+    settle();
     EXPECT_EQ(finOf(chest->eventData), 0);
 
     hold(button(1), 1.2);
     ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
-    wait(1);
+    settle();
     pressKey(engine::Key::Back);
-    wait(1);
+    settle();
     EXPECT_EQ(finOf(chest->eventData), 1);
 
     tap(button(1));
@@ -285,7 +288,7 @@ TEST_F(RingJourney, AWaystoneSendsOneRequestHomeAtATimeAndAgainAfterARefusal) {
     const MapPoint shore = Map::current->tileToMap(27, 6);
     Player::current->draw(shore.x, shore.y, true);
     Player::current->fillTrain();
-    wait(1);
+    settle();
     walkTo(Npc::getInstance(kWaystone)->position());
     ASSERT_EQ(shown(), "nav_teleport 1");
     const auto askAndConfirm = [this] {

@@ -93,6 +93,7 @@ TEST_F(RuntimeJourney, ADailyResetFallsAtTheServersMomentInAnyZone) {
         Time::setServerTime(kFiveInTheMorning - 2, 8 * 3600);
         const double counted = Time::now();
         EXPECT_EQ(RefreshManager::getNextTime(kDaily, counted + 0.5), kFiveInTheMorning);
+        // The clock itself is what is tested: the reset is two seconds away.
         wait(1.9);
         EXPECT_FALSE(RefreshManager::checkTimePassed(kDaily, Time::now(), counted));
         wait(0.2);

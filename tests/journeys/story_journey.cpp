@@ -99,6 +99,7 @@ protected:
     void dragSlowly(engine::Vec2 from, engine::Vec2 to, const std::string& picture = {}) {
         press(from);
         for (int step = 1; step <= 60; ++step) moveTo(from + (to - from) * step / 60);
+        // A release that follows a move soon enough is a flick.
         wait(0.2);
         if (!picture.empty()) shot(picture);
         release();
@@ -112,7 +113,8 @@ TEST_F(StoryJourney, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
     playVisit();
     const auto second = DramaManager::start("test");
     EXPECT_FALSE(second.started || second.underPopUp);
-    wait(2);
+    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+    settle();
     EXPECT_TRUE(LayerConfig::isPopLocked());
     shot("story_scene");
     readDialog();
@@ -125,8 +127,8 @@ TEST_F(StoryJourney, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
 TEST_F(StoryJourney, SkippingItEndsInTheSameState) {
     standInCamp();
     playVisit();
-    wait(2);
-    tapText("跳过");
+    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+    tap("pop_drama.bt_skip");
     settle();
     tapText("确定");
     settle();
@@ -143,9 +145,10 @@ TEST_F(StoryJourney, ASkipStopsAtWhatTimeCannotEndAndAReplayPassesItOver) {
     DramaManager::skip();
     EXPECT_FALSE(storyIsOver() || DramaManager::isSkiping() || global.noEffect);
     DramaManager::resumeFromEvent();
+    // The script's own frames bring it to its guide on the ground.
     wait(1);
     tap(Map::current->mapToScreen(Map::current->tileToMap(33, 33)));
-    wait(1);
+    settle();
     EXPECT_FALSE(storyIsOver());
     tap(Map::current->mapToScreen(Map::current->tileToMap(30, 30)));
     ASSERT_TRUE(waitUntil(storyIsOver));
@@ -240,6 +243,7 @@ TEST_F(StoryJourney, AHopLosesTheCompletionAndAStartFrameLeavesOutWhatIsBefore) 
     provideScript("second", {"0 save-unit-position player early", "9 freeze", "10 drama-over",
                              "10 save-unit-position player late"});
     play({"0 drama second:5"});
+    // The script's own frames bring the second to its freeze.
     wait(1);
     EXPECT_EQ(DramaManager::playingName(), "second");
     EXPECT_EQ(DramaManager::getRealName(), "test");
@@ -292,7 +296,7 @@ TEST_F(StoryJourney, AReplacedPackKeepsItsGroupAndARefusedSceneHasNotStarted) {
     standInCamp();
     standInAbyss(kMissionLayer);
     meetMonsters();
-    wait(1);
+    settle();
     const auto pack = MapEventManager::getEventByTagOne("monster");
     const int group = pack->monsterGroupID.value();
     const Monster::List before = Monster::getGroup(group);
@@ -324,16 +328,15 @@ TEST_F(StoryJourney, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlays
 
     ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch_vision"; }));
     EXPECT_TRUE(DramaManager::isBranch());
-    wait(3);
+    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+    settle();
     shot("story_branch");
     readDialog();
 
     ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch"; }));
     EXPECT_EQ(DungeonScene::currentMap, grove);
     EXPECT_EQ(player()->tile->tag, stood);
-    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
-    wait(1.5);
-    EXPECT_TRUE(showsText("醒醒"));
+    EXPECT_TRUE(waitUntil([&] { return bool(showsText("醒醒")); }));
     shot("story_trunk");
     readDialog();
     awaitVictory();
@@ -355,6 +358,7 @@ TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
     const double cooledAt = TeamManager::getUnit(1)->getActiveSkill()->cd;
     EXPECT_GT(cooledAt, 0);
     EXPECT_GE(frozenAt, cooledAt);
+    // The battle stands while the hint is open.
     wait(1);
     shot("story_cast_lesson");
     EXPECT_EQ(WarMachine::getFrame(), frozenAt);
@@ -368,10 +372,12 @@ TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
     Ref<GUIDE_cast> lesson;
     for (const auto& child : battle->getChildren()) lesson = lesson ? lesson : child.as<GUIDE_cast>();
     ASSERT_TRUE(lesson);
+    // The hint plays in before it heeds a touch.
     wait(1);
     dragSlowly(slot, battle->mapToFinger(lesson->position), "story_cast_lesson_aimed");
 
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
+    // The hint plays in before it heeds a touch.
     wait(1);
     tap(engine::Vec2{568, 320});
     // The skill was cast as aimed, and cools down again once the battle goes on.
@@ -379,6 +385,7 @@ TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
     EXPECT_TRUE(waitUntil([&] { return warrior->getActiveSkill()->cd > frozenAt; }));
     awaitVictory();
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_5"; }, 15));
+    // The hint plays in before it heeds a touch.
     wait(1);
     tap(engine::Vec2{568, 320});
     EXPECT_TRUE(waitUntil(storyIsOver));
@@ -431,15 +438,18 @@ TEST_F(StoryJourney, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
     const auto warrior = TeamManager::getUnit(1);
     const double readyAt = warrior->getActiveSkill()->cd;
     const engine::Vec2 slot = centerOf(battle->getSkillSlot(1)->component("bg"));
+    // The hint plays in before it heeds a touch.
     wait(1);
 
     dragSlowly(slot, slot + engine::Vec2{-200, -150});
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_3"; }));
+    // The hint plays in before it heeds a touch.
     wait(1);
     const engine::Vec2 cancelArea = battle->bottomUI->toScreen(battle->bottomUI->flag("flag_cancel_right").center());
     dragSlowly(slot, cancelArea, "story_cancel_lesson");
     EXPECT_TRUE(showsNoChinese());
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
+    // The hint plays in before it heeds a touch.
     wait(1);
     tap(engine::Vec2{568, 320});
     const double resumedAt = WarMachine::getFrame();
@@ -453,7 +463,7 @@ TEST_F(StoryJourney, ACentredHintWithoutTextEndsAtATap) {
     patchSheet("hint", "free_1_5", "text", Cell(""));
     const auto ended = make<bool>(false);
     HintManager::open("free_1_5", [ended] { *ended = true; });
-    wait(1);
+    settle();
     EXPECT_FALSE(*ended);
     tap(engine::Vec2{568, 320});
     EXPECT_TRUE(waitUntil([ended] { return *ended; }));

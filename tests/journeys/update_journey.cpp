@@ -58,10 +58,9 @@ TEST_F(UpdateJourney, ANewerPictureIsDownloadedOnceAndShows) {
         server().web().answerNext("/resources/" + name, {.body = name, .delaySeconds = 1});
     }
     start();
-    wait(0.5);
+    settle();
     shot("update_brand");
-    wait(2);
-    EXPECT_TRUE(showsText("更新包有"));
+    EXPECT_TRUE(waitUntil([&] { return bool(showsText("更新包有")); }));
     acceptUpdate();
     int mostAtOnce = 0;
     ASSERT_TRUE(waitUntil([&] {
@@ -199,7 +198,6 @@ TEST_F(UpdateJourney, OnIosTheHostIsAskedAndOnWindowsTheDeveloper) {
     const std::string entry = fmt::format(R"({{"name":"Here","server":"127.0.0.1:{}","lang":"cn"}})", server().port());
     ASSERT_TRUE(files::write("game_config.txt", "server_1={\"name\":\"Nowhere\"}\nserver_2=" + entry));
     startClient();
-    frames(2);
     tapText("Here");
     EXPECT_TRUE(reachesScene("LoginScene"));
     EXPECT_EQ(SERVER_PORT, server().port());
