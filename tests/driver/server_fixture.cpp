@@ -7,15 +7,6 @@
 #include "standin/features.h"
 #include "standin/guide.h"
 
-#include <chrono>
-
-namespace {
-
-/// Of real time, for a wait in which nothing moves.
-constexpr std::chrono::seconds kPatience{60};
-
-}
-
 void ServerFixture::SetUp() {
     ScreenFixture::SetUp();
     serverOptions.folder = scratchFolder() + "/server";
@@ -83,9 +74,9 @@ void ServerFixture::beforeFrame() {
         if (seen != lastSeen) {
             lastSeen = std::move(seen);
             lastMove = now;
-        } else if (now - lastMove > kPatience) {
+        } else if (now - lastMove > patience) {
             fail("what was sent to or by the stand-in does not arrive: nothing has moved for {} s. {}",
-                 kPatience.count(), lastSeen);
+                 std::chrono::duration<double>(patience).count(), lastSeen);
         }
     }
 }

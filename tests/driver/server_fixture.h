@@ -3,6 +3,7 @@
 #include "driver/screen_fixture.h"
 #include "standin/frame/server.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -81,6 +82,8 @@ protected:
     std::vector<std::string> whatRuns() const override;
 
     standin::Options serverOptions;
+    /// Of real time, for a wait before a frame in which nothing moves at all. A busy machine only slows things down.
+    std::chrono::milliseconds patience = std::chrono::seconds(60);
     /// A new account has finished the tutorial, unless a test of the tutorial says otherwise before the server starts.
     bool skipsTutorial = true;
 

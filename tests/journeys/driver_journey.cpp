@@ -10,6 +10,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/scheduler.h"
+#include "engine/socket.h"
 #include "net/connection.h"
 #include "proto/abyss.h"
 #include "runtime/csv_parser.h"
@@ -168,4 +169,25 @@ TEST_F(DriverJourney, AClientInAProcessOfItsOwnPlaysAgainstTheSameStandIn) {
     EXPECT_EQ(client.ask("team"), "3");
     EXPECT_EQ(client.ask(fmt::format("item {}", kGold)), std::to_string(standin::held(account(), kGold)));
     EXPECT_NONFATAL_FAILURE(client.ask("no-such-question"), "no question no-such-question");
+}
+
+TEST_F(DriverJourney, AWaitBeforeAFrameInWhichNothingMovesFailsAndSaysWhatItWaitsFor) {
+    connectAs();
+    patience = std::chrono::milliseconds(300);
+    // A server of this process that takes no connection: what the line sends never arrives.
+    const engine::Listener mute(0);
+    engine::Socket line("127.0.0.1", mute.port(), {});
+    line.connect();
+    const auto started = std::chrono::steady_clock::now();
+    const std::string error = [&] {
+        try {
+            frames(2);
+            return ""s;
+        } catch (const Error& failure) {
+            return std::string(failure.what());
+        }
+    }();
+    EXPECT_THAT(error, testing::HasSubstr("nothing has moved for 0.3 s"));
+    EXPECT_THAT(error, testing::HasSubstr(fmt::format("to {}", mute.port())));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
