@@ -11,6 +11,7 @@
 #include "world/clip/portrait_manager.h"
 #include "world/unit/hero.h"
 #include "world/unit/pet.h"
+#include "world/unit/unit_kinds.h"
 
 #include <fmt/format.h>
 
@@ -103,7 +104,7 @@ void BattleHead::refreshUnit() {
     }
 
     refreshLevel();
-    follower_.follow("level_changed", [this] { refreshLevel(); });
+    follower_.follow(UnitKinds::kLevelChanged, [this] { refreshLevel(); });
     if (hasComponent("hp_bar") || getFlagByTag("flag_hp")) {
         const auto redrawSoon = [this] { delayCall("hp", [this] { refreshHp(); }); };
         follower_.follow("hp_changed", redrawSoon);
@@ -112,7 +113,7 @@ void BattleHead::refreshUnit() {
     }
     if (hasComponent("exp_bar")) createBarByTag("exp_bar");
     refreshExp();
-    follower_.follow("exp_changed", [this] { refreshExp(); });
+    follower_.follow(UnitKinds::kExpChanged, [this] { refreshExp(); });
     if (battleEvents_) followBattleEvents();
     refreshLoseLine();
 
@@ -194,13 +195,13 @@ void BattleHead::setBattleEventEnabled(bool enabled) {
     if (std::exchange(battleEvents_, enabled) && enabled) return;
     showPart(*this, "selected", false);
     if (enabled) return followBattleEvents();
-    follower_.drop("select");
+    follower_.drop(EventName(Unit::kSelect));
     follower_.drop("hurt");
 }
 
 void BattleHead::followBattleEvents() {
     if (!hasComponent("selected")) return;
-    follower_.follow<Unit::Select>("select", [this](const Unit::Select& select) {
+    follower_.follow(Unit::kSelect, [this](const Unit::Select& select) {
         showPart(*this, "selected", select.value);
         if (!select.value) return showPart(*this, "heal_bar", false);
         if (select.params.type == "use_item") previewHeal(select.params.itemData);

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <type_traits>
 
 /// A widget's listeners on one unit or caster, at most one for each event. They end with it.
 class UnitFollower {
@@ -18,14 +19,20 @@ public:
     void setSource(const Ref<Object>& source);
 
     void follow(const std::string& event, Callback<void()> listener);
+    void follow(EventName event, Callback<void()> listener) { follow(std::string(event.text()), std::move(listener)); }
 
     /// For an event that carries a `T`.
     template <class T>
     void follow(const std::string& event, OnSignal<T> listener) {
         listen(event, event_listener::unwrapping<T>(std::move(listener)));
     }
+    template <class T>
+    void follow(Signal<T> signal, std::type_identity_t<OnSignal<T>> listener) {
+        follow<T>(std::string(signal.name.text()), std::move(listener));
+    }
 
     void drop(const std::string& event);
+    void drop(EventName event) { drop(std::string(event.text())); }
     void dropAll();
 
 private:

@@ -119,7 +119,7 @@ void ArcEffect::start() {
 void ArcEffect::destroy() {
     MapFrameManager::stopLoop(this, &ArcEffect::update);
     for (ArcParticle& particle : std::exchange(particles_, {})) particle.destroy();
-    dispatchEvent({"destroy"});
+    dispatchEvent({std::string(kDestroy.text())});
 }
 
 void ArcEffect::update(const Tick& tick) {

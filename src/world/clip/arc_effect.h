@@ -88,8 +88,11 @@ public:
     ArcEffect(const Ref<Map>& map, Anchor center, double angle, std::string_view paramStr,
               std::optional<int> seed = {});
 
+    /// Raised when it is destroyed.
+    static constexpr EventName kDestroy{"destroy"};
+
     void start();
-    /// Raises "destroy".
+    /// Raises `kDestroy`.
     void destroy();
 
     const ArcParam& param() const { return param_; }

@@ -160,7 +160,7 @@ void ClipOnMap::retile() {
     for (const auto& left : uncovered(*onMap, before, after, size)) leaveTile(left);
     tile = after;
     for (const auto& entered : uncovered(*onMap, after, before, size)) enterTile(entered);
-    dispatchEvent({"retile"});
+    dispatchEvent({std::string(kRetile.text())});
     refreshVisible();
 }
 

@@ -34,6 +34,9 @@ public:
         SkeletalSet::Entry params;
     };
 
+    /// Raised when its first tile changes.
+    static constexpr EventName kRetile{"retile"};
+
     explicit ClipOnMap(std::string type = "ClipOnMap");
     ~ClipOnMap() override;
 
@@ -55,7 +58,7 @@ public:
     /// Goes one map frame later.
     void delayRemove();
 
-    /// Lets the footprint follow the position, and raises "retile" if that changes its first tile.
+    /// Lets the footprint follow the position, and raises `kRetile` if that changes its first tile.
     virtual void retile();
     /// Leaves its tiles, but stays drawn.
     virtual void removeFromMap();

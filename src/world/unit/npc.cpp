@@ -186,7 +186,7 @@ void Npc::focusTo(const Ref<Unit>& player) {
     stopPatrolWaiting();
     stopFacing();
     focusUnit_ = player;
-    focusListener_ = player->addEventListener("retile", [this] { turnToFocus(); });
+    focusListener_ = player->addEventListener(kRetile.text(), [this] { turnToFocus(); });
     turnToFocus();
 }
 
@@ -208,7 +208,8 @@ void Npc::focusRelease() {
 }
 
 void Npc::stopFacing() {
-    if (const auto faced = std::exchange(focusUnit_, {}).lock()) faced->removeEventListener("retile", focusListener_);
+    if (const auto faced = std::exchange(focusUnit_, {}).lock())
+        faced->removeEventListener(kRetile.text(), focusListener_);
 }
 
 void Npc::turnTo(double radians) {

@@ -46,16 +46,18 @@ public:
     using Done = Callback<void()>;
     using OnJumpFrame = Callback<void(double count, double countTotal)>;
 
-    /// What the event "move_section" carries.
     struct MoveSection {
         Ref<Tile> preTile;
         Ref<Tile> nextTile;
     };
-    /// What the event "select" carries.
+    /// Raised as it sets out on each section of a walk.
+    static constexpr Signal<MoveSection> kMoveSection{"move_section"};
     struct Select {
         bool value = false;
         SkillSelectParams params;
     };
+    /// Raised as the mark of the skill or item that is being aimed goes on and off.
+    static constexpr Signal<Select> kSelect{"select"};
     struct NextMove {
         bool canMove = false;
         TileList strip; ///< the tiles that a unit of more than one tile newly covers
@@ -230,7 +232,7 @@ public:
     /// Its entrance into a battle, as its row says (unit_born.cpp).
     void bornEffect();
 
-    /// Marks it as affected by the skill or item that is being aimed, and raises "select".
+    /// Marks it as affected by the skill or item that is being aimed, and raises `kSelect`.
     void openSkillSelect(const SkillSelectParams& params = {}, bool isFriend = false);
     void closeSkillSelect(const SkillSelectParams& params = {});
     /// The sprite "map_assets_" + name under its feet. Absent if that is there already.

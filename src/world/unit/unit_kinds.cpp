@@ -72,7 +72,7 @@ void fillFirstHealth(CombatUnit& unit) {
 void showExp(CombatUnit& unit, const ExpGain& gain, const std::string& buildingCapText) {
     if (gain.isLevelUp) {
         unit.playEffect(MiscConfig::effect_levelup);
-        unit.dispatchEvent({"level_changed"});
+        unit.dispatchEvent({std::string(kLevelChanged.text())});
     }
     if (gain.max_type == kJobCap) {
         unit.flyWord(getSrcText("到达职业上限"), {.color = Style::red}, kExpWordOrder);
@@ -81,7 +81,7 @@ void showExp(CombatUnit& unit, const ExpGain& gain, const std::string& buildingC
     } else if (gain.max_type == 0 && gain.exp_add > 0) {
         const std::string words = StringUtil::replaceTag(getSrcText("经验+{1}"), {{"1", gain.exp_add}});
         unit.flyWord(words, {.color = Style::golden}, kExpWordOrder);
-        unit.dispatchEvent({"exp_changed"});
+        unit.dispatchEvent({std::string(kExpChanged.text())});
     }
 }
 

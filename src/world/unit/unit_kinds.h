@@ -25,7 +25,11 @@ struct ExpGain {
     std::int64_t max_type = 0; ///< 1 at the job's cap, 2 at the building's
     std::int64_t exp_add = 0;
 };
-/// Floats the words, and raises "level_changed" and "exp_changed". `buildingCapText` is translated.
+/// Raised on the unit by `showExp`.
+inline constexpr EventName kLevelChanged{"level_changed"};
+inline constexpr EventName kExpChanged{"exp_changed"};
+
+/// Floats the words, and raises `kLevelChanged` and `kExpChanged`. `buildingCapText` is translated.
 void showExp(CombatUnit& unit, const ExpGain& gain, const std::string& buildingCapText);
 
 /// Plays the row's "over_effect" or "die_effect".

@@ -260,14 +260,14 @@ void Unit::openSkillSelect(const SkillSelectParams& params, bool isFriend) {
     skillSelectSnapshoot_->setPosition(getPosition());
     getParent()->addChild(skillSelectSnapshoot_, getDepth() + 1);
     Looper::startLoop(this, &Unit::shineLoop);
-    dispatchEvent({"select", Payload(Select{true, params})});
+    dispatchEvent({std::string(kSelect.name.text()), Payload(Select{true, params})});
 }
 
 void Unit::closeSkillSelect(const SkillSelectParams& params) {
     closeFoot(kSkillPointer);
     removeLastingEffect(MiscConfig::effect_targetMark);
     stopShine();
-    dispatchEvent({"select", Payload(Select{false, params})});
+    dispatchEvent({std::string(kSelect.name.text()), Payload(Select{false, params})});
 }
 
 void Unit::shineLoop(const Tick& tick) {

@@ -141,7 +141,7 @@ void Unit::moveSection(double toX, double toY, bool isAlwaysWalkable, const Walk
         startHop(target, distance);
     }
     reserve(size == 1 ? TileList{section.nextTile} : std::move(next.strip));
-    dispatchEvent({"move_section", Payload(section)});
+    dispatchEvent({std::string(kMoveSection.name.text()), Payload(section)});
 }
 
 void Unit::startGlide(double distance) {

@@ -6,6 +6,7 @@
 #include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
 #include "world/unit/hero_copy.h"
+#include "world/unit/unit_kinds.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST_F(HeroUnitTest, ItFollowsItsRecordAndShowsWhatItGains) {
     EXPECT_EQ(warrior->avatarMap.at(3).name(), "m_weapon_01");
     const double hpBefore = warrior->getHpMax();
     int levelUps = 0;
-    for (const auto& hero : TeamManager::getTeam()) hero->addEventListener("level_changed", [&](auto&) { ++levelUps; });
+    for (const auto& hero : TeamManager::getTeam())
+        hero->addEventListener(UnitKinds::kLevelChanged.text(), [&](auto&) { ++levelUps; });
 
     standin::addHeroExp(account(), heroes[0], 300);
     frames(20);
