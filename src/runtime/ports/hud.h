@@ -43,7 +43,8 @@ void setExitButtonVisible(bool visible);
 void playMapBgm();
 /// Where on the screen the bag button "bt_bag" is.
 engine::Vec2 bagButtonPosition();
-/// The button that the HUD offers while the player stands on a talking spot.
+/// The button that a HUD may offer while the player stands on a talking spot. Neither map HUD offers one, so these do
+/// nothing, and stepping on such a spot opens nothing.
 void addInquireNpcUI(const std::string& tag, const Value& info, Callback<void()> onTouch);
 void removeInquireNpcUI(const std::string& tag);
 

@@ -58,7 +58,6 @@ engine::Vec2 bagButtonPosition() {
     return bag ? hud->bottomUI->toScreen(bag->getPosition()) : engine::Vec2();
 }
 
-// No HUD has a button for a talking spot.
 void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}
 
 void removeInquireNpcUI(const std::string&) {}
