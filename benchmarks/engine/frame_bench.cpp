@@ -13,6 +13,7 @@
 #include "driver/sparrer.h"
 #include "engine/clock.h"
 #include "engine/director.h"
+#include "engine/image.h"
 #include "engine/internal/device.h"
 #include "engine/internal/draw_list.h"
 #include "engine/renderer.h"
@@ -70,8 +71,9 @@ public:
         list_.restart(engine::Director::viewSize(), {0, 0, 0, 255});
         engine::Renderer(list_).drawNode(*engine::Director::runningScene());
         const auto recorded = WorkClock::now();
-        const engine::Size pixels = engine::Director::windowSize();
-        engine::Device::get().drawToWindow(list_, {static_cast<int>(pixels.width), static_cast<int>(pixels.height)});
+        // The benchmark's window is all screen.
+        const engine::PixelBox screen = engine::Director::screenArea();
+        engine::Device::get().drawToWindow(list_, {.window = {screen.width, screen.height}, .screen = screen});
         glFinish();
         const auto drawn = WorkClock::now();
         logic_ += stepped - began;
