@@ -152,6 +152,20 @@ void summon(Server& server, std::int64_t id, std::int64_t end) {
     closeRoom(server, id);
     // Each stands in the tower's run before the summon brings them into it together.
     for (Account* member : members) startStage(*member, static_cast<int>(towerId), StageType::tower);
+    // One stage for all: every member's maps come from the first member's seeds, so that their monsters are the same.
+    if (!members.empty()) {
+        const proto::runSave& first = openRun(*members.front());
+        for (std::size_t i = 1; i < members.size(); ++i) {
+            proto::runSave& save = openRun(*members[i]);
+            proto::dungeonRun& run = save.run.edit();
+            run.seed = first.run->seed;
+            run.abyss_seed = first.run->abyss_seed;
+            run.map_seeds = first.run->map_seeds;
+            run.pass_total = first.run->pass_total;
+            run.layer_safe = first.run->layer_safe;
+            save.version = first.version;
+        }
+    }
     summonToStage(server, members, kPassTotal);
 }
 
