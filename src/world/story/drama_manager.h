@@ -73,8 +73,6 @@ std::string getRealName();
 void setFreeze(bool on, const std::string& tag = kDefaultTag);
 /// Whether a tag is held: the script waits for one of its codes to finish, for the player, or for the server.
 bool isFrozen();
-/// Whether a tag is held: the script waits for a code to finish, the player or the server.
-bool isFrozen();
 /// For the listener of a "pause-notify", when it is done. The curtain comes back.
 void resumeFromEvent();
 
