@@ -9,6 +9,7 @@
 #include "engine/director.h"
 #include "model/user/login_flow.h"
 #include "proto/abyss.h"
+#include "proto/hero.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
@@ -183,6 +184,10 @@ std::string GameFixture::rowOfRecord(const std::string& list, std::int64_t id) {
 
 std::string GameFixture::rowOfKind(const std::string& list, int baseID) {
     return rowOf(list, [baseID](const rewardInfo& thing) { return thing.baseId() == baseID; });
+}
+
+std::string GameFixture::rowOfHero(const std::string& list, HeroId id) {
+    return rowWhere<HeroRef>(list, [id](const HeroRef& hero) { return hero->id == id; });
 }
 
 void GameFixture::patchSheet(const std::string& sheet, const std::string& id, const std::string& column,

@@ -2,6 +2,7 @@
 
 #include "driver/server_fixture.h"
 #include "model/drop/reward_info.h"
+#include "model/hero/hero_ref.h"
 #include "runtime/cell.h"
 
 /// The real application beside the stand-in. Most journeys prepare `account()`, call `logIn()` and open their screen:
@@ -48,6 +49,8 @@ public:
     /// The same for the record of that id (a piece, a card ...), and for the thing of that row of its sheet.
     std::string rowOfRecord(const std::string& list, std::int64_t id);
     std::string rowOfKind(const std::string& list, int baseID);
+    /// The row of a list of heroes that shows that hero.
+    std::string rowOfHero(const std::string& list, HeroId id);
 
     /// Gives one cell of a packaged sheet another value, for the client and the stand-in alike.
     void patchSheet(const std::string& sheet, const std::string& id, const std::string& column, const Cell& value);

@@ -39,6 +39,12 @@ class BuildingJourney : public GameFixture {
 protected:
     void give(const std::vector<ItemCount>& items) { standin::grant(account(), items); }
 
+    /// The row of the mage tower's list that shows that support skill.
+    std::string modaoRow(int baseID) {
+        return rowWhere<InfoModao::SkillEntry>(
+            "frame_modao.flag_list", [baseID](const InfoModao::SkillEntry& skill) { return skill.base_id == baseID; });
+    }
+
     void picture(const std::string& name) {
         settle();
         shot("town_" + name);
@@ -97,9 +103,13 @@ TEST_F(BuildingJourney, ATavernIsRaisedAndTakesAPlugIn) {
     walkUpTo(kTavernNpc);
     FRAME_building_plus::open(Npc::getInstance(kTavernNpc));
     picture("building_plus");
-    carry("frame_building_plus.flag_list[1].plate", {400, 620});
+    const std::string signboard =
+        rowWhere<InfoBuilding::PlusEntry>("frame_building_plus.flag_list", [](const InfoBuilding::PlusEntry& plugIn) {
+            return plugIn.itemID == kSignboard;
+        });
+    carry(signboard + ".plate", {400, 620});
     EXPECT_TRUE(requests<proto::building_plus_set>().empty());
-    carry("frame_building_plus.flag_list[1].plate", centreOf("frame_building_plus.slot[1].bg"));
+    carry(signboard + ".plate", centreOf("frame_building_plus.slot[1].bg"));
     EXPECT_THAT(InfoBuilding::getPlus(TAVERN).items, ElementsAre(kSignboard));
 
     give({{kGildedSignboard, 1}});
@@ -144,14 +154,16 @@ TEST_F(BuildingJourney, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForTheirBuil
 
     FRAME_mirror::open({});
     settle();
+    const std::string heal = rowWhere<InfoMirror::Info>(
+        "frame_mirror.flag_list", [](const InfoMirror::Info& skill) { return skill.type == InfoMirror::kRelicHeal; });
     for (const std::string part : {"bt_open", "bt_lvup", "flag_disabled"}) {
-        tap("frame_mirror.flag_list[1]." + part);
+        tap(heal + "." + part);
         settle();
     }
     EXPECT_EQ(requests<proto::mirror_lvup>().size(), 2u);
     EXPECT_EQ(InfoMirror::getLevel(InfoMirror::kRelicHeal), 2);
     picture("mirror");
-    tap("frame_mirror.flag_list[1].slot_bg");
+    tap(heal + ".slot_bg");
     picture("mirror_detail");
     EXPECT_EQ(topPopUp(), "frame_mirror_detail");
     closeTop();
@@ -160,11 +172,11 @@ TEST_F(BuildingJourney, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForTheirBuil
     walkUpTo(kTowerNpc);
     FRAME_modao::open(Npc::getInstance(kTowerNpc));
     picture("modao");
-    tap("frame_modao.flag_list[1].bt_lvup");
+    tap(modaoRow(1) + ".bt_lvup");
     settle();
     EXPECT_EQ(InfoModao::getSkillLevel(1).level, 2);
-    EXPECT_FALSE(isShown("frame_modao.flag_list[1].bt_lvup"));
-    carry("frame_modao.flag_list[1].slot_bg", centreOf("frame_modao.flag_equip.bg_2"));
+    EXPECT_FALSE(isShown(modaoRow(1) + ".bt_lvup"));
+    carry(modaoRow(1) + ".slot_bg", centreOf("frame_modao.flag_equip.bg_2"));
     EXPECT_EQ(InfoModao::getPosBySkill(1), 2);
     tap("frame_modao.flag_equip.bg_2");
     picture("modao_detail");
@@ -188,13 +200,13 @@ TEST_F(BuildingJourney, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePosition
     settle();
     const auto dropAt = [&](const std::string& place) {
         forgetRequests();
-        carry("frame_modao.flag_list[1].slot_bg", centreOf(place));
+        carry(modaoRow(1) + ".slot_bg", centreOf(place));
         return requests<proto::modao_equip>().size();
     };
 
     InfoGuide::setID(kEarlyStep);
     EXPECT_EQ(dropAt("frame_modao.flag_equip.bg_3"), 0u);
-    EXPECT_EQ(dropAt("frame_modao.flag_list[1].plate"), 0u) << "nor outside every position";
+    EXPECT_EQ(dropAt(modaoRow(1) + ".plate"), 0u) << "nor outside every position";
     EXPECT_THAT(takeToasts(), ElementsAre("请装备到指定位置", "请装备到指定位置"));
 
     // Past that step, while the caster's own lesson has not been played.
@@ -203,7 +215,7 @@ TEST_F(BuildingJourney, TheTutorialKeepsTheFirstSupportSkillForTheMiddlePosition
     proto::guide_sync unplayed;
     unplayed.free[field] = *account().state<proto::guideInfo>().free[field] & ~mask;
     push(unplayed);
-    frames(2);
+    settle();
     ASSERT_FALSE(InfoGuide::isFin());
     ASSERT_EQ(InfoGuide::getFreeRecord(kCasterLesson), 0);
     EXPECT_EQ(dropAt("frame_modao.flag_equip.bg_3"), 0u);
@@ -225,7 +237,7 @@ TEST_F(BuildingJourney, AnEggHatchesAndThePetJoinsTheTeam) {
     settle();
     tap("frame_dungeon.nav_hatch_put.button_1");
     picture("pet_hatch");
-    carry("frame_pet_hatch.flag_list[1].bg", {200, 300});
+    carry(rowOfKind("frame_pet_hatch.flag_list", kEgg) + ".bg", {200, 300});
     EXPECT_EQ(InfoItem::getNum(kEgg), 0);
     EXPECT_EQ(InfoPetHatch::countRedot(), 0);
     picture("nest");
@@ -242,21 +254,24 @@ TEST_F(BuildingJourney, AnEggHatchesAndThePetJoinsTheTeam) {
     const auto slot = [](int pos) { return fmt::format("frame_team_pet.flag_pos_list[{}].empty_bg", pos); };
     FRAME_team_pet::open();
     picture("team_pet");
-    carry("frame_team_pet.flag_list[1].bg", centreOf(slot(1)));
+    const auto benchRow = [&] {
+        return rowWhere<PetRef>("frame_team_pet.flag_list", [&](const PetRef& pet) { return pet->id == young->id; });
+    };
+    carry(benchRow() + ".bg", centreOf(slot(1)));
     EXPECT_EQ(young->pos, 1);
     carry(slot(1), centreOf(slot(2)));
     EXPECT_THAT(InfoPet::getTeam(), ElementsAre(InfoPet::getPet(veteran), young));
     carry(slot(2), {800, 300});
     EXPECT_EQ(young->pos, 0);
     forgetRequests();
-    carry("frame_team_pet.flag_list[1].bg", centreOf(slot(3)));
+    carry(benchRow() + ".bg", centreOf(slot(3)));
     EXPECT_EQ(requests<proto::pet_setpos>().size(), 1u) << "a locked slot is the server's to refuse";
     EXPECT_EQ(young->pos, 0);
     EXPECT_EQ(takeToasts().size(), 1u);
 
     push(proto::pet_hatch_sync{
         .list = std::vector<proto::petHatchInfo>{{.pos = 3, .base_id = kFox, .start_time = 5, .end_time = 5}}});
-    frames(4);
+    settle();
     EXPECT_EQ(InfoPetHatch::getHatchTime(3), 1) << "an egg that takes no time is ready";
 }
 

@@ -6,6 +6,7 @@
 #include "model/item/info_item.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "proto/illusion.h"
+#include "runtime/csv_parser.h"
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/equip.h"
@@ -246,7 +247,8 @@ TEST_F(ForgeJourney, ABatchMergeGivesWhatItsPreviewShowsAlsoAfterARefusal) {
     enterCamp({{kChippedRuby, 6}, {kChippedEmerald, 3}}); // nine rubies in all
     openAtForge<FRAME_gem_compose>();
     shot("town_gem_merge");
-    tap("frame_gem_compose.flag_list[3].bt_compose");
+    const auto makesEmerald = [](const InfoItem::MergeEntry& merge) { return merge.id == kChippedEmerald + 1; };
+    tap(rowWhere<InfoItem::MergeEntry>("frame_gem_compose.flag_list", makesEmerald) + ".bt_compose");
     settle();
     EXPECT_EQ(InfoItem::getNum(kChippedEmerald + 1), 1);
     closeTop();
@@ -295,9 +297,15 @@ TEST_F(ForgeJourney, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
     setLanguage("en");
     enterCamp({{kPlans, 1}, {kEssence, 40}});
     openAtForge<FRAME_suit>();
-    tap("frame_suit.flag_list[1].bg");
+    constexpr int kSuitArmour = 212004;
+    const auto hasTheArmour = [&](const Row& blueprint) {
+        const auto pieces = InfoEquip::getForgeClassMap(blueprint.id());
+        return std::ranges::any_of(pieces, [&](const auto& piece) { return piece.second.id() == kSuitArmour; });
+    };
+    tap(rowWhere<Row>("frame_suit.flag_list", hasTheArmour) + ".bg");
     settle();
-    tap("frame_suit.panel.flag_list[2].flag_name");
+    tap(rowWhere<Row>("frame_suit.panel.flag_list", [&](const Row& piece) { return piece.id() == kSuitArmour; }) +
+        ".flag_name");
     settle();
     shot("town_suit");
     tap("frame_suit.panel.flag_slot");
@@ -306,17 +314,22 @@ TEST_F(ForgeJourney, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
     closeTop();
     tap("frame_suit.panel.bt_confirm");
     settle();
-    EXPECT_TRUE(InfoEquip::getBestExist(212004));
+    EXPECT_TRUE(InfoEquip::getBestExist(kSuitArmour));
     PopManager::closeAll();
     settle();
 
     openAtForge<FRAME_illusion>();
     dragSwordOut("frame_illusion");
     takeToasts();
-    tap("frame_illusion.lookList[3].bg");
+    const auto lookOf = [this](int baseID) {
+        return rowWhere<Row>("frame_illusion.lookList", [baseID](const Row& look) {
+            return CsvParser::getCsvData("equip", look["equip_id"]).id() == baseID;
+        });
+    };
+    tap(lookOf(piece().base_id) + ".bg");
     tap("frame_illusion.panel.bt_confirm");
     EXPECT_THAT(takeToasts(), ElementsAre("It has that look already"));
-    tap("frame_illusion.lookList[2].bg");
+    tap(lookOf(kKnightSword) + ".bg");
     settle();
     shot("town_looks");
     refuseNext<proto::illusion_do>("equip_locked");

@@ -80,7 +80,8 @@ protected:
     std::string bagCellOf(int baseID) { return rowOfKind("frame_hero.flag_bag_list", baseID) + ".bg"; }
 
     void picture(const std::string& name) {
-        wait(1.5); // for a toast to go
+        EXPECT_TRUE(waitUntil([&] { return !isShown("com_alert"); }, 3)) << "a toast stays";
+        settle();
         shot("town_" + name);
     }
 
@@ -110,12 +111,12 @@ TEST_F(HeroJourney, HeroesAreDraggedBetweenTheBenchAndTheTeam) {
     dragTo("frame_team.flag_pos_list[1].bg", pointAt("frame_team.flag_pos_list[3].bg"));
     EXPECT_EQ(InfoHero::getPosMap().at(3), before.at(1));
     EXPECT_EQ(InfoHero::getPosMap().at(1), before.at(3));
-    dragTo("frame_team.flag_hero_list[1].bg", pointAt("frame_team.flag_pos_list[2].bg"));
+    dragTo(rowOfHero("frame_team.flag_hero_list", reserve) + ".bg", pointAt("frame_team.flag_pos_list[2].bg"));
     EXPECT_EQ(InfoHero::getPosMap().at(2), reserve);
     dragTo("frame_team.flag_pos_list[3].bg", pointAt("frame_team.flag_hero_list"));
     EXPECT_EQ(InfoHero::countTeam(), 2);
 
-    tap("frame_team.flag_hero_list[1].bg");
+    tap(rowOfHero("frame_team.flag_hero_list", before.at(1)) + ".bg");
     EXPECT_EQ(topPopUp(), "frame_hero");
 }
 
@@ -128,7 +129,7 @@ TEST_F(HeroJourney, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDraggedOff) {
 
     refuseNext<proto::equip_on>("hero_full");
     dragTo(bagCellOf(kSword), pointAt("frame_hero.attr_bg"));
-    EXPECT_TRUE(isShown("frame_hero.flag_bag_list[1].flag_slot"));
+    EXPECT_TRUE(isShown(rowOfKind("frame_hero.flag_bag_list", kSword) + ".flag_slot"));
     dragTo(bagCellOf(kSword), pointAt("frame_hero.attr_bg"));
     EXPECT_EQ(InfoEquip::getInfo(sword)->hero_id, id);
     const std::int64_t armed = InfoHero::getScore(*InfoHero::getHero(id));
@@ -323,10 +324,14 @@ TEST_F(HeroJourney, ASpecialHerosStoryIsClaimedAndItsPortraitsArePaged) {
     EXPECT_TRUE(isShown("frame_hero.flag_tag_list[4].redot"));
     tap("frame_hero.flag_tag_list[4].unselected");
     picture("hero_biography");
-    tap("frame_hero.flag_story_list[2].flag_name");
+    const auto storyRow = [this](int storyID) {
+        return rowWhere<Row>("frame_hero.flag_story_list",
+                             [storyID](const Row& story) { return story.id() == storyID; });
+    };
+    tap(storyRow(102) + ".flag_name");
     EXPECT_THAT(takeToasts(), ElementsAre("未解锁"));
 
-    tap("frame_hero.flag_story_list[1].flag_name");
+    tap(storyRow(101) + ".flag_name");
     picture("hero_story");
     tap("frame_hero_story.bt_reward");
     settle();

@@ -10,6 +10,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "view/hero/frame_hero_transfer.h"
+#include "view/hero/list_skill_reborn.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/npc.h"
@@ -51,26 +52,36 @@ protected:
     void open(Door door) {
         walkUpTo(kHall);
         tap(fmt::format("frame_dungeon.nav_veteran.button_{}", static_cast<int>(door)));
-        wait(1);
+        settle();
         takeToasts();
     }
 
-    /// Waits until the screen is back.
-    void expectCelebration(const std::string& name, const std::string& toast) {
-        wait(1.5);
+    /// The row of a list of job levels, each with its two branches.
+    std::string levelRow(const std::string& list, int jobLevel) {
+        return rowWhere<BranchRow>(list, [jobLevel](const BranchRow& row) { return row.level == jobLevel; });
+    }
+
+    /// Sees the hero on the stage through the toast that the effect brings, pictured as `shotName` if there is one,
+    /// and waits until the screen is back.
+    void expectCelebration(const std::string& name, const std::string& toast, const std::string& shotName = {}) {
+        std::vector<std::string> toasts;
+        ASSERT_TRUE(waitUntil([&] { return !(toasts = takeToasts()).empty(); })) << "no celebration";
+        if (!shotName.empty()) shot(shotName);
         EXPECT_TRUE(isShown(name + ".big_mask"));
-        EXPECT_THAT(takeToasts(), ElementsAre(toast));
-        wait(2.6);
-        EXPECT_FALSE(isShown(name + ".big_mask"));
+        EXPECT_THAT(toasts, ElementsAre(toast));
+        EXPECT_TRUE(waitUntil([&] { return !isShown(name + ".big_mask"); })) << "the celebration does not end";
+        settle();
         EXPECT_EQ(screen(name)->getOpacity(), 255);
     }
 
     void leave() {
         pressKey(engine::Key::Back);
-        wait(1);
+        settle();
         EXPECT_EQ(topPopUp(), "");
         EXPECT_EQ(Map::current->positionOffset.x, 0);
     }
+
+    HeroId torchbearer() { return standin::teamOf(account())[2].id; }
 
     HeroId warrior = 0;
     HeroId ranger = 0;
@@ -83,18 +94,15 @@ TEST_F(HeroJourneyTransfer, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
     tap(side + ".confirm_pb");
     EXPECT_THAT(takeToasts(), ElementsAre("选择一个转职方向"));
     tap(side + ".flag_desc_2");
-    wait(3);
+    settle();
     shot("town_hall_advance");
     tap(side + ".confirm_pb");
-    wait(1.4);
-    shot("town_hall_stage");
-    EXPECT_THAT(takeToasts(), ElementsAre("转职成功"));
-    wait(2.7);
+    expectCelebration("frame_hero_transfer", "转职成功", "town_hall_stage");
     EXPECT_EQ(InfoHero::getHero(warrior)->base_id, kKnight);
     EXPECT_EQ(InfoHero::getBranch(*InfoHero::getHero(warrior), 1), 2);
 
-    tap("frame_hero_transfer.flag_list[3].bg");
-    wait(0.5);
+    tap(rowOfHero("frame_hero_transfer.flag_list", torchbearer()) + ".bg");
+    settle();
     EXPECT_TRUE(showsText("已持有转职凭证"));
     EXPECT_TRUE(isShown(side + ".enc_select_1"));
     EXPECT_FALSE(isShown(side + ".skill_bg_2"));
@@ -104,14 +112,14 @@ TEST_F(HeroJourneyTransfer, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
     open(kReset);
     tap(side + ".confirm_pb");
     EXPECT_THAT(takeToasts(), ElementsAre("The skill has not changed"));
-    tap(side + ".flag_enc_list[1].flag_desc_1");
-    wait(3);
+    tap(levelRow(side + ".flag_enc_list", 1) + ".flag_desc_1");
+    settle();
     shot("town_hall_reset");
     tap(side + ".confirm_pb");
     expectCelebration("frame_hero_transfer", "Skill retrained!");
     EXPECT_EQ(InfoHero::getBranch(*InfoHero::getHero(warrior), 1), 1);
-    tap("frame_hero_transfer.flag_list[2].bg");
-    wait(0.5);
+    tap(rowOfHero("frame_hero_transfer.flag_list", ranger) + ".bg");
+    settle();
     EXPECT_THAT(takeToasts(), ElementsAre("Needs at least one promotion"));
     EXPECT_FALSE(isShown(side + ".confirm_pb"));
     leave();
@@ -120,22 +128,21 @@ TEST_F(HeroJourneyTransfer, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
 TEST_F(HeroJourneyTransfer, AJobThatNamesAPermitIsLeftOnlyWithOne) {
     const std::string side = "frame_hero_transfer.flag_side";
     enterCamp(kWarrior, 20);
-    const HeroId torchbearer = standin::teamOf(account())[2].id;
-    standin::heroOf(account(), torchbearer).level = 20;
-    standin::pushHero(account(), standin::heroOf(account(), torchbearer));
+    standin::heroOf(account(), torchbearer()).level = 20;
+    standin::pushHero(account(), standin::heroOf(account(), torchbearer()));
     standin::pay(account(), {{kBadge, 20}});
     open(kAdvance);
-    tap("frame_hero_transfer.flag_list[3].bg");
-    wait(0.5);
+    tap(rowOfHero("frame_hero_transfer.flag_list", torchbearer()) + ".bg");
+    settle();
     tap(side + ".confirm_pb");
-    wait(0.5);
+    settle();
     EXPECT_THAT(takeToasts(), ElementsAre("没有转职凭证"));
-    EXPECT_EQ(InfoHero::getHero(torchbearer)->base_id, kTorchbearer);
+    EXPECT_EQ(InfoHero::getHero(torchbearer())->base_id, kTorchbearer);
 
     standin::grant(account(), {{kBadge, 2}});
     tap(side + ".confirm_pb");
     expectCelebration("frame_hero_transfer", "转职成功");
-    EXPECT_EQ(InfoHero::getHero(torchbearer)->base_id, kTorchbearer + 1);
+    EXPECT_EQ(InfoHero::getHero(torchbearer())->base_id, kTorchbearer + 1);
 }
 
 TEST_F(HeroJourneyTransfer, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock) {
@@ -148,10 +155,11 @@ TEST_F(HeroJourneyTransfer, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock)
     shot("town_hall_advance_en");
     tap("frame_hero_transfer.flag_side.flag_desc_1");
     tap("frame_hero_transfer.flag_side.confirm_pb");
-    wait(0.5);
+    settle();
     ASSERT_TRUE(isShown("frame_hero_transfer.big_mask"));
     EXPECT_EQ(FRAME_hero_transfer::getHeroReady().back()->base_id, kMarshal);
     screen("frame_hero_transfer").as<UI_base>()->closeSelf();
+    // Past the three seconds that the celebration counts, whose steps must find nothing left to do.
     wait(4);
     EXPECT_EQ(Map::current->positionOffset.x, 0);
     EXPECT_EQ(Player::current->opacity, 255);
@@ -168,18 +176,18 @@ TEST_F(HeroJourneyTransfer, ARerollIsOnlyAPreviewUntilItIsKept) {
     open(kWash);
     shot("town_hall_wash");
     tap(side + ".wash_pb");
-    wait(0.3);
+    settle();
     shot("town_hall_wash_preview");
     EXPECT_EQ(InfoHero::getHero(warrior)->hp_seed, 0);
 
     tap("frame_hero_wash.close_pb");
-    wait(0.5);
+    settle();
     EXPECT_TRUE(showsText("Give it up and leave?"));
-    tapText("Cancel");
-    wait(0.5);
+    tap("pop_notice.cancel_pb_1");
+    settle();
     refuseNext<proto::hero_wash_confirm>("hero_unknown");
     tap(side + ".save_pb");
-    wait(0.5);
+    settle();
     EXPECT_TRUE(isShown(side + ".save_pb"));
     takeToasts();
 
@@ -197,7 +205,7 @@ TEST_F(HeroJourneyTransfer, ALateRerollFindsTheScreenGoneAndADoubleTapPaysOnce) 
     screen("frame_hero_wash.flag_side")->component("wash_pb")->forceTap();
     screen("frame_hero_wash")->component("close_pb")->forceTap();
     EXPECT_EQ(topPopUp(), "") << "nothing was held yet";
-    wait(1);
+    settle();
     EXPECT_EQ(requests<proto::hero_wash_preview>().size(), 1u);
     const auto paid = rerolls - InfoItem::getNum(kReroll);
     EXPECT_GT(paid, 0);
@@ -206,29 +214,29 @@ TEST_F(HeroJourneyTransfer, ALateRerollFindsTheScreenGoneAndADoubleTapPaysOnce) 
     const auto reroll = screen("frame_hero_wash.flag_side")->component("wash_pb");
     reroll->forceTap();
     reroll->forceTap();
-    wait(0.5);
+    settle();
     EXPECT_EQ(requests<proto::hero_wash_preview>().size(), 2u);
     EXPECT_EQ(InfoItem::getNum(kReroll), rerolls - 2 * paid);
 }
 
 TEST_F(HeroJourneyTransfer, ASwapPutsTheLowerHeroOnTopAndNeedsABranchForEachGainedJob) {
-    const auto pick = [this](int index) {
+    const auto pick = [this](int index, HeroId hero) {
         tap(fmt::format("frame_hero_exchange.flag_hero_{}.change_pb", index));
-        wait(0.5);
-        tap("frame_hero_select.flag_list[1].bg");
-        wait(0.8);
+        settle();
+        tap(rowOfHero("frame_hero_select.flag_list", hero) + ".bg");
+        settle();
     };
     enterCamp(kMarshal, 50);
     open(kExchange);
     shot("town_hall_swap_empty");
-    pick(1);
-    pick(2);
+    pick(1, warrior);
+    pick(2, ranger);
     EXPECT_THAT(takeToasts(), ElementsAre("上侧放置低星冒险者"));
-    tap("frame_hero_exchange.flag_enc_list[1].flag_desc_2");
+    tap(levelRow("frame_hero_exchange.flag_enc_list", 1) + ".flag_desc_2");
     tap("frame_hero_exchange.confirm_pb");
     EXPECT_THAT(takeToasts(), ElementsAre("请选择技能分支"));
-    tap("frame_hero_exchange.flag_enc_list[2].flag_desc_1");
-    wait(3);
+    tap(levelRow("frame_hero_exchange.flag_enc_list", 2) + ".flag_desc_1");
+    settle();
     shot("town_hall_swap");
 
     tap("frame_hero_exchange.confirm_pb");

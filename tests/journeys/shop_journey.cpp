@@ -3,6 +3,8 @@
 #include "model/bag/info_bag.h"
 #include "model/item/info_item.h"
 #include "model/shop/common_shop.h"
+#include "model/shop/shop_provider.h"
+#include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
 #include "standin/bag.h"
@@ -29,6 +31,14 @@ constexpr int kSword = 211001;
 
 class ShopJourney : public GameFixture {
 protected:
+    /// The row of a list of goods that sells the product, in lots of `count` if that is given.
+    std::string goodsRow(const std::string& list, int productID, std::optional<int> count = {}) {
+        return rowWhere<ShopItem>(list, [=](const ShopItem& entry) {
+            const ItemCount product = productOf(CsvParser::getCsvData("shop", entry->shop_id));
+            return product.base_id == productID && (!count || product.num == *count);
+        });
+    }
+
     void closeTop() {
         settle();
         PopManager::close();
@@ -44,7 +54,8 @@ TEST_F(ShopJourney, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
     settle();
     shot("town_market");
 
-    tap("frame_market.flag_list[4].bg"); // two badges at 600
+    const std::string badges = goodsRow("frame_market.flag_list", kJobBadge);
+    tap(badges + ".bg");
     settle();
     shot("town_market_buy");
     for (int bought = 0; bought < 2; ++bought) {
@@ -55,14 +66,14 @@ TEST_F(ShopJourney, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
     EXPECT_EQ(InfoItem::getNum(coin_item), coins - 1200);
     EXPECT_FALSE(isShown("frame_market_buy.bt_buy"));
     closeTop();
-    EXPECT_TRUE(isShown("frame_market.flag_list[4].soldout"));
+    EXPECT_TRUE(isShown(badges + ".soldout"));
 
     for (int refreshes = 0; refreshes < 3; ++refreshes) {
         tap("frame_market.bt_refresh");
         settle();
     }
     EXPECT_EQ(InfoItem::getNum(coin_item), coins - 1200 - 400) << "the first refresh is free";
-    EXPECT_FALSE(isShown("frame_market.flag_list[4].soldout"));
+    EXPECT_FALSE(isShown(goodsRow("frame_market.flag_list", kJobBadge) + ".soldout"));
     EXPECT_TRUE(showsText("No refreshes left today"));
     EXPECT_TRUE(showsNoChinese());
 
@@ -77,7 +88,7 @@ TEST_F(ShopJourney, TooFewCoinsAreToldAndTheOfferStaysOpen) {
     standin::pay(account(), {{coin_item, standin::held(account(), coin_item) - 599}});
     FRAME_market::open({}, InfoShop::kCoinMarket);
     settle();
-    tap("frame_market.flag_list[4].bg"); // two badges at 600
+    tap(goodsRow("frame_market.flag_list", kJobBadge) + ".bg");
     settle();
     takeToasts();
     forgetRequests();
@@ -109,7 +120,7 @@ TEST_F(ShopJourney, LootIsSoldByQualityAndItemsByCount) {
     EXPECT_THAT(takeToasts(), ElementsAre("未选中任何物品"));
     tap("frame_sell.panel_1.bt_3");
     EXPECT_EQ(text("frame_sell.panel_1.flag_price"), "104") << "three pieces of 34.68: only the sum is rounded";
-    wait(1.5); // for a toast to go
+    EXPECT_TRUE(waitUntil([&] { return !isShown("com_alert"); }, 3)) << "a toast stays";
     shot("town_sell");
     tap("frame_sell.panel_1.bt_confirm");
     settle();
@@ -144,13 +155,12 @@ TEST_F(ShopJourney, AChooseBoxIsOpenedInTheWarehouse) {
     settle();
     shot("town_warehouse");
 
-    const auto stored = FRAME_ware::getTabList(FRAME_ware::kItems);
-    tap(fmt::format("frame_ware.flag_list[{}]",
-                    std::ranges::find(stored, kGemPouch, &rewardInfo::baseId) - stored.begin() + 1));
+    tap(rowOfKind("frame_ware.flag_list", kGemPouch));
     settle();
     tap("frame_item_detail_drop.bt_choose");
     settle();
-    tap("frame_item_choose.flag_list[2]");
+    tap(rowWhere<ItemCount>("frame_item_choose.flag_list",
+                            [](const ItemCount& choice) { return choice.base_id == kEmerald; }));
     tap("frame_item_choose.bt_confirm_num");
     settle();
     EXPECT_EQ(InfoItem::getNum(kEmerald), emeralds + 2);
@@ -178,13 +188,14 @@ TEST_F(ShopJourney, TheMerchantHearsOfARearrangedBagBeforeHeSells) {
     forgetRequests();
     drag(centerOf(find("frame_merchant.flag_bag_list[1].flag_slot")),
          centerOf(find("frame_merchant.flag_bag_list[2].flag_slot")));
-    tap("frame_merchant.flag_shop_list[2].bt_buy"); // three potions
+    const std::string threePotions = goodsRow("frame_merchant.flag_shop_list", kPotion, 3);
+    tap(threePotions + ".bt_buy");
     settle();
     EXPECT_THAT(requestNames(), ElementsAre("bag_sort", "dungeon_get_merchant"));
     EXPECT_EQ(InfoBag::getList().at(0).item().num, 3 + 3);
     EXPECT_EQ(InfoBag::getList().at(1).item().num, 10);
     closeTop();
-    EXPECT_TRUE(isShown("frame_merchant.flag_shop_list[2].soldout"));
+    EXPECT_TRUE(isShown(threePotions + ".soldout"));
 }
 
 TEST_F(ShopJourney, AFullBagIsToldAndTheMerchantSellsOnceThereIsRoom) {
@@ -199,16 +210,17 @@ TEST_F(ShopJourney, AFullBagIsToldAndTheMerchantSellsOnceThereIsRoom) {
     settle();
     takeToasts();
 
-    tap("frame_merchant.flag_shop_list[2].bt_buy"); // three potions
+    const std::string threePotions = goodsRow("frame_merchant.flag_shop_list", kPotion, 3);
+    tap(threePotions + ".bt_buy");
     settle();
     EXPECT_THAT(takeToasts(), ElementsAre("背包已满"));
     EXPECT_EQ(InfoItem::getNum(coin_item), coins);
-    EXPECT_FALSE(isShown("frame_merchant.flag_shop_list[2].soldout"));
+    EXPECT_FALSE(isShown(threePotions + ".soldout"));
 
     full.pop_back();
     standin::setBag(account(), full);
     settle();
-    tap("frame_merchant.flag_shop_list[2].bt_buy");
+    tap(threePotions + ".bt_buy");
     settle();
     EXPECT_LT(InfoItem::getNum(coin_item), coins);
     EXPECT_EQ(InfoBag::getList().back().item().num, 3);
@@ -247,6 +259,12 @@ protected:
         return {list, buy};
     }
 
+    std::string offerRow(int shopID) {
+        return rowWhere<AnyShopCell>("frame_any_shop.flag_list", [shopID](const AnyShopCell& cell) {
+            return cell.goods && cell.goods->shop_id == shopID;
+        });
+    }
+
     Callback<void()> answer;
     CommonShop shop{{.name = "trial",
                      .sheet = "trial_shop",
@@ -268,7 +286,7 @@ TEST_F(ShopJourneyAny, ShowsWhatIsOfferedUnderHeadingsAndBoundsTheCount) {
     }
     EXPECT_THAT(shown, ElementsAre(ElementsAre(1, 2), ElementsAre(4)));
 
-    tap("frame_any_shop.flag_list[5].bg"); // four columns: the heading fills the first row
+    tap(offerRow(1) + ".bg");
     settle();
     for (int taps = 0; taps < 4; ++taps) tap("frame_any_buy.bt_add");
     EXPECT_EQ(text("frame_any_buy.flag_num"), "数量：2") << "three of five are gone";
@@ -278,7 +296,7 @@ TEST_F(ShopJourneyAny, ShowsWhatIsOfferedUnderHeadingsAndBoundsTheCount) {
     EXPECT_FALSE(isShown("frame_any_buy.bt_buy"));
     closeTop();
 
-    tap("frame_any_shop.flag_list[6].bg"); // free and without a limit
+    tap(offerRow(2) + ".bg"); // free and without a limit
     settle();
     drag(find("frame_any_buy.bar"), {600, 0});
     EXPECT_EQ(text("frame_any_buy.flag_num"), "数量：99");

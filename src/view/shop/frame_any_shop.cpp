@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kColumns = 3;
 
-/// Goods, a heading, or with neither a filler.
-struct GridItem {
-    ShopItem goods;
-    Row heading;
-};
-
 struct ShopTab {
     Row label;
     /// The grid's row that holds its heading.
@@ -27,7 +21,7 @@ struct ShopTab {
 
 }
 
-class LIST_any_shop final : public ListOf<GridItem> {
+class LIST_any_shop final : public ListOf<AnyShopCell> {
 public:
     LIST_any_shop(const engine::Rect& box, const ShopProvider& shop, int columns, double extraWidth)
         : ListOf(box, {.cell = "cell_any_shop", .extent = 200, .cols = columns, .bottomSpace = 2}), shop_(shop),
@@ -42,7 +36,7 @@ private:
         return {cellSize.width, isHeadingRow(row) ? kHeadingHeight : cellSize.height};
     }
 
-    void onCellInit(UILayout& ui, const GridItem& item, int) override {
+    void onCellInit(UILayout& ui, const AnyShopCell& item, int) override {
         ui.setVisible(item.goods || item.heading);
         if (item.goods) showGoods(ui, *item.goods);
         if (!item.heading) return;
@@ -127,14 +121,14 @@ void FRAME_any_shop::subscribe() {
 }
 
 void FRAME_any_shop::showGoods(const std::vector<ShopItem>& entries) {
-    std::vector<GridItem> grid;
+    std::vector<AnyShopCell> grid;
     for (const ShopItem& entry : entries) grid.push_back({entry});
     tabList_->setVisible(false);
     list_->setItems(std::move(grid), true);
 }
 
 void FRAME_any_shop::showGoods(const std::vector<GoodsGroup>& groups) {
-    std::vector<GridItem> grid;
+    std::vector<AnyShopCell> grid;
     std::vector<ShopTab> tabs;
     const auto fillRow = [&] {
         while (grid.size() % list_->cols != 0) grid.emplace_back();
