@@ -55,10 +55,10 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     openAbyssMap();
     look("abyss_key");
     tap("frame_abyss.flag_target.bt_open");
-    wait(4);
+    wait(4); // the picture is of the opening's own animation, four seconds in
     shot("abyss_opening");
     ASSERT_TRUE(waitUntil([&] { return isShown("frame_abyss.bg1"); }));
-    wait(2);
+    settle();
     EXPECT_EQ(InfoAbyssReward::getAreaOpened(), 2);
     EXPECT_EQ(InfoItem::getNum(kCryptKey), 0);
     EXPECT_EQ(text("frame_abyss.flag_list[1].flag_name"), "遗忘墓穴");
@@ -124,7 +124,7 @@ TEST_F(AbyssJourney, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSide) {
     standInCamp();
     openAbyssMap();
     tapOutside();
-    wait(1);
+    settle();
     EXPECT_EQ(InfoAbyssGift::countRedot(), 1);
     tap(ringButton(3));
     look("abyss_gift");
@@ -137,7 +137,7 @@ TEST_F(AbyssJourney, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSide) {
 
     EXPECT_EQ(InfoAbyssPass::countRedot(1), 2);
     InfoAbyssPass::getRewardAll(1);
-    frames(3);
+    settle();
     EXPECT_EQ(InfoAbyssPass::getRecord(2, false), 2);
     EXPECT_EQ(InfoAbyssPass::getRecord(2, true), 0);
     EXPECT_EQ(InfoAbyssPass::countRedot(1), 0);

@@ -160,7 +160,7 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
     EXPECT_GT(firstReach.at(ranger->id), 2);
 
     ASSERT_TRUE(waitUntil([] { return !ClipOnMap::getUnitList({"dropItem"}).empty(); }));
-    wait(0.5);
+    wait(0.5); // the picture is of the loot as it scatters, in its own time
     shot("fight_won");
     ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
     EXPECT_EQ(InfoDungeon::getEventInfo(pack->index)->fin, 1);
@@ -195,7 +195,7 @@ TEST_F(BattleJourneyFights, ASceneThatEndsInMidBattleLeavesNothingBehind) {
     train(5);
     enterLayer(1);
     ASSERT_NO_FATAL_FAILURE(engage(nextPack()));
-    wait(1);
+    wait(1); // a second into the battle, by its own clock
     ASSERT_TRUE(WarMachine::on());
     DungeonScene::enterDungeon();
     ASSERT_TRUE(waitUntil([&] { return Map::current && Map::current.lock() != map && TeamManager::ready; }));
@@ -219,7 +219,7 @@ TEST_F(BattleJourneyFights, TheGiantThrowsItsRockAtTheFarthestHeroUnlessTheLiftI
     holdFire(true);
     ASSERT_TRUE(waitUntil([&] { return bool(giant->weakpoint); }, 30));
     giant->addWeakpointValue(25);
-    frames(50);
+    frames(50); // the pictures are of the giant's lift and throw at moments of their own animations
     shot("fight_giant_lifts");
     Ref<CombatUnit> farthest;
     ASSERT_TRUE(waitUntil([&] {

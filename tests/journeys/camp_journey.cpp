@@ -25,7 +25,7 @@ protected:
 
     void comeToRest() {
         ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
-        frames(2);
+        settle();
     }
 };
 
@@ -154,20 +154,20 @@ TEST_F(CampJourney, APlayerOffTheSafeAreaIsOfferedTheWayBackOnceTheSteeringIsFre
     Player::current->setGoDirectionLocked("story", true);
     const MapPoint away = Map::current->tileToMap(outside);
     Player::current->draw(away.x, away.y, true);
+    // The ground is checked once a second: these waits are as long as one check and a little more.
     frames(70);
     EXPECT_FALSE(isShown("frame_dungeon.safeRecoverUI")) << "no check while the steering is locked";
 
     Player::current->setGoDirectionLocked("story", false);
-    frames(70);
-    ASSERT_TRUE(isShown("frame_dungeon.safeRecoverUI"));
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_dungeon.safeRecoverUI"); }));
     const auto overlay = find("frame_dungeon.safeRecoverUI");
     frames(70);
     EXPECT_EQ(find("frame_dungeon.safeRecoverUI"), overlay) << "a second check keeps the one overlay";
+    settle();
     shot("hud_off_safe");
 
     tap("frame_dungeon.safeRecoverUI.bt_recover");
-    frames(70);
-    EXPECT_EQ(place(), home);
+    EXPECT_TRUE(waitUntil([&] { return place() == home && !overlay->getParent(); })) << "the party is not taken back";
     EXPECT_TRUE(MapUtils::checkSafe(Player::current->tile));
     EXPECT_FALSE(overlay->getParent()) << "back inside, the overlay goes";
 }
@@ -178,28 +178,25 @@ TEST_F(CampJourney, OnlyARiseOfThePartysScoreIsShownAndItCountsFromTheLastScore)
     const auto levelTo = [&](int level) {
         hero.level = level;
         standin::pushHero(account(), hero);
-        frames(2);
+        ASSERT_TRUE(waitUntil([&] { return InfoHero::getHero(hero.id)->level == level; }));
     };
     const std::int64_t start = InfoHero::getTeamScore();
     levelTo(hero.level + 5);
     const std::int64_t risen = InfoHero::getTeamScore();
     ASSERT_GT(risen, start);
-    wait(0.6);
-    EXPECT_TRUE(showsText(fmt::format("+{}", risen - start)));
-    EXPECT_TRUE(isShown("pop_team_score"));
-    wait(6);
-    ASSERT_FALSE(isShown("pop_team_score"));
+    EXPECT_TRUE(waitUntil([&] { return showsText(fmt::format("+{}", risen - start)); }));
+    ASSERT_TRUE(waitUntil([&] { return !isShown("pop_team_score"); })) << "the score stays";
 
     levelTo(1);
     const std::int64_t fallen = InfoHero::getTeamScore();
     ASSERT_LT(fallen, risen);
-    wait(0.6);
+    wait(0.6); // longer than a rise takes to show
     EXPECT_FALSE(isShown("pop_team_score")) << "a fall shows nothing";
 
     levelTo(3);
     ASSERT_GT(InfoHero::getTeamScore(), fallen);
-    wait(0.6);
-    EXPECT_TRUE(showsText(fmt::format("+{}", InfoHero::getTeamScore() - fallen))) << "the gain counts from the fall";
+    EXPECT_TRUE(waitUntil([&] { return showsText(fmt::format("+{}", InfoHero::getTeamScore() - fallen)); }))
+        << "the gain counts from the fall";
 }
 
 }

@@ -1,9 +1,11 @@
 // The battle HUD and the strips around the map, by a player's touches.
 #include "driver/game_fixture.h"
+#include "model/bag/info_bag.h"
 #include "model/building/building_tag.h"
 #include "model/caution.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_party.h"
+#include "model/item/info_item.h"
 #include "model/modao/info_modao.h"
 #include "proto/modao.h"
 #include "runtime/cookie.h"
@@ -65,11 +67,10 @@ protected:
                 return Map::current->isBattlePrepare || Map::current->isBattle;
             },
             60));
-        frames(20);
+        frames(20); // the picture is of the banner a third of a second into its own animation
         shot("battle_banner");
         ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
         for (const auto& unit : WarMachine::getUnits()) unit->setUndeadable(true);
-        wait(2);
         ASSERT_TRUE(waitUntil([] { return !isCoolingDown(1) && !isCoolingDown(2) && !isCoolingDown(kMage); }, 20));
     }
 
@@ -98,6 +99,7 @@ TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
     frames(20);
     shot("battle_cancel");
     release();
+    // A cast would start the cooldown within a few frames; a second is well past that.
     wait(1);
     EXPECT_FALSE(isCoolingDown(kMage)) << "let go in the cancel area";
 
@@ -119,7 +121,7 @@ TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
     EXPECT_FALSE(MapFrameManager::core().isPaused()) << "29 pixels are still a tap";
     release();
     EXPECT_TRUE(waitUntil([] { return isCoolingDown(2); }, 2));
-    wait(1);
+    wait(1); // the picture is of the cooldown's sweep, a second into the skill's own time
     shot("battle_cooldown");
 
     aim(mage, enemy()->position());
@@ -133,10 +135,11 @@ TEST_F(HudJourneyBattle, ALongPressLetsAHeroCastByItself) {
     startFight();
     const Vec2 slot = placeOf(hud()->getSkillSlot(kMage));
     hold(slot, 0.9);
-    wait(1);
+    wait(1); // longer than a cast takes to start the cooldown
     EXPECT_FALSE(TeamManager::getUnit(kMage)->isAutoSkill());
     EXPECT_FALSE(isCoolingDown(kMage)) << "let go half way, it neither casts nor switches";
 
+    // The player holds on past the long press's own time.
     press(slot);
     wait(0.9);
     EXPECT_TRUE(showsText("自动指挥系统加载中"));
@@ -174,7 +177,7 @@ TEST_F(HudJourneyBattle, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
     hud()->onBattleReady();
     tap("frame_dungeon_battle.bottomUI.bt_retry");
     EXPECT_FALSE(MapFrameManager::core().isPaused());
-    wait(10);
+    wait(10); // the retry opens after a time of the battle's own
     tap("frame_dungeon_battle.bottomUI.bt_retry");
     EXPECT_TRUE(showsText("要回到战斗开始前吗？"));
     EXPECT_TRUE(MapFrameManager::core().isPaused());
@@ -193,8 +196,7 @@ TEST_F(HudJourneyBattle, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNoth
     standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
     startFight();
     notify::dispatch(WarMachine::kBattleOver);
-    frames(2);
-    EXPECT_TRUE(showsText("0 (0%)")) << "nothing of nothing is no share";
+    EXPECT_TRUE(waitUntil([&] { return showsText("0 (0%)"); })) << "nothing of nothing is no share";
     shot("battle_meter");
 }
 
@@ -203,8 +205,9 @@ protected:
     static std::string counter(int itemID) { return "frame_dungeon.resource.item_" + std::to_string(itemID); }
 
     void earn(int itemID, int num) {
+        const std::int64_t before = InfoItem::getNum(itemID);
         standin::grant(account(), {{itemID, num}});
-        frames(3);
+        ASSERT_TRUE(waitUntil([&] { return InfoItem::getNum(itemID) == before + num; }));
     }
 };
 
@@ -213,7 +216,7 @@ TEST_F(HudJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     patchSheet("abyss_preview", "4", "desc", Cell(R"(Layer 4\nThe giant)"));
     standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;
     standInCamp();
-    wait(4);
+    settle();
     EXPECT_TRUE(isShown("frame_dungeon.headUI.heroHeads[3]"));
     EXPECT_TRUE(isShown("frame_dungeon.headUI.petHeads[1]"));
     const auto said = [](const char* nickname, OnlineChat::TYPE type, std::string msg, std::string pack) {
@@ -224,7 +227,7 @@ TEST_F(HudJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     };
     said("Ann", OnlineChat::TYPE::MSG, std::string(200, 'a'), "");
     said("Bob", OnlineChat::TYPE::HERO, "", "{");
-    wait(0.5);
+    settle();
     EXPECT_TRUE(showsText("Ann:aaa")) << "a message that cannot be built leaves the one before";
     EXPECT_EQ(text("frame_dungeon.headUI.com_abyss_preview.flag_text"), "Layer 4\nThe giant");
     shot("strips_camp");
@@ -240,19 +243,17 @@ TEST_F(HudJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     POP_team_score::open(100, 120);
     POP_team_score::open(120, 130);
     POP_quest_finish::open();
-    wait(0.6);
-    EXPECT_TRUE(showsText("+30"));
-    EXPECT_TRUE(showsText("发现新怪物"));
+    EXPECT_TRUE(waitUntil([&] { return showsText("+30") && showsText("发现新怪物"); }));
+    settle();
     shot("strips_notices");
-    wait(5);
-    EXPECT_FALSE(showsText("发现新怪物"));
+    EXPECT_TRUE(waitUntil([&] { return !showsText("发现新怪物"); })) << "the notice stays";
 }
 
 TEST_F(HudJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange) {
     setViewSize(960, 640);
     setLanguage("en");
     standInCamp();
-    wait(4);
+    settle();
     shot("strips_camp_narrow_en");
     const auto bar = FRAME_main_resource::current.lock();
     const auto shown = [&] { return std::stoll(text(counter(kDiamonds) + ".flag_num")); };
@@ -273,12 +274,11 @@ TEST_F(HudJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange) {
 
     EXPECT_FALSE(isShown(counter(kWood)));
     FRAME_main_resource::current->readyFly(kWood);
-    wait(4);
-    EXPECT_TRUE(isShown(counter(kWood)));
+    EXPECT_TRUE(waitUntil([&] { return isShown(counter(kWood)); }));
+    settle();
     shot("strips_run_narrow_en");
     FRAME_main_resource::current->flyOver(kWood);
-    wait(1);
-    EXPECT_FALSE(isShown(counter(kWood)));
+    EXPECT_TRUE(waitUntil([&] { return !isShown(counter(kWood)); }));
 }
 
 TEST_F(HudJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp) {
@@ -296,13 +296,15 @@ TEST_F(HudJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp)
         return arrows;
     };
     standInCamp();
-    standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), 211001)));
-    wait(1);
+    const auto sword = standin::grantEquip(account(), standin::rollEquip(account(), 211001));
+    standin::putInBag(account(), sword);
+    ASSERT_TRUE(waitUntil([&] { return InfoBag::getEquipIndex(sword.equip_id).has_value(); }));
+    settle();
     EXPECT_TRUE(arrowsShown().empty()) << "the camp looks for cards only";
     global.ignore = true;
     standInAbyss();
-    wait(1);
-    EXPECT_EQ(arrowsShown(), std::vector<int>{3}) << "a piece where nothing is worn is a whole gain";
+    EXPECT_TRUE(waitUntil([&] { return arrowsShown() == std::vector<int>{3}; }))
+        << "a piece where nothing is worn is a whole gain";
     shot("strips_run_upgrade");
 }
 
@@ -320,7 +322,7 @@ TEST_F(HudJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTur
         return false;
     };
     ASSERT_TRUE(storyShows(true, 600)) << "one of his own comes first";
-    wait(1);
+    settle();
     shot("strips_bard");
     ASSERT_TRUE(storyShows(false, kLongestWait));
 

@@ -71,8 +71,7 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     frames(2);
     EXPECT_EQ(redMarks(), 1) << "a tap that leads nowhere says so";
     shot("hud_tap_refused");
-    wait(1);
-    EXPECT_EQ(redMarks(), 0) << "and the mark goes";
+    EXPECT_TRUE(waitUntil([&] { return redMarks() == 0; }, 2)) << "and the mark goes";
     ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
 
     press(*open);
@@ -90,7 +89,8 @@ TEST_F(HudJourney, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
     for (const int position : {1, 3}) standin::openRun(account()).hero_hp[position] = 20;
     standin::pushParty(account());
     tap(Vec2{760, 240});
-    wait(2);
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
     const Ref<Hero> mage = TeamManager::getHeroByPos(3);
     const Vec2 overMage = hud()->quickSlots->aim->drag->mapToFinger(mage->position());
 
@@ -108,7 +108,7 @@ TEST_F(HudJourney, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
     aimPotionAt(overMage);
     shot("hud_run_aim");
     release();
-    wait(0.3);
+    EXPECT_TRUE(waitUntil([&] { return mage->battleData.hp != 20; })) << "the potion does not heal";
     EXPECT_EQ(mage->battleData.hp, 220);
     EXPECT_EQ(TeamManager::getHeroByPos(1)->battleData.hp, 20);
     EXPECT_EQ(InfoBag::getItemNum(kPotion), carried - 1);
@@ -157,7 +157,7 @@ TEST_F(HudJourney, TheTopMapFollowsThePartyAndTakesItBackToAVisitedRoom) {
 
     FRAME_top::jumpToTop(next);
     ASSERT_TRUE(arrives());
-    frames(2);
+    settle();
     EXPECT_EQ(hud()->topMap->topCenterIndex, next.index);
     EXPECT_TRUE(requests<proto::dungeon_state>().back().is_top);
     EXPECT_TRUE(showsNoChinese());
@@ -183,7 +183,8 @@ TEST_F(HudJourney, OverlappingThrowsAllComplete) {
         hud()->loot->popItems(Player::current->position(), {gold, gold}, [&] { ++completed; });
         hud()->loot->flyCoins(Player::current->position(), {{gold}}, [&] { ++completed; });
     }
-    wait(3);
+    EXPECT_TRUE(waitUntil([&] { return completed == 4; })) << completed << " of 4 throws completed";
+    settle();
     EXPECT_EQ(completed, 4);
 }
 

@@ -12,6 +12,8 @@
 #include "ui/transition.h"
 #include "world/unit/npc.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kGold = 100100;
@@ -31,7 +33,7 @@ protected:
         loadMap("camp");
         TeamManager::createUnitsOnMap({.x = column, .y = row});
         player()->checkNearNpc();
-        frames(5);
+        settle();
     }
 
     void enterWayside() {
@@ -59,7 +61,7 @@ private:
     /// No scene change lifts the curtain here.
     void uncover() {
         Transition::enterOpen();
-        wait(1);
+        settle();
     }
 };
 
@@ -75,8 +77,11 @@ TEST_F(PartyJourney, ThreeHeroesWalkInFileRoundACornerAndTheBardTurnsToThem) {
     player()->stopDirection(true);
     frames(2);
     shot("battle_walk_corner");
-    wait(0.3);
-    // They keep to the leader's footsteps, and do not cut the corner.
+    // They keep to the leader's footsteps, and do not cut the corner; the bard turns to the leader where he stops.
+    const auto facesTheLeader = [&] {
+        return std::abs(bard->angle - GeomPlane::angle(bard->position(), player()->position())) < 1e-6;
+    };
+    EXPECT_TRUE(waitUntil([&] { return partyTiles() == "30_27 30_28 29_28" && facesTheLeader(); }, 1));
     EXPECT_EQ(partyTiles(), "30_27 30_28 29_28");
 
     EXPECT_TRUE(isNear(bard));
@@ -95,10 +100,11 @@ TEST_F(PartyJourney, ABuildingTakesThePlaceOfItsSite) {
     EXPECT_TRUE(furnace->isHidden());
 
     InfoBuilding::levelup(InfoBuilding::TAG::FURNACE);
-    wait(0.5);
-    EXPECT_TRUE(player()->isGoDirectionLocked());
+    ASSERT_TRUE(waitUntil([&] { return player()->isGoDirectionLocked(); })) << "the building does not hold the party";
+    wait(0.4); // the picture is of the building as it rises, in its own time
     shot("battle_walk_building");
-    wait(1.5);
+    EXPECT_TRUE(waitUntil([&] { return !player()->isGoDirectionLocked(); })) << "the party is not let go";
+    settle();
     EXPECT_TRUE(site->isHidden());
     EXPECT_EQ(furnace->opacity, 255);
     EXPECT_TRUE(isNear(furnace));
@@ -116,12 +122,14 @@ TEST_F(PartyJourney, AShrineOpensTheDoorAndUncoversAChest) {
 
     refuseNext<proto::dungeon_get_shrine>("dungeon_event_done");
     shrine->openShrine(shrine->eventsetIndex);
-    frames(3);
+    settle();
     EXPECT_TRUE(shrine->isInteractive());
     PopManager::closeAll();
 
     shrine->openShrine(shrine->eventsetIndex);
-    wait(1.5);
+    const auto isOpened = [](const Ref<Npc>& npc) { return npc->action == "opened"; };
+    ASSERT_TRUE(waitUntil([&] { return isOpened(door) && isOpened(shrine); })) << "the door stays shut";
+    settle();
     for (const auto& hero : TeamManager::getTeam()) {
         EXPECT_EQ(hero->getBuffs(BUFF_TYPE::SHRINE).at(0)->id, kShrineOfMight);
     }
@@ -134,7 +142,8 @@ TEST_F(PartyJourney, AShrineOpensTheDoorAndUncoversAChest) {
     const auto gold = InfoItem::getNum(kGold);
     chest->openGather();
     chest->openGather();
-    wait(1);
+    ASSERT_TRUE(waitUntil([&] { return chest->action == "opened"; })) << "the chest stays shut";
+    settle();
     EXPECT_EQ(requests<proto::dungeon_get_gather>().size(), 1);
     EXPECT_EQ(chest->action, "opened");
     EXPECT_FALSE(isNear(chest));
@@ -146,7 +155,7 @@ TEST_F(PartyJourney, AShrineOpensTheDoorAndUncoversAChest) {
     player()->draw(loot->x, loot->y, true);
     player()->checkDropItem();
     player()->checkDropItem();
-    frames(3);
+    settle();
     EXPECT_EQ(requests<proto::dungeon_get_drop_item>().size(), 1);
     EXPECT_EQ(InfoItem::getNum(kGold), gold);
     PopManager::closeAll();

@@ -54,7 +54,7 @@ protected:
     EquipId findSword() {
         const auto given = standin::giveEquip(account(), standin::rollEquip(account(), kSword));
         standin::putInBag(account(), given);
-        frames(2);
+        if (!waitUntil([&] { return InfoBag::getEquipIndex(given.equip_id).has_value(); })) fail("no sword in the bag");
         return given.equip_id;
     }
 
@@ -62,6 +62,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
         tap("frame_relic_get.bt_all");
         ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+        settle();
+    }
+
+    /// Waits for the report of the run, once the way home is over.
+    void awaitResult() {
+        ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result"; })) << "on top: " << topPopUp();
         settle();
     }
 
@@ -85,9 +91,8 @@ TEST_F(RunJourney, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
 
     clearLayer();
     EXPECT_GT(InfoHero::getHeroByPos(1)->level, 1);
-    wait(1);
+    ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::TROPHY) != nullptr; })) << "the last pack leaves no chest";
     const Ref<Npc> chest = relicOf(RelicType::TROPHY);
-    ASSERT_TRUE(chest);
     const auto offered = *standin::savedEventOf(account(), 1, chest->eventIndex).chest;
     walkUpTo(chest);
     tap(ringButton());
@@ -114,11 +119,11 @@ TEST_F(RunJourney, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
     shot("run_exit");
     refuseNext<proto::dungeon_exit>("some_err");
     tap("frame_dungeon_exit_tp.bt_exit");
-    wait(1);
+    settle();
     EXPECT_EQ(topPopUp(), "frame_dungeon_exit_tp") << "a refused return leaves the party where it was";
     EXPECT_TRUE(inDungeon());
     tap("frame_dungeon_exit_tp.bt_exit");
-    wait(3);
+    awaitResult();
     shot("run_result");
     pressKey(engine::Key::Back);
     ASSERT_EQ(topPopUp(), "frame_dungeon_result");
@@ -155,7 +160,7 @@ TEST_F(RunJourney, AWipedPartyRetriesAndThenGivesUpItsLoot) {
     shot("run_defeat_moon");
     tap("frame_battle_lose_moon.bt_exit");
     answerYes();
-    wait(3);
+    awaitResult();
     shot("run_result_lost");
     EXPECT_TRUE(showsText("Lost"));
     EXPECT_FALSE(InfoEquip::getInfo(sword));
@@ -170,8 +175,9 @@ TEST_F(RunJourney, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
     engage(getEventByTagOne("monster"));
     cutAfter<proto::dungeon_finish_monster>();
     winBattle();
-    wait(1);
-    EXPECT_EQ(requests<proto::dungeon_finish_monster>().size(), 2) << "once more after the line is back";
+    EXPECT_TRUE(waitUntil([&] { return requests<proto::dungeon_finish_monster>().size() == 2; }))
+        << "once more after the line is back";
+    settle();
     EXPECT_EQ(standin::openRun(account()).run->pass_count, 1);
 
     // What the pack left on the ground is granted once, though its report went twice.
@@ -183,8 +189,8 @@ TEST_F(RunJourney, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
         const MapPoint at = drop->position();
         walkTo(at, [&] { return dropsLeft().empty() || (Player::current->position() - at).length() < 1; });
     }
-    wait(2);
-    EXPECT_TRUE(ClipOnMap::getUnitList({"dropItem"}).empty());
+    EXPECT_TRUE(waitUntil([&] { return dropsLeft().empty(); }));
+    settle();
     EXPECT_EQ(requests<proto::dungeon_get_drop_item>().size(), 1);
     EXPECT_GT(InfoItem::getNum(GameConfig::coin_item), coins);
     EXPECT_EQ(standin::held(account(), GameConfig::coin_item), InfoItem::getNum(GameConfig::coin_item));
@@ -200,7 +206,7 @@ TEST_F(RunJourney, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
     while (const Ref<Npc> chest = relicOf(RelicType::TROPHY)) { // its ring would cover the portal's
         chest->openRelic();
         ASSERT_NO_FATAL_FAILURE(takeAllLoot());
-        wait(1);
+        ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::TROPHY) != chest; })) << "a chest stays once emptied";
     }
     walkUpTo(relicOf(RelicType::GAP));
     awaitMap([&] { tap(ringButton()); });
@@ -229,18 +235,18 @@ TEST_F(RunJourney, PushedRelicsLieOnlyOnTheirOwnMapAndPushedShrinesReplaceTheOld
     const std::size_t before = getEventInfo(pack)->relics.size();
     push(proto::dungeon_relic_add{.map_index = here + 1, .event_index = pack, .relic = orb()});
     push(proto::dungeon_relic_add{.map_index = here, .event_index = pack, .relic = orb(Time::now() - 1)});
-    wait(1);
+    wait(1); // a relic takes well under a second to be placed; this is how long a wrong one is given
     EXPECT_EQ(getEventInfo(pack)->relics.size(), before + 1) << "a relic for another map is dropped";
     EXPECT_FALSE(relicOf(RelicType::BLOOD)) << "a relic whose time has passed is not placed";
     push(proto::dungeon_relic_add{.map_index = here, .event_index = pack, .relic = orb()});
-    wait(1);
-    ASSERT_TRUE(relicOf(RelicType::BLOOD)) << "the spent one counts as handled and stops nothing";
+    ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::BLOOD) != nullptr; }))
+        << "the spent one counts as handled and stops nothing";
     const int index = static_cast<int>(before) + 2;
     push(proto::dungeon_relic_fin{.map_index = here + 1, .event_index = pack, .relic_index = index});
-    wait(1);
+    wait(1); // as long as the right one takes below
     EXPECT_TRUE(relicOf(RelicType::BLOOD));
     push(proto::dungeon_relic_fin{.map_index = here, .event_index = pack, .relic_index = index});
-    wait(1);
+    EXPECT_TRUE(waitUntil([&] { return !relicOf(RelicType::BLOOD); })) << "a finished relic stays";
     EXPECT_EQ(getRelicData(pack, index)->fin, 1);
     EXPECT_FALSE(relicOf(RelicType::BLOOD));
 
@@ -273,7 +279,7 @@ TEST_F(RunJourney, AfterARestartThePartyGoesOnWhereItStoodWithItsShrineAndItsDea
     const std::string mapName = Map::current->mapName;
     const TilePos stood{Player::current->tile->x, Player::current->tile->y};
     DungeonState::flush();
-    frames(3);
+    settle();
 
     restartServer();
     InfoDungeon::clear();
@@ -299,6 +305,7 @@ TEST_F(RunJourney, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
         const auto places =
             MapUtils::spreadAreaForCampfire(*Map::current.lock(), Player::current->tile, 1, {.mhdRange = 5});
         FRAME_fire::start(places.area.back(), kFirewood, InfoBag::getItemUseIndex(kFirewood));
+        // The fire heals in pulses of its own time, which is what is measured here.
         wait(seconds);
         shot("run_campfire");
         tap("frame_fire.bt_cancel");
@@ -308,7 +315,7 @@ TEST_F(RunJourney, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
     refuseNext<proto::item_use>("item_short");
     rest(5);
     EXPECT_EQ(Player::current->battleData.hp, 20);
-    wait(2);
+    settle();
 
     rest(14);
     EXPECT_EQ(requests<proto::item_use>().back().params, R"({"count":10})");
@@ -324,20 +331,18 @@ TEST_F(RunJourney, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
 TEST_F(RunJourney, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     meetChance(10010);
     tap(ringButton());
-    wait(1);
+    settle();
     shot("run_equip_shop");
     for (int position = 1; position <= GameConfig::equip_shop_num; ++position) {
         const std::int64_t gold = InfoItem::getNum(GameConfig::coin_item);
         tap(fmt::format("frame_chance_equip_shop.card[{}].bt_buy_1", position));
         answerYes();
-        wait(0.6);
-        ASSERT_EQ(topPopUp(), "frame_chance_equip_reward");
+        ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_chance_equip_reward"; })) << "on top: " << topPopUp();
         EXPECT_EQ(gold - InfoItem::getNum(GameConfig::coin_item), (std::array{100, 150, 200, 300, 500})[position - 1]);
         if (position == 1) shot("run_equip_bought");
         tapOutside();
         settle();
     }
-    wait(0.5);
     EXPECT_EQ(topPopUp(), "");
     EXPECT_EQ(InfoEquip::getNeedSaveList().size(), 5);
     EXPECT_EQ(getEventInfo(getEventByTagOne("chance")->index)->fin, 1);
@@ -359,7 +364,7 @@ TEST_F(RunJourney, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
     challenge();
     winBattle();
     EXPECT_EQ(getEventInfo(event)->fin, 1);
-    wait(2);
+    settle();
     walkUpTo(getEventByTagOne("chance"));
     shot("run_gladiator");
     const auto& corner = *FRAME_dungeon::instance->topMap;
@@ -383,7 +388,8 @@ TEST_F(RunJourney, APieceDraggedOntoTheOathStoneIsBound) {
     tap(ringButton());
     tap("frame_chance_equip_save.bt_confirm");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"未选择任何装备"});
-    const engine::Vec2 candidate = centerOf(find("frame_chance_equip_save.flag_list.flag_list[1].bg"));
+    const engine::Vec2 candidate =
+        centerOf(find(rowOfRecord("frame_chance_equip_save.flag_list.flag_list", sword) + ".bg"));
     press(candidate);
     moveTo(candidate - engine::Vec2{60, 0});
     moveTo(centerOf(find("frame_chance_equip_save.bg_2")));
@@ -422,7 +428,7 @@ TEST_F(RunJourney, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
     settle();
     tap("frame_dungeon_exit_tp.bt_exit");
     ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result"; }));
-    wait(2);
+    settle();
     shot("run_result_empty_en");
     EXPECT_TRUE(showsText("Nothing came home from this trip"));
     for (const char* heading : {"Resources gathered", "Brought home", "Lost", "Sold"}) EXPECT_FALSE(showsText(heading));
