@@ -46,7 +46,7 @@ protected:
     }
 
     void give(const Items& items) { standin::grant(account(), items); }
-    void answered() { frames(4); }
+    void answered() { settle(); }
     OnError noteRefusal() {
         return [this](const std::string& err) { refusals.push_back(err); };
     }
@@ -195,7 +195,7 @@ TEST_F(BuildingJourneyModels, APetIsFedEvolvedRaisedDressedAndReleased) {
     InfoPet::setName(id, "阿火");
     InfoPet::lock(id);
     InfoPet::dismiss(id, {}, noteRefusal());
-    frames(16);
+    answered();
     EXPECT_EQ(InfoManual::getDataPet(kFox)->quality, 3);
     EXPECT_THAT(InfoPet::getEquipListOnPet(id), ElementsAre(kSteelClaws));
     EXPECT_EQ(InfoItem::getNum(kClaws), 1);
@@ -205,7 +205,7 @@ TEST_F(BuildingJourneyModels, APetIsFedEvolvedRaisedDressedAndReleased) {
 
     InfoPet::lock(id);
     InfoPet::dismiss(id);
-    frames(8);
+    answered();
     EXPECT_FALSE(InfoPet::getPet(id));
     EXPECT_EQ(InfoItem::getNum(kStardust), 5);
     EXPECT_EQ(InfoItem::getNum(kSteelClaws), 1);
@@ -243,7 +243,7 @@ TEST_F(BuildingJourneyModels, PetsFuseSwapAndClimbThePeak) {
     InfoPet::peakUp(fox);
     InfoPet::passiveUp(fox);
     InfoPet::passiveUp(fox, {}, noteRefusal());
-    frames(12);
+    answered();
     EXPECT_EQ(InfoPet::getStar(*pet).type, InfoHero::STAR_TYPE::PEAK);
     EXPECT_EQ(InfoPet::getExp(*pet).shownLevelMax, 5);
     EXPECT_EQ(pet->passive_level, 1);
@@ -384,7 +384,7 @@ TEST_F(BuildingJourneyModels, MirrorSkillsClimbUntilTheyWaitForTheBuilding) {
     EXPECT_TRUE(InfoMirror::checkLvupResource(kCrystal) && !InfoMirror::checkLvupResource(kGold));
 
     for (const int next : {101, 102, 103}) InfoMirror::lvup(next, {}, noteRefusal());
-    frames(12);
+    answered();
     EXPECT_THAT(refusals, ElementsAre("mirror_building_low"));
     EXPECT_EQ(InfoMirror::getCurrent(kRelicHeal).id(), 102);
     EXPECT_EQ(InfoItem::getNum(kCrystal), 35);

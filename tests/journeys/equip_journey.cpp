@@ -52,7 +52,7 @@ protected:
 
     /// Waits for the replies, and returns the refusals among them.
     std::vector<std::string> settle() {
-        frames(10);
+        GameFixture::settle();
         takeToasts();
         return std::exchange(refusals_, {});
     }
@@ -75,7 +75,7 @@ TEST_F(EquipJourney, CardsLoadInPagesAndFollowPushes) {
     const CardRef card = InfoCard::getCardInfo(first);
     push(proto::card_sync{.list = std::vector<proto::cardInfo>{{.id = first, .saved = 0}, {.id = 9001, .base_id = 0}}});
     push(proto::card_sync_remove{.list = std::vector<std::int64_t>{9002}});
-    frames(2);
+    GameFixture::settle();
     EXPECT_EQ(card->base_id, kRatCard);
     EXPECT_THAT(InfoCard::getUnsaved(), ElementsAre(card));
     EXPECT_THAT(changes, ElementsAre(ElementsAre(std::to_string(first)), IsEmpty()));
@@ -91,7 +91,7 @@ TEST_F(EquipJourney, GearOfAnUnknownKindHarmsNothingElse) {
     push(proto::artifact_sync{.list = std::vector<proto::artifactInfo>{{.id = 9002, .base_id = 1, .hero_id = hero}}});
     push(proto::sigil_sync{.list = std::vector<proto::sigilInfo>{
                                {.id = 9003, .base_id = 1, .hero_id = hero, .equip_pos = 1}, {.id = 9004}}});
-    frames(2);
+    GameFixture::settle();
     EXPECT_EQ(InfoHero::getScore(*InfoHero::getHero(hero)), score);
     EXPECT_THAT(InfoCard::getAuraBuff(hero), IsEmpty());
     EXPECT_THAT(idsOf(InfoSigil::getWareList()), ElementsAre(known, 9004));
@@ -168,7 +168,7 @@ TEST_F(EquipJourney, SigilsEchoTheirPositionAndLeaveWhenItCloses) {
     EXPECT_FALSE(InfoSigil::checkEcho(*InfoSigil::getInfo(second)));
 
     push(proto::hero_sync{.list = std::vector<proto::heroInfo>{{.id = id, .sigil_color = "x,1"}}});
-    frames(2);
+    GameFixture::settle();
     const auto board = InfoSigil::getSigilList(*hero, true).positions;
     ASSERT_EQ(board.size(), 4);
     EXPECT_THAT((std::array{board[0].color, board[1].color}), ElementsAre(1, 1));
@@ -176,10 +176,10 @@ TEST_F(EquipJourney, SigilsEchoTheirPositionAndLeaveWhenItCloses) {
     EXPECT_TRUE(InfoSigil::checkEcho(*InfoSigil::getInfo(second)));
 
     push(proto::hero_sync{.list = std::vector<proto::heroInfo>{{.id = id, .base_id = kKnight - 1, .level = 5}}});
-    frames(2);
+    GameFixture::settle();
     EXPECT_THAT(InfoSigil::getSigilList(*hero).sigils, IsEmpty());
     InfoSigil::autoOff();
-    frames(10);
+    GameFixture::settle();
     EXPECT_THAT(takeToasts(), ElementsAre("已将未满足装备条件的魔纹卸下至仓库"));
     EXPECT_EQ(InfoSigil::count(true).owned, 2);
 }

@@ -33,7 +33,7 @@ protected:
         return standin::addHero(account(), hero);
     }
 
-    void awaitReplies() { wait(0.5); }
+    void awaitReplies() { settle(); }
 };
 
 TEST_F(HeroJourneyRoster, ARefusedHireChangesNothingAndAPaidRefreshBringsNewOffers) {
@@ -125,7 +125,7 @@ TEST_F(HeroJourneyRoster, AStoryIsEnteredBehindACurtainThatNamesItsPlace) {
         [&](const std::string& err) { refusals.push_back(err); });
     std::optional<proto::heroStoryDungeon> entered;
     InfoHeroSp::enterStory(id, 102, [&](const auto& dungeon) { entered = dungeon; });
-    wait(2);
+    ASSERT_TRUE(waitUntil([&] { return entered.has_value() && !refusals.empty(); }));
     EXPECT_THAT(refusals, ElementsAre("hero_not_ready"));
     ASSERT_TRUE(entered);
     EXPECT_EQ(entered->type, RunType::STAGE);

@@ -64,7 +64,7 @@ protected:
     void give(const std::vector<ItemCount>& items) { standin::grant(account(), items); }
     static proto::bagInfo stack(int index, int item, int num) { return {index, DropType::ITEM, item, num}; }
 
-    void answered() { frames(12); }
+    void answered() { settle(); }
     OnError noteRefusal() {
         return [this](const std::string& err) { refusals.push_back(err); };
     }
@@ -236,7 +236,7 @@ TEST_F(ItemJourney, ItemsAreEatenMergedSplitAndOpened) {
     InfoItem::choose(kPouch, {}, kGold, 1, {}, noteRefusal());
     InfoItem::choose(kPouch, {}, kEmerald, 2);
     InfoItem::usedrop(kChest);
-    frames(30);
+    answered();
     EXPECT_EQ(requests<proto::item_use>().at(0).params, R"({"count":3})");
     EXPECT_GT(InfoHero::getHero(hero)->level, 1);
     EXPECT_THAT(InfoBag::getCarryItemList(), ElementsAre(ItemCount{kPotion, 1}, ItemCount{kPotion + 1, 2}));
@@ -380,7 +380,7 @@ TEST_F(ItemJourney, DustAttributesAreMovedRemadeAndRefined) {
     InfoEquip::dustDisplace({material, 2, target, 2});
     InfoEquip::dustReplace({material, 1, target, 3}, {}, noteRefusal());
     InfoEquip::dustReplace({material, 2, target, 3});
-    frames(20);
+    answered();
     EXPECT_THAT(refusals, ElementsAre("equip_dust_clash"));
     EXPECT_THAT((std::array{*piece->dust_id_[1], *piece->dust_id_[2], *piece->dust_id_[3]}), ElementsAre(1, 4, 3));
     EXPECT_EQ(piece->enhance_level, 2);

@@ -108,14 +108,13 @@ TEST_F(ListJourney, AThousandItemsFlingOvershootBounceAndSelect) {
     const Vec2 low = placeOf(18);
     drag(low, low + Vec2(0, 220), 0.1);
     const double released = *bag->scrollOffset;
-    wait(0.3);
+    wait(0.3); // the picture is of the fling in flight
     EXPECT_EQ(find("list_sampler.holder")->getOpacity(), 255);
     shot("widget_list_fling");
     ASSERT_TRUE(waitUntil([&] { return !bag->isMoving(); }));
     EXPECT_GT(*bag->scrollOffset, released + 300);
     EXPECT_LE(bag->getCells().size(), 6);
-    wait(0.5);
-    EXPECT_EQ(find("list_sampler.holder")->getOpacity(), 0);
+    EXPECT_TRUE(waitUntil([&] { return find("list_sampler.holder")->getOpacity() == 0; }, 1)) << "the bar stays";
 
     const int inView = std::next(bag->getCells().begin(), 2)->first * 5;
     tap(placeOf(inView));
@@ -140,8 +139,7 @@ TEST_F(ListJourney, AThousandItemsFlingOvershootBounceAndSelect) {
     EXPECT_NEAR(placeOf(kItemCount).y - last.y, 25.1, 0.1);
     shot("widget_list_overshoot");
     release();
-    wait(0.25);
-    EXPECT_EQ(placeOf(kItemCount), last);
+    EXPECT_TRUE(waitUntil([&] { return placeOf(kItemCount) == last; }, 1)) << "it does not spring back";
 
     bag->scrollToMin();
     EXPECT_FALSE(showsSelected(8));
@@ -166,7 +164,7 @@ TEST_F(ListJourney, AnItemDropsOnItsTargetOrFliesHome) {
         shot(fmt::format("widget_list_pick_{}", width));
         release();
         EXPECT_EQ(icon->getParent(), scene());
-        wait(0.15);
+        EXPECT_TRUE(waitUntil([&] { return centerOf(icon) == iconHome; }, 1)) << "it does not fly home";
         EXPECT_EQ(centerOf(icon), iconHome);
         EXPECT_EQ(icon->getScale(), ownScale);
         EXPECT_TRUE(isShown("list_sampler.flag_list[9].flag_number"));

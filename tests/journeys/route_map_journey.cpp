@@ -37,12 +37,10 @@ TEST_F(RouteMapJourney, GlidesAfterAFlickAndStopsAtItsBorder) {
     drag({900, 80}, {800, 80}, 0.1);
     const double atRelease = map->getCenter().x;
     EXPECT_GT(atRelease, 1050);
-    wait(2);
-    EXPECT_GT(map->getCenter().x, atRelease + 30);
+    EXPECT_TRUE(waitUntil([&] { return map->getCenter().x > atRelease + 30; }, 2)) << "it does not glide on";
 
     drag({900, 80}, {300, 80}, 0.1);
-    wait(2);
-    EXPECT_EQ(map->getCenter().x, 1800 - 1136 / 2);
+    EXPECT_TRUE(waitUntil([&] { return map->getCenter().x == 1800 - 1136 / 2; }, 3)) << map->getCenter().x;
     EXPECT_FALSE(map->getIcon(kFarWood));
     map->scrollTo(0, 1600);
     EXPECT_TRUE(map->getIcon(kFarWood));
@@ -59,13 +57,13 @@ TEST_F(RouteMapJourney, GoesToATappedSpotButNotToOneThatWasDragged) {
     ASSERT_THAT(tapped, ElementsAre("pond"));
     int arrivals = 0;
     map->tweenToTag("pond", 20, "outQuad", [&] { ++arrivals; });
-    wait(1);
+    ASSERT_TRUE(waitUntil([&] { return arrivals == 1; }, 1));
     EXPECT_EQ(map->getCenter(), Vec2(1150, 500));
 
     map->tweenToTag("tower", 20, "linear", [&] { ++arrivals; });
     frames(5);
     tap(Vec2(30, 30));
-    wait(1);
+    wait(1); // longer than the move's twenty frames
     EXPECT_EQ(arrivals, 1) << "a touch stops the move for good";
 }
 

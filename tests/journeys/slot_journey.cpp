@@ -76,7 +76,7 @@ TEST_F(SlotJourney, ARewardPopUpShowsTheSixKindsOfServerRewards) {
     logIn();
     int closed = 0;
     POP_reward::openMixed(rewards, [&] { ++closed; }, "获得物品", true);
-    frames();
+    frames(); // a tap while it opens only hurries it
     tap(Vec2{20, 20});
     settle();
     shot("holdings_rewards");
@@ -127,7 +127,7 @@ TEST_F(SlotJourney, PreviewsAndItemRowsLayTheirSlotsOut) {
     const auto slot = find("frame_reward_preview.flag_list[2].part[7].flag_slot");
     tap(slot);
     EXPECT_LT(slot->getScale(), 1);
-    wait(0.3);
+    settle();
     PopManager::closeAll();
 
     POP_show_item::open({{7000001, 1}, {7100002, 1}}, "已过期");
@@ -180,7 +180,7 @@ TEST_F(SlotJourney, ASlotShowsEachKindAndKeepsNothingOfTheLast) {
     scene()->add<HeadSlot>(Rect{160, 270, 100, 100})->setHead({.frame = 7100002});
     scene()->add<UnionFlag>(Rect{300, 260, 85, 116})->setFlag({});
     scene()->add<UnionFlag>(Rect{440, 270, 60, 82})->setFlag({1001, 1001, 2001, 2001});
-    frames(20);
+    settle();
     shot("holdings_slots");
 
     EXPECT_EQ(labelOn(slots[0], "flag_num"), "");
@@ -205,7 +205,7 @@ TEST_F(SlotJourney, ANamedSlotFollowsItsPieceUntilItShowsSomethingElse) {
     const auto slot = addSlot({100, 100, 92, 92}, {DropType::EQUIP, InfoEquip::getInfo(sword)}, "slot_02");
     const auto enhanceTo = [&](int level) {
         push(proto::equip_sync{.list = std::vector<proto::equipInfo>{{.id = sword, .enhance_level = level}}});
-        frames(3);
+        settle();
     };
     enhanceTo(1);
     enhanceTo(2);
@@ -267,7 +267,7 @@ TEST_F(SlotJourney, ListsShowWhatIsOwnedAndTabsSelectOnce) {
     EXPECT_EQ(tabs->getCellUI(2)->component("bg")->frame, 2);
 
     standin::grant(account(), {{kDiamonds, 7}});
-    frames(3);
+    settle();
     shot("holdings_lists");
     EXPECT_EQ(resources->items(), (std::vector<ItemCount>{{kDiamonds, 7}, {kGold, 15000}}));
     EXPECT_TRUE(showsText("1.5万/2万"));

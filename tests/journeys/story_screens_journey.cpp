@@ -19,6 +19,9 @@
 #include "world/story/pop_hint.h"
 #include "world/story/pop_mapname.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr engine::Vec2 kAnywhere{500, 400};
@@ -28,6 +31,17 @@ protected:
     bool isTypedOut(const std::string& layout) {
         return screen(layout)->getLabelsOnFlag("flag_text").back()->getOpacity() == 255;
     }
+
+    /// Waits until the page is over, which its arrow shows: a tap then turns the page.
+    void awaitPageEnd(const std::string& layout) {
+        const auto hasArrow = [&] {
+            return std::ranges::any_of(std::array{"arrow", "arrow_2"}, [&](const char* tag) {
+                const auto arrow = screen(layout)->getComponentByTag<UIComponent>(tag);
+                return arrow && arrow->isVisible() && arrow->getOpacity() > 0;
+            });
+        };
+        ASSERT_TRUE(waitUntil(hasArrow)) << layout << " does not end its page";
+    }
 };
 
 TEST_F(StoryJourneyScreens, ADialogueTypesCompletesOnATapAndBranches) {
@@ -36,7 +50,7 @@ TEST_F(StoryJourneyScreens, ADialogueTypesCompletesOnATapAndBranches) {
     POP_dialog::open("bard_greeting", [&] { ended.push_back("first"); });
     POP_dialog::open("no_such_row", [&] { ended.push_back("missing"); });
     POP_dialog::open("bard_farewell", [&] { ended.push_back("last"); });
-    frames(3);
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_dialog.flag_name"); }));
     EXPECT_EQ(text("pop_dialog.flag_name"), "吟游诗人");
     EXPECT_FALSE(isTypedOut("pop_dialog"));
     tap(kAnywhere);
@@ -44,20 +58,22 @@ TEST_F(StoryJourneyScreens, ADialogueTypesCompletesOnATapAndBranches) {
     EXPECT_TRUE(showsText("又一位举着火把的旅人。"));
 
     tap(kAnywhere);
-    wait(1);
+    awaitPageEnd("pop_dialog");
     tap(kAnywhere);
-    ASSERT_TRUE(showsText("下次吧。")) << "the answers come by themselves, and wait for a choice";
+    ASSERT_TRUE(waitUntil([&] { return showsText("下次吧。"); }))
+        << "the answers come by themselves, and wait for a choice";
+    settle();
     shot("story_dialog");
     tapText("讲吧。");
-    wait(2);
-    EXPECT_TRUE(showsText("第一支火把"));
+    EXPECT_TRUE(waitUntil([&] { return showsText("第一支火把"); }));
+    awaitPageEnd("pop_dialog");
     tap(kAnywhere);
-    wait(1);
+    awaitPageEnd("pop_dialog");
     EXPECT_TRUE(ended.empty());
     tap(kAnywhere);
     EXPECT_EQ(ended, (std::vector<std::string>{"first", "missing"}));
     EXPECT_TRUE(LayerConfig::isPopLocked());
-    wait(1);
+    awaitPageEnd("pop_dialog");
     tap(kAnywhere);
     EXPECT_EQ(ended.back(), "last");
     EXPECT_FALSE(LayerConfig::isPopLocked());
@@ -68,10 +84,10 @@ TEST_F(StoryJourneyScreens, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPo
     const auto checked = [](const std::string& text) { return POP_dialog::Test{.testText = text}; };
     const auto nameOf = [&](const std::string& speaker) {
         POP_dialog::open("checked_text", {}, checked(speaker + "#……"));
-        frames(2);
+        settle();
         const std::string name = text("pop_dialog.flag_name");
         POP_dialog::close();
-        frames(2);
+        settle();
         return name;
     };
     const std::string last = nameOf("team:3");
@@ -80,12 +96,12 @@ TEST_F(StoryJourneyScreens, ATeamSpeakerPastThePartyIsItsLastMemberAndKeepsItsPo
     EXPECT_NE(nameOf("team:2"), last);
 
     POP_dialog::open("checked_text", {}, checked("team:1#一\nteam:1#二\nteam:2#三"));
-    frames(2);
+    settle();
     const auto box = POP_dialog::getInstance();
     const auto portrait = box->getComponentByTag("flag_head");
     ASSERT_TRUE(portrait);
     box->next();
-    frames(10);
+    settle();
     EXPECT_EQ(box->getComponentByTag("flag_head"), portrait) << "the same speaker keeps the portrait";
     EXPECT_EQ(portrait->getOpacity(), 255);
     box->next();
@@ -112,8 +128,7 @@ TEST_F(StoryJourneyScreens, PopUpsDimTheMapHudAndWhatTheyCover) {
     PopManager::close([&] { isGone = true; });
     EXPECT_EQ(hud->getColor(), engine::kWhite);
     EXPECT_FALSE(isGone) << "the last one's callback waits for its fade";
-    wait(0.15);
-    EXPECT_TRUE(isGone);
+    EXPECT_TRUE(waitUntil([&] { return isGone; }, 0.5));
 }
 
 TEST_F(StoryJourneyScreens, AStackEmptiedUnderADialogueIsReleasedWithIt) {
@@ -138,11 +153,11 @@ TEST_F(StoryJourneyScreens, ASpotlightLetsOnlyItsButtonBeTapped) {
     const auto target = find("pop_setup.button_emu");
     int taps = 0;
     POP_focus::openOnNode(target, 150, {.onTap = [&] { ++taps; }, .touch_mode = POP_focus::TouchMode::Share});
-    wait(1);
+    settle();
     POP_hint::openOnNode(target, "keeper_welcome");
     EXPECT_FALSE(POP_hint::isOver);
-    wait(1.5);
-    EXPECT_TRUE(POP_hint::isOver);
+    EXPECT_TRUE(waitUntil([] { return POP_hint::isOver; })) << "the hint is not typed out";
+    settle();
     shot("story_spotlight");
 
     tap("pop_setup.button_weather");
@@ -155,7 +170,7 @@ TEST_F(StoryJourneyScreens, ASpotlightLetsOnlyItsButtonBeTapped) {
 
     POP_focus::setOnFocusTap(target, [&] { taps += 10; });
     POP_focus::openOnNode(target, 150, {.onTap = [&] { ++taps; }, .touch_mode = POP_focus::TouchMode::Share});
-    wait(1);
+    settle();
     tap(target);
     EXPECT_EQ(taps, 12);
     EXPECT_TRUE(isShown("pop_setup.selected_emu"));
@@ -168,8 +183,7 @@ TEST_F(StoryJourneyScreens, ASpotlightLetsOnlyItsButtonBeTapped) {
     bool isReset = false;
     POP_focus::openOnNode(target, 150, {.onReset = [&] { isReset = true; }});
     target->removeFromParent();
-    frames(3);
-    EXPECT_TRUE(isReset);
+    EXPECT_TRUE(waitUntil([&] { return isReset; }));
     EXPECT_FALSE(POP_focus::isOpening());
 }
 
@@ -180,7 +194,7 @@ TEST_F(StoryJourneyScreens, ASpotlightFramesItsTargetAndBreathesAroundIt) {
     target->setAnchor({0.5, 0.5});
     target->setPosition({400, 300});
     POP_focus::openOnNode(target, 150, {.time = 0});
-    frames(3);
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_focus.slot"); }));
     const auto box = [this](const std::string& tag) { return find("pop_focus." + tag)->getScreenBox(); };
     EXPECT_EQ(box("5"), engine::Rect(360, 280, 80, 40)) << "the tap area keeps 10 clear of the target's edges";
     EXPECT_EQ(box("t1").right(), 360);
@@ -215,7 +229,7 @@ TEST_F(StoryJourneyScreens, AHintBubbleStandsBesideItsTargetTowardsTheMiddle) {
                           {{1000, 50, 60, 40}, {449.5, 157}, 18}}) {
         SCOPED_TRACE(fmt::format("target at {}, {}", c.target.x, c.target.y));
         POP_hint::openOnRect(*scene(), c.target, "先去篝火旁歇一歇。");
-        wait(0.4);
+        settle();
         const auto bubble = UIManager::findScreen("pop_hint").as<UILayout>();
         ASSERT_TRUE(bubble);
         EXPECT_EQ(bubble->getPosition(), c.bubble);
@@ -230,7 +244,7 @@ TEST_F(StoryJourneyScreens, AQuestionHandsBackItsOptionOrNone) {
     std::vector<std::optional<int>> answers;
     const auto note = [&](std::optional<int> index) { answers.push_back(index); };
     POP_hint_option::open("keeper_ready", note);
-    wait(1);
+    settle();
     tapOutside();
     shot("story_options");
     tapText("再说一遍");
@@ -245,25 +259,25 @@ TEST_F(StoryJourneyScreens, ANarrationTurnsItsPagesInsideTheLetterbox) {
     POP_curtain::open();
     bool isOver = false;
     POP_aside::openText("很久以前，\n大地裂开了。;;\n于是有了深渊。", {{"no_skip", 1}}, [&] { isOver = true; });
-    frames(3);
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_aside"); }));
     tap(kAnywhere);
-    EXPECT_FALSE(isTypedOut("pop_aside"));
-    wait(2.5);
+    EXPECT_FALSE(isTypedOut("pop_aside")) << "a narration without a skip types on under a tap";
+    awaitPageEnd("pop_aside");
+    settle();
     shot("story_narration");
     tap(kAnywhere);
-    wait(1.5);
-    EXPECT_TRUE(showsText("于是有了深渊。"));
+    EXPECT_TRUE(waitUntil([&] { return showsText("于是有了深渊。"); }));
+    awaitPageEnd("pop_aside");
     EXPECT_FALSE(isOver);
     tap(kAnywhere);
-    wait(0.5);
-    EXPECT_TRUE(isOver);
+    EXPECT_TRUE(waitUntil([&] { return isOver; }));
     EXPECT_FALSE(POP_aside::isOpening());
 
     tap("pop_drama.bt_skip");
     EXPECT_TRUE(showsText("跳过剧情吗？"));
     tap("pop_notice.cancel_pb_1");
     POP_curtain::close();
-    wait(0.5);
+    settle();
     EXPECT_FALSE(isShown("pop_curtain"));
     EXPECT_FALSE(isShown("pop_drama"));
 }
@@ -271,15 +285,15 @@ TEST_F(StoryJourneyScreens, ANarrationTurnsItsPagesInsideTheLetterbox) {
 TEST_F(StoryJourneyScreens, AStoryThatFollowsAtOnceGetsASkipButtonOfItsOwn) {
     logIn();
     POP_curtain::open();
-    wait(0.5);
+    settle();
     POP_curtain::close();
     POP_curtain::open();
-    wait(0.5);
+    settle();
     tap("pop_drama.bt_skip");
     EXPECT_TRUE(showsText("跳过剧情吗？"));
     tap("pop_notice.cancel_pb_1");
     POP_curtain::close();
-    wait(0.5);
+    settle();
     EXPECT_FALSE(isShown("pop_drama"));
     EXPECT_FALSE(isShown("pop_curtain"));
 }
@@ -308,7 +322,7 @@ TEST_F(StoryJourneyScreens, NoticesAndMarqueesComeAndGo) {
     const auto column = make<POP_notify>(engine::Rect(20, 100, 400, 128), std::vector<int>{InfoNotify::kLine});
     LayerConfig::addToScene(column, LayerConfig::notify);
     push(proto::notify_push{{.notice_id = 700001, .replace = std::vector<std::string>{"丙"}}});
-    frames(2);
+    settle();
     column->setActive(true);
     push(proto::notify_push{{.notice_id = 700001, .replace = std::vector<std::string>{"cn:甲|en:A"}}});
     POP_notify::add(300001, 10, {"乙", "营火之歌"});
@@ -317,6 +331,7 @@ TEST_F(StoryJourneyScreens, NoticesAndMarqueesComeAndGo) {
     push(proto::marquee_fixed_push{.id = 2, .replace = std::vector<std::string>{"甲"}});
     push(proto::marquee_fixed_push{.id = 1, .replace = std::vector<std::string>{"甲", "9"}});
     push(proto::marquee_push{{.msg = "今晚维护", .time = 30}});
+    // From here on the notices, the marquee and the map's name come and go at times of their own.
     wait(2);
     POP_mapname::open("遗忘墓穴", "深渊第9层");
     wait(1.2);

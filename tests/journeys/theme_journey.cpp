@@ -262,6 +262,7 @@ TEST_F(ThemeJourney, ToastIsReplacedAndHintsQueue) {
     Alert::open("A message that is a good deal wider than the box that the layout gives it");
     EXPECT_NEAR(boxOf("com_alert.bg").width, boxOf("com_alert.flag_msg").width + 20, 0.5);
     EXPECT_NEAR(boxOf("com_alert.bg").center().x, engine::Director::viewSize().width / 2, 0.5);
+    // A toast and the hints live for times of their own: the picture is of them part of the way through.
     wait(0.8);
     Alert::open("金币不足");
     for (int i = 1; i <= 6; ++i) Hint::left(fmt::format("获得经验 {}00", i));
@@ -272,7 +273,7 @@ TEST_F(ThemeJourney, ToastIsReplacedAndHintsQueue) {
                                             "获得经验 600", "Star", "金币不足"));
     EXPECT_EQ(find("hint")->getPosition(), engine::Vec2(0, 500 - 4 * 32));
     EXPECT_EQ(takeToasts().size(), 2U);
-    wait(1.6);
+    EXPECT_TRUE(waitUntil([&] { return visibleTexts().empty(); }, 2)) << "they go by themselves";
     EXPECT_THAT(visibleTexts(), testing::IsEmpty());
 }
 
@@ -308,10 +309,9 @@ TEST_F(ThemeJourney, ErrorThatComesDuringAQuestionIsShownAfterIt) {
 TEST_F(ThemeJourney, MaskFadesFlashesAndLocks) {
     const auto sampler = openSampler();
     POP_mask::openFlash({.onUp = note("up")});
-    frames(30);
+    frames(30); // half a second into the flash's own time
     EXPECT_TRUE(showsColor({5, 630}, {243, 240, 233}));
-    frames(75);
-    EXPECT_FALSE(isShown("pop_mask"));
+    EXPECT_TRUE(waitUntil([&] { return !isShown("pop_mask"); }, 2));
 
     POP_mask::openFlash({.onUp = note("cut short")});
     frames(5);
@@ -319,7 +319,7 @@ TEST_F(ThemeJourney, MaskFadesFlashesAndLocks) {
     POP_mask::open(30, 0, {.fromOpacity = 255, .onComplete = note("faded")});
     EXPECT_EQ(find("pop_mask.mask")->getOpacity(), 100) << "the same colour goes on from where it stands";
     tap("theme_sampler.corner");
-    frames(60);
+    settle();
 
     POP_mask::open(0, 200, {.onClick = note("clicked"), .maskName = "mask_1"});
     shot("widget_shaped_mask");
@@ -338,10 +338,9 @@ TEST_F(ThemeJourney, MaskFadesFlashesAndLocks) {
 TEST_F(ThemeJourney, AFlashIsADipToBlackForAPlayerWhoSwitchedFlashesOff) {
     Cookie::set("isAllowFlash", 0);
     POP_mask::openFlash({.onUp = note("covered")});
-    frames(30);
+    frames(30); // half a second into the flash's own time
     EXPECT_TRUE(showsColor({5, 630}, {0, 0, 0}));
-    frames(75);
-    EXPECT_FALSE(isShown("pop_mask"));
+    EXPECT_TRUE(waitUntil([&] { return !isShown("pop_mask"); }, 2));
 
     POP_mask::open(0, 0, {.onComplete = note("cleared at once")});
     EXPECT_FALSE(isShown("pop_mask"));
