@@ -51,7 +51,7 @@ TEST_F(BattleJourneyBuffs, EachShowsOnItsBearerAndLeavesNoTrace) {
 
     fight(130);
     for (const auto& bearer : bearers) {
-        EXPECT_TRUE(bearer->getBuffs().empty() && bearer->last_effects.empty() && !bearer->hud->shieldbar);
+        EXPECT_TRUE(bearer->getBuffs().empty() && bearer->last_effects.empty() && !bearer->hud()->shieldbar);
         EXPECT_EQ(bearer->attrs, giver->attrs);
         EXPECT_EQ(bearer->modelName, "hero_male");
     }

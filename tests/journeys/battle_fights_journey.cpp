@@ -217,14 +217,14 @@ TEST_F(BattleJourneyFights, TheGiantThrowsItsRockAtTheFarthestHeroUnlessTheLiftI
     }
     const auto giant = Monster::getMonsterByBaseID(kStoneGiant);
     holdFire(true);
-    ASSERT_TRUE(waitUntil([&] { return bool(giant->weakpoint); }, 30));
+    ASSERT_TRUE(waitUntil([&] { return bool(giant->mind().weakpoint()); }, 30));
     giant->addWeakpointValue(25);
     frames(50); // the pictures are of the giant's lift and throw at moments of their own animations
     shot("fight_giant_lifts");
     Ref<CombatUnit> farthest;
     ASSERT_TRUE(waitUntil([&] {
-        if (giant->weakpoint) farthest = giant->aiGetTargetFar();
-        return !giant->weakpoint;
+        if (giant->mind().weakpoint()) farthest = giant->aiGetTargetFar();
+        return !giant->mind().weakpoint();
     }));
     frames(8);
     shot("fight_giant_throws");
@@ -234,9 +234,9 @@ TEST_F(BattleJourneyFights, TheGiantThrowsItsRockAtTheFarthestHeroUnlessTheLiftI
     EXPECT_FALSE(struckBy.contains(kFumble));
 
     struckBy.clear();
-    ASSERT_TRUE(waitUntil([&] { return bool(giant->weakpoint); }, 30));
+    ASSERT_TRUE(waitUntil([&] { return bool(giant->mind().weakpoint()); }, 30));
     holdFire(false);
-    ASSERT_TRUE(waitUntil([&] { return !giant->weakpoint; }));
+    ASSERT_TRUE(waitUntil([&] { return !giant->mind().weakpoint(); }));
     frames(8);
     shot("fight_giant_fumbles");
     ASSERT_TRUE(waitUntil([&] { return struckBy.contains(kFumble); }));

@@ -9,7 +9,6 @@
 #include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
-#include "runtime/script_loader.h"
 #include "ui/question.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_machine.h"
@@ -54,19 +53,7 @@ void CombatUnit::setData(const Row& row) {
     if (row.isSet("flee_type")) {
         setFlee(row["flee_type"], row["flee_prob"], row["flee_step"], row["flee_smart"], row["flee_cd"]);
     }
-    loadAI();
-}
-
-void CombatUnit::loadAI() {
-    ai = {};
-    if (!data.isSet("ai")) return;
-    const std::string name = data.text("ai");
-    try {
-        if (const auto hooks = ScriptLoader::load("res/script/ai/" + name + ".lu"); hooks.isTable()) ai = hooks;
-    } catch (const Error& error) {
-        Log::warn("{}", error.what());
-    }
-    if (ai.isNil()) Log::warn("not found monster ai:{}", name);
+    mind_.load(data.text("ai"));
 }
 
 std::string CombatUnit::getBattleName() const {
@@ -81,7 +68,7 @@ void CombatUnit::setBattleData(AttrSet base) {
     if (map && map->isBattle) speed = data.number("speed");
 
     for (const auto& [attr, value] : base.entries()) attrs.set(attr, value);
-    for (const BuffStack& stack : buffStackMap_) {
+    for (const auto& stack : buffs_.stacks()) {
         for (const auto& buff : stack.buffs) attrAddup(attrEntriesOf(*buff), base, stack.type, buff->seed);
     }
     CombatAttr::finalize(attrs, customAttrLevel);
@@ -135,13 +122,13 @@ void CombatUnit::resetBattle() {
     battleData.target.reset();
     // These count the frames of one battle, and would hold up the next.
     battleData.battleFollowLockTime.reset();
-    if (fleeData) fleeData->fleeCD = fleeData->fleeMark = 0;
+    flight_.resetBattle();
     casting = {};
     thinkFreezed = false;
     thinkFreezedAI = false;
     hpResumeFrame_.reset();
     clearBuff();
-    toughnessMap_.clear();
+    buffs_.clearToughness();
 }
 
 void CombatUnit::onBattleStart(int battleSeed) {
@@ -154,7 +141,7 @@ void CombatUnit::onBattleStart(int battleSeed) {
     if (!noEntity) setHudVisible(true);
     initSkills();
     if (isUseHate) startHate();
-    if (!ai.isNil()) runAiHook("onBattleStart");
+    mind_.runHook("onBattleStart");
     if (data.isSet("skill_born")) castManualSkill(data.integer("skill_born"), this);
     onShieldChanged();
     if (action == "idle" && !battleIdleAction.empty()) setAction(battleIdleAction);
@@ -178,9 +165,8 @@ void CombatUnit::onBattleOver() {
 void CombatUnit::onExit() {
     if (!MyApp::sceneChanging()) {
         clearSkillWarning();
-        if (weakpoint) closeWeakPoint();
-        if (hud) std::exchange(hud, {})->removeFromParent();
-        if (reviveHud) std::exchange(reviveHud, {})->removeFromParent();
+        closeWeakPoint();
+        display_.removeBars();
     }
     Unit::onExit();
 }
@@ -190,8 +176,8 @@ void CombatUnit::onCleanup() {
     // Fighters hold one another through all of these.
     battleData.target.reset();
     casting = {};
-    for (BuffStack& stack : buffStackMap_) stack.buffs.clear();
+    buffs_.forget();
     summonQueueMap.clear();
     hate_.forget();
-    weakpointInfo.reset();
+    mind_.forget();
 }

@@ -5,8 +5,12 @@
 #include "world/battle/caster.h"
 #include "world/battle/skill_pack.h"
 #include "world/unit/buff.h"
+#include "world/unit/flight.h"
 #include "world/unit/hate_list.h"
 #include "world/unit/unit.h"
+#include "world/unit/unit_buffs.h"
+#include "world/unit/unit_display.h"
+#include "world/unit/unit_mind.h"
 
 class GaugeBar;
 class UnitBars;
@@ -16,9 +20,6 @@ struct monsterSetPack;
 
 /// The steps of a cast, in the order 1, 2, (5, 2) ..., 3, 4.
 enum class CastStep { kIdle = 0, kWindUp = 1, kStrike = 2, kRecovery = 3, kSettle = 4, kRepeat = 5 };
-
-/// What may make a unit flee.
-enum class FleeState { kHit = 1, kAttacked = 2, kUsedSkill = 3 };
 
 /// The rest of one strike of `CombatUnit::castDo`.
 struct CastOptions {
@@ -36,6 +37,11 @@ struct CastOptions {
 /// Times are battle frames unless the map clock is named. The server repeats battles, so the order of the draws from
 /// `warRandom`, and with it the order of the steps of a tick and of a hit, is part of the contract.
 class CombatUnit : public Unit, public Caster {
+    friend class Flight;
+    friend class UnitBuffs;
+    friend class UnitDisplay;
+    friend class UnitMind;
+
 public:
     using BUFF_TYPE = ::BUFF_TYPE;
     using BUFF_TIMING = ::BUFF_TIMING;
@@ -148,12 +154,16 @@ public:
 
     /// The cells of the columns "flee_type", "flee_prob", "flee_step", "flee_smart" and "flee_cd".
     void setFlee(const Cell& states, const Cell& prob, const Cell& step, const Cell& smart, const Cell& cd);
-    void clearFleeMark();
-    bool inFlee() const;
-    void addFleeState(FleeState state);
-    void clearFleeState();
+
+    // ---- Flight (its part `Flight`). Without flee settings there is none, and these do nothing.
+
+    void clearFleeMark() { flight_.clearMark(); }
+    bool inFlee() const { return flight_.inFlee(); }
+    void addFleeState(FleeState state) { flight_.addState(state); }
+    void clearFleeState() { flight_.clearStates(); }
     /// Draws whether to flee now.
-    bool isFlee();
+    bool isFlee() { return flight_.isFlee(); }
+    const std::optional<Flight::Data>& fleeData() const { return flight_.data(); }
 
     // ---- Skills (combat_unit_skills.cpp)
 
@@ -275,23 +285,23 @@ public:
     void clearDebuff();
 
     /// Oldest first. It changes under a caller that adds or removes buffs.
-    const std::vector<Ref<Buff>>& getBuffs(BUFF_TYPE stack = BUFF_TYPE::NORMAL) const;
-    bool hasBuff(int buffID) const;
-    bool checkBuffNoDie() const;
+    const std::vector<Ref<Buff>>& getBuffs(BUFF_TYPE stack = BUFF_TYPE::NORMAL) const { return buffs_.of(stack); }
+    bool hasBuff(int buffID) const { return buffs_.has(buffID); }
+    bool checkBuffNoDie() const { return buffs_.anyNoDie(); }
     double calculateBuffResist(int buffID, double time) const;
     void refreshBuffModel();
 
     /// Each mark shortens the next control buff of that id.
     void addToughness(int buffID, double time);
-    void updateToughness();
-    int getToughness(int buffID) const;
+    void updateToughness() { buffs_.updateToughness(); }
+    int getToughness(int buffID) const { return buffs_.toughness(buffID); }
 
     /// A state is on while any key holds it.
-    void addState(std::string_view state, const std::string& key);
-    void removeState(std::string_view state, const std::string& key);
+    void addState(std::string_view state, const std::string& key) { buffs_.addState(state, key); }
+    void removeState(std::string_view state, const std::string& key) { buffs_.removeState(state, key); }
     /// Raises no event.
-    void clearState(std::string_view state);
-    bool getState(std::string_view state) const override { return stateMap_.contains(state); }
+    void clearState(std::string_view state) { buffs_.clearState(state); }
+    bool getState(std::string_view state) const override { return buffs_.hasState(state); }
     /// `names`, between ";", are states that also show as lasting effects.
     void addStateEffect(std::string_view names, const std::string& key);
     void removeStateEffect(std::string_view names, const std::string& key);
@@ -301,8 +311,8 @@ public:
     void updateBuff();
     /// Deals part of the damage over time at once, if the skill finishes it.
     void dotFin(const Row& skillData);
-    Ref<TriggerBuffPack> getTriggerBuffPack(int buffID);
-    void clearTriggerBuffPack() { triggerBuffPackMap_.clear(); }
+    Ref<TriggerBuffPack> getTriggerBuffPack(int buffID) { return buffs_.triggerPack(buffID); }
+    void clearTriggerBuffPack() { buffs_.clearTriggerPacks(); }
 
     /// The buffs that answer now. Every call counts and draws, but none starts a cooldown.
     BuffAnswers triggerBuff(BUFF_TIMING timing, const Ref<const AttackPack>& attackPack = {});
@@ -378,28 +388,42 @@ public:
     void clearCurrentHate() { hate_.clearCurrent(); }
     void reorderHate() { hate_.reorder(); }
 
-    // ---- Bars, words and looks (combat_unit_display.cpp)
+    // ---- Bars, words and looks (its part `UnitDisplay`; the looks in combat_unit_display.cpp)
 
+    /// Absent while the bars are hidden.
+    const Ref<UnitBars>& hud() const { return display_.bars(); }
+    /// Absent but while it waits to come back.
+    const Ref<GaugeBar>& reviveHud() const { return display_.reviveBar(); }
     /// The kinds pass their own colour.
-    virtual void setHudVisible(bool shown, std::optional<engine::Color> color = {}, bool noSkillbar = false);
+    virtual void setHudVisible(bool shown, std::optional<engine::Color> color = {}, bool noSkillbar = false) {
+        display_.setHudVisible(shown, color, noSkillbar);
+    }
     /// `kFriendBarColor` in camp 1, else `kEnemyBarColor`.
     engine::Color campBarColor() const;
     /// `percent` is from 0 to 1. Unless `isInit`, a loss leaves a trail.
-    void hudSetHP(double percent, bool isInit = false);
-    void refreshShieldHud();
-    void refreshSkillbar();
-    Ref<engine::Node> setHudLabel(const std::string& text, const LabelStyle& style);
-    void removeHudLabel();
-    void setHudColor(engine::Color color);
-    void setReviveHudVisible(bool shown, std::optional<engine::Color> color = {});
-    void hudSetRevive(double percent);
+    void hudSetHP(double percent, bool isInit = false) { display_.hudSetHP(percent, isInit); }
+    void refreshShieldHud() { display_.refreshShieldHud(); }
+    void refreshSkillbar() { display_.refreshSkillbar(); }
+    Ref<engine::Node> setHudLabel(const std::string& text, const LabelStyle& style) {
+        return display_.setHudLabel(text, style);
+    }
+    void removeHudLabel() { display_.removeHudLabel(); }
+    void setHudColor(engine::Color color) { display_.setHudColor(color); }
+    void setReviveHudVisible(bool shown, std::optional<engine::Color> color = {}) {
+        display_.setReviveHudVisible(shown, color);
+    }
+    void hudSetRevive(double percent) { display_.hudSetRevive(percent); }
 
     /// A number or sign in a family of map glyphs, unless the player has switched them off.
-    void jumpDmg(const std::string& text, const std::string& font, int depth = 0);
+    void jumpDmg(const std::string& text, const std::string& font, int depth = 0) {
+        display_.jumpDmg(text, font, depth);
+    }
     /// Letters that rise one after another, and stay for `lastingTime` frames of the scene's clock. The caller
     /// translates the text.
-    void flyWord(const std::string& text, const LabelStyle& style, int zorder = 0, double lastingTime = 120);
-    virtual void hurtAnimation();
+    void flyWord(const std::string& text, const LabelStyle& style, int zorder = 0, double lastingTime = 120) {
+        display_.flyWord(text, style, zorder, lastingTime);
+    }
+    virtual void hurtAnimation() { display_.hurtAnimation(); }
     /// Plays an effect string on it; an empty one costs nothing.
     void playEffect(const std::string& effect, const Anchor& source = {});
 
@@ -413,24 +437,30 @@ public:
     double setBmpY() override;
     engine::Color getBladeColor(int band, engine::Color color, double alpha) const override;
 
-    // ---- What scripts can do (combat_unit_ai.cpp)
+    // ---- What scripts can do (its part `UnitMind`, and its skills in combat_unit_ai.cpp)
 
+    /// nil without a script.
+    const engine::ScriptValue& ai() const { return mind_.script(); }
+    UnitMind& mind() { return mind_; }
+    const UnitMind& mind() const { return mind_; }
     /// Calls that hook of `ai`, if it has one, with the unit and `argument`.
-    void runAiHook(std::string_view hook, const engine::ScriptValue& argument = {});
+    void runAiHook(std::string_view hook, const engine::ScriptValue& argument = {}) { mind_.runHook(hook, argument); }
 
     /// A ring that breaks when it has taken `maxValue` damage. `maxTime` is in map frames.
-    void openWeakPoint(double maxTime, double maxValue, Done onBreak);
-    void closeWeakPoint(bool isBreak = false);
-    void addWeakpointValue(double value);
-    void refreshWeakPoint();
+    void openWeakPoint(double maxTime, double maxValue, Done onBreak) {
+        mind_.openWeakPoint(maxTime, maxValue, std::move(onBreak));
+    }
+    void closeWeakPoint(bool isBreak = false) { mind_.closeWeakPoint(isBreak); }
+    void addWeakpointValue(double value) { mind_.addWeakpointValue(value); }
+    void refreshWeakPoint() { mind_.refreshWeakPoint(); }
     /// Map frames.
-    double markTime(const std::string& timeTag = {});
-    std::optional<double> timeMark(const std::string& timeTag) const;
+    double markTime(const std::string& timeTag = {}) { return mind_.markTime(timeTag); }
+    std::optional<double> timeMark(const std::string& timeTag) const { return mind_.timeMark(timeTag); }
     void aiThinkFreeze(bool isFreeze) { thinkFreezedAI = isFreeze; }
     bool aiCheckSkillReady(int skillID) const;
     void aiSetSkillCD(int skillID, std::optional<double> customCD = {});
     void aiCastSkill(int skillID, const SkillTarget& target = {});
-    Ref<CombatUnit> aiGetTargetFar() const;
+    Ref<CombatUnit> aiGetTargetFar() const { return mind_.targetFar(); }
 
     // ---- State
 
@@ -447,20 +477,6 @@ public:
         double autoCD = 0;
         double autoCDStart = -100;
     };
-    struct FleeData {
-        struct Cause {
-            FleeState state;
-            double prob = 0;
-        };
-
-        std::vector<Cause> causes;
-        Cell step;
-        double fleeSmart = 0;
-        Cell cd;
-        double fleeCD = 0;   ///< before which no flight starts
-        double fleeMark = 0; ///< up to which the present one lasts
-        std::set<FleeState> states;
-    };
     /// Skills of which one at a time is on offer, chosen by weight.
     struct RanSkill {
         struct Entry {
@@ -471,13 +487,6 @@ public:
         std::vector<Entry> stack;
         std::optional<int> currentIndex; ///< from 1
     };
-    struct WeakpointInfo {
-        double value = 0;
-        double startTime = 0;
-        double maxValue = 0;
-        Done onBreak;
-    };
-
     std::optional<int> combatIndex;
     int level = 1;
     AttrSet attrs;
@@ -510,7 +519,6 @@ public:
     bool noWayout = false; ///< it never steps off a shared tile
     bool noCount = false;  ///< it does not count toward a win or a loss
     double additionalRange = 0;
-    std::optional<FleeData> fleeData;
     std::string jumpStopEffect; ///< plays when its leap ends
     bool jumpForce = false;     ///< the jump under way survives "no_move"
 
@@ -521,14 +529,6 @@ public:
     bool summonNoBlock = false;
     /// Its living summons by skill id, oldest first.
     std::map<int, std::vector<Ref<CombatUnit>>> summonQueueMap;
-
-    engine::ScriptValue ai; ///< nil without a script
-    Ref<engine::Node> weakpoint;
-    std::optional<WeakpointInfo> weakpointInfo;
-    std::map<std::string, double> aiTimeTagMap;
-
-    Ref<UnitBars> hud; ///< absent while the bars are hidden
-    Ref<GaugeBar> reviveHud;
 
 protected:
     void setUp() override;
@@ -546,16 +546,6 @@ protected:
 
 private:
     class Hit;
-    struct BuffStack {
-        BUFF_TYPE type;
-        std::vector<Ref<Buff>> buffs;
-    };
-    struct FlyWord {
-        Ref<engine::Node> node;
-        int zorder = 0;
-        /// Above the head, clear of the words of others.
-        double lift = 0;
-    };
     using TileTest = Callback<bool(const Tile&)>;
 
     /// Raises the event, and then the same for that one skill.
@@ -567,7 +557,6 @@ private:
     /// A cell's value, with `warRandom` for its ranges and choices.
     double drawNumber(const Cell& cell);
 
-    void loadAI();
     static std::vector<CombatAttr::BuffAttr> attrEntriesOf(const Buff& buff);
     void dropDebugAttrs();
 
@@ -575,9 +564,6 @@ private:
     void breakOff();
     void pursue();
     void returnToTileCenter();
-    bool updateFlee();
-    bool walkFleePath(int length);
-    Ref<Tile> chooseFleeStep(const TileList& neighbours);
 
     void showActiveCooldown(const SkillPack& pack);
     void dispatchSkillCD(const SkillPack& pack);
@@ -604,7 +590,6 @@ private:
     void gainHp(double amount);
     void fireDeathTriggers();
 
-    std::vector<Ref<Buff>>& buffsOf(BUFF_TYPE stack);
     double resistControl(int buffID, double time);
     void makeRoomFor(BUFF_TYPE stack, const Row& row, std::optional<int> casterID);
     void imposeStates(const Buff& buff, const Ref<const AttackPack>& attackPack);
@@ -635,25 +620,17 @@ private:
 
     void playJumpStopEffect();
     void stepOffSharedTile();
-    void startHurtFlash();
-
-    std::array<BuffStack, 4> buffStackMap_{
-        {{BUFF_TYPE::NORMAL}, {BUFF_TYPE::SHRINE}, {BUFF_TYPE::CARD}, {BUFF_TYPE::TEST}}};
-    int buffIndex_ = 0;
-    std::map<int, std::vector<double>> toughnessMap_;
-    std::map<std::string, std::set<std::string>, std::less<>> stateMap_;
-    std::map<int, Ref<TriggerBuffPack>> triggerBuffPackMap_;
-    std::map<BUFF_TIMING, bool> antiBeDamageNesting_;
 
     std::map<int, Ref<SkillPack>> itemSkills_;
     std::optional<AttrSet> debugAttrs_;
     std::optional<double> hpResumeFrame_;
+    UnitBuffs buffs_{*this};
     HateList hate_{*this};
+    Flight flight_{*this};
+    UnitMind mind_{*this};
+    UnitDisplay display_{*this};
 
     std::optional<TileSet> limitedTileMap_;
     bool limitedNoMove_ = false;
     TimeoutId tryBattleFollowTimeoutID_;
-
-    std::optional<TimeoutId> hurtAnimationData_;
-    std::vector<FlyWord> flyWordStack_;
 };

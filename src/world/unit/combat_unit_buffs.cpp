@@ -57,24 +57,6 @@ struct BuffLook {
 
 }
 
-const std::vector<Ref<Buff>>& CombatUnit::getBuffs(BUFF_TYPE stack) const {
-    return std::ranges::find(buffStackMap_, stack, &BuffStack::type)->buffs;
-}
-
-std::vector<Ref<Buff>>& CombatUnit::buffsOf(BUFF_TYPE stack) {
-    return std::ranges::find(buffStackMap_, stack, &BuffStack::type)->buffs;
-}
-
-bool CombatUnit::hasBuff(int buffID) const {
-    return std::ranges::any_of(getBuffs(), [&](const auto& buff) { return buff->id == buffID; });
-}
-
-bool CombatUnit::checkBuffNoDie() const {
-    return std::ranges::any_of(buffStackMap_, [](const BuffStack& stack) {
-        return std::ranges::any_of(stack.buffs, [](const auto& buff) { return buff->noDie; });
-    });
-}
-
 Ref<Buff> CombatUnit::addBuff(int buffID, BuffOptions options) {
     if (!options.force && !WarMachine::on()) return {};
     const Row row = CsvParser::getCsvData("buff", buffID);
@@ -112,7 +94,7 @@ Ref<Buff> CombatUnit::_addBuff(BUFF_TYPE stack, int buffID, const BuffOptions& o
 
     const auto buff = make<Buff>(row);
     buff->seed = buffSeed;
-    buff->statusKey = fmt::format("buff_type_{}_status_{}_{}", static_cast<int>(stack), buffID, buffIndex_++);
+    buff->statusKey = buffs_.nextStatusKey(stack, buffID);
     buff->startTime = WarMachine::getFrame();
     buff->casterID = options.casterID;
     if (options.time && *options.time >= 0) buff->endTime = buff->startTime + *options.time;
@@ -124,7 +106,7 @@ Ref<Buff> CombatUnit::_addBuff(BUFF_TYPE stack, int buffID, const BuffOptions& o
     if (stack == BUFF_TYPE::NORMAL || stack == BUFF_TYPE::TEST) raiseShield(*buff, options);
     arm(*buff, options);
 
-    buffsOf(stack).push_back(buff);
+    buffs_.of(stack).push_back(buff);
     refreshAfterBuffChange(*buff);
     return buff;
 }
@@ -226,7 +208,7 @@ void CombatUnit::_removeBuff(BUFF_TYPE stack, Ref<Buff> buff) {
     if (row.isSet("effect_color")) removeColor(colorTagOf(*buff));
     playEffect(row.text("over_effect"));
 
-    std::erase(buffsOf(stack), buff);
+    std::erase(buffs_.of(stack), buff);
     refreshAfterBuffChange(*buff);
 }
 
@@ -265,7 +247,7 @@ double CombatUnit::calculateBuffResist(int buffID, double time) const {
 void CombatUnit::refreshBuffModel() {
     if (!data) return;
     BuffLook look;
-    for (const BuffStack& stack : buffStackMap_) {
+    for (const auto& stack : buffs_.stacks()) {
         for (const auto& buff : stack.buffs) look.take(buff->data);
     }
     takeBuffRow(look.monsterID);
@@ -286,37 +268,7 @@ void CombatUnit::refreshBuffModel() {
 }
 
 void CombatUnit::addToughness(int buffID, double time) {
-    toughnessMap_[buffID].push_back(WarMachine::getFrame() + time);
-}
-
-void CombatUnit::updateToughness() {
-    for (auto& [buffID, marks] : toughnessMap_) {
-        std::erase_if(marks, [](double end) { return end < WarMachine::getFrame(); });
-    }
-}
-
-int CombatUnit::getToughness(int buffID) const {
-    const auto marks = toughnessMap_.find(buffID);
-    return marks == toughnessMap_.end() ? 0 : static_cast<int>(marks->second.size());
-}
-
-void CombatUnit::addState(std::string_view state, const std::string& key) {
-    const auto [entry, isNew] = stateMap_.try_emplace(std::string(state));
-    entry->second.insert(key);
-    if (isNew) raise(fmt::format("state_changed_{}", state));
-}
-
-void CombatUnit::removeState(std::string_view state, const std::string& key) {
-    const auto entry = stateMap_.find(state);
-    if (entry == stateMap_.end()) return;
-    entry->second.erase(key);
-    if (!entry->second.empty()) return;
-    stateMap_.erase(entry);
-    raise(fmt::format("state_changed_{}", state));
-}
-
-void CombatUnit::clearState(std::string_view state) {
-    stateMap_.erase(std::string(state));
+    buffs_.addToughness(buffID, WarMachine::getFrame() + time);
 }
 
 void CombatUnit::addStateEffect(std::string_view names, const std::string& key) {

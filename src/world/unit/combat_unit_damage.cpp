@@ -57,7 +57,7 @@ public:
         if (damage_ > 0) takeDamage();
         if (heal_ > 0) takeHealing();
         drain();
-        if (!unit_.ai.isNil()) unit_.runAiHook("onBeDamage", damage_ - heal_);
+        unit_.runAiHook("onBeDamage", damage_ - heal_);
 
         const bool triggersAfter = skill_.integer("damage_trigger_after") == 1;
         if (!triggersAfter) fireDamageTrigger();

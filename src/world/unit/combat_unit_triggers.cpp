@@ -56,7 +56,7 @@ void startTriggerCooldown(TriggerBuffPack& pack) {
 }
 
 void CombatUnit::updateBuff() {
-    for (const BuffStack& stack : buffStackMap_) {
+    for (const auto& stack : buffs_.stacks()) {
         if (stack.buffs.empty()) continue;
         const BuffTimer timer;
         // By position, since a tick may add and remove buffs.
@@ -126,16 +126,10 @@ void CombatUnit::finishTicks(Buff& buff, double share, double ratio) {
     buff.frame = now;
 }
 
-Ref<TriggerBuffPack> CombatUnit::getTriggerBuffPack(int buffID) {
-    Ref<TriggerBuffPack>& pack = triggerBuffPackMap_[buffID];
-    if (!pack) pack = make<TriggerBuffPack>(TriggerBuffPack{.data = CsvParser::getCsvData("buff", buffID)});
-    return pack;
-}
-
 /// The buffs whose count, filter and chance let them answer, whether or not they are cooling down.
 BuffAnswers CombatUnit::selectBuffs(BUFF_TIMING timing, const Ref<const AttackPack>& attackPack) {
     BuffAnswers answers;
-    for (const BuffStack& stack : buffStackMap_) {
+    for (const auto& stack : buffs_.stacks()) {
         for (const auto& buff : stack.buffs) {
             if (buff->timing != timing || !countOccasion(*buff) || !acceptsDamage(*buff, attackPack)) continue;
             if (drawsTriggerChance(*buff)) answers.push_back({getTriggerBuffPack(buff->id), buff->originalAttrs});
@@ -224,7 +218,7 @@ bool CombatUnit::shortenActiveCooldown(double frames) {
 
 void CombatUnit::castBuffTrigger(BUFF_TIMING timing, const Ref<const AttackPack>& attackPack,
                                  const Ref<CombatUnit>& target) {
-    bool& isAnswering = antiBeDamageNesting_[timing];
+    bool& isAnswering = buffs_.answering(timing);
     if (isAnswering) return;
     const BuffAnswers answers = triggerBuff(timing, attackPack);
     if (answers.empty()) return;

@@ -196,12 +196,12 @@ ScriptValue wrap(const Ref<CombatUnit>& unit) {
 }
 
 void call(CombatUnit& unit, const ScriptValue& function, const engine::ScriptArgs& args) {
-    if (unit.ai.isNil() || !function.isFunction()) return;
+    if (unit.ai().isNil() || !function.isFunction()) return;
     try {
         function.call(args);
     } catch (const Error& error) {
         Log::warn("monster ai {} failed: {}", unit.data.text("ai"), error.what());
-        unit.ai = {};
+        unit.mind().dropScript();
         unit.noBlock = false;
         unit.aiThinkFreeze(false);
         unit.setUndeadable(false);

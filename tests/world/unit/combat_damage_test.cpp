@@ -41,7 +41,7 @@ TEST_F(CombatDamage, ShieldsTakeTheBlowInOrder) {
         EXPECT_EQ(hit(stander(1, {{"shield_dmgadd", bonus}}), victim, skill).damage, damage) << skill;
         EXPECT_EQ(victim->getShield().points, left) << skill;
         EXPECT_EQ(victim->getBuffs().size(), left > 0 ? 1 : 0) << skill;
-        EXPECT_EQ(bool(victim->hud->shieldbar), left > 0) << skill;
+        EXPECT_EQ(bool(victim->hud()->shieldbar), left > 0) << skill;
     }
 }
 
@@ -92,12 +92,12 @@ TEST_F(CombatDamage, AKillRewardsAtOnceButDeathWaitsForTheTick) {
 
     hit(killer, victim, "atk_multi=10");
     EXPECT_EQ(killer->hp(), 590);
-    EXPECT_EQ(killer->hud->hpbar->fraction(), 0.59);
+    EXPECT_EQ(killer->hud()->hpbar->fraction(), 0.59);
     EXPECT_TRUE(killer->hasBuff(9));
     EXPECT_FALSE(victim->isDead() || mourner->hasBuff(9) || killer->hasBuff(8));
     fight();
     EXPECT_TRUE(victim->isDead() && mourner->hasBuff(9) && killer->hasBuff(8));
-    EXPECT_FALSE(victim->hud);
+    EXPECT_FALSE(victim->hud());
     EXPECT_EQ(hit(killer, victim).damage, 0);
 }
 
@@ -143,18 +143,18 @@ TEST_F(CombatDamage, TheFallenComeBackAfterTheCountdown) {
     WarMachine::ready(7);
     unit->startRevive(180);
     frames(90);
-    EXPECT_NEAR(unit->reviveHud->fraction(), 0.5, 0.01);
+    EXPECT_NEAR(unit->reviveHud()->fraction(), 0.5, 0.01);
     EXPECT_NEAR(framesUntil([&] { return !unit->isDead(); }), 90, 1);
     EXPECT_EQ(unit->hp(), 1000);
-    EXPECT_TRUE(unit->hud && !unit->reviveHud);
+    EXPECT_TRUE(unit->hud() && !unit->reviveHud());
     EXPECT_THAT(WarMachine::getUnitsByCamp(1), ElementsAre(unit));
 }
 
 TEST_F(CombatDamage, QuickHitsAddUpToOneTrail) {
     const auto attacker = stander(1);
     const auto victim = stander(2);
-    const auto& trail = victim->hud->dmgbar;
-    const auto share = [&] { return trail->getScaleX() * 64 / victim->hud->width(); };
+    const auto& trail = victim->hud()->dmgbar;
+    const auto share = [&] { return trail->getScaleX() * 64 / victim->hud()->width(); };
     hit(attacker, victim, "atk_multi=2");
     EXPECT_EQ(victim->getColor(), engine::Color(128, 0, 0));
     frames(10);

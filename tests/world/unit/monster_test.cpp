@@ -7,6 +7,7 @@
 #include "world/battle/war_machine.h"
 #include "world/battle/war_testing.h"
 #include "world/unit/summoned.h"
+#include "world/unit/weakpoint.h"
 
 #include <gmock/gmock.h>
 
@@ -151,7 +152,7 @@ TEST_F(MonsterTest, AWeakPointCountsHitsLessHealing) {
     int breaks = 0;
     monster->openWeakPoint(90, 50, [&] { ++breaks; });
     for (const double value : {30, -10}) monster->addWeakpointValue(value);
-    EXPECT_EQ(monster->weakpointInfo->value, 20);
+    EXPECT_EQ(monster->mind().weakpointInfo()->value, 20);
     EXPECT_EQ(breaks, 0);
     monster->addWeakpointValue(30);
     EXPECT_EQ(breaks, 1);
@@ -163,12 +164,12 @@ TEST_F(MonsterTest, AWeakPointCountsHitsLessHealing) {
 TEST_F(MonsterTest, AWeakPointOpenedWhileTheLastOneShrinksStaysAndTheLastOneShrinksAway) {
     const auto monster = post(0, 0);
     monster->openWeakPoint(90, 50, [] {});
-    const Ref<engine::Node> first = monster->weakpoint;
+    const Ref<Weakpoint> first = monster->mind().weakpoint();
     monster->openWeakPoint(90, 50, [] {});
     EXPECT_TRUE(first->getParent() && first->getParent()->getParent()) << "the first one shrinks on the map";
     wait(0.6);
-    ASSERT_TRUE(monster->weakpoint);
-    EXPECT_TRUE(monster->weakpoint->getParent() && monster->weakpoint->getParent()->getParent());
+    ASSERT_TRUE(monster->mind().weakpoint());
+    EXPECT_TRUE(monster->mind().weakpoint()->getParent() && monster->mind().weakpoint()->getParent()->getParent());
     EXPECT_FALSE(first->getParent() && first->getParent()->getParent());
 }
 
@@ -188,7 +189,7 @@ TEST_P(MonsterScriptTest, ABadScriptIsLoggedAndTheMonsterFightsOn) {
     const auto isHurt = [](const Ref<Hero>& hero) { return hero->battleData.hp < hero->getHpMax(); };
     EXPECT_TRUE(waitUntil([&] { return std::ranges::any_of(TeamManager::getTeam(), isHurt); }));
     EXPECT_THAT(logged, HasSubstr(GetParam().logged));
-    EXPECT_TRUE(monster->ai.isNil());
+    EXPECT_TRUE(monster->ai().isNil());
     Log::setOutput({});
 }
 

@@ -1,0 +1,223 @@
+// What a fighter shows in battle: its bars, the words over it and its flash when hit.
+#include "world/unit/unit_display.h"
+
+#include "base/utf8.h"
+#include "engine/action.h"
+#include "runtime/cookie.h"
+#include "runtime/looper.h"
+#include "ui/labels.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
+#include "world/unit/combat_unit.h"
+#include "world/unit/unit_bars.h"
+
+#include <cmath>
+
+namespace {
+
+using engine::Ease;
+using engine::Node;
+namespace act = engine::action;
+
+constexpr double kBarsAboveHead = 20;
+constexpr double kBarShareOfBody = 0.7;
+constexpr double kBarsFadeInSeconds = 0.4;
+constexpr double kBarsFadeOutSeconds = 0.2;
+
+constexpr engine::Color kHurtColor{128, 0, 0};
+constexpr double kHurtFrames = 10;
+constexpr double kHurtBlinkFrames = 2;
+
+const LabelStyle kFlyWordStyle{.size = 16, .outline = 1};
+constexpr double kLetterDelaySeconds = 0.05;
+constexpr double kLetterRiseSeconds = 0.2;
+constexpr double kLetterRise = 20;
+constexpr double kFlyWordFadeSeconds = 0.3;
+constexpr double kMostWordLines = 3;
+
+void fadeInto(Node& layer, const Ref<Node>& bars) {
+    bars->setOpacity(0);
+    bars->runAction(act::fadeIn(kBarsFadeInSeconds));
+    layer.addChild(bars);
+}
+
+void fadeAway(Node& node, double seconds, Ease curve = Ease::Linear) {
+    node.stopAllActions();
+    node.runAction(act::sequence({act::fadeOut(seconds, curve), act::removeSelf()}));
+}
+
+struct Letters {
+    Ref<Node> word;
+    engine::Size size;
+};
+
+/// Centred on the node's origin.
+Letters risingLetters(const std::string& text, const LabelStyle& style) {
+    std::vector<Ref<PlacedLabel>> letters;
+    engine::Size size;
+    for (const std::string_view character : Utf8::characters(text)) {
+        letters.push_back(UIManager::createLabel({}, std::string(character), style.with({.noLocal = true})));
+        size.width += letters.back()->width;
+        size.height = std::max(size.height, letters.back()->height);
+    }
+    const double width = size.width;
+
+    const auto word = make<Node>();
+    word->setCascadeOpacity(true);
+    double left = -width / 2;
+    for (const auto& letter : letters) {
+        letter->setPositionX(left + letter->width / 2);
+        left += letter->width;
+        letter->setOpacity(0);
+        letter->runAction(
+            act::sequence({act::delay(kLetterDelaySeconds * word->getChildCount()),
+                           act::together({act::moveBy(kLetterRiseSeconds, {0, kLetterRise}, Ease::OutBack),
+                                          act::fadeIn(kLetterRiseSeconds, Ease::OutSine)})}));
+        word->addChild(letter);
+    }
+    return {word, size};
+}
+
+/// The floating words that are on show, of every unit, with their sizes.
+std::vector<std::pair<Weak<Node>, engine::Size>> wordsOnShow;
+
+/// How far above its place a new word must stand so as not to cover one on show: the heroes of a party stand close,
+/// and all gain experience at once. A quick run of words on one head climbs no higher than a few lines.
+double liftClearOfOthers(engine::Vec2 place, engine::Size size) {
+    std::erase_if(wordsOnShow, [](const auto& shown) { return !shown.first || shown.first.lock()->isCleanedUp(); });
+    double lift = 0;
+    for (bool isCovering = true; isCovering && lift <= kMostWordLines * size.height;) {
+        isCovering = false;
+        for (const auto& [shown, shownSize] : wordsOnShow) {
+            const engine::Vec2 at = shown.lock()->getPosition();
+            const bool meetsAcross = std::abs(at.x - place.x) < (size.width + shownSize.width) / 2;
+            const bool meetsUp = std::abs(at.y - (place.y + lift)) < (size.height + shownSize.height) / 2;
+            if (!meetsAcross || !meetsUp) continue;
+            lift = at.y - place.y + (size.height + shownSize.height) / 2;
+            isCovering = true;
+        }
+    }
+    return lift;
+}
+
+}
+
+UnitDisplay::~UnitDisplay() = default;
+
+void UnitDisplay::setHudVisible(bool shown, std::optional<engine::Color> color, bool noSkillbar) {
+    if (shown == bool(hud_) || !owner_.map) return;
+    if (!shown) {
+        hud_->freeze();
+        return fadeAway(*std::exchange(hud_, {}), kBarsFadeOutSeconds);
+    }
+    hud_ = make<UnitBars>(color, !noSkillbar && !owner_.manualSkills.empty());
+    fadeInto(*owner_.map->highLayer, hud_);
+    refreshShieldHud();
+    owner_.refreshShadow();
+    owner_.draw();
+    hudSetHP(owner_.hpRatio(), true);
+    refreshSkillbar();
+}
+
+void UnitDisplay::hudSetHP(double percent, bool isInit) {
+    if (hud_) hud_->setHP(percent, isInit);
+}
+
+void UnitDisplay::refreshShieldHud() {
+    if (!hud_) return;
+    const auto [points, total] = owner_.getShield();
+    hud_->refreshShieldbar(points, total);
+}
+
+void UnitDisplay::refreshSkillbar() {
+    if (hud_) hud_->refreshSkillbar(owner_.casting.autoCDStart, owner_.casting.autoCD);
+}
+
+Ref<Node> UnitDisplay::setHudLabel(const std::string& text, const LabelStyle& style) {
+    return hud_ ? hud_->setLabel(text, style) : nullptr;
+}
+
+void UnitDisplay::removeHudLabel() {
+    if (hud_) hud_->removeLabel();
+}
+
+void UnitDisplay::setHudColor(engine::Color color) {
+    if (hud_) hud_->hpbar->bar->setColor(color);
+}
+
+void UnitDisplay::setReviveHudVisible(bool shown, std::optional<engine::Color> color) {
+    if (shown == bool(reviveHud_) || !owner_.map) return;
+    if (!shown) return fadeAway(*std::exchange(reviveHud_, {}), kBarsFadeOutSeconds);
+    reviveHud_ = make<GaugeBar>(GaugeBar::Weight::kThick, color);
+    fadeInto(*owner_.map->highLayer, reviveHud_);
+    owner_.refreshShadow();
+    owner_.draw();
+    hudSetRevive(owner_.hpRatio());
+}
+
+void UnitDisplay::hudSetRevive(double percent) {
+    if (reviveHud_) reviveHud_->setFraction(percent);
+}
+
+void UnitDisplay::removeBars() {
+    if (hud_) std::exchange(hud_, {})->removeFromParent();
+    if (reviveHud_) std::exchange(reviveHud_, {})->removeFromParent();
+}
+
+void UnitDisplay::fitToBody() {
+    const auto map = owner_.map.lock();
+    if (!map || (!hud_ && !reviveHud_)) return;
+    const double foot = std::floor(owner_.getFootWidth() * map->config.scale.unit);
+    const double halfFootprint = owner_.size * map->ptPerTile / 2;
+    if (hud_) hud_->setWidth(std::round((foot + halfFootprint) * kBarShareOfBody / 2));
+    if (reviveHud_) reviveHud_->setWidth(std::sqrt(foot * halfFootprint) * kBarShareOfBody);
+}
+
+void UnitDisplay::placeOverHead() {
+    const double drawX = owner_.drawX;
+    const double top = -owner_.drawY + owner_.height + owner_.getZ();
+    if (hud_) hud_->setPosition(drawX - hud_->width() / 2, top + kBarsAboveHead);
+    if (reviveHud_) reviveHud_->setPosition(drawX - reviveHud_->width() / 2, top + kBarsAboveHead);
+    std::erase_if(flyWordStack_, [](const FlyWord& word) { return word.node->isCleanedUp(); });
+    for (const auto& [word, zorder, lift] : flyWordStack_) {
+        word->setPosition(drawX, top + lift);
+        word->setDepth(depthAt(owner_.drawY) + zorder);
+    }
+}
+
+void UnitDisplay::jumpDmg(const std::string& text, const std::string& font, int depth) {
+    if (Cookie::get("isShowDmg").integer(1) == 1) owner_.jumpWord(text, font, {.depth = depth});
+}
+
+void UnitDisplay::flyWord(const std::string& text, const LabelStyle& style, int zorder, double lastingTime) {
+    if (!owner_.map) return;
+    const auto [word, size] = risingLetters(text, kFlyWordStyle.with(style));
+    owner_.map->hudHighLayer->addChild(word);
+    flyWordStack_.push_back({word, zorder});
+    owner_.setBmpY();
+    flyWordStack_.back().lift = liftClearOfOthers(word->getPosition(), size);
+    wordsOnShow.emplace_back(word, size);
+    owner_.setBmpY();
+    Looper::setTimeout([word] { fadeAway(*word, kFlyWordFadeSeconds, Ease::OutSine); }, lastingTime, word.get());
+}
+
+void UnitDisplay::hurtAnimation() {
+    owner_.addFleeState(FleeState::kHit);
+    if (!hurtAnimationData_) return startHurtFlash();
+    MapFrameManager::clearTimeout(*hurtAnimationData_);
+    owner_.refreshVisible(true);
+    hurtAnimationData_ = MapFrameManager::setTimeout([this] { startHurtFlash(); }, kHurtBlinkFrames, &owner_);
+}
+
+void UnitDisplay::startHurtFlash() {
+    CombatUnit& unit = owner_;
+    if (unit.action == "idle" && !unit.inCastingStep() && unit.hasAction("hurt")) unit.setAction("hurt");
+    if (!unit.noHurtColor) unit.setColor(kHurtColor);
+    const auto end = [this] {
+        hurtAnimationData_.reset();
+        owner_.refreshVisible(true);
+        if (owner_.action == "hurt") owner_.setAction("idle");
+    };
+    hurtAnimationData_ = MapFrameManager::setTimeout(end, kHurtFrames, &owner_);
+}
