@@ -76,7 +76,7 @@ void CombatFixture::provideBuffs(const std::vector<std::string>& rows) {
 void CombatFixture::startBattle() {
     TileList area;
     map->forEachTile([&](Tile& inArea) { area.push_back(refOf(&inArea)); });
-    map->isBattle = true;
+    map->battle().markOnForTest(true);
     WarMachine::ready(7);
     WarMachine::setAreaTileMap(area);
     WarMachine::testing::set({.on = true});

@@ -49,7 +49,7 @@ void RunFixture::furnishLayers(int chanceID, const std::string& packInfo) {
 
 void RunFixture::walkTo(MapPoint goal, const std::function<bool()>& hasArrived) {
     const auto step = [&] {
-        if (hasArrived() || Map::current->isBattle || Map::current->isBattlePrepare) return true;
+        if (hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare()) return true;
         if (Player::current->moving || Player::current->isGoDirectionLocked()) return false;
         const MapSwitch unseen(Map::walkOnVislble, false);
         if (Player::current->go(goal.x, goal.y)) return false;
@@ -89,7 +89,7 @@ void RunFixture::openAbyssMap() {
 void RunFixture::engage(const MapEventRef& pack) {
     const auto monsters = [&] { return Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped)); };
     walkTo(MapEventManager::getEventCenter(pack), [&] { return !monsters().empty(); });
-    while (!Map::current->isBattle && !Map::current->isBattlePrepare) {
+    while (!Map::current->isBattle() && !Map::current->isBattlePrepare()) {
         const MapPoint goal = monsters().at(0)->position();
         walkTo(goal, [&] { return Player::current->getRange(goal) < 2 * Map::current->ptPerTile; });
         frames(10);
@@ -101,7 +101,7 @@ void RunFixture::winBattle() {
     if (!waitUntil([] { return !WarMachine::on(); }, kLongestBattle) || WarMachine::locked())
         fail("the party has not won");
     const auto isOver = [] {
-        return !Map::current->isBattle && !WarMachine::mapLocked() && !Player::current->isGoDirectionLocked();
+        return !Map::current->isBattle() && !WarMachine::mapLocked() && !Player::current->isGoDirectionLocked();
     };
     if (!waitUntil(isOver, kLongestWalk)) fail("the battle did not end");
 }

@@ -61,7 +61,7 @@ inline void readyOpenBattle(int seed) {
     Map::current->forEachTile([&](Tile& tile) {
         if (tile.getWalk() == 0) area.push_back(tile.map->getTile(tile.x, tile.y));
     });
-    Map::current->isBattle = true;
+    Map::current->battle().markOnForTest(true);
     WarMachine::ready(seed);
     WarMachine::setAreaTileMap(area);
 }

@@ -65,7 +65,7 @@ protected:
     /// Walks toward the pack until a battle starts.
     void engage(const MapEventRef& pack) {
         const auto approach = [&] {
-            if (map->isBattle || player()->moving) return WarMachine::on();
+            if (map->isBattle() || player()->moving) return WarMachine::on();
             const MapSwitch unseen(Map::walkOnVislble, false);
             const MapSwitch through(Map::NO_UNIT_BLOCK, true);
             const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
@@ -79,7 +79,7 @@ protected:
     void fightToTheEnd() {
         ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }, 90));
         ASSERT_FALSE(WarMachine::locked()) << "the party has lost";
-        ASSERT_TRUE(waitUntil([&] { return !map->isBattle && !WarMachine::mapLocked(); }));
+        ASSERT_TRUE(waitUntil([&] { return !map->isBattle() && !WarMachine::mapLocked(); }));
     }
 
     void clearLayer(int layer) {

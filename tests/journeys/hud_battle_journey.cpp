@@ -63,8 +63,8 @@ protected:
             [&] {
                 const MapSwitch unseen(Map::walkOnVislble, false);
                 const MapSwitch through(Map::NO_UNIT_BLOCK, true);
-                if (!Map::current->isBattle && !Player::current->moving) Player::current->go(foe->x, foe->y);
-                return Map::current->isBattlePrepare || Map::current->isBattle;
+                if (!Map::current->isBattle() && !Player::current->moving) Player::current->go(foe->x, foe->y);
+                return Map::current->isBattlePrepare() || Map::current->isBattle();
             },
             60));
         frames(20); // the picture is of the banner a third of a second into its own animation

@@ -88,7 +88,7 @@ protected:
     /// Walks toward the pack until its battle starts.
     [[nodiscard]] bool approach(const MapEventRef& pack) {
         const auto step = [&] {
-            if (Map::current->isBattle || Player::current->moving) return WarMachine::on();
+            if (Map::current->isBattle() || Player::current->moving) return WarMachine::on();
             const MapSwitch unseen(Map::walkOnVislble, false);
             const MapSwitch through(Map::NO_UNIT_BLOCK, true);
             const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
@@ -110,7 +110,7 @@ protected:
             180);
         EXPECT_TRUE(isOver);
         outcome.won = !WarMachine::locked();
-        if (outcome.won) EXPECT_TRUE(waitUntil([] { return !Map::current->isBattle && !WarMachine::mapLocked(); }));
+        if (outcome.won) EXPECT_TRUE(waitUntil([] { return !Map::current->isBattle() && !WarMachine::mapLocked(); }));
         return outcome;
     }
 };

@@ -283,7 +283,7 @@ TEST_F(StoryJourney, AStagedBattleIsFoughtEvenInASkipAndTheScriptGoesOnAfterIt) 
           "10 dialog bard_farewell"},
          "is_drama=1");
     DramaManager::skip();
-    EXPECT_TRUE(Map::current->isBattle);
+    EXPECT_TRUE(Map::current->isBattle());
     awaitVictory();
     readDialog();
     EXPECT_TRUE(waitUntil(storyIsOver));

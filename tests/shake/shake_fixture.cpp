@@ -34,7 +34,7 @@ bool ShakeFixture::hasLeftTheGame() {
 }
 
 bool ShakeFixture::isFighting() {
-    return WarMachine::on() || (Map::current && (Map::current->isBattle || Map::current->isBattlePrepare));
+    return WarMachine::on() || (Map::current && (Map::current->isBattle() || Map::current->isBattlePrepare()));
 }
 
 testing::AssertionResult ShakeFixture::getsBackToWalking() {

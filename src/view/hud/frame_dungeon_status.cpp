@@ -79,7 +79,7 @@ void FRAME_dungeon::initNpcUI() {
 void FRAME_dungeon::refreshNpcUI(bool force) {
     if (npcUI && !force && std::ranges::count(nearList_, ringUnit_.lock()) > 0) return;
     if (const auto ring = std::exchange(npcUI, {}).lock()) PartyLinks::closeNpcNav(ring, !nearList_.empty());
-    if (nearList_.empty() || Map::current->isBattle) return;
+    if (nearList_.empty() || Map::current->isBattle()) return;
     ringUnit_ = *std::ranges::max_element(nearList_, {}, priorityOf);
     npcUI = PartyLinks::createNpcNav(ringUnit_.lock());
 }

@@ -119,7 +119,7 @@ void TopMap::scrollTop(bool isFirst) {
         topCanvas_->setPosition(place);
     }
     topCenterIndex = index;
-    if (!Map::current->isBattle) save(!isFirst);
+    if (!Map::current->isBattle()) save(!isFirst);
 }
 
 void TopMap::showRoom(const RoomCell& room, const RoomCell& center) {

@@ -10,6 +10,8 @@ struct BattleMode {
     bool takesMapSteps = true;
     /// Pets made for the battle take their attributes from the stored teams.
     bool petsFromCopies = false;
+    /// The map's renderer rests while the battle is on; a mode whose HUD drives the map itself keeps it running.
+    bool pausesMapRenderer = true;
 };
 
 /// A fight on the map of a run or of the camp, which the map's battle preparation starts.
@@ -24,5 +26,5 @@ inline constexpr BattleMode kMode{.name = "arena", .takesMapSteps = false, .pets
 
 /// Tower defence, whose monsters walk from the entrances to their targets.
 namespace TowerDefence {
-inline constexpr BattleMode kMode{.name = "td"};
+inline constexpr BattleMode kMode{.name = "td", .pausesMapRenderer = false};
 }

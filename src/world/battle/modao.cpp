@@ -187,10 +187,10 @@ void Modao::chainTriggerSkill(const SkillPack& pack, const SkillTarget& target, 
 
 void Modao::onPause() {
     notify::dispatch(Modao::kPause);
-    map_->tweenViewZoomLooper(kAimingZoom * map_->battleZoom, kZoomOutFrames);
+    map_->tweenViewZoomLooper(kAimingZoom * map_->battleZoom(), kZoomOutFrames);
 }
 
 void Modao::onResume() {
     notify::dispatch(Modao::kResume);
-    map_->tweenViewZoomLooper(map_->battleZoom, kZoomBackFrames);
+    map_->tweenViewZoomLooper(map_->battleZoom(), kZoomBackFrames);
 }

@@ -411,7 +411,7 @@ const TileList& getBorderTiles() {
 }
 
 Ref<Tile> getCenterTile() {
-    return Map::current->battleCenterTile;
+    return Map::current->battleCenterTile();
 }
 
 MapPoint getCenterPosition() {

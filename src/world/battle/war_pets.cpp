@@ -40,7 +40,7 @@ void activePet(int camp, const PetRef& record, int petSeed) {
     if (prepared == petPrepareData.end()) return;
     PetPlace& place = prepared->second;
 
-    const auto pet = make<Pet>(mode().petsFromCopies);
+    const auto pet = make<Pet>(mode());
     pet->seed = petSeed;
     pet->random = make<Random>(petSeed);
     pet->setAngle(place.playerAngle);

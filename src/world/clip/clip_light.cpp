@@ -57,7 +57,7 @@ bool ClipOnMap::refreshVisible(bool force) {
     preRefreshFrame_ = now;
 
     const TileLight tileLight = lightOfTiles();
-    const bool isSeen = tileLight.isSeen || map->isBattle;
+    const bool isSeen = tileLight.isSeen || map->isBattle();
     const bool wasVisible = std::exchange(visible, !isHidden() && (isSeen || alwaysVisible));
     if (visible) takeLight(tileLight);
     refreshLight();

@@ -88,7 +88,7 @@ void DropItem::loadPic(const std::string& path) {
 
 MapPoint DropItem::draw(std::optional<double> atX, std::optional<double> atY, bool setXY) {
     const MapPoint drawn = EffectHolder::draw(atX, atY, setXY);
-    if (Unit::focusUnit.lock() == this && map && !map->isBattle) {
+    if (Unit::focusUnit.lock() == this && map && !map->isBattle()) {
         map->scrollTo(atX.value_or(x), atY.value_or(y));
         map->setFov(atX.value_or(x), atY.value_or(y));
     }

@@ -50,7 +50,7 @@ bool isDeadHero(const Ref<Unit>& unit) {
 }
 
 BattleField::BattleField(Map& map, int range, bool takesDeadHeroes)
-    : map_(map), range_(range), spread_(MapUtils::spreadArea(map, map.battleCenterTile, {range, kStepLimit})),
+    : map_(map), range_(range), spread_(MapUtils::spreadArea(map, map.battleCenterTile(), {range, kStepLimit})),
       area_(spread_.area) {
     WarMachine::setAreaTileMap(spread_.area);
     WarMachine::setBorderTiles(spread_.border);
@@ -94,70 +94,82 @@ void BattleField::close(Callback<void()> onArrived) {
         tile->setForceWalk(kFence, kFenceWalk);
         tile->setUnitActive(false);
     }
-    dim();
+    const Ref<BattleLight> light = dim();
     moveViewIn(std::move(onArrived));
-    for (const Ref<Tile>& tile : map_.battleLight->lightForceMap) tile->fadeoutAssets();
+    for (const Ref<Tile>& tile : light->lightForceMap) tile->fadeoutAssets();
 }
 
-void BattleField::dim() {
+Ref<BattleLight> BattleField::dim() {
+    BattleStage& stage = map_.battle();
     const auto light = make<BattleLight>();
     for (const Ref<Tile>& tile : spread_.area)
-        light->add(tile, map_.getBattleTileLight(*tile), map_.getBattleTileLight(*tile));
+        light->add(tile, stage.getBattleTileLight(*tile), stage.getBattleTileLight(*tile));
     for (const Ref<Tile>& tile : spread_.out)
-        light->add(tile, map_.getBattleTileLight(*tile) / 2, map_.getBattleTileLight(*tile));
+        light->add(tile, stage.getBattleTileLight(*tile) / 2, stage.getBattleTileLight(*tile));
     const auto settle = [light, map = weakOf(&map_)] {
         light->apply(1);
-        map->isBattlePrepare = false;
+        map->battle().endPreparing();
     };
     light->tween =
         MapFrameManager::tween(kPrepareFrames, 0, 1, "outQuad", settle, [light](double share) { light->apply(share); });
-    map_.battleLight = light;
+    stage.takeLight(light);
+    return light;
 }
 
 void BattleField::moveViewIn(Callback<void()> onArrived) {
     const double raise = tallest_ + kHeadroom;
-    map_.battleZoom = map_.height / ((range_ * 2 + 1) * (map_.ptPerTile / 2) + raise) / map_.config.scale.map;
-    map_.tweenViewZoom(map_.battleZoom, kPrepareFrames, {}, true);
-    const MapPoint center = map_.tileToMap(map_.battleCenterTile);
+    map_.battle().setBattleZoom(map_.height / ((range_ * 2 + 1) * (map_.ptPerTile / 2) + raise) /
+                                map_.config.scale.map);
+    map_.tweenViewZoom(map_.battleZoom(), kPrepareFrames, {}, true);
+    const MapPoint center = map_.tileToMap(map_.battleCenterTile());
     const auto startUnlessCalledOff = [map = weakOf(&map_), onArrived] {
-        if (map->isBattle) onArrived();
+        if (map->isBattle()) onArrived();
     };
     map_.tweenScrollTo(center.x - raise, center.y - raise,
                        {.frames = kPrepareFrames, .onComplete = startUnlessCalledOff, .noFix = true});
     map_.setMaskPosition(center.x, center.y);
 }
 
-double Map::getBattleTileLight(const Tile& tile) const {
-    const double nearness = 1.1 - 0.1 * std::hypot(tile.x - battleCenterTile->x, tile.y - battleCenterTile->y);
+double BattleStage::getBattleTileLight(const Tile& tile) const {
+    const MapConfig& config = map_.config;
+    const double nearness = 1.1 - 0.1 * std::hypot(tile.x - battleCenterTile_->x, tile.y - battleCenterTile_->y);
     if (nearness <= 0) return config.light.min;
     return std::min(1.0, std::max(config.light.min, std::pow(nearness, config.light.decay)));
 }
 
-void Map::lightBattleWindow() {
-    if (!battleLight) return;
+void BattleStage::takeLight(const Ref<BattleLight>& light) {
+    light_ = light;
+}
+
+void BattleStage::lightWindow() {
+    if (!light_) return;
+    const Map& map = map_;
+    const double perTile = map.ptPerTile;
     const TilePos cell =
-        tileToArea({static_cast<int>(std::floor(x / ptPerTile)), static_cast<int>(std::floor(y / ptPerTile))});
-    const std::optional<TilePos> before = std::exchange(battleLight->preArea, cell);
-    const auto darken = [this](int column, int row) {
-        const TilePos place = areaToTile({column, row});
-        if (const auto tile = getTile(place.x, place.y)) battleLight->add(tile, config.light.min / 2, config.light.min);
+        map.tileToArea({static_cast<int>(std::floor(map.x / perTile)), static_cast<int>(std::floor(map.y / perTile))});
+    const std::optional<TilePos> before = std::exchange(light_->preArea, cell);
+    const auto darken = [this, &map](int column, int row) {
+        const TilePos place = map.areaToTile({column, row});
+        if (const auto tile = map.getTile(place.x, place.y)) {
+            light_->add(tile, map.config.light.min / 2, map.config.light.min);
+        }
     };
-    const int side = areaWidth / 2 + toInteger(config.engine.side_buff);
-    const int above = areaHeight / 2 + toInteger(config.engine.top_buff);
-    const int below = areaHeight / 2 + toInteger(config.engine.bottom_buff);
+    const int side = map.areaWidth / 2 + toInteger(map.config.engine.side_buff);
+    const int above = map.areaHeight / 2 + toInteger(map.config.engine.top_buff);
+    const int below = map.areaHeight / 2 + toInteger(map.config.engine.bottom_buff);
     const TilePos from = before.value_or(cell);
     MapUtils::dirtyRect(cell.x - from.x, cell.y - from.y, cell.x - side, cell.x + side, cell.y - above, cell.y + below,
                         darken, !before);
 }
 
-void Map::cancelBattleLight() {
-    const Ref<BattleLight> light = std::exchange(battleLight, {});
+void BattleStage::cancelBattleLight() {
+    const Ref<BattleLight> light = std::exchange(light_, {});
     if (!light) return;
     MapFrameManager::stopTween(light->tween);
     for (const Ref<Tile>& tile : light->lightForceMap) {
         tile->fadeinAssets();
         tile->removeLightForce();
         tile->removeForceWalk(kFence);
-        addTileLightDirty(*tile);
+        map_.addTileLightDirty(*tile);
     }
 }

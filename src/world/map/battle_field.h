@@ -3,6 +3,7 @@
 #include "world/map/map_utils.h"
 
 class Map;
+struct BattleLight;
 
 /// The ground of a battle that is being prepared around the map's `battleCenterTile`.
 class BattleField {
@@ -23,7 +24,8 @@ public:
     void close(Callback<void()> onArrived);
 
 private:
-    void dim();
+    /// The light that it tweens in, which the map keeps.
+    Ref<BattleLight> dim();
     void moveViewIn(Callback<void()> onArrived);
 
     Map& map_;

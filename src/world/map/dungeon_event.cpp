@@ -114,7 +114,7 @@ void teamWhisper(const Trigger& trigger) {
 }
 
 void monsterAmbush(const Trigger& trigger) {
-    if (Map::current->isBattle || global.ignore || InfoDungeon::getSneakPoint() > 0 || isSteeringLocked()) return;
+    if (Map::current->isBattle() || global.ignore || InfoDungeon::getSneakPoint() > 0 || isSteeringLocked()) return;
     MapEventManager::checkMonsterSet(trigger.event->x, trigger.event->y, true);
 }
 

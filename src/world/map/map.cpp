@@ -154,7 +154,7 @@ Astar& Map::astar() {
 
 Path Map::findPath(const Ref<Tile>& startTile, const Ref<Tile>& endTile, const PathOptions& options) {
     const int smoothLevel = options.smoothLevel.value_or(static_cast<int>(config.pathfinding.smoothLevel));
-    return astar().findPath(*startTile, *endTile, options, isBattle ? 0 : smoothLevel);
+    return astar().findPath(*startTile, *endTile, options, isBattle() ? 0 : smoothLevel);
 }
 
 Path Map::digPath(const Ref<Tile>& startTile, const DigOptions& options) {

@@ -5,6 +5,7 @@
 #include "engine/tilemap/tile_layout.h"
 #include "runtime/event_listener.h"
 #include "runtime/frame_looper.h"
+#include "world/map/battle_stage.h"
 #include "world/map/map_config.h"
 #include "world/map/map_light_config.h"
 #include "world/map/map_point.h"
@@ -19,7 +20,6 @@ class ClipOnMap;
 class MapBackground;
 class Monster;
 struct AssembledMap;
-struct BattleLight;
 struct BattleParams;
 struct BorderLine;
 struct MapEvent;
@@ -193,25 +193,40 @@ public:
     /// The tile's light is summed again in the next frame.
     void addTileLightDirty(Tile& tile);
 
-    // ---- Battles (map_battle.cpp). A battle is fenced off, lit and zoomed to, and starts when the view has arrived.
+    // ---- Battles (its part `BattleStage`). A battle is fenced off, lit and zoomed to, and starts when the view has
+    // arrived.
 
     /// Raised with true when a battle is prepared, and with false when it is over.
     static constexpr Signal<bool> kBattleStateChange{"battle_state_change"};
 
+    BattleStage& battle() { return battle_; }
+    const BattleStage& battle() const { return battle_; }
+    bool isBattle() const { return battle_.isBattle(); }
+    bool isBattlePrepare() const { return battle_.isBattlePrepare(); }
+    /// Of the current or the last battle.
+    const Ref<Tile>& battleCenterTile() const { return battle_.battleCenterTile(); }
+    double battleZoom() const { return battle_.battleZoom(); }
+
     /// The party against monsters. `centerMonster`, who started it, may be absent. Nothing happens during a battle.
     void prepareBattle(const Ref<Tile>& centerTile, const Ref<MapEvent>& eventData, const Ref<Monster>& centerMonster,
-                       const BattleParams& additionalParams);
-    /// The stored teams that stand there, against each other; in the emulator monsters join too.
+                       const BattleParams& additionalParams) {
+        battle_.prepareBattle(centerTile, eventData, centerMonster, additionalParams);
+    }
     void prepareBattleCopy(const Ref<Tile>& centerTile, const Ref<MapEvent>& eventData,
-                           const BattleParams& createParams, const TeamCopies& copies);
+                           const BattleParams& createParams, const TeamCopies& copies) {
+        battle_.prepareBattleCopy(centerTile, eventData, createParams, copies);
+    }
     void prepareBattleEmu(const Ref<Tile>& centerTile, const Ref<MapEvent>& eventData, const BattleParams& createParams,
-                          const TeamCopies& copies);
-    void battleOn(bool isTD = false);
-    void battleOff();
-    void cancelBattleLight();
-    double getBattleTileLight(const Tile& tile) const;
+                          const TeamCopies& copies) {
+        battle_.prepareBattleEmu(centerTile, eventData, createParams, copies);
+    }
+    /// A side mode's battle brings its mode.
+    void battleOn(const BattleMode& mode = MapBattle::kMode) { battle_.battleOn(mode); }
+    void battleOff() { battle_.battleOff(); }
+    void cancelBattleLight() { battle_.cancelBattleLight(); }
+    double getBattleTileLight(const Tile& tile) const { return battle_.getBattleTileLight(tile); }
     /// Applies the run's speed-up to a battle, unless the player has switched it off.
-    void refreshSpeedup();
+    void refreshSpeedup() { battle_.refreshSpeedup(); }
 
     // ---- Read freely; changed only through the functions above.
 
@@ -251,12 +266,6 @@ public:
     MapPoint fovOffset;
     std::optional<MapPoint> scrollLockPosition;
 
-    bool isBattle = false;
-    bool isBattlePrepare = false;
-    double battleZoom = 1;
-    Ref<Tile> battleCenterTile;
-    Ref<BattleLight> battleLight;
-
     // Back to front.
     Ref<engine::Node> tileLayer;
     Ref<engine::Node> shadowLayer;
@@ -293,7 +302,6 @@ private:
     MapPoint clampedToPicture(MapPoint point) const;
     engine::Vec2 viewCenter() const;
     void drawAndEraseTiles(bool refresh);
-    void lightBattleWindow();
 
     void sendConfig();
     void sendSetting(const MapConfig::Setting& setting, double value);
@@ -314,4 +322,5 @@ private:
     TweenId viewZoomTweenLooperID_;
     TweenId offsetTweenID_;
     TweenId offsetTweenLooperID_;
+    BattleStage battle_{*this};
 };

@@ -60,7 +60,7 @@ void Map::scrollTo(double toX, double toY, bool refresh, bool noFix) {
     if (tilemap) drawAndEraseTiles(refresh);
     const MapPoint drawn = mapToDraw(x, y);
     for (const auto& background : bgStack) background->scrollTo(drawn.x, -drawn.y);
-    if (isBattlePrepare) lightBattleWindow();
+    if (battle_.isBattlePrepare()) battle_.lightWindow();
 }
 
 void Map::drawAndEraseTiles(bool refresh) {

@@ -107,7 +107,7 @@ private:
         nearCenter_.setSeed(Unseeded::nextInt(1, RunPlan::kMaxSeed));
         free_ = battleArea();
         std::erase_if(free_, [](const Ref<Tile>& tile) { return !tile->getWalkable(); });
-        const Ref<Tile> center = registry.map->battleCenterTile;
+        const Ref<Tile> center = registry.map->battleCenterTile();
         std::ranges::stable_sort(free_, {},
                                  [&](const Ref<Tile>& tile) { return squaredDistance(*tile, center->x, center->y); });
     }

@@ -272,7 +272,7 @@ void resumeFromEvent() {
 }
 
 void skip(std::optional<EventPlace> target, bool isTrunkBack) {
-    if (fastForward || WarMachine::on() || (Map::current && Map::current->isBattle)) return;
+    if (fastForward || WarMachine::on() || (Map::current && Map::current->isBattle())) return;
     ports::skipOpenHint();
     closeTalk();
     fastForward = {target, isTrunkBack};

@@ -65,7 +65,7 @@ void CombatUnit::setBattleData(AttrSet base) {
     const double speedBefore = speed;
     base.add("attack_speed", 0);
     base.add("battle_speed", 0);
-    if (map && map->isBattle) speed = data.number("speed");
+    if (map && map->isBattle()) speed = data.number("speed");
 
     for (const auto& [attr, value] : base.entries()) attrs.set(attr, value);
     for (const auto& stack : buffs_.stacks()) {

@@ -2,6 +2,7 @@
 
 #include "engine/script.h"
 #include "model/attr/combat_attr.h"
+#include "world/battle/battle_mode.h"
 #include "world/battle/caster.h"
 #include "world/battle/skill_pack.h"
 #include "world/unit/buff.h"
@@ -121,6 +122,11 @@ public:
     /// While its `godTime` lasts.
     bool isProtected() const;
     int enemyCamp() const { return 3 - battleData.camp; }
+    /// The side mode whose battles it was made for: the map's own unless a mode's screen made it.
+    const BattleMode& sideMode() const { return *sideMode_; }
+    void setSideMode(const BattleMode& mode) { sideMode_ = &mode; }
+    /// Made for tower defence.
+    bool isTD() const { return sideMode_ == &TowerDefence::kMode; }
     /// A hero of the party or of a stored team.
     bool isHero() const { return type == UnitType::kHero || type == UnitType::kHeroCopy; }
 
@@ -633,4 +639,5 @@ private:
     std::optional<TileSet> limitedTileMap_;
     bool limitedNoMove_ = false;
     TimeoutId tryBattleFollowTimeoutID_;
+    const BattleMode* sideMode_ = &MapBattle::kMode;
 };

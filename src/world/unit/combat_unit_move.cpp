@@ -27,7 +27,7 @@ void CombatUnit::stop(int code) {
         if (!isSkillFree()) return;
         stepOffSharedTile();
     }
-    if (!map || !map->isBattle) return;
+    if (!map || !map->isBattle()) return;
     battleData.preTargetTile.reset();
     if (battleData.target) faceTo(*battleData.target);
 }

@@ -95,7 +95,7 @@ void CombatUnit::castDo(const Row& skillData, const CastOptions& options) {
 }
 
 void CombatUnit::attackAnimation(const SkillTarget& target, std::optional<double> limitedActionTime) {
-    if (!map->isBattle && !global.isTestBattle) return setAction("idle");
+    if (!map->isBattle() && !global.isTestBattle) return setAction("idle");
     if (isSkillFree() || !casting.skillData) return;
     if (target && target.unit() != this) faceTo(target.position());
 

@@ -241,12 +241,12 @@ void Hero::addMutationBuff() {
 
 void Hero::onBattleOver() {
     HeroBase::onBattleOver();
-    if (!isTD) {
+    if (!isTD()) {
         followHealth();
         if (isDead()) DungeonState::setCorpse(infoID());
     }
     setHudVisible(false);
-    if (!isTD) GuideManager::stopGuideBattle();
+    if (!isTD()) GuideManager::stopGuideBattle();
 }
 
 void Hero::die(bool isBattleOver) {
@@ -256,7 +256,7 @@ void Hero::die(bool isBattleOver) {
     isBlock = false;
     HeroBase::die(isBattleOver);
     InfoModao::addMpGetKill();
-    if (isTD) setHidden("fallen", true);
+    if (isTD()) setHidden("fallen", true);
 }
 
 void Hero::recoverDead() {

@@ -64,7 +64,6 @@ public:
     std::vector<CombatAttr::DustBuff> dustBuffArr;
     bool isTemplete = false;
     int baseID = 0; ///< of a template
-    bool isTD = false;
 
     /// The model of the emoji that it shows last.
     std::string preEmojiModel;

@@ -138,7 +138,7 @@ void Monster::setBattleData(AttrSet base) {
     for (const Row& affix : affixArr) attrAddup(CombatAttr::getBuffAttrs(affix), base, BUFF_TYPE::NORMAL, affixSeed);
     UnitKinds::applyRunRatios(attrs, info.level);
     UnitKinds::fillFirstHealth(*this);
-    if (isTD) overrideTDAttributes();
+    if (isTD()) overrideTDAttributes();
 }
 
 void Monster::display(const Ref<Map>& onMap, std::optional<double> atX, std::optional<double> atY,

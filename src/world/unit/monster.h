@@ -110,8 +110,7 @@ public:
     bool is_lucky_one = false;
     std::optional<OnlineAnchor> onlineAnchor;
 
-    bool isTD = false;
-    bool isTDBlock = false;
+    bool isTDBlock = false; ///< a tower-defence monster that stands in the way
 
 protected:
     void setUp() override;

@@ -68,7 +68,7 @@ void Monster::rushIn() {
 
 void Monster::battleUpdate(bool think) {
     updateTimingBuffs();
-    if (isTD) return battleUpdateTD(think);
+    if (isTD()) return battleUpdateTD(think);
     CombatUnit::battleUpdate(think);
 }
 
@@ -89,7 +89,7 @@ void Monster::battleThink() {
 
 void Monster::stop(int code) {
     CombatUnit::stop(code);
-    if (map && !map->isBattle) waitForPatrol();
+    if (map && !map->isBattle()) waitForPatrol();
 }
 
 void Monster::die(bool isBattleOver) {
@@ -101,7 +101,7 @@ void Monster::die(bool isBattleOver) {
     UnitKinds::fadeAway(*this);
     removeFromMap();
     if (WarMachine::checkMonsterBattle(*this)) InfoModao::addMpKill(info.base_id);
-    if (isTD && !isTDBlock) reportTDDeath();
+    if (isTD() && !isTDBlock) reportTDDeath();
     CombatUnit::die(isBattleOver);
 }
 

@@ -48,7 +48,7 @@ void Monster::retile() {
     } else {
         sleep();
     }
-    if (isTD) checkTDArrival();
+    if (isTD()) checkTDArrival();
 }
 
 void Monster::removeFromMap() {
@@ -71,7 +71,7 @@ void Monster::unlistenTile(int column, int row) {
 }
 
 void Monster::onTileUnitChanged(const Ref<Unit>& unit, bool added) {
-    if (!map || map->isBattle || !patrolData || unit->type != UnitType::kHero) return;
+    if (!map || map->isBattle() || !patrolData || unit->type != UnitType::kHero) return;
     if (const auto hero = unit.as<CombatUnit>(); !hero || hero->isDead()) return;
     patrolData->target = added ? unit : nullptr;
     if (added && !waitsToBeChallenged()) checkBattle();
@@ -94,8 +94,8 @@ bool Monster::waitsToBeChallenged() const {
 }
 
 bool Monster::mayStartBattle(bool fromRing) const {
-    if (!TeamManager::ready || isDead() || negative || noCheckBattle || !tile || map->isBattle) return false;
-    if (global.ignore || WarMachine::locked() || isTD) return false;
+    if (!TeamManager::ready || isDead() || negative || noCheckBattle || !tile || map->isBattle()) return false;
+    if (global.ignore || WarMachine::locked() || isTD()) return false;
     return (fromRing || InfoDungeon::getSneakPoint() <= 0) && eventPack;
 }
 

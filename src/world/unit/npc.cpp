@@ -140,7 +140,7 @@ void Npc::removeFromMap() {
 }
 
 void Npc::onTileUnitChanged(const Ref<Unit>& unit, bool added) {
-    if (map->isBattle || unit->type != "hero" || isLeaving_) return;
+    if (map->isBattle() || unit->type != "hero" || isLeaving_) return;
     if (data.integer("warn_fadein") == 1) getEffectGen()->fadeTo(kFadeFrames, added ? 255 : 0);
     if (!added) return;
     if (data.isSet("warn_action")) playOnce(data.text("warn_action"));

@@ -15,7 +15,8 @@ constexpr double kUsualWeight = 100;
 
 }
 
-Pet::Pet(bool inArena) : CombatUnit(UnitType::kPet), isArena(inArena) {
+Pet::Pet(const BattleMode& mode) : CombatUnit(UnitType::kPet) {
+    setSideMode(mode);
     alwaysVisible = true;
     alwaysActive = true;
     fixedLight = kFullLight;
@@ -72,8 +73,8 @@ std::int64_t Pet::infoID() const {
 }
 
 void Pet::refreshBattleData() {
-    customAttrLevel = isArena ? CopyAttr::getAttrLevel() : Row();
-    setBattleData(isArena ? CopyAttr::getPetAttr(*info) : CombatAttr::getPetAttr(*info));
+    customAttrLevel = isArena() ? CopyAttr::getAttrLevel() : Row();
+    setBattleData(isArena() ? CopyAttr::getPetAttr(*info) : CombatAttr::getPetAttr(*info));
 }
 
 void Pet::setBattleData(AttrSet base) {

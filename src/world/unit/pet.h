@@ -11,7 +11,7 @@ struct pet_add_exp;
 class Pet : public CombatUnit {
 public:
     /// `inArena` takes its attributes from the model of stored teams.
-    explicit Pet(bool inArena = false);
+    explicit Pet(const BattleMode& mode = MapBattle::kMode);
 
     void setInfo(const PetRef& petInfo);
     void onAddExp(const proto::pet_add_exp& gain);
@@ -25,7 +25,8 @@ public:
     void die(bool isBattleOver = false) override;
     void setHudVisible(bool shown, std::optional<engine::Color> color = {}, bool noSkillbar = false) override;
 
-    const bool isArena;
+    /// It fights for a stored team, with the attributes of that team's pet.
+    bool isArena() const { return sideMode().petsFromCopies; }
     PetRef info;
     bool isPet = false; ///< it was made for a battle
 

@@ -74,7 +74,7 @@ void Player::refreshTitle() {
 
 ClipFrame Player::setFrame(const std::string& name, Facing direction, int index) {
     const bool isFootfall = action == "walk" && (index == kFirstFootfall || index == kSecondFootfall);
-    if (isFootfall && Sound::isStepSound() && map && !map->isBattle) Sound::playSound("step");
+    if (isFootfall && Sound::isStepSound() && map && !map->isBattle()) Sound::playSound("step");
     return Hero::setFrame(name, direction, index);
 }
 
@@ -92,7 +92,7 @@ bool Player::go(double toX, double toY, const WalkCheck& checkUnit) {
         return !train_.units.empty() && throughFollowers(walk);
     };
 
-    const bool started = toPoint() || (!map->isBattle && (retried(toPoint) || toCharacter() || retried(toCharacter)));
+    const bool started = toPoint() || (!map->isBattle() && (retried(toPoint) || toCharacter() || retried(toCharacter)));
     changeTrainMoving();
     return started;
 }
@@ -140,7 +140,7 @@ void Player::stop(int code) {
     removeMoveMark();
     Hero::stop(code);
     stopDirection();
-    if (map && !map->isBattle) {
+    if (map && !map->isBattle()) {
         changeTrainMoving();
         if (code != StopCode::beforeMove && tile) MapEventManager::tileTriggerStop(tile);
     }
@@ -153,7 +153,7 @@ void Player::retile() {
     if (tile == before) return;
     // First, since a trigger may move the player on.
     listenAround(before);
-    if (tile && !map->isBattle) MapEventManager::tileTriggerRetile(before, tile);
+    if (tile && !map->isBattle()) MapEventManager::tileTriggerRetile(before, tile);
 
     notify::dispatch(Player::kRetile);
     if (InfoDungeon::isCamp()) {
@@ -187,7 +187,7 @@ void Player::syncOnlineMove(bool isStop) {
 }
 
 void Player::onMapTouch(engine::Vec2 screen) {
-    if (map->isBattle || !mapTouchEnabled) return;
+    if (map->isBattle() || !mapTouchEnabled) return;
     const MapPoint point = map->screenToMap(screen);
     const Ref<Tile> target = map->mapToTile(point);
     if (target && target->getWalkable(walkLevel) && go(point.x, point.y)) createMoveMark(target);

@@ -131,7 +131,7 @@ void Player::goDirection(int direction) {
 
     std::optional<MapPoint> target;
     const auto aim = [&] { return (target = getDirectionPoint(direction)).has_value(); };
-    if (!aim() && (map->isBattle || train_.units.empty() || !throughFollowers(aim))) return;
+    if (!aim() && (map->isBattle() || train_.units.empty() || !throughFollowers(aim))) return;
     beginStep(*target, direction, 0);
     MapFrameManager::startLoop(this, &Player::directionLoop);
     setSteered(true);

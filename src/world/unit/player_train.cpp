@@ -41,7 +41,7 @@ void Player::checkTrain() {
 }
 
 void Player::moveTrain() {
-    if (trainLocked || map->isBattle) return;
+    if (trainLocked || map->isBattle()) return;
     double tilesBehind = 0;
     for (const auto& follower : getFullTrain()) {
         const double place = std::max(0.0, (map->ptPerTile * ++tilesBehind - train_.tail) / normalSpeed);
@@ -58,7 +58,7 @@ void Player::moveTrain() {
 }
 
 void Player::changeTrainMoving() {
-    if (trainLocked || map->isBattle) return;
+    if (trainLocked || map->isBattle()) return;
     for (const auto& follower : getFullTrain()) {
         const std::string before = follower->action;
         follower->setAction(moving ? "walk" : "idle");

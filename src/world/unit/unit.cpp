@@ -45,7 +45,7 @@ void Unit::display(const Ref<Map>& onMap, std::optional<double> atX, std::option
 MapPoint Unit::draw(std::optional<double> atX, std::optional<double> atY, bool setXY) {
     const MapPoint at{atX.value_or(x), atY.value_or(y)};
     const MapPoint drawn = EffectHolder::draw(atX, atY, setXY);
-    if (focusUnit.lock() == this && map && !map->isBattle) {
+    if (focusUnit.lock() == this && map && !map->isBattle()) {
         map->scrollTo(at.x, at.y);
         map->setFov(at.x, at.y);
     }

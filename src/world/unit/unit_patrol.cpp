@@ -85,7 +85,7 @@ void Unit::patrol(const std::string& flee, const std::vector<Ref<Unit>>& fleeFro
 }
 
 void Unit::waitForPatrol(bool isFirst) {
-    if (!patrolData || !patrolData->area || speed <= 0 || !map || map->isBattle) return;
+    if (!patrolData || !patrolData->area || speed <= 0 || !map || map->isBattle()) return;
     if (isFirst) {
         const double patrolTime = roll(patrolData->step) * map->ptPerTile / speed;
         const double waitTime = roll(patrolData->wait);
@@ -114,6 +114,6 @@ void Unit::stopPatrol() {
 }
 
 void Unit::onTileUnitChanged(const Ref<Unit>& unit, bool added) {
-    if (!patrolData || (map && map->isBattle) || unit->type != "hero") return;
+    if (!patrolData || (map && map->isBattle()) || unit->type != "hero") return;
     patrolData->target = added ? unit : nullptr;
 }

@@ -165,9 +165,7 @@ TEST_F(MapEventsTest, ATeleportCarriesThePartyAcrossItsPad) {
 TEST_F(MapEventsTest, ABattleFieldIsFencedDimmedAndGivenBack) {
     load();
     const auto giant = walker(8, 8);
-    map->isBattlePrepare = true;
-    map->battleCenterTile = tile(8, 8);
-    map->battleOn();
+    map->battle().beginPreparing(tile(8, 8));
     BattleField field(*map, 4, false);
     EXPECT_THAT(field.involved(), ElementsAre(giant));
     EXPECT_EQ(field.takeFreeTile(*tile(20, 8), 1)->tag, "12_8");
@@ -177,7 +175,7 @@ TEST_F(MapEventsTest, ABattleFieldIsFencedDimmedAndGivenBack) {
     field.close([&] { hasStarted = true; });
 
     EXPECT_NEAR(framesUntil([&] { return hasStarted; }), 45, 1);
-    EXPECT_FALSE(map->isBattlePrepare);
+    EXPECT_FALSE(map->isBattlePrepare());
     EXPECT_NEAR(map->viewZoom, 0.9662, 1e-4);
     EXPECT_NEAR(tile(8, 11)->getGroundLight(), 0.7155, 0.01);
     EXPECT_NEAR(tile(8, 13)->getGroundLight(), 0.4648 / 2, 0.01);

@@ -79,7 +79,7 @@ TEST_F(MonsterTest, ItStartsABattleOnSightAndNotThroughAWall) {
         [](bool shut) { Monster::noCheckBattle = shut; },
         [&](bool shut) { monster->negative = shut; },
         [](bool shut) { WarMachine::testing::set({.locked = shut}); },
-        [&](bool shut) { monster->isTD = shut; },
+        [&](bool shut) { monster->setSideMode(shut ? TowerDefence::kMode : MapBattle::kMode); },
     };
     for (const auto& gate : gates) {
         centers.clear();

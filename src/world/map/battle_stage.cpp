@@ -1,3 +1,5 @@
+// The map's side of a battle: who joins it, on what ground, and the map in and out of battle.
+#include "world/map/battle_stage.h"
 #include "base/callback.h"
 #include "base/ref.h"
 #include "engine/tilemap/tilemap.h"
@@ -155,12 +157,6 @@ void prepareCopies(Map& map, const MapEvent& event, const BattleParams& params, 
     field.close([params] { WarMachine::start(params, true); });
 }
 
-void beginPreparing(Map& map, const Ref<Tile>& centerTile) {
-    map.isBattlePrepare = true;
-    map.battleCenterTile = centerTile;
-    map.battleOn();
-}
-
 void resumeRoaming() {
     for (const auto& monster : Monster::getAllMonster()) {
         monster->setActive(true);
@@ -171,13 +167,17 @@ void resumeRoaming() {
 
 }
 
-void Map::prepareBattle(const Ref<Tile>& centerTile, const MapEventRef& eventData, const Ref<Monster>& centerMonster,
-                        const BattleParams& additionalParams) {
-    if (isBattle) return;
+BattleStage::BattleStage(Map& map) : map_(map) {}
+
+BattleStage::~BattleStage() = default;
+
+void BattleStage::prepareBattle(const Ref<Tile>& centerTile, const MapEventRef& eventData,
+                                const Ref<Monster>& centerMonster, const BattleParams& additionalParams) {
+    if (isBattle_) return;
     const Ref<Player> player = Player::current.lock();
-    beginPreparing(*this, centerTile);
+    beginPreparing(centerTile);
     WarMachine::ready(additionalParams.seed.value_or(eventData->seed));
-    BattleField field(*this, rangeOfSet(*this, *eventData), false);
+    BattleField field(map_, rangeOfSet(map_, *eventData), false);
     WarMachine::preparePet(kOwnCamp, centerTile, player->tile, player->angle);
     WarMachine::addPetReady(kOwnCamp, InfoPet::getPetByIndex(InfoPet::getPetIndex()));
 
@@ -195,20 +195,20 @@ void Map::prepareBattle(const Ref<Tile>& centerTile, const MapEventRef& eventDat
     WarMachine::startBuff();
 }
 
-void Map::prepareBattleCopy(const Ref<Tile>& centerTile, const MapEventRef& eventData, const BattleParams& createParams,
-                            const TeamCopies& copies) {
-    if (isBattle) return;
-    beginPreparing(*this, centerTile);
-    prepareCopies(*this, *eventData, createParams, false);
+void BattleStage::prepareBattleCopy(const Ref<Tile>& centerTile, const MapEventRef& eventData,
+                                    const BattleParams& createParams, const TeamCopies& copies) {
+    if (isBattle_) return;
+    beginPreparing(centerTile);
+    prepareCopies(map_, *eventData, createParams, false);
     ports::onBattleReady();
     WarMachine::startBuffCopy(copies);
 }
 
-void Map::prepareBattleEmu(const Ref<Tile>& centerTile, const MapEventRef& eventData, const BattleParams& createParams,
-                           const TeamCopies& copies) {
-    if (isBattle) return;
-    beginPreparing(*this, centerTile);
-    prepareCopies(*this, *eventData, createParams, true);
+void BattleStage::prepareBattleEmu(const Ref<Tile>& centerTile, const MapEventRef& eventData,
+                                   const BattleParams& createParams, const TeamCopies& copies) {
+    if (isBattle_) return;
+    beginPreparing(centerTile);
+    prepareCopies(map_, *eventData, createParams, true);
     std::vector<EverGroup> spawners;
     if (const auto id = createParams.monsterCreateID) {
         addEverGroups(spawners, CsvParser::getCsvData("monster_create", *id), createParams.pack, {});
@@ -218,26 +218,33 @@ void Map::prepareBattleEmu(const Ref<Tile>& centerTile, const MapEventRef& event
     WarMachine::startBuffCopy(copies);
 }
 
-void Map::battleOn(bool isTD) {
-    isBattle = true;
+void BattleStage::beginPreparing(const Ref<Tile>& centerTile) {
+    isBattlePrepare_ = true;
+    battleCenterTile_ = centerTile;
+    battleOn();
+}
+
+void BattleStage::battleOn(const BattleMode& mode) {
+    mode_ = &mode;
+    isBattle_ = true;
     refreshSpeedup();
-    if (!isTD) tilemap->pauseUpdate();
+    if (mode.pausesMapRenderer) map_.tilemap->pauseUpdate();
     TeamManager::refreshTeamSneak(true);
-    notify::dispatch(kBattleStateChange, true);
+    notify::dispatch(Map::kBattleStateChange, true);
 }
 
-void Map::battleOff() {
+void BattleStage::battleOff() {
     MapFrameManager::clearSuperTimeRatio();
-    isBattlePrepare = false;
-    isBattle = false;
-    tilemap->resumeUpdate();
+    isBattlePrepare_ = false;
+    isBattle_ = false;
+    map_.tilemap->resumeUpdate();
     cancelBattleLight();
-    tweenViewZoom(1, kZoomBackFrames, resumeRoaming);
-    notify::dispatch(kBattleStateChange, false);
+    map_.tweenViewZoom(1, kZoomBackFrames, resumeRoaming);
+    notify::dispatch(Map::kBattleStateChange, false);
 }
 
-void Map::refreshSpeedup() {
-    if (!isBattle || !InfoDungeon::isSpeedup()) return;
+void BattleStage::refreshSpeedup() {
+    if (!isBattle_ || !InfoDungeon::isSpeedup()) return;
     const bool isBanned = Cookie::get("speedup_ban").isSet();
     MapFrameManager::setSuperTimeRatio(isBanned ? 1
                                                 : CsvParser::getCsvData("config", "speedup_ratio").number("value", 1));
