@@ -70,6 +70,10 @@ Object& LoopFunction::present(Object* owner) {
     return *owner;
 }
 
+void LoopFunction::misfit() {
+    fail("a method was started as a loop of an object of another class");
+}
+
 bool LoopFunction::operator==(const LoopFunction& other) const {
     return identity_.empty() ? call_ == other.call_ : identity_ == other.identity_;
 }
@@ -248,7 +252,9 @@ double FrameLooper::getTimeRatio() const {
 
 LoopId FrameLooper::startLoop(LoopOwner owner, const LoopFunction& function) {
     const std::uint64_t listed = core_->find(owner, function);
-    return {listed != 0 ? listed : core_->add(owner, function)};
+    if (listed != 0) return {listed};
+    function.checkOwner(owner.object);
+    return {core_->add(owner, function)};
 }
 
 void FrameLooper::stopLoop(LoopOwner owner, const LoopFunction& function) {

@@ -62,9 +62,10 @@ struct LoopOwner {
 class LoopFunction {
 public:
     template <std::derived_from<Object> T, class Signature>
-    LoopFunction(Signature T::* method) : identity_(bytesOf(method)) {
+    LoopFunction(Signature T::* method) : identity_(bytesOf(method)), fits_(&fits<T>) {
+        // The clock has asked `fits` of the owner when the loop started, so each call may take it as it is.
         call_ = [method](Object* owner, const Tick& tick) {
-            T& self = dynamic_cast<T&>(present(owner));
+            T& self = static_cast<T&>(*owner);
             if constexpr (std::invocable<Signature T::*, T&>) {
                 (self.*method)();
             } else {
@@ -82,15 +83,25 @@ public:
 
     void operator()(Object* owner, const Tick& tick) const { call_(owner, tick); }
     bool operator==(const LoopFunction& other) const;
+    /// Throws `Error` unless a method's loop is given an object of the method's class. Anything may own a function.
+    void checkOwner(Object* owner) const {
+        if (fits_) fits_(owner);
+    }
 
 private:
     template <class Pointer>
     static std::string bytesOf(const Pointer& pointer) {
         return {reinterpret_cast<const char*>(&pointer), sizeof pointer};
     }
+    template <class T>
+    static void fits(Object* owner) {
+        if (!dynamic_cast<T*>(&present(owner))) misfit();
+    }
     static Object& present(Object* owner);
+    [[noreturn]] static void misfit();
 
     std::string identity_;
+    void (*fits_)(Object*) = nullptr;
     Callback<void(Object*, const Tick&)> call_;
 };
 

@@ -22,6 +22,8 @@ struct Counter : Object {
     int calls = 0;
 };
 
+struct Stranger : Object {};
+
 }
 
 TEST_F(RuntimeClock, LongTicksAreCappedAndRatiosAndPausesCombine) {
@@ -71,6 +73,20 @@ TEST_F(RuntimeClock, AMethodIsListedOnceAndKeepsItsObjectAlive) {
     EXPECT_EQ(weak->calls, 1);
     clock.stopLoop(weak.lock(), &Counter::count);
     EXPECT_FALSE(weak);
+}
+
+TEST_F(RuntimeClock, AMethodOfAnotherClassOrWithoutItsObjectIsRefusedAtTheStart) {
+    const auto stranger = make<Stranger>();
+    const Ref<Object> asObject = stranger;
+    EXPECT_THROW(clock.startLoop(asObject.get(), &Counter::count), Error);
+    EXPECT_THROW(clock.startLoop(owner, &Counter::count), Error);
+    EXPECT_EQ(clock.loopCount(), 0);
+
+    const auto counter = make<Counter>();
+    const Ref<Object> counterAsObject = counter;
+    clock.startLoop(counterAsObject.get(), &Counter::count);
+    clock.next();
+    EXPECT_EQ(counter->calls, 1);
 }
 
 TEST_F(RuntimeClock, ClearEndsThePass) {
