@@ -159,6 +159,10 @@ struct AutoTarget {
 AutoTarget findAutoSkillTarget(Caster& caster, const Row& skill, const Ref<CombatUnit>& battleTarget = {},
                                const UnitIds& except = {},
                                const std::optional<std::vector<Ref<CombatUnit>>>& lockTargets = {});
+/// The same with the row's cells parsed already.
+AutoTarget findAutoSkillTarget(Caster& caster, const Row& skill, const SkillTargeting& aim,
+                               const Ref<CombatUnit>& battleTarget, const UnitIds& except,
+                               const std::optional<std::vector<Ref<CombatUnit>>>& lockTargets);
 
 // ---- The release (skill_cast.cpp)
 

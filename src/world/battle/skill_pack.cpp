@@ -4,7 +4,18 @@
 
 SkillPack::SkillPack(Row row, bool isAutomatic)
     : data(std::move(row)), id(data.id()), type(data.integer("type")), powerType(data.integer("power_type")),
-      trigger(isAutomatic) {}
+      aim(SkillTargeting::of(data)), trigger(isAutomatic) {}
+
+SkillTargeting SkillTargeting::of(const Row& skill) {
+    return {.selectType = skill.integer("select_type"),
+            .selectAuto = skill.integer("select_auto"),
+            .aimsAtEnemies = ::aimsAtEnemies(skill),
+            .isHeal = skill.integer("is_heal") == 1,
+            .isJump = skill.isSet("is_jump"),
+            .isLeap = ::isLeap(skill),
+            .range = skill.number("range"),
+            .isAttack = skill.integer("type") == SkillKind::kAttack};
+}
 
 std::vector<SkillBuff> skillBuffs(const Row& skill) {
     std::vector<SkillBuff> buffs;

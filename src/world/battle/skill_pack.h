@@ -21,6 +21,21 @@ enum : int { kNone = 0, kFrames = 1, kAttacks = 2, kHitsTaken = 3 };
 
 using UnitIds = std::set<int>;
 
+/// The cells of a row of "skill" that the search for a target reads, which runs for every unit in every frame: parsed
+/// once for a pack's own row.
+struct SkillTargeting {
+    static SkillTargeting of(const Row& skill);
+
+    int selectType = 0; ///< "select_type"
+    int selectAuto = 0; ///< "select_auto"
+    bool aimsAtEnemies = true;
+    bool isHeal = false;   ///< "is_heal" is 1
+    bool isJump = false;   ///< "is_jump" is set
+    bool isLeap = false;   ///< "is_jump" is 1
+    double range = 0;      ///< "range"
+    bool isAttack = false; ///< of the type of normal attacks
+};
+
 /// One caster's state of one skill. Times are battle frames.
 struct SkillPack {
     /// The health, in percent, within which the skill becomes usable.
@@ -43,6 +58,7 @@ struct SkillPack {
     const int id;
     const int type;
     const int powerType;
+    const SkillTargeting aim;
 
     bool trigger; ///< it may be chosen automatically
     Args args;

@@ -137,14 +137,14 @@ TileList sampledDirections(const Tile& from) {
 /// One search for a target.
 class Aiming {
 public:
-    Aiming(Caster& caster, const Row& skill, const Ref<CombatUnit>& battleTarget, const UnitIds& except,
-           const std::optional<Units>& lockTargets)
-        : caster_(caster), skill_(skill), battleTarget_(battleTarget), except_(except), lockTargets_(lockTargets),
-          camp_(std::max(caster.casterBattleData().camp, WarMachine::kOwnCamp)), select_(selectTypeOf(skill)),
-          range_(getRange(caster, skill)), isJump_(skill.isSet("is_jump")) {}
+    Aiming(Caster& caster, const Row& skill, const SkillTargeting& aim, const Ref<CombatUnit>& battleTarget,
+           const UnitIds& except, const std::optional<Units>& lockTargets)
+        : caster_(caster), skill_(skill), aim_(aim), battleTarget_(battleTarget), except_(except),
+          lockTargets_(lockTargets), camp_(std::max(caster.casterBattleData().camp, WarMachine::kOwnCamp)),
+          select_(SelectType(aim.selectType)), range_(rangeOf(caster, aim)), isJump_(aim.isJump) {}
 
     AutoTarget find() const {
-        const Rule rule = Rule(skill_.integer("select_auto"));
+        const Rule rule = Rule(aim_.selectAuto);
         if (rule == Rule::kOwnPlace) return readyAt(caster_.casterPosition());
         if (select_ == SelectType::kSelf) return readyAt(aroundItself(rule));
         if (rule == Rule::kBestArea) return bestArea();
@@ -155,6 +155,12 @@ public:
     }
 
 private:
+    /// As `getRange` has it.
+    static double rangeOf(const Caster& caster, const SkillTargeting& aim) {
+        const bool isRangedAttack = aim.range > 0 && aim.isAttack;
+        return isRangedAttack ? aim.range + caster.casterAttrs()["range_add"] : aim.range;
+    }
+
     static AutoTarget readyAt(const SkillTarget& target) { return {static_cast<bool>(target), target}; }
 
     static AutoTarget readyAtTile(const Ref<Tile>& tile) {
@@ -164,7 +170,7 @@ private:
     const Units& enemies() const { return WarMachine::getUnitsByCamp(WarMachine::getEnemyCamp(camp_)); }
 
     const Units& aimedUnits() const {
-        if (!aimsAtEnemies(skill_)) return WarMachine::getUnitsByCamp(camp_);
+        if (!aim_.aimsAtEnemies) return WarMachine::getUnitsByCamp(camp_);
         return lockTargets_ ? *lockTargets_ : enemies();
     }
 
@@ -227,7 +233,7 @@ private:
 
     Ref<CombatUnit> singleOut(Rule rule) const {
         Units units = eligibleOnTiles(aimedUnits());
-        if (skill_.integer("is_heal") == 1) units = those(units, canBeHealed);
+        if (aim_.isHeal) units = those(units, canBeHealed);
         switch (rule) {
         case Rule::kNearest: return least(units, [this](const auto& unit) { return distanceTo(unit); });
         case Rule::kFarthest: return least(units, [this](const auto& unit) { return -distanceTo(unit); });
@@ -272,7 +278,7 @@ private:
     }
 
     AutoTarget bestUnit() const {
-        const bool atEnemies = aimsAtEnemies(skill_);
+        const bool atEnemies = aim_.aimsAtEnemies;
         if (const auto chosen = atEnemies ? reachableBattleTarget() : mostWoundedFriend()) return readyAt(chosen);
         const CombatUnit* self = caster_.asUnit();
         if (!self || self->speed != 0) return {};
@@ -283,7 +289,7 @@ private:
     }
 
     Ref<CombatUnit> mostWoundedFriend() const {
-        if (skill_.integer("is_heal") != 1) return {};
+        if (!aim_.isHeal) return {};
         const Units friends = those(aimedUnits(), [this](const CombatUnit& unit) {
             return !unit.summonNoTarget && canBeHealed(unit) && isReachable(unit);
         });
@@ -319,6 +325,7 @@ private:
 
     Caster& caster_;
     const Row& skill_;
+    const SkillTargeting& aim_;
     const Ref<CombatUnit>& battleTarget_;
     const UnitIds& except_;
     const std::optional<Units>& lockTargets_;
@@ -332,7 +339,13 @@ private:
 
 AutoTarget findAutoSkillTarget(Caster& caster, const Row& skill, const Ref<CombatUnit>& battleTarget,
                                const UnitIds& except, const std::optional<Units>& lockTargets) {
-    return Aiming(caster, skill, battleTarget, except, lockTargets).find();
+    return findAutoSkillTarget(caster, skill, SkillTargeting::of(skill), battleTarget, except, lockTargets);
+}
+
+AutoTarget findAutoSkillTarget(Caster& caster, const Row& skill, const SkillTargeting& aim,
+                               const Ref<CombatUnit>& battleTarget, const UnitIds& except,
+                               const std::optional<Units>& lockTargets) {
+    return Aiming(caster, skill, aim, battleTarget, except, lockTargets).find();
 }
 
 }

@@ -51,11 +51,13 @@ bool CombatUnit::checkAutoSkill(bool noTarget, const UnitIds& exceptMap) {
 /// Writes the skill into `casting` if it finds a target.
 bool CombatUnit::aimAutoSkill(const Ref<SkillPack>& pack, bool noTarget, const UnitIds& except) {
     const Row row = SkillManager::getSkillData(*this, *pack);
-    if (getState(UnitState::kNoMove) && isLeap(row)) return false;
-    if (!pack->trigger || !(battleData.target || noTarget || trapOnly || !aimsAtEnemies(row))) return false;
+    // A buff may have put another row in its place.
+    const SkillTargeting aim = row == pack->data ? pack->aim : SkillTargeting::of(row);
+    if (getState(UnitState::kNoMove) && aim.isLeap) return false;
+    if (!pack->trigger || !(battleData.target || noTarget || trapOnly || !aim.aimsAtEnemies)) return false;
 
     const auto [ready, target] =
-        SkillManager::findAutoSkillTarget(*this, row, battleData.target, except, lockedTargets());
+        SkillManager::findAutoSkillTarget(*this, row, aim, battleData.target, except, lockedTargets());
     if (ready) prepareCast(pack, row, target);
     return ready;
 }
