@@ -33,3 +33,11 @@ struct Descending {
 
 /// A double holds every whole number up to this exactly, and not all of those above it.
 constexpr std::int64_t kLargestExactInDouble = std::int64_t{1} << 53;
+
+/// The whole part of a figure that the game worked out in doubles from outside numbers, stopped at the ends of what
+/// a double holds exactly; not a number gives 0. A plain cast of a value beyond 64 bits is undefined.
+inline std::int64_t wholeWithinExact(double value) {
+    if (!(value == value)) return 0;
+    constexpr auto kEnd = static_cast<double>(kLargestExactInDouble);
+    return static_cast<std::int64_t>(value < -kEnd ? -kEnd : value > kEnd ? kEnd : value);
+}

@@ -1,6 +1,7 @@
 #include "model/online/online_camp.h"
 #include "model/online/online_testing.h"
 
+#include "base/checked_math.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
@@ -250,12 +251,12 @@ void flushHP() {
             proto::campMonsterDmg{.map_index = mapIndex,
                                   .event_index = eventIndex,
                                   .index = index,
-                                  .hp_dmg = static_cast<std::int64_t>(std::max(0.0, -offset))});
+                                  .hp_dmg = wholeWithinExact(std::max(0.0, -offset))});
     }
     const std::int64_t self = InfoUser::getID();
     for (const auto& [pos, hp] : pending.heroHp)
         sync.hp_hero.edit().push_back(
-            proto::campHeroHp{.user_id = self, .pos = pos, .hp = static_cast<std::int64_t>(hp)});
+            proto::campHeroHp{.user_id = self, .pos = pos, .hp = wholeWithinExact(hp)});
     pending.monsterOffset.clear();
     pending.heroHp.clear();
     Connection::request(sync);
