@@ -247,16 +247,14 @@ void flushHP() {
     sync.hp_hero = std::vector<proto::campHeroHp>{};
     for (const auto& [key, offset] : pending.monsterOffset) {
         const auto& [mapIndex, eventIndex, index] = key;
-        sync.hp_monster.edit().push_back(
-            proto::campMonsterDmg{.map_index = mapIndex,
-                                  .event_index = eventIndex,
-                                  .index = index,
-                                  .hp_dmg = wholeWithinExact(std::max(0.0, -offset))});
+        sync.hp_monster.edit().push_back(proto::campMonsterDmg{.map_index = mapIndex,
+                                                               .event_index = eventIndex,
+                                                               .index = index,
+                                                               .hp_dmg = wholeWithinExact(std::max(0.0, -offset))});
     }
     const std::int64_t self = InfoUser::getID();
     for (const auto& [pos, hp] : pending.heroHp)
-        sync.hp_hero.edit().push_back(
-            proto::campHeroHp{.user_id = self, .pos = pos, .hp = wholeWithinExact(hp)});
+        sync.hp_hero.edit().push_back(proto::campHeroHp{.user_id = self, .pos = pos, .hp = wholeWithinExact(hp)});
     pending.monsterOffset.clear();
     pending.heroHp.clear();
     Connection::request(sync);
