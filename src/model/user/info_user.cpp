@@ -171,7 +171,7 @@ bool refreshHeadFrameArena() {
     const auto worn = static_cast<int>(record.head_frame);
     if (worn == 0 || worn == GameConfig::default_head_frame) return false;
     if (InfoItem::getNum(worn) > 0 || !InfoArena::isArenaFrame(worn)) return false;
-    const Row division = InfoArena::getDivision(InfoArena::getPoints(), InfoArena::getArea());
+    const Row division = InfoArena::getDivision(InfoArena::selfPoints(), InfoArena::getMyArea());
     const int frame = division.integer("frame_id");
     if (frame == 0 || frame == worn) return false;
     setHead(std::nullopt, frame, true);

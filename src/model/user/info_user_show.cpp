@@ -99,7 +99,7 @@ proto::publicCard getUserInfo() {
     proto::publicCard card{InfoUser::getUserInfo()};
     card.nickname = InfoUser::getNickName();
     card.nicklang = InfoUser::getNickAndLang().nicklang;
-    card.arena_points = InfoArena::getPoints();
+    card.arena_points = InfoArena::selfPoints();
     card.medal_arr = idsOf(TYPE::MEDAL);
     card.fish_arr = describeAll(TYPE::FISH, describeFish);
     card.hero_arr = describeAll(TYPE::HERO, describeHero);
