@@ -37,6 +37,10 @@ double getSpineEventTime(const std::string& name, const std::string& action, con
     return entry->second;
 }
 
+bool isPlainModelName(std::string_view name) {
+    return name.find_first_of("/\\:") == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
 Ref<engine::Skeleton> createSkeleton(const std::string& name) {
     return make<engine::Skeleton>(resolve(fileOf(name, "json")), resolve(fileOf(name, "atlas")), resolve);
 }

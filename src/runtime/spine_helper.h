@@ -4,6 +4,7 @@
 #include "engine/skeleton.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Skeletons by name, and the small animated sets that screens place beside icons.
@@ -22,6 +23,10 @@ struct SetPiece {
 /// Seconds from the start of `action` to its first event `eventName`; 0 when any of them is missing. Each answer is
 /// kept for the whole run.
 double getSpineEventTime(const std::string& name, const std::string& action, const std::string& eventName);
+
+/// Whether `name` is a model's own name, safe to make its folder of: no folder in it, no way up, no drive. Names that
+/// come from other players are checked with it before anything is looked up.
+bool isPlainModelName(std::string_view name);
 
 /// The skeleton in "res/spine/NAME/", from the hot-updated files where there are any. It plays nothing yet.
 Ref<engine::Skeleton> createSkeleton(const std::string& name);

@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "base/wire/record.h"
 #include "runtime/csv_parser.h"
+#include "runtime/spine_helper.h"
 
 namespace OnlineCamp {
 namespace {
@@ -13,12 +14,6 @@ constexpr std::size_t kTeamSize = 3;
 /// Pieces are kept under the slots "1" to this.
 constexpr int kEquipSlots = 9;
 constexpr int kSkillChoices = 5;
-
-/// A model's name, which the client turns into a path: nothing that leaves its folder.
-bool isPlainName(const std::string& name) {
-    if (name.find_first_of("/\\:") != std::string::npos) return false;
-    return name.find("..") == std::string::npos;
-}
 
 std::optional<proto::equipInfo> decodePiece(const Value& piece) {
     if (!piece.isObject()) return std::nullopt;
@@ -42,7 +37,7 @@ std::optional<proto::heroInfo> decodeHero(const Value& look) {
     bare.erase("equips");
     proto::heroInfo hero = proto::fromValue<proto::heroInfo>(bare);
     if (!CsvParser::findCsvData("hero", *hero.base_id)) return std::nullopt;
-    if (!isPlainName(*hero.body) || !isPlainName(*hero.hair)) return std::nullopt;
+    if (!SpineHelper::isPlainModelName(*hero.body) || !SpineHelper::isPlainModelName(*hero.hair)) return std::nullopt;
     if (look.has("equips")) {
         if (!look["equips"].isObject()) return std::nullopt;
         hero.equips = decodeEquips(look["equips"]);

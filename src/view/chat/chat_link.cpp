@@ -11,6 +11,7 @@
 #include "proto/records/hero.h"
 #include "proto/records/pet.h"
 #include "runtime/csv_parser.h"
+#include "runtime/spine_helper.h"
 #include "ui/style.h"
 
 #include <algorithm>
@@ -38,11 +39,6 @@ std::optional<std::vector<std::int64_t>> numbersOf(const Value& info, std::size_
 
 bool hasRow(std::string_view sheet, std::int64_t id) {
     return id > 0 && CsvParser::hasSheet(sheet) && static_cast<bool>(CsvParser::findCsvData(sheet, id));
-}
-
-/// A model's own name: no folder, no way up and no drive.
-bool isPlainModelName(const std::string& name) {
-    return name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 std::optional<proto::equipInfo> equipOf(const Value& info) {
@@ -89,7 +85,7 @@ std::optional<proto::heroInfo> heroOf(const Value& info, const std::string& name
     }
     const std::string body = info[4].text();
     const std::string hair = info[5].text();
-    if (!isPlainModelName(body) || !isPlainModelName(hair)) return std::nullopt;
+    if (!SpineHelper::isPlainModelName(body) || !SpineHelper::isPlainModelName(hair)) return std::nullopt;
     const auto& n = *numbers;
     proto::heroInfo hero{.base_id = n[0], .level = n[2], .quality = n[1], .name = name, .gender = n[3]};
     hero.body = body;
