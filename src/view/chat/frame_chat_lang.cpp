@@ -10,35 +10,14 @@
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
 #include "view/common/head_slot.h"
-#include "view/common/tab_list.h"
+#include "view/common/lang_list.h"
 #include "view/common/tiny_hint.h"
-
-#include <algorithm>
 
 namespace {
 
 constexpr double kLangCell = 90;
 constexpr double kBlackCell = 60;
 constexpr double kBlackSpace = 3;
-
-/// The languages of the pack, of which the player reads several.
-class LIST_chat_lang final : public ListOf<Row> {
-public:
-    explicit LIST_chat_lang(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_select_lang_chat", .extent = kLangCell, .cols = 2, .isBounc = false}) {}
-
-private:
-    void onCellInit(UILayout& ui, const Row& lang, int) override {
-        labelTab(ui, Localization::getLangName(lang.key()));
-        showTabSelected(ui, isSelectedMulti(indexOf(lang)));
-    }
-    void onCellSelected(UILayout& ui, const Row&, bool selected, bool) override { showTabSelected(ui, selected); }
-
-    int indexOf(const Row& lang) const {
-        const auto found = std::ranges::find(items(), lang.key(), &Row::key);
-        return static_cast<int>(found - items().begin()) + 1;
-    }
-};
 
 class LIST_chat_black final : public ListOf<proto::chatBlack> {
 public:
@@ -67,7 +46,8 @@ private:
     void initUI() override {
         blockTouches("bg");
         closeButton();
-        langs_ = createListOnFlag<LIST_chat_lang>("flag_list");
+        langs_ = createListOnFlag<LIST_select_lang>(
+            "flag_list", LIST_select_lang::Options{.cell = "cell_select_lang_chat", .extent = kLangCell});
         langs_->useHolder();
         langs_->setTapGroup();
         langs_->setMultiSelectEnabled(true);
@@ -126,7 +106,7 @@ private:
         Cookie::set("chatLangMap", std::move(map), true);
     }
 
-    Ref<LIST_chat_lang> langs_;
+    Ref<LIST_select_lang> langs_;
     Ref<LIST_chat_black> black_;
 };
 

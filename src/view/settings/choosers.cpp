@@ -13,6 +13,7 @@
 #include "ui/pop_doing.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_base.h"
+#include "view/common/lang_list.h"
 #include "view/common/tab_list.h"
 #include "view/login/pop_conn.h"
 #include "world/unit/online_players.h"
@@ -23,6 +24,17 @@ namespace {
 
 constexpr double kListSpace = 5;
 constexpr int kHighestPort = 65535;
+constexpr double kLangCell = 100;
+
+/// Makes `list` one of which the screen marks one cell.
+template <class Choice>
+void wireChoices(ListOf<Choice>& list, typename ListOf<Choice>::Listener onTap) {
+    list.setSpace(kListSpace, kListSpace);
+    list.setSelectEnabled(true);
+    list.setTapGroup();
+    list.useHolder();
+    list.addTap(std::move(onTap));
+}
 
 /// A list of which the screen marks one cell. Both faces of a cell carry its caption.
 template <class Choice>
@@ -30,13 +42,7 @@ class ChoiceList : public ListOf<Choice> {
 public:
     ChoiceList(const engine::Rect& box, const ListOptions& options) : ListOf<Choice>(box, options) {}
 
-    void wire(typename ListOf<Choice>::Listener onTap) {
-        this->setSpace(kListSpace, kListSpace);
-        this->setSelectEnabled(true);
-        this->setTapGroup();
-        this->useHolder();
-        this->addTap(std::move(onTap));
-    }
+    void wire(typename ListOf<Choice>::Listener onTap) { wireChoices(*this, std::move(onTap)); }
 
 protected:
     static void setCaption(UILayout& ui, const std::string& caption, engine::Color color = Style::lightColor) {
@@ -48,17 +54,6 @@ private:
     void onCellSelected(UILayout& ui, const Choice&, bool selected, bool) override { showTabSelected(ui, selected); }
 };
 
-class LIST_select_lang final : public ChoiceList<Row> {
-public:
-    explicit LIST_select_lang(const engine::Rect& box)
-        : ChoiceList(box, {.cell = "cell_select_lang", .extent = 100, .cols = 2, .isBounc = false}) {}
-
-private:
-    void onCellInit(UILayout& ui, const Row& lang, int) override {
-        setCaption(ui, Localization::getLangName(lang.key()));
-    }
-};
-
 class LangChooser final : public UI_base {
 public:
     LangChooser() : UI_base("frame_select_lang", BIG_TYPE::POP) {}
@@ -67,12 +62,13 @@ private:
     void initUI() override {
         blockTouches("bg");
         closeButton();
-        const auto list = createListOnFlag<LIST_select_lang>("flag_list");
-        list->wire([this](const auto& tap) { chosen_ = tap.data.key(); });
-        const std::vector<Row> languages = Localization::getLangList();
-        list->setItems(languages);
-        const auto current = std::ranges::find(languages, chosen_, &Row::key);
-        if (current != languages.end()) list->setSelectedIndex(static_cast<int>(current - languages.begin()) + 1);
+        const auto list = createListOnFlag<LIST_select_lang>(
+            "flag_list", LIST_select_lang::Options{
+                             .cell = "cell_select_lang", .extent = kLangCell, .caption = {.color = Style::lightColor}});
+        wireChoices(*list, [this](const auto& tap) { chosen_ = tap.data.key(); });
+        list->setItems(Localization::getLangList());
+        const int current = list->indexOf(chosen_);
+        if (current <= std::ssize(list->items())) list->setSelectedIndex(current);
 
         button("bt_confirm", [this] {
             if (chosen_ != starting_) return Localization::setLang(chosen_);
