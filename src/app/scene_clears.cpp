@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 #include "base/error.h"
 #include "devtools/console/console.h"
+#include "model/arena/info_arena.h"
 #include "model/attr/combat_attr.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
@@ -79,7 +80,7 @@ constexpr void (*kSceneClears[])() = {
     LinesManager::clearCache,
     // InfoOrder::clearCache
     InfoDungeon::clearCache,
-    // InfoArena::clearOnScene
+    InfoArena::clearOnScene,
     PortraitManager::clearOnScene,
     Rantile::clearOnScene,
     MapUtils::clearOnScene,

@@ -4,6 +4,7 @@
 #include "model/abyss/info_abyss_gift.h"
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
+#include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/attr/combat_attr.h"
@@ -76,7 +77,7 @@ constexpr void (*kStartCalls[])() = {
     InfoTaskQuest::init,
     InfoMirror::init,
     // InfoTravel
-    // InfoArena
+    InfoArena::init,
     // InfoAchieve
     // InfoFirstAchieve
     // InfoDust

@@ -4,6 +4,7 @@
 #include "model/abyss/info_abyss_gift.h"
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
+#include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/bag/info_bag.h"
@@ -128,7 +129,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::mirror_query, InfoMirror::onQuery>,
     route<proto::function_query, InfoFunction::onQuery>,
     // InfoTravel
-    // InfoArena
+    route<proto::arena_query, InfoArena::onQuery>,
     // InfoAchieve
     // InfoRecordFest
     // InfoRecordMonth
@@ -184,7 +185,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoShop::clear,
     // InfoFarm::clear, with its reconnect flag
     // InfoHome::clearOnReconnect
-    // InfoArena::clearOnReconnect
+    InfoArena::clearOnReconnect,
     // InfoFestival::clearOnReconnect
     InfoAbyssGift::clearOnReconnect,
     // InfoFishing::clearOnReconnect

@@ -10,6 +10,8 @@ namespace ports {
 bool isBattleOn();
 /// The logic frame of the battle that runs; 0 before one starts.
 int battleFrame();
+/// The length in frames of the last battle that ended.
+int battlePreFrame();
 /// The digest of the last battle's integrity record.
 std::string battleCheckSum();
 

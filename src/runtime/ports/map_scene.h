@@ -4,9 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace InfoDungeon {
 struct OnlineData;
+}
+namespace proto {
+struct arenaTeam;
 }
 
 /// The map scene: which map it shows, and the ways into one. Answered by view/dungeon, in view/ports/map_scene.cpp.
@@ -24,6 +28,11 @@ void enterStoryBranch(const std::string& name);
 void enterDungeon();
 /// Enters the run again, where the party stood.
 void reenterDungeon(const std::optional<InfoDungeon::OnlineData>& onlineData);
+
+/// Enters the arena scene for a fight or a replay of that kind (`ArenaKind`), between the two teams, the player's
+/// first. `skillRecord` is the recorded inputs that a replay plays again.
+void enterArena(int kind, int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams,
+                const std::string& skillRecord);
 
 /// Puts the party on the map of the running scene, as its entry would. Nothing without the scene.
 void initUnits(bool noEnterAction, const std::string& fixedEnter);

@@ -23,6 +23,7 @@ struct eventLoot;
 struct heroInfo;
 struct petInfo;
 struct serverReward;
+struct arena_check_season_reply;
 }
 
 /// The screens and pop-ups that the lower layers open, and the widgets that they borrow. Answered by view/, in
@@ -91,6 +92,16 @@ void openDustNext(int eventIndex);
 void openBattleStart(int maxClass, int winType, double winParam);
 /// The defeat screen of an online stage, or that of a dungeon.
 void openDefeat(bool isOnline, Callback<void()> onClose);
+
+// ---- The arena
+
+/// The season pop-up, with the check's reply as what stood before the new season.
+void openArenaSeason(const proto::arena_check_season_reply& before);
+/// The weekly reward pop-up, over the season pop-up when both open.
+void openArenaSeasonReward(const proto::arena_check_season_reply& settlement);
+/// The result of an arena fight: its rewards, and the points before it. `onComplete` runs when it closes.
+void openArenaOver(bool isWin, const std::vector<proto::serverReward>& rewards, int points,
+                   Callback<void()> onComplete);
 
 // ---- Widgets
 

@@ -1,5 +1,6 @@
 #include "runtime/ports/map_scene.h"
 
+#include "base/not_built.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "world/map/map.h"
 
@@ -37,6 +38,14 @@ void initUnits(bool noEnterAction, const std::string& fixedEnter) {
 
 void enterAdventure() {
     if (const auto scene = DungeonScene::running()) scene->enterAdventure();
+}
+
+}
+
+namespace ports {
+
+void enterArena(int, int, int, const std::vector<proto::arenaTeam>&, const std::string&) {
+    NOT_BUILT("ArenaScene::enterMap");
 }
 
 }

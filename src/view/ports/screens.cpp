@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "model/drop/reward_info.h"
+#include "proto/arena.h"
 #include "proto/dungeon.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
@@ -182,6 +183,24 @@ Ref<engine::Node> makeUnionFlag(const engine::Rect& box, const TitleUnion& guild
 
 void addAbyssHint(engine::Node& curtain, int seed) {
     AbyssHint::addToCurtain(curtain, seed);
+}
+
+}
+
+namespace ports {
+
+// ---- The arena
+
+void openArenaSeason(const proto::arena_check_season_reply&) {
+    NOT_BUILT("FRAME_arena_season::open");
+}
+
+void openArenaSeasonReward(const proto::arena_check_season_reply&) {
+    NOT_BUILT("FRAME_arena_season_reward::open");
+}
+
+void openArenaOver(bool, const std::vector<proto::serverReward>&, int, Callback<void()>) {
+    NOT_BUILT("FRAME_arena_over::open");
 }
 
 }

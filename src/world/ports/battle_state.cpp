@@ -18,6 +18,10 @@ int battleFrame() {
     return WarMachine::getFrame();
 }
 
+int battlePreFrame() {
+    return WarMachine::preFrame();
+}
+
 std::string battleCheckSum() {
     return WarMachine::getCheckSum();
 }
