@@ -24,21 +24,28 @@ constexpr std::size_t kMostHeroes = 3;
 /// The nested records of a hero entry, which are read one by one so that an unknown one leaves the rest.
 constexpr std::array kNestedKeys{"equips", "show_equips", "showEquips", "cards", "sigils", "artifact"};
 
+/// An entry of a list by its slot, from 1.
+using Slotted = std::pair<std::int64_t, const Value*>;
+
 /// The entries of a list, or of an object keyed by slot ("1", "2" ...), in slot order.
-std::vector<const Value*> entriesOf(const Value& list) {
-    std::vector<const Value*> entries;
+std::vector<Slotted> slotsOf(const Value& list) {
+    std::vector<Slotted> entries;
     if (list.isArray()) {
-        for (const Value& entry : list.items()) entries.push_back(&entry);
+        for (const Value& entry : list.items()) entries.emplace_back(entries.size() + 1, &entry);
     } else if (list.isObject()) {
-        std::vector<std::pair<std::int64_t, const Value*>> bySlot;
         for (const auto& [key, entry] : list.members()) {
             std::int64_t slot = 0;
             const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), slot);
-            if (error == std::errc{} && end == key.data() + key.size()) bySlot.emplace_back(slot, &entry);
+            if (error == std::errc{} && end == key.data() + key.size()) entries.emplace_back(slot, &entry);
         }
-        std::ranges::stable_sort(bySlot, {}, &std::pair<std::int64_t, const Value*>::first);
-        for (const auto& [slot, entry] : bySlot) entries.push_back(entry);
+        std::ranges::stable_sort(entries, {}, &Slotted::first);
     }
+    return entries;
+}
+
+std::vector<const Value*> entriesOf(const Value& list) {
+    std::vector<const Value*> entries;
+    for (const auto& [slot, entry] : slotsOf(list)) entries.push_back(entry);
     return entries;
 }
 
@@ -55,11 +62,15 @@ std::optional<T> recordOf(const Value& entry, std::string_view sheet) {
     }
 }
 
+/// `place` names the field that holds the slot, which a record without one is given.
 template <wire::Record T>
-std::vector<T> recordsOf(const Value& list, std::string_view sheet) {
+std::vector<T> recordsOf(const Value& list, std::string_view sheet, Field<std::int64_t> T::* place = nullptr) {
     std::vector<T> records;
-    for (const Value* entry : entriesOf(list)) {
-        if (auto record = recordOf<T>(*entry, sheet)) records.push_back(std::move(*record));
+    for (const auto& [slot, entry] : slotsOf(list)) {
+        auto record = recordOf<T>(*entry, sheet);
+        if (!record) continue;
+        if (place && !((*record).*place).has()) (*record).*place = slot;
+        records.push_back(std::move(*record));
     }
     return records;
 }
@@ -76,9 +87,9 @@ std::optional<proto::heroInfo> heroOf(const Value& entry, const std::string& nam
     for (const char* key : kNestedKeys) bare.erase(key);
     auto hero = recordOf<proto::heroInfo>(bare, "hero");
     if (!hero) return std::nullopt;
-    hero->equips = recordsOf<proto::equipInfo>(entry["equips"], "equip");
-    hero->show_equips = recordsOf<proto::equipInfo>(entry["show_equips"], "equip");
-    hero->cards = recordsOf<proto::cardInfo>(entry["cards"], "card");
+    hero->equips = recordsOf<proto::equipInfo>(entry["equips"], "equip", &proto::equipInfo::equip_pos);
+    hero->show_equips = recordsOf<proto::equipInfo>(entry["show_equips"], "equip", &proto::equipInfo::equip_pos);
+    hero->cards = recordsOf<proto::cardInfo>(entry["cards"], "card", &proto::cardInfo::pos);
     hero->sigils = recordsOf<proto::sigilInfo>(entry["sigils"], "sigil");
     if (auto artifact = recordOf<proto::artifactInfo>(entry["artifact"], "artifact")) hero->artifact = *artifact;
     hero->name = name;

@@ -3,9 +3,9 @@
 #include "model/online/online_camp.h"
 #include "runtime/notify.h"
 #include "ui/list_of.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "view/arena/frame_arena_look.h"
 #include "world/unit/online_players.h"
 
 namespace {
@@ -42,9 +42,8 @@ void FRAME_nearby::initUI() {
     list_->addTap([this](const auto& tap) {
         const std::int64_t userId = *tap.data->user_id;
         closeSelf();
-        // The team view comes with the arena: until then its answer says so.
         OnlineCamp::look(userId, [](const proto::camp_look::Reply& reply) {
-            if (!reply.teams->empty()) NOT_BUILT_SCREEN("FRAME_arena_look::open")();
+            if (!reply.teams->empty()) FRAME_arena_look::open(reply.teams->front());
         });
     });
 }
