@@ -20,6 +20,8 @@
 #include "standin/item.h"
 #include "standin/sigil.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_component.h"
+#include "ui/ui_layout.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_hero_preview.h"
 #include "view/hero/frame_hero_select.h"
@@ -374,6 +376,40 @@ TEST_F(HeroJourney, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     picture("hero_perks");
     EXPECT_EQ(InfoHero::getPerkList(*InfoHero::getHero(id)).front().id, 2);
     EXPECT_TRUE(isShown("frame_perk_select.flag_list[2].held"));
+}
+
+/// Opened from the map's heads, the screen hides the HUD's panels: none of their words shows beside it.
+TEST_F(HeroJourney, TheHeroScreenHidesTheHudBesideIt) {
+    hireParty();
+    standInCamp();
+    settle();
+    const std::string head = "frame_dungeon.headUI.heroHeads[2]";
+    const engine::Rect panel = find(head)->getScreenBox();
+    const auto brightest = [&](const std::function<bool(Vec2)>& counts) {
+        double most = 0;
+        for (double x = panel.x; x < panel.right(); x += 2) {
+            for (double y = panel.y; y < panel.top(); y += 2) {
+                if (!counts({x, y})) continue;
+                const engine::Color seen = pixel({x, y});
+                most = std::max(
+                    {most, static_cast<double>(seen.r), static_cast<double>(seen.g), static_cast<double>(seen.b)});
+            }
+        }
+        return most;
+    };
+    constexpr double kReadable = 50;
+    ASSERT_GT(brightest([](Vec2) { return true; }), kReadable) << "the panel's words show on the map";
+    tap("frame_dungeon.headUI.heroHeads[1]");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_hero");
+    shot("town_hero_over_hud");
+    const auto strip = find("frame_hero.heroList")->getParent();
+    const engine::Rect side = dynamic_cast<UILayout&>(*strip).component("list_bg")->getScreenBox();
+    const engine::Rect screenBox = find("frame_hero.bg")->getScreenBox();
+    EXPECT_LT(brightest([&](Vec2 point) { return !side.contains(point) && !screenBox.contains(point); }), kReadable);
+    tapOutside();
+    settle();
+    EXPECT_EQ(topPopUp(), "") << "a tap beside the screen still closes it";
 }
 
 TEST_F(HeroJourney, TheScreensReadWellInEnglishOnTheNarrowestWideView) {
