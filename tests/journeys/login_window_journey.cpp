@@ -6,6 +6,8 @@
 #include "proto/dungeon.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "ui/ui_component.h"
+#include "ui/ui_layout.h"
 
 namespace {
 
@@ -55,4 +57,27 @@ TEST_P(LoginJourneyWindow, ASquareWindowKeepsTheDesignsShapeAndTheConsentRowInRe
     EXPECT_TRUE(isShown("frame_login.privacy.gou"));
     tapWindowAt({360, 40});
     EXPECT_FALSE(global.loginFrameOver) << "a tap on a bar starts nothing";
+}
+
+/// The words of the consent row stand as far apart as their own gap in either language, inside the row.
+TEST_P(LoginJourneyWindow, TheConsentRowsWordsStandEvenlyApart) {
+    setLanguage(GetParam());
+    launch();
+    ASSERT_TRUE(waitUntil([] { return global.loginLoadOver; }));
+    settle();
+    const auto row = screen("frame_login.privacy");
+    std::vector<engine::Rect> parts{row->component("bg_gou")->getScreenBox()};
+    for (const char* tag : {"lb_accept", "bt_privacy", "lb_and", "bt_protocol"}) {
+        const auto area = row->getComponentByTag<UIComponent>(tag);
+        const Ref<engine::Node> words = area ? Ref<engine::Node>(area->label) : row->getLabelsOnFlag(tag).at(0);
+        parts.push_back(words->getScreenBox());
+    }
+    const engine::Rect box = row->component("bg")->getScreenBox();
+    const double gap = parts[1].x - parts[0].right();
+    EXPECT_GT(gap, 0);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        EXPECT_NEAR(parts[i].x - parts[i - 1].right(), gap, 2) << "before part " << i;
+        EXPECT_EQ(box.intersection(parts[i]), parts[i]) << "part " << i << " leaves the row";
+    }
+    EXPECT_NEAR(parts.front().x - box.x, box.right() - parts.back().right(), 2) << "the row's ends differ";
 }

@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/host.h"
 #include "engine/http.h"
+#include "engine/label.h"
 #include "net/http.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
@@ -16,6 +17,7 @@
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
+#include "ui/labels.h"
 #include "ui/layer_config.h"
 #include "ui/pop_confirm.h"
 #include "ui/ui_manager.h"
@@ -43,6 +45,55 @@ constexpr double kTickBoxOpacity = 150;
 constexpr double kSafeExitOpacity = 200;
 constexpr double kQuickFade = 0.2;
 constexpr double kSlowFade = 0.5;
+
+/// The consent row's own gap between its parts, and its padding at each end.
+constexpr double kConsentGap = 8;
+constexpr double kConsentPad = 22;
+
+/// The layout sizes the consent row's words for the longer of their languages: they are packed again, each as wide as
+/// its words in the language shown, so that the gaps between them are even, and the row keeps its middle.
+void packConsentRow(UILayout& row) {
+    const auto box = row.component("bg");
+    const double middle = box->x + box->width / 2;
+    const auto tick = row.component("bg_gou");
+    double right = tick->x + tick->width;
+    const auto widthOf = [](const Ref<engine::Node>& label) {
+        const auto placed = label.as<PlacedLabel>();
+        return placed ? engine::Label::measure(placed->getText(), placed->getStyle()).width : 0.0;
+    };
+    std::vector<std::function<void(double shift)>> moves;
+    for (const char* tag : {"lb_accept", "bt_privacy", "lb_and", "bt_protocol"}) {
+        const double left = right + kConsentGap;
+        if (const auto part = row.getComponentByTag<UIComponent>(tag)) {
+            const double width = widthOf(part->label);
+            right = left + width;
+            moves.emplace_back([part, left, width](double shift) {
+                part->setSize(width, {});
+                part->setPos(left + shift, {});
+                part->resetLabel();
+            });
+        } else {
+            const auto labels = row.getLabelsOnFlag(tag);
+            const double width = labels.empty() ? 0.0 : widthOf(labels.front());
+            right = left + width;
+            moves.emplace_back([&row, tag, left, width](double shift) {
+                UIFlag& place = row.flag(tag);
+                place.x = left + shift;
+                place.width = width;
+                row.replaceLabelOnFlag(tag);
+            });
+        }
+    }
+    const double width = right + kConsentPad - box->x;
+    const double shift = middle - (box->x + width / 2);
+    box->setSize(width, {});
+    box->setPos(box->x + shift, {});
+    for (const char* tag : {"bg_gou", "gou", "bt_gou"}) {
+        const auto part = row.component(tag);
+        part->setPos(part->x + shift, {});
+    }
+    for (const auto& move : moves) move(shift);
+}
 
 /// This channel has no floating button in the publisher's builds.
 constexpr std::string_view kChannelWithoutFloat = "26056";
@@ -272,6 +323,7 @@ void FRAME_login::showPrivacyConsent() {
     privacyUI_ = UIManager::getUI("frame_login_privacy");
     addChild(privacyUI_, kFrontDepth);
     expose("privacy", privacyUI_);
+    packConsentRow(*privacyUI_);
     privacyUI_->blockTouches("bg");
     privacyUI_->button("bt_privacy", [] { HostBridge::call("OpenURL", A_privacy_url); });
     privacyUI_->button("bt_protocol", [] { HostBridge::call("OpenURL", A_protocol_url); });
