@@ -101,6 +101,13 @@ protected:
 
     void hireTheWarrior() {
         follow("guide_1020_1");
+        awaitHint("guide_1020_2");
+        // The keeper lets the offer be read: no bubble over what the pop-up says of the hero's skill.
+        if (isShown("pop_hint.bg")) {
+            const engine::Rect words = find("frame_tavern_preview.flag_skill_desc")->getScreenBox();
+            const engine::Rect common = find("pop_hint.bg")->getScreenBox().intersection(words);
+            EXPECT_FALSE(common.width > 0 && common.height > 0) << "the keeper's bubble covers the offer";
+        }
         follow("guide_1020_2");
         read("guide_1020_3");
         ASSERT_EQ(InfoHero::countTeam(), 1);
