@@ -102,3 +102,29 @@ TEST_P(RingJourneyEdgesWidths, NoRingHidesTheOneItBelongsToOrTheParty) {
         shot(fmt::format("ring_edges_{}_{}", ring->ui_title, GetParam()));
     }
 }
+
+/// The gatekeeper speaks to a party that walks up to the gate beside him or to himself; the ring that opens hides none
+/// of his words.
+TEST_P(RingJourneyEdgesWidths, TheGatekeepersWordsStayClearOfTheRings) {
+    constexpr int kGate = 10004, kGatekeeper = 10051;
+    setViewSize(GetParam(), 640);
+    standInCamp();
+    for (const int npc : {kGate, kGatekeeper}) {
+        SCOPED_TRACE(npc);
+        walkUpTo(npc);
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        keeper->removeSay(true);
+        // As he does when a hero comes near.
+        keeper->say("It's dark below. Mind your torch.", 600);
+        settle();
+        shot(fmt::format("ring_words_{}_{}", npc, GetParam()));
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        ASSERT_TRUE(ring);
+        ASSERT_TRUE(keeper->isSaying());
+        const engine::Rect words = keeper->sayBallon->box->getScreenBox();
+        for (int index = 1; index <= ring->countButtons(); ++index) {
+            const auto button = ring->component(fmt::format("button_{}", index));
+            if (button->isShown()) EXPECT_FALSE(overlap(words, button->getScreenBox())) << "button " << index;
+        }
+    }
+}

@@ -43,6 +43,8 @@ void setExitButtonVisible(bool visible);
 void playMapBgm();
 /// Where on the screen the bag button "bt_bag" is.
 engine::Vec2 bagButtonPosition();
+/// Where on the screen the buttons of the open ring stand; none while no ring is open.
+std::vector<engine::Rect> openRingBoxes();
 /// The button that a HUD may offer while the player stands on a talking spot. Neither map HUD offers one, so these do
 /// nothing, and stepping on such a spot opens nothing.
 void addInquireNpcUI(const std::string& tag, const Value& info, Callback<void()> onTouch);

@@ -11,6 +11,7 @@
 #include "view/hud/map_hud.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/resource.h"
+#include "view/ring/nav_base.h"
 
 namespace ports {
 
@@ -56,6 +57,12 @@ engine::Vec2 bagButtonPosition() {
     const auto hud = FRAME_dungeon::instance.lock();
     const auto bag = hud ? hud->bottomUI->getComponentByTag("bt_bag") : nullptr;
     return bag ? hud->bottomUI->toScreen(bag->getPosition()) : engine::Vec2();
+}
+
+std::vector<engine::Rect> openRingBoxes() {
+    const auto hud = FRAME_dungeon::instance.lock();
+    const auto ring = hud ? hud->npcUI.lock().as<NAV_base>() : nullptr;
+    return ring ? ring->buttonBoxes() : std::vector<engine::Rect>{};
 }
 
 void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}

@@ -96,6 +96,9 @@ public:
     /// Draws now, and again at each change of that data while the ring lives.
     void follow(ManagerInfo::DataTopics topics, const Action& draw);
 
+    /// Where its shown buttons stand on the screen, with those of the inner rings.
+    std::vector<engine::Rect> buttonBoxes() const;
+
     /// An `Npc` in every ring but a monster's.
     const Ref<Unit> npc;
     /// Runs once, as it begins to close or is removed.
@@ -112,8 +115,6 @@ private:
     void addButton(int index, const Ref<UIComponent>& place);
     void attachQuest();
     double leftEdge() const;
-    /// On the screen, with those of the inner rings.
-    std::vector<engine::Rect> buttonBoxes() const;
     void shiftButtons(double dx);
     void keepClearOfHud();
     void keepBubblesClear(const std::vector<engine::Rect>& column, double scale);

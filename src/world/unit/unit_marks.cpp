@@ -7,6 +7,7 @@
 #include "runtime/looper.h"
 #include "runtime/math_util.h"
 #include "runtime/misc_config.h"
+#include "runtime/ports/hud.h"
 #include "runtime/shader.h"
 #include "runtime/ubb.h"
 #include "ui/animation.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -208,6 +210,29 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
     keepBalloonInView();
 }
 
+namespace {
+
+/// How far a balloon there moves sideways to leave the buttons of the open ring clear: to the nearer side of them that
+/// the view has room for, or not at all.
+double clearOfRing(const engine::Rect& box, double viewWidth) {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    for (const engine::Rect& button : ports::openRingBoxes()) {
+        if (button.y >= box.top() || box.y >= button.top()) continue;
+        left = std::min(left, button.x);
+        right = std::max(right, button.right());
+    }
+    if (left >= box.right() || right <= box.x) return 0;
+    const double toLeft = left - kBalloonMargin - box.right();
+    const double toRight = right + kBalloonMargin - box.x;
+    const bool leftFits = box.x + toLeft >= kBalloonMargin;
+    const bool rightFits = box.right() + toRight <= viewWidth - kBalloonMargin;
+    if (leftFits && (!rightFits || -toLeft <= toRight)) return toLeft;
+    return rightFits ? toRight : 0;
+}
+
+}
+
 /// A balloon beside the left or right edge of the view moves inside it, and its tail still points at the speaker.
 /// It stays above the head, whatever the top edge cuts off.
 void Unit::keepBalloonInView() {
@@ -219,7 +244,8 @@ void Unit::keepBalloonInView() {
         if (high - low > most - least) return least - low;
         return low < least ? least - low : high > most ? most - high : 0.0;
     };
-    const engine::Vec2 move{inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin), 0};
+    const double inView = inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin);
+    const engine::Vec2 move{inView + clearOfRing({box.x + inView, box.y, box.width, box.height}, view.width), 0};
     if (move.x == 0) return;
     const engine::Vec2 from = sayBallon->node->toScreen({});
     const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
