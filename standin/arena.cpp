@@ -14,6 +14,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
+#include "standin/arena_copy.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
@@ -80,28 +81,12 @@ void pushRecord(Account& account) {
 
 // ---- Teams
 
-Value equipsOf(Account& account, const proto::heroInfo& hero) {
-    Value equips = Value::object();
-    for (const proto::equipInfo& piece : *account.state<proto::equipState>().pieces) {
-        if (piece.hero_id != hero.id) continue;
-        const int slot = static_cast<int>(InfoEquip::getRow(piece).integer("equip_pos"));
-        if (slot >= 1) equips.set(std::to_string(slot), proto::toValue(piece));
-    }
-    return equips;
-}
-
 proto::arenaTeam teamOfAccount(Account& account) {
-    Value heroes = Value::array();
-    Value names = Value::array();
-    for (const proto::heroInfo& hero : teamOf(account)) {
-        Value entry = proto::toValue(hero);
-        entry.set("equips", equipsOf(account, hero));
-        heroes.push(entry);
-        names.push(Value(*hero.name));
-    }
+    const Value copy = currentTeamCopy(account);
     proto::arenaTeam team;
-    team.copy = Json::encode(Value::object({{"hero", heroes}, {"petIndex", 1}, {"petBlv", 1}}));
-    team.hero_name = Json::encode(names);
+    team.copy = Json::encode(copy);
+    team.hero_name = heroNamesOf(copy);
+    team.pet_name = petNamesOf(copy);
     team.id = account.id();
     team.type = InfoArena::kPlayer;
     return team;
@@ -542,28 +527,28 @@ void setFormation(Account& account, const proto::arena_set_formation& request,
                   proto::arena_set_formation::Reply& reply) {
     require(request.side == InfoArena::kSideAttack || request.side == InfoArena::kSideDefence, "arena_bad_side");
     require(recordOf(account).ranking_level >= InfoArena::kTopArea, "arena_area_low");
-    Value heroes = Value::array();
-    Value names = Value::array();
+    std::vector<HeroSpot> placed;
     Value spots = Value::array();
     for (const proto::arenaSpot& spot : request.hero) {
-        const proto::heroInfo& hero = heroOf(account, spot.id);
-        Value entry = proto::toValue(hero);
-        entry.set("equips", equipsOf(account, hero));
-        entry.set("x", *spot.x);
-        entry.set("y", *spot.y);
-        heroes.push(entry);
-        names.push(Value(*hero.name));
+        heroOf(account, spot.id);
+        placed.push_back({.id = *spot.id, .x = *spot.x, .y = *spot.y});
         spots.push(Value::object({{"x", *spot.x}, {"y", *spot.y}, {"id", *spot.id}}));
     }
     Value pets = Value::array();
-    for (const std::int64_t pet : request.pet) pets.push(Value(pet));
+    std::vector<PetId> placedPets;
+    for (const std::int64_t pet : request.pet) {
+        pets.push(Value(pet));
+        if (pet != 0) placedPets.push_back(pet);
+    }
     proto::arenaPlayer& player = playerOf(account);
     auto& formations = player.formations.edit();
     formations.resize(2);
     formations[static_cast<std::size_t>(request.side - 1)] = {
         .formation = Json::encode(Value::object({{"hero", spots}, {"pet", pets}})), .custom = request.custom};
-    const std::string copy = Json::encode(Value::object({{"hero", heroes}, {"petIndex", 1}, {"petBlv", 1}}));
-    proto::arenaTeam team{{.copy = "u" + copy, .hero_name = Json::encode(names)}};
+    // The pet on the first spot is the one that fights.
+    const Value stored = teamCopyOf(account, placed, placedPets);
+    const std::string copy = Json::encode(stored);
+    proto::arenaTeam team{{.copy = packCopy(stored), .hero_name = heroNamesOf(stored), .pet_name = petNamesOf(stored)}};
     if (request.side == InfoArena::kSideAttack) {
         player.copy_1 = copy;
         reply.copy_1 = team;

@@ -3,15 +3,22 @@
 #include "base/json.h"
 #include "driver/game_fixture.h"
 #include "model/arena/arena_copy.h"
+#include "model/arena/info_arena.h"
+#include "proto/arena.h"
 #include "proto/card.h"
 #include "proto/equip.h"
 #include "proto/online.h"
 #include "proto/pet.h"
+#include "runtime/localization.h"
 #include "standin/arena_copy.h"
 #include "standin/card.h"
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "view/arena/frame_arena_look.h"
+#include "view/arena/frame_arena_ready.h"
+#include "world/map/map.h"
+#include "world/map/tile.h"
+#include "world/unit/hero_copy.h"
 
 #include <gmock/gmock.h>
 
@@ -43,6 +50,32 @@ protected:
     }
 
     void playTeamView(const std::string& suffix);
+    void playFormation(const std::string& suffix);
+
+    /// The player of the top area, who sets formations.
+    void reachTopArea() { account().state<proto::arenaInfo>().ranking_level = InfoArena::kTopArea; }
+
+    Ref<FRAME_arena_ready> editor() const { return find("frame_arena_ready").as<FRAME_arena_ready>(); }
+
+    /// Where on the screen the centre of that tile of the map is drawn.
+    static engine::Vec2 screenOfTile(int column, int row) {
+        const Ref<Map> map = Map::current.lock();
+        return map->mapToScreen(map->tileToMap(column, row));
+    }
+
+    /// Picks the list's row that shows the record, and lets it go where the aim falls on that tile.
+    void dragRowTo(std::int64_t id, int column, int row) {
+        const std::string cell = rowOfRecord("frame_arena_ready.flag_list", id);
+        const engine::Vec2 from = centerOf(find(cell + ".flag_slot"));
+        const engine::Vec2 to = screenOfTile(column, row) - engine::Vec2{0, 96};
+        press(from);
+        for (int step = 1; step <= 10; ++step)
+            moveTo(from + (engine::Vec2{from.x + 40, from.y} - from) * (step / 10.0));
+        for (int step = 1; step <= 10; ++step)
+            moveTo(from + engine::Vec2{40, 0} + (to - from - engine::Vec2{40, 0}) * (step / 10.0));
+        release();
+        settle();
+    }
 
     /// The team as a look at the account would show it.
     proto::campTeam storedTeam() {
@@ -79,6 +112,85 @@ void ArenaFormationJourney::playTeamView(const std::string& suffix) {
     tap("frame_arena_look.panel[1].flag_tag_list[2].unselected");
     settle();
     shot("arena_look_talents" + suffix);
+}
+
+void ArenaFormationJourney::playFormation(const std::string& suffix) {
+    prepareTeam();
+    reachTopArea();
+    standInCamp();
+    const auto team = standin::teamOf(account());
+
+    // The defence side without a placement of its own shows the last attack as mirror units.
+    FRAME_arena_ready::open(FRAME_arena_ready::DEFENCE);
+    settle();
+    ASSERT_EQ(editor()->units().size(), 3U);
+    for (const auto& [tag, shown] : editor()->units()) EXPECT_TRUE(shown.copy) << tag << " is a mirror unit";
+    EXPECT_TRUE(showsText(getSrcText("镜像")));
+    EXPECT_TRUE(isShown("frame_arena_ready.selected_custom"));
+    shot("arena_ready_defence" + suffix);
+
+    // A tap on a mirror hero opens its copy card.
+    const Ref<Unit> mirror = editor()->units().begin()->second.unit;
+    tap(mirror->getScreenBox().center());
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_ready_copy");
+    shot("arena_ready_copy_card" + suffix);
+    tap("frame_arena_ready_copy.close_pb");
+    settle();
+
+    // On the attack side, untick the fallback and place two heroes and a pet on the map.
+    tap("frame_arena_ready.bt_side");
+    settle();
+    EXPECT_EQ(editor()->side(), FRAME_arena_ready::ATTACK);
+    tap("frame_arena_ready.bt_custom");
+    settle();
+    EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).custom, 1);
+    dragRowTo(*team[0].id, 41, 11);
+    ASSERT_EQ(topPopUp(), "pop_notice") << "the first edit of a stored copy asks to clear it";
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    dragRowTo(*team[1].id, 39, 11);
+    EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).heroMap.size(), 2U);
+    tap("frame_arena_ready.flag_tag_list[2].unselected");
+    settle();
+    dragRowTo(9000, 39, 12);
+    EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).petMap.size(), 1U) << "a pet lands on the nearest spot";
+    shot("arena_ready_attack_placed" + suffix);
+
+    tap("frame_arena_ready.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice") << "fewer than three of each asks first";
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains(getSrcText("保存成功")));
+    ASSERT_EQ(requests<proto::arena_set_formation>().size(), 1U);
+    const proto::arena_set_formation sent = requests<proto::arena_set_formation>()[0];
+    EXPECT_EQ(sent.side, FRAME_arena_ready::ATTACK);
+    EXPECT_EQ(sent.hero->size(), 2U);
+    EXPECT_EQ(sent.pet->size(), 3U);
+    tap("frame_arena_ready.bt_close");
+    settle();
+
+    // Reopened, the saved attack stands there as mirror units.
+    FRAME_arena_ready::open(FRAME_arena_ready::ATTACK);
+    settle();
+    ASSERT_EQ(editor()->units().size(), 2U);
+    EXPECT_TRUE(editor()->units().contains("41_11"));
+    EXPECT_TRUE(editor()->units().contains("39_11"));
+    for (const auto& [tag, shown] : editor()->units()) EXPECT_TRUE(shown.copy) << tag;
+    shot("arena_ready_attack_saved" + suffix);
+    tap("frame_arena_ready.bt_close");
+    settle();
+}
+
+TEST_F(ArenaFormationJourney, FormationsArePlacedOnTheCampMapAndStandThereAgain) {
+    playFormation("");
+}
+
+TEST_F(ArenaFormationJourney, FormationsInEnglish) {
+    setLanguage("en");
+    playFormation("_en");
+    EXPECT_TRUE(showsNoChinese());
 }
 
 TEST_F(ArenaFormationJourney, TheTeamViewTurnsItsRingOfCopyCards) {

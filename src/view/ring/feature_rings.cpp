@@ -20,6 +20,7 @@
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/not_open.h"
+#include "view/arena/frame_arena_ready.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/ring/ring_parts.h"
@@ -74,7 +75,8 @@ Ring NAV_arena(Owner npc) {
         sayNotOpen();
     });
     ring->setAction(3, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoArena, with the unit"));
-    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_arena_ready::open, with SIDE DEFENCE and the ring, which it hides"));
+    ring->setAction(4,
+                    [weak = weakOf(ring.get())] { FRAME_arena_ready::open(FRAME_arena_ready::DEFENCE, weak.lock()); });
 
     const bool isActive = InfoArena::isActived();
     ring->setButtonVisible(2, isActive);
