@@ -22,6 +22,7 @@ struct State {
     Ref<Random> random;
     std::optional<BattleParams> createParams;
     Done beforeUpdate;
+    Done afterUpdate;
     bool log_on = false;
     double dmg_ratio = 1;
     double heal_ratio = 1;

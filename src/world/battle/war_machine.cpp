@@ -109,11 +109,14 @@ void runFrames(int count) {
     for (int i = 0; i < count; ++i) {
         ++state.frame;
         state.beforeUpdate();
+        // What the hook plays may end the battle.
+        if (!state.on) return;
         updateUnits();
         internal::runSpawners();
         internal::runWaveTimer();
         // The core challenge ends its battles itself.
         if (InfoDungeon::getType() != RunType::CORE && internal::testOutcome()) return;
+        state.afterUpdate();
     }
 }
 
@@ -156,7 +159,7 @@ constexpr Forgotten kForgotten[] = {
     {kClear,             internal::forgetReplacedBattle},
     {kClear,             [] { state.waitingForNextWave = false; }},
     {kClear,             [] { state.on = false; state.frame = 0; state.locked = false; }},
-    {kClear,             [] { state.beforeUpdate = {}; state.createParams.reset(); }},
+    {kClear,             [] { state.beforeUpdate = {}; state.afterUpdate = {}; state.createParams.reset(); }},
     {kClear,             [] { state.dmg_ratio = state.heal_ratio = state.shield_ratio = 1; }},
     {kClear,             [] { state.mode = &MapBattle::kMode; }},
     {kClear,             InfoMission::clearDramaBattle},
@@ -237,6 +240,16 @@ LoopId startLoop(LoopOwner owner, const LoopFunction& function) {
 
 void setBeforeUpdate(Done hook) {
     state.beforeUpdate = std::move(hook);
+}
+
+void setAfterUpdate(Done hook) {
+    state.afterUpdate = std::move(hook);
+}
+
+void setRatios(double dmg, double heal, double shield) {
+    state.dmg_ratio = dmg;
+    state.heal_ratio = heal;
+    state.shield_ratio = shield;
 }
 
 void update(const Tick& tick) {

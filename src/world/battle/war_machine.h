@@ -130,7 +130,12 @@ void addUnit(const Ref<CombatUnit>& unit, int camp, std::string_view tag = {}, b
 void addSummoned(const Ref<CombatUnit>& unit, const Caster& caster, bool noCount);
 /// `inArena` starts it in the arena's mode, without the steps of a fight on the map.
 void start(const BattleParams& params = {}, bool inArena = false);
+/// Runs at the start of every battle frame, after its number has advanced and before any unit moves.
 void setBeforeUpdate(Done hook);
+/// Runs at the end of every battle frame that did not end the battle, before the next one.
+void setAfterUpdate(Done hook);
+/// The arena's scales of damage, healing and shields, until `clear`.
+void setRatios(double dmg, double heal, double shield);
 /// A loop on the map clock, for what flies during a battle.
 LoopId startLoop(LoopOwner owner, const LoopFunction& function);
 
