@@ -60,7 +60,7 @@ public:
             onAuthReady();
         });
         listen<proto::auth_ok_push>([this] {
-            send(proto::auth_ok::kName, proto::auth_ok{});
+            sendLoginStep(proto::auth_ok::kName, proto::auth_ok{});
             clearSendLock();
         });
         listen<proto::load_ok>([this] {

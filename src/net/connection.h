@@ -52,6 +52,12 @@ std::optional<Session> request(M message, const OnReply<M>& onSuccess, const OnE
     });
 }
 
+/// A login, which leaves while a line that came back holds the other requests; see `GameConnection::requestLogin`.
+template <wire::Request M>
+std::optional<Session> requestLogin(M message, const OnReply<M>& callback = {}) {
+    return instance().requestLogin(std::move(message), callback);
+}
+
 template <wire::Request M>
 std::optional<Session> send(const M& message) {
     return instance().send(M::kName, message);

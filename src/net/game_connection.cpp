@@ -34,7 +34,10 @@ void GameConnection::init(const std::string& host, int port) {
 void GameConnection::initSocket() {
     const auto onStateChange = [this](State state) {
         received_ = {}; // half a frame of one connection must not begin the next
-        if (state == State::Closed) forgetLine();
+        if (state == State::Closed) {
+            forgetLine();
+            isHeld_ = true;
+        }
         isDown_ = state == State::Closed || (isDown_ && state != State::Connected);
         onState(state);
     };
@@ -75,29 +78,47 @@ bool GameConnection::isLocked() const {
 
 std::optional<Session> GameConnection::request(std::string_view cmd, wire::RecordRef args,
                                                const wire::RecordType& replyType, Handler callback) {
+    return request(cmd, args, replyType, std::move(callback), Step::Other);
+}
+
+std::optional<Session> GameConnection::request(std::string_view cmd, wire::RecordRef args,
+                                               const wire::RecordType& replyType, Handler callback, Step step) {
     callback = onRequest(cmd, std::move(callback));
     if (args.type->find("beat")) proto::setField(args, "beat", std::floor(Time::lifeTime()));
-    const auto session = send(cmd, args);
+    const auto session = send(cmd, args, step);
     if (session) response_[*session] = {std::string(cmd), &replyType, std::move(callback)};
     return session;
 }
 
 std::optional<Session> GameConnection::send(std::string_view name, wire::RecordView args) {
+    return send(name, args, Step::Other);
+}
+
+std::optional<Session> GameConnection::send(std::string_view name, wire::RecordView args, Step step) {
     if (isDown_ || refusesRequests()) return std::nullopt;
     const Session session = ++session_;
     std::string frame = net::protocol().request(name, session, args);
     if (socket_) {
         expected_[session] = net::protocol().clientToServer().message(name).response;
         tosendStack_[session] = std::move(frame);
+        if (step == Step::Login) loginSteps_.insert(session);
         onQueued(session, name, args);
         sendNext();
     }
     return session;
 }
 
+std::map<Session, std::string>::iterator GameConnection::nextToSend() {
+    if (!isHeld_) return tosendStack_.begin();
+    return std::ranges::find_if(tosendStack_,
+                                [this](const auto& queued) { return loginSteps_.contains(queued.first); });
+}
+
 void GameConnection::sendNext() {
-    if (socketState() != State::Connected || isLocked() || tosendStack_.empty()) return;
-    const auto next = tosendStack_.extract(tosendStack_.begin());
+    if (socketState() != State::Connected || isLocked()) return;
+    const auto found = nextToSend();
+    if (found == tosendStack_.end()) return;
+    const auto next = tosendStack_.extract(found);
     onWrite(next.key(), next.mapped());
     sendLock_ = Time::time() + GameConfig::request_lock_c;
     socket_->send(next.mapped());
@@ -109,6 +130,11 @@ void GameConnection::flush() {
 }
 
 void GameConnection::clearFlush() {
+    // Nothing waits any more for the reply of what never leaves; its callback stays, as a caller may cancel it.
+    for (const Session session : std::views::keys(tosendStack_)) {
+        expected_.erase(session);
+        loginSteps_.erase(session);
+    }
     tosendStack_.clear();
 }
 
@@ -118,6 +144,7 @@ void GameConnection::forgetLine() {
     for (const Session session : std::views::keys(expected_)) response_.erase(session);
     expected_.clear();
     tosendStack_.clear();
+    loginSteps_.clear();
 }
 
 void GameConnection::requestCancel(std::optional<Session> session) {
@@ -172,11 +199,14 @@ Callback<void()> GameConnection::decodeResponse(const wire::Package& package) {
     const auto expected = expected_.extract(session);
     if (!expected) fail("no request waits for a reply with the session {}", session);
     tosendStack_.erase(session);
+    const bool isLogin = loginSteps_.erase(session) > 0;
     const auto pending = response_.extract(session);
     if (!pending) return [this] { clearSendLock(); };
 
     const wire::AnyRecord reply(*pending.mapped().type);
     package.read(expected.mapped(), reply.edit());
+    // Accepted as soon as it is read, so that what the login's callback asks for already leaves in order.
+    if (isLogin && !proto::hasField(reply, "err")) isHeld_ = false;
     return [this, session, pending = pending.mapped(), reply] {
         protect([&] { onResponse(session, pending, reply); });
         clearSendLock();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 /// The number of a request on its connection, from 1.
@@ -37,20 +38,29 @@ public:
     bool isLocked() const;
 
     /// Sets `beat` and queues the request. `callback` gets the reply, also one with `err`, which has been shown by
-    /// then. Absent, with no callback to come, when the request is refused: while the line that was open is down, so
-    /// that nothing reaches the next connection before its login. What has not left when the line closes is dropped
-    /// with its callback. One too long for a frame is an `Error`.
+    /// then. Absent, with no callback to come, when the request is refused: while the line that was open is down.
+    /// Once a line has been lost, the next one holds what is queued until a login is accepted on it, so that nothing
+    /// reaches it before its login. What has not left when the line closes is dropped with its callback. One too long
+    /// for a frame is an `Error`.
     template <wire::Request M>
     std::optional<Session> request(M message, const OnReply<M>& callback = {}) {
         return request(M::kName, message, M::Reply::kType, typed<typename M::Reply>(callback));
     }
     std::optional<Session> request(std::string_view cmd, wire::RecordRef args, const wire::RecordType& replyType,
                                    Handler callback);
+    /// A login: it leaves while the line holds the other requests, and its reply without `err` ends the hold.
+    template <wire::Request M>
+    std::optional<Session> requestLogin(M message, const OnReply<M>& callback = {}) {
+        return request(M::kName, message, M::Reply::kType, typed<typename M::Reply>(callback), Step::Login);
+    }
 
     /// Queues a request that has no callback.
     std::optional<Session> send(std::string_view name, wire::RecordView args);
-    /// Writes the queued request with the lowest session, if the socket is connected and the lock allows it.
+    /// Writes the queued request with the lowest session, if the socket is connected and the lock allows it; while
+    /// the line holds, the lowest that belongs to a login.
     void sendNext();
+    /// Whether the line keeps every request but a login's until a login is accepted.
+    bool isHeld() const { return isHeld_; }
     void flush();
     /// Drops the requests that have not left. Their callbacks stay registered.
     void clearFlush();
@@ -76,6 +86,10 @@ protected:
     /// Absent without a socket.
     std::optional<State> socketState() const;
     void clearSendLock() { sendLock_.reset(); }
+    /// Queues a request that a login needs before it is accepted, such as the echo of the push that accepts it.
+    std::optional<Session> sendLoginStep(std::string_view name, wire::RecordView args) {
+        return send(name, args, Step::Login);
+    }
 
     virtual void pump() { sendNext(); }
     virtual bool refusesRequests() const { return false; }
@@ -89,6 +103,9 @@ protected:
     virtual void onAnswered(Session, wire::RecordView /*reply*/) {}
 
 private:
+    /// Whether a request belongs to a login and so may leave while the line holds.
+    enum class Step { Other, Login };
+
     struct PendingReply {
         std::string cmd;
         const wire::RecordType* type;
@@ -107,6 +124,11 @@ private:
         return [callback](const wire::AnyRecord& record) { callback(record.as<T>()); };
     }
 
+    std::optional<Session> request(std::string_view cmd, wire::RecordRef args, const wire::RecordType& replyType,
+                                   Handler callback, Step step);
+    std::optional<Session> send(std::string_view name, wire::RecordView args, Step step);
+    /// The queued request that may leave first, if any.
+    std::map<Session, std::string>::iterator nextToSend();
     /// Forgets the requests of a line that closes or is replaced, sent or not.
     void forgetLine();
     void onData(std::string_view bytes);
@@ -123,10 +145,14 @@ private:
     int pumpTimer_ = 0;
     /// From the close of a connected socket until a socket connects again.
     bool isDown_ = false;
+    /// From the close of a socket until a login is accepted on the next.
+    bool isHeld_ = false;
 
     Session session_ = 0;
     std::optional<double> sendLock_;
     std::map<Session, std::string> tosendStack_;
+    /// The sessions of logins and their steps, queued or waiting for their reply.
+    std::set<Session> loginSteps_;
     /// The response record that each unanswered session expects; null for a message that declares none.
     std::unordered_map<Session, const wire::SchemaRecord*> expected_;
     std::unordered_map<Session, PendingReply> response_;

@@ -1,6 +1,7 @@
 #include "net/connection.h"
 #include "net/protocol.h"
 #include "net/speed_check.h"
+#include "proto/login.h"
 #include "proto/net.h"
 #include "records/sample_fixture.h"
 #include "runtime/config.h"
@@ -202,6 +203,14 @@ TEST_F(ConnectionTest, ReconnectingALostLineCompletesWhenItIsBack) {
 }
 
 TEST_F(ConnectionTest, NoRequestOfALostLineReachesTheNextConnectionBeforeItsLogin) {
+    server().onAnyClient<proto::auth_login>([this](standin::Client& client, const auto&, auto&) {
+        client.signIn(*server().findAccount("tester"));
+        client.push(proto::auth_ok_push{});
+    });
+    server().onAnyClient<proto::auth_ok>({});
+    const auto logIn = [this] {
+        Connection::requestLogin(proto::auth_login{}, [this](const auto& reply) { note("login " + reply.err.get()); });
+    };
     ignoreNext<proto::sample_spend>();
     spend(1);
     spend(2);
@@ -211,11 +220,17 @@ TEST_F(ConnectionTest, NoRequestOfALostLineReachesTheNextConnectionBeforeItsLogi
     EXPECT_EQ(spend(3), std::nullopt);
     Connection::reconnect({}, true);
     frames(3);
-    server().clients().back()->signIn(*server().findAccount("tester"));
-    EXPECT_EQ(spend(4), 3);
+
+    EXPECT_EQ(spend(4), 3) << "queued while the line came back";
+    refuseNext<proto::auth_login>("auth_login_err_pass");
+    logIn();
     wait(2.5);
-    EXPECT_THAT(takeEvents(), ElementsAre("Closed", "Connecting", "Connected", "left 96"));
-    EXPECT_THAT(requestNames(), ElementsAre("sample_spend", "sample_spend"));
+    EXPECT_TRUE(Connection::instance().isHeld()) << "a refused login frees nothing";
+    logIn();
+    wait(2.5);
+    EXPECT_THAT(takeEvents(),
+                ElementsAre("Closed", "Connecting", "Connected", "login auth_login_err_pass", "login ", "left 96"));
+    EXPECT_THAT(requestNames(), ElementsAre("sample_spend", "auth_login", "auth_login", "sample_spend", "auth_ok"));
 }
 
 TEST_F(ConnectionTest, NoRequestWaitsForAReplyThatOnlyALineThatIsGoneCouldBring) {

@@ -138,7 +138,7 @@ void onLogin(const proto::loginReply& reply, HandOver next, bool isCreate) {
 template <class Message>
 std::optional<Session> sendLogin(const loginRequest& fields, HandOver next, OnSuccess onAnswered = {}) {
     constexpr bool isRegistration = std::same_as<Message, proto::auth_register>;
-    return Connection::request(Message{fields}, [=](const typename Message::Reply& reply) mutable {
+    return Connection::requestLogin(Message{fields}, [=](const typename Message::Reply& reply) mutable {
         onAnswered();
         if (reply.err.has()) {
             if (reply.err == kBanned && !isRegistration) onLoginBan(reply.ban_type, reply.time);
