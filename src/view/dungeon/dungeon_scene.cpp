@@ -137,9 +137,7 @@ void DungeonScene::onExit() {
         camp_train_info = {.x = player->x, .y = player->y, .angle = player->angle, .train = player->getTrainPoints()};
     }
     stopChat();
-    // No "camp_exit" here yet: when the line was cut before it was carried out, the run's first requests went out
-    // on the new line before its login and were refused, and the run's first fight never ended. The camp's
-    // presence ends with the line, or with the next "camp_enter" elsewhere.
+    OnlineCamp::tryExit();
     Player::current = {};
     MapHud::current = {};
     FRAME_dungeon::instance = {};

@@ -31,6 +31,8 @@ constexpr int kLastSoloStageType = 100;
 
 Weak<POP_conn> current;
 bool hasTriedByItself = false;
+/// From the loss of the line until the overlay closes, also when a change of scene has taken the overlay away.
+bool isRecovering = false;
 
 bool inSharedStage() {
     return InfoDungeon::getType() == InfoDungeon::TYPE::STAGE && InfoDungeon::getStage().type > kLastSoloStageType;
@@ -47,6 +49,7 @@ void POP_conn::clearCount() {
 }
 
 void POP_conn::onLoginFailure() {
+    isRecovering = false;
     Connection::clearFlush();
     MyApp::enterScene("LoginScene");
 }
@@ -54,18 +57,29 @@ void POP_conn::onLoginFailure() {
 void POP_conn::onState(const std::string& state) {
     if (inLogout) return;
     const bool isLost = state == "Closed" || state == "Failed";
+    const bool isOpen = current && !current->isCleanedUp();
+    if (!isOpen && isRecovering && engine::Director::runningScene()) {
+        // The scene changed while the line came back: the overlay goes on over the new one, or nothing would log in.
+        current = open();
+    }
     if (current && !current->isCleanedUp()) {
         if (isLost) current->showButton();
         if (state == "Connecting") current->showConnecting();
         if (state == "Connected") current->restore();
     } else if (isLost && engine::Director::runningScene()) {
-        const auto overlay = make<POP_conn>();
+        const auto overlay = open();
         current = overlay;
-        LayerConfig::addToScene(overlay, LayerConfig::conn_alert);
+        isRecovering = true;
         if (std::exchange(hasTriedByItself, true)) return overlay->showButton();
         overlay->showConnecting();
         overlay->askForReconnect();
     }
+}
+
+Ref<POP_conn> POP_conn::open() {
+    const auto overlay = make<POP_conn>();
+    LayerConfig::addToScene(overlay, LayerConfig::conn_alert);
+    return overlay;
 }
 
 void POP_conn::initUI() {
@@ -150,5 +164,6 @@ void POP_conn::close() {
     Connection::flush();
     Looper::clearTimeout(manualTimer_);
     current = {};
+    isRecovering = false;
     removeFromParent();
 }

@@ -25,6 +25,8 @@ public:
 
 private:
     static void onState(const std::string& state);
+    /// Over the running scene.
+    static Ref<POP_conn> open();
 
     void initUI() override;
     void showStatus(const std::string& text);
