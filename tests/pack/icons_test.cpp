@@ -1,0 +1,110 @@
+#include "driver/paths.h"
+#include "tools/pack/pack.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+/// The layers of a description whose subject is an emoji (see docs/content.md): one that is no text in quotes, SVG
+/// element, drawing file or part, and is written with more than ASCII.
+std::vector<std::string> glyphLayers(const std::string& description) {
+    std::vector<std::string> glyphs;
+    const std::regex layer(R"((?:^|\s\+\s)\s*([^\s]+))");
+    for (std::sregex_iterator at(description.begin(), description.end(), layer), end; at != end; ++at) {
+        const std::string subject = (*at)[1];
+        const bool isDrawn = subject.starts_with('"') || subject.starts_with('<') || subject.starts_with('@') ||
+                             subject.ends_with(".svg") || subject.find(".px") != std::string::npos;
+        if (!isDrawn && std::ranges::any_of(subject, [](unsigned char byte) { return byte >= 0x80; })) {
+            glyphs.push_back(subject);
+        }
+    }
+    return glyphs;
+}
+
+TEST(PackIcons, AGlyphLayerIsToldFromDrawnOnes) {
+    EXPECT_THAT(glyphLayers("@plate $face=deep + 🗡️ scale=0.7"), testing::ElementsAre("🗡️"));
+    EXPECT_THAT(glyphLayers("🔥 scale=0.5"), testing::ElementsAre("🔥"));
+    EXPECT_THAT(glyphLayers(R"(@plate + signs.px#sword scale=0.7 + "金" tint=gold + <path d="M0 0"/>)"),
+                testing::IsEmpty());
+}
+
+/// The pack's own content, read but not built.
+class PackIconsOfTheContent : public testing::Test {
+protected:
+    PackIconsOfTheContent()
+        : pack_({.content = paths::project() + "/content", .output = testing::TempDir() + "unbuilt-pack"}) {}
+
+    pack::Pack pack_;
+};
+
+// Every picture of a list ("name: description") and every part ("@part name: description").
+TEST_F(PackIconsOfTheContent, NoListOfPicturesTakesAGlyphOfTheEmojiFont) {
+    int checked = 0;
+    for (const pack::SourceFile& list : pack_.sources("**.pics")) {
+        for (const pack::Block& block : list.blocks()) {
+            const std::string text = block.joined();
+            const auto colon = text.find(':', 1);
+            if (colon == std::string::npos || (text.starts_with('@') && !text.starts_with("@part "))) continue;
+            EXPECT_THAT(glyphLayers(text.substr(colon + 1)), testing::IsEmpty()) << block.head.place.text();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+// A face's icon is an art of the layouts, whose description is checked where it is written, or a description of
+// its own.
+TEST_F(PackIconsOfTheContent, TheRingsFacesAndTheSpellsMarksTakeNoGlyphOfTheEmojiFont) {
+    const std::regex art(R"(^art [a-z0-9_]+(?: [^:]*)?: (.+)$)");
+    const std::regex picture(R"((?:icon|pic)=("[^"]*"|\S+))");
+    int checked = 0;
+    for (const std::string_view pattern : {"ring/layouts/*.layout", "modao/layouts/*.layout"}) {
+        for (const pack::SourceFile& layout : pack_.sources(pattern)) {
+            for (const pack::Line& line : layout.lines()) {
+                std::smatch found;
+                if (std::regex_match(line.text, found, art)) {
+                    EXPECT_THAT(glyphLayers(found[1]), testing::IsEmpty()) << line.place.text();
+                    ++checked;
+                    continue;
+                }
+                for (std::sregex_iterator at(line.text.begin(), line.text.end(), picture), end; at != end; ++at) {
+                    const std::string value = (*at)[1];
+                    const std::string description = value.starts_with('"') ? value.substr(1, value.size() - 2) : value;
+                    EXPECT_THAT(glyphLayers(description), testing::IsEmpty()) << line.place.text();
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// A model's picture follows the colon of its line, an action's the bar, and a limb's its colon.
+TEST_F(PackIconsOfTheContent, TheBuffsEffectsAndChanceShrinesTakeNoGlyphOfTheEmojiFont) {
+    const auto pictureOf = [](const std::string& text, std::string_view mark) {
+        const auto at = text.find(mark);
+        return at == std::string::npos ? std::string() : text.substr(at + mark.size());
+    };
+    int checked = 0;
+    for (const std::string_view pattern :
+         {"buff/models/*.models", "effects/models/*.models", "chance/models/*.models"}) {
+        for (const pack::SourceFile& models : pack_.sources(pattern)) {
+            for (const pack::Block& block : models.blocks()) {
+                EXPECT_THAT(glyphLayers(pictureOf(block.head.text, ": ")), testing::IsEmpty())
+                    << block.head.place.text();
+                ++checked;
+                for (const pack::Line& line : block.body) {
+                    const std::string picture =
+                        line.text.starts_with('.') ? pictureOf(line.text, ": ") : pictureOf(line.text, " | ");
+                    EXPECT_THAT(glyphLayers(picture), testing::IsEmpty()) << line.place.text();
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
+
+}
