@@ -28,7 +28,7 @@ constexpr int kFox = 200010, kTurtle = 200020, kOwl = 200030;
 constexpr int kRatCard = 5001;
 constexpr int kSword = 211003;
 
-class ArenaFormationJourney : public GameFixture {
+class ArenaJourneyFormations : public GameFixture {
 protected:
     /// A party of three with a sword and a card on the first hero, and three pets in the pet team.
     void prepareTeam() {
@@ -56,6 +56,18 @@ protected:
     void reachTopArea() { account().state<proto::arenaInfo>().ranking_level = InfoArena::kTopArea; }
 
     Ref<FRAME_arena_ready> editor() const { return find("frame_arena_ready").as<FRAME_arena_ready>(); }
+
+    /// Drags whatever stands on the tile to another, or off the area.
+    void dragTile(TilePos from, engine::Vec2 to) {
+        drag(screenOfTile(from.x, from.y), to - engine::Vec2{0, 32}, 0.4);
+        settle();
+    }
+
+    std::vector<std::string> unitTags() const {
+        std::vector<std::string> tags;
+        for (const auto& [tag, shown] : editor()->units()) tags.push_back(tag);
+        return tags;
+    }
 
     /// Where on the screen the centre of that tile of the map is drawn.
     static engine::Vec2 screenOfTile(int column, int row) {
@@ -86,7 +98,7 @@ protected:
 };
 
 /// Opens a stored team in the team view, turns the ring, and visits the pets.
-void ArenaFormationJourney::playTeamView(const std::string& suffix) {
+void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     prepareTeam();
     standInCamp();
     FRAME_arena_look::open(storedTeam());
@@ -114,7 +126,7 @@ void ArenaFormationJourney::playTeamView(const std::string& suffix) {
     shot("arena_look_talents" + suffix);
 }
 
-void ArenaFormationJourney::playFormation(const std::string& suffix) {
+void ArenaJourneyFormations::playFormation(const std::string& suffix) {
     prepareTeam();
     reachTopArea();
     standInCamp();
@@ -183,21 +195,147 @@ void ArenaFormationJourney::playFormation(const std::string& suffix) {
     settle();
 }
 
-TEST_F(ArenaFormationJourney, FormationsArePlacedOnTheCampMapAndStandThereAgain) {
+TEST_F(ArenaJourneyFormations, FormationsArePlacedOnTheCampMapAndStandThereAgain) {
     playFormation("");
 }
 
-TEST_F(ArenaFormationJourney, FormationsInEnglish) {
+TEST_F(ArenaJourneyFormations, FormationsInEnglish) {
     setLanguage("en");
     playFormation("_en");
     EXPECT_TRUE(showsNoChinese());
 }
 
-TEST_F(ArenaFormationJourney, TheTeamViewTurnsItsRingOfCopyCards) {
+TEST_F(ArenaJourneyFormations, TheEditorPlacesByItsRulesOnTheMap) {
+    prepareTeam();
+    proto::heroInfo recruit = standin::rollHero(account(), 1);
+    recruit.level = 20;
+    const HeroId fourth = standin::addHero(account(), recruit);
+    standin::heroOf(account(), fourth).pos = 0;
+    reachTopArea();
+    standInCamp();
+    const auto team = standin::teamOf(account());
+
+    // The fallback of the attack: the current team in its default places, one front and two back.
+    FRAME_arena_ready::open(FRAME_arena_ready::ATTACK);
+    settle();
+    EXPECT_THAT(unitTags(), testing::ElementsAre("39_11", "41_11", "41_9"));
+    EXPECT_EQ(*editor()->units().at("41_11").hero->id, team[0].id) << "the warrior takes slot 2 of the front line";
+    EXPECT_EQ(*editor()->units().at("41_9").hero->id, team[1].id);
+    EXPECT_EQ(*editor()->units().at("39_11").hero->id, team[2].id);
+    // A side that is not custom takes no drags, and the touch opens nothing.
+    dragTile({41, 11}, screenOfTile(42, 12));
+    EXPECT_THAT(unitTags(), testing::ElementsAre("39_11", "41_11", "41_9"));
+    EXPECT_EQ(topPopUp(), "frame_arena_ready");
+
+    // The default button makes the placement the player's own at once, as live units.
+    tap("frame_arena_ready.bt_default");
+    settle();
+    EXPECT_TRUE(editor()->isModified(FRAME_arena_ready::ATTACK));
+    EXPECT_TRUE(isShown("frame_arena_ready.bt_confirm"));
+    for (const auto& [tag, shown] : editor()->units()) EXPECT_FALSE(shown.copy) << tag;
+
+    // A fourth hero finds no room on a free tile, and takes the place of the one on an occupied tile.
+    takeToasts();
+    dragRowTo(fourth, 42, 8);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre(getSrcText("超过最大数量")));
+    dragRowTo(fourth, 41, 9);
+    EXPECT_EQ(*editor()->units().at("41_9").hero->id, fourth);
+    EXPECT_NO_THROW(rowOfRecord("frame_arena_ready.flag_list", *team[1].id))
+        << "the replaced hero is in the list again";
+
+    // A live hero dragged off the area leaves the placement.
+    dragTile({39, 11}, centerOf(find("frame_arena_ready.bg")));
+    EXPECT_THAT(unitTags(), testing::ElementsAre("41_11", "41_9"));
+
+    // A tap on a live hero opens its own detail screen.
+    tap(editor()->units().at("41_11").unit->getScreenBox().center());
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_hero_detail");
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_ready");
+
+    // Reset returns to what was saved: the fallback.
+    tap("frame_arena_ready.bt_reset");
+    settle();
+    EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).custom, 0);
+    EXPECT_TRUE(isShown("frame_arena_ready.bt_close"));
+    EXPECT_FALSE(isShown("frame_arena_ready.bt_confirm"));
+
+    // After closing, no tile of the area keeps a marker.
+    const TileRect area = editor()->area();
+    tap("frame_arena_ready.bt_close");
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    for (int column = area.x; column < area.x + area.w; ++column) {
+        for (int row = area.y; row < area.y + area.h; ++row) {
+            const auto tile = map->getTile(column, row);
+            for (const char* mark : {"skill_range", "skill_range_add"}) {
+                EXPECT_TRUE(tile->openAsset(mark)) << tile->tag << " still shows " << mark;
+                tile->closeAsset(mark);
+            }
+        }
+    }
+}
+
+TEST_F(ArenaJourneyFormations, ASaveSendsItsSideInOrderAndKeepsLaterEditsUnsaved) {
+    prepareTeam();
+    reachTopArea();
+    standInCamp();
+    const auto team = standin::teamOf(account());
+    FRAME_arena_ready::open(FRAME_arena_ready::ATTACK);
+    settle();
+    tap("frame_arena_ready.bt_default");
+    settle();
+    tap("frame_arena_ready.flag_tag_list[2].unselected");
+    settle();
+    // The second spot empty: the pet there goes back to the list.
+    dragTile({40, 8}, centerOf(find("frame_arena_ready.bg")));
+    tap("frame_arena_ready.flag_tag_list[1].unselected");
+    settle();
+
+    // The save is answered late; meanwhile the player drags a hero off the area.
+    answerLater<proto::arena_set_formation>(2);
+    tap("frame_arena_ready.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice") << "two pets ask first";
+    tap("pop_notice.confirm_pb_1");
+    frames(2);
+    dragTile({39, 11}, centerOf(find("frame_arena_ready.bg")));
+    wait(2); // the stand-in's own delay
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains(getSrcText("保存成功")));
+
+    ASSERT_EQ(requests<proto::arena_set_formation>().size(), 1U);
+    const proto::arena_set_formation sent = requests<proto::arena_set_formation>()[0];
+    const TileRect area = editor()->area();
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> spots;
+    for (const proto::arenaSpot& spot : *sent.hero) spots.emplace_back(*spot.x, *spot.y, *spot.id);
+    EXPECT_THAT(spots, testing::ElementsAre(std::tuple{39 - area.x, 11 - area.y, *team[2].id},
+                                            std::tuple{41 - area.x, 9 - area.y, *team[1].id},
+                                            std::tuple{41 - area.x, 11 - area.y, *team[0].id}))
+        << "by x, then by y";
+    ASSERT_EQ(sent.pet->size(), 3U);
+    EXPECT_NE(sent.pet->at(0), 0);
+    EXPECT_EQ(sent.pet->at(1), 0) << "the empty spot";
+    EXPECT_NE(sent.pet->at(2), 0);
+
+    // The edit made while the save was on its way is not taken for saved.
+    EXPECT_TRUE(editor()->isChanged(FRAME_arena_ready::ATTACK));
+    EXPECT_TRUE(isShown("frame_arena_ready.bt_confirm"));
+    EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).heroMap.size(), 2U);
+    // What reset returns to is what was sent.
+    tap("frame_arena_ready.bt_reset");
+    settle();
+    EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).heroMap.size(), 3U);
+    EXPECT_TRUE(isShown("frame_arena_ready.bt_close"));
+}
+
+TEST_F(ArenaJourneyFormations, TheTeamViewTurnsItsRingOfCopyCards) {
     playTeamView("");
 }
 
-TEST_F(ArenaFormationJourney, TheTeamViewInEnglish) {
+TEST_F(ArenaJourneyFormations, TheTeamViewInEnglish) {
     setLanguage("en");
     playTeamView("_en");
     EXPECT_TRUE(showsNoChinese());

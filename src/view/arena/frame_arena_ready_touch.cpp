@@ -50,12 +50,13 @@ FRAME_arena_ready::PickPos FRAME_arena_ready::getPickPos(double x, double y, dou
     const MapPoint raw = map->screenToMap({x, y + yOffset});
     PickPos aimed{.unit = map->toTileCenter(raw), .arrow = raw, .tile = map->mapToTile(raw)};
     if (!aimed.tile || !enabledTilesMap_.contains(aimed.tile->tag) || tab_ != PETS) return aimed;
+    const MapPoint from = aimed.unit;
     std::optional<double> best;
     for (const std::string& tag : petSpots_) {
         const Ref<Tile> spot = map->getTileByTag(tag);
         if (!spot) continue;
         const MapPoint centre = map->tileToMap(spot);
-        const double distance = std::hypot(centre.x - aimed.unit.x, centre.y - aimed.unit.y);
+        const double distance = std::hypot(centre.x - from.x, centre.y - from.y);
         if (best && distance >= *best) continue;
         best = distance;
         aimed.tile = spot;
