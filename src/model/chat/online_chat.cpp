@@ -1,9 +1,11 @@
 #include "model/chat/online_chat.h"
 
+#include "model/arena/info_arena.h"
 #include "model/params/info_params.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
+#include "proto/arena.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
@@ -11,6 +13,7 @@
 #include "runtime/manager_info.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
+#include "runtime/ports/map_scene.h"
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
@@ -58,6 +61,11 @@ struct State {
     std::map<RecordKey, Cached<proto::chat_get_card_info::Reply>> monsterCards;
     std::map<RecordKey, Cached<proto::chat_get_hero_info::Reply>> heroes;
     std::map<RecordKey, Cached<proto::chat_get_pet_info::Reply>> pets;
+    /// The author of the invitation that is being fought, and the language of its name.
+    std::int64_t battleUser = 0;
+    std::string battleLang;
+    /// Keyed by the report's "index" and "id", until the next scene change.
+    std::map<std::string, proto::chat_get_battle_replay::Reply> replays;
 };
 
 State& state() {
@@ -228,6 +236,7 @@ void clearOnScene() {
     state().monsterCards.clear();
     state().heroes.clear();
     state().pets.clear();
+    state().replays.clear();
     clearLess();
 }
 
@@ -399,6 +408,75 @@ void addSong(std::int64_t id, OnSuccess onSuccess, OnError onFailure) {
 void addTowerRoom(std::int64_t roomID, std::int64_t instID, OnSuccess onSuccess, OnError onFailure) {
     send<proto::chat_add_tower_room>({.room_id = roomID, .inst_id = instID, .channel = current()}, kTowerRoomCost,
                                      false, onSuccess, onFailure);
+}
+
+// ---- Duels
+
+void addBattle(OnSuccess onSuccess, OnError onFailure) {
+    send<proto::chat_add_battle>({.channel = current()}, 1, true, [onSuccess](const auto&) { onSuccess(); }, onFailure);
+}
+
+void battleStart(const Message& invitation, OnReply<proto::chat_battle_start> onSuccess, OnError onFailure) {
+    const std::int64_t author = invitation.user_info->user_id;
+    send<proto::chat_battle_start>(
+        {.index = invitation.index, .channel = current()}, 1, false,
+        [author, onSuccess](const proto::chat_battle_start::Reply& reply) {
+            startBattle(static_cast<int>(*reply.seed), static_cast<int>(*reply.attr_level), *reply.teams, author);
+            onSuccess(reply);
+        },
+        onFailure);
+}
+
+void saveBattleLang(const std::string& lang) {
+    state().battleLang = lang;
+}
+
+std::int64_t getBattleUserID() {
+    return state().battleUser;
+}
+
+void getBattleReplay(std::int64_t index, std::int64_t id, OnReply<proto::chat_get_battle_replay> onSuccess,
+                     OnError onFailure) {
+    const std::string key = std::to_string(index) + "," + std::to_string(id);
+    if (const auto found = state().replays.find(key); found != state().replays.end()) {
+        const proto::chat_get_battle_replay::Reply kept = found->second;
+        return onSuccess(kept);
+    }
+    Connection::request(
+        proto::chat_get_battle_replay{.index = index, .id = id},
+        [key, onSuccess](const proto::chat_get_battle_replay::Reply& reply) {
+            state().replays[key] = reply;
+            onSuccess(reply);
+        },
+        onFailure);
+}
+
+void startBattle(int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams, std::int64_t userID) {
+    state().battleUser = userID;
+    ports::enterArena(InfoArena::ArenaKind::kChat, seed, attrLevel, teams, "");
+}
+
+void startReplay(int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams, const std::string& skillRecord) {
+    ports::enterArena(InfoArena::ArenaKind::kChatReplay, seed, attrLevel, teams, skillRecord);
+}
+
+void battleOver(bool isWin, const std::string& skillRecord, OnReply<proto::chat_battle_over> onSuccess,
+                OnError onFailure) {
+    Connection::request(
+        proto::chat_battle_over{.is_win = isWin ? 1 : 0, .skill_record = skillRecord, .lang = state().battleLang},
+        onSuccess, onFailure);
+}
+
+void battleLike(OnSuccess onSuccess, OnError onFailure) {
+    Connection::request(proto::chat_battle_like{}, [onSuccess](const auto&) { onSuccess(); }, onFailure);
+}
+
+int battleItem() {
+    return configValue("chat_battle_item");
+}
+
+int battleMax() {
+    return configValue("chat_battle_max");
 }
 
 // ---- Send points

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace proto {
+struct arenaTeam;
+}
+
 /// The chat: the recent messages of each channel, the filter that decides what the player sees, the player's sends
 /// (rationed by send points that come back with time), the blacklist, and look-ups of what other players link.
 /// Pushes come only while the client has joined, which it does while any reason to be online is held.
@@ -105,6 +109,31 @@ void addEmoji(std::int64_t id, OnSuccess onSuccess = {}, OnError onFailure = {})
 void addSong(std::int64_t id, OnSuccess onSuccess = {}, OnError onFailure = {});
 /// Costs three points, and is sent while muted too.
 void addTowerRoom(std::int64_t roomID, std::int64_t instID, OnSuccess onSuccess = {}, OnError onFailure = {});
+
+// ---- Duels. An invitation is a message of the kind `BATTLE`; its report comes back as one of `BATTLE_REPLAY`, whose
+// pack names the fight by "index" and "id".
+
+/// Posts an invitation; one send point, refused while muted.
+void addBattle(OnSuccess onSuccess = {}, OnError onFailure = {});
+/// Takes up the invitation of that message; one send point, also while muted. On success it enters the fight.
+void battleStart(const Message& invitation, OnReply<proto::chat_battle_start> onSuccess = {}, OnError onFailure = {});
+/// Keeps `userID` as the opponent, and enters the arena scene for a duel; the player's team comes first.
+void startBattle(int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams, std::int64_t userID);
+/// Enters the arena scene to play a duel's recorded inputs again.
+void startReplay(int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams, const std::string& skillRecord);
+/// The author's language, sent back with the report.
+void saveBattleLang(const std::string& lang);
+std::int64_t getBattleUserID();
+/// From a cache that the next scene change empties. It starts nothing.
+void getBattleReplay(std::int64_t index, std::int64_t id, OnReply<proto::chat_get_battle_replay> onSuccess,
+                     OnError onFailure = {});
+/// Reports the end of a duel with its recorded inputs.
+void battleOver(bool isWin, const std::string& skillRecord, OnReply<proto::chat_battle_over> onSuccess = {},
+                OnError onFailure = {});
+void battleLike(OnSuccess onSuccess = {}, OnError onFailure = {});
+/// The chat battle item, and how often one invitation can be taken up.
+int battleItem();
+int battleMax();
 
 // ---- Send points
 
