@@ -7,6 +7,8 @@
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/question.h"
+#include "view/arena/frame_arena_over.h"
+#include "view/arena/frame_arena_season.h"
 #include "view/building/frame_plus_push.h"
 #include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
@@ -191,16 +193,17 @@ namespace ports {
 
 // ---- The arena
 
-void openArenaSeason(const proto::arena_check_season_reply&) {
-    NOT_BUILT("FRAME_arena_season::open");
+void openArenaSeason(const proto::arena_check_season_reply& before) {
+    FRAME_arena_season::open(before);
 }
 
-void openArenaSeasonReward(const proto::arena_check_season_reply&) {
-    NOT_BUILT("FRAME_arena_season_reward::open");
+void openArenaSeasonReward(const proto::arena_check_season_reply& settlement) {
+    FRAME_arena_season_reward::open(settlement);
 }
 
-void openArenaOver(bool, const std::vector<proto::serverReward>&, int, Callback<void()>) {
-    NOT_BUILT("FRAME_arena_over::open");
+void openArenaOver(bool isWin, const std::vector<proto::serverReward>& rewards, int points,
+                   Callback<void()> onComplete) {
+    FRAME_arena_over::open(isWin, rewards, points, std::move(onComplete));
 }
 
 }

@@ -20,7 +20,9 @@
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/not_open.h"
+#include "view/arena/frame_arena.h"
 #include "view/arena/frame_arena_ready.h"
+#include "view/arena/frame_arena_replay.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/ring/ring_parts.h"
@@ -62,17 +64,16 @@ void showMonthCard(UILayout& face) {
 
 Ring NAV_arena(Owner npc) {
     constexpr int kZoneWithDefence = 3;
-    const Ring ring = openRing(npc, "nav_arena", {NOT_BUILT_SCREEN("FRAME_arena::open, with the unit")});
+    const Ring ring = openRing(npc, "nav_arena", {[npc] { FRAME_arena::open(npc); }});
     followRedot(ring, 1, {InfoArena::kTopic}, InfoArena::countRedot);
 
     const auto refreshReplay = [ring] { ring->face(2).show("redot", InfoArena::replayCount() > 0); };
     refreshReplay();
     notify::safeRegister(ring.get(), InfoNotify::kNotice, refreshReplay);
-    ring->setAction(2, [refreshReplay] {
+    ring->setAction(2, [refreshReplay, npc] {
         InfoArena::replayClear();
         refreshReplay();
-        NOT_BUILT("FRAME_arena_replay::open, with the unit");
-        sayNotOpen();
+        FRAME_arena_replay::open(npc);
     });
     ring->setAction(3, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoArena, with the unit"));
     ring->setAction(4,
