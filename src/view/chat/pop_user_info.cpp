@@ -216,8 +216,8 @@ void POP_user_info::showDivision() {
         InfoArena::getDivision(static_cast<int>(*data_.arena_points), static_cast<int>(*data_.arena_ranking_level));
     if (!division) return;
     createLabelOnFlag("flag_arena", division.text("name"));
-    createIconOnFlag("flag_arena_icon", IconManager::getArenaDivisionIcon(division.key()));
-    createIconOnFlag("flag_arena_star", IconManager::getArenaDivisionStar(division.key()));
+    createIconOnFlag("flag_arena_icon", IconManager::getArenaDivisionIcon(division.key()), {.fit = SCALE_TYPE::SMALL});
+    createIconOnFlag("flag_arena_star", IconManager::getArenaDivisionStar(division.key()), {.fit = SCALE_TYPE::SMALL});
 }
 
 void POP_user_info::showUnion() {
