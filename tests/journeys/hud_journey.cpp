@@ -47,6 +47,22 @@ protected:
     void tapRoom(const RoomCell& room) { tap(find("frame_top").as<FRAME_top>()->placeOf({room.x, room.y})); }
 };
 
+/// Each counter's icon stands as tall as the plate that it sits on, as its picture's margin needs to read at that size.
+TEST_F(HudJourney, TheResourceStripsIconsReadAtThePlatesHeight) {
+    standInCamp();
+    settle();
+    shot("hud_resource_strip");
+    int counters = 0;
+    for (const int item : {100100, 100200, 100600, 100700}) {
+        const std::string counter = "frame_dungeon.resource.item_" + std::to_string(item);
+        if (!isShown(counter)) continue;
+        ++counters;
+        const double plate = find(counter + ".bg")->getScreenBox().height;
+        EXPECT_GE(find(counter + ".flag_icon")->getScreenBox().height, plate) << item;
+    }
+    EXPECT_GT(counters, 0);
+}
+
 TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     standInCamp();
     const auto tileAt = [](Vec2 point) { return Map::current->mapToTile(Map::current->screenToMap(point)); };
