@@ -14,6 +14,7 @@
 #include "model/quick_slots/info_quick_slots.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
+#include "runtime/icon_manager.h"
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/drop.h"
@@ -79,6 +80,14 @@ protected:
 
     std::vector<std::string> refusals;
 };
+
+/// Loot lies on the ground at one scale for all its pictures: gold, which falls after nearly every fight, is drawn no
+/// larger than the potion or the food beside it.
+TEST_F(ItemJourney, GoldOnTheGroundIsNoLargerThanAPotionOrFood) {
+    logIn();
+    const auto art = [](int item) { return IconManager::getImageRect(IconManager::getItemIcon(item)).value(); };
+    for (const int other : {kPotion, kFood}) EXPECT_LE(art(kGold).h, art(other).h) << other;
+}
 
 TEST_F(ItemJourney, LoginLoadsEveryPageAndPushesMergeFieldByField) {
     give({{kGold, 500}});
