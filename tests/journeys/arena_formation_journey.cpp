@@ -2,8 +2,10 @@
 
 #include "base/json.h"
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/arena/arena_copy.h"
 #include "model/arena/info_arena.h"
+#include "model/building/info_building.h"
 #include "proto/arena.h"
 #include "proto/card.h"
 #include "proto/equip.h"
@@ -11,6 +13,7 @@
 #include "proto/pet.h"
 #include "runtime/localization.h"
 #include "standin/arena_copy.h"
+#include "standin/building.h"
 #include "standin/card.h"
 #include "standin/equip.h"
 #include "standin/hero.h"
@@ -27,6 +30,7 @@ namespace {
 constexpr int kFox = 200010, kTurtle = 200020, kOwl = 200030;
 constexpr int kRatCard = 5001;
 constexpr int kSword = 211003;
+constexpr int kArena = 10033;
 
 class ArenaJourneyFormations : public GameFixture {
 protected:
@@ -124,17 +128,31 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     tap("frame_arena_look.panel[1].flag_tag_list[2].unselected");
     settle();
     shot("arena_look_talents" + suffix);
+
+    // A tap on a panel's tabs leaves the view open; one beside every panel closes it.
+    tap("frame_arena_look.panel[1].flag_tag_list[1].unselected");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_arena_look");
+    tap(engine::Vec2{engine::Director::viewSize().width - 20, 20});
+    settle();
+    EXPECT_EQ(topPopUp(), "");
 }
 
 void ArenaJourneyFormations::playFormation(const std::string& suffix) {
     prepareTeam();
     reachTopArea();
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
     standInCamp();
     const auto team = standin::teamOf(account());
 
-    // The defence side without a placement of its own shows the last attack as mirror units.
-    FRAME_arena_ready::open(FRAME_arena_ready::DEFENCE);
+    // The arena's fourth button opens the defence, which without a placement of its own shows the last attack as
+    // mirror units; the ring hides meanwhile.
+    walkUpTo(kArena);
+    tap("frame_dungeon.nav_arena.button_4");
     settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_ready");
+    EXPECT_EQ(editor()->side(), FRAME_arena_ready::DEFENCE);
+    EXPECT_FALSE(isShown("frame_dungeon.nav_arena"));
     ASSERT_EQ(editor()->units().size(), 3U);
     for (const auto& [tag, shown] : editor()->units()) EXPECT_TRUE(shown.copy) << tag << " is a mirror unit";
     EXPECT_TRUE(showsText(getSrcText("镜像")));
@@ -165,8 +183,10 @@ void ArenaJourneyFormations::playFormation(const std::string& suffix) {
     EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).heroMap.size(), 2U);
     tap("frame_arena_ready.flag_tag_list[2].unselected");
     settle();
-    dragRowTo(9000, 39, 12);
-    EXPECT_EQ(editor()->sideData(FRAME_arena_ready::ATTACK).petMap.size(), 1U) << "a pet lands on the nearest spot";
+    // Halfway between the first two spots, a pet takes the first.
+    dragRowTo(9000, 40, 9);
+    EXPECT_THAT(editor()->sideData(FRAME_arena_ready::ATTACK).petMap,
+                testing::ElementsAre(testing::Pair(editor()->petSpotTag(1), 9000)));
     shot("arena_ready_attack_placed" + suffix);
 
     tap("frame_arena_ready.bt_confirm");
@@ -191,6 +211,15 @@ void ArenaJourneyFormations::playFormation(const std::string& suffix) {
     EXPECT_TRUE(editor()->units().contains("39_11"));
     for (const auto& [tag, shown] : editor()->units()) EXPECT_TRUE(shown.copy) << tag;
     shot("arena_ready_attack_saved" + suffix);
+    tap("frame_arena_ready.flag_tag_list[2].unselected");
+    settle();
+    ASSERT_EQ(editor()->units().size(), 1U);
+    tap(editor()->units().begin()->second.unit->getScreenBox().center());
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_ready_copy") << "a mirror pet opens its copy card";
+    shot("arena_ready_copy_pet" + suffix);
+    tap("frame_arena_ready_copy.close_pb");
+    settle();
     tap("frame_arena_ready.bt_close");
     settle();
 }
@@ -333,6 +362,20 @@ TEST_F(ArenaJourneyFormations, ASaveSendsItsSideInOrderAndKeepsLaterEditsUnsaved
 
 TEST_F(ArenaJourneyFormations, TheTeamViewTurnsItsRingOfCopyCards) {
     playTeamView("");
+}
+
+TEST_F(ArenaJourneyFormations, ATeamThatCannotBeReadOpensWithItsHeroTabAlone) {
+    standInCamp();
+    FRAME_arena_look::open({.copy = "{\"hero\":", .hero_name = "[", .pet_name = "7"});
+    settle();
+    const auto look = find("frame_arena_look").as<FRAME_arena_look>();
+    EXPECT_TRUE(look->cells().empty());
+    EXPECT_EQ(find("frame_arena_look.flag_tag_list").as<LIST_look_tag>()->getItemCount(), 1);
+    // A drag takes nothing to turn, and a tap closes the view.
+    drag(engine::Vec2{500, 300}, engine::Vec2{200, 300}, 0.2);
+    tap(engine::Vec2{500, 300});
+    settle();
+    EXPECT_EQ(topPopUp(), "");
 }
 
 TEST_F(ArenaJourneyFormations, TheTeamViewInEnglish) {
