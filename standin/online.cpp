@@ -9,6 +9,7 @@
 #include "proto/online.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "standin/arena_copy.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
@@ -246,14 +247,9 @@ void addPresence(Server& server) {
     server.on<proto::camp_look>([&server](Account&, const auto& request, auto& reply) {
         Account* other = server.findAccount(static_cast<std::int64_t>(*request.user_id));
         require(other != nullptr, "camp_no_player");
-        Value heroes = Value::array();
-        Value names = Value::array();
-        for (const proto::heroInfo& hero : teamOf(*other)) {
-            heroes.push(lookOf(*other, hero));
-            names.push(Value(*hero.name));
-        }
+        const Value copy = currentTeamCopy(*other);
         reply.teams = std::vector<proto::campTeam>{
-            {.copy = Json::encode(Value::object({{"hero", heroes}})), .hero_name = Json::encode(names)}};
+            {.copy = Json::encode(copy), .hero_name = heroNamesOf(copy), .pet_name = petNamesOf(copy)}};
     });
     server.on<proto::camp_appear_update>([&server](Account& account, const auto& request, auto&) {
         const proto::heroInfo& hero = heroOf(account, *request.hero_id);

@@ -152,7 +152,6 @@ void CELL_arena_look::initUI() {
         });
     }
     initBelt();
-    button("affix_hint", [] {});
     button("pet_icon",
            [this] { TinyHint::open(component("pet_icon")->getGlobalPosition(), getSrcText("宠物附加属性")); });
     figure_ = make<HeroCopy>();
@@ -316,10 +315,7 @@ CELL_arena_look_pet::CELL_arena_look_pet(PetRef pet, CopyCardOf of)
 void CELL_arena_look_pet::initUI() {
     CopyCard::initUI();
     const Row kind = InfoPet::getStage(*pet_);
-    widgetOnFlag<DropSlot>("slot_food", "slot_04")->addTap([this] {
-        const Row food = CsvParser::findCsvData("item", InfoPet::getStage(*pet_).integer("food_item"));
-        if (food) TinyHint::open(getMember("slot_food")->getScreenBox().center(), food.text("desc"));
-    });
+    widgetOnFlag<DropSlot>("slot_food", "slot_04")->setDetailEnabled(true);
     tapArea("attack_bg", [kind] { FRAME_pet_skill_detail::openAttack(kind); });
     tapArea("skill_bg", [kind] { FRAME_pet_skill_detail::openSkill(kind); });
     for (int slot = 1; slot <= kEquipSlots; ++slot) {
