@@ -135,11 +135,13 @@ void EffectHolder::place(const Attachment& attachment) const {
     };
     Effect& effect = *attachment.clip;
     engine::Node& placed = attachment.wrapper ? *attachment.wrapper : effect;
-    placed.setPosition(drawX, heightOf(effect.overhead, effect.layer, attachment.wrapper ? 1 : effect.scale));
+    placed.setPosition(drawX, attachment.rise +
+                                  heightOf(effect.overhead, effect.layer, attachment.wrapper ? 1 : effect.scale));
     placed.setDepth(depthAt(drawY + attachment.zOffset));
     if (attachment.wrapper) return;
     for (const auto& [skeleton, params] : effect.skeletons) {
-        skeleton->setPosition(drawX, heightOf(params.overhead, params.layer, params.scale) - params.yoff);
+        skeleton->setPosition(drawX,
+                              attachment.rise + heightOf(params.overhead, params.layer, params.scale) - params.yoff);
         skeleton->setDepth(depthAt(drawY + params.zoffset));
     }
 }

@@ -11,6 +11,7 @@ public:
         /// What is placed and removed in place of the clip, if that is wrapped in a node, as an aura is.
         Ref<engine::Node> wrapper;
         double zOffset = 0; ///< added to its depth
+        double rise = 0;    ///< drawn this much higher, as over a name plate
         int count = 1;
     };
     using Attachments = std::map<std::string, Attachment, std::less<>>;

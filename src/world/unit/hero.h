@@ -58,6 +58,8 @@ public:
     void setTitleStr(const std::string& str, double gap = kTitleGap, const std::vector<int>& medalArr = {},
                      const std::string& lang = {}, const TitleUnion& union_info = {});
     void clearTitle();
+    /// How high above its feet the name plate ends, medals included; 0 without one.
+    double titleTop() const;
 
     std::set<std::int64_t> currentEquipMap;
     std::set<std::int64_t> currentCardMap;

@@ -75,6 +75,12 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
     }
 }
 
+double Hero::titleTop() const {
+    if (titleMedals) return titleMedals->getPosition().y + kMedalSide / 2;
+    if (titleLabel) return titleLabel->getPosition().y + kLineHeight;
+    return 0;
+}
+
 void Hero::clearTitle() {
     for (Ref<engine::Node>* part : {&titleLabel, &titleMedals, &titleUnion}) {
         if (*part) std::exchange(*part, {})->removeFromParent();

@@ -24,6 +24,9 @@
 namespace OnlineCamp {
 namespace {
 
+/// The gap between a name plate and the emoji over it.
+constexpr double kEmojiOverPlate = 4;
+
 /// By user id, the leader of each player shown.
 std::map<std::int64_t, Ref<OnlinePlayer>> shown;
 
@@ -215,6 +218,9 @@ void showEmoji(Hero& unit, int emojiID) {
     unit.preEmojiModel = model;
     if (const auto effect = unit.addLastingEffect(model, MiscConfig::EMOJI_TIME)) {
         effect->setScale(MiscConfig::EMOJI_SCALE);
+        // Over the name plate, which tells whose it is.
+        const double overPlate = unit.titleTop() + kEmojiOverPlate - unit.height;
+        unit.last_effects[model].rise = std::max(0.0, overPlate);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "base/wire/record.h"
 #include "driver/game_fixture.h"
+#include "engine/skeleton.h"
 #include "model/online/online_camp.h"
 #include "proto/online.h"
 #include "runtime/misc_config.h"
@@ -133,6 +134,39 @@ TEST_F(OnlinePlayersTest, AnEmojiReplacesTheOneBefore) {
     push(proto::camp_emoji_push{.user_id = 505, .id = 987});
     frames(2);
     EXPECT_EQ(leader->preEmojiModel, "emoji_laugh") << "an emoji of no row is ignored";
+}
+
+/// The name plate is how a player is known: an emoji over a leader stands above it, medals included.
+TEST_F(OnlinePlayersTest, AnEmojiOverALeaderLeavesItsNamePlateInSight) {
+    constexpr int kTorchMedal = 7200001;
+    constexpr int kGrownInFull = 40;
+    for (const bool withMedal : {false, true}) {
+        const std::int64_t userId = withMedal ? 509 : 508;
+        auto record = otherPlayer(userId);
+        if (withMedal) record.medals = std::vector<std::int64_t>{kTorchMedal};
+        arrive(record);
+        const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(userId);
+        push(proto::camp_emoji_push{.user_id = userId, .id = 2});
+        frames(kGrownInFull);
+        const auto emoji = leader->last_effects.find("emoji_laugh");
+        ASSERT_NE(emoji, leader->last_effects.end());
+        std::vector<engine::Rect> plate{leader->titleLabel->getScreenBox()};
+        if (withMedal) plate.push_back(leader->titleMedals->getScreenBox());
+        int pictures = 0;
+        std::function<void(const engine::Node&)> walk = [&](const engine::Node& node) {
+            if (node.getContentSize().width > 0 && node.isVisible()) {
+                ++pictures;
+                for (const engine::Rect& part : plate) {
+                    const engine::Rect both = node.getScreenBox().intersection(part);
+                    EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "with a medal: " << withMedal;
+                }
+            }
+            for (const auto& child : node.getChildren()) walk(*child);
+        };
+        walk(*emoji->second.clip);
+        EXPECT_GT(pictures, 0);
+        shot(withMedal ? "players_emoji_over_medals" : "players_emoji_over_plate");
+    }
 }
 
 TEST_F(OnlinePlayersTest, ListsThePlayersShownHighestLevelFirst) {
