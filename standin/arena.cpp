@@ -15,6 +15,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
 #include "standin/arena_copy.h"
+#include "standin/chat.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
@@ -579,8 +580,10 @@ void addArena(Server& server) {
     });
     server.on<proto::arena_battle_start>(
         [&server](Account& account, const auto& request, auto& reply) { startFight(server, account, request, reply); });
-    server.on<proto::arena_battle_confirm>(
-        [](Account& account, const auto&, auto&) { require(playerOf(account).open == 1, "arena_no_fight"); });
+    // A chat duel is confirmed in the same way.
+    server.on<proto::arena_battle_confirm>([](Account& account, const auto&, auto&) {
+        require(playerOf(account).open == 1 || inDuel(account), "arena_no_fight");
+    });
     server.on<proto::arena_battle_over>([&server](Account& account, const auto& request, auto& reply) {
         reportFight(server, account, request, reply);
     });

@@ -6,8 +6,11 @@
 #include "base/json.h"
 #include "base/utf8.h"
 #include "model/user/info_user_show.h"
+#include "proto/arena.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "standin/arena_copy.h"
+#include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
@@ -27,6 +30,9 @@ constexpr int kWorld = 1;
 constexpr int kAdd = 1;
 constexpr int kRemove = 2;
 constexpr int kTowerRoomCost = 3;
+constexpr std::int64_t kMaxSeed = 999999;
+/// How many duels are kept for their replays.
+constexpr std::size_t kKeptDuels = 50;
 
 enum Kind : int { MSG = 1, HERO, PET, EQUIP, CARD, EMOJI, BATTLE, BATTLE_REPLAY, SONG, TOWER_ROOM };
 
@@ -192,6 +198,7 @@ proto::publicCard cardOf(Account& player) {
     card.fish_arr = fish;
     card.hero_arr = heroes;
     card.pet_arr = pets;
+    card.likes = player.state<proto::chatDuelAccount>().likes;
     card.home_map_id = 0;
     card.home_is_public = 0;
     return card;
@@ -221,6 +228,125 @@ void petInfo(Account& account, const proto::chat_get_pet_info& request, proto::c
     }
 }
 
+// ---- Duels
+
+proto::chatDuelAccount& duelsOf(Account& account) {
+    return account.state<proto::chatDuelAccount>();
+}
+
+/// The team that a player fights with or defends with in a duel: the team as it stands.
+proto::arenaTeam duelTeam(Account& account) {
+    const Value copy = currentTeamCopy(account);
+    proto::arenaTeam team{{.copy = Json::encode(copy), .hero_name = heroNamesOf(copy), .pet_name = petNamesOf(copy)}};
+    team.id = account.id();
+    team.type = 2;
+    return team;
+}
+
+/// The mean level of the team, which the invitation shows.
+std::int64_t teamLevel(Account& account) {
+    const std::vector<proto::heroInfo> team = teamOf(account);
+    if (team.empty()) return 1;
+    std::int64_t sum = 0;
+    for (const proto::heroInfo& hero : team) sum += hero.level;
+    return sum / static_cast<std::int64_t>(team.size());
+}
+
+proto::chatMsg& invitationAt(Server& server, std::int64_t channel, std::int64_t index) {
+    for (proto::chatMsg& message : channelOf(server, static_cast<int>(channel)).list.edit()) {
+        if (message.index == index && message.type == BATTLE) return message;
+    }
+    refuse("chat_no_battle");
+}
+
+void addBattle(Account& account, const proto::chat_add_battle& request, proto::chat_add_battle::Reply&) {
+    requireOpen(request.channel);
+    requireSpeaking(account, true);
+    require(!teamOf(account).empty(), "chat_battle_no_team");
+    pay(account, {{configured("chat_battle_item"), 1}});
+    spendPoints(account, 1);
+    postChat(account, static_cast<int>(*request.channel), {.type = BATTLE, .level = teamLevel(account), .count = 0});
+}
+
+void startBattle(Account& account, const proto::chat_battle_start& request, proto::chat_battle_start::Reply& reply) {
+    requireOpen(request.channel);
+    Server& server = account.server();
+    proto::chatMsg& invitation = invitationAt(server, request.channel, request.index);
+    require(invitation.user_info->user_id != account.id(), "chat_battle_self");
+    require(invitation.count < configured("chat_battle_max"), "chat_battle_full");
+    Account& author = playerOf(account, invitation.user_info->user_id);
+    spendPoints(account, 1);
+    invitation.count = invitation.count + 1;
+    const proto::chatDuel fight{.channel = request.channel,
+                                .index = request.index,
+                                .author = author.id(),
+                                .seed = server.roll(1, kMaxSeed),
+                                .attr_level = std::max(1, playerLevel(account)),
+                                .teams = std::vector{duelTeam(account), duelTeam(author)}};
+    duelsOf(account).fight = fight;
+    duelsOf(account).open = 1;
+    server.relay(
+        server.clientsHearing(channelName(request.channel)),
+        proto::chat_battle_count{.channel = request.channel, .index = request.index, .count = invitation.count});
+    reply.seed = fight.seed;
+    reply.attr_level = fight.attr_level;
+    reply.teams = fight.teams;
+}
+
+/// The report becomes a message of the challenger's, from which anyone can watch the fight again.
+void reportBattle(Account& account, const proto::chat_battle_over& request, proto::chat_battle_over::Reply&) {
+    proto::chatDuelAccount& duels = duelsOf(account);
+    require(duels.open == 1, "chat_no_fight");
+    require(Utf8::isValid(*request.skill_record) && Json::tryDecode(*request.skill_record).has_value(),
+            "chat_bad_record");
+    Server& server = account.server();
+    const proto::chatDuel fight = duels.fight;
+    Account& author = playerOf(account, fight.author);
+    const std::int64_t id = server.newId();
+    auto& replays = server.world().state<proto::chatDuels>().list.edit();
+    replays.push_back({.index = fight.index,
+                       .id = id,
+                       .seed = fight.seed,
+                       .attr_level = fight.attr_level,
+                       .teams = fight.teams,
+                       .skill_record = request.skill_record});
+    if (replays.size() > kKeptDuels) replays.erase(replays.begin());
+    duels.open = 0;
+    duels.last_author = author.id();
+    duels.liked = 0;
+    const Value pack = Value::object({{"index", *fight.index},
+                                      {"id", id},
+                                      {"is_win", request.is_win == 1 ? 1 : 0},
+                                      {"name1", *account.state<proto::userInfo>().nickname},
+                                      {"level1", teamLevel(account)},
+                                      {"name2", *author.state<proto::userInfo>().nickname},
+                                      {"level2", teamLevel(author)}});
+    postChat(account, static_cast<int>(*fight.channel),
+             {.type = BATTLE_REPLAY, .lang = author.state<proto::userInfo>().nicklang, .pack = Json::encode(pack)});
+}
+
+void battleReplay(Account& account, const proto::chat_get_battle_replay& request,
+                  proto::chat_get_battle_replay::Reply& reply) {
+    for (const proto::chatDuelReplay& stored : *account.server().world().state<proto::chatDuels>().list) {
+        if (stored.index != request.index || stored.id != request.id) continue;
+        reply.seed = stored.seed;
+        reply.attr_level = stored.attr_level;
+        reply.teams = stored.teams;
+        reply.skill_record = stored.skill_record;
+        return;
+    }
+    refuse("chat_no_replay");
+}
+
+/// A challenger likes the player whose duel it fought last, once.
+void likeBattle(Account& account, const proto::chat_battle_like&, proto::chat_battle_like::Reply&) {
+    proto::chatDuelAccount& duels = duelsOf(account);
+    require(duels.last_author != 0 && duels.liked != 1, "chat_no_like");
+    duels.liked = 1;
+    proto::chatDuelAccount& author = duelsOf(playerOf(account, duels.last_author));
+    author.likes = author.likes + 1;
+}
+
 }
 
 proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message) {
@@ -236,6 +362,10 @@ proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message) {
 
     server.relay(server.clientsHearing(channelName(channel)), proto::chat_push_msg{.data = message});
     return message;
+}
+
+bool inDuel(Account& account) {
+    return account.state<proto::chatDuelAccount>().open == 1;
 }
 
 void addChat(Server& server) {
@@ -265,6 +395,11 @@ void addChat(Server& server) {
     server.on<proto::chat_get_pet_info>(petInfo);
 
     server.on<proto::chat_add_msg>(addMsg);
+    server.on<proto::chat_add_battle>(addBattle);
+    server.on<proto::chat_battle_start>(startBattle);
+    server.on<proto::chat_battle_over>(reportBattle);
+    server.on<proto::chat_get_battle_replay>(battleReplay);
+    server.on<proto::chat_battle_like>(likeBattle);
     addLink<proto::chat_add_hero>(server, HERO);
     addLink<proto::chat_add_pet>(server, PET);
     addLink<proto::chat_add_equip>(server, EQUIP);

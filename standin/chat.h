@@ -11,4 +11,7 @@ class Account;
 /// `type` and what that kind carries (`msg`, or `id` and `pack` ...). Returns it as it was sent.
 proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message);
 
+/// Whether the account has taken up a duel that it has not reported yet.
+bool inDuel(Account& account);
+
 }

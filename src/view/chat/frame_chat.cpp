@@ -1,8 +1,8 @@
 #include "view/chat/frame_chat.h"
 
-#include "base/not_built.h"
 #include "engine/action.h"
 #include "engine/edit_box.h"
+#include "model/item/info_item.h"
 #include "model/user/info_user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
@@ -12,9 +12,10 @@
 #include "runtime/time.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
-#include "ui/not_open.h"
 #include "ui/pop_confirm.h"
 #include "ui/pop_manager.h"
+#include "ui/pop_notice.h"
+#include "ui/style.h"
 #include "view/chat/frame_chat_lang.h"
 #include "view/chat/frame_chat_select.h"
 #include "view/chat/list_chat.h"
@@ -138,13 +139,21 @@ void FRAME_chat::initControls() {
     for (const auto& [tag, type] : attachments) button(tag, [this, type] { tapAttachment(type); });
     button("bt_battle", [this] {
         if (InfoUser::isMute()) return showMuted();
-        NOT_BUILT("OnlineChat::addBattle, the battle invitation");
-        sayNotOpen();
+        postDuel();
     });
     button("bt_setup", [] { FRAME_chat_lang::open(); });
     if (const auto counter = getFlagByTag("flag_msg_len"); counter && component("bg")->width < kCounterWidth) {
         removeFlagByTag("flag_msg_len");
     }
+}
+
+void FRAME_chat::postDuel() {
+    const int item = OnlineChat::battleItem();
+    const std::string name = CsvParser::getCsvData("item", item).text("name");
+    if (InfoItem::getNum(item) < 1) return Alert::open(StringUtil::replace(getSrcText("{1}不足"), name));
+    POP_notice::open(
+        StringUtil::replace(getSrcText("是否花费[color={1}][{2}x1][/color]邀请战斗？"), Style::goldenStr, name),
+        {.confirmFunc = [] { OnlineChat::addBattle(); }});
 }
 
 void FRAME_chat::initTabs() {

@@ -39,6 +39,8 @@ private:
     void refreshEmpty();
     void tapAttachment(OnlineChat::TYPE type);
     void showMuted();
+    /// Asks whether to spend the duel item on an invitation, once the player holds one.
+    void postDuel();
     void selectTab(OnlineChat::CHANNEL channel);
 
     const bool isSolo_;

@@ -1,20 +1,24 @@
 #include "view/chat/list_chat.h"
 
+#include "base/json.h"
 #include "base/not_built.h"
 #include "model/card/info_card.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/tower/info_tower.h"
 #include "model/user/info_user.h"
+#include "proto/arena.h"
 #include "proto/records/card.h"
 #include "proto/records/equip.h"
 #include "proto/records/hero.h"
 #include "proto/records/pet.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/notify.h"
 #include "ui/alert.h"
 #include "ui/labels.h"
 #include "ui/not_open.h"
 #include "ui/pop_notice.h"
+#include "ui/style.h"
 #include "ui/ui_manager.h"
 #include "view/card/frame_card.h"
 #include "view/chat/chat_link.h"
@@ -61,6 +65,8 @@ Kind kindOf(const Message& message) {
     case TYPE::SONG: return {"cell_chat_song", 105};
     case TYPE::EMOJI: return {"cell_chat_emoji", 85};
     case TYPE::TOWER_ROOM: return {"cell_chat_tower", 70};
+    case TYPE::BATTLE: return {"cell_chat_battle", 105};
+    case TYPE::BATTLE_REPLAY: return {"cell_chat_battle_replay", 85};
     case TYPE::HERO:
     case TYPE::PET:
     case TYPE::EQUIP:
@@ -115,6 +121,69 @@ void tapRoom(const Message& message) {
                              FRAME_unified_room::open(tower, answer, false);
                          });
                      }});
+}
+
+/// What the report of a duel names in its pack: the fight, its winner, and both sides, the challenger first.
+struct DuelReport {
+    std::int64_t index = 0;
+    std::int64_t id = 0;
+    bool isWin = false;
+    std::string name1, name2;
+    std::int64_t level1 = 0, level2 = 0;
+};
+
+DuelReport duelReport(const Message& message) {
+    const Value pack = Json::tryDecode(*message.pack).value_or(Value());
+    return {.index = pack["index"].integer(),
+            .id = pack["id"].integer(),
+            .isWin = pack["is_win"].integer() == 1,
+            .name1 = pack["name1"].text(),
+            .name2 = pack["name2"].text(),
+            .level1 = pack["level1"].integer(),
+            .level2 = pack["level2"].integer()};
+}
+
+/// The takes left of an invitation, its count and ring, and which of its buttons stands.
+void showBattle(UILayout& ui, const Message& message) {
+    ui.replaceLabelOnFlag("flag_battle", {*message.level});
+    const int most = OnlineChat::battleMax();
+    const int left = std::max(0, most - static_cast<int>(*message.count));
+    ui.show("bt_battle", left > 0);
+    ui.show("bt_battle_disabled", left <= 0);
+    ui.clearDrawByTag("flag_circle");
+    if (left <= 0 || most <= 0) return ui.removeLabelOnFlag("flag_count");
+    ui.createLabelOnFlag("flag_count", std::to_string(left), {.noLocal = true});
+    ui.drawCircleByTag("flag_circle", static_cast<double>(left) / most, 2, Style::golden);
+}
+
+double showBattleReplay(UILayout& ui, const Message& message) {
+    const DuelReport report = duelReport(message);
+    const LabelStyle challenger = Style::getFontLang(message.user_info->nicklang).with({.color = Style::darkColor});
+    const LabelStyle defender = Style::getFontLang(message.lang).with({.color = Style::darkColor});
+    const LabelGroup line =
+        ui.createLabelGroupOnFlag("flag_result",
+                                  {GroupPiece(report.name1 + "[" + std::to_string(report.level1) + "] ", challenger),
+                                   GroupPiece(report.name2 + "[" + std::to_string(report.level2) + "] ", defender),
+                                   GroupPiece(getSrcText(report.isWin ? "胜利" : "失败"),
+                                              {.color = report.isWin ? Style::enableColor : Style::disableColor})},
+                                  {.align = Style::left, .style = {.noLocal = true}});
+    return line.width + ui.component("bt_replay")->width;
+}
+
+void tapBattle(const Message& message) {
+    if (OnlineChat::isOwn(message)) return Alert::open(getSrcText("不能挑战自己"));
+    if (InfoDungeon::inDungeon()) return Alert::open(getSrcText("在地城中不能执行此操作"));
+    OnlineChat::saveBattleLang(*message.user_info->nicklang);
+    OnlineChat::battleStart(message);
+}
+
+void tapReplay(const Message& message) {
+    if (InfoDungeon::inDungeon()) return Alert::open(getSrcText("在地城中不能执行此操作"));
+    const DuelReport report = duelReport(message);
+    OnlineChat::getBattleReplay(report.index, report.id, [](const proto::chat_get_battle_replay::Reply& reply) {
+        OnlineChat::startReplay(static_cast<int>(*reply.seed), static_cast<int>(*reply.attr_level), *reply.teams,
+                                *reply.skill_record);
+    });
 }
 
 /// Lays out a text on its cell's flag, with `extra` width, and returns the text's height.
@@ -238,6 +307,13 @@ void LIST_chat::openPet(std::int64_t userID, std::int64_t id) {
 void LIST_chat::setUp() {
     ListOf::setUp();
     addTap([this](const Event& tap) { onTapCell(tap); });
+    notify::safeRegister(this, OnlineChat::kBattleCount, [this](std::int64_t index) {
+        for (int row = 1; row <= getItemCount(); ++row) {
+            const Message& message = *getData(row);
+            if (OnlineChat::typeOf(message) != TYPE::BATTLE || message.index != index) continue;
+            if (const auto ui = getCellUI(row)) showBattle(*ui, message);
+        }
+    });
 }
 
 std::string LIST_chat::getCellName(int row) {
@@ -286,6 +362,11 @@ void LIST_chat::onCellInit(UILayout& ui, const Item& message, int index) {
         content = ui.flag("flag_tower").width;
         break;
     }
+    case TYPE::BATTLE:
+        showBattle(ui, *message);
+        content = ui.flag("flag_battle").width;
+        break;
+    case TYPE::BATTLE_REPLAY: content = showBattleReplay(ui, *message); break;
     default: break;
     }
 
@@ -305,6 +386,18 @@ void LIST_chat::onTapCell(const Event& tap) {
         return openLink(message);
     }
     if (OnlineChat::typeOf(message) == TYPE::TOWER_ROOM) return tapRoom(message);
+    const auto hits = [&](const char* tag) {
+        return tap.ui->hasComponent(tag) && tap.ui->component(tag)->isVisible() &&
+               tap.ui->hitTestByComponent(tag, screen, true);
+    };
+    if (OnlineChat::typeOf(message) == TYPE::BATTLE && hits("bt_battle")) {
+        UIManager::callTapGroup("button_click");
+        return tapBattle(message);
+    }
+    if (OnlineChat::typeOf(message) == TYPE::BATTLE_REPLAY && hits("bt_replay")) {
+        UIManager::callTapGroup("button_click");
+        return tapReplay(message);
+    }
     if (tap.ui->hitTestByComponent("mask", screen, true)) {
         UIManager::callTapGroup("button_click");
         return POP_chat::open(screen, tap.data);
