@@ -4,13 +4,25 @@
 #include "driver/game_fixture.h"
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
+#include "model/hero/info_hero.h"
 #include "proto/arena.h"
+#include "proto/drop.h"
+#include "proto/hero.h"
 #include "proto/user.h"
+#include "runtime/time.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
+#include "standin/hero.h"
 #include "standin/login.h"
+#include "ui/labels.h"
 #include "ui/list.h"
+#include "ui/style.h"
 #include "view/arena/frame_arena.h"
+#include "view/arena/frame_arena_over.h"
+#include "view/arena/frame_arena_prepare.h"
+#include "view/arena/frame_arena_replay.h"
+#include "view/arena/frame_arena_rule.h"
+#include "view/arena/frame_arena_season.h"
 
 #include <gmock/gmock.h>
 
@@ -37,6 +49,8 @@ protected:
     }
 
     void playMainScreen(const std::string& suffix);
+    /// The choice of forms, a result with rewards, and the short results of replays and duels.
+    void playFightPopUps(const std::string& lang);
 
     /// Other players on the ladder, each with a team and points below the last one's.
     void fillLadder(int players) {
@@ -142,6 +156,142 @@ TEST_F(ArenaJourney, ARefusedRankingPageStaysHiddenAndIsAskedForAgainOnlyAfterAP
     settle();
     ASSERT_TRUE(waitUntil([&] { return cellShown(1); }, 2));
     EXPECT_THAT(pagesAsked(), testing::ElementsAre(1, 1));
+}
+
+/// The result as the player's record stands after the fight, against the points before it.
+struct ResultCase {
+    std::string name;
+    int before;
+    int after;
+    std::string points;
+    bool isRise;
+    bool isSameDivision;
+};
+
+class ArenaJourneyResult : public ArenaJourney, public testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ArenaJourneyResult, ShowsTheDivisionsAndTheChangeOfPoints) {
+    const ResultCase& given = GetParam();
+    prepareArena();
+    account().state<proto::arenaInfo>().points = given.after;
+    standInCamp();
+    FRAME_arena_over::open(given.after >= given.before, std::nullopt, given.before);
+    settle();
+    const std::string screen = given.after >= given.before ? "frame_arena_win" : "frame_arena_lose";
+    EXPECT_EQ(text(screen + ".flag_points"), given.points);
+    const auto change = this->screen(screen)->getLabelsOnFlag("flag_points").back().as<PlacedLabel>();
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->style.color == Style::enableColor, given.isRise);
+    EXPECT_EQ(isShown(screen + ".arrow"), !given.isSameDivision);
+    EXPECT_EQ(text(screen + (given.isSameDivision ? ".flag_division" : ".flag_division_2")),
+              InfoArena::getDivision(given.after, 1).text("name"));
+    EXPECT_TRUE(isShown(screen + ".label_less")) << "no rewards were given";
+    shot("arena_result_" + given.name);
+    tap(screen + ".bt_exit");
+    settle();
+    EXPECT_EQ(topPopUp(), "") << "without a completion the exit only closes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArenaJourneyResult,
+                         testing::Values(ResultCase{"unchanged", 1000, 1000, "1000 (+0)", false, true},
+                                         ResultCase{"rise", 1000, 1030, "1030 (+30)", true, false},
+                                         ResultCase{"drop", 1010, 990, "990 (-20)", false, false}),
+                         [](const auto& info) { return info.param.name; });
+
+void ArenaJourney::playFightPopUps(const std::string& lang) {
+    prepareArena();
+    // The second hero fights in two forms, and its entry asks for the second.
+    const std::vector<proto::heroInfo> team = standin::teamOf(account());
+    patchSheet("hero", std::to_string(*team.at(1).base_id), "is_switch_skill", 1);
+    patchSheet("hero", std::to_string(*team.at(1).base_id), "switch_skill_1", 11000);
+    patchSheet("hero", std::to_string(*team.at(1).base_id), "switch_skill_2", 13000);
+    if (lang == "en") setLanguage("en");
+    standInCamp();
+    {
+        const std::string suffix = lang == "cn" ? "" : "_en";
+        std::vector<HeroRef> heroes;
+        for (int n = 0; n < 2; ++n) {
+            auto hero = make<proto::heroInfo>(team.at(n));
+            hero->auto_skill = n == 1 ? 1 : 0;
+            heroes.push_back(hero);
+        }
+        std::vector<bool> started;
+        FRAME_arena_prepare::open(heroes, [&started](const auto& choices) { started = choices; });
+        settle();
+        const auto prepare = find("frame_arena_prepare").as<FRAME_arena_prepare>();
+        EXPECT_THAT(prepare->choices(), testing::ElementsAre(true, true)) << "form 2 for the two-form hero";
+        EXPECT_EQ(text("frame_arena_prepare.flag_skll_name_2"), lang == "cn" ? "陨火" : "Meteor");
+        EXPECT_FALSE(isShown("frame_arena_prepare.auto_bg_3")) << "a team of two has no third place";
+        shot("arena_prepare" + suffix);
+        tap("frame_arena_prepare.auto_bg_2");
+        tap("frame_arena_prepare.auto_bg_1");
+        EXPECT_EQ(takeToasts().size(), 1u) << "a one-form hero always casts by itself";
+        EXPECT_EQ(text("frame_arena_prepare.flag_skll_name_2"), lang == "cn" ? "旋风斩" : "Whirlwind");
+        tap("frame_arena_prepare.bt_start");
+        settle();
+        takeToasts(); // no fight is open to confirm
+        EXPECT_THAT(started, testing::ElementsAre(true, false));
+
+        FRAME_arena_over::open(true, std::vector<proto::serverReward>{{.type = 2, .item_id = 100100, .item_num = 500}},
+                               1000);
+        settle();
+        EXPECT_FALSE(isShown("frame_arena_win.label_less"));
+        shot("arena_result_rewards" + suffix);
+        tap("frame_arena_win.bt_exit");
+        settle();
+
+        for (const bool isWin : {true, false}) {
+            for (const auto form : {FRAME_arena_over_s::OPEN_TYPE::NONE, FRAME_arena_over_s::OPEN_TYPE::CHAT}) {
+                FRAME_arena_over_s::open(isWin, {}, form);
+                settle();
+                shot(topPopUp() + suffix);
+                tap(topPopUp() + ".bt_exit");
+                settle();
+                EXPECT_EQ(topPopUp(), "");
+            }
+        }
+    }
+    if (lang == "en") EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(ArenaJourney, TheOtherPopUpsOfAFight) {
+    playFightPopUps("cn");
+}
+
+TEST_F(ArenaJourney, TheOtherPopUpsOfAFightInEnglish) {
+    playFightPopUps("en");
+}
+
+TEST_F(ArenaJourney, TheReplayListGroupsTheFightsByDay) {
+    prepareArena();
+    standInCamp();
+    const double now = Time::now();
+    const auto entry = [](std::int64_t id, double time, int isWin, int camp, std::int64_t change) {
+        return proto::arenaReplayEntry{.id = id,
+                                       .time = static_cast<std::int64_t>(time),
+                                       .is_win = isWin,
+                                       .camp = camp,
+                                       .name = "Rival",
+                                       .pointChange = change};
+    };
+    const auto items = FRAME_arena_replay::itemsOf(
+        {entry(3, now, 1, 2, 30), entry(2, now - 600, 0, 1, -20), entry(1, now - 86400, 1, 2, 30)});
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(std::get<int>(items[0]), Time::getToday());
+    EXPECT_EQ(std::get<int>(items[3]), Time::getToday() - 1);
+}
+
+TEST_F(ArenaJourney, TheRulesListTheAreasDivisionsFromTheTop) {
+    const auto ids = [](int area) {
+        std::vector<int> shown;
+        for (const auto& division : FRAME_arena_rule::divisionsOf(area)) shown.push_back(division.row.id());
+        return shown;
+    };
+    logIn();
+    EXPECT_THAT(ids(1), testing::ElementsAre(4, 3, 2, 1));
+    EXPECT_THAT(ids(0), testing::ElementsAre(4, 3, 2, 1)) << "no area counts as the first";
+    EXPECT_THAT(ids(3), testing::ElementsAre(6, 5, 4, 3, 2, 1));
+    EXPECT_EQ(FRAME_arena_rule::divisionsOf(1).back().lowerBound, 0);
 }
 
 TEST_F(ArenaJourney, TheMainScreenInEnglish) {
