@@ -58,24 +58,25 @@ constexpr engine::Color kLineColor{230, 223, 207, 255};
 /// When the next sky show of another player may start.
 std::optional<double> hanabiWait;
 
+/// A number, or a text that reads as one.
+std::optional<double> numberOf(const Value& value) {
+    if (value.isNumber()) return value.number();
+    if (!value.isText()) return std::nullopt;
+    const Cell cell = Cell::parse(value.text());
+    return cell.isNumber() ? std::optional<double>(cell.number()) : std::nullopt;
+}
+
 std::optional<std::int64_t> integerOf(const Value& params, std::string_view key) {
     const Value& value = params[key];
-    if (!value.isNumber() && !value.isText()) return std::nullopt;
-    const Cell cell(value.text());
+    if (value.isNumber()) return value.integer();
+    const Cell cell = value.isText() ? Cell::parse(value.text()) : Cell();
     if (!cell.isNumber()) return std::nullopt;
     return cell.integer64();
 }
 
-std::optional<double> numberOf(const Value& value) {
-    if (value.isNumber()) return value.number();
-    if (!value.isText()) return std::nullopt;
-    const Cell cell(value.text());
-    return cell.isNumber() ? std::optional<double>(cell.number()) : std::nullopt;
-}
-
 /// A fish of that row and weight, at the scale that its weight gives, or none when it cannot be shown.
 Ref<DropItem> makeFish(const Ref<Map>& map, std::int64_t fishID, double weight, MapPoint at) {
-    const Row fish = CsvParser::findCsvData("fishingDatafish", fishID);
+    const Row fish = CsvParser::findCsvData("fishing_fish", fishID);
     if (!fish) return {};
     const double baseWeight = fish.number("base_weight");
     if (weight <= 0 || baseWeight <= 0) return {};
@@ -133,9 +134,9 @@ void OnlinePlayer::goFishing(const Value& params) {
     lockTrain(true);
 
     std::vector<MapEventRef> spots{fishing};
-    if (const MapEventRef first = MapEventManager::findLinkOne(fishing, "fishingDatawait")) {
+    if (const MapEventRef first = MapEventManager::findLinkOne(fishing, "fishing_wait")) {
         spots.push_back(first);
-        if (const MapEventRef second = MapEventManager::findLinkOne(first, "fishingDatawait")) spots.push_back(second);
+        if (const MapEventRef second = MapEventManager::findLinkOne(first, "fishing_wait")) spots.push_back(second);
     }
     const std::vector<Ref<OnlinePlayer>> team = getTrainUnits();
     const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
@@ -170,7 +171,7 @@ void OnlinePlayer::initRod(const Value& params, const MapEventRef& fishingEvent,
     fishing->targetX = to.x;
     fishing->targetY = to.y;
     fishing->angle = GeomPlane::angle(from, to);
-    const Row pond = CsvParser::findCsvData("fishingDatapond", fishingEvent->parsedInfo()["id"].text());
+    const Row pond = CsvParser::findCsvData("fishing_pond", fishingEvent->parsedInfo()["id"].text());
     fishingData = fishing;
     if (!pond) return;
 
@@ -183,7 +184,7 @@ void OnlinePlayer::initRod(const Value& params, const MapEventRef& fishingEvent,
         return unit;
     };
     if (const auto rodID = integerOf(params, "rod")) {
-        const Row rod = CsvParser::findCsvData("fishingDatarod", *rodID);
+        const Row rod = CsvParser::findCsvData("fishing_rod", *rodID);
         const std::string floatModel = pond.text("float_effect");
         if (!rod || rod.text("model").empty() || floatModel.empty()) return;
         fishing->rod = make<Unit>();
