@@ -4,6 +4,7 @@
 #include "driver/game_fixture.h"
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "proto/arena.h"
 #include "proto/drop.h"
@@ -40,6 +41,12 @@ protected:
         account().state<proto::userInfo>().nickname = "Ada";
     }
 
+    /// The stand-in's clock and the client's move on together, as a device's does with the server's.
+    void pass(std::int64_t seconds) {
+        server().setTime(server().now() + seconds);
+        Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    }
+
     /// Walks to the arena and opens it from its ring.
     void openArena() {
         walkUpTo(kArenaNpc);
@@ -51,6 +58,8 @@ protected:
     void playMainScreen(const std::string& suffix);
     /// The choice of forms, a result with rewards, and the short results of replays and duels.
     void playFightPopUps(const std::string& lang);
+    /// A season ends on the stand-in's clock, a week after the last settlement.
+    void playNewSeason(const std::string& suffix);
 
     /// Other players on the ladder, each with a team and points below the last one's.
     void fillLadder(int players) {
@@ -292,6 +301,46 @@ TEST_F(ArenaJourney, TheRulesListTheAreasDivisionsFromTheTop) {
     EXPECT_THAT(ids(0), testing::ElementsAre(4, 3, 2, 1)) << "no area counts as the first";
     EXPECT_THAT(ids(3), testing::ElementsAre(6, 5, 4, 3, 2, 1));
     EXPECT_EQ(FRAME_arena_rule::divisionsOf(1).back().lowerBound, 0);
+}
+
+void ArenaJourney::playNewSeason(const std::string& suffix) {
+    prepareArena();
+    account().state<proto::arenaInfo>().points = 1500;
+    account().state<proto::arenaInfo>().season_battle = 5;
+    standInCamp();
+    EXPECT_EQ(topPopUp(), "") << "nothing is due yet";
+    const int before = InfoArena::selfPoints();
+
+    // The next month begins a season, and a week has passed since the last settlement.
+    pass(35 * 86400);
+    InfoDungeon::enterCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_season_reward") << "the week's rewards lie over the season";
+    EXPECT_TRUE(isShown("frame_arena_season"));
+    shot("arena_season_reward" + suffix);
+    tap("frame_arena_season_reward.bt_close");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_season");
+    const std::string points = suffix.empty() ? "积分 {}" : "{} points";
+    EXPECT_EQ(text("frame_arena_season.flag_points_1"), fmt::format(fmt::runtime(points), before));
+    EXPECT_EQ(text("frame_arena_season.flag_points_2"), fmt::format(fmt::runtime(points), InfoArena::selfPoints()));
+    EXPECT_LT(InfoArena::selfPoints(), before) << "a new season keeps a share of the points";
+    shot("arena_season" + suffix);
+    tap("frame_arena_season.bt_close");
+    settle();
+
+    InfoDungeon::enterCamp();
+    settle();
+    EXPECT_EQ(topPopUp(), "") << "the following entry opens neither";
+}
+
+TEST_F(ArenaJourney, ANewSeasonOpensItsPopUpAndTheWeeksRewardAboveItOnce) {
+    playNewSeason("");
+}
+
+TEST_F(ArenaJourney, ANewSeasonInEnglish) {
+    setLanguage("en");
+    playNewSeason("_en");
 }
 
 TEST_F(ArenaJourney, TheMainScreenInEnglish) {
