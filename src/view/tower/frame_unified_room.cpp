@@ -77,12 +77,18 @@ void FRAME_unified_room::initUI() {
     if (invites) button("bt_invite", [this] { OnlineChat::addTowerRoom(csv_.id(), roomData_.inst_id); });
 }
 
-// The panel has room for the largest rooms; the slots stand in its middle.
+// The layout holds one slot. Each further slot widens the panel by its width on both sides alike, and the title and
+// the code, which stand at its left edge, keep their place on it.
 void FRAME_unified_room::widen() {
-    UIFlag& place = flag("flag_list");
-    const double width = kSlotWidth * std::max(1, csv_.integer("user_max", 1));
-    place.x += (place.width - width) / 2;
-    place.width = width;
+    const double extra = kSlotWidth * std::max(0, csv_.integer("user_max", 1) - 1);
+    if (extra <= 0) return;
+    const auto bg = component("bg");
+    bg->setSize(bg->width + extra, {});
+    bg->setPos(bg->x - extra / 2, {});
+    UIFlag& slots = flag("flag_list");
+    slots.width += extra;
+    slots.x -= extra / 2;
+    for (const char* tag : {"flag_title", "flag_private", "flag_code"}) flag(tag).x -= extra / 2;
 }
 
 void FRAME_unified_room::refresh() {
