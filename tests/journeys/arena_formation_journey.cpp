@@ -307,6 +307,34 @@ TEST_F(ArenaJourneyFormations, TheEditorPlacesByItsRulesOnTheMap) {
     }
 }
 
+TEST_F(ArenaJourneyFormations, TheMainScreensReadyButtonOpensTheAttackAndGetsItsViewBack) {
+    prepareTeam();
+    reachTopArea();
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
+    standInCamp();
+    walkUpTo(kArena);
+    tap("frame_dungeon.nav_arena.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena");
+    const auto restingZoom = [this] {
+        double last = -1;
+        EXPECT_TRUE(waitUntil([&] { return std::exchange(last, Map::current->viewZoom) == Map::current->viewZoom; }));
+        return last;
+    };
+    const double zoom = restingZoom();
+    tap("frame_arena.flag_mini.bt_ready");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_ready");
+    EXPECT_EQ(editor()->side(), FRAME_arena_ready::ATTACK);
+    EXPECT_FALSE(isShown("frame_arena"));
+    EXPECT_NE(Map::current->viewZoom, zoom) << "the whole ready area is in view";
+    tap("frame_arena_ready.bt_close");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_arena");
+    EXPECT_TRUE(isShown("frame_arena"));
+    EXPECT_EQ(restingZoom(), zoom) << "the view closes in again";
+}
+
 TEST_F(ArenaJourneyFormations, ASaveSendsItsSideInOrderAndKeepsLaterEditsUnsaved) {
     prepareTeam();
     reachTopArea();

@@ -21,6 +21,7 @@
 #include "view/arena/arena_show.h"
 #include "view/arena/frame_arena_look.h"
 #include "view/arena/frame_arena_ranking.h"
+#include "view/arena/frame_arena_ready.h"
 #include "view/arena/frame_arena_rule.h"
 #include "view/common/drop_slot.h"
 #include "view/common/frame_reward_preview.h"
@@ -295,7 +296,8 @@ void FRAME_arena::buyFights() {
                      }});
 }
 
+/// The editor needs the whole ready area in view; the screen closes in on its character again once it is gone.
 void FRAME_arena::openFormation() {
-    NOT_BUILT("FRAME_arena_ready::open, with SIDE ATTACK, hiding this screen while it is open");
-    sayNotOpen();
+    FRAME_arena_ready::open(FRAME_arena_ready::ATTACK, refOf(this), safeFunc([this] { retakeFocus(); }),
+                            safeFunc([this] { releaseFocus(); }));
 }

@@ -177,8 +177,10 @@ private:
 
 // ---- Opening and closing
 
-void FRAME_arena_ready::open(std::optional<int> defaultSide, const Ref<engine::Node>& navUI, Callback<void()> onClose) {
+void FRAME_arena_ready::open(std::optional<int> defaultSide, const Ref<engine::Node>& navUI, Callback<void()> onClose,
+                             Callback<void()> beforeOpen) {
     InfoArena::getFormation([=](const proto::arena_get_formation::Reply& reply) {
+        beforeOpen();
         const auto editor = make<FRAME_arena_ready>(defaultSide.value_or(ATTACK), reply, navUI);
         PopManager::open(editor, {.onClose =
                                       [editor, onClose] {

@@ -57,9 +57,10 @@ public:
         std::shared_ptr<const AttrSet> petShare;
     };
 
-    /// Asks for both formations, and opens once they are there. `navUI` is hidden while it is open.
+    /// Asks for both formations, and opens once they are there. `navUI` is hidden while it is open. `beforeOpen` runs
+    /// just before it opens, and not at all when the formations cannot be had.
     static void open(std::optional<int> defaultSide = {}, const Ref<engine::Node>& navUI = {},
-                     Callback<void()> onClose = {});
+                     Callback<void()> onClose = {}, Callback<void()> beforeOpen = {});
 
     FRAME_arena_ready(int side, const proto::arena_get_formation::Reply& reply, Ref<engine::Node> navUI);
 

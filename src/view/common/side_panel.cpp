@@ -17,6 +17,7 @@ constexpr double kFocusOutFrames = 15;
 }
 
 void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, Callback<void()> onOpened) {
+    focused_ = character;
     const Weak<Map> map = Map::current;
     if (map) {
         const auto [zoom, lift, aim] = framing();
@@ -38,6 +39,21 @@ void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, 
                                    .onClose = restore,
                                    .animType = PopManager::ANIM_TYPE::FADE,
                                    .maskOpacity = maskOpacity});
+}
+
+void SidePanel::releaseFocus() {
+    const Ref<Map> map = Map::current.lock();
+    if (!map) return;
+    map->setPositionOffset(kMapOffset, 0, 0);
+    MapUtils::focusOut(focused_.lock(), {.time = 1, .noRefocus = true});
+}
+
+void SidePanel::retakeFocus() {
+    const Ref<Map> map = Map::current.lock();
+    if (!map) return;
+    const auto [zoom, lift, aim] = framing();
+    map->setPositionOffset(kMapOffset, focusX() - engine::Director::viewSize().width / 2, lift);
+    MapUtils::focusIn(focused_.lock(), {.time = kFocusInFrames, .zoom = zoom, .offset = {aim, aim}});
 }
 
 double SidePanel::focusX() const {

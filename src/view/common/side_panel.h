@@ -30,6 +30,10 @@ protected:
     /// Runs when the screen is taken off the stack, before the view returns.
     virtual void onClose() {}
 
+    /// Lets the view go back to the whole map while a screen over this one needs it, and then close in again.
+    void releaseFocus();
+    void retakeFocus();
+
     /// How many more columns of that width a wide screen has room for.
     int extraColumns(double columnWidth, int most = 2) const;
 
@@ -37,4 +41,7 @@ protected:
     /// These take components and flags alike, with what is drawn on them, and pass over a tag that the layout lacks.
     void widenLeft(Tags tags, double amount);
     void moveLeft(Tags tags, double amount);
+
+private:
+    Weak<ClipOnMap> focused_;
 };
