@@ -167,6 +167,83 @@ TEST_F(ArenaJourney, ARefusedRankingPageStaysHiddenAndIsAskedForAgainOnlyAfterAP
     EXPECT_THAT(pagesAsked(), testing::ElementsAre(1, 1));
 }
 
+TEST_F(ArenaJourney, TheDailyTargetRefreshesPurchasesAndAnOldSeasonsPoints) {
+    prepareArena();
+    proto::arenaInfo& record = account().state<proto::arenaInfo>();
+    record.battle_count = 3;
+    record.battle_time = server().now();
+    // A list of the season before last, whose player's points have since lost their share.
+    proto::arenaPlayer& player = account().state<proto::arenaPlayer>();
+    player.season = *record.season;
+    player.opp_list = std::vector<proto::arenaOpp>{
+        {.type = InfoArena::kPlayer,
+         .id = 77,
+         .name = "Old",
+         .points = 1000,
+         .season = *record.season - 2,
+         .snapshot = "{}",
+         .over = 0},
+        {.type = InfoArena::kRobot, .id = 2, .name = "Mill", .points = 1000, .snapshot = "not json", .over = 1}};
+    record.refresh_time = server().now() + 30;
+    standInCamp();
+    openArena();
+    EXPECT_EQ(text("frame_arena.flag_list[1].flag_points"), "积分 640") << "0.8 of the points for each season";
+    EXPECT_EQ(text("frame_arena.flag_list[1].flag_division"), "黑铁");
+    EXPECT_EQ(text("frame_arena.flag_list[2].flag_name"), "磨坊守卫") << "a robot goes by its name in the pack";
+    EXPECT_TRUE(isShown("frame_arena.flag_list[2].over"));
+    EXPECT_FALSE(isShown("frame_arena.flag_list[2].bt_start"));
+    forgetRequests();
+    // The marker stands where the button would.
+    tap("frame_arena.flag_list[2].over");
+    settle();
+    EXPECT_TRUE(requests<proto::arena_battle_start>().empty()) << "where the fought one's button was, nothing";
+    EXPECT_TRUE(requests<proto::arena_look>().empty());
+
+    // The target of three fights is reached: its reward is claimed once.
+    EXPECT_TRUE(isShown("frame_arena.flag_mini.redot"));
+    tap("frame_arena.flag_mini.bg_reward_day");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("获得奖励"));
+    shot("arena_daily_reward");
+    tapOutside();
+    settle();
+    EXPECT_EQ(text("frame_arena.flag_mini.flag_reward_day"), "今日已领取");
+    EXPECT_FALSE(isShown("frame_arena.flag_mini.redot"));
+    tap("frame_arena.flag_mini.bg_reward_day");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("奖励已领取"));
+
+    // The first refresh costs timber and asks nothing; the next costs diamonds and asks first.
+    forgetRequests();
+    tap("frame_arena.bt_refresh");
+    settle();
+    ASSERT_EQ(requests<proto::arena_opp_list>().size(), 1u);
+    EXPECT_EQ(requests<proto::arena_opp_list>().at(0).is_refresh, 1);
+    tap("frame_arena.bt_refresh");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_notice");
+    shot("arena_refresh_ask");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(requests<proto::arena_opp_list>().size(), 2u);
+
+    tap("frame_arena.bt_buy_count");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(requests<proto::arena_buy_battle>().size(), 1u);
+    EXPECT_EQ(text("frame_arena.flag_battle_count"), "剩余挑战 4/5") << "two bought, three fought, of five";
+
+    // The list runs out while the screen is open: it is fetched again once the countdown passes zero.
+    forgetRequests();
+    pass(3601);
+    wait(1.5);
+    settle();
+    EXPECT_FALSE(requests<proto::arena_opp_list>().empty());
+    EXPECT_EQ(requests<proto::arena_opp_list>().at(0).is_refresh, 0);
+}
+
 /// The result as the player's record stands after the fight, against the points before it.
 struct ResultCase {
     std::string name;
