@@ -18,6 +18,8 @@ void effectStrings(std::string_view bytes);
 void storyScripts(std::string_view bytes);
 void mapFiles(std::string_view bytes);
 void updateLists(std::string_view bytes);
+/// Stored arena teams, plain and packed.
+void teamCopies(std::string_view bytes);
 
 /// The text inside `bytes` if they are a zlib stream, else `bytes` as they are.
 std::string_view inflated(std::string_view bytes, std::string& buffer);

@@ -27,6 +27,7 @@ constexpr Target kTargets[] = {
     {"story_scripts", fuzz::storyScripts},
     {"map_files", fuzz::mapFiles},
     {"update_lists", fuzz::updateLists},
+    {"team_copies", fuzz::teamCopies},
 };
 
 const Target* chosen = nullptr;

@@ -1,0 +1,15 @@
+// Stored teams, which come from other players: as the team view reads them, and packed as the formations send them.
+#include "fuzz.h"
+#include "model/arena/arena_copy.h"
+#include "proto/online.h"
+
+namespace fuzz {
+
+void teamCopies(std::string_view bytes) {
+    const std::string text(bytes);
+    ArenaCopies::decode(text, text, text).petsInOrder();
+    ArenaCopies::decodePacked(proto::campTeam{.copy = text}).petsInOrder();
+    ArenaCopies::decodePacked(proto::campTeam{.copy = "u" + text, .pet_name = text}).petsInOrder();
+}
+
+}
