@@ -55,6 +55,8 @@ protected:
 
     void playTeamView(const std::string& suffix);
     void playFormation(const std::string& suffix);
+    void placeAttack(const std::string& suffix);
+    void reopenAttack(const std::string& suffix);
 
     /// The player of the top area, who sets formations.
     void reachTopArea() { account().state<proto::arenaInfo>().ranking_level = InfoArena::kTopArea; }
@@ -143,7 +145,6 @@ void ArenaJourneyFormations::playFormation(const std::string& suffix) {
     reachTopArea();
     standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
     standInCamp();
-    const auto team = standin::teamOf(account());
 
     // The arena's fourth button opens the defence, which without a placement of its own shows the last attack as
     // mirror units; the ring hides meanwhile.
@@ -168,7 +169,13 @@ void ArenaJourneyFormations::playFormation(const std::string& suffix) {
     tap("frame_arena_ready_copy.close_pb");
     settle();
 
-    // On the attack side, untick the fallback and place two heroes and a pet on the map.
+    placeAttack(suffix);
+    reopenAttack(suffix);
+}
+
+/// On the attack side, unticks the fallback, places two heroes and a pet on the map, and saves.
+void ArenaJourneyFormations::placeAttack(const std::string& suffix) {
+    const auto team = standin::teamOf(account());
     tap("frame_arena_ready.bt_side");
     settle();
     EXPECT_EQ(editor()->side(), FRAME_arena_ready::ATTACK);
@@ -202,8 +209,10 @@ void ArenaJourneyFormations::playFormation(const std::string& suffix) {
     EXPECT_EQ(sent.pet->size(), 3U);
     tap("frame_arena_ready.bt_close");
     settle();
+}
 
-    // Reopened, the saved attack stands there as mirror units.
+/// Reopened, the saved attack stands there as mirror units.
+void ArenaJourneyFormations::reopenAttack(const std::string& suffix) {
     FRAME_arena_ready::open(FRAME_arena_ready::ATTACK);
     settle();
     ASSERT_EQ(editor()->units().size(), 2U);
