@@ -121,6 +121,11 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     EXPECT_NEAR(look->cells()[1]->getScale(), 1, 1e-9) << "the ring turned by one panel";
     settle();
     shot("arena_look_turned" + suffix);
+    tap("frame_arena_look.panel[2].flag_tag_list[2].unselected");
+    settle();
+    EXPECT_TRUE(isShown("frame_arena_look.panel[2].card_2"));
+    EXPECT_FALSE(isShown("frame_arena_look.panel[2].card_1"));
+    shot("arena_look_perks" + suffix);
 
     tap("frame_arena_look.flag_tag_list[2].unselected");
     settle();
