@@ -20,6 +20,7 @@
 #include "view/hud/cooldown_sweep.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/pop_quest_finish.h"
 #include "view/hud/pop_team_score.h"
@@ -88,6 +89,21 @@ protected:
             std::vector{proto::modaoSkillInfo{.base_id = 1, .level = 1, .pos = 1}};
     }
 };
+
+/// On the narrowest wide view the chat strip moves left of the battle's slots and stays whole on the screen.
+TEST_F(HudJourneyBattle, TheChatStripStaysOnTheScreenBesideTheSlots) {
+    setViewSize(960, 640);
+    startFight();
+    settle();
+    shot("battle_chat_strip_960");
+    const auto strip = FRAME_main_bard::main_bard.lock();
+    ASSERT_TRUE(strip);
+    const engine::Rect box = strip->component("bg")->getScreenBox();
+    EXPECT_GE(box.x, 0) << "the strip runs off the left edge";
+    for (const auto& slot : hud()->runeSlots) {
+        if (slot->isVisible()) EXPECT_LE(box.right(), slot->component("bg")->getScreenBox().x);
+    }
+}
 
 TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
     startFight();
