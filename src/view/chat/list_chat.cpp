@@ -364,7 +364,8 @@ void LIST_chat::onCellInit(UILayout& ui, const Item& message, int index) {
     }
     case TYPE::BATTLE:
         showBattle(ui, *message);
-        content = ui.flag("flag_battle").width;
+        // Up to the ring of takes at the bubble's right.
+        content = ui.flag("flag_circle").x + ui.flag("flag_circle").width - ui.flag("flag_name").x;
         break;
     case TYPE::BATTLE_REPLAY: content = showBattleReplay(ui, *message); break;
     default: break;
