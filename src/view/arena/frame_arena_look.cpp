@@ -210,10 +210,10 @@ void FRAME_arena_look::onRingTouch(engine::TouchPhase phase, engine::Vec2 point)
     }
     if (phase == TouchPhase::Moved) return arrangeData_.move(point.x);
     if (phase != TouchPhase::Ended) return;
-    const bool wasTap = arrangeData_.release(std::max(count, 1));
+    arrangeData_.release(std::max(count, 1));
+    // A tap beside every panel goes on to the shared mask, which closes the view: closing it here as well would close
+    // the screen under it too.
     delayCall(kReleaseTask, [this] { touchLayer_->setSwallowsTouches(false); });
-    if (!wasTap || hitsAnyPanel(point)) return;
-    closeSelf();
 }
 
 void FRAME_arena_look::runRing() {
@@ -226,9 +226,4 @@ void FRAME_arena_look::runRing() {
     }
     arrange(false);
     if (!moves) removeEnterFrame(kRingTask);
-}
-
-bool FRAME_arena_look::hitsAnyPanel(engine::Vec2 point) const {
-    return std::ranges::any_of(
-        cells_, [&](const Ref<LookPanel>& panel) { return panel->hitsPanel(point) || panel->hitsTabs(point); });
 }

@@ -85,7 +85,6 @@ private:
     void playEntry();
     void onRingTouch(engine::TouchPhase phase, engine::Vec2 point);
     void runRing();
-    bool hitsAnyPanel(engine::Vec2 point) const;
 
     ArenaCopy copy_;
     int index_ = 1;
