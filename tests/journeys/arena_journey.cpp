@@ -111,7 +111,44 @@ void ArenaJourney::playMainScreen(const std::string& suffix) {
     tap("frame_arena.flag_mini.bt_ranking");
     settle();
     EXPECT_EQ(topPopUp(), "frame_arena_ranking");
+    ASSERT_TRUE(waitUntil([&] { return cellShown(1); }, 2));
     shot("arena_ranking" + suffix);
+    tapOutside();
+    settle();
+    tapOutside();
+    settle();
+
+    // The replays of the last two days, from the arena's ring.
+    const std::int64_t now = server().now();
+    auto& replays = server().world().state<proto::arenaReplays>().list.edit();
+    replays.push_back({.id = 901,
+                       .time = now - 86400,
+                       .attacker = account().id(),
+                       .attacker_name = "Ada",
+                       .defender = 2,
+                       .defender_type = InfoArena::kRobot,
+                       .defender_name = "Mill",
+                       .is_win = 1,
+                       .point_change = 30});
+    replays.push_back({.id = 902,
+                       .time = now - 60,
+                       .attacker = account().id(),
+                       .attacker_name = "Ada",
+                       .defender = 3,
+                       .defender_type = InfoArena::kRobot,
+                       .defender_name = "Rangers",
+                       .is_win = 0,
+                       .point_change = -20});
+    walkUpTo(kArenaNpc);
+    tap("frame_dungeon.nav_arena.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_replay");
+    shot("arena_replays" + suffix);
+    ASSERT_EQ(find("frame_arena_replay.flag_list").as<List>()->getItemCount(), 4);
+    EXPECT_EQ(text("frame_arena_replay.flag_list[1].flag_day"), suffix.empty() ? "今天" : "Today");
+    EXPECT_EQ(text("frame_arena_replay.flag_list[3].flag_day"), suffix.empty() ? "昨天" : "Yesterday");
+    EXPECT_EQ(text("frame_arena_replay.flag_list[2].flag_point_change"), "-20");
+    shot("arena_replays" + suffix);
 }
 
 TEST_F(ArenaJourney, TheMainScreenShowsTheOpponentsAndLeadsToTheRulesAndTheRanking) {
