@@ -206,6 +206,27 @@ TEST_F(ClipJourney, APortraitIsDrawnOnceAndLeavesItsUnitAsItWas) {
     EXPECT_GT(pixel({310, 480}).r, 150); // a face
 }
 
+/// The crypt wyrm is drawn by a skeleton, which turns by its own rule: its portrait shows its outline and its lime eye.
+TEST_F(ClipJourney, ASkeletalMonstersPortraitShowsItsFace) {
+    constexpr int kCryptWyrm = 101601;
+    const auto portrait = PortraitManager::getMonsterMugshot(kCryptWyrm, {90, 90}, {.scale = 3});
+    ASSERT_EQ(portrait->getChildren().size(), 1);
+    portrait->setPosition(480, 320);
+    scene()->addChild(portrait);
+    shot("clips_skeleton_portrait");
+    int outline = 0;
+    int eye = 0;
+    for (int x = 436; x < 524; x += 2) {
+        for (int y = 276; y < 364; y += 2) {
+            const engine::Color seen = pixel({static_cast<double>(x), static_cast<double>(y)});
+            if (seen.r < 40 && seen.g < 40 && seen.b < 40) ++outline;
+            if (seen.g > 190 && seen.r > 150 && seen.b < 150) ++eye;
+        }
+    }
+    EXPECT_GT(outline, 20);
+    EXPECT_GT(eye, 0);
+}
+
 TEST_F(ClipJourney, APetsPortraitComesFromItsRowAndCanBeAnimated) {
     provideFile("res/data/pet.csv", Zlib::compress("id,model\n7,bat\n", Zlib::Framing::Wrapped));
     ASSERT_TRUE(PortraitManager::getMixedMugshot("pet", 7, {50, 50}, {.scale = 2.5, .offset = {0, -1}}));

@@ -28,6 +28,13 @@ TEST_F(PackModels, AModelInheritsActionsAndEachFrameKnowsItsFootPoint) {
     EXPECT_EQ(build(), 0);
 }
 
+TEST_F(PackModels, ASkeletonKnowsWhereItsPortraitCentres) {
+    build({{"zoo/models/zoo.models",
+            "block @golem 40 portrait=-25,50: <rect width=\"100\" height=\"100\" fill=\"$red\"/>\n"}});
+    const Value set = Json::decode(packed("res/spine_set/golem.json"));
+    EXPECT_EQ(set["portraitInfo"].text(), R"({"mirror":0,"scale":1.6,"x":10,"y":-20})");
+}
+
 TEST_F(PackModels, FaultsAreReportedWithTheirPlace) {
     const auto fault = [](const std::string& text, const std::string& message) {
         return Fault{{{"zoo/models/zoo.models", text}}, message};

@@ -226,6 +226,26 @@ TEST_F(ClipTest, ASkeletonGivesTheTimesAndEndsTheAction) {
     EXPECT_TRUE(skeleton->isCleanedUp());
 }
 
+TEST_F(ClipTest, ASkeletonCentresItsPortraitWhereItsSetSaysAndKeepsNoOtherModelsPoint) {
+    const auto setWith = [&](const std::string& name, const std::string& portrait) {
+        Value set = Json::decode(engine::files::readOrFail("res/spine_set/wyrm.json"));
+        set.set("portraitInfo", portrait);
+        provideFile("res/spine_set/" + name + ".json", Json::encode(set));
+        return "@" + name;
+    };
+    const auto clip = place<ClipOnMap>("rat", 6, 6);
+    ASSERT_TRUE(clip->portraitInfo);
+    clip->load(setWith("framed_wyrm", R"({"mirror":0,"scale":0.5,"x":26,"y":-53})"));
+    ASSERT_TRUE(clip->portraitInfo);
+    EXPECT_EQ(clip->portraitInfo->x, 26);
+    EXPECT_EQ(clip->portraitInfo->y, -53);
+    EXPECT_EQ(clip->portraitInfo->scale, 0.5);
+
+    clip->load("rat");
+    clip->load(setWith("unframed_wyrm", ""));
+    EXPECT_FALSE(clip->portraitInfo);
+}
+
 TEST_F(ClipTest, LastingEffectsAreCountedAndWaitForTheMap) {
     const auto unit = make<Unit>();
     unit->load("rat");

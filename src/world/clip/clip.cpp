@@ -9,6 +9,7 @@
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "ui/question.h"
+#include "world/clip/skeletal_portrait.h"
 #include "world/map/map_frame_manager.h"
 
 #include <cmath>
@@ -22,6 +23,7 @@ using std::numbers::pi;
 std::map<std::string, Ref<const Model>> loadedModel;
 /// A blow's effect is a skeletal set, so battles read the same few again and again.
 std::map<std::string, Ref<const SkeletalSet>> loadedSpine;
+std::map<std::string, std::optional<PortraitInfo>> spinePortraits;
 
 /// The facings of equal sectors of the circle, the first of which begins at `start` degrees.
 struct Compass {
@@ -63,6 +65,7 @@ std::map<std::string, double, std::less<>> holdsByAction(const Value& table) {
 void Clip::clear() {
     loadedModel.clear();
     loadedSpine.clear();
+    spinePortraits.clear();
 }
 
 Ref<const Model> Clip::loadModel(const std::string& modelName) {
@@ -136,7 +139,10 @@ void Clip::applyParameters() {
 
 void Clip::loadSpine(const std::string& setName) {
     auto& known = loadedSpine[setName];
-    if (!known) known = SkeletalSet::read(setName);
+    if (!known) {
+        known = SkeletalSet::read(setName);
+        spinePortraits[setName] = skeletalPortrait(setName);
+    }
     spineData = known;
     clipType = CLIP_TYPE::SPINE;
     modelName = "@" + setName;
@@ -145,6 +151,7 @@ void Clip::loadSpine(const std::string& setName) {
     model.reset();
     bmp->setSpriteFrame({});
     light = spineData->light;
+    portraitInfo = spinePortraits[setName];
     width = originalWidth = spineData->size.width;
     height = originalHeight = spineData->size.height;
 }

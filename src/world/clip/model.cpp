@@ -1,5 +1,7 @@
 #include "world/clip/model.h"
 
+#include "world/clip/skeletal_portrait.h"
+
 #include "base/error.h"
 #include "engine/sprite_frame.h"
 #include "runtime/color_util.h"
@@ -147,4 +149,8 @@ Ref<const SkeletalSet> SkeletalSet::read(const std::string& name) {
                                .overhead = entry["overhead"].integer() == 1});
     }
     return set;
+}
+
+std::optional<PortraitInfo> skeletalPortrait(const std::string& setName) {
+    return readPortraitInfo((*readRecord("res/spine_set/" + setName + ".json"))["portraitInfo"]);
 }

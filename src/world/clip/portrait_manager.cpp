@@ -7,6 +7,7 @@
 #include "engine/geometry.h"
 #include "engine/image.h"
 #include "engine/render_texture.h"
+#include "engine/skeleton.h"
 #include "engine/texture.h"
 #include "engine/upscale.h"
 #include "proto/records/hero.h"
@@ -139,6 +140,15 @@ private:
     int frame_;
 };
 
+/// -1 where the unit shows the other way round from a model at angle 0, whose facing the portrait point is taken in.
+int mirrorOf(const Clip& unit, double angle) {
+    // A skeleton turns by its own rule, so its picture is read from how it is drawn.
+    if (const auto* placed = dynamic_cast<const ClipOnMap*>(&unit); placed && !placed->skeletons.empty()) {
+        return placed->skeletons.front().node->getScaleX() < 0 ? 1 : -1;
+    }
+    return unit.getDirection(angle).scale * unit.getDirection(0).scale;
+}
+
 /// Where in the canvas the unit stands, before the offset.
 Vec2 footPoint(const Clip& unit, const Shot& shot, Size canvas) {
     const Vec2 middle{std::floor(canvas.width / 2), std::floor(canvas.height / 2)};
@@ -148,8 +158,7 @@ Vec2 footPoint(const Clip& unit, const Shot& shot, Size canvas) {
         const double top = isMugshot ? canvas.height / 2 + 8 : canvas.height + 4;
         return {middle.x, std::floor(top - unit.height)};
     }
-    const int mirror = unit.getDirection(shot.angle).scale * unit.getDirection(0).scale;
-    const Vec2 shift{-unit.portraitInfo->x * mirror, unit.portraitInfo->y};
+    const Vec2 shift{-unit.portraitInfo->x * mirrorOf(unit, shot.angle), unit.portraitInfo->y};
     if (isMugshot) return middle + shift;
     return {std::floor((canvas.width + shift.x) / 2), std::floor((canvas.height + shift.y) / 2)};
 }
@@ -379,7 +388,11 @@ Portrait getPetCenter(const TextId& petID, Size size, const Options& options) {
 }
 
 Portrait getMonsterType(TYPE type, const TextId& monsterID, Size size, const Options& options) {
-    const auto create = [&] { return monsterForPortrait(monsterID.text()); };
+    const auto create = [&] {
+        const auto unit = monsterForPortrait(monsterID.text());
+        if (const auto placed = unit.as<ClipOnMap>(); placed && placed->spineData) placed->refreshSpine();
+        return unit;
+    };
     return portray({nameOf("monster", type, monsterID), create, type}, size, options);
 }
 

@@ -285,8 +285,10 @@ void writeSkeletalSet(Pack& pack, Stage& stage) {
                                        {"layer", model.number("layer", 1)},
                                        {"rotate", model.number("rotate")},
                                        {"overhead", model.number("overhead")}});
-    Value set =
-        Value::object({{"width", model.size.width}, {"height", model.size.height}, {"spines", Value::array({entry})}});
+    Value set = Value::object({{"width", model.size.width},
+                               {"height", model.size.height},
+                               {"portraitInfo", portraitInfo(model)},
+                               {"spines", Value::array({entry})}});
     addLight(set, pack, model);
     pack.write("res/spine_set/" + name + ".json", Json::encode(set), model.place);
 }
