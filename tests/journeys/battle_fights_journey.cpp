@@ -84,8 +84,9 @@ protected:
 
     void clearLayer(int layer) {
         enterLayer(layer);
-        while (const MapEventRef pack = nextPack()) {
+        for (int fight = 1; const MapEventRef pack = nextPack(); ++fight) {
             ASSERT_NO_FATAL_FAILURE(engage(pack));
+            shot(fmt::format("fight_layer_{}_{}", layer, fight));
             ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
         }
         EXPECT_GE(InfoDungeon::getEventTimes("monster").finished, 2);
