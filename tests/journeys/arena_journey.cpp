@@ -236,6 +236,17 @@ TEST_F(ArenaJourney, TheDailyTargetRefreshesPurchasesAndAnOldSeasonsPoints) {
     EXPECT_TRUE(requests<proto::arena_battle_start>().empty()) << "where the fought one's button was, nothing";
     EXPECT_TRUE(requests<proto::arena_look>().empty());
 
+    // A second tap within the second, while the first one's look is on its way, is not taken.
+    answerLater<proto::arena_look>(0.5);
+    tap("frame_arena.flag_list[2].flag_name");
+    tap("frame_arena.flag_list[2].flag_name");
+    settle();
+    EXPECT_EQ(requests<proto::arena_look>().size(), 1u);
+    EXPECT_EQ(topPopUp(), "frame_arena_look");
+    tap(engine::Vec2{20, 20});
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena");
+
     // The target of three fights is reached: its reward is claimed once.
     EXPECT_TRUE(isShown("frame_arena.flag_mini.redot"));
     tap("frame_arena.flag_mini.bg_reward_day");
