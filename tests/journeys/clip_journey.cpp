@@ -206,25 +206,36 @@ TEST_F(ClipJourney, APortraitIsDrawnOnceAndLeavesItsUnitAsItWas) {
     EXPECT_GT(pixel({310, 480}).r, 150); // a face
 }
 
-/// The crypt wyrm is drawn by a skeleton, which turns by its own rule: its portrait shows its outline and its lime eye.
+/// The crypt wyrm is drawn by a skeleton, which turns by its own rule and, on a map, lies in the map's layers: both its
+/// portrait from its row and that of one standing on the map show its outline and its lime eye.
 TEST_F(ClipJourney, ASkeletalMonstersPortraitShowsItsFace) {
     constexpr int kCryptWyrm = 101601;
-    const auto portrait = PortraitManager::getMonsterMugshot(kCryptWyrm, {90, 90}, {.scale = 3});
-    ASSERT_EQ(portrait->getChildren().size(), 1);
-    portrait->setPosition(480, 320);
-    scene()->addChild(portrait);
-    shot("clips_skeleton_portrait");
-    int outline = 0;
-    int eye = 0;
-    for (int x = 436; x < 524; x += 2) {
-        for (int y = 276; y < 364; y += 2) {
-            const engine::Color seen = pixel({static_cast<double>(x), static_cast<double>(y)});
-            if (seen.r < 40 && seen.g < 40 && seen.b < 40) ++outline;
-            if (seen.g > 190 && seen.r > 150 && seen.b < 150) ++eye;
-        }
+    const auto standing = stand("@wyrm", 3, 0);
+    frames(2);
+    const std::vector<PortraitManager::Portrait> portraits{
+        PortraitManager::getMonsterMugshot(kCryptWyrm, {90, 90}, {.scale = 3}),
+        PortraitManager::getUnitMugshot(standing, {90, 90}, {.scale = 3})};
+    standing->setVisible(false);
+    for (std::size_t i = 0; i < portraits.size(); ++i) {
+        ASSERT_EQ(portraits[i]->getChildren().size(), 1);
+        portraits[i]->setPosition(380 + 200 * static_cast<double>(i), 320);
+        scene()->addChild(portraits[i]);
     }
-    EXPECT_GT(outline, 20);
-    EXPECT_GT(eye, 0);
+    shot("clips_skeleton_portrait");
+    for (std::size_t i = 0; i < portraits.size(); ++i) {
+        int outline = 0;
+        int eye = 0;
+        const int left = 336 + 200 * static_cast<int>(i);
+        for (int x = left; x < left + 88; x += 2) {
+            for (int y = 276; y < 364; y += 2) {
+                const engine::Color seen = pixel({static_cast<double>(x), static_cast<double>(y)});
+                if (seen.r < 40 && seen.g < 40 && seen.b < 40) ++outline;
+                if (seen.g > 190 && seen.r > 150 && seen.b < 150) ++eye;
+            }
+        }
+        EXPECT_GT(outline, 20) << "portrait " << i;
+        EXPECT_GT(eye, 0) << "portrait " << i;
+    }
 }
 
 TEST_F(ClipJourney, APetsPortraitComesFromItsRowAndCanBeAnimated) {

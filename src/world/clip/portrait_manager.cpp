@@ -169,8 +169,20 @@ void drawIntoCache(Clip& unit, const Shot& shot, const std::string& key) {
     engine::RenderTexture target(static_cast<int>(std::ceil(canvas.width)), static_cast<int>(std::ceil(canvas.height)));
     {
         const Sitting sitting(unit, shot.angle, shot.frame);
-        unit.setPosition(footPoint(unit, shot, canvas) + shot.offset);
+        const Vec2 from = unit.getPosition();
+        const Vec2 foot = footPoint(unit, shot, canvas) + shot.offset;
+        unit.setPosition(foot);
         target.draw(unit);
+        // On a map, a unit's skeletons lie in the map's layers beside it, where they stand as far from it.
+        if (const auto* placed = dynamic_cast<ClipOnMap*>(&unit)) {
+            for (const auto& limb : placed->skeletons) {
+                if (limb.node->getParent().get() == &unit) continue;
+                const Vec2 at = limb.node->getPosition();
+                limb.node->setPosition(foot + (at - from));
+                target.draw(*limb.node);
+                limb.node->setPosition(at);
+            }
+        }
     }
     const auto enlarge = [factor](const engine::Image& image) { return engine::upscale(image, factor); };
     const auto texture = factor > 1 ? target.toTexture(factor, enlarge) : target.toTexture();
