@@ -251,10 +251,10 @@ void FRAME_arena_ready::initUI() {
     blockTouches("bg");
     initMapControl();
 
-    loadSides({});
+    loadSides();
 }
 
-void FRAME_arena_ready::loadSides(const proto::arena_get_formation::Reply&) {
+void FRAME_arena_ready::loadSides() {
     for (int side = ATTACK; side <= DEFENCE; ++side) {
         SideData& data = sideData_.at(side);
         data = {};
@@ -467,7 +467,7 @@ void FRAME_arena_ready::showMirror(const ArenaCopy& copy) {
             auto unit = make<HeroCopy>();
             unit->camp = 1;
             unit->setInfo(hero, copy.team);
-            placeUnit(tag, {.unit = unit, .hero = hero, .copy = copy.team}, "com_arena_pet");
+            placeUnit(tag, {.unit = unit, .hero = hero, .copy = copy.team});
             const auto label = labelOn(tag, "com_arena_pet");
             label->replaceLabelOnFlag("flag_score", {CopyAttr::getHeroScore(*hero, *copy.team)});
             label->createLabelOnFlag("flag_pos", getSrcText("镜像"), {.noLocal = true});
@@ -487,7 +487,7 @@ void FRAME_arena_ready::showMirror(const ArenaCopy& copy) {
         const PetRef& pet = pets[spot - 1];
         auto unit = make<Pet>();
         unit->setInfo(pet);
-        placeUnit(tag, {.unit = unit, .pet = pet, .copy = copy.team}, "");
+        placeUnit(tag, {.unit = unit, .pet = pet, .copy = copy.team});
         label->replaceLabelOnFlag("flag_score", {CopyAttr::getPetScore(*pet)});
     }
 }
@@ -513,7 +513,7 @@ void FRAME_arena_ready::showLive() {
             const auto copy = make<proto::heroInfo>(*owned);
             auto unit = make<Hero>();
             unit->setInfo(copy);
-            placeUnit(tag, {.unit = unit, .hero = copy, .petShare = share}, "com_arena_hero");
+            placeUnit(tag, {.unit = unit, .hero = copy, .petShare = share});
             labelOn(tag, "com_arena_hero")
                 ->replaceLabelOnFlag("flag_score", {InfoHero::getScore(*copy, share.get(), true)});
         }
@@ -532,12 +532,12 @@ void FRAME_arena_ready::showLive() {
         }
         auto unit = make<Pet>();
         unit->setInfo(pet);
-        placeUnit(tag, {.unit = unit, .pet = pet}, "");
+        placeUnit(tag, {.unit = unit, .pet = pet});
         label->replaceLabelOnFlag("flag_score", {InfoPet::getScore(*pet)});
     }
 }
 
-void FRAME_arena_ready::placeUnit(const std::string& tag, Shown shown, const std::string&) {
+void FRAME_arena_ready::placeUnit(const std::string& tag, Shown shown) {
     const Ref<Map> map = Map::current.lock();
     const Ref<Tile> tile = map ? map->getTileByTag(tag) : nullptr;
     if (!tile) return;

@@ -100,7 +100,7 @@ private:
     void refresh() override;
     void onOpen();
     void onClose();
-    void loadSides(const proto::arena_get_formation::Reply& reply);
+    void loadSides();
 
     void refreshFormation();
     void refreshList(bool keepOffset = false);
@@ -110,7 +110,7 @@ private:
     void refreshCounts();
     void showMirror(const ArenaCopy& copy);
     void showLive();
-    void placeUnit(const std::string& tag, Shown shown, const std::string& labelLayout);
+    void placeUnit(const std::string& tag, Shown shown);
     Ref<UILayout> labelOn(const std::string& tag, const std::string& layout);
     void clearUnits();
 
