@@ -1,6 +1,7 @@
 #include "app/login_scene.h"
 #include "app/my_app.h"
 #include "base/error.h"
+#include "view/arena/arena_scene.h"
 #include "view/dungeon/dungeon_scene.h"
 
 #include <map>
@@ -20,6 +21,7 @@ Ref<engine::Scene> build() {
 }
 
 std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
+    {"ArenaScene", build<ArenaScene>},
     {"DungeonScene", build<DungeonScene>},
     {"LoginScene", build<LoginScene>},
     {"TransitionScene", build<TransitionScene>},

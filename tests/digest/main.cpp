@@ -1,5 +1,6 @@
 // Prints what 200 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of the
-// first fight. Every build must print the same, since the server repeats all of it from the same seeds; CI compares the
+// first fight; and how 200 seeded arena fights between the robot teams end, played and then replayed at twice the
+// speed. Every build must print the same, since the server repeats all of it from the same seeds; CI compares the
 // release build's lines with the checked build's.
 
 #include "base/json.h"
@@ -7,7 +8,10 @@
 #include "driver/offscreen_world.h"
 #include "driver/sparrer.h"
 #include "engine/director.h"
+#include "engine/scene.h"
+#include "model/arena/info_arena.h"
 #include "model/attr/combat_attr.h"
+#include "proto/arena.h"
 #include "rules/event_draws.h"
 #include "rules/monster_group.h"
 #include "rules/rantile.h"
@@ -16,6 +20,10 @@
 #include "runtime/csv_parser.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"
+#include "runtime/sheet_util.h"
+#include "world/battle/arena_fight.h"
+#include "world/map/map_frame_manager.h"
+#include "world/unit/hero_copy.h"
 
 #include <fmt/format.h>
 
@@ -114,6 +122,76 @@ std::string describeBattle(OffScreenWorld& world, const std::vector<MonsterGroup
     return text;
 }
 
+// ---- Arena fights
+
+constexpr int kArenaFights = 200;
+constexpr int kArenaFightFrames = 7200;
+
+/// A robot's team as the stand-in stores it, its seeds from the fight's.
+proto::arenaTeam robotTeam(const Row& robot, int seed) {
+    Value heroes = Value::array();
+    for (const Row& slot : SheetUtil::getColumnList(robot, {"hero_", "level_"}, {"base_id", "level"})) {
+        const std::int64_t heroSeed = seed * 10 + static_cast<std::int64_t>(heroes.size());
+        heroes.push(Value::object({{"base_id", slot.integer("base_id")},
+                                   {"level", slot.integer("level")},
+                                   {"quality", 1 + heroSeed % 3},
+                                   {"body", "hero_male"},
+                                   {"hair", "hair_m1"},
+                                   {"seed", heroSeed},
+                                   {"hp_seed", heroSeed % 97},
+                                   {"atk_seed", heroSeed % 89},
+                                   {"def_seed", heroSeed % 83}}));
+    }
+    proto::arenaTeam team;
+    team.copy = Json::encode(Value::object({{"hero", heroes}}));
+    return team;
+}
+
+struct ArenaEnd {
+    int frames = 0;
+    bool isWin = false;
+    std::string record;
+    std::string health;
+};
+
+ArenaEnd playArena(OffScreenWorld& world, const std::vector<proto::arenaTeam>& teams, int seed, bool isReplay,
+                   const std::string& record, double speed) {
+    ArenaFight fight(isReplay, seed, 1 + seed % 20, teams, record);
+    fight.begin();
+    const auto map = world.scene().add<Map>();
+    Map::current = map;
+    map->load(InfoArena::getArenaMap(seed));
+    fight.buildTeams(*map);
+    if (!isReplay) fight.recordStart();
+    std::optional<bool> result;
+    fight.start([&](bool isWin) { result = isWin; });
+    MapFrameManager::setSuperTimeRatio(speed);
+    for (int frame = 0; !result && frame < kArenaFightFrames; ++frame) engine::Director::step(kFrameSeconds);
+    ArenaEnd end{.frames = result ? WarMachine::preFrame() : WarMachine::frame(),
+                 .isWin = result.value_or(false),
+                 .record = fight.recordText()};
+    for (const int camp : {1, 2}) {
+        for (const Ref<HeroCopy>& hero : fight.team(camp)) end.health += exact(hero->battleData.hp) + ",";
+    }
+    MapFrameManager::clearSuperTimeRatio();
+    OffScreenWorld::endBattle(map);
+    engine::Director::step(0);
+    return end;
+}
+
+/// One fight between two robot teams that the seed picks, and its replay.
+std::string describeArenaFight(OffScreenWorld& world, int seed) {
+    const std::vector<Row> robots = CsvParser::getCsvList("arena_robot");
+    if (robots.empty()) return "no robots";
+    const std::size_t count = robots.size();
+    const std::vector<proto::arenaTeam> teams{robotTeam(robots[static_cast<std::size_t>(seed) % count], seed),
+                                              robotTeam(robots[static_cast<std::size_t>(seed / 3) % count], seed + 1)};
+    const ArenaEnd live = playArena(world, teams, seed, false, "", 1);
+    const ArenaEnd replay = playArena(world, teams, seed, true, live.record, 2);
+    return fmt::format("{} {} {} {}|{} {} {}", live.frames, live.isWin, live.health, live.record, replay.frames,
+                       replay.isWin, replay.frames == live.frames && replay.isWin == live.isWin ? "same" : "DIFFERS");
+}
+
 struct Floor {
     std::string map;
     std::string loot;
@@ -176,6 +254,13 @@ int main(int argc, char** argv) {
         const Floor floor = describeFloor(world, seed);
         const std::string line = fmt::format("floor {:3} map {} loot {} battle {}", seed, Md5::hex(floor.map),
                                              Md5::hex(floor.loot), Md5::hex(floor.battle));
+        fmt::print(out, "{}\n", line);
+        all += line;
+    }
+    for (int seed = 1; seed <= kArenaFights; ++seed) {
+        const std::string fight = describeArenaFight(world, seed);
+        const std::string line = fmt::format("arena {:3} {} {}", seed, Md5::hex(fight),
+                                             fight.find("DIFFERS") == std::string::npos ? "replays" : "DIFFERS");
         fmt::print(out, "{}\n", line);
         all += line;
     }

@@ -1,6 +1,6 @@
 #include "runtime/ports/map_scene.h"
 
-#include "base/not_built.h"
+#include "view/arena/arena_scene.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "world/map/map.h"
 
@@ -44,8 +44,9 @@ void enterAdventure() {
 
 namespace ports {
 
-void enterArena(int, int, int, const std::vector<proto::arenaTeam>&, const std::string&) {
-    NOT_BUILT("ArenaScene::enterMap");
+void enterArena(int kind, int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams,
+                const std::string& skillRecord) {
+    ArenaScene::enterMap(kind, seed, attrLevel, teams, skillRecord);
 }
 
 }

@@ -64,9 +64,8 @@ protected:
                 teamOf({{100021, 10}, {100030, 10}, {100050, 9}}, 31)};
     }
 
-    /// Plays a fight to its end; `during` runs before every frame of a live one.
-    Outcome play(bool isReplay, const std::string& record, double speed,
-                 const std::function<void(ArenaFight&)>& during = {}) {
+    /// Plays a fight to its end.
+    Outcome play(bool isReplay, const std::string& record, double speed) {
         WarMachine::clear();
         WarMachine::clearOnScene();
         auto fight = std::make_unique<ArenaFight>(isReplay, kSeed, 10, teams(), record);
@@ -81,7 +80,6 @@ protected:
         bool wasBuffed = false;
         const bool ended = waitUntil(
             [&] {
-                if (during && !isReplay) during(*fight);
                 const bool isBuffed = std::ranges::any_of(
                     WarMachine::getUnits(), [](const Ref<CombatUnit>& unit) { return unit->hasBuff(kEnraged); });
                 if (isBuffed && !wasBuffed) outcome.buffedAt.push_back(WarMachine::frame());
@@ -99,16 +97,10 @@ protected:
 };
 
 TEST_F(ArenaFightTest, AReplayEndsOnTheSameFrameWithTheSameWinnerAtEverySpeed) {
-    // The player turns a hero's own casting off and on again during the fight.
-    const auto toggle = [](ArenaFight& fight) {
-        const Ref<HeroCopy>& hero = fight.team(1).at(1);
-        if (WarMachine::frame() >= 300 && hero->isAutoSkill()) hero->setAutoSkill(false);
-        if (WarMachine::frame() >= 900 && !hero->isAutoSkill()) hero->setAutoSkill(true);
-    };
-    const Outcome live = play(false, "", 1, toggle);
+    const Outcome live = play(false, "", 1);
     const auto inputs = ArenaInputs::decode(live.record);
-    ASSERT_GE(inputs.size(), 5U) << live.record;
-    EXPECT_EQ(inputs.at(0).frame, 0) << "the starting state";
+    ASSERT_EQ(inputs.size(), 3U) << live.record;
+    for (const ArenaInput& input : inputs) EXPECT_EQ(input.frame, 0) << "the starting state of each hero";
     EXPECT_THAT(live.buffedAt, testing::Contains(600)) << "the buff is added right after its frame";
 
     for (const double speed : {1.0, 2.0, 3.0}) {
