@@ -10,20 +10,21 @@
 class ArenaFight;
 class FRAME_arena_battle;
 
+/// What the last entry into the arena scene asked for; it outlives the scene.
+struct ArenaEntry {
+    int type = 0; ///< an `ArenaKind`
+    int seed = 0;
+    int attr_level = 0;
+    std::vector<proto::arenaTeam> teams;
+    std::string skill_record;
+    std::string currentMap;
+};
+
 /// The scene of the arena's fights and their replays, and of the chat's duels: two stored teams on the arena map
 /// that the seed picks, the player's inputs recorded for the report or played again.
 class ArenaScene final : public engine::Scene {
 public:
-    /// What the last entry asked for; it outlives the scene.
-    struct Entry {
-        int type = 0; ///< an `ArenaKind`
-        int seed = 0;
-        int attr_level = 0;
-        std::vector<proto::arenaTeam> teams;
-        std::string skill_record;
-        std::string currentMap;
-    };
-    static inline Entry entry;
+    static inline ArenaEntry entry;
 
     static void enterMap(int type, int seed, int attrLevel, std::vector<proto::arenaTeam> teams,
                          std::string skillRecord);

@@ -1,0 +1,136 @@
+// The arena's fights played from the camp: the pre-battle pop-up, the fight in the arena scene with its HUD, the report
+// sent once, the result, the way out after a refused report, and the replay of the fight at both speeds.
+
+#include "driver/game_fixture.h"
+#include "model/arena/info_arena.h"
+#include "model/building/building_tag.h"
+#include "proto/arena.h"
+#include "proto/user.h"
+#include "runtime/cookie.h"
+#include "standin/building.h"
+#include "standin/dungeon.h"
+#include "ui/list.h"
+#include "view/arena/arena_scene.h"
+#include "view/arena/frame_arena_battle.h"
+#include "world/battle/arena_fight.h"
+#include "world/battle/war_machine.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kArenaNpc = 10033;
+/// A fight between two teams of three takes some twenty seconds of the battle's clock.
+constexpr double kFightSeconds = 120;
+
+class ArenaBattleJourney : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
+        hireParty(10);
+        standin::reachLayer(account(), 10, 1);
+        account().state<proto::userInfo>().nickname = "Ada";
+        standInCamp();
+    }
+
+    /// From the camp to the first opponent's pre-battle pop-up.
+    void takeOnFirstOpponent() {
+        walkUpTo(kArenaNpc);
+        tap("frame_dungeon.nav_arena.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_arena");
+        const auto list = find("frame_arena.flag_list").as<List>();
+        tap(list->getCellUI(1)->component("bt_start"));
+        ASSERT_TRUE(waitUntil([] { return ArenaScene::running() != nullptr; }));
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_arena_prepare");
+    }
+
+    static bool isFightOver() {
+        const Ref<ArenaScene> scene = ArenaScene::running();
+        return scene && scene->isOver();
+    }
+
+    void awaitResult(const std::vector<std::string>& layouts) {
+        ASSERT_TRUE(waitUntil([&] { return std::ranges::find(layouts, topPopUp()) != layouts.end(); }, kFightSeconds));
+    }
+};
+
+TEST_F(ArenaBattleJourney, AFightIsReportedOnceAndItsReplayEndsAlikeAtBothSpeeds) {
+    takeOnFirstOpponent();
+    shot("arena_prepare_fight");
+    tap("frame_arena_prepare.bt_start");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    wait(3); // a moment of the fight, for its picture
+    shot("arena_battle_hud");
+
+    ASSERT_TRUE(waitUntil(isFightOver, kFightSeconds));
+    const int endFrame = WarMachine::preFrame();
+    // In the 2 seconds before the result, the exit records and reports nothing.
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    awaitResult({"frame_arena_win", "frame_arena_lose"});
+    const bool isWin = topPopUp() == "frame_arena_win";
+    EXPECT_EQ(requests<proto::arena_battle_over>().size(), 1U);
+    const auto inputs = ArenaInputs::decode(*requests<proto::arena_battle_over>().at(0).skill_record);
+    EXPECT_EQ(std::ranges::count_if(inputs, &ArenaInput::retreat), 0) << "no retreat after the end";
+    EXPECT_EQ(requests<proto::arena_battle_over>().at(0).is_win, isWin ? 1 : 0);
+    shot("arena_result");
+    tap(topPopUp() + ".bt_exit");
+    ASSERT_TRUE(waitUntil([] { return ArenaScene::running() == nullptr; }));
+    settle();
+
+    for (const bool fast : {false, true}) {
+        UserCookie::set("arena_speedup", fast ? Value(true) : Value(), true);
+        std::optional<std::int64_t> replayID;
+        InfoArena::getReplayList([&](const proto::arena_replay_list::Reply& reply) {
+            if (!reply.list->empty()) replayID = *reply.list->at(0).id;
+        });
+        settle();
+        ASSERT_TRUE(replayID.has_value());
+        InfoArena::replayStart(*replayID);
+        ASSERT_TRUE(waitUntil(isFightOver, kFightSeconds));
+        EXPECT_EQ(WarMachine::preFrame(), endFrame) << (fast ? "sped up" : "at its pace");
+        awaitResult({"frame_arena_win_s", "frame_arena_lose_s"});
+        EXPECT_EQ(topPopUp() == "frame_arena_win_s", isWin) << (fast ? "sped up" : "at its pace");
+        tap(topPopUp() + ".bt_exit");
+        ASSERT_TRUE(waitUntil([] { return ArenaScene::running() == nullptr; }));
+        settle();
+    }
+    EXPECT_EQ(requests<proto::arena_replay>().size(), 1U) << "the second replay comes from the cache";
+    EXPECT_EQ(requests<proto::arena_battle_over>().size(), 1U) << "a replay reports nothing";
+}
+
+TEST_F(ArenaBattleJourney, GivingUpRecordsOneRetreatAndARefusedReportLeavesAtOnceAndIsSettledOnce) {
+    takeOnFirstOpponent();
+    tap("frame_arena_prepare.bt_start");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 60; }));
+    refuseNext<proto::arena_battle_over>("arena_busy");
+
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    shot("arena_quit_question");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil(isFightOver));
+    settle();
+    ASSERT_EQ(requests<proto::arena_battle_over>().size(), 1U);
+    const auto inputs = ArenaInputs::decode(*requests<proto::arena_battle_over>().at(0).skill_record);
+    EXPECT_EQ(std::ranges::count_if(inputs, &ArenaInput::retreat), 1);
+    EXPECT_EQ(requests<proto::arena_battle_over>().at(0).is_win, 0);
+
+    // The report was refused: the exit goes to the camp at once, without a question, and reports nothing more.
+    takeToasts();
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    ASSERT_TRUE(waitUntil([] { return ArenaScene::running() == nullptr; }));
+    settle();
+    EXPECT_EQ(requests<proto::arena_battle_over>().size(), 1U);
+    // The camp's entry settles the open fight as a loss, once.
+    EXPECT_EQ(requests<proto::arena_battle_over_check>().size(), 1U);
+    EXPECT_EQ(topPopUp(), "frame_arena_lose");
+    tap("frame_arena_lose.bt_exit");
+    settle();
+    EXPECT_EQ(InfoArena::getData()->battle_index_start, InfoArena::getData()->battle_index_over);
+}
+
+}
