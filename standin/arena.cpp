@@ -7,6 +7,7 @@
 #include "base/wire/record.h"
 #include "model/arena/info_arena.h"
 #include "model/equip/info_equip.h"
+#include "model/shop/shop_provider.h"
 #include "proto/equip.h"
 #include "proto/notice.h"
 #include "proto/user.h"
@@ -562,6 +563,31 @@ void setFormation(Account& account, const proto::arena_set_formation& request,
     }
 }
 
+/// The shop restocks at each boundary of its calendar.
+proto::shopGoods& shelfOf(Account& account) {
+    proto::arenaInfo& record = recordOf(account);
+    proto::shopGoods& goods = account.state<proto::arenaShelf>().goods.edit();
+    if (account.now() < record.shop_refresh_time) return goods;
+    goods.items.clear();
+    for (const Row& row : CsvParser::getCsvList("arena_shop")) goods.items.edit().push_back({row.id(), 0});
+    record.shop_refresh_time = static_cast<std::int64_t>(
+        RefreshManager::getNextTime(RT::ARENA_SHOP, static_cast<double>(account.now()), zoneOf(account)));
+    pushRecord(account);
+    return goods;
+}
+
+void buyGoods(Account& account, const proto::arena_shop_buy& request, proto::shopPurchase& reply) {
+    const Row row = rowOf("arena_shop", request.shop_id);
+    proto::shopItem& entry = findOrAdd(shelfOf(account).items, &proto::shopItem::shop_id, row.id());
+    const int level = playerLevel(account);
+    require(level >= row.integer("abyss_level_min") && level <= row.integer("abyss_level_max") && request.num > 0);
+    require(request.num <= row.integer("times") - entry.soldout, "shop_sold_out");
+    pay(account, priceOf(row, static_cast<int>(*request.num)));
+    entry.soldout += request.num;
+    reply.item = entry;
+    reply.rewards = grant(account, {{productOf(row).base_id, productOf(row).num * request.num}});
+}
+
 void look(Server& server, Account&, const proto::arena_look& request, proto::arena_look::Reply& reply) {
     reply.team = opponentTeam(server, request.type, request.id);
 }
@@ -604,6 +630,9 @@ void addArena(Server& server) {
     });
     server.on<proto::arena_get_formation>(getFormation);
     server.on<proto::arena_set_formation>(setFormation);
+    server.on<proto::arena_shop_list>(
+        [](Account& account, const auto&, proto::shopGoods& reply) { reply = shelfOf(account); });
+    server.on<proto::arena_shop_buy>(buyGoods);
     server.on<proto::arena_look>(
         [&server](Account& account, const auto& request, auto& reply) { look(server, account, request, reply); });
 }

@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "base/wire/record.h"
+#include "model/arena/info_arena.h"
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/info_dungeon.h"
@@ -87,8 +88,8 @@ public:
     std::int64_t paidHundredths() const override { return InfoOrder::getTotalPay100(); }
 
     std::optional<int> arenaLevel() const override {
-        NOT_BUILT("InfoArena: the division");
-        return std::nullopt;
+        if (!InfoArena::getData()) return std::nullopt;
+        return InfoArena::getDivision({}, InfoArena::getMyArea()).id();
     }
 
     std::optional<double> teamScore() const override { return InfoHero::getTeamScore(); }

@@ -26,6 +26,7 @@
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/ring/ring_parts.h"
+#include "view/shop/frame_any_shop.h"
 
 namespace Rings {
 namespace {
@@ -75,7 +76,7 @@ Ring NAV_arena(Owner npc) {
         refreshReplay();
         FRAME_arena_replay::open(npc);
     });
-    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoArena, with the unit"));
+    ring->setAction(3, [npc] { FRAME_any_shop::open(InfoArena::shop(), npc); });
     ring->setAction(4,
                     [weak = weakOf(ring.get())] { FRAME_arena_ready::open(FRAME_arena_ready::DEFENCE, weak.lock()); });
 

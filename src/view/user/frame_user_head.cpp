@@ -1,5 +1,7 @@
 #include "view/user/frame_user_head.h"
 
+#include "model/arena/info_arena.h"
+
 #include "base/not_built.h"
 #include "engine/director.h"
 #include "model/drop/drop_manager.h"
@@ -202,7 +204,12 @@ private:
                                "默认",
                                false,
                                GameConfig::default_head_frame});
-            NOT_BUILT("InfoArena: the frame of the player's division, first among the frames");
+            if (InfoArena::getData()) {
+                const Row division = InfoArena::getDivision({}, InfoArena::getMyArea());
+                if (const std::optional<int> frame = division ? division.integerIf("frame_id") : std::nullopt) {
+                    choices.push_back({{DropType::ITEM, ItemCount{*frame, 1}}, "", true, *frame});
+                }
+            }
             for (Choice& owned : itemChoices(kFrameType)) choices.push_back(std::move(owned));
             return choices;
         case 3: return itemChoices(kMedalType);

@@ -1,4 +1,6 @@
 #include "driver/game_fixture.h"
+#include "model/shop/shop_provider.h"
+#include "standin/item.h"
 #include "model/arena/info_arena.h"
 #include "model/user/info_user.h"
 #include "proto/arena.h"
@@ -167,6 +169,25 @@ TEST_F(ArenaModel, AMissingRankingEntryAsksAgainOnlyAfterAPause) {
     EXPECT_NE(InfoArena::getRankingData(1), nullptr) << "a held entry lasts a minute";
     settle();
     EXPECT_EQ(requests<proto::arena_ranking>().size(), 2U);
+}
+
+TEST_F(ArenaModel, TheShopSellsByItsSheetUntilAGoodIsSoldOut) {
+    logIn();
+    std::vector<std::string> errors;
+    bool listed = false;
+    InfoArena::shop().getShopList([&] { listed = true; });
+    settle();
+    ASSERT_TRUE(listed);
+    const auto groups = std::get<std::vector<GoodsGroup>>(InfoArena::shop().getShopItems());
+    ASSERT_EQ(groups.size(), 2U) << "under its two headings";
+    const int rare = 4;
+    standin::grant(account(), {{100300, 100}});
+    InfoArena::shop().buy(rare, 1, {});
+    settle();
+    InfoArena::shop().buy(rare, 1, {}, [&](const std::string& err) { errors.push_back(err); });
+    settle();
+    EXPECT_THAT(errors, testing::ElementsAre("shop_sold_out"));
+    EXPECT_EQ(standin::held(account(), 100300), 92);
 }
 
 }
