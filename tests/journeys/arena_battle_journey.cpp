@@ -133,4 +133,20 @@ TEST_F(ArenaBattleJourney, GivingUpRecordsOneRetreatAndARefusedReportLeavesAtOnc
     EXPECT_EQ(InfoArena::getData()->battle_index_start, InfoArena::getData()->battle_index_over);
 }
 
+TEST_F(ArenaBattleJourney, TheFightsScreensInEnglish) {
+    setLanguage("en");
+    takeOnFirstOpponent();
+    shot("arena_prepare_fight_en");
+    tap("frame_arena_prepare.bt_start");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 60; }));
+    shot("arena_battle_hud_en");
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    shot("arena_quit_question_en");
+    tap("pop_notice.confirm_pb_1");
+    awaitResult({"frame_arena_lose"});
+    shot("arena_result_en");
+}
+
 }

@@ -1,12 +1,12 @@
 #include "driver/game_fixture.h"
-#include "model/shop/shop_provider.h"
-#include "standin/item.h"
 #include "model/arena/info_arena.h"
+#include "model/shop/shop_provider.h"
 #include "model/user/info_user.h"
 #include "proto/arena.h"
 #include "proto/user.h"
 #include "rules/arena_seal.h"
 #include "runtime/time.h"
+#include "standin/item.h"
 
 #include <gmock/gmock.h>
 
