@@ -1,35 +1,69 @@
 // The arena's screens played by touch from the camp: the opponents, the ranking, the rules and the replays, the
 // daily target, the results and the season's pop-ups.
 
+#include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
+#include "model/chat/online_chat.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "proto/arena.h"
+#include "proto/chat.h"
 #include "proto/drop.h"
+#include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/user.h"
+#include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
+#include "standin/item.h"
 #include "standin/login.h"
 #include "ui/labels.h"
 #include "ui/list.h"
 #include "ui/style.h"
+#include "ui/ui_manager.h"
 #include "view/arena/frame_arena.h"
 #include "view/arena/frame_arena_over.h"
 #include "view/arena/frame_arena_prepare.h"
 #include "view/arena/frame_arena_replay.h"
 #include "view/arena/frame_arena_rule.h"
 #include "view/arena/frame_arena_season.h"
+#include "view/chat/list_chat.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
 constexpr int kArenaNpc = 10033;
+constexpr int kScroll = 620001;
+
+/// The row of the chat's list that shows the newest message of a kind ("battle" or "replay"); "none" without one.
+std::string duelRow(const std::string& kind) {
+    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+    if (!list) return "none";
+    const OnlineChat::TYPE wanted = kind == "battle" ? OnlineChat::TYPE::BATTLE : OnlineChat::TYPE::BATTLE_REPLAY;
+    for (int index = list->getItemCount(); index >= 1; --index) {
+        if (OnlineChat::typeOf(*list->getData(index)) != wanted) continue;
+        list->scrollToIndex(index);
+        return std::to_string(index);
+    }
+    return "none";
+}
+
+const ClientProcess::Question kDuelRow{"duel-row", duelRow};
+const ClientProcess::Question kDuelShown{
+    "duel-shown", [](const std::string& kind) { return duelRow(kind) == "none" ? "no" : "yes"; }};
+/// Whether a fight's short result is open, of either outcome.
+const ClientProcess::Question kResultShown{"result-shown", [](GameFixture& player, const std::string& form) {
+                                               for (const char* end : {"_win_s", "_lose_s"}) {
+                                                   const std::string screen = "frame_" + form + end;
+                                                   if (player.isShown(screen)) return screen;
+                                               }
+                                               return std::string("no");
+                                           }};
 
 class ArenaJourney : public GameFixture {
 protected:
@@ -466,6 +500,89 @@ TEST_F(ArenaJourney, ANewSeasonOpensItsPopUpAndTheWeeksRewardAboveItOnce) {
 TEST_F(ArenaJourney, ANewSeasonInEnglish) {
     setLanguage("en");
     playNewSeason("_en");
+}
+
+/// Past the tutorial and into the abyss, so that the camp shows the chat strip; a team of that level.
+void prepareForChat(standin::Account& player, const std::string& name, int level) {
+    player.state<proto::userInfo>().nickname = name;
+    player.state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    GameFixture::hireParty(player, level);
+    standin::reachLayer(player, 1, 1);
+}
+
+/// Ada plays in English and Bob in Chinese, so that the duel's screens are seen in both.
+TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchTheReplay) {
+    setLanguage("en");
+    prepareForChat(account(), "Ada", 1);
+    standin::grant(account(), {{kScroll, 1}});
+    standInCamp();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    prepareForChat(standin::channelAccount(server(), "bob"), "Bob", 30);
+    bob.standInCamp();
+
+    tap("frame_main_bard.bg");
+    settle();
+    tap("frame_chat_solo.bt_battle");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_NE(duelRow("battle"), "none");
+    EXPECT_EQ(standin::held(account(), kScroll), 0);
+    shot("arena_duel_posted_en");
+
+    // Ada cannot take up her own duel; Bob can.
+    const std::string own = "frame_chat_solo.flag_list[" + duelRow("battle") + "]";
+    tap(own + ".bt_battle");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("You cannot take up your own duel"));
+    bob.tap("frame_main_bard.bg");
+    bob.settle();
+    bob.tap("frame_chat_solo.bt_battle");
+    EXPECT_EQ(bob.takeToasts(), "战书不足") << "without a scroll, no question";
+    EXPECT_EQ(bob.topPopUp(), "frame_chat_solo");
+    ASSERT_TRUE(bob.waitUntil("duel-shown battle"));
+    bob.shot("arena_duel_invitation_bob");
+    bob.tap("frame_chat_solo.flag_list[" + bob.ask("duel-row battle") + "].bt_battle");
+    ASSERT_TRUE(bob.reachesScene("ArenaScene"));
+    bob.settle();
+    EXPECT_EQ(bob.topPopUp(), "frame_arena_prepare");
+    bob.tap("frame_arena_prepare.bt_start");
+    std::string result = "no";
+    for (int waits = 0; waits < 8 && result == "no"; ++waits) {
+        bob.wait(10);
+        result = bob.ask("result-shown chat");
+    }
+    ASSERT_EQ(result, "frame_chat_win_s") << "a team of thirty beats a team of one";
+    bob.shot("arena_duel_result_bob");
+    bob.tap(result + ".bt_like");
+    ASSERT_TRUE(bob.reachesScene("DungeonScene"));
+    EXPECT_EQ(account().state<proto::chatDuelAccount>().likes, 1);
+    EXPECT_EQ(requests<proto::chat_battle_over>().size(), 1u) << "the duel was reported once";
+
+    // The report is a message of Bob's that anyone can watch: Ada first.
+    ASSERT_TRUE(waitUntil([] { return duelRow("replay") != "none"; }, 5));
+    shot("arena_duel_report_en");
+    tap("frame_chat_solo.flag_list[" + duelRow("replay") + "].bt_replay");
+    ASSERT_TRUE(reachesScene("ArenaScene"));
+    ASSERT_TRUE(waitUntil([this] { return isShown("frame_arena_win_s"); }, 80))
+        << "the replay ends as the fight did, with Bob's win";
+    shot("arena_duel_replay_en");
+    EXPECT_TRUE(showsNoChinese());
+    tap("frame_arena_win_s.bt_exit");
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+
+    bob.settle();
+    bob.tap("frame_main_bard.bg");
+    bob.settle();
+    ASSERT_TRUE(bob.waitUntil("duel-shown replay"));
+    bob.tap("frame_chat_solo.flag_list[" + bob.ask("duel-row replay") + "].bt_replay");
+    ASSERT_TRUE(bob.reachesScene("ArenaScene"));
+    result = "no";
+    for (int waits = 0; waits < 8 && result == "no"; ++waits) {
+        bob.wait(10);
+        result = bob.ask("result-shown arena");
+    }
+    EXPECT_EQ(result, "frame_arena_win_s");
 }
 
 TEST_F(ArenaJourney, TheMainScreenInEnglish) {
