@@ -326,6 +326,58 @@ TEST_F(ArenaJourney, TheDailyTargetRefreshesPurchasesAndAnOldSeasonsPoints) {
     EXPECT_EQ(requests<proto::arena_opp_list>().at(0).is_refresh, 0);
 }
 
+TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponentFought) {
+    prepareArena();
+    // Two fights fought today: the third reaches the daily target.
+    account().state<proto::arenaInfo>().battle_count = 2;
+    account().state<proto::arenaInfo>().battle_time = server().now();
+    standInCamp();
+    openArena();
+    const int before = InfoArena::selfPoints();
+
+    // A tap beside the button looks at the opponent's team.
+    const InfoArena::OppRef first = InfoArena::getKeptOppList().at(0);
+    tap("frame_arena.flag_list[1].flag_name");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_arena_look");
+    EXPECT_EQ(requests<proto::arena_look>().size(), 1u);
+    shot("arena_look_opponent");
+    tap(engine::Vec2{20, 20}); // beside every panel, over the map
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena");
+
+    tap("frame_arena.flag_list[1].bt_start");
+    ASSERT_TRUE(reachesScene("ArenaScene"));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_prepare");
+    tap("frame_arena_prepare.bt_start");
+    EXPECT_EQ(requests<proto::arena_battle_confirm>().size(), 1u);
+    ASSERT_TRUE(waitUntil([this] { return !requests<proto::arena_battle_over>().empty(); }, 120));
+    // The game's own time: the result waits two seconds after the reply.
+    wait(1.5);
+    EXPECT_NE(topPopUp().rfind("frame_arena_", 0) == 0 && topPopUp() != "frame_arena_prepare", true)
+        << "no result before two seconds have passed";
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_arena_win" || topPopUp() == "frame_arena_lose"; }, 2));
+    const std::string result = topPopUp();
+    const int change = InfoArena::selfPoints() - before;
+    EXPECT_EQ(text(result + ".flag_points"),
+              fmt::format("{} ({}{})", InfoArena::selfPoints(), change >= 0 ? "+" : "", change));
+    shot("arena_fight_result");
+    tap(result + ".bt_exit");
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
+
+    openArena();
+    const std::string fought = rowWhere<InfoArena::OppRef>(
+        "frame_arena.flag_list", [&](const InfoArena::OppRef& opponent) { return *opponent->id == *first->id; });
+    EXPECT_TRUE(isShown(fought + ".over"));
+    EXPECT_FALSE(isShown(fought + ".bt_start"));
+    shot("arena_after_fight");
+    tap("frame_arena.flag_mini.bg_reward_day");
+    settle();
+    EXPECT_TRUE(showsText("获得奖励"));
+}
+
 /// The result as the player's record stands after the fight, against the points before it.
 struct ResultCase {
     std::string name;
