@@ -70,6 +70,7 @@ public:
         const auto stepped = WorkClock::now();
         list_.restart(engine::Director::viewSize(), {0, 0, 0, 255});
         engine::Renderer(list_).drawNode(*engine::Director::runningScene());
+        engine::gatherApart(list_);
         const auto recorded = WorkClock::now();
         // The benchmark's window is all screen.
         const engine::PixelBox screen = engine::Director::screenArea();

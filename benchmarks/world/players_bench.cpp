@@ -75,6 +75,7 @@ public:
         updated += stepped - began;
         list_.restart(engine::Director::viewSize(), {0, 0, 0, 255});
         engine::Renderer(list_).drawNode(*engine::Director::runningScene());
+        engine::gatherApart(list_);
         // The benchmark's window is all screen.
         const engine::PixelBox screen = engine::Director::screenArea();
         engine::Device::get().drawToWindow(list_, {.window = {screen.width, screen.height}, .screen = screen});

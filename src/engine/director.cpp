@@ -59,6 +59,7 @@ void changeScene() {
 void record(DrawList& list) {
     list.restart(viewSize(), kBlack);
     if (running) Renderer(list).drawNode(*running);
+    gatherApart(list);
 }
 
 Device::Viewport viewport() {

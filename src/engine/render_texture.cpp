@@ -31,6 +31,7 @@ RenderTexture::~RenderTexture() = default;
 
 void RenderTexture::draw(Node& node) {
     Renderer(*list_).drawNode(node);
+    gatherApart(*list_);
 }
 
 Ref<Texture> RenderTexture::toTexture() const {

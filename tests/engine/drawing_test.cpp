@@ -45,6 +45,29 @@ TEST_F(Drawing, SpritesOfOneSheetShareACallUntilItsIndicesRunOut) {
     EXPECT_TRUE(showsColor({100, 100}, kBlue));
 }
 
+/// Units drawn from several sheets each: those that stand apart share a call per sheet, and where two overlap the one
+/// drawn later stays on top.
+TEST_F(Drawing, ShapesThatStandApartJoinTheirSheetsCallButOverlapsKeepTheirOrder) {
+    const auto red = make<Texture>(plain(20, 20, kRed));
+    const auto blue = make<Texture>(plain(20, 20, kBlue));
+    const auto place = [&](const Ref<Texture>& texture, double x) { show(texture)->setPosition(x, 100); };
+    for (const double x : {100, 300, 500}) {
+        place(red, x);
+        place(blue, x + 5);
+    }
+    EXPECT_EQ(Director::countDrawCalls(), 2);
+    for (const double x : {100, 300, 500}) {
+        EXPECT_TRUE(showsColor({x - 8, 100}, kRed)) << x;
+        EXPECT_TRUE(showsColor({x + 2, 100}, kBlue)) << x;
+    }
+
+    place(red, 510); // over the last blue
+    frames();
+    EXPECT_EQ(Director::countDrawCalls(), 3);
+    EXPECT_TRUE(showsColor({505, 100}, kRed));
+    EXPECT_TRUE(showsColor({302, 100}, kBlue));
+}
+
 TEST_F(Drawing, PixelsAreOnlyProducedWhenDrawnAndCanBePatched) {
     int produced = 0;
     const auto texture = make<Texture>(40, 40, [&] {

@@ -72,6 +72,11 @@ struct DrawList {
     }
 };
 
+/// Joins each call into an earlier one of the same texture, shader, blend and scope when nothing drawn between the two
+/// covers any of its shapes, so that the picture stays the same with fewer calls: units that stand apart, each drawn
+/// from several sheets, then take one call per sheet. Shapes under a camera stay where they are.
+void gatherApart(DrawList& list);
+
 constexpr Color premultiplied(Color color) {
     if (color.a == 255) return color;
     color.r = Color::product(color.r, color.a);
