@@ -10,6 +10,7 @@
 #include "net/connection.h"
 #include "proto/dungeon.h"
 #include "proto/hero.h"
+#include "proto/login.h"
 #include "proto/tavern.h"
 #include "runtime/app.h"
 #include "runtime/config.h"
@@ -263,6 +264,7 @@ TEST_F(LoginJourney, ACancelledChannelLoginIsOfferedAgainAndASilentCentreIsAsked
     EXPECT_TRUE(waitUntil([] { return callsTo("Login").size() == 3; }, 6));
     server().web().setReachable(true);
     ASSERT_TRUE(getsReady());
+    EXPECT_EQ(requests<proto::auth_login_gate>().size(), 1) << "the attempt that was started over signed in too";
     EXPECT_EQ(callsTo("ShowPrivace").size(), 1);
 
     engine::desktop_host::raise("SwitchAccount", Value::object({{"user_id", userId}}));

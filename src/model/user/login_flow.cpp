@@ -12,6 +12,7 @@
 #include "runtime/global.h"
 #include "runtime/host_bridge.h"
 #include "runtime/localization.h"
+#include "runtime/log.h"
 #include "runtime/looper.h"
 #include "runtime/ports/screens.h"
 #include "runtime/random.h"
@@ -42,6 +43,8 @@ constexpr std::string_view kBanned = "auth_login_err_ban";
 struct CentreRequest {
     std::string_view cmd;
     loginRequest fields;
+    /// Of `centreAttempt`.
+    int attempt = 0;
 };
 
 struct HandOver {
@@ -54,6 +57,10 @@ std::optional<loginRequest> autoLoginRequest;
 std::optional<Session> qudaoSession;
 TimeoutId qudaoTimer{};
 std::optional<HandOver> handOver;
+/// Each login through the centre server is an attempt of its own, and one that a later attempt started over signs
+/// nothing in: the screen starts over while an earlier answer may still be on its way.
+int centreAttempt = 0;
+std::optional<int> centreSession;
 
 // ---- The fields
 
@@ -199,7 +206,14 @@ void onCentreRefusal(const Value& reply, const LoginCallbacks& callbacks) {
 
 void askCentre(const CentreRequest& request, const LoginCallbacks& callbacks, OnSuccess onHttpSuccess = {});
 
+bool isStartedOver(const CentreRequest& request) {
+    if (request.attempt == centreAttempt) return false;
+    Log::verbose("the centre's answer to a login that was started over is dropped");
+    return true;
+}
+
 void onDafuLogin(const Value& reply, const CentreRequest& request, const LoginCallbacks& callbacks) {
+    if (isStartedOver(request)) return;
     if (reply.has("wait_key")) {
         const auto onAdmitted = [=](const Value& answer) { onDafuLogin(answer, request, callbacks); };
         const auto dafuRelogin = [=] { askCentre(request, callbacks); };
@@ -219,10 +233,21 @@ void askCentre(const CentreRequest& request, const LoginCallbacks& callbacks, On
     Value form = proto::toValue(signedNow(request.fields));
     if (request.cmd == proto::auth_login::kName) form.set("beat", static_cast<std::int64_t>(Time::lifeTime()));
     const auto onReply = [=](const Value& reply) {
+        if (isStartedOver(request)) return;
         onHttpSuccess();
         onDafuLogin(reply, request, callbacks);
     };
-    Http::request(centerUrl(request.cmd), form, onReply, {.onFailure = [callbacks] { onCentreUnusable(callbacks); }});
+    const auto onFailure = [=] {
+        if (!isStartedOver(request)) onCentreUnusable(callbacks);
+    };
+    centreSession = Http::request(centerUrl(request.cmd), form, onReply, {.onFailure = onFailure});
+}
+
+/// A new attempt: the earlier one is no longer repeated, and its answer, if one still comes, is dropped.
+void startCentreAttempt(std::string_view cmd, const loginRequest& fields, const LoginCallbacks& callbacks,
+                        OnSuccess onHttpSuccess = {}) {
+    if (centreSession) Http::cancelRetry(*centreSession);
+    askCentre({cmd, fields, ++centreAttempt}, callbacks, onHttpSuccess);
 }
 
 }
@@ -241,21 +266,21 @@ void loginQudao(const ChannelLogin& who, LoginCallbacks callbacks, OnSuccess onH
     fields.channel_type = who.channel_type;
     addDevice(fields);
     addBuild(fields, who.s);
-    if (CONFIG.dafu) return askCentre({proto::auth_login_qudao::kName, fields}, callbacks, onHttpSuccess);
+    if (CONFIG.dafu) return startCentreAttempt(proto::auth_login_qudao::kName, fields, callbacks, onHttpSuccess);
     doLoginQudao(signedNow(fields), {callbacks});
 }
 
 void login(const std::string& username, const std::string& password, LoginCallbacks callbacks,
            OnSuccess onHttpSuccess) {
     const loginRequest fields = accountFields(kDirectMarker, username, password);
-    if (CONFIG.dafu) return askCentre({proto::auth_login::kName, fields}, callbacks, onHttpSuccess);
+    if (CONFIG.dafu) return startCentreAttempt(proto::auth_login::kName, fields, callbacks, onHttpSuccess);
     sendLogin<proto::auth_login>(signedNow(fields), {callbacks});
 }
 
 void registerAccount(const std::string& username, const std::string& password, LoginCallbacks callbacks) {
     loginRequest fields = accountFields(kEnrolmentMarker, username, password);
     addDevice(fields);
-    if (CONFIG.dafu) return askCentre({proto::auth_register::kName, fields}, callbacks);
+    if (CONFIG.dafu) return startCentreAttempt(proto::auth_register::kName, fields, callbacks);
     sendAttribution("registration_start");
     sendLogin<proto::auth_register>(signedNow(fields), {callbacks});
 }
