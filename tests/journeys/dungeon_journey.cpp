@@ -30,7 +30,7 @@ using MapEventManager::getEventByTagArray;
 using MapEventManager::getEventByTagOne;
 
 /// Plays runs against the stand-in, on a bare map in place of the map scene. Fights are reported, not fought.
-class DungeonJourneyReports : public GameFixture {
+class DungeonJourney : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -132,7 +132,7 @@ protected:
     Ref<Map> map;
 };
 
-TEST_F(DungeonJourneyReports, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
+TEST_F(DungeonJourney, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
     enterLayer(2);
     const auto before = survey();
     const MapEventRef pack = getEventByTagOne("monster");
@@ -175,7 +175,7 @@ TEST_F(DungeonJourneyReports, AFloorIsBuiltTwiceAlikeAndGoesOnAfterARestart) {
     EXPECT_EQ(DungeonState::getCorpseTop().size(), 1);
 }
 
-TEST_F(DungeonJourneyReports, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
+TEST_F(DungeonJourney, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
     enterLayer(1);
     const MapEventRef pack = getEventByTagOne("monster");
     const std::int64_t dropped = goldOf(pack);
@@ -215,7 +215,7 @@ TEST_F(DungeonJourneyReports, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted
     EXPECT_EQ(result.reward_resource.at(0).num, dropped);
 }
 
-TEST_F(DungeonJourneyReports, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
+TEST_F(DungeonJourney, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
     enterLayer(4);
     EXPECT_FALSE(packOf(getEventByTagArray("monster").back()).empty());
     EXPECT_FALSE(MapEventManager::checkBossKilled());
@@ -255,7 +255,7 @@ TEST_F(DungeonJourneyReports, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
     EXPECT_EQ(getShrineData().size(), 1);
 }
 
-TEST_F(DungeonJourneyReports, AnAmbushSpringsAndItsWavesComeOntoTheField) {
+TEST_F(DungeonJourney, AnAmbushSpringsAndItsWavesComeOntoTheField) {
     enterLayer(1);
     const MapEventRef room = getEventByTagOne("monster");
     for (const auto& monster : packOf(room)) monster->removeFromParent();
@@ -287,7 +287,7 @@ TEST_F(DungeonJourneyReports, AnAmbushSpringsAndItsWavesComeOntoTheField) {
     EXPECT_FALSE(MapEventManager::prepareNextWave({group}));
 }
 
-TEST_F(DungeonJourneyReports, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
+TEST_F(DungeonJourney, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     enterLayer(4);
     const int chest = getEventByTagOne("gather")->index;
     proto::eventLoot loot;
@@ -312,7 +312,7 @@ TEST_F(DungeonJourneyReports, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     EXPECT_FALSE(InfoBag::getEquipIndex(piece));
 }
 
-TEST_F(DungeonJourneyReports, AShrineIsExplainedAndCanBeGivenUp) {
+TEST_F(DungeonJourney, AShrineIsExplainedAndCanBeGivenUp) {
     enterLayer(1);
     getShrine(getEventByTagOne("shrine")->index, {});
     frames(3);
@@ -337,7 +337,7 @@ TEST_F(DungeonJourneyReports, AShrineIsExplainedAndCanBeGivenUp) {
     EXPECT_TRUE(standin::openRun(account()).run->shrine.empty());
 }
 
-TEST_F(DungeonJourneyReports, AStageHasItsOwnGapAndIsHandedInOnceItIsClear) {
+TEST_F(DungeonJourney, AStageHasItsOwnGapAndIsHandedInOnceItIsClear) {
     logIn();
     enterStage(standin::startStage(account(), 1));
     showMapOfRun();
@@ -367,7 +367,7 @@ TEST_F(DungeonJourneyReports, AStageHasItsOwnGapAndIsHandedInOnceItIsClear) {
     EXPECT_GT(handIn(), 0);
 }
 
-TEST_F(DungeonJourneyReports, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {
+TEST_F(DungeonJourney, ASavedRunThatIsBrokenOrOutOfDateLocksNobodyIn) {
     enterLayer(1);
     proto::dungeonRun broken = standin::openRun(account()).run;
     broken.events = "[{";
