@@ -73,7 +73,9 @@ Indices triangulate(const std::vector<Vec2>& outline) {
 
 Indices fan(std::size_t corners) {
     Indices triangles;
-    for (std::uint16_t i = 2; i < corners; ++i) triangles.insert(triangles.end(), {0, std::uint16_t(i - 1), i});
+    for (std::size_t i = 2; i < corners; ++i) {
+        triangles.insert(triangles.end(), {0, static_cast<std::uint16_t>(i - 1), static_cast<std::uint16_t>(i)});
+    }
     return triangles;
 }
 

@@ -300,7 +300,7 @@ void reloginGate(const std::string& token, OnSuccess onSuccess, OnError onFailur
 
 void autoLogin(LoginCallbacks callbacks, bool isReconn) {
     if (!autoLoginRequest) return callbacks.onFailure("");
-    const loginRequest fields = *autoLoginRequest;
+    const loginRequest& fields = *autoLoginRequest;
     const HandOver next{callbacks, isReconn};
     if (fields.type == AUTH_TYPE::QUDAO) {
         doLoginQudao(fields, next);
