@@ -2,7 +2,6 @@
 
 #include "base/error.h"
 #include "base/json.h"
-#include "base/wire/record_type.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/host.h"
