@@ -23,7 +23,7 @@ constexpr int kArenaNpc = 10033;
 /// A fight between two teams of three takes some twenty seconds of the battle's clock.
 constexpr double kFightSeconds = 120;
 
-class ArenaBattleJourney : public GameFixture {
+class ArenaJourneyBattle : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(ArenaBattleJourney, AFightIsReportedOnceAndItsReplayEndsAlikeAtBothSpeeds) {
+TEST_F(ArenaJourneyBattle, AFightIsReportedOnceAndItsReplayEndsAlikeAtBothSpeeds) {
     takeOnFirstOpponent();
     shot("arena_prepare_fight");
     tap("frame_arena_prepare.bt_start");
@@ -101,7 +101,7 @@ TEST_F(ArenaBattleJourney, AFightIsReportedOnceAndItsReplayEndsAlikeAtBothSpeeds
     EXPECT_EQ(requests<proto::arena_battle_over>().size(), 1U) << "a replay reports nothing";
 }
 
-TEST_F(ArenaBattleJourney, GivingUpRecordsOneRetreatAndARefusedReportLeavesAtOnceAndIsSettledOnce) {
+TEST_F(ArenaJourneyBattle, GivingUpRecordsOneRetreatAndARefusedReportLeavesAtOnceAndIsSettledOnce) {
     takeOnFirstOpponent();
     tap("frame_arena_prepare.bt_start");
     ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 60; }));
@@ -133,7 +133,7 @@ TEST_F(ArenaBattleJourney, GivingUpRecordsOneRetreatAndARefusedReportLeavesAtOnc
     EXPECT_EQ(InfoArena::getData()->battle_index_start, InfoArena::getData()->battle_index_over);
 }
 
-TEST_F(ArenaBattleJourney, TheFightsScreensInEnglish) {
+TEST_F(ArenaJourneyBattle, TheFightsScreensInEnglish) {
     setLanguage("en");
     takeOnFirstOpponent();
     shot("arena_prepare_fight_en");
