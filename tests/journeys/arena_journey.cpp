@@ -32,6 +32,7 @@
 #include "view/arena/frame_arena_rule.h"
 #include "view/arena/frame_arena_season.h"
 #include "view/chat/list_chat.h"
+#include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
 
@@ -64,6 +65,13 @@ const ClientProcess::Question kResultShown{"result-shown", [](GameFixture& playe
                                                }
                                                return std::string("no");
                                            }};
+
+/// Opens the arena's main screen for its building's character, as its ring does.
+const ClientProcess::Question kOpenArena{"open-arena", [](GameFixture& player, const std::string&) {
+                                             FRAME_arena::open(Npc::getInstance(std::to_string(kArenaNpc)));
+                                             player.settle();
+                                             return player.topPopUp();
+                                         }};
 
 class ArenaJourney : public GameFixture {
 protected:
@@ -376,6 +384,35 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     tap("frame_arena.flag_mini.bg_reward_day");
     settle();
     EXPECT_TRUE(showsText("获得奖励"));
+}
+
+TEST_F(ArenaJourney, AGameClosedInMidFightIsSettledAsALossAtTheNextCampEntryOnce) {
+    prepareArena();
+    {
+        ClientProcess device(*this, {});
+        device.standInCamp();
+        ASSERT_EQ(device.ask("open-arena"), "frame_arena");
+        device.tap("frame_arena.flag_list[1].bt_start");
+        ASSERT_TRUE(device.reachesScene("ArenaScene"));
+        device.settle();
+        device.tap("frame_arena_prepare.bt_start");
+        device.wait(2);
+    } // the game is closed in the middle of the fight
+    EXPECT_TRUE(requests<proto::arena_battle_over>().empty());
+
+    standInCamp();
+    settle();
+    EXPECT_EQ(requests<proto::arena_battle_over_check>().size(), 1u);
+    ASSERT_EQ(topPopUp(), "frame_arena_lose");
+    shot("arena_settled_loss");
+    tap("frame_arena_lose.bt_exit");
+    settle();
+    EXPECT_EQ(topPopUp(), "");
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
+    EXPECT_EQ(requests<proto::arena_battle_over_check>().size(), 1u) << "settled once";
+    EXPECT_EQ(topPopUp(), "");
 }
 
 /// The result as the player's record stands after the fight, against the points before it.
