@@ -5,7 +5,9 @@
 #include "proto/arena.h"
 #include "base/json.h"
 #include "base/wire/record.h"
+#include "model/arena/arena_copy.h"
 #include "model/arena/info_arena.h"
+#include "model/attr/copy_attr.h"
 #include "model/equip/info_equip.h"
 #include "model/shop/shop_provider.h"
 #include "proto/equip.h"
@@ -152,9 +154,11 @@ proto::arenaTeam opponentTeam(Server& server, std::int64_t type, std::int64_t id
     return defenceOf(*other);
 }
 
+/// The team's heroes as the opponents' list shows them, and its power as the client works it out for a stored team.
 std::string snapshotOf(const proto::arenaTeam& team) {
     const Value copy = Json::tryDecode(*team.copy).value_or(Value::object());
-    return Json::encode(Value::object({{"hero", copy["hero"]}, {"score", 0}}));
+    const std::int64_t score = CopyAttr::getScore(*ArenaCopies::decode(*team.copy).team);
+    return Json::encode(Value::object({{"hero", copy["hero"]}, {"score", score}}));
 }
 
 // ---- The ladder

@@ -1,6 +1,7 @@
 // The arena's screens played by touch from the camp: the opponents, the ranking, the rules and the replays, the
 // daily target, the results and the season's pop-ups.
 
+#include "base/json.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "model/arena/info_arena.h"
@@ -142,6 +143,15 @@ void ArenaJourney::playMainScreen(const std::string& suffix) {
     openArena();
     shot("arena_main" + suffix);
     EXPECT_EQ(requests<proto::arena_opp_list>().size(), 1u);
+    // Each opponent shows the power of its stored team, not a blank one.
+    const auto& opponents = *account().state<proto::arenaPlayer>().opp_list;
+    ASSERT_FALSE(opponents.empty());
+    for (std::size_t place = 0; place < opponents.size(); ++place) {
+        const std::int64_t power = Json::decode(*opponents[place].snapshot)["score"].integer(0);
+        EXPECT_GT(power, 0) << *opponents[place].name;
+        EXPECT_EQ(text(fmt::format("frame_arena.flag_list[{}].flag_score", place + 1)),
+                  fmt::format("{} {}", suffix.empty() ? "战力" : "Power", power));
+    }
 
     tap("frame_arena.bt_rule");
     settle();
