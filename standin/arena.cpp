@@ -15,6 +15,7 @@
 #include "proto/user.h"
 #include "rules/arena_seal.h"
 #include "runtime/csv_parser.h"
+#include "runtime/random.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
 #include "standin/arena_copy.h"
@@ -98,21 +99,27 @@ proto::arenaTeam teamOfAccount(Account& account) {
 
 /// A robot's heroes come from its row; their seeds from its id, so that it is the same team every time.
 proto::arenaTeam teamOfRobot(const Row& robot) {
+    /// The tavern's own recipe for a new hero.
+    const Row tavernRecipe = CsvParser::getCsvData("random_hero", 1);
     Value heroes = Value::array();
     Value names = Value::array();
     for (const Row& slot : SheetUtil::getColumnList(robot, {"hero_", "level_"}, {"base_id", "level"})) {
         const std::int64_t position = static_cast<std::int64_t>(heroes.size()) + 1;
         const std::int64_t seed = robot.id() * 100 + position;
-        heroes.push(Value::object({{"base_id", slot.integer("base_id")},
-                                   {"level", slot.integer("level")},
-                                   {"quality", 1},
-                                   {"gender", position % 2},
-                                   {"body", position % 2 == 0 ? "hero_male" : "hero_female"},
-                                   {"hair", position % 2 == 0 ? "hair_m2" : "hair_f3"},
-                                   {"seed", seed},
-                                   {"hp_seed", seed % 97},
-                                   {"atk_seed", seed % 89},
-                                   {"def_seed", seed % 83}}));
+        // Its looks as the tavern would roll them, from its own seed, so that each robot team reads as its own.
+        Random looks(static_cast<double>(seed));
+        const int gender = SheetUtil::getInteger(tavernRecipe["gender"], looks);
+        heroes.push(
+            Value::object({{"base_id", slot.integer("base_id")},
+                           {"level", slot.integer("level")},
+                           {"quality", 1},
+                           {"gender", gender},
+                           {"body", SheetUtil::getString(tavernRecipe[{"body_", gender}], looks).value_or("")},
+                           {"hair", SheetUtil::getString(tavernRecipe[{"fixed_hair_", gender}], looks).value_or("")},
+                           {"seed", seed},
+                           {"hp_seed", seed % 97},
+                           {"atk_seed", seed % 89},
+                           {"def_seed", seed % 83}}));
         names.push(Value(CsvParser::getCsvData("hero", slot.integer("base_id")).text("job_name")));
     }
     proto::arenaTeam team;

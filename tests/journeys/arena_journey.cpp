@@ -37,6 +37,9 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 constexpr int kArenaNpc = 10033;
@@ -146,6 +149,15 @@ void ArenaJourney::playMainScreen(const std::string& suffix) {
     // Each opponent shows the power of its stored team, not a blank one.
     const auto& opponents = *account().state<proto::arenaPlayer>().opp_list;
     ASSERT_FALSE(opponents.empty());
+    // And its heroes have looks of their own rather than one face for every team.
+    std::set<std::string> looks;
+    for (const proto::arenaOpp& opponent : opponents) {
+        const Value snapshot = Json::decode(*opponent.snapshot);
+        for (const Value& hero : snapshot["hero"].items()) {
+            looks.insert(hero["body"].text() + "/" + hero["hair"].text());
+        }
+    }
+    EXPECT_GT(looks.size(), 2u);
     for (std::size_t place = 0; place < opponents.size(); ++place) {
         const std::int64_t power = Json::decode(*opponents[place].snapshot)["score"].integer(0);
         EXPECT_GT(power, 0) << *opponents[place].name;
