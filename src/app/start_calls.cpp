@@ -87,7 +87,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoUnion
     // InfoLikes
     InfoNotify::init,
-    // InfoReclaim
+    // InfoReclaim keeps nothing between its requests.
     // InfoFarm
     // InfoGacha
     InfoManualMonster::init, InfoManual::init,

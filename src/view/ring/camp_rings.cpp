@@ -29,6 +29,7 @@
 #include "view/kanban/frame_kanban.h"
 #include "view/mirror/frame_mirror.h"
 #include "view/modao/frame_modao.h"
+#include "view/reclaim/frame_reclaim.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_market.h"
 #include "view/shop/frame_merchant.h"
@@ -210,6 +211,15 @@ Ring NAV_mono(Owner npc) {
         ring->face(4).widgetOnFlag<HeadSlot>("flag_slot")->setHead({icon, frame});
     });
     ring->setAction(4, withSound(npc, [] { FRAME_user_head::open(); }));
+    return ring;
+}
+
+Ring NAV_reclaim(Owner npc) {
+    const Ring ring = openRing(npc, "nav_reclaim");
+    ring->setAction(1, [npc] { FRAME_reclaim::openFor(npc); });
+    // The two shops open with the abyss's challenges.
+    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoAbyssGift, with the unit"));
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoNaraka, with the unit"));
     return ring;
 }
 

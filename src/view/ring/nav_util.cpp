@@ -84,7 +84,7 @@ const std::map<int, Opener> kBuildingRings{
     {TAG::STORAGE, NAV_storage},
     {TAG::GACHA, NAV_gacha},
     {TAG::PIG, NAV_pig},
-    {TAG::RECLAIM, NOT_BUILT_RING("NAV_reclaim")},
+    {TAG::RECLAIM, NAV_reclaim},
     {TAG::EXCHANGE, NAV_exchange_sell},
     {TAG::FARM, NAV_farm},
     {TAG::FARM_TILE, farmTileRing},

@@ -48,6 +48,7 @@ Ring NAV_exchange_sell(Owner npc);
 Ring NAV_festival(Owner npc);
 Ring NAV_gacha(Owner npc);
 Ring NAV_mooncard(Owner npc);
+Ring NAV_reclaim(Owner npc);
 Ring NAV_seat(Owner npc);
 Ring NAV_sigil(Owner npc);
 /// For the figure at another player's market stall.
