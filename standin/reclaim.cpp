@@ -1,6 +1,8 @@
 #include "standin/reclaim.h"
 
 #include "model/reclaim/info_reclaim.h"
+#include "rules/gear_loot.h"
+#include "runtime/csv_parser.h"
 #include "standin/card.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
@@ -13,6 +15,8 @@ namespace {
 using proto::reclaimLost;
 
 constexpr int kLostLevel = 8;
+/// The things that a new account has lost are drawn from this, not from the server's rolls, which other rules repeat.
+constexpr int kLostSeed = 4242;
 
 auto& lostOf(Account& account) {
     return account.state<proto::reclaimState>().list;
@@ -114,10 +118,17 @@ void addReclaim(Server& server) {
     server.on<proto::reclaim_buy>(buyBack);
     // A few things that the first runs might have cost.
     server.onNewAccount([](Account& account) {
-        loseEquip(account, rollEquip(account, 211001, kLostLevel));
-        loseCard(account, rollCard(account, 5003));
-        loseSigil(account, rollSigil(account, 6001, 2, 1));
-        loseEquip(account, rollEquip(account, 212002, 3, 2));
+        Random random(kLostSeed);
+        const auto piece = [&](int kind, int level, int quality) {
+            return Loot::generateEquip(kind, level, 0, CsvParser::getCsvData("affix_gen", quality), random, level);
+        };
+        loseEquip(account, piece(211001, kLostLevel, 0));
+        loseCard(account, Loot::generateCard(5003, 1, 0, random));
+        proto::sigilInfo sigil{.base_id = 6001, .quality = 2, .level = 1, .ran = kLostSeed, .echo = 1, .echo_ran = 7};
+        sigil.prefix[1] = 1;
+        sigil.preran[1] = kLostSeed;
+        loseSigil(account, sigil);
+        loseEquip(account, piece(212002, 3, 2));
     });
 }
 

@@ -121,6 +121,15 @@ TEST_F(ReclaimJourney, EachKindIsBoughtBackAtItsPriceAndTheRestMoveDown) {
     shot("reclaim_empty_en");
 }
 
+TEST_F(ReclaimJourney, AWholePriceIsNotRoundedUpByOne) {
+    proto::equipInfo sword;
+    sword.base_id = 211001;
+    sword.level = 7;
+    sword.quality = 3;
+    EXPECT_EQ(InfoReclaim::getPrice(sword), (ItemCount{kDiamond, 24}))
+        << "6 x 1.6 x 2.5, which the sum puts a hair above";
+}
+
 TEST_F(ReclaimJourney, ARefusedBuyLeavesTheListAndOnlyOneBuyIsOnItsWay) {
     standin::pay(account(), {{kDiamond, standin::held(account(), kDiamond)}});
     setLanguage("en");
