@@ -138,6 +138,61 @@ protected:
         drag(toLater ? middle - step : middle + step, toLater ? middle + step : middle - step, 0.4);
         settle();
     }
+
+    void expectOpponentsShowTheirTeams(const std::string& suffix) {
+        // Each opponent shows the power of its stored team, not a blank one.
+        const auto& opponents = *account().state<proto::arenaPlayer>().opp_list;
+        ASSERT_FALSE(opponents.empty());
+        // And its heroes have looks of their own rather than one face for every team.
+        std::set<std::string> looks;
+        for (const proto::arenaOpp& opponent : opponents) {
+            const Value snapshot = Json::decode(*opponent.snapshot);
+            for (const Value& hero : snapshot["hero"].items()) {
+                looks.insert(hero["body"].text() + "/" + hero["hair"].text());
+            }
+        }
+        EXPECT_GT(looks.size(), 2u);
+        for (std::size_t place = 0; place < opponents.size(); ++place) {
+            const std::int64_t power = Json::decode(*opponents[place].snapshot)["score"].integer(0);
+            EXPECT_GT(power, 0) << *opponents[place].name;
+            EXPECT_EQ(text(fmt::format("frame_arena.flag_list[{}].flag_score", place + 1)),
+                      fmt::format("{} {}", suffix.empty() ? "战力" : "Power", power));
+        }
+    }
+
+    /// The replays of the last two days, from the arena's ring.
+    void playReplayList(const std::string& suffix) {
+        const std::int64_t now = server().now();
+        auto& replays = server().world().state<proto::arenaReplays>().list.edit();
+        replays.push_back({.id = 901,
+                           .time = now - 86400,
+                           .attacker = account().id(),
+                           .attacker_name = "Ada",
+                           .defender = 2,
+                           .defender_type = InfoArena::kRobot,
+                           .defender_name = "Mill",
+                           .is_win = 1,
+                           .point_change = 30});
+        replays.push_back({.id = 902,
+                           .time = now - 60,
+                           .attacker = account().id(),
+                           .attacker_name = "Ada",
+                           .defender = 3,
+                           .defender_type = InfoArena::kRobot,
+                           .defender_name = "Rangers",
+                           .is_win = 0,
+                           .point_change = -20});
+        walkUpTo(kArenaNpc);
+        tap("frame_dungeon.nav_arena.button_2");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_arena_replay");
+        shot("arena_replays" + suffix);
+        ASSERT_EQ(find("frame_arena_replay.flag_list").as<List>()->getItemCount(), 4);
+        EXPECT_EQ(text("frame_arena_replay.flag_list[1].flag_day"), suffix.empty() ? "今天" : "Today");
+        EXPECT_EQ(text("frame_arena_replay.flag_list[3].flag_day"), suffix.empty() ? "昨天" : "Yesterday");
+        EXPECT_EQ(text("frame_arena_replay.flag_list[2].flag_point_change"), "-20");
+        shot("arena_replays" + suffix);
+    }
 };
 
 void ArenaJourney::playMainScreen(const std::string& suffix) {
@@ -146,24 +201,7 @@ void ArenaJourney::playMainScreen(const std::string& suffix) {
     openArena();
     shot("arena_main" + suffix);
     EXPECT_EQ(requests<proto::arena_opp_list>().size(), 1u);
-    // Each opponent shows the power of its stored team, not a blank one.
-    const auto& opponents = *account().state<proto::arenaPlayer>().opp_list;
-    ASSERT_FALSE(opponents.empty());
-    // And its heroes have looks of their own rather than one face for every team.
-    std::set<std::string> looks;
-    for (const proto::arenaOpp& opponent : opponents) {
-        const Value snapshot = Json::decode(*opponent.snapshot);
-        for (const Value& hero : snapshot["hero"].items()) {
-            looks.insert(hero["body"].text() + "/" + hero["hair"].text());
-        }
-    }
-    EXPECT_GT(looks.size(), 2u);
-    for (std::size_t place = 0; place < opponents.size(); ++place) {
-        const std::int64_t power = Json::decode(*opponents[place].snapshot)["score"].integer(0);
-        EXPECT_GT(power, 0) << *opponents[place].name;
-        EXPECT_EQ(text(fmt::format("frame_arena.flag_list[{}].flag_score", place + 1)),
-                  fmt::format("{} {}", suffix.empty() ? "战力" : "Power", power));
-    }
+    expectOpponentsShowTheirTeams(suffix);
 
     tap("frame_arena.bt_rule");
     settle();
@@ -182,37 +220,7 @@ void ArenaJourney::playMainScreen(const std::string& suffix) {
     tapOutside();
     settle();
 
-    // The replays of the last two days, from the arena's ring.
-    const std::int64_t now = server().now();
-    auto& replays = server().world().state<proto::arenaReplays>().list.edit();
-    replays.push_back({.id = 901,
-                       .time = now - 86400,
-                       .attacker = account().id(),
-                       .attacker_name = "Ada",
-                       .defender = 2,
-                       .defender_type = InfoArena::kRobot,
-                       .defender_name = "Mill",
-                       .is_win = 1,
-                       .point_change = 30});
-    replays.push_back({.id = 902,
-                       .time = now - 60,
-                       .attacker = account().id(),
-                       .attacker_name = "Ada",
-                       .defender = 3,
-                       .defender_type = InfoArena::kRobot,
-                       .defender_name = "Rangers",
-                       .is_win = 0,
-                       .point_change = -20});
-    walkUpTo(kArenaNpc);
-    tap("frame_dungeon.nav_arena.button_2");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_arena_replay");
-    shot("arena_replays" + suffix);
-    ASSERT_EQ(find("frame_arena_replay.flag_list").as<List>()->getItemCount(), 4);
-    EXPECT_EQ(text("frame_arena_replay.flag_list[1].flag_day"), suffix.empty() ? "今天" : "Today");
-    EXPECT_EQ(text("frame_arena_replay.flag_list[3].flag_day"), suffix.empty() ? "昨天" : "Yesterday");
-    EXPECT_EQ(text("frame_arena_replay.flag_list[2].flag_point_change"), "-20");
-    shot("arena_replays" + suffix);
+    playReplayList(suffix);
 }
 
 TEST_F(ArenaJourney, TheMainScreenShowsTheOpponentsAndLeadsToTheRulesAndTheRanking) {
