@@ -16,9 +16,11 @@
 #include "proto/guide.h"
 #include "proto/tower.h"
 #include "proto/user.h"
+#include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "standin/login.h"
+#include "ui/layer_config.h"
 #include "ui/transition.h"
 #include "ui/ui_manager.h"
 #include "view/chat/list_chat.h"
@@ -106,6 +108,48 @@ TEST_F(PlayersJourneyRooms, ASecondClientAndAScriptedPlayerPlayBesideTheJourneys
 
 }
 
+/// In English, so that the tower screens are seen in both languages.
+TEST_F(PlayersJourneyRooms, TheTowerSpotHoldsTheChatStripOverItselfAndUnderTheChatThatItOpens) {
+    setLanguage("en");
+    prepare(account(), "Ann");
+    standInCamp();
+    openTowerSpot();
+    const Weak<engine::Node> strip = find("frame_tower_spot.chat_strip");
+    ASSERT_TRUE(strip.lock());
+    EXPECT_GT(strip.lock()->getDepth(), LayerConfig::sys) << "the strip lies over the pop-ups";
+    shot("players_tower_spot_strip_en");
+
+    tap("frame_tower_spot.chat_strip.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_chat_solo");
+    EXPECT_EQ(strip.lock()->getDepth(), 1) << "the chat covers the strip that opened it";
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower_spot");
+    EXPECT_GT(strip.lock()->getDepth(), LayerConfig::sys);
+
+    // The tower screen's side panel is a layout of its own.
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower");
+    EXPECT_TRUE(isShown("frame_tower.flag_panel.bt_match"));
+    shot("players_tower_en");
+    tap("frame_tower.close_pb");
+    settle();
+
+    tap("frame_tower_spot.close_pb");
+    settle();
+    EXPECT_FALSE(strip.lock()) << "the strip goes soon after the spot";
+}
+
+TEST_F(PlayersJourneyRooms, WithLiveChatOffTheTowerSpotHasNoChatStrip) {
+    prepare(account(), "Ann");
+    Cookie::set("isOnlineChat", 0);
+    standInCamp();
+    openTowerSpot();
+    EXPECT_FALSE(UIManager::findComponent("frame_tower_spot.chat_strip"));
+}
+
 TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThemselvesReady) {
     account().state<proto::userInfo>().nickname = "Ann";
     standin::channelAccount(server(), "carol").state<proto::userInfo>().nickname = "Carol";
@@ -132,7 +176,7 @@ TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThe
     settle();
     ASSERT_EQ(topPopUp(), "frame_tower");
     shot("players_tower");
-    tap("frame_tower.bt_create");
+    tap("frame_tower.flag_panel.bt_create");
     settle();
     ASSERT_EQ(topPopUp(), "frame_unified_room");
     ASSERT_EQ(OnlineRoom::getList().size(), 1U);
@@ -166,7 +210,7 @@ TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsFor
     openTowerSpot();
     tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
     settle();
-    tap("frame_tower.bt_create");
+    tap("frame_tower.flag_panel.bt_create");
     settle();
     const std::string shown = text("frame_unified_room.flag_code");
     const std::string code = shown.substr(shown.rfind(' ') + 1);
@@ -179,7 +223,7 @@ TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsFor
 
     // An empty code is sent as it decodes, to no room, and the server's refusal shows.
     const std::size_t before = requests<proto::tower_enter_room>().size();
-    bob.tap("frame_tower.bt_join");
+    bob.tap("frame_tower.flag_panel.bt_join");
     bob.settle();
     bob.tap("pop_notice_input.confirm_pb");
     bob.settle();
@@ -188,7 +232,7 @@ TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsFor
 
     // A code with a letter outside the alphabet is refused before anything is sent.
     const std::size_t asked = requests<proto::tower_enter_room>().size();
-    bob.tap("frame_tower.bt_join");
+    bob.tap("frame_tower.flag_panel.bt_join");
     bob.settle();
     bob.tap("pop_notice_input.eb_input");
     bob.type("#?");
@@ -197,7 +241,7 @@ TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsFor
     EXPECT_EQ(bob.takeToasts(), "房间不存在");
     EXPECT_EQ(requests<proto::tower_enter_room>().size(), asked);
 
-    bob.tap("frame_tower.bt_join");
+    bob.tap("frame_tower.flag_panel.bt_join");
     bob.settle();
     bob.tap("pop_notice_input.eb_input");
     bob.type(code);
@@ -238,7 +282,7 @@ TEST_F(PlayersJourneyRooms, ARoomPostedIntoChatIsJoinedFromItsInvitationButNotBy
     openTowerSpot();
     tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
     settle();
-    tap("frame_tower.bt_create");
+    tap("frame_tower.flag_panel.bt_create");
     settle();
     tap("frame_unified_room.bt_invite");
     settle();

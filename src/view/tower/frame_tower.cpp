@@ -57,18 +57,7 @@ void FRAME_tower::initUI() {
     list_->setSelectEnabled(true);
     list_->addTap([this](const auto& tap) { select(tap.index, true); });
     list_->setItems(towers_);
-    rewards_ = createListOnFlag<RewardList>("flag_rewards");
-    rewards_->setAlwaysShowNumber(true);
-
-    button("bt_match", [this] {
-        enter([](int tower, const auto& done, const auto& failed) { InfoTower::match(tower, done, failed); });
-    });
-    button("bt_create", [this] {
-        enter([](int tower, const auto& done, const auto& failed) { InfoTower::create(tower, done, failed); });
-    });
-    button("bt_join", [this] {
-        if (unlockedTower()) askCode();
-    });
+    buildPanel();
 
     // The last unlocked tower, unless the player chose one before it.
     int position = 1;
@@ -78,6 +67,21 @@ void FRAME_tower::initUI() {
     const int stored = Cookie::get(storedKey(csv_.id())).integer(0);
     if (stored >= 1 && stored < position) position = stored;
     if (!towers_.empty()) select(position, false);
+}
+
+void FRAME_tower::buildPanel() {
+    panel_ = createUIOnFlag("flag_panel", "frame_tower_mini");
+    rewards_ = panel_->createListOnFlag<RewardList>("flag_rewards");
+    rewards_->setAlwaysShowNumber(true);
+    panel_->button("bt_match", [this] {
+        enter([](int tower, const auto& done, const auto& failed) { InfoTower::match(tower, done, failed); });
+    });
+    panel_->button("bt_create", [this] {
+        enter([](int tower, const auto& done, const auto& failed) { InfoTower::create(tower, done, failed); });
+    });
+    panel_->button("bt_join", [this] {
+        if (unlockedTower()) askCode();
+    });
 }
 
 void FRAME_tower::refresh() {
@@ -95,20 +99,20 @@ void FRAME_tower::select(int position, bool isTap) {
     if (shown_ == position) return;
     shown_ = position;
     showPanel();
-    if (isTap) Style::switchEffect(getGroupLayer("flag_panel") ? getGroupLayer("flag_panel") : refOf(this), true);
+    if (isTap) Style::switchEffect(panel_, true);
 }
 
 void FRAME_tower::showPanel() {
     const InfoTower::Times times = InfoTower::getRewardTimes(csv_.id());
-    replaceLabelOnFlag("flag_times", {times.left(), times.most},
+    panel_->replaceLabelOnFlag("flag_times", {times.left(), times.most},
                        times.left() <= 0 ? LabelStyle{.color = Style::colorDisabled} : LabelStyle{});
     if (!shown_) return;
     const Row& tower = towers_.at(*shown_ - 1);
-    createLabelOnFlag("flag_name", tower.text("name"));
+    panel_->createLabelOnFlag("flag_name", tower.text("name"));
     if (tower.has("pic")) {
-        createIconOnFlag("flag_pic", IconManager::getCampaignPic(tower.text("pic")), {.fit = SCALE_TYPE::SMALL});
+        panel_->createIconOnFlag("flag_pic", IconManager::getCampaignPic(tower.text("pic")), {.fit = SCALE_TYPE::SMALL});
     } else {
-        removeIconOnFlag("flag_pic");
+        panel_->removeIconOnFlag("flag_pic");
     }
     std::vector<ItemCount> rewards;
     for (const Row& reward : SheetUtil::getColumnList(tower, {"reward_id_", "reward_num_"}, {"id", "num"}))

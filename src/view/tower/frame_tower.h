@@ -24,6 +24,8 @@ private:
     void refresh() override;
     void subscribe() override;
 
+    /// The side panel, "frame_tower_mini", with its three ways in.
+    void buildPanel();
     void select(int position, bool isTap);
     void showPanel();
     /// The tower selected, if it is unlocked; else the toast that says how, and nothing.
@@ -38,6 +40,7 @@ private:
     Row csv_;
     std::vector<Row> towers_;
     Ref<LIST_tower> list_;
+    Ref<UILayout> panel_;
     Ref<RewardList> rewards_;
     std::optional<int> shown_;
     bool isEntering_ = false;

@@ -1,16 +1,20 @@
 #include "view/tower/frame_tower_spot.h"
 
+#include "model/chat/online_chat.h"
 #include "model/tower/info_tower.h"
 #include "net/connection.h"
+#include "runtime/app.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/refresh_manager.h"
 #include "ui/alert.h"
+#include "ui/layer_config.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_notice.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/tower/frame_tower.h"
 #include "view/tower/frame_unified_room.h"
 
@@ -20,6 +24,9 @@ namespace {
 
 constexpr double kTypeRow = 110;
 constexpr double kRoomRow = 44;
+/// The chat strip lies over the pop-ups, and under the chat that it opens.
+constexpr int kStripDepth = LayerConfig::sys + 10;
+constexpr int kStripUnderChatDepth = 1;
 
 /// The tower row of an open room: only the "tower" sheet is read, whatever the entry names.
 Row towerOf(const proto::openRoom& room) {
@@ -85,6 +92,7 @@ void FRAME_tower_spot::initUI() {
     blockTouches("bg");
     closeButton();
     createLabelOnFlag("flag_title", csv_.text("desc"));
+    addChatStrip();
     types_ = createListOnFlag<LIST_tower_spot>("flag_types");
     types_->setTapGroup();
     types_->addTap([this](const auto& tap) { tapType(tap.data); });
@@ -116,7 +124,21 @@ void FRAME_tower_spot::onExit() {
     Connection::removeListen<proto::room_update>();
     Connection::removeListen<proto::room_kill>();
     InfoTower::leaveUI();
+    if (const auto strip = chatStrip_.lock(); strip && !MyApp::sceneChanging()) strip->delayRemove();
     UI_base::onExit();
+}
+
+void FRAME_tower_spot::addChatStrip() {
+    if (!OnlineChat::isOnlineChat()) return;
+    const auto holder = std::make_shared<Weak<FRAME_main_bard>>();
+    const auto strip = make<FRAME_main_bard>([holder](bool isChatOpen) {
+        if (const auto shown = holder->lock()) shown->setDepth(isChatOpen ? kStripUnderChatDepth : kStripDepth);
+    });
+    *holder = strip;
+    chatStrip_ = strip;
+    expose("chat_strip", strip);
+    LayerConfig::addToScene(strip, kStripDepth);
+    strip->refreshPosition();
 }
 
 void FRAME_tower_spot::refresh() {

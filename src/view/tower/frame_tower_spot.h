@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class FRAME_main_bard;
 class LIST_rooms;
 class LIST_tower_spot;
 
@@ -25,6 +26,8 @@ private:
     void refresh() override;
     void subscribe() override;
 
+    /// With live chat on, the map's chat strip over the pop-ups while the spot is open.
+    void addChatStrip();
     void showRooms();
     void tapType(const Row& type);
     void tapRoom(const proto::openRoom& room);
@@ -33,4 +36,5 @@ private:
     Ref<LIST_tower_spot> types_;
     Ref<LIST_rooms> rooms_;
     std::vector<proto::openRoom> entries_;
+    Weak<FRAME_main_bard> chatStrip_;
 };
