@@ -105,12 +105,13 @@ void FRAME_tower::select(int position, bool isTap) {
 void FRAME_tower::showPanel() {
     const InfoTower::Times times = InfoTower::getRewardTimes(csv_.id());
     panel_->replaceLabelOnFlag("flag_times", {times.left(), times.most},
-                       times.left() <= 0 ? LabelStyle{.color = Style::colorDisabled} : LabelStyle{});
+                               times.left() <= 0 ? LabelStyle{.color = Style::colorDisabled} : LabelStyle{});
     if (!shown_) return;
     const Row& tower = towers_.at(*shown_ - 1);
     panel_->createLabelOnFlag("flag_name", tower.text("name"));
     if (tower.has("pic")) {
-        panel_->createIconOnFlag("flag_pic", IconManager::getCampaignPic(tower.text("pic")), {.fit = SCALE_TYPE::SMALL});
+        panel_->createIconOnFlag("flag_pic", IconManager::getCampaignPic(tower.text("pic")),
+                                 {.fit = SCALE_TYPE::SMALL});
     } else {
         panel_->removeIconOnFlag("flag_pic");
     }
