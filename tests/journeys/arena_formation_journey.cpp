@@ -95,6 +95,23 @@ protected:
         settle();
     }
 
+    /// The brightest channel of the last picture within a box, leaving out what lies in any of the others.
+    double brightestIn(const engine::Rect& box, const std::vector<engine::Rect>& leftOut) {
+        constexpr double kStep = 2;
+        double most = 0;
+        for (double x = box.x; x < box.right(); x += kStep) {
+            for (double y = box.y; y < box.top(); y += kStep) {
+                const engine::Vec2 point{x, y};
+                if (std::ranges::any_of(leftOut, [&](const engine::Rect& other) { return other.contains(point); }))
+                    continue;
+                const engine::Color seen = pixel(point);
+                most = std::max(
+                    {most, static_cast<double>(seen.r), static_cast<double>(seen.g), static_cast<double>(seen.b)});
+            }
+        }
+        return most;
+    }
+
     /// The team as a look at the account would show it.
     proto::campTeam storedTeam() {
         const Value copy = standin::currentTeamCopy(account());
@@ -107,12 +124,22 @@ protected:
 void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     prepareTeam();
     standInCamp();
+    settle();
+    // The view opens over the map's HUD, as from the nearby list: none of the heads' words shows beside its panels.
+    const engine::Rect head = find("frame_dungeon.headUI.heroHeads[1]")->getScreenBox();
+    shot("arena_look_hud_under" + suffix);
+    // Under the view's own mask alone the words still read, at a brightness of 33.
+    constexpr double kReadable = 16;
+    ASSERT_GT(brightestIn(head, {}), kReadable) << "the head's words show on the map";
     FRAME_arena_look::open(storedTeam());
     settle();
     const auto look = find("frame_arena_look").as<FRAME_arena_look>();
     ASSERT_EQ(look->cells().size(), 3U);
     EXPECT_EQ(look->cells()[0]->getScale(), 1);
     shot("arena_look_heroes" + suffix);
+    std::vector<engine::Rect> shown{find("frame_arena_look.flag_tag_list")->getScreenBox()};
+    for (const auto& cell : look->cells()) shown.push_back(cell->getScreenBox());
+    EXPECT_LT(brightestIn(head, shown), kReadable) << "the HUD shows through beside the view";
 
     // A flick to the left brings the next hero to the front.
     const auto front = look->cells()[0]->getScreenBox().center();
