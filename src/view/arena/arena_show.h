@@ -15,6 +15,9 @@ class Value;
 /// that a week asks for.
 namespace ArenaShow {
 
+/// The tabs of a team's screens, counted from 1: its heroes, then its pets.
+enum Tab { HEROES = 1, PETS = 2 };
+
 /// The name, crest and stars of a division row, on the three flags.
 struct DivisionFlags {
     std::string name = "flag_division";

@@ -1,6 +1,5 @@
 #include "view/arena/frame_arena_battle.h"
 
-#include "engine/host.h"
 #include "model/arena/info_arena.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/modao/info_modao.h"
@@ -8,14 +7,12 @@
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
-#include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/sound.h"
 #include "runtime/time.h"
 #include "ui/pop_notice.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_main_head.h"
-#include "view/hud/links/battle_hud_links.h"
 #include "view/hud/pop_combo.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -71,7 +68,7 @@ void FRAME_arena_battle::initUI() {
     expose("skillSlots", skillSlots);
     mainUI->removeLabelOnFlag("flag_timecount");
     mainUI->widgetOnFlag<POP_combo>("flag_combo")->setPosition(mainUI->flag("flag_combo").center());
-    initDeveloperButtons();
+    initDeveloperButtons(*mainUI);
     initSpeedup();
     bottomUI->hide("bt_retry");
     hideSupportCaster();
@@ -187,17 +184,6 @@ void FRAME_arena_battle::onBattleReady() {
 void FRAME_arena_battle::timeOutOver() {
     WarMachine::over();
     onTimeout_();
-}
-
-void FRAME_arena_battle::initDeveloperButtons() {
-    const auto inspect = mainUI->button("bt_attr", BattleHudLinks::openAttrDebug);
-    const auto pause = mainUI->button("bt_pause", [this] {
-        isPaused_ = !isPaused_;
-        isPaused_ ? MapFrameManager::pause("attr_pause") : MapFrameManager::resume("attr_pause");
-        mainUI->component("bt_pause")->addLabel(getSrcText(isPaused_ ? "继续" : "暂停"));
-    });
-    for (const auto& shown : {inspect, pause})
-        shown->setVisible(DEV_MODE && (engine::platform() == engine::Platform::Windows || global.shuxing));
 }
 
 void FRAME_arena_battle::startCount() {

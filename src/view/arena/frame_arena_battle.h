@@ -60,7 +60,6 @@ private:
     void askRetreat(const std::string& question);
     void initSpeedup();
     void refreshSpeedup();
-    void initDeveloperButtons();
     void hideSupportCaster();
 
     std::vector<Ref<HeroBase>> team_;
@@ -69,6 +68,5 @@ private:
     Exit exit_;
     Callback<void()> onTimeout_;
     bool isControlEnabled_ = false;
-    bool isPaused_ = false;
     double battleEndTime_ = 0;
 };

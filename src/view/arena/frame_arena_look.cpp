@@ -7,6 +7,7 @@
 #include "proto/records/pet.h"
 #include "runtime/localization.h"
 #include "ui/pop_manager.h"
+#include "view/arena/arena_show.h"
 #include "view/arena/copy_cards.h"
 
 #include <algorithm>
@@ -28,8 +29,6 @@ constexpr double kEntryFadeSeconds = 0.1;
 constexpr double kEntryStagger = 0.05;
 constexpr const char* kRingTask = "ring";
 constexpr const char* kReleaseTask = "release_touch";
-
-enum Tab { HEROES = 1, PETS = 2 };
 
 }
 
@@ -128,7 +127,7 @@ void FRAME_arena_look::initUI() {
     std::vector<LookTag> tags{{"角色"}};
     if (!copy_.team->pet.empty()) tags.push_back({"宠物"});
     tabs_->setItems(tags);
-    tabs_->setSelectedIndex(HEROES);
+    tabs_->setSelectedIndex(ArenaShow::HEROES);
     tabs_->addTap([this](const auto& tap) {
         if (tap.index == index_) return;
         index_ = tap.index;
@@ -159,7 +158,7 @@ void FRAME_arena_look::buildPanels(Canvas& canvas) {
         canvas.node->addChild(panel);
         canvas.panels.push_back(panel);
     };
-    if (index_ == HEROES) {
+    if (index_ == ArenaShow::HEROES) {
         int number = 0;
         for (const HeroRef& hero : copy_.team->hero) add(make<Container_arena_look>(hero, copy_.team, ++number));
         return;

@@ -22,6 +22,7 @@
 #include "ui/pop_msg.h"
 #include "ui/pop_notice.h"
 #include "ui/ui_manager.h"
+#include "view/arena/arena_show.h"
 #include "view/arena/copy_cards.h"
 #include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -63,9 +64,28 @@ constexpr const char* kLockTag = "FRAME_arena_ready";
 constexpr const char* kRangeMark = "skill_range";
 constexpr const char* kFallbackMark = "skill_range_add";
 
-enum Tab { HEROES = 1, PETS = 2 };
-
 const char* const TAGS[] = {"队伍", "宠物"};
+
+/// The roster as the list offers it, best first (quality, level, power, then id), leaving out what stands on the
+/// area when the side keeps its placement.
+template <typename RecordRef, typename Score, typename Placement>
+std::vector<rewardInfo> unplacedEntries(int type, std::vector<RecordRef> records, Score score,
+                                        const Placement& placement, bool leavesPlaced) {
+    std::ranges::stable_sort(records, [&](const RecordRef& a, const RecordRef& b) {
+        if (a->quality != b->quality) return *a->quality > *b->quality;
+        if (a->level != b->level) return *a->level > *b->level;
+        const std::int64_t scoreA = score(*a);
+        const std::int64_t scoreB = score(*b);
+        return scoreA != scoreB ? scoreA > scoreB : *a->id < *b->id;
+    });
+    std::vector<rewardInfo> entries;
+    for (const RecordRef& record : records) {
+        const bool placed =
+            std::ranges::any_of(placement, [&](const auto& entry) { return entry.second == record->id; });
+        if (!(leavesPlaced && placed)) entries.push_back({type, record});
+    }
+    return entries;
+}
 
 int heroClass(const proto::heroInfo& hero) {
     return static_cast<int>(InfoHero::getJob(hero).integer("class"));
@@ -285,8 +305,8 @@ void FRAME_arena_ready::loadSides() {
     std::vector<ReadyTag> tags;
     for (const char* label : TAGS) tags.push_back({label});
     tagList_->setItems(tags);
-    tagList_->setSelectedIndex(HEROES);
-    tab_ = HEROES;
+    tagList_->setSelectedIndex(ArenaShow::HEROES);
+    tab_ = ArenaShow::HEROES;
 }
 
 void FRAME_arena_ready::refresh() {
@@ -400,16 +420,16 @@ FRAME_arena_ready::Serialized FRAME_arena_ready::serialize(std::optional<SideDat
 
 const std::map<std::string, std::int64_t>& FRAME_arena_ready::getCurrentMap() const {
     const SideData& data = sideData_.at(side_);
-    return tab_ == HEROES ? data.heroMap : data.petMap;
+    return tab_ == ArenaShow::HEROES ? data.heroMap : data.petMap;
 }
 
 std::map<std::string, std::int64_t>& FRAME_arena_ready::currentMap() {
     SideData& data = sideData_.at(side_);
-    return tab_ == HEROES ? data.heroMap : data.petMap;
+    return tab_ == ArenaShow::HEROES ? data.heroMap : data.petMap;
 }
 
 std::pair<int, int> FRAME_arena_ready::getCurrentCount() const {
-    return {static_cast<int>(getCurrentMap().size()), tab_ == HEROES ? hero_team_num : pet_team_num};
+    return {static_cast<int>(getCurrentMap().size()), tab_ == ArenaShow::HEROES ? hero_team_num : pet_team_num};
 }
 
 std::string FRAME_arena_ready::findUnitTag(const Shown& shown) const {
@@ -456,7 +476,7 @@ void FRAME_arena_ready::showMirror(const ArenaCopy& copy) {
     const CombatAttr::Pets pets = copy.petsInOrder();
     heroCount_ = static_cast<int>(copy.team->hero.size());
     petCount_ = std::min(static_cast<int>(pets.size()), kPetSpots);
-    if (tab_ == HEROES) {
+    if (tab_ == ArenaShow::HEROES) {
         const std::vector<std::string> places = defaultPlaces(copy.team->hero);
         for (std::size_t n = 0; n < copy.team->hero.size(); ++n) {
             const HeroRef& hero = copy.team->hero[n];
@@ -505,7 +525,7 @@ void FRAME_arena_ready::showLive() {
         heroes, [](const auto& entry) { return static_cast<bool>(InfoHero::getHero(entry.second)); }));
     petCount_ = static_cast<int>(ownedPets.size());
 
-    if (tab_ == HEROES) {
+    if (tab_ == ArenaShow::HEROES) {
         const auto share = custom ? std::make_shared<const AttrSet>(CombatAttr::getPetTohero(ownedPets)) : nullptr;
         for (const auto& [tag, id] : heroes) {
             const HeroRef owned = InfoHero::getHero(id);
@@ -604,39 +624,19 @@ void FRAME_arena_ready::refreshList(bool keepOffset) {
     const SideData& data = sideData_.at(side_);
     const bool leavesPlaced = data.custom == 1 && modifiedData_.at(side_);
     std::vector<rewardInfo> entries;
-    if (tab_ == HEROES) {
+    if (tab_ == ArenaShow::HEROES) {
         InfoHero::buffScoreStart();
-        std::vector<HeroRef> heroes = InfoHero::getAll();
-        std::ranges::stable_sort(heroes, [](const HeroRef& a, const HeroRef& b) {
-            if (a->quality != b->quality) return *a->quality > *b->quality;
-            if (a->level != b->level) return *a->level > *b->level;
-            const std::int64_t scoreA = InfoHero::getScore(*a);
-            const std::int64_t scoreB = InfoHero::getScore(*b);
-            return scoreA != scoreB ? scoreA > scoreB : *a->id < *b->id;
-        });
+        entries = unplacedEntries(
+            DropType::HERO, InfoHero::getAll(), [](const proto::heroInfo& hero) { return InfoHero::getScore(hero); },
+            data.heroMap, leavesPlaced);
         InfoHero::buffScoreOver();
-        for (const HeroRef& hero : heroes) {
-            const bool placed =
-                std::ranges::any_of(data.heroMap, [&](const auto& entry) { return entry.second == hero->id; });
-            if (!(leavesPlaced && placed)) entries.push_back({DropType::HERO, hero});
-        }
         list_->setEmptyText(getSrcText("没有可选的冒险者"));
     } else {
         InfoPet::buffScoreStart();
-        std::vector<PetRef> pets = InfoPet::getAll();
-        std::ranges::stable_sort(pets, [](const PetRef& a, const PetRef& b) {
-            if (a->quality != b->quality) return *a->quality > *b->quality;
-            if (a->level != b->level) return *a->level > *b->level;
-            const std::int64_t scoreA = InfoPet::getScore(*a);
-            const std::int64_t scoreB = InfoPet::getScore(*b);
-            return scoreA != scoreB ? scoreA > scoreB : *a->id < *b->id;
-        });
+        entries = unplacedEntries(
+            DropType::PET, InfoPet::getAll(), [](const proto::petInfo& pet) { return InfoPet::getScore(pet); },
+            data.petMap, leavesPlaced);
         InfoPet::buffScoreOver();
-        for (const PetRef& pet : pets) {
-            const bool placed =
-                std::ranges::any_of(data.petMap, [&](const auto& entry) { return entry.second == pet->id; });
-            if (!(leavesPlaced && placed)) entries.push_back({DropType::PET, pet});
-        }
         list_->setEmptyText(getSrcText("没有可选的宠物"));
     }
     list_->setItems(std::move(entries), keepOffset);

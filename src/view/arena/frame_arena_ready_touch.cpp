@@ -9,6 +9,7 @@
 #include "ui/alert.h"
 #include "ui/not_open.h"
 #include "ui/pop_notice.h"
+#include "view/arena/arena_show.h"
 #include "view/arena/frame_arena_ready.h"
 #include "view/hero/frame_hero.h"
 #include "world/clip/effect.h"
@@ -34,8 +35,6 @@ constexpr int kMostInPlacement = 3;
 constexpr const char* kDropMark = "skill_select";
 constexpr const char* kClearMirror = "是否清空当前角色、宠物镜像更新阵容？";
 
-enum Tab { HEROES = 1, PETS = 2 };
-
 }
 
 void FRAME_arena_ready::initMapControl() {
@@ -49,7 +48,7 @@ FRAME_arena_ready::PickPos FRAME_arena_ready::getPickPos(double x, double y, dou
     const Ref<Map> map = Map::current.lock();
     const MapPoint raw = map->screenToMap({x, y + yOffset});
     PickPos aimed{.unit = map->toTileCenter(raw), .arrow = raw, .tile = map->mapToTile(raw)};
-    if (!aimed.tile || !enabledTilesMap_.contains(aimed.tile->tag) || tab_ != PETS) return aimed;
+    if (!aimed.tile || !enabledTilesMap_.contains(aimed.tile->tag) || tab_ != ArenaShow::PETS) return aimed;
     const MapPoint from = aimed.unit;
     std::optional<double> best;
     for (const std::string& tag : petSpots_) {
@@ -100,11 +99,11 @@ Ref<Effect> FRAME_arena_ready::makeArrow(MapPoint at) const {
 void FRAME_arena_ready::onPickBegan(const rewardInfo& entry, engine::Vec2 point) {
     const PickPos aimed = getPickPos(point.x, point.y, kPickOffset);
     Ref<Unit> unit;
-    if (const auto hero = entry.record<proto::heroInfo>(); hero && tab_ == HEROES) {
+    if (const auto hero = entry.record<proto::heroInfo>(); hero && tab_ == ArenaShow::HEROES) {
         auto figure = make<Hero>();
         figure->setInfo(hero);
         unit = figure;
-    } else if (const auto pet = entry.record<proto::petInfo>(); pet && tab_ == PETS) {
+    } else if (const auto pet = entry.record<proto::petInfo>(); pet && tab_ == ArenaShow::PETS) {
         auto figure = make<Pet>();
         figure->setInfo(pet);
         unit = figure;
@@ -236,9 +235,9 @@ void FRAME_arena_ready::endDrag(engine::Vec2 point) {
 
 void FRAME_arena_ready::tapUnit(const Shown& shown) {
     if (shown.copy) {
-        if (tab_ == HEROES && shown.hero)
+        if (tab_ == ArenaShow::HEROES && shown.hero)
             FRAME_arena_ready_copy::open(FRAME_arena_ready_copy::TYPE::HERO, shown.hero, shown.copy);
-        if (tab_ == PETS && shown.pet)
+        if (tab_ == ArenaShow::PETS && shown.pet)
             FRAME_arena_ready_copy::open(FRAME_arena_ready_copy::TYPE::PET, shown.pet, shown.copy);
         return;
     }

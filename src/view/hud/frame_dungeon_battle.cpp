@@ -1,7 +1,6 @@
 #include "view/hud/frame_dungeon_battle.h"
 
 #include "base/not_built.h"
-#include "engine/host.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -17,7 +16,6 @@
 #include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
-#include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/sound.h"
@@ -29,7 +27,6 @@
 #include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_main_head.h"
-#include "view/hud/links/battle_hud_links.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/pop_caution.h"
 #include "view/hud/pop_combo.h"
@@ -110,7 +107,7 @@ void FRAME_dungeon_battle::initUI() {
 
     mainUI->removeLabelOnFlag("flag_timecount");
     mainUI->widgetOnFlag<POP_combo>("flag_combo")->setPosition(mainUI->flag("flag_combo").center());
-    initDeveloperButtons();
+    initDeveloperButtons(*mainUI);
     initSpeedup();
     initRetry();
     initTimeUsed();
@@ -276,17 +273,6 @@ void FRAME_dungeon_battle::refreshLiuhai() {
 
 void FRAME_dungeon_battle::refreshDpsUI() {
     bottomUI->getMember("flag_dps").as<LIST_dps>()->setItems(OnlineCamp::getDpsList(WarMachine::getEventIndexArr()));
-}
-
-void FRAME_dungeon_battle::initDeveloperButtons() {
-    const auto inspect = mainUI->button("bt_attr", BattleHudLinks::openAttrDebug);
-    const auto pause = mainUI->button("bt_pause", [this] {
-        isPaused_ = !isPaused_;
-        isPaused_ ? MapFrameManager::pause("attr_pause") : MapFrameManager::resume("attr_pause");
-        mainUI->component("bt_pause")->addLabel(getSrcText(isPaused_ ? "继续" : "暂停"));
-    });
-    for (const auto& shown : {inspect, pause})
-        shown->setVisible(DEV_MODE && (engine::platform() == engine::Platform::Windows || global.shuxing));
 }
 
 void FRAME_dungeon_battle::startCount() {

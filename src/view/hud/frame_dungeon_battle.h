@@ -92,7 +92,6 @@ private:
     void subscribe() override;
     void onExit() override;
 
-    void initDeveloperButtons();
     void initSpeedup();
     void refreshSpeedup();
     void initRetry();
@@ -135,7 +134,6 @@ private:
     std::optional<int> preTimeleft_;
     std::string timeUsedText_;
     double notchShift_ = 0;
-    bool isPaused_ = false;
 
     Ref<DragAim> finger_;
     Ref<SkillAim> aim_;

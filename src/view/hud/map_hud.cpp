@@ -1,7 +1,13 @@
 #include "view/hud/map_hud.h"
 
+#include "engine/host.h"
+#include "runtime/config.h"
+#include "runtime/global.h"
+#include "runtime/localization.h"
 #include "ui/layer_config.h"
+#include "view/hud/links/battle_hud_links.h"
 #include "view/notice/pop_notify.h"
+#include "world/map/map_frame_manager.h"
 
 void MapHud::initNotify() {
     const auto place = getFlagByTag("flag_notify");
@@ -14,4 +20,15 @@ void MapHud::initNotify() {
 
 void MapHud::setNotifyActive(bool active) {
     if (popNotify_) popNotify_->setActive(active);
+}
+
+void MapHud::initDeveloperButtons(UILayout& ui) {
+    const auto inspect = ui.button("bt_attr", BattleHudLinks::openAttrDebug);
+    const auto pause = ui.button("bt_pause", [this, &ui] {
+        isPaused_ = !isPaused_;
+        isPaused_ ? MapFrameManager::pause("attr_pause") : MapFrameManager::resume("attr_pause");
+        ui.component("bt_pause")->addLabel(getSrcText(isPaused_ ? "继续" : "暂停"));
+    });
+    for (const auto& shown : {inspect, pause})
+        shown->setVisible(DEV_MODE && (engine::platform() == engine::Platform::Windows || global.shuxing));
 }

@@ -24,7 +24,10 @@ protected:
     /// Puts the server's notices on "flag_notify", if the layout has it. They come only while it is active.
     void initNotify();
     void setNotifyActive(bool active);
+    /// A battle's inspect and pause buttons, "bt_attr" and "bt_pause" of `ui`, shown only to a developer.
+    void initDeveloperButtons(UILayout& ui);
 
 private:
     Weak<POP_notify> popNotify_;
+    bool isPaused_ = false;
 };
