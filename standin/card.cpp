@@ -8,6 +8,8 @@
 #include "standin/gear_shelf.h"
 #include "standin/item.h"
 
+#include <fmt/format.h>
+
 namespace standin {
 namespace {
 
@@ -79,8 +81,11 @@ std::int64_t raised(Account& account, std::int64_t value, const Cell& range, std
     return std::min(cap, value + account.server().roll(toInteger64(bounds.min), toInteger64(bounds.max)));
 }
 
+/// Only the attributes that the kind fills can grow: an empty slot would take the material for nothing.
 bool canGrow(const cardInfo& card, bool raisesLimits) {
+    const Row kind = InfoCard::getKind(card);
     for (int i = 1; i <= kGrowthCount; ++i) {
+        if (kind.text(fmt::format("attr_{}", i)).empty()) continue;
         if (card.growth[i] < card.limit[i] || (raisesLimits && card.limit[i] < kFullGrowth)) return true;
     }
     return false;

@@ -177,7 +177,7 @@ void CELL_arena_look::initBelt() {
         ->setTapGroup("button_click", skillGroup_);
 
     const auto openCard = [this] {
-        if (const auto card = cardOf(*hero_)) FRAME_card::open(card, FRAME_card::OPEN_TYPE::LOOK);
+        if (const auto card = cardOf(*hero_)) FRAME_card::openCopy(card);
     };
     belt_->widgetOnFlag<DropSlot>("card_slot", "slot_01")->addTap(openCard);
     belt_->tapArea("card_bg", openCard);

@@ -12,6 +12,7 @@
 #include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_base.h"
+#include "view/card/frame_card.h"
 #include "view/chat/chat_link.h"
 #include "view/common/drop_slot.h"
 #include "view/equip/frame_equip_detail.h"
@@ -103,9 +104,14 @@ private:
                            done(refOf(&detail));
                        }});
         }
-        case TYPE::CARD:
-            NOT_BUILT("FRAME_card::openPreview with SHOW, whose button shares the card");
-            return sayNotOpen();
+        case TYPE::CARD: {
+            const CardRef card = entry.record<proto::cardInfo>();
+            return FRAME_card::openPreview(card, FRAME_card::OPEN_TYPE::SHOW,
+                                           {[this, card](const Ref<engine::Node>& popUp) {
+                                               OnlineChat::addCard(card->id, ChatLinks::packOf(*card));
+                                               done(popUp);
+                                           }});
+        }
         case TYPE::PET: NOT_BUILT("FRAME_pet::openDetail with SHOW, whose button shares the pet"); return sayNotOpen();
         case TYPE::EMOJI: OnlineChat::addEmoji(std::get<RowId>(entry.info).id); return done(refOf(this));
         default: return;

@@ -1,6 +1,7 @@
 #include "view/dungeon/frame_relic_get.h"
 
 #include "base/not_built.h"
+#include "view/card/frame_card.h"
 #include "base/wire/record.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_services.h"
@@ -41,8 +42,11 @@ void openDetail(const rewardInfo& entry, Detail kind, const Callback<void()>& ac
     } else if (entry.type == DropType::ITEM) {
         using enum FRAME_item_detail::OPEN_TYPE;
         FRAME_item_detail::open(entry.item(), kind == Detail::Pick ? PICK : REMOVE, {act});
+    } else if (entry.type == DropType::CARD) {
+        using enum FRAME_card::OPEN_TYPE;
+        FRAME_card::open(entry.record<proto::cardInfo>(), kind == Detail::Pick ? PICK : REMOVE, {act});
     } else {
-        NOT_BUILT("FRAME_sigil_detail::open and FRAME_card::open, with PICK and REMOVE");
+        NOT_BUILT("FRAME_sigil_detail::open, with PICK and REMOVE");
         DropManager::popDetail(entry);
     }
 }

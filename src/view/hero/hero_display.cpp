@@ -83,7 +83,7 @@ void showAttributes(UILayout& ui, const heroInfo& hero, const AttrSet& values, c
         const std::string ending = std::to_string(++number) + suffix;
         const InfoHero::Rank rank = InfoHero::getAttrRank(hero, attr);
         ui.createLabelOnFlag("flag_attr_rank_" + ending, rank.name, {.color = rank.color});
-        ui.createLabelOnFlag("flag_attr_" + ending, CombatAttr::getAttrName(attr));
+        ui.createLabelOnFlag("flag_attr_" + ending, CombatAttr::getAttrName(attr), {.noLocal = true});
         ui.createLabelOnFlag("flag_attr_value_" + ending, values[attr]);
     }
 }

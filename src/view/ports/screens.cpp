@@ -10,6 +10,7 @@
 #include "view/arena/frame_arena_over.h"
 #include "view/arena/frame_arena_season.h"
 #include "view/building/frame_plus_push.h"
+#include "view/card/frame_card.h"
 #include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
 #include "view/common/union_flag.h"
@@ -34,6 +35,19 @@
 #include "world/story/pop_dialog.h"
 #include "world/unit/hero.h"
 
+namespace {
+
+/// The player's own card with its tabs, another player's as a copy, and anything else as a preview.
+void openCardDetail(const rewardInfo& entry) {
+    const CardRef card = entry.record<proto::cardInfo>();
+    if (!card) return;
+    if (entry.isCopy) return FRAME_card::openCopy(card);
+    if (card->id.has() && InfoCard::getCardInfo(card->id)) return FRAME_card::open(card);
+    FRAME_card::openPreview(card);
+}
+
+}
+
 namespace ports {
 
 // ---- Notes and details
@@ -55,7 +69,7 @@ void openRewardDetail(const rewardInfo& entry) {
     case DropType::ITEM: FRAME_item_detail::open(entry.item()); break;
     case DropType::ITEM_GROWTH: FRAME_item_detail::openGrowth(entry.item()); break;
     case DropType::EQUIP: FRAME_equip_detail::open(entry.equip()); break;
-    case DropType::CARD: NOT_BUILT("FRAME_card::open"); break;
+    case DropType::CARD: openCardDetail(entry); break;
     case DropType::SKILL: FRAME_skill_detail::open(entry.baseId()); break;
     case DropType::PET: NOT_BUILT("FRAME_pet::open"); break;
     case DropType::MONSTER: FRAME_monster_detail::open(std::get<ShownMonster>(entry.info)); break;

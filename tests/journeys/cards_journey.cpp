@@ -1,0 +1,271 @@
+#include "driver/game_fixture.h"
+#include "model/card/info_card.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "proto/card.h"
+#include "standin/card.h"
+#include "standin/item.h"
+#include "runtime/global.h"
+#include "runtime/random.h"
+#include "ui/pop_manager.h"
+#include "ui/ui_component.h"
+#include "view/card/card_lists.h"
+#include "view/card/frame_card.h"
+#include "view/hero/frame_hero.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/map_switch.h"
+#include "world/unit/monster.h"
+#include "world/unit/player.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kWolfCard = 5004, kToadCard = 5002;
+constexpr int kHowl = 50041;
+constexpr int kInk = 500101, kGoldLeaf = 500102, kStardust = 500103, kTrace = 500104;
+constexpr int kGold = 100100;
+
+class CardsJourney : public GameFixture {
+protected:
+    CardId addCard(int kind, const proto::cardInfo& more = {}) {
+        proto::cardInfo card = standin::rollCard(account(), kind);
+        proto::merge(card, more);
+        return standin::addCard(account(), card);
+    }
+
+    /// The card screen as the hero screen opens it from the hero's list of cards.
+    void openFromHero(CardId id) {
+        FRAME_hero::open(InfoHero::getHeroByPos(1));
+        settle();
+        tap("frame_hero.flag_tag_list[2].unselected");
+        settle();
+        tap(rowOfRecord("frame_hero.flag_bag_list", id) + ".bg");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_card");
+        takeToasts();
+    }
+
+    /// Two taps while the reply to the first is held back.
+    template <class Request>
+    void doubleTap(const std::string& path) {
+        settle();
+        answerLater<Request>(1);
+        const engine::Vec2 point = centerOf(find(path));
+        EngineFixture::tap(point);
+        EngineFixture::tap(point);
+        settle();
+    }
+
+    void openTab(int index) {
+        tap(fmt::format("frame_card.flag_tag_list[{}].unselected", index));
+        settle();
+    }
+
+    void closeAll() {
+        settle();
+        PopManager::closeAll();
+        settle();
+    }
+
+    CardRef card(CardId id) { return InfoCard::getCardInfo(id); }
+
+    std::string growthRow(CardId id) {
+        return rowWhere<GrowthRow>("frame_card.growth.flag_list", [id](const GrowthRow& row) {
+            const auto card = row.entry.record<proto::cardInfo>();
+            return card && card->id == id;
+        });
+    }
+
+    std::string stoneRow(int kind) {
+        return rowWhere<ItemCount>("frame_card.level.flag_list", [kind](const ItemCount& held) { return held.base_id == kind; });
+    }
+};
+
+TEST_F(CardsJourney, StonesRaiseACardToItsCapThenItsLimitIsBroken) {
+    hireParty();
+    standin::grant(account(), {{kInk, 25}});
+    const CardId wolf = addCard(kWolfCard, {.level = 1, .exp = 0, .level_limit = 1, .star = 1});
+    standInCamp();
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        openFromHero(wolf);
+        shot(fmt::format("cards_info_{}", lang));
+        openTab(2);
+        shot(fmt::format("cards_level_{}", lang));
+        closeAll();
+    }
+
+    setLanguage("en");
+    openFromHero(wolf);
+    openTab(2);
+    const std::string use = stoneRow(kInk) + ".bt_use";
+    tap(use);
+    settle();
+    EXPECT_EQ(text(stoneRow(kInk) + ".flag_num"), "Chosen 1");
+    EXPECT_TRUE(isShown(stoneRow(kInk) + ".bt_remove"));
+    // A quality 2 card needs 40 x level to rise: 1,800 to level 10, which 18 stones of 100 reach.
+    for (int n = 2; n <= 18; ++n) tap(use);
+    settle();
+    EXPECT_EQ(text("frame_card.level.flag_up"), "MAX");
+    tap(use);
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("At its highest level"));
+    shot("cards_level_max_en");
+
+    forgetRequests();
+    doubleTap<proto::card_levelup>("frame_card.level.bt_confirm");
+    EXPECT_EQ(requests<proto::card_levelup>().size(), 1U) << "the guard holds the second tap";
+    EXPECT_EQ(card(wolf)->level, 10);
+    EXPECT_EQ(InfoItem::getNum(kInk), 7);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("Levelled up"));
+    EXPECT_TRUE(isShown("frame_card.limit.bt_confirm_limit")) << "at the cap, the limit break";
+    EXPECT_TRUE(isShown("frame_card.face"));
+    EXPECT_THAT(text("frame_card.face.flag_attr_up_1"), testing::StartsWith("(+")) << "what the next tier raises";
+    shot("cards_limit_en");
+
+    tap("frame_card.limit.bt_confirm_limit");
+    settle();
+    EXPECT_EQ(takeToasts().size(), 1U) << "no gold leaf: the stand-in refuses, and says so";
+    EXPECT_EQ(card(wolf)->level_limit, 1);
+    EXPECT_TRUE(isShown("frame_card.limit.bt_confirm_limit")) << "the screen stays usable";
+
+    standin::grant(account(), {{kGoldLeaf, 4}});
+    settle();
+    tap("frame_card.limit.bt_confirm_limit");
+    settle();
+    EXPECT_EQ(card(wolf)->level_limit, 2);
+    EXPECT_EQ(InfoCard::getMaxLevel(*card(wolf)), 20);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("Limit broken"));
+    EXPECT_TRUE(isShown("frame_card.level.bt_confirm")) << "the new cap takes it back to the stones";
+    closeAll();
+}
+
+TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
+    hireParty();
+    standin::grant(account(), {{kStardust, 10}, {kGold, 5000}, {kTrace, 3}});
+    const CardId wolf = addCard(kWolfCard, {.level = 5, .level_limit = 1, .star = 1, .growth = {500, 500, 500},
+                                            .limit = {800, 800, 800}});
+    const CardId twin = addCard(kWolfCard, {.level = 1, .level_limit = 1, .star = 2, .growth = {700, 400, 400},
+                                            .limit = {900, 800, 800}});
+    standInCamp();
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        openFromHero(wolf);
+        openTab(3);
+        shot(fmt::format("cards_star_{}", lang));
+        openTab(4);
+        shot(fmt::format("cards_growth_{}", lang));
+        closeAll();
+    }
+
+    setLanguage("en");
+    openFromHero(wolf);
+    openTab(3);
+    forgetRequests();
+    doubleTap<proto::card_starup>("frame_card.star.bt_confirm");
+    EXPECT_EQ(requests<proto::card_starup>().size(), 1U);
+    EXPECT_EQ(card(wolf)->star, 2);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("A star is added"));
+    EXPECT_EQ(InfoItem::getNum(kStardust), 8) << "star 1 of quality 2 costs 2";
+
+    openTab(4);
+    tap(growthRow(twin) + ".bg");
+    settle();
+    EXPECT_TRUE(isShown(growthRow(twin) + ".selected"));
+    EXPECT_TRUE(isShown(growthRow(twin) + ".up_1")) << "its first growth is higher";
+    shot("cards_growth_chosen_en");
+    tap("frame_card.growth.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice") << "a twin with a star of its own is asked about";
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_FALSE(card(twin)) << "the twin is used up";
+    EXPECT_GE(card(wolf)->growth[1], 700) << "it took the twin's higher growth first";
+    EXPECT_GE(card(wolf)->limit[1], 900);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("The card has grown"));
+    closeAll();
+}
+
+TEST_F(CardsJourney, TheLockActsOnlyOnACardThatThePlayerHolds) {
+    hireParty();
+    const CardId wolf = addCard(kWolfCard);
+    standInCamp();
+    setLanguage("en");
+    const CardRef stranger = make<proto::cardInfo>(proto::cardInfo{.id = 777001, .base_id = kWolfCard, .level = 3,
+                                                                   .level_limit = 1, .star = 2, .saved = 1});
+    FRAME_card::openCopy(stranger);
+    settle();
+    shot("cards_copy_en");
+    EXPECT_FALSE(isShown("frame_card.flag_tag_list")) << "a copy has the first tab only";
+    forgetRequests();
+    tap("frame_card.face.lock");
+    settle();
+    EXPECT_TRUE(requests<proto::card_lock>().empty()) << "another player's card is not the player's to lock";
+    closeAll();
+
+    FRAME_card::open(card(wolf));
+    settle();
+    tap("frame_card.face.lock");
+    settle();
+    EXPECT_EQ(requests<proto::card_lock>().size(), 1U);
+    EXPECT_EQ(card(wolf)->locked, 1);
+    EXPECT_EQ(find("frame_card.face.lock").as<UIComponent>()->frame, 2);
+    closeAll();
+}
+
+TEST_F(CardsJourney, AnAttributeThatTheKindLeavesEmptyGivesNoRoomToGrow) {
+    hireParty();
+    standin::grant(account(), {{kTrace, 3}});
+    // The toad fills two slots, both at their ceiling of 1000; its third, empty slot holds less.
+    const CardId toad = addCard(kToadCard, {.growth = {1000, 1000, 100}, .limit = {1000, 1000, 500}});
+    const CardId twin = addCard(kToadCard);
+    standInCamp();
+    setLanguage("en");
+    FRAME_card::open(card(toad));
+    settle();
+    openTab(4);
+    EXPECT_TRUE(isShown("frame_card.growth.bt_over"));
+    EXPECT_FALSE(isShown("frame_card.growth.bt_confirm"));
+    forgetRequests();
+    takeToasts();
+    tap(rowWhere<GrowthRow>("frame_card.growth.flag_list", [](const GrowthRow& row) { return row.kind == GrowthRow::ITEM; }) + ".bg");
+    tap(growthRow(twin) + ".bg");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("That material leaves no room to grow", "That material leaves no room to grow"));
+    EXPECT_TRUE(requests<proto::card_growthup>().empty());
+    shot("cards_growth_full_en");
+    closeAll();
+}
+
+TEST_F(CardsJourney, AWornCardsAuraReachesThePartyInTheNextBattle) {
+    hireParty();
+    const CardId wolf = addCard(kWolfCard, {.star = 2});
+    Unseeded::seed(1);
+    global.ignore = true;
+    standInCamp();
+    openFromHero(wolf);
+    tap("frame_card.bt_equipon");
+    settle();
+    ASSERT_TRUE(InfoCard::getEquipedHero(*card(wolf))) << "the card's own button put it on";
+    closeAll();
+
+    standInAbyss(1);
+    const auto foe = Monster::getAllMonster().at(0);
+    global.ignore = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const MapSwitch unseen(Map::walkOnVislble, false);
+            const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+            if (!Map::current->isBattle() && !Player::current->moving) Player::current->go(foe->x, foe->y);
+            return WarMachine::on();
+        },
+        60));
+    const auto heroes = WarMachine::getUnitsByCamp(WarMachine::kOwnCamp);
+    ASSERT_FALSE(heroes.empty());
+    for (const auto& unit : heroes) EXPECT_TRUE(unit->hasBuff(kHowl)) << "star 2's howl reaches each of the party";
+}
+
+}
