@@ -3,10 +3,10 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "proto/card.h"
-#include "standin/card.h"
-#include "standin/item.h"
 #include "runtime/global.h"
 #include "runtime/random.h"
+#include "standin/card.h"
+#include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
 #include "view/card/card_lists.h"
@@ -80,7 +80,8 @@ protected:
     }
 
     std::string stoneRow(int kind) {
-        return rowWhere<ItemCount>("frame_card.level.flag_list", [kind](const ItemCount& held) { return held.base_id == kind; });
+        return rowWhere<ItemCount>("frame_card.level.flag_list",
+                                   [kind](const ItemCount& held) { return held.base_id == kind; });
     }
 };
 
@@ -146,10 +147,10 @@ TEST_F(CardsJourney, StonesRaiseACardToItsCapThenItsLimitIsBroken) {
 TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
     hireParty();
     standin::grant(account(), {{kStardust, 10}, {kGold, 5000}, {kTrace, 3}});
-    const CardId wolf = addCard(kWolfCard, {.level = 5, .level_limit = 1, .star = 1, .growth = {500, 500, 500},
-                                            .limit = {800, 800, 800}});
-    const CardId twin = addCard(kWolfCard, {.level = 1, .level_limit = 1, .star = 2, .growth = {700, 400, 400},
-                                            .limit = {900, 800, 800}});
+    const CardId wolf = addCard(
+        kWolfCard, {.level = 5, .level_limit = 1, .star = 1, .growth = {500, 500, 500}, .limit = {800, 800, 800}});
+    const CardId twin = addCard(
+        kWolfCard, {.level = 1, .level_limit = 1, .star = 2, .growth = {700, 400, 400}, .limit = {900, 800, 800}});
     standInCamp();
     for (const char* lang : {"cn", "en"}) {
         setLanguage(lang);
@@ -194,8 +195,8 @@ TEST_F(CardsJourney, TheLockActsOnlyOnACardThatThePlayerHolds) {
     const CardId wolf = addCard(kWolfCard);
     standInCamp();
     setLanguage("en");
-    const CardRef stranger = make<proto::cardInfo>(proto::cardInfo{.id = 777001, .base_id = kWolfCard, .level = 3,
-                                                                   .level_limit = 1, .star = 2, .saved = 1});
+    const CardRef stranger = make<proto::cardInfo>(
+        proto::cardInfo{.id = 777001, .base_id = kWolfCard, .level = 3, .level_limit = 1, .star = 2, .saved = 1});
     FRAME_card::openCopy(stranger);
     settle();
     shot("cards_copy_en");
@@ -231,10 +232,13 @@ TEST_F(CardsJourney, AnAttributeThatTheKindLeavesEmptyGivesNoRoomToGrow) {
     EXPECT_FALSE(isShown("frame_card.growth.bt_confirm"));
     forgetRequests();
     takeToasts();
-    tap(rowWhere<GrowthRow>("frame_card.growth.flag_list", [](const GrowthRow& row) { return row.kind == GrowthRow::ITEM; }) + ".bg");
+    tap(rowWhere<GrowthRow>("frame_card.growth.flag_list",
+                            [](const GrowthRow& row) { return row.kind == GrowthRow::ITEM; }) +
+        ".bg");
     tap(growthRow(twin) + ".bg");
     settle();
-    EXPECT_THAT(takeToasts(), testing::ElementsAre("That material leaves no room to grow", "That material leaves no room to grow"));
+    EXPECT_THAT(takeToasts(),
+                testing::ElementsAre("That material leaves no room to grow", "That material leaves no room to grow"));
     EXPECT_TRUE(requests<proto::card_growthup>().empty());
     shot("cards_growth_full_en");
     closeAll();

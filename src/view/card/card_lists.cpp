@@ -21,7 +21,8 @@ constexpr double kDescPadding = 64;
 void showIconWithShadow(UILayout& ui, int itemID) {
     const std::string icon = IconManager::getItemIcon(itemID);
     ui.createIconOnFlag("flag_icon", icon, {.fit = SCALE_TYPE::SMALL});
-    const auto shadow = ui.createIconOnFlag("flag_shadow", icon, {.fit = SCALE_TYPE::SMALL, .depth = UILayout::kListDepth});
+    const auto shadow =
+        ui.createIconOnFlag("flag_shadow", icon, {.fit = SCALE_TYPE::SMALL, .depth = UILayout::kListDepth});
     shadow->setColor(Style::black);
     shadow->setOpacity(kShadowOpacity);
 }
@@ -74,7 +75,8 @@ void LIST_card_buff::onCellInit(UILayout& ui, const CardBuffRow& row, int) {
 
 void LIST_card_mat::onCellInit(UILayout& ui, const ItemCount& held, int) {
     const std::int64_t chosen = getStoneUse_(held.base_id);
-    ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01")->setDrop({DropType::ITEM, ItemCount{held.base_id, held.num - chosen}});
+    ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01")
+        ->setDrop({DropType::ITEM, ItemCount{held.base_id, held.num - chosen}});
     ui.createLabelOnFlag("flag_name", CsvParser::getCsvData("item", held.base_id).text("name"), {.noLocal = true});
     ui.replaceLabelOnFlag("flag_num", {chosen});
     ui.show("bt_remove", chosen > 0);
@@ -130,7 +132,8 @@ void LIST_card_mat_growth::onCellInit(UILayout& ui, const GrowthRow& row, int in
 void LIST_card_mat_growth::showCard(UILayout& ui, const proto::cardInfo& material) const {
     ui.createLabelOnFlag("flag_name", InfoCard::getNameDisplay(material), {.noLocal = true});
     for (int slot = 1; slot <= 3; ++slot) {
-        const bool higher = card_ && (material.growth[slot] > card_->growth[slot] || material.limit[slot] > card_->limit[slot]);
+        const bool higher =
+            card_ && (material.growth[slot] > card_->growth[slot] || material.limit[slot] > card_->limit[slot]);
         ui.show("up_" + std::to_string(slot), higher);
     }
 }

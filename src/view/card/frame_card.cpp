@@ -174,8 +174,7 @@ void FRAME_card::showFixedFace() {
     const bool saved = cardInfo_->saved == 1;
     createLabelOnFlag("flag_saved", saved ? getSrcText("已绑定") : getSrcText("未绑定"),
                       {.color = saved ? Style::enableColor : Style::disableColor, .noLocal = true});
-    face_->createIconOnFlag("flag_pic", IconManager::getCardPic(cardInfo_->base_id),
-                            {.fit = SCALE_TYPE::SMALL});
+    face_->createIconOnFlag("flag_pic", IconManager::getCardPic(cardInfo_->base_id), {.fit = SCALE_TYPE::SMALL});
     const engine::Color color = InfoHero::getQualityColor(InfoCard::getQuality(*cardInfo_));
     face_->createLabelOnFlag("flag_name", InfoCard::getNameDisplay(*cardInfo_), {.color = color, .noLocal = true});
     face_->component("border")->setColor(color);
@@ -278,7 +277,8 @@ std::optional<FRAME_card::ValuePack> FRAME_card::getValuePack(const proto::cardI
     const Row kind = InfoCard::getKind(card);
     if (!kind || kind.text(fmt::format("attr_{}", slot)).empty()) return std::nullopt;
     const Row base = InfoCard::getBase(card);
-    const double rate = kind.number(fmt::format("growth_{}", slot)) * static_cast<double>(*card.growth[slot]) / kThousand;
+    const double rate =
+        kind.number(fmt::format("growth_{}", slot)) * static_cast<double>(*card.growth[slot]) / kThousand;
     const double attrRatio = base ? base.number("attr_ratio") : 0;
     const double baseRatio = base ? base.number("base_attr_ratio") : 0;
     return ValuePack{

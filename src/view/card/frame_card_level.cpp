@@ -68,8 +68,10 @@ void FRAME_card::refreshLvupUI() {
     stones_->setVisible(step == LvupStep::STONES);
     limitCost_->setVisible(step == LvupStep::LIMIT);
     for (const auto& panel : {level_, limit_}) {
-        panel->replaceLabelOnFlag("flag_level", {LabelText(*cardInfo_->level), LabelText(InfoCard::getMaxLevel(*cardInfo_))});
-        panel->replaceLabelOnFlag("flag_limit", {LabelText(*cardInfo_->level_limit), LabelText(InfoCard::getMaxLimit(*cardInfo_))});
+        panel->replaceLabelOnFlag("flag_level",
+                                  {LabelText(*cardInfo_->level), LabelText(InfoCard::getMaxLevel(*cardInfo_))});
+        panel->replaceLabelOnFlag("flag_limit",
+                                  {LabelText(*cardInfo_->level_limit), LabelText(InfoCard::getMaxLimit(*cardInfo_))});
     }
     if (step == LvupStep::LIMIT) {
         limitCost_->setItems({{InfoCard::getKind(*cardInfo_).integer("limit_item"),
@@ -151,7 +153,8 @@ void FRAME_card::onStoneUseChange() {
 
 std::int64_t FRAME_card::chosenExp() const {
     std::int64_t total = 0;
-    for (const auto& [id, count] : stoneUseMap_) total += CsvParser::getCsvData("item", id).integer64("use_value1") * count;
+    for (const auto& [id, count] : stoneUseMap_)
+        total += CsvParser::getCsvData("item", id).integer64("use_value1") * count;
     return total;
 }
 
@@ -166,9 +169,9 @@ void FRAME_card::refreshFire() {
     raised.level = reached.level;
     refreshGrowth(*level_->getUIByTag("flag_prop"), raised, &snapshot_);
     const bool rises = reached.level > *cardInfo_->level;
-    level_->replaceLabelGroupOnFlag(
-        "flag_level", {GroupPiece(reached.level, {.color = rises ? Style::green : Style::font3}),
-                       GroupPiece(InfoCard::getMaxLevel(*cardInfo_), {.color = Style::font3})});
+    level_->replaceLabelGroupOnFlag("flag_level",
+                                    {GroupPiece(reached.level, {.color = rises ? Style::green : Style::font3}),
+                                     GroupPiece(InfoCard::getMaxLevel(*cardInfo_), {.color = Style::font3})});
     const double from = preExp_;
     preExp_ = static_cast<double>(total);
     const auto update = [self = weakOf(this)](const TweenValues& now) {
@@ -184,7 +187,8 @@ void FRAME_card::expUpdate(double addedExp) {
         level_->createLabelOnFlag("flag_up", "MAX", {.noLocal = true});
         return;
     }
-    const double part = reached.expNeeded > 0 ? static_cast<double>(reached.exp) / static_cast<double>(reached.expNeeded) : 0;
+    const double part =
+        reached.expNeeded > 0 ? static_cast<double>(reached.exp) / static_cast<double>(reached.expNeeded) : 0;
     level_->setBarProgressByTag("exp_bar", part);
     level_->replaceLabelOnFlag("flag_up", {LabelText(reached.level - *cardInfo_->level)});
 }
@@ -195,13 +199,15 @@ void FRAME_card::confirmLevelUp() {
     std::vector<proto::cardMaterialItem> items;
     for (const auto& [id, count] : stoneUseMap_) items.push_back({.base_id = id, .num = count});
     const CardId id = cardInfo_->id;
-    guarded([id, items](OnSuccess onSuccess, OnError onFailure) { InfoCard::levelup(id, {}, items, onSuccess, onFailure); },
-            "升级成功", [this] {
-                stoneUseMap_.clear();
-                preExp_ = 0;
-                level_->getMember("flag_stone").as<LIST_card_mat_remove>()->setItems({});
-                level_->hide("label_stone_remove");
-            });
+    guarded(
+        [id, items](OnSuccess onSuccess, OnError onFailure) { InfoCard::levelup(id, {}, items, onSuccess, onFailure); },
+        "升级成功",
+        [this] {
+            stoneUseMap_.clear();
+            preExp_ = 0;
+            level_->getMember("flag_stone").as<LIST_card_mat_remove>()->setItems({});
+            level_->hide("label_stone_remove");
+        });
 }
 
 void FRAME_card::confirmLimitUp() {

@@ -27,18 +27,21 @@ constexpr double kHintSize = 20;
 constexpr double kValueSize = 20;
 
 constexpr const char* kNoRoom = "使用该素材没有成长空间";
-constexpr const char* kHelp =
-    "素材成长：\n使用道具「魔力的痕迹」进行属性成长时，将在一定的浮动范围内增加卡片各项属性的成长值，本成长方式不会增加卡片的"
-    "属性成长上限。\n\n同名卡成长：\n使用与本卡片同名的怪物卡进行属性成长时，将增加固定数值的各项属性成长值以及成长值上限。"
-    "若在成长过程中，存在素材卡片的某些属性成长值、成长值上限大于自身的情况，则先继承素材卡片中更高的成长值、成长值上限，再增"
-    "加固定数值的各项属性成长值以及成长值上限。";
+constexpr const char* kHelp = "素材成长：\n使用道具「魔力的痕迹」进行属性成长时，将在一定的浮动范围内增加卡片各项属性的"
+                              "成长值，本成长方式不会增加卡片的"
+                              "属性成长上限。\n\n同名卡成长：\n使用与本卡片同名的怪物卡进行属性成长时，将增加固定数值的"
+                              "各项属性成长值以及成长值上限。"
+                              "若在成长过程中，存在素材卡片的某些属性成长值、成长值上限大于自身的情况，则先继承素材卡片"
+                              "中更高的成长值、成长值上限，再增"
+                              "加固定数值的各项属性成长值以及成长值上限。";
 
 std::vector<ItemCount> starCost(const proto::cardInfo& card) {
     const Row row = InfoCard::getBaseStar(card);
     std::vector<ItemCount> cost;
     for (int n = 1; row && (row.isSet(fmt::format("star_item_{}", n)) || row.isSet(fmt::format("star_item_num_{}", n)));
          ++n) {
-        cost.push_back({row.integer(fmt::format("star_item_{}", n)), row.integer64(fmt::format("star_item_num_{}", n))});
+        cost.push_back(
+            {row.integer(fmt::format("star_item_{}", n)), row.integer64(fmt::format("star_item_num_{}", n))});
     }
     return cost;
 }
@@ -100,8 +103,10 @@ GrowthRange growthRange(const proto::cardInfo& card, const GrowthRow* chosen) {
             const bool isLow = copy == &range.low;
             const double limitAdd = isLow ? limit.min : limit.max;
             const double growthAdd = isLow ? growth.min : growth.max;
-            copy->limit[slot] = std::min<std::int64_t>(*copy->limit[slot] + std::llround(limitAdd), static_cast<std::int64_t>(kFull));
-            copy->growth[slot] = std::min<std::int64_t>(*copy->growth[slot] + std::llround(growthAdd), *copy->limit[slot]);
+            copy->limit[slot] =
+                std::min<std::int64_t>(*copy->limit[slot] + std::llround(limitAdd), static_cast<std::int64_t>(kFull));
+            copy->growth[slot] =
+                std::min<std::int64_t>(*copy->growth[slot] + std::llround(growthAdd), *copy->limit[slot]);
         }
     }
     return range;
@@ -131,9 +136,9 @@ void FRAME_card::refreshStarupUI() {
     if (below) {
         puyo->setPosition(stars[star]->getPosition());
         puyo->setOpacity(255);
-        puyo->runAction(engine::action::forever(engine::action::sequence({engine::action::delay(kPulsePause), engine::action::fadeTo(kPulseSeconds, 0),
-                                                          engine::action::delay(kPulsePause),
-                                                          engine::action::fadeTo(kPulseSeconds, 255)})));
+        puyo->runAction(engine::action::forever(engine::action::sequence(
+            {engine::action::delay(kPulsePause), engine::action::fadeTo(kPulseSeconds, 0),
+             engine::action::delay(kPulsePause), engine::action::fadeTo(kPulseSeconds, 255)})));
     }
     star_->show("label_need", star < top);
     star_->show("bt_confirm", star < top);
@@ -151,8 +156,7 @@ void FRAME_card::confirmStarUp() {
 
 void FRAME_card::initGrowthUI() {
     materials_ = growth_->createListOnFlag<LIST_card_mat_growth>("flag_list");
-    materials_->addTap(
-        [this](const auto& tap) { onGrowthTap(tap.index, *tap.ui, materials_->toScreen(tap.point)); });
+    materials_->addTap([this](const auto& tap) { onGrowthTap(tap.index, *tap.ui, materials_->toScreen(tap.point)); });
     growth_->button("bt_confirm", [this] { confirmGrowth(); });
     growth_->button("hint", [] { POP_msg::open(getSrcText(kHelp), {.size = kHintSize, .align = Style::left}); });
 }
@@ -228,10 +232,10 @@ void FRAME_card::refreshGrowthProp() {
         const LabelStyle value{.size = kValueSize, .color = Style::font3, .noLocal = true};
         const LabelStyle gain{.size = kValueSize, .color = flatUp ? Style::green : Style::font3, .noLocal = true};
         growth_->replaceLabelGroupOnFlag(
-            label, {GroupPiece(CsvParser::getCsvData("attr", kind.text(fmt::format("attr_{}", slot))).text("name"),
-                               value),
-                    GroupPiece(numberText(now->flat), value), GroupPiece(numberText(lowPack.flat - now->flat), gain),
-                    GroupPiece(numberText(highPack.flat - now->flat), gain)});
+            label,
+            {GroupPiece(CsvParser::getCsvData("attr", kind.text(fmt::format("attr_{}", slot))).text("name"), value),
+             GroupPiece(numberText(now->flat), value), GroupPiece(numberText(lowPack.flat - now->flat), gain),
+             GroupPiece(numberText(highPack.flat - now->flat), gain)});
         const double lowRate = std::floor(lowPack.rate - now->rate) / kFull;
         const double highRate = std::floor(highPack.rate - now->rate) / kFull;
         prop->replaceLabelOnFlag(range, {lowRate, highRate},

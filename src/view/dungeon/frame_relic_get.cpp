@@ -1,7 +1,6 @@
 #include "view/dungeon/frame_relic_get.h"
 
 #include "base/not_built.h"
-#include "view/card/frame_card.h"
 #include "base/wire/record.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_services.h"
@@ -11,6 +10,7 @@
 #include "ui/pop_manager.h"
 #include "ui/pop_notice.h"
 #include "view/bag/list_bag.h"
+#include "view/card/frame_card.h"
 #include "view/dungeon/loot_bag.h"
 #include "view/equip/frame_equip_detail.h"
 #include "view/item/frame_item_detail.h"
