@@ -482,6 +482,8 @@ public:
         /// The end and the start of its active skill's cooldown, for the bar.
         double autoCD = 0;
         double autoCDStart = -100;
+        /// The buff that granted the cast, if it did: its ammunition pays for it.
+        Weak<Buff> addSkillBuffObj;
     };
     /// Skills of which one at a time is on offer, chosen by weight.
     struct RanSkill {
@@ -550,6 +552,11 @@ protected:
     }
     void raise(std::string event) { dispatchEvent({std::move(event)}); }
 
+    /// The buff with ammunition that replaces a skill by the one of that id; absent without one.
+    Ref<Buff> ammoBuffFor(int replacementID) const;
+    /// "buff_times_" + its id, with the ammunition left.
+    void dispatchAmmo(const Buff& buff);
+
 private:
     class Hit;
     using TileTest = Callback<bool(const Tile&)>;
@@ -601,7 +608,6 @@ private:
     void imposeStates(const Buff& buff, const Ref<const AttackPack>& attackPack);
     void raiseShield(Buff& buff, const BuffOptions& options) const;
     void arm(Buff& buff, const BuffOptions& options);
-    void dispatchAmmo(const Buff& buff);
     void refreshAfterBuffChange(const Buff& buff);
     std::vector<Ref<Buff>> removeBuffsIf(BUFF_TYPE stack, const Callback<bool(const Buff&)>& goes);
 

@@ -170,12 +170,18 @@ std::optional<SkillPack::Multiple> CombatUnit::drawRepeats(const Row& row) {
 
 /// A buff that replaces a skill by this one uses up a round. The next buff update removes one that is spent.
 void CombatUnit::spendAmmo(int replacementID) {
+    if (const Ref<Buff> buff = ammoBuffFor(replacementID)) {
+        --*buff->ammo;
+        dispatchAmmo(*buff);
+    }
+}
+
+Ref<Buff> CombatUnit::ammoBuffFor(int replacementID) const {
     for (const auto& buff : getBuffs()) {
         const bool replaces = buff->timing == BUFF_TIMING::ATTACK_REPLACE || buff->timing == BUFF_TIMING::SKILL_REPLACE;
-        if (!replaces || !buff->ammo || buff->data.integer("trigger_skill") != replacementID) continue;
-        --*buff->ammo;
-        return dispatchAmmo(*buff);
+        if (replaces && buff->ammo && buff->data.integer("trigger_skill") == replacementID) return buff;
     }
+    return {};
 }
 
 double CombatUnit::castActionFrames(const Row& row) const {

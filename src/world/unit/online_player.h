@@ -128,6 +128,7 @@ private:
     void selectTarget();
     void startFightCast();
     void commitFightCast();
+    void spendFightAmmo();
     void fightSwing();
     void fightLeap();
     void fightStrike();

@@ -136,6 +136,7 @@ bool OnlinePlayer::checkAutoSkill(bool noTarget, const UnitIds& exceptMap) {
         casting.skillPack = pack;
         casting.target = target;
         casting.isManual = isManual;
+        casting.addSkillBuffObj = row.id() != pack->id ? ammoBuffFor(row.id()) : Ref<Buff>();
         return true;
     }
     return false;
@@ -187,11 +188,20 @@ void OnlinePlayer::updateCastSkill() {
     if (casting.step == CastStep::kIdle || casting.step == CastStep::kSettle || casting.time > fightFrame_) return;
     switch (casting.step) {
     case CastStep::kWindUp: commitFightCast(); [[fallthrough]];
-    case CastStep::kRepeat: return isLeap(casting.skillData) ? fightLeap() : fightSwing();
+    case CastStep::kRepeat: spendFightAmmo(); return isLeap(casting.skillData) ? fightLeap() : fightSwing();
     case CastStep::kStrike: return fightStrike();
     case CastStep::kRecovery: return endFightRecovery();
     default: return;
     }
+}
+
+/// Each strike of a cast that a buff granted takes one of its rounds; the last takes the buff away.
+void OnlinePlayer::spendFightAmmo() {
+    const Ref<Buff> buff = casting.addSkillBuffObj.lock();
+    if (!buff || !buff->ammo || *buff->ammo <= 0) return;
+    --*buff->ammo;
+    dispatchAmmo(*buff);
+    if (*buff->ammo == 0) removeBuff(buff);
 }
 
 void OnlinePlayer::fightSwing() {

@@ -1,11 +1,16 @@
+#include <gmock/gmock.h>
+
 #include "base/json.h"
 #include "base/wire/record.h"
 #include "driver/run_fixture.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/online/online_camp.h"
 #include "proto/online.h"
+#include "runtime/csv_parser.h"
+#include "runtime/event_listener.h"
 #include "standin/hero.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/buff.h"
 #include "world/unit/monster.h"
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
@@ -21,7 +26,8 @@ protected:
         settle();
     }
 
-    Ref<OnlinePlayer> showOther(std::int64_t userId) {
+    /// Where the player stands, unless `at` says otherwise.
+    Ref<OnlinePlayer> showOther(std::int64_t userId, Ref<Tile> at = {}) {
         Value team = Value::array();
         for (proto::heroInfo hero : standin::teamOf(account())) {
             hero.id = *hero.id + 5000;
@@ -29,9 +35,9 @@ protected:
         }
         proto::campPlayer record;
         record.user_info = proto::campUser{{.user_id = userId, .nickname = "Ada"}, "en"};
-        const auto player = Player::current.lock();
-        record.x = player->tile->x;
-        record.y = player->tile->y;
+        if (!at) at = Player::current.lock()->tile;
+        record.x = at->x;
+        record.y = at->y;
         record.appear = Json::encode(Value::object({{"team", team}}));
         push(proto::camp_enter_push{record});
         frames(2);
@@ -80,6 +86,36 @@ TEST_F(OnlineFightTest, AnotherPlayersFightCountsOnlyOnItsOwnMap) {
         EXPECT_FALSE(unit->inFighting);
     }
     EXPECT_EQ(leader->speed, OnlinePlayer::normalSpeed);
+}
+
+TEST_F(OnlineFightTest, ACastThatABuffGrantedSpendsItsRoundsAndTheLastRoundTakesTheBuffAway) {
+    ASSERT_TRUE(waitUntil([&] { return packWithMonsters().has_value(); }));
+    const int pack = *packWithMonsters();
+    const std::vector<Ref<Monster>> monsters = Monster::getGroup(MapEventManager::monsterEventGroup().at(pack));
+    // Beside the pack, so that its heroes reach it at once.
+    const Ref<OnlinePlayer> leader = showOther(602, monsters.front()->tile);
+    ASSERT_TRUE(leader);
+    // The next hero's normal attack stands in for one that a buff of two rounds grants in place of the leader's own.
+    const std::vector<Ref<OnlinePlayer>> team = leader->getTrainUnits();
+    ASSERT_GE(team.size(), 2U);
+    const int granted = team[1]->autoSkills.front()->id;
+    ASSERT_NE(granted, leader->autoSkills.front()->id);
+    const Row buffRow = CsvParser::loadFile("buff").front();
+    patchSheet("buff", buffRow.key(), "trigger_timing", "2");
+    patchSheet("buff", buffRow.key(), "trigger_skill", std::to_string(granted));
+    patchSheet("buff", buffRow.key(), "ammo_times", "2");
+
+    push(proto::camp_battle_start_push{.user_id = 602, .map_index = InfoDungeon::getMapIndex(), .event_index = pack});
+    frames(2);
+    ASSERT_TRUE(leader->inFighting);
+    std::vector<int> roundsLeft;
+    leader->addEventListener("buff_times_" + buffRow.key(), [&](const TargetEvent& event) {
+        roundsLeft.push_back(event.payload.as<CombatUnit::BuffTimes>().times);
+    });
+    ASSERT_TRUE(leader->addBuff(buffRow.id(), {.force = true})); // as its own skill would give it
+    ASSERT_TRUE(waitUntil([&] { return !leader->hasBuff(buffRow.id()); }, 20)) << "the last round takes it away";
+    EXPECT_THAT(roundsLeft, testing::ElementsAre(2, 1, 0)) << "given with two rounds, then one spent at each strike";
+    EXPECT_EQ(leader->casting.skillData.id(), granted) << "the strikes were the granted attack";
 }
 
 }
