@@ -17,6 +17,7 @@
 #include "view/common/drop_slot.h"
 #include "view/equip/frame_equip_detail.h"
 #include "view/hero/frame_hero.h"
+#include "view/pet/frame_pet.h"
 
 namespace {
 
@@ -112,7 +113,14 @@ private:
                                                done(popUp);
                                            }});
         }
-        case TYPE::PET: NOT_BUILT("FRAME_pet::openDetail with SHOW, whose button shares the pet"); return sayNotOpen();
+        case TYPE::PET: {
+            const PetRef pet = entry.record<proto::petInfo>();
+            return void(FRAME_pet::openDetail(
+                pet, {.openType = FRAME_pet::OPEN_TYPE::SHOW, .actions = {[this, pet](FRAME_pet& detail) {
+                                                                  OnlineChat::addPet(pet->id, ChatLinks::packOf(*pet));
+                                                                  done(refOf(&detail));
+                                                              }}}));
+        }
         case TYPE::EMOJI: OnlineChat::addEmoji(std::get<RowId>(entry.info).id); return done(refOf(this));
         default: return;
         }

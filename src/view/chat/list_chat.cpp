@@ -1,7 +1,6 @@
 #include "view/chat/list_chat.h"
 
 #include "base/json.h"
-#include "base/not_built.h"
 #include "model/card/info_card.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/tower/info_tower.h"
@@ -29,6 +28,7 @@
 #include "view/equip/frame_equip_detail.h"
 #include "view/hero/frame_hero.h"
 #include "view/item/frame_item_detail.h"
+#include "view/pet/frame_pet.h"
 #include "view/tower/frame_unified_room.h"
 #include "world/clip/effect.h"
 
@@ -298,9 +298,9 @@ void LIST_chat::openHero(std::int64_t userID, std::int64_t id, bool withArtifact
 }
 
 void LIST_chat::openPet(std::int64_t userID, std::int64_t id) {
-    OnlineChat::getPetInfo(userID, id, [](const auto&) {
-        NOT_BUILT("FRAME_pet::openDetail, with LOOK and the reply's equips");
-        sayNotOpen();
+    OnlineChat::getPetInfo(userID, id, [](const auto& reply) {
+        FRAME_pet::openDetail(PetRef(std::make_shared<proto::petInfo>(reply.data)),
+                              {.openType = FRAME_pet::OPEN_TYPE::LOOK, .keepData = true});
     });
 }
 

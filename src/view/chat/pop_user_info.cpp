@@ -24,6 +24,7 @@
 #include "view/common/floating_pop_up.h"
 #include "view/common/head_slot.h"
 #include "view/hero/frame_hero.h"
+#include "view/pet/frame_pet.h"
 
 #include <cmath>
 
@@ -250,9 +251,9 @@ void POP_user_info::tapEntry(const ShowcaseEntry& entry) {
             FRAME_hero::openDetail(HeroRef(hero), FRAME_hero::OPEN_TYPE::LOOK);
         });
     case PET:
-        return OnlineChat::getPetInfo(userID_, entry.id, [](const auto&) {
-            NOT_BUILT("FRAME_pet::openDetail, with LOOK and the reply's equips");
-            sayNotOpen();
+        return OnlineChat::getPetInfo(userID_, entry.id, [](const auto& reply) {
+            FRAME_pet::openDetail(PetRef(std::make_shared<proto::petInfo>(reply.data)),
+                                  {.openType = FRAME_pet::OPEN_TYPE::LOOK, .keepData = true});
         });
     default: return;
     }

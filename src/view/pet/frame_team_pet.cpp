@@ -1,14 +1,13 @@
 #include "view/pet/frame_team_pet.h"
 
-#include "base/not_built.h"
 #include "model/pet/info_pet.h"
 #include "runtime/game_config.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
-#include "ui/not_open.h"
 #include "view/common/drop_slot.h"
 #include "view/hero/frame_team.h"
+#include "view/pet/frame_pet.h"
 
 namespace {
 
@@ -48,9 +47,7 @@ std::vector<PetRef> petsOutsideTheTeam() {
 }
 
 void openPet(const PetRef& pet) {
-    if (!pet) return;
-    NOT_BUILT("FRAME_pet::open");
-    sayNotOpen();
+    if (pet) FRAME_pet::open(pet);
 }
 
 }

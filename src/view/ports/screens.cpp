@@ -29,6 +29,7 @@
 #include "view/login/pop_conn.h"
 #include "view/monster/frame_monster_detail.h"
 #include "view/notice/pop_notify.h"
+#include "view/pet/frame_pet.h"
 #include "view/pet/pop_pet_born.h"
 #include "view/ring/nav_util.h"
 #include "world/story/drama_manager.h"
@@ -71,7 +72,7 @@ void openRewardDetail(const rewardInfo& entry) {
     case DropType::EQUIP: FRAME_equip_detail::open(entry.equip()); break;
     case DropType::CARD: openCardDetail(entry); break;
     case DropType::SKILL: FRAME_skill_detail::open(entry.baseId()); break;
-    case DropType::PET: NOT_BUILT("FRAME_pet::open"); break;
+    case DropType::PET: FRAME_pet::open(entry.record<proto::petInfo>()); break;
     case DropType::MONSTER: FRAME_monster_detail::open(std::get<ShownMonster>(entry.info)); break;
     case DropType::HERO: FRAME_hero::openDetail(entry.record<proto::heroInfo>()); break;
     case DropType::SIGIL: NOT_BUILT("FRAME_sigil_detail::open"); break;

@@ -1,9 +1,8 @@
 #include "view/hud/links/head_strip_links.h"
 
-#include "base/not_built.h"
 #include "model/dungeon/dungeon_where.h"
-#include "ui/not_open.h"
 #include "view/hero/frame_hero.h"
+#include "view/pet/frame_pet.h"
 
 namespace HeadStripLinks {
 
@@ -12,8 +11,9 @@ void openPartyMember(const rewardInfo& member) {
         InfoDungeon::isFixedTeam() ? FRAME_hero::openDetail(hero) : void(FRAME_hero::open(hero));
         return;
     }
-    NOT_BUILT("FRAME_pet::open, or openDetail with a fixed team");
-    sayNotOpen();
+    if (const PetRef pet = member.record<proto::petInfo>()) {
+        InfoDungeon::isFixedTeam() ? void(FRAME_pet::openDetail(pet)) : void(FRAME_pet::open(pet));
+    }
 }
 
 }

@@ -1,0 +1,333 @@
+// The pet screen and the pet building's screens, played by touch in the camp.
+
+#include "driver/game_fixture.h"
+#include "model/attr/combat_attr.h"
+#include "model/building/info_building.h"
+#include "model/item/info_item.h"
+#include "model/pet/info_pet.h"
+#include "proto/item.h"
+#include "proto/pet.h"
+#include "runtime/csv_parser.h"
+#include "standin/building.h"
+#include "standin/item.h"
+#include "standin/pet.h"
+#include "ui/pop_manager.h"
+#include "view/pet/frame_pet.h"
+#include "view/pet/frame_team_pet.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using engine::Vec2;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Items = std::vector<ItemCount>;
+
+constexpr int kFox = 200010, kWolf = 200040;
+constexpr int kJerky = 510001, kHoneyCake = 510003, kStardust = 520000, kWolfSpirit = 520004;
+constexpr int kClaws = 530011, kCollar = 530021, kPeakCrystal = 400104;
+
+class PetsJourney : public GameFixture {
+protected:
+    /// The attributes' names are kept by language, as a change in the settings drops them.
+    void setLanguage(const std::string& lang) override {
+        GameFixture::setLanguage(lang);
+        CombatAttr::clearCache();
+    }
+
+    /// With the fields of `more`, in a menagerie of the top level.
+    PetId addPet(int baseID, int quality, const proto::petInfo& more = {}) {
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::PET,
+                                  *InfoBuilding::getBuildingMaxLevel(InfoBuilding::TAG::PET));
+        const PetId id = standin::addPet(account(), baseID, quality, false);
+        proto::merge(standin::petOf(account(), id), more);
+        return id;
+    }
+
+    void give(const Items& items) { standin::grant(account(), items); }
+
+    Vec2 pointAt(const std::string& path) {
+        const auto owner = screen(path.substr(0, path.rfind('.')));
+        const auto flag = owner->getFlagByTag(path.substr(path.rfind('.') + 1));
+        return flag ? owner->toScreen(flag->center()) : centerOf(find(path));
+    }
+
+    void dragTo(const std::string& from, Vec2 to) {
+        press(pointAt(from));
+        moveTo(pointAt(from) - Vec2{25, 0});
+        moveTo(to);
+        release();
+        settle();
+    }
+
+    /// From the pet team's bench, as a player opens it.
+    void openPet(PetId id) {
+        takeToasts(); // the camp's own
+        FRAME_team_pet::open();
+        settle();
+        const char* list = InfoPet::getPet(id)->pos > 0 ? "frame_team_pet.flag_pos_list" : "frame_team_pet.flag_list";
+        tap(rowWhere<PetRef>(list, [id](const PetRef& pet) { return pet && pet->id == id; }) + ".bg");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet");
+    }
+
+    std::string bagCellOf(int baseID) { return rowOfKind("frame_pet.flag_bag_list", baseID) + ".bg"; }
+
+    void tab(int index) {
+        tap(fmt::format("frame_pet.flag_tag_list[{}].unselected", index));
+        settle();
+    }
+
+    void picture(const std::string& name) {
+        EXPECT_TRUE(waitUntil([&] { return !isShown("com_alert"); }, 3)) << "a toast stays";
+        settle();
+        shot("pet_" + name);
+    }
+
+    void closeTop() {
+        settle();
+        PopManager::close();
+        settle();
+    }
+
+    const proto::petInfo& stored(PetId id) { return standin::petOf(account(), id); }
+
+    /// The world's area lets pets reach the second peak level, 298.
+    void openPeakLevels() {
+        patchSheet("abyss_area", std::to_string(*CsvParser::getMaxID("abyss_area")), "pet_peak_level_max", "2");
+    }
+
+    std::vector<ItemCount> shownCost(const std::string& list) {
+        return find("frame_pet.peakUI." + list).as<ListOf<ItemCount>>()->items();
+    }
+};
+
+TEST_F(PetsJourney, APieceDraggedOnRaisesTheScoreAndATapOnItTakesItOff) {
+    const PetId fox = addPet(kFox + 1, 2, {.level = 25});
+    give({{kClaws, 1}, {kCollar, 1}});
+    standInCamp();
+    openPet(fox);
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        closeTop();
+        openPet(fox);
+        picture(fmt::format("screen_{}", lang));
+    }
+    setLanguage("cn");
+    closeTop();
+    openPet(fox);
+    const std::int64_t bare = InfoPet::getScore(*InfoPet::getPet(fox));
+    EXPECT_EQ(text("frame_pet.flag_score"), fmt::format("评分 {}", bare));
+
+    refuseNext<proto::pet_equip_on>("pet_at_limit");
+    dragTo(bagCellOf(kClaws), pointAt("frame_pet.attr_bg"));
+    EXPECT_TRUE(isShown(rowOfKind("frame_pet.flag_bag_list", kClaws) + ".flag_slot")) << "a refusal puts it back";
+    dragTo(bagCellOf(kClaws), pointAt("frame_pet.attr_bg"));
+    EXPECT_EQ(stored(fox).equip[1], kClaws);
+    const std::int64_t armed = InfoPet::getScore(*InfoPet::getPet(fox));
+    EXPECT_GT(armed, bare);
+    EXPECT_EQ(text("frame_pet.flag_score"), fmt::format("评分 {}", armed));
+
+    tap(bagCellOf(kCollar));
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_pet_equip_detail");
+    picture("equip_detail");
+    tap("frame_pet_equip_detail.bt_equipon");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_pet");
+    EXPECT_EQ(stored(fox).equip[2], kCollar);
+
+    tap("frame_pet.equip_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pet_equip_detail");
+    EXPECT_TRUE(isShown("frame_pet_equip_detail.bt_equipoff"));
+    tap("frame_pet_equip_detail.bt_equipoff");
+    settle();
+    EXPECT_EQ(stored(fox).equip[1], 0);
+    EXPECT_EQ(InfoItem::getNum(kClaws), 1);
+
+    dragTo("frame_pet.equip_2", pointAt("frame_pet.flag_bag_list"));
+    EXPECT_EQ(stored(fox).equip[2], 0) << "dragged off the panel, it comes off";
+    EXPECT_EQ(text("frame_pet.flag_score"), fmt::format("评分 {}", bare));
+}
+
+TEST_F(PetsJourney, HoldingTheUseButtonFeedsUntilTheFoodRunsOutAndThenSendsNoMore) {
+    const PetId fox = addPet(kFox + 1, 2, {.level = 21});
+    give({{kJerky, 4}});
+    standInCamp();
+    openPet(fox);
+    tab(2);
+    picture("food");
+    tap(bagCellOf(kJerky));
+    settle();
+    const std::string useButton = topPopUp() + ".bt_use";
+    tap(useButton);
+    tap(useButton);
+    settle();
+    EXPECT_EQ(requests<proto::item_use>().size(), 2u) << "a second tap waits for the first reply";
+    EXPECT_EQ(InfoItem::getNum(kJerky), 2);
+
+    // Held: nothing more in the first second, then one use after each reply, until none is left and the pop-up
+    // closes under the finger.
+    forgetRequests();
+    press(centerOf(find(useButton)));
+    wait(0.9);
+    EXPECT_THAT(requests<proto::item_use>(), IsEmpty());
+    wait(2);
+    EXPECT_EQ(InfoItem::getNum(kJerky), 0);
+    EXPECT_EQ(topPopUp(), "frame_pet") << "the item pop-up closes at 0";
+    wait(2);
+    release();
+    settle();
+    EXPECT_EQ(requests<proto::item_use>().size(), 2u) << "nothing is sent for food that is no longer there";
+    // The batch of the hold has ended: a change reaches the screen at once.
+    push(proto::pet_sync{.list = std::vector{proto::petInfo{.id = fox, .name = "阿黄"}}});
+    frames(2);
+    EXPECT_EQ(text("frame_pet.flag_name"), "阿黄");
+    EXPECT_EQ(text("frame_pet.flag_level"), fmt::format("等级 {}/{}", InfoPet::getExp(*InfoPet::getPet(fox)).shownLevel,
+                                                        InfoPet::getExp(*InfoPet::getPet(fox)).shownLevelMax));
+}
+
+TEST_F(PetsJourney, APetIsRenamedLockedAndReleasedForWhatItGivesBack) {
+    const PetId fox = addPet(kFox + 1, 2, {.level = 30, .name = "小红"});
+    const PetId teamed = addPet(kFox, 1, {.pos = 1});
+    give({{kClaws, 1}});
+    standInCamp();
+    openPet(teamed);
+    tap("frame_pet.bt_dismiss");
+    EXPECT_THAT(takeToasts(), ElementsAre("不能转化队伍中的宠物"));
+    closeTop();
+
+    openPet(fox);
+    tap("frame_pet.name_change");
+    settle();
+    tapText("小红");
+    type("一二三四五");
+    tapText("确定");
+    EXPECT_THAT(takeToasts(), ElementsAre("名字长度超出范围"));
+    tapText("小红一二三四五");
+    pressKey(engine::Key::Backspace);
+    tapText("确定");
+    settle();
+    EXPECT_EQ(text("frame_pet.flag_name"), "小红一二三四");
+
+    dragTo(bagCellOf(kClaws), pointAt("frame_pet.attr_bg"));
+    tap("frame_pet.lock");
+    settle();
+    EXPECT_EQ(stored(fox).locked, 1);
+    tap("frame_pet.bt_dismiss");
+    EXPECT_THAT(takeToasts(), ElementsAre("宠物已锁定"));
+    EXPECT_EQ(topPopUp(), "frame_pet");
+    tap("frame_pet.lock");
+    settle();
+    EXPECT_EQ(stored(fox).locked, 0);
+
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        PopManager::closeAll();
+        openPet(fox);
+        tap("frame_pet.bt_dismiss");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_dismiss");
+        picture(fmt::format("release_{}", lang));
+        if (std::string(lang) == "cn") tap("frame_pet_dismiss.bt_cancel");
+        settle();
+    }
+    // Level 30 gives 9 honey cakes; stage 1 of quality 2, 3 stardust and 2 fox spirits; and the claws it wore.
+    EXPECT_TRUE(showsText("x9") || showsText("9"));
+    const std::int64_t cakes = InfoItem::getNum(kHoneyCake);
+    tap("frame_pet_dismiss.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    picture("released_en");
+    EXPECT_FALSE(InfoPet::getPet(fox));
+    EXPECT_EQ(InfoItem::getNum(kHoneyCake), cakes + 9);
+    EXPECT_EQ(InfoItem::getNum(kClaws), 1);
+    closeTop();
+    EXPECT_NE(topPopUp(), "frame_pet") << "closing what came back closes the pet screen";
+}
+
+TEST_F(PetsJourney, AFiveStarPetRaisesAPeakLevelAndLearnsItsFirstTalent) {
+    openPeakLevels();
+    const PetId wolf = addPet(kWolf + 4, 4, {.level = 296});
+    standInCamp();
+    openPet(wolf);
+    tapText("潜能");
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        closeTop();
+        openPet(wolf);
+        tapText(std::string(lang) == "cn" ? "潜能" : "Potential");
+        picture(fmt::format("potential_{}", lang));
+    }
+    setLanguage("cn");
+    closeTop();
+    openPet(wolf);
+    tapText("潜能");
+    // With no talent learnt, the first row is shown and is the one to learn.
+    EXPECT_EQ(text("frame_pet.peakUI.flag_passive_name"), "狼群");
+    EXPECT_THAT(shownCost("flag_cost_passive"), ElementsAre(ItemCount{kStardust, 20}));
+    EXPECT_FALSE(isShown("frame_pet.peakUI.passive_max"));
+    tap("frame_pet.peakUI.bt_passive_disable");
+    EXPECT_THAT(takeToasts(), ElementsAre("宠物潜能等级不足"));
+
+    EXPECT_THAT(shownCost("flag_cost"), ElementsAre(ItemCount{kPeakCrystal, 1}));
+    tap("frame_pet.peakUI.bt_up");
+    EXPECT_THAT(takeToasts(), ElementsAre("消耗物品不足"));
+    EXPECT_THAT(requests<proto::pet_peak_up>(), IsEmpty());
+    give({{kPeakCrystal, 3}, {kStardust, 20}});
+    tap("frame_pet.peakUI.bt_up");
+    settle();
+    EXPECT_EQ(stored(wolf).level, 297);
+    EXPECT_THAT(takeToasts(), ElementsAre("潜能激发成功"));
+
+    ASSERT_TRUE(isShown("frame_pet.peakUI.bt_passive")) << "level 297 opens the first talent";
+    tap("frame_pet.peakUI.bt_passive");
+    settle();
+    EXPECT_EQ(stored(wolf).passive_level, 1);
+    EXPECT_THAT(takeToasts(), ElementsAre("天赋激活成功"));
+    EXPECT_EQ(InfoItem::getNum(kStardust), 0);
+    EXPECT_THAT(shownCost("flag_cost_passive"), ElementsAre(ItemCount{kStardust, 40})) << "the second row is next";
+    picture("potential_learnt");
+
+    tap("frame_pet.peakUI.bt_up");
+    settle();
+    EXPECT_EQ(stored(wolf).level, 298);
+    EXPECT_TRUE(isShown("frame_pet.peakUI.level_max")) << "the area's cap is below the sheet's";
+    EXPECT_FALSE(isShown("frame_pet.peakUI.bt_up"));
+}
+
+TEST_F(PetsJourney, ASpeciesWithOneTalentCanLearnItAndOnlyThenShowsItsEnd) {
+    openPeakLevels();
+    for (const char* row : {"200042", "200043"}) patchSheet("pet_passive", row, "pet_id", "200010");
+    const PetId wolf = addPet(kWolf + 4, 4, {.level = 297});
+    const PetId early = addPet(kWolf + 4, 4, {.level = 295});
+    const PetId young = addPet(kWolf + 3, 4, {.level = 150});
+    give({{kStardust, 20}});
+    standInCamp();
+
+    openPet(young);
+    EXPECT_FALSE(showsText("潜能")) << "four stars have no potential";
+    closeTop();
+    openPet(early);
+    tapText("潜能");
+    EXPECT_THAT(takeToasts(), ElementsAre("到达5星100级后解锁"));
+    EXPECT_TRUE(isShown("frame_pet.flag_bag_list")) << "the bag stays";
+    closeTop();
+
+    openPet(wolf);
+    tapText("潜能");
+    EXPECT_FALSE(isShown("frame_pet.peakUI.passive_max"));
+    EXPECT_THAT(shownCost("flag_cost_passive"), ElementsAre(ItemCount{kStardust, 20}));
+    tap("frame_pet.peakUI.bt_passive");
+    settle();
+    EXPECT_EQ(stored(wolf).passive_level, 1);
+    EXPECT_TRUE(isShown("frame_pet.peakUI.passive_max"));
+    EXPECT_FALSE(isShown("frame_pet.peakUI.bt_passive"));
+    EXPECT_FALSE(isShown("frame_pet.peakUI.bt_passive_disable"));
+    EXPECT_FALSE(isShown("frame_pet.peakUI.flag_cost_passive"));
+    EXPECT_EQ(kWolfSpirit, InfoPet::getStage(*InfoPet::getPet(wolf)).integer("patch_id"));
+}
+
+}
