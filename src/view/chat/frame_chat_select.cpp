@@ -1,6 +1,5 @@
 #include "view/chat/frame_chat_select.h"
 
-#include "base/not_built.h"
 #include "model/card/info_card.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
@@ -9,7 +8,6 @@
 #include "proto/records/hero.h"
 #include "runtime/csv_parser.h"
 #include "ui/list_of.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_base.h"
 #include "view/card/frame_card.h"
