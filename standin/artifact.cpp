@@ -7,6 +7,7 @@
 #include "standin/gear_shelf.h"
 #include "standin/item.h"
 #include "standin/manual.h"
+#include "standin/shop_shelf.h"
 
 namespace standin {
 namespace {
@@ -76,6 +77,7 @@ std::int64_t addArtifact(Account& account, int kind) {
 
 void addArtifacts(Server& server) {
     Artifacts::serve<proto::artifact_query>(server);
+    serveShelf<proto::artifact_shop_list, proto::artifact_shop_buy, proto::artifactShelf>(server, "artifact_shop");
     onGrant(DropType::ARTIFACT, [](Account& account, int kind, int, const Row&) {
         return proto::serverReward{.type = DropType::ARTIFACT, .artifact_id = addArtifact(account, kind)};
     });

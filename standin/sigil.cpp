@@ -6,6 +6,7 @@
 #include "runtime/sheet_util.h"
 #include "standin/drop.h"
 #include "standin/gear_shelf.h"
+#include "standin/shop_shelf.h"
 
 namespace standin {
 namespace {
@@ -89,6 +90,7 @@ sigilInfo rollSigil(Account& account, int kind, int quality, int level) {
 
 void addSigils(Server& server) {
     Sigils::serve<proto::sigil_query, &sigilInfo::equip_pos>(server);
+    serveShelf<proto::sigil_shop_list, proto::sigil_shop_buy, proto::sigilShelf>(server, "sigil_shop");
     onGrant(DropType::SIGIL, grantSigil);
     server.on<proto::sigil_on>(putOn);
     server.on<proto::sigil_fusion>(fuse);

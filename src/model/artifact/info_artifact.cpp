@@ -3,6 +3,7 @@
 #include "base/checked_math.h"
 #include "model/attr/combat_attr.h"
 #include "model/gear_store.h"
+#include "model/shop/common_shop.h"
 
 #include <tuple>
 
@@ -200,6 +201,22 @@ void lock(ArtifactId artifactID, OnReply<proto::artifact_lock> onSuccess, OnErro
 
 void dismiss(ArtifactId artifactID, OnReply<proto::artifact_dismiss> onSuccess, OnError onFailure) {
     Connection::request(proto::artifact_dismiss{.artifact_id = artifactID}, onSuccess, onFailure);
+}
+
+// ---- The shop
+
+ShopProvider& shop() {
+    static CommonShop artifactShop(
+        {.name = std::string(kTopic.text()),
+         .sheet = "artifact_shop",
+         .labelSheet = "artifact_shop_label",
+         .requests = CommonShop::requestsOf<proto::artifact_shop_list, proto::artifact_shop_buy>(),
+         .supplyLabel = describeRestock});
+    return artifactShop;
+}
+
+void clearOnReconnect() {
+    shop().clearOnReconnect();
 }
 
 }

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class ShopProvider;
+
 using ArtifactId = std::int64_t;
 using ArtifactRef = Ref<const proto::artifactInfo>;
 
@@ -28,6 +30,8 @@ using proto::artifactInfo;
 inline constexpr int kSlotCount = 3;
 
 void init();
+/// Forgets the shop's goods, so that the next visit asks for them.
+void clearOnReconnect();
 /// Loads page by page. After a failure the earlier pages stay.
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void sync(const proto::artifact_sync& push);
@@ -88,5 +92,8 @@ void changeAttr(ArtifactId artifactID, int index, AttrId attr, OnSuccess onSucce
 /// Switches the lock.
 void lock(ArtifactId artifactID, OnReply<proto::artifact_lock> onSuccess = {}, OnError onFailure = {});
 void dismiss(ArtifactId artifactID, OnReply<proto::artifact_dismiss> onSuccess = {}, OnError onFailure = {});
+
+/// The artifact shop, under the headings of "artifact_shop_label" when it has two or more.
+ShopProvider& shop();
 
 }

@@ -26,7 +26,10 @@ void CommonShop::getShopList(Callback<void()> callback) {
 
 bool CommonShop::isShown(const proto::shopItem& entry) const {
     const Row goods = rowOf(entry);
-    if (!goods || (goods.integer("no_supply") == 1 && isSoldOut(goods, entry))) return false;
+    if (!goods) return false;
+    const bool isWithdrawn = settings_.isWithdrawn ? settings_.isWithdrawn(goods, entry)
+                                                   : goods.integer("no_supply") == 1 && isSoldOut(goods, entry);
+    if (isWithdrawn) return false;
     return settings_.isOffered ? settings_.isOffered(goods) : suitsAbyssLevel(goods);
 }
 
@@ -59,6 +62,10 @@ std::optional<double> CommonShop::getShopTime() const {
 
 std::optional<int> CommonShop::getCostNeed() const {
     return settings_.costNeed ? std::optional(settings_.costNeed()) : std::nullopt;
+}
+
+std::string CommonShop::getSupplyLabel(const Row& goods) const {
+    return settings_.supplyLabel ? settings_.supplyLabel(goods) : std::string();
 }
 
 void CommonShop::buy(int shopID, int num, OnPurchase onSuccess, OnError onFailure) {

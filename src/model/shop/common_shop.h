@@ -39,6 +39,10 @@ public:
         Callback<bool(const Row& goods)> isOffered;
         /// A less-than that goes before the shop id.
         Callback<bool(const proto::shopItem&, const proto::shopItem&)> order;
+        /// Whether a good leaves the shelf; by default, once it is sold out when its row has `no_supply` 1.
+        Callback<bool(const Row& goods, const proto::shopItem& entry)> isWithdrawn;
+        /// The cell's note for a sheet without "supply_label"; by default none.
+        Callback<std::string(const Row& goods)> supplyLabel;
     };
 
     explicit CommonShop(Settings settings) : settings_(std::move(settings)) {}
@@ -52,6 +56,7 @@ public:
     std::optional<double> getShopTime() const override;
     std::optional<int> getRefreshType() const override { return settings_.refreshType; }
     std::optional<int> getCostNeed() const override;
+    std::string getSupplyLabel(const Row& goods) const override;
     void buy(int shopID, int num, OnPurchase onSuccess, OnError onFailure = {}) override;
 
 private:

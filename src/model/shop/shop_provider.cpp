@@ -3,6 +3,7 @@
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
 #include "runtime/csv_parser.h"
+#include "runtime/refresh_manager.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ std::vector<ItemCount> priceOf(const Row& goods, int count) {
     std::erase_if(price, [](const ItemCount& cost) { return cost.base_id == 0; });
     for (ItemCount& cost : price) cost.num *= count;
     return price;
+}
+
+std::string describeRestock(const Row& goods) {
+    return goods.isSet("refresh_type") ? RefreshManager::getDesc(goods.integer("refresh_type")) : std::string();
 }
 
 bool isSoldOut(const Row& goods, const proto::shopItem& entry) {

@@ -64,5 +64,7 @@ ItemCount productOf(const Row& goods);
 /// The market and the merchants know only this one.
 ItemCount firstPriceOf(const Row& goods);
 std::vector<ItemCount> priceOf(const Row& goods, int count = 1);
-/// By the row's own `times`.
+/// What the row's `refresh_type` says of its restocking; empty for a row that never restocks.
+std::string describeRestock(const Row& goods);
+/// By the row's own `times`, of which 0 is any number.
 bool isSoldOut(const Row& goods, const proto::shopItem& entry);

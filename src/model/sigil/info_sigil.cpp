@@ -4,6 +4,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/gear_store.h"
+#include "model/shop/common_shop.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "runtime/string_util.h"
@@ -25,6 +26,10 @@ struct ScoreWindow {
     ScoreWindow() { buffScoreStart(); }
     ~ScoreWindow() { buffScoreOver(); }
 };
+
+bool isSoldOutHere(const proto::shopItem& entry) {
+    return isSoldOut(CsvParser::findCsvData("sigil_shop", entry.shop_id), entry);
+}
 
 std::map<int, SigilRef> wornByPosition(const proto::heroInfo& hero, bool isCopy) {
     std::map<int, SigilRef> worn;
@@ -201,6 +206,27 @@ void autoOff() {
             if (--*pending == 0) Alert::open(getSrcText("已将未满足装备条件的魔纹卸下至仓库"));
         });
     }
+}
+
+// ---- The shop
+
+ShopProvider& shop() {
+    static CommonShop sigilShop(
+        {.name = std::string(kTopic.text()),
+         .sheet = "sigil_shop",
+         .requests = CommonShop::requestsOf<proto::sigil_shop_list, proto::sigil_shop_buy>(),
+         .order = [](const proto::shopItem& a,
+                     const proto::shopItem& b) { return !isSoldOutHere(a) && isSoldOutHere(b); },
+         .isWithdrawn =
+             [](const Row& goods, const proto::shopItem& entry) {
+                 return isSoldOut(goods, entry) && !goods.isSet("refresh_type");
+             },
+         .supplyLabel = describeRestock});
+    return sigilShop;
+}
+
+void clearOnReconnect() {
+    shop().clearOnReconnect();
 }
 
 }

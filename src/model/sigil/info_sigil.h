@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+class ShopProvider;
+
 using SigilId = std::int64_t;
 using SigilRef = Ref<const proto::sigilInfo>;
 
@@ -24,6 +26,8 @@ inline constexpr DataTopic kTopic{"sigil"};
 using proto::sigilInfo;
 
 void init();
+/// Forgets the shop's goods, so that the next visit asks for them.
+void clearOnReconnect();
 /// Loads page by page. After a failure the earlier pages stay.
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void sync(const proto::sigil_sync& push);
@@ -84,5 +88,8 @@ void lock(SigilId sigilID, OnReply<proto::sigil_lock> onSuccess = {}, OnError on
 void fusion(std::vector<SigilId> ids, OnReply<proto::sigil_fusion> onSuccess = {}, OnError onFailure = {});
 /// Takes off the sigils whose position has closed, and says so.
 void autoOff();
+
+/// The sigil shop. A good that is sold out stays on the shelf, after the others, when its row restocks.
+ShopProvider& shop();
 
 }

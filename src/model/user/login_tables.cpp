@@ -195,8 +195,8 @@ constexpr void (*kReconnectClears[])() = {
     // InfoNaraka::clearOnReconnect
     // InfoUnion::clearOnReconnect
     // InfoDust::clearOnReconnect
-    // InfoSigil::clearOnReconnect
-    // InfoArtifact::clearOnReconnect
+    InfoSigil::clearOnReconnect,
+    InfoArtifact::clearOnReconnect,
     // bpExpAlready: the battle-pass experience that was shown today
 };
 // clang-format on

@@ -1,5 +1,6 @@
 // The rings that lead to the wider game: other players, the seasons, events and shops.
 #include "model/arena/info_arena.h"
+#include "model/artifact/info_artifact.h"
 #include "model/bard/info_bard.h"
 #include "model/book/info_book.h"
 #include "model/core/info_core.h"
@@ -11,6 +12,7 @@
 #include "model/notice/info_notify.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
+#include "model/sigil/info_sigil.h"
 #include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
 #include "model/user/info_function.h"
@@ -27,6 +29,7 @@
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_any_shop.h"
+#include "view/shop/frame_single_shop.h"
 
 namespace Rings {
 namespace {
@@ -90,7 +93,7 @@ Ring NAV_arena(Owner npc) {
 Ring NAV_artifact(Owner npc) {
     const Ring ring = openRing(npc, "nav_artifact", {NOT_BUILT_SCREEN("FRAME_core::open")});
     followRedot(ring, 1, {InfoCore::kTopic}, InfoCore::countRedot);
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_single_shop::open, over InfoArtifact, with the unit"));
+    ring->setAction(2, [npc] { FRAME_single_shop::open(InfoArtifact::shop(), npc); });
     return ring;
 }
 
@@ -232,7 +235,7 @@ Ring NAV_sigil(Owner npc) {
     ring->setAction(1, NOT_BUILT_SCREEN("FRAME_sigil::open, with the unit"));
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_sigil_color::open, with the unit"));
     ring->setAction(3, NOT_BUILT_SCREEN("FRAME_sigil_fusion::open, with the unit"));
-    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_single_shop::open, over InfoSigil, with the unit"));
+    ring->setAction(4, [npc] { FRAME_single_shop::open(InfoSigil::shop(), npc); });
     return ring;
 }
 

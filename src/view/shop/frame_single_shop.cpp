@@ -1,0 +1,232 @@
+#include "view/shop/frame_single_shop.h"
+
+#include "model/item/info_item.h"
+#include "runtime/csv_parser.h"
+#include "runtime/icon_manager.h"
+#include "runtime/localization.h"
+#include "runtime/manager_info.h"
+#include "runtime/refresh_manager.h"
+#include "ui/list_of.h"
+#include "ui/pop_msg.h"
+#include "ui/ui_manager.h"
+#include "view/common/drop_slot.h"
+#include "view/common/tab_list.h"
+#include "view/shop/frame_any_buy.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int kColumns = 2;
+constexpr int kPriceSlots = 3;
+constexpr double kShadowOpacity = 100;
+
+struct ShopTab {
+    Row label;
+    /// The grid's row that holds its heading.
+    int index = 0;
+};
+
+std::string slotTag(const char* prefix, int slot) {
+    return prefix + std::to_string(slot);
+}
+
+}
+
+/// Set-aside counts lower what is left and turn prices red as if an order that is being collected were paid.
+class LIST_single_shop final : public ListOf<BigShopCell> {
+public:
+    LIST_single_shop(const engine::Rect& box, const ShopProvider& shop)
+        : ListOf(box, {.cell = "cell_single_shop", .extent = 180, .cols = kColumns, .bottomSpace = 2}), shop_(shop) {}
+
+    /// Shop id to count, and item id to count.
+    void setUsed(std::map<int, int> goods, std::map<int, std::int64_t> items) {
+        usedGoods_ = std::move(goods);
+        usedItems_ = std::move(items);
+    }
+
+private:
+    static constexpr double kHeadingHeight = 55;
+
+    bool isHeadingRow(int row) const { return static_cast<bool>(getData((row - 1) * cols + 1).heading); }
+    std::string getCellName(int row) override { return isHeadingRow(row) ? "cell_big_shop_line" : cellName; }
+    engine::Size getCellSize(int row) override {
+        return {cellSize.width, isHeadingRow(row) ? kHeadingHeight : cellSize.height};
+    }
+
+    void onCellInit(UILayout& ui, const BigShopCell& item, int) override {
+        ui.setVisible(item.goods || item.heading);
+        if (item.goods) showGoods(ui, *item.goods);
+        if (item.heading) ui.createLabelOnFlag("flag_label", item.heading.text("name"));
+    }
+
+    void showGoods(UILayout& ui, const proto::shopItem& entry) const {
+        const Row goods = shop_.rowOf(entry);
+        const ItemCount product = productOf(goods);
+        const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_04");
+        slot->setAlwaysShowNumber(true);
+        slot->setDrop({DropType::ITEM, product});
+        ui.createLabelOnFlag("flag_name", CsvParser::getCsvData("item", product.base_id).text("name"));
+        ui.replaceLabelOnFlag("flag_num", {product.num});
+        for (int slotNo = 1; slotNo <= kPriceSlots; ++slotNo) showPrice(ui, goods, slotNo);
+        showSupply(ui, goods, entry);
+    }
+
+    void showPrice(UILayout& ui, const Row& goods, int slotNo) const {
+        if (ui.hasComponent(slotTag("cost_bg_", slotNo))) ui.component(slotTag("cost_bg_", slotNo))->setOpacity(0);
+        const std::string idColumn = slotTag("cost_id_", slotNo);
+        const std::string icon = slotTag("flag_cost_icon_", slotNo);
+        const std::string shadow = slotTag("flag_cost_shadow_", slotNo);
+        const std::string count = slotTag("flag_cost_num_", slotNo);
+        if (!goods.isSet(idColumn) || goods.integer(idColumn) == 0) {
+            ui.removeIconOnFlag(icon);
+            ui.removeIconOnFlag(shadow);
+            ui.removeLabelOnFlag(count);
+            return;
+        }
+        const int itemID = goods.integer(idColumn);
+        const std::string picture = IconManager::getItemIcon(goods[idColumn]);
+        if (const auto dark = ui.createIconOnFlag(shadow, picture, {.fit = SCALE_TYPE::SMALL})) {
+            dark->setColor(engine::kBlack);
+            dark->setOpacity(kShadowOpacity);
+        }
+        ui.createIconOnFlag(icon, picture, {.fit = SCALE_TYPE::SMALL});
+        const std::int64_t price = goods.integer64(slotTag("cost_num_", slotNo));
+        const auto used = usedItems_.find(itemID);
+        const std::int64_t owned = InfoItem::getNum(itemID) - (used != usedItems_.end() ? used->second : 0);
+        if (ui.getFlagByTag(count))
+            ui.createLabelOnFlag(count, price, owned < price ? LabelStyle{.color = Style::red} : LabelStyle());
+    }
+
+    void showSupply(UILayout& ui, const Row& goods, const proto::shopItem& entry) const {
+        showSoldOut(ui, false);
+        const auto mark = ui.component("soldout");
+        mark->removeLabel();
+        const auto supply = shop_.supplyOf(entry);
+        if (supply == ShopProvider::Supply::Owned) mark->addLabel(getSrcText("已拥有"), {.color = Style::enableColor});
+        ui.show("soldout", supply != ShopProvider::Supply::OnSale);
+
+        // Both are the sheets' texts, in the player's language already.
+        const std::string note = goods.has("supply_label") ? goods.text("supply_label") : shop_.getSupplyLabel(goods);
+        ui.createLabelOnFlag("label_sold_type", note, {.noLocal = true});
+
+        const int stock = shop_.stockOf(goods);
+        std::vector<GroupPiece> left{"--"};
+        if (stock > 0) {
+            const auto used = usedGoods_.find(entry.shop_id);
+            const int set = used != usedGoods_.end() ? used->second : 0;
+            const int count = std::max<int>(0, stock - static_cast<int>(entry.soldout) - set);
+            const LabelStyle stockStyle =
+                stock > goods.integer("times") ? LabelStyle{.color = Style::green} : LabelStyle();
+            left = {{count, count == 0 ? LabelStyle{.color = Style::red} : LabelStyle()}, "/", {stock, stockStyle}};
+        }
+        ui.createLabelGroupOnFlag("label_sold_left", left);
+    }
+
+    const ShopProvider& shop_;
+    std::map<int, int> usedGoods_;
+    std::map<int, std::int64_t> usedItems_;
+};
+
+class LIST_big_shop_tab final : public ListOf<ShopTab> {
+public:
+    explicit LIST_big_shop_tab(const engine::Rect& box)
+        : ListOf(box, {.cell = "cell_big_shop_tag", .extent = 85, .isBounc = false, .noEmptyText = true}) {}
+
+private:
+    void onCellInit(UILayout& ui, const ShopTab& tab, int) override {
+        labelTab(ui, tab.label.text("name"));
+        showTabSelected(ui, false);
+    }
+    void onCellSelected(UILayout& ui, const ShopTab&, bool selected, bool) override { showTabSelected(ui, selected); }
+};
+
+void FRAME_single_shop::open(ShopProvider& shop, const Ref<ClipOnMap>& npc) {
+    make<FRAME_single_shop>(shop)->openBeside(npc);
+}
+
+void FRAME_single_shop::initUI() {
+    coverScreen();
+    blockTouches("bg");
+    blockTouches("bg1");
+    removeLabelOnFlag("flag_refresh_2");
+    if (const auto refreshType = shop_.getRefreshType()) {
+        tapArea("refresh_time_bg", [type = *refreshType] { POP_msg::open(RefreshManager::getDesc(type)); });
+    }
+
+    list_ = createListOnFlag<LIST_single_shop>("flag_list", shop_);
+    list_->setTapGroup("list_click_mute");
+    list_->useHolder();
+    list_->on(List::kScroll, [this] { selectTabInView(); });
+    list_->addTap([this](const auto& tap) {
+        if (tap.data.goods) tapGoods(tap.data.goods, *tap.ui, list_->toScreen(tap.point));
+    });
+
+    tabList_ = createListOnFlag<LIST_big_shop_tab>("flag_tag_list");
+    tabList_->setDepth(component("bg")->getDepth());
+    tabList_->setTapGroup();
+    tabList_->setSelectEnabled(true);
+    tabList_->addTap([this](const auto& tap) { list_->toIndex(tap.data.index, true); });
+}
+
+/// A tap on a set price shows that item; anywhere else it opens the buy dialog.
+void FRAME_single_shop::tapGoods(const ShopItem& entry, const UILayout& cell, engine::Vec2 point) {
+    const Row goods = shop_.rowOf(*entry);
+    for (int slotNo = 1; slotNo <= kPriceSlots; ++slotNo) {
+        const std::string idColumn = slotTag("cost_id_", slotNo);
+        const std::string backing = slotTag("cost_bg_", slotNo);
+        if (!goods.isSet(idColumn) || goods.integer(idColumn) == 0 || !cell.hasComponent(backing)) continue;
+        if (!cell.hitTestByComponent(backing, point, true)) continue;
+        UIManager::callTapGroup("button_click");
+        return openItemDetail({goods.integer(idColumn), goods.integer64(slotTag("cost_num_", slotNo))});
+    }
+    UIManager::callTapGroup("button_click");
+    FRAME_any_buy::openBig(shop_, entry, [self = weakOf(this)] {
+        if (self && !self->isCleanedUp()) self->refresh();
+    });
+}
+
+void FRAME_single_shop::refresh() {
+    if (const auto caption = shop_.getRefreshDesc()) createLabelOnFlag("flag_refresh_1", *caption);
+    shop_.getShopList(
+        safeFunc([this] { std::visit([this](const auto& goods) { showGoods(goods); }, shop_.getShopItems()); }));
+}
+
+void FRAME_single_shop::subscribe() {
+    ManagerInfo::onDataChange(this, DataTopic(shop_.getShopName()), [this] { refresh(); });
+}
+
+void FRAME_single_shop::showGoods(const std::vector<ShopItem>& entries) {
+    std::vector<BigShopCell> grid;
+    for (const ShopItem& entry : entries) grid.push_back({entry});
+    tabList_->setVisible(false);
+    list_->setItems(std::move(grid), true);
+}
+
+void FRAME_single_shop::showGoods(const std::vector<GoodsGroup>& groups) {
+    std::vector<BigShopCell> grid;
+    std::vector<ShopTab> tabs;
+    const auto fillRow = [&] {
+        while (grid.size() % list_->cols != 0) grid.emplace_back();
+    };
+    for (const GoodsGroup& group : groups) {
+        tabs.push_back({group.label, static_cast<int>(grid.size()) / list_->cols + 1});
+        grid.push_back({.heading = group.label});
+        fillRow();
+        for (const ShopItem& entry : group.items) grid.push_back({entry});
+        fillRow();
+    }
+    tabList_->setVisible(groups.size() > 1);
+    tabList_->setItems(std::move(tabs));
+    list_->setItems(std::move(grid), true);
+    selectTabInView();
+}
+
+void FRAME_single_shop::selectTabInView() {
+    if (!tabList_->isVisible() || tabList_->items().empty()) return;
+    const int middleRow = list_->getCellIndexByPx(list_->scrollOffset.value_or(0) + list_->rect.height / 2);
+    const int passed =
+        std::ranges::count_if(tabList_->items(), [&](const ShopTab& tab) { return tab.index <= middleRow; });
+    tabList_->setSelectedIndex(std::max(1, passed));
+}
