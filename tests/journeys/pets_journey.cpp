@@ -26,7 +26,8 @@ using Items = std::vector<ItemCount>;
 
 constexpr int kFox = 200010, kWolf = 200040;
 constexpr int kJerky = 510001, kHoneyCake = 510003, kStardust = 520000, kWolfSpirit = 520004;
-constexpr int kClaws = 530011, kCollar = 530021, kPeakCrystal = 400104;
+constexpr int kClaws = 530011, kCollar = 530021, kPeakCrystal = 400104, kFoxSpirit = 520001;
+constexpr int kMenagerie = 10034;
 
 class PetsJourney : public GameFixture {
 protected:
@@ -328,6 +329,54 @@ TEST_F(PetsJourney, ASpeciesWithOneTalentCanLearnItAndOnlyThenShowsItsEnd) {
     EXPECT_FALSE(isShown("frame_pet.peakUI.bt_passive_disable"));
     EXPECT_FALSE(isShown("frame_pet.peakUI.flag_cost_passive"));
     EXPECT_EQ(kWolfSpirit, InfoPet::getStage(*InfoPet::getPet(wolf)).integer("patch_id"));
+}
+
+TEST_F(PetsJourney, AFoxEvolvesOnTheStageBesideTheMenagerieAndGainsAStar) {
+    const PetId fox = addPet(kFox, 2, {.level = 20});
+    const PetId plain = addPet(kFox + 1, 0, {.level = 50});
+    const PetId elder = addPet(kFox + 2, 3, {.level = 60});
+    standInCamp();
+    walkUpTo(kMenagerie);
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        if (topPopUp() == "frame_pet_transfer") closeTop();
+        tap("frame_dungeon.nav_pet.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_transfer");
+        tap(rowWhere<PetRef>("frame_pet_transfer.flag_list", [fox](const PetRef& pet) { return pet->id == fox; }) +
+            ".bg");
+        settle();
+        picture(fmt::format("evolution_{}", lang));
+    }
+    setLanguage("cn");
+    const auto tapPet = [this](PetId id) {
+        tap(rowWhere<PetRef>("frame_pet_transfer.flag_list", [id](const PetRef& pet) { return pet->id == id; }) +
+            ".bg");
+        settle();
+    };
+    tapPet(plain);
+    EXPECT_THAT(takeToasts(), ElementsAre("已达到该品质最大星级"));
+    tapPet(elder);
+    EXPECT_THAT(takeToasts(), ElementsAre("已达到最高进化等级"));
+    tap("frame_pet_transfer.side.confirm_pb");
+    settle();
+    EXPECT_THAT(requests<proto::pet_transfer>(), IsEmpty()) << "a refused pet leaves the button locked";
+
+    tapPet(fox);
+    tap("frame_pet_transfer.side.confirm_pb");
+    EXPECT_THAT(takeToasts(), ElementsAre("消耗物品不足"));
+    give({{kStardust, 5}, {kFoxSpirit, 2}});
+    tap("frame_pet_transfer.side.confirm_pb");
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_pet_transfer.big_mask"); }));
+    wait(1.5);
+    shot("pet_evolution_stage");
+    EXPECT_EQ(stored(fox).base_id, kFox + 1);
+    ASSERT_TRUE(waitUntil([&] { return !isShown("frame_pet_transfer.big_mask"); }));
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kStardust), 0);
+    EXPECT_EQ(text("frame_pet_transfer.side.flag_score"),
+              fmt::format("评分 {}", InfoPet::getScore(*InfoPet::getPet(fox))));
+    EXPECT_EQ(topPopUp(), "frame_pet_transfer");
 }
 
 }

@@ -77,7 +77,7 @@ const std::map<int, Opener> kBuildingRings{
     {TAG::DUST_NEXT, NAV_dust_next},
     {TAG::GAP_EXIT, NAV_gap_exit},
     {TAG::PET_HATCH, hatchRing},
-    {TAG::PET, NOT_BUILT_RING("NAV_pet")},
+    {TAG::PET, NAV_pet},
     {TAG::ARENA, NAV_arena},
     {TAG::TRAVEL, NAV_travel},
     {TAG::WILD_SHOP, NAV_wild_shop},

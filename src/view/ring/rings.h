@@ -67,6 +67,10 @@ Ring NAV_hatch_create(Owner npc, int pos);
 Ring NAV_hatch_get(Owner npc, int pos);
 Ring NAV_hatch_put(Owner npc, int pos);
 
+// ---- The menagerie (pet_rings.cpp)
+
+Ring NAV_pet(Owner npc);
+
 // ---- What is met in a run (dungeon_rings.cpp)
 
 Ring NAV_chance(Owner npc);

@@ -1,0 +1,46 @@
+// The ring of the menagerie, which leads to every screen that changes pets.
+#include "base/not_built.h"
+#include "model/params/info_params.h"
+#include "model/user/info_function.h"
+#include "runtime/localization.h"
+#include "ui/alert.h"
+#include "ui/not_open.h"
+#include "view/pet/frame_pet_transfer.h"
+#include "view/ring/ring_parts.h"
+
+namespace Rings {
+namespace {
+
+constexpr int kFusionFeature = 10091;
+
+bool isParamOn(const char* code) {
+    return InfoParams::getValue(code) == 1;
+}
+
+/// Shown while the server's switch is on, and tested again at the tap.
+void offerWhileOn(const Ring& ring, int index, const char* code, const Action& action) {
+    ring->setButtonVisible(index, isParamOn(code));
+    ring->setAction(index, [code, action] {
+        if (isParamOn(code)) action();
+    });
+}
+
+}
+
+Ring NAV_pet(Owner npc) {
+    const Ring ring = openRing(npc, "nav_pet");
+    ring->setAction(1, [npc] {
+        if (FRAME_pet_transfer::getPetList().empty()) return Alert::open(getSrcText("没有可进化的宠物"));
+        FRAME_pet_transfer::open(npc);
+    });
+    ring->setBuildingLvupIndex(2);
+    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_pet_equip_compose::open, with the unit"));
+    showIfOpen(ring, 4, kFusionFeature);
+    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_pet_synth::open, with the unit"));
+    offerWhileOn(ring, 5, "pet_replace", NOT_BUILT_SCREEN("FRAME_pet_exchange::open, with the unit"));
+    offerWhileOn(ring, 6, "pet_quality_up", NOT_BUILT_SCREEN("FRAME_pet_quality::open, with the unit"));
+    ring->setAction(7, NOT_BUILT_SCREEN("FRAME_pet_sell::open, with the unit"));
+    return ring;
+}
+
+}
