@@ -11,6 +11,8 @@
 #include "ui/ui_component.h"
 #include "view/card/card_lists.h"
 #include "view/card/frame_card.h"
+#include "view/card/frame_card_exchange.h"
+#include "view/common/drop_slot.h"
 #include "view/hero/frame_hero.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -23,9 +25,9 @@
 
 namespace {
 
-constexpr int kWolfCard = 5004, kToadCard = 5002;
+constexpr int kWolfCard = 5004, kToadCard = 5002, kBatCard = 5003, kRatCard = 5001;
 constexpr int kHowl = 50041;
-constexpr int kInk = 500101, kGoldLeaf = 500102, kStardust = 500103, kTrace = 500104;
+constexpr int kInk = 500101, kGoldLeaf = 500102, kStardust = 500103, kTrace = 500104, kSwapCharm = 500105;
 constexpr int kGold = 100100;
 
 class CardsJourney : public GameFixture {
@@ -270,6 +272,115 @@ TEST_F(CardsJourney, AWornCardsAuraReachesThePartyInTheNextBattle) {
     const auto heroes = WarMachine::getUnitsByCamp(WarMachine::kOwnCamp);
     ASSERT_FALSE(heroes.empty());
     for (const auto& unit : heroes) EXPECT_TRUE(unit->hasBuff(kHowl)) << "star 2's howl reaches each of the party";
+}
+
+// ---- Card exchange
+
+class CardsJourneyExchange : public CardsJourney {
+protected:
+    static constexpr int kGachaKeeper = 10012;
+
+    void openExchange() {
+        walkUpTo(kGachaKeeper);
+        tap("frame_dungeon.nav_gacha.button_3");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_card_exchange");
+    }
+
+    std::string listRow(CardId id) { return rowOfRecord("frame_card_exchange.flag_list", id); }
+
+    /// Drags the card sideways out of the list and lets it go over the slot.
+    void dragInto(CardId id, int slot) {
+        const engine::Vec2 from = centerOf(find(listRow(id)));
+        const auto exchange = screen("frame_card_exchange");
+        const engine::Vec2 to = exchange->toScreen(exchange->flag(fmt::format("flag_ui_{}", slot)).center());
+        press(from);
+        moveTo(from - engine::Vec2{30, 0});
+        moveTo(to);
+        release();
+        settle();
+    }
+
+    bool listShows(CardId id) {
+        const auto list = find("frame_card_exchange.flag_list").as<ListOf<rewardInfo>>();
+        return std::ranges::any_of(list->items(), [id](const rewardInfo& entry) { return entry.recordId() == id; });
+    }
+};
+
+TEST_F(CardsJourneyExchange, TwoCardsOfOneQualitySwapTheirLevelsTiersAndStars) {
+    hireParty();
+    standin::grant(account(), {{kSwapCharm, 10}});
+    // Level 10 with 3 stars against level 15 of tier 2 with 1 star: the level part comes from the second, the star
+    // part from the first, whichever slots they stand in.
+    const CardId wolf = addCard(kWolfCard, {.level = 10, .exp = 30, .level_limit = 1, .star = 3});
+    const CardId bat = addCard(kBatCard, {.level = 15, .exp = 0, .level_limit = 2, .star = 1});
+    const CardId rat = addCard(kRatCard, {.level = 2, .level_limit = 1, .star = 1});
+    standInCamp();
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        openExchange();
+        shot(fmt::format("cards_exchange_{}", lang));
+        dragInto(bat, 1);
+        dragInto(wolf, 2);
+        shot(fmt::format("cards_exchange_pair_{}", lang));
+        closeAll();
+    }
+
+    setLanguage("en");
+    openExchange();
+    tap("frame_card_exchange.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("Choose two monster cards first"));
+    dragInto(bat, 1);
+    EXPECT_FALSE(listShows(bat)) << "a card in a slot leaves the list";
+    EXPECT_EQ(text("frame_card_exchange.flag_cost[1].flag_num"), "10/0") << "one card: the price is 0";
+    dragInto(rat, 2);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("Only monster cards of one quality can swap"));
+    EXPECT_TRUE(listShows(rat));
+    dragInto(wolf, 2);
+    // ceil(15 / 10) for the bat's level and 3 - 1 for the wolf's stars.
+    EXPECT_EQ(text("frame_card_exchange.flag_cost[1].flag_num"), "10/4");
+    const auto after = find("frame_card_exchange.pair_2.flag_slot_2").as<DropSlot>()->entry().record<proto::cardInfo>();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->base_id, kWolfCard);
+    EXPECT_EQ(after->level, 15);
+    EXPECT_EQ(after->level_limit, 2);
+    EXPECT_EQ(after->star, 1);
+
+    tap("frame_card_exchange.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("Swapped"));
+    EXPECT_EQ(card(wolf)->level, 15);
+    EXPECT_EQ(card(wolf)->level_limit, 2);
+    EXPECT_EQ(card(wolf)->star, 1);
+    EXPECT_EQ(card(bat)->level, 10);
+    EXPECT_EQ(card(bat)->exp, 30);
+    EXPECT_EQ(card(bat)->star, 3);
+    EXPECT_EQ(InfoItem::getNum(kSwapCharm), 6);
+    EXPECT_TRUE(listShows(wolf) && listShows(bat)) << "both slots are empty again";
+    closeAll();
+}
+
+TEST_F(CardsJourneyExchange, AWiderScreenGetsMoreColumnsAndEqualCardsArePricedByTheSecondSlot) {
+    logIn();
+    const std::vector<std::pair<int, int>> widths{{1280, 4}, {1100, 3}, {1000, 2}, {900, 4}};
+    for (const auto& [width, columns] : widths) {
+        SCOPED_TRACE(width);
+        setViewSize(width, 640);
+        const auto screen = make<FRAME_card_exchange>();
+        EXPECT_EQ(screen->getMember("flag_list").as<List>()->cols, columns);
+    }
+    // Two cards of equal level and star, whose rows differ: both parts of the price come from the second.
+    patchSheet("card_base_exp", "1105", "level_exchange_num", 3);
+    patchSheet("card_base_star", "12", "star_exchange_num", 5);
+    const auto rat = make<proto::cardInfo>(proto::cardInfo{.base_id = kRatCard, .level = 5, .level_limit = 1, .star = 2});
+    const auto wolf = make<proto::cardInfo>(proto::cardInfo{.base_id = kWolfCard, .level = 5, .level_limit = 1, .star = 2});
+    EXPECT_EQ(FRAME_card_exchange::priceOf(rat, wolf).num, 1 + 1);
+    EXPECT_EQ(FRAME_card_exchange::priceOf(wolf, rat).num, 3 + 5);
+    EXPECT_EQ(FRAME_card_exchange::priceOf(rat, {}).num, 0);
 }
 
 }

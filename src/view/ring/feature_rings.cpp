@@ -21,6 +21,7 @@
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
+#include "view/card/frame_card_exchange.h"
 #include "ui/not_open.h"
 #include "view/arena/frame_arena.h"
 #include "view/arena/frame_arena_ready.h"
@@ -205,7 +206,7 @@ Ring NAV_gacha(Owner npc) {
         openGacha(npc);
     });
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoGacha, with the unit"));
-    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_card_exchange::open, with the unit"));
+    ring->setAction(3, [npc] { FRAME_card_exchange::open(npc); });
     return ring;
 }
 
