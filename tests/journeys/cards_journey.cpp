@@ -376,8 +376,10 @@ TEST_F(CardsJourneyExchange, AWiderScreenGetsMoreColumnsAndEqualCardsArePricedBy
     // Two cards of equal level and star, whose rows differ: both parts of the price come from the second.
     patchSheet("card_base_exp", "1105", "level_exchange_num", 3);
     patchSheet("card_base_star", "12", "star_exchange_num", 5);
-    const auto rat = make<proto::cardInfo>(proto::cardInfo{.base_id = kRatCard, .level = 5, .level_limit = 1, .star = 2});
-    const auto wolf = make<proto::cardInfo>(proto::cardInfo{.base_id = kWolfCard, .level = 5, .level_limit = 1, .star = 2});
+    const auto rat =
+        make<proto::cardInfo>(proto::cardInfo{.base_id = kRatCard, .level = 5, .level_limit = 1, .star = 2});
+    const auto wolf =
+        make<proto::cardInfo>(proto::cardInfo{.base_id = kWolfCard, .level = 5, .level_limit = 1, .star = 2});
     EXPECT_EQ(FRAME_card_exchange::priceOf(rat, wolf).num, 1 + 1);
     EXPECT_EQ(FRAME_card_exchange::priceOf(wolf, rat).num, 3 + 5);
     EXPECT_EQ(FRAME_card_exchange::priceOf(rat, {}).num, 0);

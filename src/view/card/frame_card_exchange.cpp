@@ -138,8 +138,8 @@ void FRAME_card_exchange::refresh() {
     }
     list_->setItems(InfoCard::getAllList([this](const rewardInfo& entry) {
                         const auto card = entry.record<proto::cardInfo>();
-                        return !card || ((!cards_[1] || cards_[1]->id != card->id) &&
-                                         (!cards_[2] || cards_[2]->id != card->id));
+                        return !card ||
+                               ((!cards_[1] || cards_[1]->id != card->id) && (!cards_[2] || cards_[2]->id != card->id));
                     }),
                     true);
     const bool isPair = cards_[1] && cards_[2];
@@ -164,7 +164,8 @@ void FRAME_card_exchange::refreshSlot(int slot, bool isPair) {
     if (isPair) {
         const CardRef& other = cards_[slot == 1 ? 2 : 1];
         pairs_[slot]->widgetOnFlag<DropSlot>("flag_slot_1", "slot_01")->setDrop({DropType::CARD, card});
-        pairs_[slot]->widgetOnFlag<DropSlot>("flag_slot_2", "slot_01")
+        pairs_[slot]
+            ->widgetOnFlag<DropSlot>("flag_slot_2", "slot_01")
             ->setDrop({DropType::CARD, make<proto::cardInfo>(afterExchange(*card, *other))});
         return;
     }
@@ -213,11 +214,12 @@ void FRAME_card_exchange::confirm() {
     if (!cards_[1] || !cards_[2]) return Alert::open(getSrcText("请先选择两张怪物卡片"));
     const CardId first = cards_[1]->id;
     const CardId second = cards_[2]->id;
-    POP_notice::open(getSrcText("是否确认卡片的置换操作？"), {.confirmFunc = safeFunc([this, first, second] {
-                                                                  InfoCard::exchange(first, second, safeFunc([this] {
-                                                                      Alert::open(getSrcText("置换成功"));
-                                                                      cards_ = {};
-                                                                      refresh();
-                                                                  }));
-                                                              })});
+    POP_notice::open(getSrcText("是否确认卡片的置换操作？"),
+                     {.confirmFunc = safeFunc([this, first, second] {
+                          InfoCard::exchange(first, second, safeFunc([this] {
+                                                 Alert::open(getSrcText("置换成功"));
+                                                 cards_ = {};
+                                                 refresh();
+                                             }));
+                      })});
 }
