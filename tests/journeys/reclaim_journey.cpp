@@ -160,4 +160,43 @@ TEST_F(ReclaimJourney, ARefusedBuyLeavesTheListAndOnlyOneBuyIsOnItsWay) {
     EXPECT_THAT(shownIndexes(), ElementsAre(2, 1, 0));
 }
 
+TEST_F(ReclaimJourney, ABuyOfAnEntryThatMovedOrOfAStalePriceIsRefusedAndChargesNothing) {
+    standin::grant(account(), {{kDiamond, 100}});
+    logIn();
+    const auto diamonds = InfoItem::getNum(kDiamond);
+    struct Case {
+        int index;
+        int price;
+        const char* err;
+    };
+    // The card at 1 costs 6.
+    for (const Case& buy : {Case{4, 6, "reclaim_gone"}, Case{-1, 6, "reclaim_gone"}, Case{1, 5, "reclaim_price_moved"}}) {
+        SCOPED_TRACE(buy.index);
+        std::string refusal;
+        bool bought = false;
+        InfoReclaim::buy(
+            buy.index, buy.price, [&bought](const auto&) { bought = true; },
+            [&refusal](const std::string& err) { refusal = err; });
+        settle();
+        EXPECT_FALSE(bought);
+        EXPECT_EQ(refusal, buy.err);
+        EXPECT_EQ(InfoItem::getNum(kDiamond), diamonds);
+    }
+    std::vector<Entry> entries;
+    InfoReclaim::getList([&entries](const auto& reply) { entries = InfoReclaim::entriesOf(reply); });
+    settle();
+    EXPECT_EQ(entries.size(), 4U) << "nothing left the list";
+}
+
+TEST_F(ReclaimJourney, ALostCardsSlotShowsTheCard) {
+    walkUp();
+    openCounter();
+    tap(rowOfIndex(1) + ".flag_icon");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_card");
+    EXPECT_FALSE(isShown("frame_card.flag_tag_list")) << "not the player's card: a preview, without the tabs";
+    shot("reclaim_card_cn");
+    closeTop();
+}
+
 }

@@ -78,6 +78,14 @@ std::string attrName(const Row& kind, int slot) {
 
 // ---- Opening
 
+/// A card made from a kind, a level and a star, as loot and lost things are, gets the tier of its level.
+CardRef FRAME_card::completed(const CardRef& cardInfo) {
+    if (!cardInfo || cardInfo->level_limit.has()) return cardInfo;
+    proto::cardInfo card = *cardInfo;
+    card.level_limit = InfoCard::getLimitByLevel(card).value_or(1);
+    return make<proto::cardInfo>(std::move(card));
+}
+
 void FRAME_card::open(const CardRef& cardInfo, OPEN_TYPE openType, Actions actions) {
     present(cardInfo, UI_TYPE::NORMAL, openType, std::move(actions));
 }
@@ -91,7 +99,7 @@ void FRAME_card::openPreview(const CardRef& cardInfo, OPEN_TYPE openType, Action
 }
 
 void FRAME_card::present(const CardRef& cardInfo, UI_TYPE uiType, OPEN_TYPE openType, Actions actions) {
-    const auto screen = make<FRAME_card>(cardInfo, uiType, openType, std::move(actions));
+    const auto screen = make<FRAME_card>(completed(cardInfo), uiType, openType, std::move(actions));
     if (uiType == UI_TYPE::PREVIEW) {
         screen->setPosition(screen->getPosition() + engine::Vec2{kPreviewShift * UIManager::getBigScale(), 0});
     }

@@ -68,6 +68,7 @@ private:
     // ---- The whole screen (frame_card.cpp)
 
     static void present(const CardRef& cardInfo, UI_TYPE uiType, OPEN_TYPE openType, Actions actions);
+    static CardRef completed(const CardRef& cardInfo);
     void refreshOpenType();
     void makePanels();
     void showFixedFace();
