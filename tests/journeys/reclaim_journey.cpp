@@ -170,7 +170,8 @@ TEST_F(ReclaimJourney, ABuyOfAnEntryThatMovedOrOfAStalePriceIsRefusedAndChargesN
         const char* err;
     };
     // The card at 1 costs 6.
-    for (const Case& buy : {Case{4, 6, "reclaim_gone"}, Case{-1, 6, "reclaim_gone"}, Case{1, 5, "reclaim_price_moved"}}) {
+    for (const Case& buy :
+         {Case{4, 6, "reclaim_gone"}, Case{-1, 6, "reclaim_gone"}, Case{1, 5, "reclaim_price_moved"}}) {
         SCOPED_TRACE(buy.index);
         std::string refusal;
         bool bought = false;
