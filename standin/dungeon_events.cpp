@@ -1,12 +1,14 @@
 // The events of a run. Each is worked out again from its seed, so the client gets no more than the rules give.
 
 #include "base/wire/record.h"
-#include "model/attr/combat_attr.h"
+#include "model/attr/monster_birth.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "proto/mirror.h"
 #include "rules/event_draws.h"
 #include "rules/monster_group.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "standin/bag.h"
 #include "standin/drop.h"
@@ -77,10 +79,17 @@ double monsterHealth(Account& account, int mapIndex, int eventIndex, int index) 
     for (const auto& wave : waves)
         std::ranges::copy(MonsterGroups::membersOf(wave, mutation.monster), std::back_inserter(members));
     require(index >= 1 && index <= std::ssize(members), "camp_no_monster");
-    const Row monster = MonsterGroups::monsterRow(members[index - 1].id);
-    const CombatAttr::LevelAttr figures = CombatAttr::calculateAttr("monster_base_num", toInteger(run.level), monster);
-    const double ratio = figures.numbers.number(fmt::format("class{}_hp_ratio", monster.integer("class")), 1);
-    return std::floor(figures.attrs["hp"] * ratio);
+    const MonsterGroups::Member& member = members[index - 1];
+    const Row monster = MonsterGroups::monsterRow(member.id);
+    // Worked out as the client makes the monster: its own generator draws its affixes first. The stages that several
+    // play are never akasa layers, naraka bosses or dust seasons, so only their terrain adds to the place.
+    const int level = toInteger(run.level);
+    const CombatAttr::MonsterPlace place{
+        .terrain = InfoDungeon::stageTerrainOf(toInteger(run.terrain_type), toInteger(run.terrain_id)),
+        .attrLevel = CsvParser::getCsvData("attr_level", std::max(level, 1))};
+    Random random(member.seed);
+    const CombatAttr::Affixes affixes = CombatAttr::drawMonsterAffixes(monster, random, mutation.monster);
+    return CombatAttr::getMonsterFirstHp(member.id, level, member.seed, affixes.rows, place);
 }
 
 namespace {

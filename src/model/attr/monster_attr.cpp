@@ -1,4 +1,5 @@
 #include "model/attr/attr_steps.h"
+#include "model/attr/monster_birth.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
@@ -47,16 +48,7 @@ void addSummonersShares(const std::string& shares, const AttrSet& summoner, Attr
 }
 
 AttrSet getMonsterAttr(int baseId, int level) {
-    const Row monster = unitRow("monster", baseId);
-    auto [set, numbers] = InfoDungeon::inDust() ? calculateAttr("dust_base_num", InfoDust::getLevel(), monster)
-                                                : calculateAttr("monster_base_num", level, monster);
-    if (const Row terrain = InfoDungeon::getTerrain()) {
-        set.addWherePresent(attrColumns(terrain, "monster_attr_", "monster_attr_value_"));
-    }
-    if (const auto ratio = numbers.numberIf(fmt::format("class{}_hp_ratio", monster.integer("class")))) {
-        set.set("hp", std::floor(set["hp"] * *ratio));
-    }
-    return set;
+    return getMonsterAttr(baseId, level, currentMonsterPlace());
 }
 
 AttrSet getSummonedAttr(const Summon& summon, const AttrSet* topSummoner) {

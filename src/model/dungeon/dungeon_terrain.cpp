@@ -51,9 +51,14 @@ Row getTerrainCSV() {
 }
 
 Row getTerrain() {
+    if (!inDungeon() || getType() != TYPE::STAGE) return {};
     const auto [type, id] = lasting.terrain;
-    if (!inDungeon() || getType() != TYPE::STAGE || type != kStageTerrain || id == 0) return {};
-    return CsvParser::getCsvData("stage_terrain", id);
+    return stageTerrainOf(type, id);
+}
+
+Row stageTerrainOf(std::int64_t terrainType, std::int64_t terrainId) {
+    if (terrainType != kStageTerrain || terrainId == 0) return {};
+    return CsvParser::getCsvData("stage_terrain", static_cast<int>(terrainId));
 }
 
 Row getMutate() {

@@ -19,7 +19,10 @@ struct Title {
 /// For the curtain.
 Title getTitle(int type, const TextId& dungeonID, int questID = 0, std::int64_t abyssSeed = 0);
 Row getTerrainCSV();
+/// The stage terrain of the run played, if it is a stage and has one.
 Row getTerrain();
+/// The stage terrain that a stage run's record names by its "terrain_type" and "terrain_id"; absent for none.
+Row stageTerrainOf(std::int64_t terrainType, std::int64_t terrainId);
 Row getMutate();
 std::optional<std::string> getMutateFriendBuff();
 Row getMutateMonster();

@@ -1,6 +1,7 @@
 // A monster's row, affixes, skills, attributes and lasting buffs.
 #include "world/unit/monster.h"
 
+#include "model/attr/monster_birth.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/naraka/info_naraka.h"
 #include "runtime/csv_parser.h"
@@ -81,23 +82,11 @@ void Monster::setData(const Row& row) {
 }
 
 void Monster::drawAffixes() {
-    affixArr.clear();
-    std::vector<Cell> taken;
-    const auto draw = [&](const Cell& choices) -> Cell {
-        const std::string affixID = SheetUtil::getString(choices, random.get(), taken).value_or("");
-        if (!Cell::parse(affixID).isSet()) return {};
-        if (const Row affix = CsvParser::findCsvData("monster_affix", affixID)) affixArr.push_back(affix);
-        taken.emplace_back(affixID);
-        return affixID;
-    };
-    if (data.isSet("affix")) bornAffix = draw(data["affix"]);
-
-    int mutations = InfoNaraka::inNarakaBoss() ? InfoNaraka::getModeAffixAdd() : 0;
-    if (const Row mutation = InfoDungeon::getMutateMonster()) {
-        const Cell count = mutation[{"affix_add_", data.integer("class")}];
-        if (count.isSet()) mutations += SheetUtil::getInteger(count, random.get());
-    }
-    for (int i = 0; i < mutations; ++i) draw(data["mutate_affix"]);
+    const int narakaDraws = InfoNaraka::inNarakaBoss() ? InfoNaraka::getModeAffixAdd() : 0;
+    CombatAttr::Affixes drawn =
+        CombatAttr::drawMonsterAffixes(data, random.get(), InfoDungeon::getMutateMonster(), narakaDraws);
+    affixArr = std::move(drawn.rows);
+    if (data.isSet("affix")) bornAffix = drawn.born;
 }
 
 void Monster::addLevelSkills() {
@@ -132,11 +121,15 @@ void Monster::refreshBattleData() {
 
 void Monster::setBattleData(AttrSet base) {
     CombatUnit::setBattleData(base);
-    // All affixes share one seed: the server does the same.
-    Random seeds(seed);
-    const int affixSeed = drawSeed(seeds);
-    for (const Row& affix : affixArr) attrAddup(CombatAttr::getBuffAttrs(affix), base, BUFF_TYPE::NORMAL, affixSeed);
-    UnitKinds::applyRunRatios(attrs, info.level);
+    // All affixes share one seed: the server does the same, and the stand-in's shared stages reckon with it.
+    CombatAttr::addMonsterAffixes(attrs, base, affixArr, seed, info.level, CombatAttr::currentMonsterPlace());
+    const auto changesPace = [](const Row& affix) {
+        return std::ranges::count(CombatAttr::getBuffAttrs(affix), AttrId("battle_speed"), &CombatAttr::BuffAttr::attr) >
+               0;
+    };
+    if (WarMachine::on() && data && std::ranges::any_of(affixArr, changesPace)) {
+        speed = data.number("speed") * (1 + attrs["battle_speed"] / 100);
+    }
     UnitKinds::fillFirstHealth(*this);
     if (isTD()) overrideTDAttributes();
 }

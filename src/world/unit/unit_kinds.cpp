@@ -1,17 +1,13 @@
 #include "world/unit/unit_kinds.h"
 
 #include "engine/action.h"
-#include "model/dungeon/dungeon_abyss.h"
-#include "model/naraka/info_naraka.h"
-#include "runtime/csv_parser.h"
+#include "model/attr/monster_birth.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "ui/style.h"
 #include "world/map/map_frame_manager.h"
-
-#include <cmath>
 
 namespace UnitKinds {
 namespace {
@@ -26,15 +22,6 @@ struct ClassActions {
     const char* idle;
 };
 constexpr ClassActions kClassActions[] = {{"atk_w", "idle_w"}, {"atk_a", "idle_a"}, {"atk_m", "idle_m"}};
-
-void applyRatios(AttrSet& attrs, int level, std::string_view mode) {
-    const Row numbers = CsvParser::findCsvData("monster_base_num", level);
-    if (!numbers) return;
-    for (const std::string_view attr : CombatAttr::attrs) {
-        const Cell ratio = numbers[fmt::format("{}_{}_ratio", mode, attr)];
-        if (ratio.isSet()) attrs.set(attr, std::floor(attrs[attr] * ratio.number()));
-    }
-}
 
 }
 
@@ -61,8 +48,7 @@ void addRowBuffs(CombatUnit& unit, std::string_view prefix) {
 }
 
 void applyRunRatios(AttrSet& attrs, int level) {
-    if (InfoDungeon::isAkasa()) applyRatios(attrs, level, "akasa");
-    if (InfoNaraka::inNarakaBoss()) applyRatios(attrs, level, "naraka");
+    CombatAttr::applyMonsterRatios(attrs, level, CombatAttr::currentMonsterPlace());
 }
 
 void fillFirstHealth(CombatUnit& unit) {
