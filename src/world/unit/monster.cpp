@@ -124,8 +124,8 @@ void Monster::setBattleData(AttrSet base) {
     // All affixes share one seed: the server does the same, and the stand-in's shared stages reckon with it.
     CombatAttr::addMonsterAffixes(attrs, base, affixArr, seed, info.level, CombatAttr::currentMonsterPlace());
     const auto changesPace = [](const Row& affix) {
-        return std::ranges::count(CombatAttr::getBuffAttrs(affix), AttrId("battle_speed"), &CombatAttr::BuffAttr::attr) >
-               0;
+        return std::ranges::count(CombatAttr::getBuffAttrs(affix), AttrId("battle_speed"),
+                                  &CombatAttr::BuffAttr::attr) > 0;
     };
     if (WarMachine::on() && data && std::ranges::any_of(affixArr, changesPace)) {
         speed = data.number("speed") * (1 + attrs["battle_speed"] / 100);

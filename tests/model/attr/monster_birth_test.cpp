@@ -36,7 +36,8 @@ protected:
     void enter(const Floor& floor) {
         global.ignore = true; // the monsters keep still, and nobody's health changes
         if (floor.hardy) {
-            for (const Row& monster : CsvParser::loadFile("monster")) patchSheet("monster", monster.key(), "affix", kHardy);
+            for (const Row& monster : CsvParser::loadFile("monster"))
+                patchSheet("monster", monster.key(), "affix", kHardy);
         }
         if (floor.terrain) {
             patchSheet("stage_terrain", std::to_string(kMist), "monster_attr_1", "hp");
@@ -50,9 +51,8 @@ protected:
             standin::openRun(account()).run.edit().terrain_id = kMist;
         }
         standin::summonToStage(server(), {&account()}, 1);
-        ASSERT_TRUE(waitUntil([] {
-            return OnlineCamp::isOnlineStage() && DungeonScene::running() && Player::current.lock();
-        }));
+        ASSERT_TRUE(
+            waitUntil([] { return OnlineCamp::isOnlineStage() && DungeonScene::running() && Player::current.lock(); }));
     }
 
     std::vector<Ref<Monster>> anchored() {
