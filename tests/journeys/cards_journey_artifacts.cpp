@@ -3,6 +3,7 @@
 #include "model/item/info_item.h"
 #include "model/shop/shop_provider.h"
 #include "proto/dungeon.h"
+#include "runtime/ports/models.h"
 #include "runtime/refresh_manager.h"
 #include "standin/item.h"
 #include "ui/list_of.h"
@@ -23,6 +24,13 @@ constexpr const char* kShopList = "frame_single_shop.flag_list";
 
 class CardsJourneyArtifacts : public GameFixture {
 protected:
+    /// With the caches of texts emptied, as the settings' change of language does before it rebuilds the scene.
+    void switchLanguage(const std::string& lang) {
+        setLanguage(lang);
+        RefreshManager::clearCache();
+        ports::clearTextCaches();
+    }
+
     void closeTop() {
         settle();
         PopManager::close();
@@ -50,8 +58,7 @@ TEST_F(CardsJourneyArtifacts, TheShopSellsUnderItsHeadingsAndWithdrawsAOnceOnlyC
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        setLanguage(lang);
-        RefreshManager::clearCache(); // as the settings' change of language does
+        switchLanguage(lang);
         tap("frame_dungeon.nav_artifact.button_2");
         settle();
         ASSERT_EQ(topPopUp(), "frame_single_shop");

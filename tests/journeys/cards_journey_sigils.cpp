@@ -1,12 +1,18 @@
 #include "driver/game_fixture.h"
+#include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/shop/shop_provider.h"
 #include "model/sigil/info_sigil.h"
+#include "proto/hero.h"
 #include "proto/sigil.h"
+#include "runtime/ports/models.h"
 #include "runtime/refresh_manager.h"
 #include "standin/item.h"
+#include "standin/sigil.h"
+#include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/shop/frame_single_shop.h"
+#include "view/sigil/frame_sigil_detail.h"
 
 #include <gmock/gmock.h>
 
@@ -16,10 +22,44 @@ constexpr int kAltar = 10020;
 constexpr int kGold = 100100;
 constexpr int kCrystal = 100300;
 constexpr int kFlamePouch = 440021;
+constexpr int kFlameSigil = 6001, kEarthSigil = 6002;
+constexpr int kBluePosition = 3;
+/// Of three open positions: red, yellow and blue.
+constexpr int kBoardLevel = 50;
 constexpr const char* kShopList = "frame_single_shop.flag_list";
+
+using AttrRow = FRAME_sigil_detail::AttrRow;
 
 class CardsJourneySigils : public GameFixture {
 protected:
+    /// With the caches of texts emptied, as the settings' change of language does before it rebuilds the scene.
+    void switchLanguage(const std::string& lang) {
+        setLanguage(lang);
+        RefreshManager::clearCache();
+        ports::clearTextCaches();
+    }
+
+    /// A sigil of that kind with two affixes and an echo, worn at `pos` of `hero` when that is given.
+    std::int64_t giveSigil(int kind, std::int64_t hero = 0, int pos = 0) {
+        proto::sigilInfo sigil = standin::rollSigil(account(), kind, 3, 10);
+        if (hero != 0) {
+            sigil.hero_id = hero;
+            sigil.equip_pos = pos;
+        }
+        return standin::addSigil(account(), sigil);
+    }
+
+    std::int64_t firstHero() { return account().state<proto::heroState>().heroes.get().at(0).id; }
+
+    std::vector<AttrRow> detailRows() { return find("frame_sigil_detail.flag_attr").as<ListOf<AttrRow>>()->items(); }
+    /// The heading of the echo and its rows.
+    std::vector<AttrRow> echoRows() {
+        std::vector<AttrRow> rows = detailRows();
+        const auto heading =
+            std::ranges::find_if(rows, [](const AttrRow& row) { return row.text.starts_with("共鸣"); });
+        return {heading, rows.end()};
+    }
+
     void closeTop() {
         settle();
         PopManager::close();
@@ -37,16 +77,14 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        setLanguage(lang);
-        RefreshManager::clearCache(); // as the settings' change of language does
+        switchLanguage(lang);
         tap("frame_dungeon.nav_sigil.button_4");
         settle();
         ASSERT_EQ(topPopUp(), "frame_single_shop");
         shot(fmt::format("sigil_shop_{}", lang));
         closeTop();
     }
-    setLanguage("cn");
-    RefreshManager::clearCache();
+    switchLanguage("cn");
     tap("frame_dungeon.nav_sigil.button_4");
     settle();
     EXPECT_EQ(text(goodsRow(1) + ".label_sold_left"), "--") << "no limit";
@@ -73,6 +111,75 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
     EXPECT_EQ(InfoItem::getNum(kGold), gold - 600);
     EXPECT_TRUE(isShown(goodsRow(1) + ".bg")) << "a good without a limit is never sold out";
     EXPECT_FALSE(isShown(goodsRow(1) + ".soldout"));
+}
+
+TEST_F(CardsJourneySigils, TheDetailDimsAnEchoThatItsPositionDoesNotWakeAndLocksTheSigil) {
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    const std::int64_t worn = giveSigil(kFlameSigil, hero, 1);
+    const std::int64_t elsewhere = giveSigil(kEarthSigil, hero, kBluePosition);
+    const std::int64_t spare = giveSigil(kFlameSigil);
+    logIn();
+
+    for (const char* lang : {"cn", "en"}) {
+        switchLanguage(lang);
+        FRAME_sigil_detail::open(InfoSigil::getInfo(worn));
+        settle();
+        shot(fmt::format("sigil_detail_{}", lang));
+        closeTop();
+    }
+    switchLanguage("cn");
+    FRAME_sigil_detail::open(InfoSigil::getInfo(worn));
+    settle();
+    const std::vector<AttrRow> rows = detailRows();
+    ASSERT_GE(rows.size(), 4U);
+    EXPECT_EQ(rows[0].text, "魔纹属性");
+    EXPECT_EQ(std::ranges::count(rows, std::optional<int>(AttrRow::AFFIX), &AttrRow::type), 2);
+    ASSERT_EQ(echoRows().size(), 2U);
+    EXPECT_EQ(echoRows()[0].text, "共鸣属性（红色）");
+    EXPECT_FALSE(echoRows()[0].style.opacity) << "a red sigil on a red position";
+    EXPECT_THAT(echoRows()[1].text, testing::HasSubstr("[color=247,212,188]"));
+
+    tap("frame_sigil_detail.lock");
+    settle();
+    EXPECT_EQ(InfoSigil::getInfo(worn)->locked, 1);
+    EXPECT_EQ(find("frame_sigil_detail.lock").as<UIComponent>()->frame, 2);
+    closeTop();
+
+    for (const std::int64_t dim : {elsewhere, spare}) {
+        FRAME_sigil_detail::open(InfoSigil::getInfo(dim));
+        settle();
+        ASSERT_EQ(echoRows().size(), 2U);
+        EXPECT_EQ(echoRows()[0].style.opacity, 150) << "worn on another colour, or not worn";
+        EXPECT_THAT(echoRows()[1].text, testing::Not(testing::HasSubstr("[color=")));
+        closeTop();
+    }
+}
+
+TEST_F(CardsJourneySigils, ALockOnAnotherPlayersBoardOrOnASampleSendsNothing) {
+    hireParty(kBoardLevel);
+    const std::int64_t own = giveSigil(kFlameSigil);
+    logIn();
+
+    // The other player's sigil has the id of one of the player's own.
+    proto::sigilInfo theirs = *InfoSigil::getInfo(own);
+    theirs.equip_pos = 1;
+    proto::heroInfo copy = *InfoHero::getHero(firstHero());
+    copy.id = 999;
+    copy.sigils = std::vector{theirs};
+    FRAME_sigil_detail::openShown(make<proto::sigilInfo>(theirs), make<proto::heroInfo>(copy));
+    settle();
+    EXPECT_TRUE(isShown("frame_sigil_detail.lock"));
+    tap("frame_sigil_detail.lock");
+    settle();
+    EXPECT_TRUE(requests<proto::sigil_lock>().empty());
+    EXPECT_EQ(InfoSigil::getInfo(own)->locked, 0);
+    EXPECT_FALSE(echoRows()[0].style.opacity) << "judged by the copy's colours";
+    closeTop();
+
+    FRAME_sigil_detail::open(make<proto::sigilInfo>(InfoSigil::getSampleSigil(kFlameSigil)));
+    settle();
+    EXPECT_FALSE(isShown("frame_sigil_detail.lock")) << "a sample has no id";
 }
 
 }

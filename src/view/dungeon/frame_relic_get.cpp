@@ -1,6 +1,5 @@
 #include "view/dungeon/frame_relic_get.h"
 
-#include "base/not_built.h"
 #include "base/wire/record.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_services.h"
@@ -14,6 +13,7 @@
 #include "view/dungeon/loot_bag.h"
 #include "view/equip/frame_equip_detail.h"
 #include "view/item/frame_item_detail.h"
+#include "view/sigil/frame_sigil_detail.h"
 #include "world/clip/unit_effect.h"
 #include "world/story/guide_manager.h"
 #include "world/unit/npc.h"
@@ -45,8 +45,10 @@ void openDetail(const rewardInfo& entry, Detail kind, const Callback<void()>& ac
     } else if (entry.type == DropType::CARD) {
         using enum FRAME_card::OPEN_TYPE;
         FRAME_card::open(entry.record<proto::cardInfo>(), kind == Detail::Pick ? PICK : REMOVE, {act});
+    } else if (entry.type == DropType::SIGIL) {
+        using enum FRAME_sigil_detail::OPEN_TYPE;
+        FRAME_sigil_detail::open(entry.record<proto::sigilInfo>(), kind == Detail::Pick ? PICK : REMOVE, {act});
     } else {
-        NOT_BUILT("FRAME_sigil_detail::open, with PICK and REMOVE");
         DropManager::popDetail(entry);
     }
 }

@@ -32,6 +32,7 @@
 #include "view/pet/frame_pet.h"
 #include "view/pet/pop_pet_born.h"
 #include "view/ring/nav_util.h"
+#include "view/sigil/frame_sigil_detail.h"
 #include "world/story/drama_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/hero.h"
@@ -75,7 +76,7 @@ void openRewardDetail(const rewardInfo& entry) {
     case DropType::PET: FRAME_pet::open(entry.record<proto::petInfo>()); break;
     case DropType::MONSTER: FRAME_monster_detail::open(std::get<ShownMonster>(entry.info)); break;
     case DropType::HERO: FRAME_hero::openDetail(entry.record<proto::heroInfo>()); break;
-    case DropType::SIGIL: NOT_BUILT("FRAME_sigil_detail::open"); break;
+    case DropType::SIGIL: FRAME_sigil_detail::open(entry.record<proto::sigilInfo>()); break;
     case DropType::ARTIFACT: NOT_BUILT("FRAME_artifact::open"); break;
     default: break;
     }
