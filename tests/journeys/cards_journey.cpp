@@ -3,9 +3,14 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "proto/card.h"
+#include "proto/chat.h"
+#include "proto/guide.h"
+#include "proto/user.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/random.h"
 #include "standin/card.h"
+#include "standin/dungeon.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
@@ -104,6 +109,12 @@ TEST_F(CardsJourney, StonesRaiseACardToItsCapThenItsLimitIsBroken) {
     setLanguage("en");
     openFromHero(wolf);
     openTab(2);
+    forgetRequests();
+    tap("frame_card.level.bt_confirm");
+    settle();
+    EXPECT_EQ(requests<proto::card_levelup>().size(), 1U) << "with no stone the stand-in decides";
+    EXPECT_EQ(takeToasts().size(), 1U);
+    EXPECT_EQ(card(wolf)->level, 1);
     const std::string use = stoneRow(kInk) + ".bt_use";
     tap(use);
     settle();
@@ -272,6 +283,34 @@ TEST_F(CardsJourney, AWornCardsAuraReachesThePartyInTheNextBattle) {
     const auto heroes = WarMachine::getUnitsByCamp(WarMachine::kOwnCamp);
     ASSERT_FALSE(heroes.empty());
     for (const auto& unit : heroes) EXPECT_TRUE(unit->hasBuff(kHowl)) << "star 2's howl reaches each of the party";
+}
+
+TEST_F(CardsJourney, ACardIsSharedToChatFromItsPreviewAndItsLinkOpensOneToLookAt) {
+    account().state<proto::userInfo>().nickname = "Ada";
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    hireParty();
+    const CardId wolf = addCard(kWolfCard, {.star = 2});
+    standInCamp();
+    setLanguage("en");
+    tap("frame_main_bard.bg");
+    settle();
+    tap("frame_chat_solo.bt_card");
+    settle();
+    tap(rowOf("frame_chat_select_solo.flag_list",
+              [wolf](const rewardInfo& entry) { return entry.recordId() == wolf; }) +
+        ".flag_slot");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_card");
+    EXPECT_FALSE(isShown("frame_card.flag_tag_list")) << "a preview";
+    shot("cards_share_en");
+    forgetRequests();
+    tap("frame_card.bt_show");
+    settle();
+    ASSERT_EQ(requests<proto::chat_add_card>().size(), 1U);
+    EXPECT_EQ(requests<proto::chat_add_card>().at(0).id, wolf);
+    EXPECT_EQ(topPopUp(), "frame_chat_solo") << "the preview and the picker close once the link is sent";
+    closeAll();
 }
 
 // ---- Card exchange

@@ -108,7 +108,7 @@ void FRAME_card::present(const CardRef& cardInfo, UI_TYPE uiType, OPEN_TYPE open
 
 FRAME_card::FRAME_card(CardRef cardInfo, UI_TYPE uiType, OPEN_TYPE openType, Actions actions)
     : UI_base("frame_card", BIG_TYPE::POP), cardInfo_(std::move(cardInfo)), uiType_(uiType), openType_(openType),
-      callbackStack_(std::move(actions)) {}
+      callbackStack(std::move(actions)) {}
 
 void FRAME_card::initUI() {
     refreshOpenType();
@@ -149,7 +149,7 @@ void FRAME_card::refreshOpenType() {
         show(tags[i]);
         createMaskByFlag(tags[i], "flag_button_mask");
         button(tags[i], [this, i] {
-            if (i < callbackStack_.size()) callbackStack_[i](refOf(this));
+            if (i < callbackStack.size()) callbackStack[i](refOf(this));
         });
     }
 }
@@ -361,14 +361,14 @@ void FRAME_card::refreshGrowthBase(UILayout& panel, const proto::cardInfo& card,
 
 void FRAME_card::guarded(const Callback<void(OnSuccess, OnError)>& send, const std::string& successText,
                          Callback<void()> afterSuccess) {
-    if (requestLocked_) return;
-    requestLocked_ = true;
+    if (requestLocked) return;
+    requestLocked = true;
     send(safeFunc([this, successText, afterSuccess = std::move(afterSuccess)] {
              Style::switchEffect(refOf(this), true);
              Alert::open(getSrcText(successText));
              afterSuccess();
              refreshDetail();
-             requestLocked_ = false;
+             requestLocked = false;
          }),
-         safeFunc([this] { requestLocked_ = false; }));
+         safeFunc([this] { requestLocked = false; }));
 }

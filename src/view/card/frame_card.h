@@ -119,9 +119,9 @@ private:
     CardRef cardInfo_;
     const UI_TYPE uiType_;
     const OPEN_TYPE openType_;
-    const Actions callbackStack_;
+    const Actions callbackStack;
     std::optional<int> index_;
-    bool requestLocked_ = false;
+    bool requestLocked = false;
 
     Ref<LIST_card_tag> tabs_;
     Ref<UILayout> face_;
@@ -135,9 +135,9 @@ private:
     // The level tab's state.
     Ref<LIST_card_mat> stones_;
     Ref<LIST_card_mat_limit> limitCost_;
-    std::map<int, std::int64_t> stoneUseMap_;
+    std::map<int, std::int64_t> stoneUseMap;
     bool isTop_ = false;
-    double preExp_ = 0;
+    double preExp = 0;
     TweenId expTween_;
     Snapshot snapshot_;
 

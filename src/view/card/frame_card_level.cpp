@@ -84,7 +84,7 @@ void FRAME_card::refreshLvupUI() {
     snapshot_ = makeGrowthBase(*cardInfo_);
     showLvupAttributes(step);
     // A choice that is kept through a refresh is previewed again: the next confirm spends it.
-    if (step == LvupStep::STONES && !stoneUseMap_.empty()) onStoneUseChange();
+    if (step == LvupStep::STONES && !stoneUseMap.empty()) onStoneUseChange();
 }
 
 void FRAME_card::showLvupAttributes(LvupStep step) {
@@ -110,8 +110,8 @@ void FRAME_card::showLvupAttributes(LvupStep step) {
 // ---- The choice of stones
 
 std::int64_t FRAME_card::getStoneUse(int stoneID) const {
-    const auto use = stoneUseMap_.find(stoneID);
-    return use == stoneUseMap_.end() ? 0 : use->second;
+    const auto use = stoneUseMap.find(stoneID);
+    return use == stoneUseMap.end() ? 0 : use->second;
 }
 
 void FRAME_card::onStoneTap(const ItemCount& held, UILayout& cell, engine::Vec2 point) {
@@ -134,26 +134,26 @@ void FRAME_card::onStoneTap(const ItemCount& held, UILayout& cell, engine::Vec2 
 void FRAME_card::changeStoneUse(int stoneID, int by) {
     const std::int64_t count = getStoneUse(stoneID) + by;
     if (count > 0) {
-        stoneUseMap_[stoneID] = count;
+        stoneUseMap[stoneID] = count;
     } else {
-        stoneUseMap_.erase(stoneID);
+        stoneUseMap.erase(stoneID);
     }
     onStoneUseChange();
 }
 
 void FRAME_card::onStoneUseChange() {
     std::vector<ItemCount> chosen;
-    for (const auto& [id, count] : stoneUseMap_) chosen.push_back({id, count});
+    for (const auto& [id, count] : stoneUseMap) chosen.push_back({id, count});
     std::ranges::stable_sort(chosen, std::greater{}, [](const ItemCount& stone) { return itemQuality(stone.base_id); });
     level_->getMember("flag_stone").as<LIST_card_mat_remove>()->setItems(std::move(chosen));
-    level_->show("label_stone_remove", !stoneUseMap_.empty());
+    level_->show("label_stone_remove", !stoneUseMap.empty());
     stones_->setItems(heldStones(), true);
     refreshFire();
 }
 
 std::int64_t FRAME_card::chosenExp() const {
     std::int64_t total = 0;
-    for (const auto& [id, count] : stoneUseMap_)
+    for (const auto& [id, count] : stoneUseMap)
         total += CsvParser::getCsvData("item", id).integer64("use_value1") * count;
     return total;
 }
@@ -172,12 +172,12 @@ void FRAME_card::refreshFire() {
     level_->replaceLabelGroupOnFlag("flag_level",
                                     {GroupPiece(reached.level, {.color = rises ? Style::green : Style::font3}),
                                      GroupPiece(InfoCard::getMaxLevel(*cardInfo_), {.color = Style::font3})});
-    const double from = preExp_;
-    preExp_ = static_cast<double>(total);
+    const double from = preExp;
+    preExp = static_cast<double>(total);
     const auto update = [self = weakOf(this)](const TweenValues& now) {
         if (self) self->expUpdate(now[0]);
     };
-    expTween_ = Looper::tween(kBarFrames, {from}, {preExp_}, "linear", {}, update);
+    expTween_ = Looper::tween(kBarFrames, {from}, {preExp}, "linear", {}, update);
 }
 
 void FRAME_card::expUpdate(double addedExp) {
@@ -197,14 +197,14 @@ void FRAME_card::expUpdate(double addedExp) {
 
 void FRAME_card::confirmLevelUp() {
     std::vector<proto::cardMaterialItem> items;
-    for (const auto& [id, count] : stoneUseMap_) items.push_back({.base_id = id, .num = count});
+    for (const auto& [id, count] : stoneUseMap) items.push_back({.base_id = id, .num = count});
     const CardId id = cardInfo_->id;
     guarded(
         [id, items](OnSuccess onSuccess, OnError onFailure) { InfoCard::levelup(id, {}, items, onSuccess, onFailure); },
         "升级成功",
         [this] {
-            stoneUseMap_.clear();
-            preExp_ = 0;
+            stoneUseMap.clear();
+            preExp = 0;
             level_->getMember("flag_stone").as<LIST_card_mat_remove>()->setItems({});
             level_->hide("label_stone_remove");
         });
