@@ -17,6 +17,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace {
 
 using engine::Vec2;
@@ -27,7 +29,7 @@ using Items = std::vector<ItemCount>;
 constexpr int kFox = 200010, kWolf = 200040;
 constexpr int kJerky = 510001, kHoneyCake = 510003, kStardust = 520000, kWolfSpirit = 520004;
 constexpr int kClaws = 530011, kCollar = 530021, kPeakCrystal = 400104, kFoxSpirit = 520001;
-constexpr int kMenagerie = 10034;
+constexpr int kMenagerie = 10034, kGold = 100100;
 
 class PetsJourney : public GameFixture {
 protected:
@@ -377,6 +379,50 @@ TEST_F(PetsJourney, AFoxEvolvesOnTheStageBesideTheMenagerieAndGainsAStar) {
     EXPECT_EQ(text("frame_pet_transfer.side.flag_score"),
               fmt::format("评分 {}", InfoPet::getScore(*InfoPet::getPet(fox))));
     EXPECT_EQ(topPopUp(), "frame_pet_transfer");
+}
+
+TEST_F(PetsJourney, ABetterTwinIsFusedInAndWhatItWasRaisedWithComesBack) {
+    patchSheet("function_open", "10091", "need_abyss_layer", "");
+    const PetId fox = addPet(kFox + 1, 2, {.level = 30, .hp_seed = 30000, .atk_seed = 30000, .def_seed = 30000});
+    const PetId twin = addPet(kFox + 1, 2, {.level = 40, .hp_seed = 60000, .atk_seed = 0, .def_seed = 0});
+    addPet(kFox + 1, 2, {.level = 25, .locked = 1, .hp_seed = 65000, .atk_seed = 65000, .def_seed = 65000});
+    addPet(kFox + 1, 3, {.level = 25, .hp_seed = 65000});
+    const PetId kit = addPet(kFox, 1, {.level = 5});
+    give({{kGold, 600}});
+    standInCamp();
+    walkUpTo(kMenagerie);
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        if (topPopUp() == "frame_pet_transfer") closeTop();
+        tap("frame_dungeon.nav_pet.button_4");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_transfer");
+        tap(rowWhere<PetRef>("frame_pet_transfer.flag_list", [fox](const PetRef& pet) { return pet->id == fox; }) +
+            ".bg");
+        settle();
+        picture(fmt::format("fusion_{}", lang));
+    }
+    setLanguage("cn");
+    const auto& pets = find("frame_pet_transfer.flag_list").as<ListOf<PetRef>>()->items();
+    EXPECT_TRUE(std::ranges::none_of(pets, [kit](const PetRef& pet) { return pet->id == kit; })) << "one star";
+    const auto& materials = find("frame_pet_transfer.side.flag_list").as<ListOf<PetRef>>()->items();
+    ASSERT_EQ(materials.size(), 1u) << "neither the locked twin nor one of another quality";
+    EXPECT_EQ(materials.front()->id, twin);
+    EXPECT_TRUE(isShown("frame_pet_transfer.side.propUpUI"));
+    EXPECT_EQ(text("frame_pet_transfer.side.propUpUI.flag_level_new"), "21") << "the twin's level, in its stage";
+
+    tap("frame_pet_transfer.side.confirm_pb");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    picture("fused");
+    closeTop();
+    EXPECT_FALSE(InfoPet::getPet(twin));
+    EXPECT_EQ(stored(fox).level, 40);
+    EXPECT_EQ(stored(fox).hp_seed, 60000);
+    EXPECT_EQ(stored(fox).atk_seed, 30000);
+    EXPECT_FALSE(isShown("frame_pet_transfer.side.propUpUI")) << "no material is left";
+    tap("frame_pet_transfer.side.confirm_pb");
+    EXPECT_THAT(takeToasts(), ElementsAre("未选择融合素材"));
 }
 
 }

@@ -210,8 +210,7 @@ void PetOperationScreen::showFigure(Ref<Pet>& figure, const PetRef& pet, const s
         Map::loadAssets(); // for the shadow, also in a scene without a map
         const auto stage = make<Map>(kStageWidth, kStageHeight, true);
         stage->config.scale.unit = kFigureScale;
-        const UIFlag& place = side_->flag(tag);
-        stage->setPosition({place.center().x, place.y});
+        stage->setPosition(side_->flag(tag).center());
         stage->add<engine::Sprite>("#map_assets_shadow")->setScale(kShadowScale);
         side_->addChild(stage, kFigureDepth);
         figure = make<Pet>();

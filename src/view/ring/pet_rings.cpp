@@ -5,6 +5,7 @@
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/not_open.h"
+#include "view/pet/frame_pet_synth.h"
 #include "view/pet/frame_pet_transfer.h"
 #include "view/ring/ring_parts.h"
 
@@ -12,6 +13,7 @@ namespace Rings {
 namespace {
 
 constexpr int kFusionFeature = 10091;
+constexpr double kSpeechFrames = 120;
 
 bool isParamOn(const char* code) {
     return InfoParams::getValue(code) == 1;
@@ -36,7 +38,11 @@ Ring NAV_pet(Owner npc) {
     ring->setBuildingLvupIndex(2);
     ring->setAction(3, NOT_BUILT_SCREEN("FRAME_pet_equip_compose::open, with the unit"));
     showIfOpen(ring, 4, kFusionFeature);
-    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_pet_synth::open, with the unit"));
+    ring->setAction(4, [npc] {
+        if (!FRAME_pet_synth::getPetList().empty()) return FRAME_pet_synth::open(npc);
+        Alert::open(getSrcText("没有可融合的宠物"));
+        npc->say(getSrcText("2星及以上宠物可以融合哦"), kSpeechFrames);
+    });
     offerWhileOn(ring, 5, "pet_replace", NOT_BUILT_SCREEN("FRAME_pet_exchange::open, with the unit"));
     offerWhileOn(ring, 6, "pet_quality_up", NOT_BUILT_SCREEN("FRAME_pet_quality::open, with the unit"));
     ring->setAction(7, NOT_BUILT_SCREEN("FRAME_pet_sell::open, with the unit"));
