@@ -161,7 +161,7 @@ ArenaEnd playArena(OffScreenWorld& world, const std::vector<proto::arenaTeam>& t
     const auto map = world.scene().add<Map>();
     Map::current = map;
     map->load(InfoArena::getArenaMap(seed));
-    fight.buildTeams(*map);
+    fight.initTeams(*map);
     if (!isReplay) fight.recordStart();
     std::optional<bool> result;
     fight.start([&](bool isWin) { result = isWin; });

@@ -133,6 +133,31 @@ TEST_F(ArenaJourneyBattle, GivingUpRecordsOneRetreatAndARefusedReportLeavesAtOnc
     EXPECT_EQ(InfoArena::getData()->battle_index_start, InfoArena::getData()->battle_index_over);
 }
 
+TEST_F(ArenaJourneyBattle, AReportLostWithTheLineLeavesAtOnceAndIsSettledInTheCamp) {
+    takeOnFirstOpponent();
+    tap("frame_arena_prepare.bt_start");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 60; }));
+    cutBefore<proto::arena_battle_over>();
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil(isFightOver));
+    // The line comes back; the report that went down with it never hears an answer.
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn" || isShown("pop_conn.conn_pb"); }, 10));
+    if (isShown("pop_conn.conn_pb")) tap("pop_conn.conn_pb");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() != "pop_conn"; }, 30));
+    settle();
+    EXPECT_EQ(account().state<proto::arenaPlayer>().open, 1) << "the server never heard the report";
+
+    // The exit goes to the camp at once, whose entry settles the fight as a loss, once.
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    ASSERT_TRUE(waitUntil([] { return ArenaScene::running() == nullptr; }, 10));
+    settle();
+    EXPECT_EQ(requests<proto::arena_battle_over_check>().size(), 1U);
+    EXPECT_EQ(topPopUp(), "frame_arena_lose");
+    EXPECT_NE(account().state<proto::arenaPlayer>().open, 1);
+}
+
 TEST_F(ArenaJourneyBattle, TheFightsScreensInEnglish) {
     setLanguage("en");
     takeOnFirstOpponent();

@@ -578,12 +578,12 @@ void startBattle(int seed, int attr_level, const std::vector<proto::arenaTeam>& 
     TaHelper::taTrack("pvp_battle_begin", properties);
     properties.set("battle_begin_time", Time::now());
     fightMemory = properties;
-    ports::enterArena(ArenaKind::kFight, seed, attr_level, teams, {});
+    ports::enterArena(ArenaKind::ARENA, seed, attr_level, teams, {});
 }
 
 void startReplay(int seed, int attr_level, const std::vector<proto::arenaTeam>& teams,
                  const std::string& skill_record) {
-    ports::enterArena(ArenaKind::kReplay, seed, attr_level, teams, skill_record);
+    ports::enterArena(ArenaKind::ARENA_REPLAY, seed, attr_level, teams, skill_record);
 }
 
 // ---- Clears

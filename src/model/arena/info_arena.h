@@ -30,7 +30,7 @@ inline constexpr int kSideAttack = 1;
 inline constexpr int kSideDefence = 2;
 /// The kinds of fight in the arena scene.
 namespace ArenaKind {
-enum : int { kFight = 1, kReplay = 2, kChat = 3, kChatReplay = 4 };
+enum TYPE : int { ARENA = 1, ARENA_REPLAY = 2, CHAT = 3, CHAT_REPLAY = 4 };
 }
 /// The highest area, the only one with formations.
 inline constexpr int kTopArea = 3;

@@ -453,11 +453,11 @@ void getBattleReplay(std::int64_t index, std::int64_t id, OnReply<proto::chat_ge
 
 void startBattle(int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams, std::int64_t userID) {
     state().battleUser = userID;
-    ports::enterArena(InfoArena::ArenaKind::kChat, seed, attrLevel, teams, "");
+    ports::enterArena(InfoArena::ArenaKind::CHAT, seed, attrLevel, teams, "");
 }
 
 void startReplay(int seed, int attrLevel, const std::vector<proto::arenaTeam>& teams, const std::string& skillRecord) {
-    ports::enterArena(InfoArena::ArenaKind::kChatReplay, seed, attrLevel, teams, skillRecord);
+    ports::enterArena(InfoArena::ArenaKind::CHAT_REPLAY, seed, attrLevel, teams, skillRecord);
 }
 
 void battleOver(bool isWin, const std::string& skillRecord, OnReply<proto::chat_battle_over> onSuccess,

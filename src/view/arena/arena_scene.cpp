@@ -5,6 +5,7 @@
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/user/info_user.h"
+#include "net/connection.h"
 #include "rules/arena_seal.h"
 #include "runtime/app.h"
 #include "runtime/csv_parser.h"
@@ -51,7 +52,7 @@ ArenaScene::ArenaScene() = default;
 ArenaScene::~ArenaScene() = default;
 
 bool ArenaScene::isReplay() const {
-    return entry.type == Kind::kReplay || entry.type == Kind::kChatReplay;
+    return entry.type == Kind::ARENA_REPLAY || entry.type == Kind::CHAT_REPLAY;
 }
 
 void ArenaScene::onEnter() {
@@ -76,11 +77,11 @@ void ArenaScene::init() {
         if (!battleUI) return;
         inBattle ? battleUI->ready() : battleUI->out();
     });
-    fight_->buildTeams(*map);
+    fight_->initTeams(*map);
 
     std::vector<Ref<HeroBase>> team(fight_->team(1).begin(), fight_->team(1).end());
     std::vector<PetRef> pets;
-    if (const PetRef pet = fight_->fightingPet(1)) pets.push_back(pet);
+    if (const PetRef petTeamInfo1 = fight_->fightingPet(1)) pets.push_back(petTeamInfo1);
     FRAME_arena_battle::Exit exit{.isOver = [this] { return isOver_; },
                                   .isReportRefused = [this] { return isReportRefused_; },
                                   .retreat = [this] { recordRetreat(); }};
@@ -126,11 +127,20 @@ void ArenaScene::onBattleOver(bool isWin, bool /*isTimeout*/) {
 
 void ArenaScene::report(bool isWin) {
     const std::string record = fight_->recordText();
-    const auto refused = notify::safeFunc(this, [this](const std::string&) { isReportRefused_ = true; });
-    if (entry.type == Kind::kChat) {
+    const auto refused = notify::safeFunc(this, [this](const std::string&) {
+        isReportAnswered_ = true;
+        isReportRefused_ = true;
+    });
+    // A report whose line goes down before its answer hears nothing more, and the player would be held in the fight:
+    // it counts as refused, so that the exit leads to the camp, where the over check settles the fight.
+    notify::safeRegister(this, Connection::kStateChanged, [this](const std::string& state) {
+        if (!isReportAnswered_ && (state == "Closed" || state == "Failed")) isReportRefused_ = true;
+    });
+    if (entry.type == Kind::CHAT) {
         return OnlineChat::battleOver(isWin, record,
                                       notify::safeFunc(this,
                                                        [this, isWin](const auto&) {
+                                                           isReportAnswered_ = true;
                                                            later([isWin] {
                                                                FRAME_arena_over_s::open(
                                                                    isWin, [] { InfoDungeon::enterCamp(); },
@@ -148,6 +158,7 @@ void ArenaScene::report(bool isWin) {
         isWin, record, hash,
         notify::safeFunc(this,
                          [this, isWin](const proto::arena_battle_over::Reply& reply) {
+                             isReportAnswered_ = true;
                              later([isWin, rewards = *reply.rewards, points = static_cast<int>(*reply.points)] {
                                  FRAME_arena_over::open(isWin, rewards, points, [] { InfoDungeon::enterCamp(); });
                              });

@@ -42,6 +42,7 @@ public:
 
     const ArenaFight& fight() const { return *fight_; }
     bool isOver() const { return isOver_; }
+    /// The report was refused, or the line went down before its answer came: either way no result is on its way.
     bool isReportRefused() const { return isReportRefused_; }
 
     Ref<FRAME_arena_battle> battleUI;
@@ -59,4 +60,5 @@ private:
     std::unique_ptr<ArenaFight> fight_;
     bool isOver_ = false;
     bool isReportRefused_ = false;
+    bool isReportAnswered_ = false;
 };

@@ -33,7 +33,7 @@ constexpr const char* kManaParts[] = {"mana_bg",   "mana_block", "mana_shadow", 
                                       "mana_left", "mana_right", "mana_hightlight"};
 
 bool isReplayKind(int type) {
-    return type == InfoArena::ArenaKind::kReplay || type == InfoArena::ArenaKind::kChatReplay;
+    return type == InfoArena::ArenaKind::ARENA_REPLAY || type == InfoArena::ArenaKind::CHAT_REPLAY;
 }
 
 }
@@ -96,7 +96,7 @@ void FRAME_arena_battle::initExit() {
         return;
     }
     const std::string question =
-        type_ == InfoArena::ArenaKind::kChat ? "是否结束战斗？" : "退出后本次战斗将视为战败，是否确认退出？";
+        type_ == InfoArena::ArenaKind::CHAT ? "是否结束战斗？" : "退出后本次战斗将视为战败，是否确认退出？";
     arenaUI->button("bt_exit", [this, question] {
         // A fight is reported once: after its end the exit records nothing, and after a refused report it leaves.
         if (exit_.isOver()) {

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "model/attr/combat_attr.h"
 #include "model/attr/copy_attr.h"
+#include "model/hero/info_hero.h"
 #include "proto/arena.h"
 #include "proto/records/hero.h"
 #include "proto/records/pet.h"
@@ -121,7 +122,7 @@ void ArenaFight::begin() {
     CombatUnit::startIndex();
 }
 
-void ArenaFight::buildTeams(Map& map) {
+void ArenaFight::initTeams(Map& map) {
     const MapEventRef center = MapEventManager::getEventByTagOne(kCenter);
     centerTile_ = center ? MapEventManager::getEventCenterTile(center) : Ref<Tile>();
     if (centerTile_) {
@@ -281,7 +282,9 @@ void ArenaFight::apply(const ArenaInput& input) {
     const auto hero = CombatUnit::getByIndex(input.hero).as<HeroCopy>();
     if (!hero || hero->camp != 1) return;
     if (input.isAuto) hero->setAutoSkill(*input.isAuto == 1);
-    if (input.switchTo) hero->switchSkill(*input.switchTo, input.frame == 0);
+    // A form is switched to only when the hero's job has it: another would take the hero's skill away.
+    if (input.switchTo && InfoHero::getSwitchSkill(*hero->info, *input.switchTo) != 0)
+        hero->switchSkill(*input.switchTo, input.frame == 0);
     if (input.atUnit) {
         if (const Ref<CombatUnit> target = CombatUnit::getByIndex(*input.atUnit)) {
             hero->castHandSkill(hero->getActiveSkill(), target);

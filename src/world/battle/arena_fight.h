@@ -57,7 +57,7 @@ public:
     /// Sets the attribute levels and starts the combat numbering; then the map may be loaded.
     void begin();
     /// Builds both teams on the map: the player's copies are the first combat units.
-    void buildTeams(Map& map);
+    void initTeams(Map& map);
     /// The copies of a camp in team order.
     const std::vector<Ref<HeroCopy>>& team(int camp) const;
     /// The pet that fights for that camp, with its fight id; absent without one.

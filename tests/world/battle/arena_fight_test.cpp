@@ -71,7 +71,7 @@ protected:
         auto fight = std::make_unique<ArenaFight>(isReplay, kSeed, 10, teams(), record);
         fight->begin();
         loadMap("arena_yard");
-        fight->buildTeams(*map);
+        fight->initTeams(*map);
         if (!isReplay) fight->recordStart();
         std::optional<bool> result;
         fight->start([&](bool isWin) { result = isWin; });
@@ -126,12 +126,29 @@ TEST_F(ArenaFightTest, AReplayOfARetreatEndsAtItsFrameAsALossAndBadEntriesAreLef
     EXPECT_EQ(unreadable.isWin, empty.isWin);
 }
 
+/// A replay comes from another player's client: what its entries name that no fight can have changes nothing.
+TEST_F(ArenaFightTest, AReplaysEntriesThatNameWhatCannotBeChangeNothing) {
+    const Outcome empty = play(true, "[]", 1);
+    const std::pair<const char*, const char*> records[] = {
+        {"a defender's hero", R"([{"frame":0,"hero":4,"auto":0},{"frame":30,"hero":5,"target":{"index":1}}])"},
+        {"no unit", R"([{"frame":0,"hero":-1,"auto":0},{"frame":0,"hero":2147483647,"switch":1}])"},
+        {"a form that no hero has", R"([{"frame":0,"hero":1,"switch":7},{"frame":0,"hero":2,"switch":-3}])"},
+        {"a point far off the map", R"([{"frame":40,"hero":1,"target":{"x":1e300,"y":-1e300}}])"},
+        {"a frame long past", R"([{"frame":-5,"hero":1,"auto":0}])"},
+    };
+    for (const auto& [what, record] : records) {
+        const Outcome replay = play(true, record, 1);
+        EXPECT_EQ(replay.frames, empty.frames) << what;
+        EXPECT_EQ(replay.isWin, empty.isWin) << what;
+    }
+}
+
 TEST_F(ArenaFightTest, AGivenUpFightRecordsOneRetreatAtItsFrameAndEndsOnce) {
     int overs = 0;
     auto fight = std::make_unique<ArenaFight>(false, kSeed, 10, teams(), "");
     fight->begin();
     loadMap("arena_yard");
-    fight->buildTeams(*map);
+    fight->initTeams(*map);
     fight->recordStart();
     fight->start([&](bool isWin) {
         EXPECT_FALSE(isWin);
@@ -156,7 +173,7 @@ TEST_F(ArenaFightTest, TheSeedPlacesTheTeamsAndTheirSeedsAlike) {
         ArenaFight fight(false, kSeed, 10, teams(), "");
         fight.begin();
         loadMap("arena_yard");
-        fight.buildTeams(*map);
+        fight.initTeams(*map);
         std::vector<std::string> where;
         for (const int camp : {1, 2}) {
             for (const Ref<HeroCopy>& hero : fight.team(camp)) {
