@@ -9,17 +9,22 @@
 #include "shake/shake.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
+#include "view/arena/arena_scene.h"
 #include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/unit/player.h"
 
+#include <set>
+
 using engine::Vec2;
 
 namespace {
 
 constexpr double kLongestRecovery = 180;
+/// The arena battle's own quit button, which after a refused report leads to the camp at once.
+constexpr const char* kArenaExit = "frame_dungeon_battle.arenaUI.bt_exit";
 
 }
 
@@ -44,6 +49,7 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             tap("pop_conn.conn_pb");
             return false;
         }
+        if (stepsOutOfTheArena()) return false;
         if (isFighting() || Transition::exists() || !DungeonScene::running()) return false;
         const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
@@ -90,6 +96,41 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
                                        << ", what holds the player is " << PlayerHold::describe() << ", a battle is "
                                        << (isFighting() ? "" : "not ") << "on, and the steering is "
                                        << (isLocked ? "locked" : "free");
+}
+
+bool ShakeFixture::isArenaResult(const std::string& layout) {
+    static const std::set<std::string> results{"frame_arena_win",    "frame_arena_lose", "frame_arena_win_s",
+                                               "frame_arena_lose_s", "frame_chat_win_s", "frame_chat_lose_s"};
+    return results.contains(layout);
+}
+
+bool ShakeFixture::stepsOutOfTheArena() {
+    if (Transition::exists()) return false;
+    if (!ArenaScene::running()) {
+        // The camp's over check settles an unreported fight with a result.
+        const std::string top = topPopUpHold();
+        if (!isArenaResult(top)) return false;
+        tap(top + ".bt_exit");
+        settle();
+        return true;
+    }
+    // The fight plays by itself; what holds the player is its pop-ups, and at its end the way out.
+    const std::string top = topPopUp();
+    if (top == "frame_arena_prepare") {
+        tap(top + ".bt_start");
+    } else if (isArenaResult(top)) {
+        tap(top + ".bt_exit");
+    } else if (!top.empty()) {
+        pressKey(engine::Key::Back);
+        settle();
+        if (topPopUp() == top) tapOutside();
+    } else if (!WarMachine::on() && isShown(kArenaExit)) {
+        tap(kArenaExit);
+    } else {
+        wait(1);
+    }
+    settle();
+    return true;
 }
 
 std::string ShakeFixture::topPopUpHold() {

@@ -19,6 +19,11 @@ protected:
     /// a reconnect lasts, until the party walks.
     testing::AssertionResult getsBackToWalking();
 
+    /// The results of an arena fight or chat duel, which close only through their "bt_exit".
+    static bool isArenaResult(const std::string& layout);
+    /// One step of a player towards the camp from the arena's scene or its result; false where there is none to take.
+    bool stepsOutOfTheArena();
+
     /// Taps the ground two tiles away, all round, until the party sets off.
     bool walks();
 };
