@@ -27,6 +27,7 @@
 #include "ui/style.h"
 #include "ui/ui_manager.h"
 #include "view/arena/frame_arena.h"
+#include "view/arena/frame_arena_look.h"
 #include "view/arena/frame_arena_over.h"
 #include "view/arena/frame_arena_prepare.h"
 #include "view/arena/frame_arena_replay.h"
@@ -377,9 +378,16 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     const InfoArena::OppRef first = InfoArena::getKeptOppList().at(0);
     tap("frame_arena.flag_list[1].flag_name");
     settle();
-    EXPECT_EQ(topPopUp(), "frame_arena_look");
+    ASSERT_EQ(topPopUp(), "frame_arena_look");
     EXPECT_EQ(requests<proto::arena_look>().size(), 1u);
     shot("arena_look_opponent");
+    // Its ring of copy cards turns under a flick, to the opponent's next hero.
+    const auto look = find("frame_arena_look").as<FRAME_arena_look>();
+    ASSERT_GE(look->cells().size(), 2U);
+    const engine::Vec2 front = look->cells()[0]->getScreenBox().center();
+    drag(front, front + engine::Vec2{-400, 0}, 0.3);
+    ASSERT_TRUE(waitUntil([&] { return look->ring().isAtRest(); }));
+    EXPECT_NEAR(look->cells()[1]->getScale(), 1, 1e-9) << "the ring turned by one panel";
     tap(engine::Vec2{20, 20}); // beside every panel, over the map
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena");
