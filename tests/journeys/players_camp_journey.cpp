@@ -2,6 +2,7 @@
 
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "driver/run_fixture.h"
 #include "driver/scripted_player.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
@@ -15,7 +16,10 @@
 #include "standin/online.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/online/frame_nearby.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_switch.h"
 #include "world/map/monster_set.h"
 #include "world/unit/monster.h"
 #include "world/unit/online_player.h"
@@ -135,7 +139,53 @@ namespace {
 constexpr int kSharedStage = 9101;
 constexpr std::int64_t kGoal = 3;
 
-class PlayersJourneyCampStage : public GameFixture {
+/// The monsters of that event on the map, once they are made.
+std::vector<Ref<Monster>> packOf(int eventIndex) {
+    const auto& groups = MapEventManager::monsterEventGroup();
+    const auto group = groups.find(eventIndex);
+    return group == groups.end() ? std::vector<Ref<Monster>>{} : Monster::getGroup(group->second);
+}
+
+/// Walks the party a step towards the pack of that event, as a tap on the map would: "yes" once its battle runs.
+const ClientProcess::Question kEngage{"engage", [](const std::string& event) -> std::string {
+                                          if (WarMachine::on()) return "yes";
+                                          const auto player = Player::current.lock();
+                                          if (!player || player->moving || player->isGoDirectionLocked()) return "no";
+                                          const std::vector<Ref<Monster>> pack = packOf(std::stoi(event));
+                                          const MapPoint goal =
+                                              pack.empty() ? MapEventManager::getEventCenter(
+                                                                 MapEventManager::getEventByIndex(std::stoi(event)))
+                                                           : pack.front()->position();
+                                          const MapSwitch unseen(Map::walkOnVislble, false);
+                                          if (player->go(goal.x, goal.y)) return "no";
+                                          const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+                                          player->go(goal.x, goal.y);
+                                          return "no";
+                                      }};
+/// Whether the damage list of that event shows two players.
+const ClientProcess::Question kTwoShares{"two-shares", [](const std::string& event) {
+                                             const bool both = OnlineCamp::getDpsList({std::stoi(event)}).size() == 2;
+                                             return std::string(both ? "yes" : "no");
+                                         }};
+const ClientProcess::Question kLost{"lost", [](GameFixture& player, const std::string&) {
+                                        return std::string(player.topPopUp() == "frame_lose_online" ? "yes" : "no");
+                                    }};
+/// Where the leader of that player stands, and whether it fights: "x y fighting", or "none" while it is not shown.
+const ClientProcess::Question kOtherLeader{"other-leader", [](const std::string& user) -> std::string {
+                                              const Ref<OnlinePlayer> leader =
+                                                  OnlineCamp::getLeader(std::stoll(user));
+                                              if (!leader || !leader->tile) return "none";
+                                              return fmt::format("{} {} {}", leader->tile->x, leader->tile->y,
+                                                                 leader->isFighting ? "fighting" : "idle");
+                                          }};
+const ClientProcess::Question kPackGone{"pack-gone", [](const std::string& event) {
+                                            const std::vector<Ref<Monster>> pack = packOf(std::stoi(event));
+                                            const bool gone = std::ranges::all_of(
+                                                pack, [](const Ref<Monster>& monster) { return monster->isDead(); });
+                                            return std::string(gone ? "yes" : "no");
+                                        }};
+
+class PlayersJourneyCampStage : public RunFixture {
 protected:
     /// The server has put the party into the shared stage's run and summons it.
     void summonIntoStage() {
@@ -227,6 +277,51 @@ TEST_F(PlayersJourneyCampStage, AMonsterLosesHealthToAnotherMemberAndTheSharesSh
     EXPECT_EQ(shares[0].percent, 1);
     settle();
     shot("players_stage_shared_damage");
+}
+
+/// Two real clients on one pack: the weaker team comes in at its last breath, strikes, falls and watches; the stronger
+/// one fights on, and both see the damage of both.
+TEST_F(PlayersJourneyCampStage, TwoClientsWearOnePackDownAndTheWipedOneWatchesOn) {
+    hireVeterans(30);
+    standin::Account& bobAccount = standin::channelAccount(server(), "bob");
+    bobAccount.state<proto::userInfo>().nickname = "Bob";
+    account().state<proto::userInfo>().nickname = "Ann";
+    standInCamp();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob", "en")); // so that the stage is seen in English too
+    bob.standInCamp();
+    standin::startStage(account(), kSharedStage, StageType::tower);
+    standin::startStage(bobAccount, kSharedStage, StageType::tower);
+    standin::openRun(bobAccount) = standin::openRun(account()); // one stage: the same maps from the same seeds
+    for (int pos = 1; pos <= 3; ++pos) standin::openRun(bobAccount).hero_hp[pos] = 1;
+    standin::summonToStage(server(), {&account(), &bobAccount}, kGoal);
+    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && OnlineCamp::isPassed().total == kGoal; }));
+    ASSERT_TRUE(bob.waitUntil("summoned"));
+    settle();
+    bob.settle();
+
+    const MapEventRef pack = MapEventManager::getEventByTagArray("monster").front();
+    const std::string event = std::to_string(pack->index);
+    ASSERT_TRUE(bob.waitUntil("engage " + event)) << "Bob's party walks into the pack";
+    ASSERT_TRUE(bob.waitUntil("lost")) << "a team at its last breath falls";
+    bob.shot("players_stage_bob_wiped_en");
+    bob.tap("frame_lose_online.bt_op");
+    bob.settle();
+
+    engage(pack);
+    ASSERT_TRUE(waitUntil([&] { return OnlineCamp::getDpsList({pack->index}).size() == 2; }, 20))
+        << "the damage of both shows";
+    const auto shares = OnlineCamp::getDpsList({pack->index});
+    EXPECT_GT(shares[0].dps, 0);
+    EXPECT_GT(shares[1].dps, 0);
+    EXPECT_NEAR(shares[0].percent + shares[1].percent, 1, 1e-9);
+    shot("players_stage_two_shares_ann");
+    ASSERT_TRUE(bob.waitUntil("two-shares " + event)) << "and the watcher sees them";
+    EXPECT_THAT(bob.ask("other-leader " + std::to_string(account().id())), testing::EndsWith("fighting"))
+        << "the watcher sees the other team at the pack";
+    bob.shot("players_stage_bob_watches_en");
+    winBattle();
+    ASSERT_TRUE(bob.waitUntil("pack-gone " + event)) << "the pack falls for the watcher too";
+    bob.shot("players_stage_bob_saw_the_pack_fall_en");
 }
 
 }

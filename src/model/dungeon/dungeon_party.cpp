@@ -50,7 +50,8 @@ std::optional<double> manaOf(const Field<std::int64_t>& pushed, std::string_view
     return std::nullopt;
 }
 
-void onHeroHp(const proto::dungeon_sync_hero_hp& push) {
+/// The run's health of the heroes; in a shared stage it goes to the server at once.
+void syncHeroHP(const proto::dungeon_sync_hero_hp& push) {
     for (const auto& [position, hero] : InfoHero::getTeamInPos()) {
         if (const auto& loss = push.hero_hp_lose.get(position); loss.has()) run.heroHpLoseData[hero->id] = loss;
         const auto& hp = push.hero_hp.get(position);
@@ -89,7 +90,7 @@ void onShrineSync(const proto::dungeon_shrine_sync& push) {
 }
 
 void listenToParty() {
-    Connection::listen<proto::dungeon_sync_hero_hp>(onHeroHp);
+    Connection::listen<proto::dungeon_sync_hero_hp>(syncHeroHP);
     Connection::listen<proto::dungeon_trap_hp>(onTrap);
     Connection::listen<proto::dungeon_sneak_sync>(onSneak);
     Connection::listen<proto::dungeon_shrine_sync>(onShrineSync);
