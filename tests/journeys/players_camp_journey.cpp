@@ -147,21 +147,21 @@ std::vector<Ref<Monster>> packOf(int eventIndex) {
 }
 
 /// Walks the party a step towards the pack of that event, as a tap on the map would: "yes" once its battle runs.
-const ClientProcess::Question kEngage{"engage", [](const std::string& event) -> std::string {
-                                          if (WarMachine::on()) return "yes";
-                                          const auto player = Player::current.lock();
-                                          if (!player || player->moving || player->isGoDirectionLocked()) return "no";
-                                          const std::vector<Ref<Monster>> pack = packOf(std::stoi(event));
-                                          const MapPoint goal =
-                                              pack.empty() ? MapEventManager::getEventCenter(
-                                                                 MapEventManager::getEventByIndex(std::stoi(event)))
-                                                           : pack.front()->position();
-                                          const MapSwitch unseen(Map::walkOnVislble, false);
-                                          if (player->go(goal.x, goal.y)) return "no";
-                                          const MapSwitch through(Map::NO_UNIT_BLOCK, true);
-                                          player->go(goal.x, goal.y);
-                                          return "no";
-                                      }};
+const ClientProcess::Question kEngage{
+    "engage", [](const std::string& event) -> std::string {
+        if (WarMachine::on()) return "yes";
+        const auto player = Player::current.lock();
+        if (!player || player->moving || player->isGoDirectionLocked()) return "no";
+        const std::vector<Ref<Monster>> pack = packOf(std::stoi(event));
+        const MapPoint goal = pack.empty()
+                                  ? MapEventManager::getEventCenter(MapEventManager::getEventByIndex(std::stoi(event)))
+                                  : pack.front()->position();
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        if (player->go(goal.x, goal.y)) return "no";
+        const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+        player->go(goal.x, goal.y);
+        return "no";
+    }};
 /// Whether the damage list of that event shows two players.
 const ClientProcess::Question kTwoShares{"two-shares", [](const std::string& event) {
                                              const bool both = OnlineCamp::getDpsList({std::stoi(event)}).size() == 2;
@@ -172,12 +172,11 @@ const ClientProcess::Question kLost{"lost", [](GameFixture& player, const std::s
                                     }};
 /// Where the leader of that player stands, and whether it fights: "x y fighting", or "none" while it is not shown.
 const ClientProcess::Question kOtherLeader{"other-leader", [](const std::string& user) -> std::string {
-                                              const Ref<OnlinePlayer> leader =
-                                                  OnlineCamp::getLeader(std::stoll(user));
-                                              if (!leader || !leader->tile) return "none";
-                                              return fmt::format("{} {} {}", leader->tile->x, leader->tile->y,
-                                                                 leader->isFighting ? "fighting" : "idle");
-                                          }};
+                                               const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(std::stoll(user));
+                                               if (!leader || !leader->tile) return "none";
+                                               return fmt::format("{} {} {}", leader->tile->x, leader->tile->y,
+                                                                  leader->isFighting ? "fighting" : "idle");
+                                           }};
 const ClientProcess::Question kPackGone{"pack-gone", [](const std::string& event) {
                                             const std::vector<Ref<Monster>> pack = packOf(std::stoi(event));
                                             const bool gone = std::ranges::all_of(
