@@ -4,6 +4,7 @@
 #include "model/item/info_item.h"
 #include "proto/card.h"
 #include "proto/chat.h"
+#include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
@@ -18,6 +19,7 @@
 #include "view/card/frame_card.h"
 #include "view/card/frame_card_exchange.h"
 #include "view/common/drop_slot.h"
+#include "view/dungeon/frame_relic_get.h"
 #include "view/hero/frame_hero.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -310,6 +312,30 @@ TEST_F(CardsJourney, ACardIsSharedToChatFromItsPreviewAndItsLinkOpensOneToLookAt
     ASSERT_EQ(requests<proto::chat_add_card>().size(), 1U);
     EXPECT_EQ(requests<proto::chat_add_card>().at(0).id, wolf);
     EXPECT_EQ(topPopUp(), "frame_chat_solo") << "the preview and the picker close once the link is sent";
+    closeAll();
+}
+
+TEST_F(CardsJourney, ACardFoundInAChestIsPickedIntoTheBagByItsOwnButton) {
+    hireParty();
+    global.ignore = true;
+    standInCamp();
+    standInAbyss(1);
+    setLanguage("en");
+    proto::cardInfo found = standin::rollCard(account(), kWolfCard);
+    found.level_limit = 1;
+    FRAME_relic_get::open({}, proto::eventLoot{.drop_cards = std::vector{found}});
+    settle();
+    const auto isCard = [](const rewardInfo& entry) { return entry.type == DropType::CARD; };
+    tap(rowOf("frame_relic_get.flag_ready_list", isCard) + ".flag_slot");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_card");
+    EXPECT_EQ(find("frame_card.flag_tag_list").as<List>()->getItemCount(), 1)
+        << "away from safety, the information alone";
+    shot("cards_pick_en");
+    tap("frame_card.bt_pick");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_relic_get");
+    EXPECT_NO_FATAL_FAILURE(rowOf("frame_relic_get.flag_bag_list", isCard)) << "the card is in the bag";
     closeAll();
 }
 
