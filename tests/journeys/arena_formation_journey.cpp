@@ -30,6 +30,7 @@ namespace {
 constexpr int kFox = 200010, kTurtle = 200020, kOwl = 200030;
 constexpr int kRatCard = 5001;
 constexpr int kSword = 211003;
+constexpr int kClaws = 530011;
 constexpr int kArena = 10033;
 
 class ArenaJourneyFormations : public GameFixture {
@@ -123,6 +124,7 @@ protected:
 /// Opens a stored team in the team view, turns the ring, and visits the pets.
 void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     prepareTeam();
+    for (proto::petInfo& pet : account().state<proto::petState>().list.edit()) pet.equip[1] = kClaws;
     standInCamp();
     settle();
     // The view opens over the map's HUD, as from the nearby list: none of the heads' words shows beside its panels.
@@ -159,6 +161,14 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     ASSERT_EQ(look->cells().size(), 3U);
     EXPECT_EQ(look->cells()[0]->getScale(), 1) << "a tab starts with its first panel in front";
     shot("arena_look_pets" + suffix);
+    // A copied pet's piece of equipment opens its detail.
+    tap("frame_arena_look.panel[1].card_1.equip_1");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_pet_equip_detail");
+    shot("arena_look_pet_equip" + suffix);
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_look");
     tap("frame_arena_look.panel[1].flag_tag_list[2].unselected");
     settle();
     shot("arena_look_talents" + suffix);
@@ -296,6 +306,17 @@ TEST_F(ArenaJourneyFormations, TheEditorPlacesByItsRulesOnTheMap) {
     dragTile({41, 11}, screenOfTile(42, 12));
     EXPECT_THAT(unitTags(), testing::ElementsAre("39_11", "41_11", "41_9"));
     EXPECT_EQ(topPopUp(), "frame_arena_ready");
+    // A pet of the list opens its detail.
+    tap("frame_arena_ready.flag_tag_list[2].unselected");
+    settle();
+    tap(rowOfRecord("frame_arena_ready.flag_list", 9000) + ".flag_slot");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_pet_detail");
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_ready");
+    tap("frame_arena_ready.flag_tag_list[1].unselected");
+    settle();
 
     // The default button makes the placement the player's own at once, as live units.
     tap("frame_arena_ready.bt_default");
@@ -317,13 +338,27 @@ TEST_F(ArenaJourneyFormations, TheEditorPlacesByItsRulesOnTheMap) {
     dragTile({39, 11}, centerOf(find("frame_arena_ready.bg")));
     EXPECT_THAT(unitTags(), testing::ElementsAre("41_11", "41_9"));
 
-    // A tap on a live hero opens its own detail screen.
+    // A tap on a live hero opens its own detail screen, and so does one on a live pet.
     tap(editor()->units().at("41_11").unit->getScreenBox().center());
     settle();
     EXPECT_EQ(topPopUp(), "frame_hero_detail");
     tapOutside();
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena_ready");
+    tap("frame_arena_ready.flag_tag_list[2].unselected");
+    settle();
+    const auto livePet =
+        std::ranges::find_if(editor()->units(), [](const auto& entry) { return entry.second.pet != nullptr; });
+    ASSERT_NE(livePet, editor()->units().end());
+    EXPECT_FALSE(livePet->second.copy);
+    tap(livePet->second.unit->getScreenBox().center());
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_pet_detail");
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_ready");
+    tap("frame_arena_ready.flag_tag_list[1].unselected");
+    settle();
 
     // Reset returns to what was saved: the fallback.
     tap("frame_arena_ready.bt_reset");

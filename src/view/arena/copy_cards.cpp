@@ -19,7 +19,6 @@
 #include "runtime/localization.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/style.h"
 #include "ui/ui_manager.h"
 #include "view/artifact/frame_artifact.h"
@@ -31,6 +30,7 @@
 #include "view/hero/frame_skill_detail.h"
 #include "view/hero/hero_display.h"
 #include "view/hero/sigil_disk.h"
+#include "view/pet/frame_pet_equip_detail.h"
 #include "view/pet/frame_pet_skill_detail.h"
 #include "view/pet/list_pet_passive.h"
 #include "view/sigil/frame_sigil_hero.h"
@@ -320,7 +320,7 @@ void CELL_arena_look_pet::initUI() {
     tapArea("skill_bg", [kind] { FRAME_pet_skill_detail::openSkill(kind); });
     for (int slot = 1; slot <= kEquipSlots; ++slot) {
         widgetOnFlag<DropSlot>(numbered("equip_", slot), "slot_01")->addTap([this, slot] {
-            if (pet_->equip[slot] > 0) NOT_BUILT_SCREEN("FRAME_pet_equip_detail::open")();
+            if (pet_->equip[slot] > 0) FRAME_pet_equip_detail::open(pet_, static_cast<int>(*pet_->equip[slot]));
         });
     }
     const auto figure = make<Pet>();

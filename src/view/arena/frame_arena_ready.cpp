@@ -17,7 +17,6 @@
 #include "runtime/string_util.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_msg.h"
 #include "ui/pop_notice.h"
@@ -30,6 +29,7 @@
 #include "view/hud/bottom_bar.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
+#include "view/pet/frame_pet.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
@@ -246,7 +246,7 @@ void FRAME_arena_ready::initUI() {
     list_->useHolder();
     list_->addTap([](const auto& tap) {
         if (const auto hero = tap.data.template record<proto::heroInfo>()) FRAME_hero::openDetail(hero);
-        if (tap.data.template record<proto::petInfo>()) NOT_BUILT_SCREEN("FRAME_pet::openDetail")();
+        if (const auto pet = tap.data.template record<proto::petInfo>()) FRAME_pet::openDetail(pet);
     });
     list_->addPick([this](const auto& pick) {
         if (!isCustom()) return;

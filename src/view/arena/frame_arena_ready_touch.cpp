@@ -7,11 +7,11 @@
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_notice.h"
 #include "view/arena/arena_show.h"
 #include "view/arena/frame_arena_ready.h"
 #include "view/hero/frame_hero.h"
+#include "view/pet/frame_pet.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/tile.h"
@@ -244,6 +244,6 @@ void FRAME_arena_ready::tapUnit(const Shown& shown) {
     if (shown.hero) {
         FRAME_hero::openDetail(shown.hero, {.openType = FRAME_hero::OPEN_TYPE::HERO, .customPetAttr = shown.petShare});
     } else if (shown.pet) {
-        NOT_BUILT_SCREEN("FRAME_pet::openDetail")();
+        FRAME_pet::openDetail(shown.pet);
     }
 }
