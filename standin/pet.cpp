@@ -7,6 +7,7 @@
 #include "proto/item.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "standin/building.h"
 #include "standin/frame/server.h"
@@ -180,6 +181,15 @@ void raiseQuality(Account& account, petInfo& pet, const proto::pet_quality_up&) 
     raised.quality += 1;
     require(static_cast<bool>(CsvParser::findCsvData("pet_quality", raised.quality)), "pet_at_limit");
     pay(account, InfoPet::getQualityUpMats(pet, raised));
+    // A species may set a least growth for the higher quality: each such growth is drawn again within its range.
+    const Row stage = InfoPet::getStage(pet);
+    for (const auto& [attr, seed] :
+         {std::pair{"hp", &petInfo::hp_seed}, {"atk", &petInfo::atk_seed}, {"def", &petInfo::def_seed}}) {
+        const auto bounds = SheetUtil::getMinMax(stage[fmt::format("upgrade_{}_growth_range", attr)]);
+        if (!bounds || (bounds->min == 0 && bounds->max == 0)) continue;
+        const auto drawn = account.server().roll(static_cast<int>(bounds->min), static_cast<int>(bounds->max));
+        raised.*seed = std::max<std::int64_t>(raised.*seed, drawn);
+    }
     pet = raised;
     recordInCodex(account, InfoManual::TYPE::PET, InfoPet::getBaseJob(pet.base_id), pet.quality);
 }

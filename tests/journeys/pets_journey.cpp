@@ -29,7 +29,7 @@ using Items = std::vector<ItemCount>;
 constexpr int kFox = 200010, kWolf = 200040;
 constexpr int kJerky = 510001, kHoneyCake = 510003, kStardust = 520000, kWolfSpirit = 520004;
 constexpr int kClaws = 530011, kCollar = 530021, kPeakCrystal = 400104, kFoxSpirit = 520001;
-constexpr int kMenagerie = 10034, kGold = 100100;
+constexpr int kMenagerie = 10034, kGold = 100100, kApple = 520101;
 
 class PetsJourney : public GameFixture {
 protected:
@@ -423,6 +423,54 @@ TEST_F(PetsJourney, ABetterTwinIsFusedInAndWhatItWasRaisedWithComesBack) {
     EXPECT_FALSE(isShown("frame_pet_transfer.side.propUpUI")) << "no material is left";
     tap("frame_pet_transfer.side.confirm_pb");
     EXPECT_THAT(takeToasts(), ElementsAre("未选择融合素材"));
+}
+
+TEST_F(PetsJourney, AWolfOfQualityFourRisesToFiveForItsAppleAndWhatItsEvolutionsCostMore) {
+    const PetId wolf = addPet(kWolf + 1, 4, {.level = 30, .hp_seed = 1000, .atk_seed = 1000, .def_seed = 1000});
+    addPet(kWolf + 1, 3, {.level = 30});
+    addPet(kFox + 1, 4, {.level = 30});
+    standInCamp();
+    walkUpTo(kMenagerie);
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        if (topPopUp() == "frame_pet_quality") closeTop();
+        tap("frame_dungeon.nav_pet.button_6");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_quality");
+        tap(rowWhere<PetRef>("frame_pet_quality.flag_list", [wolf](const PetRef& pet) { return pet->id == wolf; }) +
+            ".bg");
+        settle();
+        picture(fmt::format("quality_{}", lang));
+    }
+    setLanguage("cn");
+    const auto petList = find("frame_pet_quality.flag_list").as<ListOf<PetRef>>();
+    ASSERT_TRUE(petList);
+    EXPECT_EQ(petList->items().size(), 1u) << "neither quality 3 nor a species that cannot rise";
+    // One golden apple, and for the first evolution 18 - 12 stardust and 6 - 4 wolf spirits.
+    EXPECT_THAT(find("frame_pet_quality.side.flag_cost").as<ListOf<ItemCount>>()->items(),
+                ElementsAre(ItemCount{kApple, 1}, ItemCount{kStardust, 6}, ItemCount{kWolfSpirit, 2}));
+    tap("frame_pet_quality.side.nextUI.flag_slot");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pet_detail");
+    EXPECT_EQ(InfoPet::getAttrRank(*find("frame_pet_detail").as<FRAME_pet>()->petInfo(), "hp").name,
+              InfoPet::getAttrRank({.quality = 5, .hp_seed = 40000}, "hp").name)
+        << "the preview's health growth is the range's lowest";
+    closeTop();
+
+    tap("frame_pet_quality.side.confirm_pb");
+    EXPECT_THAT(takeToasts(), ElementsAre("消耗物品不足"));
+    give({{kApple, 1}, {kStardust, 6}, {kWolfSpirit, 2}});
+    tap("frame_pet_quality.side.confirm_pb");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([&] { return !isShown("frame_pet_quality.big_mask") && stored(wolf).quality == 5; }));
+    settle();
+    EXPECT_GE(stored(wolf).hp_seed, 40000);
+    EXPECT_EQ(stored(wolf).def_seed, 1000) << "defence has no range";
+    EXPECT_EQ(InfoItem::getNum(kApple), 0);
+    EXPECT_THAT(petList->items(), IsEmpty());
+    EXPECT_FALSE(isShown("frame_pet_quality.side"));
 }
 
 }
