@@ -7,6 +7,7 @@
 #include "proto/online.h"
 #include "runtime/csv_parser.h"
 #include "runtime/misc_config.h"
+#include "runtime/random.h"
 #include "standin/hero.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -38,11 +39,11 @@ protected:
         ASSERT_TRUE(leader_);
     }
 
-    void arrive() {
+    void arrive(std::int64_t userId = kFisher) {
         Value team = Value::array();
         for (const proto::heroInfo& hero : standin::teamOf(account())) team.push(proto::toValue(hero));
         proto::campPlayer record;
-        record.user_info = proto::campUser{{.user_id = kFisher, .nickname = "Ada"}, "en"};
+        record.user_info = proto::campUser{{.user_id = userId, .nickname = "Ada"}, "en"};
         const auto player = Player::current.lock();
         record.x = player->tile->x + 1;
         record.y = player->tile->y;
@@ -162,6 +163,55 @@ TEST_F(OnlinePlayerActionsTest, ANetBringsAtMostABoundOfFishAndTheRestGoWithTheU
     leader_->clear();
     frames(30 * 5);
     EXPECT_TRUE(fish().empty()) << "pending fish are cancelled with the unit";
+}
+
+/// The sky shows of all other players share one wait of 0.8 s. The sparks that a show leaves on the HUD are drawn from
+/// the unseeded source, so from one seed the same shows leave the same sparks, and a second show leaves more.
+TEST_F(OnlinePlayerActionsTest, ASecondSkyShowWithinTheWaitIsHeldBackAndOneAfterItShows) {
+    constexpr std::int64_t kOther = 602;
+    static constexpr int kRockets = 890002;
+    constexpr int kShowFrames = 10;
+    arrive(kOther);
+    ASSERT_TRUE(OnlineCamp::getLeader(kOther));
+    const Ref<engine::Node> hud = find("frame_dungeon");
+    const auto rockets = [](std::int64_t userId) {
+        return proto::camp_action_push{
+            .user_id = userId, .id = 4001, .params = Json::encode(Value::object({{"item_id", kRockets}}))};
+    };
+    // The sparks that the HUD holds, summed over the frames from one player's show to a little after another's, which
+    // comes `later` seconds after it, or does not come.
+    const auto sparks = [&](double later, bool isOtherShowing) {
+        const std::size_t calm = hud->getChildren().size();
+        std::size_t sum = 0;
+        const auto count = [&](int frameCount) {
+            for (int frame = 0; frame < frameCount; ++frame) {
+                frames(1);
+                sum += hud->getChildren().size() - calm;
+            }
+        };
+        Unseeded::seed(1);
+        push(rockets(kFisher));
+        count(static_cast<int>(std::lround(later / kFrameSeconds))); // the wait between the shows is what is tested
+        if (isOtherShowing) push(rockets(kOther));
+        count(kShowFrames);
+        EXPECT_TRUE(waitUntil([&] { return hud->getChildren().size() == calm; })) << "the sparks burn out";
+        return sum;
+    };
+    struct Case {
+        double later;
+        bool isShown;
+    };
+    for (const Case& each : {Case{0, false}, Case{0.5, false}, Case{0.9, true}}) {
+        SCOPED_TRACE(fmt::format("another show {} s after the first", each.later));
+        const std::size_t alone = sparks(each.later, false);
+        ASSERT_GT(alone, 0U);
+        const std::size_t both = sparks(each.later, true);
+        if (each.isShown) {
+            EXPECT_GT(both, alone);
+        } else {
+            EXPECT_EQ(both, alone);
+        }
+    }
 }
 
 }
