@@ -5,6 +5,7 @@
 #include "model/sigil/info_sigil.h"
 #include "proto/hero.h"
 #include "proto/sigil.h"
+#include "runtime/csv_parser.h"
 #include "runtime/ports/models.h"
 #include "runtime/refresh_manager.h"
 #include "standin/item.h"
@@ -12,7 +13,10 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/shop/frame_single_shop.h"
+#include "view/sigil/frame_sigil.h"
 #include "view/sigil/frame_sigil_detail.h"
+#include "view/sigil/frame_sigil_hero.h"
+#include "view/sigil/sigil_board.h"
 
 #include <gmock/gmock.h>
 
@@ -50,6 +54,21 @@ protected:
     }
 
     std::int64_t firstHero() { return account().state<proto::heroState>().heroes.get().at(0).id; }
+
+    /// Picks the sigil's cell of the grid up sideways, and lets go at `to`.
+    void dragFromGrid(std::int64_t sigil, engine::Vec2 to) {
+        const engine::Vec2 from = centerOf(find(rowOfRecord("frame_sigil.sigil_grid", sigil)));
+        press(from);
+        moveTo({from.x - 30, from.y});
+        moveTo({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        moveTo(to);
+        release();
+        settle();
+    }
+
+    std::vector<SigilTotal> totals() {
+        return find("frame_sigil.frame_sigil_mini.flag_attr").as<ListOf<SigilTotal>>()->items();
+    }
 
     std::vector<AttrRow> detailRows() { return find("frame_sigil_detail.flag_attr").as<ListOf<AttrRow>>()->items(); }
     /// The heading of the echo and its rows.
@@ -180,6 +199,83 @@ TEST_F(CardsJourneySigils, ALockOnAnotherPlayersBoardOrOnASampleSendsNothing) {
     FRAME_sigil_detail::open(make<proto::sigilInfo>(InfoSigil::getSampleSigil(kFlameSigil)));
     settle();
     EXPECT_FALSE(isShown("frame_sigil_detail.lock")) << "a sample has no id";
+}
+
+TEST_F(CardsJourneySigils, ARedSigilDraggedOntoARedPositionCountsItsEchoAndDraggedOutReturnsToTheGrid) {
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    const std::int64_t sigil = giveSigil(kFlameSigil);
+    standInCamp();
+    walkUpTo(kAltar);
+    for (const char* lang : {"cn", "en"}) {
+        switchLanguage(lang);
+        tap("frame_dungeon.nav_sigil.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_sigil");
+        shot(fmt::format("sigil_heroes_{}", lang));
+        tap(rowOfHero("frame_sigil.hero_list", hero));
+        settle();
+        EXPECT_TRUE(isShown("frame_sigil.frame_sigil_mini.bg"));
+        shot(fmt::format("sigil_board_{}", lang));
+        closeTop();
+    }
+    switchLanguage("cn");
+    tap("frame_dungeon.nav_sigil.button_1");
+    settle();
+    tap(rowOfHero("frame_sigil.hero_list", hero));
+    settle();
+    EXPECT_EQ(text("frame_sigil.flag_count"), fmt::format("{}/{}", InfoSigil::count(true).owned, 300));
+    EXPECT_TRUE(totals().empty());
+
+    dragFromGrid(sigil, centerOf(find("frame_sigil.frame_sigil_mini.cell_1.bg")));
+    ASSERT_EQ(InfoSigil::getInfo(sigil)->hero_id, hero);
+    EXPECT_EQ(InfoSigil::getInfo(sigil)->equip_pos, 1);
+    shot("sigil_board_worn_cn");
+    const AttrId echo = CsvParser::getCsvData("sigil_echo", InfoSigil::getInfo(sigil)->echo).text("attr");
+    EXPECT_EQ(std::ranges::count(totals(), echo, &SigilTotal::attr), 1) << "red on red wakes the echo";
+
+    // Out of the panel: back to the warehouse.
+    const engine::Vec2 from = centerOf(find("frame_sigil.frame_sigil_mini.cell_1.flag_slot"));
+    drag(from, {from.x + 600, from.y});
+    settle();
+    EXPECT_EQ(InfoSigil::getInfo(sigil)->hero_id, 0);
+    EXPECT_TRUE(totals().empty());
+    EXPECT_FALSE(rowOfRecord("frame_sigil.sigil_grid", sigil).empty());
+}
+
+TEST_F(CardsJourneySigils, AShownBoardJudgesEachEchoByTheShownHerosOwnColours) {
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    const std::int64_t sigil = giveSigil(kFlameSigil, hero, 1);
+    logIn();
+    const AttrId echo = CsvParser::getCsvData("sigil_echo", InfoSigil::getInfo(sigil)->echo).text("attr");
+    const auto echoTotals = [&] {
+        return std::ranges::count(find("frame_sigil_hero.flag_attr").as<ListOf<SigilTotal>>()->items(), echo,
+                                  &SigilTotal::attr);
+    };
+    for (const char* lang : {"cn", "en"}) {
+        switchLanguage(lang);
+        FRAME_sigil_hero::open(InfoHero::getHero(hero), false);
+        settle();
+        shot(fmt::format("sigil_hero_{}", lang));
+        EXPECT_EQ(echoTotals(), 1);
+        closeTop();
+    }
+
+    switchLanguage("cn");
+    // Another player's copy of the hero, whose first position is yellow.
+    proto::heroInfo copy = *InfoHero::getHero(hero);
+    copy.id = 999;
+    copy.sigil_color = "2";
+    copy.sigils = std::vector{*InfoSigil::getInfo(sigil)};
+    FRAME_sigil_hero::open(make<proto::heroInfo>(copy), true);
+    settle();
+    EXPECT_EQ(echoTotals(), 0);
+    tap("frame_sigil_hero.cell_1.flag_slot");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sigil_detail");
+    ASSERT_FALSE(echoRows().empty());
+    EXPECT_EQ(echoRows()[0].style.opacity, 150) << "the detail agrees with the board";
 }
 
 }

@@ -31,6 +31,7 @@
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/shop/frame_single_shop.h"
+#include "view/sigil/frame_sigil.h"
 
 namespace Rings {
 namespace {
@@ -233,7 +234,7 @@ Ring NAV_seat(Owner npc) {
 
 Ring NAV_sigil(Owner npc) {
     const Ring ring = openRing(npc, "nav_sigil");
-    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_sigil::open, with the unit"));
+    ring->setAction(1, [npc] { FRAME_sigil::open(npc); });
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_sigil_color::open, with the unit"));
     ring->setAction(3, NOT_BUILT_SCREEN("FRAME_sigil_fusion::open, with the unit"));
     ring->setAction(4, [npc] { FRAME_single_shop::open(InfoSigil::shop(), npc); });
