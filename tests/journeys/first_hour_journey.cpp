@@ -2,6 +2,7 @@
 #include "driver/client_process.h"
 #include "driver/run_fixture.h"
 #include "engine/director.h"
+#include "engine/input.h"
 #include "model/caution.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -14,6 +15,7 @@
 #include "model/item/info_item.h"
 #include "proto/guide.h"
 #include "proto/tavern.h"
+#include "rules/room_plan.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/json_parser.h"
@@ -34,6 +36,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
+#include "world/map/map_top.h"
 #include "world/map/tile.h"
 #include "world/story/drama_manager.h"
 #include "world/story/guide_manager.h"
@@ -42,6 +45,8 @@
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+
+#include <set>
 
 namespace {
 
@@ -212,7 +217,7 @@ protected:
 
     /// In the middle of the screen, and not under a button of the open ring, which a player would not tap to walk.
     static bool isOpenGround(engine::Vec2 point) {
-        if (!kOpenGround.contains(point)) return false;
+        if (!kOpenGround.contains(point) || !reachesTheMap(point)) return false;
         const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
         if (!ring) return true;
         for (int index = 1; index <= ring->countButtons(); ++index) {
@@ -220,6 +225,14 @@ protected:
             if (button->isShown() && button->getScreenBox().contains(point)) return false;
         }
         return true;
+    }
+
+    /// Whether a tap there walks: the HUD's ground, which steers the party, is the first to be offered it, and no panel
+    /// or button over it.
+    static bool reachesTheMap(engine::Vec2 point) {
+        if (!engine::Rect({}, engine::Director::viewSize()).contains(point)) return false;
+        const Ref<engine::Node> ground = FRAME_dungeon::instance->mainUI->component("bg");
+        return engine::Input::topTouchable(point) == ground;
     }
 
     /// The farthest point of the way there that the open middle of the screen shows, as a player who sees the path
@@ -310,24 +323,11 @@ protected:
         EXPECT_EQ(client.topPopUp(), "");
     }
 
-    /// Whether the way to `goal` leaves the room that the party stands in towards the upper left of the screen, where
-    /// the heroes' panel lies over the map.
-    static bool leadsUnderTheHeroes(MapPoint goal) {
-        const MapSwitch unseen(Map::walkOnVislble, false);
-        const Path way = MapUtils::getPathClose(goal.x, goal.y);
-        if (way.size() <= kRoomRadius) return false;
-        const engine::Vec2 from = Map::current->mapToScreen(Player::current->position());
-        const engine::Vec2 to = Map::current->mapToScreen(Map::current->tileToMap(way.at(kRoomRadius)));
-        return to.x < from.x && to.y > from.y;
-    }
-
     static constexpr int kForge = 10002, kGatekeeper = 10051, kGold = 100100, kNewMonster = 100001;
     static constexpr int kMostPacks = 6;
     static constexpr int kWarriorClass = 1, kRangerClass = 2, kPriestClass = 4;
     /// How soon the party sets off after a tap on the ground, and how long one tap's walk may take at most.
     static constexpr double kSetOffSeconds = 0.5, kLongestWalkSeconds = 6;
-    /// Steps from the middle of a room to its doorways.
-    static constexpr std::size_t kRoomRadius = 7;
     static constexpr double kLongestTap = 220;
     static constexpr engine::Vec2 kBlankSpot{400, 420};
     static constexpr engine::Rect kOpenGround{250, 130, 600, 400};
@@ -594,26 +594,197 @@ TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
     }
 }
 
-/// Each layout of a room set, on a layer that draws from it, is walked from its entrance to its stairs by taps in the
-/// open middle of the screen, where no panel takes them.
+/// Each layout of the first area's room sets, on a layer that draws from it, at each window size that the game is
+/// played in: from the middle of every room on the way to the stairs, the doorway that leads on does not lie under the
+/// heroes' panel; and the layout is walked from its entrance to its stairs by taps on ground of the way that the party
+/// sees and that no panel takes.
 namespace {
 
-class FirstHourJourneyFloors : public FirstHourJourney,
-                               public testing::WithParamInterface<std::pair<int, std::string>> {};
-INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyFloors, testing::Values(std::pair{3, "grove"}, std::pair{6, "crypt"}),
-                         [](const auto& info) { return info.param.second; });
+struct FloorCase {
+    int layer;
+    std::string set;
+    int width;
+    int height;
+    /// Narrower than the design's shape: the window has bars, and the view keeps the design's size.
+    bool isWindow;
+};
+
+class FirstHourJourneyFloors : public FirstHourJourney, public testing::WithParamInterface<FloorCase> {
+protected:
+    /// Ways on that still lead up-left, by set, layout and room: the grove's second layout turns left from its glade
+    /// to its ruin. The first fight of that layout, which the tutorial's lessons are timed on, is lost at once when the
+    /// rooms are laid out otherwise, so it waits for that to be understood. The check fails when one of these mends.
+    static bool isKnownToLeadUnderTheHeroes(const std::string& set, int layout, int room) {
+        return set == "grove" && layout == 2 && room == 4;
+    }
+
+    /// The rooms from the entry room to the one with the stairs.
+    static std::vector<int> wayOn(const RoomPlan& plan) {
+        const auto exit = std::ranges::find(plan.map, std::string("exit"), &RoomCell::type);
+        if (exit == plan.map.end()) return {};
+        std::vector<int> rooms{exit->index};
+        while (const auto parent = plan.room(rooms.back()).parent) rooms.push_back(*parent);
+        std::ranges::reverse(rooms);
+        return rooms;
+    }
+
+    /// The farthest tile of the way to `goal`, within a tap's reach, that the party sees and that a tap on the ground
+    /// reaches; none if the way runs only through what is hidden, off the screen or under the panels. While the party
+    /// is between tiles there is no way to look along, and the answer is the party's own place.
+    static std::optional<engine::Vec2> seenStep(MapPoint goal) {
+        const engine::Vec2 player = Map::current->mapToScreen(Player::current->position());
+        std::optional<engine::Vec2> farthest;
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        const Path path = MapUtils::getPathClose(goal.x, goal.y);
+        if (path.empty()) return player;
+        for (const Ref<Tile>& tile : path) {
+            const engine::Vec2 point = Map::current->mapToScreen(Map::current->tileToMap(tile));
+            const engine::Vec2 way = point - player;
+            if (tile->getInview() && reachesTheMap(point) && std::hypot(way.x, way.y) <= kLongestTap) farthest = point;
+        }
+        return farthest;
+    }
+
+    /// The room's own tile beside the plug by which `next` is entered from it.
+    static std::optional<TilePos> doorwayInto(const RoomPlan& plan, int room, int next) {
+        const RoomCell& into = plan.room(next);
+        if (!into.entrance) return std::nullopt;
+        const MapEventData& plug = *into.entrance;
+        const TilePos middle{into.xOffset + plug.x + plug.w / 2, into.yOffset + plug.y + plug.h / 2};
+        for (const TilePos step : {TilePos{1, 0}, TilePos{-1, 0}, TilePos{0, 1}, TilePos{0, -1}}) {
+            if (plan.roomAt(middle.x + step.x, middle.y + step.y) == room)
+                return TilePos{middle.x + step.x, middle.y + step.y};
+        }
+        return std::nullopt;
+    }
+
+    /// Stands the party on the walkable tile nearest to the middle of the room, and lets the view follow.
+    void standInTheMiddle(const RoomPlan& plan, int room) {
+        TilePos least{INT_MAX, INT_MAX};
+        TilePos most{INT_MIN, INT_MIN};
+        for (int y = 0; y < plan.shape.tileH; ++y) {
+            for (int x = 0; x < plan.shape.tileW; ++x) {
+                if (plan.roomAt(x, y) != room) continue;
+                least = {std::min(least.x, x), std::min(least.y, y)};
+                most = {std::max(most.x, x), std::max(most.y, y)};
+            }
+        }
+        const TilePos middle{(least.x + most.x) / 2, (least.y + most.y) / 2};
+        // The room's ground, whether or not the party has seen it yet.
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        Ref<Tile> best;
+        int nearest = INT_MAX;
+        for (int y = least.y; y <= most.y; ++y) {
+            for (int x = least.x; x <= most.x; ++x) {
+                const Ref<Tile> tile = Map::current->getTile(x, y);
+                const int distance = std::abs(x - middle.x) + std::abs(y - middle.y);
+                if (!tile || plan.roomAt(x, y) != room || !tile->getWalkable() || distance >= nearest) continue;
+                best = tile;
+                nearest = distance;
+            }
+        }
+        ASSERT_TRUE(best) << "room " << room << " has no ground in " << least.x << "," << least.y << " to " << most.x
+                          << "," << most.y;
+        const MapPoint point = Map::current->tileToMap(best);
+        Player::current->draw(point.x, point.y, true);
+        Map::current->scrollTo(point.x, point.y, true);
+        Map::current->setFov(point.x, point.y, true, true);
+        settle();
+    }
+
+    /// Whether the doorway lies towards the upper left of the party, where the heroes' panel covers the map. A room is
+    /// wider than the screen, so each doorway seen from its middle lies towards a corner; the other corners' panels
+    /// leave the ground before them open, and the walk by taps finds it.
+    static bool liesUnderTheHeroes(TilePos doorway) {
+        const engine::Vec2 from = Map::current->mapToScreen(Player::current->position());
+        const engine::Vec2 to = Map::current->mapToScreen(Map::current->tileToMap(doorway.x, doorway.y));
+        return to.x < from.x && to.y > from.y;
+    }
+
+    /// From the middle of each room on the way to the stairs, where the doorway that leads on lies.
+    void lookFromEveryRoom(int layout) {
+        const FloorCase& floor = GetParam();
+        const RoomPlan& plan = *Map::current->top.value().rooms;
+        const std::vector<int> rooms = wayOn(plan);
+        ASSERT_GE(rooms.size(), 2u) << "layout " << layout << " of " << floor.set << " has no way to its stairs";
+        for (auto step = rooms.begin(); step + 1 != rooms.end(); ++step) {
+            standInTheMiddle(plan, *step);
+            const std::optional<TilePos> doorway = doorwayInto(plan, *step, *(step + 1));
+            ASSERT_TRUE(doorway) << "room " << *step << " of layout " << layout << " has no doorway on";
+            const bool isKnown = isKnownToLeadUnderTheHeroes(floor.set, layout, *step);
+            if (liesUnderTheHeroes(*doorway) == isKnown) continue;
+            if (isKnown) {
+                ADD_FAILURE() << "room " << *step << " of layout " << layout << " of " << floor.set
+                              << " no longer leads up-left: take it off the list of known ways under the panel";
+                continue;
+            }
+            shot(fmt::format("floor_{}_{}_{}_room_{}", floor.set, layout, sizeName(), *step));
+            ADD_FAILURE() << "at " << sizeName() << ", room " << *step << " (" << step - rooms.begin() + 1
+                          << " on the way) of layout " << layout << " of " << floor.set
+                          << " leads on up-left, under the heroes' panel";
+        }
+    }
+
+    /// From the entrance to the stairs by taps on ground of the way that the party sees and no panel takes; where
+    /// there is none, the room is named once and the walk goes on as one who knows the way.
+    void walkToTheStairs(int layout, std::int64_t seed) {
+        const FloorCase& floor = GetParam();
+        const RoomPlan& plan = *Map::current->top.value().rooms;
+        const MapEventRef exit = MapEventManager::getEventByTagOne("go_next");
+        ASSERT_TRUE(exit);
+        const auto isThere = [&] {
+            return Transition::exists() ||
+                   Player::current->getRange(MapEventManager::getEventCenter(exit)) < 2 * Map::current->ptPerTile;
+        };
+        std::set<int> blind;
+        for (int taps = 0; taps < kMostTaps && !isThere(); ++taps) {
+            const MapPoint goal = MapEventManager::getEventCenter(exit);
+            const std::optional<engine::Vec2> step = seenStep(goal);
+            const Ref<Tile>& tile = Player::current->tile;
+            const int room = plan.roomAt(tile->x, tile->y).value_or(0);
+            if (!step && blind.insert(room).second) {
+                shot(fmt::format("floor_{}_{}_{}_blind_{}", floor.set, layout, sizeName(), room));
+                ADD_FAILURE() << "at " << sizeName() << ", in room " << room << " of layout " << layout << " of "
+                              << floor.set << " no ground of the way on is in sight where a tap reaches it";
+            }
+            walkTowards(step.value_or(nextStep(goal)), isThere);
+        }
+        if (isThere()) return;
+        shot(fmt::format("floor_{}_{}_{}_stuck", floor.set, layout, sizeName()));
+        ADD_FAILURE() << "at " << sizeName() << ", layout " << layout << " of " << floor.set << " (seed " << seed
+                      << ") does not lead on";
+    }
+
+    static std::string sizeName() { return fmt::format("{}x{}", GetParam().width, GetParam().height); }
+
+    static constexpr int kMostTaps = 80;
+};
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyFloors,
+                         testing::Values(FloorCase{3, "grove", 1136, 640, false},
+                                         FloorCase{3, "grove", 960, 640, false}, FloorCase{3, "grove", 720, 720, true},
+                                         FloorCase{6, "crypt", 1136, 640, false},
+                                         FloorCase{6, "crypt", 960, 640, false}, FloorCase{6, "crypt", 720, 720, true}),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}x{}", info.param.set, info.param.width, info.param.height);
+                         });
 
 }
 
-TEST_P(FirstHourJourneyFloors, EveryLayoutLeadsOnByTapsOutsideThePanels) {
-    const auto& [layer, set] = GetParam();
+TEST_P(FirstHourJourneyFloors, EveryRoomShowsItsWayOnWhereATapReachesIt) {
+    const FloorCase& floor = GetParam();
     skipsTutorial = true;
     global.ignore = true;
+    if (floor.isWindow) {
+        setWindowSize(floor.width, floor.height);
+    } else {
+        setViewSize(floor.width, floor.height);
+    }
     for (int i = 0; i < 3; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
-    standin::reachLayer(account(), layer, layer);
+    standin::reachLayer(account(), floor.layer, floor.layer);
     logIn();
-    standInAbyss(layer);
-    const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/" + set + "/summary.json", false));
+    standInAbyss(floor.layer);
+    const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/" + floor.set + "/summary.json", false));
     const int amount = static_cast<int>(summary["amount"].integer());
     ASSERT_GT(amount, 1);
     for (int layout = 1; layout <= amount; ++layout) {
@@ -625,18 +796,11 @@ TEST_P(FirstHourJourneyFloors, EveryLayoutLeadsOnByTapsOutsideThePanels) {
         // The rooms are under test, not the packs, which stand aside for the party.
         const MapSwitch throughPacks(Map::NO_UNIT_BLOCK, true);
         settle();
-        shot(fmt::format("floor_{}_{}", set, layout));
-        const MapEventRef exit = MapEventManager::getEventByTagOne("go_next");
-        ASSERT_TRUE(exit);
-        EXPECT_FALSE(leadsUnderTheHeroes(MapEventManager::getEventCenter(exit)))
-            << "layout " << layout << " of " << set << " leaves its entrance up-left, under the heroes' panel";
-        const auto isThere = [&] {
-            return Transition::exists() ||
-                   Player::current->getRange(MapEventManager::getEventCenter(exit)) < 2 * Map::current->ptPerTile;
-        };
-        if (!walkByTaps([&] { return MapEventManager::getEventCenter(exit); }, isThere, 80)) {
-            shot(fmt::format("floor_{}_{}_stuck", set, layout));
-            ADD_FAILURE() << "layout " << layout << " of " << set << " (seed " << seed << ") does not lead on";
-        }
+        shot(fmt::format("floor_{}_{}_{}", floor.set, layout, sizeName()));
+        lookFromEveryRoom(layout);
+        InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+        awaitParty();
+        settle();
+        walkToTheStairs(layout, seed);
     }
 }
