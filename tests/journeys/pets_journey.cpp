@@ -13,6 +13,7 @@
 #include "standin/pet.h"
 #include "ui/pop_manager.h"
 #include "view/pet/frame_pet.h"
+#include "view/pet/frame_pet_exchange.h"
 #include "view/pet/frame_team_pet.h"
 
 #include <gmock/gmock.h>
@@ -26,7 +27,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Items = std::vector<ItemCount>;
 
-constexpr int kFox = 200010, kWolf = 200040;
+constexpr int kFox = 200010, kWolf = 200040, kCat = 200050, kHourglass = 400103;
 constexpr int kJerky = 510001, kHoneyCake = 510003, kStardust = 520000, kWolfSpirit = 520004;
 constexpr int kClaws = 530011, kCollar = 530021, kPeakCrystal = 400104, kFoxSpirit = 520001;
 constexpr int kMenagerie = 10034, kGold = 100100, kApple = 520101;
@@ -471,6 +472,98 @@ TEST_F(PetsJourney, AWolfOfQualityFourRisesToFiveForItsAppleAndWhatItsEvolutions
     EXPECT_EQ(InfoItem::getNum(kApple), 0);
     EXPECT_THAT(petList->items(), IsEmpty());
     EXPECT_FALSE(isShown("frame_pet_quality.side"));
+}
+
+TEST_F(PetsJourney, TheReadOnlyScreenTakesPiecesOffOnlyThePlayersOwnPets) {
+    const PetId fox = addPet(kFox + 1, 2, {.level = 25});
+    standin::petOf(account(), fox).equip[1] = kClaws;
+    standInCamp();
+    takeToasts();
+    const auto detailOffersTakeOff = [this](const PetRef& shown, std::optional<FRAME_pet::OPEN_TYPE> openType) {
+        FRAME_pet::openDetail(shown, {.openType = openType});
+        settle();
+        EXPECT_FALSE(isShown("frame_pet_detail.bt_dismiss"));
+        EXPECT_FALSE(isShown("frame_pet_detail.bt_show"));
+        tap("frame_pet_detail.equip_1");
+        settle();
+        EXPECT_EQ(topPopUp(), "frame_pet_equip_detail");
+        const bool offers = isShown("frame_pet_equip_detail.bt_equipoff");
+        PopManager::closeAll();
+        settle();
+        return offers;
+    };
+    EXPECT_TRUE(detailOffersTakeOff(InfoPet::getPet(fox), {})) << "the player's own pet";
+    // Another player's pet of the same id, as a look-up brings it.
+    const auto other = make<proto::petInfo>(proto::petInfo{.id = fox, .base_id = kWolf, .level = 3, .quality = 1});
+    other->equip[1] = kCollar;
+    EXPECT_FALSE(detailOffersTakeOff(other, FRAME_pet::OPEN_TYPE::LOOK));
+    EXPECT_THAT(requests<proto::pet_equip_off>(), IsEmpty());
+}
+
+TEST_F(PetsJourney, TwoPetsSwapLevelsAndStagesEachInItsOwnLine) {
+    const PetId wolf = addPet(kWolf + 2, 2, {.level = 60, .exp = 7});
+    const PetId fox = addPet(kFox, 2, {.level = 10});
+    const PetId cat = addPet(kCat, 2, {.level = 12});
+    const PetId rare = addPet(kFox, 3, {.level = 10});
+    standInCamp();
+    walkUpTo(kMenagerie);
+    const auto rowOf = [this](PetId id) {
+        return rowWhere<PetRef>("frame_pet_exchange.flag_list", [id](const PetRef& pet) { return pet->id == id; }) +
+               ".bg";
+    };
+    const auto listed = [this](PetId id) {
+        const auto& pets = find("frame_pet_exchange.flag_list").as<ListOf<PetRef>>()->items();
+        return std::ranges::any_of(pets, [id](const PetRef& pet) { return pet->id == id; });
+    };
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        if (topPopUp() == "frame_pet_exchange") closeTop();
+        tap("frame_dungeon.nav_pet.button_5");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_exchange");
+        picture(fmt::format("swap_{}", lang));
+    }
+    setLanguage("cn");
+    dragTo(rowOf(wolf), pointAt("frame_pet_exchange.flag_ui_1"));
+    EXPECT_FALSE(listed(wolf));
+    EXPECT_FALSE(listed(rare)) << "only the first one's quality";
+    tap("frame_pet_exchange.bt_confirm");
+    EXPECT_THAT(takeToasts(), ElementsAre("请先选择两个宠物"));
+
+    // The cat's line has no third stage: its preview keeps its own, and the server refuses.
+    dragTo(rowOf(cat), pointAt("frame_pet_exchange.flag_ui_2"));
+    EXPECT_EQ(find("frame_pet_exchange").as<FRAME_pet_exchange>()->previewOf(2)->base_id, kCat);
+    give({{kHourglass, 4}});
+    tap("frame_pet_exchange.bt_confirm");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("无法执行该操作"));
+    EXPECT_EQ(stored(cat).base_id, kCat);
+    EXPECT_EQ(stored(wolf).level, 60) << "a refusal changes nothing";
+
+    dragTo(rowOf(fox), pointAt("frame_pet_exchange.flag_ui_2"));
+    EXPECT_TRUE(listed(cat)) << "the pet it replaced is listed again";
+    picture("swap_both");
+    // The higher level's part, 1 + 60 / 50, and quality 2's part.
+    EXPECT_THAT(find("frame_pet_exchange.cost").as<ListOf<ItemCount>>()->items(),
+                ElementsAre(ItemCount{kHourglass, 4}));
+    tap("frame_pet_exchange.both_2.flag_slot_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pet_detail");
+    EXPECT_EQ(find("frame_pet_detail").as<FRAME_pet>()->petInfo()->base_id, kFox + 2) << "the fox at stage 2";
+    closeTop();
+    tap("frame_pet_exchange.bt_confirm");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("置换成功"));
+    EXPECT_EQ(stored(fox).base_id, kFox + 2);
+    EXPECT_EQ(stored(fox).level, 60);
+    EXPECT_EQ(stored(fox).exp, 7);
+    EXPECT_EQ(stored(wolf).base_id, kWolf);
+    EXPECT_EQ(stored(wolf).level, 10);
+    EXPECT_TRUE(listed(rare)) << "both sides are empty again";
 }
 
 }

@@ -5,6 +5,7 @@
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/not_open.h"
+#include "view/pet/frame_pet_exchange.h"
 #include "view/pet/frame_pet_quality.h"
 #include "view/pet/frame_pet_synth.h"
 #include "view/pet/frame_pet_transfer.h"
@@ -44,7 +45,7 @@ Ring NAV_pet(Owner npc) {
         Alert::open(getSrcText("没有可融合的宠物"));
         npc->say(getSrcText("2星及以上宠物可以融合哦"), kSpeechFrames);
     });
-    offerWhileOn(ring, 5, "pet_replace", NOT_BUILT_SCREEN("FRAME_pet_exchange::open, with the unit"));
+    offerWhileOn(ring, 5, "pet_replace", [npc] { FRAME_pet_exchange::open(npc); });
     offerWhileOn(ring, 6, "pet_quality_up", [npc] { FRAME_pet_quality::open(npc); });
     ring->setAction(7, NOT_BUILT_SCREEN("FRAME_pet_sell::open, with the unit"));
     return ring;
