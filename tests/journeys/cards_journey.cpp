@@ -81,6 +81,10 @@ protected:
 
     CardRef card(CardId id) { return InfoCard::getCardInfo(id); }
 
+    bool buffRowLit(int star) {
+        return find("frame_card.info.flag_buff_list").as<ListOf<CardBuffRow>>()->getData(star).actived;
+    }
+
     std::string growthRow(CardId id) {
         return rowWhere<GrowthRow>("frame_card.growth.flag_list", [id](const GrowthRow& row) {
             const auto card = row.entry.record<proto::cardInfo>();
@@ -118,8 +122,10 @@ TEST_F(CardsJourney, StonesRaiseACardToItsCapThenItsLimitIsBroken) {
     EXPECT_EQ(takeToasts().size(), 1U);
     EXPECT_EQ(card(wolf)->level, 1);
     const std::string use = stoneRow(kInk) + ".bt_use";
+    EXPECT_FALSE(isShown("frame_card.level.label_stone_remove")) << "no stone to take back yet";
     tap(use);
     settle();
+    EXPECT_TRUE(isShown("frame_card.level.label_stone_remove"));
     EXPECT_EQ(text(stoneRow(kInk) + ".flag_num"), "Chosen 1");
     EXPECT_TRUE(isShown(stoneRow(kInk) + ".bt_remove"));
     // A quality 2 card needs 40 x level to rise: 1,800 to level 10, which 18 stones of 100 reach.
@@ -180,8 +186,11 @@ TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
     setLanguage("en");
     openFromHero(wolf);
     openTab(3);
+    EXPECT_FALSE(buffRowLit(2));
     forgetRequests();
     doubleTap<proto::card_starup>("frame_card.star.bt_confirm");
+    EXPECT_TRUE(buffRowLit(2)) << "the second star's buff row lights";
+    shot("cards_star_up_en");
     EXPECT_EQ(requests<proto::card_starup>().size(), 1U);
     EXPECT_EQ(card(wolf)->star, 2);
     EXPECT_THAT(takeToasts(), testing::ElementsAre("A star is added"));

@@ -65,6 +65,7 @@ void FRAME_card::refreshLvupUI() {
     const LvupStep step = getLvupStep();
     expUpdate(0);
     level_->show("label_level_need", step == LvupStep::STONES);
+    level_->show("label_stone_remove", !stoneUseMap.empty());
     stones_->setVisible(step == LvupStep::STONES);
     limitCost_->setVisible(step == LvupStep::LIMIT);
     for (const auto& panel : {level_, limit_}) {
