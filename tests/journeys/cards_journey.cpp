@@ -421,6 +421,20 @@ TEST_F(CardsJourneyExchange, TwoCardsOfOneQualitySwapTheirLevelsTiersAndStars) {
     EXPECT_EQ(after->level_limit, 2);
     EXPECT_EQ(after->star, 1);
 
+    standin::pay(account(), {{kSwapCharm, 7}});
+    settle();
+    takeToasts();
+    tap("frame_card_exchange.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(takeToasts().size(), 1U) << "three charms for a price of four: the stand-in refuses";
+    EXPECT_TRUE(isShown("frame_card_exchange.pair_1")) << "the slots stay as they were";
+    EXPECT_EQ(card(wolf)->level, 10);
+
+    standin::grant(account(), {{kSwapCharm, 7}});
+    settle();
     tap("frame_card_exchange.bt_confirm");
     settle();
     ASSERT_EQ(topPopUp(), "pop_notice");
