@@ -44,8 +44,8 @@ protected:
     }
 
     /// A sigil of that kind with two affixes and an echo, worn at `pos` of `hero` when that is given.
-    std::int64_t giveSigil(int kind, std::int64_t hero = 0, int pos = 0) {
-        proto::sigilInfo sigil = standin::rollSigil(account(), kind, 3, 10);
+    std::int64_t giveSigil(int kind, std::int64_t hero = 0, int pos = 0, int quality = 3, int level = 10) {
+        proto::sigilInfo sigil = standin::rollSigil(account(), kind, quality, level);
         if (hero != 0) {
             sigil.hero_id = hero;
             sigil.equip_pos = pos;
@@ -276,6 +276,69 @@ TEST_F(CardsJourneySigils, AShownBoardJudgesEachEchoByTheShownHerosOwnColours) {
     ASSERT_EQ(topPopUp(), "frame_sigil_detail");
     ASSERT_FALSE(echoRows().empty());
     EXPECT_EQ(echoRows()[0].style.opacity, 150) << "the detail agrees with the board";
+}
+
+TEST_F(CardsJourneySigils, TwoSigilsOfOneLevelAndQualityAreFusedIntoOneThatIsShown) {
+    hireParty(kBoardLevel);
+    const std::int64_t first = giveSigil(kFlameSigil, 0, 0, 2);
+    const std::int64_t second = giveSigil(kEarthSigil, 0, 0, 2);
+    const std::int64_t otherQuality = giveSigil(kFlameSigil, 0, 0, 3);
+    const std::int64_t top = giveSigil(kFlameSigil, 0, 0, 5);
+    const std::int64_t locked = giveSigil(kFlameSigil, 0, 0, 2);
+    standInCamp();
+    InfoSigil::lock(locked);
+    walkUpTo(kAltar);
+    const auto inGrid = [this](std::int64_t id) {
+        const auto items = find("frame_sigil.flag_list").as<ListOf<rewardInfo>>()->items();
+        return std::ranges::any_of(items, [id](const rewardInfo& entry) {
+            const auto sigil = entry.record<proto::sigilInfo>();
+            return sigil && sigil->id == id;
+        });
+    };
+    const auto dragIn = [this](std::int64_t id, engine::Vec2 to) {
+        const engine::Vec2 from = centerOf(find(rowOfRecord("frame_sigil.flag_list", id)));
+        press(from);
+        moveTo({from.x - 30, from.y});
+        moveTo(to);
+        release();
+        settle();
+    };
+
+    for (const char* lang : {"cn", "en"}) {
+        switchLanguage(lang);
+        tap("frame_dungeon.nav_sigil.button_3");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_sigil");
+        shot(fmt::format("sigil_fusion_{}", lang));
+        closeTop();
+    }
+    switchLanguage("cn");
+    tap("frame_dungeon.nav_sigil.button_3");
+    settle();
+    EXPECT_TRUE(inGrid(first) && inGrid(second) && inGrid(otherQuality));
+    EXPECT_FALSE(inGrid(top)) << "the top quality cannot rise";
+    EXPECT_FALSE(inGrid(locked));
+
+    dragIn(first, centerOf(find("frame_sigil.frame_sigil_fusion.flag_list[2].flag_slot")));
+    EXPECT_FALSE(inGrid(otherQuality)) << "only the placed sigil's level and quality";
+    EXPECT_TRUE(isShown("frame_sigil.frame_sigil_fusion.bt_confirm_disabled"));
+    tap("frame_sigil.frame_sigil_fusion.bt_confirm_disabled");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("需要放入至少2个魔纹"));
+
+    // Let go left of the panel, on no slot: the first empty one.
+    const engine::Rect list = find("frame_sigil.frame_sigil_fusion.flag_list").as<List>()->getScreenBox();
+    dragIn(second, {list.x + list.width / 2, list.y - 60});
+    EXPECT_EQ(text("frame_sigil.frame_sigil_fusion.flag_prob"), "40%") << "0.2 for each of quality 2";
+    shot("sigil_fusion_ready_cn");
+
+    tap("frame_sigil.frame_sigil_fusion.bt_confirm");
+    settle();
+    ASSERT_EQ(requests<proto::sigil_fusion>().size(), 1U);
+    EXPECT_THAT(requests<proto::sigil_fusion>()[0].ids.get(), testing::UnorderedElementsAre(first, second));
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    shot("sigil_fusion_result_cn");
+    EXPECT_FALSE(InfoSigil::getInfo(first));
+    EXPECT_FALSE(InfoSigil::getInfo(second));
 }
 
 }
