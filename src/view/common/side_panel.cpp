@@ -60,29 +60,33 @@ double SidePanel::focusX() const {
     return component("bg")->x / 2;
 }
 
-int SidePanel::extraColumns(double columnWidth, int most) const {
-    const double spare = std::max(getBigWidth(), engine::Director::viewSize().width) - kDesignWidth;
+namespace ScreenWidth {
+
+int extraColumns(const UILayout& screen, double columnWidth, int most) {
+    const double spare = std::max(screen.getBigWidth(), engine::Director::viewSize().width) - kDesignWidth;
     return std::clamp(static_cast<int>(spare / columnWidth), 0, most);
 }
 
-void SidePanel::widenLeft(Tags tags, double amount) {
-    moveLeft(tags, amount);
+void widenLeft(UILayout& screen, Tags tags, double amount) {
+    moveLeft(screen, tags, amount);
     for (const char* tag : tags) {
-        if (const auto place = getFlagByTag(tag)) {
+        if (const auto place = screen.getFlagByTag(tag)) {
             place->width += amount;
-        } else if (const auto picture = getComponentByTag<UIComponent>(tag)) {
+        } else if (const auto picture = screen.getComponentByTag<UIComponent>(tag)) {
             picture->setSize(picture->width + amount, {});
         }
     }
 }
 
-void SidePanel::moveLeft(Tags tags, double amount) {
+void moveLeft(UILayout& screen, Tags tags, double amount) {
     for (const char* tag : tags) {
-        if (const auto place = getFlagByTag(tag)) {
+        if (const auto place = screen.getFlagByTag(tag)) {
             place->x -= amount;
-            for (const auto& label : getLabelsOnFlag(tag)) label->setPositionX(label->getPosition().x - amount);
-        } else if (const auto picture = getComponentByTag<UIComponent>(tag)) {
+            for (const auto& label : screen.getLabelsOnFlag(tag)) label->setPositionX(label->getPosition().x - amount);
+        } else if (const auto picture = screen.getComponentByTag<UIComponent>(tag)) {
             picture->setPos(picture->x - amount, {});
         }
     }
+}
+
 }

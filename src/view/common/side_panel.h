@@ -6,6 +6,18 @@
 
 class ClipOnMap;
 
+/// A screen drawn for the design's width that grows to the left on a wider view, as the side panels do.
+namespace ScreenWidth {
+
+using Tags = std::initializer_list<const char*>;
+/// How many more columns of that width the screen has room for.
+int extraColumns(const UILayout& screen, double columnWidth, int most = 2);
+/// These take components and flags alike, with what is drawn on them, and pass over a tag that the layout lacks.
+void widenLeft(UILayout& screen, Tags tags, double amount);
+void moveLeft(UILayout& screen, Tags tags, double amount);
+
+}
+
 /// A screen whose panel "bg" stands at the right, while the map moves aside and closes in on a character.
 class SidePanel : public UI_base {
 public:
@@ -35,12 +47,13 @@ protected:
     void retakeFocus();
 
     /// How many more columns of that width a wide screen has room for.
-    int extraColumns(double columnWidth, int most = 2) const;
+    int extraColumns(double columnWidth, int most = 2) const {
+        return ScreenWidth::extraColumns(*this, columnWidth, most);
+    }
 
-    using Tags = std::initializer_list<const char*>;
-    /// These take components and flags alike, with what is drawn on them, and pass over a tag that the layout lacks.
-    void widenLeft(Tags tags, double amount);
-    void moveLeft(Tags tags, double amount);
+    using Tags = ScreenWidth::Tags;
+    void widenLeft(Tags tags, double amount) { ScreenWidth::widenLeft(*this, tags, amount); }
+    void moveLeft(Tags tags, double amount) { ScreenWidth::moveLeft(*this, tags, amount); }
 
 private:
     Weak<ClipOnMap> focused_;

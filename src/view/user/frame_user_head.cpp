@@ -20,10 +20,10 @@
 #include "ui/ui_manager.h"
 #include "view/chat/pop_user_info.h"
 #include "view/common/drop_slot.h"
+#include "view/common/side_panel.h"
 #include "view/common/tab_list.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -101,8 +101,8 @@ private:
         coverScreen("mask");
         closeButton();
         const double spare = std::max(getBigWidth(), engine::Director::viewSize().width) - kDesignWidth;
-        const int extra = std::clamp(static_cast<int>(std::floor(spare / kChoiceWidth)), 0, kMostExtraColumns);
-        widen(extra * kChoiceWidth);
+        const int extra = ScreenWidth::extraColumns(*this, kChoiceWidth, kMostExtraColumns);
+        ScreenWidth::widenLeft(*this, {"bg", "bg1", "mask", "flag_list", "flag_tab"}, extra * kChoiceWidth);
         for (const char* tag : {"flag_user", "flag_user_select"}) flag(tag).x += (spare - extra * kChoiceWidth) / 2;
 
         list_ = createListOnFlag<LIST_user_head>("flag_list", kColumns + extra);
@@ -138,19 +138,6 @@ private:
         ManagerInfo::onDataChange(this, InfoUserShow::kTopic,
                                   [this] { delayCall("card", [this] { buildCard(true); }); });
         ManagerInfo::onDataChange(this, InfoUser::kTopic, [this] { delayCall("card", [this] { buildCard(true); }); });
-    }
-
-    void widen(double amount) {
-        if (amount <= 0) return;
-        for (const char* tag : {"bg", "bg1", "mask"}) {
-            const auto part = component(tag);
-            part->setSize(part->width + amount, {});
-            part->setPos(part->x - amount, {});
-        }
-        for (const char* tag : {"flag_list", "flag_tab"}) {
-            flag(tag).width += amount;
-            flag(tag).x -= amount;
-        }
     }
 
     void buildCard(bool isChange) {
