@@ -356,13 +356,37 @@ TEST_F(ArenaJourney, TheDailyTargetRefreshesPurchasesAndAnOldSeasonsPoints) {
     EXPECT_EQ(requests<proto::arena_buy_battle>().size(), 1u);
     EXPECT_EQ(text("frame_arena.flag_battle_count"), "剩余挑战 4/5") << "two bought, three fought, of five";
 
-    // The list runs out while the screen is open: it is fetched again once the countdown passes zero.
+    // The list runs out while the screen is open: it is fetched again once the countdown passes zero, once a second
+    // while the server's answers leave its time in the past, and no more once a push has moved it.
     forgetRequests();
+    for (int refused = 0; refused < 3; ++refused) refuseNext<proto::arena_opp_list>("server_error");
     pass(3601);
-    wait(1.5);
+    wait(4.5);
     settle();
-    EXPECT_FALSE(requests<proto::arena_opp_list>().empty());
+    const std::size_t asked = requests<proto::arena_opp_list>().size();
+    EXPECT_GE(asked, 4U) << "three refused, and the one that moved the time";
+    EXPECT_LE(asked, 5U) << "about once a second";
     EXPECT_EQ(requests<proto::arena_opp_list>().at(0).is_refresh, 0);
+    takeToasts();
+    wait(3);
+    settle();
+    EXPECT_EQ(requests<proto::arena_opp_list>().size(), asked) << "the push moved the list's time";
+}
+
+TEST_F(ArenaJourney, APlainReconnectKeepsTheOpponentsList) {
+    prepareArena();
+    standInCamp();
+    openArena();
+    const std::string first = text("frame_arena.flag_list[1].flag_name");
+    tapOutside();
+    settle();
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    settle();
+    openArena();
+    EXPECT_EQ(requests<proto::arena_opp_list>().size(), 1U) << "the kept list is shown again";
+    EXPECT_EQ(text("frame_arena.flag_list[1].flag_name"), first);
 }
 
 TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponentFought) {
