@@ -5,6 +5,7 @@
 #include "model/arena/info_arena.h"
 #include "model/chat/online_chat.h"
 #include "model/drop/drop_manager.h"
+#include "model/fishing/info_fishing.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/home/info_home.h"
 #include "model/user/info_user.h"
@@ -86,8 +87,15 @@ ShowcaseEntry fishEntry(const Value& place) {
     const Row fish = CsvParser::getCsvData("fishing_fish", *base);
     const auto item = static_cast<int>(fish.integer("item_id"));
     if (!hasRow("item", item)) return {.kind = POP_user_info::FISH};
-    NOT_BUILT("InfoFishing::getMaxWeight, for the king mark");
-    return {.kind = POP_user_info::FISH, .shown = rewardInfo{DropType::ITEM, ItemCount{item, 1}}, .id = *base};
+    // A species whose greatest weight is 0 has no kings.
+    const double most = InfoFishing::getMaxWeight(static_cast<int>(*base));
+    const Value& weight = place["weight"];
+    const double kingShare = CsvParser::getCsvData("config", "fish_king_percent").number("value");
+    const bool isKing = most > 0 && weight.isNumber() && kingShare <= weight.number() / most * 100;
+    return {.kind = POP_user_info::FISH,
+            .shown = rewardInfo{DropType::ITEM, ItemCount{item, 1}},
+            .id = *base,
+            .isKing = isKing};
 }
 
 ShowcaseEntry medalEntry(std::int64_t id) {
