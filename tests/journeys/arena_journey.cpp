@@ -399,7 +399,6 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     const int before = InfoArena::selfPoints();
 
     // A tap beside the button looks at the opponent's team.
-    const InfoArena::OppRef first = InfoArena::getKeptOppList().at(0);
     tap("frame_arena.flag_list[1].flag_name");
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena_look");
@@ -416,7 +415,14 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena");
 
-    tap("frame_arena.flag_list[1].bt_start");
+    // The weakest team is the one to beat.
+    const auto power = [](const InfoArena::OppRef& opponent) {
+        return Json::decode(*opponent->snapshot)["score"].integer(0);
+    };
+    const InfoArena::OppRef weakest = std::ranges::min(InfoArena::getKeptOppList(), {}, power);
+    const std::string row = rowWhere<InfoArena::OppRef>(
+        "frame_arena.flag_list", [&](const InfoArena::OppRef& opponent) { return *opponent->id == *weakest->id; });
+    tap(row + ".bt_start");
     ASSERT_TRUE(reachesScene("ArenaScene"));
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena_prepare");
@@ -428,10 +434,13 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     EXPECT_NE(topPopUp().rfind("frame_arena_", 0) == 0 && topPopUp() != "frame_arena_prepare", true)
         << "no result before two seconds have passed";
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_arena_win" || topPopUp() == "frame_arena_lose"; }, 2));
+    EXPECT_EQ(topPopUp(), "frame_arena_win") << "the weakest team is beaten";
     const std::string result = topPopUp();
     const int change = InfoArena::selfPoints() - before;
     EXPECT_EQ(text(result + ".flag_points"),
               fmt::format("{} ({}{})", InfoArena::selfPoints(), change >= 0 ? "+" : "", change));
+    const std::string division = InfoArena::getDivision(InfoArena::selfPoints(), InfoArena::getMyArea()).text("name");
+    EXPECT_EQ(text(result + (isShown(result + ".arrow") ? ".flag_division_2" : ".flag_division")), division);
     shot("arena_fight_result");
     tap(result + ".bt_exit");
     ASSERT_TRUE(reachesScene("DungeonScene"));
@@ -439,7 +448,7 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
 
     openArena();
     const std::string fought = rowWhere<InfoArena::OppRef>(
-        "frame_arena.flag_list", [&](const InfoArena::OppRef& opponent) { return *opponent->id == *first->id; });
+        "frame_arena.flag_list", [&](const InfoArena::OppRef& opponent) { return *opponent->id == *weakest->id; });
     EXPECT_TRUE(isShown(fought + ".over"));
     EXPECT_FALSE(isShown(fought + ".bt_start"));
     shot("arena_after_fight");
