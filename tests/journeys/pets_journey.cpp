@@ -566,4 +566,64 @@ TEST_F(PetsJourney, TwoPetsSwapLevelsAndStagesEachInItsOwnLine) {
     EXPECT_TRUE(listed(rare)) << "both sides are empty again";
 }
 
+TEST_F(PetsJourney, LowPetsAreSoldByQualityForWhatTheirEvolutionsAndPiecesGiveBack) {
+    const PetId kit = addPet(kFox, 1, {.level = 5});
+    const PetId kit2 = addPet(kFox, 1, {.level = 8});
+    standin::petOf(account(), kit2).equip[1] = kClaws;
+    const PetId fine = addPet(kFox + 1, 2, {.level = 25});
+    const PetId elder = addPet(kFox + 2, 2, {.level = 60});
+    const PetId teamed = addPet(kFox, 1, {.pos = 1});
+    const PetId locked = addPet(kFox, 1, {.locked = 1});
+    standInCamp();
+    walkUpTo(kMenagerie);
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        if (topPopUp() == "frame_pet_sell") closeTop();
+        tap("frame_dungeon.nav_pet.button_7");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_sell");
+        picture(fmt::format("sale_{}", lang));
+    }
+    setLanguage("cn");
+    std::vector<PetId> listed;
+    for (const rewardInfo& entry : find("frame_pet_sell.flag_list").as<ListOf<rewardInfo>>()->items()) {
+        listed.push_back(entry.recordId());
+    }
+    EXPECT_THAT(listed, ElementsAre(fine, kit2, kit)) << "not " << elder << ", " << teamed << " or " << locked;
+    tap("frame_pet_sell.bt_confirm");
+    EXPECT_THAT(takeToasts(), ElementsAre("未选中任何宠物"));
+
+    const auto isLit = [this] { return find("frame_pet_sell.bt_2")->getOpacity() == 255; };
+    tap("frame_pet_sell.bt_2");
+    EXPECT_TRUE(isLit()) << "both pets of quality 1 are chosen";
+    tap(rowWhere<rewardInfo>("frame_pet_sell.flag_list",
+                             [kit](const rewardInfo& entry) { return entry.recordId() == kit; }) +
+        ".flag_slot");
+    EXPECT_FALSE(isLit());
+    tap(rowWhere<rewardInfo>("frame_pet_sell.flag_list",
+                             [kit](const rewardInfo& entry) { return entry.recordId() == kit; }) +
+        ".flag_slot");
+    EXPECT_TRUE(isLit()) << "choosing the last one by hand lights its quality";
+
+    tap("frame_pet_sell.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pet_sell_confirm");
+    picture("sale_confirm");
+    // Stage 0 of quality 1 gives no stardust and one fox spirit each, and the claws come back; no level refund.
+    std::vector<ItemCount> returns;
+    for (const rewardInfo& entry : find("frame_pet_sell_confirm.flag_list").as<ListOf<rewardInfo>>()->items()) {
+        returns.push_back(entry.item());
+    }
+    EXPECT_THAT(returns, ElementsAre(ItemCount{kStardust, 0}, ItemCount{kFoxSpirit, 2}, ItemCount{kClaws, 1}));
+    tap("frame_pet_sell_confirm.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    closeTop();
+    EXPECT_FALSE(InfoPet::getPet(kit));
+    EXPECT_FALSE(InfoPet::getPet(kit2));
+    EXPECT_EQ(InfoItem::getNum(kFoxSpirit), 2);
+    EXPECT_EQ(find("frame_pet_sell.flag_list").as<ListOf<rewardInfo>>()->items().size(), 1u);
+    EXPECT_FALSE(isLit());
+}
+
 }

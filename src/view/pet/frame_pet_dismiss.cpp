@@ -73,6 +73,7 @@ void FRAME_pet_dismiss::initUI() {
     blockTouches("mask");
     blockTouches("bg");
     closeButton("bt_cancel");
+    closeButton("bt_close");
     button("bt_confirm", [this] { closeSelf(std::exchange(onConfirm_, {})); });
 
     widgetOnFlag<DropSlot>("flag_slot", "slot_01")->setDrop({DropType::PET, petInfo_});

@@ -7,6 +7,7 @@
 #include "ui/not_open.h"
 #include "view/pet/frame_pet_exchange.h"
 #include "view/pet/frame_pet_quality.h"
+#include "view/pet/frame_pet_sell.h"
 #include "view/pet/frame_pet_synth.h"
 #include "view/pet/frame_pet_transfer.h"
 #include "view/ring/ring_parts.h"
@@ -47,7 +48,7 @@ Ring NAV_pet(Owner npc) {
     });
     offerWhileOn(ring, 5, "pet_replace", [npc] { FRAME_pet_exchange::open(npc); });
     offerWhileOn(ring, 6, "pet_quality_up", [npc] { FRAME_pet_quality::open(npc); });
-    ring->setAction(7, NOT_BUILT_SCREEN("FRAME_pet_sell::open, with the unit"));
+    ring->setAction(7, [npc] { FRAME_pet_sell::open(npc); });
     return ring;
 }
 
