@@ -172,6 +172,8 @@ TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
         kWolfCard, {.level = 5, .level_limit = 1, .star = 1, .growth = {500, 500, 500}, .limit = {800, 800, 800}});
     const CardId twin = addCard(
         kWolfCard, {.level = 1, .level_limit = 1, .star = 2, .growth = {700, 400, 400}, .limit = {900, 800, 800}});
+    // Of the same level and quality but a later id, so it stands below the first twin.
+    const CardId second = addCard(kWolfCard, {.level = 1, .level_limit = 1, .star = 1});
     standInCamp();
     for (const char* lang : {"cn", "en"}) {
         setLanguage(lang);
@@ -208,6 +210,7 @@ TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
     tap("pop_notice.confirm_pb_1");
     settle();
     EXPECT_FALSE(card(twin)) << "the twin is used up";
+    EXPECT_TRUE(isShown(growthRow(second) + ".selected")) << "the choice is a row, which the next twin now fills";
     EXPECT_GE(card(wolf)->growth[1], 700) << "it took the twin's higher growth first";
     EXPECT_GE(card(wolf)->limit[1], 900);
     EXPECT_THAT(takeToasts(), testing::ElementsAre("The card has grown"));
