@@ -14,6 +14,7 @@
 #include "ui/pop_manager.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
+#include "view/sigil/frame_sigil_color.h"
 #include "view/sigil/frame_sigil_detail.h"
 #include "view/sigil/frame_sigil_hero.h"
 #include "view/sigil/sigil_board.h"
@@ -339,6 +340,48 @@ TEST_F(CardsJourneySigils, TwoSigilsOfOneLevelAndQualityAreFusedIntoOneThatIsSho
     shot("sigil_fusion_result_cn");
     EXPECT_FALSE(InfoSigil::getInfo(first));
     EXPECT_FALSE(InfoSigil::getInfo(second));
+}
+
+TEST_F(CardsJourneySigils, RecolouringTheRedPositionDimsTheEchoOfTheRedSigilOnIt) {
+    constexpr int kDye = 500201;
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    const std::int64_t sigil = giveSigil(kFlameSigil, hero, 1);
+    standin::grant(account(), {{kDye, 1}});
+    standInCamp();
+    walkUpTo(kAltar);
+    for (const char* lang : {"cn", "en"}) {
+        switchLanguage(lang);
+        tap("frame_dungeon.nav_sigil.button_2");
+        settle();
+        tap(rowOfHero("frame_sigil.hero_list", hero));
+        settle();
+        tap("frame_sigil.frame_sigil_color.cell_1.bg");
+        settle();
+        shot(fmt::format("sigil_color_{}", lang));
+        closeTop();
+    }
+    switchLanguage("cn");
+    EXPECT_TRUE(InfoSigil::checkEcho(*InfoSigil::getInfo(sigil)));
+    tap("frame_dungeon.nav_sigil.button_2");
+    settle();
+    tap(rowOfHero("frame_sigil.hero_list", hero));
+    settle();
+    EXPECT_FALSE(isShown("frame_sigil.frame_sigil_color.bt_confirm")) << "no position chosen yet";
+    tap("frame_sigil.frame_sigil_color.cell_1.bg");
+    settle();
+    EXPECT_EQ(text("frame_sigil.frame_sigil_color.flag_color"), "当前颜色：红色");
+    tap("frame_sigil.frame_sigil_color.bt_confirm");
+    settle();
+    ASSERT_EQ(requests<proto::hero_sigil_color>().size(), 1U);
+    EXPECT_EQ(requests<proto::hero_sigil_color>()[0].pos, 1);
+    EXPECT_NE(text("frame_sigil.frame_sigil_color.flag_color"), "当前颜色：红色") << "still chosen, in its new colour";
+    EXPECT_FALSE(InfoSigil::checkEcho(*InfoSigil::getInfo(sigil))) << "the echo dims";
+    EXPECT_EQ(InfoItem::getNum(kDye), 0);
+
+    tap("frame_sigil.frame_sigil_color.bt_confirm");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("消耗物品不足"));
+    EXPECT_EQ(requests<proto::hero_sigil_color>().size(), 1U);
 }
 
 }

@@ -32,6 +32,7 @@
 #include "view/shop/frame_any_shop.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
+#include "view/sigil/frame_sigil_color.h"
 #include "view/sigil/frame_sigil_fusion.h"
 
 namespace Rings {
@@ -236,7 +237,7 @@ Ring NAV_seat(Owner npc) {
 Ring NAV_sigil(Owner npc) {
     const Ring ring = openRing(npc, "nav_sigil");
     ring->setAction(1, [npc] { FRAME_sigil::open(npc); });
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_sigil_color::open, with the unit"));
+    ring->setAction(2, [npc] { FRAME_sigil_color::open(npc); });
     ring->setAction(3, [npc] { FRAME_sigil_fusion::open(npc); });
     ring->setAction(4, [npc] { FRAME_single_shop::open(InfoSigil::shop(), npc); });
     return ring;

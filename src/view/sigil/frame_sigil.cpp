@@ -27,23 +27,6 @@ constexpr double kLongPress = 0.3;
 constexpr double kFigureScale = 1.8;
 constexpr int kRaisedDepth = UILayout::kListDepth + 10;
 
-/// The team by position first, then quality, level and score downwards, then class and id upwards.
-bool wearsFirst(const proto::heroInfo& a, const proto::heroInfo& b) {
-    const bool aInTeam = a.pos > 0;
-    const bool bInTeam = b.pos > 0;
-    if (aInTeam != bInTeam) return aInTeam;
-    if (aInTeam) return a.pos < b.pos;
-    if (a.quality != b.quality) return a.quality > b.quality;
-    if (a.level != b.level) return a.level > b.level;
-    const auto aScore = InfoHero::getScore(a);
-    const auto bScore = InfoHero::getScore(b);
-    if (aScore != bScore) return aScore > bScore;
-    const int aClass = InfoHero::getJob(a).integer("class");
-    const int bClass = InfoHero::getJob(b).integer("class");
-    if (aClass != bClass) return aClass < bClass;
-    return a.id < b.id;
-}
-
 }
 
 void FRAME_sigil::open(const Ref<ClipOnMap>& npc) {
@@ -72,7 +55,7 @@ void FRAME_sigil::initUI() {
     coverScreen();
     blockTouches("bg");
     const int extra = extraColumns(kColumnWidth) / 2 * 2;
-    widenLeft({"bg", "mask", "flag_list", "holder", "holder_bg"}, extra * kColumnWidth);
+    widenLeft({"bg", "bg1", "mask", "flag_list", "holder", "holder_bg"}, extra * kColumnWidth);
     initHeroList();
     initGrid();
     initPanel();
@@ -210,9 +193,9 @@ void FRAME_sigil::refreshLists() {
     if (hero_) {
         grid_->setItems(InfoSigil::getWareList(), true);
     } else {
-        heroList_->setItems(
-            InfoHero::getAll([](const proto::heroInfo& hero) { return InfoSigil::checkHeroOpen(hero); }, wearsFirst),
-            true);
+        heroList_->setItems(InfoHero::getAll([](const proto::heroInfo& hero) { return InfoSigil::checkHeroOpen(hero); },
+                                             SigilBoard::heroOrder),
+                            true);
     }
 }
 

@@ -96,7 +96,7 @@ void FRAME_sigil_fusion::initUI() {
     const double width = std::max(getBigWidth(), engine::Director::viewSize().width);
     const int extra =
         width < kNarrowest ? -1 : std::min(static_cast<int>((width - kNarrowest) / kColumnWidth), kMostExtra);
-    if (extra > 0) widenLeft({"bg", "mask", "flag_list", "holder", "holder_bg"}, extra * kColumnWidth);
+    if (extra > 0) widenLeft({"bg", "bg1", "mask", "flag_list", "holder", "holder_bg"}, extra * kColumnWidth);
 
     grid_ = createListOnFlag<LIST_bag>("flag_list", kBaseColumns + extra);
     grid_->setEmptyText(getSrcText("没有可融合的魔纹"));

@@ -1,6 +1,7 @@
 #include "view/sigil/sigil_board.h"
 
 #include "model/attr/combat_attr.h"
+#include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
@@ -141,6 +142,23 @@ std::optional<std::size_t> nearestOpen(const std::vector<Cell>& cells, engine::V
         }
     }
     return nearest;
+}
+
+/// The team by position first, then quality, level and score downwards, then class and id upwards.
+bool heroOrder(const proto::heroInfo& a, const proto::heroInfo& b) {
+    const bool aInTeam = a.pos > 0;
+    const bool bInTeam = b.pos > 0;
+    if (aInTeam != bInTeam) return aInTeam;
+    if (aInTeam) return a.pos < b.pos;
+    if (a.quality != b.quality) return a.quality > b.quality;
+    if (a.level != b.level) return a.level > b.level;
+    const auto aScore = InfoHero::getScore(a);
+    const auto bScore = InfoHero::getScore(b);
+    if (aScore != bScore) return aScore > bScore;
+    const int aClass = InfoHero::getJob(a).integer("class");
+    const int bClass = InfoHero::getJob(b).integer("class");
+    if (aClass != bClass) return aClass < bClass;
+    return a.id < b.id;
 }
 
 void hintOnTap(LIST_sigil_attr_total& list) {

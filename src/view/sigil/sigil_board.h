@@ -58,6 +58,9 @@ std::vector<Cell> build(UILayout& screen, std::vector<Cell>& old, const proto::h
 std::vector<SigilTotal> totals(const std::vector<Cell>& cells, const proto::heroInfo* judge);
 /// The open cell whose centre is nearest to the point on the screen; the first of equals.
 std::optional<std::size_t> nearestOpen(const std::vector<Cell>& cells, engine::Vec2 point);
+/// The order of the hero lists: the team by position first, then quality, level and score downwards, then class and
+/// id upwards.
+bool heroOrder(const proto::heroInfo& a, const proto::heroInfo& b);
 /// A tap on a totals row shows its text in a bubble above it.
 void hintOnTap(LIST_sigil_attr_total& list);
 
