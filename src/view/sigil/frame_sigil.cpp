@@ -229,8 +229,7 @@ void FRAME_sigil::onGridPick(const rewardInfo& entry, engine::Vec2 point, engine
     showTarget(point);
     const std::optional<std::size_t> target = std::exchange(target_, std::nullopt);
     if (hero_) rebuildBoard();
-    if (!panel_->hitTestByComponent("mask", point, true) && point.x < component("bg")->getScreenBox().x)
-        grid_->setItems(InfoSigil::getWareList(), true);
+    if (point.x < component("bg")->getScreenBox().x) grid_->setItems(InfoSigil::getWareList(), true);
     const auto sigil = entry.record<proto::sigilInfo>();
     if (target && sigil && hero_) InfoSigil::equipon(sigil->id, hero_->id, cells_[*target].position.csv.id());
 }
