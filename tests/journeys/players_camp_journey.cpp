@@ -4,12 +4,15 @@
 #include "driver/game_fixture.h"
 #include "driver/run_fixture.h"
 #include "driver/scripted_player.h"
+#include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
 #include "proto/online.h"
+#include "proto/guide.h"
 #include "proto/user.h"
+#include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
 #include "standin/dungeon.h"
 #include "standin/login.h"
@@ -27,6 +30,8 @@
 #include "world/unit/player.h"
 
 #include <gmock/gmock.h>
+
+#include <set>
 
 namespace {
 
@@ -135,6 +140,48 @@ TEST_F(PlayersJourneyCamp, BSeesAWalkEmoteAndLeave) {
 }
 
 namespace {
+
+/// The stand-in's own players, who keep the camp alive for one who plays alone.
+class PlayersJourneyCampRobots : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        serverOptions.robots = true;
+    }
+};
+
+TEST_F(PlayersJourneyCampRobots, ARobotWalksTheCampAndTalksInTheWorld) {
+    // Past the tutorial and into the abyss once, so that the camp shows the chat strip.
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    OnlineChat::refreshOnlineSetup(); // as entering the game from the login screen does: live chat is on
+    const std::set<std::string> robots = {"Brom", "Ysolde", "Tamsin"};
+    const auto isRobot = [&](const proto::userCard& user) { return robots.contains(*user.nickname); };
+    Ref<OnlinePlayer> walker;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& record : OnlineCamp::getOnlinePlayers()) {
+                if (isRobot(*record->user_info)) walker = OnlineCamp::getLeader(*record->user_id);
+            }
+            return static_cast<bool>(walker);
+        },
+        60))
+        << "a robot comes onto the camp";
+    const std::pair<int, int> first{walker->tile->x, walker->tile->y};
+    ASSERT_TRUE(waitUntil([&] { return walker->tile && std::pair{walker->tile->x, walker->tile->y} != first; }, 90))
+        << "and walks its paths";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::ranges::any_of(OnlineChat::getStack(), [&](const Ref<const OnlineChat::Message>& message) {
+                return isRobot(*message->user_info) && !message->msg->empty();
+            });
+        },
+        180))
+        << "and says a line in the world";
+    settle();
+    shot("players_camp_robot");
+}
 
 constexpr int kSharedStage = 9101;
 constexpr std::int64_t kGoal = 3;
