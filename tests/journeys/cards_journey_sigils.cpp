@@ -384,4 +384,27 @@ TEST_F(CardsJourneySigils, RecolouringTheRedPositionDimsTheEchoOfTheRedSigilOnIt
     EXPECT_EQ(requests<proto::hero_sigil_color>().size(), 1U);
 }
 
+TEST_F(CardsJourneySigils, HoldingAHeroOpensItsScreenAndATapOpensItsBoard) {
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    standInCamp();
+    walkUpTo(kAltar);
+    tap("frame_dungeon.nav_sigil.button_1");
+    settle();
+    hold(find(rowOfHero("frame_sigil.hero_list", hero)), 0.5);
+    settle();
+    EXPECT_NE(topPopUp(), "frame_sigil") << "the hero's own screen";
+    EXPECT_FALSE(isShown("frame_sigil.frame_sigil_mini.bg")) << "the long press is no tap";
+    closeTop();
+    ASSERT_EQ(topPopUp(), "frame_sigil");
+
+    tap(rowOfHero("frame_sigil.hero_list", hero));
+    settle();
+    EXPECT_TRUE(isShown("frame_sigil.frame_sigil_mini.bg"));
+    tap("frame_sigil.frame_sigil_mini.bt_cancel");
+    settle();
+    EXPECT_FALSE(isShown("frame_sigil.frame_sigil_mini.bg"));
+    EXPECT_TRUE(isShown("frame_sigil.hero_list"));
+}
+
 }
