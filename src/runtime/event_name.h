@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 /// The name of an event on the bus. Whoever raises it declares it in its header; a name that comes from data, such as
@@ -34,6 +35,49 @@ struct Signal {
 
     EventName name;
 };
+
+/// A family of events, one for each id, named by the family's text, "_" and the id. Each carries a `T`, or nothing
+/// for `void`. Whoever raises them declares the family in its header, and both sides name one by `eventFor`:
+///
+///     static constexpr EventFamily<BuffTimes> kBuffTimes{"buff_times"};
+///     raise(eventFor(kBuffTimes, buff.id), BuffTimes{...});
+template <class T = void>
+struct EventFamily {
+    using Type = T;
+
+    constexpr explicit EventFamily(std::string_view text) : prefix(text) {}
+
+    std::string_view prefix;
+};
+
+/// One event of a family. Unlike `EventName` it holds its text.
+template <class T>
+struct FamilyEvent {
+    using Type = T;
+
+    std::string name;
+};
+
+inline std::string familyMemberName(std::string_view prefix, std::string_view id) {
+    std::string name(prefix);
+    name += '_';
+    name += id;
+    return name;
+}
+
+template <class T>
+FamilyEvent<T> eventFor(EventFamily<T> family, std::string_view id) {
+    return {familyMemberName(family.prefix, id)};
+}
+template <class T>
+FamilyEvent<T> eventFor(EventFamily<T> family, int id) {
+    return {familyMemberName(family.prefix, std::to_string(id))};
+}
+/// For a signal that is raised both alone and for each id, as a cooldown is for any skill and for that one.
+template <class T>
+FamilyEvent<T> eventFor(Signal<T> family, int id) {
+    return {familyMemberName(family.name.text(), std::to_string(id))};
+}
 
 /// What a model's changes are told under. Each model declares its own in its header, and scripts hear
 /// "<topic>_change" by its text:

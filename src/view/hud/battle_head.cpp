@@ -87,7 +87,7 @@ void BattleHead::setUnit(const Ref<CombatUnit>& unit) {
 
 void BattleHead::refreshUnit() {
     follower_.setSource(unit_);
-    follower_.follow("info_set", [this] { refreshUnit(); });
+    follower_.follow(CombatUnit::kInfoSet, [this] { refreshUnit(); });
 
     const HeroRef hero = heroRecord();
     const auto pet = unit_.as<Pet>();
@@ -107,8 +107,8 @@ void BattleHead::refreshUnit() {
     follower_.follow(UnitKinds::kLevelChanged, [this] { refreshLevel(); });
     if (hasComponent("hp_bar") || getFlagByTag("flag_hp")) {
         const auto redrawSoon = [this] { delayCall("hp", [this] { refreshHp(); }); };
-        follower_.follow("hp_changed", redrawSoon);
-        follower_.follow("die", redrawSoon);
+        follower_.follow(CombatUnit::kHpChanged, redrawSoon);
+        follower_.follow(CombatUnit::kDie, redrawSoon);
         redrawSoon();
     }
     if (hasComponent("exp_bar")) createBarByTag("exp_bar");
@@ -196,7 +196,7 @@ void BattleHead::setBattleEventEnabled(bool enabled) {
     showPart(*this, "selected", false);
     if (enabled) return followBattleEvents();
     follower_.drop(EventName(Unit::kSelect));
-    follower_.drop("hurt");
+    follower_.drop(EventName(CombatUnit::kHurt));
 }
 
 void BattleHead::followBattleEvents() {
@@ -206,7 +206,7 @@ void BattleHead::followBattleEvents() {
         if (!select.value) return showPart(*this, "heal_bar", false);
         if (select.params.type == "use_item") previewHeal(select.params.itemData);
     });
-    follower_.follow<CombatUnit::Hurt>("hurt", [this](const CombatUnit::Hurt& hurt) {
+    follower_.follow(CombatUnit::kHurt, [this](const CombatUnit::Hurt& hurt) {
         if (!hurt.isCritical) return;
         setScale(kShakeScale);
         runAction(engine::action::scaleTo(kShakeSeconds, 1, engine::Ease::OutSine));

@@ -9,7 +9,7 @@
 #include "world/battle/skill_pack.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map_frame_manager.h"
-#include "world/unit/hero_base.h"
+#include "world/unit/hero_copy.h"
 
 #include <cmath>
 
@@ -78,8 +78,8 @@ void DungeonSlot::setContent(const Ref<Modao>& caster, const ItemCount& rune) {
     if (rune.base_id <= 0) return bind(caster, {}, {});
     const Row skill = CsvParser::getCsvData("skill", CsvParser::getCsvData("item", rune.base_id)["use_skill"]);
     bind(caster, {DropType::ITEM, rune}, skill);
-    followCooldown("skill_cd_" + std::to_string(skill.id()));
-    followCooldown("shared_cd");
+    followCooldown(eventFor(Caster::kSkillCD, skill.id()).name);
+    followCooldown(Modao::kSharedCD.name.text());
     setSkillEnabled(rune.num > 0);
     startOpeningCD();
 }
@@ -89,12 +89,11 @@ void DungeonSlot::bindSkill(const Ref<Object>& owner, const Ref<SkillPack>& skil
     bind(owner, {DropType::SKILL, RowId{skill->id}}, skill->data);
     const auto hero = hero_.lock();
     if (!followCharges()) {
-        const std::string id = std::to_string(skill->id);
         if (skill_.integer("power_as_cd") == 1) {
-            follower_.follow<CombatUnit::SkillPower>(
-                "skill_power_" + id, [this](const auto& gauge) { showPower(gauge.power, gauge.powerValue); });
+            follower_.follow(eventFor(CombatUnit::kSkillPower, skill->id),
+                             [this](const auto& gauge) { showPower(gauge.power, gauge.powerValue); });
         } else {
-            followCooldown("skill_cd_" + id);
+            followCooldown(eventFor(Caster::kSkillCD, skill->id).name);
         }
         if (hero) hero->dispatchManualSkillsCD();
     }
@@ -110,31 +109,32 @@ bool DungeonSlot::followCharges() {
     for (int n = 1; skill_.isSet({"buff_", n}); ++n) {
         const Row buff = CsvParser::findCsvData("buff", skill_[{"buff_", n}]);
         if (!buff || !buff.isSet("ammo_times")) continue;
-        follower_.follow<CombatUnit::BuffTimes>("buff_times_" + std::to_string(buff.id()),
-                                                [this](const auto& left) { showCharges(left.times, left.maxTimes); });
+        follower_.follow(eventFor(CombatUnit::kBuffTimes, buff.id()),
+                         [this](const auto& left) { showCharges(left.times, left.maxTimes); });
         return true;
     }
     return false;
 }
 
-void DungeonSlot::followCooldown(const std::string& event) {
-    follower_.follow<CombatUnit::SkillCD>(event, [this](const CombatUnit::SkillCD& cooldown) {
+void DungeonSlot::followCooldown(std::string_view event) {
+    follower_.follow<SkillCD>(std::string(event), [this](const SkillCD& cooldown) {
         startCD(cooldown.cd, cooldown.cdMax, cooldown.trigger_cd_reduce.has_value());
     });
 }
 
 void DungeonSlot::followHero() {
-    for (const char* event : {"state_changed_no_skill", "state_changed_no_move", "die"}) {
-        follower_.follow(event, [this] { refreshBlocked(); });
+    for (const std::string_view state : {UnitState::kNoSkill, UnitState::kNoMove}) {
+        follower_.follow(eventFor(CombatUnit::kStateChanged, state), [this] { refreshBlocked(); });
     }
-    follower_.follow<HeroBase::SwitchSkill>("switch_skill", [this](const HeroBase::SwitchSkill& change) {
+    follower_.follow(CombatUnit::kDie, [this] { refreshBlocked(); });
+    follower_.follow(HeroBase::kSwitchSkill, [this](const HeroBase::SwitchSkill& change) {
         setContent(hero_.lock(), hero_->getActiveSkill());
         if (change.noCD) return;
         const double length = CsvParser::getCsvData("config", "switch_skill_cd").number("value");
         startCD(WarMachine::getFrame() + length, length, true);
     });
     if (hero_->type == UnitType::kHeroCopy) {
-        follower_.follow("set_auto_skill", [this] {
+        follower_.follow(EventName(HeroCopy::kSetAutoSkill), [this] {
             if (!hero_->isSwitchSkill()) setAuto(hero_->isAutoSkill());
         });
     }
@@ -145,7 +145,7 @@ void DungeonSlot::followHealth() {
     if (!hasComponent("bar_bg")) return;
     createBarByTag("hp_bar", CombatUnit::kFriendBarColor);
     showHealthBar(*this, true);
-    follower_.follow("hp_changed", [this] { refreshHealth(); });
+    follower_.follow(CombatUnit::kHpChanged, [this] { refreshHealth(); });
     refreshHealth();
 }
 

@@ -45,7 +45,7 @@ private:
     void followHero();
     void followHealth();
     bool followCharges();
-    void followCooldown(const std::string& event);
+    void followCooldown(std::string_view event);
     void startOpeningCD();
 
     void refreshBlocked();

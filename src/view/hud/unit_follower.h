@@ -31,6 +31,12 @@ public:
         follow<T>(std::string(signal.name.text()), std::move(listener));
     }
 
+    template <class T>
+    void follow(const FamilyEvent<T>& event, std::type_identity_t<OnSignal<T>> listener) {
+        follow<T>(event.name, std::move(listener));
+    }
+    void follow(const FamilyEvent<void>& event, Callback<void()> listener) { follow(event.name, std::move(listener)); }
+
     void drop(const std::string& event);
     void drop(EventName event) { drop(std::string(event.text())); }
     void dropAll();

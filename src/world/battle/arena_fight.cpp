@@ -191,13 +191,13 @@ void ArenaFight::buildSide(Map& map, int camp, Random& random) {
 }
 
 void ArenaFight::listen(const Ref<HeroCopy>& hero, int position) {
-    hero->addEventListener("set_auto_skill", [this, position](const TargetEvent& event) {
+    hero->addEventListener(HeroCopy::kSetAutoSkill.name.text(), [this, position](const TargetEvent& event) {
         append({.hero = position, .isAuto = event.payload.as<HeroCopy::AutoSkill>().isAuto ? 1 : 0});
     });
-    hero->addEventListener("switch_skill", [this, position](const TargetEvent& event) {
+    hero->addEventListener(HeroBase::kSwitchSkill.name.text(), [this, position](const TargetEvent& event) {
         append({.hero = position, .switchTo = event.payload.as<HeroBase::SwitchSkill>().index});
     });
-    hero->addEventListener("manual_cast", [this, position](const TargetEvent& event) {
+    hero->addEventListener(HeroCopy::kManualCast.name.text(), [this, position](const TargetEvent& event) {
         const auto& cast = event.payload.as<HeroCopy::ManualCast>();
         if (cast.type == "unit" && cast.index) return append({.hero = position, .atUnit = *cast.index});
         append({.hero = position, .atPoint = MapPoint{cast.x, cast.y}});

@@ -2,6 +2,7 @@
 
 #include "base/field.h"
 #include "base/ref.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 #include "world/clip/anchor.h"
 
@@ -70,10 +71,21 @@ private:
     std::optional<MapPoint> point_;
 };
 
+/// What a cooldown's events carry: that of any skill, that of one skill and the shared one.
+struct SkillCD {
+    double cd = 0; ///< the battle frame at which it ends
+    double cdMax = 0;
+    int id = 0;
+    std::optional<double> trigger_cd_reduce; ///< when a buff has shortened it
+};
+
 /// Whoever uses a skill: a combat unit, the support caster, a rune, or the proxy of a chain, which casts with another's
 /// side and strength from the place of the unit that was struck.
 class Caster {
 public:
+    /// Raised as a skill's cooldown starts, and again for that skill by `eventFor(kSkillCD, id)`.
+    static constexpr Signal<SkillCD> kSkillCD{"skill_cd"};
+
     virtual ~Caster() = default;
 
     // ---- Who casts

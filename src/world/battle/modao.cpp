@@ -138,15 +138,15 @@ bool Modao::castSkill(const Ref<SkillPack>& pack, const SkillTarget& target, boo
 }
 
 void Modao::startCooldown(SkillPack& pack) {
-    const auto announce = [&](std::string event, double frames) {
-        const CombatUnit::SkillCD cooldown{.cd = WarMachine::getFrame() + frames, .cdMax = frames, .id = pack.id};
-        dispatchEvent({std::move(event), Payload(cooldown)});
+    const auto announce = [&](std::string_view event, double frames) {
+        const SkillCD cooldown{.cd = WarMachine::getFrame() + frames, .cdMax = frames, .id = pack.id};
+        dispatchEvent({std::string(event), Payload(cooldown)});
     };
     pack.cdMax = SheetUtil::getNumber(pack.data["cd"]).value_or(0);
     pack.cd = WarMachine::getFrame() + pack.cdMax;
-    announce("skill_cd", pack.cdMax);
-    announce(fmt::format("skill_cd_{}", pack.id), pack.cdMax);
-    if (pack.data.isSet("shared_cd")) announce("shared_cd", pack.data.number("shared_cd"));
+    announce(Caster::kSkillCD.name.text(), pack.cdMax);
+    announce(eventFor(Caster::kSkillCD, pack.id).name, pack.cdMax);
+    if (pack.data.isSet("shared_cd")) announce(kSharedCD.name.text(), pack.data.number("shared_cd"));
 }
 
 void Modao::castDo(const Ref<SkillPack>& pack, const SkillTarget& target, const Ref<Caster>& proxy) {

@@ -8,9 +8,11 @@
 
 /// The party's support caster, which has no body: it casts the equipped support skills, for mana, and the run's runes.
 ///
-/// Slots listen to it as to a hero: "skill_cd", "skill_cd_" + id and "shared_cd" carry a `CombatUnit::SkillCD`.
+/// Slots listen to it as to a hero, for `Caster::kSkillCD`, that of each skill and `kSharedCD`.
 class Modao : public Object, public EventTarget {
 public:
+    /// The cooldown that a support skill starts for every slot.
+    static constexpr Signal<SkillCD> kSharedCD{"shared_cd"};
     /// The support caster stops to aim, and goes on.
     static constexpr EventName kPause{"modao_pause"};
     static constexpr EventName kResume{"modao_resume"};

@@ -130,7 +130,7 @@ MonsterSetRef getMonsterSetByIndex(int index);
 std::vector<MonsterSetRef> clearMonsterSet(const MapEventRef& eventData);
 void checkMonsterSet(int x, int y, bool checkAmbush = false);
 void checkMonsterSetRemove(int x, int y);
-/// Hears a monster's "wake", "sleep" and "battle_start".
+/// Hears a monster's `Monster::kWake`, `kSleep` and `kBattleStart`.
 void handleMonsterEvent(const MonsterSetRef& pack, const TargetEvent& notice);
 
 /// What is absent comes from the map and the run.

@@ -36,7 +36,7 @@ struct OnlineAnchor {
     int index = 0;
 };
 
-/// What a monster's notice "battle_start" carries. Its notices "wake" and "sleep" carry nothing.
+/// What a monster's `Monster::kBattleStart` carries.
 struct BattleStartNotice {
     Ref<Monster> monster;
     Ref<Tile> center;

@@ -224,13 +224,13 @@ void checkMonsterSetRemove(int x, int y) {
 }
 
 void handleMonsterEvent(const MonsterSetRef& pack, const TargetEvent& notice) {
-    if (notice.name == "wake") {
+    if (notice.name == Monster::kWake.text()) {
         if (pack->activeCount++ == 0) pack->active = State::Awake;
-    } else if (notice.name == "sleep") {
+    } else if (notice.name == Monster::kSleep.text()) {
         if (--pack->activeCount != 0) return;
         pack->active = State::Asleep;
         startCooldown(*pack);
-    } else if (notice.name == "battle_start") {
+    } else if (notice.name == Monster::kBattleStart.name.text()) {
         const auto& start = notice.payload.as<BattleStartNotice>();
         Player::current->stop();
         Player::current->stopDirection();
@@ -275,8 +275,8 @@ Ref<Monster> makeSetMonster(const MonsterSetRef& pack, const monsterInfo& identi
     monster->random = make<Random>(seed); // before the identity, whose affixes it draws
     monster->setInfo(identity);
     monster->setEventPack(pack);
-    for (const char* name : {"sleep", "wake", "battle_start"}) {
-        monster->addEventListener(name, [pack](const TargetEvent& notice) { handleMonsterEvent(pack, notice); });
+    for (const EventName name : {Monster::kSleep, Monster::kWake, EventName(Monster::kBattleStart)}) {
+        monster->addEventListener(name.text(), [pack](const TargetEvent& notice) { handleMonsterEvent(pack, notice); });
     }
     return monster;
 }

@@ -13,6 +13,9 @@
 #include "world/unit/unit_display.h"
 #include "world/unit/unit_mind.h"
 
+#include <string>
+#include <type_traits>
+
 class GaugeBar;
 class UnitBars;
 struct AttackPack;
@@ -55,35 +58,40 @@ public:
     static constexpr engine::Color kFriendBarColor{35, 180, 28, 255};
     static constexpr engine::Color kEnemyBarColor{248, 184, 16, 255};
 
-    // ---- What its events carry. "hp_changed", "shield_changed", "die" and "state_changed_" + state carry nothing.
+    // ---- Its events, and what they carry
 
-    /// "skill_cd" and "skill_cd_" + id.
-    struct SkillCD {
-        double cd = 0;
-        double cdMax = 0;
-        int id = 0;
-        std::optional<double> trigger_cd_reduce; ///< when a buff has shortened it
-    };
-    /// "skill_power" and "skill_power_" + id.
+    /// Its health or its shield changed, it died.
+    static constexpr EventName kHpChanged{"hp_changed"};
+    static constexpr EventName kShieldChanged{"shield_changed"};
+    static constexpr EventName kDie{"die"};
+    /// Its kind's record is set.
+    static constexpr EventName kInfoSet{"info_set"};
+    /// A state of `UnitState` came on or went off: `eventFor(kStateChanged, state)`.
+    static constexpr EventFamily<> kStateChanged{"state_changed"};
+
+    using SkillCD = ::SkillCD;
     struct SkillPower {
         double power = 0;
         double powerValue = 0;
         int id = 0;
     };
-    /// "buff_times_" + id.
+    /// Raised as a skill's power changes, and again for that skill by `eventFor(kSkillPower, id)`.
+    static constexpr Signal<SkillPower> kSkillPower{"skill_power"};
     struct BuffTimes {
         int times = 0;
         int maxTimes = 0;
     };
-    /// "hurt".
+    /// The charges left of a buff with ammunition: `eventFor(kBuffTimes, buffID)`.
+    static constexpr EventFamily<BuffTimes> kBuffTimes{"buff_times"};
     struct Hurt {
         bool isCritical = false;
     };
-    /// "revive_changed".
+    static constexpr Signal<Hurt> kHurt{"hurt"};
     struct ReviveChanged {
         double count = 0;
         double total = 0;
     };
+    static constexpr Signal<ReviveChanged> kReviveChanged{"revive_changed"};
 
     /// `type` is one of `UnitType`.
     explicit CombatUnit(std::string_view type);
@@ -547,26 +555,40 @@ protected:
     virtual void takeBuffRow([[maybe_unused]] std::optional<int> monsterID) {}
 
     template <class T>
+    void raise(Signal<T> event, const std::type_identity_t<T>& value) {
+        raise(std::string(event.name.text()), value);
+    }
+    void raise(EventName event) { raise(std::string(event.text())); }
+    template <class T>
+    void raise(const FamilyEvent<T>& event, const std::type_identity_t<T>& value) {
+        raise(event.name, value);
+    }
+    void raise(const FamilyEvent<void>& event) { raise(event.name); }
+
+    /// Raises the event, and then the same for that one skill.
+    template <class T>
+    void raiseForSkill(Signal<T> event, const std::type_identity_t<T>& value) {
+        raise(event, value);
+        raise(eventFor(event, value.id), value);
+    }
+
+    /// The buff with ammunition that replaces a skill by the one of that id; absent without one.
+    Ref<Buff> ammoBuffFor(int replacementID) const;
+    /// `eventFor(kBuffTimes, id)`, with the ammunition left.
+    void dispatchAmmo(const Buff& buff);
+
+private:
+    class Hit;
+
+    /// Events are raised by their constants, so that what each carries is the type that its listeners read.
+    template <class T>
     void raise(std::string event, const T& value) {
         dispatchEvent({std::move(event), Payload(value)});
     }
     void raise(std::string event) { dispatchEvent({std::move(event)}); }
 
-    /// The buff with ammunition that replaces a skill by the one of that id; absent without one.
-    Ref<Buff> ammoBuffFor(int replacementID) const;
-    /// "buff_times_" + its id, with the ammunition left.
-    void dispatchAmmo(const Buff& buff);
-
-private:
-    class Hit;
     using TileTest = Callback<bool(const Tile&)>;
 
-    /// Raises the event, and then the same for that one skill.
-    template <class T>
-    void raiseForSkill(const std::string& event, const T& value) {
-        raise(event, value);
-        raise(event + "_" + std::to_string(value.id), value);
-    }
     /// A cell's value, with `warRandom` for its ranges and choices.
     double drawNumber(const Cell& cell);
 

@@ -182,7 +182,7 @@ void CombatUnit::arm(Buff& buff, const BuffOptions& options) {
 }
 
 void CombatUnit::dispatchAmmo(const Buff& buff) {
-    raise(fmt::format("buff_times_{}", buff.id), BuffTimes{*buff.ammo, buff.data.integer("ammo_times")});
+    raise(eventFor(kBuffTimes, buff.id), BuffTimes{*buff.ammo, buff.data.integer("ammo_times")});
 }
 
 void CombatUnit::refreshAfterBuffChange(const Buff& buff) {

@@ -159,7 +159,7 @@ private:
         if (hasLivingAttacker()) unit_.addHate(refOf(attacker_), damage_);
         unit_.hurtAnimation();
         if (result_.isCritical) {
-            unit_.raise("hurt", Hurt{.isCritical = true});
+            unit_.raise(kHurt, Hurt{.isCritical = true});
             MapEffect::quake(kCriticalQuake);
         }
         showBlow();

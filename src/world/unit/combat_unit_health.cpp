@@ -42,7 +42,7 @@ CombatUnit::Shield CombatUnit::getShield() const {
 }
 
 void CombatUnit::onShieldChanged() {
-    raise("shield_changed");
+    raise(kShieldChanged);
     if (!map) return;
     const std::string name = MiscConfig::shield_effect;
     if (getShield().points > 0 && !global.noEffect) {
@@ -57,7 +57,7 @@ void CombatUnit::onShieldChanged() {
 
 void CombatUnit::showHealth() {
     hudSetHP(hpRatio());
-    raise("hp_changed");
+    raise(kHpChanged);
 }
 
 void CombatUnit::gainHp(double amount) {
@@ -81,7 +81,7 @@ void CombatUnit::refill() {
     clearBuff();
     if (std::exchange(battleData.die, false)) setAction("idle");
     battleData.hp = getHpMax();
-    raise("hp_changed");
+    raise(kHpChanged);
 }
 
 void CombatUnit::die(bool) {
@@ -99,7 +99,7 @@ void CombatUnit::die(bool) {
     setHudVisible(false);
     if (battleData.camp != 0 && type != UnitType::kOnlinePlayer) WarMachine::removeUnit(self);
     clearLight();
-    raise("die");
+    raise(kDie);
 }
 
 void CombatUnit::fireDeathTriggers() {
@@ -121,7 +121,7 @@ void CombatUnit::reviveLoop(const Tick& tick) {
     battleData.reviveCount -= tick.passed;
     if (battleData.reviveCount > 0) {
         hudSetRevive(battleData.reviveCount / battleData.reviveTotal);
-        return raise("revive_changed", ReviveChanged{battleData.reviveCount, battleData.reviveTotal});
+        return raise(kReviveChanged, ReviveChanged{battleData.reviveCount, battleData.reviveTotal});
     }
     stopRevive();
     refill();

@@ -131,11 +131,11 @@ void CombatUnit::dispatchManualSkillsCD() {
 }
 
 void CombatUnit::dispatchSkillCD(const SkillPack& pack) {
-    raiseForSkill("skill_cd", SkillCD{std::max(pack.cd, casting.sharedCD), pack.cdMax, pack.id});
+    raiseForSkill(kSkillCD, SkillCD{std::max(pack.cd, casting.sharedCD), pack.cdMax, pack.id});
 }
 
 void CombatUnit::dispatchSkillPower(const SkillPack& pack) {
-    raiseForSkill("skill_power", SkillPower{pack.power, pack.powerValue, pack.id});
+    raiseForSkill(kSkillPower, SkillPower{pack.power, pack.powerValue, pack.id});
 }
 
 void CombatUnit::addPowerTimes(SkillPack& pack, int powerType) {

@@ -212,7 +212,7 @@ bool CombatUnit::shortenActiveCooldown(double frames) {
     const auto pack = getActiveSkill();
     if (!pack || WarMachine::getFrame() >= pack->cd + pack->cdPenal) return false;
     pack->cd -= frames;
-    raiseForSkill("skill_cd", SkillCD{pack->cd, pack->cdMax, pack->id, frames});
+    raiseForSkill(kSkillCD, SkillCD{pack->cd, pack->cdMax, pack->id, frames});
     return true;
 }
 

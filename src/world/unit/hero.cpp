@@ -86,7 +86,7 @@ void Hero::setInfo(const HeroRef& heroInfo, bool noDust) {
     refreshBattleData();
     updateSkill();
     refreshAutoSkill();
-    raise("info_set");
+    raise(kInfoSet);
 }
 
 /// In the order in which they cover one another.
@@ -194,7 +194,7 @@ void Hero::refreshHp() {
 
 void Hero::fakeHp(double hp) {
     battleData.hp = std::min(hp, getHpMax());
-    raise("hp_changed");
+    raise(kHpChanged);
 }
 
 // ---- Battles
@@ -204,7 +204,7 @@ void Hero::onBattleStart(int battleSeed) {
     HeroBase::onBattleStart(battleSeed);
     if (!isTestBattle && !isTemplete) {
         battleData.hp = healthInRun();
-        raise("hp_changed");
+        raise(kHpChanged);
     }
     WarMachine::addCheckSum(*this);
     CombatAttr::suitStart(infoID(), [this](int buffID) { addSuitBuff(buffID); });

@@ -26,7 +26,7 @@ public:
 
     explicit Hero(std::string_view type = UnitType::kHero) : HeroBase(type) {}
 
-    /// Unless `noDust`, a substitute in a dust stage is raised to its sample. Raises "info_set".
+    /// Unless `noDust`, a substitute in a dust stage is raised to its sample. Raises `kInfoSet`.
     void setInfo(const HeroRef& heroInfo, bool noDust = false);
     /// A hero of "hero_templete", over which the fields of `exData` are laid. Without `isBattle` it is only for show.
     void setHeroTempleteID(int templeteID, const HeroRef& exData = {}, bool isBattle = false);

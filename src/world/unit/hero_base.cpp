@@ -85,7 +85,7 @@ void HeroBase::updateAvatar() {
             setAvatar(look, avatarLayer);
         }
     }
-    raise("update_avatar");
+    raise(kUpdateAvatar);
 }
 
 void HeroBase::setBattleData(AttrSet base) {
@@ -145,7 +145,7 @@ void HeroBase::switchSkill(std::optional<int> index, bool noCD) {
     }
     updateSwitchSkill(index.value_or(3 - left));
     initSkills();
-    raise("switch_skill", SwitchSkill{*skillSwitchIndex, noCD});
+    raise(kSwitchSkill, SwitchSkill{*skillSwitchIndex, noCD});
 }
 
 // ---- Casts by hand

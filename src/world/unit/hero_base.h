@@ -7,11 +7,14 @@
 /// stances, and casts by hand.
 class HeroBase : public CombatUnit {
 public:
-    /// What the event "switch_skill" carries.
     struct SwitchSkill {
         int index = 1;
         bool noCD = false; ///< the slot starts no cooldown
     };
+    /// It changed its stance.
+    static constexpr Signal<SwitchSkill> kSwitchSkill{"switch_skill"};
+    /// Its look was built anew.
+    static constexpr EventName kUpdateAvatar{"update_avatar"};
     struct HandCast {
         Ref<SkillPack> skillPack;
         SkillTarget target;
@@ -25,7 +28,7 @@ public:
     void setData(const Row& row) override;
     void setBattleData(AttrSet base) override;
     virtual void refreshHp() = 0;
-    /// Raises "update_avatar".
+    /// Raises `kUpdateAvatar`.
     void updateAvatar() override;
 
     // ---- Skills. A job with stances is never in auto mode.

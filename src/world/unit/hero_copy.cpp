@@ -39,12 +39,12 @@ void HeroCopy::setInfo(const HeroRef& heroInfo, Ref<const TeamCopy> team) {
     refreshBattleData();
     updateSkill();
     autoManual = !isSwitchSkill();
-    raise("info_set");
+    raise(kInfoSet);
 }
 
 void HeroCopy::setAutoSkill(bool isAuto) {
     if (!isSwitchSkill()) autoManual = isAuto;
-    raise("set_auto_skill", AutoSkill{isAuto});
+    raise(kSetAutoSkill, AutoSkill{isAuto});
 }
 
 void HeroCopy::refreshBattleData() {
@@ -62,7 +62,7 @@ void HeroCopy::onBattleStart(int battleSeed) {
     if (isSwitchSkill()) updateSwitchSkill();
     HeroBase::onBattleStart(battleSeed);
     battleData.hp = getHpMax();
-    raise("hp_changed");
+    raise(kHpChanged);
     CombatAttr::suitStart(*info, [this](int buffID) { addSuitBuff(buffID); });
 }
 
@@ -77,10 +77,10 @@ void HeroCopy::castSkill() {
     HeroBase::castSkill();
     if (autoManual || !activeSkill || !casting.skillPack || casting.skillPack->id != activeSkill->id) return;
     if (const Ref<CombatUnit> unit = casting.target.unit()) {
-        raise("manual_cast", ManualCast{.type = "unit", .index = unit->combatIndex});
+        raise(kManualCast, ManualCast{.type = "unit", .index = unit->combatIndex});
     } else if (casting.target) {
         const MapPoint at = casting.target.position();
-        raise("manual_cast", ManualCast{.type = "pos", .x = at.x, .y = at.y});
+        raise(kManualCast, ManualCast{.type = "pos", .x = at.x, .y = at.y});
     }
 }
 

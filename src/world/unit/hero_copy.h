@@ -8,21 +8,23 @@ struct TeamCopy;
 /// every client. Its inputs are raised as events, for the arena to record.
 class HeroCopy : public HeroBase {
 public:
-    /// What the event "set_auto_skill" carries.
     struct AutoSkill {
         bool isAuto = false; ///< as asked for
     };
-    /// What the event "manual_cast" carries, in the frame in which the cast really starts.
+    /// Its auto mode was asked to change.
+    static constexpr Signal<AutoSkill> kSetAutoSkill{"set_auto_skill"};
     struct ManualCast {
         std::string type; ///< "pos" or "unit"
         double x = 0;
         double y = 0;
         std::optional<int> index; ///< the unit's `combatIndex`
     };
+    /// A cast by hand, in the frame in which it really starts.
+    static constexpr Signal<ManualCast> kManualCast{"manual_cast"};
 
     HeroCopy() : HeroBase(UnitType::kHeroCopy) {}
 
-    /// Raises "info_set".
+    /// Raises `kInfoSet`.
     void setInfo(const HeroRef& heroInfo, Ref<const TeamCopy> team);
     void setAutoSkill(bool isAuto) override;
     void setDieout(bool fadesOut) { isDieout = fadesOut; }

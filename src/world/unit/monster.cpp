@@ -60,7 +60,7 @@ void Monster::setInfo(const monsterInfo& identity) {
 void Monster::setBaseID(int rowID) {
     setData(MonsterGroups::monsterRow(rowID));
     refreshBattleData();
-    raise("info_set");
+    raise(kInfoSet);
     if (data.isSet("free_action") && data.isSet("free_action_cd")) {
         setFreeActionData(data.text("free_action"), data["free_action_cd"]);
     }

@@ -15,6 +15,12 @@ public:
     /// While it is on, no monster starts a battle.
     static inline bool noCheckBattle = false;
 
+    /// It saw a hero come near, and lost sight of every one.
+    static constexpr EventName kWake{"wake"};
+    static constexpr EventName kSleep{"sleep"};
+    /// It starts a battle against the hero that it saw.
+    static constexpr Signal<BattleStartNotice> kBattleStart{"battle_start"};
+
     explicit Monster(int group = kNonGrouped) : CombatUnit(UnitType::kMonster), groupID(group) {}
 
     // ---- The living monsters, by the set that made them (monster_groups.cpp). Each list is a new one.
@@ -33,7 +39,7 @@ public:
     // ---- What it is (monster.cpp)
 
     void setInfo(const monsterInfo& identity);
-    /// Raises "info_set".
+    /// Raises `kInfoSet`.
     void setBaseID(int rowID);
     void setEventPack(MonsterSetRef pack) { eventPack = std::move(pack); }
     void setData(const Row& row) override;
@@ -77,7 +83,7 @@ public:
     /// Starts a battle if it may, and sees the target, by default the hero who came near last. Sneaking does not help
     /// against a challenge `fromRing`.
     void checkBattle(const Ref<Unit>& target = {}, bool fromRing = false);
-    /// Raises "battle_start". `line` leads from its tile to the hero's.
+    /// Raises `kBattleStart`. `line` leads from its tile to the hero's.
     void startBattle(const TileList& line);
 
     struct FreeAction {

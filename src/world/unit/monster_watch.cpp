@@ -80,13 +80,13 @@ void Monster::onTileUnitChanged(const Ref<Unit>& unit, bool added) {
 void Monster::wake() {
     if (std::exchange(waking, true)) return;
     waitForPatrol(true);
-    if (!isDead()) raise("wake");
+    if (!isDead()) raise(kWake);
 }
 
 void Monster::sleep() {
     if (!std::exchange(waking, false)) return;
     stopPatrolWaiting();
-    if (!isDead()) raise("sleep");
+    if (!isDead()) raise(kSleep);
 }
 
 bool Monster::waitsToBeChallenged() const {
@@ -128,7 +128,7 @@ void Monster::startBattle(const TileList& line) {
     stopPatrolWaiting();
     const Ref<Tile> center = battleCenter(line);
     if (keys.has("battle_drama_pre")) DramaManager::start(keys["battle_drama_pre"].text());
-    raise("battle_start", BattleStartNotice{refOf(this), center, eventPack->eventData, eventPack});
+    raise(kBattleStart, BattleStartNotice{refOf(this), center, eventPack->eventData, eventPack});
 }
 
 /// The middle of the line, unless the map names places for this battle.

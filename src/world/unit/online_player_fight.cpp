@@ -172,9 +172,7 @@ void OnlinePlayer::commitFightCast() {
     pack->cd = fightFrame_ + pack->cdMax;
     casting.sharedCD = fightFrame_ + std::floor(attrs["attack_time"] / (1 + attrs["attack_speed"] / 100));
     if (row.integer("type") == SkillKind::kSkill) {
-        const Value news = Value::object({{"cd", std::max(pack->cd, casting.sharedCD)}, {"cdMax", pack->cdMax}});
-        dispatchEvent({"skill_cd", Payload(news)});
-        dispatchEvent({fmt::format("skill_cd_{}", pack->id), Payload(news)});
+        raiseForSkill(kSkillCD, SkillCD{std::max(pack->cd, casting.sharedCD), pack->cdMax, pack->id});
         if (!manualSkills.empty() && pack == manualSkills.front()) {
             casting.autoCD = pack->cd;
             casting.autoCDStart = fightFrame_;

@@ -64,7 +64,7 @@ void UnitBuffs::removeState(std::string_view state, const std::string& key) {
 }
 
 void UnitBuffs::raiseStateChange(std::string_view state) {
-    owner_.raise(fmt::format("state_changed_{}", state));
+    owner_.raise(eventFor(CombatUnit::kStateChanged, state));
 }
 
 Ref<TriggerBuffPack> UnitBuffs::triggerPack(int buffID) {

@@ -43,7 +43,8 @@ public:
     int toughness(int buffID) const;
     void clearToughness() { toughnessMap_.clear(); }
 
-    /// A state is on while any key holds it. Its start and its end raise "state_changed_" + state on the unit.
+    /// A state is on while any key holds it. Its start and its end raise
+    /// `eventFor(CombatUnit::kStateChanged, state)` on the unit.
     void addState(std::string_view state, const std::string& key);
     void removeState(std::string_view state, const std::string& key);
     /// Raises no event.

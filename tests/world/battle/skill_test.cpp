@@ -196,10 +196,10 @@ TEST_F(SkillTest, TheSupportCasterPaysManaExceptForRunes) {
     const auto firestorm = modao->addSkill(31000);
     firestorm->caster = modao->getBattleData(1, 1);
     std::vector<double> cooldowns;
-    for (const char* event : {"skill_cd", "skill_cd_31000", "shared_cd"}) {
-        modao->addEventListener(event, [&](const TargetEvent& notice) {
-            cooldowns.push_back(notice.payload.as<CombatUnit::SkillCD>().cdMax);
-        });
+    for (const std::string& event : {std::string(Caster::kSkillCD.name.text()), eventFor(Caster::kSkillCD, 31000).name,
+                                     std::string(Modao::kSharedCD.name.text())}) {
+        modao->addEventListener(
+            event, [&](const TargetEvent& notice) { cooldowns.push_back(notice.payload.as<SkillCD>().cdMax); });
     }
 
     EXPECT_FALSE(modao->castSkill(firestorm, at(5, 6)));

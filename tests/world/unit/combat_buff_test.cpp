@@ -84,7 +84,7 @@ TEST_F(CombatBuff, AStateLastsUntilItsLastHolderGoes) {
     provideBuffs({"id=1 no_move=1 effect=@buff_stun is_helpful=2", "id=2 change_model=toad"});
     const auto walker = join(1, 0, 0);
     int changes = 0;
-    walker->addEventListener("state_changed_no_move", [&] { ++changes; });
+    walker->addEventListener(eventFor(CombatUnit::kStateChanged, UnitState::kNoMove).name, [&] { ++changes; });
     walker->addBuff(1, {.time = 5});
     walker->addBuff(1);
     walker->addBuff(2, {.time = 8});

@@ -38,7 +38,7 @@ TEST_F(CombatCast, AttributesAndTheSeasonShortenCooldowns) {
     unit->dustSkillMap[30].props = {.skill_cd_reduce = 700};
     const auto victim = dummy();
     std::vector<int> announced;
-    unit->addEventListener("skill_cd", [&](const auto& event) {
+    unit->addEventListener(CombatUnit::kSkillCD.name.text(), [&](const auto& event) {
         announced.push_back(event.payload.template as<CombatUnit::SkillCD>().id);
     });
 

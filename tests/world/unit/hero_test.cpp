@@ -95,7 +95,7 @@ TEST_F(HeroUnitTest, ACopyQueuesOneHandCastAndTellsWhenItStarts) {
     const auto mage = copyOf(kMage);
     mage->setAutoSkill(false);
     std::vector<std::string> casts;
-    mage->addEventListener("manual_cast", [&](const TargetEvent& event) {
+    mage->addEventListener(HeroCopy::kManualCast.name.text(), [&](const TargetEvent& event) {
         casts.push_back(event.payload.as<HeroCopy::ManualCast>().type);
     });
     const auto dummy = spar(mage);

@@ -42,7 +42,7 @@ protected:
         monster->speed = 0;
         monster->patrolData->step = 0;
         monster->setEventPack(make<monsterSetPack>(monsterSetPack{.eventData = make<MapEvent>()}));
-        monster->addEventListener("battle_start", [this](const TargetEvent& notice) {
+        monster->addEventListener(Monster::kBattleStart.name.text(), [this](const TargetEvent& notice) {
             centers.push_back(notice.payload.as<BattleStartNotice>().center->tag);
         });
         monster->display(map, map->tileToMap(column, row), false);

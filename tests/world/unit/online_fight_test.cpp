@@ -109,13 +109,40 @@ TEST_F(OnlineFightTest, ACastThatABuffGrantedSpendsItsRoundsAndTheLastRoundTakes
     frames(2);
     ASSERT_TRUE(leader->inFighting);
     std::vector<int> roundsLeft;
-    leader->addEventListener("buff_times_" + buffRow.key(), [&](const TargetEvent& event) {
+    leader->addEventListener(eventFor(CombatUnit::kBuffTimes, buffRow.id()).name, [&](const TargetEvent& event) {
         roundsLeft.push_back(event.payload.as<CombatUnit::BuffTimes>().times);
     });
     ASSERT_TRUE(leader->addBuff(buffRow.id(), {.force = true})); // as its own skill would give it
     ASSERT_TRUE(waitUntil([&] { return !leader->hasBuff(buffRow.id()); }, 20)) << "the last round takes it away";
     EXPECT_THAT(roundsLeft, testing::ElementsAre(2, 1, 0)) << "given with two rounds, then one spent at each strike";
     EXPECT_EQ(leader->casting.skillData.id(), granted) << "the strikes were the granted attack";
+}
+
+TEST_F(OnlineFightTest, AnotherPlayersSkillCooldownsCarryWhatSlotsRead) {
+    const Ref<OnlinePlayer> leader = showOther(602);
+    ASSERT_TRUE(leader);
+    ASSERT_TRUE(waitUntil([&] { return packWithMonsters().has_value(); })) << "the layer shows a pack";
+    std::vector<SkillCD> heard;
+    std::vector<int> heardForOne;
+    for (const auto& unit : leader->getTrainUnits()) {
+        unit->addEventListener(Caster::kSkillCD.name.text(),
+                               [&](const TargetEvent& event) { heard.push_back(event.payload.as<SkillCD>()); });
+        for (const auto& pack : unit->manualSkills) {
+            unit->addEventListener(eventFor(Caster::kSkillCD, pack->id).name, [&](const TargetEvent& event) {
+                heardForOne.push_back(event.payload.as<SkillCD>().id);
+            });
+        }
+    }
+
+    push(proto::camp_battle_start_push{
+        .user_id = 602, .map_index = InfoDungeon::getMapIndex(), .event_index = *packWithMonsters()});
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty(); })) << "a special skill of the show is cast";
+    const SkillCD& first = heard.front();
+    EXPECT_GT(first.id, 0);
+    EXPECT_GT(first.cdMax, 0);
+    EXPECT_GE(first.cd, first.cdMax) << "it ends a whole cooldown after the cast, on the show's clock";
+    ASSERT_FALSE(heardForOne.empty()) << "that skill's own event follows";
+    EXPECT_EQ(heardForOne.front(), first.id);
 }
 
 }
