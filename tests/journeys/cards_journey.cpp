@@ -204,6 +204,13 @@ TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
     EXPECT_TRUE(isShown(growthRow(twin) + ".selected"));
     EXPECT_TRUE(isShown(growthRow(twin) + ".up_1")) << "its first growth is higher";
     shot("cards_growth_chosen_en");
+    tap("frame_card.growth.hint");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_msg");
+    EXPECT_TRUE(showsText("Growth by a twin"));
+    shot("cards_growth_help_en");
+    PopManager::close();
+    settle();
     tap("frame_card.growth.bt_confirm");
     settle();
     ASSERT_EQ(topPopUp(), "pop_notice") << "a twin with a star of its own is asked about";
@@ -224,6 +231,12 @@ TEST_F(CardsJourney, TheLockActsOnlyOnACardThatThePlayerHolds) {
     setLanguage("en");
     const CardRef stranger = make<proto::cardInfo>(
         proto::cardInfo{.id = 777001, .base_id = kWolfCard, .level = 3, .level_limit = 1, .star = 2, .saved = 1});
+    setLanguage("cn");
+    FRAME_card::openCopy(stranger);
+    settle();
+    shot("cards_copy_cn");
+    closeAll();
+    setLanguage("en");
     FRAME_card::openCopy(stranger);
     settle();
     shot("cards_copy_en");
