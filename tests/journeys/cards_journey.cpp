@@ -312,7 +312,7 @@ TEST_F(CardsJourney, AWornCardsAuraReachesThePartyInTheNextBattle) {
     for (const auto& unit : heroes) EXPECT_TRUE(unit->hasBuff(kHowl)) << "star 2's howl reaches each of the party";
 }
 
-TEST_F(CardsJourney, ACardIsSharedToChatFromItsPreviewAndItsLinkOpensOneToLookAt) {
+TEST_F(CardsJourney, ACardIsSharedToChatFromItsPreview) {
     account().state<proto::userInfo>().nickname = "Ada";
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standin::reachLayer(account(), 1, 1);
