@@ -50,7 +50,7 @@ void UIFont::play(std::vector<Step> steps) {
 
 void UIFont::runStep(std::size_t index) {
     if (index == steps_.size()) {
-        dispatchEvent({.name = "OVER"});
+        dispatchEvent({.name = std::string(kOver.text())});
         return;
     }
     const Step& step = steps_[index];

@@ -13,6 +13,8 @@
 class UIFont : public engine::Node, public EventTarget {
 public:
     static constexpr double kDefaultHolding = 30;
+    /// Its steps are done.
+    static constexpr EventName kOver{"OVER"};
 
     UIFont(std::string title, std::string prefix, std::string str = "", double xSpace = 0);
 
@@ -20,7 +22,7 @@ public:
     /// Applies the animated values that are set.
     void update();
 
-    /// They run on the frame loop, and `holding` is in logic frames. Each ends the one before it, and raises "OVER"
+    /// They run on the frame loop, and `holding` is in logic frames. Each ends the one before it, and raises `kOver`
     /// when it is done.
     void jumpIn(double holding = kDefaultHolding);
     void jumpAndFade(double holding = kDefaultHolding);

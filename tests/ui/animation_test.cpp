@@ -114,7 +114,7 @@ TEST_F(Animated, PictureFontIsCentredAndSaysWhenItIsOver) {
     EXPECT_EQ(font->chars.at(1)->getPosition().x, 10);
 
     bool over = false;
-    font->addEventListener("OVER", [&] { over = true; });
+    font->addEventListener(UIFont::kOver.text(), [&] { over = true; });
     font->moveAndFade(40, 10);
     frames(40);
     EXPECT_TRUE(!over && waitUntil([&] { return over; }, 0.2));
@@ -127,7 +127,7 @@ TEST_F(Animated, PictureFontIsCentredAndSaysWhenItIsOver) {
 TEST_F(Animated, PictureFontStepsOnLogicFramesAndStandsWhileTheyDo) {
     const auto font = scene()->add<UIFont>("digits", "d");
     bool over = false;
-    font->addEventListener("OVER", [&] { over = true; });
+    font->addEventListener(UIFont::kOver.text(), [&] { over = true; });
     font->jumpAndFade(10);
     EXPECT_EQ(font->getScale(), 0);
     Looper::pause("held");

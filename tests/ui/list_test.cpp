@@ -305,8 +305,8 @@ TEST_F(Lists, APagerFlipsOnASidewaysDragAndLeavesTheRestToItsList) {
     const auto list = pager->addList<Numbers>(1, "flag_list");
     list->setItems(numbers(20));
     list->addTap([&](const auto& tap) { taps.push_back(tap.data); });
-    pager->addEventListener("setPage", [&] { taps.push_back(pager->getPage()); });
-    pager->addEventListener("TAP", [&] { taps.push_back(0); });
+    pager->addEventListener(ScrollPage::kSetPage.name.text(), [&] { taps.push_back(pager->getPage()); });
+    pager->addEventListener(ScrollPage::kTap.name.text(), [&] { taps.push_back(0); });
     const Vec2 start = centerOf(list->getCell(2));
     const auto slowDrag = [&](Vec2 offset) {
         drag(start, start + offset, 2);
