@@ -10,6 +10,7 @@
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_switch.h"
 #include "world/unit/monster.h"
 #include "world/unit/online_player.h"
 
@@ -83,6 +84,8 @@ void OnlinePlayer::fightUpdate(const Tick& tick) {
         const Ref<Tile> targetTile = battleData.target->tile;
         if (!walking || targetTile != battleData.preTargetTile) {
             battleData.preTargetTile = targetTile;
+            // As its walks on this map, its chase is not held to the stretch around it that the player has seen.
+            const MapSwitch anywhere(Map::walkOnVislble, false);
             tryBattleFollow();
         }
     }

@@ -72,8 +72,9 @@ TEST_F(OnlineFightTest, AnotherPlayersFightCountsOnlyOnItsOwnMap) {
     }
     const std::vector<Ref<Monster>> monsters = Monster::getGroup(MapEventManager::monsterEventGroup().at(pack));
     const double before = monsters.front()->battleData.hp;
-    wait(3); // the show's own clock is what runs here
-    EXPECT_GT(leader->fightFrame(), 100);
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(leader->casting.skillData); }, 20))
+        << "the leader reaches the pack from where it stands, and strikes";
+    EXPECT_GT(leader->fightFrame(), 0);
     EXPECT_EQ(monsters.front()->battleData.hp, before) << "another player's blows take no health here";
 
     leader->startFight(monsters);
