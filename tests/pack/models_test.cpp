@@ -47,4 +47,21 @@ TEST_F(PackModels, FaultsAreReportedWithTheirPlace) {
                   fault("model a", "a has no idle")});
 }
 
+TEST_F(PackModels, ModelsOfOneSheetShareOneTextureAndAFrameAnimationFindsItThere) {
+    build({{"zoo/models/zoo.models", "block brick sheet=zoo: <rect width=\"100\" height=\"100\" fill=\"$red\"/>\n"
+                                     "block stone sheet=zoo: <circle cx=\"50\" cy=\"50\" r=\"40\" fill=\"$red\"/>\n"
+                                     "block club 10x20 animation sheet=zoo: <rect width=\"100\" height=\"100\"/>\n"
+                                     "block loner: <rect width=\"100\" height=\"100\" fill=\"$red\"/>\n"}});
+    const std::string plist = packed("res/animation/zoo_sprites.plist");
+    for (const std::string frame : {"brick_idle_1", "stone_idle_1", "club_idle_1"}) {
+        EXPECT_NE(plist.find("<key>" + frame + "</key>"), std::string::npos) << frame;
+    }
+    EXPECT_EQ(plist.find("loner_"), std::string::npos);
+    EXPECT_EQ(Json::decode(packed("res/model/brick/model_data.json"))["sheet"].text(), "res/animation/zoo");
+    EXPECT_FALSE(engine::files::exists(packPath("res/model/brick/texture.png")));
+    EXPECT_EQ(Json::decode(packed("res/animation/texture_packed_map.json"))["club_idle_1"].text(), "zoo");
+    EXPECT_EQ(Json::decode(packed("res/model/loner/model_data.json"))["sheet"].text(), "");
+    EXPECT_TRUE(engine::files::exists(packPath("res/model/loner/texture.png")));
+}
+
 }

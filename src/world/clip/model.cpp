@@ -94,8 +94,15 @@ Ref<const Model> Model::read(const std::string& name) {
     if (!Resources::isFileExist(path)) fail("NO MODEL name:{} ({})", name, path);
     const auto document = readRecord(path);
     const Value& record = *document;
-    engine::FrameCache::addSheet(Resources::getFinalRes(folder + "texture.plist"),
-                                 Resources::getFinalRes(folder + "texture.png"));
+    // A model of a shared sheet (the heroes' layers) finds its pictures there, so that they join one draw call.
+    const std::string sheet = record["sheet"].text();
+    if (sheet.empty()) {
+        engine::FrameCache::addSheet(Resources::getFinalRes(folder + "texture.plist"),
+                                     Resources::getFinalRes(folder + "texture.png"));
+    } else {
+        engine::FrameCache::addSheet(Resources::getFinalRes(sheet + "_sprites.plist"),
+                                     Resources::getFinalRes(sheet + "_texture.png"));
+    }
 
     const auto model = make<Model>();
     for (const auto& [action, names] : record["stack"].members()) {

@@ -76,6 +76,8 @@ public:
         writeSpriteSheet(pack_, texturePath, plistPath, frames_, place());
     }
 
+    const std::vector<SpriteFrame>& frames() const { return frames_; }
+
 private:
     const Place& place() const { return stage_.model().place; }
 
@@ -83,6 +85,36 @@ private:
     Stage& stage_;
     Baker baker_;
     std::vector<SpriteFrame> frames_;
+};
+
+/// The pictures of the models that name a `sheet`, gathered for one texture each under res/animation/, so that the
+/// layers of a unit, and those of its neighbours, are drawn in one call.
+class SharedSheets {
+public:
+    static const std::string& folder() {
+        static const std::string kFolder = "res/animation/";
+        return kFolder;
+    }
+
+    /// Those of a model that names a sheet go to that sheet; returns whether they did.
+    bool take(const ModelSource& model, const Film& film) {
+        if (!model.has("sheet")) return false;
+        const std::string name = model.text("sheet");
+        if (name.empty()) failAt(model.place, "a sheet needs a name");
+        auto& [frames, place] = sheets_.try_emplace(name, std::vector<SpriteFrame>{}, model.place).first->second;
+        frames.insert(frames.end(), film.frames().begin(), film.frames().end());
+        return true;
+    }
+
+    void write(Pack& pack) const {
+        for (const auto& [name, sheet] : sheets_) {
+            writeSpriteSheet(pack, folder() + name + "_texture.png", folder() + name + "_sprites.plist", sheet.first,
+                             sheet.second);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<std::vector<SpriteFrame>, Place>> sheets_;
 };
 
 /// Where each held piece is at one moment, and whether it is swung from there to the next.
@@ -149,7 +181,7 @@ std::string paramInfo(const ModelSource& model) {
     return text;
 }
 
-void writeFrameModel(Pack& pack, Stage& stage) {
+void writeFrameModel(Pack& pack, Stage& stage, SharedSheets& shared) {
     const ModelSource& model = stage.model();
     const int skip = static_cast<int>(model.number("skip", kDefaultSkip));
     Value record = Value::object({{"yoff", model.number("yoff")},
@@ -177,12 +209,16 @@ void writeFrameModel(Pack& pack, Stage& stage) {
         record.edit("rectStack").set(action.name, Value::array({boxes}));
     }
     const std::string folder = "res/model/" + model.name + "/";
-    film.write(folder + "texture.png", folder + "texture.plist");
+    if (shared.take(model, film)) {
+        record.set("sheet", SharedSheets::folder() + model.text("sheet"));
+    } else {
+        film.write(folder + "texture.png", folder + "texture.plist");
+    }
     pack.write(folder + "model_data.json", Json::encode(record), model.place);
 }
 
 /// Adds its pictures to `sheetIndex`.
-void writeAnimation(Pack& pack, Stage& stage, Value& sheetIndex) {
+void writeAnimation(Pack& pack, Stage& stage, Value& sheetIndex, SharedSheets& shared) {
     const ModelSource& model = stage.model();
     const int skip = 2 * static_cast<int>(model.number("skip", kDefaultSkip));
     Value record = Value::object({{"frameSkip", skip}, {"xoffset", 0}, {"yoffset", 0}});
@@ -196,11 +232,14 @@ void writeAnimation(Pack& pack, Stage& stage, Value& sheetIndex) {
             const auto [name, box] = film.shoot(action, time);
             const Value middle = Value::object({{"x", box.x + box.width / 2.0}, {"y", box.y + box.height / 2.0}});
             record.edit("actions").edit(action.name).push(Value::object({{"pic", name}, {"offset", middle}}));
-            sheetIndex.set(name, model.name);
+            sheetIndex.set(name, model.text("sheet", model.name));
         }
         record.edit("actionSize").set(action.name, Value::object({{"x", model.size.width}, {"y", model.size.height}}));
     }
-    film.write("res/animation/" + model.name + "_texture.png", "res/animation/" + model.name + "_sprites.plist");
+    if (!shared.take(model, film)) {
+        film.write(SharedSheets::folder() + model.name + "_texture.png",
+                   SharedSheets::folder() + model.name + "_sprites.plist");
+    }
     pack.write("res/animation/data_" + model.name + ".json", Json::encode(record), model.place);
 }
 
@@ -297,17 +336,19 @@ void writeSkeletalSet(Pack& pack, Stage& stage) {
 
 void buildModels(Pack& pack) {
     Value sheetIndex = Value::object();
+    SharedSheets shared;
     for (const ModelSource& model : readModels(pack.sources("*/models/*.models"))) {
         Stage stage(model, pack.studio());
         if (model.name.starts_with('@')) {
             writeSkeletalSet(pack, stage);
         } else if (model.has("animation")) {
-            writeAnimation(pack, stage, sheetIndex);
+            writeAnimation(pack, stage, sheetIndex, shared);
         } else {
-            writeFrameModel(pack, stage);
+            writeFrameModel(pack, stage, shared);
         }
         pack.provide((model.has("animation") ? "res/animation#" : "res/model#") + model.name, model.place);
     }
+    shared.write(pack);
     if (sheetIndex.size() > 0) pack.write("res/animation/texture_packed_map.json", Json::encode(sheetIndex));
 }
 
