@@ -20,6 +20,7 @@
 #include "world/unit/player.h"
 
 #include <chrono>
+#include <utility>
 
 // Every call of the map's path search from the game's code comes through here: the benchmark is linked with the
 // search wrapped (see CMakeLists.txt), and counts the calls.
@@ -76,6 +77,7 @@ public:
         list_.restart(engine::Director::viewSize(), {0, 0, 0, 255});
         engine::Renderer(list_).drawNode(*engine::Director::runningScene());
         engine::gatherApart(list_);
+        calls_ += list_.calls.size();
         // The benchmark's window is all screen.
         const engine::PixelBox screen = engine::Director::screenArea();
         engine::Device::get().drawToWindow(list_, {.window = {screen.width, screen.height}, .screen = screen});
@@ -112,12 +114,16 @@ public:
         return others;
     }
 
+    /// The draw calls of the frames since the last time this was asked.
+    std::size_t takeCalls() { return std::exchange(calls_, 0); }
+
     void move(standin::Client& other, const Tile& to) { server().ask(other, proto::camp_move{.x = to.x, .y = to.y}); }
 
 private:
     void TestBody() override {}
 
     engine::DrawList list_;
+    std::size_t calls_ = 0;
 };
 
 void players(benchmark::State& state) {
@@ -127,7 +133,9 @@ void players(benchmark::State& state) {
         camper.frame(aloneUpdate); // uploads the pictures and compiles the shaders
         aloneUpdate = {};
         Seconds alone{};
+        camper.takeCalls();
         for (int frame = 0; frame < kFrames; ++frame) alone += camper.frame(aloneUpdate);
+        const std::size_t aloneCalls = camper.takeCalls();
 
         const std::vector<const Tile*> ground = camper.groundAround();
         if (ground.size() < 2) return state.SkipWithError("no open ground around the traveller");
@@ -136,6 +144,7 @@ void players(benchmark::State& state) {
         if (others.size() != kPlayers || OnlineCamp::shownPlayers().size() != kPlayers)
             return state.SkipWithError("the other players are not on the camp");
 
+        camper.takeCalls();
         Seconds together{};
         Seconds togetherUpdate{};
         long long moves = 0;
@@ -156,6 +165,8 @@ void players(benchmark::State& state) {
         state.counters["players_ms"] = 1000 * together.count() / kFrames;
         state.counters["alone_update_ms"] = 1000 * aloneUpdate.count() / kFrames;
         state.counters["players_update_ms"] = 1000 * togetherUpdate.count() / kFrames;
+        state.counters["alone_calls"] = static_cast<double>(aloneCalls) / kFrames;
+        state.counters["players_calls"] = static_cast<double>(camper.takeCalls()) / kFrames;
         state.counters["ratio"] = together / alone;
         state.counters["moves"] = static_cast<double>(moves);
         state.counters["searches_per_move"] = static_cast<double>(searches) / static_cast<double>(moves);

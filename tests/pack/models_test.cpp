@@ -2,6 +2,8 @@
 #include "content_fixture.h"
 #include "tools/pack/models/models.h"
 
+#include <regex>
+
 namespace {
 
 class PackModels : public ContentFixture {
@@ -62,6 +64,37 @@ TEST_F(PackModels, ModelsOfOneSheetShareOneTextureAndAFrameAnimationFindsItThere
     EXPECT_EQ(Json::decode(packed("res/animation/texture_packed_map.json"))["club_idle_1"].text(), "zoo");
     EXPECT_EQ(Json::decode(packed("res/model/loner/model_data.json"))["sheet"].text(), "");
     EXPECT_TRUE(engine::files::exists(packPath("res/model/loner/texture.png")));
+}
+
+// A figure fills a corner of its canvas: only that corner is stored, and the frame keeps its size and its place.
+TEST_F(PackModels, ATrimmedModelStoresOnlyWhatItsFramesShow) {
+    build(
+        {{"zoo/models/zoo.models", "block corner 20 sheet=zoo trim: <rect width=\"50\" height=\"50\" fill=\"$red\"/>\n"
+                                   "block whole 20 sheet=zoo: <rect width=\"50\" height=\"50\" fill=\"$red\"/>\n"}});
+    const std::string plist = packed("res/animation/zoo_sprites.plist");
+    const auto entry = [&](const std::string& frame) {
+        const auto at = plist.find("<key>" + frame + "</key>");
+        return at == std::string::npos ? std::string() : plist.substr(at, plist.find("</dict>", at) - at);
+    };
+    const std::regex numbers(R"(<key>frame</key><string>\{\{\d+,\d+\},\{(\d+),(\d+)\}\}</string>)"
+                             R"(<key>offset</key><string>\{([-\d.]+),([-\d.]+)\}</string>.*)"
+                             R"(<key>sourceSize</key><string>\{(\d+),(\d+)\}</string>)");
+    std::smatch corner;
+    std::smatch whole;
+    const std::string cornerEntry = entry("corner_idle_1");
+    const std::string wholeEntry = entry("whole_idle_1");
+    ASSERT_TRUE(std::regex_search(cornerEntry, corner, numbers)) << cornerEntry;
+    ASSERT_TRUE(std::regex_search(wholeEntry, whole, numbers)) << wholeEntry;
+    // In a frame of 22 (20, and a pixel on each side), 10 by 10 pixels of red with a clear ring of 2 on the inner
+    // sides, cut at the frame's edge on the outer ones.
+    EXPECT_EQ(std::vector<std::string>({whole[5], whole[6]}), std::vector<std::string>({"22", "22"}));
+    EXPECT_EQ(std::vector<std::string>({corner[5], corner[6]}), std::vector<std::string>({"22", "22"}));
+    EXPECT_EQ(std::vector<std::string>({whole[3], whole[4]}), std::vector<std::string>({"0", "0"}));
+    EXPECT_EQ(std::vector<std::string>({corner[1], corner[2]}), std::vector<std::string>({"13", "13"}));
+    // Its middle lies left of and above the frame's: y counts up.
+    EXPECT_LT(std::stod(corner[3]), 0);
+    EXPECT_GT(std::stod(corner[4]), 0);
+    EXPECT_DOUBLE_EQ(std::stod(corner[3]), -std::stod(corner[4]));
 }
 
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace pack::models {
 namespace {
@@ -13,6 +14,8 @@ using engine::Pixel;
 using engine::Vec2;
 
 constexpr double kInvisible = 0.02;
+/// Around what a frame shows, and its outline, so that the edge of its quad is clear.
+constexpr int kClearRing = 2;
 constexpr int kHalfCovered = 128;
 
 /// From the pixels of a picture of that size, y down, to the model's, y down.
@@ -83,11 +86,17 @@ void whitenAndFade(Image& image, const Figure& figure) {
 }
 
 struct Baker::Source {
-    void paint(Image& frame, const Box& frameBox, const Figure& figure, Pixel outline) {
+    /// What the picture shows, which draws it the first time.
+    const Box& visible() {
         std::call_once(drawn, [this] {
             image = picture.draw();
             content = image.visibleBox();
         });
+        return content;
+    }
+
+    void paint(Image& frame, const Box& frameBox, const Figure& figure, Pixel outline) {
+        visible();
         const Affine placed = toModel(figure, picture.size);
         const Box box = around(placed.bounds({content.x, content.y, content.width, content.height}), 1);
         const Affine toSource = placed.inverse();
@@ -112,14 +121,20 @@ BakedFrame Baker::bake(const std::vector<Figure>& figures, const std::vector<Pic
 
     // A frame always reaches above the foot point, since that is how a model's height is measured.
     Box box{-1, -1, 2, 2};
+    std::optional<Box> shows;
     std::string recipe = fmt::format("frame {} {} {} {}", outline_.r, outline_.g, outline_.b, outline_.a);
     std::vector<std::pair<Figure, std::shared_ptr<Source>>> shown;
     for (const Figure& figure : figures) {
         const auto [a, b, c, d, tx, ty] = figure.place;
         if (figure.alpha < kInvisible || std::abs(a * d - b * c) < kInvisible * kInvisible) continue;
         const Picture& picture = pictures[figure.picture];
-        box = joined(box,
-                     around(toModel(figure, picture.size).bounds({0, 0, picture.size.width, picture.size.height}), 1));
+        const Affine placed = toModel(figure, picture.size);
+        box = joined(box, around(placed.bounds({0, 0, picture.size.width, picture.size.height}), 1));
+        if (measure_) {
+            const Box& content = sources_[figure.picture]->visible();
+            const Box reach = around(placed.bounds({content.x, content.y, content.width, content.height}), kClearRing);
+            shows = shows ? joined(*shows, reach) : reach;
+        }
         recipe += fmt::format(" {:.3f} {:.3f} {:.3f} {:.3f} {:.2f} {:.2f} {:.2f} {:.2f} {} {:x}", a, b, c, d, tx, ty,
                               figure.alpha, figure.flash, figure.isBody, std::hash<std::string>()(picture.recipe));
         shown.emplace_back(figure, sources_[figure.picture]);
@@ -129,7 +144,14 @@ BakedFrame Baker::bake(const std::vector<Figure>& figures, const std::vector<Pic
         for (const auto& [figure, source] : shown) source->paint(frame, box, figure, outline);
         return frame;
     };
-    return {{{box.width, box.height}, recipe, draw}, box};
+    const Picture picture{{box.width, box.height}, recipe, draw};
+    if (!shows) return {picture, box};
+    // Within the frame, and counted from its upper left corner.
+    const int left = std::clamp(shows->x, box.x, box.x + box.width) - box.x;
+    const int top = std::clamp(shows->y, box.y, box.y + box.height) - box.y;
+    const Box part{left, top, std::min(shows->x + shows->width - box.x, box.width) - left,
+                   std::min(shows->y + shows->height - box.y, box.height) - top};
+    return {picture, box, part};
 }
 
 }

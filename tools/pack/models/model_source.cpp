@@ -10,9 +10,9 @@
 namespace pack::models {
 namespace {
 
-constexpr std::string_view kOptionNames[] = {"layer",  "shadow",    "rotate", "one",      "outline",
-                                             "skip",   "yoff",      "lit",    "light",    "portrait",
-                                             "avatar", "animation", "trail",  "overhead", "sheet"};
+constexpr std::string_view kOptionNames[] = {"layer", "shadow",   "rotate", "one",      "outline", "skip",
+                                             "yoff",  "lit",      "light",  "portrait", "avatar",  "animation",
+                                             "trail", "overhead", "sheet",  "trim"};
 
 bool startsWithDigit(const std::string& word) {
     return std::isdigit(static_cast<unsigned char>(word.front()));

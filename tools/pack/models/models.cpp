@@ -60,7 +60,8 @@ class Film {
 public:
     Film(Pack& pack, Stage& stage)
         : pack_(pack), stage_(stage),
-          baker_(pack.studio().color(stage.model().text("outline", "none"), place()).pixel()) {}
+          baker_(pack.studio().color(stage.model().text("outline", "none"), place()).pixel(),
+                 stage.model().has("trim")) {}
 
     /// Returns the frame's name and box.
     std::pair<std::string, Box> shoot(const Action& action, double time) {
@@ -68,7 +69,7 @@ public:
         BakedFrame frame = baker_.bake(figures, stage_.pictures());
         frame.picture.recipe += pack_.codeDigest("models");
         const auto name = fmt::format("{}_{}_{}", stage_.model().name, action.name, frames_.size() + 1);
-        frames_.push_back({name, frame.picture, place()});
+        frames_.push_back({name, frame.picture, place(), frame.shows});
         return {name, frame.box};
     }
 

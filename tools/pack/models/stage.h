@@ -3,6 +3,7 @@
 #include "tools/pack/models/model_source.h"
 
 #include <memory>
+#include <optional>
 
 namespace pack {
 class Studio;
@@ -60,12 +61,15 @@ double rotationOf(const engine::Affine& place);
 struct BakedFrame {
     Picture picture;
     Box box;
+    /// Where in the picture its pixels are, if the baker measured it.
+    std::optional<Box> shows;
 };
 
 class Baker {
 public:
-    /// With a visible `outline`, the body gets hard edges and a line of that colour around each limb.
-    explicit Baker(engine::Pixel outline) : outline_(outline) {}
+    /// With a visible `outline`, the body gets hard edges and a line of that colour around each limb. To `measure` is
+    /// to find the part of each frame that its pictures show.
+    Baker(engine::Pixel outline, bool measure) : outline_(outline), measure_(measure) {}
 
     BakedFrame bake(const std::vector<Figure>& figures, const std::vector<Picture>& pictures);
 
@@ -73,6 +77,7 @@ private:
     struct Source;
 
     engine::Pixel outline_;
+    bool measure_;
     /// Each is drawn once, for the first frame that needs it.
     std::vector<std::shared_ptr<Source>> sources_;
 };

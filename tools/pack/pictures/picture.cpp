@@ -25,6 +25,28 @@ std::string recipeOf(const Picture& picture) {
     return fmt::format("{}x{} {}\n", picture.size.width, picture.size.height, picture.recipe);
 }
 
+/// What of a frame is stored.
+Size storedSize(const SpriteFrame& frame) {
+    return frame.part ? Size{frame.part->width, frame.part->height} : frame.picture.size;
+}
+
+std::string recipeOf(const SpriteFrame& frame) {
+    if (!frame.part) return recipeOf(frame.picture);
+    const Box& part = *frame.part;
+    return fmt::format("{},{} {}x{} of {}", part.x, part.y, part.width, part.height, recipeOf(frame.picture));
+}
+
+Image storedImage(const SpriteFrame& frame) {
+    const Image image = drawn(frame.picture);
+    if (!frame.part) return image;
+    const Box& part = *frame.part;
+    Image stored(part.width, part.height);
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) stored.at(x, y) = image.at(part.x + x, part.y + y);
+    }
+    return stored;
+}
+
 struct AtlasPlan {
     Size size;
     std::vector<Box> boxes;          ///< for each frame
@@ -39,20 +61,21 @@ AtlasPlan planAtlas(const std::vector<SpriteFrame>& frames) {
     double area = 0;
     int widest = 1;
     for (const SpriteFrame& frame : frames) {
-        const auto [first, isNew] = firstByRecipe.emplace(recipeOf(frame.picture), twins.size());
+        const auto [first, isNew] = firstByRecipe.emplace(recipeOf(frame), twins.size());
         twins.push_back(first->second);
         if (!isNew) continue;
         plan.unique.push_back(first->second);
-        area += (frame.picture.size.width + 2.0 * kBorder) * (frame.picture.size.height + 2.0 * kBorder);
-        widest = std::max(widest, frame.picture.size.width + 2 * kBorder);
+        const Size size = storedSize(frame);
+        area += (size.width + 2.0 * kBorder) * (size.height + 2.0 * kBorder);
+        widest = std::max(widest, size.width + 2 * kBorder);
     }
-    std::ranges::stable_sort(plan.unique, std::greater(), [&](std::size_t i) { return frames[i].picture.size.height; });
+    std::ranges::stable_sort(plan.unique, std::greater(), [&](std::size_t i) { return storedSize(frames[i]).height; });
 
     plan.size = {static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max<double>(widest, std::sqrt(area))))), 1};
     int left = 0;
     int top = 0;
     for (const std::size_t index : plan.unique) {
-        const auto [width, height] = frames[index].picture.size;
+        const auto [width, height] = storedSize(frames[index]);
         if (left + width + 2 * kBorder > plan.size.width) {
             left = 0;
             top = plan.size.height;
@@ -74,11 +97,17 @@ void pasteWithBorder(Image& atlas, const Image& image, const Box& box) {
     }
 }
 
-std::string plistEntry(const std::string& name, const Box& box) {
+/// A stored part is placed by how far its middle lies from the whole picture's, y up.
+std::string plistEntry(const SpriteFrame& frame, const Box& box) {
+    const Size whole = frame.picture.size;
+    const Box part = frame.part.value_or(Box{0, 0, whole.width, whole.height});
+    const double right = part.x + (part.width - whole.width) / 2.0;
+    const double up = (whole.height - part.height) / 2.0 - part.y;
     return fmt::format("<key>{0}</key><dict><key>frame</key><string>{{{{{1},{2}}},{{{3},{4}}}}}</string>"
-                       "<key>offset</key><string>{{0,0}}</string><key>rotated</key><false/>"
-                       "<key>sourceSize</key><string>{{{3},{4}}}</string></dict>\n",
-                       replaceAll(replaceAll(name, "&", "&amp;"), "<", "&lt;"), box.x, box.y, box.width, box.height);
+                       "<key>offset</key><string>{{{5},{6}}}</string><key>rotated</key><false/>"
+                       "<key>sourceSize</key><string>{{{7},{8}}}</string></dict>\n",
+                       replaceAll(replaceAll(frame.name, "&", "&amp;"), "<", "&lt;"), box.x, box.y, box.width,
+                       box.height, right, up, whole.width, whole.height);
 }
 
 }
@@ -100,13 +129,13 @@ std::vector<Box> writeAtlas(Pack& pack, const std::string& texturePath, const st
         failAt(place, "{} would be more than {} pixels a side", texturePath, kMaxAtlasSide);
     }
     std::string recipe = pack.codeDigest("pictures");
-    for (const SpriteFrame& frame : frames) recipe += recipeOf(frame.picture);
+    for (const SpriteFrame& frame : frames) recipe += recipeOf(frame);
 
     const auto run = [texturePath, frames, plan] {
         Image atlas(plan.size.width, plan.size.height);
         for (const std::size_t index : plan.unique) {
             try {
-                pasteWithBorder(atlas, drawn(frames[index].picture), plan.boxes[index]);
+                pasteWithBorder(atlas, storedImage(frames[index]), plan.boxes[index]);
             } catch (const Error& error) {
                 failAt(frames[index].place, "{}", error.what());
             }
@@ -123,7 +152,7 @@ void writeSpriteSheet(Pack& pack, const std::string& texturePath, const std::str
     std::string entries;
     for (std::size_t index = 0; index < frames.size(); ++index) {
         pack.provide(plistPath + '#' + frames[index].name, frames[index].place);
-        entries += plistEntry(frames[index].name, boxes[index]);
+        entries += plistEntry(frames[index], boxes[index]);
     }
     const std::string plist = fmt::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
                                           "<key>frames</key><dict>\n{}</dict>\n"

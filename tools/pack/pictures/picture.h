@@ -4,6 +4,7 @@
 #include "tools/pack/source.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,12 @@ struct SpriteFrame {
     std::string name;
     Picture picture;
     Place place;
+    /// If given, only this part of the picture is stored; the frame keeps the picture's size, and is drawn only there.
+    std::optional<Box> part;
 };
 
-/// Packs the frames, neither turned nor trimmed, into one PNG file, and returns where each lies. Their edges are
-/// repeated outward, so that tiles show no seams.
+/// Packs the frames, unturned (and of one with a `part`, only that part), into one PNG file, and returns where each
+/// lies. Their edges are repeated outward, so that tiles show no seams.
 std::vector<Box> writeAtlas(Pack& pack, const std::string& texturePath, const std::vector<SpriteFrame>& frames,
                             const Place& place);
 
