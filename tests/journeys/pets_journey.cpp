@@ -29,7 +29,7 @@ using Items = std::vector<ItemCount>;
 
 constexpr int kFox = 200010, kWolf = 200040, kCat = 200050, kHourglass = 400103;
 constexpr int kJerky = 510001, kHoneyCake = 510003, kStardust = 520000, kWolfSpirit = 520004;
-constexpr int kClaws = 530011, kCollar = 530021, kPeakCrystal = 400104, kFoxSpirit = 520001;
+constexpr int kClaws = 530011, kSteelClaws = 530012, kCollar = 530021, kPeakCrystal = 400104, kFoxSpirit = 520001;
 constexpr int kMenagerie = 10034, kGold = 100100, kApple = 520101;
 
 class PetsJourney : public GameFixture {
@@ -624,6 +624,42 @@ TEST_F(PetsJourney, LowPetsAreSoldByQualityForWhatTheirEvolutionsAndPiecesGiveBa
     EXPECT_EQ(InfoItem::getNum(kFoxSpirit), 2);
     EXPECT_EQ(find("frame_pet_sell.flag_list").as<ListOf<rewardInfo>>()->items().size(), 1u);
     EXPECT_FALSE(isLit());
+}
+
+TEST_F(PetsJourney, TheKeeperMergesMutationsOneProductAtATimeAndInABatch) {
+    addPet(kFox, 1);
+    give({{kClaws, 9}, {kGold, 2000}});
+    standInCamp();
+    walkUpTo(kMenagerie);
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        if (topPopUp() == "frame_pet_equip_compose") closeTop();
+        tap("frame_dungeon.nav_pet.button_3");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_equip_compose");
+        picture(fmt::format("merge_{}", lang));
+    }
+    setLanguage("cn");
+    const auto makesSteel = [](const InfoItem::MergeEntry& merge) { return merge.id == kSteelClaws; };
+    tap(rowWhere<InfoItem::MergeEntry>("frame_pet_equip_compose.flag_list", makesSteel) + ".bt_compose");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    closeTop();
+    EXPECT_EQ(InfoItem::getNum(kSteelClaws), 1);
+    EXPECT_EQ(InfoItem::getNum(kClaws), 6);
+
+    tap("frame_pet_equip_compose.bt_compose");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_level_select");
+    EXPECT_TRUE(showsText("异变体等级：2"));
+    tap("pop_level_select.confirm_pb");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_compose_batch");
+    picture("merge_batch");
+    tap("frame_compose_batch.bt_confirm");
+    ASSERT_TRUE(waitUntil([] { return InfoItem::getNum(kSteelClaws) == 3; }));
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kClaws), 0);
 }
 
 }

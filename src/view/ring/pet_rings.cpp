@@ -1,10 +1,9 @@
 // The ring of the menagerie, which leads to every screen that changes pets.
-#include "base/not_built.h"
 #include "model/params/info_params.h"
 #include "model/user/info_function.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
+#include "view/pet/frame_pet_equip_compose.h"
 #include "view/pet/frame_pet_exchange.h"
 #include "view/pet/frame_pet_quality.h"
 #include "view/pet/frame_pet_sell.h"
@@ -39,7 +38,7 @@ Ring NAV_pet(Owner npc) {
         FRAME_pet_transfer::open(npc);
     });
     ring->setBuildingLvupIndex(2);
-    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_pet_equip_compose::open, with the unit"));
+    ring->setAction(3, [npc] { FRAME_pet_equip_compose::open(npc); });
     showIfOpen(ring, 4, kFusionFeature);
     ring->setAction(4, [npc] {
         if (!FRAME_pet_synth::getPetList().empty()) return FRAME_pet_synth::open(npc);
