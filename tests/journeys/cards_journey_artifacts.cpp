@@ -1,13 +1,19 @@
 #include "driver/game_fixture.h"
 #include "model/artifact/info_artifact.h"
+#include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/shop/shop_provider.h"
+#include "proto/artifact.h"
 #include "proto/dungeon.h"
+#include "proto/hero.h"
 #include "runtime/ports/models.h"
 #include "runtime/refresh_manager.h"
+#include "standin/artifact.h"
 #include "standin/item.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "view/artifact/artifact_change.h"
+#include "view/artifact/frame_artifact.h"
 #include "view/shop/frame_single_shop.h"
 
 #include <gmock/gmock.h>
@@ -21,6 +27,12 @@ constexpr int kGold = 100100;
 constexpr int kHornCase = 440031;
 constexpr int kRelicShard = 500301;
 constexpr const char* kShopList = "frame_single_shop.flag_list";
+constexpr int kHorn = 7001;
+constexpr int kKnight = 100021;
+constexpr int kRelicHeart = 500302;
+/// The caps of the stand-in's world, whose deepest area is the void.
+constexpr int kAreaLevelCap = 30;
+constexpr int kAreaStarCap = 5;
 
 class CardsJourneyArtifacts : public GameFixture {
 protected:
@@ -40,6 +52,24 @@ protected:
     std::string goodsRow(int shopID) {
         return rowWhere<BigShopCell>(
             kShopList, [shopID](const BigShopCell& cell) { return cell.goods && cell.goods->shop_id == shopID; });
+    }
+
+    /// The horn, which serves the warrior's skill, at star 1 and level 1 and on nobody.
+    std::int64_t giveHorn() {
+        const std::int64_t id = standin::addArtifact(account(), kHorn);
+        for (auto& artifact : account().state<proto::artifactState>().list.edit()) {
+            if (artifact.id != id) continue;
+            artifact.star = 1;
+            artifact.level = 1;
+        }
+        return id;
+    }
+
+    std::int64_t warrior() { return account().state<proto::heroState>().heroes.get().at(0).id; }
+
+    bool noteSaysMatched() {
+        const auto rows = find("frame_artifact.panel_1.flag_list").as<ListOf<FRAME_artifact::StarRow>>()->items();
+        return rows.size() == 2 && rows[1].isMatched;
     }
 
     void buy(int shopID) {
@@ -79,6 +109,123 @@ TEST_F(CardsJourneyArtifacts, TheShopSellsUnderItsHeadingsAndWithdrawsAOnceOnlyC
     for (int times = 1; times <= 2; ++times) buy(3);
     EXPECT_EQ(InfoItem::getNum(kRelicShard), 10);
     EXPECT_FALSE(isShown(goodsRow(3) + ".soldout")) << "no limit, though withdrawn once sold out";
+}
+
+TEST_F(CardsJourneyArtifacts, PutOnItsHeroForgedToTheCapStarredUpChangedAndDismissedOnceUnlocked) {
+    hireParty(30);
+    account().state<proto::heroState>().heroes.edit().at(0).base_id = kKnight; // far enough for an artifact
+    const std::int64_t horn = giveHorn();
+    standin::grant(account(), {{kGold, 900000}, {kRelicShard, 2000}, {kRelicHeart, 100}});
+    logIn();
+    const std::int64_t hero = warrior();
+    const auto putOn = [horn, hero](const Ref<engine::Node>& popUp) {
+        InfoArtifact::on(horn, hero);
+        (void)popUp;
+    };
+    FRAME_artifact::open(InfoArtifact::getInfo(horn), FRAME_artifact::OPEN_TYPE::EQUIPON, {putOn});
+    settle();
+    EXPECT_FALSE(noteSaysMatched()) << "worn by nobody";
+    tap("frame_artifact.bt_equipon");
+    settle();
+    ASSERT_EQ(InfoArtifact::getInfo(horn)->hero_id, hero);
+    EXPECT_TRUE(noteSaysMatched()) << "the warrior's own skill: the badge turns gold";
+
+    closeTop();
+    for (const char* lang : {"en", "cn"}) {
+        switchLanguage(lang);
+        FRAME_artifact::open(InfoArtifact::getInfo(horn), FRAME_artifact::OPEN_TYPE::EQUIPOFF);
+        settle();
+        for (int tab = 1; tab <= 4; ++tab) {
+            tap(fmt::format("frame_artifact.flag_tag_list[{}]", tab));
+            settle();
+            shot(fmt::format("artifact_tab{}_{}", tab, lang));
+        }
+        if (std::string(lang) == "en") closeTop();
+    }
+
+    tap("frame_artifact.flag_tag_list[2]");
+    settle();
+    for (int taps = 0; taps < 2 * kAreaLevelCap && isShown("frame_artifact.panel_2.bt_use"); ++taps) {
+        tap("frame_artifact.panel_2.bt_use");
+        settle();
+    }
+    EXPECT_EQ(InfoArtifact::getInfo(horn)->level, kAreaLevelCap) << "the area's cap";
+    EXPECT_TRUE(isShown("frame_artifact.panel_2.bt_over"));
+
+    tap("frame_artifact.flag_tag_list[3]");
+    settle();
+    shot("artifact_starup_cn");
+    for (int taps = 0; taps < 2 * kAreaStarCap && isShown("frame_artifact.panel_3.bt_use"); ++taps) {
+        tap("frame_artifact.panel_3.bt_use");
+        settle();
+    }
+    EXPECT_EQ(InfoArtifact::getInfo(horn)->star, kAreaStarCap);
+    EXPECT_TRUE(isShown("frame_artifact.panel_3.bt_over"));
+    takeToasts();
+
+    // Slot 1 holds health; the second candidate is attack, which slot 3 holds too: the second price step.
+    tap("frame_artifact.flag_tag_list[4]");
+    settle();
+    tap("frame_artifact.panel_4.bt_use");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("未选择新属性"));
+    tap("frame_artifact.panel_4.flag_list[1]");
+    tap("frame_artifact.panel_4.flag_list_change[2]");
+    const AttrId chosen =
+        find("frame_artifact.panel_4.flag_list_change").as<ListOf<ArtifactChange::Entry>>()->getData(2).attr.attr;
+    tap("frame_artifact.panel_4.bt_use");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_artifact_attr_change");
+    shot("artifact_attr_change_cn");
+    tap("frame_artifact_attr_change.bt_confirm");
+    settle();
+    ASSERT_EQ(requests<proto::artifact_change_attr>().size(), 1U);
+    EXPECT_EQ(requests<proto::artifact_change_attr>()[0].index, 1);
+    EXPECT_EQ(InfoArtifact::getAttrs(*InfoArtifact::getInfo(horn)).at(0).attr, chosen);
+    takeToasts();
+
+    tap("frame_artifact.lock");
+    settle();
+    ASSERT_EQ(InfoArtifact::getInfo(horn)->locked, 1);
+    tap("frame_artifact.bt_dismiss");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("饰物已锁定"));
+    EXPECT_NE(topPopUp(), "frame_dismiss");
+    tap("frame_artifact.lock");
+    settle();
+    const std::int64_t shards = InfoItem::getNum(kRelicShard);
+    tap("frame_artifact.bt_dismiss");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dismiss");
+    shot("artifact_dismiss_cn");
+    tap("frame_dismiss.bt_confirm");
+    settle();
+    EXPECT_FALSE(InfoArtifact::getInfo(horn));
+    EXPECT_GT(InfoItem::getNum(kRelicShard), shards) << "the refund";
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    closeTop();
+    EXPECT_NE(topPopUp(), "frame_artifact") << "closing the refund closes the artifact";
+}
+
+TEST_F(CardsJourneyArtifacts, ACopyOrASampleCanNeitherBeLockedNorDismissed) {
+    hireParty(30);
+    const std::int64_t horn = giveHorn();
+    logIn();
+    // Another player's horn, with the id of the player's own.
+    proto::heroInfo copy = *InfoHero::getHero(warrior());
+    copy.id = 999;
+    copy.artifact = *InfoArtifact::getInfo(horn);
+    FRAME_artifact::openCopy(make<proto::artifactInfo>(*copy.artifact), make<proto::heroInfo>(copy));
+    settle();
+    EXPECT_TRUE(isShown("frame_artifact.lock"));
+    EXPECT_FALSE(isShown("frame_artifact.bt_dismiss"));
+    tap("frame_artifact.lock");
+    settle();
+    EXPECT_TRUE(requests<proto::artifact_lock>().empty());
+    closeTop();
+
+    FRAME_artifact::open(make<proto::artifactInfo>(InfoArtifact::getSample(kHorn)));
+    settle();
+    EXPECT_FALSE(isShown("frame_artifact.lock")) << "a sample has no id";
+    EXPECT_FALSE(isShown("frame_artifact.bt_dismiss"));
 }
 
 }

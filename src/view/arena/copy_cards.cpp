@@ -186,7 +186,7 @@ void CELL_arena_look::initBelt() {
         belt_->removeLabelOnFlag("artifact_closed");
         const auto openArtifact = [this] {
             if (hero_->artifact.has()) {
-                FRAME_artifact::open(make<proto::artifactInfo>(*hero_->artifact), FRAME_artifact::OPEN_TYPE::LOOK);
+                FRAME_artifact::openCopy(make<proto::artifactInfo>(*hero_->artifact), hero_);
             }
         };
         belt_->widgetOnFlag<DropSlot>("artifact_slot", "slot_01")->addTap(openArtifact);

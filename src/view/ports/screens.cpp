@@ -9,6 +9,7 @@
 #include "ui/question.h"
 #include "view/arena/frame_arena_over.h"
 #include "view/arena/frame_arena_season.h"
+#include "view/artifact/frame_artifact.h"
 #include "view/building/frame_plus_push.h"
 #include "view/card/frame_card.h"
 #include "view/common/item_lists.h"
@@ -77,7 +78,7 @@ void openRewardDetail(const rewardInfo& entry) {
     case DropType::MONSTER: FRAME_monster_detail::open(std::get<ShownMonster>(entry.info)); break;
     case DropType::HERO: FRAME_hero::openDetail(entry.record<proto::heroInfo>()); break;
     case DropType::SIGIL: FRAME_sigil_detail::open(entry.record<proto::sigilInfo>()); break;
-    case DropType::ARTIFACT: NOT_BUILT("FRAME_artifact::open"); break;
+    case DropType::ARTIFACT: FRAME_artifact::open(entry.record<proto::artifactInfo>()); break;
     default: break;
     }
 }
