@@ -239,7 +239,12 @@ TEST_F(PetsJourney, APetIsRenamedLockedAndReleasedForWhatItGivesBack) {
         settle();
     }
     // Level 30 gives 9 honey cakes; stage 1 of quality 2, 3 stardust and 2 fox spirits; and the claws it wore.
-    EXPECT_TRUE(showsText("x9") || showsText("9"));
+    std::vector<ItemCount> returns;
+    for (const rewardInfo& entry : find("frame_pet_dismiss.flag_list").as<ListOf<rewardInfo>>()->items()) {
+        returns.push_back(entry.item());
+    }
+    EXPECT_THAT(returns, ElementsAre(ItemCount{kHoneyCake, 9}, ItemCount{kStardust, 3}, ItemCount{kFoxSpirit, 2},
+                                     ItemCount{kClaws, 1}));
     const std::int64_t cakes = InfoItem::getNum(kHoneyCake);
     tap("frame_pet_dismiss.bt_confirm");
     settle();
