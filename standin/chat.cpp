@@ -125,10 +125,6 @@ void addMsg(Account& account, const proto::chat_add_msg& request, proto::chat_ad
     reply.masked_msg = text;
 }
 
-std::string channelName(std::int64_t channel) {
-    return "chat " + std::to_string(channel);
-}
-
 /// A line hears one chat channel at a time.
 void leaveAll(Client& client) {
     for (const int channel : {1, 2, 3}) client.leave(channelName(channel));
@@ -347,6 +343,10 @@ void likeBattle(Account& account, const proto::chat_battle_like&, proto::chat_ba
     author.likes = author.likes + 1;
 }
 
+}
+
+std::string channelName(std::int64_t channel) {
+    return "chat " + std::to_string(channel);
 }
 
 proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message) {

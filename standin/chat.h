@@ -2,9 +2,15 @@
 
 #include "proto/chat.h"
 
+#include <cstdint>
+#include <string>
+
 namespace standin {
 
 class Account;
+
+/// Whom a channel is pushed to: the name that its listeners join.
+std::string channelName(std::int64_t channel);
 
 /// Says something in a channel as `sender`, whether a player or a robot: the message gets its sender, channel and
 /// index here, is kept in the channel's recent history and goes to everyone who has joined that channel. Give it its

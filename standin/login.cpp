@@ -160,7 +160,7 @@ void kickOthers(Client& client, Account& account) {
 }
 
 template <class Reply>
-void signIn(Client& client, const Pass& pass, Reply& reply) {
+void signIn(Client& client, const Pass& pass, const std::string& lang, Reply& reply) {
     Server& server = client.server();
     Account& account = *server.findAccount(pass.accountId);
     if (const auto* ban = banOf(account)) {
@@ -174,7 +174,9 @@ void signIn(Client& client, const Pass& pass, Reply& reply) {
 
     auto& user = account.state<proto::userInfo>();
     user.login_time = server.now();
-    account.state<proto::loginLine>().line_id = pass.line;
+    auto& line = account.state<proto::loginLine>();
+    line.line_id = pass.line;
+    line.lang = lang;
     proto::merge(reply, user);
     reply.time = server.now();
     reply.timezone_offset = server.options().zoneOffset;
@@ -222,7 +224,7 @@ Value centreAnswer(Server& server, Desk& desk, const Pass& pass) {
 template <class Message>
 void addLoginKind(Server& server, const std::shared_ptr<Desk>& desk, Authenticate authenticate) {
     server.onAnyClient<Message>([authenticate](Client& client, const auto& request, auto& reply) {
-        signIn(client, authenticate(client.server(), request), reply);
+        signIn(client, authenticate(client.server(), request), request.lang, reply);
     });
     server.web().onCommand(std::string(Message::kName), [&server, desk, authenticate](const WebRequest& request) {
         return centreAnswer(server, *desk, authenticate(server, proto::fromValue<loginRequest>(request.fields)));
@@ -323,7 +325,7 @@ void addLogin(Server& server) {
     server.onAnyClient<proto::auth_login_gate>([desk](Client& client, const auto& request, auto& reply) {
         const auto found = desk->tokens.find(request.token);
         require(found != desk->tokens.end(), "auth_token_invalid");
-        signIn(client, found->second, reply);
+        signIn(client, found->second, request.lang, reply);
         found->second.isCreate = false;
     });
     addLines(server, desk);

@@ -1,17 +1,22 @@
 // Players of the stand-in's own, so that one who plays alone sees a living camp. They have no line: they stand on the
 // camp, walk its paths and now and then say a line in the world channel, all through the same handlers as a player,
 // and what is pushed to them goes nowhere. Each step is drawn from the stand-in's seed, so that a run is repeated by
-// it.
+// it. A robot speaks to the players who hear the world in the languages they logged in with, so that nobody is
+// talked to in a language that is not theirs; a player whose language the lines lack hears the robot's own.
 
 #include "proto/chat.h"
+#include "proto/login.h"
 #include "proto/online.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "standin/chat.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 
 #include <memory>
 #include <random>
+#include <set>
+#include <string>
 
 namespace standin {
 namespace {
@@ -66,14 +71,26 @@ Tile drawTile(Camp& camp) {
     return kPaths[std::uniform_int_distribution<std::size_t>(0, std::size(kPaths) - 1)(camp.random)];
 }
 
-/// One line in the robot's language, said in the world as a player says it, so that the send points and the relay
-/// hold for it too. A line that the pack lacks is not said.
+/// The languages of the line in which those who hear the world are spoken to; none while nobody hears it, so that
+/// the history that a later player joins holds no line in a language that is not theirs.
+std::set<std::string> languagesHearing(Server& server, const Row& line, const Robot& speaker) {
+    std::set<std::string> languages;
+    for (const Client* client : server.clientsHearing(channelName(kWorldChannel))) {
+        if (client->isRobot() || !client->account()) continue;
+        const std::string& lang = client->account()->state<proto::loginLine>().lang;
+        languages.insert(!lang.empty() && line.isSet(lang) ? lang : speaker.lang);
+    }
+    return languages;
+}
+
+/// One line, said in the world as a player says it, so that the send points and the relay hold for it too: once in
+/// each language of those who hear it. A line that the pack lacks is not said.
 void talk(Server& server, Camp& camp, Client& robot, const Robot& speaker) {
     const char* id = kLines[std::uniform_int_distribution<std::size_t>(0, std::size(kLines) - 1)(camp.random)];
     const Row line = CsvParser::findCsvData("lang_long_text", id);
     if (!line || !line.isSet(speaker.lang) || !server.handles(proto::chat_add_msg::kName)) return;
-    server.ask(robot,
-               proto::chat_add_msg{.msg = line.text(speaker.lang), .lang = speaker.lang, .channel = kWorldChannel});
+    for (const std::string& lang : languagesHearing(server, line, speaker))
+        server.ask(robot, proto::chat_add_msg{.msg = line.text(lang), .lang = lang, .channel = kWorldChannel});
 }
 
 /// One robot comes onto the camp, takes a walk or says something.

@@ -2,7 +2,9 @@
 
 #include "driver/scripted_player.h"
 #include "driver/server_fixture.h"
+#include "model/user/login_flow.h"
 #include "proto/chat.h"
+#include "proto/login.h"
 #include "proto/online.h"
 
 #include <gmock/gmock.h>
@@ -32,10 +34,13 @@ protected:
         return *asked;
     }
 
-    /// What a player who has joined the world channel hears the robots say for a while, as "nickname lang: text".
-    std::vector<std::string> listen(double seconds) {
+    /// What a player who has logged in with `lang` (none when empty) and joined the world channel hears the robots
+    /// say for a while, as "nickname lang: text".
+    std::vector<std::string> listen(double seconds, const std::string& lang = "") {
         ScriptedPlayer listener(server().port(), [this] { frames(); });
-        listener.login("listener");
+        proto::auth_login_qudao login{{.token = "token", .user_id = "listener", .channel_type = "1", .lang = lang}};
+        login.magi = InfoUser::signatureOf(login);
+        EXPECT_FALSE(listener.send(login).err.has());
         EXPECT_FALSE(listener.send(proto::chat_join{.chat_channel = 1, .start_index = 0}).err.has());
         listener.forgetPushes();
         wait(seconds);
@@ -94,6 +99,32 @@ TEST_F(StandInRobots, RobotsTalkInTheWorldInTheirOwnLanguageAsTheSeedSays) {
     serverOptions.seed = 2;
     restartServer();
     EXPECT_NE(listen(180), first);
+}
+
+TEST_F(StandInRobots, RobotsSpeakToAPlayerInTheLanguageItLoggedInWith) {
+    const struct {
+        const char* lang;
+        std::set<std::string> lines;
+    } cases[] = {
+        {"en",
+         {"Anyone for the dungeon?", "The fire is warm tonight.", "Has anyone a spare potion?",
+          "The tower is hard today.", "Welcome to the camp!"}},
+        {"cn", {"有人一起去地城吗？", "营火真暖和。", "谁有多余的药水？", "今天的塔好难。", "欢迎来到营地！"}}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.lang);
+        restartServer();
+        const std::vector<std::string> heard = listen(180, each.lang);
+        ASSERT_GE(heard.size(), 2U);
+        std::set<std::string> speakers;
+        for (const std::string& line : heard) {
+            const std::size_t space = line.find(' ');
+            const std::size_t colon = line.find(": ");
+            speakers.insert(line.substr(0, space));
+            EXPECT_EQ(line.substr(space + 1, colon - space - 1), each.lang) << line;
+            EXPECT_TRUE(each.lines.contains(line.substr(colon + 2))) << line;
+        }
+        EXPECT_GE(speakers.size(), 2U) << "robots of either language speak to it";
+    }
 }
 
 }
