@@ -8,6 +8,7 @@
 #include "standin/item.h"
 #include "standin/manual.h"
 #include "standin/shop_shelf.h"
+#include "standin/world.h"
 
 namespace standin {
 namespace {
@@ -34,13 +35,21 @@ void payForStep(Account& account, const std::optional<std::vector<ItemCount>>& c
     pay(account, *cost);
 }
 
+/// The world's deepest area caps levels and stars; one that names no cap allows none.
+void requireWithinArea(Account& account, std::int64_t next, const char* column) {
+    const Row area = CsvParser::getCsvData("abyss_area", worldValueOf(account.server(), "abyss_area"));
+    require(next <= area.integer(column), "gear_at_max");
+}
+
 void levelUp(Account& account, artifactInfo& artifact, const proto::artifact_lvup&) {
+    requireWithinArea(account, artifact.level + 1, "artifact_level_max");
     payForStep(account, InfoArtifact::getLvupCost(artifact));
     artifact.level += 1;
     Artifacts::push(account, artifact);
 }
 
 void starUp(Account& account, artifactInfo& artifact, const proto::artifact_starup&) {
+    requireWithinArea(account, artifact.star + 1, "artifact_star_max");
     payForStep(account, InfoArtifact::getStarupCost(artifact));
     artifact.star += 1;
     Artifacts::push(account, artifact);

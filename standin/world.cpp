@@ -1,8 +1,10 @@
 // What holds for all players: parameters, languages and world values. A test sets them in the world's state.
 
-#include "proto/world.h"
+#include "standin/world.h"
+
 #include "proto/lang.h"
 #include "proto/params.h"
+#include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "standin/frame/server.h"
 
@@ -22,6 +24,13 @@ std::vector<proto::worldValue> openingValues() {
             {.id = "arena_ranking_level_A", .value = 40}};
 }
 
+}
+
+std::int64_t worldValueOf(Server& server, std::string_view id) {
+    for (const proto::worldValue& value : server.world().state<proto::worldList>().list.valueOr(openingValues())) {
+        if (value.id == id) return value.value;
+    }
+    return 0;
 }
 
 void addWorld(Server& server) {

@@ -161,6 +161,10 @@ TEST_F(CardsJourneyArtifacts, PutOnItsHeroForgedToTheCapStarredUpChangedAndDismi
     }
     EXPECT_EQ(InfoArtifact::getInfo(horn)->star, kAreaStarCap);
     EXPECT_TRUE(isShown("frame_artifact.panel_3.bt_over"));
+    std::optional<std::string> refusal;
+    InfoArtifact::starup(horn, {}, [&](const auto& err) { refusal = err; });
+    settle();
+    EXPECT_EQ(refusal, "gear_at_max") << "the server keeps the area's cap too, though the sheet has more stars";
     takeToasts();
 
     // Slot 1 holds health; the second candidate is attack, which slot 3 holds too: the second price step.
