@@ -3,12 +3,14 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/notice/info_notify.h"
 #include "runtime/cookie.h"
+#include "runtime/csv_parser.h"
 #include "ui/layer_config.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_msg.h"
 #include "ui/transition.h"
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/map_hud.h"
 #include "view/notice/pop_notify.h"
 #include "view/settings/pop_setup.h"
@@ -213,6 +215,32 @@ TEST_F(StoryJourneyScreens, ASpotlightFramesItsTargetAndBreathesAroundIt) {
     EXPECT_NEAR(widest.x, (120 + 12) / 120.0, 0.002) << "it breathes by 12 on either axis";
     EXPECT_NEAR(widest.y, (80 + 12) / 80.0, 0.002);
     POP_focus::close();
+}
+
+/// The first lesson of gear points at the first hero's head in the HUD: the hole frames that head, from its portrait
+/// to the right end of its plate, and not the marks of better gear beside it nor the resource cells beyond.
+TEST_F(StoryJourneyScreens, TheFirstLessonOfGearFramesTheFirstHeadAlone) {
+    for (const int width : {960, 1136}) {
+        SCOPED_TRACE(width);
+        setViewSize(width, 640);
+        standInCamp();
+        const std::string head = "frame_dungeon.headUI.heroHeads[1]";
+        const auto target =
+            find(HintManager::fillPointer(CsvParser::getCsvData("hint", "guide_1050_1").text("ui_pointer")));
+        ASSERT_TRUE(target);
+        POP_focus::openOnNode(target, 150, {.time = 0});
+        ASSERT_TRUE(waitUntil([&] { return isShown("pop_focus.slot"); }));
+        shot(fmt::format("spotlight_first_head_{}", width));
+        const engine::Rect hole = find("pop_focus.5")->getScreenBox();
+        const engine::Rect seen = find(head)->getScreenBox();
+        const engine::Rect plate = find(head + ".bg")->getScreenBox();
+        EXPECT_NEAR(hole.x, seen.x + 10, 1);
+        EXPECT_NEAR(hole.right(), plate.right() - 10, 1);
+        EXPECT_NEAR(hole.y, seen.y + 10, 1);
+        EXPECT_NEAR(hole.top(), seen.top() - 10, 1);
+        POP_focus::close();
+        settle();
+    }
 }
 
 TEST_F(StoryJourneyScreens, AHintBubbleStandsBesideItsTargetTowardsTheMiddle) {
