@@ -60,9 +60,9 @@ TEST_F(RingJourneyEdges, TheForgeRingSpeaksTheLanguageChosenInTheGame) {
     }
 }
 
-/// The widths of a long phone and of the design.
+/// The widths of a long phone, of the design and of a window narrower than it.
 class RingJourneyEdgesWidths : public RingJourneyEdges, public testing::WithParamInterface<int> {};
-INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesWidths, testing::Values(1136, 960));
+INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesWidths, testing::Values(1136, 960, 720));
 
 TEST_P(RingJourneyEdgesWidths, TheBuildCostLeavesTheCampsColumnInSight) {
     setViewSize(GetParam(), 640);
@@ -94,6 +94,9 @@ TEST_P(RingJourneyEdgesWidths, NoRingHidesTheOneItBelongsToOrTheParty) {
             const auto button = ring->component(fmt::format("button_{}", index));
             if (!button->isShown()) continue;
             const engine::Rect box = button->getScreenBox();
+            EXPECT_TRUE(box.x >= 0 && box.right() <= GetParam() && box.y >= 0 && box.top() <= 640)
+                << ring->ui_title << " button " << index << " leaves the view: " << box.x << ".." << box.right() << ", "
+                << box.y << ".." << box.top();
             for (const engine::Vec2 point : kept) {
                 EXPECT_FALSE(box.contains(point))
                     << ring->ui_title << " button " << index << " at " << point.x << "," << point.y;
