@@ -7,18 +7,22 @@
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
+#include "model/tower/online_room.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
 #include "proto/guide.h"
 #include "proto/online.h"
+#include "proto/tower.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
 #include "standin/dungeon.h"
 #include "standin/login.h"
 #include "standin/online.h"
+#include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/online/frame_nearby.h"
+#include "view/tower/frame_tower_spot.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -31,7 +35,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -231,8 +237,47 @@ const ClientProcess::Question kPackGone{"pack-gone", [](const std::string& event
                                             return std::string(gone ? "yes" : "no");
                                         }};
 
+/// Whether the leader of that player stands still within a few tiles of the pack of that event: "user event".
+const ClientProcess::Question kOtherAtPack{"other-at-pack", [](const std::string& question) {
+                                               std::istringstream words(question);
+                                               std::int64_t user = 0;
+                                               int event = 0;
+                                               words >> user >> event;
+                                               const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(user);
+                                               const std::vector<Ref<Monster>> pack = packOf(event);
+                                               const bool there = leader && leader->tile && !leader->moving &&
+                                                                  !pack.empty() &&
+                                                                  leader->getRange(pack.front()->position()) <
+                                                                      4 * Map::current->ptPerTile;
+                                               return std::string(there ? "yes" : "no");
+                                           }};
+const ClientProcess::Question kOpenTowerSpot{"open-tower-spot", [](GameFixture&, const std::string&) {
+                                                 FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
+                                                 return std::string();
+                                             }};
+/// The row of a tower type, on the tower spot.
+const ClientProcess::Question kTypeRow{"type-row", [](GameFixture& player, const std::string& type) {
+                                           return player.rowWhere<Row>(
+                                               "frame_tower_spot.flag_types",
+                                               [&](const Row& row) { return row.id() == std::stoi(type); });
+                                       }};
+const ClientProcess::Question kRoomMembers{
+    "room-members", [](GameFixture&, const std::string&) { return std::to_string(OnlineRoom::getList().size()); }};
+const ClientProcess::Question kCountdown{"countdown", [](GameFixture&, const std::string&) {
+                                             return std::string(OnlineRoom::getCountdown() ? "yes" : "no");
+                                         }};
+/// Whether the player stands in a shared stage that the server summoned it to.
+bool isSummoned() {
+    return OnlineCamp::isOnlineStage() && OnlineCamp::inRoom() == OnlineCamp::kSummoned && DungeonScene::running() &&
+           Player::current.lock() && !Transition::exists();
+}
+const ClientProcess::Question kSummoned{"summoned",
+                                        [](const std::string&) { return std::string(isSummoned() ? "yes" : "no"); }};
+
 class PlayersJourneyCampStage : public RunFixture {
 protected:
+    static constexpr int kFirstTower = 1101;
+
     /// The server has put the party into the shared stage's run and summons it.
     void summonIntoStage() {
         standin::startStage(account(), kSharedStage, StageType::tower);
@@ -325,49 +370,122 @@ TEST_F(PlayersJourneyCampStage, AMonsterLosesHealthToAnotherMemberAndTheSharesSh
     shot("players_stage_shared_damage");
 }
 
-/// Two real clients on one pack: the weaker team comes in at its last breath, strikes, falls and watches; the stronger
-/// one fights on, and both see the damage of both.
-TEST_F(PlayersJourneyCampStage, TwoClientsWearOnePackDownAndTheWipedOneWatchesOn) {
+/// Two real clients meet in a tower room by its code and are summoned together into its stage; there the weaker team
+/// comes in at its last breath, strikes, falls and watches, while the stronger one fights on, and both see the damage
+/// of both. The watcher is in Chinese and the other in English, so that both languages are seen.
+TEST_F(PlayersJourneyCampStage, TwoClientsMeetInARoomGoInTogetherAndTheWipedOneWatchesTheOtherWearThePackDown) {
+    setLanguage("en");
     hireVeterans(30);
     standin::Account& bobAccount = standin::channelAccount(server(), "bob");
     bobAccount.state<proto::userInfo>().nickname = "Bob";
     account().state<proto::userInfo>().nickname = "Ann";
     standInCamp();
-    ClientProcess bob(*this, ClientProcess::secondPlayer("bob", "en")); // so that the stage is seen in English too
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
     bob.standInCamp();
-    standin::startStage(account(), kSharedStage, StageType::tower);
-    standin::startStage(bobAccount, kSharedStage, StageType::tower);
-    standin::openRun(bobAccount) = standin::openRun(account()); // one stage: the same maps from the same seeds
-    for (int pos = 1; pos <= 3; ++pos) standin::openRun(bobAccount).hero_hp[pos] = 1;
-    standin::summonToStage(server(), {&account(), &bobAccount}, kGoal);
-    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && OnlineCamp::isPassed().total == kGoal; }));
+
+    FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
+    settle();
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    tap("frame_tower.flag_panel.bt_create");
+    settle();
+    const std::string shown = text("frame_unified_room.flag_code");
+    const std::string code = shown.substr(shown.rfind(' ') + 1);
+
+    bob.ask("open-tower-spot");
+    bob.settle();
+    bob.tap(bob.ask("type-row 1") + ".bg");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_tower");
+
+    // An empty code is sent as it decodes, to no room, and the server's refusal shows.
+    const std::size_t before = requests<proto::tower_enter_room>().size();
+    bob.tap("frame_tower.flag_panel.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "房间不存在");
+    EXPECT_EQ(requests<proto::tower_enter_room>().size(), before + 1);
+
+    // A code with a letter outside the alphabet is refused before anything is sent.
+    const std::size_t asked = requests<proto::tower_enter_room>().size();
+    bob.tap("frame_tower.flag_panel.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type("#?");
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "房间不存在");
+    EXPECT_EQ(requests<proto::tower_enter_room>().size(), asked);
+
+    bob.tap("frame_tower.flag_panel.bt_join");
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type(code);
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_unified_room");
+    settle();
+    EXPECT_EQ(bob.ask("room-members"), "2");
+    EXPECT_EQ(OnlineRoom::getList().size(), 2U);
+
+    tap("frame_unified_room.bt_ready");
+    bob.tap("frame_unified_room.bt_ready");
+    settle();
+    EXPECT_EQ(bob.ask("countdown"), "yes");
+    EXPECT_TRUE(OnlineRoom::getCountdown().has_value());
+    shot("players_room_ann_en");
+    bob.shot("players_room_bob");
+
+    // The countdown runs out, and the stand-in summons both into the tower's stage, with the same maps.
+    ASSERT_TRUE(waitUntil(isSummoned, 20));
     ASSERT_TRUE(bob.waitUntil("summoned"));
+    EXPECT_EQ(InfoDungeon::getStage().id, kFirstTower);
+    ASSERT_TRUE(waitUntil([&] { return OnlineCamp::isPassed().total > 0; }));
     settle();
     bob.settle();
+    shot("players_stage_ann_en");
+    bob.shot("players_stage_bob");
+
+    // Bob's team has taken the stage's traps badly: the server tells his client so.
+    for (int pos = 1; pos <= 3; ++pos) standin::openRun(bobAccount).hero_hp[pos] = 1;
+    standin::pushParty(bobAccount);
 
     const MapEventRef pack = MapEventManager::getEventByTagArray("monster").front();
     const std::string event = std::to_string(pack->index);
     ASSERT_TRUE(bob.waitUntil("engage " + event)) << "Bob's party walks into the pack";
     ASSERT_TRUE(bob.waitUntil("lost")) << "a team at its last breath falls";
-    bob.shot("players_stage_bob_wiped_en");
+    bob.shot("players_stage_bob_wiped");
     bob.tap("frame_lose_online.bt_op");
     bob.settle();
 
-    engage(pack);
+    // Ann comes up towards the pack, and waits until the watcher sees her team there before she strikes.
+    const auto monsters = [&] { return packOf(pack->index); };
+    const auto fighting = [] { return Map::current->isBattle() || Map::current->isBattlePrepare(); };
+    walkTo(MapEventManager::getEventCenter(pack), [&] {
+        return !monsters().empty() &&
+               Player::current->getRange(monsters().front()->position()) < 7 * Map::current->ptPerTile;
+    });
+    const std::string annId = std::to_string(account().id());
+    if (!fighting()) {
+        ASSERT_TRUE(bob.waitUntil(fmt::format("other-at-pack {} {}", annId, event)))
+            << "the watcher sees the other team come up to the pack, not at " << bob.ask("other-leader " + annId);
+        engage(pack);
+    }
     ASSERT_TRUE(waitUntil([&] { return OnlineCamp::getDpsList({pack->index}).size() == 2; }, 20))
         << "the damage of both shows";
     const auto shares = OnlineCamp::getDpsList({pack->index});
     EXPECT_GT(shares[0].dps, 0);
     EXPECT_GT(shares[1].dps, 0);
     EXPECT_NEAR(shares[0].percent + shares[1].percent, 1, 1e-9);
-    shot("players_stage_two_shares_ann");
+    shot("players_stage_two_shares_ann_en");
     ASSERT_TRUE(bob.waitUntil("two-shares " + event)) << "and the watcher sees them";
-    EXPECT_THAT(bob.ask("other-leader " + std::to_string(account().id())), testing::EndsWith("fighting"))
+    EXPECT_THAT(bob.ask("other-leader " + annId), testing::EndsWith("fighting"))
         << "the watcher sees the other team at the pack";
-    bob.shot("players_stage_bob_watches_en");
+    bob.shot("players_stage_bob_watches");
     winBattle();
     ASSERT_TRUE(bob.waitUntil("pack-gone " + event)) << "the pack falls for the watcher too";
-    bob.shot("players_stage_bob_saw_the_pack_fall_en");
+    bob.shot("players_stage_bob_saw_the_pack_fall");
 }
 
 }

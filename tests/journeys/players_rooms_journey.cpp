@@ -7,7 +7,6 @@
 #include "driver/game_fixture.h"
 #include "driver/scripted_player.h"
 #include "model/chat/online_chat.h"
-#include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "model/tower/info_tower.h"
 #include "model/tower/online_room.h"
@@ -21,29 +20,14 @@
 #include "standin/dungeon.h"
 #include "standin/login.h"
 #include "ui/layer_config.h"
-#include "ui/transition.h"
 #include "ui/ui_manager.h"
 #include "view/chat/list_chat.h"
-#include "view/dungeon/dungeon_scene.h"
 #include "view/tower/frame_tower_spot.h"
-#include "world/unit/player.h"
 
 namespace {
 
 const ClientProcess::Question kMuteTime{
     "mute-time", [](GameFixture&, const std::string&) { return std::to_string(InfoUser::getMuteTime()); }};
-const ClientProcess::Question kOpenTowerSpot{"open-tower-spot", [](GameFixture&, const std::string&) {
-                                                 FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
-                                                 return std::string();
-                                             }};
-/// The row of a tower type, on the tower spot.
-const ClientProcess::Question kTypeRow{"type-row", [](GameFixture& player, const std::string& type) {
-                                           return player.rowWhere<Row>(
-                                               "frame_tower_spot.flag_types",
-                                               [&](const Row& row) { return row.id() == std::stoi(type); });
-                                       }};
-const ClientProcess::Question kRoomMembers{
-    "room-members", [](GameFixture&, const std::string&) { return std::to_string(OnlineRoom::getList().size()); }};
 /// The row of the chat screen that shows the first tower invitation, brought into view; "none" without one.
 std::string inviteRow() {
     const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
@@ -57,17 +41,6 @@ std::string inviteRow() {
 const ClientProcess::Question kInviteRow{"invite-row", [](const std::string&) { return inviteRow(); }};
 const ClientProcess::Question kHasInvite{
     "chat-has-invite", [](const std::string&) { return std::string(inviteRow() != "none" ? "yes" : "no"); }};
-
-/// Whether the player stands in a shared stage that the server summoned it to.
-bool isSummoned() {
-    return OnlineCamp::isOnlineStage() && OnlineCamp::inRoom() == OnlineCamp::kSummoned && DungeonScene::running() &&
-           Player::current.lock() && !Transition::exists();
-}
-const ClientProcess::Question kSummoned{"summoned",
-                                        [](const std::string&) { return std::string(isSummoned() ? "yes" : "no"); }};
-const ClientProcess::Question kCountdown{"countdown", [](GameFixture&, const std::string&) {
-                                             return std::string(OnlineRoom::getCountdown() ? "yes" : "no");
-                                         }};
 
 class PlayersJourneyRooms : public GameFixture {
 protected:
@@ -198,76 +171,6 @@ TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThe
     settle();
     ASSERT_TRUE(OnlineRoom::getCountdown().has_value());
     shot("players_room_counting");
-}
-
-TEST_F(PlayersJourneyRooms, TwoClientsMeetInARoomByItsCodeAndTheCountdownRunsForBoth) {
-    account().state<proto::userInfo>().nickname = "Ann";
-    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
-    standInCamp();
-    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
-    bob.standInCamp();
-
-    openTowerSpot();
-    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
-    settle();
-    tap("frame_tower.flag_panel.bt_create");
-    settle();
-    const std::string shown = text("frame_unified_room.flag_code");
-    const std::string code = shown.substr(shown.rfind(' ') + 1);
-
-    bob.ask("open-tower-spot");
-    bob.settle();
-    bob.tap(bob.ask("type-row 1") + ".bg");
-    bob.settle();
-    ASSERT_EQ(bob.topPopUp(), "frame_tower");
-
-    // An empty code is sent as it decodes, to no room, and the server's refusal shows.
-    const std::size_t before = requests<proto::tower_enter_room>().size();
-    bob.tap("frame_tower.flag_panel.bt_join");
-    bob.settle();
-    bob.tap("pop_notice_input.confirm_pb");
-    bob.settle();
-    EXPECT_EQ(bob.takeToasts(), "房间不存在");
-    EXPECT_EQ(requests<proto::tower_enter_room>().size(), before + 1);
-
-    // A code with a letter outside the alphabet is refused before anything is sent.
-    const std::size_t asked = requests<proto::tower_enter_room>().size();
-    bob.tap("frame_tower.flag_panel.bt_join");
-    bob.settle();
-    bob.tap("pop_notice_input.eb_input");
-    bob.type("#?");
-    bob.tap("pop_notice_input.confirm_pb");
-    bob.settle();
-    EXPECT_EQ(bob.takeToasts(), "房间不存在");
-    EXPECT_EQ(requests<proto::tower_enter_room>().size(), asked);
-
-    bob.tap("frame_tower.flag_panel.bt_join");
-    bob.settle();
-    bob.tap("pop_notice_input.eb_input");
-    bob.type(code);
-    bob.tap("pop_notice_input.confirm_pb");
-    bob.settle();
-    ASSERT_EQ(bob.topPopUp(), "frame_unified_room");
-    settle();
-    EXPECT_EQ(bob.ask("room-members"), "2");
-    EXPECT_EQ(OnlineRoom::getList().size(), 2U);
-
-    tap("frame_unified_room.bt_ready");
-    bob.tap("frame_unified_room.bt_ready");
-    settle();
-    EXPECT_EQ(bob.ask("countdown"), "yes");
-    EXPECT_TRUE(OnlineRoom::getCountdown().has_value());
-    shot("players_room_ann");
-    bob.shot("players_room_bob");
-
-    // The countdown runs out, and the stand-in summons both into the tower's stage.
-    ASSERT_TRUE(waitUntil(isSummoned, 20));
-    ASSERT_TRUE(bob.waitUntil("summoned"));
-    EXPECT_EQ(InfoDungeon::getStage().id, kFirstTower);
-    settle();
-    bob.settle();
-    shot("players_stage_ann");
-    bob.shot("players_stage_bob");
 }
 
 TEST_F(PlayersJourneyRooms, ARoomPostedIntoChatIsJoinedFromItsInvitationButNotByItsOwner) {
