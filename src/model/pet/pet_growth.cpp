@@ -1,4 +1,5 @@
 #include "model/pet/info_pet.h"
+#include "model/pet/pet_counts.h"
 
 #include "model/achieve/info_first_achieve.h"
 #include "net/connection.h"
@@ -13,6 +14,8 @@ namespace InfoPet {
 namespace {
 
 using Totals = std::map<int, std::int64_t>;
+
+std::int64_t synthLists = 0;
 
 /// The items of the evolutions from stage `first` up to stage `last`, at the pet's quality.
 Totals evolutionItems(const petInfo& pet, int first, int last) {
@@ -92,7 +95,12 @@ bool isSynthMaterial(const petInfo& material, const petInfo& pet) {
 }
 
 std::vector<PetRef> getSynthListFor(const petInfo& pet) {
+    ++synthLists;
     return getAll([&](const petInfo& material) { return isSynthMaterial(material, pet); });
+}
+
+std::int64_t synthListCount() {
+    return synthLists;
 }
 
 void dismiss(PetId id, OnReply<proto::pet_dismiss> onSuccess, OnError onFailure) {
