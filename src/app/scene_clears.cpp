@@ -8,6 +8,7 @@
 #include "model/hero/info_hero.h"
 #include "model/online/online_camp.h"
 #include "model/story/lines_manager.h"
+#include "model/union/info_union.h"
 #include "rules/rantile.h"
 #include "runtime/global.h"
 #include "runtime/looper.h"
@@ -69,7 +70,7 @@ constexpr void (*kSceneClears[])() = {
     // InfoExchange::clear
     // InfoFishing::clear
     InfoHero::clear,
-    // InfoUnion::clearOnScene
+    InfoUnion::clearOnScene,
     WarMachine::clearOnScene,
     OnlineCamp::clearOnScene,
     OnlineCamp::clearUnitsOnScene,

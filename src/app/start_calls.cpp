@@ -44,6 +44,7 @@
 #include "model/tavern/info_tavern.h"
 #include "model/tower/info_tower.h"
 #include "model/tower/online_room.h"
+#include "model/union/info_union.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
@@ -84,7 +85,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoDustAchieve
     // InfoDustPass
     // InfoDustAttrManual
-    // InfoUnion
+    InfoUnion::init,
     // InfoLikes
     InfoNotify::init,
     // InfoReclaim keeps nothing between its requests.

@@ -72,7 +72,10 @@ void onLeave() {
     clear();
     switch (stage.type) {
     case STAGE_TYPE::UNION_TRAIN:
-    case STAGE_TYPE::UNION_SOLO: return InfoUnion::enterMap(true);
+    case STAGE_TYPE::UNION_SOLO:
+        // One who was expelled during the run, or whose buildings cannot be fetched, goes to the camp.
+        if (InfoUnion::hasUnion()) return InfoUnion::enterMap(true, [](const std::string&) { enterCamp(); });
+        break;
     case STAGE_TYPE::DUST:
         return InfoDust::enterPrepare(stage.id, [](const proto::dungeonRun& reply) {
             enterStage(reply);

@@ -9,6 +9,7 @@
 #include "model/load_then.h"
 #include "model/online/online_camp.h"
 #include "model/pet/info_pet.h"
+#include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
 #include "runtime/manager_info.h"
@@ -104,7 +105,13 @@ proto::publicCard getUserInfo() {
     card.fish_arr = describeAll(TYPE::FISH, describeFish);
     card.hero_arr = describeAll(TYPE::HERO, describeHero);
     card.pet_arr = describeAll(TYPE::PET, describePet);
-    NOT_BUILT("InfoLikes::countLikes, InfoHome and InfoUnion: their fields of the player's own card");
+    if (InfoUnion::hasUnion()) {
+        const Ref<const proto::unionInfo> guild = InfoUnion::getUnionInfo();
+        card.union_id = guild->union_id;
+        card.union_name = guild->union_name;
+        card.union_lang = guild->lang;
+    }
+    NOT_BUILT("InfoLikes::countLikes and InfoHome: their fields of the player's own card");
     return card;
 }
 

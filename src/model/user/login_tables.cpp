@@ -41,6 +41,7 @@
 #include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
 #include "model/tower/info_tower.h"
+#include "model/union/info_union.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
@@ -169,7 +170,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::manual_query, InfoManual::onQuery>,
     route<proto::lang_query, InfoLang::onQuery>,
     // InfoFirstAchieve
-    // InfoUnion
+    route<proto::union_query, InfoUnion::onQuery>,
 };
 
 }

@@ -67,8 +67,7 @@ void Player::display(const Ref<Map>& onMap, std::optional<double> atX, std::opti
 void Player::refreshTitle() {
     const auto [nickname, lang] = InfoUser::getNickAndLang();
     TitleUnion flag;
-    if (const auto guild = InfoUnion::getUnionInfo())
-        flag = {.union_id = guild->union_id, .union_icon = guild->union_icon};
+    if (InfoUnion::hasUnion()) flag = {.union_id = InfoUnion::getUnionID(), .union_icon = InfoUnion::getUnionIcon()};
     setTitle(nickname, lang, InfoDungeon::getAbyssMaxLevel(), kTitleGap, InfoUserShow::getMedals(), flag);
 }
 
