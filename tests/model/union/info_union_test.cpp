@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
 #include "model/building/building_tag.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "proto/union.h"
@@ -237,6 +238,28 @@ TEST_F(UnionModel, OnlyTheOwnGuildsInfoIsKeptAndCached) {
     EXPECT_EQ(InfoUnion::getInfoCache()->union_members->size(), 1U);
     InfoUnion::clearOnScene();
     EXPECT_EQ(InfoUnion::getInfoCache(), nullptr);
+}
+
+TEST_F(UnionModel, AnExpelledMemberOnTheBaseIsSentToTheCamp) {
+    standin::Client& robot = other("founder");
+    const std::int64_t guildID = foundByRobot(robot, "Stonewatch");
+    standInCamp();
+    InfoUnion::join(guildID);
+    settle();
+    server().ask(robot, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
+    settle();
+    ASSERT_FALSE(InfoUnion::inMap());
+
+    InfoUnion::enterMap(true);
+    awaitParty();
+    ASSERT_TRUE(InfoUnion::inMap());
+    EXPECT_EQ(InfoUnion::getOnlineMapName(), "union_" + std::to_string(guildID));
+    EXPECT_EQ(requests<proto::union_all_building_info>().size(), 1U);
+
+    server().ask(robot, proto::union_kick{.user_id = *InfoUser::getID()});
+    awaitParty();
+    EXPECT_FALSE(InfoUnion::inMap());
+    EXPECT_TRUE(InfoDungeon::isCamp());
 }
 
 }
