@@ -65,15 +65,19 @@ bool isNear(engine::Size size, engine::Size other) {
            std::abs(size.height - other.height) <= other.height * kSizeTolerance;
 }
 
-/// The view follows the window by itself; the screens are only rebuilt after a large change.
+/// The view follows the window by itself; the screens are only rebuilt after a large change, or after any change
+/// that gave the view another shape than the one they were laid out for.
 void pollScreenSize() {
     const engine::Size first = engine::Director::screenSize();
-    const HostBridge::OnAnswer onSize = [first, current = first](const Value& answer) mutable {
+    const HostBridge::OnAnswer onSize = [first, current = first,
+                                         laidOut = engine::Director::viewSize()](const Value& answer) mutable {
         engine::Size size{answer["width"].number(), answer["height"].number()};
         if (size.width <= 0 || size.width < size.height / kMostUpright) return;
         if (isNear(size, first)) size = first;
-        if (isNear(size, current)) return;
+        const engine::Size view = engine::Director::viewSize();
+        if (isNear(size, current) && view == laidOut) return;
         current = size;
+        laidOut = view;
         Log::verbose("the screen is now {} by {}", size.width, size.height);
         resetScene();
     };
