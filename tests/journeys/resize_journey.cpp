@@ -6,8 +6,8 @@
 #include "ui/pop_manager.h"
 #include "ui/ui_manager.h"
 #include "view/card/frame_card.h"
-#include "view/hud/frame_main_resource.h"
 #include "view/hero/frame_hero.h"
+#include "view/hud/frame_main_resource.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
