@@ -485,8 +485,8 @@ TEST_F(LoginJourney, AKickStopsTheLoadingShowsItsReasonAndNothingReconnects) {
 TEST_F(LoginJourney, TheGatePickerSortsItsServersIntoSectionsAndLogsIn) {
     config.set("dafu", true);
     config.set("gate_host", "http://" + server().web().address() + "/");
-    launch();
     setViewSize(1240, 640);
+    launch();
     FRAME_gate_server::Servers servers;
     for (int id = 1; id <= 5; ++id) {
         servers.push_back(
