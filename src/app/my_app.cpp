@@ -3,7 +3,6 @@
 #include "app/entry.h"
 #include "app/publisher.h"
 #include "base/not_built.h"
-#include "base/wire/record_type.h"
 #include "devtools/console/console.h"
 #include "engine/audio.h"
 #include "engine/clock.h"

@@ -1,6 +1,5 @@
 #include "engine/desktop_operations.h"
 
-#include "base/error.h"
 #include "base/json.h"
 #include "engine/clock.h"
 #include "engine/director.h"

@@ -2,7 +2,6 @@
 
 #include "base/json.h"
 #include "engine/files.h"
-#include "runtime/cell.h"
 #include "runtime/log.h"
 #include "runtime/math_util.h"
 #include "runtime/ta_helper.h"

@@ -2,7 +2,6 @@
 
 #include "runtime/math_util.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace MiscConfig {

@@ -9,7 +9,6 @@
 #include "runtime/app.h"
 #include "runtime/looper.h"
 #include "runtime/resources.h"
-#include "ui/question.h"
 #include "ui/ui_manager.h"
 
 #include <algorithm>

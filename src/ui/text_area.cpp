@@ -1,6 +1,5 @@
 #include "ui/text_area.h"
 
-#include "base/callback.h"
 #include "base/ref.h"
 #include "runtime/app.h"
 #include "ui/question.h"

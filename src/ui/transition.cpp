@@ -6,7 +6,6 @@
 #include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "ui/layer_config.h"
-#include "ui/question.h"
 #include "ui/ui_base.h"
 
 namespace action = engine::action;

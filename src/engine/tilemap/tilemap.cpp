@@ -3,7 +3,6 @@
 #include "engine/sprite_frame.h"
 #include "engine/tilemap/tile_painter.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {

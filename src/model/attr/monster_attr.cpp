@@ -2,7 +2,6 @@
 #include "model/attr/monster_birth.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/dust/info_dust.h"
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
 

@@ -5,7 +5,6 @@
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
-#include "proto/arena.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"

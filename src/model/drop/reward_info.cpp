@@ -1,5 +1,6 @@
 #include "model/drop/reward_info.h"
 
+// Every kind of record must be complete here, or `StoredRecord` below would quietly fail for it.
 #include "proto/records/artifact.h"
 #include "proto/records/card.h"
 #include "proto/records/equip.h"

@@ -9,7 +9,6 @@
 #include "model/sigil/info_sigil.h"
 #include "model/user/login_flow.h"
 #include "net/connection.h"
-#include "rules/map_event.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"

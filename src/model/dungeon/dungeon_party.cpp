@@ -12,7 +12,6 @@
 #include "model/online/online_camp.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "net/connection.h"
-#include "rules/map_event.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/log.h"

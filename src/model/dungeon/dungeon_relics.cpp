@@ -6,7 +6,6 @@
 #include "model/mirror/info_mirror.h"
 #include "model/params/info_params.h"
 #include "net/connection.h"
-#include "rules/map_event.h"
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
 #include "runtime/ports/map_state.h"

@@ -5,7 +5,6 @@
 
 #include "model/dungeon/dungeon_events.h"
 #include "model/hero/info_hero.h"
-#include "rules/map_event.h"
 #include "runtime/notify.h"
 #include "runtime/ports/battle_state.h"
 #include "runtime/ports/map_state.h"

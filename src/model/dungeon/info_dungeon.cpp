@@ -2,10 +2,8 @@
 
 #include "model/chapter/info_chapter.h"
 #include "model/dungeon/dungeon_lifecycle.h"
-#include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
-#include "rules/map_event.h"
 #include "runtime/csv_parser.h"
 #include "runtime/ports/map_scene.h"
 #include "runtime/sheet_util.h"

@@ -1,7 +1,6 @@
 #include "model/furnace/info_furnace.h"
 
 #include "model/building/info_building.h"
-#include "model/drop/reward_info.h"
 #include "model/load_then.h"
 #include "model/order/info_order.h"
 #include "net/connection.h"

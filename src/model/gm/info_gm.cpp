@@ -1,9 +1,7 @@
 #include "model/gm/info_gm.h"
 
 #include "base/utf8.h"
-#include "base/wire/record_type.h"
 #include "model/drop/drop_manager.h"
-#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"

@@ -10,7 +10,6 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
-#include "model/pet/pet_ref.h"
 #include "net/connection.h"
 #include "proto/guide.h"
 #include "runtime/config.h"

@@ -1,7 +1,6 @@
 #include "model/hero/info_hero.h"
 #include "runtime/ports/map_state.h"
 
-#include "base/callback.h"
 #include "base/json.h"
 #include "model/hero/hero_ref.h"
 #include "runtime/config.h"

@@ -5,7 +5,6 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/home/info_home.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"

@@ -4,7 +4,6 @@
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/guide/info_guide.h"
-#include "model/hero/hero_ref.h"
 #include "net/connection.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"

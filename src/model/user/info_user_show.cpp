@@ -1,6 +1,5 @@
 #include "model/user/info_user_show.h"
 
-#include "base/callback.h"
 #include "base/json.h"
 #include "base/not_built.h"
 #include "base/value.h"

@@ -13,7 +13,6 @@
 #include "runtime/time.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
-#include "ui/not_open.h"
 #include "ui/pop_msg.h"
 #include "ui/pop_notice.h"
 #include "ui/style.h"

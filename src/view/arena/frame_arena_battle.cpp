@@ -3,7 +3,6 @@
 #include "model/arena/info_arena.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/modao/info_modao.h"
-#include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"

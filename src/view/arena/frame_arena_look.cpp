@@ -2,8 +2,6 @@
 
 #include "engine/action.h"
 #include "engine/director.h"
-#include "proto/online.h"
-#include "proto/records/hero.h"
 #include "proto/records/pet.h"
 #include "runtime/localization.h"
 #include "ui/pop_manager.h"

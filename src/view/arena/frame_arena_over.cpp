@@ -3,7 +3,6 @@
 #include "model/arena/info_arena.h"
 #include "model/chat/online_chat.h"
 #include "model/drop/drop_manager.h"
-#include "proto/arena.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "view/arena/arena_show.h"

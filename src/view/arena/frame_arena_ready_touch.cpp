@@ -1,7 +1,5 @@
 // How the player places heroes and pets in the formation editor: picks from the list, drags on the map, and taps.
 #include "model/drop/reward_info.h"
-#include "model/hero/info_hero.h"
-#include "model/pet/info_pet.h"
 #include "proto/records/hero.h"
 #include "proto/records/pet.h"
 #include "runtime/localization.h"

@@ -3,7 +3,6 @@
 #include "model/chat/online_chat.h"
 #include "runtime/cookie.h"
 #include "runtime/localization.h"
-#include "runtime/manager_info.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"

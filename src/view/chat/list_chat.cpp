@@ -5,7 +5,6 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/tower/info_tower.h"
 #include "model/user/info_user.h"
-#include "proto/arena.h"
 #include "proto/records/card.h"
 #include "proto/records/equip.h"
 #include "proto/records/hero.h"
