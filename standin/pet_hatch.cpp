@@ -50,7 +50,7 @@ void put(Account& account, const proto::pet_hatch_put& request, proto::pet_hatch
     pay(account, {{egg.id(), 1}});
 
     const auto species = CsvParser::getCsvList("pet", {.filters = {{"job_level", 0}}});
-    const Row pet = species.at(account.server().roll(0, static_cast<int>(species.size()) - 1));
+    const Row& pet = species.at(account.server().roll(0, static_cast<int>(species.size()) - 1));
     nest.quality = egg.integer("quality");
     setSpot(account, nest, pet.id(), account.now(), account.now() + egg.integer("hatch_time"));
 }

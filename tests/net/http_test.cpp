@@ -72,7 +72,7 @@ TEST_F(HttpTest, SyncBlocksAndErrorsAreHandledBeforeTheCallback) {
 }
 
 TEST_F(HttpTest, AnErrorPageOrAnAnswerThatIsNoJsonFailsAndIsSaved) {
-    const std::string folder = engine::files::writableFolder();
+    const std::string& folder = engine::files::writableFolder();
     answerNext({.status = 500, .body = "broken"});
     request();
     EXPECT_EQ(engine::files::read(folder + "http_error.html"), "broken");

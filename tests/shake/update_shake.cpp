@@ -78,7 +78,7 @@ TEST_F(ShakeUpdate, KilledAtEachWrite) {
     for (const char* name : {"res/more/a.txt", "res/more/b.txt", "src/update.bin"}) {
         publish(name, name == std::string("src/update.bin") ? R"({"script/answer.lu": "42"})" : name);
     }
-    const std::string folder = files::writableFolder();
+    const std::string& folder = files::writableFolder();
     std::vector<std::pair<std::string, std::string>> kills; // where the folder was kept, and what was about to change
     files::observeChanges([&](std::string_view path) {
         const std::string kept = fmt::format("{}/kill-{}", scratchFolder(), kills.size() + 1);

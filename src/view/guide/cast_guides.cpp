@@ -181,6 +181,8 @@ void teachModao(int skillID, int slot, MapPoint aim, const std::vector<std::stri
 
 void teachItem(int itemID, const Ref<Hero>& fallen, const std::vector<std::string>& hints) {
     const Callback<void()> onComplete = beginTeaching();
+    // A copy: the story's pointers are shared state, which what runs before the hint opens may set anew.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<int> pointers = DramaManager::getHintReplace();
     const auto hud = FRAME_dungeon::instance.lock();
     const auto onSuccess = [=] {

@@ -144,7 +144,7 @@ void introduceFunctions(const std::vector<Row>& features, std::vector<int> intro
         InfoFunction::setGuided(introduced);
         return onComplete();
     }
-    const Row feature = features[introduced.size()];
+    const Row& feature = features[introduced.size()];
     introduced.push_back(feature.id());
     lockSteering("function_guide", true);
     DramaManager::start(feature.text("open_drama"), [=] { introduceFunctions(features, introduced, onComplete); });

@@ -42,6 +42,8 @@ TileList flood(const Map& map, const Ref<Tile>& center, const Judge& judge, cons
         if (verdict == Verdict::Join) queue.push_back(tile);
     };
     for (size_t next = 0; next < queue.size(); ++next) {
+        // A copy: `consider` grows the queue, which would leave a reference dangling.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         const Ref<Tile> tile = queue[next];
         for (const auto& [dx, dy, sharedSide] : kNeighbours) {
             if (const Ref<Tile> neighbour = map.getTile(tile->x + dx, tile->y + dy)) {

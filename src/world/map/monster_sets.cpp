@@ -91,6 +91,8 @@ public:
         const int place =
             isNextWave_ ? static_cast<int>(nearCenter_.nextGauss() * count) : Unseeded::nextInt(0, count - 1);
         const auto chosen = free_.begin() + std::min(place, count - 1);
+        // A copy: the erase below would leave a reference dangling.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         const Ref<Tile> tile = *chosen;
         free_.erase(chosen);
         if (free_.empty()) fill();

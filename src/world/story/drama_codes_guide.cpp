@@ -51,7 +51,7 @@ void guideMove(const Args& args) {
 }
 
 void waitForSpot(const Args& args) {
-    const std::string spot = args.text(0);
+    const std::string& spot = args.text(0);
     if (!Player::current) return;
     const auto handler = make<HandlerId>();
     *handler = notify::safeRegister(thePlayer().get(), kEnterFromSpot, [=, resume = wait()](const std::string& tag) {

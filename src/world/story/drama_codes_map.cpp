@@ -53,7 +53,7 @@ void light(const Args& args) {
 }
 
 void groundClip(const Args& args) {
-    const std::string tag = args.text(0);
+    const std::string& tag = args.text(0);
     const MapPoint at = args.tileCenter(1);
     const auto clip = MapEffect::createGroundClip(tag, at.x, at.y, args.text(2));
     if (args.numberIf(3)) clip->setAction("idle", args.integer(3), [tag] { MapEffect::removeGroundClip(tag); });

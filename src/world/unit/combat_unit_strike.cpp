@@ -70,7 +70,7 @@ void chainTriggerSkill(const Ref<CombatUnit>& unit, const Row& skill, const Ref<
 
 void CombatUnit::castDo(const Row& skillData, const CastOptions& options) {
     // Copies, since the strike may end or replace the running cast that they come from.
-    const Row skill = skillData;
+    const Row skill = skillData; // NOLINT(performance-unnecessary-copy-initialization)
     const SkillTarget target = options.target ? options.target : casting.target;
     if (!target) return;
     const Ref<CombatUnit> self = refOf(this);

@@ -141,7 +141,7 @@ void OnlinePlayer::goFishing(const Value& params) {
     const std::vector<Ref<OnlinePlayer>> team = getTrainUnits();
     const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
     for (std::size_t i = 0; i < std::min(spots.size(), team.size()); ++i) {
-        const Ref<OnlinePlayer> unit = team[i];
+        const Ref<OnlinePlayer>& unit = team[i];
         const bool isLeader = i == 0;
         const auto arrive = [weak = Weak<OnlinePlayer>(unit), self = Weak<OnlinePlayer>(refOf(this)), facing, isLeader,
                              params, fishing, target] {
