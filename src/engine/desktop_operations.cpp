@@ -1,5 +1,6 @@
 #include "engine/desktop_operations.h"
 
+#include "base/error.h"
 #include "base/json.h"
 #include "engine/clock.h"
 #include "engine/director.h"

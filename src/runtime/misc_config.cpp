@@ -2,6 +2,7 @@
 
 #include "runtime/math_util.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MiscConfig {
