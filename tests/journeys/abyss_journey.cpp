@@ -8,6 +8,7 @@
 #include "model/item/info_item.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
+#include "runtime/row.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
@@ -21,6 +22,7 @@ constexpr int kCryptKey = 450002;
 constexpr int kSpeedup = 450011;
 constexpr int kMagnet = 450012;
 constexpr int kCrystal = 100300;
+constexpr int kArmouryChest = 440002;
 
 class AbyssJourney : public RunFixture {
 protected:
@@ -107,9 +109,13 @@ TEST_F(AbyssJourney, NeoBossesAreOpenedInTurnAsTheLevelAllows) {
     look("abyss_akasa");
     tapOutside();
     tap("frame_abyss.flag_boss_neo.boss_bg");
-    tap("frame_abyss_boss_neo.flag_list[2].bg");
-    EXPECT_FALSE(isShown("frame_abyss_boss_neo.bt_open"));
-    tap("frame_abyss_boss_neo.flag_list[1].bg");
+    const auto bossNamed = [&](const std::string& name) {
+        return rowWhere<Row>("frame_abyss_boss_neo.flag_list",
+                             [&](const Row& boss) { return boss.text("name") == name; });
+    };
+    tap(bossNamed("古龙") + ".bg");
+    EXPECT_FALSE(isShown("frame_abyss_boss_neo.bt_open")) << "the elder wyrm waits for the first";
+    tap(bossNamed("初龙") + ".bg");
     look("abyss_neo_closed");
     tap("frame_abyss_boss_neo.bt_open");
     tap("frame_abyss_boss_neo.descUI.bt_desc");
@@ -128,7 +134,9 @@ TEST_F(AbyssJourney, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSide) {
     EXPECT_EQ(InfoAbyssGift::countRedot(), 1);
     tap(ringButton(3));
     look("abyss_gift");
-    tap("frame_abyss_gift.flag_list[1].bt_get");
+    tap(rowWhere<Row>("frame_abyss_gift.flag_list",
+                      [](const Row& reward) { return reward.integer("reward_item") == kArmouryChest; }) +
+        ".bt_get");
     ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; }));
     look("abyss_gift_chest");
     tapOutside();
