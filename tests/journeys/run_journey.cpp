@@ -84,7 +84,7 @@ TEST_F(RunJourney, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
     shot("run_abyss_map");
     tap("frame_abyss.flag_boss.bt_boss");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"未达到boss层级"});
-    tap("frame_abyss.flag_list[1].bg");
+    tap(rowShowing("frame_abyss.flag_list", "flag_name", "密林入口") + ".bg");
     settle();
     shot("run_entry");
     awaitMap([&] { tap("frame_abyss_prepare.bt_enter"); });
