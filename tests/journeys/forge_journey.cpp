@@ -1,6 +1,8 @@
 // The pop-ups of items and equipment, the forge's screens and the armoury.
 
 #include "driver/game_fixture.h"
+#include "model/armory/info_armory.h"
+#include "model/drop/reward_info.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -224,7 +226,9 @@ TEST_F(ForgeJourney, GemsAreSetUpgradedAndPulledOut) {
     dragSwordOut("frame_equip_gem");
     EXPECT_FALSE(isShown("frame_equip_gem.socket[3].bg"));
     for (const char* socket : {"frame_equip_gem.socket[1].bg", "frame_equip_gem.socket[2].bg"}) {
-        drag(at("frame_equip_gem.gemList[1].flag_slot.bg"), at(socket));
+        const std::string ruby = rowWhere<rewardInfo>(
+            "frame_equip_gem.gemList", [](const rewardInfo& gem) { return gem.baseId() == kChippedRuby; });
+        drag(at(ruby + ".flag_slot.bg"), at(socket));
         settle();
     }
     tap("frame_equip_gem.socket[1].bt_upgrade");
@@ -281,7 +285,14 @@ TEST_F(ForgeJourney, ReformingKeepsTheLockedAffix) {
     const proto::equipInfo before = piece();
     ASSERT_GE(InfoEquip::getAffixList(before).size(), 3);
     takeToasts();
-    for (const int affix : {1, 2, 3, 2}) tap(fmt::format("frame_equip_reform.panel.flag_list[{}].locker", affix));
+    const std::vector<InfoEquip::AffixLine> lines = InfoEquip::getAffixList(before);
+    const auto affixRow = [&](const InfoEquip::AffixLine& wanted) {
+        return rowWhere<InfoEquip::AffixLine>(
+            "frame_equip_reform.panel.flag_list",
+            [&](const InfoEquip::AffixLine& line) { return line.pos == wanted.pos && line.index == wanted.index; });
+    };
+    const std::string kept = affixRow(lines[0]);
+    for (const int affix : {0, 1, 2, 1}) tap(affixRow(lines[affix]) + ".locker");
     EXPECT_THAT(takeToasts(), ElementsAre("最多锁定2个词缀"));
     tap("frame_equip_reform.panel.bt_confirm");
     settle();
@@ -289,7 +300,7 @@ TEST_F(ForgeJourney, ReformingKeepsTheLockedAffix) {
     EXPECT_EQ(piece().preran[1], *before.preran[1]);
     EXPECT_NE(piece().sufran[1], *before.sufran[1]);
     EXPECT_LT(InfoItem::getNum(kSeal), 5);
-    EXPECT_EQ(screen("frame_equip_reform.panel.flag_list[1]")->component("locker")->frame, 2) << "the mark stays";
+    EXPECT_EQ(screen(kept)->component("locker")->frame, 2) << "the mark stays";
 }
 
 TEST_F(ForgeJourney, ASuitPieceIsForgedAndASwordTakesAnotherLook) {
@@ -354,11 +365,13 @@ TEST_F(ForgeJourney, ALoadoutGoesToAnotherHeroAndReportsOnlyRealSuccess) {
     settle();
     FRAME_armory::open(InfoHero::getHeroByPos(1));
     tap("frame_armory.bt_save");
-    tap("frame_armory.flag_list[3].unselected");
+    const std::string closed =
+        rowWhere<InfoArmory::Slot>("frame_armory.flag_list", [](const InfoArmory::Slot& slot) { return slot.closed; });
+    tap(closed + ".unselected");
     settle();
     tapText("确定");
     settle();
-    EXPECT_FALSE(isShown("frame_armory.flag_list[3].locker")) << "the third set is bought";
+    EXPECT_FALSE(isShown(closed + ".locker")) << "the third set is bought";
     closeTop();
 
     FRAME_armory::open(InfoHero::getHero(second));
