@@ -124,7 +124,7 @@ TEST_F(PlayersJourneyCamp, BSeesAWalkEmoteAndLeave) {
     EXPECT_TRUE(showsText("Ada"));
     shot("players_camp_nearby");
     forgetRequests();
-    tap("frame_nearby.flag_list[1].bg");
+    tap(rowShowing("frame_nearby.flag_list", "flag_name", "Ada") + ".bg");
     settle();
     ASSERT_EQ(requests<proto::camp_look>().size(), 1U);
     EXPECT_EQ(requests<proto::camp_look>()[0].user_id, adaId);
