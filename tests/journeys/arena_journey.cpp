@@ -297,22 +297,28 @@ TEST_F(ArenaJourney, TheDailyTargetRefreshesPurchasesAndAnOldSeasonsPoints) {
     record.refresh_time = server().now() + 30;
     standInCamp();
     openArena();
-    EXPECT_EQ(text("frame_arena.flag_list[1].flag_points"), "积分 640") << "0.8 of the points for each season";
-    EXPECT_EQ(text("frame_arena.flag_list[1].flag_division"), "黑铁");
-    EXPECT_EQ(text("frame_arena.flag_list[2].flag_name"), "磨坊守卫") << "a robot goes by its name in the pack";
-    EXPECT_TRUE(isShown("frame_arena.flag_list[2].over"));
-    EXPECT_FALSE(isShown("frame_arena.flag_list[2].bt_start"));
+    const auto opponentRow = [&](int id) {
+        return rowWhere<InfoArena::OppRef>("frame_arena.flag_list",
+                                           [id](const InfoArena::OppRef& opponent) { return *opponent->id == id; });
+    };
+    const std::string old = opponentRow(77);
+    const std::string mill = opponentRow(2);
+    EXPECT_EQ(text(old + ".flag_points"), "积分 640") << "0.8 of the points for each season";
+    EXPECT_EQ(text(old + ".flag_division"), "黑铁");
+    EXPECT_EQ(text(mill + ".flag_name"), "磨坊守卫") << "a robot goes by its name in the pack";
+    EXPECT_TRUE(isShown(mill + ".over"));
+    EXPECT_FALSE(isShown(mill + ".bt_start"));
     forgetRequests();
     // The marker stands where the button would.
-    tap("frame_arena.flag_list[2].over");
+    tap(mill + ".over");
     settle();
     EXPECT_TRUE(requests<proto::arena_battle_start>().empty()) << "where the fought one's button was, nothing";
     EXPECT_TRUE(requests<proto::arena_look>().empty());
 
     // A second tap within the second, while the first one's look is on its way, is not taken.
     answerLater<proto::arena_look>(0.5);
-    tap("frame_arena.flag_list[2].flag_name");
-    tap("frame_arena.flag_list[2].flag_name");
+    tap(mill + ".flag_name");
+    tap(mill + ".flag_name");
     settle();
     EXPECT_EQ(requests<proto::arena_look>().size(), 1u);
     EXPECT_EQ(topPopUp(), "frame_arena_look");
