@@ -372,10 +372,11 @@ TEST_F(HeroJourney, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     EXPECT_TRUE(isShown("frame_hero.flag_peak.max")) << "the area's cap is below the sheet's";
 
     tap("frame_hero.flag_peak.flag_perk_list[1].flag_perks");
-    tap("frame_perk_select.flag_list[2].bt_select");
+    const std::string keenEdge = rowShowing("frame_perk_select.flag_list", "flag_name", "利刃");
+    tap(keenEdge + ".bt_select");
     picture("hero_perks");
     EXPECT_EQ(InfoHero::getPerkList(*InfoHero::getHero(id)).front().id, 2);
-    EXPECT_TRUE(isShown("frame_perk_select.flag_list[2].held"));
+    EXPECT_TRUE(isShown(keenEdge + ".held"));
 }
 
 /// Opened from the map's heads, the screen hides the HUD's panels: none of their words shows beside it.
