@@ -173,9 +173,9 @@ TEST_F(CardsJourneyArtifacts, PutOnItsHeroForgedToTheCapStarredUpChangedAndDismi
     tap("frame_artifact.panel_4.bt_use");
     EXPECT_THAT(takeToasts(), testing::ElementsAre("未选择新属性"));
     tap("frame_artifact.panel_4.flag_list[1]");
-    tap("frame_artifact.panel_4.flag_list_change[2]");
-    const AttrId chosen =
-        find("frame_artifact.panel_4.flag_list_change").as<ListOf<ArtifactChange::Entry>>()->getData(2).attr.attr;
+    const AttrId chosen = "atk";
+    tap(rowWhere<ArtifactChange::Entry>("frame_artifact.panel_4.flag_list_change",
+                                        [&](const ArtifactChange::Entry& entry) { return entry.attr.attr == chosen; }));
     tap("frame_artifact.panel_4.bt_use");
     settle();
     ASSERT_EQ(topPopUp(), "frame_artifact_attr_change");
