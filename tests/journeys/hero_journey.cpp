@@ -140,7 +140,7 @@ TEST_F(HeroJourney, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDraggedOff) {
     picture("hero");
 
     tap("frame_hero.attr_bg");
-    tap("frame_hero_attr.flag_list[2].bg");
+    tap(rowShowing("frame_hero_attr.flag_list", "flag_name", "生命") + ".bg");
     EXPECT_TRUE(showsText("体魄 0"));
     tapOutside();
     picture("hero_attributes");
@@ -201,7 +201,7 @@ TEST_F(HeroJourney, AHeroIsRenamedGivenAPersonalityLockedAndDismissed) {
     tap("frame_hero.flag_tag_list[3].unselected");
     tap(bagCellOf(kMirror));
     tap("frame_hero_affix.use_pb");
-    tap("frame_hero_affix.flag_list[2].plain");
+    tap(rowShowing("frame_hero_affix.flag_list", "flag_name", "勇猛") + ".plain");
     picture("hero_personality");
     tap("frame_hero_affix.use_pb");
     settle();
