@@ -251,7 +251,7 @@ TEST_F(ArenaJourney, TheRankingLoadsItsPagesAsTheyComeIntoViewAndOpensAPlayersCa
     ASSERT_TRUE(waitUntil([&] { return cellShown(1); }, 2));
     EXPECT_THAT(pagesAsked(), testing::ElementsAre(1, 6, 11));
 
-    tap("frame_arena_ranking.flag_list[2].flag_name");
+    tap(rowWhere<int>("frame_arena_ranking.flag_list", [](int rank) { return rank == 2; }) + ".flag_name");
     settle();
     EXPECT_TRUE(isShown("pop_user_info"));
     shot("arena_ranking_card");
