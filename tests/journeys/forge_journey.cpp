@@ -28,6 +28,7 @@
 #include "view/item/frame_item_detail.h"
 #include "view/item/frame_item_preview.h"
 #include "view/item/frame_rune.h"
+#include "view/item/list_item_detail.h"
 #include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/unit/npc.h"
@@ -108,7 +109,11 @@ TEST_F(ForgeJourney, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     FRAME_item_detail::open({kCrate, 1}, USEDROP);
     settle();
     shot("town_item_box");
-    tap("frame_item_detail_drop.flag_desc[3].flag_slot_1");
+    const std::string drops =
+        rowWhere<ItemDesc::Line>("frame_item_detail_drop.flag_desc", [](const ItemDesc::Line& line) {
+            return std::holds_alternative<ItemDesc::Drops>(line);
+        });
+    tap(drops + ".flag_slot_1");
     settle();
     EXPECT_TRUE(isShown("frame_item_mini.bg"));
     EXPECT_TRUE(showsNoChinese());
