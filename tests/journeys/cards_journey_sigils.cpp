@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/shop/shop_provider.h"
@@ -10,6 +11,7 @@
 #include "runtime/refresh_manager.h"
 #include "standin/item.h"
 #include "standin/sigil.h"
+#include "ui/labels.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/shop/frame_single_shop.h"
@@ -17,6 +19,7 @@
 #include "view/sigil/frame_sigil_color.h"
 #include "view/sigil/frame_sigil_detail.h"
 #include "view/sigil/frame_sigil_hero.h"
+#include "view/sigil/list_sigil.h"
 #include "view/sigil/sigil_board.h"
 
 #include <gmock/gmock.h>
@@ -405,6 +408,53 @@ TEST_F(CardsJourneySigils, HoldingAHeroOpensItsScreenAndATapOpensItsBoard) {
     settle();
     EXPECT_FALSE(isShown("frame_sigil.frame_sigil_mini.bg"));
     EXPECT_TRUE(isShown("frame_sigil.hero_list"));
+}
+
+}
+
+namespace {
+
+/// What share of its track a cell's bar fills.
+double barShare(UILayout& ui) {
+    const UILayout::Bar& bar = ui.createBarByTag("bar");
+    return bar.clip->getClipRect().width / bar.fill.width;
+}
+
+TEST_F(CardsJourneySigils, AnAffixBarIsFilledToTheShareOfItsUpperBoundInItsQualitysColour) {
+    logIn();
+    proto::equipInfo piece;
+    piece.level = 20;
+    piece.prefix[1] = 101;
+    piece.preran[1] = 7;
+    piece.prefix[2] = 103;
+    piece.preran[2] = 91;
+    const std::vector<InfoEquip::AffixLine> lines = InfoEquip::getAffixList(piece);
+    ASSERT_EQ(lines.size(), 2u);
+    const auto list = make<LIST_sigil>(engine::Rect{60, 200, 360, 200});
+    scene()->addChild(list, 10000);
+    list->setItems(lines);
+    shot("sigil_affix_bars");
+    for (int row = 1; row <= 2; ++row) {
+        const InfoEquip::AffixLine& line = lines.at(row - 1);
+        UILayout& ui = *list->getCellUI(row);
+        const double most = InfoEquip::getAffixMinMax(line.equipLevel, line.data.id()).max;
+        ASSERT_GT(most, 0);
+        EXPECT_NEAR(barShare(ui), line.value.value() / most, 1e-9) << row;
+        EXPECT_LT(barShare(ui), 1) << "a roll below the best fills part of the bar";
+        EXPECT_EQ(ui.getBarByTag("bar")->getColor(), InfoHero::getQualityColor(line.data.integer("quality")));
+        EXPECT_EQ(ui.getBarByTag("bar")->getOpacity(), 150);
+        EXPECT_FALSE(ui.component("rule")->isVisible()) << "the heading's rule belongs to the detail";
+    }
+    EXPECT_NE(list->getCellUI(1)->getBarByTag("bar")->getColor(), list->getCellUI(2)->getBarByTag("bar")->getColor());
+    EXPECT_TRUE(showsText(lines.at(0).desc));
+
+    FRAME_sigil_detail::open(make<proto::sigilInfo>(InfoSigil::getSampleSigil(kFlameSigil)));
+    settle();
+    UILayout& heading = *find("frame_sigil_detail.flag_attr").as<ListOf<AttrRow>>()->getCellUI(1);
+    for (const char* bar : {"bar_bg", "bar"}) {
+        EXPECT_FALSE(heading.component(bar)->isVisible()) << bar << ": the heading shares the layout but shows no bar";
+    }
+    EXPECT_TRUE(heading.component("rule")->isVisible());
 }
 
 }

@@ -1,6 +1,5 @@
 #include "view/forge/frame_equip_reform.h"
 
-#include "model/hero/info_hero.h"
 #include "rules/reform.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
@@ -8,13 +7,11 @@
 #include "view/common/item_lists.h"
 #include "view/equip/equip_labels.h"
 #include "view/probup/frame_probup.h"
-
-#include <algorithm>
+#include "view/sigil/list_sigil.h"
 
 namespace {
 
 constexpr int kProbUpType = 8;
-constexpr double kBarOpacity = 150;
 
 int configuredItem(std::string_view key) {
     return CsvParser::getCsvData("config", key).integer("value");
@@ -27,11 +24,7 @@ public:
 
 private:
     void onCellInit(UILayout& ui, const Item& affix, int index) override {
-        const double most = InfoEquip::getAffixMinMax(affix.equipLevel, affix.data.id()).max;
-        ui.createUbbOnFlag("flag_desc", affix.desc, {}, true);
-        ui.createBarByTag("bar").component->setOpacity(kBarOpacity);
-        ui.setBarColorByTag("bar", InfoHero::getQualityColor(affix.data.integer("quality")));
-        ui.setBarProgressByTag("bar", most != 0 ? std::clamp(affix.value.value_or(0) / most, 0.0, 1.0) : 1);
+        LIST_sigil::showAffix(ui, affix);
         onCellSelected(ui, affix, isSelectedMulti(index), true);
     }
 

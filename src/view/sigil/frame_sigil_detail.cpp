@@ -92,6 +92,12 @@ private:
         return {cellSize.width, height};
     }
     void onCellInit(UILayout& ui, const AttrRow& row, int) override {
+        // A heading's layout is also an affix bar's, whose bar the heading does not show.
+        if (!row.type) {
+            ui.show("bar_bg", false);
+            ui.show("bar", false);
+            ui.createLabelOnFlag("flag_desc", "");
+        }
         ui.createUbbOnFlag("flag_attr", row.text, {.style = row.style}, true);
     }
 };
