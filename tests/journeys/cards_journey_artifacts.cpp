@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "engine/clip_node.h"
 #include "model/artifact/info_artifact.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -10,8 +11,11 @@
 #include "runtime/refresh_manager.h"
 #include "standin/artifact.h"
 #include "standin/item.h"
+#include "ui/labels.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "ui/style.h"
+#include "ui/ui_layout.h"
 #include "view/artifact/artifact_change.h"
 #include "view/artifact/frame_artifact.h"
 #include "view/shop/frame_single_shop.h"
@@ -33,6 +37,12 @@ constexpr int kRelicHeart = 500302;
 /// The caps of the stand-in's world, whose deepest area is the void.
 constexpr int kAreaLevelCap = 30;
 constexpr int kAreaStarCap = 5;
+
+/// The height of a row of a list, and the summed heights of the texts on it.
+struct Grown {
+    double row = 0;
+    double texts = 0;
+};
 
 class CardsJourneyArtifacts : public GameFixture {
 protected:
@@ -70,6 +80,16 @@ protected:
     bool noteSaysMatched() {
         const auto rows = find("frame_artifact.panel_1.flag_list").as<ListOf<FRAME_artifact::StarRow>>()->items();
         return rows.size() == 2 && rows[1].isMatched;
+    }
+
+    /// The height of a row of the list, and the summed heights of the texts on it.
+    Grown grownRow(const std::string& list, int row, const std::vector<std::string>& texts) {
+        const Ref<UILayout> ui = find(list).as<List>()->getCellUI(row);
+        Grown grown{.row = ui->getParent()->getContentSize().height};
+        for (const std::string& tag : texts) {
+            grown.texts += find(fmt::format("{}[{}].{}", list, row, tag)).as<PlacedLabel>()->height;
+        }
+        return grown;
     }
 
     void buy(int shopID) {
@@ -230,6 +250,55 @@ TEST_F(CardsJourneyArtifacts, ACopyOrASampleCanNeitherBeLockedNorDismissed) {
     settle();
     EXPECT_FALSE(isShown("frame_artifact.lock")) << "a sample has no id";
     EXPECT_FALSE(isShown("frame_artifact.bt_dismiss"));
+}
+
+TEST_F(CardsJourneyArtifacts, TheStarRowsGrowWithTheirWrappedTextsAndGreyTheLockedLines) {
+    hireParty(30);
+    account().state<proto::heroState>().heroes.edit().at(0).base_id = kKnight;
+    const std::int64_t horn = giveHorn();
+    standin::grant(account(), {{kGold, 900000}, {kRelicShard, 2000}, {kRelicHeart, 100}});
+    logIn();
+    for (const char* lang : {"cn", "en"}) {
+        switchLanguage(lang);
+        FRAME_artifact::open(InfoArtifact::getInfo(horn), FRAME_artifact::OPEN_TYPE::EQUIPON, {{}});
+        settle();
+        const std::string list = "frame_artifact.panel_1.flag_list";
+        const Grown current = grownRow(list, 1, {"label_desc_1", "label_desc_2"});
+        EXPECT_DOUBLE_EQ(current.row, current.texts + 105) << lang;
+        const Grown note = grownRow(list, 2, {"label_desc"});
+        EXPECT_DOUBLE_EQ(note.row, note.texts + 45) << lang;
+        EXPECT_GT(note.texts, 40) << lang << ": the note wraps, so one line's height would cut it";
+        UILayout& row = *find(list).as<List>()->getCellUI(1);
+        EXPECT_TRUE(isShown(list + "[1].label_name"));
+        EXPECT_FALSE(row.component("bg")->isVisible());
+        EXPECT_DOUBLE_EQ(row.component("bg")->height, current.texts + 105);
+        const auto first = find(list + "[1].label_desc_1").as<PlacedLabel>();
+        EXPECT_NEAR(find(list + "[1].label_desc_2").as<PlacedLabel>()->rect().top(),
+                    first->rect().top() - first->height, 1e-6)
+            << "each line hangs under the last";
+
+        // Star 1 is reached, star 6 is not.
+        const auto lit = row.component("star_1");
+        const auto locked = row.component("star_2");
+        EXPECT_DOUBLE_EQ(lit->getScale(), 0.8);
+        EXPECT_DOUBLE_EQ(locked->getScale(), 0.8);
+        EXPECT_FALSE(lit->getShader());
+        EXPECT_EQ(lit->getColor(), Style::white);
+        EXPECT_TRUE(locked->getShader()) << "greyed";
+        EXPECT_EQ(locked->getColor(), Style::font1);
+
+        const auto button = screen("frame_artifact")->component("bt_equipon");
+        const auto clip = button->getParent().as<engine::RectClip>();
+        ASSERT_TRUE(clip) << "the button is clipped";
+        EXPECT_EQ(clip->getClipRect(), screen("frame_artifact")->flag("flag_button_mask").rect());
+
+        tap("frame_artifact.flag_tag_list[3]");
+        settle();
+        EXPECT_EQ(find("frame_artifact.panel_3.flag_cost").as<List>()->cols, 2);
+        const Grown next = grownRow("frame_artifact.panel_3.flag_list", 2, {"label_desc_1", "label_desc_2"});
+        EXPECT_DOUBLE_EQ(next.row, next.texts + 30);
+        closeTop();
+    }
 }
 
 }

@@ -4,10 +4,12 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "runtime/app.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
+#include "runtime/shader.h"
 #include "runtime/sheet_util.h"
 #include "runtime/spine_helper.h"
 #include "runtime/string_util.h"
@@ -18,6 +20,7 @@
 #include "view/card/list_card_tag.h"
 #include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
+#include "view/common/sample_cell.h"
 
 #include <fmt/format.h>
 
@@ -82,67 +85,149 @@ public:
         : ListOf(box, {.cell = "cell_artifact_star", .extent = 120, .topSpace = 8, .noEmptyText = true}) {}
 
 private:
+    static constexpr int kNext = 3;
     static constexpr int kNote = 4;
-    static constexpr double kLine = 26;
+    static constexpr double kStarScale = 0.8;
+    /// What the note's background has beyond its text.
+    static constexpr double kNoteBackground = 42;
 
     static std::string cellOf(int type) {
         switch (type) {
         case 2: return "cell_artifact_star2";
-        case 3: return "cell_artifact_nostar";
+        case kNext: return "cell_artifact_nostar";
         case kNote: return "cell_artifact_attr";
         default: return "cell_artifact_star";
         }
     }
+    /// What a row has beyond the height of its texts.
     static double paddingOf(int type) {
         constexpr double kPadding[] = {105, 80, 30, 45};
         return kPadding[std::clamp(type, 1, kNote) - 1];
     }
-    static std::vector<Row> lines(const ArtifactRef& artifact) {
-        return SheetUtil::getColumnList(InfoArtifact::getStarCSV(*artifact), {"desc_unlock_star_", "desc_"},
+    static std::vector<Row> lines(const proto::artifactInfo& artifact) {
+        return SheetUtil::getColumnList(InfoArtifact::getStarCSV(artifact), {"desc_unlock_star_", "desc_"},
                                         {"star", "desc"});
+    }
+    static std::vector<std::string> textTags(int type, std::size_t lineCount) {
+        if (type == kNote) return {"label_desc"};
+        std::vector<std::string> tags;
+        for (std::size_t i = 1; i <= lineCount; ++i) tags.push_back(fmt::format("label_desc_{}", i));
+        return tags;
     }
 
     std::string getCellName(int row) override { return cellOf(getData(row).type); }
-    /// Measured once for each pair of row type and star row.
+    /// The texts are laid out on a hidden sample cell of the row's type, once for each type and star row.
     engine::Size getCellSize(int row) override {
         const StarRow& data = getData(row);
         const Row star = InfoArtifact::getStarCSV(*data.info);
         const auto key = std::make_pair(data.type, star ? star.id() : 0);
-        if (!heights_.contains(key)) {
-            const double count = data.type == kNote ? 1 : static_cast<double>(lines(data.info).size());
-            heights_[key] = count * kLine + paddingOf(data.type);
+        auto known = heights_.find(key);
+        if (known == heights_.end()) {
+            UILayout& sample = sampleCell(*this, cellOf(data.type));
+            known = heights_.emplace(key, showTexts(sample, data, sample.getContentSize().height)).first;
         }
-        return {cellSize.width, heights_[key]};
+        return {cellSize.width, known->second + paddingOf(data.type)};
     }
 
-    void onCellInit(UILayout& ui, const StarRow& row, int) override {
+    void onExit() override {
+        // The scene takes the sample cells with it when it changes; a list that merely leaves lets them go now.
+        if (!MyApp::sceneChanging()) dropSamples();
+        heights_.clear();
+        ListOf::onExit();
+    }
+    void dropSamples() {
+        for (int type = 1; type <= kNote; ++type) {
+            for (const auto& child : getChildren()) {
+                if (const auto cell = child.as<UILayout>(); cell && cell->ui_title == cellOf(type))
+                    cell->removeFromParent();
+            }
+        }
+    }
+
+    /// Writes the row's texts from the top of a cell of that height down, each under the last, and gives their
+    /// summed height.
+    static double showTexts(UILayout& ui, const StarRow& row, double height) {
         const proto::artifactInfo& artifact = *row.info;
-        if (row.type == kNote) {
-            const Row star = InfoArtifact::getStarCSV(artifact);
-            const bool isMatched = row.isMatched;
-            ui.createLabelOnFlag("label_desc",
-                                 StringUtil::replace(getSrcText("装备角色与饰物强化的技能不匹配时，造成的伤害增加{1}%"),
-                                                     star.text("unactivated_dmgadd")),
-                                 isMatched ? LabelStyle() : LabelStyle{.color = Style::golden});
-            return;
+        const std::vector<Row> all = row.type == kNote ? std::vector<Row>{} : lines(artifact);
+        const std::vector<std::string> tags = textTags(row.type, all.size());
+        double top = 0;
+        double sum = 0;
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            UIFlag& place = ui.flag(tags[i]);
+            place.restore();
+            if (i == 0) top = ui.getContentSize().height - place.top();
+            place.y = height - top - place.height;
+            const double textHeight = ui.createLabelOnFlag(tags[i], textOf(row, all, i), styleOf(row, all, i))->height;
+            sum += textHeight;
+            top += textHeight;
         }
-        const std::vector<Row> all = lines(row.info);
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const std::string tag = fmt::format("label_desc_{}", i + 1);
-            const bool isLit = artifact.star >= all[i].integer("star");
-            ui.createLabelOnFlag(tag, fmt::format("     {} {}", all[i].text("star"), all[i].text("desc")),
-                                 {.color = isLit ? Style::golden : Style::font1, .noLocal = true});
-            const std::string icon = fmt::format("star_{}", i + 1);
-            if (ui.hasComponent(icon)) ui.component(icon)->setOpacity(isLit ? 255 : kDimmed);
-        }
-        for (std::size_t i = all.size() + 1; ui.getFlagByTag(fmt::format("label_desc_{}", i)); ++i) {
+        for (std::size_t i = tags.size() + 1; row.type != kNote && ui.getFlagByTag(fmt::format("label_desc_{}", i));
+             ++i) {
             ui.removeLabelOnFlag(fmt::format("label_desc_{}", i));
-            if (ui.hasComponent(fmt::format("star_{}", i))) ui.hide(fmt::format("star_{}", i));
         }
-        if (row.type == 3) return;
-        const Row kind = InfoArtifact::getKind(artifact);
+        return sum;
+    }
+    static std::string textOf(const StarRow& row, const std::vector<Row>& all, std::size_t i) {
+        if (row.type == kNote) {
+            return StringUtil::replace(getSrcText("装备角色与饰物强化的技能不匹配时，造成的伤害增加{1}%"),
+                                       InfoArtifact::getStarCSV(*row.info).text("unactivated_dmgadd"));
+        }
+        return fmt::format("     {} {}", all[i].text("star"), all[i].text("desc"));
+    }
+    static LabelStyle styleOf(const StarRow& row, const std::vector<Row>& all, std::size_t i) {
+        const bool isGold = row.type == kNote ? !row.isMatched : row.info->star >= all[i].integer("star");
+        LabelStyle style{.valign = Style::vtop, .wrap = true, .noLocal = true};
+        if (isGold) style.color = Style::golden;
+        return style;
+    }
+
+    void onCellInit(UILayout& ui, const StarRow& row, int index) override {
+        const double height = getCellSize(index).height;
+        keepFromTop(ui, height);
+        const double texts = showTexts(ui, row, height);
+        const auto bg = ui.component("bg");
+        bg->setSize(std::nullopt, texts + (row.type == kNote ? kNoteBackground : paddingOf(row.type)));
+        bg->setPos(std::nullopt, height - bg->height);
+        bg->setVisible(false);
+        if (row.type == kNote) return;
+        showStars(ui, row);
+        if (row.type == kNext) return;
+        const Row kind = InfoArtifact::getKind(*row.info);
         ui.createLabelOnFlag("flag_name", kind.text("desc"), {.noLocal = true});
         ui.createIconOnFlag("flag_slot", IconManager::getSkillIcon(kind["target_skill"]), {.fit = SCALE_TYPE::SMALL});
+    }
+
+    /// Puts what stands at the top of the layout as far from the top of the grown cell.
+    static void keepFromTop(UILayout& ui, double height) {
+        const double rise = height - ui.getContentSize().height;
+        for (const char* tag : {"flag_slot", "flag_name", "label_name"}) {
+            if (!ui.getFlagByTag(tag)) continue;
+            UIFlag& place = ui.flag(tag);
+            place.restore();
+            place.y += rise;
+            // The layout's own text was drawn where the flag stood.
+            if (!place.originalLabel.empty()) ui.createLabelOnFlag(tag, place.originalLabel);
+        }
+        if (ui.hasComponent("arrow")) {
+            const auto arrow = ui.component("arrow");
+            arrow->setPos(std::nullopt, arrow->originalY + rise);
+        }
+    }
+
+    /// Each line's star stands beside the line's top, lit for an unlocked line and greyed for a locked one.
+    static void showStars(UILayout& ui, const StarRow& row) {
+        const std::vector<Row> all = lines(*row.info);
+        for (std::size_t i = 1; ui.hasComponent(fmt::format("star_{}", i)); ++i) {
+            const auto star = ui.component(fmt::format("star_{}", i));
+            star->setVisible(i <= all.size());
+            if (i > all.size()) continue;
+            const UIFlag& line = ui.flag(fmt::format("label_desc_{}", i));
+            star->setScale(kStarScale);
+            star->setPos(std::nullopt, line.top() - star->originalHeight);
+            const bool isLit = row.info->star >= all[i - 1].integer("star");
+            star->setColor(isLit ? Style::white : Style::font1);
+            isLit ? Shader::recover(star) : Shader::gray(star);
+        }
     }
 
     std::map<std::pair<int, int>, double> heights_;
@@ -213,6 +298,7 @@ void FRAME_artifact::initButtons() {
     const auto& tags = kButtons.at(openType_);
     for (std::size_t i = 0; i < tags.size(); ++i) {
         show(tags[i]);
+        createMaskByFlag(tags[i], "flag_button_mask");
         button(tags[i], [this, i] {
             if (i < actions_.size()) actions_[i](container_.lock());
         });
@@ -249,6 +335,7 @@ void FRAME_artifact::initPanels() {
     upStars_ = panels_[2]->createListOnFlag<LIST_artifact_star>("flag_list");
     forgeCost_ = panels_[1]->createListOnFlag<CostList>("flag_cost", "cell_cost", kForgeCostRow);
     starCost_ = panels_[2]->createListOnFlag<CostList>("flag_cost", "cell_cost", kCostRow);
+    starCost_->setCols(2);
     panels_[1]->button("bt_use", [this] { forge(false); });
     panels_[2]->button("bt_use", [this] { forge(true); });
     initChangeTab();
