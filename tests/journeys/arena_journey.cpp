@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
 #include "model/chat/online_chat.h"
@@ -530,6 +531,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArenaJourneyResult,
                          testing::Values(ResultCase{"unchanged", 1000, 1000, "1000 (+0)", false, true},
                                          ResultCase{"rise", 1000, 1030, "1030 (+30)", true, false},
                                          ResultCase{"drop", 1010, 990, "990 (-20)", false, false}),
+                         [](const auto& info) { return info.param.name; });
+
+/// The main screen on a view of one shape: which shape of the player's own panel it takes.
+struct WidthCase {
+    std::string name;
+    int width;
+    int height;
+    std::string lang;
+    std::string mini;
+};
+
+class ArenaJourneyWidth : public ArenaJourney, public testing::WithParamInterface<WidthCase> {};
+
+/// The panel keeps the map's character this much room, in the design's units, on any view.
+constexpr double kRoomForTheCharacter = 440;
+
+TEST_P(ArenaJourneyWidth, TheMainScreenLeavesTheCharacterRoomAndTakesThePanelThatItsWidthCallsFor) {
+    const WidthCase& given = GetParam();
+    setViewSize(given.width, given.height);
+    if (given.lang == "en") setLanguage("en");
+    prepareArena();
+    standInCamp();
+    openArena();
+    shot("arena_main_" + given.name);
+
+    const auto mini = find("frame_arena.flag_mini").as<UILayout>();
+    ASSERT_TRUE(mini);
+    EXPECT_EQ(mini->ui_title, given.mini);
+    const engine::Rect panel = find("frame_arena.bg")->getScreenBox();
+    const engine::Rect view({}, engine::Director::viewSize());
+    const double scale = UIManager::getBigScale();
+    EXPECT_EQ(view.intersection(panel), panel);
+    EXPECT_GE(panel.x / scale, kRoomForTheCharacter - 1);
+    const engine::Rect character = Npc::getInstance(std::to_string(kArenaNpc))->getScreenBox();
+    EXPECT_LE(character.x + character.width, panel.x) << "the character stands in the room beside the panel";
+    const engine::Rect own = find("frame_arena.flag_mini.bg")->getScreenBox();
+    EXPECT_EQ(panel.intersection(own), own);
+
+    const engine::Rect list = find("frame_arena.flag_list")->getScreenBox();
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        const std::string cell = fmt::format("frame_arena.flag_list[{}]", row);
+        EXPECT_NEAR(find(cell + ".bg")->getScreenBox().width, list.width, 1) << "a cell is as wide as the list";
+        const engine::Rect start = find(cell + ".bt_start")->getScreenBox();
+        EXPECT_EQ(list.intersection(start), start);
+        EXPECT_GT(start.x, find(cell + ".slot_3")->getScreenBox().x + 62 * scale)
+            << "the button is right of the heroes";
+    }
+
+    // Its controls take real touches where they are drawn.
+    tap("frame_arena.flag_mini.bt_ranking");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_arena_ranking");
+    tapOutside();
+    settle();
+    tap("frame_arena.bt_rule");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_arena_rule");
+    if (given.lang == "en") EXPECT_TRUE(showsNoChinese());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ArenaJourneyWidth,
+                         testing::Values(WidthCase{"1136x640", 1136, 640, "cn", "frame_arena_mini_2"},
+                                         WidthCase{"960x640", 960, 640, "cn", "frame_arena_mini_1"},
+                                         WidthCase{"1136x640_en", 1136, 640, "en", "frame_arena_mini_2"},
+                                         WidthCase{"960x640_en", 960, 640, "en", "frame_arena_mini_1"}),
                          [](const auto& info) { return info.param.name; });
 
 void ArenaJourney::playFightPopUps(const std::string& lang) {

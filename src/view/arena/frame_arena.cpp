@@ -38,6 +38,9 @@ constexpr int kDiamond = 100200;
 constexpr int kWeekSlots = 3;
 /// The mini panel takes its wide shape from this width of its place on.
 constexpr double kWideMini = 600;
+/// The panel is drawn for the design's width, beside room for the map's character; on a wider view it grows this much
+/// at most to the left, as far as its mini panel's wide shape needs.
+constexpr double kMostWidening = 120;
 
 std::string itemName(int id) {
     return CsvParser::getCsvData("item", id).text("name");
@@ -83,7 +86,18 @@ public:
         : ListOf(box, {.cell = "cell_arena", .extent = kOpponentRow, .isBounc = false}) {}
 
 private:
+    /// A cell is drawn for the narrow panel; in a wider list its frame widens, the button keeps to its right end and
+    /// the heroes to the middle. A cell that the pool hands back has already been widened.
+    void fitToRow(UILayout& ui) const {
+        const double gained = getContentSize().width - ui.component("bg")->width;
+        if (gained <= 0) return;
+        ScreenWidth::widenRight(ui, {"bg"}, gained);
+        ScreenWidth::moveLeft(ui, {"bt_start", "over"}, -gained);
+        ScreenWidth::moveLeft(ui, {"slot_1", "slot_2", "slot_3"}, -gained / 2);
+    }
+
     void onCellInit(UILayout& ui, const Item& opponent, int) override {
+        fitToRow(ui);
         const ArenaShow::Snapshot snapshot = ArenaShow::decodeSnapshot(*opponent->snapshot);
         const int points = shownPoints(*opponent);
         ArenaShow::showDivision(ui, InfoArena::getDivision(points, InfoArena::getMyArea()));
@@ -110,6 +124,7 @@ void FRAME_arena::initUI() {
     button("bt_rule", [] { FRAME_arena_rule::open(); });
     button("bt_refresh", [this] { refreshList(); });
     button("bt_buy_count", [this] { buyFights(); });
+    fitView();
     buildMini();
 
     list_ = createListOnFlag<LIST_arena>("flag_list");
@@ -123,10 +138,19 @@ void FRAME_arena::initUI() {
     InfoArena::battleOverCheck();
 }
 
+void FRAME_arena::fitView() {
+    const double gained = ScreenWidth::gained(*this, kMostWidening);
+    widenLeft({"bg", "flag_mini", "flag_list", "flag_list_bg"}, gained);
+    moveLeft({"bt_rule", "flag_battle_count", "bt_buy_count"}, gained);
+    moveLeft({"title"}, gained / 2);
+}
+
 void FRAME_arena::buildMini() {
-    const double width = flag("flag_mini").width;
-    mini_ = createUIOnFlag("flag_mini", width >= kWideMini ? "frame_arena_mini_2" : "frame_arena_mini_1");
-    mini_->setPositionX(mini_->getPosition().x + (width - mini_->component("bg")->width) / 2);
+    const UIFlag& place = flag("flag_mini");
+    mini_ = createUIOnFlag("flag_mini", place.width >= kWideMini ? "frame_arena_mini_2" : "frame_arena_mini_1");
+    const Ref<UIComponent> panel = mini_->component("bg");
+    mini_->setPosition(mini_->getPosition() +
+                       engine::Vec2{(place.width - panel->width) / 2, (place.height - panel->height) / 2});
     mini_->blockTouches("bg");
     mini_->button("bg_division", [] { FRAME_arena_rule::open(); });
     mini_->button("bt_ranking", [npc = npc_] { FRAME_arena_ranking::open(npc); });

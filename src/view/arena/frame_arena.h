@@ -22,6 +22,9 @@ private:
     void refresh() override;
     void subscribe() override;
 
+    /// A wider view widens the panel to the left.
+    void fitView();
+    /// The player's own panel, in the shape that the width of its place calls for, centred on it.
     void buildMini();
     void fetchList(bool isRefresh);
     /// A tap inside the guard's second is taken only once the request of the last one has come back.

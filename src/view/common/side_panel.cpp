@@ -63,12 +63,20 @@ double SidePanel::focusX() const {
 namespace ScreenWidth {
 
 int extraColumns(const UILayout& screen, double columnWidth, int most) {
+    return std::clamp(static_cast<int>(gained(screen, most * columnWidth) / columnWidth), 0, most);
+}
+
+double gained(const UILayout& screen, double most) {
     const double spare = std::max(screen.getBigWidth(), engine::Director::viewSize().width) - kDesignWidth;
-    return std::clamp(static_cast<int>(spare / columnWidth), 0, most);
+    return std::clamp(spare, 0.0, most);
 }
 
 void widenLeft(UILayout& screen, Tags tags, double amount) {
     moveLeft(screen, tags, amount);
+    widenRight(screen, tags, amount);
+}
+
+void widenRight(UILayout& screen, Tags tags, double amount) {
     for (const char* tag : tags) {
         if (const auto place = screen.getFlagByTag(tag)) {
             place->width += amount;

@@ -12,9 +12,13 @@ namespace ScreenWidth {
 using Tags = std::initializer_list<const char*>;
 /// How many more columns of that width the screen has room for.
 int extraColumns(const UILayout& screen, double columnWidth, int most = 2);
+/// How much wider than the design the view is, up to `most`.
+double gained(const UILayout& screen, double most);
 /// These take components and flags alike, with what is drawn on them, and pass over a tag that the layout lacks.
 void widenLeft(UILayout& screen, Tags tags, double amount);
 void moveLeft(UILayout& screen, Tags tags, double amount);
+/// Widens to the right, what is drawn on a flag staying where it is.
+void widenRight(UILayout& screen, Tags tags, double amount);
 
 }
 
