@@ -3,6 +3,7 @@
 // rejoin cooldown, and the buildings. Before any player founds one, the guilds of "union_robot" are there to be found.
 
 #include "proto/union.h"
+#include "base/json.h"
 #include "base/utf8.h"
 #include "model/building/building_tag.h"
 #include "model/union/info_union.h"
@@ -20,6 +21,11 @@ namespace {
 namespace TAG = InfoBuilding::TAG;
 constexpr std::int64_t kFirstID = 100001;
 constexpr std::size_t kSearchMax = 20;
+// Lines of the log, by their row of "union_log".
+constexpr int kLogFounded = 1001;
+constexpr int kLogRemoved = 1005;
+constexpr int kLogJoined = 1006;
+constexpr int kLogLeft = 1007;
 /// What a guild's name may not hold; the client refuses them too, before it sends.
 constexpr std::string_view kForbidden = "'/\\^";
 
@@ -115,8 +121,20 @@ void setTitle(Account& account, proto::unionGuild& guild, int title) {
     tellSelf(account);
 }
 
-void log(Account& account, proto::unionGuild& guild, int type, std::vector<std::string> params) {
-    guild.logs.edit().push_back({.type = type, .time = account.now(), .params = std::move(params)});
+proto::unionMemberUser userOf(Account& account) {
+    const proto::userInfo& user = account.state<proto::userInfo>();
+    return {account.id(), user.nickname, user.nicklang};
+}
+
+/// Newest first, as the log shows it.
+void log(Account& actor, proto::unionGuild& guild, int type, const Value& data = {}, Account* target = nullptr) {
+    proto::unionLog line{.log_type = type,
+                         .log_data = data.isNull() ? std::string() : Json::encode(data),
+                         .user_info = userOf(actor),
+                         .create_time = actor.now()};
+    if (target) line.target_user = userOf(*target);
+    auto& logs = guild.logs.edit();
+    logs.insert(logs.begin(), std::move(line));
 }
 
 void cancelRequests(Server& server, std::int64_t user_id) {
@@ -222,6 +240,7 @@ void create(Account& account, const proto::union_create& request, proto::union_c
     proto::unionGuild& founded = all.guilds.edit().emplace_back(std::move(guild));
     join(account, founded, InfoUnion::LEADER);
     founded.info.edit().union_member_num = 1;
+    log(account, founded, kLogFounded, Value::object({{"union_name", *settings.union_name}, {"lang", *settings.lang}}));
     reply.union_info = founded.info;
 }
 
@@ -303,13 +322,14 @@ void answer(Account& account, const proto::union_join_answer& request, proto::un
     require(applicant != nullptr && findGuild(account.server(), own(*applicant).union_id) == nullptr, "union_already");
     require(guild.info->union_member_num < config("max_user").integer(), "union_full");
     join(*applicant, guild, InfoUnion::MEMBER);
-    log(account, guild, 1, {applicant->state<proto::userInfo>().nickname});
+    log(*applicant, guild, kLogJoined);
     tellMembers(account.server(), guild);
 }
 
 void exit(Account& account, const proto::union_exit&, proto::union_exit::Reply&) {
     proto::unionGuild& guild = requireGuild(account);
     require(titleOf(account) != InfoUnion::LEADER || guild.members->size() == 1, "union_leader_exit");
+    log(account, guild, kLogLeft);
     leave(account, guild);
     if (guild.members->empty()) {
         std::erase_if(world(account.server()).guilds.edit(), [&](const auto& each) { return &each == &guild; });
@@ -330,7 +350,7 @@ void kick(Account& account, const proto::union_kick& request, proto::union_kick:
     proto::unionGuild& guild = requireGuild(account);
     requireRight(account, "kick");
     Account& other = requireLower(account, guild, request.user_id);
-    log(account, guild, 2, {other.state<proto::userInfo>().nickname});
+    log(account, guild, kLogRemoved, {}, &other);
     leave(other, guild);
 }
 

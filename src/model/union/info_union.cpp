@@ -1,4 +1,5 @@
 #include "model/union/info_union.h"
+#include "model/union/union_state.h"
 
 #include "base/not_built.h"
 #include "base/wire/record.h"
@@ -7,6 +8,7 @@
 #include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/shop/shop_provider.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
@@ -22,13 +24,13 @@
 #include <map>
 
 namespace InfoUnion {
+
+Ref<proto::unionState> state;
+std::map<int, int> buildingLevels;
+
 namespace {
 
 namespace TAG = InfoBuilding::TAG;
-
-/// Absent until the login has loaded it.
-Ref<proto::unionState> state;
-std::map<int, int> buildingLevels;
 
 struct InfoCache {
     Ref<const proto::union_info::Reply> reply;
@@ -75,6 +77,7 @@ void onIDChange(std::int64_t oldID, std::int64_t newID) {
     buildingLevels.clear();
     state->buff_info.clear();
     state->join_request_info.clear();
+    forgetGuildShop();
 }
 
 /// Whether it changed anything.
@@ -141,6 +144,13 @@ void init() {
     Connection::listen<proto::union_building_info_sync>(onBuildingInfo);
     Connection::listen<proto::union_buff_info_sync>(onBuffInfo);
     Connection::listen<proto::union_shop_sync>(onShop);
+    Connection::listen<proto::union_pve_info_sync>(syncPveInfo);
+}
+
+void clearOnReconnect() {
+    memberShop().clearOnReconnect();
+    forgetGuildShop();
+    forgetPve();
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {
@@ -251,14 +261,6 @@ IconManager::FlagChoice getUnionIcon() {
     if (!info || !info->union_icon.has()) return {};
     const proto::unionIcon& icon = *info->union_icon;
     return {icon.icon1, icon.icon2, icon.icon3, icon.icon4};
-}
-
-std::int64_t getResourceNum(int itemID) {
-    const Ref<const proto::unionInfo> info = getUnionInfo();
-    if (!hasUnion()) return 0;
-    if (itemID == getConfig("union_coin").integer()) return info->union_money;
-    if (itemID == getConfig("union_res").integer()) return info->union_res;
-    return 0;
 }
 
 bool inMap() {
@@ -376,25 +378,7 @@ void officialTransfer(std::int64_t user_id, OnReply<proto::union_official_transf
     Connection::request(proto::union_official_transfer{.user_id = user_id}, onSuccess, onFailure);
 }
 
-// ---- What waits for the guild's buildings, its boss and its war
-
-void buildingLevelup(int, Callback<void()>) {
-    NOT_BUILT("InfoUnion::buildingLevelup");
-}
-
-bool checkPveOpen() {
-    NOT_BUILT("InfoUnion::checkPveOpen");
-    return false;
-}
-
-void pveQuery() {
-    NOT_BUILT("InfoUnion::pveQuery");
-}
-
-InfoBuilding::Rows getBuildingData(int) {
-    NOT_BUILT("InfoUnion::getBuildingData");
-    return {};
-}
+// ---- What waits for the guild war
 
 bool inWarSeason() {
     NOT_BUILT("InfoUnion::inWarSeason");
@@ -409,16 +393,6 @@ bool isWarEnrolling() {
 int checkUnionWarSeason() {
     NOT_BUILT("InfoUnion::checkUnionWarSeason");
     return 0;
-}
-
-int countRedotPve() {
-    NOT_BUILT("InfoUnion::countRedotPve");
-    return 0;
-}
-
-bool isBaseLimited(int) {
-    NOT_BUILT("InfoUnion::isBaseLimited");
-    return false;
 }
 
 void warTriggerCheck() {

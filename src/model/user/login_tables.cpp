@@ -194,7 +194,7 @@ constexpr void (*kReconnectClears[])() = {
     // InfoHomeAlchemy::clearOnReconnect
     // InfoHomeCraft::clearOnReconnect
     // InfoNaraka::clearOnReconnect
-    // InfoUnion::clearOnReconnect
+    InfoUnion::clearOnReconnect,
     // InfoDust::clearOnReconnect
     InfoSigil::clearOnReconnect,
     InfoArtifact::clearOnReconnect,
