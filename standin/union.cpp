@@ -5,10 +5,12 @@
 #include "proto/union.h"
 #include "base/json.h"
 #include "base/utf8.h"
+#include "base/wire/record.h"
 #include "model/building/building_tag.h"
 #include "model/union/info_union.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "runtime/refresh_manager.h"
 #include "runtime/ubb.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
@@ -370,6 +372,26 @@ void buildings(Account& account, const proto::union_all_building_info&, proto::u
     }
 }
 
+/// The month's step by the calendar, as the client's `pveSeason` reads it.
+int pveStepAt(double now) {
+    namespace RT = RefreshManager::TYPE;
+    const RefreshManager::Section prepare = RefreshManager::getSection(RT::UNION_PVE_PREPARE, now);
+    if (now < prepare.nextMoment) return InfoUnion::INVALID;
+    if (now <= prepare.lastRowMoment) return InfoUnion::PREPARE;
+    for (const int boss : {1, 2, 3}) {
+        const RefreshManager::Section window = RefreshManager::getSection(RT::UNION_PVE_BOSS1 + boss - 1, now);
+        if (now >= window.moments.at(0) && now <= window.moments.at(1)) return InfoUnion::BOSS1 * boss;
+    }
+    const bool ended = now >= RefreshManager::getSection(RT::UNION_PVE_END, now).nextMoment;
+    return ended ? InfoUnion::END : InfoUnion::WATING_END;
+}
+
+void pveQuery(Account& account, const proto::union_pve_query&, proto::union_pve_query::Reply& reply) {
+    proto::unionPve& mine = own(account).pve.edit();
+    mine.step = pveStepAt(account.now());
+    proto::merge(reply, mine);
+}
+
 }
 
 void addUnion(Server& server) {
@@ -385,6 +407,7 @@ void addUnion(Server& server) {
     server.on<proto::union_kick>(kick);
     server.on<proto::union_official_transfer>(transfer);
     server.on<proto::union_all_building_info>(buildings);
+    server.on<proto::union_pve_query>(pveQuery);
 }
 
 }
