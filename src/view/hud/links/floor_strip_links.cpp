@@ -1,10 +1,9 @@
 #include "view/hud/links/floor_strip_links.h"
 
-#include "base/not_built.h"
-#include "ui/not_open.h"
 #include "view/dungeon/frame_abyss_mutate.h"
 #include "view/dungeon/frame_battle_setup.h"
 #include "view/dungeon/frame_shrine_detail.h"
+#include "view/union/frame_union_buff.h"
 
 namespace FloorStripLinks {
 
@@ -20,9 +19,8 @@ void openShrine(const proto::shrineInfo& shrine) {
     FRAME_shrine_detail::open(shrine);
 }
 
-void openUnionBuff(int) {
-    NOT_BUILT("FRAME_union_buff_detail::open");
-    sayNotOpen();
+void openUnionBuff(int buffID) {
+    FRAME_union_buff_detail::open(buffID);
 }
 
 }
