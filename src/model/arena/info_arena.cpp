@@ -5,6 +5,7 @@
 #include "model/building/building_tag.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/equip/info_equip.h"
 #include "model/shop/common_shop.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
@@ -128,14 +129,22 @@ const std::vector<std::pair<int, Row>>& targetTable() {
     return *targets;
 }
 
+/// The analytics summary of each hero of a copy. Its pieces are those that the player's own equipment model puts on a
+/// hero of that id, as for a hero of the player's.
 Value heroSummaries(const std::string& copyText) {
     Value heroes = Value::array();
     const std::optional<Value> copy = Json::tryDecode(copyText);
     if (!copy) return heroes;
     for (const Value& hero : copy->operator[]("hero").items()) {
-        heroes.push(Value::object({{"base_id", hero["base_id"].integer()},
-                                   {"level", hero["level"].integer()},
-                                   {"quality", hero["quality"].integer()}}));
+        TaHelper::Hero summary{.id = hero["id"].integer(),
+                               .base_id = hero["base_id"].integer(),
+                               .quality = hero["quality"].integer(),
+                               .level = hero["level"].integer()};
+        // Without an id the hero wears nothing: id 0 is where the unworn pieces are.
+        if (summary.id > 0) {
+            for (const auto& piece : InfoEquip::getEquipListOnHero(summary.id)) summary.equips.push_back(piece->id);
+        }
+        heroes.push(TaHelper::getHeroInfo(summary));
     }
     return heroes;
 }

@@ -1,16 +1,22 @@
 #include "driver/game_fixture.h"
+#include "engine/desktop_host.h"
 #include "model/arena/info_arena.h"
 #include "model/shop/shop_provider.h"
 #include "model/user/info_user.h"
 #include "proto/arena.h"
+#include "proto/equip.h"
 #include "proto/user.h"
 #include "rules/arena_seal.h"
 #include "runtime/time.h"
+#include "standin/equip.h"
+#include "standin/hero.h"
 #include "standin/item.h"
 
 #include <gmock/gmock.h>
 
 namespace {
+
+constexpr int kSword = 211003;
 
 class ArenaModel : public GameFixture {
 protected:
@@ -86,6 +92,31 @@ TEST_F(ArenaModel, TheSeasonIsCheckedOnlyWhenSomethingIsDue) {
     InfoArena::checkSeason();
     settle();
     EXPECT_EQ(requests<proto::arena_check_season>().size(), 1U) << "an area rise to announce";
+}
+
+TEST_F(ArenaModel, AFightsStartEventSummarisesBothTeamsHeroesWithThePiecesThatThePlayerPutsOnThem) {
+    hireParty(10);
+    const std::vector<proto::heroInfo> team = standin::teamOf(account());
+    proto::equipInfo sword = standin::rollEquip(account(), kSword);
+    sword.hero_id = team.at(0).id;
+    const std::int64_t swordId = *standin::grantEquip(account(), sword).equip_id;
+    logIn();
+    engine::desktop_host::forgetCalls();
+    startFirst();
+
+    Value begun;
+    for (const Value& event : engine::desktop_host::callsTo("taTrack")) {
+        if (event.has("self_hero")) begun = event;
+    }
+    ASSERT_TRUE(begun.isObject()) << "no start event";
+    const Value::Array own = begun["self_hero"].items();
+    ASSERT_EQ(own.size(), team.size());
+    EXPECT_EQ(own[0]["id"].integer(), *team[0].id);
+    EXPECT_EQ(own[0]["base_id"].integer(), *team[0].base_id);
+    EXPECT_EQ(own[0]["level"].integer(), *team[0].level);
+    EXPECT_EQ(own[0]["equips"], Value::array({swordId}));
+    EXPECT_EQ(own[1]["equips"], Value::array());
+    EXPECT_FALSE(begun["target_hero"].items().empty());
 }
 
 TEST_F(ArenaModel, TheListsOfOneAccountAreAbsentForAnother) {
