@@ -67,6 +67,8 @@ TEST_F(ArenaJourneyBattle, AFightIsReportedOnceAndItsReplayEndsAlikeAtBothSpeeds
 
     ASSERT_TRUE(waitUntil(isFightOver, kFightSeconds));
     const int endFrame = WarMachine::preFrame();
+    EXPECT_FALSE(WarMachine::event_on());
+    EXPECT_FALSE(WarMachine::log_on()) << "the battle's record ends with the fight, not with a later replay";
     // In the 2 seconds before the result, the exit records and reports nothing.
     tap("frame_dungeon_battle.arenaUI.bt_exit");
     awaitResult({"frame_arena_win", "frame_arena_lose"});

@@ -119,6 +119,9 @@ void ArenaScene::recordRetreat() {
 void ArenaScene::onBattleOver(bool isWin, bool /*isTimeout*/) {
     if (std::exchange(isOver_, true)) return;
     if (WarMachine::on()) WarMachine::over();
+    // The fight's result is the scene's to take: the battle no longer holds the map, and its record ends with it.
+    WarMachine::unlockMap();
+    WarMachine::logStop();
     if (isReplay()) {
         return later([isWin] { FRAME_arena_over_s::open(isWin, [] { InfoDungeon::enterCamp(); }); });
     }
