@@ -94,10 +94,10 @@ void FRAME_union_buff_open::initUI() {
         if (group.level > 0) studied.push_back(group);
     }
     list_->setItems(std::move(studied));
-    if (!list_->items().empty()) list_->setSelectedIndex(1);
+    if (!list_->items().empty()) list_->setSelectedIndex(position_);
     list_->addTap([this](const auto& tap) {
-        if (tap.index == list_->getSelectedIndex()) return;
-        list_->setSelectedIndex(tap.index);
+        if (tap.index == position_) return;
+        position_ = tap.index;
         refresh();
     });
 

@@ -35,6 +35,7 @@ private:
     void initUI() override;
     void refresh() override;
     void subscribe() override;
+    Framing framing() const override { return {.aim = -64}; }
 
     /// The selected group as it stands now.
     std::optional<InfoUnion::BuffGroup> selected() const;
@@ -46,5 +47,7 @@ private:
     Ref<LIST_union_buff> list_;
     Ref<LIST_union_buff_open> openList_;
     Ref<CostList> cost_;
+    /// In the grid, which holds the same groups for as long as the screen is open.
+    int position_ = 1;
     std::optional<double> lastSwitch_;
 };

@@ -35,6 +35,7 @@ private:
     void refresh() override;
     void subscribe() override;
     void onClose() override;
+    Framing framing() const override { return {.aim = -64}; }
     void showFunds();
 
     Weak<ClipOnMap> character_;
