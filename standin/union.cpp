@@ -7,11 +7,15 @@
 #include "base/utf8.h"
 #include "base/wire/record.h"
 #include "model/building/building_tag.h"
+#include "model/shop/shop_provider.h"
 #include "model/union/info_union.h"
 #include "proto/user.h"
+#include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/sheet_util.h"
 #include "runtime/ubb.h"
+#include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 
@@ -28,6 +32,10 @@ constexpr int kLogFounded = 1001;
 constexpr int kLogRemoved = 1005;
 constexpr int kLogJoined = 1006;
 constexpr int kLogLeft = 1007;
+constexpr int kLogDonated = 1008;
+constexpr int kLogRaised = 1011;
+constexpr int kLogSwitchedOn = 1012;
+constexpr int kLogStudied = 1013;
 /// What a guild's name may not hold; the client refuses them too, before it sends.
 constexpr std::string_view kForbidden = "'/\\^";
 
@@ -209,7 +217,7 @@ bool mayRatify(Account& account, std::int64_t guildID) {
 
 void query(Account& account, const proto::union_query&, proto::union_query::Reply& reply) {
     reply.private_info = own(account).private_info;
-    reply.shop_refresh_time = 0;
+    reply.shop_refresh_time = own(account).member_shop_time;
     proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
     if (!guild) return;
     reply.base_info = guild->info;
@@ -236,7 +244,8 @@ void create(Account& account, const proto::union_create& request, proto::union_c
                                                      .union_money = 0,
                                                      .union_res = 0,
                                                      .join_need_check = settings.join_need_check}};
-    for (const int tag : {TAG::UNION_CENTER, TAG::UNION_MONO, TAG::UNION_BUFF_OPEN}) {
+    for (const int tag :
+         {TAG::UNION_CENTER, TAG::UNION_RESOURCE, TAG::UNION_SHOP, TAG::UNION_MONO, TAG::UNION_BUFF_OPEN}) {
         guild.buildings.edit().push_back({.building_tag = tag, .building_level = 1});
     }
     proto::unionGuild& founded = all.guilds.edit().emplace_back(std::move(guild));
@@ -372,23 +381,279 @@ void buildings(Account& account, const proto::union_all_building_info&, proto::u
     }
 }
 
+// ---- Funds, buildings, buffs, donations and the shops
+
+double zoneOf(Account& account) {
+    return account.server().options().zoneOffset;
+}
+
+std::int64_t nextMoment(Account& account, int type) {
+    return static_cast<std::int64_t>(
+        RefreshManager::getNextTime(type, static_cast<double>(account.now()), zoneOf(account)));
+}
+
+std::int64_t& fundOf(proto::unionGuild& guild, int itemID) {
+    proto::unionInfo& info = guild.info.edit();
+    if (itemID == config("union_coin").integer()) return info.union_money.edit();
+    require(itemID == config("union_res").integer(), "union_funds_short");
+    return info.union_res.edit();
+}
+
+/// Charges the guild's funds; any other item can never be covered by them.
+void payFunds(proto::unionGuild& guild, const std::vector<ItemCount>& cost) {
+    for (const ItemCount& entry : cost) {
+        std::int64_t& fund = fundOf(guild, entry.base_id);
+        require(fund >= entry.num, "union_funds_short");
+        fund -= entry.num;
+    }
+}
+
+std::vector<ItemCount> costOf(const Row& row, const char* idPrefix, const char* numPrefix) {
+    std::vector<ItemCount> cost;
+    for (const Row& entry : SheetUtil::getColumnList(row, {idPrefix, numPrefix}, {"base_id", "num"})) {
+        cost.push_back({entry.integer("base_id"), entry.integer64("num")});
+    }
+    return cost;
+}
+
+int levelOf(const proto::unionGuild& guild, int tag) {
+    const auto& all = *guild.buildings;
+    const auto found = std::ranges::find(all, tag, [](const auto& building) { return *building.building_tag; });
+    return found == all.end() ? 0 : static_cast<int>(*found->building_level);
+}
+
+Row buildingRow(int tag, int level) {
+    return CsvParser::getFilteredData("building", {{"tag", tag}, {"level", level}});
+}
+
+void tellBuffs(Server& server, const proto::unionGuild& guild) {
+    for (const proto::unionSeat& seat : *guild.members) {
+        if (Account* member = server.findAccount(seat.user_id)) member->push(proto::union_buff_info_sync{guild.buffs});
+    }
+}
+
+void upgrade(Account& account, const proto::union_building_upgrade& request, proto::union_building_upgrade::Reply&) {
+    proto::unionGuild& guild = requireGuild(account);
+    requireRight(account, "lvup_building");
+    const int tag = static_cast<int>(*request.building_tag);
+    const int level = levelOf(guild, tag);
+    const Row current = buildingRow(tag, level);
+    require(current && buildingRow(tag, level + 1), "union_building_max");
+    require(tag == TAG::UNION_CENTER || level < levelOf(guild, TAG::UNION_CENTER), "union_base_limited");
+    payFunds(guild, costOf(current, "mat_id_", "mat_num_"));
+    auto& all = guild.buildings.edit();
+    const auto found = std::ranges::find(all, tag, [](const auto& building) { return *building.building_tag; });
+    if (found == all.end())
+        all.push_back({.building_tag = tag, .building_level = level + 1});
+    else
+        found->building_level = level + 1;
+    for (const proto::unionSeat& seat : *guild.members) {
+        if (Account* member = account.server().findAccount(seat.user_id)) {
+            member->push(proto::union_building_info_sync{
+                proto::unionBuilding{.building_tag = tag, .building_level = level + 1}});
+        }
+    }
+    tellMembers(account.server(), guild);
+    log(account, guild, kLogRaised, Value::object({{"building_tag", tag}, {"building_level", level + 1}}));
+}
+
+/// The ids of the guild's buffs that are switched on now.
+std::vector<std::int64_t> runningBuffs(Account& account, const proto::unionGuild& guild) {
+    std::vector<std::int64_t> ids;
+    for (const proto::unionOpenBuff& open : guild.buffs->opening_buff) {
+        if (open.expiration > account.now()) ids.push_back(open.buff_id);
+    }
+    return ids;
+}
+
+void monoStage(Account& account, const proto::union_mono_stage& request, proto::union_mono_stage::Reply& reply) {
+    proto::unionGuild& guild = requireGuild(account);
+    const Row row = CsvParser::findCsvData("building", request.building_id);
+    require(row && row.integer("tag") == TAG::UNION_MONO, "bad_request");
+    require(row.integer("level") <= levelOf(guild, TAG::UNION_MONO), "union_building_low");
+    const bool solo = request.is_solo == 1;
+    require(!solo || request.solo_hero_id.has(), "bad_request");
+    proto::dungeonRun run = startStage(account, row.integer(solo ? "value2" : "value1"),
+                                       solo ? StageType::UNION_SOLO : StageType::UNION_TRAIN);
+    run.union_buff = runningBuffs(account, guild);
+    reply.dungeon_result = run;
+}
+
+int studiedLevel(const proto::unionGuild& guild, int group) {
+    int level = 0;
+    for (const std::int64_t id : guild.buffs->buff_id) {
+        const Row row = CsvParser::findCsvData("union_buff", id);
+        if (row && row.integer("group") == group) level = std::max(level, row.integer("level"));
+    }
+    return level;
+}
+
+void study(Account& account, const proto::union_study_buff& request, proto::union_study_buff::Reply& reply) {
+    proto::unionGuild& guild = requireGuild(account);
+    requireRight(account, "develop_buff");
+    const Row row = CsvParser::findCsvData("union_buff", request.buff_id);
+    require(static_cast<bool>(row), "bad_request");
+    require(row.integer("level") == studiedLevel(guild, row.integer("group")) + 1, "union_buff_order");
+    const Row need = CsvParser::findCsvData("building", row.integer("need_building_id"));
+    require(!need || levelOf(guild, need.integer("tag")) >= need.integer("level"), "union_building_low");
+    payFunds(guild, costOf(row, "item_id_", "item_num_"));
+    guild.buffs.edit().buff_id.edit().push_back(request.buff_id);
+    tellBuffs(account.server(), guild);
+    tellMembers(account.server(), guild);
+    log(account, guild, kLogStudied, Value::object({{"buff_id", *request.buff_id}}));
+    reply.buff_info = guild.buffs;
+}
+
+void openBuff(Account& account, const proto::union_open_buff& request, proto::union_open_buff::Reply& reply) {
+    proto::unionGuild& guild = requireGuild(account);
+    requireRight(account, "use_buff");
+    const auto& studied = *guild.buffs->buff_id;
+    require(std::ranges::find(studied, *request.buff_id) != studied.end(), "union_buff_unknown");
+    const int group = CsvParser::getCsvData("union_buff", request.buff_id).integer("group");
+    auto& opens = guild.buffs.edit().opening_buff.edit();
+    std::erase_if(opens, [&](const auto& open) { return open.expiration <= account.now(); });
+    for (const proto::unionOpenBuff& open : opens) {
+        require(CsvParser::getCsvData("union_buff", open.buff_id).integer("group") != group, "union_buff_running");
+    }
+    const Row hall = buildingRow(TAG::UNION_BUFF_OPEN, levelOf(guild, TAG::UNION_BUFF_OPEN));
+    require(hall && std::ssize(opens) < hall.integer("value1"), "union_buff_full");
+    const std::vector<int> cost = SheetUtil::getIntegers(hall["value3"]);
+    if (cost.size() >= 2) payFunds(guild, {{cost[0], cost[1]}});
+    const std::int64_t duration = config("buff_duration").integer();
+    opens.push_back({.buff_id = request.buff_id, .expiration = account.now() + duration});
+    tellBuffs(account.server(), guild);
+    tellMembers(account.server(), guild);
+    log(account, guild, kLogSwitchedOn, Value::object({{"buff_id", *request.buff_id}, {"duration", duration}}));
+    reply.buff_info = guild.buffs;
+}
+
+/// The item's record of donations in this period, begun anew after each daily reset.
+proto::unionContribution& donationOf(Account& account, int itemID) {
+    auto& records = own(account).private_info.edit().contribution_info.edit();
+    auto found = std::ranges::find(records, itemID, [](const auto& record) { return *record.res_type; });
+    if (found == records.end()) {
+        records.push_back({.res_type = itemID, .res_num = 0, .create_time = 0});
+        return records.back();
+    }
+    const bool reset =
+        RefreshManager::checkTimePassed(RefreshManager::TYPE::UNION_DONATE, static_cast<double>(account.now()),
+                                        static_cast<double>(*found->create_time), zoneOf(account));
+    if (reset) found->res_num = 0;
+    return *found;
+}
+
+/// What a donation of `num` of that row brings: `num` divided by the rate, 0 without one.
+std::int64_t converted(const Row& row, const char* column, std::int64_t num) {
+    const std::int64_t rate = row.integer64(column);
+    return rate > 0 ? num / rate : 0;
+}
+
+void donate(Account& account, const proto::union_contribution& request, proto::union_contribution::Reply& reply) {
+    proto::unionGuild& guild = requireGuild(account);
+    require(!request.res->empty(), "bad_request");
+    std::int64_t honour = 0;
+    Value cost = Value::array();
+    for (const proto::unionDonation& entry : *request.res) {
+        const Row row = CsvParser::findCsvData("union_resource", entry.res_type);
+        const std::int64_t scale = std::max<std::int64_t>(row.integer64("scale"), 1);
+        require(row && entry.res_num > 0 && entry.res_num % scale == 0, "bad_request");
+        proto::unionContribution& record = donationOf(account, row.id());
+        require(record.res_num + entry.res_num <= row.integer64("daily_max"), "union_donate_limit");
+        pay(account, {{row.id(), entry.res_num}});
+        record.res_num += entry.res_num;
+        record.create_time = account.now();
+        proto::unionInfo& info = guild.info.edit();
+        if (row.integer64("goods_exchange") > 0)
+            info.union_res += converted(row, "goods_exchange", entry.res_num);
+        else
+            info.union_money += converted(row, "public_coin_exchange", entry.res_num);
+        const std::int64_t coins = converted(row, "personal_coin_exchange", entry.res_num);
+        if (coins > 0) grant(account, {{static_cast<int>(config("personal_coin").integer()), coins}});
+        honour += converted(row, "honor_exchange", entry.res_num);
+        cost.push(Value::object({{"res_type", *entry.res_type}, {"res_num", *entry.res_num}}));
+    }
+    own(account).private_info.edit().contribution += honour;
+    tellSelf(account);
+    tellMembers(account.server(), guild);
+    log(account, guild, kLogDonated, Value::object({{"cost", cost}, {"contribution", honour}}));
+    reply.contribution = own(account).private_info->contribution;
+    reply.private_info = own(account).private_info;
+}
+
+/// The funds shop: every row of "union_shop", sold out for the whole guild until its restock.
+void fundsShop(Account& account, const proto::union_shop_info&, proto::union_shop_info::Reply& reply) {
+    proto::unionGuild& guild = requireGuild(account);
+    auto& goods = guild.shop.edit();
+    for (const Row& row : CsvParser::getCsvList("union_shop")) {
+        if (std::ranges::find(goods, row.id(), [](const auto& each) { return *each.goods_id; }) == goods.end()) {
+            goods.push_back({.goods_id = row.id(), .refresh_time = 0});
+        }
+    }
+    reply.shop_items = goods;
+}
+
+void fundsShopBuy(Account& account, const proto::union_shop_buy& request, proto::union_shop_buy::Reply& reply) {
+    proto::unionGuild& guild = requireGuild(account);
+    const Row row = CsvParser::findCsvData("union_shop", request.goods_id);
+    require(static_cast<bool>(row), "bad_request");
+    auto& goods = guild.shop.edit();
+    auto found = std::ranges::find(goods, row.id(), [](const auto& each) { return *each.goods_id; });
+    if (found == goods.end()) found = goods.insert(goods.end(), {.goods_id = row.id(), .refresh_time = 0});
+    require(found->refresh_time <= account.now(), "shop_sold_out");
+    payFunds(guild, costOf(row, "cost_id_", "cost_num_"));
+    found->refresh_time = nextMoment(account, RefreshManager::TYPE::UNION_MEMBER_SHOP);
+    tellMembers(account.server(), guild);
+    reply.shop_item = *found;
+    reply.rewards = grant(account, {{row.integer("product_id"), row.integer64("product_num")}});
+}
+
+/// The member shop restocks at each of its resets, and says when the next one falls before it answers.
+void memberShop(Account& account, const proto::union_member_shop_list&, proto::shopGoods& reply) {
+    requireGuild(account);
+    proto::unionAccount& mine = own(account);
+    if (account.now() >= mine.member_shop_time) {
+        auto& items = mine.member_shop.edit().items.edit();
+        items.clear();
+        for (const Row& row : CsvParser::getCsvList("union_member_shop")) items.push_back({row.id(), 0});
+        mine.member_shop_time = nextMoment(account, RefreshManager::TYPE::UNION_MEMBER_SHOP);
+        account.push(proto::union_shop_sync{mine.member_shop_time});
+    }
+    reply = mine.member_shop;
+}
+
+void memberShopBuy(Account& account, const proto::union_member_shop_buy& request, proto::shopPurchase& reply) {
+    requireGuild(account);
+    const Row row = CsvParser::findCsvData("union_member_shop", request.shop_id);
+    require(row && request.num > 0, "bad_request");
+    auto& items = own(account).member_shop.edit().items.edit();
+    auto entry = std::ranges::find(items, row.id(), [](const auto& each) { return *each.shop_id; });
+    require(entry != items.end(), "bad_request");
+    const int level = playerLevel(account);
+    require(level >= row.integer("abyss_level_min") && level <= row.integer("abyss_level_max"), "bad_request");
+    require(row.integer("times") == 0 || request.num <= row.integer("times") - entry->soldout, "shop_sold_out");
+    pay(account, priceOf(row, static_cast<int>(*request.num)));
+    entry->soldout += request.num;
+    reply.item = *entry;
+    reply.rewards = grant(account, {{productOf(row).base_id, productOf(row).num * request.num}});
+}
+
 /// The month's step by the calendar, as the client's `pveSeason` reads it.
-int pveStepAt(double now) {
+int pveStepAt(double now, double zone) {
     namespace RT = RefreshManager::TYPE;
-    const RefreshManager::Section prepare = RefreshManager::getSection(RT::UNION_PVE_PREPARE, now);
+    const RefreshManager::Section prepare = RefreshManager::getSection(RT::UNION_PVE_PREPARE, now, zone);
     if (now < prepare.nextMoment) return InfoUnion::INVALID;
     if (now <= prepare.lastRowMoment) return InfoUnion::PREPARE;
     for (const int boss : {1, 2, 3}) {
-        const RefreshManager::Section window = RefreshManager::getSection(RT::UNION_PVE_BOSS1 + boss - 1, now);
+        const RefreshManager::Section window = RefreshManager::getSection(RT::UNION_PVE_BOSS1 + boss - 1, now, zone);
         if (now >= window.moments.at(0) && now <= window.moments.at(1)) return InfoUnion::BOSS1 * boss;
     }
-    const bool ended = now >= RefreshManager::getSection(RT::UNION_PVE_END, now).nextMoment;
+    const bool ended = now >= RefreshManager::getSection(RT::UNION_PVE_END, now, zone).nextMoment;
     return ended ? InfoUnion::END : InfoUnion::WATING_END;
 }
 
 void pveQuery(Account& account, const proto::union_pve_query&, proto::union_pve_query::Reply& reply) {
     proto::unionPve& mine = own(account).pve.edit();
-    mine.step = pveStepAt(account.now());
+    mine.step = pveStepAt(static_cast<double>(account.now()), zoneOf(account));
     proto::merge(reply, mine);
 }
 
@@ -407,6 +672,17 @@ void addUnion(Server& server) {
     server.on<proto::union_kick>(kick);
     server.on<proto::union_official_transfer>(transfer);
     server.on<proto::union_all_building_info>(buildings);
+    server.on<proto::union_building_upgrade>(upgrade);
+    server.on<proto::union_mono_stage>(monoStage);
+    server.on<proto::union_study_buff>(study);
+    server.on<proto::union_open_buff>(openBuff);
+    server.on<proto::union_buff_info>(
+        [](Account& account, const auto&, auto& reply) { reply.buff_info = requireGuild(account).buffs; });
+    server.on<proto::union_contribution>(donate);
+    server.on<proto::union_shop_info>(fundsShop);
+    server.on<proto::union_shop_buy>(fundsShopBuy);
+    server.on<proto::union_member_shop_list>(memberShop);
+    server.on<proto::union_member_shop_buy>(memberShopBuy);
     server.on<proto::union_pve_query>(pveQuery);
 }
 
