@@ -60,6 +60,35 @@ TEST_F(RingJourneyEdges, TheForgeRingSpeaksTheLanguageChosenInTheGame) {
     }
 }
 
+/// The panel behind a ring's buttons darkens the ground by degrees from its left edge, so that no hard line runs down
+/// the map: just inside the edge the ground is all but as bright as without the panel, and further in it is darkened.
+TEST_F(RingJourneyEdges, TheSidePanelFadesInFromItsLeftEdge) {
+    setViewSize(960, 640);
+    standInCamp();
+    walkUpTo(kForge);
+    settle();
+    const Ref<engine::Node> panel = find("frame_dungeon.nav_forge.side_panel");
+    const engine::Rect box = panel->getScreenBox();
+    ASSERT_GT(box.width, 100);
+    // The ground's brightness along a few rows, at a distance in from the panel's edge.
+    const auto brightness = [&](double inside) {
+        double sum = 0;
+        for (double y = 60; y < 600; y += 20) {
+            const engine::Color found = pixel({box.x + inside, y});
+            sum += found.r + found.g + found.b;
+        }
+        return sum;
+    };
+    constexpr double kNearTheEdge = 3, kWellInside = 0.6;
+    shot("ring_side_panel");
+    const double edgeWith = brightness(kNearTheEdge), insideWith = brightness(box.width * kWellInside);
+    panel->setVisible(false);
+    shot("ring_side_panel_hidden");
+    const double edgeWithout = brightness(kNearTheEdge), insideWithout = brightness(box.width * kWellInside);
+    EXPECT_GT(edgeWith, 0.9 * edgeWithout) << "a hard edge: the panel darkens the ground fully where it begins";
+    EXPECT_LT(insideWith, 0.75 * insideWithout) << "the panel does not darken the ground behind the buttons";
+}
+
 /// The widths of a long phone, of the design and of a window narrower than it.
 class RingJourneyEdgesWidths : public RingJourneyEdges, public testing::WithParamInterface<int> {};
 INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesWidths, testing::Values(1136, 960, 720));

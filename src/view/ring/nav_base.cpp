@@ -339,6 +339,7 @@ void NAV_base::showSidePanel() {
     const double width = sidePanel_->getContentSize().width;
     if (width > 0 && reach > width) sidePanel_->setScaleX(reach / width);
     addChild(sidePanel_, kPanelDepth);
+    expose("side_panel", sidePanel_);
     sidePanel_->runAction(action::together({action::moveTo(kPopSeconds, {edge - kPanelMargin, 0}, Ease::OutSine),
                                             action::fadeIn(kPopSeconds, Ease::OutSine)}));
 }
