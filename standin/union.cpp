@@ -204,7 +204,8 @@ std::vector<proto::unionJoinRequest> requestsOf(Server& server, const proto::uni
                         .nickname = user.nickname,
                         .nicklang = user.nicklang,
                         .head = user.head,
-                        .head_frame = user.head_frame});
+                        .head_frame = user.head_frame,
+                        .abyss_max_level = playerLevel(*other)});
     }
     return list;
 }
@@ -287,6 +288,18 @@ void search(Account& account, const proto::union_list_query& request, proto::uni
     }
 }
 
+proto::unionMember memberOf(Server& server, Account& member, const proto::unionSeat& seat) {
+    const proto::userInfo& user = member.state<proto::userInfo>();
+    const bool online = server.clientOf(member) != nullptr;
+    return {.user_info = proto::unionMemberUser{seat.user_id, user.nickname, user.nicklang, user.head, user.head_frame},
+            .official_title = seat.official_title,
+            .abyss_max_level = playerLevel(member),
+            .contribution = own(member).private_info->contribution,
+            .is_online = online ? 1 : 0,
+            // A line that closes stamps the login time with the moment it closed.
+            .logout_time = user.login_time};
+}
+
 void info(Account& account, const proto::union_info& request, proto::union_info::Reply& reply) {
     Server& server = account.server();
     proto::unionGuild* guild = findGuild(server, request.union_id);
@@ -296,9 +309,7 @@ void info(Account& account, const proto::union_info& request, proto::union_info:
     for (const proto::unionSeat& seat : *guild->members) {
         Account* member = server.findAccount(seat.user_id);
         if (!member) continue;
-        const proto::userInfo& user = member->state<proto::userInfo>();
-        members.push_back({.user_info = proto::unionMemberUser{seat.user_id, user.nickname, user.nicklang},
-                           .official_title = seat.official_title});
+        members.push_back(memberOf(server, *member, seat));
     }
     reply.union_log = guild->logs;
     if (mayRatify(account, guild->info->union_id)) reply.join_request_info = requestsOf(server, *guild);

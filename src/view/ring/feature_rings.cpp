@@ -34,6 +34,7 @@
 #include "view/sigil/frame_sigil.h"
 #include "view/sigil/frame_sigil_color.h"
 #include "view/sigil/frame_sigil_fusion.h"
+#include "view/union/frame_union_create.h"
 
 namespace Rings {
 namespace {
@@ -258,10 +259,8 @@ Ring NAV_travel(Owner npc) {
         ring->setButtonVisible(3, mayFound());
         ring->setButtonVisible(4, mayEnter());
     });
-    ring->setAction(3, [mayFound] {
-        if (!mayFound()) return;
-        NOT_BUILT("FRAME_union_create::open, with the unit");
-        sayNotOpen();
+    ring->setAction(3, [npc, mayFound] {
+        if (mayFound()) FRAME_union_create::open(npc);
     });
     ring->setAction(4, [mayEnter] {
         if (mayEnter()) InfoUnion::enterMap(true);

@@ -3,11 +3,13 @@
 #include "base/not_built.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
+#include "model/union/info_union.h"
 #include "ui/not_open.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
 #include "view/online/frame_emoji.h"
 #include "view/pet/frame_team_pet.h"
+#include "view/union/frame_union_info.h"
 
 namespace BottomBarLinks {
 
@@ -34,8 +36,7 @@ void openPetTeam() {
 }
 
 void openUnion() {
-    NOT_BUILT("FRAME_union_info::open");
-    sayNotOpen();
+    FRAME_union_info::open(InfoUnion::getUnionID(), true, FRAME_union_info::MY);
 }
 
 void openDust() {
