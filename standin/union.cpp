@@ -272,10 +272,12 @@ void modify(Account& account, const proto::union_modify& request, proto::union_m
     reply.union_info = guild.info;
 }
 
+/// A text that spells a short code comes with both the code's id and itself as the name: either finds the guild.
 bool matches(const proto::union_list_query& request, const proto::unionInfo& info) {
-    if (request.union_id.has() && info.union_id != request.union_id) return false;
     if (request.union_type.has() && request.union_type != 0 && info.union_type != request.union_type) return false;
-    return !request.union_name.has() || info.union_name->find(*request.union_name) != std::string::npos;
+    const bool byID = request.union_id.has() && info.union_id == request.union_id;
+    const bool byName = request.union_name.has() && info.union_name->find(*request.union_name) != std::string::npos;
+    return byID || byName || (!request.union_id.has() && !request.union_name.has());
 }
 
 void search(Account& account, const proto::union_list_query& request, proto::union_list_query::Reply& reply) {

@@ -11,7 +11,9 @@
 #include "runtime/localization.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
+#include "standin/login.h"
 #include "ui/list_of.h"
+#include "ui/ui_layout.h"
 
 #include <gmock/gmock.h>
 
@@ -23,6 +25,26 @@ using testing::HasSubstr;
 constexpr int kTraveller = 10015;
 constexpr int kGuildLayer = 3;
 constexpr int kGold = 100100;
+
+/// The second player walks to the traveller and taps one of its ring's buttons; on "4" it waits for the base.
+const ClientProcess::Question kTravellerRing{"traveller", [](GameFixture& player, const std::string& button) {
+                                                 player.walkUpTo(kTraveller);
+                                                 player.tap("frame_dungeon.nav_travel.button_" + button);
+                                                 if (button == "4") player.awaitParty();
+                                                 player.settle();
+                                                 return player.topPopUp();
+                                             }};
+/// The search result of that guild, in the founding screen of the second player.
+const ClientProcess::Question kFoundRow{"found-row", [](GameFixture& player, const std::string& id) {
+                                            return player.rowWhere<Ref<proto::unionFound>>(
+                                                "frame_union_create.join.flag_list", [&](const auto& entry) {
+                                                    return std::to_string(entry->union_info->union_id) == id;
+                                                });
+                                        }};
+const ClientProcess::Question kInGuild{
+    "in-guild", [](const std::string&) { return std::string(InfoUnion::hasUnion() ? "yes" : "no"); }};
+const ClientProcess::Question kOnBase{
+    "on-base", [](const std::string&) { return std::string(InfoUnion::inMap() ? "yes" : "no"); }};
 
 class GuildJourney : public GameFixture {
 protected:
@@ -44,6 +66,32 @@ protected:
         tap("frame_dungeon.bottomUI.bt_union");
         settle();
         ASSERT_EQ(topPopUp(), "frame_union_info");
+    }
+
+    std::int64_t foundDirectly(const std::string& name) {
+        std::int64_t id = 0;
+        InfoUnion::create({.union_name = name, .union_type = 1, .union_notice = "Welcome.", .union_icon = {}},
+                          [&](const auto& reply) { id = reply.union_info->union_id; });
+        settle();
+        return id;
+    }
+
+    std::string memberRow(const std::string& nickname) {
+        return rowWhere<proto::unionMember>("frame_union_info.flag_list", [&](const proto::unionMember& member) {
+            return member.user_info->nickname == nickname;
+        });
+    }
+
+    /// The texts of the member menu on that member, which stays open.
+    std::vector<std::string> menuOn(const std::string& nickname) {
+        tap(memberRow(nickname) + ".bg");
+        settle();
+        std::vector<std::string> labels;
+        for (int index = 1; find("pop_menu").as<UILayout>()->getMember("button[" + std::to_string(index) + "]");
+             ++index) {
+            labels.push_back(text("pop_menu.button[" + std::to_string(index) + "].button"));
+        }
+        return labels;
     }
 
     void showTab(const std::string& name) {
@@ -139,6 +187,237 @@ TEST_F(GuildJourney, AGuildIsFoundedWithItsNameTypeAndComposedFlag) {
     EXPECT_TRUE(isShown("frame_union_info.bt_manager"));
     EXPECT_FALSE(isShown("frame_union_info.bt_exit"));
     shot("guild_info_leader");
+}
+
+TEST_F(GuildJourney, ASecondPlayerAppliesByCodeIsAdmittedAppointedAndExpelledOffTheBase) {
+    prepare(account(), "Ann");
+    standin::Account& bobAccount = standin::channelAccount(server(), "bob");
+    prepare(bobAccount, "Bob");
+    standInCamp();
+    const std::int64_t guild = foundDirectly("Lamplighters");
+    ASSERT_NE(guild, 0);
+
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+    ASSERT_EQ(bob.ask("traveller 3"), "frame_union_create");
+    bob.tap("frame_union_create.join.eb_input");
+    bob.type(InfoUser::encodeID(guild));
+    bob.tap("frame_union_create.join.bt_search");
+    bob.settle();
+    const std::string row = bob.ask("found-row " + std::to_string(guild));
+    bob.shot("guild_search_by_code");
+    bob.tap(row + ".bt_join");
+    bob.settle();
+    EXPECT_EQ(bob.text(row + ".bt_cancel"), "撤回");
+    bob.tap(row + ".bt_view");
+    bob.settle();
+    EXPECT_EQ(bob.topPopUp(), "frame_union_info");
+    bob.shot("guild_info_applied");
+    bob.tapOutside();
+    bob.tapOutside();
+    bob.settle();
+
+    // No push tells of the request: the leader sees it once the base is entered again.
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.redot_union"));
+    walkUpTo(kTraveller);
+    tap("frame_dungeon.nav_travel.button_4");
+    awaitParty();
+    settle();
+    ASSERT_TRUE(InfoUnion::inMap());
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.redot_union"));
+    openOwnGuild();
+    EXPECT_TRUE(isShown("frame_union_info.redot_answer"));
+    tap("frame_union_info.bt_answer");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_answer");
+    shot("guild_requests");
+    tap(rowWhere<proto::unionJoinRequest>("frame_union_answer.flag_list",
+                                          [](const auto& request) { return request.nickname == "Bob"; }) +
+        ".bt_yes");
+    settle();
+    EXPECT_TRUE(bob.waitUntil("in-guild"));
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_info");
+    EXPECT_FALSE(isShown("frame_union_info.redot_answer"));
+
+    // The leader may make a plain member a deputy, but not dismiss one; a deputy may be dismissed.
+    EXPECT_THAT(menuOn("Bob"), ElementsAre("查看信息", "任命副盟主", "踢出联盟", "转让职位"));
+    shot("guild_member_menu");
+    tapText("任命副盟主");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("任命副盟主成功"));
+    EXPECT_THAT(menuOn("Bob"), ElementsAre("查看信息", "罢免", "踢出联盟", "转让职位"));
+    tapOutside();
+    settle();
+    EXPECT_THAT(menuOn("Ann"), ElementsAre("查看信息"));
+    tapOutside();
+    settle();
+    shot("guild_info_two");
+
+    // Expelled while standing on the base, the member lands in the camp and waits before applying again.
+    ASSERT_EQ(bob.ask("traveller 4"), "");
+    ASSERT_EQ(bob.ask("on-base"), "yes");
+    menuOn("Bob");
+    tapText("踢出联盟");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    EXPECT_TRUE(showsText("确认要将Bob踢出联盟吗？"));
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("踢出联盟成功"));
+    EXPECT_THROW(memberRow("Bob"), std::exception);
+    EXPECT_TRUE(bob.waitUntil("camp"));
+    ASSERT_EQ(bob.ask("traveller 3"), "frame_union_create");
+    EXPECT_THAT(bob.text("frame_union_create.join.flag_cd"), HasSubstr("1天0小时"));
+    bob.shot("guild_found_cooldown");
+}
+
+TEST_F(GuildJourney, TheLeaderChangesNoticeTypeAndFlagInTheSettings) {
+    prepare(account(), "Ann");
+    standInCamp();
+    ASSERT_NE(foundDirectly("Lamplighters"), 0);
+    openOwnGuild();
+    tap("frame_union_info.bt_manager");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_modify");
+    EXPECT_EQ(text("frame_union_modify.flag_type"), "类型：休闲");
+    shot("guild_settings");
+    typeInto("frame_union_modify.eb_notice", " Fridays we dive.");
+    chooseType("frame_union_modify.flag_type_list", 3);
+    tap("frame_union_modify.bt_flag");
+    settle();
+    // A flag of zeros opens on the default rows, and comes back as their ids.
+    EXPECT_THAT(flagChoice(), ElementsAre(1000, 1000, 2000, 2000));
+    pickFlag("flag_icon", 2002);
+    tap("frame_union_flag.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_modify");
+    tap("frame_union_modify.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_confirm");
+    EXPECT_TRUE(showsText("联盟信息修改成功"));
+    tap("pop_confirm.confirm_pb");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_info");
+    EXPECT_EQ(text("frame_union_info.flag_type"), "类型：竞技");
+    const proto::unionInfo& saved = guildNamed("Lamplighters")->info;
+    EXPECT_EQ(saved.union_notice, "Welcome. Fridays we dive.");
+    EXPECT_EQ(saved.union_type, 3);
+    EXPECT_EQ(saved.lang, "cn");
+    EXPECT_THAT((std::vector<std::int64_t>{saved.union_icon->icon1, saved.union_icon->icon2, saved.union_icon->icon3,
+                                           saved.union_icon->icon4}),
+                ElementsAre(1000, 1000, 2002, 2000));
+    shot("guild_info_saved");
+}
+
+TEST_F(GuildJourney, ABadNameAFullGuildAndALostRightEachSayWhyAndChangeNothing) {
+    prepare(account(), "Ann");
+    standInCamp();
+    openFounding();
+    showTab("创建联盟");
+    forgetRequests();
+    // What the screen refuses itself is never sent; what the stand-in refuses it tells.
+    const std::pair<std::string, std::string> names[] = {
+        {"Ann's", "名字不能包含特殊字符"},
+        {"a/b", "名字不能包含特殊字符"},
+        {"炬火同盟", "这个名字已经被使用了"},
+        {"一二三四五六七八九十一二三", "名字长度不符合要求"},
+        {"[size=9]Ash", "名字和公告不能包含格式标记"},
+    };
+    int sent = 0;
+    for (const auto& [name, refusal] : names) {
+        tap("frame_union_create.found.eb_name");
+        for (int key = 0; key < 20; ++key) pressKey(engine::Key::Backspace);
+        type(name);
+        wait(1);
+        tap("frame_union_create.found.bt_create");
+        tap("frame_union_create.found.bt_create");
+        settle();
+        EXPECT_THAT(takeToasts(), ElementsAre(refusal)) << name;
+        if (refusal != "名字不能包含特殊字符") ++sent;
+        EXPECT_EQ(std::ssize(requests<proto::union_create>()), sent)
+            << name << ": a second tap within the second waits";
+    }
+    EXPECT_FALSE(InfoUnion::hasUnion());
+    EXPECT_EQ(topPopUp(), "frame_union_create");
+    shot("guild_found_refused");
+
+    // A guild that filled up while the list was shown refuses the request, and the entry still offers it.
+    showTab("加入联盟");
+    typeInto("frame_union_create.join.eb_input", "Ember Wardens");
+    chooseType("frame_union_create.flag_type_list", 2);
+    tap("frame_union_create.join.bt_search");
+    settle();
+    const std::string row =
+        rowWhere<Ref<proto::unionFound>>("frame_union_create.join.flag_list", [](const auto& entry) {
+            return entry->union_info->union_name == "Ember Wardens";
+        });
+    for (proto::unionGuild& guild : server().world().state<proto::unionWorld>().guilds.edit()) {
+        if (guild.info->union_name == "Ember Wardens") guild.info.edit().union_member_num = 30;
+    }
+    tap(row + ".bt_join");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("联盟人数已满"));
+    EXPECT_TRUE(isShown(row + ".bt_join"));
+    EXPECT_FALSE(isShown(row + ".bt_cancel"));
+    tapOutside();
+    settle();
+
+    // A leader who was made a plain member while the settings were open is refused the save.
+    ASSERT_NE(foundDirectly("Lamplighters"), 0);
+    openOwnGuild();
+    tap("frame_union_info.bt_manager");
+    settle();
+    typeInto("frame_union_modify.eb_notice", " Changed.");
+    account().state<proto::unionAccount>().private_info.edit().official_title = InfoUnion::MEMBER;
+    tap("frame_union_modify.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("你没有这个权限"));
+    EXPECT_EQ(topPopUp(), "frame_union_modify");
+    EXPECT_EQ(guildNamed("Lamplighters")->info->union_notice, "Welcome.");
+}
+
+/// Every screen of the guild's members, in English, with nothing left in Chinese but what players wrote.
+TEST_F(GuildJourney, TheMemberScreensReadInEnglish) {
+    setLanguage("en");
+    prepare(account(), "Ann");
+    standInCamp();
+    openFounding();
+    shot("guild_found_join_en");
+    typeInto("frame_union_create.join.eb_input", "Ember");
+    tap("frame_union_create.join.bt_search");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_search_en");
+    showTab("创建联盟");
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_found_en");
+    tap("frame_union_create.found.bt_flag");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_flag_en");
+    tapOutside();
+    tapOutside();
+    settle();
+
+    ASSERT_NE(foundDirectly("Lamplighters"), 0);
+    openOwnGuild();
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_info_en");
+    tap("frame_union_info.bt_answer");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_requests_en");
+    tapOutside();
+    settle();
+    EXPECT_THAT(menuOn("Ann"), ElementsAre("View info"));
+    tapOutside();
+    settle();
+    tap("frame_union_info.bt_manager");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_settings_en");
 }
 
 }

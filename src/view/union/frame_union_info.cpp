@@ -15,6 +15,7 @@
 #include "ui/text_area.h"
 #include "view/chat/pop_user_info.h"
 #include "view/common/head_slot.h"
+#include "view/common/sample_cell.h"
 #include "view/common/union_flag.h"
 #include "view/union/frame_union_answer.h"
 #include "view/union/frame_union_modify.h"
@@ -28,6 +29,10 @@ constexpr double kMemberSpace = 2;
 constexpr double kCodeGap = 10;
 constexpr double kNoticeSpace = 5;
 constexpr double kHour = 3600;
+constexpr double kLogLine = 20;
+constexpr double kLogExtra = 30;
+constexpr double kLogSpace = 5;
+constexpr double kLogLineSpace = -3;
 
 LabelStyle fontOf(const std::string& lang) {
     return (lang.empty() ? LabelStyle{} : Style::getFontLang(lang)).with({.noLocal = true});
@@ -75,6 +80,44 @@ private:
     }
 };
 
+/// The log, each line as tall as its wrapped text.
+class LIST_union_log final : public ListOf<proto::unionLog> {
+public:
+    explicit LIST_union_log(const engine::Rect& box)
+        : ListOf(box, {.cell = "cell_union_log",
+                       .extent = kLogLine + kLogExtra,
+                       .topSpace = kLogSpace,
+                       .bottomSpace = kLogSpace}) {}
+
+private:
+    engine::Size getCellSize(int row) override {
+        return {rect.width, showLine(sampleCell(*this, "cell_union_log"), getData(row)) + kLogExtra};
+    }
+
+    void onCellInit(UILayout& ui, const Item& record, int) override {
+        const double height = showLine(ui, record);
+        ui.createLabelOnFlag("flag_time", Time::showDate(static_cast<double>(record.create_time)), {.noLocal = true});
+        const double lift = height - kLogLine;
+        for (const char* tag : {"flag_content", "flag_time"}) {
+            for (const auto& label : ui.getLabelsOnFlag(tag)) label->setPositionY(label->getPosition().y + lift);
+        }
+    }
+
+    /// The height of the wrapped line.
+    static double showLine(UILayout& ui, const proto::unionLog& record) {
+        const InfoUnion::LogLine line = InfoUnion::getLogDesc(record);
+        std::vector<GroupPiece> pieces;
+        for (std::size_t index = 0; index < line.params.size(); ++index) {
+            const LabelStyle style = index < line.styles.size() ? line.styles[index] : LabelStyle{};
+            pieces.emplace_back(line.params[index], style.with({.noLocal = true}));
+        }
+        return ui
+            .replaceLabelGroupOnFlag("flag_content", pieces,
+                                     {.wrap = true, .yspace = kLogLineSpace, .originalLabel = line.text})
+            .height;
+    }
+};
+
 void FRAME_union_info::open(std::int64_t unionID, bool isSelf, TYPE type, Found extra, Callback<void()> onChange) {
     Args args{.unionID = unionID, .isSelf = isSelf, .type = type, .extra = std::move(extra), .onChange = onChange};
     const auto show = [](Args args, const proto::union_info::Reply& view) {
@@ -99,6 +142,7 @@ void FRAME_union_info::initUI() {
     members_ = createListOnFlag<LIST_union_member>("flag_list");
     members_->setTapGroup();
     members_->useHolder();
+    log_ = createListOnFlag<LIST_union_log>("flag_log");
     members_->addTap([this](const auto& tap) { openMenu(tap.data, members_->toScreen(tap.point)); });
 }
 
@@ -144,6 +188,7 @@ void FRAME_union_info::refresh() {
     });
     members_->setItems(std::move(members), true);
     showButtons();
+    log_->setItems(view_.union_log, true);
 }
 
 void FRAME_union_info::showHead() {

@@ -4,6 +4,7 @@
 #include "ui/ui_base.h"
 #include "view/common/pop_menu.h"
 
+class LIST_union_log;
 class LIST_union_member;
 class TextArea;
 
@@ -51,4 +52,5 @@ private:
     proto::union_info::Reply view_;
     Ref<LIST_union_member> members_;
     Ref<TextArea> notice_;
+    Ref<LIST_union_log> log_;
 };
