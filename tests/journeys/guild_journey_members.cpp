@@ -14,6 +14,8 @@
 #include "standin/login.h"
 #include "ui/list_of.h"
 #include "ui/ui_layout.h"
+#include "view/union/frame_union_flag.h"
+#include "view/union/frame_union_info.h"
 
 #include <gmock/gmock.h>
 
@@ -418,6 +420,34 @@ TEST_F(GuildJourney, TheMemberScreensReadInEnglish) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("guild_settings_en");
+}
+
+TEST_F(GuildJourney, LeavingClosesTheGuildsScreensAndNothingBelowThem) {
+    prepare(account(), "Ann");
+    standInCamp();
+    ASSERT_NE(foundDirectly("Lamplighters"), 0);
+    // A pop-up that was open before the guild's page stays open after the leaving.
+    FRAME_union_flag::open({}, {});
+    settle();
+    InfoUnion::clearCache();
+    forgetRequests();
+    FRAME_union_info::open(InfoUnion::getUnionID(), true, FRAME_union_info::MY);
+    settle();
+    tapOutside();
+    settle();
+    FRAME_union_info::open(InfoUnion::getUnionID(), true, FRAME_union_info::MY);
+    settle();
+    EXPECT_EQ(requests<proto::union_info>().size(), 1U) << "the own guild's page is kept for a minute";
+    tap("frame_union_info.bt_manager");
+    settle();
+    tap("frame_union_modify.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    EXPECT_TRUE(showsText("确认要退出联盟吗？\n离开联盟后需要24小时才可申请"));
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_FALSE(InfoUnion::hasUnion());
+    EXPECT_EQ(topPopUp(), "frame_union_flag");
 }
 
 }
