@@ -16,8 +16,8 @@
 #include "view/common/tab_list.h"
 #include "view/common/union_flag.h"
 #include "view/union/frame_union_flag.h"
-#include "view/union/tap_guard.h"
 #include "view/union/frame_union_info.h"
+#include "view/union/tap_guard.h"
 #include "world/map/map.h"
 
 #include <cmath>
