@@ -176,6 +176,34 @@ TEST_F(GuildJourneyBase, ARefusedDonationIsToldOnlyByItsErrorAndAShortBagIsToldB
     EXPECT_NE(topPopUp(), "frame_union_donate_confirm");
 }
 
+TEST_F(GuildJourneyBase, ADayFullOfDonationsHidesTheButtonUntilTheDailyReset) {
+    standin::grant(account(), {{kStone, 1000}});
+    foundAndEnter();
+    FRAME_union_donate::open({});
+    settle();
+    tap(donateRow(kStone) + ".bt_donate");
+    settle();
+    for (int step = 0; step < 9; ++step) tap("frame_union_donate_confirm.bt_add");
+    EXPECT_THAT(text("frame_union_donate_confirm.flag_desc_1"), testing::HasSubstr("x1000"));
+    tap("frame_union_donate_confirm.bt_confirm");
+    settle();
+    const std::string stone = donateRow(kStone);
+    EXPECT_EQ(text(stone + ".flag_today"), "今日 1000/1000");
+    EXPECT_TRUE(isShown(stone + ".label_max"));
+    EXPECT_FALSE(isShown(stone + ".bt_donate"));
+    tap(stone + ".block");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_item_detail");
+    closeAll();
+
+    server().setTime(server().now() + Time::SECONDS_PER_DAY);
+    Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    FRAME_union_donate::open({});
+    settle();
+    EXPECT_EQ(text(donateRow(kStone) + ".flag_today"), "今日 0/1000");
+    EXPECT_TRUE(isShown(donateRow(kStone) + ".bt_donate"));
+}
+
 TEST(GuildJourneyRates, AMissingOrZeroRateGivesNothingAndTheRestRoundsDown) {
     struct Case {
         std::int64_t amount;
@@ -358,10 +386,22 @@ TEST_F(GuildJourneyBase, TheFundsShopSellsOnceAndTheGoodsBelongToTheGuild) {
     EXPECT_EQ(InfoUnion::getResourceNum(kGuildMoney), 700);
     EXPECT_TRUE(isShown("frame_union_buy.soldout"));
     EXPECT_FALSE(isShown("frame_union_buy.bt_buy"));
+    EXPECT_TRUE(isShown(goodsRow(1) + ".soldout"));
+
+    // When the good is back, its cell says so within a second; the pop-up that sold it stays sold out until it closes.
+    double back = 0;
+    for (const auto& goods : InfoUnion::getUnionShopItems()) {
+        if (goods.goods_id == 1) back = static_cast<double>(goods.refresh_time);
+    }
+    ASSERT_GT(back, server().now());
+    server().setTime(back + 1);
+    Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    wait(1.1); // the cell looks at the clock once a second
+    EXPECT_FALSE(isShown(goodsRow(1) + ".soldout"));
+    EXPECT_TRUE(isShown("frame_union_buy.soldout"));
     closeAll();
     FRAME_union_shop::open({});
     settle();
-    EXPECT_TRUE(isShown(goodsRow(1) + ".soldout"));
 
     // A price in gold is never the guild's to pay.
     tap(goodsRow(4) + ".bg");
@@ -409,6 +449,29 @@ TEST_F(GuildJourneyBase, TheTrainingGroundRemembersEachModesStageAndEntersARun) 
     EXPECT_TRUE(sent.solo_hero_id.has());
 }
 
+TEST_F(GuildJourneyBase, TheTrainingGroundListsItsLevelsAndSelectsTheRememberedOneWithinThem) {
+    foundAndEnter();
+    for (auto& building : guild().buildings.edit()) {
+        if (building.building_tag == TAG::UNION_MONO) building.building_level = 5;
+    }
+    InfoUnion::buildingInfoAll();
+    settle();
+    ASSERT_EQ(InfoUnion::getBuildingLevel(TAG::UNION_MONO), 5);
+    struct Case {
+        std::optional<int> kept;
+        int selected;
+    };
+    for (const Case& test : {Case{{}, 5}, Case{2, 2}, Case{7, 5}}) {
+        UserCookie::set(FRAME_union_mono_stage::cookieKey(false), test.kept ? Value(*test.kept) : Value());
+        FRAME_union_mono_stage::open({}, false);
+        settle();
+        const auto stages = find("frame_union_mono_stage.flag_list").as<List>();
+        EXPECT_EQ(stages->getItemCount(), 5);
+        EXPECT_EQ(stages->getSelectedIndex(), test.selected) << test.kept.value_or(0);
+        closeAll();
+    }
+}
+
 TEST_F(GuildJourneyBase, ATrainingRunCarriesTheSwitchedOnBuffAndLeadsBackToTheBase) {
     foundAndEnter();
     fund(5000, 500);
@@ -448,6 +511,37 @@ TEST_F(GuildJourneyBase, ATeamStageSendsNoHero) {
     ASSERT_THAT(requests<proto::union_mono_stage>(), testing::SizeIs(1));
     EXPECT_EQ(requests<proto::union_mono_stage>().at(0).is_solo, 0);
     EXPECT_FALSE(requests<proto::union_mono_stage>().at(0).solo_hero_id.has());
+}
+
+TEST_F(GuildJourneyBase, AWideViewGivesTheGridsMoreColumnsUpToTheirMost) {
+    foundAndEnter();
+    fund(5000, 500);
+    InfoUnion::buffStudy(1);
+    settle();
+    struct Case {
+        int width;
+        int switchOnColumns;
+        int shopColumns;
+    };
+    for (const Case& test :
+         {Case{960, 2, 3}, Case{1129, 2, 3}, Case{1130, 3, 3}, Case{1160, 3, 4}, Case{1360, 3, 5}, Case{1600, 3, 5}}) {
+        setViewSize(test.width, 640);
+        wait(1); // past the game's next look at the view's size, which lays the base out again
+        settle();
+        FRAME_union_buff_open::open({});
+        settle();
+        EXPECT_EQ(find("frame_union_buff_open.flag_list").as<List>()->cols, test.switchOnColumns) << test.width;
+        if (test.width == 960) shot("guild_buff_open_960");
+        closeAll();
+        FRAME_union_shop::open({});
+        settle();
+        EXPECT_EQ(find("frame_union_shop.flag_list").as<List>()->cols, test.shopColumns) << test.width;
+        if (test.width == 1360) shot("guild_funds_shop_1360");
+        closeAll();
+    }
+    FRAME_union_mono_stage::open({}, true);
+    settle();
+    shot("guild_training_solo_1600");
 }
 
 TEST_F(GuildJourneyBase, TheBaseScreensReadInEnglish) {
