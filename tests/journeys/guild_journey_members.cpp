@@ -450,4 +450,48 @@ TEST_F(GuildJourney, LeavingClosesTheGuildsScreensAndNothingBelowThem) {
     EXPECT_EQ(topPopUp(), "frame_union_flag");
 }
 
+// Even where deputies may appoint, one deputy cannot dismiss or demote another: the rank is tested on both sides.
+TEST_F(GuildJourney, ADeputyWhoMayAppointIsOfferedNothingOverAnotherDeputy) {
+    patchSheet("union_power", "2", "commission", 1);
+    prepare(account(), "Ann");
+    const auto robot = [this](const std::string& name) -> standin::Client& {
+        standin::Account& player = server().createAccount(name);
+        player.state<proto::userInfo>().nickname = name;
+        return server().addRobot(player);
+    };
+    standin::Client& lead = robot("Lead");
+    standin::Client& bob = robot("Bob");
+    const auto founded = server().ask(
+        lead,
+        proto::union_create{.info = proto::unionSettings{.union_name = "Oakhall", .lang = "en", .union_type = 1}});
+    ASSERT_FALSE(founded.err.has()) << *founded.err;
+    const std::int64_t guild = founded.union_info->union_id;
+    const auto makeDeputy = [&](std::int64_t userID) {
+        EXPECT_FALSE(server().ask(lead, proto::union_join_answer{.is_pass = 1, .user_id = userID}).err.has());
+        const proto::union_appoint appoint{.user_id = userID, .official_title = InfoUnion::LEADER_ASSISTANT};
+        EXPECT_FALSE(server().ask(lead, appoint).err.has());
+    };
+    standInCamp();
+    InfoUnion::join(guild);
+    settle();
+    makeDeputy(account().id());
+    ASSERT_FALSE(server().ask(bob, proto::union_join{.is_join = 1, .union_id = guild}).err.has());
+    makeDeputy(bob.account()->id());
+    settle();
+    ASSERT_EQ(InfoUnion::getOfficial(), InfoUnion::LEADER_ASSISTANT);
+
+    openOwnGuild();
+    EXPECT_THAT(menuOn("Lead"), ElementsAre("查看信息"));
+    tapOutside();
+    settle();
+    EXPECT_THAT(menuOn("Bob"), ElementsAre("查看信息"));
+    tapOutside();
+    settle();
+    std::optional<std::string> refused;
+    InfoUnion::appoint(bob.account()->id(), InfoUnion::MEMBER, {}, [&](const std::string& err) { refused = err; });
+    settle();
+    EXPECT_EQ(refused, "union_rank");
+    EXPECT_THAT(takeToasts(), ElementsAre("只能对职位低于你的成员操作"));
+}
+
 }
