@@ -67,6 +67,14 @@ Ring NAV_hatch_create(Owner npc, int pos);
 Ring NAV_hatch_get(Owner npc, int pos);
 Ring NAV_hatch_put(Owner npc, int pos);
 
+// ---- The guild's base (union_rings.cpp)
+
+Ring NAV_union_buff(Owner npc);
+Ring NAV_union_center(Owner npc);
+Ring NAV_union_donate(Owner npc);
+Ring NAV_union_mono(Owner npc);
+Ring NAV_union_shop(Owner npc);
+
 // ---- The menagerie (pet_rings.cpp)
 
 Ring NAV_pet(Owner npc);
