@@ -90,6 +90,11 @@ TEST_F(UnionRingsJourney, EachBuildingsRingOpensItsScreenAndOnlyARoleThatMayRais
     walkUpTo(kCenter);
     shot("union_ring_center_en");
     EXPECT_TRUE(isShown("frame_dungeon.nav_union_center.button_2"));
+    tap("frame_dungeon.nav_union_center.button_1");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_union_info");
+    closeAll();
+    walkUpTo(kCenter);
     tap("frame_dungeon.nav_union_center.button_3");
     settle();
     EXPECT_EQ(topPopUp(), "pop_msg_big");

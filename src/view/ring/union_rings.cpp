@@ -11,6 +11,7 @@
 #include "view/union/frame_union_buff.h"
 #include "view/union/frame_union_buff_open.h"
 #include "view/union/frame_union_donate.h"
+#include "view/union/frame_union_info.h"
 #include "view/union/frame_union_mono_stage.h"
 
 namespace Rings {
@@ -56,8 +57,8 @@ Ring NAV_union_buff(Owner npc) {
 }
 
 Ring NAV_union_center(Owner npc) {
-    const Ring ring =
-        openRing(npc, "nav_union_center", {NOT_BUILT_SCREEN("FRAME_union_info::open, of the own guild, as MY")});
+    const Ring ring = openRing(npc, "nav_union_center",
+                               {[] { FRAME_union_info::open(InfoUnion::getUnionID(), true, FRAME_union_info::MY); }});
     offerGuildLevelUp(ring, 2);
     ring->setAction(3, showAbout);
     return ring;
