@@ -10,6 +10,7 @@
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "ui/list.h"
+#include "ui/ui_component.h"
 #include "view/arena/arena_scene.h"
 #include "view/arena/frame_arena_battle.h"
 #include "world/battle/arena_fight.h"
@@ -158,6 +159,35 @@ TEST_F(ArenaJourneyBattle, AReportLostWithTheLineLeavesAtOnceAndIsSettledInTheCa
     EXPECT_EQ(requests<proto::arena_battle_over_check>().size(), 1U);
     EXPECT_EQ(topPopUp(), "frame_arena_lose");
     EXPECT_NE(account().state<proto::arenaPlayer>().open, 1);
+}
+
+TEST_F(ArenaJourneyBattle, AReplaysExitLeavesForTheCampAtOnceWithoutAQuestionOrAResult) {
+    takeOnFirstOpponent();
+    tap("frame_arena_prepare.bt_start");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 60; }));
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    awaitResult({"frame_arena_lose"});
+    tap("frame_arena_lose.bt_exit");
+    ASSERT_TRUE(waitUntil([] { return ArenaScene::running() == nullptr; }));
+    settle();
+
+    std::optional<std::int64_t> replayID;
+    InfoArena::getReplayList([&](const proto::arena_replay_list::Reply& reply) {
+        if (!reply.list->empty()) replayID = *reply.list->at(0).id;
+    });
+    settle();
+    ASSERT_TRUE(replayID.has_value());
+    InfoArena::replayStart(*replayID);
+    ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 30; }));
+    const auto exit = find("frame_dungeon_battle.arenaUI.bt_exit").as<UIComponent>();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->tapGroupName, "") << "a replay's exit gives no tap feedback";
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    EXPECT_NE(topPopUp(), "pop_notice");
+    ASSERT_TRUE(waitUntil([] { return ArenaScene::running() == nullptr; }));
+    EXPECT_EQ(requests<proto::arena_battle_over>().size(), 1U) << "the replay reports nothing";
 }
 
 TEST_F(ArenaJourneyBattle, TheFightsScreensInEnglish) {

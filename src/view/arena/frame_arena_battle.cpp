@@ -87,8 +87,8 @@ void FRAME_arena_battle::onExit() {
 
 void FRAME_arena_battle::initExit() {
     if (isReplayKind(type_)) {
-        // A replay leaves at once, and shows no result.
-        arenaUI->button("bt_exit", [] {
+        // A replay leaves at once, without the tap's feedback, and shows no result.
+        arenaUI->blockTouches("bt_exit")->addTap([] {
             WarMachine::logStop();
             InfoDungeon::enterCamp();
         });
