@@ -177,6 +177,12 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     tap("frame_arena_look.panel[1].flag_tag_list[1].unselected");
     settle();
     EXPECT_EQ(topPopUp(), "frame_arena_look");
+    const engine::Rect panel = find("frame_arena_look.panel[1].bg")->getScreenBox();
+    for (const engine::Vec2 inside : {panel.origin() + engine::Vec2{6, 6}, panel.center()}) {
+        tap(inside);
+        settle();
+        EXPECT_EQ(topPopUp(), "frame_arena_look") << "a tap inside a panel is the panel's";
+    }
     tap(engine::Vec2{engine::Director::viewSize().width - 20, 20});
     settle();
     EXPECT_EQ(topPopUp(), "");
