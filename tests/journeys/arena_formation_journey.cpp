@@ -22,6 +22,7 @@
 #include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/unit/hero_copy.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -304,6 +305,10 @@ TEST_F(ArenaJourneyFormations, TheEditorPlacesByItsRulesOnTheMap) {
     // The fallback of the attack: the current team in its default places, one front and two back.
     FRAME_arena_ready::open(FRAME_arena_ready::ATTACK);
     settle();
+    // The camera stays on the ready area when the player's avatar is drawn again.
+    const engine::Vec2 areaOnScreen = screenOfTile(41, 11);
+    Player::current->draw();
+    EXPECT_EQ(screenOfTile(41, 11), areaOnScreen);
     EXPECT_THAT(unitTags(), testing::ElementsAre("39_11", "41_11", "41_9"));
     EXPECT_EQ(*editor()->units().at("41_11").hero->id, team[0].id) << "the warrior takes slot 2 of the front line";
     EXPECT_EQ(*editor()->units().at("41_9").hero->id, team[1].id);

@@ -325,6 +325,8 @@ void FRAME_arena_ready::onOpen() {
         player->setGoDirectionLocked(kLockTag, true);
         player->setNpcNavDisabled(true);
     }
+    // The view stays on the ready area: the camera no longer follows the player's avatar.
+    Unit::setFocusUnit({}, true);
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
     map->setLightConfig({.min = 1, .radius = map->config.light.radius});
@@ -356,6 +358,7 @@ void FRAME_arena_ready::onClose() {
         player->stopMove();
         player->setGoDirectionLocked(kLockTag, false);
         player->setNpcNavDisabled(false);
+        Unit::setFocusUnit(player.lock(), true);
         if (const Ref<Map> map = Map::current.lock()) {
             map->scrollTo(player->x, player->y, true);
             map->setFov(player->x, player->y, true, true);
