@@ -56,6 +56,7 @@ protected:
     }
 
     void playTeamView(const std::string& suffix);
+    void closeTeamViewByTaps();
     void playFormation(const std::string& suffix);
     void placeAttack(const std::string& suffix);
     void reopenAttack(const std::string& suffix);
@@ -174,7 +175,11 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     settle();
     shot("arena_look_talents" + suffix);
 
-    // A tap on a panel's tabs leaves the view open; one beside every panel closes it.
+    closeTeamViewByTaps();
+}
+
+void ArenaJourneyFormations::closeTeamViewByTaps() {
+    // A tap on a panel's tabs or inside a panel leaves the view open; one beside every panel closes it.
     tap("frame_arena_look.panel[1].flag_tag_list[1].unselected");
     settle();
     EXPECT_EQ(topPopUp(), "frame_arena_look");
