@@ -388,10 +388,29 @@ TEST_F(GuildJourney, TheMemberScreensReadInEnglish) {
     openFounding();
     shot("guild_found_join_en");
     typeInto("frame_union_create.join.eb_input", "Ember");
+    chooseType("frame_union_create.flag_type_list", 2);
     tap("frame_union_create.join.bt_search");
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("guild_search_en");
+    const std::string row =
+        rowWhere<Ref<proto::unionFound>>("frame_union_create.join.flag_list", [](const auto& entry) {
+            return entry->union_info->union_name == "Ember Wardens";
+        });
+    tap(row + ".bt_join");
+    settle();
+    tap(row + ".bt_view");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_info");
+    EXPECT_TRUE(isShown("frame_union_info.bt_cancel"));
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_info_join_en");
+    tap("frame_union_info.bt_cancel");
+    settle();
+    EXPECT_TRUE(isShown("frame_union_info.bt_join"));
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown(row + ".bt_join")) << "the withdrawal made on the guild's page shows in the list";
     showTab("创建联盟");
     EXPECT_TRUE(showsNoChinese());
     shot("guild_found_en");
@@ -414,12 +433,28 @@ TEST_F(GuildJourney, TheMemberScreensReadInEnglish) {
     tapOutside();
     settle();
     EXPECT_THAT(menuOn("Ann"), ElementsAre("View info"));
+    shot("guild_member_menu_en");
     tapOutside();
     settle();
     tap("frame_union_info.bt_manager");
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("guild_settings_en");
+    tap("frame_union_modify.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_confirm");
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_saved_en");
+    tap("pop_confirm.confirm_pb");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_info");
+    tap("frame_union_info.bt_manager");
+    settle();
+    tap("frame_union_modify.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_leave_en");
 }
 
 TEST_F(GuildJourney, LeavingClosesTheGuildsScreensAndNothingBelowThem) {

@@ -83,7 +83,7 @@ private:
         ui.widgetOnFlag<UnionFlag>("flag_flag")->setFlag({icon.icon1, icon.icon2, icon.icon3, icon.icon4});
         const auto name = ui.createLabelOnFlag("flag_name", *info.union_name, fontOf(info.lang));
         const auto code = ui.replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)});
-        if (name && code) code->setPositionX(name->getPosition().x + name->getContentSize().width + kCodeGap);
+        if (name && code) code->setPositionX(name->x + name->width / 2 + kCodeGap + code->width / 2);
         ui.replaceLabelOnFlag("flag_num", {*info.union_member_num, InfoUnion::getConfig("max_user").integer()});
         ui.replaceLabelOnFlag("flag_level", {*info.union_level});
         ui.show("bt_join", entry->request_joined == 0);

@@ -196,7 +196,7 @@ void FRAME_union_info::showHead() {
     const LabelStyle font = fontOf(info.lang);
     const auto name = createLabelOnFlag("flag_name", *info.union_name, font.with({.align = Style::left}));
     const auto code = replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)}, {.align = Style::left});
-    if (name && code) code->setPositionX(name->getPosition().x + name->getContentSize().width + kCodeGap);
+    if (name && code) code->setPositionX(name->x + name->width / 2 + kCodeGap + code->width / 2);
     notice_->setText(*info.union_notice, font);
     replaceLabelOnFlag("flag_num", {*info.union_member_num, InfoUnion::getConfig("max_user").integer()});
     replaceLabelOnFlag("flag_level", {*info.union_level});
