@@ -791,6 +791,7 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     ASSERT_TRUE(bob.reachesScene("DungeonScene"));
     EXPECT_EQ(account().state<proto::chatDuelAccount>().likes, 1);
     EXPECT_EQ(requests<proto::chat_battle_over>().size(), 1u) << "the duel was reported once";
+    EXPECT_EQ(requests<proto::arena_battle_confirm>().size(), 1u) << "a duel is confirmed as an arena fight is";
 
     // The report is a message of Bob's that anyone can watch: Ada first.
     ASSERT_TRUE(waitUntil([] { return duelRow("replay") != "none"; }, 5));
