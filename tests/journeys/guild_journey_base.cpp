@@ -9,6 +9,7 @@
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
+#include "view/shop/frame_any_shop.h"
 #include "view/union/frame_union_buff.h"
 #include "view/union/frame_union_buff_open.h"
 #include "view/union/frame_union_donate.h"
@@ -30,6 +31,8 @@ constexpr int kTimber = 100700;
 constexpr int kStone = 100600;
 constexpr int kGuildMoney = 5100001;
 constexpr int kGuildSupplies = 5100002;
+// The buildings' characters on the base.
+constexpr int kDonationHall = 10502, kGuildShop = 10503, kTrainingGround = 10504, kStudyHall = 10505;
 constexpr int kMight = 1;
 constexpr int kGuard = 2;
 constexpr int kHaste = 3;
@@ -112,7 +115,8 @@ protected:
 
 TEST_F(GuildJourneyBase, DonatingTwoHundredInStepsOfAHundredFillsTheBarTheFundsAndTheLog) {
     foundAndEnter();
-    FRAME_union_donate::open({});
+    walkUpTo(kDonationHall);
+    tap("frame_dungeon.nav_union_donate.button_1");
     settle();
     shot("guild_donate");
     const std::string timber = donateRow(kTimber);
@@ -220,7 +224,8 @@ TEST(GuildJourneyRates, AMissingOrZeroRateGivesNothingAndTheRestRoundsDown) {
 TEST_F(GuildJourneyBase, AStudiedBuffIsSwitchedOnAndItsCountdownRuns) {
     foundAndEnter();
     fund(5000, 500);
-    FRAME_union_buff::open({});
+    walkUpTo(kStudyHall);
+    tap("frame_dungeon.nav_union_buff.button_1");
     settle();
     shot("guild_buff_study");
     EXPECT_EQ(text(buffRow("frame_union_buff.flag_list", kMight) + ".flag_level"), "未研究");
@@ -241,7 +246,8 @@ TEST_F(GuildJourneyBase, AStudiedBuffIsSwitchedOnAndItsCountdownRuns) {
     shot("guild_buff_detail");
     closeAll();
 
-    FRAME_union_buff_open::open({});
+    walkUpTo(kStudyHall);
+    tap("frame_dungeon.nav_union_buff.button_2");
     settle();
     EXPECT_TRUE(showsText("当前没有内容")) << "nothing runs yet";
     tap("frame_union_buff_open.bt_open");
@@ -425,6 +431,37 @@ TEST_F(GuildJourneyBase, TheFundsShopSellsOnceAndTheGoodsBelongToTheGuild) {
     EXPECT_EQ(InfoUnion::getBuffList().studied, 0);
 }
 
+TEST_F(GuildJourneyBase, GuildCoinsEarnedByDonatingBuyInTheMemberShopFromItsRing) {
+    foundAndEnter();
+    const int coin = InfoUnion::getConfig("personal_coin").integer();
+    walkUpTo(kDonationHall);
+    tap("frame_dungeon.nav_union_donate.button_1");
+    settle();
+    tap(donateRow(kGold) + ".bt_donate");
+    settle();
+    tap("frame_union_donate_confirm.bt_add");
+    tap("frame_union_donate_confirm.bt_confirm");
+    settle();
+    ASSERT_EQ(InfoItem::getNum(coin), 20) << "2000 gold at 100 for a coin";
+    EXPECT_EQ(text("frame_union_donate.flag_personal"), "20");
+    closeAll();
+
+    walkUpTo(kGuildShop);
+    tap("frame_dungeon.nav_union_shop.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_any_shop");
+    shot("guild_member_shop");
+    const std::int64_t gold = InfoItem::getNum(kGold);
+    tap(rowWhere<AnyShopCell>("frame_any_shop.flag_list",
+                              [](const AnyShopCell& cell) { return cell.goods && cell.goods->shop_id == 1; }) +
+        ".bg");
+    settle();
+    tap("frame_any_buy.bt_buy");
+    settle();
+    EXPECT_EQ(InfoItem::getNum(coin), 0);
+    EXPECT_EQ(InfoItem::getNum(kGold), gold + 3000);
+}
+
 TEST_F(GuildJourneyBase, TheTrainingGroundRemembersEachModesStageAndEntersARun) {
     foundAndEnter();
     FRAME_union_mono_stage::open({}, false);
@@ -479,7 +516,8 @@ TEST_F(GuildJourneyBase, ATrainingRunCarriesTheSwitchedOnBuffAndLeadsBackToTheBa
     settle();
     InfoUnion::buffOpen(1);
     settle();
-    FRAME_union_mono_stage::open({}, false);
+    walkUpTo(kTrainingGround);
+    tap("frame_dungeon.nav_union_mono.button_1");
     settle();
     tap("frame_union_mono_stage.bt_enter");
     awaitParty();
