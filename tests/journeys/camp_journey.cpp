@@ -200,3 +200,21 @@ TEST_F(CampJourney, OnlyARiseOfThePartysScoreIsShownAndItCountsFromTheLastScore)
 }
 
 }
+
+/// Until the party walks, its followers stand on the leader's spot; the leader, the first of the team, is the one seen.
+TEST_F(CampJourney, ThePartyArrivesWithItsLeaderInFrontOfTheFollowersOnItsSpot) {
+    standInCamp();
+    settle();
+    const auto party = TeamManager::getTeam();
+    ASSERT_EQ(party.size(), 3u);
+    EXPECT_EQ(party.front()->info->id, InfoHero::getTeam().front()->id) << "the leader is the first of the team";
+    const auto siblings = party.front()->getParent()->getChildren();
+    const auto drawnAt = [&](const Ref<Hero>& unit) {
+        return std::ranges::find(siblings, Ref<engine::Node>(unit)) - siblings.begin();
+    };
+    for (const Ref<Hero>& follower : party | std::views::drop(1)) {
+        ASSERT_EQ(follower->position(), party.front()->position()) << "the followers no longer share the spot";
+        EXPECT_LT(drawnAt(follower), drawnAt(party.front())) << "hero " << follower->info->id << " hides the leader";
+    }
+    shot("camp_arrival_leader");
+}
