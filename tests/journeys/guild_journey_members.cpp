@@ -529,4 +529,50 @@ TEST_F(GuildJourney, ADeputyWhoMayAppointIsOfferedNothingOverAnotherDeputy) {
     EXPECT_THAT(takeToasts(), ElementsAre("只能对职位低于你的成员操作"));
 }
 
+// Members who are away show how long ago they left, and those of one role stand in the order of their ids.
+TEST_F(GuildJourney, MembersAwayShowHowLongAgoTheyLeftInTheOrderOfTheirIds) {
+    prepare(account(), "Ann");
+    standInCamp();
+    const std::int64_t guildID = foundDirectly("Lamplighters");
+    proto::unionGuild* guild = nullptr;
+    for (proto::unionGuild& each : server().world().state<proto::unionWorld>().guilds.edit()) {
+        if (each.info->union_id == guildID) guild = &each;
+    }
+    ASSERT_NE(guild, nullptr);
+    constexpr std::int64_t kMinute = 60;
+    constexpr std::int64_t kHour = 60 * kMinute;
+    const std::pair<const char*, std::int64_t> away[] = {
+        {"Zed", 6 * kMinute}, {"Yan", 6 * kMinute - 1}, {"Xia", 25 * kHour}, {"Wes", -100}};
+    for (const auto& [name, ago] : away) {
+        standin::Account& member = server().createAccount(name);
+        member.state<proto::userInfo>().nickname = name;
+        member.state<proto::userInfo>().login_time = server().now() - ago;
+        member.state<proto::unionAccount>() = {
+            .union_id = guildID, .private_info = proto::unionPrivate{.official_title = InfoUnion::MEMBER}};
+        guild->members.edit().push_back({.user_id = member.id(), .official_title = InfoUnion::MEMBER});
+    }
+    InfoUnion::clearCache();
+    openOwnGuild();
+    std::vector<std::string> order;
+    const auto list = find("frame_union_info.flag_list").as<ListOf<proto::unionMember>>();
+    ASSERT_TRUE(list);
+    for (int index = 1; index <= list->getItemCount(); ++index)
+        order.push_back(list->getData(index).user_info->nickname);
+    EXPECT_THAT(order, ElementsAre("Ann", "Zed", "Yan", "Xia", "Wes"));
+    // Rows 110 high in a window of two and a half: each is brought to the top of the window before it is read.
+    const auto shown = [&](const std::string& name) {
+        const auto at = std::ranges::find(order, name);
+        const int index = static_cast<int>(at - order.begin()) + 1;
+        list->toIndex(index);
+        settle();
+        return text("frame_union_info.flag_list[" + std::to_string(index) + "].flag_online");
+    };
+    EXPECT_EQ(shown("Ann"), "在线");
+    EXPECT_EQ(shown("Zed"), "6分钟前");
+    EXPECT_EQ(shown("Yan"), "刚刚");
+    EXPECT_EQ(shown("Xia"), "1天前");
+    EXPECT_EQ(shown("Wes"), "刚刚");
+    shot("guild_members_away");
+}
+
 }
