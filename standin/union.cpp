@@ -12,6 +12,7 @@
 #include "proto/user.h"
 #include "rules/run_type.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
 #include "runtime/ubb.h"
@@ -670,6 +671,111 @@ void pveQuery(Account& account, const proto::union_pve_query&, proto::union_pve_
     proto::merge(reply, mine);
 }
 
+/// The reward row's bit, from 1 in id order; the member's points must reach the row, and each is claimed once.
+void activeReward(Account& account, const proto::union_pve_get_active_reward& request,
+                  proto::union_pve_get_active_reward::Reply& reply) {
+    requireGuild(account);
+    const std::vector<Row> rows = CsvParser::getCsvList("gwar_achieve_reward");
+    const auto found = std::ranges::find(rows, *request.id, [](const Row& row) { return std::int64_t{row.id()}; });
+    require(found != rows.end(), "bad_request");
+    const std::int64_t bit = std::int64_t{1} << (found - rows.begin());
+    proto::unionPve& mine = own(account).pve.edit();
+    require((mine.active_reward_flag & bit) == 0, "union_pve_claimed");
+    require(mine.active_point >= found->integer64("point"), "union_pve_points");
+    mine.active_reward_flag = mine.active_reward_flag | bit;
+    account.push(proto::union_pve_info_sync{{.active_reward_flag = mine.active_reward_flag}});
+    std::vector<ItemCount> items;
+    for (const Row& entry : SheetUtil::getColumnList(*found, {"reward_id_", "reward_num_"}, {"base_id", "num"})) {
+        items.push_back({entry.integer("base_id"), entry.integer64("num")});
+    }
+    reply.rewards = grant(account, items);
+}
+
+/// A guild's score against that boss, or over all bosses without one; absent while it has none.
+std::optional<std::int64_t> scoreOf(const proto::unionGuild& guild, std::optional<std::int64_t> stage_id) {
+    std::optional<std::int64_t> total;
+    for (const proto::unionStageScore& score : *guild.pve_scores) {
+        if (stage_id && score.stage_id != *stage_id) continue;
+        total = total.value_or(0) + score.score;
+    }
+    return total;
+}
+
+/// The ranked guilds, best first; ties by the guild's id.
+std::vector<const proto::unionGuild*> ranked(Server& server, std::optional<std::int64_t> stage_id) {
+    std::vector<const proto::unionGuild*> list;
+    for (const proto::unionGuild& guild : *world(server).guilds) {
+        if (scoreOf(guild, stage_id)) list.push_back(&guild);
+    }
+    std::ranges::stable_sort(list, [stage_id](const auto* a, const auto* b) {
+        const std::int64_t left = *scoreOf(*a, stage_id);
+        const std::int64_t right = *scoreOf(*b, stage_id);
+        return left != right ? left > right : a->info->union_id < b->info->union_id;
+    });
+    return list;
+}
+
+proto::unionRankStart rankStart(Account& account, std::optional<std::int64_t> stage_id) {
+    const auto list = ranked(account.server(), stage_id);
+    proto::unionRankStart start{.amount = std::ssize(list), .self_rank = 0, .self_points = 0};
+    const std::int64_t ownID = own(account).union_id;
+    const auto mine = std::ranges::find(list, ownID, [](const auto* guild) { return *guild->info->union_id; });
+    if (mine != list.end()) {
+        start.self_rank = mine - list.begin() + 1;
+        start.self_points = *scoreOf(**mine, stage_id);
+    }
+    return start;
+}
+
+template <class Entry>
+Entry rankEntry(Server& server, const proto::unionGuild& guild) {
+    Entry entry;
+    entry.union_info = proto::unionRankGuild{guild.info->union_name, guild.info->lang, guild.info->union_icon};
+    for (const proto::unionSeat& seat : *guild.members) {
+        Account* leader = seat.official_title == InfoUnion::LEADER ? server.findAccount(seat.user_id) : nullptr;
+        if (!leader) continue;
+        const proto::userInfo& user = leader->state<proto::userInfo>();
+        entry.union_leader = proto::unionRankLeader{user.nickname, user.nicklang};
+    }
+    return entry;
+}
+
+/// The page of the ranking that begins at `start`, counted from 1.
+template <class Entry>
+std::vector<Entry> rankPage(Server& server, std::optional<std::int64_t> stage_id, std::int64_t start) {
+    require(start >= 1, "bad_request");
+    const auto list = ranked(server, stage_id);
+    std::vector<Entry> page;
+    for (auto index = start - 1; index < std::ssize(list) && index < start - 1 + GameConfig::ranking_page; ++index) {
+        const proto::unionGuild& guild = *list[static_cast<std::size_t>(index)];
+        Entry entry = rankEntry<Entry>(server, guild);
+        if constexpr (std::is_same_v<Entry, proto::unionPveRank>) {
+            entry.score = guild.pve_scores;
+        } else {
+            entry.score = *scoreOf(guild, stage_id);
+        }
+        page.push_back(std::move(entry));
+    }
+    return page;
+}
+
+void addPve(Server& server) {
+    server.on<proto::union_pve_query>(pveQuery);
+    server.on<proto::union_pve_get_active_reward>(activeReward);
+    server.on<proto::union_pve_ranking_start>(
+        [](Account& account, const auto&, proto::unionRankStart& reply) { reply = rankStart(account, {}); });
+    server.on<proto::union_pve_boss_ranking_start>(
+        [](Account& account, const auto& request, proto::unionRankStart& reply) {
+            reply = rankStart(account, *request.stage_id);
+        });
+    server.on<proto::union_pve_ranking>([](Account& account, const auto& request, auto& reply) {
+        reply.list = rankPage<proto::unionPveRank>(account.server(), {}, request.start_index);
+    });
+    server.on<proto::union_pve_boss_ranking>([](Account& account, const auto& request, auto& reply) {
+        reply.list = rankPage<proto::unionPveBossRank>(account.server(), *request.stage_id, request.start_index);
+    });
+}
+
 }
 
 void addUnion(Server& server) {
@@ -696,7 +802,7 @@ void addUnion(Server& server) {
     server.on<proto::union_shop_buy>(fundsShopBuy);
     server.on<proto::union_member_shop_list>(memberShop);
     server.on<proto::union_member_shop_buy>(memberShopBuy);
-    server.on<proto::union_pve_query>(pveQuery);
+    addPve(server);
 }
 
 }

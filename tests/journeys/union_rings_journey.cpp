@@ -1,10 +1,16 @@
 // The rings of the guild's buildings on its base.
 #include "driver/game_fixture.h"
 #include "model/building/building_tag.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "proto/union.h"
 #include "proto/user.h"
+#include "rules/run_type.h"
+#include "runtime/ports/map_scene.h"
 #include "ui/pop_manager.h"
 
 #include <gmock/gmock.h>
@@ -32,6 +38,21 @@ protected:
         InfoUnion::enterMap(true);
         awaitParty();
         ASSERT_TRUE(InfoUnion::inMap());
+    }
+
+    /// A training run of the ground's first level, for the whole party.
+    void enterTraining() {
+        InfoUnion::enterMonoStage(InfoUnion::getMonoList().at(0).id(), false, {}, [](const proto::dungeonRun& run) {
+            InfoDungeon::enterStage(run);
+            ports::enterDungeon();
+        });
+        awaitParty();
+        ASSERT_EQ(InfoDungeon::getStage().type, StageType::UNION_TRAIN);
+    }
+
+    void leaveRun() {
+        InfoDungeon::exit(InfoDungeon::ExitKind::Lossy, InfoDungeon::onLeave);
+        awaitParty();
     }
 
     void closeAll() {
@@ -113,6 +134,27 @@ TEST_F(UnionRingsJourney, TheTrainingGroundsStagesShowOnlyWhileItHasALevel) {
     EXPECT_FALSE(isShown("frame_dungeon.nav_union_mono.button_1"));
     EXPECT_FALSE(isShown("frame_dungeon.nav_union_mono.button_2"));
     EXPECT_TRUE(isShown("frame_dungeon.nav_union_mono.button_4"));
+}
+
+TEST_F(UnionRingsJourney, LeavingATrainingRunReturnsToTheBaseOnlyForAMemberWhoseBuildingsCanBeFetched) {
+    standOnBaseAsMember();
+    enterTraining();
+    leaveRun();
+    EXPECT_TRUE(InfoUnion::inMap());
+
+    enterTraining();
+    refuseNext<proto::union_all_building_info>("bad_request");
+    leaveRun();
+    EXPECT_TRUE(InfoDungeon::isCamp());
+
+    InfoUnion::enterMap(true);
+    awaitParty();
+    enterTraining();
+    server().ask(*founder, proto::union_kick{.user_id = *InfoUser::getID()});
+    settle();
+    leaveRun();
+    EXPECT_TRUE(InfoDungeon::isCamp());
+    EXPECT_FALSE(InfoUnion::inMap());
 }
 
 }
