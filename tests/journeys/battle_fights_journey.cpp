@@ -192,6 +192,27 @@ TEST_F(BattleJourneyFights, ADeadLeaderHandsTheLeadOnAndAWipeLoses) {
     EXPECT_EQ(InfoDungeon::getEventInfo(pack->index)->fin, 0);
 }
 
+/// A party that is set down beside a pack, on ground that it has not seen yet, fights it with all its heroes: the
+/// battle's field takes in only seen ground, and began with no hero (lost at once) or with one and no monster.
+TEST_F(BattleJourneyFights, APartySetDownOnUnseenGroundBesideAPackFightsWithAllItsHeroes) {
+    enterLayer(1);
+    ASSERT_TRUE(waitUntil([] { return !player()->moving; }));
+    // The first pack waits in the next room, out of the party's sight.
+    const auto monsters = Monster::getAllMonster();
+    const auto unseen =
+        std::ranges::find_if(monsters, [](const auto& monster) { return !monster->tile->getVisible(); });
+    ASSERT_NE(unseen, monsters.end());
+    const MapPoint beside = (*unseen)->position() - MapPoint{map->ptPerTile, 0};
+    ASSERT_FALSE(map->mapToTile(beside)->getVisible());
+    player()->draw(beside.x, beside.y, true);
+    player()->fillTrain();
+    player()->checkTrain();
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    EXPECT_EQ(WarMachine::getUnitsByCamp(kOwnCamp).size(), 3u);
+    EXPECT_FALSE(WarMachine::getUnitsByCamp(kEnemyCamp).empty());
+    ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+}
+
 TEST_F(BattleJourneyFights, ASceneThatEndsInMidBattleLeavesNothingBehind) {
     train(5);
     enterLayer(1);

@@ -611,13 +611,6 @@ struct FloorCase {
 
 class FirstHourJourneyFloors : public FirstHourJourney, public testing::WithParamInterface<FloorCase> {
 protected:
-    /// Ways on that still lead up-left, by set, layout and room: the grove's second layout turns left from its glade
-    /// to its ruin. The first fight of that layout, which the tutorial's lessons are timed on, is lost at once when the
-    /// rooms are laid out otherwise, so it waits for that to be understood. The check fails when one of these mends.
-    static bool isKnownToLeadUnderTheHeroes(const std::string& set, int layout, int room) {
-        return set == "grove" && layout == 2 && room == 4;
-    }
-
     /// The rooms from the entry room to the one with the stairs.
     static std::vector<int> wayOn(const RoomPlan& plan) {
         const auto exit = std::ranges::find(plan.map, std::string("exit"), &RoomCell::type);
@@ -711,13 +704,7 @@ protected:
             standInTheMiddle(plan, *step);
             const std::optional<TilePos> doorway = doorwayInto(plan, *step, *(step + 1));
             ASSERT_TRUE(doorway) << "room " << *step << " of layout " << layout << " has no doorway on";
-            const bool isKnown = isKnownToLeadUnderTheHeroes(floor.set, layout, *step);
-            if (liesUnderTheHeroes(*doorway) == isKnown) continue;
-            if (isKnown) {
-                ADD_FAILURE() << "room " << *step << " of layout " << layout << " of " << floor.set
-                              << " no longer leads up-left: take it off the list of known ways under the panel";
-                continue;
-            }
+            if (!liesUnderTheHeroes(*doorway)) continue;
             shot(fmt::format("floor_{}_{}_{}_room_{}", floor.set, layout, sizeName(), *step));
             ADD_FAILURE() << "at " << sizeName() << ", room " << *step << " (" << step - rooms.begin() + 1
                           << " on the way) of layout " << layout << " of " << floor.set

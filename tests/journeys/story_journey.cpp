@@ -80,19 +80,9 @@ protected:
         hireParty(10);
         standin::startTutorial(account());
         account().state<proto::guideInfo>().guide_id = kPartyHired;
-        auto& bits = account().state<proto::guideInfo>().free;
-        // The lesson waits for a fight with monsters in it: the skirmish that meeting them begins has none.
-        const auto [field, mask] = InfoGuide::freeBitOf(kBattleLesson);
-        bits[field] = *bits[field] | mask;
         standInCamp();
         standInAbyss();
         meetMonsters();
-        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
-        ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }));
-        bits[field] = *bits[field] & ~mask;
-        proto::guide_sync reopened;
-        reopened.free[field] = bits[field];
-        account().push(reopened);
     }
 
     /// Drags slowly, and stays a moment before letting go, so that the release is no flick.

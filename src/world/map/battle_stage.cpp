@@ -157,6 +157,14 @@ void prepareCopies(Map& map, const MapEvent& event, const BattleParams& params, 
     field.close([params] { WarMachine::start(params, true); });
 }
 
+/// The battle's field takes in only seen ground. A party set down where it has not looked yet, and met there by a pack
+/// before the view has followed, looks around first: else no hero would find room, and the fight would be lost at once.
+void seeWhereThePartyStands(Map& map, const Player& player) {
+    if (!player.tile || player.tile->getVisible()) return;
+    map.scrollTo(player.x, player.y, true);
+    map.setFov(player.x, player.y, true, true);
+}
+
 void resumeRoaming() {
     for (const auto& monster : Monster::getAllMonster()) {
         monster->setActive(true);
@@ -175,6 +183,7 @@ void BattleStage::prepareBattle(const Ref<Tile>& centerTile, const MapEventRef& 
                                 const Ref<Monster>& centerMonster, const BattleParams& additionalParams) {
     if (isBattle_) return;
     const Ref<Player> player = Player::current.lock();
+    seeWhereThePartyStands(map_, *player);
     beginPreparing(centerTile);
     WarMachine::ready(additionalParams.seed.value_or(eventData->seed));
     BattleField field(map_, rangeOfSet(map_, *eventData), false);
