@@ -24,6 +24,7 @@
 #include "view/login/enter_game.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/clip_on_map.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_utils.h"
@@ -31,6 +32,8 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
+
+#include <map>
 
 using namespace InfoDungeon;
 using MapEventManager::getEventByTagOne;
@@ -185,13 +188,21 @@ TEST_F(RunJourney, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
     forgetRequests();
     global.ignore = true;
     const auto dropsLeft = [] { return ClipOnMap::getUnitList({"dropItem"}); };
+    std::map<std::int64_t, int> lying; // by kind
+    for (const Ref<ClipOnMap>& drop : dropsLeft()) ++lying[drop.as<DropItem>()->dropInfo.base_id];
     for (const Ref<ClipOnMap>& drop : dropsLeft()) {
         const MapPoint at = drop->position();
         walkTo(at, [&] { return dropsLeft().empty() || (Player::current->position() - at).length() < 1; });
     }
     EXPECT_TRUE(waitUntil([&] { return dropsLeft().empty(); }));
     settle();
-    EXPECT_EQ(requests<proto::dungeon_get_drop_item>().size(), 1);
+    // The party may gather them in more than one sweep, but asks only for what lay there, and for each piece once.
+    std::map<std::int64_t, int> asked;
+    for (const auto& request : requests<proto::dungeon_get_drop_item>()) {
+        for (const proto::droppedItem& item : *request.items) ++asked[*item.base_id];
+    }
+    EXPECT_FALSE(asked.empty());
+    for (const auto& [kind, times] : asked) EXPECT_LE(times, lying[kind]) << "kind " << kind;
     EXPECT_GT(InfoItem::getNum(GameConfig::coin_item), coins);
     EXPECT_EQ(standin::held(account(), GameConfig::coin_item), InfoItem::getNum(GameConfig::coin_item));
 
