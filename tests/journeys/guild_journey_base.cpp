@@ -262,6 +262,26 @@ TEST_F(GuildJourneyBase, AStudiedBuffIsSwitchedOnAndItsCountdownRuns) {
     shot("guild_buff_open");
 }
 
+TEST_F(GuildJourneyBase, TheStudyButtonSaysWhatIsMissingAndSendsNothing) {
+    patchSheet("union_buff", "11", "need_building_id", Cell(99999));
+    foundAndEnter();
+    FRAME_union_buff::open({});
+    settle();
+    forgetRequests();
+    // The guild has no funds yet.
+    tap(buffRow("frame_union_buff.flag_list", kMight) + ".bg");
+    ASSERT_TRUE(isShown("frame_union_buff.bt_up"));
+    tap("frame_union_buff.bt_up");
+    EXPECT_THAT(takeToasts(), ElementsAre("消耗物品不足"));
+    // A level that needs a building the sheet does not have can never be studied.
+    tap(buffRow("frame_union_buff.flag_list", kGuard) + ".bg");
+    EXPECT_FALSE(isShown("frame_union_buff.bt_up"));
+    tap("frame_union_buff.bt_up_disabled");
+    EXPECT_THAT(takeToasts(), ElementsAre("建筑等级不足"));
+    settle();
+    EXPECT_THAT(requests<proto::union_study_buff>(), IsEmpty());
+}
+
 TEST_F(GuildJourneyBase, AFinishedGroupMovesToTheEndAndTheSelectionKeepsItsPlace) {
     patchSheet("union_buff", "22", "need_building_id", Cell(50601));
     foundAndEnter();

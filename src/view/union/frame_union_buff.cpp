@@ -127,7 +127,10 @@ void FRAME_union_buff::showDescription() {
 }
 
 void FRAME_union_buff::showCostAndButtons() {
-    if (list_->items().empty()) return;
+    if (list_->items().empty()) {
+        for (const char* tag : {"bt_up", "bt_up_disabled", "label_max"}) hide(tag);
+        return;
+    }
     const InfoUnion::BuffGroup& group = selected();
     if (isAtMax(group)) {
         cost_->setItems({});

@@ -23,8 +23,15 @@ constexpr double kRowHeight = 86;
 constexpr double kTopMargin = 3;
 constexpr double kShadowOpacity = 100;
 constexpr double kMineSize = 24;
-constexpr int kFundSlot = 2;
-constexpr int kCoinSlot = 3;
+
+/// The pop-up's three icons: what is given, the fund it becomes, and the donor's coin.
+struct IconFlags {
+    const char* icon;
+    const char* shadow;
+};
+constexpr IconFlags kGivenIcon{"flag_icon_1", "flag_shadow_1"};
+constexpr IconFlags kFundIcon{"flag_icon_2", "flag_shadow_2"};
+constexpr IconFlags kCoinIcon{"flag_icon_3", "flag_shadow_3"};
 
 Row resourceRow(int itemID) {
     return CsvParser::getCsvData("union_resource", itemID);
@@ -168,9 +175,10 @@ void FRAME_union_donate_confirm::initUI() {
     closeButton();
     createLabelOnFlag("flag_hint", "");
     const Row row = resourceRow(itemID_);
-    showIcon(1, itemID_);
-    showIcon(kFundSlot, configItem(row.isSet("goods_exchange") ? "union_res" : "union_coin"));
-    showIcon(kCoinSlot, configItem("personal_coin"));
+    showItemIcon(*this, kGivenIcon.icon, kGivenIcon.shadow, itemID_);
+    const int fund = configItem(row.isSet("goods_exchange") ? "union_res" : "union_coin");
+    showItemIcon(*this, kFundIcon.icon, kFundIcon.shadow, fund);
+    showItemIcon(*this, kCoinIcon.icon, kCoinIcon.shadow, configItem("personal_coin"));
     createScrollerByTag("bar", "flag_bar", [this](double share, bool) {
         setAmount(static_cast<std::int64_t>((range_.max - range_.min) * share) + range_.min);
     });
@@ -180,16 +188,6 @@ void FRAME_union_donate_confirm::initUI() {
         onConfirm_(amount_);
         closeSelf();
     });
-}
-
-void FRAME_union_donate_confirm::showIcon(int slot, int itemID) {
-    const std::string n = std::to_string(slot);
-    const std::string picture = IconManager::getItemIcon(itemID);
-    if (const auto shadow = createIconOnFlag("flag_shadow_" + n, picture, {.fit = SCALE_TYPE::FILL})) {
-        shadow->setColor(Style::black);
-        shadow->setOpacity(kShadowOpacity);
-    }
-    createIconOnFlag("flag_icon_" + n, picture, {.fit = SCALE_TYPE::FILL});
 }
 
 void FRAME_union_donate_confirm::setAmount(std::int64_t amount) {

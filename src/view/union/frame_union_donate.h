@@ -64,7 +64,6 @@ private:
     void initUI() override;
     void refresh() override;
     void setAmount(std::int64_t amount);
-    void showIcon(int slot, int itemID);
 
     const int itemID_;
     const Range range_;
