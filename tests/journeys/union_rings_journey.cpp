@@ -12,6 +12,7 @@
 #include "rules/run_type.h"
 #include "runtime/ports/map_scene.h"
 #include "ui/pop_manager.h"
+#include "view/login/enter_game.h"
 
 #include <gmock/gmock.h>
 
@@ -155,6 +156,28 @@ TEST_F(UnionRingsJourney, LeavingATrainingRunReturnsToTheBaseOnlyForAMemberWhose
     leaveRun();
     EXPECT_TRUE(InfoDungeon::isCamp());
     EXPECT_FALSE(InfoUnion::inMap());
+}
+
+TEST_F(UnionRingsJourney, ALoginOnTheBaseEntersItAgainAndOneWhoLostTheGuildMeanwhileEntersTheCamp) {
+    standOnBaseAsMember();
+    InfoUser::clearOnReconnect();
+    reload();
+    EnterGame::enter(true, {});
+    awaitParty();
+    EXPECT_TRUE(InfoUnion::inMap());
+
+    // Expelled while away: the next login knows no guild, and the camp takes the player.
+    proto::unionAccount& mine = account().state<proto::unionAccount>();
+    for (proto::unionGuild& guild : server().world().state<proto::unionWorld>().guilds.edit()) {
+        std::erase_if(guild.members.edit(), [&](const auto& seat) { return seat.user_id == *InfoUser::getID(); });
+    }
+    mine.union_id = 0;
+    InfoUser::clearOnReconnect();
+    reload();
+    ASSERT_FALSE(InfoUnion::hasUnion());
+    EnterGame::enter(true, {});
+    awaitParty();
+    EXPECT_TRUE(InfoDungeon::isCamp());
 }
 
 }

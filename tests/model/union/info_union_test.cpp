@@ -196,16 +196,19 @@ TEST_F(UnionModel, AnExpelledMemberLosesTheGuildsStateAndWaitsBeforeJoiningAgain
     server().ask(robot, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
     settle();
     for (auto& guild : server().world().state<proto::unionWorld>().guilds.edit()) {
-        if (guild.info->union_id == guildID)
-            guild.buildings.edit().push_back({.building_tag = TAG::UNION_SHOP, .building_level = 3});
+        if (guild.info->union_id != guildID) continue;
+        guild.buildings.edit().push_back({.building_tag = TAG::UNION_SHOP, .building_level = 3});
+        guild.buffs.edit().buff_id = std::vector<std::int64_t>{1};
     }
     reload();
     ASSERT_EQ(InfoUnion::getBuildingLevel(TAG::UNION_SHOP), 3);
+    ASSERT_EQ(InfoUnion::getBuffList().studied, 1);
 
     EXPECT_THAT(changes([&] { server().ask(robot, proto::union_kick{.user_id = *InfoUser::getID()}); }),
                 testing::Contains("union"));
     EXPECT_FALSE(InfoUnion::hasUnion());
     EXPECT_FALSE(InfoUnion::checkPower("use_buff"));
+    EXPECT_EQ(InfoUnion::getBuffList().studied, 0);
 
     std::optional<std::string> err;
     InfoUnion::join(guildID, {}, [&](const std::string& refused) { err = refused; });
@@ -217,7 +220,37 @@ TEST_F(UnionModel, AnExpelledMemberLosesTheGuildsStateAndWaitsBeforeJoiningAgain
     ASSERT_EQ(found("Lamplighters"), "");
     EXPECT_EQ(InfoUnion::getBuildingLevel(TAG::UNION_CENTER), 1);
     EXPECT_EQ(InfoUnion::getBuildingLevel(TAG::UNION_SHOP), 0);
+    EXPECT_EQ(InfoUnion::getBuffList().studied, 0);
     EXPECT_EQ(InfoUnion::getOfficial(), InfoUnion::LEADER);
+}
+
+TEST_F(UnionModel, ALogLineFillsWhatItsTypeNamesAndShowsTheBareTextWhenTheRecordLacksIt) {
+    const proto::unionMemberUser ada{.user_id = 1, .nickname = "Ada", .nicklang = "en"};
+    struct Case {
+        int type;
+        std::string data;
+        std::vector<std::string> params;
+    };
+    for (const Case& test : {
+             Case{1012, R"({"buff_id":1,"duration":5400})", {"Ada", "联盟之力", "1.5"}},
+             Case{1012, R"({"buff_id":1,"duration":5399})", {"Ada", "联盟之力", "1.4"}},
+             Case{1012, R"({"buff_id":999,"duration":5400})", {}}, // no such study
+             Case{1008, R"({"contribution":4})", {}},              // no cost
+             Case{1008, R"({"cost":[{"res_type":100700,"res_num":100}],"contribution":4})", {"Ada", "木材", "4"}},
+             Case{1011, R"({"building_tag":502,"building_level":2})", {"指挥塔", "2"}},
+             Case{1014, "", {"0", "0"}},
+             Case{1014, "not json", {"0", "0"}},
+             Case{1006, "", {"Ada"}},
+         }) {
+        const InfoUnion::LogLine line =
+            InfoUnion::getLogDesc({.log_type = test.type, .log_data = test.data, .user_info = ada});
+        EXPECT_FALSE(line.text.empty()) << test.type;
+        EXPECT_EQ(line.params, test.params) << test.type << " " << test.data;
+        EXPECT_EQ(line.styles.size(), line.params.size());
+    }
+    // Without an actor a plain event has no parameter; a type without a row has no text.
+    EXPECT_TRUE(InfoUnion::getLogDesc({.log_type = 1006}).params.empty());
+    EXPECT_EQ(InfoUnion::getLogDesc({.log_type = 4242}).text, "");
 }
 
 TEST_F(UnionModel, OnlyTheOwnGuildsInfoIsKeptAndCached) {
