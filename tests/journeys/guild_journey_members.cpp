@@ -3,6 +3,7 @@
 
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "engine/edit_box.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "proto/union.h"
@@ -150,12 +151,27 @@ TEST_F(GuildJourney, AGuildIsFoundedWithItsNameTypeAndComposedFlag) {
     typeInto("frame_union_create.found.eb_notice", "Down every stair, home by the fire.");
     chooseType("frame_union_create.flag_type_list", 2);
     EXPECT_EQ(text("frame_union_create.found.flag_type"), "类型：冒险");
+    showTab("加入联盟");
+    EXPECT_EQ(text("frame_union_create.join.flag_type"), "类型：冒险");
+    showTab("创建联盟");
+    EXPECT_EQ(screen("frame_union_create.found")->getEditBoxByTag("eb_name")->getText(), "Lamplighters")
+        << "each page keeps what was typed on it";
 
     tap("frame_union_create.found.bt_flag");
     settle();
     ASSERT_EQ(topPopUp(), "frame_union_flag");
     // A flag never edited opens on the default rows.
     EXPECT_THAT(flagChoice(), ElementsAre(1000, 1000, 2000, 2000));
+    // A random flag picks a row of each of the four lists.
+    tap("frame_union_flag.bt_random");
+    settle();
+    const std::vector<std::int64_t> drawn = flagChoice();
+    const std::pair<const char*, int> lists[] = {
+        {"union_flag", 1}, {"union_flag_color", 1}, {"union_flag", 2}, {"union_flag_color", 2}};
+    for (std::size_t part = 0; part < drawn.size(); ++part) {
+        const Row row = CsvParser::findCsvData(lists[part].first, drawn[part]);
+        EXPECT_TRUE(row && row.integer("type") == lists[part].second) << part << ": " << drawn[part];
+    }
     pickFlag("flag_bg", 1003);
     pickFlag("flag_bg_color", 1002);
     pickFlag("flag_icon", 2004);
