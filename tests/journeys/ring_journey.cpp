@@ -11,6 +11,8 @@
 #include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
+#include "ui/labels.h"
+#include "ui/ui_component.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/rings.h"
 #include "world/map/map.h"
@@ -196,6 +198,40 @@ TEST_F(RingJourney, ThePiggysChestAndTheSowingGiveThePartyBack) {
     ASSERT_TRUE(waitUntil(isBack));
     tap(button(1));
     EXPECT_EQ(requests<proto::building_levelup>().size(), 1);
+}
+
+/// A shrine's button names it and says that it wants a hold, in either language: the word for the hold stands inside
+/// the diamond, below the name and clear of it.
+class RingJourneyShrineFaces : public RingJourney, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(, RingJourneyShrineFaces, testing::Values("cn", "en"));
+
+TEST_P(RingJourneyShrineFaces, AShrinesNameStandsClearAboveItsHold) {
+    setLanguage(GetParam());
+    standAtWayside();
+    walkTo(Npc::getShrine(9102)->position());
+    ASSERT_EQ(shown(), "nav_eventset 12");
+    for (int index = 1; index <= 2; ++index) {
+        SCOPED_TRACE(index);
+        const Ref<UILayout> face = find(fmt::format("frame_dungeon.nav_eventset.face[{}]", index)).as<UILayout>();
+        const auto name = face->getComponentByTag<PlacedLabel>("flag_name");
+        const auto hold = face->getComponentByTag<PlacedLabel>("flag_hold");
+        ASSERT_TRUE(name && hold);
+        const engine::Rect plate = face->component("bg")->getScreenBox();
+        const engine::Vec2 middle{plate.x + plate.width / 2, plate.y + plate.height / 2};
+        // The face of a button is a diamond that touches the middle of each side of its plate.
+        const engine::Rect held = hold->getScreenBox();
+        for (const engine::Vec2 corner : {engine::Vec2{held.x, held.y}, engine::Vec2{held.right(), held.y},
+                                          engine::Vec2{held.x, held.top()}, engine::Vec2{held.right(), held.top()}}) {
+            EXPECT_LE(std::abs(corner.x - middle.x) / (plate.width / 2) +
+                          std::abs(corner.y - middle.y) / (plate.height / 2),
+                      1)
+                << "the hold's corner " << corner.x << "," << corner.y << " leaves the diamond";
+        }
+        const engine::Rect named = name->getScreenBox();
+        EXPECT_GE(named.y, held.top()) << "the name reaches down to " << named.y << ", into the hold up to "
+                                       << held.top();
+    }
+    shot("ring_shrine_faces_" + GetParam());
 }
 
 TEST_F(RingJourney, OneShrineOfAStackIsHeldAndUncoversAChest) {
