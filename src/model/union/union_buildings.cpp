@@ -77,10 +77,12 @@ void buildingInfoAll(OnReply<proto::union_all_building_info> onSuccess, OnError 
 // ---- The training ground
 
 std::vector<Row> getMonoList() {
-    std::vector<Row> stages;
-    for (int level = 1; level <= getBuildingLevel(TAG::UNION_MONO); ++level) {
-        if (const Row row = buildingRow(TAG::UNION_MONO, level)) stages.push_back(row);
-    }
+    // Walks the sheet's rows, not the levels: a level from the server may be far beyond them.
+    const int guildLevel = getBuildingLevel(TAG::UNION_MONO);
+    std::vector<Row> stages =
+        CsvParser::getCsvList("building", {.sortKey = "level", .filters = {{"tag", TAG::UNION_MONO}}});
+    std::erase_if(
+        stages, [guildLevel](const Row& row) { return row.integer("level") < 1 || row.integer("level") > guildLevel; });
     return stages;
 }
 

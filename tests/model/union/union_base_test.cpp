@@ -94,6 +94,13 @@ TEST_F(UnionBase, ABuildingRisesOnTheGuildsFundsAndNeverAboveTheCommandTower) {
     EXPECT_EQ(InfoUnion::getBuildingFin(50203), false);
     EXPECT_EQ(InfoUnion::getBuildingFin(1), std::nullopt);
 
+    // The training ground's stages are its sheet's rows up to the guild's level, whatever level the server tells.
+    EXPECT_EQ(InfoUnion::getMonoList().size(), 1U);
+    push(proto::union_building_info_sync{
+        proto::unionBuilding{.building_tag = TAG::UNION_MONO, .building_level = 1'000'000'000}});
+    settle();
+    EXPECT_EQ(InfoUnion::getMonoList().size(), 5U);
+
     const InfoUnion::LogLine line = InfoUnion::getLogDesc(log().at(0));
     EXPECT_THAT(line.params, testing::ElementsAre("指挥塔", "2"));
 
