@@ -95,6 +95,16 @@ TEST_F(UnionRingsJourney, EachBuildingsRingOpensItsScreenAndOnlyARoleThatMayRais
     EXPECT_EQ(topPopUp(), "frame_union_mono_stage");
     closeAll();
 
+    // The training ground stands at the command tower's level, which holds it.
+    walkUpTo(kTraining);
+    tap("frame_dungeon.nav_union_mono.button_3");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_building_levelup");
+    shot("union_levelup_held_en");
+    tap("frame_building_levelup.bt_confirm_disabled");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"Raise the command tower first."});
+    closeAll();
+
     walkUpTo(kDonation);
     tap("frame_dungeon.nav_union_donate.button_1");
     settle();
@@ -112,6 +122,21 @@ TEST_F(UnionRingsJourney, EachBuildingsRingOpensItsScreenAndOnlyARoleThatMayRais
     walkUpTo(kCenter);
     shot("union_ring_center_en");
     EXPECT_TRUE(isShown("frame_dungeon.nav_union_center.button_2"));
+    proto::unionInfo& funds = server().world().state<proto::unionWorld>().guilds.edit().back().info.edit();
+    funds.union_money = 5000;
+    funds.union_res = 500;
+    InfoUnion::getSelfInfo();
+    settle();
+    tap("frame_dungeon.nav_union_center.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_building_levelup");
+    shot("union_levelup_center_en");
+    tap("frame_building_levelup.bt_confirm");
+    settle();
+    EXPECT_EQ(InfoUnion::getBuildingLevel(InfoBuilding::TAG::UNION_CENTER), 2);
+    EXPECT_EQ(InfoUnion::getResourceNum(5100001), 5000 - 1600);
+    closeAll();
+    walkUpTo(kCenter);
     tap("frame_dungeon.nav_union_center.button_1");
     settle();
     EXPECT_EQ(topPopUp(), "frame_union_info");
