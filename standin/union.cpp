@@ -30,6 +30,8 @@ constexpr std::int64_t kFirstID = 100001;
 constexpr std::size_t kSearchMax = 20;
 // Lines of the log, by their row of "union_log".
 constexpr int kLogFounded = 1001;
+/// Plus the role: 1002 became the leader, 1003 a deputy, 1004 a member.
+constexpr int kLogBecameBase = 1001;
 constexpr int kLogRemoved = 1005;
 constexpr int kLogJoined = 1006;
 constexpr int kLogLeft = 1007;
@@ -368,6 +370,7 @@ void appoint(Account& account, const proto::union_appoint& request, proto::union
     require(request.official_title > titleOf(account) && CsvParser::findCsvData("union_power", request.official_title),
             "union_rank");
     setTitle(other, guild, static_cast<int>(request.official_title));
+    log(other, guild, kLogBecameBase + static_cast<int>(request.official_title));
     tellMembers(account.server(), guild);
 }
 
@@ -386,6 +389,8 @@ void transfer(Account& account, const proto::union_official_transfer& request, p
     const int mine = titleOf(account);
     setTitle(account, guild, titleOf(other));
     setTitle(other, guild, mine);
+    log(other, guild, kLogBecameBase + mine);
+    log(account, guild, kLogBecameBase + titleOf(account));
     tellMembers(account.server(), guild);
 }
 
