@@ -189,6 +189,40 @@ TEST_F(PlayersJourneyCampRobots, ARobotWalksTheCampAndTalksInTheWorld) {
     shot("players_camp_robot");
 }
 
+/// Players who stand close together show their name plates one above the other, as a list of names, and none over
+/// another: a plate made anew stands in its own place again.
+TEST_F(PlayersJourneyCampRobots, ThePlatesOfPlayersWhoStandTogetherStandOneAboveTheOther) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    ASSERT_TRUE(waitUntil([] { return OnlineCamp::shownPlayers().size() >= 3; }, 60)) << "the robots come";
+    const auto plates = [] {
+        std::vector<engine::Rect> boxes;
+        if (Player::current->titleLabel) boxes.push_back(Player::current->titleLabel->getScreenBox());
+        for (const auto& [userId, leader] : OnlineCamp::shownPlayers()) {
+            if (leader->titleLabel) boxes.push_back(leader->titleLabel->getScreenBox());
+        }
+        return boxes;
+    };
+    // They gather about the party, each a few pixels from the one before.
+    const MapPoint at = Player::current->position();
+    double step = 0;
+    for (const auto& [userId, leader] : OnlineCamp::shownPlayers()) {
+        leader->draw(at.x + step * 6, at.y - step * 4, true);
+        step += 1;
+    }
+    frames(2);
+    shot("players_camp_plates");
+    const std::vector<engine::Rect> boxes = plates();
+    ASSERT_EQ(boxes.size(), OnlineCamp::shownPlayers().size() + 1);
+    for (std::size_t one = 0; one < boxes.size(); ++one) {
+        for (std::size_t other = one + 1; other < boxes.size(); ++other) {
+            const engine::Rect common = boxes[one].intersection(boxes[other]);
+            EXPECT_FALSE(common.width > 0 && common.height > 0) << "plates " << one << " and " << other << " overlap";
+        }
+    }
+}
+
 constexpr int kSharedStage = 9101;
 constexpr std::int64_t kGoal = 3;
 

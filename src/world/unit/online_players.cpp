@@ -14,6 +14,7 @@
 #include "runtime/notify.h"
 #include "runtime/ports/map_scene.h"
 #include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
 #include "world/map/map_switch.h"
 #include "world/unit/online_monsters.h"
 #include "world/unit/online_player.h"
@@ -30,6 +31,68 @@ constexpr double kEmojiOverPlate = 4;
 /// By user id, the leader of each player shown.
 std::map<std::int64_t, Ref<OnlinePlayer>> shown;
 
+/// How far a leader's name plate stands above its own place, so as to clear the plates in front of it; by user id.
+struct Lift {
+    Weak<engine::Node> plate; ///< the plate that was lifted: a plate made anew stands in its own place
+    double by = 0;            ///< in the unit's own units
+};
+std::map<std::int64_t, Lift> lifts;
+
+/// Moves the plate, its medals and its guild flag to `by` above their own place.
+void liftPlate(OnlinePlayer& leader, Lift& lift, double by) {
+    if (lift.plate.lock() != leader.titleLabel) lift = {leader.titleLabel, 0};
+    const double change = by - lift.by;
+    if (change == 0) return;
+    for (const Ref<engine::Node>& part : {leader.titleLabel, leader.titleMedals, leader.titleUnion}) {
+        if (part) part->setPositionY(part->getPosition().y + change);
+    }
+    lift.by = by;
+}
+
+/// Plates that would overlap on the screen stand one above the other, as a list of names does: the plate of the
+/// player nearer the viewer keeps its place, and each one further back rises just clear of those in front of it.
+void stackPlates() {
+    struct Plate {
+        OnlinePlayer* leader;
+        Lift* lift;
+        engine::Rect box;
+    };
+    std::vector<Plate> plates;
+    // The player's own plate keeps its place, as those in front do.
+    const Ref<Player> player = Player::current.lock();
+    const std::optional<engine::Rect> own =
+        player && player->titleLabel ? std::optional(player->titleLabel->getScreenBox()) : std::nullopt;
+    for (const auto& [userId, leader] : shown) {
+        if (!leader->titleLabel || !leader->isVisible()) continue;
+        Lift& lift = lifts[userId];
+        liftPlate(*leader, lift, 0);
+        plates.push_back({leader.get(), &lift, leader->titleLabel->getScreenBox()});
+    }
+    std::ranges::stable_sort(plates, {}, [](const Plate& plate) { return plate.box.y; });
+    const auto overlap = [](const engine::Rect& one, const engine::Rect& other) {
+        const engine::Rect common = one.intersection(other);
+        return common.width > 0 && common.height > 0;
+    };
+    for (auto plate = plates.begin(); plate != plates.end(); ++plate) {
+        for (bool isClear = false; !isClear;) {
+            isClear = true;
+            if (own && overlap(plate->box, *own)) {
+                plate->box.y = own->top();
+                isClear = false;
+            }
+            for (auto front = plates.begin(); front != plate; ++front) {
+                if (!overlap(plate->box, front->box)) continue;
+                plate->box.y = front->box.top();
+                isClear = false;
+            }
+        }
+        const engine::Vec2 foot = plate->leader->toScreen({});
+        const double screenPerUnit = plate->leader->toScreen({0, 1}).y - foot.y;
+        const double rise = plate->box.y - plate->leader->titleLabel->getScreenBox().y;
+        if (screenPerUnit > 0) liftPlate(*plate->leader, *plate->lift, rise / screenPerUnit);
+    }
+}
+
 /// Every unit of the player's team goes, leader first.
 void removeUnits(const Ref<OnlinePlayer>& leader) {
     for (const auto& unit : leader->getTrainUnits()) {
@@ -43,6 +106,7 @@ void removePlayer(std::int64_t userId) {
     if (found == shown.end()) return;
     const Ref<OnlinePlayer> leader = found->second;
     shown.erase(found);
+    lifts.erase(userId);
     removeUnits(leader);
     notify::dispatch(kPlayerChange);
 }
@@ -79,6 +143,7 @@ void showPlayer(const Ref<const proto::campPlayer>& record) {
     }
     showTitle(*leader);
     shown[*record->user_id] = leader;
+    MapFrameManager::startLoop(map, &stackPlates);
     notify::dispatch(kPlayerChange);
 }
 
@@ -158,6 +223,7 @@ void initPlayers() {
 
 void clearUnitsOnScene() {
     shown.clear();
+    lifts.clear();
 }
 
 void tryEnter(OnSuccess onSuccess, OnError onFailure) {
