@@ -308,6 +308,30 @@ TEST_F(GuildJourneyBase, AFinishedGroupMovesToTheEndAndTheSelectionKeepsItsPlace
     EXPECT_FALSE(isShown("frame_union_buff.bt_up_disabled"));
 }
 
+TEST_F(GuildJourneyBase, ABuffThatEndsWhileTheScreenIsOpenLeavesTheRunningListAndFreesItsButton) {
+    foundAndEnter();
+    fund(5000, 500);
+    InfoUnion::buffStudy(1);
+    settle();
+    InfoUnion::buffOpen(1);
+    settle();
+    FRAME_union_buff_open::open({});
+    settle();
+    ASSERT_TRUE(isShown("frame_union_buff_open.label_already"));
+    ASSERT_TRUE(isShown("frame_union_buff_open.flag_open_list[1]"));
+    double end = 0;
+    for (const auto& group : InfoUnion::getBuffList().groups) {
+        if (group.group == kMight) end = group.open;
+    }
+    server().setTime(end - 1);
+    Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    wait(2.1); // the countdown looks at the clock once a second, and the screen redraws on the frame after it ends
+    EXPECT_TRUE(showsText("当前没有内容")) << "the running list is empty";
+    EXPECT_FALSE(isShown("frame_union_buff_open.label_already"));
+    EXPECT_TRUE(isShown("frame_union_buff_open.bt_open"));
+    EXPECT_THAT(text("frame_union_buff_open.flag_open_count"), testing::HasSubstr("0/1"));
+}
+
 TEST_F(GuildJourneyBase, SwitchingOnSendsTheLevelStudiedSinceTheScreenOpened) {
     patchSheet("union_buff", "2", "need_building_id", Cell(50601));
     foundAndEnter();
