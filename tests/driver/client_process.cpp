@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -188,12 +189,22 @@ ClientProcess::~ClientProcess() {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the client process ended with " << status;
 }
 
-std::string ClientProcess::call(const std::string& command) {
+std::pair<std::string, std::string> ClientProcess::answerTo(const std::string& command) {
     writeLine(toChild_, command);
     std::string line;
     readAnswer(line);
-    const auto [verdict, rest] = splitCommand(line);
+    return splitCommand(line);
+}
+
+std::string ClientProcess::call(const std::string& command) {
+    const auto [verdict, rest] = answerTo(command);
     if (verdict == "fail") ADD_FAILURE() << "In the client process, at " << command << ": " << rest;
+    return rest;
+}
+
+std::string ClientProcess::require(const std::string& command) {
+    const auto [verdict, rest] = answerTo(command);
+    if (verdict == "fail") fail("In the client process, at {}: {}", command, rest);
     return rest;
 }
 
@@ -306,12 +317,16 @@ std::string ClientProcess::topPopUp() {
     return call("top");
 }
 
+std::string ClientProcess::rowShowing(const std::string& list, const std::string& tag, const std::string& shown) {
+    return require(fmt::format("row-showing {} {} {}", list, tag, shown));
+}
+
 std::string ClientProcess::ask(const std::string& question) {
     return call("ask " + question);
 }
 
-bool ClientProcess::waitUntil(const std::string& question) {
-    return call("until " + question) == "yes";
+bool ClientProcess::waitUntil(const std::string& question, double seconds) {
+    return call(fmt::format("until {} {}", seconds, question)) == "yes";
 }
 
 // ---- The process's end
@@ -418,9 +433,21 @@ private:
             {"shot", [&] { return shot(argument), ""; }},
             {"text", [&] { return text(argument); }},
             {"top", [&] { return topPopUp(); }},
+            {"row-showing",
+             [&] {
+                 std::istringstream words(argument);
+                 std::string list;
+                 std::string tag;
+                 if (!(words >> list >> tag)) fail("no list and tag in {}", argument);
+                 words.ignore(1);
+                 return rowShowing(list, tag, std::string(std::istreambuf_iterator<char>(words), {}));
+             }},
             {"ask", [&] { return answer(argument); }},
             {"until",
-             [&] { return waitUntil([&] { return answer(argument) == "yes"; }, kLongestWait) ? "yes" : "no"; }},
+             [&] {
+                 const auto [seconds, question] = splitCommand(argument);
+                 return waitUntil([&] { return answer(question) == "yes"; }, std::stod(seconds)) ? "yes" : "no";
+             }},
         };
         const auto found = commands.find(command);
         if (found == commands.end()) fail("no command {}", command);
@@ -465,7 +492,6 @@ private:
         awaitParty();
     }
 
-    static constexpr double kLongestWait = 15;
     bool isServing_ = false;
     std::string buffered_;
     std::vector<std::string> failures_;

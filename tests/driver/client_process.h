@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/value.h"
+#include "driver/game_fixture.h"
 
 #include <functional>
 #include <string>
 
 #include <sys/types.h>
 
-class GameFixture;
 class ServerFixture;
 
 /// The real client in a process of its own, against the stand-in of the journey that starts it, and driven from that
@@ -55,6 +55,31 @@ public:
         Question(std::string name, const std::function<std::string(const std::string& argument)>& answer);
     };
 
+    /// A test of a list's items for `rowWhere`, run in the process with the argument that the journey gives. Like a
+    /// `Question` it is a constant at file scope, which both processes make:
+    ///
+    ///     const ClientProcess::RowTest<Row> kEmoji{"emoji", [](const Row& emoji, const std::string& model) { ... }};
+    ///     ada.tap(ada.rowWhere("frame_emoji.flag_list", kEmoji, "emoji_wave") + ".bg");
+    template <class Item>
+    class RowTest {
+    public:
+        RowTest(const std::string& name, std::function<bool(const Item& item, const std::string& argument)> matches)
+            : question_(kRowQuestion + name,
+                        [matches](GameFixture& player, const std::string& listAndArgument) {
+                            const auto space = listAndArgument.find(' ');
+                            const std::string argument =
+                                space == std::string::npos ? "" : listAndArgument.substr(space + 1);
+                            return player.rowWhere<Item>(listAndArgument.substr(0, space),
+                                                         [&](const Item& item) { return matches(item, argument); });
+                        }),
+              name_(name) {}
+        const std::string& name() const { return name_; }
+
+    private:
+        Question question_;
+        std::string name_;
+    };
+
     ClientProcess(ServerFixture& fixture, Options options);
     /// Lets the process end, and fails the journey if it does not end well.
     ~ClientProcess();
@@ -84,17 +109,32 @@ public:
     std::string text(const std::string& path);
     std::string topPopUp();
 
+    /// The path of the process's row for which the test holds, brought into the window: `ScreenFixture::rowWhere`
+    /// finds it there.
+    template <class Item>
+    std::string rowWhere(const std::string& list, const RowTest<Item>& test, const std::string& argument = "") {
+        return require(fmt::format("ask {}{} {} {}", kRowQuestion, test.name(), list, argument));
+    }
+    /// The path of the process's row that shows exactly `shown` at that tag, as `ScreenFixture::rowShowing` finds it.
+    std::string rowShowing(const std::string& list, const std::string& tag, const std::string& shown);
+
     /// One of the questions that the process answers, listed in `ServedClient::answer`: "scene", "camp", "team",
     /// "item 1001" ..., or one that a `Question` adds.
     std::string ask(const std::string& question);
-    /// Steps until the answer to that question is "yes", for at most 15 s of game time, and tells whether it is.
-    [[nodiscard]] bool waitUntil(const std::string& question);
+    /// Steps until the answer to that question is "yes", for at most that long in game time, and tells whether it is.
+    [[nodiscard]] bool waitUntil(const std::string& question, double seconds = 15);
 
     /// The test that the process runs, which serves the channel.
     static constexpr const char* kServeTest = "ServedClient.Serve";
 
 private:
+    static constexpr const char* kRowQuestion = "row-where-";
+
+    /// What the process answers; what failed there fails the journey.
     std::string call(const std::string& command);
+    /// The same, for an answer without which the journey cannot go on.
+    std::string require(const std::string& command);
+    std::pair<std::string, std::string> answerTo(const std::string& command);
     void readAnswer(std::string& line);
     void syncFrame(const std::string& line);
 

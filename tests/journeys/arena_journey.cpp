@@ -35,6 +35,7 @@
 #include "view/arena/frame_arena_rule.h"
 #include "view/arena/frame_arena_season.h"
 #include "view/chat/list_chat.h"
+#include "world/battle/war_machine.h"
 #include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
@@ -47,30 +48,39 @@ namespace {
 constexpr int kArenaNpc = 10033;
 constexpr int kScroll = 620001;
 
-/// The row of the chat's list that shows the newest message of a kind ("battle" or "replay"); "none" without one.
-std::string duelRow(const std::string& kind) {
-    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
-    if (!list) return "none";
-    const OnlineChat::TYPE wanted = kind == "battle" ? OnlineChat::TYPE::BATTLE : OnlineChat::TYPE::BATTLE_REPLAY;
-    for (int index = list->getItemCount(); index >= 1; --index) {
-        if (OnlineChat::typeOf(*list->getData(index)) != wanted) continue;
-        list->scrollToIndex(index);
-        return std::to_string(index);
-    }
-    return "none";
+/// Whether a message of the chat is a duel's invitation ("battle") or its report ("replay").
+bool isDuel(const Ref<const OnlineChat::Message>& message, const std::string& kind) {
+    return OnlineChat::typeOf(*message) ==
+           (kind == "battle" ? OnlineChat::TYPE::BATTLE : OnlineChat::TYPE::BATTLE_REPLAY);
 }
 
-const ClientProcess::Question kDuelRow{"duel-row", duelRow};
-const ClientProcess::Question kDuelShown{
-    "duel-shown", [](const std::string& kind) { return duelRow(kind) == "none" ? "no" : "yes"; }};
-/// Whether a fight's short result is open, of either outcome.
-const ClientProcess::Question kResultShown{"result-shown", [](GameFixture& player, const std::string& form) {
-                                               for (const char* end : {"_win_s", "_lose_s"}) {
-                                                   const std::string screen = "frame_" + form + end;
-                                                   if (player.isShown(screen)) return screen;
-                                               }
-                                               return std::string("no");
-                                           }};
+bool duelShown(const std::string& kind) {
+    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+    return list && std::ranges::any_of(list->items(), [&](const auto& message) { return isDuel(message, kind); });
+}
+
+const ClientProcess::RowTest<LIST_chat::Item> kDuel{"duel", isDuel};
+const ClientProcess::Question kDuelShown{"duel-shown",
+                                         [](const std::string& kind) { return duelShown(kind) ? "yes" : "no"; }};
+const ClientProcess::RowTest<InfoArena::OppRef> kOpponent{
+    "opponent",
+    [](const InfoArena::OppRef& opponent, const std::string& id) { return std::to_string(*opponent->id) == id; }};
+/// The short result of a fight that is open, of either outcome; "no" while there is none.
+std::string resultShown(GameFixture& player, const std::string& form) {
+    for (const char* end : {"_win_s", "_lose_s"}) {
+        const std::string screen = "frame_" + form + end;
+        if (player.isShown(screen)) return screen;
+    }
+    return "no";
+}
+
+const ClientProcess::Question kResultShown{"result-shown", resultShown};
+const ClientProcess::Question kResultOver{"result-over", [](GameFixture& player, const std::string& form) {
+                                              return std::string(resultShown(player, form) == "no" ? "no" : "yes");
+                                          }};
+const ClientProcess::Question kFightOn{"fight-on", [](const std::string&) { return WarMachine::on() ? "yes" : "no"; }};
+/// As long as a fight may last.
+constexpr double kLongestFight = 80;
 
 /// Opens the arena's main screen for its building's character, as its ring does.
 const ClientProcess::Question kOpenArena{"open-arena", [](GameFixture& player, const std::string&) {
@@ -101,6 +111,11 @@ protected:
         tap("frame_dungeon.nav_arena.button_1");
         settle();
         ASSERT_EQ(topPopUp(), "frame_arena");
+    }
+
+    std::string duelRow(const std::string& kind) {
+        return rowWhere<LIST_chat::Item>("frame_chat_solo.flag_list",
+                                         [&](const LIST_chat::Item& message) { return isDuel(message, kind); });
     }
 
     void playMainScreen(const std::string& suffix);
@@ -272,7 +287,7 @@ TEST_F(ArenaJourney, ARefusedRankingPageStaysHiddenAndIsAskedForAgainOnlyAfterAP
     wait(InfoArena::kRankingRetrySeconds - 1);
     EXPECT_FALSE(cellShown(1));
     EXPECT_THAT(pagesAsked(), testing::ElementsAre(1));
-    wait(2);
+    wait(2); // past the end of the pause
     settle();
     ASSERT_TRUE(waitUntil([&] { return cellShown(1); }, 2));
     EXPECT_THAT(pagesAsked(), testing::ElementsAre(1, 1));
@@ -368,14 +383,14 @@ TEST_F(ArenaJourney, TheDailyTargetRefreshesPurchasesAndAnOldSeasonsPoints) {
     forgetRequests();
     for (int refused = 0; refused < 3; ++refused) refuseNext<proto::arena_opp_list>("server_error");
     pass(3601);
-    wait(4.5);
+    wait(4.5); // the time of four or five tries at a second apart
     settle();
     const std::size_t asked = requests<proto::arena_opp_list>().size();
     EXPECT_GE(asked, 4U) << "three refused, and the one that moved the time";
     EXPECT_LE(asked, 5U) << "about once a second";
     EXPECT_EQ(requests<proto::arena_opp_list>().at(0).is_refresh, 0);
     takeToasts();
-    wait(3);
+    wait(3); // three more seconds, each of which would have asked again
     settle();
     EXPECT_EQ(requests<proto::arena_opp_list>().size(), asked) << "the push moved the list's time";
 }
@@ -405,11 +420,18 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     openArena();
     const int before = InfoArena::selfPoints();
 
-    // A tap beside the button looks at the opponent's team.
-    tap("frame_arena.flag_list[1].flag_name");
+    // The weakest team is the one to beat. A tap beside its button looks at it.
+    const auto power = [](const InfoArena::OppRef& opponent) {
+        return Json::decode(*opponent->snapshot)["score"].integer(0);
+    };
+    const InfoArena::OppRef weakest = std::ranges::min(InfoArena::getKeptOppList(), {}, power);
+    const std::string row = rowWhere<InfoArena::OppRef>(
+        "frame_arena.flag_list", [&](const InfoArena::OppRef& opponent) { return *opponent->id == *weakest->id; });
+    tap(row + ".flag_name");
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena_look");
-    EXPECT_EQ(requests<proto::arena_look>().size(), 1u);
+    ASSERT_EQ(requests<proto::arena_look>().size(), 1u);
+    EXPECT_EQ(*requests<proto::arena_look>()[0].id, *weakest->id);
     shot("arena_look_opponent");
     // Its ring of copy cards turns under a flick, to the opponent's next hero.
     const auto look = find("frame_arena_look").as<FRAME_arena_look>();
@@ -422,13 +444,6 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena");
 
-    // The weakest team is the one to beat.
-    const auto power = [](const InfoArena::OppRef& opponent) {
-        return Json::decode(*opponent->snapshot)["score"].integer(0);
-    };
-    const InfoArena::OppRef weakest = std::ranges::min(InfoArena::getKeptOppList(), {}, power);
-    const std::string row = rowWhere<InfoArena::OppRef>(
-        "frame_arena.flag_list", [&](const InfoArena::OppRef& opponent) { return *opponent->id == *weakest->id; });
     tap(row + ".bt_start");
     ASSERT_TRUE(reachesScene("ArenaScene"));
     settle();
@@ -470,11 +485,15 @@ TEST_F(ArenaJourney, AGameClosedInMidFightIsSettledAsALossAtTheNextCampEntryOnce
         ClientProcess device(*this, {});
         device.standInCamp();
         ASSERT_EQ(device.ask("open-arena"), "frame_arena");
-        device.tap("frame_arena.flag_list[1].bt_start");
+        const auto& listed = *account().state<proto::arenaPlayer>().opp_list;
+        const auto open =
+            std::ranges::find_if(listed, [](const proto::arenaOpp& opponent) { return *opponent.over == 0; });
+        ASSERT_NE(open, listed.end());
+        device.tap(device.rowWhere("frame_arena.flag_list", kOpponent, std::to_string(*open->id)) + ".bt_start");
         ASSERT_TRUE(device.reachesScene("ArenaScene"));
         device.settle();
         device.tap("frame_arena_prepare.bt_start");
-        device.wait(2);
+        ASSERT_TRUE(device.waitUntil("fight-on"));
     } // the game is closed in the middle of the fight
     EXPECT_TRUE(requests<proto::arena_battle_over>().empty());
 
@@ -760,13 +779,12 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     ASSERT_EQ(topPopUp(), "pop_notice");
     tap("pop_notice.confirm_pb_1");
     settle();
-    ASSERT_NE(duelRow("battle"), "none");
+    ASSERT_TRUE(duelShown("battle"));
     EXPECT_EQ(standin::held(account(), kScroll), 0);
     shot("arena_duel_posted_en");
 
     // Ada cannot take up her own duel; Bob can.
-    const std::string own = "frame_chat_solo.flag_list[" + duelRow("battle") + "]";
-    tap(own + ".bt_battle");
+    tap(duelRow("battle") + ".bt_battle");
     EXPECT_THAT(takeToasts(), testing::ElementsAre("You cannot take up your own duel"));
     bob.tap("frame_main_bard.bg");
     bob.settle();
@@ -775,16 +793,13 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     EXPECT_EQ(bob.topPopUp(), "frame_chat_solo");
     ASSERT_TRUE(bob.waitUntil("duel-shown battle"));
     bob.shot("arena_duel_invitation_bob");
-    bob.tap("frame_chat_solo.flag_list[" + bob.ask("duel-row battle") + "].bt_battle");
+    bob.tap(bob.rowWhere("frame_chat_solo.flag_list", kDuel, "battle") + ".bt_battle");
     ASSERT_TRUE(bob.reachesScene("ArenaScene"));
     bob.settle();
     EXPECT_EQ(bob.topPopUp(), "frame_arena_prepare");
     bob.tap("frame_arena_prepare.bt_start");
-    std::string result = "no";
-    for (int waits = 0; waits < 8 && result == "no"; ++waits) {
-        bob.wait(10);
-        result = bob.ask("result-shown chat");
-    }
+    ASSERT_TRUE(bob.waitUntil("result-over chat", kLongestFight));
+    const std::string result = bob.ask("result-shown chat");
     ASSERT_EQ(result, "frame_chat_win_s") << "a team of thirty beats a team of one";
     bob.shot("arena_duel_result_bob");
     bob.tap(result + ".bt_like");
@@ -794,11 +809,11 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     EXPECT_EQ(requests<proto::arena_battle_confirm>().size(), 1u) << "a duel is confirmed as an arena fight is";
 
     // The report is a message of Bob's that anyone can watch: Ada first.
-    ASSERT_TRUE(waitUntil([] { return duelRow("replay") != "none"; }, 5));
+    ASSERT_TRUE(waitUntil([] { return duelShown("replay"); }, 5));
     shot("arena_duel_report_en");
-    tap("frame_chat_solo.flag_list[" + duelRow("replay") + "].bt_replay");
+    tap(duelRow("replay") + ".bt_replay");
     ASSERT_TRUE(reachesScene("ArenaScene"));
-    ASSERT_TRUE(waitUntil([this] { return isShown("frame_arena_win_s"); }, 80))
+    ASSERT_TRUE(waitUntil([this] { return isShown("frame_arena_win_s"); }, kLongestFight))
         << "the replay ends as the fight did, with Bob's win";
     shot("arena_duel_replay_en");
     EXPECT_TRUE(showsNoChinese());
@@ -809,14 +824,10 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     bob.tap("frame_main_bard.bg");
     bob.settle();
     ASSERT_TRUE(bob.waitUntil("duel-shown replay"));
-    bob.tap("frame_chat_solo.flag_list[" + bob.ask("duel-row replay") + "].bt_replay");
+    bob.tap(bob.rowWhere("frame_chat_solo.flag_list", kDuel, "replay") + ".bt_replay");
     ASSERT_TRUE(bob.reachesScene("ArenaScene"));
-    result = "no";
-    for (int waits = 0; waits < 8 && result == "no"; ++waits) {
-        bob.wait(10);
-        result = bob.ask("result-shown arena");
-    }
-    EXPECT_EQ(result, "frame_arena_win_s");
+    ASSERT_TRUE(bob.waitUntil("result-over arena", kLongestFight));
+    EXPECT_EQ(bob.ask("result-shown arena"), "frame_arena_win_s");
 }
 
 TEST_F(ArenaJourney, TheMainScreenInEnglish) {

@@ -62,6 +62,9 @@ const ClientProcess::Question kStill{"still", [](const std::string&) {
                                          return std::string(player && !player->moving ? "yes" : "no");
                                      }};
 
+const ClientProcess::RowTest<Row> kEmoji{
+    "emoji", [](const Row& emoji, const std::string& model) { return emoji.text("model") == model; }};
+
 class PlayersJourneyCamp : public GameFixture {
 protected:
     /// The second player, named as the journey's own sees it.
@@ -111,7 +114,7 @@ TEST_F(PlayersJourneyCamp, BSeesAWalkEmoteAndLeave) {
     a.tap("frame_dungeon.bottomUI.bt_emoji");
     a.settle();
     a.shot("players_camp_a_emoji_picker");
-    a.tap("frame_emoji.flag_list[3].bg");
+    a.tap(a.rowWhere("frame_emoji.flag_list", kEmoji, "emoji_wave") + ".bg");
     ASSERT_TRUE(waitUntil([&] { return leader->preEmojiModel == "emoji_wave"; }));
     wait(0.5); // the emoji's own entrance is what runs here
     shot("players_camp_b_sees_emoji");

@@ -18,24 +18,22 @@ namespace {
 
 using OnlineChat::TYPE;
 
-/// The row of the chat screen's list that shows a text, or the first of a kind of link ("hero"); "none" without one.
-std::string chatRow(const std::string& needle) {
-    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
-    if (!list) return "none";
-    for (int index = 1; index <= list->getItemCount(); ++index) {
-        const OnlineChat::Message& message = *list->getData(index);
-        const bool isHero = needle == "hero" && OnlineChat::typeOf(message) == TYPE::HERO;
-        if (isHero || (OnlineChat::typeOf(message) == TYPE::MSG && *message.msg == needle)) {
-            list->scrollToIndex(index);
-            return std::to_string(index);
-        }
-    }
-    return "none";
+/// Whether a message is that text, or with "hero" a hero's link.
+bool says(const Ref<const OnlineChat::Message>& message, const std::string& needle) {
+    const TYPE type = OnlineChat::typeOf(*message);
+    return needle == "hero" ? type == TYPE::HERO : type == TYPE::MSG && *message->msg == needle;
 }
 
-const ClientProcess::Question kChatRow{"chat-row", chatRow};
-const ClientProcess::Question kChatShows{
-    "chat-shows", [](const std::string& needle) { return chatRow(needle) == "none" ? "no" : "yes"; }};
+bool chatShows(const std::string& needle) {
+    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+    return list && std::ranges::any_of(list->items(), [&](const auto& message) { return says(message, needle); });
+}
+
+const ClientProcess::RowTest<LIST_chat::Item> kSays{"says", says};
+const ClientProcess::Question kChatShows{"chat-shows",
+                                         [](const std::string& needle) { return chatShows(needle) ? "yes" : "no"; }};
+const ClientProcess::RowTest<Row> kLanguage{
+    "language", [](const Row& language, const std::string& key) { return language.key() == key; }};
 
 class PlayersJourneyChat : public GameFixture {
 protected:
@@ -44,14 +42,6 @@ protected:
         player.state<proto::userInfo>().nickname = name;
         player.state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
         standin::reachLayer(player, 1, 1);
-    }
-
-    std::string row(const std::string& list, int index) { return list + "[" + std::to_string(index) + "]"; }
-
-    std::string ownRow(const std::string& needle) {
-        const std::string found = chatRow(needle);
-        if (found == "none") ADD_FAILURE() << "the chat does not show " << needle;
-        return "frame_chat_solo.flag_list[" + found + "]";
     }
 
     /// The journey's own client sends a text, and waits until its own chat shows it.
@@ -94,15 +84,14 @@ TEST_F(PlayersJourneyChat, TwoPlayersTalkShareAHeroLookAtACardAndBlockOneAnother
     bob.shot("players_chat_bob");
 
     // Bob looks at the hero, read-only, and at the sender's card.
-    const std::string hero = "frame_chat_solo.flag_list[" + bob.ask("chat-row hero") + "]";
-    bob.tap(hero + ".flag_slot");
+    bob.tap(bob.rowWhere("frame_chat_solo.flag_list", kSays, "hero") + ".flag_slot");
     bob.settle();
     EXPECT_EQ(bob.topPopUp(), "frame_hero_detail");
     bob.shot("players_chat_bob_hero");
     bob.tapOutside();
     bob.settle();
 
-    const std::string text = "frame_chat_solo.flag_list[" + bob.ask("chat-row Hello from the tavern") + "]";
+    const std::string text = bob.rowWhere("frame_chat_solo.flag_list", kSays, "Hello from the tavern");
     bob.tap(text + ".mask");
     bob.settle();
     bob.tap("pop_chat.bt_info");
@@ -119,10 +108,10 @@ TEST_F(PlayersJourneyChat, TwoPlayersTalkShareAHeroLookAtACardAndBlockOneAnother
     bob.settle();
     EXPECT_EQ(bob.takeToasts(), "添加成功");
     say("Can you hear me");
-    EXPECT_NE(chatRow("Can you hear me"), "none");
-    bob.wait(1);
-    EXPECT_EQ(bob.ask("chat-row Can you hear me"), "none");
-    EXPECT_NE(bob.ask("chat-row Hello from the tavern"), "none");
+    EXPECT_TRUE(chatShows("Can you hear me"));
+    bob.wait(1); // longer than a text takes to reach the other client, as "Back again" does below
+    EXPECT_EQ(bob.ask("chat-shows Can you hear me"), "no");
+    EXPECT_EQ(bob.ask("chat-shows Hello from the tavern"), "yes");
 
     // Three points, and the texts come faster than they return.
     takeToasts();
@@ -133,21 +122,21 @@ TEST_F(PlayersJourneyChat, TwoPlayersTalkShareAHeroLookAtACardAndBlockOneAnother
     // Bob's settings: no language at all is refused; the sender leaves the blacklist, and the next text shows.
     bob.tap("frame_chat_solo.bt_setup");
     bob.settle();
-    for (int index = 1; index <= 2; ++index) {
-        bob.tap("frame_chat_lang.flag_list[" + std::to_string(index) + "]");
+    for (const char* language : {"cn", "en"}) {
+        bob.tap(bob.rowWhere("frame_chat_lang.flag_list", kLanguage, language));
         bob.settle();
     }
     EXPECT_EQ(bob.takeToasts(), "至少开启一种语言");
     bob.shot("players_chat_bob_settings");
-    bob.tap("frame_chat_lang.flag_list[1]"); // the texts of the sender's language again
+    bob.tap(bob.rowWhere("frame_chat_lang.flag_list", kLanguage, "cn")); // the texts of the sender's language again
     bob.settle();
-    bob.tap("frame_chat_lang.flag_black[1].bt_remove");
+    bob.tap(bob.rowShowing("frame_chat_lang.flag_black", "flag_name", "Ada") + ".bt_remove");
     bob.settle();
     EXPECT_EQ(bob.takeToasts(), "移除成功");
     bob.tap("frame_chat_lang.close_pb");
     bob.settle();
 
-    wait(10);
+    ASSERT_TRUE(waitUntil([] { return OnlineChat::checkTimes(); }, 15)) << "a send point comes back with time";
     say("Back again");
     ASSERT_TRUE(bob.waitUntil("chat-shows Back again"));
     bob.shot("players_chat_bob_again");
