@@ -63,7 +63,7 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     settle();
     EXPECT_EQ(InfoAbyssReward::getAreaOpened(), 2);
     EXPECT_EQ(InfoItem::getNum(kCryptKey), 0);
-    EXPECT_EQ(text("frame_abyss.flag_list[1].flag_name"), "遗忘墓穴");
+    EXPECT_NO_THROW(rowShowing("frame_abyss.flag_list", "flag_name", "遗忘墓穴")) << "the new area's layers are listed";
     shot("abyss_two_areas");
 }
 

@@ -26,6 +26,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kFox = 200010, kTurtle = 200020, kOwl = 200030;
@@ -36,6 +38,15 @@ constexpr int kArena = 10033;
 
 class ArenaJourneyFormations : public GameFixture {
 protected:
+    /// The path of the team view's panel at the front of its ring, which the player reads and taps.
+    std::string frontPanel() {
+        const auto& cells = find("frame_arena_look").as<FRAME_arena_look>()->cells();
+        const auto front =
+            std::ranges::find_if(cells, [](const auto& cell) { return std::abs(cell->getScale() - 1) < 1e-9; });
+        if (front == cells.end()) fail("no panel of the team view is at the front");
+        return fmt::format("frame_arena_look.panel[{}]", front - cells.begin() + 1);
+    }
+
     /// A party of three with a sword and a card on the first hero, and three pets in the pet team.
     void prepareTeam() {
         hireParty(20);
@@ -56,6 +67,7 @@ protected:
     }
 
     void playTeamView(const std::string& suffix);
+    void visitPets(const std::string& suffix);
     void closeTeamViewByTaps();
     void playFormation(const std::string& suffix);
     void placeAttack(const std::string& suffix);
@@ -152,26 +164,34 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     EXPECT_NEAR(look->cells()[1]->getScale(), 1, 1e-9) << "the ring turned by one panel";
     settle();
     shot("arena_look_turned" + suffix);
-    tap("frame_arena_look.panel[2].flag_tag_list[2].unselected");
+    // The second tab of the hero in front shows its other card.
+    const std::string turned = frontPanel();
+    tap(turned + ".flag_tag_list[2].unselected");
     settle();
-    EXPECT_TRUE(isShown("frame_arena_look.panel[2].card_2"));
-    EXPECT_FALSE(isShown("frame_arena_look.panel[2].card_1"));
+    EXPECT_TRUE(isShown(turned + ".card_2"));
+    EXPECT_FALSE(isShown(turned + ".card_1"));
     shot("arena_look_perks" + suffix);
+    visitPets(suffix);
+}
 
+/// The team view's pet tab: a pet's piece of equipment and its talents; then the view closes.
+void ArenaJourneyFormations::visitPets(const std::string& suffix) {
+    const auto look = find("frame_arena_look").as<FRAME_arena_look>();
     tap("frame_arena_look.flag_tag_list[2].unselected");
     settle();
     ASSERT_EQ(look->cells().size(), 3U);
     EXPECT_EQ(look->cells()[0]->getScale(), 1) << "a tab starts with its first panel in front";
     shot("arena_look_pets" + suffix);
     // A copied pet's piece of equipment opens its detail.
-    tap("frame_arena_look.panel[1].card_1.equip_1");
+    const std::string pet = frontPanel();
+    tap(pet + ".card_1.equip_1");
     settle();
     EXPECT_EQ(topPopUp(), "frame_pet_equip_detail");
     shot("arena_look_pet_equip" + suffix);
     tapOutside();
     settle();
     ASSERT_EQ(topPopUp(), "frame_arena_look");
-    tap("frame_arena_look.panel[1].flag_tag_list[2].unselected");
+    tap(pet + ".flag_tag_list[2].unselected");
     settle();
     shot("arena_look_talents" + suffix);
 
@@ -180,10 +200,11 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
 
 void ArenaJourneyFormations::closeTeamViewByTaps() {
     // A tap on a panel's tabs or inside a panel leaves the view open; one beside every panel closes it.
-    tap("frame_arena_look.panel[1].flag_tag_list[1].unselected");
+    const std::string front = frontPanel();
+    tap(front + ".flag_tag_list[1].unselected");
     settle();
     EXPECT_EQ(topPopUp(), "frame_arena_look");
-    const engine::Rect panel = find("frame_arena_look.panel[1].bg")->getScreenBox();
+    const engine::Rect panel = find(front + ".bg")->getScreenBox();
     for (const engine::Vec2 inside : {panel.origin() + engine::Vec2{6, 6}, panel.center()}) {
         tap(inside);
         settle();
@@ -451,8 +472,8 @@ TEST_F(ArenaJourneyFormations, ASaveSendsItsSideInOrderAndKeepsLaterEditsUnsaved
     tap("pop_notice.confirm_pb_1");
     frames(2);
     dragTile({39, 11}, centerOf(find("frame_arena_ready.bg")));
-    wait(2); // the stand-in's own delay
-    settle();
+    settle(); // until the late reply has come
+
     EXPECT_THAT(takeToasts(), testing::Contains(getSrcText("保存成功")));
 
     ASSERT_EQ(requests<proto::arena_set_formation>().size(), 1U);

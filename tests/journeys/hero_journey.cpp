@@ -26,6 +26,7 @@
 #include "view/hero/frame_hero_preview.h"
 #include "view/hero/frame_hero_select.h"
 #include "view/hero/frame_hero_story.h"
+#include "view/hero/frame_perk_select.h"
 #include "view/hero/frame_team.h"
 #include "view/tavern/frame_tavern.h"
 #include "world/unit/hero.h"
@@ -371,7 +372,10 @@ TEST_F(HeroJourney, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     EXPECT_EQ(InfoHero::getHero(id)->level, 297);
     EXPECT_TRUE(isShown("frame_hero.flag_peak.max")) << "the area's cap is below the sheet's";
 
-    tap("frame_hero.flag_peak.flag_perk_list[1].flag_perks");
+    // The tier that the points open and that holds no choice yet.
+    tap(rowWhere<ShownPerkTier>("frame_hero.flag_peak.flag_perk_list",
+                                [](const ShownPerkTier& tier) { return tier.open && tier.id == 0; }) +
+        ".flag_perks");
     const std::string keenEdge = rowShowing("frame_perk_select.flag_list", "flag_name", "利刃");
     tap(keenEdge + ".bt_select");
     picture("hero_perks");
