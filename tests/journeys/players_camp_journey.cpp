@@ -292,12 +292,8 @@ const ClientProcess::Question kOpenTowerSpot{"open-tower-spot", [](GameFixture&,
                                                  FRAME_tower_spot::open(CsvParser::getCsvData("tower_spot", 1));
                                                  return std::string();
                                              }};
-/// The row of a tower type, on the tower spot.
-const ClientProcess::Question kTypeRow{"type-row", [](GameFixture& player, const std::string& type) {
-                                           return player.rowWhere<Row>(
-                                               "frame_tower_spot.flag_types",
-                                               [&](const Row& row) { return row.id() == std::stoi(type); });
-                                       }};
+const ClientProcess::RowTest<Row> kTowerType{
+    "tower-type", [](const Row& type, const std::string& id) { return type.id() == std::stoi(id); }};
 const ClientProcess::Question kRoomMembers{
     "room-members", [](GameFixture&, const std::string&) { return std::to_string(OnlineRoom::getList().size()); }};
 const ClientProcess::Question kCountdown{"countdown", [](GameFixture&, const std::string&) {
@@ -431,7 +427,7 @@ TEST_F(PlayersJourneyCampStage, TwoClientsMeetInARoomGoInTogetherAndTheWipedOneW
 
     bob.ask("open-tower-spot");
     bob.settle();
-    bob.tap(bob.ask("type-row 1") + ".bg");
+    bob.tap(bob.rowWhere("frame_tower_spot.flag_types", kTowerType, "1") + ".bg");
     bob.settle();
     ASSERT_EQ(bob.topPopUp(), "frame_tower");
 

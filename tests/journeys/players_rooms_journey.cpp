@@ -26,21 +26,21 @@
 
 namespace {
 
-const ClientProcess::Question kMuteTime{
-    "mute-time", [](GameFixture&, const std::string&) { return std::to_string(InfoUser::getMuteTime()); }};
-/// The row of the chat screen that shows the first tower invitation, brought into view; "none" without one.
-std::string inviteRow() {
-    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
-    for (int index = 1; list && index <= list->getItemCount(); ++index) {
-        if (OnlineChat::typeOf(*list->getData(index)) != OnlineChat::TYPE::TOWER_ROOM) continue;
-        list->scrollToIndex(index);
-        return "frame_chat_solo.flag_list[" + std::to_string(index) + "]";
-    }
-    return "none";
+const ClientProcess::Question kMutedUntil{"muted-until", [](const std::string& time) {
+                                              return std::to_string(InfoUser::getMuteTime()) == time ? "yes" : "no";
+                                          }};
+bool isInvitation(const Ref<const OnlineChat::Message>& message, const std::string& = {}) {
+    return OnlineChat::typeOf(*message) == OnlineChat::TYPE::TOWER_ROOM;
 }
-const ClientProcess::Question kInviteRow{"invite-row", [](const std::string&) { return inviteRow(); }};
+
+const ClientProcess::RowTest<LIST_chat::Item> kInvitation{"invitation", isInvitation};
 const ClientProcess::Question kHasInvite{
-    "chat-has-invite", [](const std::string&) { return std::string(inviteRow() != "none" ? "yes" : "no"); }};
+    "chat-has-invite", [](const std::string&) {
+        const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+        const bool has =
+            list && std::ranges::any_of(list->items(), [](const auto& message) { return isInvitation(message); });
+        return std::string(has ? "yes" : "no");
+    }};
 
 class PlayersJourneyRooms : public GameFixture {
 protected:
@@ -70,8 +70,7 @@ TEST_F(PlayersJourneyRooms, ASecondClientAndAScriptedPlayerPlayBesideTheJourneys
     // A timer of the stand-in falls due while the journey waits on the second client, and all three hear of it.
     constexpr std::int64_t kMuted = 1234567;
     server().after(1, [this] { push(proto::user_sync{{.mute_time = kMuted}}); });
-    bob.wait(2); // the stand-in's own time is what runs here
-    EXPECT_EQ(bob.ask("mute-time"), std::to_string(kMuted));
+    ASSERT_TRUE(bob.waitUntil("muted-until " + std::to_string(kMuted)));
     EXPECT_EQ(InfoUser::getMuteTime(), kMuted);
     EXPECT_EQ(carol.waitPush<proto::user_sync>().mute_time, kMuted);
     EXPECT_EQ(bob.ask("camp"), "yes");
@@ -192,7 +191,7 @@ TEST_F(PlayersJourneyRooms, ARoomPostedIntoChatIsJoinedFromItsInvitationButNotBy
     ASSERT_EQ(requests<proto::chat_add_tower_room>().size(), 1U);
 
     ASSERT_TRUE(bob.waitUntil("chat-has-invite"));
-    bob.tap(bob.ask("invite-row") + ".mask");
+    bob.tap(bob.rowWhere("frame_chat_solo.flag_list", kInvitation) + ".mask");
     bob.settle();
     EXPECT_EQ(bob.text("pop_notice.flag_msg"), "要加入这个房间吗?");
     bob.shot("players_invite_bob");
@@ -210,8 +209,8 @@ TEST_F(PlayersJourneyRooms, ARoomPostedIntoChatIsJoinedFromItsInvitationButNotBy
     settle();
     tap("frame_main_bard.bg");
     settle();
-    const std::string own = inviteRow();
-    ASSERT_NE(own, "none");
-    tap(own + ".mask");
+    tap(rowWhere<LIST_chat::Item>("frame_chat_solo.flag_list",
+                                  [](const LIST_chat::Item& message) { return isInvitation(message); }) +
+        ".mask");
     EXPECT_THAT(takeToasts(), testing::ElementsAre("不能加入自己的房间"));
 }
