@@ -102,12 +102,13 @@ TEST_F(EngineJourneyText, SkeletonsShadersAndUpscaling) {
     const auto crane = SpineHelper::createSkeleton("crane");
     crane->setPosition(100, 500);
     scene()->addChild(crane);
+    bool isSwung = false;
+    crane->setCompleteHandler([&](int) { isSwung = true; });
     crane->setAnimation("swing", false);
     EXPECT_TRUE(showsColor({160, 500}, {0, 255, 0}));
     EXPECT_TRUE(crane->setAttachment("load", "blue"));
     EXPECT_FALSE(crane->setAttachment("load", "pink"));
-    // The swing is over.
-    wait(1);
+    ASSERT_TRUE(waitUntil([&] { return isSwung; }));
 
     const Image art = Image::decodeSvg(R"(<svg viewBox="0 0 24 24"><path d="M12 3 21 12 12 21 3 15Z" fill="#c86432"/>
         </svg>)",

@@ -120,7 +120,7 @@ TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
     EXPECT_FALSE(isCoolingDown(kMage)) << "let go in the cancel area";
 
     drag(placeOf(mage), {500, 400}, 0.1);
-    wait(1);
+    wait(1); // as long again
     EXPECT_FALSE(isCoolingDown(kMage)) << "flung away";
 
     aim(mage, enemy()->position());
@@ -155,14 +155,13 @@ TEST_F(HudJourneyBattle, ALongPressLetsAHeroCastByItself) {
     EXPECT_FALSE(TeamManager::getUnit(kMage)->isAutoSkill());
     EXPECT_FALSE(isCoolingDown(kMage)) << "let go half way, it neither casts nor switches";
 
-    // The player holds on past the long press's own time.
+    // The player holds on past the long press's own time: the picture is of it part of the way.
     press(slot);
-    wait(0.9);
+    wait(0.9); // past the start of the long press, short of its end
     EXPECT_TRUE(showsText("自动指挥系统加载中"));
     shot("battle_hold");
-    wait(0.4);
+    EXPECT_TRUE(waitUntil([] { return TeamManager::getUnit(kMage)->isAutoSkill(); }, 1)) << "the hold switches it";
     release();
-    EXPECT_TRUE(TeamManager::getUnit(kMage)->isAutoSkill());
     EXPECT_TRUE(waitUntil([] { return isCoolingDown(kMage); }));
 }
 

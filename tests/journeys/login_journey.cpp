@@ -335,7 +335,9 @@ TEST_F(LoginJourney, AChannelLoginThatFailsSaysWhyUntilTriedAgain) {
         "Login", [] { return Value::object({{"rs", "failed"}, {"message", "The data folder cannot be written."}}); });
     launch();
     ASSERT_TRUE(comesToShow("The login failed."));
-    wait(5);
+    const std::vector<std::string> toasts = takeToasts();
+    ASSERT_FALSE(toasts.empty());
+    ASSERT_TRUE(waitUntil([&] { return !showsText(toasts.back()); })) << "the toast goes";
     EXPECT_TRUE(showsText("The data folder cannot be written.")) << "still, once the toast has gone";
     shot("login_failed_en");
 }

@@ -176,12 +176,11 @@ TEST_F(PetsJourney, HoldingTheUseButtonFeedsUntilTheFoodRunsOutAndThenSendsNoMor
     // closes under the finger.
     forgetRequests();
     press(centerOf(find(useButton)));
-    wait(0.9);
+    wait(0.9); // most of the first second
     EXPECT_THAT(requests<proto::item_use>(), IsEmpty());
-    wait(2);
-    EXPECT_EQ(InfoItem::getNum(kJerky), 0);
+    ASSERT_TRUE(waitUntil([] { return InfoItem::getNum(kJerky) == 0; }, 3));
     EXPECT_EQ(topPopUp(), "frame_pet") << "the item pop-up closes at 0";
-    wait(2);
+    wait(2); // held on for as long again
     release();
     settle();
     EXPECT_EQ(requests<proto::item_use>().size(), 2u) << "nothing is sent for food that is no longer there";
@@ -376,7 +375,7 @@ TEST_F(PetsJourney, AFoxEvolvesOnTheStageBesideTheMenagerieAndGainsAStar) {
     give({{kStardust, 5}, {kFoxSpirit, 2}});
     tap("frame_pet_transfer.side.confirm_pb");
     ASSERT_TRUE(waitUntil([&] { return isShown("frame_pet_transfer.big_mask"); }));
-    wait(1.5);
+    wait(1.5); // the picture is of the evolution part of the way, in its own time
     shot("pet_evolution_stage");
     EXPECT_EQ(stored(fox).base_id, kFox + 1);
     ASSERT_TRUE(waitUntil([&] { return !isShown("frame_pet_transfer.big_mask"); }));

@@ -135,8 +135,7 @@ TEST_F(StoryJourney, ASkipStopsAtWhatTimeCannotEndAndAReplayPassesItOver) {
     DramaManager::skip();
     EXPECT_FALSE(storyIsOver() || DramaManager::isSkiping() || global.noEffect);
     DramaManager::resumeFromEvent();
-    // The script's own frames bring it to its guide on the ground.
-    wait(1);
+    settle(); // the script's own frames bring it to its guide on the ground
     tap(Map::current->mapToScreen(Map::current->tileToMap(33, 33)));
     settle();
     EXPECT_FALSE(storyIsOver());
@@ -233,8 +232,8 @@ TEST_F(StoryJourney, AHopLosesTheCompletionAndAStartFrameLeavesOutWhatIsBefore) 
     provideScript("second", {"0 save-unit-position player early", "9 freeze", "10 drama-over",
                              "10 save-unit-position player late"});
     play({"0 drama second:5"});
-    // The script's own frames bring the second to its freeze.
-    wait(1);
+    settle(); // the script's own frames bring the second to its freeze
+    EXPECT_TRUE(DramaManager::isFrozen());
     EXPECT_EQ(DramaManager::playingName(), "second");
     EXPECT_EQ(DramaManager::getRealName(), "test");
     DramaManager::resumeFromEvent();
