@@ -290,7 +290,7 @@ TEST_F(EngineJourney, DrawsEveryFeature) {
         const auto stage = addPanel(static_cast<int>(shown.size()), exhibit.title);
         shown.emplace_back(stage, exhibit.build(*stage));
     }
-    // The exhibits' animations have come to their end.
+    // The fountain runs for longer than a spark lives, so that it stands full.
     wait(1.5);
     shot("engine");
 

@@ -126,7 +126,7 @@ TEST_F(GuideJourney, ADragGestureWaitsForBothEndsAndGoesWithEither) {
     // A showing takes one and a half seconds.
     wait(1);
     EXPECT_EQ(countHands(), 1);
-    wait(4);
+    wait(4); // past the end of the second showing
     EXPECT_EQ(countHands(), 0) << "it has shown itself twice";
 }
 

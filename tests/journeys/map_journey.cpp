@@ -118,7 +118,7 @@ TEST_F(MapJourney, ASeedAlwaysGivesTheSameFloor) {
     EXPECT_EQ(first->rooms.tile, second->rooms.tile);
     EXPECT_EQ(first->file.mapData.stacks, second->file.mapData.stacks);
 
-    wait(59);
+    wait(59); // within the minute that the second is kept
     Rantile::clearOnScene();
     EXPECT_EQ(Rantile::make("#crypt", 4711, kView), second);
 }

@@ -48,7 +48,7 @@ protected:
 
     /// Waits past the next look at the window's size, and for the camp to be laid out again if it was.
     void awaitLayout() {
-        wait(1);
+        wait(1); // longer than the half second between two looks
         ASSERT_TRUE(reachesScene("DungeonScene"));
         settle();
     }

@@ -96,7 +96,7 @@ TEST_F(RuntimeJourney, ADailyResetFallsAtTheServersMomentInAnyZone) {
         // The clock itself is what is tested: the reset is two seconds away.
         wait(1.9);
         EXPECT_FALSE(RefreshManager::checkTimePassed(kDaily, Time::now(), counted));
-        wait(0.2);
+        wait(0.2); // past it
         EXPECT_TRUE(RefreshManager::checkTimePassed(kDaily, Time::now(), counted));
         EXPECT_NEAR(Time::nowHour(), 5, 0.001);
     }

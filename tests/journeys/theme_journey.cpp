@@ -267,7 +267,7 @@ TEST_F(ThemeJourney, ToastIsReplacedAndHintsQueue) {
     Alert::open("金币不足");
     for (int i = 1; i <= 6; ++i) Hint::left(fmt::format("获得经验 {}00", i));
     Hint::right("Star", UIManager::getGroupedPicurl(*UIManager::getComponentTexture("pop_level_select", "bar")));
-    wait(0.8);
+    wait(0.8); // the hints part of the way in
     shot("widget_toast");
     EXPECT_THAT(visibleTexts(), ElementsAre("获得经验 200", "获得经验 300", "获得经验 400", "获得经验 500",
                                             "获得经验 600", "Star", "金币不足"));
