@@ -37,13 +37,11 @@ const ClientProcess::Question kTravellerRing{"traveller", [](GameFixture& player
                                                  player.settle();
                                                  return player.topPopUp();
                                              }};
-/// The search result of that guild, in the founding screen of the second player.
-const ClientProcess::Question kFoundRow{"found-row", [](GameFixture& player, const std::string& id) {
-                                            return player.rowWhere<Ref<proto::unionFound>>(
-                                                "frame_union_create.join.flag_list", [&](const auto& entry) {
-                                                    return std::to_string(entry->union_info->union_id) == id;
-                                                });
-                                        }};
+/// A search result of the founding screen, by its guild's id.
+const ClientProcess::RowTest<Ref<proto::unionFound>> kFoundGuild{
+    "found-guild", [](const Ref<proto::unionFound>& entry, const std::string& id) {
+        return std::to_string(entry->union_info->union_id) == id;
+    }};
 const ClientProcess::Question kInGuild{
     "in-guild", [](const std::string&) { return std::string(InfoUnion::hasUnion() ? "yes" : "no"); }};
 const ClientProcess::Question kOnBase{
@@ -222,7 +220,7 @@ TEST_F(GuildJourney, ASecondPlayerAppliesByCodeIsAdmittedAppointedAndExpelledOff
     bob.type(InfoUser::encodeID(guild));
     bob.tap("frame_union_create.join.bt_search");
     bob.settle();
-    const std::string row = bob.ask("found-row " + std::to_string(guild));
+    const std::string row = bob.rowWhere("frame_union_create.join.flag_list", kFoundGuild, std::to_string(guild));
     bob.shot("guild_search_by_code");
     bob.tap(row + ".bt_join");
     bob.settle();
@@ -348,7 +346,7 @@ TEST_F(GuildJourney, ABadNameAFullGuildAndALostRightEachSayWhyAndChangeNothing) 
         tap("frame_union_create.found.eb_name");
         for (int key = 0; key < 20; ++key) pressKey(engine::Key::Backspace);
         type(name);
-        wait(1);
+        wait(1); // the button takes one tap a second
         tap("frame_union_create.found.bt_create");
         tap("frame_union_create.found.bt_create");
         settle();
