@@ -1,6 +1,6 @@
 // The arena's ladder: every account's division points and area, the robot teams of the sheet "arena_robot", the
-// opponent lists and the seeds of their fights, the sealed reports, the stored replays, and the seasons and weekly
-// settlements on the stand-in's clock. The fights themselves are played by the clients.
+// opponent lists and the seeds of their fights, the sealed reports with what a result gives, the stored replays, and
+// the seasons and weekly settlements on the stand-in's clock. The fights themselves are played by the clients.
 
 #include "proto/arena.h"
 #include "base/json.h"
@@ -319,6 +319,15 @@ std::int64_t settle(Server& server, Account& account, bool isWin, const std::str
     return before;
 }
 
+/// What the fight's result gives besides its points, from the sheet "arena_battle_reward".
+std::vector<proto::serverReward> grantFightReward(Account& account, bool isWin) {
+    for (const Row& row : CsvParser::getCsvList("arena_battle_reward")) {
+        if (row.integer("is_win") == (isWin ? 1 : 0))
+            return grant(account, itemCounts(row, "reward_id_", "reward_num_"));
+    }
+    return {};
+}
+
 bool involves(const proto::arenaStoredReplay& replay, const Account& account) {
     return replay.attacker == account.id() ||
            (replay.defender_type != InfoArena::kRobot && replay.defender == account.id());
@@ -413,7 +422,7 @@ void reportFight(Server& server, Account& account, const proto::arena_battle_ove
     require(request.hash == hash, "arena_bad_hash");
     reply.over_index = player.fight->index;
     reply.points = settle(server, account, request.is_win == 1, *request.skill_record);
-    reply.rewards = std::vector<proto::serverReward>{};
+    reply.rewards = grantFightReward(account, request.is_win == 1);
 }
 
 void settleOpen(Server& server, Account& account, const proto::arena_battle_over_check&,
@@ -422,11 +431,12 @@ void settleOpen(Server& server, Account& account, const proto::arena_battle_over
     require(record.battle_index_start != record.battle_index_over, "arena_no_fight");
     if (playerOf(account).open == 1) {
         reply.points = settle(server, account, false, "[]");
-    } else {
-        reply.points = record.points;
-        record.battle_index_over = record.battle_index_start;
-        pushRecord(account);
+        reply.rewards = grantFightReward(account, false);
+        return;
     }
+    reply.points = record.points;
+    record.battle_index_over = record.battle_index_start;
+    pushRecord(account);
     reply.rewards = std::vector<proto::serverReward>{};
 }
 

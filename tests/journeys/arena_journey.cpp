@@ -8,8 +8,11 @@
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
 #include "model/chat/online_chat.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "model/item/item_count.h"
 #include "proto/arena.h"
 #include "proto/chat.h"
 #include "proto/drop.h"
@@ -40,6 +43,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -419,6 +423,15 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
     standInCamp();
     openArena();
     const int before = InfoArena::selfPoints();
+    // What a win gives besides its points, and what the bag and the purse hold before it.
+    std::map<int, std::int64_t> winReward;
+    for (const Row& row : CsvParser::getCsvList("arena_battle_reward")) {
+        if (row.integer("is_win") != 1) continue;
+        for (const ItemCount& item : itemCounts(row, "reward_id_", "reward_num_")) winReward[item.base_id] += item.num;
+    }
+    ASSERT_FALSE(winReward.empty());
+    std::map<int, std::int64_t> heldBefore;
+    for (const auto& [id, num] : winReward) heldBefore[id] = InfoItem::getNum(id);
 
     // The weakest team is the one to beat. A tap beside its button looks at it.
     const auto power = [](const InfoArena::OppRef& opponent) {
@@ -463,6 +476,17 @@ TEST_F(ArenaJourney, AFightFromTheOpponentsListEndsInItsResultAndMarksTheOpponen
               fmt::format("{} ({}{})", InfoArena::selfPoints(), change >= 0 ? "+" : "", change));
     const std::string division = InfoArena::getDivision(InfoArena::selfPoints(), InfoArena::getMyArea()).text("name");
     EXPECT_EQ(text(result + (isShown(result + ".arrow") ? ".flag_division_2" : ".flag_division")), division);
+    // The result shows what the stand-in granted for the win, and the bag and purse hold it already.
+    EXPECT_FALSE(isShown(result + ".label_less"));
+    EXPECT_EQ(text(result + ".label_reward"), "获得奖励");
+    std::map<int, std::int64_t> shown;
+    for (const rewardInfo& entry : find(result + ".flag_reward").as<ListOf<rewardInfo>>()->items())
+        shown[entry.item().base_id] += entry.item().num;
+    EXPECT_EQ(shown, winReward);
+    for (const auto& [id, num] : winReward) {
+        EXPECT_EQ(InfoItem::getNum(id), heldBefore.at(id) + num) << "item " << id;
+        EXPECT_EQ(standin::held(account(), id), InfoItem::getNum(id)) << "item " << id;
+    }
     shot("arena_fight_result");
     tap(result + ".bt_exit");
     ASSERT_TRUE(reachesScene("DungeonScene"));

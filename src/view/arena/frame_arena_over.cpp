@@ -35,6 +35,7 @@ void FRAME_arena_over::initUI() {
     showPoints();
     const auto record = InfoArena::getData();
     replaceLabelOnFlag("flag_combo", {record ? *record->combo : 0});
+    show("label_reward", rewards_.has_value());
     if (rewards_) {
         hide("label_less");
         createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(*rewards_));
