@@ -4,9 +4,12 @@
 #include "driver/game_fixture.h"
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
+#include "model/drop/reward_info.h"
 #include "proto/arena.h"
 #include "proto/user.h"
 #include "runtime/cookie.h"
+#include "runtime/game_config.h"
+#include "runtime/time.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "ui/list.h"
@@ -15,8 +18,13 @@
 #include "view/arena/frame_arena_battle.h"
 #include "world/battle/arena_fight.h"
 #include "world/battle/war_machine.h"
+#include "world/battle/war_testing.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -55,6 +63,13 @@ protected:
 
     void awaitResult(const std::vector<std::string>& layouts) {
         ASSERT_TRUE(waitUntil([&] { return std::ranges::find(layouts, topPopUp()) != layouts.end(); }, kFightSeconds));
+    }
+
+    /// The number on a skill slot of the fight's HUD, in seconds of cooldown; absent while it shows none.
+    std::optional<double> shownCooldown(int place) const {
+        const std::string number = text(fmt::format("frame_dungeon_battle.skillSlots[{}].flag_cd", place));
+        if (number.empty()) return std::nullopt;
+        return std::stod(number);
     }
 };
 
@@ -190,6 +205,49 @@ TEST_F(ArenaJourneyBattle, AReplaysExitLeavesForTheCampAtOnceWithoutAQuestionOrA
     EXPECT_EQ(requests<proto::arena_battle_over>().size(), 1U) << "the replay reports nothing";
 }
 
+TEST_F(ArenaJourneyBattle, OnceTheFightStopsTheSkillSlotsStopCountingDown) {
+    takeOnFirstOpponent();
+    tap("frame_arena_prepare.bt_start");
+    // Give up while a hero's skill has seconds of cooldown left.
+    const auto isCooling = [this] {
+        for (int place = 1; place <= GameConfig::hero_team_num; ++place) {
+            if (shownCooldown(place).value_or(0) >= 2) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(isCooling, kFightSeconds));
+    tap("frame_dungeon_battle.arenaUI.bt_exit");
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(isFightOver());
+    wait(1);
+    for (int place = 1; place <= GameConfig::hero_team_num; ++place) {
+        EXPECT_EQ(shownCooldown(place), std::nullopt) << "slot " << place;
+        EXPECT_TRUE(isShown(fmt::format("frame_dungeon_battle.skillSlots[{}]", place))) << "its icon stays";
+    }
+}
+
+/// A fight runs until one side has fallen, however long that takes.
+TEST_F(ArenaJourneyBattle, AFightGoesOnPastAnyTimeLimit) {
+    takeOnFirstOpponent();
+    tap("frame_arena_prepare.bt_start");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 60; }));
+    // Beyond the time that the game's constants give a fight, on the server's clock and on the battle's.
+    const int past = GameConfig::arena_battle_time + 60;
+    Time::setServerTime(Time::now() + past, Time::getTimezoneOffset());
+    WarMachine::testing::set({.frame = WarMachine::frame() + past * 60});
+    wait(2);
+    EXPECT_TRUE(WarMachine::on()) << "the fight goes on";
+    EXPECT_FALSE(isFightOver());
+    EXPECT_TRUE(requests<proto::arena_battle_over>().empty());
+
+    ASSERT_TRUE(waitUntil(isFightOver, kFightSeconds));
+    awaitResult({"frame_arena_win", "frame_arena_lose"});
+    ASSERT_EQ(requests<proto::arena_battle_over>().size(), 1U);
+    const auto inputs = ArenaInputs::decode(*requests<proto::arena_battle_over>().at(0).skill_record);
+    EXPECT_EQ(std::ranges::count_if(inputs, &ArenaInput::retreat), 0) << "it ended by a side's fall";
+}
+
 TEST_F(ArenaJourneyBattle, TheFightsScreensInEnglish) {
     setLanguage("en");
     takeOnFirstOpponent();
@@ -203,6 +261,10 @@ TEST_F(ArenaJourneyBattle, TheFightsScreensInEnglish) {
     shot("arena_quit_question_en");
     tap("pop_notice.confirm_pb_1");
     awaitResult({"frame_arena_lose"});
+    // A loss gives its own reward, which the result lists.
+    EXPECT_FALSE(isShown("frame_arena_lose.label_less"));
+    EXPECT_EQ(text("frame_arena_lose.label_reward"), "Rewards");
+    EXPECT_FALSE(find("frame_arena_lose.flag_reward").as<ListOf<rewardInfo>>()->items().empty());
     shot("arena_result_en");
 }
 

@@ -78,6 +78,10 @@ void FRAME_arena_battle::initUI() {
 void FRAME_arena_battle::subscribe() {
     notify::safeRegister(this, WarMachine::kStart,
                          [this] { battleEndTime_ = Time::now() + GameConfig::arena_battle_time; });
+    // Once the fight has stopped, no cooldown runs on: the slots stop following their heroes and keep their icons.
+    notify::safeRegister(this, WarMachine::kOver, [this] {
+        for (const auto& slot : skillSlots) slot->reset();
+    });
 }
 
 void FRAME_arena_battle::onExit() {
