@@ -25,6 +25,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/story/drama_manager.h"
 #include "world/story/drama_references.h"
+#include "world/story/pop_focus.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
@@ -83,6 +84,12 @@ protected:
         standInCamp();
         standInAbyss();
         meetMonsters();
+    }
+
+    /// Until a hint that points at a part of the screen heeds a touch: its spotlight is open and has come to rest.
+    void awaitSpotlight() {
+        ASSERT_TRUE(waitUntil(POP_focus::isOpening));
+        settle();
     }
 
     /// Drags slowly, and stays a moment before letting go, so that the release is no flick.
@@ -361,21 +368,19 @@ TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
     Ref<GUIDE_cast> lesson;
     for (const auto& child : battle->getChildren()) lesson = lesson ? lesson : child.as<GUIDE_cast>();
     ASSERT_TRUE(lesson);
-    // The hint plays in before it heeds a touch.
+    // The spotlight is still open from the first hint: this one plays in over it in its own time.
     wait(1);
     dragSlowly(slot, battle->mapToFinger(lesson->position), "story_cast_lesson_aimed");
 
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
-    // The hint plays in before it heeds a touch.
-    wait(1);
+    settle(); // the hint plays in before it heeds a touch
     tap(engine::Vec2{568, 320});
     // The skill was cast as aimed, and cools down again once the battle goes on.
     const auto warrior = TeamManager::getUnit(1);
     EXPECT_TRUE(waitUntil([&] { return warrior->getActiveSkill()->cd > frozenAt; }));
     awaitVictory();
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_5"; }, 15));
-    // The hint plays in before it heeds a touch.
-    wait(1);
+    settle(); // the hint plays in before it heeds a touch
     tap(engine::Vec2{568, 320});
     EXPECT_TRUE(waitUntil(storyIsOver));
     ASSERT_FALSE(requests<proto::guide_free_finish>().empty());
@@ -427,19 +432,16 @@ TEST_F(StoryJourney, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
     const auto warrior = TeamManager::getUnit(1);
     const double readyAt = warrior->getActiveSkill()->cd;
     const engine::Vec2 slot = centerOf(battle->getSkillSlot(1)->component("bg"));
-    // The hint plays in before it heeds a touch.
-    wait(1);
+    awaitSpotlight();
 
     dragSlowly(slot, slot + engine::Vec2{-200, -150});
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_3"; }));
-    // The hint plays in before it heeds a touch.
-    wait(1);
+    awaitSpotlight();
     const engine::Vec2 cancelArea = battle->bottomUI->toScreen(battle->bottomUI->flag("flag_cancel_right").center());
     dragSlowly(slot, cancelArea, "story_cancel_lesson");
     EXPECT_TRUE(showsNoChinese());
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_2"; }));
-    // The hint plays in before it heeds a touch.
-    wait(1);
+    settle(); // the hint plays in before it heeds a touch
     tap(engine::Vec2{568, 320});
     const double resumedAt = WarMachine::getFrame();
     ASSERT_TRUE(waitUntil([resumedAt] { return WarMachine::getFrame() > resumedAt + 2; }));
