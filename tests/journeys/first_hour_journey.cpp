@@ -45,6 +45,7 @@
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <set>
 
@@ -789,5 +790,81 @@ TEST_P(FirstHourJourneyFloors, EveryRoomShowsItsWayOnWhereATapReachesIt) {
         awaitParty();
         settle();
         walkToTheStairs(layout, seed);
+    }
+}
+
+/// Along the way from the entrance of each layout of the first area to its stairs, the party's leader is not hidden
+/// behind the scenery: wherever it stands, at least a third as much of it shows as in the open of the entry room, as
+/// much as a pillar that fades in front of it leaves.
+TEST_F(FirstHourJourney, ThePartyIsSeenAllAlongTheWayToTheStairs) {
+    skipsTutorial = true;
+    global.ignore = true;
+    setViewSize(960, 640);
+    for (int i = 0; i < 3; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+    standin::reachLayer(account(), 3, 3);
+    logIn();
+    standInAbyss(3);
+    const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
+    const int amount = static_cast<int>(summary["amount"].integer());
+    // The pixels of the leader's box that change when the leader is hidden.
+    const auto shown = [&] {
+        const Ref<Player> leader = Player::current.lock();
+        const engine::Vec2 foot = leader->getParent()->toScreen(leader->getPosition());
+        const engine::Vec2 head =
+            leader->getParent()->toScreen(leader->getPosition() + engine::Vec2{0, leader->height});
+        const double half = (head.y - foot.y) / 2;
+        std::vector<engine::Color> with;
+        frames(1);
+        for (double y = foot.y; y < head.y; y += 2) {
+            for (double x = foot.x - half; x < foot.x + half; x += 2) with.push_back(pixel({x, y}));
+        }
+        leader->setVisible(false);
+        frames(1);
+        int changed = 0;
+        std::size_t at = 0;
+        for (double y = foot.y; y < head.y; y += 2) {
+            for (double x = foot.x - half; x < foot.x + half; x += 2) {
+                const engine::Color without = pixel({x, y});
+                const engine::Color seen = with[at++];
+                changed +=
+                    std::abs(seen.r - without.r) + std::abs(seen.g - without.g) + std::abs(seen.b - without.b) > 30;
+            }
+        }
+        leader->setVisible(true);
+        return changed;
+    };
+    for (int layout = 1; layout <= amount; ++layout) {
+        std::int64_t seed = 1;
+        while (Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
+        standin::openRun(account()).run.edit().map_seeds.edit().at(0) = seed;
+        InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+        awaitParty();
+        const MapSwitch throughPacks(Map::NO_UNIT_BLOCK, true);
+        settle();
+        for (const auto& follower : TeamManager::getTeam()) {
+            if (follower != Player::current.lock()) follower->setVisible(false);
+        }
+        const int inTheOpen = shown();
+        ASSERT_GT(inTheOpen, 20) << "the leader does not show in the entry room";
+        const MapPoint goal = MapEventManager::getEventCenter(MapEventManager::getEventByTagOne("go_next"));
+        Path way;
+        {
+            const MapSwitch unseen(Map::walkOnVislble, false);
+            way = MapUtils::getPathClose(goal.x, goal.y);
+        }
+        ASSERT_FALSE(way.empty());
+        int hidden = 0;
+        for (const Ref<Tile>& tile : way) {
+            const MapPoint point = Map::current->tileToMap(tile);
+            Player::current->draw(point.x, point.y, true);
+            Map::current->scrollTo(point.x, point.y, true);
+            Map::current->setFov(point.x, point.y, true, true);
+            const int seen = shown();
+            if (3 * seen >= inTheOpen) continue;
+            if (++hidden > 3) continue;
+            shot(fmt::format("first_hour_hidden_{}_{}_{}", layout, tile->x, tile->y));
+            ADD_FAILURE() << "in layout " << layout << " at " << tile->x << "," << tile->y << " only " << seen << " of "
+                          << inTheOpen << " of the leader's pixels show";
+        }
     }
 }
