@@ -205,4 +205,24 @@ TEST_F(UnionRingsJourney, ALoginOnTheBaseEntersItAgainAndOneWhoLostTheGuildMeanw
     EXPECT_TRUE(InfoDungeon::isCamp());
 }
 
+TEST_F(UnionRingsJourney, EveryBuildingShowsItsRingInChinese) {
+    standOnBaseAsMember();
+    server().ask(*founder, proto::union_appoint{.user_id = *InfoUser::getID(), .official_title = 2});
+    settle();
+    struct Case {
+        int npc;
+        const char* ring;
+        int buttons;
+    };
+    for (const Case& test :
+         {Case{kCenter, "nav_union_center", 3}, Case{kDonation, "nav_union_donate", 1},
+          Case{kShop, "nav_union_shop", 1}, Case{kTraining, "nav_union_mono", 4}, Case{kStudy, "nav_union_buff", 3}}) {
+        walkUpTo(test.npc);
+        shot(std::string("union_ring_") + test.ring + "_cn");
+        for (int button = 1; button <= test.buttons; ++button) {
+            EXPECT_TRUE(isShown(fmt::format("frame_dungeon.{}.button_{}", test.ring, button))) << test.ring << button;
+        }
+    }
+}
+
 }
