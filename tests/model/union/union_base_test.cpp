@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 namespace TAG = InfoBuilding::TAG;
@@ -97,9 +99,10 @@ TEST_F(UnionBase, ABuildingRisesOnTheGuildsFundsAndNeverAboveTheCommandTower) {
     // The training ground's stages are its sheet's rows up to the guild's level, whatever level the server tells.
     EXPECT_EQ(InfoUnion::getMonoList().size(), 1U);
     push(proto::union_building_info_sync{
-        proto::unionBuilding{.building_tag = TAG::UNION_MONO, .building_level = 1'000'000'000}});
+        proto::unionBuilding{.building_tag = TAG::UNION_MONO, .building_level = std::numeric_limits<int>::max()}});
     settle();
     EXPECT_EQ(InfoUnion::getMonoList().size(), 5U);
+    EXPECT_FALSE(InfoUnion::getBuildingData(TAG::UNION_MONO));
 
     const InfoUnion::LogLine line = InfoUnion::getLogDesc(log().at(0));
     EXPECT_THAT(line.params, testing::ElementsAre("指挥塔", "2"));
