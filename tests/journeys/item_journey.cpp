@@ -269,6 +269,20 @@ TEST_F(ItemJourney, OnAnEmptyMapOnlyItemsWithoutACandidateCanBeUsed) {
     }
 }
 
+/// Supplies that the bag takes in one push after another, before the server has answered for the first, each find a
+/// slot of their own: the next push used to ask for the same free slot, and only the last kind stayed.
+TEST_F(ItemJourney, SuppliesThatComeOneAfterAnotherEachTakeAQuickSlot) {
+    standin::setBag(account(), {});
+    logIn();
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 2});
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kFeather, .item_num = 1});
+    answered();
+    EXPECT_EQ(InfoQuickSlots::findItem(kPotion), 1);
+    EXPECT_EQ(InfoQuickSlots::findItem(kFeather), 2);
+    EXPECT_EQ(account().state<proto::quickSlotsInfo>().slot[1], kPotion);
+    EXPECT_EQ(account().state<proto::quickSlotsInfo>().slot[2], kFeather);
+}
+
 TEST_F(ItemJourney, TheBagTidiesItselfAndFillsTheQuickSlots) {
     const EquipId plain = addPiece(kSword), fine = addPiece(kJerkin, {.quality = 2});
     standin::setBag(account(), {stack(1, kPotion, 5),

@@ -4,6 +4,7 @@
 #include "model/dungeon/dungeon_maps.h"
 #include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
 #include "proto/mission.h"
 #include "runtime/global.h"
@@ -37,6 +38,7 @@ constexpr int kMissionLayer = 3;
 /// The tutorial step after which the party is whole.
 constexpr int kPartyHired = 1030;
 constexpr int kBattleLesson = 1;
+constexpr int kPotion = 300101;
 
 class StoryJourney : public StoryFixture {
 protected:
@@ -407,6 +409,10 @@ TEST_F(StoryJourney, TheReviveLessonIsNotBegunWhenTheBarCannotFinishIt) {
     TeamManager::getUnit(2)->die();
     ASSERT_TRUE(TeamManager::getDieHero());
     // The second quick slot is empty, and the first holds a potion.
+    ASSERT_EQ(InfoQuickSlots::get(1), kPotion);
+    InfoQuickSlots::set(2, 0);
+    settle();
+    ASSERT_EQ(InfoQuickSlots::get(2), 0);
     DramaManager::presetHintReplace({2, 1});
     play({"0 battle-guide-item free_1_1,free_1_2,free_1_3", "1 save-unit-position player done"});
     ASSERT_TRUE(waitUntil(storyIsOver));

@@ -10,12 +10,15 @@
 #include "runtime/misc_config.h"
 
 #include <algorithm>
+#include <map>
 
 namespace InfoQuickSlots {
 namespace {
 
 proto::quickSlotsInfo record;
 bool loaded = false;
+/// The kinds asked for, by slot, until the server answers: pushes that come meanwhile must not fill those slots again.
+std::map<int, int> asked;
 
 /// Takes one of the first kind after `cursor` that has any left, and leaves the cursor on it. 0 when none has.
 int takeInTurn(std::vector<ItemCount>& kinds, std::size_t& cursor) {
@@ -42,6 +45,7 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 void onQuery(const proto::quickSlotsInfo& whole) {
     record = whole;
     loaded = true;
+    asked.clear();
 }
 
 void sync(const proto::quick_slots_sync& push) {
@@ -53,7 +57,20 @@ int get(int index) {
 }
 
 void set(int index, int id, OnSuccess onSuccess, OnError onFailure) {
-    Connection::request(proto::quick_slots_set{.index = index, .id = id}, onSuccess, onFailure);
+    asked[index] = id;
+    const auto answered = [index, id] {
+        if (const auto entry = asked.find(index); entry != asked.end() && entry->second == id) asked.erase(entry);
+    };
+    Connection::request(
+        proto::quick_slots_set{.index = index, .id = id},
+        [answered, onSuccess] {
+            answered();
+            onSuccess();
+        },
+        [answered, onFailure](const std::string& err) {
+            answered();
+            onFailure(err);
+        });
 }
 
 std::set<int> getItemMap() {
@@ -66,6 +83,9 @@ std::optional<int> findItem(int itemID) {
     for (int index = 1; index <= GameConfig::quick_slots_num; ++index) {
         if (get(index) == itemID) return index;
     }
+    for (const auto& [index, id] : asked) {
+        if (id == itemID) return index;
+    }
     return std::nullopt;
 }
 
@@ -74,7 +94,7 @@ std::vector<int> getFreePosList() {
     if (!loaded) return {};
     std::vector<int> free;
     for (int index = 1; index <= GameConfig::quick_slots_num; ++index) {
-        if (get(index) == 0) free.push_back(index);
+        if (get(index) == 0 && !asked.contains(index)) free.push_back(index);
     }
     return free;
 }
