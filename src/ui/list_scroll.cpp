@@ -65,12 +65,24 @@ void List::stopMove() {
 }
 
 void List::scrollToIndex(int index, bool animated, double offset) {
-    int row = cols > 1 ? rowOf(index) : index;
+    const int asked = cols > 1 ? rowOf(index) : index;
+    int row = asked;
     if (visibleRange_) row += static_cast<int>(std::floor((visibleRange_->second - visibleRange_->first) / 2.0 + 2));
-    const double overhang = getCellPxByIndex(std::clamp(row, 1, getRowCount() + 1)) - windowLength() + bottomSpace;
+    // The content pixel at the window's near edge: the end of the row before `row` meets the far edge.
+    double start = getCellPxByIndex(std::clamp(row, 1, getRowCount() + 1)) - windowLength() + bottomSpace;
+    if (asked >= 1 && asked <= getRowCount()) {
+        // Half the shown rows plus two is more than the window holds when only one or two rows fit in it, and would
+        // scroll the asked row out of sight: then its middle goes to the middle of the window.
+        const double middle = (getCellPxByIndex(asked) + getCellPxByIndex(asked + 1)) / 2;
+        if (middle < start || middle > start + windowLength()) {
+            const auto [min, max] = getMinMax();
+            start = middle - windowLength() / 2;
+            start = isVertical() ? std::clamp(start, min, max) : std::clamp(start, -max, -min);
+        }
+    }
     const auto [min, max] = getMinMax();
     stopMove();
-    setContentOffset((isVertical() ? std::max(min, overhang) : std::min(max, -overhang)) + offset, animated);
+    setContentOffset((isVertical() ? std::max(min, start) : std::min(max, -start)) + offset, animated);
     moveHolder();
 }
 

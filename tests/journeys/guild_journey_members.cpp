@@ -573,19 +573,13 @@ TEST_F(GuildJourney, MembersAwayShowHowLongAgoTheyLeftInTheOrderOfTheirIds) {
     for (int index = 1; index <= list->getItemCount(); ++index)
         order.push_back(list->getData(index).user_info->nickname);
     EXPECT_THAT(order, ElementsAre("Ann", "Zed", "Yan", "Xia", "Wes"));
-    // Rows 110 high in a window of two and a half: each is brought to the top of the window before it is read.
-    const auto shown = [&](const std::string& name) {
-        const auto at = std::ranges::find(order, name);
-        const int index = static_cast<int>(at - order.begin()) + 1;
-        list->toIndex(index);
-        settle();
-        return text("frame_union_info.flag_list[" + std::to_string(index) + "].flag_online");
-    };
-    EXPECT_EQ(shown("Ann"), "在线");
-    EXPECT_EQ(shown("Zed"), "6分钟前");
+    // Rows 110 high in a window of two and a half, read in no particular order.
+    const auto shown = [&](const std::string& name) { return text(memberRow(name) + ".flag_online"); };
     EXPECT_EQ(shown("Yan"), "刚刚");
     EXPECT_EQ(shown("Xia"), "1天前");
+    EXPECT_EQ(shown("Ann"), "在线");
     EXPECT_EQ(shown("Wes"), "刚刚");
+    EXPECT_EQ(shown("Zed"), "6分钟前");
     shot("guild_members_away");
 }
 

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <numeric>
 
 using engine::Rect;
@@ -88,6 +89,24 @@ TEST_F(Lists, OnlyRowsInTheWindowHaveCells) {
     EXPECT_EQ(list->scrollOffset, 2200 - 300 + 5);
     list->toIndex(7);
     EXPECT_EQ(list->scrollOffset, 600);
+}
+
+TEST_F(Lists, ScrollingToAnItemShowsItWhenOnlyARowOrTwoFitTheWindow) {
+    // Rows of 250 in a window of 300: growing the row by half the shown rows plus two would show rows 5 and 6.
+    for (const auto direction : {List::DIRECTION_VERTICAL, kHorizontal}) {
+        SCOPED_TRACE(direction == kHorizontal ? "across" : "down");
+        const Rect box = direction == kHorizontal ? Rect(0, 0, 300, 200) : Rect(0, 0, 500, 300);
+        const auto list = scene()->add<Numbers>(box, ListOptions{.cell = kCell, .extent = 250, .direction = direction});
+        list->setItems(numbers(8));
+        for (const int item : {4, 2, 7, 8, 1}) {
+            list->scrollToIndex(item);
+            const Rect cell = list->getCell(item)->getScreenBox();
+            EXPECT_TRUE(list->getScreenBox().contains(cell.center())) << item;
+        }
+        list->scrollToIndex(4);
+        EXPECT_EQ(std::abs(list->scrollOffset.value_or(0)), 875 - 150);
+        list->removeFromParent();
+    }
 }
 
 TEST_F(Lists, AHorizontalListRunsRightAndStacksItsColumnsFromTheTop) {
