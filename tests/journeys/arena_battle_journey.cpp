@@ -220,7 +220,7 @@ TEST_F(ArenaJourneyBattle, OnceTheFightStopsTheSkillSlotsStopCountingDown) {
     ASSERT_EQ(topPopUp(), "pop_notice");
     tap("pop_notice.confirm_pb_1");
     ASSERT_TRUE(isFightOver());
-    wait(1);
+    wait(1); // a second in which a slot that still counted down would show it
     for (int place = 1; place <= GameConfig::hero_team_num; ++place) {
         EXPECT_EQ(shownCooldown(place), std::nullopt) << "slot " << place;
         EXPECT_TRUE(isShown(fmt::format("frame_dungeon_battle.skillSlots[{}]", place))) << "its icon stays";
@@ -236,7 +236,7 @@ TEST_F(ArenaJourneyBattle, AFightGoesOnPastAnyTimeLimit) {
     const int past = GameConfig::arena_battle_time + 60;
     Time::setServerTime(Time::now() + past, Time::getTimezoneOffset());
     WarMachine::testing::set({.frame = WarMachine::frame() + past * 60});
-    wait(2);
+    wait(2); // two seconds past the limit, in which a limit would end the fight
     EXPECT_TRUE(WarMachine::on()) << "the fight goes on";
     EXPECT_FALSE(isFightOver());
     EXPECT_TRUE(requests<proto::arena_battle_over>().empty());
