@@ -52,6 +52,54 @@ std::int64_t takeID(proto::unionWorld& all) {
     return id;
 }
 
+/// Made-up members have ids far above any account's.
+constexpr std::int64_t kMadeUpIDs = 1'000'000'000;
+constexpr std::int64_t kMinute = 60;
+/// How long ago those who are away left, in turn; one member in three is online.
+constexpr std::int64_t kAway[] = {7 * kMinute,  3 * 60 * kMinute,      26 * 60 * kMinute, 40,
+                                  50 * kMinute, 4 * 24 * 60 * kMinute, 11 * 60 * kMinute, 2 * 24 * 60 * kMinute};
+constexpr int kOnlineEvery = 3;
+/// Names step through "hero_name" by a stride that shares no factor with its length, so none comes twice.
+constexpr std::size_t kNameStride = 11;
+constexpr int kFrameOfTheLeader = 7100002;
+
+/// The role of the member at `place` (0 the first) of `count`: the first leads, each role between leader and plain
+/// member of "union_power" holds one seat for every ten members (at least one), and the rest are plain members.
+int madeUpTitle(const std::vector<Row>& roles, int place, int count) {
+    int seat = place;
+    for (std::size_t index = 0; index + 1 < roles.size(); ++index) {
+        const int seats = index == 0 ? 1 : std::max(1, count / 10);
+        if (seat < seats) return roles[index].integer("id");
+        seat -= seats;
+    }
+    return roles.back().integer("id");
+}
+
+/// As many members as the guild's row counts, with names from the pack, roles by "union_power", and levels and
+/// contributions that fall from the leader down.
+std::vector<proto::unionMember> madeUpMembers(const Row& row, std::int64_t guildID, std::int64_t now) {
+    const std::vector<Row> names = CsvParser::getCsvList("hero_name");
+    const std::vector<Row> roles = CsvParser::getCsvList("union_power");
+    std::vector<proto::unionMember> members;
+    if (names.empty() || roles.empty()) return members;
+    const int count = static_cast<int>(row.integer("union_member_num"));
+    const int level = static_cast<int>(row.integer("union_level"));
+    for (int place = 0; place < count; ++place) {
+        const auto name = (static_cast<std::size_t>(row.integer("id")) * 7 + place * kNameStride) % names.size();
+        const bool online = place % kOnlineEvery == 0;
+        members.push_back(
+            {.user_info = proto::unionMemberUser{kMadeUpIDs + guildID * 100 + place, names[name].text("name"), "",
+                                                 GameConfig::default_head,
+                                                 place == 0 ? kFrameOfTheLeader : GameConfig::default_head_frame},
+             .official_title = madeUpTitle(roles, place, count),
+             .abyss_max_level = std::max(1, 12 + level * 8 - place % 9 * 3),
+             .contribution = (count - place) * 40 * level + place * 37 % 50,
+             .is_online = online ? 1 : 0,
+             .logout_time = online ? now : now - kAway[place % std::size(kAway)]});
+    }
+    return members;
+}
+
 proto::unionWorld& world(Server& server) {
     auto& all = server.world().state<proto::unionWorld>();
     if (all.next_id != 0) return all;
@@ -69,7 +117,7 @@ proto::unionWorld& world(Server& server) {
                                     .union_level = row.integer("union_level"),
                                     .union_member_num = row.integer("union_member_num"),
                                     .join_need_check = 1};
-        guilds.push_back({.info = info});
+        guilds.push_back({.info = info, .made_up = madeUpMembers(row, info.union_id, server.now())});
     }
     return all;
 }
@@ -122,7 +170,7 @@ void tellSelf(Account& account) {
 }
 
 void tellMembers(Server& server, proto::unionGuild& guild) {
-    guild.info.edit().union_member_num = std::ssize(*guild.members);
+    guild.info.edit().union_member_num = std::ssize(*guild.members) + std::ssize(*guild.made_up);
     for (const proto::unionSeat& seat : *guild.members) {
         if (Account* member = server.findAccount(seat.user_id)) member->push(proto::union_base_info_sync{guild.info});
     }
@@ -316,6 +364,7 @@ void info(Account& account, const proto::union_info& request, proto::union_info:
         if (!member) continue;
         members.push_back(memberOf(server, *member, seat));
     }
+    members.insert(members.end(), guild->made_up->begin(), guild->made_up->end());
     reply.union_log = guild->logs;
     if (mayRatify(account, guild->info->union_id)) reply.join_request_info = requestsOf(server, *guild);
 }
@@ -358,7 +407,7 @@ void exit(Account& account, const proto::union_exit&, proto::union_exit::Reply&)
     require(titleOf(account) != InfoUnion::LEADER || guild.members->size() == 1, "union_leader_exit");
     log(account, guild, kLogLeft);
     leave(account, guild);
-    if (guild.members->empty()) {
+    if (guild.members->empty() && guild.made_up->empty()) {
         std::erase_if(world(account.server()).guilds.edit(), [&](const auto& each) { return &each == &guild; });
     }
 }

@@ -20,6 +20,9 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 namespace {
 
 using testing::ElementsAre;
@@ -392,6 +395,59 @@ TEST_F(GuildJourney, ABadNameAFullGuildAndALostRightEachSayWhyAndChangeNothing) 
     EXPECT_THAT(takeToasts(), ElementsAre("你没有这个权限"));
     EXPECT_EQ(topPopUp(), "frame_union_modify");
     EXPECT_EQ(guildNamed("Lamplighters")->info->union_notice, "Welcome.");
+}
+
+// A guild that was there before any player founded one lists as many members as it counts: one leader, a deputy for
+// every ten, named as the pack names people, some online and some away.
+TEST_F(GuildJourney, AGuildFoundBySearchListsAsManyMembersAsItCounts) {
+    prepare(account(), "Ann");
+    standInCamp();
+    openFounding();
+    typeInto("frame_union_create.join.eb_input", "Ember");
+    chooseType("frame_union_create.flag_type_list", 2);
+    tap("frame_union_create.join.bt_search");
+    settle();
+    tap(rowWhere<Ref<proto::unionFound>>(
+            "frame_union_create.join.flag_list",
+            [](const auto& entry) { return entry->union_info->union_name == "Ember Wardens"; }) +
+        ".bt_view");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_info");
+    EXPECT_EQ(text("frame_union_info.flag_num"), "成员 19/30");
+
+    std::set<std::string> packNames;
+    for (const Row& row : CsvParser::getCsvList("hero_name")) packNames.insert(row.text("name"));
+    const auto list = find("frame_union_info.flag_list").as<ListOf<proto::unionMember>>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->getItemCount(), 19);
+    std::map<std::int64_t, int> roles;
+    std::set<std::string> names;
+    int online = 0;
+    for (int index = 1; index <= list->getItemCount(); ++index) {
+        const proto::unionMember& member = list->getData(index);
+        const std::string name = member.user_info->nickname;
+        ++roles[member.official_title];
+        names.insert(name);
+        EXPECT_TRUE(packNames.contains(name)) << name;
+        EXPECT_GT(member.abyss_max_level, 0);
+        online += member.is_online == 1 ? 1 : 0;
+    }
+    EXPECT_THAT(roles, ElementsAre(testing::Pair(InfoUnion::LEADER, 1), testing::Pair(InfoUnion::LEADER_ASSISTANT, 1),
+                                   testing::Pair(InfoUnion::MEMBER, 17)));
+    EXPECT_EQ(names.size(), 19U) << "no name comes twice";
+    EXPECT_GT(online, 0);
+    EXPECT_LT(online, 19);
+
+    // The leader gave the most; a member further down, away, shows when they left.
+    const std::string leader = rowWhere<proto::unionMember>(
+        "frame_union_info.flag_list", [](const auto& member) { return member.official_title == InfoUnion::LEADER; });
+    EXPECT_EQ(text(leader + ".flag_power"), "盟主");
+    EXPECT_EQ(text(leader + ".flag_online"), "在线");
+    const std::string away = rowWhere<proto::unionMember>("frame_union_info.flag_list", [](const auto& member) {
+        return member.is_online == 0 && member.official_title == InfoUnion::MEMBER;
+    });
+    EXPECT_THAT(text(away + ".flag_online"), testing::AnyOf(HasSubstr("前"), testing::Eq("刚刚")));
+    shot("guild_found_members");
 }
 
 /// Every screen of the guild's members, in English, with nothing left in Chinese but what players wrote.
