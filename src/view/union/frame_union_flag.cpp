@@ -38,9 +38,9 @@ public:
 private:
     void onCellInit(UILayout& ui, const Item& row, int) override {
         ui.removeIconOnFlag("flag_icon");
-        if (const std::optional<std::string> picture = IconManager::getUnionFlagPic(row.id())) {
-            ui.createIconOnFlag("flag_icon", *picture, {.fit = SCALE_TYPE::SMALL})->setColor(Style::font2);
-        }
+        const std::optional<std::string> picture = IconManager::getUnionFlagPic(row.id());
+        if (picture) ui.createIconOnFlag("flag_icon", *picture, {.fit = SCALE_TYPE::SMALL})->setColor(Style::font2);
+        ui.show("plain", !picture);
         ui.hide("gou");
     }
     void onCellSelected(UILayout& ui, const Item&, bool selected, bool) override { ui.show("gou", selected); }

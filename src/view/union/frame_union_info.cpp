@@ -85,19 +85,22 @@ class LIST_union_log final : public ListOf<proto::unionLog> {
 public:
     explicit LIST_union_log(const engine::Rect& box)
         : ListOf(box, {.cell = "cell_union_log",
-                       .extent = kLogLine + kLogExtra,
+                       .extent = kLogLine + kLogExtra + 2 * kLogSpace,
                        .topSpace = kLogSpace,
                        .bottomSpace = kLogSpace}) {}
 
 private:
+    // Each row keeps its spacing above and below, as the member rows do, so that one record's time stands clear of
+    // the next record's text.
     engine::Size getCellSize(int row) override {
-        return {rect.width, showLine(sampleCell(*this, "cell_union_log"), getData(row)) + kLogExtra};
+        return {rect.width, showLine(sampleCell(*this, "cell_union_log"), getData(row)) + kLogExtra + 2 * kLogSpace};
     }
 
     void onCellInit(UILayout& ui, const Item& record, int) override {
         const double height = showLine(ui, record);
         ui.createLabelOnFlag("flag_time", Time::showDate(static_cast<double>(record.create_time)), {.noLocal = true});
-        const double lift = height - kLogLine;
+        // Up to the top of a taller text, and above the spacing below the row.
+        const double lift = height - kLogLine + kLogSpace;
         for (const char* tag : {"flag_content", "flag_time"}) {
             for (const auto& label : ui.getLabelsOnFlag(tag)) label->setPositionY(label->getPosition().y + lift);
         }
