@@ -4,6 +4,7 @@
 #include "model/item/info_item.h"
 #include "model/union/info_union.h"
 #include "proto/union.h"
+#include "proto/user.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
@@ -42,6 +43,8 @@ class GuildJourneyBase : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // A player is named in the camp's first story, long before a guild can be founded.
+        account().state<proto::userInfo>().nickname = "Ann";
         // With the new account's 60 timber, 250: the donation offers 100 and 200 only.
         standin::grant(account(), {{kGold, 5000}, {kTimber, 190}, {kStone, 150}});
     }

@@ -27,6 +27,8 @@ protected:
         standin::Account& leader = server().createAccount("founder");
         leader.state<proto::userInfo>().nickname = "founder";
         founder = &server().addRobot(leader);
+        // A player is named in the camp's first story, long before a guild can be joined.
+        account().state<proto::userInfo>().nickname = "Ann";
         const auto founded =
             server().ask(*founder, proto::union_create{.info = proto::unionSettings{
                                                            .union_name = "Stonewatch", .lang = "en", .union_type = 1}});
