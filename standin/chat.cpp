@@ -17,6 +17,7 @@
 #include "standin/item.h"
 #include "standin/pet.h"
 #include "standin/records.h"
+#include "standin/union.h"
 
 #include <algorithm>
 #include <cmath>
@@ -379,7 +380,10 @@ void addChat(Server& server) {
     });
 
     server.on<proto::chat_get_user_info>([](Account& account, const auto& request, auto& reply) {
-        proto::merge(reply, cardOf(playerOf(account, request.user_id)));
+        // The members of the guilds that the stand-in made up have cards too, though no account.
+        const bool isPlayer = account.server().findAccount(request.user_id) != nullptr;
+        const auto madeUp = isPlayer ? std::nullopt : madeUpCard(account.server(), request.user_id);
+        proto::merge(reply, madeUp ? *madeUp : cardOf(playerOf(account, request.user_id)));
     });
     server.on<proto::chat_get_equip_info>([](Account& account, const auto& request, auto& reply) {
         reply.data = equipOf(playerOf(account, request.user_id), request.id);

@@ -2,13 +2,16 @@
 // rights of "union_power" (every right is checked here, also those that the client only hides), expulsion with the
 // rejoin cooldown, and the buildings. Before any player founds one, the guilds of "union_robot" are there to be found.
 
-#include "proto/union.h"
+#include "standin/union.h"
+
 #include "base/json.h"
 #include "base/utf8.h"
 #include "base/wire/record.h"
 #include "model/building/building_tag.h"
 #include "model/shop/shop_provider.h"
 #include "model/union/info_union.h"
+#include "model/user/info_user_show.h"
+#include "proto/union.h"
 #include "proto/user.h"
 #include "rules/run_type.h"
 #include "runtime/csv_parser.h"
@@ -857,6 +860,27 @@ void addUnion(Server& server) {
     server.on<proto::union_member_shop_list>(memberShop);
     server.on<proto::union_member_shop_buy>(memberShopBuy);
     addPve(server);
+}
+
+std::optional<proto::publicCard> madeUpCard(Server& server, std::int64_t userID) {
+    for (const proto::unionGuild& guild : *world(server).guilds) {
+        for (const proto::unionMember& member : *guild.made_up) {
+            const proto::unionMemberUser& user = member.user_info;
+            if (user.user_id != userID) continue;
+            proto::publicCard card{
+                {.user_id = userID, .nickname = user.nickname, .head = user.head, .head_frame = user.head_frame}};
+            card.nicklang = user.nicklang;
+            card.medal_arr = std::vector<std::int64_t>(InfoUserShow::kPlaces, 0);
+            for (auto* places : {&card.fish_arr, &card.hero_arr, &card.pet_arr}) {
+                *places = std::vector<std::string>(InfoUserShow::kPlaces);
+            }
+            card.union_id = guild.info->union_id;
+            card.union_name = guild.info->union_name;
+            card.union_lang = guild.info->lang;
+            return card;
+        }
+    }
+    return std::nullopt;
 }
 
 }

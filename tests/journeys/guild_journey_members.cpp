@@ -448,6 +448,17 @@ TEST_F(GuildJourney, AGuildFoundBySearchListsAsManyMembersAsItCounts) {
     });
     EXPECT_THAT(text(away + ".flag_online"), testing::AnyOf(HasSubstr("前"), testing::Eq("刚刚")));
     shot("guild_found_members");
+
+    // Their cards open as any player's do, and name their guild.
+    const std::string leaderName = list->getData(1).user_info->nickname;
+    EXPECT_THAT(menuOn(leaderName), ElementsAre("查看信息"));
+    tap("pop_menu.button[1].button");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::IsEmpty());
+    ASSERT_TRUE(isShown("pop_user_info"));
+    EXPECT_TRUE(showsText(leaderName));
+    EXPECT_EQ(text("pop_user_info.flag_union_name"), "Ember Wardens");
+    shot("guild_found_member_card");
 }
 
 /// Every screen of the guild's members, in English, with nothing left in Chinese but what players wrote.
