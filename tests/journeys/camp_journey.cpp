@@ -218,3 +218,26 @@ TEST_F(CampJourney, ThePartyArrivesWithItsLeaderInFrontOfTheFollowersOnItsSpot) 
     }
     shot("camp_arrival_leader");
 }
+
+/// A hero hired in the camp joins the party on the leader's spot, behind the leader.
+TEST_F(CampJourney, AHeroHiredInTheCampJoinsBehindTheLeader) {
+    for (int i = 0; i < 2; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+    standInCamp();
+    settle();
+    const HeroId hired = standin::addHero(account(), standin::rollHero(account(), 1));
+    standin::pushHero(account(), standin::heroOf(account(), hired));
+    settle();
+    // As a hire brings the party up to date.
+    TeamManager::refreshTeam(false);
+    settle();
+    const auto party = TeamManager::getTeam();
+    ASSERT_EQ(party.size(), 3u);
+    ASSERT_EQ(party.back()->info->id, hired);
+    const auto siblings = party.front()->getParent()->getChildren();
+    const auto drawnAt = [&](const Ref<Hero>& unit) {
+        return std::ranges::find(siblings, Ref<engine::Node>(unit)) - siblings.begin();
+    };
+    ASSERT_EQ(party.back()->position(), party.front()->position());
+    EXPECT_LT(drawnAt(party.back()), drawnAt(party.front())) << "the hero just hired hides the leader";
+    shot("camp_hired_behind_the_leader");
+}

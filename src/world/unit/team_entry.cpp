@@ -48,15 +48,6 @@ void layCorpse(const HeroRef& hero, bool isEntry) {
     unit->recoverDead();
 }
 
-/// Puts the leader in front of the followers that share its spot until the party walks, so that the one seen is the
-/// first of the team and not the last to join: a node that takes a new depth goes in front of its siblings of that
-/// depth.
-void showLeaderInFront(Player& leader) {
-    const int depth = leader.getDepth();
-    leader.setDepth(depth + 1);
-    leader.setDepth(depth);
-}
-
 /// The living stand at the point, and the dead lie where they fell. False for a player without heroes.
 bool placeTeam(MapPoint at, bool isEntry) {
     const bool isFixed = InfoDungeon::isFixedTeam();
@@ -76,7 +67,7 @@ bool placeTeam(MapPoint at, bool isEntry) {
             leader = unit.as<Player>();
         }
     }
-    if (leader) showLeaderInFront(*leader);
+    showLeaderInFront();
     return true;
 }
 

@@ -52,6 +52,7 @@ void matchParty(Player& player, const std::vector<HeroRef>& heroes, bool refill)
         }
         if (refill) unit->refill();
     }
+    showLeaderInFront();
     onPartyChanged();
     announce();
 }
@@ -143,6 +144,15 @@ void onPartyChanged() {
 
 void tellUnitChange() {
     onUnitChange();
+}
+
+// A node that takes a new depth goes in front of its siblings of that depth.
+void showLeaderInFront() {
+    const auto leader = Player::current.lock();
+    if (!leader) return;
+    const int depth = leader->getDepth();
+    leader->setDepth(depth + 1);
+    leader->setDepth(depth);
 }
 
 void refreshTeam(bool inDungeon) {
