@@ -177,6 +177,12 @@ TEST_F(GuildJourney, AGuildIsFoundedWithItsNameTypeAndComposedFlag) {
     pickFlag("flag_bg_color", 1002);
     pickFlag("flag_icon", 2004);
     pickFlag("flag_icon_color", 2001);
+    // Only the pattern without a picture bears the mark of a plain cloth.
+    for (const int pattern : {1002, 1003}) {
+        const std::string row =
+            rowWhere<Row>("frame_union_flag.flag_bg", [&](const Row& each) { return each.id() == pattern; });
+        EXPECT_EQ(isShown(row + ".plain"), pattern == 1002) << pattern;
+    }
     shot("guild_flag");
     tap("frame_union_flag.bt_confirm");
     settle();
