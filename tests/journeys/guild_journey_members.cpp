@@ -656,4 +656,27 @@ TEST_F(GuildJourney, MembersAwayShowHowLongAgoTheyLeftInTheOrderOfTheirIds) {
     shot("guild_members_away");
 }
 
+/// The search box's hint lies over the box, where it can be read while the box is empty.
+TEST_F(GuildJourney, TheSearchBoxShowsItsHintOverItselfWhileEmpty) {
+    prepare(account(), "Ann");
+    standInCamp();
+    openFounding();
+    const auto inkOnTheHint = [this] {
+        const engine::Rect hint = find("frame_union_create.join.label_tips")->getScreenBox();
+        const double middle = hint.y + hint.height / 2;
+        const engine::Color box = pixel({hint.x + hint.width - 20, middle});
+        const auto apart = [](std::uint8_t one, std::uint8_t other) { return std::abs(int{one} - int{other}); };
+        int ink = 0;
+        for (double x = hint.x; x < hint.x + hint.width / 2; ++x) {
+            const engine::Color seen = pixel({x, middle});
+            if (apart(seen.r, box.r) + apart(seen.g, box.g) + apart(seen.b, box.b) > 60) ++ink;
+        }
+        return ink;
+    };
+    shot("guild_found_search_hint");
+    EXPECT_GT(inkOnTheHint(), 10);
+    typeInto("frame_union_create.join.eb_input", "Ember");
+    EXPECT_FALSE(isShown("frame_union_create.join.label_tips"));
+}
+
 }

@@ -152,6 +152,8 @@ void FRAME_union_create::buildJoin() {
     joinPage_->createEditBoxOnComponent("eb_input", [this](engine::EditEvent event, engine::EditBox&) {
         if (event == engine::EditEvent::Changed) showTips();
     });
+    // The box is drawn over the layout's texts; its hint goes back on top of it.
+    for (const auto& label : joinPage_->getLabelsOnFlag("label_tips")) label->setDepth(UILayout::kLabelDepth + 1);
     joinPage_->button("bt_search", [this](engine::Vec2) { search(); });
     list_ = joinPage_->createListOnFlag<LIST_union>(
         "flag_list", [this](const Found& entry, const std::string& button) { tapResult(entry, button); });
