@@ -38,8 +38,9 @@ ShopItems CommonShop::getShopItems(std::optional<int> /*tab*/) const {
     std::erase_if(shown, [this](const ShopItem& entry) { return !isShown(*entry); });
     std::ranges::stable_sort(shown, [this](const ShopItem& a, const ShopItem& b) { return settings_.order(*a, *b); });
 
+    // One heading, or none, gives a plain list.
     const std::vector<Row> labels = getShopLabels();
-    if (labels.empty()) return shown;
+    if (labels.size() < 2) return shown;
     std::vector<GoodsGroup> groups;
     for (const Row& label : labels) {
         GoodsGroup group{label};
@@ -52,8 +53,7 @@ ShopItems CommonShop::getShopItems(std::optional<int> /*tab*/) const {
 
 std::vector<Row> CommonShop::getShopLabels() const {
     if (settings_.labelSheet.empty()) return {};
-    auto labels = CsvParser::getCsvList(settings_.labelSheet);
-    return labels.size() > 1 ? labels : std::vector<Row>();
+    return CsvParser::getCsvList(settings_.labelSheet);
 }
 
 std::optional<double> CommonShop::getShopTime() const {

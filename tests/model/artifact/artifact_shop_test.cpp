@@ -73,7 +73,9 @@ TEST_F(ArtifactShop, WithOneHeadingTheGoodsAreAPlainList) {
     std::vector<int> ids;
     for (const ShopItem& entry : std::get<std::vector<ShopItem>>(items)) ids.push_back(entry->shop_id);
     EXPECT_THAT(ids, ElementsAre(1, 2, 3, 4));
-    EXPECT_THAT(InfoArtifact::shop().getShopLabels(), IsEmpty());
+    const std::vector<Row> labels = InfoArtifact::shop().getShopLabels();
+    ASSERT_EQ(labels.size(), 1U) << "the one heading is still the shop's";
+    EXPECT_EQ(labels[0].text("name"), "Artifacts");
 }
 
 }
