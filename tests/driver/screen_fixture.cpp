@@ -161,7 +161,14 @@ bool ScreenFixture::isShown(const std::string& path) const {
 }
 
 std::string ScreenFixture::topPopUp() const {
-    auto top = PopManager::top().as<UILayout>();
+    const Ref<engine::Node> popUp = PopManager::top();
+    auto top = popUp.as<UILayout>();
+    // A screen may stand on the stack inside a plain container node.
+    if (!top && popUp) {
+        for (const auto& child : popUp->getChildren()) {
+            if (const auto screen = child.as<UILayout>()) top = screen;
+        }
+    }
     for (const auto& child : scene()->getChildren()) {
         const int depth = child->getDepth();
         const bool isBox =

@@ -257,6 +257,37 @@ TEST_F(CardsJourney, TheLockActsOnlyOnACardThatThePlayerHolds) {
     closeAll();
 }
 
+TEST_F(CardsJourney, AKeptRecordIsShownAsGivenAndTheButtonsAreHandedTheScreensContainer) {
+    hireParty();
+    const CardId wolf = addCard(kWolfCard, {.level = 2});
+    standInCamp();
+    proto::cardInfo after = *card(wolf);
+    after.level = 9;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "read again");
+        FRAME_card::open({make<proto::cardInfo>(after), keep});
+        settle();
+        EXPECT_EQ(text("frame_card.face.flag_level"), keep ? "9" : "2");
+        InfoCard::lock(wolf, {});
+        settle();
+        ASSERT_EQ(requests<proto::card_lock>().size(), keep ? 2U : 1U);
+        EXPECT_EQ(text("frame_card.face.flag_level"), keep ? "9" : "2") << "after the card's push";
+        closeAll();
+    }
+
+    Ref<engine::Node> handed;
+    FRAME_card::open(card(wolf), FRAME_card::OPEN_TYPE::EQUIPON,
+                     {[&handed](const Ref<engine::Node>& popUp) { handed = popUp; }});
+    settle();
+    tap("frame_card.bt_equipon");
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed, PopManager::top()) << "the container is what stands on the pop-up stack";
+    EXPECT_FALSE(handed.as<UILayout>()) << "a plain node around the screen";
+    PopManager::closeTo(handed);
+    settle();
+    EXPECT_NE(topPopUp(), "frame_card");
+}
+
 TEST_F(CardsJourney, AnAttributeThatTheKindLeavesEmptyGivesNoRoomToGrow) {
     hireParty();
     standin::grant(account(), {{kTrace, 3}});

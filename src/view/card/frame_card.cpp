@@ -86,29 +86,34 @@ CardRef FRAME_card::completed(const CardRef& cardInfo) {
     return make<proto::cardInfo>(std::move(card));
 }
 
-void FRAME_card::open(const CardRef& cardInfo, OPEN_TYPE openType, Actions actions) {
-    present(cardInfo, UI_TYPE::NORMAL, openType, std::move(actions));
+void FRAME_card::open(const Shown& record, OPEN_TYPE openType, Actions actions) {
+    present(record, UI_TYPE::NORMAL, openType, std::move(actions));
 }
 
-void FRAME_card::openCopy(const CardRef& cardInfo, OPEN_TYPE openType, Actions actions) {
-    present(cardInfo, UI_TYPE::COPY, openType, std::move(actions));
+void FRAME_card::openCopy(const Shown& record, OPEN_TYPE openType, Actions actions) {
+    present(record, UI_TYPE::COPY, openType, std::move(actions));
 }
 
-void FRAME_card::openPreview(const CardRef& cardInfo, OPEN_TYPE openType, Actions actions) {
-    present(cardInfo, UI_TYPE::PREVIEW, openType, std::move(actions));
+void FRAME_card::openPreview(const Shown& record, OPEN_TYPE openType, Actions actions) {
+    present(record, UI_TYPE::PREVIEW, openType, std::move(actions));
 }
 
-void FRAME_card::present(const CardRef& cardInfo, UI_TYPE uiType, OPEN_TYPE openType, Actions actions) {
-    const auto screen = make<FRAME_card>(completed(cardInfo), uiType, openType, std::move(actions));
+void FRAME_card::present(const Shown& record, UI_TYPE uiType, OPEN_TYPE openType, Actions actions) {
+    const auto container = make<engine::Node>();
+    container->setCascadeOpacity(true);
+    UIManager::markContainer(container);
+    const auto screen = container->add<FRAME_card>(Shown(completed(record.cardInfo), record.keepData), uiType,
+                                                   openType, std::move(actions));
+    screen->container_ = container;
     if (uiType == UI_TYPE::PREVIEW) {
         screen->setPosition(screen->getPosition() + engine::Vec2{kPreviewShift * UIManager::getBigScale(), 0});
     }
-    PopManager::open(screen);
+    PopManager::open(container);
 }
 
-FRAME_card::FRAME_card(CardRef cardInfo, UI_TYPE uiType, OPEN_TYPE openType, Actions actions)
-    : UI_base("frame_card", BIG_TYPE::POP), cardInfo_(std::move(cardInfo)), uiType_(uiType), openType_(openType),
-      callbackStack(std::move(actions)) {}
+FRAME_card::FRAME_card(const Shown& record, UI_TYPE uiType, OPEN_TYPE openType, Actions actions)
+    : UI_base("frame_card", BIG_TYPE::POP), cardInfo_(record.cardInfo), keepData_(record.keepData), uiType_(uiType),
+      openType_(openType), callbackStack(std::move(actions)) {}
 
 void FRAME_card::initUI() {
     refreshOpenType();
@@ -149,7 +154,7 @@ void FRAME_card::refreshOpenType() {
         show(tags[i]);
         createMaskByFlag(tags[i], "flag_button_mask");
         button(tags[i], [this, i] {
-            if (i < callbackStack.size()) callbackStack[i](refOf(this));
+            if (i < callbackStack.size()) callbackStack[i](container_.lock());
         });
     }
 }
@@ -219,8 +224,8 @@ void FRAME_card::setTab(int index) {
 }
 
 void FRAME_card::refreshDetail() {
-    // A preview shows its record as it was given: card exchange hands it one with the other card's progress.
-    if (!isPreview() && cardInfo_->id.has()) {
+    // A preview, and a record kept as it was given, show what they were handed.
+    if (!isPreview() && !keepData_ && cardInfo_->id.has()) {
         if (const CardRef current = InfoCard::getCardInfo(cardInfo_->id)) cardInfo_ = current;
     }
     showPanels();

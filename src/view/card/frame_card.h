@@ -5,6 +5,7 @@
 #include "ui/ui_base.h"
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,9 +35,20 @@ public:
     /// One for each button, in order. Each is given what to pass to `PopManager::closeTo`.
     using Actions = std::vector<Callback<void(const Ref<engine::Node>& popUp)>>;
 
-    static void open(const CardRef& cardInfo, OPEN_TYPE openType = OPEN_TYPE::NONE, Actions actions = {});
-    static void openCopy(const CardRef& cardInfo, OPEN_TYPE openType = OPEN_TYPE::NONE, Actions actions = {});
-    static void openPreview(const CardRef& cardInfo, OPEN_TYPE openType = OPEN_TYPE::NONE, Actions actions = {});
+    /// A record to show, with what the client adds to it.
+    struct Shown {
+        template <std::convertible_to<CardRef> Record>
+        Shown(Record cardInfo, bool keepData = false) : cardInfo(std::move(cardInfo)), keepData(keepData) {}
+
+        CardRef cardInfo;
+        /// Shown as given and never read again from the model: a card exchange's preview of a card after the swap,
+        /// which has the card's id but the other card's progress.
+        bool keepData = false;
+    };
+
+    static void open(const Shown& record, OPEN_TYPE openType = OPEN_TYPE::NONE, Actions actions = {});
+    static void openCopy(const Shown& record, OPEN_TYPE openType = OPEN_TYPE::NONE, Actions actions = {});
+    static void openPreview(const Shown& record, OPEN_TYPE openType = OPEN_TYPE::NONE, Actions actions = {});
 
     /// What one attribute slot of a card is worth. Absent for a slot that the card's kind leaves empty.
     struct ValuePack {
@@ -50,7 +62,7 @@ public:
     static constexpr int kSlots = 3;
     static std::optional<ValuePack> getValuePack(const proto::cardInfo& card, int slot);
 
-    FRAME_card(CardRef cardInfo, UI_TYPE uiType, OPEN_TYPE openType, Actions actions);
+    FRAME_card(const Shown& record, UI_TYPE uiType, OPEN_TYPE openType, Actions actions);
 
     /// Reads the record again, and redraws the face, the buffs and the current tab.
     void refreshDetail();
@@ -67,7 +79,7 @@ private:
 
     // ---- The whole screen (frame_card.cpp)
 
-    static void present(const CardRef& cardInfo, UI_TYPE uiType, OPEN_TYPE openType, Actions actions);
+    static void present(const Shown& record, UI_TYPE uiType, OPEN_TYPE openType, Actions actions);
     static CardRef completed(const CardRef& cardInfo);
     void refreshOpenType();
     void makePanels();
@@ -117,9 +129,12 @@ private:
     void sendGrowth(std::optional<CardId> material, std::optional<int> item);
 
     CardRef cardInfo_;
+    const bool keepData_;
     const UI_TYPE uiType_;
     const OPEN_TYPE openType_;
     const Actions callbackStack;
+    /// What stands on the pop-up stack, and what the buttons' callbacks are given to close.
+    Weak<engine::Node> container_;
     std::optional<int> index_;
     bool requestLocked = false;
 

@@ -102,7 +102,8 @@ void FRAME_card_exchange::makePanels() {
                 const auto& slots = shown == 1 ? singles_ : pairs_;
                 const std::string flag = shown == 1 ? "flag_slot" : "flag_slot_2";
                 const auto record = slots[slot]->widgetOnFlag<DropSlot>(flag, "slot_01")->entry();
-                if (const auto card = record.record<proto::cardInfo>()) FRAME_card::openPreview(card);
+                // The pair's second slot holds the card as the exchange would leave it.
+                if (const auto card = record.record<proto::cardInfo>()) FRAME_card::openPreview({card, shown == 2});
             };
         };
         singles_[slot]->widgetOnFlag<DropSlot>("flag_slot", "slot_01")->addTap(previewOf(1));
