@@ -365,7 +365,7 @@ TEST_F(HeroJourney, AFiveStarHeroRaisesItsPotentialAndChoosesAPerk) {
     EXPECT_TRUE(isShown("frame_hero.skillUI.sigilDisk")) << "every sigil position is open at this level";
     tapText("潜能");
     picture("hero_potential");
-    EXPECT_TRUE(isShown("frame_hero.flag_peak.flag_attr.add_1"));
+    EXPECT_TRUE(isShown("frame_hero.flag_peak.flag_attr.flag_addon_1"));
 
     tap("frame_hero.flag_peak.bt_up");
     settle();

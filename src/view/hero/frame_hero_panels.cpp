@@ -88,8 +88,8 @@ void showPeakStep(UILayout& ui, const proto::heroInfo& hero, const proto::heroIn
         ui.createLabelGroupOnFlag(numbered("flag_attr_value_", ++number) + "_next",
                                   {after[attr], {gain, {.color = Style::green}}});
     }
-    ui.show("add_1", InfoHero::getPerkPoints(next).earned > InfoHero::getPerkPoints(hero).earned);
-    ui.show("add_2", sigilPositionsOf(next) > sigilPositionsOf(hero));
+    ui.show("flag_addon_1", InfoHero::getPerkPoints(next).earned > InfoHero::getPerkPoints(hero).earned);
+    ui.show("flag_addon_2", sigilPositionsOf(next) > sigilPositionsOf(hero));
 }
 
 }

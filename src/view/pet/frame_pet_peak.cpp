@@ -123,7 +123,7 @@ void FRAME_pet::showPeakAttributes(int cap) {
         return;
     }
     // The layout is the hero's too; its lines of what a hero gains mean nothing here.
-    for (const char* line : {"add_1", "add_2"}) peakAttrUI_->removeComponentByTag(line);
+    for (const char* line : {"flag_addon_1", "flag_addon_2"}) peakAttrUI_->removeLabelOnFlag(line);
     peakAttrUI_->component("arrow")->setOpacity(kArrowOpacity);
     proto::petInfo next = pet;
     next.level = pet.level + 1;
