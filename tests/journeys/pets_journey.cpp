@@ -12,7 +12,10 @@
 #include "standin/item.h"
 #include "standin/pet.h"
 #include "ui/pop_manager.h"
+#include "ui/style.h"
+#include "view/equip/list_equip_attr.h"
 #include "view/pet/frame_pet.h"
+#include "view/pet/frame_pet_equip_detail.h"
 #include "view/pet/frame_pet_exchange.h"
 #include "view/pet/frame_team_pet.h"
 
@@ -505,6 +508,57 @@ TEST_F(PetsJourney, TheReadOnlyScreenTakesPiecesOffOnlyThePlayersOwnPets) {
     other->equip[1] = kCollar;
     EXPECT_FALSE(detailOffersTakeOff(other, FRAME_pet::OPEN_TYPE::LOOK));
     EXPECT_THAT(requests<proto::pet_equip_off>(), IsEmpty());
+}
+
+TEST_F(PetsJourney, APieceOfASetCountsThePiecesThePetWearsAndShowsItsOwnMark) {
+    constexpr int kHunterClaws = 530014, kHunterCollar = 530024;
+    const PetId fox = addPet(kFox + 1, 2, {.level = 25});
+    standin::petOf(account(), fox).equip[1] = kHunterClaws;
+    standin::petOf(account(), fox).equip[2] = kHunterCollar;
+    standInCamp();
+    takeToasts();
+    struct Case {
+        bool withPet;
+        std::string header;
+        std::vector<engine::Color> bonusColours;
+    };
+    const Case cases[] = {
+        {true, "猎手套装 (2/3)", {Style::fontSuitLevel, Style::font1}},
+        {false, "猎手套装 (0/3)", {Style::font1, Style::font1}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.header);
+        FRAME_pet_equip_detail::open(test.withPet ? InfoPet::getPet(fox) : PetRef(), kHunterClaws);
+        settle();
+        std::vector<EquipAttrRow> rows = find("frame_pet_equip_detail.flag_attr").as<ListOf<EquipAttrRow>>()->items();
+        std::erase_if(rows, [](const EquipAttrRow& row) { return row.type < EquipAttrRow::kHeader; });
+        ASSERT_EQ(rows.size(), 3U) << "the header, and the bonuses of 2 and 3 pieces";
+        EXPECT_EQ(rows[0].text, test.header);
+        EXPECT_EQ(rows[0].style.color, Style::fontSuit);
+        EXPECT_EQ(rows[1].text, "套装2：攻击+8%");
+        EXPECT_EQ(rows[2].text, "套装3：攻击+8%，生命+12%");
+        EXPECT_EQ(rows[1].style.color, test.bonusColours[0]);
+        EXPECT_EQ(rows[2].style.color, test.bonusColours[1]);
+        EXPECT_TRUE(isShown("frame_pet_equip_detail.unique_bg"));
+        EXPECT_TRUE(showsText("猎手之证：与同套的项圈、披风一起穿戴时更强。"));
+        if (test.withPet) picture("equip_suit_cn");
+        PopManager::closeAll();
+        settle();
+    }
+    setLanguage("en");
+    FRAME_pet_equip_detail::open(InfoPet::getPet(fox), kHunterClaws);
+    picture("equip_suit_en");
+    PopManager::closeAll();
+    settle();
+
+    FRAME_pet_equip_detail::open(InfoPet::getPet(fox), kHunterCollar);
+    settle();
+    EXPECT_FALSE(isShown("frame_pet_equip_detail.unique_bg")) << "a piece without a mark of its own";
+    proto::petInfo clawsOnly = *InfoPet::getPet(fox);
+    clawsOnly.equip[2] = 0;
+    const AttrId attackBonus(std::string_view("atk_percent"));
+    EXPECT_EQ(CombatAttr::getPetAttr(*InfoPet::getPet(fox))[attackBonus], 8) << "the set's bonus for two pieces";
+    EXPECT_EQ(CombatAttr::getPetAttr(clawsOnly)[attackBonus], 0);
 }
 
 TEST_F(PetsJourney, TwoPetsSwapLevelsAndStagesEachInItsOwnLine) {

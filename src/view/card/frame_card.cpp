@@ -102,8 +102,8 @@ void FRAME_card::present(const Shown& record, UI_TYPE uiType, OPEN_TYPE openType
     const auto container = make<engine::Node>();
     container->setCascadeOpacity(true);
     UIManager::markContainer(container);
-    const auto screen = container->add<FRAME_card>(Shown(completed(record.cardInfo), record.keepData), uiType,
-                                                   openType, std::move(actions));
+    const auto screen = container->add<FRAME_card>(Shown(completed(record.cardInfo), record.keepData), uiType, openType,
+                                                   std::move(actions));
     screen->container_ = container;
     if (uiType == UI_TYPE::PREVIEW) {
         screen->setPosition(screen->getPosition() + engine::Vec2{kPreviewShift * UIManager::getBigScale(), 0});

@@ -111,6 +111,7 @@ void FRAME_pet_equip_detail::showClass() {
     createLabelGroupOnFlag("flag_class",
                            {{StringUtil::replace(getSrcText("{1}级"), piece.integer("level")),
                              {.size = kLevelSize, .color = Style::font2}},
+                            {" ", {.noLocal = true}},
                             {InfoPet::getEquipClassDesc(equipID_), {}}},
                            {.align = Style::left});
 }
