@@ -8,6 +8,8 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
+#include "runtime/ports/models.h"
+#include "runtime/refresh_manager.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
 #include "ui/layer_config.h"
@@ -136,7 +138,10 @@ void ScreenFixture::TearDown() {
 void ScreenFixture::setLanguage(const std::string& lang) {
     CONFIG.lang = lang;
     Localization::init();
+    // What the settings' change of language forgets before it builds the scene again, which a test does itself.
+    RefreshManager::clearCache();
     CsvParser::clearCache();
+    ports::clearTextCaches();
 }
 
 Ref<Node> ScreenFixture::find(const std::string& path) const {

@@ -7,8 +7,6 @@
 #include "proto/artifact.h"
 #include "proto/dungeon.h"
 #include "proto/hero.h"
-#include "runtime/ports/models.h"
-#include "runtime/refresh_manager.h"
 #include "standin/artifact.h"
 #include "standin/item.h"
 #include "ui/labels.h"
@@ -46,13 +44,6 @@ struct Grown {
 
 class CardsJourneyArtifacts : public GameFixture {
 protected:
-    /// With the caches of texts emptied, as the settings' change of language does before it rebuilds the scene.
-    void switchLanguage(const std::string& lang) {
-        setLanguage(lang);
-        RefreshManager::clearCache();
-        ports::clearTextCaches();
-    }
-
     void closeTop() {
         settle();
         PopManager::close();
@@ -108,7 +99,7 @@ TEST_F(CardsJourneyArtifacts, TheShopSellsUnderItsHeadingsAndWithdrawsAOnceOnlyC
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         tap("frame_dungeon.nav_artifact.button_2");
         settle();
         ASSERT_EQ(topPopUp(), "frame_single_shop");
@@ -152,7 +143,7 @@ TEST_F(CardsJourneyArtifacts, PutOnItsHeroForgedToTheCapStarredUpChangedAndDismi
 
     closeTop();
     for (const char* lang : {"en", "cn"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         FRAME_artifact::open(InfoArtifact::getInfo(horn), FRAME_artifact::OPEN_TYPE::EQUIPOFF);
         settle();
         for (int tab = 1; tab <= 4; ++tab) {
@@ -259,7 +250,7 @@ TEST_F(CardsJourneyArtifacts, TheStarRowsGrowWithTheirWrappedTextsAndGreyTheLock
     standin::grant(account(), {{kGold, 900000}, {kRelicShard, 2000}, {kRelicHeart, 100}});
     logIn();
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         FRAME_artifact::open(InfoArtifact::getInfo(horn), FRAME_artifact::OPEN_TYPE::EQUIPON, {{}});
         settle();
         const std::string list = "frame_artifact.panel_1.flag_list";

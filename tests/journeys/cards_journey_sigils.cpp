@@ -7,8 +7,6 @@
 #include "proto/hero.h"
 #include "proto/sigil.h"
 #include "runtime/csv_parser.h"
-#include "runtime/ports/models.h"
-#include "runtime/refresh_manager.h"
 #include "standin/item.h"
 #include "standin/sigil.h"
 #include "ui/labels.h"
@@ -40,13 +38,6 @@ using AttrRow = FRAME_sigil_detail::AttrRow;
 
 class CardsJourneySigils : public GameFixture {
 protected:
-    /// With the caches of texts emptied, as the settings' change of language does before it rebuilds the scene.
-    void switchLanguage(const std::string& lang) {
-        setLanguage(lang);
-        RefreshManager::clearCache();
-        ports::clearTextCaches();
-    }
-
     /// A sigil of that kind with two affixes and an echo, worn at `pos` of `hero` when that is given.
     std::int64_t giveSigil(int kind, std::int64_t hero = 0, int pos = 0, int quality = 3, int level = 10) {
         proto::sigilInfo sigil = standin::rollSigil(account(), kind, quality, level);
@@ -100,14 +91,14 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         tap("frame_dungeon.nav_sigil.button_4");
         settle();
         ASSERT_EQ(topPopUp(), "frame_single_shop");
         shot(fmt::format("sigil_shop_{}", lang));
         closeTop();
     }
-    switchLanguage("cn");
+    setLanguage("cn");
     tap("frame_dungeon.nav_sigil.button_4");
     settle();
     EXPECT_EQ(text(goodsRow(1) + ".label_sold_left"), "--") << "no limit";
@@ -136,6 +127,45 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
     EXPECT_FALSE(isShown(goodsRow(1) + ".soldout"));
 }
 
+TEST_F(CardsJourneySigils, APurchaseThatCannotBePaidOrIsRefusedChangesNothing) {
+    standin::grant(account(), {{kGold, 5000}});
+    standInCamp();
+    walkUpTo(kAltar);
+    tap("frame_dungeon.nav_sigil.button_4");
+    settle();
+    takeToasts();
+
+    // The crystal of the fourth good's price is not the player's.
+    tap(goodsRow(4) + ".flag_name");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_big_buy");
+    tap("frame_big_buy.bt_buy");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("消耗物品不足"));
+    EXPECT_TRUE(requests<proto::sigil_shop_buy>().empty());
+    closeTop();
+
+    // The server refuses what the list shown still offers.
+    const std::int64_t gold = InfoItem::getNum(kGold);
+    tap(goodsRow(3) + ".bg");
+    settle();
+    refuseNext<proto::sigil_shop_buy>("shop_sold_out");
+    tap("frame_big_buy.bt_buy");
+    settle();
+    EXPECT_EQ(requests<proto::sigil_shop_buy>().size(), 1U);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("该商品已经售罄"));
+    EXPECT_EQ(InfoItem::getNum(kGold), gold);
+    EXPECT_EQ(topPopUp(), "frame_big_buy") << "the buy pop-up stays for another try";
+    closeTop();
+    ASSERT_EQ(topPopUp(), "frame_single_shop");
+    EXPECT_EQ(text(goodsRow(3) + ".label_sold_left"), "2/2") << "the list is fetched once per login";
+    tap(goodsRow(1) + ".bg");
+    settle();
+    tap("frame_big_buy.bt_buy");
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kFlamePouch), 1) << "the shop stays usable";
+}
+
 TEST_F(CardsJourneySigils, TheDetailDimsAnEchoThatItsPositionDoesNotWakeAndLocksTheSigil) {
     hireParty(kBoardLevel);
     const std::int64_t hero = firstHero();
@@ -145,13 +175,13 @@ TEST_F(CardsJourneySigils, TheDetailDimsAnEchoThatItsPositionDoesNotWakeAndLocks
     logIn();
 
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         FRAME_sigil_detail::open(InfoSigil::getInfo(worn));
         settle();
         shot(fmt::format("sigil_detail_{}", lang));
         closeTop();
     }
-    switchLanguage("cn");
+    setLanguage("cn");
     FRAME_sigil_detail::open(InfoSigil::getInfo(worn));
     settle();
     const std::vector<AttrRow> rows = detailRows();
@@ -212,7 +242,7 @@ TEST_F(CardsJourneySigils, ARedSigilDraggedOntoARedPositionCountsItsEchoAndDragg
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         tap("frame_dungeon.nav_sigil.button_1");
         settle();
         ASSERT_EQ(topPopUp(), "frame_sigil");
@@ -223,7 +253,7 @@ TEST_F(CardsJourneySigils, ARedSigilDraggedOntoARedPositionCountsItsEchoAndDragg
         shot(fmt::format("sigil_board_{}", lang));
         closeTop();
     }
-    switchLanguage("cn");
+    setLanguage("cn");
     tap("frame_dungeon.nav_sigil.button_1");
     settle();
     tap(rowOfHero("frame_sigil.hero_list", hero));
@@ -258,7 +288,7 @@ TEST_F(CardsJourneySigils, AShownBoardJudgesEachEchoByTheShownHerosOwnColours) {
                                   &SigilTotal::attr);
     };
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         FRAME_sigil_hero::open(InfoHero::getHero(hero), false);
         settle();
         shot(fmt::format("sigil_hero_{}", lang));
@@ -266,7 +296,7 @@ TEST_F(CardsJourneySigils, AShownBoardJudgesEachEchoByTheShownHerosOwnColours) {
         closeTop();
     }
 
-    switchLanguage("cn");
+    setLanguage("cn");
     // Another player's copy of the hero, whose first position is yellow.
     proto::heroInfo copy = *InfoHero::getHero(hero);
     copy.id = 999;
@@ -309,14 +339,14 @@ TEST_F(CardsJourneySigils, TwoSigilsOfOneLevelAndQualityAreFusedIntoOneThatIsSho
     };
 
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         tap("frame_dungeon.nav_sigil.button_3");
         settle();
         ASSERT_EQ(topPopUp(), "frame_sigil");
         shot(fmt::format("sigil_fusion_{}", lang));
         closeTop();
     }
-    switchLanguage("cn");
+    setLanguage("cn");
     tap("frame_dungeon.nav_sigil.button_3");
     settle();
     EXPECT_TRUE(inGrid(first) && inGrid(second) && inGrid(otherQuality));
@@ -354,7 +384,7 @@ TEST_F(CardsJourneySigils, RecolouringTheRedPositionDimsTheEchoOfTheRedSigilOnIt
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        switchLanguage(lang);
+        setLanguage(lang);
         tap("frame_dungeon.nav_sigil.button_2");
         settle();
         tap(rowOfHero("frame_sigil.hero_list", hero));
@@ -364,7 +394,7 @@ TEST_F(CardsJourneySigils, RecolouringTheRedPositionDimsTheEchoOfTheRedSigilOnIt
         shot(fmt::format("sigil_color_{}", lang));
         closeTop();
     }
-    switchLanguage("cn");
+    setLanguage("cn");
     EXPECT_TRUE(InfoSigil::checkEcho(*InfoSigil::getInfo(sigil)));
     tap("frame_dungeon.nav_sigil.button_2");
     settle();
@@ -408,7 +438,77 @@ TEST_F(CardsJourneySigils, HoldingAHeroOpensItsScreenAndATapOpensItsBoard) {
     settle();
     EXPECT_FALSE(isShown("frame_sigil.frame_sigil_mini.bg"));
     EXPECT_TRUE(isShown("frame_sigil.hero_list"));
+    closeTop();
+
+    tap("frame_dungeon.nav_sigil.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sigil") << "the colour change, on the warehouse's layout";
+    hold(find(rowOfHero("frame_sigil.hero_list", hero)), 0.5);
+    settle();
+    EXPECT_NE(topPopUp(), "frame_sigil") << "the colour change's list holds the same way";
+    closeTop();
+    EXPECT_FALSE(isShown("frame_sigil.frame_sigil_color.bg")) << "and chooses nobody";
 }
+
+TEST_F(CardsJourneySigils, ALockedPositionTellsWhatOpensIt) {
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    standInCamp();
+    walkUpTo(kAltar);
+    tap("frame_dungeon.nav_sigil.button_1");
+    settle();
+    tap(rowOfHero("frame_sigil.hero_list", hero));
+    settle();
+    takeToasts();
+    const int open = InfoHero::getSigilSet(*InfoHero::getHero(hero), true).id();
+    const auto cell = [](int pos) { return fmt::format("frame_sigil.frame_sigil_mini.cell_{}", pos); };
+    std::vector<std::string> rules;
+    for (const int pos : {open + 1, open + 2}) {
+        EXPECT_EQ(screen(cell(pos))->component("bg")->frame, 4) << pos;
+        tap(cell(pos) + ".bg");
+        rules.push_back(CsvParser::getCsvData("sigil_set", pos).text("unlock_message"));
+    }
+    EXPECT_EQ(takeToasts(), rules);
+    EXPECT_FALSE(isShown(cell(open + 3))) << "no more than two locked positions show";
+}
+
+/// A view width, and the columns of the warehouse's heroes and sigils and of the colour change's heroes.
+struct SigilWidth {
+    int width;
+    int heroes, grid, colourHeroes;
+};
+
+class CardsJourneySigilsWide : public CardsJourneySigils, public testing::WithParamInterface<SigilWidth> {};
+
+TEST_P(CardsJourneySigilsWide, TheWarehouseWidensByEvenColumnsAndTheColourChangeByAny) {
+    const SigilWidth& test = GetParam();
+    setViewSize(test.width, 640);
+    hireParty(kBoardLevel);
+    standInCamp();
+    walkUpTo(kAltar);
+    tap("frame_dungeon.nav_sigil.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sigil");
+    EXPECT_EQ(find("frame_sigil.hero_list").as<List>()->cols, test.heroes);
+    EXPECT_EQ(find("frame_sigil.sigil_grid").as<List>()->cols, test.grid);
+    const auto bg = screen("frame_sigil")->component("bg");
+    EXPECT_DOUBLE_EQ(bg->width - bg->originalWidth, (test.heroes - 2) * 150.0) << "by two columns of 150";
+    if (test.width == 1280) shot("sigil_heroes_wide_cn");
+    closeTop();
+
+    tap("frame_dungeon.nav_sigil.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sigil");
+    EXPECT_EQ(find("frame_sigil.hero_list").as<List>()->cols, test.colourHeroes);
+    const auto colourBg = screen("frame_sigil")->component("bg");
+    EXPECT_DOUBLE_EQ(colourBg->width - colourBg->originalWidth, (test.colourHeroes - 2) * 150.0);
+    if (test.width == 1280) shot("sigil_color_wide_cn");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CardsJourneySigilsWide,
+                         testing::Values(SigilWidth{960, 2, 3, 2}, SigilWidth{1136, 2, 3, 3},
+                                         SigilWidth{1280, 4, 6, 4}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
 
 }
 

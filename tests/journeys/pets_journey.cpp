@@ -37,12 +37,6 @@ constexpr int kMenagerie = 10034, kGold = 100100, kApple = 520101;
 
 class PetsJourney : public GameFixture {
 protected:
-    /// The attributes' names are kept by language, as a change in the settings drops them.
-    void setLanguage(const std::string& lang) override {
-        GameFixture::setLanguage(lang);
-        CombatAttr::clearCache();
-    }
-
     /// With the fields of `more`, in a menagerie of the top level.
     PetId addPet(int baseID, int quality, const proto::petInfo& more = {}) {
         standin::setBuildingLevel(account(), InfoBuilding::TAG::PET,
