@@ -21,6 +21,7 @@
 #include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
 #include "view/common/sample_cell.h"
+#include "view/item/detail_body.h"
 
 #include <fmt/format.h>
 
@@ -40,23 +41,6 @@ constexpr std::size_t kManyCosts = 4;
 constexpr double kCostRow = 40;
 constexpr double kTightCostRow = 31;
 constexpr double kForgeCostRow = 35;
-
-const std::map<FRAME_artifact::OPEN_TYPE, std::vector<std::string>> kButtons{
-    {NONE, {}},
-    {EQUIPON, {"bt_equipon"}},
-    {EQUIPOFF, {"bt_equipoff"}},
-    {PICK, {"bt_pick"}},
-    {DROP, {"bt_drop"}},
-    {REMOVE, {"bt_remove"}},
-    {DROP_EQUIPON, {"bt_equipon_2", "bt_drop_2"}},
-    {SHOW, {"bt_show"}},
-    {LOOK, {}},
-};
-
-std::vector<CardTag> tabsFor(bool inNoSafe) {
-    if (inNoSafe) return {{1, getSrcText("信息")}};
-    return {{1, getSrcText("信息")}, {2, getSrcText("锻造")}, {3, getSrcText("升星")}, {4, getSrcText("更换")}};
-}
 
 /// The slot's attribute, as its row of "artifact_attr" words it, on one line.
 std::string describeOneLine(const AttrValue& attr) {
@@ -278,7 +262,7 @@ void FRAME_artifact::initUI() {
     tabs_ = createListOnFlag<LIST_card_tag>("flag_tag_list");
     tabs_->setTapGroup();
     tabs_->setListener([this](UILayout&, const CardTag& tag, int) { setTab(tag.index); });
-    tabs_->setItems(tabsFor(InfoDungeon::inNoSafe()));
+    tabs_->setItems(LIST_card_tag::tabsFor(InfoDungeon::inNoSafe(), {"锻造", "升星", "更换"}));
     tabs_->setVisible(uiType_ == UI_TYPE::NORMAL);
     candidates_->setItems(ArtifactChange::candidates(*artifactInfo_));
     resetAttr();
@@ -288,21 +272,8 @@ void FRAME_artifact::initUI() {
 }
 
 void FRAME_artifact::initButtons() {
-    const int depth = component("bg")->getDepth();
-    for (const auto& [type, tags] : kButtons) {
-        for (const std::string& tag : tags) {
-            component(tag)->setDepth(depth + 1);
-            hide(tag);
-        }
-    }
-    const auto& tags = kButtons.at(openType_);
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-        show(tags[i]);
-        createMaskByFlag(tags[i], "flag_button_mask");
-        button(tags[i], [this, i] {
-            if (i < actions_.size()) actions_[i](container_.lock());
-        });
-    }
+    DetailBody::showButtons(*this, FRAME_card::buttonsOf(), openType_, actions_, [this] { return container_.lock(); },
+                            {.clipFlag = "flag_button_mask", .aboveTag = "bg"});
 }
 
 bool FRAME_artifact::isOwned() const {

@@ -3,6 +3,7 @@
 #include "model/artifact/info_artifact.h"
 #include "model/hero/hero_ref.h"
 #include "ui/ui_base.h"
+#include "view/card/frame_card.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,8 @@ class LIST_card_tag;
 /// lock, the dismissal and the buttons that its caller asks for.
 class FRAME_artifact final : public UI_base {
 public:
-    enum class OPEN_TYPE : std::uint8_t { NONE, EQUIPON, EQUIPOFF, PICK, DROP, REMOVE, DROP_EQUIPON, SHOW, LOOK };
+    /// The card screen's, with the same buttons.
+    using OPEN_TYPE = FRAME_card::OPEN_TYPE;
     enum class UI_TYPE : std::uint8_t { NORMAL, COPY, PREVIEW };
 
     /// One for each button, in order. Each is given what to pass to `PopManager::closeTo`.

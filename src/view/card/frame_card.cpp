@@ -14,6 +14,7 @@
 #include "ui/ui_manager.h"
 #include "view/card/card_lists.h"
 #include "view/card/list_card_tag.h"
+#include "view/item/detail_body.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -29,24 +30,6 @@ constexpr double kThousand = 1000;
 constexpr int kLitStar = 1;
 constexpr int kGreyStar = 2;
 constexpr const char* kAllClasses = "1,2,3";
-
-const std::map<FRAME_card::OPEN_TYPE, std::vector<std::string>> kButtons{
-    {NONE, {}},
-    {EQUIPON, {"bt_equipon"}},
-    {EQUIPOFF, {"bt_equipoff"}},
-    {PICK, {"bt_pick"}},
-    {DROP, {"bt_drop"}},
-    {REMOVE, {"bt_remove"}},
-    {DROP_EQUIPON, {"bt_equipon_2", "bt_drop_2"}},
-    {SHOW, {"bt_show"}},
-    {LOOK, {}},
-};
-
-/// The tabs, translated anew at every opening so that a change of language shows at the next one.
-std::vector<CardTag> tabsFor(bool inNoSafe) {
-    if (inNoSafe) return {{1, getSrcText("信息")}};
-    return {{1, getSrcText("信息")}, {2, getSrcText("升级")}, {3, getSrcText("升星")}, {4, getSrcText("成长")}};
-}
 
 /// A kind for some classes names each of them.
 std::string classLine(const Row& kind) {
@@ -77,6 +60,21 @@ std::string attrName(const Row& kind, int slot) {
 }
 
 // ---- Opening
+
+const std::map<FRAME_card::OPEN_TYPE, std::vector<std::string>>& FRAME_card::buttonsOf() {
+    static const std::map<OPEN_TYPE, std::vector<std::string>> buttons{
+        {NONE, {}},
+        {EQUIPON, {"bt_equipon"}},
+        {EQUIPOFF, {"bt_equipoff"}},
+        {PICK, {"bt_pick"}},
+        {DROP, {"bt_drop"}},
+        {REMOVE, {"bt_remove"}},
+        {DROP_EQUIPON, {"bt_equipon_2", "bt_drop_2"}},
+        {SHOW, {"bt_show"}},
+        {LOOK, {}},
+    };
+    return buttons;
+}
 
 /// A card made from a kind, a level and a star, as loot and lost things are, gets the tier of its level.
 CardRef FRAME_card::completed(const CardRef& cardInfo) {
@@ -128,7 +126,7 @@ void FRAME_card::initUI() {
         initStarUI();
         initGrowthUI();
     }
-    tabs_->setItems(tabsFor(InfoDungeon::inNoSafe()));
+    tabs_->setItems(LIST_card_tag::tabsFor(InfoDungeon::inNoSafe(), {"升级", "升星", "成长"}));
     tabs_->setVisible(uiType_ == UI_TYPE::NORMAL);
     if (isPreview()) return;
     tabs_->setSelectedIndex(1);
@@ -146,17 +144,8 @@ void FRAME_card::onExit() {
 }
 
 void FRAME_card::refreshOpenType() {
-    for (const auto& [type, tags] : kButtons) {
-        for (const std::string& tag : tags) hide(tag);
-    }
-    const auto& tags = kButtons.at(openType_);
-    for (size_t i = 0; i < tags.size(); ++i) {
-        show(tags[i]);
-        createMaskByFlag(tags[i], "flag_button_mask");
-        button(tags[i], [this, i] {
-            if (i < callbackStack.size()) callbackStack[i](container_.lock());
-        });
-    }
+    DetailBody::showButtons(*this, buttonsOf(), openType_, callbackStack, [this] { return container_.lock(); },
+                            {.clipFlag = "flag_button_mask"});
 }
 
 void FRAME_card::makePanels() {

@@ -34,6 +34,8 @@ public:
 
     /// One for each button, in order. Each is given what to pass to `PopManager::closeTo`.
     using Actions = std::vector<Callback<void(const Ref<engine::Node>& popUp)>>;
+    /// The buttons of each open type, which the artifact screen shares.
+    static const std::map<OPEN_TYPE, std::vector<std::string>>& buttonsOf();
 
     /// A record to show, with what the client adds to it.
     struct Shown {

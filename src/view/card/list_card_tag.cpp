@@ -1,5 +1,7 @@
 #include "view/card/list_card_tag.h"
 
+#include "runtime/localization.h"
+
 #include "view/common/tab_list.h"
 
 void LIST_card_tag::setUp() {
@@ -20,4 +22,11 @@ void LIST_card_tag::onCellSelected(UILayout& ui, const CardTag&, bool selected, 
     ui.show("selected", selected);
     ui.show("selected_arrow", selected);
     ui.show("unselected", !selected);
+}
+
+std::vector<CardTag> LIST_card_tag::tabsFor(bool inNoSafe, const std::array<const char*, 3>& others) {
+    std::vector<CardTag> tabs{{1, getSrcText("信息")}};
+    if (inNoSafe) return tabs;
+    for (const char* label : others) tabs.push_back({static_cast<int>(tabs.size()) + 1, getSrcText(label)});
+    return tabs;
 }

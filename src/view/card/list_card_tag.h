@@ -2,7 +2,9 @@
 
 #include "ui/list_of.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 /// One tab of a card's or an artifact's screen.
 struct CardTag {
@@ -17,6 +19,9 @@ public:
 
     explicit LIST_card_tag(const engine::Rect& box)
         : ListOf(box, {.cell = "cell_card_tag", .extent = kCellHeight, .isBounc = false}) {}
+
+    /// "信息" and then the three `others`, in the current language; inside a run that is not safe "信息" alone.
+    static std::vector<CardTag> tabsFor(bool inNoSafe, const std::array<const char*, 3>& others);
 
     /// Hears the tab's layout, its entry and its place.
     void setListener(Callback<void(UILayout& ui, const CardTag& tag, int index)> listener);

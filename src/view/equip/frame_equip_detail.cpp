@@ -15,8 +15,6 @@ using enum FRAME_equip_detail::OPEN_TYPE;
 
 namespace {
 
-constexpr double kCompareShift = 220;
-
 const std::map<FRAME_equip_detail::OPEN_TYPE, std::vector<std::string>> kButtons{
     {NONE, {}},
     {EQUIPON, {"bt_equipon"}},
@@ -43,16 +41,8 @@ void FRAME_equip_detail::open(const EquipRef& equipInfo, OPEN_TYPE openType, Act
 
 void FRAME_equip_detail::openCompare(const EquipRef& equipInfo, OPEN_TYPE openType, const EquipRef& compareEquipInfo,
                                      Actions actions) {
-    const auto container = make<engine::Node>();
-    container->setCascadeOpacity(true);
-    UIManager::markContainer(container);
-    const auto offered = container->add<FRAME_equip_detail>(equipInfo, openType, std::move(actions));
-    const auto compared = container->add<FRAME_equip_detail>(compareEquipInfo, NONE);
-    const engine::Vec2 shift{kCompareShift * UIManager::getBigScale(), 0};
-    offered->setPosition(offered->getPosition() + shift);
-    compared->setPosition(compared->getPosition() - shift);
-    offered->container_ = container;
-    PopManager::open(container);
+    const auto offered = make<FRAME_equip_detail>(equipInfo, openType, std::move(actions));
+    offered->container_ = DetailBody::openPair(offered, make<FRAME_equip_detail>(compareEquipInfo, NONE));
 }
 
 void FRAME_equip_detail::openCopy(const EquipRef& equipInfo, const HeroRef& heroInfo) {
@@ -66,17 +56,10 @@ FRAME_equip_detail::FRAME_equip_detail(EquipRef equipInfo, OPEN_TYPE openType, A
 
 void FRAME_equip_detail::initUI() {
     blockTouches("bg");
-    for (const auto& [type, tags] : kButtons) {
-        for (const std::string& tag : tags) hide(tag);
+    if (DetailBody::showButtons(*this, kButtons, openType_, actions_,
+                                [this] { return DetailBody::popUpOf(*this, container_); })) {
+        DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
     }
-    const auto& tags = kButtons.at(openType_);
-    for (size_t i = 0; i < tags.size(); ++i) {
-        show(tags[i]);
-        button(tags[i], [this, i] {
-            if (i < actions_.size()) actions_[i](container_ ? container_.lock() : Ref<engine::Node>(refOf(this)));
-        });
-    }
-    if (!tags.empty()) DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
     DetailBody::showUnique(*this, InfoEquip::getRow(*equipInfo_).text("unique_desc"), "flag_attr");
 
     attrs_ = createListOnFlag<LIST_equip_attr>("flag_attr");

@@ -1,8 +1,17 @@
 #pragma once
 
-#include <initializer_list>
-#include <string>
+#include "base/callback.h"
+#include "base/ref.h"
 
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+class UI_base;
 class UILayout;
 
 /// What the detail pop-ups of items and equipment share.
@@ -16,5 +25,36 @@ void makeRoomForButtons(UILayout& ui, std::initializer_list<const char*> backgro
 void showUnique(UILayout& ui, const std::string& text, const std::string& listFlag);
 
 inline constexpr double kButtonBand = 87;
+
+/// One for each button of an open type, in order. Each is given what to pass to `PopManager::closeTo`.
+using Actions = std::vector<Callback<void(const Ref<engine::Node>& popUp)>>;
+
+struct ButtonOptions {
+    /// What each shown button is clipped to.
+    std::string clipFlag;
+    /// Each button is put just above this component.
+    std::string aboveTag;
+};
+
+/// Hides every button of `all`, then shows those of `shown`: a tap on the i-th calls the i-th action, when there is
+/// one, with `popUp()`. Returns whether any shows.
+bool showButtons(UI_base& detail, const std::vector<std::string>& all, const std::vector<std::string>& shown,
+                 const Actions& actions, Callback<Ref<engine::Node>()> popUp, const ButtonOptions& options = {});
+
+/// The same, from a table of the buttons of each open type.
+template <class Type>
+bool showButtons(UI_base& detail, const std::map<Type, std::vector<std::string>>& table, Type openType,
+                 const Actions& actions, Callback<Ref<engine::Node>()> popUp, const ButtonOptions& options = {}) {
+    std::vector<std::string> all;
+    for (const auto& [type, tags] : table) all.insert(all.end(), tags.begin(), tags.end());
+    return showButtons(detail, all, table.at(openType), actions, std::move(popUp), options);
+}
+
+/// What a detail's buttons hand on: the container of a pair, else the detail itself.
+Ref<engine::Node> popUpOf(UI_base& detail, const Weak<engine::Node>& container);
+
+/// Opens two details as one pop-up, in a container that it returns: the offered one on the right, the compared one
+/// on the left.
+Ref<engine::Node> openPair(const Ref<UI_base>& offered, const Ref<UI_base>& compared);
 
 }

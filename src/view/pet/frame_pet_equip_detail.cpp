@@ -18,7 +18,6 @@ namespace {
 
 using OPEN_TYPE = FRAME_pet_equip_detail::OPEN_TYPE;
 
-constexpr double kCompareShift = 220;
 constexpr double kLevelSize = 24;
 constexpr const char* kValueColour = "247,212,188";
 
@@ -64,16 +63,9 @@ void FRAME_pet_equip_detail::open(const PetRef& petInfo, int equipID, OPEN_TYPE 
 
 void FRAME_pet_equip_detail::openCompare(const PetRef& petInfo, int equipID, OPEN_TYPE openType, int compareEquipID,
                                          Actions actions) {
-    const auto container = make<engine::Node>();
-    container->setCascadeOpacity(true);
-    UIManager::markContainer(container);
-    const auto offered = container->add<FRAME_pet_equip_detail>(petInfo, equipID, openType, std::move(actions));
-    const auto compared = container->add<FRAME_pet_equip_detail>(petInfo, compareEquipID, OPEN_TYPE::NONE);
-    const engine::Vec2 shift{kCompareShift * UIManager::getBigScale(), 0};
-    offered->setPosition(offered->getPosition() + shift);
-    compared->setPosition(compared->getPosition() - shift);
-    offered->container_ = container;
-    PopManager::open(container);
+    const auto offered = make<FRAME_pet_equip_detail>(petInfo, equipID, openType, std::move(actions));
+    offered->container_ =
+        DetailBody::openPair(offered, make<FRAME_pet_equip_detail>(petInfo, compareEquipID, OPEN_TYPE::NONE));
 }
 
 FRAME_pet_equip_detail::FRAME_pet_equip_detail(PetRef petInfo, int equipID, OPEN_TYPE openType, Actions actions)
@@ -82,17 +74,10 @@ FRAME_pet_equip_detail::FRAME_pet_equip_detail(PetRef petInfo, int equipID, OPEN
 
 void FRAME_pet_equip_detail::initUI() {
     blockTouches("bg");
-    for (const auto& [type, tags] : kButtons) {
-        for (const std::string& tag : tags) hide(tag);
+    if (DetailBody::showButtons(*this, kButtons, openType_, actions_,
+                                [this] { return DetailBody::popUpOf(*this, container_); })) {
+        DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
     }
-    const auto& tags = kButtons.at(openType_);
-    for (size_t i = 0; i < tags.size(); ++i) {
-        show(tags[i]);
-        button(tags[i], [this, i] {
-            if (i < actions_.size()) actions_[i](container_ ? container_.lock() : Ref<engine::Node>(refOf(this)));
-        });
-    }
-    if (!tags.empty()) DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
     const Row piece = CsvParser::getCsvData("pet_equip", equipID_);
     DetailBody::showUnique(*this, piece.text("unique_desc"), "flag_attr");
 

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "view/shop/goods_grid.h"
 #include "view/shop/goods_view.h"
 
 class LIST_any_shop;
 class LIST_any_shop_tab;
 
-/// A cell of its grid: goods, a heading, or with neither a filler.
-struct AnyShopCell {
-    ShopItem goods;
-    Row heading;
-};
+using AnyShopCell = GoodsCell;
 
 /// Any feature's shop, as a grid under headings with a tab for each. The provider must outlive it.
 class FRAME_any_shop final : public ShopPanel {

@@ -22,12 +22,6 @@ constexpr int kColumns = 2;
 constexpr int kPriceSlots = 3;
 constexpr double kShadowOpacity = 100;
 
-struct ShopTab {
-    Row label;
-    /// The grid's row that holds its heading.
-    int index = 0;
-};
-
 std::string slotTag(const char* prefix, int slot) {
     return prefix + std::to_string(slot);
 }
@@ -198,35 +192,19 @@ void FRAME_single_shop::subscribe() {
 }
 
 void FRAME_single_shop::showGoods(const std::vector<ShopItem>& entries) {
-    std::vector<BigShopCell> grid;
-    for (const ShopItem& entry : entries) grid.push_back({entry});
     tabList_->setVisible(false);
-    list_->setItems(std::move(grid), true);
+    list_->setItems(GoodsGrid::layOut(entries), true);
 }
 
 void FRAME_single_shop::showGoods(const std::vector<GoodsGroup>& groups) {
-    std::vector<BigShopCell> grid;
-    std::vector<ShopTab> tabs;
-    const auto fillRow = [&] {
-        while (grid.size() % list_->cols != 0) grid.emplace_back();
-    };
-    for (const GoodsGroup& group : groups) {
-        tabs.push_back({group.label, static_cast<int>(grid.size()) / list_->cols + 1});
-        grid.push_back({.heading = group.label});
-        fillRow();
-        for (const ShopItem& entry : group.items) grid.push_back({entry});
-        fillRow();
-    }
+    GoodsGrid::Laid laid = GoodsGrid::layOut(groups, list_->cols);
     tabList_->setVisible(groups.size() > 1);
-    tabList_->setItems(std::move(tabs));
-    list_->setItems(std::move(grid), true);
+    tabList_->setItems(std::move(laid.tabs));
+    list_->setItems(std::move(laid.cells), true);
     selectTabInView();
 }
 
 void FRAME_single_shop::selectTabInView() {
-    if (!tabList_->isVisible() || tabList_->items().empty()) return;
-    const int middleRow = list_->getCellIndexByPx(list_->scrollOffset.value_or(0) + list_->rect.height / 2);
-    const int passed =
-        std::ranges::count_if(tabList_->items(), [&](const ShopTab& tab) { return tab.index <= middleRow; });
-    tabList_->setSelectedIndex(std::max(1, passed));
+    if (!tabList_->isVisible()) return;
+    if (const auto tab = GoodsGrid::tabInView(*list_, tabList_->items())) tabList_->setSelectedIndex(*tab);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "view/shop/goods_grid.h"
 #include "view/shop/goods_view.h"
 
 class LIST_single_shop;
 class LIST_big_shop_tab;
 
-/// A cell of the large grids: goods, a heading, or with neither a filler.
-struct BigShopCell {
-    ShopItem goods;
-    Row heading;
-};
+using BigShopCell = GoodsCell;
 
 /// A shop whose goods never expire, in two columns of large cells under headings, with a tab for each heading when
 /// there are two or more. The provider must outlive it.

@@ -23,7 +23,6 @@ constexpr double kColumnWidth = 150;
 constexpr double kFade = 0.2;
 constexpr double kCellFade = 0.3;
 constexpr double kDimmedPanel = 100;
-constexpr double kLongPress = 0.3;
 constexpr double kFigureScale = 1.8;
 constexpr int kRaisedDepth = UILayout::kListDepth + 10;
 
@@ -64,34 +63,7 @@ void FRAME_sigil::initUI() {
 }
 
 void FRAME_sigil::initHeroList() {
-    heroList_ = createListOnFlag<LIST_hero_reborn>("flag_list");
-    expose("hero_list", heroList_);
-    heroList_->setSelectEnabled(false);
-    heroList_->setEmptyText(getSrcText("没有可以装备魔纹的冒险者"));
-    heroList_->setTapGroup();
-    heroList_->useHolder();
-    heroList_->on(List::kTouch, [this](const ListEvent& touch) {
-        if (touch.state == engine::TouchPhase::Began) {
-            pressed_ = 0;
-            pressedHero_ = std::any_cast<HeroRef>(touch.item);
-            pressOpened_ = false;
-        } else if (touch.state != engine::TouchPhase::Moved) {
-            pressed_.reset();
-        }
-    });
-    heroList_->on(List::kScroll, [this](double) { pressed_.reset(); });
-    addEnterFrame("longPress", [this](double seconds) {
-        if (!pressed_) return;
-        *pressed_ += seconds;
-        if (*pressed_ <= kLongPress) return;
-        pressed_.reset();
-        pressOpened_ = true;
-        if (pressedHero_) FRAME_hero::openDetail(pressedHero_);
-    });
-    heroList_->addTap([this](const auto& tap) {
-        if (std::exchange(pressOpened_, false)) return;
-        showHero(tap.data);
-    });
+    heroList_ = SigilBoard::makeHeroList(*this, [this](const HeroRef& hero, int) { showHero(hero); });
 }
 
 void FRAME_sigil::initGrid() {

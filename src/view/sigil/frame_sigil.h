@@ -52,8 +52,5 @@ private:
     Ref<UILayout> panel_;
     Ref<LIST_sigil_attr_total> totals_;
     /// Seconds that the touch on a hero has lasted; absent while none is down.
-    std::optional<double> pressed_;
-    HeroRef pressedHero_;
-    bool pressOpened_ = false;
     Ref<Hero> figure_;
 };

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double kColumnWidth = 150;
-constexpr double kLongPress = 0.3;
 constexpr double kFigureScale = 1.8;
 
 ItemCount price() {
@@ -47,33 +46,9 @@ void FRAME_sigil_color::initUI() {
 }
 
 void FRAME_sigil_color::initHeroList() {
-    heroList_ = createListOnFlag<LIST_hero_reborn>("flag_list");
-    expose("hero_list", heroList_);
-    heroList_->setSelectEnabled(false);
-    heroList_->setEmptyText(getSrcText("没有可以装备魔纹的冒险者"));
-    heroList_->setTapGroup();
-    heroList_->useHolder();
-    heroList_->on(List::kTouch, [this](const ListEvent& touch) {
-        if (touch.state == engine::TouchPhase::Began) {
-            pressed_ = 0;
-            pressedHero_ = std::any_cast<HeroRef>(touch.item);
-            pressOpened_ = false;
-        } else if (touch.state != engine::TouchPhase::Moved) {
-            pressed_.reset();
-        }
-    });
-    addEnterFrame("longPress", [this](double seconds) {
-        if (!pressed_) return;
-        *pressed_ += seconds;
-        if (*pressed_ <= kLongPress) return;
-        pressed_.reset();
-        pressOpened_ = true;
-        if (pressedHero_) FRAME_hero::openDetail(pressedHero_);
-    });
-    heroList_->addTap([this](const auto& tap) {
-        if (std::exchange(pressOpened_, false)) return;
-        heroList_->setSelectedIndex(tap.index);
-        hero_ = tap.data;
+    heroList_ = SigilBoard::makeHeroList(*this, [this](const HeroRef& hero, int index) {
+        heroList_->setSelectedIndex(index);
+        hero_ = hero;
         chosen_.reset();
         refresh();
     });

@@ -36,7 +36,4 @@ private:
     Ref<UILayout> panel_;
     Ref<CostList> cost_;
     Ref<Hero> figure_;
-    std::optional<double> pressed_;
-    HeroRef pressedHero_;
-    bool pressOpened_ = false;
 };

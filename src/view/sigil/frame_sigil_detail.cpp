@@ -18,7 +18,6 @@ using enum FRAME_sigil_detail::OPEN_TYPE;
 
 namespace {
 
-constexpr double kCompareShift = 220;
 constexpr double kDimmed = 150;
 
 const std::map<FRAME_sigil_detail::OPEN_TYPE, std::vector<std::string>> kButtons{
@@ -108,16 +107,8 @@ void FRAME_sigil_detail::open(const SigilRef& sigilInfo, OPEN_TYPE openType, Act
 
 void FRAME_sigil_detail::openCompare(const SigilRef& sigilInfo, OPEN_TYPE openType, const SigilRef& compareSigilInfo,
                                      Actions actions) {
-    const auto container = make<engine::Node>();
-    container->setCascadeOpacity(true);
-    UIManager::markContainer(container);
-    const auto offered = container->add<FRAME_sigil_detail>(sigilInfo, openType, std::move(actions));
-    const auto compared = container->add<FRAME_sigil_detail>(compareSigilInfo, NONE);
-    const engine::Vec2 shift{kCompareShift * UIManager::getBigScale(), 0};
-    offered->setPosition(offered->getPosition() + shift);
-    compared->setPosition(compared->getPosition() - shift);
-    offered->container_ = container;
-    PopManager::open(container);
+    const auto offered = make<FRAME_sigil_detail>(sigilInfo, openType, std::move(actions));
+    offered->container_ = DetailBody::openPair(offered, make<FRAME_sigil_detail>(compareSigilInfo, NONE));
 }
 
 void FRAME_sigil_detail::openShown(const SigilRef& sigilInfo, const HeroRef& shownHero) {
@@ -137,17 +128,10 @@ void FRAME_sigil_detail::initUI() {
 }
 
 void FRAME_sigil_detail::initButtons() {
-    for (const auto& [type, tags] : kButtons) {
-        for (const std::string& tag : tags) hide(tag);
+    if (DetailBody::showButtons(*this, kButtons, openType_, actions_,
+                                [this] { return DetailBody::popUpOf(*this, container_); })) {
+        DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
     }
-    const auto& tags = kButtons.at(openType_);
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-        show(tags[i]);
-        button(tags[i], [this, i] {
-            if (i < actions_.size()) actions_[i](container_ ? container_.lock() : Ref<engine::Node>(refOf(this)));
-        });
-    }
-    if (!tags.empty()) DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
 }
 
 bool FRAME_sigil_detail::isOwned() const {

@@ -3,17 +3,21 @@
 #include "model/attr/combat_attr.h"
 #include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/common/tiny_hint.h"
+#include "view/hero/frame_hero.h"
+#include "view/hero/list_hero_reborn.h"
 #include "view/sigil/frame_sigil.h"
 #include "view/sigil/sigil_rows.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -23,6 +27,15 @@ constexpr double kSmallestShare = 0.2;
 constexpr double kRimMargin = 25;
 constexpr double kExtraMaskOpacity = 180;
 constexpr double kMaskOpacity = 100;
+constexpr double kLongPress = 0.3;
+
+/// A press on a hero of the list: how long it has been held, while it is.
+struct HeroPress {
+    std::optional<double> held;
+    HeroRef hero;
+    /// The hero's screen opened: the tap that ends the press is the opener's.
+    bool opened = false;
+};
 
 }
 
@@ -66,6 +79,37 @@ void FRAME_attr_sigil::onCleanup() {
 }
 
 namespace SigilBoard {
+
+Ref<LIST_hero_reborn> makeHeroList(UI_base& screen, Callback<void(const HeroRef& hero, int index)> onTap) {
+    const auto list = screen.createListOnFlag<LIST_hero_reborn>("flag_list");
+    screen.expose("hero_list", list);
+    list->setSelectEnabled(false);
+    list->setEmptyText(getSrcText("没有可以装备魔纹的冒险者"));
+    list->setTapGroup();
+    list->useHolder();
+    const auto press = std::make_shared<HeroPress>();
+    list->on(List::kTouch, [press](const ListEvent& touch) {
+        if (touch.state == engine::TouchPhase::Began) {
+            *press = {.held = 0, .hero = std::any_cast<HeroRef>(touch.item)};
+        } else if (touch.state != engine::TouchPhase::Moved) {
+            press->held.reset();
+        }
+    });
+    list->on(List::kScroll, [press](double) { press->held.reset(); });
+    screen.addEnterFrame("longPress", [press](double seconds) {
+        if (!press->held) return;
+        *press->held += seconds;
+        if (*press->held <= kLongPress) return;
+        press->held.reset();
+        press->opened = true;
+        if (press->hero) FRAME_hero::openDetail(press->hero);
+    });
+    list->addTap([press, onTap = std::move(onTap)](const auto& tap) {
+        if (std::exchange(press->opened, false)) return;
+        onTap(tap.data, tap.index);
+    });
+    return list;
+}
 
 std::vector<Cell> build(UILayout& screen, std::vector<Cell>& old, const proto::heroInfo& hero, bool isCopy) {
     for (const Cell& cell : old) cell.ui->removeFromParent();

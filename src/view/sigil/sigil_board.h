@@ -6,6 +6,7 @@
 #include "ui/ui_base.h"
 
 class DropSlot;
+class LIST_hero_reborn;
 
 /// One summed attribute of a board, as the totals show it.
 struct SigilTotal {
@@ -42,6 +43,10 @@ private:
 
 /// The cells of a hero's board on a circle, as the warehouse, the shown board and the colour change draw them.
 namespace SigilBoard {
+
+/// The heroes on "flag_list" of `screen`, as "hero_list": a press held more than 0.3 seconds opens the hero's screen,
+/// and the tap that ends it is ignored; a scroll cancels the press. `onTap` hears the other taps.
+Ref<LIST_hero_reborn> makeHeroList(UI_base& screen, Callback<void(const HeroRef& hero, int index)> onTap);
 
 struct Cell {
     InfoSigil::Position position;
