@@ -2,17 +2,16 @@
 
 #include "model/hero/info_hero.h"
 #include "ui/list_of.h"
-#include "view/common/side_panel.h"
+#include "view/common/stage_screen.h"
 
 class Hero;
 class Map;
 
 /// A screen of the veterans' hall: the panel "bg" at the left, "flag_side" at the right, and the hall's character on
 /// the map between them. The layout's "big_mask" holds back all taps during a celebration.
-class VeteranScreen : public SidePanel {
+class VeteranScreen : public StageScreen {
 public:
-    VeteranScreen(std::string layout, Ref<ClipOnMap> npc);
-    ~VeteranScreen() override;
+    using StageScreen::StageScreen;
 
 protected:
     struct Celebration {
@@ -30,20 +29,10 @@ protected:
     static int jobLevelOf(const proto::heroInfo& hero) { return InfoHero::getJob(hero).integer("job_level"); }
 
     void init() override;
-    double focusX() const override;
-    void onClose() override;
 
 private:
-    void after(double seconds, Callback<void()> action);
-    void fadeScreen(double opacity, double maskOpacity);
-    void takeStage(const Ref<Map>& map, const HeroRef& hero);
-    void leaveStage();
-    void releaseMap();
-    void endCelebration();
-
-    Ref<ClipOnMap> npc_;
-    /// Absent except during a celebration.
-    Ref<Hero> stageFigure_;
+    /// On a map without a stage, the hero stands in front of the character.
+    Ref<Hero> showOnStage(const Ref<Map>& map, const HeroRef& hero);
 };
 
 /// A screen of the hall that lists heroes, and shows the chosen one in a side panel with a layout of its own.

@@ -1,36 +1,27 @@
 #include "view/pet/pet_operation.h"
 
-#include "engine/action.h"
-#include "engine/director.h"
 #include "model/attr/combat_attr.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
-#include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "view/common/drop_slot.h"
 #include "view/hero/hero_screen_common.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
-#include "world/map/map_frame_manager.h"
 #include "world/unit/pet.h"
-#include "world/unit/player.h"
-#include "world/unit/team_manager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-using namespace engine::action;
 using HeroScreen::numbered;
 
 namespace {
 
-/// Names the steering lock and the map's offset.
-constexpr const char* kEffect = "transferEffect";
 constexpr const char* kStageEvent = "pet_transfer";
 constexpr int kBlockerDepth = 1000;
 constexpr int kSideDepth = 100;
@@ -38,28 +29,12 @@ constexpr int kFigureDepth = 1000;
 constexpr double kFigureScale = 1.75;
 constexpr double kShadowScale = 0.5;
 constexpr double kStageWidth = 96, kStageHeight = 48;
-constexpr double kGlideFrames = 30;
-constexpr double kFadeSeconds = 0.2;
 constexpr double kEffectSeconds = 1;
 constexpr double kRedressSeconds = 0.1;
 constexpr double kReturnSeconds = 3;
-constexpr double kOpaque = 255;
-constexpr double kMaskOpacity = 100;
 constexpr double kRankSize = 24;
 constexpr double kGradeIconScale = 0.8;
 constexpr double kGradeIconOpacity = 200;
-
-void holdParty(bool isHeld) {
-    if (Player::current) Player::current->setGoDirectionLocked(kEffect, isHeld);
-    for (const auto& unit : TeamManager::getUnits()) {
-        unit->getEffectGen()->fadeTo(kGlideFrames, isHeld ? 0 : kOpaque, engine::Ease::OutQuad);
-    }
-}
-
-void glideTo(Map& map, MapPoint point) {
-    map.tweenScrollTo(point.x, point.y, {.frames = kGlideFrames, .noFix = true});
-    map.tweenFov(point.x, point.y, kGlideFrames);
-}
 
 }
 
@@ -140,7 +115,7 @@ bool isBelowStarMax(const proto::petInfo& pet) {
 // ---- The screen
 
 PetOperationScreen::PetOperationScreen(std::string layout, Ref<ClipOnMap> npc)
-    : SidePanel(std::move(layout)), npc_(std::move(npc)) {}
+    : StageScreen(std::move(layout), std::move(npc)) {}
 
 PetOperationScreen::~PetOperationScreen() = default;
 
@@ -169,15 +144,6 @@ void PetOperationScreen::init() {
     blockTouches("big_mask")->setDepth(kBlockerDepth);
     hide("big_mask");
     SidePanel::init();
-}
-
-double PetOperationScreen::focusX() const {
-    const auto panel = component("bg");
-    return (panel->x + panel->width + flag("flag_side").x) / 2;
-}
-
-void PetOperationScreen::onClose() {
-    releaseMap();
 }
 
 void PetOperationScreen::initPanels(const Ref<ListOf<PetRef>>& list, const char* emptyText,
@@ -225,60 +191,16 @@ void PetOperationScreen::showFigure(Ref<Pet>& figure, const PetRef& pet, const s
 void PetOperationScreen::transferEffect(const PetRef& before) {
     const Ref<Map> map = Map::current.lock();
     const MapEventRef stage = MapEventManager::getEventByTagOne(kStageEvent);
-    if (!map || !npc_ || !stage || stagePet_) return;
-    show("big_mask");
-    noCloseByKey = true;
-    holdParty(true);
-    map->setPositionOffset(kEffect, engine::Director::viewSize().width / 2 - focusX(), 0);
-    fadeScreen(0, 0);
+    if (!map || !npc_ || !stage || isOnStage()) return;
+    const auto figure = make<Pet>();
+    figure->setInfo(before);
+    const Value info = stage->parsedInfo();
+    takeStage(map, figure, map->tileToMap(MapEventManager::getEventCenterTile(stage)),
+              info["angle"].isNumber() ? std::optional(info["angle"].number()) : std::nullopt);
 
-    const MapPoint spot = map->tileToMap(MapEventManager::getEventCenterTile(stage));
-    stagePet_ = make<Pet>();
-    stagePet_->setInfo(before);
-    if (const Value info = stage->parsedInfo(); info["angle"].isNumber()) stagePet_->setAngle(info["angle"].number());
-    stagePet_->display(map, spot.x, spot.y);
-    glideTo(*map, spot);
-
-    after(kEffectSeconds, [this] { stagePet_->getEffectGen()->castEffect(MiscConfig::effect_transfer); });
-    after(kEffectSeconds + kRedressSeconds, [this, id = *before->id] {
-        if (const PetRef now = InfoPet::getPet(id)) stagePet_->setInfo(now);
+    after(kEffectSeconds, [figure] { figure->getEffectGen()->castEffect(MiscConfig::effect_transfer); });
+    after(kEffectSeconds + kRedressSeconds, [figure, id = *before->id] {
+        if (const PetRef now = InfoPet::getPet(id)) figure->setInfo(now);
     });
     after(kReturnSeconds, [this] { leaveStage(); });
-}
-
-/// The action is dropped if the effect has been cut short by then.
-void PetOperationScreen::after(double seconds, Callback<void()> action) {
-    runAction(sequence({delay(seconds), call([this, action] {
-                            if (stagePet_) action();
-                        })}));
-}
-
-void PetOperationScreen::fadeScreen(double opacity, double maskOpacity) {
-    runAction(fadeTo(kFadeSeconds, opacity));
-    PopManager::setMaskOpacity(maskOpacity);
-}
-
-void PetOperationScreen::leaveStage() {
-    const Ref<Map> map = stagePet_->map.lock();
-    if (!map) return endEffect();
-    map->setPositionOffsetTween(kEffect, 0, 0, kGlideFrames);
-    glideTo(*map, npc_->getCenter());
-    stagePet_->getEffectGen()->fadeTo(kGlideFrames, kOpaque, engine::Ease::OutQuad);
-    MapFrameManager::setTimeout(safeFunc([this] { endEffect(); }), kGlideFrames, this);
-}
-
-void PetOperationScreen::releaseMap() {
-    const Ref<Pet> figure = std::exchange(stagePet_, {});
-    if (!figure) return;
-    if (figure->map) figure->map->setPositionOffset(kEffect, 0, 0);
-    figure->removeFromParent();
-    holdParty(false);
-}
-
-void PetOperationScreen::endEffect() {
-    if (!stagePet_) return;
-    releaseMap();
-    fadeScreen(kOpaque, kMaskOpacity);
-    hide("big_mask");
-    noCloseByKey = false;
 }

@@ -2,7 +2,7 @@
 
 #include "model/pet/pet_ref.h"
 #include "ui/list_of.h"
-#include "view/common/side_panel.h"
+#include "view/common/stage_screen.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,7 +63,7 @@ bool isBelowStarMax(const proto::petInfo& pet);
 /// A screen of the pet building: the list "flag_list" on the panel "bg" at the left, a side panel on "flag_side" at the
 /// right, and the building's keeper on the map between them. The layout's "big_mask" holds back all taps while the
 /// operation's effect plays.
-class PetOperationScreen : public SidePanel {
+class PetOperationScreen : public StageScreen {
 public:
     PetOperationScreen(std::string layout, Ref<ClipOnMap> npc);
     ~PetOperationScreen() override;
@@ -87,8 +87,6 @@ protected:
     void transferEffect(const PetRef& before);
 
     void init() override;
-    double focusX() const override;
-    void onClose() override;
 
     Ref<ListOf<PetRef>> list_;
     Ref<UILayout> side_;
@@ -96,15 +94,4 @@ protected:
     PetRef petInfo_;
     /// While set, the confirm button does nothing.
     bool locked_ = false;
-
-private:
-    void after(double seconds, Callback<void()> action);
-    void fadeScreen(double opacity, double maskOpacity);
-    void leaveStage();
-    void releaseMap();
-    void endEffect();
-
-    Ref<ClipOnMap> npc_;
-    /// Absent except while the effect plays.
-    Ref<Pet> stagePet_;
 };
