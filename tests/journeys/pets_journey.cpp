@@ -7,6 +7,7 @@
 #include "model/pet/info_pet.h"
 #include "proto/item.h"
 #include "proto/pet.h"
+#include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "standin/building.h"
 #include "standin/item.h"
@@ -303,6 +304,17 @@ TEST_F(PetsJourney, AFiveStarPetRaisesAPeakLevelAndLearnsItsFirstTalent) {
     settle();
     EXPECT_EQ(stored(wolf).level, 298);
     EXPECT_TRUE(isShown("frame_pet.peakUI.level_max")) << "the area's cap is below the sheet's";
+    EXPECT_FALSE(isShown("frame_pet.peakUI.bt_up"));
+}
+
+TEST_F(PetsJourney, BeforeTheWorldReachesTheAreaOfPotentialItsTabNamesThatArea) {
+    server().world().state<proto::worldList>().list = std::vector<proto::worldValue>{{.id = "abyss_area", .value = 2}};
+    const PetId wolf = addPet(kWolf + 4, 4, {.level = 297});
+    standInCamp();
+    openPet(wolf);
+    tapText("潜能");
+    EXPECT_THAT(takeToasts(), ElementsAre("随领域无星之渊解锁"));
+    EXPECT_TRUE(isShown("frame_pet.flag_bag_list")) << "the bag stays";
     EXPECT_FALSE(isShown("frame_pet.peakUI.bt_up"));
 }
 
@@ -716,5 +728,32 @@ TEST_F(PetsJourney, TheKeeperMergesMutationsOneProductAtATimeAndInABatch) {
     settle();
     EXPECT_EQ(InfoItem::getNum(kClaws), 0);
 }
+
+/// A view width, and the columns of the pet screen's bag at that width.
+struct BagWidth {
+    int width;
+    int columns;
+};
+
+class PetsJourneyWide : public PetsJourney, public testing::WithParamInterface<BagWidth> {};
+
+TEST_P(PetsJourneyWide, TheBagGainsAColumnForEachHundredBeyondTheDesignUpToTwo) {
+    setViewSize(GetParam().width, 640);
+    const PetId fox = addPet(kFox + 1, 2, {.level = 25});
+    give({{kClaws, 1}});
+    standInCamp();
+    openPet(fox);
+    const int extra = GetParam().columns - 2;
+    EXPECT_EQ(find("frame_pet.flag_bag_list").as<List>()->cols, GetParam().columns);
+    for (const char* background : {"bg", "right_bg"}) {
+        const auto part = screen("frame_pet")->component(background);
+        EXPECT_DOUBLE_EQ(part->width - part->originalWidth, extra * 100.0) << background;
+    }
+    if (GetParam().width == 1160) picture("wide");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PetsJourneyWide,
+                         testing::Values(BagWidth{1000, 2}, BagWidth{1060, 3}, BagWidth{1159, 3}, BagWidth{1160, 4}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
 
 }
