@@ -19,6 +19,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/records.h"
+#include "standin/union.h"
 
 namespace standin {
 namespace {
@@ -303,6 +304,7 @@ void finish(Account& account, bool isStage, Reply& reply) {
     if (drop != 0) reply.rewards = grantDrop(account, drop, {.level = toInteger(run.level)});
     if (run.type == RunType::TASK) completeTask(account, run.quest_db_id);
     if (run.type == RunType::QUEST) reply.rewards = completeQuest(account, run.quest_db_id);
+    if (run.stage_type == StageType::UNION_PVE_NORMAL_STAGE) passPveStage(account, run.stage_id);
     reply.time_used = closeRun(account, true).time_used;
 }
 

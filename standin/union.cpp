@@ -5,6 +5,7 @@
 #include "standin/union.h"
 
 #include "base/json.h"
+#include "base/md5.h"
 #include "base/utf8.h"
 #include "base/wire/record.h"
 #include "model/building/building_tag.h"
@@ -21,9 +22,11 @@
 #include "runtime/ubb.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
+#include "standin/hero.h"
 #include "standin/item.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace standin {
 namespace {
@@ -44,6 +47,7 @@ constexpr int kLogSwitchedOn = 1012;
 constexpr int kLogStudied = 1013;
 /// What a guild's name may not hold; the client refuses them too, before it sends.
 constexpr std::string_view kForbidden = "'/\\^";
+constexpr std::int64_t kMaxSeed = 999999;
 
 Cell config(const char* key) {
     return CsvParser::getCsvData("union_config", key)["value"];
@@ -722,10 +726,177 @@ int pveStepAt(double now, double zone) {
     return ended ? InfoUnion::END : InfoUnion::WATING_END;
 }
 
+int pveStepOf(Account& account) {
+    return pveStepAt(static_cast<double>(account.now()), zoneOf(account));
+}
+
+/// From the preparation to the wait before the end.
+void requireOpenMonth(Account& account) {
+    const int step = pveStepOf(account);
+    require(step >= InfoUnion::PREPARE && step <= InfoUnion::WATING_END, "union_pve_closed");
+}
+
+/// A count of uses, back to 0 once a reset of the challenges has passed since the last use.
+std::int64_t usedSince(Account& account, std::int64_t used, std::int64_t last) {
+    const bool reset =
+        RefreshManager::checkTimePassed(RefreshManager::TYPE::UNION_PVE_REFRESH_CHALLENGE_TIMES,
+                                        static_cast<double>(account.now()), static_cast<double>(last), zoneOf(account));
+    return reset ? 0 : used;
+}
+
+/// The boss's place in the month, from 1 in id order; 0 for no boss.
+int bossIndexOf(std::int64_t stage_id) {
+    const std::vector<Row> rows = CsvParser::getCsvList("gwar_boss");
+    const auto found = std::ranges::find(rows, stage_id, [](const Row& row) { return std::int64_t{row.id()}; });
+    return found == rows.end() ? 0 : static_cast<int>(found - rows.begin()) + 1;
+}
+
+std::vector<const proto::unionGuild*> ranked(Server& server, std::optional<std::int64_t> stage_id);
+std::optional<std::int64_t> scoreOf(const proto::unionGuild& guild, std::optional<std::int64_t> stage_id);
+
+/// Each boss of the month with the guild's score and rank against it; without a guild, no score and no rank.
+std::vector<proto::unionPveBoss> bossesOf(Account& account) {
+    const proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
+    std::vector<proto::unionPveBoss> bosses;
+    for (const Row& row : CsvParser::getCsvList("gwar_boss")) {
+        proto::unionPveBoss& boss = bosses.emplace_back(proto::unionPveBoss{.stage_id = row.id(), .score = 0});
+        if (!guild) continue;
+        boss.score = scoreOf(*guild, row.id()).value_or(0);
+        const auto list = ranked(account.server(), row.id());
+        const auto place = std::ranges::find(list, guild);
+        if (place != list.end()) boss.ranking = place - list.begin() + 1;
+    }
+    return bosses;
+}
+
+/// Every normal stage of the month, with what the member has cleared.
+void fillStages(proto::unionPve& mine) {
+    std::vector<proto::unionPveStage> stages;
+    for (const Row& row : CsvParser::getCsvList("gwar_stage")) {
+        const auto& had = *mine.normal_stage_info;
+        const auto found =
+            std::ranges::find(had, std::int64_t{row.id()}, [](const auto& each) { return *each.stage_id; });
+        stages.push_back({.stage_id = row.id(), .pass_flag = found == had.end() ? 0 : *found->pass_flag});
+    }
+    mine.normal_stage_info = stages;
+}
+
 void pveQuery(Account& account, const proto::union_pve_query&, proto::union_pve_query::Reply& reply) {
     proto::unionPve& mine = own(account).pve.edit();
-    mine.step = pveStepAt(static_cast<double>(account.now()), zoneOf(account));
+    mine.step = pveStepOf(account);
+    mine.boss_stage_info = bossesOf(account);
+    fillStages(mine);
+    const proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
+    mine.union_support_point = guild ? *guild->pve_support : 0;
     proto::merge(reply, mine);
+}
+
+/// Opens the stage's run, which counts as one of the tries of the challenges' period.
+void pveNormalStage(Account& account, const proto::union_pve_challenge_normal_stage& request,
+                    proto::union_pve_challenge_normal_stage::Reply& reply) {
+    requireGuild(account);
+    requireOpenMonth(account);
+    const Row row = CsvParser::findCsvData("gwar_stage", request.stage_id);
+    require(static_cast<bool>(row), "bad_request");
+    proto::unionPve& mine = own(account).pve.edit();
+    const std::int64_t used = usedSince(account, mine.challenge_times, mine.last_challenge_time);
+    require(used < config("union_pve_times").integer64(), "union_pve_no_times");
+    reply.dungeon_result = startStage(account, row.integer("stage"), StageType::UNION_PVE_NORMAL_STAGE);
+    mine.challenge_times = used + 1;
+    mine.last_challenge_time = account.now();
+    account.push(proto::union_pve_info_sync{
+        {.challenge_times = mine.challenge_times, .last_challenge_time = mine.last_challenge_time}});
+}
+
+std::vector<proto::unionHeroCount> formationOf(Account& account) {
+    std::vector<proto::unionHeroCount> formation;
+    for (const proto::heroInfo& hero : teamOf(account)) {
+        auto found = std::ranges::find(formation, *hero.base_id, [](const auto& each) { return *each.hero_type; });
+        if (found == formation.end())
+            found = formation.insert(formation.end(), {.hero_type = hero.base_id, .hero_num = 0});
+        found->hero_num = found->hero_num + 1;
+    }
+    return formation;
+}
+
+/// Keeps the fight among the guild's records and returns it.
+const proto::unionPveFight& keepFight(Account& account, proto::unionGuild& guild, proto::unionBossBattle battle) {
+    const proto::userInfo& user = account.state<proto::userInfo>();
+    guild.next_battle_id = guild.next_battle_id + 1;
+    proto::unionPveRecord record{.battle_id = guild.next_battle_id,
+                                 .fight_type = battle.fight_type,
+                                 .create_time = account.now(),
+                                 .nickname = user.nickname,
+                                 .nicklang = user.nicklang,
+                                 .official_title = titleOf(account),
+                                 .score = battle.score,
+                                 .formation = formationOf(account),
+                                 .buffs = battle.buffs};
+    auto& fights = guild.pve_fights.edit();
+    fights.push_back({.battle = std::move(battle), .record = std::move(record)});
+    return fights.back();
+}
+
+/// A real fight adds its score to the guild's against that boss.
+void addScore(proto::unionGuild& guild, std::int64_t stage_id, std::int64_t score) {
+    auto& scores = guild.pve_scores.edit();
+    auto found = std::ranges::find(scores, stage_id, [](const auto& each) { return *each.stage_id; });
+    if (found == scores.end()) found = scores.insert(scores.end(), {.stage_id = stage_id, .score = 0});
+    found->score = found->score + score;
+}
+
+/// A fight against the boss whose window is open. A real one takes one of the member's boss challenges; each kind
+/// needs its right of the member's role. The stand-in draws the score between the boss row's bounds.
+void pveBossFight(Account& account, const proto::union_pve_challenge_boss& request, proto::unionBossBattle& reply) {
+    proto::unionGuild& guild = requireGuild(account);
+    const bool real = request.fight_type == 1;
+    require(request.fight_type == 0 || real, "bad_request");
+    const int index = bossIndexOf(request.stage_id);
+    require(index > 0, "bad_request");
+    requireRight(account, real ? "gwar_challenge" : "gwar_practise");
+    require(pveStepOf(account) == InfoUnion::BOSS1 * index, "union_pve_boss_closed");
+    proto::unionPve& mine = own(account).pve.edit();
+    if (real) {
+        const std::int64_t used = usedSince(account, mine.challenge_boss_times, mine.challenge_boss_time);
+        require(used < config("union_pve_boss_times").integer64(), "union_pve_no_times");
+        mine.challenge_boss_times = used + 1;
+        mine.challenge_boss_time = account.now();
+    }
+    const Row row = CsvParser::findCsvData("gwar_boss", request.stage_id);
+    proto::unionBossBattle battle{.stage_id = request.stage_id,
+                                  .buffs = std::vector<std::int64_t>{},
+                                  .battle_seed = account.server().roll(1, kMaxSeed),
+                                  .score =
+                                      account.server().roll(row.integer64("score_min"), row.integer64("score_max")),
+                                  .fight_type = request.fight_type};
+    battle.battle_hash = Md5::hex(std::to_string(*battle.battle_seed) + ":" + std::to_string(*battle.score));
+    reply = keepFight(account, guild, std::move(battle)).battle;
+    if (!real) return;
+    addScore(guild, request.stage_id, reply.score);
+    account.push(proto::union_pve_info_sync{{.challenge_boss_times = mine.challenge_boss_times,
+                                             .challenge_boss_time = mine.challenge_boss_time,
+                                             .boss_stage_info = bossesOf(account)}});
+}
+
+/// The fights of the sender's guild against that boss, the latest first.
+void pveRecords(Account& account, const proto::union_pve_boss_challenge_record& request,
+                proto::union_pve_boss_challenge_record::Reply& reply) {
+    const proto::unionGuild& guild = requireGuild(account);
+    auto& records = reply.records.edit();
+    for (const proto::unionPveFight& fight : std::views::reverse(*guild.pve_fights)) {
+        if (fight.battle->stage_id == request.stage_id) records.push_back(fight.record);
+    }
+}
+
+/// Only a fight of the sender's own guild is played again.
+void pveReplay(Account& account, const proto::union_pve_boss_challenge_replay& request, proto::unionBossBattle& reply) {
+    const proto::unionGuild& guild = requireGuild(account);
+    const auto& fights = *guild.pve_fights;
+    const auto found = std::ranges::find_if(fights, [&](const proto::unionPveFight& fight) {
+        return fight.record->battle_id == request.battle_id && fight.battle->stage_id == request.stage_id;
+    });
+    require(found != fights.end(), "union_pve_no_record");
+    reply = found->battle;
 }
 
 /// The reward row's bit, from 1 in id order; the member's points must reach the row, and each is claimed once.
@@ -818,6 +989,10 @@ std::vector<Entry> rankPage(Server& server, std::optional<std::int64_t> stage_id
 
 void addPve(Server& server) {
     server.on<proto::union_pve_query>(pveQuery);
+    server.on<proto::union_pve_challenge_normal_stage>(pveNormalStage);
+    server.on<proto::union_pve_challenge_boss>(pveBossFight);
+    server.on<proto::union_pve_boss_challenge_record>(pveRecords);
+    server.on<proto::union_pve_boss_challenge_replay>(pveReplay);
     server.on<proto::union_pve_get_active_reward>(activeReward);
     server.on<proto::union_pve_ranking_start>(
         [](Account& account, const auto&, proto::unionRankStart& reply) { reply = rankStart(account, {}); });
@@ -833,6 +1008,25 @@ void addPve(Server& server) {
     });
 }
 
+}
+
+void passPveStage(Account& account, std::int64_t stageID) {
+    const std::vector<Row> rows = CsvParser::getCsvList("gwar_stage");
+    const auto row = std::ranges::find(rows, stageID, [](const Row& each) { return each.integer64("stage"); });
+    if (row == rows.end()) return;
+    proto::unionPve& mine = own(account).pve.edit();
+    fillStages(mine);
+    auto& stages = mine.normal_stage_info.edit();
+    std::ranges::find(stages, std::int64_t{row->id()}, [](const auto& each) { return *each.stage_id; })->pass_flag = 1;
+    mine.support_point = mine.support_point + row->integer64("support_point");
+    mine.active_point = mine.active_point + row->integer64("reward_point");
+    proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
+    if (guild) guild->pve_support = guild->pve_support + row->integer64("support_point");
+    mine.union_support_point = guild ? *guild->pve_support : 0;
+    account.push(proto::union_pve_info_sync{{.active_point = mine.active_point,
+                                             .union_support_point = mine.union_support_point,
+                                             .support_point = mine.support_point,
+                                             .normal_stage_info = mine.normal_stage_info}});
 }
 
 void addUnion(Server& server) {

@@ -1,11 +1,15 @@
 #include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "proto/union.h"
 #include "runtime/config.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
+#include "standin/dungeon.h"
 #include "standin/item.h"
+#include "view/dungeon/dungeon_scene.h"
 
 #include <gmock/gmock.h>
 
@@ -177,6 +181,108 @@ TEST_F(UnionPve, ARankingPageFillsItsRanksAndAMissingRankWaitsForTheCachesLifeti
     EXPECT_FALSE(InfoUnion::getPveData());
     EXPECT_EQ(InfoUnion::getRankingAmount(kBoss), 0);
     EXPECT_EQ(InfoUnion::getRankingData(kBoss, 1), nullptr);
+}
+
+TEST_F(UnionPve, ANormalStageTakesATryAndItsClearedRunGivesItsPoints) {
+    setNow(moments(RT::UNION_PVE_PREPARE).at(0));
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveNormal(1, {}, fail); }), "union_none");
+    found();
+    query();
+    std::optional<proto::dungeonRun> run;
+    int triesWhenEntered = -1;
+    InfoUnion::pveNormal(1, [&](const proto::dungeonRun& entered) {
+        run = entered;
+        triesWhenEntered = static_cast<int>(*InfoUnion::getPveData()->challenge_times);
+        InfoDungeon::enterStage(entered);
+        DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+    });
+    settle();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->stage_type, StageType::UNION_PVE_NORMAL_STAGE);
+    EXPECT_EQ(run->stage_id, 601);
+    EXPECT_EQ(triesWhenEntered, 1);
+
+    auto& open = standin::openRun(account()).run.edit();
+    open.pass_count = open.pass_total;
+    InfoDungeon::finishStage();
+    settle();
+    const auto& data = *InfoUnion::getPveData();
+    ASSERT_EQ(data.normal_stage_info->size(), 4U);
+    EXPECT_EQ(data.normal_stage_info->at(0).pass_flag, 1);
+    EXPECT_EQ(data.normal_stage_info->at(1).pass_flag, 0);
+    EXPECT_EQ(data.support_point, 10);
+    EXPECT_EQ(data.union_support_point, 10);
+    EXPECT_EQ(data.active_point, 10);
+
+    // The tries of the period run out, and come back after the reset; outside the month nothing opens.
+    pveOfAccount().challenge_times = 5;
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveNormal(2, {}, fail); }), "union_pve_no_times");
+    pveOfAccount().last_challenge_time = server().now() - 2 * 86400;
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveNormal(99, {}, fail); }), "bad_request");
+    setNow(moments(RT::UNION_PVE_END).at(0));
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveNormal(2, {}, fail); }), "union_pve_closed");
+}
+
+TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
+    setNow(moments(RT::UNION_PVE_BOSS1).at(0));
+    found();
+    query();
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(2, false, {}, fail); }), "union_pve_boss_closed");
+
+    proto::unionBossBattle practice;
+    InfoUnion::pveBoss(1, true, [&](const auto& reply) { practice = reply; });
+    settle();
+    EXPECT_EQ(practice.fight_type, 0);
+    EXPECT_EQ(InfoUnion::getBossTimes(), 2); // a practice costs no challenge
+    EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).score, 0);
+
+    // The push comes before the reply: the count and the score are up by the time the fight is told.
+    std::int64_t total = 0;
+    for (int fight = 0; fight < 2; ++fight) {
+        InfoUnion::pveBoss(1, false, [&](const auto& reply) {
+            total += reply.score;
+            EXPECT_EQ(InfoUnion::getBossTimes(), 1 - fight);
+            EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).score, total);
+            EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).ranking, 1);
+        });
+        settle();
+    }
+    EXPECT_GE(total, 600); // two draws of 300 to 900
+    EXPECT_LE(total, 1800);
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, false, {}, fail); }), "union_pve_no_times");
+    InfoUnion::startRanking(1);
+    settle();
+    EXPECT_EQ(InfoUnion::getMyRank(1).rank, 1);
+    EXPECT_EQ(InfoUnion::getMyRank(1).points, total);
+
+    // Another guild's fight is neither listed nor played again.
+    auto& robots = server().world().state<proto::unionWorld>().guilds.edit();
+    robots.at(0).pve_fights.edit().push_back({.battle = proto::unionBossBattle{.stage_id = 1, .battle_seed = 5},
+                                              .record = proto::unionPveRecord{.battle_id = 99}});
+    std::vector<proto::unionPveRecord> records;
+    InfoUnion::pveRecord(1, [&](const auto& reply) { records = reply.records; });
+    settle();
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records.at(0).fight_type, 1);
+    EXPECT_EQ(records.at(2).fight_type, 0);
+    EXPECT_EQ(records.at(2).score, practice.score);
+    EXPECT_EQ(records.at(2).nickname, InfoUser::getNickName());
+    EXPECT_EQ(records.at(2).official_title, InfoUnion::LEADER);
+
+    proto::unionBossBattle replay;
+    InfoUnion::pveReplay(1, records.at(2).battle_id, [&](const auto& reply) { replay = reply; });
+    settle();
+    EXPECT_EQ(replay.battle_seed, practice.battle_seed);
+    EXPECT_EQ(replay.score, practice.score);
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveReplay(1, 99, {}, fail); }), "union_pve_no_record");
+    EXPECT_EQ(refusal([&](auto fail) { InfoUnion::pveReplay(2, records.at(2).battle_id, {}, fail); }),
+              "union_pve_no_record");
+
+    // A plain member may practise but not spend the guild's challenges.
+    account().state<proto::unionAccount>().private_info.edit().official_title = 3;
+    pveOfAccount().challenge_boss_time = server().now() - 2 * 86400;
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, false, {}, fail); }), "union_no_right");
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, true, {}, fail); }), "");
 }
 
 }
