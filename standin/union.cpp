@@ -968,6 +968,15 @@ Entry rankEntry(Server& server, const proto::unionGuild& guild) {
     return entry;
 }
 
+/// When the guild last fought that boss for real; 0 when it never has.
+std::int64_t lastChallengeOf(const proto::unionGuild& guild, std::int64_t stage_id) {
+    std::int64_t last = 0;
+    for (const proto::unionPveFight& fight : *guild.pve_fights) {
+        if (fight.battle->stage_id == stage_id && fight.record->fight_type == 1) last = fight.record->create_time;
+    }
+    return last;
+}
+
 /// The page of the ranking that begins at `start`, counted from 1.
 template <class Entry>
 std::vector<Entry> rankPage(Server& server, std::optional<std::int64_t> stage_id, std::int64_t start) {
@@ -981,6 +990,7 @@ std::vector<Entry> rankPage(Server& server, std::optional<std::int64_t> stage_id
             entry.score = guild.pve_scores;
         } else {
             entry.score = *scoreOf(guild, stage_id);
+            entry.challenge_time = lastChallengeOf(guild, *stage_id);
         }
         page.push_back(std::move(entry));
     }

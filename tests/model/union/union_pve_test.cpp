@@ -254,6 +254,12 @@ TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
     settle();
     EXPECT_EQ(InfoUnion::getMyRank(1).rank, 1);
     EXPECT_EQ(InfoUnion::getMyRank(1).points, total);
+    InfoUnion::getRanking(1, 1);
+    settle();
+    ASSERT_NE(InfoUnion::getRankingData(1, 1), nullptr);
+    const auto& ours = std::get<proto::unionPveBossRank>(InfoUnion::getRankingData(1, 1)->data);
+    EXPECT_EQ(ours.score, total);
+    EXPECT_EQ(ours.challenge_time, server().now());
 
     // Another guild's fight is neither listed nor played again.
     auto& robots = server().world().state<proto::unionWorld>().guilds.edit();
