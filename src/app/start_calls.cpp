@@ -20,6 +20,7 @@
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
+#include "model/home/info_home.h"
 #include "model/illusion/info_illusion.h"
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
@@ -149,7 +150,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoTD
     // InfoBook
     // InfoDelayItem
-    // InfoHome
+    InfoHome::init,
     // InfoHomeCraft
     // InfoHomeAlchemy
     // InfoHomeWorkshop

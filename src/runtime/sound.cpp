@@ -254,6 +254,13 @@ void playMusicList(const std::vector<std::string>& fileNameArr) {
     playListPiece();
 }
 
+void stopMusicList() {
+    Looper::stopLoop(music.listWatch);
+    music.list.clear();
+    music.listIndex = 0;
+    music.current.clear();
+}
+
 void musicOn() {
     setMusicOn(true);
 }

@@ -31,6 +31,8 @@ bool playMusicOnce(const std::string& fileName, bool force = false);
 void stopMusicOnce();
 /// Has the bard play the pieces in turn, round and round.
 void playMusicList(const std::vector<std::string>& fileNameArr);
+/// Ends the play list; the next `playMusic` starts its piece even if it was the last one asked for.
+void stopMusicList();
 
 void musicOn();
 void musicOff();

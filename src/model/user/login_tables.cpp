@@ -20,6 +20,7 @@
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
+#include "model/home/info_home.h"
 #include "model/illusion/info_illusion.h"
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
@@ -159,7 +160,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoMaruka
     route<proto::user_show_query, InfoUserShow::onQuery>,
     // InfoManualReward
-    // InfoHome
+    route<proto::home_query, InfoHome::onQuery>,
     // InfoDelayItem
     route<proto::abyss_area_query, InfoAbyssArea::onQuery>,
     // InfoService
@@ -185,7 +186,7 @@ constexpr void (*kReconnectClears[])() = {
     TaHelper::clearOnReconnect,
     InfoShop::clear,
     // InfoFarm::clear, with its reconnect flag
-    // InfoHome::clearOnReconnect
+    InfoHome::clearOnReconnect,
     InfoArena::clearOnReconnect,
     // InfoFestival::clearOnReconnect
     InfoAbyssGift::clearOnReconnect,

@@ -29,6 +29,8 @@ namespace ports {
 // ---- The map
 
 bool isMapLoaded();
+/// Whether the current map has the tile; false without a map.
+bool hasTile(int column, int row);
 /// Absent where the current map has no room.
 std::optional<int> roomAt(double x, double y);
 void linkTrigger(const Ref<MapEvent>& event);

@@ -41,6 +41,11 @@ bool isMapLoaded() {
     return static_cast<bool>(Map::current);
 }
 
+bool hasTile(int column, int row) {
+    const auto map = Map::current.lock();
+    return map && map->tileAt(column, row) != nullptr;
+}
+
 // ---- The party
 
 std::optional<std::int64_t> steeredHero() {
