@@ -3,12 +3,12 @@
 
 #include "proto/home.h"
 #include "base/json.h"
+#include "model/shop/shop_provider.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
-#include "model/shop/shop_provider.h"
 
 #include <algorithm>
 #include <map>
@@ -43,8 +43,11 @@ void setUp(Account& account) {
 proto::homeShown shownOf(Account& host) {
     const proto::homeAccount& home = own(host);
     const proto::userInfo& user = host.state<proto::userInfo>();
-    return {.map_id = home.info->map_id, .name = home.name, .user_name = user.nickname,
-            .device_str = home.device_str, .music_str = home.music_str};
+    return {.map_id = home.info->map_id,
+            .name = home.name,
+            .user_name = user.nickname,
+            .device_str = home.device_str,
+            .music_str = home.music_str};
 }
 
 /// The map that a held deed gives.
@@ -74,8 +77,12 @@ void visit(Account& account, const proto::home_visit& request, proto::home_visit
     const proto::userInfo& user = account.state<proto::userInfo>();
     auto& visitors = home.visitors.edit();
     std::erase_if(visitors, [&](const auto& visitor) { return visitor.visitor_id == account.id(); });
-    visitors.push_back({.visitor_id = account.id(), .nickname = user.nickname, .nicklang = user.nicklang,
-                        .head = user.head, .head_frame = user.head_frame, .time = account.now()});
+    visitors.push_back({.visitor_id = account.id(),
+                        .nickname = user.nickname,
+                        .nicklang = user.nicklang,
+                        .head = user.head,
+                        .head_frame = user.head_frame,
+                        .time = account.now()});
     home.last_visit_time = account.now();
     reply.data = shownOf(*host);
 }
@@ -139,9 +146,9 @@ void shopList(Account& account, const proto::home_shop_list&, proto::shopGoods& 
         auto& items = home.shop.edit().items.edit();
         items.clear();
         for (const Row& row : CsvParser::getCsvList("home_shop")) items.push_back({row.id(), 0});
-        const auto next = static_cast<std::int64_t>(RefreshManager::getNextTime(
-            RefreshManager::TYPE::HOME_SHOP, static_cast<double>(account.now()),
-            account.server().options().zoneOffset));
+        const auto next = static_cast<std::int64_t>(RefreshManager::getNextTime(RefreshManager::TYPE::HOME_SHOP,
+                                                                                static_cast<double>(account.now()),
+                                                                                account.server().options().zoneOffset));
         home.info.edit().shop_refresh_time = next;
         account.push(proto::home_sync{{.shop_refresh_time = next}});
     }
@@ -187,8 +194,9 @@ void addHome(Server& server) {
     });
     server.on<proto::home_set_map>(
         [](Account& account, const auto& request, auto&) { moveTo(account, mapOfDeed(account, request.item_id)); });
-    server.on<proto::home_set_public>(
-        [](Account& account, const proto::home_set_public& request, auto& reply) { setPublic(account, request, reply); });
+    server.on<proto::home_set_public>([](Account& account, const proto::home_set_public& request, auto& reply) {
+        setPublic(account, request, reply);
+    });
     server.on<proto::home_shop_list>(shopList);
     server.on<proto::home_shop_buy>(shopBuy);
 }

@@ -53,8 +53,8 @@ std::optional<proto::homeDevice> deviceOf(const Value& record) {
     if (!record.isObject() || !isInteger(record, "base_id") || !isInteger(record, "x") || !isInteger(record, "y")) {
         return std::nullopt;
     }
-    proto::homeDevice device{.base_id = record["base_id"].integer(), .x = record["x"].integer(),
-                             .y = record["y"].integer()};
+    proto::homeDevice device{
+        .base_id = record["base_id"].integer(), .x = record["x"].integer(), .y = record["y"].integer()};
     if (record.has("angle")) {
         if (!isInteger(record, "angle")) return std::nullopt;
         device.angle = record["angle"].integer();

@@ -38,10 +38,11 @@ public:
                       .refreshType = RefreshManager::TYPE::HOME_SHOP,
                       .expiry = [] { return static_cast<double>(*home.shop_refresh_time); },
                       .costNeed = [] { return CsvParser::getCsvData("config", "home_shop_need").integer("value"); },
-                      .isOffered = [](const Row& goods) {
-                          const int unlock = goods.integer("unlock_item");
-                          return unlock == 0 || InfoItem::getNum(unlock) > 0;
-                      }}) {}
+                      .isOffered =
+                          [](const Row& goods) {
+                              const int unlock = goods.integer("unlock_item");
+                              return unlock == 0 || InfoItem::getNum(unlock) > 0;
+                          }}) {}
 };
 
 HomeShop& homeShop() {
@@ -210,8 +211,7 @@ std::vector<InfoPetFeed::FedPet> getFeedPets() {
 
 void getTips(Callback<void(const std::vector<proto::serverReward>& rewards)> onSuccess, OnError onFailure) {
     Connection::request(
-        proto::home_get_tips{}, [=](const proto::home_get_tips::Reply& reply) { onSuccess(reply.rewards); },
-        onFailure);
+        proto::home_get_tips{}, [=](const proto::home_get_tips::Reply& reply) { onSuccess(reply.rewards); }, onFailure);
 }
 
 void checkVisitor(Callback<void(double last_visit_time, double visit_get_time)> onSuccess, OnError onFailure) {
