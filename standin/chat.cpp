@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "model/user/info_user_show.h"
 #include "proto/arena.h"
+#include "proto/home.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "standin/arena_copy.h"
@@ -196,8 +197,9 @@ proto::publicCard cardOf(Account& player) {
     card.hero_arr = heroes;
     card.pet_arr = pets;
     card.likes = player.state<proto::chatDuelAccount>().likes;
-    card.home_map_id = 0;
-    card.home_is_public = 0;
+    const proto::homeAccount& home = player.state<proto::homeAccount>();
+    card.home_map_id = home.info->map_id;
+    card.home_is_public = home.info->is_public;
     return card;
 }
 

@@ -259,6 +259,7 @@ void stopMusicList() {
     music.list.clear();
     music.listIndex = 0;
     music.current.clear();
+    ports::setBardTalking(false);
 }
 
 void musicOn() {

@@ -5,6 +5,7 @@
 #include "base/value.h"
 #include "model/arena/info_arena.h"
 #include "model/hero/info_hero.h"
+#include "model/home/info_home.h"
 #include "model/load_then.h"
 #include "model/online/online_camp.h"
 #include "model/pet/info_pet.h"
@@ -110,7 +111,9 @@ proto::publicCard getUserInfo() {
         card.union_name = guild->union_name;
         card.union_lang = guild->lang;
     }
-    NOT_BUILT("InfoLikes::countLikes and InfoHome: their fields of the player's own card");
+    card.home_map_id = InfoHome::getMapID();
+    card.home_is_public = InfoHome::isPublic() ? 1 : 0;
+    NOT_BUILT("InfoLikes::countLikes: its field of the player's own card");
     return card;
 }
 
