@@ -44,6 +44,12 @@ std::map<int, std::int64_t> placedCounts(bool onMapOnly) {
     return counts;
 }
 
+/// A record whose item has no "device" row cannot be drawn or counted.
+bool isFurniture(std::int64_t item_id) {
+    const Row item = CsvParser::findCsvData("item", item_id);
+    return item && item.integer("type") == DEVICE && CsvParser::findCsvData("device", item.integer("use_value1"));
+}
+
 bool isInteger(const Value& record, std::string_view key) {
     return record[key].isInteger();
 }
@@ -53,6 +59,7 @@ std::optional<proto::homeDevice> deviceOf(const Value& record) {
     if (!record.isObject() || !isInteger(record, "base_id") || !isInteger(record, "x") || !isInteger(record, "y")) {
         return std::nullopt;
     }
+    if (!isFurniture(record["base_id"].integer())) return std::nullopt;
     proto::homeDevice device{
         .base_id = record["base_id"].integer(), .x = record["x"].integer(), .y = record["y"].integer()};
     if (record.has("angle")) {

@@ -125,7 +125,7 @@ TEST_F(HomeModel, AnotherPlayersListsThatDoNotParseKeepWhatIsValid) {
     const BadText cases[] = {
         {"{}", 0, "[]", {}},
         {"not json", 0, "not json", {}},
-        {R"([{"base_id":6302001,"x":8,"y":5},{"base_id":"chair"},7,{"base_id":6302002,"x":6,"y":3,"angle":"up"}])",
+        {R"([{"base_id":6302001,"x":8,"y":5},{"base_id":"chair"},7,{"base_id":100100,"x":8,"y":6},{"base_id":6302002,"x":6,"y":3,"angle":"up"}])",
          1,
          R"({"list":[6304001,6302001,"x",6304002],"order":2})",
          {6304001, 6304002}},
