@@ -791,6 +791,19 @@ void pveQuery(Account& account, const proto::union_pve_query&, proto::union_pve_
     proto::merge(reply, mine);
 }
 
+/// Every member hears of the guild's support and of its scores and ranks against the bosses.
+void tellPve(Account& account, const proto::unionGuild& guild) {
+    for (const proto::unionSeat& seat : *guild.members) {
+        Account* member = account.server().findAccount(seat.user_id);
+        if (!member) continue;
+        proto::unionPve& theirs = own(*member).pve.edit();
+        theirs.union_support_point = guild.pve_support;
+        theirs.boss_stage_info = bossesOf(*member);
+        member->push(proto::union_pve_info_sync{
+            {.union_support_point = theirs.union_support_point, .boss_stage_info = theirs.boss_stage_info}});
+    }
+}
+
 /// Opens the stage's run, which counts as one of the tries of the challenges' period.
 void pveNormalStage(Account& account, const proto::union_pve_challenge_normal_stage& request,
                     proto::union_pve_challenge_normal_stage::Reply& reply) {
@@ -873,9 +886,9 @@ void pveBossFight(Account& account, const proto::union_pve_challenge_boss& reque
     reply = keepFight(account, guild, std::move(battle)).battle;
     if (!real) return;
     addScore(guild, request.stage_id, reply.score);
-    account.push(proto::union_pve_info_sync{{.challenge_boss_times = mine.challenge_boss_times,
-                                             .challenge_boss_time = mine.challenge_boss_time,
-                                             .boss_stage_info = bossesOf(account)}});
+    account.push(proto::union_pve_info_sync{
+        {.challenge_boss_times = mine.challenge_boss_times, .challenge_boss_time = mine.challenge_boss_time}});
+    tellPve(account, guild);
 }
 
 /// The fights of the sender's guild against that boss, the latest first.
@@ -1030,13 +1043,13 @@ void passPveStage(Account& account, std::int64_t stageID) {
     std::ranges::find(stages, std::int64_t{row->id()}, [](const auto& each) { return *each.stage_id; })->pass_flag = 1;
     mine.support_point = mine.support_point + row->integer64("support_point");
     mine.active_point = mine.active_point + row->integer64("reward_point");
-    proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
-    if (guild) guild->pve_support = guild->pve_support + row->integer64("support_point");
-    mine.union_support_point = guild ? *guild->pve_support : 0;
     account.push(proto::union_pve_info_sync{{.active_point = mine.active_point,
-                                             .union_support_point = mine.union_support_point,
                                              .support_point = mine.support_point,
                                              .normal_stage_info = mine.normal_stage_info}});
+    proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
+    if (!guild) return;
+    guild->pve_support = guild->pve_support + row->integer64("support_point");
+    tellPve(account, *guild);
 }
 
 void addUnion(Server& server) {

@@ -9,6 +9,7 @@
 #include "runtime/time.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
+#include "standin/union.h"
 #include "view/dungeon/dungeon_scene.h"
 
 #include <gmock/gmock.h>
@@ -289,6 +290,37 @@ TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
     pveOfAccount().challenge_boss_time = server().now() - 2 * 86400;
     EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, false, {}, fail); }), "union_no_right");
     EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, true, {}, fail); }), "");
+}
+
+TEST_F(UnionPve, EveryMemberHearsOfTheGuildsSupportAndItsScoreAgainstTheBoss) {
+    setNow(moments(RT::UNION_PVE_BOSS1).at(0));
+    standin::Account& leaderAccount = server().createAccount("leader");
+    leaderAccount.state<proto::userInfo>().nickname = "leader";
+    standin::Client& leader = server().addRobot(leaderAccount);
+    const auto founded = server().ask(
+        leader,
+        proto::union_create{.info = proto::unionSettings{.union_name = "Stonewatch", .lang = "en", .union_type = 1}});
+    ASSERT_FALSE(founded.err.has()) << *founded.err;
+    InfoUnion::join(founded.union_info->union_id);
+    settle();
+    server().ask(leader, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
+    settle();
+    ASSERT_TRUE(InfoUnion::hasUnion());
+    query();
+    EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, false, {}, fail); }), "union_no_right");
+
+    const auto fought = server().ask(leader, proto::union_pve_challenge_boss{.stage_id = 1, .fight_type = 1});
+    ASSERT_FALSE(fought.err.has()) << *fought.err;
+    settle();
+    EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).score, fought.score);
+    EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).ranking, 1);
+    EXPECT_EQ(InfoUnion::getBossTimes(), 2); // the leader's challenge, not the member's
+
+    server().world().state<proto::unionWorld>().guilds.edit().back().pve_support = 40;
+    standin::passPveStage(*leader.account(), 603);
+    settle();
+    EXPECT_EQ(InfoUnion::getPveData()->union_support_point, 60);
+    EXPECT_EQ(InfoUnion::getPveData()->support_point, 0); // the points of the stage are the leader's own
 }
 
 }
