@@ -538,6 +538,56 @@ TEST_F(FirstHourJourney, ALoginBeforeTheFirstHireOpensTheTavernAgain) {
     EXPECT_EQ(InfoGuide::getID(), 1020);
 }
 
+/// The tavern at a window's size, in a language.
+struct TavernCase {
+    int width;
+    int height;
+    bool isWindow;
+    const char* language;
+};
+
+class FirstHourJourneyTavern : public FirstHourJourney, public testing::WithParamInterface<TavernCase> {
+protected:
+    /// No name of an offer lies under the keeper's bubble.
+    void expectNamesClear(const std::string& id) {
+        ASSERT_TRUE(isShown("pop_hint.bg")) << id;
+        const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
+        for (int offer = 1; offer <= 4; ++offer) {
+            const std::string name = fmt::format("frame_tavern.flag_list[{}].flag_name", offer);
+            if (!isShown(name)) continue;
+            const engine::Rect common = bubble.intersection(find(name)->getScreenBox());
+            EXPECT_FALSE(common.width > 0 && common.height > 0) << id << " covers the name of offer " << offer;
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavern,
+                         testing::Values(TavernCase{1136, 640, false, "cn"}, TavernCase{1136, 640, false, "en"},
+                                         TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
+                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
+                         });
+
+TEST_P(FirstHourJourneyTavern, TheKeepersBubbleLeavesEveryOffersNameClear) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    if (given.isWindow) {
+        setWindowSize(given.width, given.height);
+    } else {
+        setViewSize(given.width, given.height);
+    }
+    arrive(1010);
+    awaitHint("guide_1020_1");
+    expectNamesClear("guide_1020_1");
+    follow("guide_1020_1");
+    awaitHint("guide_1020_2");
+    follow("guide_1020_2");
+    awaitHint("guide_1020_3");
+    shot(fmt::format("tavern_keeper_{}x{}_{}", given.width, given.height, given.language));
+    expectNamesClear("guide_1020_3");
+}
+
 TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {
     arrive(1020, 2);
     followTheArrows();

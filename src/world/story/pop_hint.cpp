@@ -129,9 +129,11 @@ private:
         const engine::Size view = engine::Director::viewSize();
         const engine::Size size = component("bg")->rect().size();
         const Vec2 anchor = anchorOf(row);
-        const Vec2 centre = isCenter
-                                ? target.center() - view.center() + Vec2(view.width * anchor.x, view.height * anchor.y)
-                                : centreBeside(target, size);
+        const Vec2 byAnchor{view.width * anchor.x, view.height * anchor.y};
+        // A row that points at a target and names an anchor keeps its bubble clear of what lies beside the target.
+        const Vec2 centre = isCenter              ? target.center() - view.center() + byAnchor
+                            : row.isSet("anchor") ? byAnchor
+                                                  : centreBeside(target, size);
         const Vec2 corner = centre - size.center();
         return {std::max(kEdgeGap, std::min(corner.x, view.width - kRoomKept.x)),
                 std::max(kEdgeGap, std::min(corner.y, view.height - kRoomKept.y))};
