@@ -13,6 +13,27 @@ constexpr int kGold = 100100;
 constexpr int kGatekeeper = 10051;
 constexpr int kLily = 10052;
 
+/// What a node and all it holds cover on the screen: a clip's box is empty and its frames lie in its children.
+engine::Rect drawnBox(const engine::Node& node) {
+    engine::Rect box = node.getScreenBox();
+    for (const Ref<engine::Node>& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        const engine::Rect inner = drawnBox(*child);
+        if (inner.width <= 0 || inner.height <= 0) continue;
+        if (box.width <= 0 || box.height <= 0) {
+            box = inner;
+            continue;
+        }
+        const double right = std::max(box.right(), inner.right());
+        const double top = std::max(box.top(), inner.top());
+        box.x = std::min(box.x, inner.x);
+        box.y = std::min(box.y, inner.y);
+        box.width = right - box.x;
+        box.height = top - box.y;
+    }
+    return box;
+}
+
 class TaskJourney : public StoryFixture {
 protected:
     void SetUp() override {
@@ -67,6 +88,35 @@ TEST_F(TaskJourney, ATaskIsTakenClearedAndHandedIn) {
     EXPECT_FALSE(InfoTaskQuest::getDataForNPC(kGatekeeper));
     InfoTaskQuest::snapshotReset();
     EXPECT_TRUE(hasMark(kGatekeeper, "quest_3_2"));
+}
+
+/// Walking up behind a character who has a task, the player's own name plate does not hide the mark: the mark stands
+/// above the plate while the plate would cover it, and back in its place once the player has gone by.
+TEST_F(TaskJourney, AMarkStandsClearOfThePlayersOwnPlate) {
+    standInCamp();
+    walkUpTo(kGatekeeper);
+    const Ref<Npc> gatekeeper = Npc::getInstance(kGatekeeper);
+    gatekeeper->stopPatrol();
+    ASSERT_TRUE(hasMark(kGatekeeper, "quest_2_2"));
+    ASSERT_TRUE(player()->titleLabel);
+    const auto& mark = gatekeeper->last_effects.at("quest_2_2");
+    const auto meets = [&] {
+        const engine::Rect common = drawnBox(*mark.clip).intersection(player()->titleLabel->getScreenBox());
+        return common.width > 0 && common.height > 0;
+    };
+    int crossings = 0;
+    // The leader steps up to the character from in front, through its place, and on behind it; the camera follows.
+    for (double step = -40; step <= 40; step += 4) {
+        player()->draw(gatekeeper->x, gatekeeper->y + step, true);
+        frames(2);
+        if (mark.rise > 0 || meets()) ++crossings;
+        if (crossings == 1) shot("task_mark_over_plate");
+        EXPECT_FALSE(meets()) << "the plate covers the mark with the leader " << step << " from the character";
+    }
+    EXPECT_GT(crossings, 0) << "the plate never came across the mark";
+    player()->draw(gatekeeper->x + 200, gatekeeper->y + 200, true);
+    frames(2);
+    EXPECT_EQ(mark.rise, 0) << "the mark is back in its place";
 }
 
 TEST_F(TaskJourney, AFavourCanBeDeclined) {

@@ -310,6 +310,8 @@ private:
     void showHatched();
     void showEgg(int petID, bool animated, HatchState before);
     void refreshHatchProgress();
+    /// Raises a task's mark above the player's name plate while the plate would cover it, and back once it is clear.
+    void keepMarksOverPlate();
 
     Tile::UnitListener onUnitNear_;
     Weak<Unit> focusUnit_;

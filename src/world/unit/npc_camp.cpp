@@ -17,6 +17,7 @@
 #include "runtime/notify.h"
 #include "runtime/ports/screens.h"
 #include "world/clip/unit_effect.h"
+#include "world/map/map_frame_manager.h"
 #include "world/map/map_point.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/npc.h"
@@ -38,6 +39,8 @@ constexpr double kAppearFrames = 30;
 const std::string kHintLock = "build_over_hint";
 
 constexpr int kMarkKinds = 3;
+/// A task's mark stands this far above the player's name plate, where the plate would cover it, in screen pixels.
+constexpr double kMarkOverPlate = 2;
 constexpr int kMooncardPriority = 10;
 
 /// The chest drops into the camp once in a run of the client.
@@ -50,6 +53,27 @@ std::optional<int> levelOf(int building) {
 
 std::string taskMark(int kind, bool isFinished) {
     return fmt::format("quest_{}_{}", kind, isFinished ? 1 : 2);
+}
+
+/// What a node and all it holds cover on the screen: a clip's box is empty and its frames lie in its children.
+engine::Rect drawnBox(const engine::Node& node) {
+    engine::Rect box = node.getScreenBox();
+    for (const Ref<engine::Node>& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        const engine::Rect inner = drawnBox(*child);
+        if (inner.width <= 0 || inner.height <= 0) continue;
+        if (box.width <= 0 || box.height <= 0) {
+            box = inner;
+            continue;
+        }
+        const double right = std::max(box.right(), inner.right());
+        const double top = std::max(box.top(), inner.top());
+        box.x = std::min(box.x, inner.x);
+        box.y = std::min(box.y, inner.y);
+        box.width = right - box.x;
+        box.height = top - box.y;
+    }
+    return box;
 }
 
 void lockSteeringForHint(bool locked) {
@@ -149,8 +173,37 @@ void Npc::refreshTaskAndFestival() {
     if (npcType != TYPE::NPC) return;
     if (const auto task = InfoTaskQuest::getDataForNPC(data.id()); task && (task->fin == 0 || task->fin == 1)) {
         addLastingEffect(InfoTaskQuest::getIconName(*task));
+        MapFrameManager::startLoop(this, &Npc::keepMarksOverPlate);
     }
     if (data.integer("hidden") == 1) setHidden("no_TaskAndFestival", !hasTaskOrFestival());
+}
+
+void Npc::keepMarksOverPlate() {
+    const Ref<Player> player = Player::current.lock();
+    const engine::Rect plate = player && player->titleLabel && player->titleLabel->isVisible()
+                                   ? player->titleLabel->getScreenBox()
+                                   : engine::Rect();
+    bool isMoved = false;
+    for (int kind = 1; kind <= kMarkKinds; ++kind) {
+        for (const bool isFinished : {true, false}) {
+            const auto held = last_effects.find(taskMark(kind, isFinished));
+            if (held == last_effects.end() || !held->second.clip->getParent()) continue;
+            // The mark lies in a layer of the map, and rises in that layer's units.
+            const engine::Node& layer = *held->second.clip->getParent();
+            const double screenPerUnit = layer.toScreen({0, 1}).y - layer.toScreen({}).y;
+            if (screenPerUnit <= 0) continue;
+            // Where the mark stands of its own, and whether the player's plate lies across it there.
+            engine::Rect own = drawnBox(*held->second.clip);
+            own.y -= held->second.rise * screenPerUnit;
+            const engine::Rect common = own.intersection(plate);
+            const bool isCovered = plate.width > 0 && common.width > 0 && common.height > 0;
+            const double rise = isCovered ? (plate.top() + kMarkOverPlate - own.y) / screenPerUnit : 0;
+            if (rise == held->second.rise) continue;
+            held->second.rise = rise;
+            isMoved = true;
+        }
+    }
+    if (isMoved) draw();
 }
 
 void Npc::removeTask() {
