@@ -170,6 +170,37 @@ void shopBuy(Account& account, const proto::home_shop_buy& request, proto::shopP
     reply.rewards = grant(account, {{productOf(row).base_id, productOf(row).num * request.num}});
 }
 
+// ---- Timed crafts
+
+std::vector<proto::delayCraft>& craftsOf(Account& account) {
+    return account.state<proto::delayCrafts>().crafts.edit();
+}
+
+std::vector<proto::delayItem> entriesOf(Account& account) {
+    std::vector<proto::delayItem> list;
+    for (const proto::delayCraft& craft : craftsOf(account)) list.push_back(craft.entry);
+    return list;
+}
+
+/// Removes the craft, pushes its removal and grants what it gives.
+std::vector<proto::serverReward> takeCraft(Account& account, std::int64_t id, bool wantReady) {
+    auto& crafts = craftsOf(account);
+    const auto found = std::ranges::find(crafts, id, [](const auto& craft) { return *craft.entry->id; });
+    require(found != crafts.end(), "home_no_craft");
+    const bool isReady = found->entry->end_time <= account.now();
+    require(isReady == wantReady, wantReady ? "home_craft_running" : "home_craft_done");
+    std::vector<ItemCount> items;
+    if (wantReady) {
+        items.push_back({static_cast<int>(*found->entry->item_id), found->entry->item_num});
+    } else {
+        for (const proto::serverReward& cost : *found->cost)
+            items.push_back({static_cast<int>(*cost.item_id), cost.item_num});
+    }
+    crafts.erase(found);
+    account.push(proto::delay_item_sync_remove{.list = std::vector<std::int64_t>{id}});
+    return grant(account, items);
+}
+
 }
 
 void addHome(Server& server) {
@@ -199,6 +230,14 @@ void addHome(Server& server) {
     });
     server.on<proto::home_shop_list>(shopList);
     server.on<proto::home_shop_buy>(shopBuy);
+    server.on<proto::delay_item_query>(
+        [](Account& account, const auto&, auto& reply) { reply.list = entriesOf(account); });
+    server.on<proto::delay_item_get>([](Account& account, const auto& request, auto& reply) {
+        reply.rewards = takeCraft(account, request.id, true);
+    });
+    server.on<proto::delay_item_cancel>([](Account& account, const auto& request, auto& reply) {
+        reply.rewards = takeCraft(account, request.id, false);
+    });
 }
 
 }

@@ -149,7 +149,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoPaygift
     // InfoTD
     // InfoBook
-    // InfoDelayItem
+    InfoDelayItem::init,
     InfoHome::init,
     // InfoHomeCraft
     // InfoHomeAlchemy

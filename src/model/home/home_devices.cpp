@@ -162,6 +162,11 @@ const proto::homeDevice* findDeviceData(int item_id) {
     return found == devices.end() ? nullptr : &*found;
 }
 
+Ref<Npc> findDeviceNPC(int item_id) {
+    const Row item = CsvParser::findCsvData("item", item_id);
+    return item ? ports::findDevice(static_cast<int>(item.integer("use_value1"))) : nullptr;
+}
+
 // ---- History
 
 void resetHistory() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class Npc;
 class ShopProvider;
 
 /// The player's home, the home that is shown (the own or a visited one), its furniture with the editor's history, its
@@ -120,6 +121,8 @@ void removeDevice(int base_id, int x, int y);
 /// Turns by +90 or -90 and returns the new angle; nothing when no piece stands there.
 std::optional<int> turnDevice(int base_id, int x, int y, int angle);
 const proto::homeDevice* findDeviceData(int item_id);
+/// The map's character of a piece of furniture, by its item.
+Ref<Npc> findDeviceNPC(int item_id);
 /// The furniture list as the server keeps it: equal lists give equal text.
 std::string encodeDevices(const std::vector<proto::homeDevice>& devices);
 /// The valid records of a text; none for a text that is not a list.

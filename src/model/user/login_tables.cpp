@@ -161,7 +161,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::user_show_query, InfoUserShow::onQuery>,
     // InfoManualReward
     route<proto::home_query, InfoHome::onQuery>,
-    // InfoDelayItem
+    route<proto::delay_item_query, InfoDelayItem::onQuery>,
     route<proto::abyss_area_query, InfoAbyssArea::onQuery>,
     // InfoService
     route<proto::armory_query, InfoArmory::onQuery>,

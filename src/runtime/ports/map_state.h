@@ -31,6 +31,8 @@ namespace ports {
 bool isMapLoaded();
 /// Whether the current map has the tile; false without a map.
 bool hasTile(int column, int row);
+/// The character of the map that is the piece of furniture of that "device" row; absent without one.
+Ref<Npc> findDevice(int deviceID);
 /// Absent where the current map has no room.
 std::optional<int> roomAt(double x, double y);
 void linkTrigger(const Ref<MapEvent>& event);

@@ -46,6 +46,10 @@ bool hasTile(int column, int row) {
     return map && map->tileAt(column, row) != nullptr;
 }
 
+Ref<Npc> findDevice(int deviceID) {
+    return Npc::getDevice(deviceID);
+}
+
 // ---- The party
 
 std::optional<std::int64_t> steeredHero() {
