@@ -45,6 +45,7 @@
 #include "model/tavern/info_tavern.h"
 #include "model/tower/info_tower.h"
 #include "model/tower/online_room.h"
+#include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
@@ -78,7 +79,7 @@ constexpr void (*kStartCalls[])() = {
     InfoPetHatch::init,
     InfoTaskQuest::init,
     InfoMirror::init,
-    // InfoTravel
+    InfoTravel::init,
     InfoArena::init,
     // InfoAchieve
     // InfoFirstAchieve

@@ -42,6 +42,7 @@
 #include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
 #include "model/tower/info_tower.h"
+#include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
@@ -56,6 +57,7 @@
 #include "proto/mission.h"
 #include "proto/params.h"
 #include "proto/quest.h"
+#include "proto/travel.h"
 #include "proto/vars.h"
 #include "proto/world.h"
 #include "runtime/ta_helper.h"
@@ -130,7 +132,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::task_quest_query, InfoTaskQuest::onQuery>,
     route<proto::mirror_query, InfoMirror::onQuery>,
     route<proto::function_query, InfoFunction::onQuery>,
-    // InfoTravel
+    route<proto::travel_query, InfoTravel::onQuery>,
     route<proto::arena_query, InfoArena::onQuery>,
     // InfoAchieve
     // InfoRecordFest
