@@ -97,6 +97,7 @@ bool isReady(const proto::delayItem& entry, double now) {
 double progressOf(const proto::delayItem& entry, double now) {
     const auto start = static_cast<double>(*entry.start_time);
     const auto end = static_cast<double>(*entry.end_time);
+    if (end <= start) return 1;
     return 1 - std::max(0.0, end - now) / (end - start);
 }
 

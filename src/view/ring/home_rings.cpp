@@ -6,6 +6,7 @@
 #include "ui/alert.h"
 #include "ui/not_open.h"
 #include "ui/pop_notice_input.h"
+#include "view/home/frame_delay_item.h"
 #include "view/ring/ring_parts.h"
 
 namespace Rings {
@@ -19,7 +20,7 @@ void offerTimedCrafts(const Ring& ring, int index) {
         const double best = InfoDelayItem::getBestProgress(InfoHome::DELAY_TYPES);
         ring->face(index).setBarProgressByTag("progress", std::clamp(best, 0.0, 1.0));
     });
-    ring->setAction(index, NOT_BUILT_SCREEN("FRAME_delay_item::open, with InfoHome::DELAY_TYPES"));
+    ring->setAction(index, [] { FRAME_delay_item::open(InfoHome::DELAY_TYPES); });
 }
 
 void enterOwnHome() {
