@@ -14,8 +14,9 @@ namespace Ubb {
 namespace {
 
 constexpr std::string_view kDisplayHeads[] = {
-    "[color=", "[/color]", "[quality=",   "[/quality]",   "[size=",  "[/size]",       "[interval=", "[/interval]",
-    "[sleep=", "[item=",   "[item_name=", "[actv_stage=", "[sheet:", "[charge_name=", "[time=",     "[url="};
+    "[color=",    "[/color]",      "[quality=", "[/quality]", "[size=",      "[/size]",
+    "[interval=", "[/interval]",   "[sleep=",   "[item=",     "[item_name=", "[actv_stage=",
+    "[sheet:",    "[charge_name=", "[time=",    "[url=",      "[plain="};
 constexpr std::string_view kClauseHeads[] = {"[qa=", "[/qa]", "[dialog="};
 
 constexpr engine::Color kHighlight{255, 199, 132};
@@ -74,7 +75,23 @@ std::optional<CellAddress> addressOf(std::string_view tag) {
     return CellAddress{text.substr(0, dot), text.substr(dot + 1, equals - dot - 1), text.substr(equals + 1)};
 }
 
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+/// Of the hexadecimal text that `plain` makes; absent for any other.
+std::optional<std::string> fromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const std::size_t high = kHexDigits.find(hex[i]);
+        const std::size_t low = kHexDigits.find(hex[i + 1]);
+        if (high == std::string_view::npos || low == std::string_view::npos) return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
 bool isWellFormed(std::string_view tag) {
+    if (const auto hex = parameterOf(tag, "[plain=")) return fromHex(*hex).has_value();
     for (const NumberTag& kind : {kSize, kInterval, kSleep, kTime}) {
         if (tag.starts_with(kind.head)) return numberOf(tag, kind).has_value();
     }
@@ -122,6 +139,8 @@ std::optional<Insert> insertOf(const std::string& tag, const Style& running) {
     if (const auto address = addressOf(tag)) return cellInsert(tag, *address, running);
     if (const auto parameter = parameterOf(tag, "[url=")) return linkInsert(*parameter, running);
     if (const auto time = numberOf(tag, kTime)) return Insert{StringUtil::mdtFormat(*time), running};
+    if (const auto text = fromHex(parameterOf(tag, "[plain=").value_or("-")))
+        return Insert{Utf8::repaired(*text), running};
     return std::nullopt;
 }
 
@@ -166,6 +185,16 @@ const Tags& Parsed::at(int position) const {
 
 Parsed parse(std::string_view text) {
     return scanAll(text, kDisplayHeads);
+}
+
+std::string plain(std::string_view text) {
+    std::string tag = "[plain=";
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        tag += kHexDigits[value / 16];
+        tag += kHexDigits[value % 16];
+    }
+    return tag + "]";
 }
 
 std::optional<std::size_t> parseOne(Parsed& scan, std::span<const std::string_view> heads, std::size_t start) {

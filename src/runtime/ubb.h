@@ -32,6 +32,10 @@ struct Parsed {
 
 Parsed parse(std::string_view text);
 
+/// A tag that shows `text` as it stands, neither scanned for tags nor read as markup: for what another player wrote,
+/// put into one of our texts.
+std::string plain(std::string_view text);
+
 /// One step of the scan, from the byte `start` of `scan.text`: takes the next bracket text out if it begins with one
 /// of the heads. Returns where to go on, or nothing when the scan is over.
 std::optional<std::size_t> parseOne(Parsed& scan, std::span<const std::string_view> heads, std::size_t start);

@@ -127,6 +127,18 @@ TEST_F(RuntimeText, MalformedMarkupShowsAsText) {
     }
 }
 
+TEST_F(RuntimeText, PlainTextIsShownAsItStands) {
+    provideSheet("item", "id,name\n1,Sword");
+    for (const std::string typed : {"[url=https://a|Tap me]", "{name}", "[item=1][color=255,0,0]x", "", "名字]["}) {
+        EXPECT_EQ(render("[color=0,0,255]<" + Ubb::plain(typed) + ">[/color]!"),
+                  "<0,0,255 20><" + typed + "><0,0,0 20>!")
+            << typed;
+        EXPECT_FALSE(Ubb::insert(Ubb::parse(Ubb::plain(typed)).at(1), kPlain)->onTap);
+    }
+    EXPECT_EQ(render("[plain=6g]"), "[plain=6g]") << "only what `plain` makes is read as plain text";
+    EXPECT_EQ(render("[plain=616]"), "[plain=616]");
+}
+
 TEST_F(RuntimeText, OnlyWebLinksOpen) {
     for (const std::string link : {"file:///etc/passwd", "javascript:http://", "https://example.com/a"}) {
         const auto piece = Ubb::insert(Ubb::parse("[url=" + link + "|Visit]").at(1), kPlain).value();
