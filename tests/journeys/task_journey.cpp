@@ -1,6 +1,7 @@
 // Characters' tasks, from the ring to the reward.
 
 #include "driver/story_fixture.h"
+#include "engine/drawn_box.h"
 #include "model/task/info_task_quest.h"
 #include "runtime/global.h"
 #include "standin/item.h"
@@ -12,27 +13,6 @@ namespace {
 constexpr int kGold = 100100;
 constexpr int kGatekeeper = 10051;
 constexpr int kLily = 10052;
-
-/// What a node and all it holds cover on the screen: a clip's box is empty and its frames lie in its children.
-engine::Rect drawnBox(const engine::Node& node) {
-    engine::Rect box = node.getScreenBox();
-    for (const Ref<engine::Node>& child : node.getChildren()) {
-        if (!child->isVisible()) continue;
-        const engine::Rect inner = drawnBox(*child);
-        if (inner.width <= 0 || inner.height <= 0) continue;
-        if (box.width <= 0 || box.height <= 0) {
-            box = inner;
-            continue;
-        }
-        const double right = std::max(box.right(), inner.right());
-        const double top = std::max(box.top(), inner.top());
-        box.x = std::min(box.x, inner.x);
-        box.y = std::min(box.y, inner.y);
-        box.width = right - box.x;
-        box.height = top - box.y;
-    }
-    return box;
-}
 
 class TaskJourney : public StoryFixture {
 protected:
@@ -101,7 +81,7 @@ TEST_F(TaskJourney, AMarkStandsClearOfThePlayersOwnPlate) {
     ASSERT_TRUE(player()->titleLabel);
     const auto& mark = gatekeeper->last_effects.at("quest_2_2");
     const auto meets = [&] {
-        const engine::Rect common = drawnBox(*mark.clip).intersection(player()->titleLabel->getScreenBox());
+        const engine::Rect common = engine::drawnBox(*mark.clip).intersection(player()->titleLabel->getScreenBox());
         return common.width > 0 && common.height > 0;
     };
     int crossings = 0;

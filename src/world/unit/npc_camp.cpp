@@ -1,4 +1,5 @@
 // The camp's characters and buildings, its moon-card chest, and the devices and pets of the home.
+#include "engine/drawn_box.h"
 #include "model/building/info_building.h"
 #include "model/drop/reward_info.h"
 #include "model/farm/info_farm.h"
@@ -53,27 +54,6 @@ std::optional<int> levelOf(int building) {
 
 std::string taskMark(int kind, bool isFinished) {
     return fmt::format("quest_{}_{}", kind, isFinished ? 1 : 2);
-}
-
-/// What a node and all it holds cover on the screen: a clip's box is empty and its frames lie in its children.
-engine::Rect drawnBox(const engine::Node& node) {
-    engine::Rect box = node.getScreenBox();
-    for (const Ref<engine::Node>& child : node.getChildren()) {
-        if (!child->isVisible()) continue;
-        const engine::Rect inner = drawnBox(*child);
-        if (inner.width <= 0 || inner.height <= 0) continue;
-        if (box.width <= 0 || box.height <= 0) {
-            box = inner;
-            continue;
-        }
-        const double right = std::max(box.right(), inner.right());
-        const double top = std::max(box.top(), inner.top());
-        box.x = std::min(box.x, inner.x);
-        box.y = std::min(box.y, inner.y);
-        box.width = right - box.x;
-        box.height = top - box.y;
-    }
-    return box;
 }
 
 void lockSteeringForHint(bool locked) {
@@ -193,7 +173,7 @@ void Npc::keepMarksOverPlate() {
             const double screenPerUnit = layer.toScreen({0, 1}).y - layer.toScreen({}).y;
             if (screenPerUnit <= 0) continue;
             // Where the mark stands of its own, and whether the player's plate lies across it there.
-            engine::Rect own = drawnBox(*held->second.clip);
+            engine::Rect own = engine::drawnBox(*held->second.clip);
             own.y -= held->second.rise * screenPerUnit;
             const engine::Rect common = own.intersection(plate);
             const bool isCovered = plate.width > 0 && common.width > 0 && common.height > 0;
