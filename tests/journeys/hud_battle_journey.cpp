@@ -50,8 +50,9 @@ protected:
     static bool isCoolingDown(int hero) { return !hud()->getSkillSlot(hero)->isTouchEnabledTag(); }
     Vec2 placeOf(const Ref<DungeonSlot>& slot) { return centerOf(slot->component("bg")); }
 
-    /// Stands in a battle with the strongest monster of that layer, in which nobody can die and every skill is ready.
-    void startFight(int layer = 1) {
+    /// Stands in a battle with the strongest monster of that layer, in which nobody can die and, unless asked not to
+    /// wait, every skill is ready.
+    void startFight(int layer = 1, bool waitForSkills = true) {
         Unseeded::seed(1);
         standin::reachLayer(account(), layer, layer);
         global.ignore = true;
@@ -72,6 +73,7 @@ protected:
         shot("battle_banner");
         ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
         for (const auto& unit : WarMachine::getUnits()) unit->setUndeadable(true);
+        if (!waitForSkills) return;
         ASSERT_TRUE(waitUntil([] { return !isCoolingDown(1) && !isCoolingDown(2) && !isCoolingDown(kMage); }, 20));
     }
 
@@ -103,6 +105,16 @@ TEST_F(HudJourneyBattle, TheChatStripStaysOnTheScreenBesideTheSlots) {
     for (const auto& slot : hud()->runeSlots) {
         if (slot->isVisible()) EXPECT_LE(box.right(), slot->component("bg")->getScreenBox().x);
     }
+}
+
+/// The skills' opening wait ends in a light round each slot, through which its icon stays in sight.
+TEST_F(HudJourneyBattle, TheOpeningWaitEndsInALightRoundTheIcon) {
+    startFight(1, false);
+    const auto slot = hud()->getSkillSlot(1);
+    ASSERT_TRUE(waitUntil([&] { return slot->component("cd_flash")->isVisible(); }, 5));
+    shot("battle_ready_flash");
+    EXPECT_TRUE(slot->icon->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !slot->component("cd_flash")->isVisible() && !isCoolingDown(1); }, 2));
 }
 
 TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
