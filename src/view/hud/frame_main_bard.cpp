@@ -122,9 +122,8 @@ void FRAME_main_bard::startScheduler() {
     nextKind_ = StoryKind(SheetUtil::getInteger(kFirstKind));
     wait_ = kFirstWait.draw();
     addEnterFrame("wait", [this] { updateWait(); });
-    notify::safeRegister(this, InfoBard::kListen, [this](const std::optional<InfoBard::Story>& story) {
-        story ? onServerStory(*story) : playLocalStory();
-    });
+    notify::safeRegister(this, InfoBard::kListen,
+                         [this](const InfoBard::StoryRef& story) { story ? onServerStory(story) : playLocalStory(); });
 }
 
 void FRAME_main_bard::updateWait() {
@@ -136,7 +135,7 @@ void FRAME_main_bard::updateWait() {
     storyRecord_.reset();
     if (nextKind_ == StoryKind::LOCAL) return playLocalStory();
     requestLocked_ = true;
-    InfoBard::listen(safeFunc([this] { requestLocked_ = false; }), safeFunc([this] {
+    InfoBard::listen(safeFunc([this](const InfoBard::StoryRef&) { requestLocked_ = false; }), safeFunc([this] {
                          requestLocked_ = false;
                          startNextWait();
                      }));
@@ -151,8 +150,8 @@ void FRAME_main_bard::startNextWait() {
     switchPower_ = 0;
 }
 
-void FRAME_main_bard::onServerStory(const InfoBard::Story& story) {
-    if (const std::optional<std::string> text = InfoBard::parseLong(story)) {
+void FRAME_main_bard::onServerStory(const InfoBard::StoryRef& story) {
+    if (const std::optional<std::string> text = InfoBard::parseLong(*story)) {
         storyRecord_ = story;
         playStory(*text);
     }

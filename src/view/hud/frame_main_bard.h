@@ -50,7 +50,7 @@ private:
     void startScheduler();
     void updateWait();
     void startNextWait();
-    void onServerStory(const InfoBard::Story& story);
+    void onServerStory(const InfoBard::StoryRef& story);
     void playLocalStory();
     void playStory(const std::string& text);
     void stopStory();
@@ -62,7 +62,8 @@ private:
     Ref<UILayout> chatBar_;
 
     std::string storyText_;
-    std::optional<InfoBard::Story> storyRecord_;
+    /// Absent for a generic story. The story screen adds a like to it.
+    InfoBard::StoryRef storyRecord_;
     std::vector<std::string> lines_;
     size_t linesShown_ = 0;
     std::vector<Ref<UILayout>> lineBars_;

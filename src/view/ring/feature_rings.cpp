@@ -109,7 +109,7 @@ Ring NAV_bard(Owner npc) {
             action();
         };
     };
-    const auto showStory = [] {
+    const auto showStory = [](const InfoBard::StoryRef&) {
         if (FRAME_main_bard::main_bard) FRAME_main_bard::main_bard->popDetail(true);
     };
     const Ring ring = openRing(npc, "nav_bard", {facing([showStory] { InfoBard::listen(showStory, {}); })});

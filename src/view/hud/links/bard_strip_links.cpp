@@ -1,14 +1,12 @@
 #include "view/hud/links/bard_strip_links.h"
 
-#include "base/not_built.h"
-#include "ui/not_open.h"
+#include "view/bard/frame_bard_detail.h"
 #include "view/chat/frame_chat.h"
 
 namespace BardStripLinks {
 
-void openBardDetail(const std::string&, const std::optional<InfoBard::Story>&) {
-    NOT_BUILT("FRAME_bard_detail::open");
-    sayNotOpen();
+void openBardDetail(const std::string& text, const InfoBard::StoryRef& record) {
+    FRAME_bard_detail::open(text, record);
 }
 
 void openChat(const Action& onClose) {

@@ -10,7 +10,8 @@ namespace BardStripLinks {
 
 using Action = Callback<void()>;
 
-void openBardDetail(const std::string& text, const std::optional<InfoBard::Story>& record);
+/// Without a record for a generic story.
+void openBardDetail(const std::string& text, const InfoBard::StoryRef& record);
 void openChat(const Action& onClose);
 
 }
