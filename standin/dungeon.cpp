@@ -20,6 +20,7 @@
 #include "standin/item.h"
 #include "standin/records.h"
 #include "standin/union.h"
+#include "standin/wild.h"
 
 namespace standin {
 namespace {
@@ -305,6 +306,7 @@ void finish(Account& account, bool isStage, Reply& reply) {
     if (run.type == RunType::TASK) completeTask(account, run.quest_db_id);
     if (run.type == RunType::QUEST) reply.rewards = completeQuest(account, run.quest_db_id);
     if (run.stage_type == StageType::UNION_PVE_NORMAL_STAGE) passPveStage(account, run.stage_id);
+    if (run.stage_type == StageType::WILD) passWildStar(account);
     reply.time_used = closeRun(account, true).time_used;
 }
 

@@ -47,6 +47,7 @@
 #include "model/tower/online_room.h"
 #include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
+#include "model/wild/info_wild.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
@@ -97,7 +98,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoFishing
     // InfoRanking
     // InfoExchange
-    // InfoWild
+    InfoWild::init,
     InfoAbyssGift::init,
     InfoConsume::init,
     InfoIllusion::init,

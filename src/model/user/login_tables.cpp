@@ -49,6 +49,7 @@
 #include "model/user/info_user_show.h"
 #include "model/user/init_loading.h"
 #include "model/vars/info_vars.h"
+#include "model/wild/info_wild.h"
 #include "model/world/info_world.h"
 #include "proto/function.h"
 #include "proto/gather.h"
@@ -59,6 +60,7 @@
 #include "proto/quest.h"
 #include "proto/travel.h"
 #include "proto/vars.h"
+#include "proto/wild.h"
 #include "proto/world.h"
 #include "runtime/ta_helper.h"
 
@@ -141,7 +143,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoLikes
     // InfoFarm
     // InfoExchange
-    // InfoWild
+    route<proto::wild_query, InfoWild::onQuery>,
     // InfoGacha
     route<proto::manual_monster_query, InfoManualMonster::onQuery>,
     // InfoFishing

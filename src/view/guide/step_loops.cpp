@@ -18,6 +18,8 @@
 #include "view/hero/frame_team.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/mirror/frame_mirror.h"
+#include "ui/scroll_map.h"
+#include "view/wild/frame_wild.h"
 #include "world/story/drama_manager.h"
 #include "world/story/guide_manager.h"
 #include "world/unit/player.h"
@@ -215,7 +217,9 @@ void teachWild(const Row& step, const std::shared_ptr<int>& hintsGiven) {
     } else if (*hintsGiven < 2) {
         give(2);
     } else {
-        NOT_BUILT("FRAME_wild::onSpotTap, with the spot wood_1");
+        if (const auto wild = FRAME_wild::ui()) {
+            if (const auto* spot = wild->map().getIconData("wood_1")) wild->onSpotTap(*spot);
+        }
         give(3);
         stopStepLoops();
     }

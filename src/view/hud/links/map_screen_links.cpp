@@ -2,12 +2,12 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/wild/frame_wild.h"
 
 namespace MapScreenLinks {
 
 void openWild() {
-    NOT_BUILT("FRAME_wild::open");
-    sayNotOpen();
+    FRAME_wild::open();
 }
 
 void openUnionPve(const Action&) {
@@ -21,7 +21,8 @@ void openUnionWar() {
 }
 
 void closeMapScreens() {
-    NOT_BUILT("FRAME_wild::close, FRAME_union_pve::close");
+    FRAME_wild::close();
+    NOT_BUILT("FRAME_union_pve::close");
 }
 
 }

@@ -1,0 +1,361 @@
+#include "view/wild/frame_wild.h"
+
+#include "base/not_built.h"
+#include "engine/director.h"
+#include "model/building/info_building.h"
+#include "model/chapter/info_chapter.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/guide/info_guide.h"
+#include "model/item/info_item.h"
+#include "model/tower/info_tower.h"
+#include "model/vars/info_vars.h"
+#include "model/wild/info_wild.h"
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
+#include "runtime/icon_manager.h"
+#include "runtime/localization.h"
+#include "runtime/manager_info.h"
+#include "runtime/notify.h"
+#include "ui/layer_config.h"
+#include "ui/list_of.h"
+#include "ui/pop_mask.h"
+#include "ui/scroll_map.h"
+#include "ui/style.h"
+#include "ui/ui_manager.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/map_hud.h"
+#include "view/probup/frame_probup.h"
+#include "view/tower/frame_tower_spot.h"
+#include "view/wild/item_growth.h"
+#include "view/wild/pop_spot.h"
+#include "world/clip/clip.h"
+#include "world/map/map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+Weak<FRAME_wild> opened;
+
+constexpr double kMapShiftY = 20;
+constexpr double kPerspective = -15;
+constexpr double kStartOffsetY = 50;
+constexpr double kTowerViewOffsetY = 50;
+constexpr double kZoomFrom = 0.9;
+constexpr double kZoomFrames = 30;
+constexpr double kMaskOpenFrames = 30;
+constexpr double kExitFadeInFrames = 15;
+constexpr double kExitFadeOutFrames = 30;
+constexpr int kProbupKind = 9;
+constexpr double kStageModelScale = 1.25;
+constexpr engine::Color kGreyed{128, 128, 128};
+constexpr double kCellHeight = 70;
+constexpr double kCellGap = 5;
+/// The spot's pop-up opens once this few frames of the move are left.
+constexpr int kOpenBeforeEnd = 3;
+constexpr double kFishingNameRaise = 10;
+/// The map lies under the mask that hands it the touches, and both under the panels.
+constexpr int kMapDepth = -2;
+constexpr int kMaskDepth = -1;
+
+using Kind = FRAME_wild::Kind;
+
+bool isPlaced(const Row& row, ScrollMap& map) {
+    if (row.isSet("permit_item") && !InfoItem::checkPermitItem(row.integer("permit_item"))) return false;
+    return row.integer("chapter") == InfoChapter::getID() && map.getIconData(row.text("spot")) != nullptr;
+}
+
+std::vector<Row> rowsOf(std::string_view sheet) {
+    return CsvParser::hasSheet(sheet) ? CsvParser::getCsvList(sheet) : std::vector<Row>{};
+}
+
+/// The fish left in a fishing spot's pond, or its closed state.
+void showShoal(UILayout& ui, const Row& spot) {
+    (void)spot;
+    NOT_BUILT("InfoFishing::getGlobalAmount, for the spot's pond");
+    ui.hide("closed");
+    ui.removeLabelOnFlag("flag_amount");
+}
+
+}
+
+/// The spots of the map: the stages by level, then the fishing spots, then the towers.
+class LIST_wild_spot final : public ListOf<std::pair<std::string, FRAME_wild::Spot>> {
+public:
+    explicit LIST_wild_spot(const engine::Rect& box) : ListOf(box, {.extent = kCellHeight + kCellGap}) {}
+
+private:
+    std::string getCellName(int row) override {
+        const auto& spot = getData(row).second;
+        if (spot.kind == Kind::FISHING) return "cell_spot_fishing";
+        if (spot.kind == Kind::TOWER) return "cell_spot_tower";
+        return InfoWild::getSpotGrowth(spot.csv.id()).hasGrowth ? "cell_wild_spot_growth" : "cell_wild_spot";
+    }
+
+    void onCellInit(UILayout& ui, const Item& item, int) override {
+        const auto& spot = item.second;
+        ui.createLabelOnFlag("flag_name", spot.csv.text("name"));
+        if (spot.kind == Kind::FISHING) return showShoal(ui, spot.csv);
+        if (spot.kind == Kind::TOWER) {
+            const int left = InfoTower::getTotalTimes().left();
+            ui.replaceLabelOnFlag("flag_times", {left}, {.color = left <= 0 ? Style::colorDisabled : Style::font3});
+            return;
+        }
+        const SpotGrowthIcon growth = growthIcon(spot);
+        if (growth) ui.createIconOnFlag("flag_icon", *growth, {.fit = SCALE_TYPE::SMALL});
+        const bool locked = InfoDungeon::getAbyssMaxLevel() < spot.openLevel;
+        ui.show("lock", locked);
+        ui.replaceLabelOnFlag("flag_level", {spot.level}, {.color = locked ? Style::colorDisabled : Style::font3});
+        if (locked) ui.removeIconOnFlag("flag_icon");
+    }
+
+    using SpotGrowthIcon = std::optional<std::string>;
+    static SpotGrowthIcon growthIcon(const FRAME_wild::Spot& spot) {
+        const auto growth = InfoWild::getSpotGrowth(spot.csv.id());
+        if (!growth.itemID) return std::nullopt;
+        return IconManager::getItemIcon(*growth.itemID);
+    }
+};
+
+FRAME_wild::Sector FRAME_wild::sectorOf(double degrees) {
+    if (degrees > 30 && degrees < 150) return {{0, -80}, {0, -200}};
+    if (degrees >= 150 && degrees < 210) return {{-120, 0}, {-240, 0}};
+    if (degrees >= 210 && degrees < 330) return {{0, 80}, {0, 200}};
+    return {{120, 0}, {240, 0}};
+}
+
+void FRAME_wild::open() {
+    const auto screen = make<FRAME_wild>();
+    opened = screen;
+    if (const auto map = Map::current.lock()) map->setVisible(false);
+    if (const auto hud = MapHud::current.lock()) hud->setVisible(false);
+    LayerConfig::addToScene(screen, LayerConfig::mainUI);
+    if (InfoGuide::isFin()) InfoVars::set("scene", 1);
+    POP_mask::open(kMaskOpenFrames, 0, {.fromOpacity = 255});
+}
+
+void FRAME_wild::close() {
+    const auto screen = opened.lock();
+    if (!screen) return;
+    opened = {};
+    if (const auto map = Map::current.lock()) map->setVisible(true);
+    if (const auto hud = MapHud::current.lock()) hud->setVisible(true);
+    if (screen->map_) screen->map_->removeFromParent();
+    screen->removeFromParent();
+}
+
+Ref<FRAME_wild> FRAME_wild::ui() {
+    return opened.lock();
+}
+
+FRAME_wild::FRAME_wild() : UI_base("frame_wild", BIG_TYPE::FULL) {}
+
+void FRAME_wild::onExit() {
+    if (opened.lock().get() == this) opened = {};
+    UI_base::onExit();
+}
+
+void FRAME_wild::initUI() {
+    initMap();
+    main_ = add<UILayout>("frame_wild_main", BIG_TYPE::TOP);
+    left_ = add<UILayout>("frame_wild_left", BIG_TYPE::FULL);
+    nav_ = add<UILayout>("frame_wild_nav", BIG_TYPE::BOTTOM);
+    for (const auto& [name, part] : {std::pair{"main", main_}, {"left", left_}, {"nav", nav_}}) expose(name, part);
+    FRAME_probup::createOnFlag(*main_, "flag_probup", getSrcText("世界"), {kProbupKind});
+
+    const double scale = UIManager::getBigScale();
+    if (scale != 1) {
+        const double view = engine::Director::viewSize().height;
+        const double taller = std::floor(view / scale) - view;
+        for (const char* tag : {"bg", "flag_list"}) {
+            auto& box = left_->flag(tag);
+            box.y -= taller;
+            box.height += taller;
+        }
+        const auto bg = left_->component("bg");
+        bg->setContentSize({bg->getContentSize().width, bg->getContentSize().height + taller});
+    }
+    left_->replaceLabelOnFlag("flag_abyss", {InfoDungeon::getAbyssMaxLevel()});
+    list_ = left_->createListOnFlag<LIST_wild_spot>("flag_list");
+    list_->setTapGroup();
+    list_->addTap([this](const auto& tap) {
+        if (const auto* spot = map_->getIconData(tap.data.first)) onSpotTap(*spot);
+    });
+    leftX_ = left_->getPosition().x;
+    refreshLiuhai();
+
+    nav_->button("bt_exit", [this] { exit(); });
+    initGrowth();
+    initSpots();
+}
+
+void FRAME_wild::initMap() {
+    const engine::Size view = engine::Director::viewSize();
+    map_ = make<ScrollMap>(engine::Rect({}, view));
+    map_->setContentSize(view);
+    map_->setPosition(0, kMapShiftY);
+    addChild(map_, kMapDepth);
+    map_->setDraggable(true);
+    map_->load(InfoChapter::getWildMap());
+    map_->setPerspective(kPerspective);
+    map_->scrollToTag("tower", 0, kStartOffsetY);
+    const double zoom = std::sqrt(UIManager::getBigScale());
+    map_->setViewZoom(kZoomFrom * zoom);
+    map_->tweenViewZoom(zoom, kZoomFrames, "outQuad");
+    map_->onTapTag = [this](const RouteMap::Icon& spot) { onSpotTap(spot); };
+    component("mask")->setDepth(kMaskDepth);
+    component("mask")->setTouchHandler([this](const engine::Touch& touch) { return map_->onTouch(touch); });
+    expose("map", map_);
+}
+
+void FRAME_wild::initGrowth() {
+    int index = 0;
+    for (const int itemID : GameConfig::item_growth_list) {
+        ++index;
+        const std::string flagName = "growth_" + std::to_string(index);
+        if (!nav_->getFlagByTag(flagName)) continue;
+        const auto widget = ItemGrowth::createOnFlag(*nav_, flagName, itemID, index);
+        expose(flagName, widget);
+    }
+}
+
+void FRAME_wild::initSpots() {
+    spots_.clear();
+    std::vector<std::pair<std::string, Spot>> stages;
+    for (const Row& row : rowsOf("wild_spot")) {
+        if (!isPlaced(row, *map_)) continue;
+        Spot spot{.kind = Kind::STAGE, .csv = row};
+        const int next = InfoWild::getCurrentStar(row.id()) + 1;
+        if (const Row star = InfoWild::getSpotStarData(row.id(), next)) {
+            spot.star = star;
+            spot.level = CsvParser::getCsvData("stage", star.integer("stage_id")).integer("level");
+            spot.openLevel = star.integer("open_abyss_level");
+            stages.emplace_back(row.text("spot"), spot);
+        }
+        placeSpot(row.text("spot"), spot);
+    }
+    std::ranges::sort(stages, [](const auto& a, const auto& b) {
+        return std::tuple(a.second.level, a.second.openLevel, a.second.csv.id()) <
+               std::tuple(b.second.level, b.second.openLevel, b.second.csv.id());
+    });
+    std::vector<std::pair<std::string, Spot>> listed = stages;
+    for (const auto& [sheet, kind] : {std::pair{"fishing_spot", Kind::FISHING}, {"tower_spot", Kind::TOWER}}) {
+        for (const Row& row : rowsOf(sheet)) {
+            if (!isPlaced(row, *map_)) continue;
+            const Spot spot{.kind = kind, .csv = row};
+            placeSpot(row.text("spot"), spot);
+            listed.emplace_back(row.text("spot"), spot);
+        }
+    }
+    list_->setItems(listed);
+}
+
+void FRAME_wild::placeSpot(const std::string& tag, Spot spot) {
+    spots_[tag] = spot;
+    const auto marker = UIManager::getUI("wild_spot");
+    const auto model = make<Clip>();
+    model->load(spot.csv.text("model"));
+    model->selfUpdate();
+    model->setAction("idle");
+    marker->createNodeOnFlag("flag_model", model);
+    if (spot.kind == Kind::FISHING) {
+        const auto overlay = marker->createUIOnFlag("flag_overlay", "wild_spot_fishing");
+        overlay->createLabelOnFlag("flag_name", spot.csv.text("name"));
+        overlay->setPositionY(overlay->getPosition().y + kFishingNameRaise);
+    } else if (spot.kind == Kind::TOWER) {
+        marker->createUIOnFlag("flag_overlay", "wild_spot_tower")->createLabelOnFlag("flag_name", spot.csv.text("name"));
+    } else {
+        model->setScale(kStageModelScale);
+        const int id = spot.csv.id();
+        const auto display = InfoWild::getStarDisplay(id);
+        if (display.opening && spot.star) {
+            const auto overlay = marker->createUIOnFlag("flag_overlay", "wild_spot_star");
+            overlay->createLabelOnFlag("flag_name", spot.csv.text("name"));
+            const auto growth = InfoWild::getSpotGrowth(id);
+            if (growth.itemID) {
+                overlay->createIconOnFlag("flag_growth", IconManager::getItemIcon(*growth.itemID),
+                                          {.fit = SCALE_TYPE::SMALL});
+            }
+            overlay->replaceLabelOnFlag("flag_star", {display.star});
+            const int abyss = InfoDungeon::getAbyssMaxLevel();
+            const bool isOpen = spot.openLevel <= abyss;
+            overlay->show("bg_open", isOpen);
+            overlay->show("bg_lock", !isOpen);
+            overlay->show("lock", !isOpen);
+            if (isOpen) {
+                overlay->replaceLabelOnFlag("flag_level", {spot.level});
+                overlay->removeLabelOnFlag("flag_abyss");
+                overlay->removeLabelOnFlag("flag_abyss_level");
+            } else {
+                model->setColor(kGreyed);
+                overlay->component("lock")->setScale(kStageModelScale);
+                overlay->removeLabelOnFlag("flag_level");
+                overlay->createLabelOnFlag("flag_abyss", getSrcText("深渊#lock"));
+                overlay->replaceLabelOnFlag("flag_abyss_level", {spot.openLevel});
+            }
+        }
+    }
+    map_->addToTag(marker, ScrollMap::LAYER::ICON, false, tag);
+    expose("spot_" + tag, marker);
+}
+
+void FRAME_wild::onSpotTap(const RouteMap::Icon& icon) {
+    const auto found = spots_.find(icon.tag);
+    if (found == spots_.end()) return;
+    const std::string tag = icon.tag;
+    const engine::Vec2 at = *map_->getTagPosition(tag);
+    const engine::Rect border = map_->getBorder();
+    const engine::Vec2 centre{border.x + border.width / 2, border.y + border.height / 2};
+    const double degrees =
+        (std::atan2(icon.position.y - centre.y, icon.position.x - centre.x) + std::numbers::pi) * 180 / std::numbers::pi;
+    const Sector sector = sectorOf(degrees);
+    const engine::Vec2 target =
+        found->second.kind == Kind::TOWER ? at + engine::Vec2{0, kTowerViewOffsetY} : at + sector.viewOffset;
+    const double distance = (target - map_->getCenter()).length();
+    const int frames = static_cast<int>(std::floor(std::sqrt(distance) * 0.8 + 1));
+    const auto steps = std::make_shared<int>(0);
+    const auto opens = std::make_shared<bool>(false);
+    const auto openOnce = [this, tag, sector, opens] {
+        if (std::exchange(*opens, true)) return;
+        openSpot(tag, sector.popOffset);
+    };
+    map_->tweenTo(target, frames, "outQuad", openOnce, [frames, steps, openOnce](bool isOver) {
+        if (isOver || frames - ++*steps <= kOpenBeforeEnd) openOnce();
+    });
+}
+
+void FRAME_wild::openSpot(const std::string& tag, engine::Vec2 popOffset) {
+    const auto found = spots_.find(tag);
+    if (found == spots_.end()) return;
+    const Spot& spot = found->second;
+    if (spot.kind == Kind::TOWER) return FRAME_tower_spot::open(spot.csv);
+    if (spot.kind == Kind::FISHING) {
+        NOT_BUILT("POP_fishing::open, with the spot's row and its pop-up offset");
+        return;
+    }
+    POP_spot::open(spot.csv, popOffset);
+}
+
+void FRAME_wild::refresh() {}
+
+void FRAME_wild::subscribe() {
+    notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { refreshLiuhai(); });
+}
+
+void FRAME_wild::refreshLiuhai() {
+    const bool left = UIManager::getLiuhai() == "left";
+    left_->setPositionX(leftX_ + (left ? UIManager::LIUHAI_WIDTH : 0));
+}
+
+void FRAME_wild::exit() {
+    if (std::exchange(exiting_, true)) return;
+    const auto self = refOf(this);
+    POP_mask::open(kExitFadeInFrames, 255, {.onComplete = [self] {
+                                                self->setVisible(false);
+                                                if (const auto hud = FRAME_dungeon::instance.lock()) hud->onWildClose();
+                                                POP_mask::open(kExitFadeOutFrames, 0);
+                                                FRAME_wild::close();
+                                            }});
+}
