@@ -40,7 +40,8 @@ void checkGrowth(Account& account) {
     for (const Row& star : CsvParser::getCsvList("wild_star")) {
         if (star.integer("star") > clearedAt(account, star.integer("spot"))) continue;
         for (int i = 1; i <= kGrowthColumns; ++i) {
-            if (star.isSet({"growth_id_", i})) perHour[star.integer({"growth_id_", i})] += star.integer({"growth_num_", i});
+            if (star.isSet({"growth_id_", i}))
+                perHour[star.integer({"growth_id_", i})] += star.integer({"growth_num_", i});
         }
     }
     for (const auto& [item, growth] : perHour) setGrowth(account, item, growth);

@@ -45,7 +45,7 @@ protected:
 
     std::string spotRow(const std::string& tag) {
         return rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
-                                                                 [&](const auto& item) { return item.first == tag; });
+                                                                  [&](const auto& item) { return item.first == tag; });
     }
 
     void winStage() {

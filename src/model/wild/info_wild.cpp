@@ -56,8 +56,8 @@ std::vector<std::pair<int, std::int64_t>> growthOf(const Row& star) {
 
 void enterDungeon(const proto::dungeonRun& run, const OnBattle& onSuccess) {
     if (CONFIG.is_ta) {
-        TaHelper::taTrack("world_start", Value::object({{"stage_id", *run.dungeon_id},
-                                                        {"hero_info", TaHelper::getHeroInfoAll()}}));
+        TaHelper::taTrack("world_start",
+                          Value::object({{"stage_id", *run.dungeon_id}, {"hero_info", TaHelper::getHeroInfoAll()}}));
     }
     const auto [title, subtitle] = InfoDungeon::getTitle(run.type, run.dungeon_id, run.quest_id, run.abyss_seed);
     Transition::setTitle(title, subtitle);
@@ -165,7 +165,8 @@ void spotBattle(int spotID, int starID, OnBattle onSuccess, OnError onFailure) {
         if (reply.type == DUNGEON) return enterDungeon(reply.dungeon_result, onSuccess);
         if (reply.type == TD) return enterTd(reply.td_result, onSuccess);
     };
-    Connection::request(proto::wild_spot_battle{.spot_id = spotID, .star_id = starID}, OnReply<proto::wild_spot_battle>(started));
+    Connection::request(proto::wild_spot_battle{.spot_id = spotID, .star_id = starID},
+                        OnReply<proto::wild_spot_battle>(started));
 }
 
 void checkGrowth(OnSuccess onSuccess, OnError onFailure) {

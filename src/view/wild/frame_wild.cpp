@@ -265,7 +265,8 @@ void FRAME_wild::placeSpot(const std::string& tag, Spot spot) {
         overlay->createLabelOnFlag("flag_name", spot.csv.text("name"));
         overlay->setPositionY(overlay->getPosition().y + kFishingNameRaise);
     } else if (spot.kind == Kind::TOWER) {
-        marker->createUIOnFlag("flag_overlay", "wild_spot_tower")->createLabelOnFlag("flag_name", spot.csv.text("name"));
+        marker->createUIOnFlag("flag_overlay", "wild_spot_tower")
+            ->createLabelOnFlag("flag_name", spot.csv.text("name"));
     } else {
         model->setScale(kStageModelScale);
         const int id = spot.csv.id();
@@ -308,8 +309,8 @@ void FRAME_wild::onSpotTap(const RouteMap::Icon& icon) {
     const engine::Vec2 at = *map_->getTagPosition(tag);
     const engine::Rect border = map_->getBorder();
     const engine::Vec2 centre{border.x + border.width / 2, border.y + border.height / 2};
-    const double degrees =
-        (std::atan2(icon.position.y - centre.y, icon.position.x - centre.x) + std::numbers::pi) * 180 / std::numbers::pi;
+    const double degrees = (std::atan2(icon.position.y - centre.y, icon.position.x - centre.x) + std::numbers::pi) *
+                           180 / std::numbers::pi;
     const Sector sector = sectorOf(degrees);
     const engine::Vec2 target =
         found->second.kind == Kind::TOWER ? at + engine::Vec2{0, kTowerViewOffsetY} : at + sector.viewOffset;
@@ -353,9 +354,9 @@ void FRAME_wild::exit() {
     if (std::exchange(exiting_, true)) return;
     const auto self = refOf(this);
     POP_mask::open(kExitFadeInFrames, 255, {.onComplete = [self] {
-                                                self->setVisible(false);
-                                                if (const auto hud = FRAME_dungeon::instance.lock()) hud->onWildClose();
-                                                POP_mask::open(kExitFadeOutFrames, 0);
-                                                FRAME_wild::close();
-                                            }});
+                       self->setVisible(false);
+                       if (const auto hud = FRAME_dungeon::instance.lock()) hud->onWildClose();
+                       POP_mask::open(kExitFadeOutFrames, 0);
+                       FRAME_wild::close();
+                   }});
 }
