@@ -1,8 +1,14 @@
 // The home: its furniture, its music, its stations and its crafts, and the players who call.
 #include "driver/game_fixture.h"
 #include "model/home/info_delay_item.h"
+#include "model/home/info_home.h"
 #include "proto/home.h"
 #include "standin/item.h"
+#include "world/map/map.h"
+#include "world/map/map_utils.h"
+#include "world/map/tile.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -10,7 +16,7 @@ namespace {
 
 namespace TYPE = InfoDelayItem::TYPE;
 constexpr int kHomeGate = 10019;
-constexpr int kChair = 6302001, kLantern = 6303001, kPlant = 6302003;
+constexpr int kMusicBox = 6301004, kChair = 6302001, kLantern = 6303001, kPlant = 6302003;
 constexpr int kTimber = 100700;
 
 class HomeJourney : public GameFixture {
@@ -30,12 +36,115 @@ protected:
         giveCraft(3, TYPE::HOME_WORKSHOP, kPlant, 0, 0);
     }
 
+    void enterOwnHome() {
+        standInCamp();
+        InfoHome::enter(*InfoHome::getCurrentMapItem());
+        awaitParty();
+        ASSERT_TRUE(InfoHome::inMap());
+    }
+
+    /// A free tile for a piece, away from the party, the nearest to the middle of the view above the editor's panel.
+    Ref<Tile> freeTile() {
+        const Ref<Map> map = Map::current.lock();
+        const Ref<Player> player = Player::current.lock();
+        Ref<Tile> best;
+        double bestDistance = 0;
+        for (const Ref<Tile>& tile : MapUtils::spreadAreaForDevice(*map, player->tile, 1).area) {
+            if (std::abs(tile->x - player->tile->x) + std::abs(tile->y - player->tile->y) < 2) continue;
+            const engine::Vec2 at = map->mapToScreen(map->tileToMap(tile));
+            const double distance = std::hypot(at.x - kAim.x, at.y - kAim.y);
+            if (!best || distance < bestDistance) std::tie(best, bestDistance) = std::pair(tile, distance);
+        }
+        if (!best) fail("no free tile");
+        return best;
+    }
+
+    /// Drags a piece of furniture from the editor's list onto the tile: up out of the list first, as a pick starts.
+    void dragOnto(int item, const Ref<Tile>& tile) {
+        const Ref<Map> map = Map::current.lock();
+        const std::string cell = rowWhere<InfoHome::ItemLeft>(
+            "frame_dungeon.homeUI.device.flag_list", [item](const auto& left) { return left.base_id == item; });
+        const engine::Vec2 from = centerOf(find(cell));
+        const engine::Vec2 to = map->mapToScreen(map->tileToMap(tile)) - engine::Vec2{0, kDropLift};
+        press(from);
+        moveTo(from + engine::Vec2{0, 30});
+        moveTo(from + engine::Vec2{0, 60});
+        moveTo(to);
+        release();
+        settle();
+    }
+
+    std::optional<std::int64_t> angleAt(int item, const Tile& tile) {
+        for (const auto& device : InfoHome::getDeviceData()) {
+            if (device.base_id == item && device.x == tile.x && device.y == tile.y) return *device.angle;
+        }
+        return std::nullopt;
+    }
+
+    /// The pieces of that item that stand on the map.
+    static int unitsOf(int item) {
+        const auto all = Npc::all();
+        return static_cast<int>(std::ranges::count_if(
+            all, [item](const Ref<Npc>& npc) { return npc->npcType == Npc::TYPE::DEVICE && npc->deviceItem == item; }));
+    }
+
+    static constexpr engine::Vec2 kAim{520, 400};
+    static constexpr double kDropLift = 48;
+
     void openCraftList() {
         walkUpTo(kHomeGate);
         tap("frame_dungeon.nav_home.button_4");
         settle();
     }
 };
+
+TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
+    enterOwnHome();
+    EXPECT_EQ(unitsOf(kMusicBox), 1) << "the music box that the home holds stands on the map";
+    shot("home_overlay_cn");
+    tap("frame_dungeon.bottomUI.bt_device");
+    settle();
+    ASSERT_TRUE(isShown("frame_dungeon.homeUI.device.bg"));
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI"));
+    EXPECT_EQ(text("frame_dungeon.homeUI.device.flag_max"), "2 / 12");
+    shot("home_editor_cn");
+
+    const Ref<Tile> spot = freeTile();
+    dragOnto(kChair, spot);
+    EXPECT_TRUE(angleAt(kChair, *spot)) << "the chair stands where it was dropped";
+    EXPECT_EQ(text("frame_dungeon.homeUI.device.flag_max"), "3 / 12");
+    EXPECT_EQ(InfoHome::getHistory().index, 2);
+
+    tap("frame_dungeon.homeUI.device.bt_undo");
+    settle();
+    EXPECT_FALSE(angleAt(kChair, *spot));
+    EXPECT_EQ(unitsOf(kChair), 0);
+    tap("frame_dungeon.homeUI.device.bt_redo");
+    settle();
+    EXPECT_TRUE(angleAt(kChair, *spot));
+    ASSERT_EQ(unitsOf(kChair), 1);
+
+    const Ref<Map> map = Map::current.lock();
+    tap(map->mapToScreen(map->tileToMap(spot)));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_device");
+    EXPECT_EQ(text("frame_home_device.flag_name"), "木椅");
+    shot("home_device_cn");
+    for (int turn = 0; turn < 3; ++turn) tap("frame_home_device.bt_right");
+    tapOutside();
+    settle();
+    EXPECT_EQ(angleAt(kChair, *spot), 270);
+    EXPECT_EQ(InfoHome::getHistory().index, 3) << "three turns in one pop-up are one step";
+
+    tap("frame_dungeon.homeUI.device.bt_save");
+    settle();
+    EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.bg"));
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI"));
+    const auto saved = InfoHome::decodeDevices(*account().state<proto::homeAccount>().device_str);
+    ASSERT_EQ(saved.size(), 3U);
+    EXPECT_EQ(saved.back().base_id, kChair);
+    EXPECT_EQ(saved.back().angle, 270);
+}
 
 TEST_F(HomeJourney, TheCraftListTakesAFinishedCraftAndCancelsARunningOneForItsMaterials) {
     giveSomeCrafts();

@@ -24,6 +24,7 @@
 #include "runtime/sound.h"
 #include "ui/layer_config.h"
 #include "ui/ui_manager.h"
+#include "view/home/frame_main_home.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/entry_jobs.h"
 #include "view/hud/exit_strip.h"
@@ -182,7 +183,7 @@ void FRAME_dungeon::initStrips() {
     }
     FRAME_main_resource::current = addPart<FRAME_main_resource>("resource", columns, resources);
     if (InfoDungeon::isCamp()) addPart<FRAME_main_task>("mainTaskUI");
-    if (InfoDungeon::isHome()) NOT_BUILT("FRAME_main_home");
+    if (InfoDungeon::isHome()) addPart<FRAME_main_home>("homeUI");
 }
 
 void FRAME_dungeon::onExit() {

@@ -7,6 +7,7 @@
 #include "ui/not_open.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
+#include "view/home/frame_main_home.h"
 #include "view/online/frame_emoji.h"
 #include "view/pet/frame_team_pet.h"
 #include "view/union/frame_union_info.h"
@@ -60,8 +61,7 @@ void openDustTeam() {
 }
 
 void openHomeDevices() {
-    NOT_BUILT("FRAME_main_home::setDeviceOpen");
-    sayNotOpen();
+    if (const auto overlay = FRAME_main_home::instance.lock()) overlay->setDeviceOpen(true);
 }
 
 void openHomeManager() {
