@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -10,6 +11,7 @@
 #include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
+#include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
 
 using engine::keyOf;
@@ -63,6 +65,28 @@ TEST_F(CampJourney, ThePartyWalksByTapJoystickAndKeys) {
     keyUp(keyOf('s'));
     comeToRest();
     EXPECT_GT(place().y, before.y);
+}
+
+/// Each camp character's figure rises over the tiles behind it: a tap on its head walks up to the character, as a tap
+/// on its own tile does.
+TEST_F(CampJourney, ATapOnACharactersFigureWalksUpToIt) {
+    standInCamp();
+    int tried = 0;
+    for (const auto& npc : Npc::all()) {
+        if (npc->npcType != Npc::TYPE::NPC || npc->size != 1 || !npc->isBlock || !npc->isInteractive()) continue;
+        const engine::Rect figure = npc->bmp->getScreenBox();
+        const Vec2 head{figure.center().x, figure.y + figure.height * 0.85};
+        if (!engine::Rect{{}, engine::Director::viewSize()}.contains(head)) continue;
+        SCOPED_TRACE(npc->data.text("name"));
+        ASSERT_NE(Map::current->mapToTile(Map::current->screenToMap(head)), npc->tile) << "the head is over its tile";
+        EXPECT_EQ(Npc::characterAt(head), npc);
+        tap(head);
+        comeToRest();
+        EXPECT_NE(std::ranges::find(Player::current->nearNpcStack, Ref<Unit>(npc)), Player::current->nearNpcStack.end())
+            << "it stopped short";
+        ++tried;
+    }
+    EXPECT_GT(tried, 0) << "no character stood in sight";
 }
 
 TEST_F(CampJourney, APlayerWithoutHeroesSeesTheEntrance) {

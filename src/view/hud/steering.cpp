@@ -8,6 +8,7 @@
 #include "ui/ui_manager.h"
 #include "view/login/pop_conn.h"
 #include "world/map/map.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 #include <numbers>
@@ -96,7 +97,9 @@ void Steering::stopControl() {
 void Steering::press(Vec2 point) {
     removeMarks();
     touching = true;
-    const Ref<Tile> tile = Map::current->mapToTile(Map::current->screenToMap(point));
+    // A tap on a character's figure is a tap on the tile it stands on, which the figure mostly hides.
+    const Ref<Npc> character = Npc::characterAt(point);
+    const Ref<Tile> tile = character ? character->tile : Map::current->mapToTile(Map::current->screenToMap(point));
     if (tile && !Player::current->isGoDirectionLocked()) showMarker(*tile);
     controlV_ = {.start = point, .tapTile = tile};
 }

@@ -39,6 +39,19 @@ std::vector<Ref<Npc>> Npc::all() {
     return objects;
 }
 
+Ref<Npc> Npc::characterAt(engine::Vec2 screen) {
+    Ref<Npc> front;
+    double frontFoot = 0;
+    for (const auto& npc : all()) {
+        if (npc->npcType != TYPE::NPC || npc->size != 1 || !npc->isBlock || !npc->tile || !npc->map) continue;
+        if (npc->isHidden() || !npc->isInteractive() || !npc->bmp->getScreenBox().contains(screen)) continue;
+        // The screen's y runs up: the lower foot stands in front.
+        const double foot = npc->map->mapToScreen(npc->position()).y;
+        if (!front || foot < frontFoot) std::tie(front, frontFoot) = std::tuple(npc, foot);
+    }
+    return front;
+}
+
 Ref<Npc> Npc::getByEvent(int ofEvent) {
     for (const auto& object : all()) {
         if (object->eventData && object->eventData->index == ofEvent) return object;

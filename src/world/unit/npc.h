@@ -63,6 +63,9 @@ public:
     static Ref<Npc> getHeroTemplete(const TextId& baseId) { return find(TYPE::HERO_TEMPLETE, baseId); }
     /// All that exist, oldest first.
     static std::vector<Ref<Npc>> all();
+    /// The character of one tile, seen and ready to be used, whose figure covers that point of the screen; of
+    /// several, the one in front.
+    static Ref<Npc> characterAt(engine::Vec2 screen);
     static inline Weak<Npc> mooncardChest;
 
     /// The dialogue of a stage in a group of "stage_dialog".
