@@ -38,7 +38,9 @@ Ref<engine::Node> medalRow(const std::vector<int>& medals) {
 
 void Hero::setTitle(const std::string& nickname, const std::string& nicklang, int abyssLevel, double gap,
                     const std::vector<int>& medalArr, const TitleUnion& union_info) {
-    const std::string text = StringUtil::replaceTag(getSrcText("{1}层·{2}"), {{"1", abyssLevel}, {"2", nickname}});
+    // Before the player has chosen a name the plate tells only the floor, with no separator left hanging.
+    const std::string pattern = nickname.empty() ? getSrcText("{1}层") : getSrcText("{1}层·{2}");
+    const std::string text = StringUtil::replaceTag(pattern, {{"1", abyssLevel}, {"2", nickname}});
     setTitleStr(text, gap, medalArr, nicklang, union_info);
 }
 

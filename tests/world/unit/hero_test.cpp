@@ -71,6 +71,10 @@ TEST_F(HeroUnitTest, ItsTitleNamesTheDepthFirst) {
     shot("hero_title");
     player()->clearTitle();
     EXPECT_FALSE(showsText("25层·阿岚"));
+
+    player()->setTitle("", "", 5, Hero::kTitleGap, {}, {});
+    EXPECT_TRUE(showsText("5层")) << "a player not yet named";
+    EXPECT_FALSE(showsText("·"));
 }
 
 TEST_F(HeroUnitTest, ATapCastsOnlyInManualModeAndOnceTheSkillIsReady) {
