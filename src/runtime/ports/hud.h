@@ -45,6 +45,9 @@ void playMapBgm();
 engine::Vec2 bagButtonPosition();
 /// Where on the screen the buttons of the open ring stand; none while no ring is open.
 std::vector<engine::Rect> openRingBoxes();
+/// Where on the screen the strips of the shown HUD stand that a character's words must leave clear: the heads at the
+/// upper left with the hints below them, the resource counters and the camp's right-hand column. None without a HUD.
+std::vector<engine::Rect> hudStripBoxes();
 /// The button that a HUD may offer while the player stands on a talking spot. Neither map HUD offers one, so these do
 /// nothing, and stepping on such a spot opens nothing.
 void addInquireNpcUI(const std::string& tag, const Value& info, Callback<void()> onTouch);

@@ -182,7 +182,7 @@ void FRAME_dungeon::initStrips() {
         resources.insert(resources.end(), materials.begin(), materials.end());
     }
     FRAME_main_resource::current = addPart<FRAME_main_resource>("resource", columns, resources);
-    if (InfoDungeon::isCamp()) addPart<FRAME_main_task>("mainTaskUI");
+    if (InfoDungeon::isCamp()) mainTaskUI = addPart<FRAME_main_task>("mainTaskUI");
     if (InfoDungeon::isHome()) addPart<FRAME_main_home>("homeUI");
 }
 

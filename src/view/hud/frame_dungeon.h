@@ -5,6 +5,7 @@
 class BottomBar;
 class ExitStrip;
 class FloorStrip;
+class FRAME_main_task;
 class LootThrow;
 class ManaBar;
 class MapDrag;
@@ -53,6 +54,8 @@ public:
 
     // The parts. Those that a map lacks are absent.
     Ref<UILayout> mainUI;
+    /// The camp's right-hand column.
+    Ref<FRAME_main_task> mainTaskUI;
     Ref<BottomBar> bottomUI;
     Ref<Steering> steering;
     Ref<MapDrag> drag;

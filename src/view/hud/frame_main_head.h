@@ -34,6 +34,9 @@ public:
     void setHeroDmg(std::int64_t heroID, double total, double skill, double attack);
     void setPetDmg(std::int64_t petID, double total, double skill, double attack);
 
+    /// Where on the screen the shown heads and the chips below them stand.
+    std::vector<engine::Rect> shownBoxes() const;
+
 private:
     void initUI() override;
     void refresh() override;

@@ -9,6 +9,8 @@
 #include "runtime/localization.h"
 #include "runtime/time.h"
 #include "ui/pop_msg.h"
+#include "ui/ui_component.h"
+#include "view/hud/battle_head.h"
 #include "view/hud/frame_main_head.h"
 #include "world/battle/war_machine.h"
 #include "world/unit/team_manager.h"
@@ -153,4 +155,17 @@ void FRAME_main_head::addPreviewChip(const Row& preview, double top) {
     });
     handle->setOpacity(0);
     if (previewHiding) slidePreview(*chip, icon, distance, true, 0);
+}
+
+std::vector<engine::Rect> FRAME_main_head::shownBoxes() const {
+    std::vector<engine::Rect> boxes;
+    for (const auto* heads : {&heroHeads_, &petHeads_}) {
+        for (const Ref<BattleHead>& head : *heads) {
+            if (head->isShown()) boxes.push_back(head->getScreenBox());
+        }
+    }
+    for (const Ref<UILayout>& chip : chips_) {
+        if (chip->isShown()) boxes.push_back(chip->component("bg")->getScreenBox());
+    }
+    return boxes;
 }

@@ -158,3 +158,11 @@ void FRAME_main_resource::removeTemporary(int itemID) {
         action::removeSelf(),
     }));
 }
+
+std::vector<engine::Rect> FRAME_main_resource::shownBoxes() const {
+    std::vector<engine::Rect> boxes;
+    for (const auto& [itemID, counter] : counters_) {
+        if (counter.landing.counter->isShown()) boxes.push_back(counter.landing.counter->getScreenBox());
+    }
+    return boxes;
+}

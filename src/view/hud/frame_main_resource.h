@@ -39,6 +39,9 @@ public:
     Landing readyFly(int itemID);
     void flyOver(int itemID);
 
+    /// Where on the screen the shown counters stand.
+    std::vector<engine::Rect> shownBoxes() const;
+
 private:
     struct Counter {
         Landing landing;

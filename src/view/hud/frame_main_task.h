@@ -10,6 +10,9 @@ public:
 
     explicit FRAME_main_task(TYPE = TYPE::CAMP) : UI_base("frame_main_task", BIG_TYPE::TOP) {}
 
+    /// Where on the screen the shown buttons, the banner and the characters' heads of the column stand.
+    std::vector<engine::Rect> shownBoxes() const;
+
 private:
     /// The days that are left; absent once it has closed.
     using DaysLeft = Callback<std::optional<int>()>;

@@ -169,3 +169,16 @@ void FRAME_main_task::countDays(const std::string& buttonTag, DaysLeft daysLeft)
         setComponentToTag(tag, label);
     });
 }
+
+std::vector<engine::Rect> FRAME_main_task::shownBoxes() const {
+    std::vector<engine::Rect> boxes;
+    for (const auto& [tag, part] : getComponentMap()) {
+        if (tag.starts_with("bt_") && part->isShown()) boxes.push_back(part->getScreenBox());
+    }
+    for (const auto* heads : {&taskHeads_, &leadHeads_}) {
+        for (const Ref<UILayout>& head : *heads) {
+            if (head->isShown()) boxes.push_back(head->getScreenBox());
+        }
+    }
+    return boxes;
+}

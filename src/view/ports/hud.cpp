@@ -7,11 +7,15 @@
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
+#include "view/hud/frame_main_task.h"
 #include "view/hud/loot_throw.h"
 #include "view/hud/map_hud.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/resource.h"
 #include "view/ring/nav_base.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace ports {
 
@@ -63,6 +67,20 @@ std::vector<engine::Rect> openRingBoxes() {
     const auto hud = FRAME_dungeon::instance.lock();
     const auto ring = hud ? hud->npcUI.lock().as<NAV_base>() : nullptr;
     return ring ? ring->buttonBoxes() : std::vector<engine::Rect>{};
+}
+
+std::vector<engine::Rect> hudStripBoxes() {
+    const auto hud = MapHud::current.lock();
+    if (!hud || !hud->isShown()) return {};
+    std::vector<engine::Rect> boxes = hud->headUI ? hud->headUI->shownBoxes() : std::vector<engine::Rect>{};
+    if (const auto strip = FRAME_main_resource::current.lock()) {
+        std::ranges::copy(strip->shownBoxes(), std::back_inserter(boxes));
+    }
+    const auto walking = FRAME_dungeon::instance.lock();
+    if (walking && walking.get() == hud.get() && walking->mainTaskUI) {
+        std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(boxes));
+    }
+    return boxes;
 }
 
 void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}

@@ -14,10 +14,12 @@
 #include "ui/labels.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/unit/player.h"
 #include "world/unit/unit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -212,29 +214,61 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 
 namespace {
 
-/// How far a balloon there moves sideways to leave the buttons of the open ring clear: to the nearer side of them that
-/// the view has room for, or not at all.
-double clearOfRing(const engine::Rect& box, double viewWidth) {
-    double left = std::numeric_limits<double>::infinity();
-    double right = -left;
-    for (const engine::Rect& button : ports::openRingBoxes()) {
-        if (button.y >= box.top() || box.y >= button.top()) continue;
-        left = std::min(left, button.x);
-        right = std::max(right, button.right());
+bool overlaps(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Rect common = one.intersection(other);
+    return common.width > 0 && common.height > 0;
+}
+
+/// What a balloon leaves clear: the buttons of the open ring, the HUD's strips and the player's own name plate.
+std::vector<engine::Rect> balloonObstacles() {
+    std::vector<engine::Rect> boxes = ports::openRingBoxes();
+    std::ranges::copy(ports::hudStripBoxes(), std::back_inserter(boxes));
+    const Ref<Player> player = Player::current.lock();
+    if (player && player->titleLabel && player->titleLabel->isShown())
+        boxes.push_back(player->titleLabel->getScreenBox());
+    return boxes;
+}
+
+/// The shortest move that takes a balloon clear of every obstacle: beside, below or above one of them, or a step of
+/// that kind twice. The balloon keeps inside the view's sides and bottom, and rises no higher than the view's top. No
+/// move where none does.
+engine::Vec2 clearOf(const engine::Rect& box, const std::vector<engine::Rect>& obstacles, engine::Size view) {
+    const auto fits = [&](engine::Vec2 move) {
+        const engine::Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
+        if (moved.x < kBalloonMargin || moved.right() > view.width - kBalloonMargin) return false;
+        if (moved.y < kBalloonMargin || (move.y > 0 && moved.top() > view.height - kBalloonMargin)) return false;
+        return std::ranges::none_of(obstacles, [&](const engine::Rect& one) { return overlaps(moved, one); });
+    };
+    const auto stepsFrom = [&](engine::Vec2 move) {
+        const engine::Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
+        std::vector<engine::Vec2> steps;
+        for (const engine::Rect& one : obstacles) {
+            if (!overlaps(moved, one)) continue;
+            steps.push_back({move.x + one.x - kBalloonMargin - moved.right(), move.y});
+            steps.push_back({move.x + one.right() + kBalloonMargin - moved.x, move.y});
+            steps.push_back({move.x, move.y + one.y - kBalloonMargin - moved.top()});
+            steps.push_back({move.x, move.y + one.top() + kBalloonMargin - moved.y});
+        }
+        return steps;
+    };
+    if (std::ranges::none_of(obstacles, [&](const engine::Rect& one) { return overlaps(box, one); })) return {};
+    std::optional<engine::Vec2> best;
+    const auto consider = [&](engine::Vec2 move) {
+        const auto length = [](engine::Vec2 one) { return std::abs(one.x) + std::abs(one.y); };
+        if (fits(move) && (!best || length(move) < length(*best))) best = move;
+    };
+    for (const engine::Vec2 first : stepsFrom({})) {
+        consider(first);
+        for (const engine::Vec2 second : stepsFrom(first)) consider(second);
     }
-    if (left >= box.right() || right <= box.x) return 0;
-    const double toLeft = left - kBalloonMargin - box.right();
-    const double toRight = right + kBalloonMargin - box.x;
-    const bool leftFits = box.x + toLeft >= kBalloonMargin;
-    const bool rightFits = box.right() + toRight <= viewWidth - kBalloonMargin;
-    if (leftFits && (!rightFits || -toLeft <= toRight)) return toLeft;
-    return rightFits ? toRight : 0;
+    return best.value_or(engine::Vec2{});
 }
 
 }
 
-/// A balloon beside the left or right edge of the view moves inside it, and its tail still points at the speaker.
-/// It stays above the head, whatever the top edge cuts off.
+/// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker. Where it would lie
+/// under the HUD's strips, an open ring's buttons or the player's name plate, it moves clear of them, to the nearest
+/// place that the view has room for.
 void Unit::keepBalloonInView() {
     const Ref<Node> parent = sayBallon->node->getParent();
     if (!parent) return;
@@ -244,9 +278,12 @@ void Unit::keepBalloonInView() {
         if (high - low > most - least) return least - low;
         return low < least ? least - low : high > most ? most - high : 0.0;
     };
-    const double inView = inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin);
-    const engine::Vec2 move{inView + clearOfRing({box.x + inView, box.y, box.width, box.height}, view.width), 0};
-    if (move.x == 0) return;
+    // Only the top edge can cut a balloon over a head off.
+    const engine::Vec2 inView{inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
+                              std::min(0.0, view.height - kBalloonMargin - box.top())};
+    const engine::Vec2 move =
+        inView + clearOf({box.x + inView.x, box.y + inView.y, box.width, box.height}, balloonObstacles(), view);
+    if (move.x == 0 && move.y == 0) return;
     const engine::Vec2 from = sayBallon->node->toScreen({});
     const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
     sayBallon->node->setPosition(sayBallon->node->getPosition() + local);
