@@ -100,10 +100,13 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
     const Ref<Player> player = Player::current.lock();
     const Ref<Hero> speaker = TeamManager::getTeam().at(1);
     const engine::Vec2 leader = player->getParent()->toScreen(player->getPosition());
-    constexpr double kBelow = 40;
+    // The speaker's head just below the strip, where its words rise into it.
+    const double tall =
+        speaker->getParent()->toScreen({0, speaker->getTotalHeight()}).y - speaker->getParent()->toScreen({}).y;
+    const double below = tall + 10;
     const std::vector<std::pair<std::string, std::optional<engine::Vec2>>> cases{
-        {"under_the_hint", engine::Vec2{chip.center().x, chip.y - kBelow}},
-        {"under_the_counters", engine::Vec2{counter.center().x, counter.y - kBelow}},
+        {"under_the_hint", engine::Vec2{chip.center().x, chip.y - below}},
+        {"under_the_counters", engine::Vec2{counter.center().x, counter.y - below}},
         {"beside_the_player", engine::Vec2{leader.x + 10, leader.y}},
         {"the_player", std::nullopt},
     };

@@ -230,9 +230,10 @@ std::vector<engine::Rect> balloonObstacles() {
 }
 
 /// The shortest move that takes a balloon clear of every obstacle: beside, below or above one of them, or a step of
-/// that kind twice. The balloon keeps inside the view's sides and bottom, and rises no higher than the view's top. No
-/// move where none does.
-engine::Vec2 clearOf(const engine::Rect& box, const std::vector<engine::Rect>& obstacles, engine::Size view) {
+/// that kind twice. The balloon keeps inside the view's sides and bottom, and rises no higher than the view's top.
+/// Absent where no such move does.
+std::optional<engine::Vec2> clearOf(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
+                                    engine::Size view) {
     const auto fits = [&](engine::Vec2 move) {
         const engine::Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
         if (moved.x < kBalloonMargin || moved.right() > view.width - kBalloonMargin) return false;
@@ -251,7 +252,9 @@ engine::Vec2 clearOf(const engine::Rect& box, const std::vector<engine::Rect>& o
         }
         return steps;
     };
-    if (std::ranges::none_of(obstacles, [&](const engine::Rect& one) { return overlaps(box, one); })) return {};
+    if (std::ranges::none_of(obstacles, [&](const engine::Rect& one) { return overlaps(box, one); })) {
+        return engine::Vec2{};
+    }
     std::optional<engine::Vec2> best;
     const auto consider = [&](engine::Vec2 move) {
         const auto length = [](engine::Vec2 one) { return std::abs(one.x) + std::abs(one.y); };
@@ -261,12 +264,13 @@ engine::Vec2 clearOf(const engine::Rect& box, const std::vector<engine::Rect>& o
         consider(first);
         for (const engine::Vec2 second : stepsFrom(first)) consider(second);
     }
-    return best.value_or(engine::Vec2{});
+    return best;
 }
 
 }
 
-/// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker. Where it would lie
+/// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker; one over a head
+/// beyond the top edge stays with it. Where it would lie
 /// under the HUD's strips, an open ring's buttons or the player's name plate, it moves clear of them, to the nearest
 /// place that the view has room for.
 void Unit::keepBalloonInView() {
@@ -278,11 +282,14 @@ void Unit::keepBalloonInView() {
         if (high - low > most - least) return least - low;
         return low < least ? least - low : high > most ? most - high : 0.0;
     };
-    // Only the top edge can cut a balloon over a head off.
+    // Only the top edge can cut a balloon over a head off, and it comes down only for a head that is in sight.
+    const double scale = std::abs(sayBallon->node->getScale());
+    const engine::Vec2 head = sayBallon->node->getPosition() - engine::Vec2{0, (sayBallon->height / 2) * scale};
+    const bool isHeadInView = parent->toScreen(head).y <= view.height;
     const engine::Vec2 inView{inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
-                              std::min(0.0, view.height - kBalloonMargin - box.top())};
-    const engine::Vec2 move =
-        inView + clearOf({box.x + inView.x, box.y + inView.y, box.width, box.height}, balloonObstacles(), view);
+                              isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0};
+    const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
+    const engine::Vec2 move = inView + clearOf(placed, balloonObstacles(), view).value_or(engine::Vec2{});
     if (move.x == 0 && move.y == 0) return;
     const engine::Vec2 from = sayBallon->node->toScreen({});
     const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
@@ -290,7 +297,7 @@ void Unit::keepBalloonInView() {
     const auto children = sayBallon->box->getChildren();
     if (children.empty()) return;
     const double width = sayBallon->box->getContentSize().width;
-    const double back = -local.x / std::max(1e-6, std::abs(sayBallon->node->getScale())) * sayBallon->box->getScaleX();
+    const double back = -local.x / std::max(1e-6, scale) * sayBallon->box->getScaleX();
     children.front()->setPositionX(std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset));
 }
 
