@@ -83,14 +83,13 @@ TEST_F(PackIconsOfTheContent, TheRingsFacesAndTheSpellsMarksTakeNoGlyphOfTheEmoj
 }
 
 // A model's picture follows the colon of its line, an action's the bar, and a limb's its colon.
-TEST_F(PackIconsOfTheContent, TheBuffsEffectsAndChanceShrinesTakeNoGlyphOfTheEmojiFont) {
+TEST_F(PackIconsOfTheContent, NoModelTakesAGlyphOfTheEmojiFont) {
     const auto pictureOf = [](const std::string& text, std::string_view mark) {
         const auto at = text.find(mark);
         return at == std::string::npos ? std::string() : text.substr(at + mark.size());
     };
     int checked = 0;
-    for (const std::string_view pattern :
-         {"buff/models/*.models", "effects/models/*.models", "chance/models/*.models"}) {
+    for (const std::string_view pattern : {"*/models/*.models", "art/models/*.models"}) {
         for (const pack::SourceFile& models : pack_.sources(pattern)) {
             for (const pack::Block& block : models.blocks()) {
                 EXPECT_THAT(glyphLayers(pictureOf(block.head.text, ": ")), testing::IsEmpty())
