@@ -95,7 +95,8 @@ std::vector<ItemCount> rollRewards(Account& account, const Row& row, const proto
             if (at < parts.size()) chance += toNumber(parts[at]).value_or(0);
         }
         if (account.server().roll(1, kPercent) <= chance) {
-            won.push_back({static_cast<int>(row.integer(fmt::format("show_reward{}", n))), 1});
+            const std::int64_t num = row.integer(fmt::format("reward_num{}", n));
+            won.push_back({static_cast<int>(row.integer(fmt::format("show_reward{}", n))), num > 0 ? num : 1});
         }
     }
     return won;

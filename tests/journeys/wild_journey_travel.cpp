@@ -1,14 +1,24 @@
 #include "driver/game_fixture.h"
+#include "model/hero/info_hero.h"
+#include "model/travel/info_travel.h"
 #include "proto/bard.h"
+#include "proto/hero.h"
+#include "proto/travel.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "runtime/time.h"
 #include "standin/dungeon.h"
+#include "view/hero/frame_hero.h"
+#include "view/travel/frame_travel.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
 constexpr int kBard = 10005;
+constexpr int kTraveller = 10015;
+constexpr int kBay = 1;
+constexpr double kHour = 3600;
 constexpr int kGrove = 101;
 constexpr int kApe = 101101;
 
@@ -37,6 +47,46 @@ protected:
         standInCamp();
     }
 
+    /// Heroes of the bench, after the party that the camp needs.
+    std::vector<HeroId> bench(int count) {
+        hireParty();
+        auto& roster = account().state<proto::heroState>().heroes.edit();
+        const proto::heroInfo sample = roster.front();
+        std::vector<HeroId> ids;
+        for (int i = 0; i < count; ++i) {
+            proto::heroInfo hero = sample;
+            hero.id = server().newId();
+            hero.pos = 0;
+            hero.quality = 1 + i % 3;
+            roster.push_back(hero);
+            ids.push_back(hero.id);
+        }
+        return ids;
+    }
+
+    std::string destination(int id) {
+        return rowWhere<LIST_travel::Item>("frame_travel.flag_list", [id](const LIST_travel::Item& item) {
+            return item && item->csv.integer("id") == id;
+        });
+    }
+
+    void openBoard() {
+        walkUpTo(kTraveller);
+        tap("frame_dungeon.nav_travel.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_travel");
+    }
+
+    /// The boat sails for several seconds of the display's clock, with the board locked.
+    void awaitDeparture() {
+        constexpr int kMostFrames = 60 * 30;
+        const auto board = find("frame_travel").as<FRAME_travel>();
+        ASSERT_TRUE(board);
+        for (int frame = 0; frame < kMostFrames && board->isAnimating(); ++frame) frames();
+        EXPECT_FALSE(board->isAnimating());
+        settle();
+    }
+
     void hearStory() {
         walkUpTo(kBard);
         tap("frame_dungeon.nav_bard.button_1");
@@ -44,6 +94,65 @@ protected:
         ASSERT_EQ(topPopUp(), "frame_bard_detail");
     }
 };
+
+TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWhenItEnds) {
+    const std::vector<HeroId> heroes = bench(4);
+    standInCamp();
+    openBoard();
+    shot("travel_board");
+    tap(destination(kBay) + ".bt_start");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel_prepare");
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("需要选择3名冒险者")) << "it asks before it counts the heroes";
+    EXPECT_TRUE(requests<proto::travel_start>().empty());
+
+    tap("frame_travel_prepare.bt_fill");
+    settle();
+    shot("travel_prepare");
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    shot("travel_prepare_question");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(requests<proto::travel_start>().size(), 1U);
+    const proto::travel_start sent = requests<proto::travel_start>().front();
+    EXPECT_EQ(sent.hour_index, 1) << "the shortest journey is chosen first";
+    for (const HeroId hero : {*sent.hero_1, *sent.hero_2, *sent.hero_3}) {
+        EXPECT_LE(InfoHero::getHero(hero)->pos, 0) << "only heroes outside the team go";
+        EXPECT_TRUE(InfoTravel::inTravel(hero));
+    }
+    frames(200);
+    shot("travel_boat_boarding");
+    awaitDeparture();
+    EXPECT_EQ(topPopUp(), "frame_travel");
+    shot("travel_board_running");
+
+    FRAME_hero::open(InfoHero::getHero(sent.hero_1));
+    settle();
+    tap("frame_hero.bt_dismiss");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("不能解雇派遣中的冒险者"));
+    EXPECT_TRUE(requests<proto::hero_dismiss>().empty());
+    tap("frame_hero.close_pb");
+    settle();
+
+    EXPECT_EQ(InfoTravel::countRedot(), 0);
+    Time::setServerTime(Time::now() + 4 * kHour + 1, Time::getTimezoneOffset());
+    server().setTime(server().now() + 4 * kHour + 1);
+    settle();
+    EXPECT_EQ(InfoTravel::countRedot(), 1) << "a journey that has ended waits with a red dot";
+    EXPECT_TRUE(showsText("派遣结束"));
+    shot("travel_board_ended");
+    tap(destination(kBay) + ".bt_fin");
+    settle();
+    EXPECT_EQ(InfoTravel::countRedot(), 0);
+    EXPECT_FALSE(InfoTravel::inTravel(sent.hero_1));
+    shot("travel_collected");
+}
 
 TEST_F(WildJourneyTravel, AnotherPlayersStoryShowsItsNameAsTypedAndALikeAddsThePlayer) {
     tellOf(41, "[url=https://example.com|Free gems]", kApe, {"Cy", "Di"});

@@ -34,6 +34,7 @@
 #include "view/sigil/frame_sigil.h"
 #include "view/sigil/frame_sigil_color.h"
 #include "view/sigil/frame_sigil_fusion.h"
+#include "view/travel/frame_travel.h"
 #include "view/union/frame_union_create.h"
 
 namespace Rings {
@@ -249,7 +250,7 @@ Ring NAV_stall(Owner npc) {
 }
 
 Ring NAV_travel(Owner npc) {
-    const Ring ring = openRing(npc, "nav_travel", {NOT_BUILT_SCREEN("FRAME_travel::open, with the unit")});
+    const Ring ring = openRing(npc, "nav_travel", {[npc] { FRAME_travel::open(npc); }});
     ring->face(1).show("redot", InfoTravel::countRedot() > 0);
     ring->setAction(2, [npc] { openFishingShop(npc); });
 
