@@ -5,6 +5,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
+#include "model/farm/info_farm.h"
 #include "model/hero/info_hero.h"
 #include "model/online/online_camp.h"
 #include "model/story/lines_manager.h"
@@ -66,7 +67,7 @@ constexpr void (*kSceneClears[])() = {
     TeamManager::clear,
     GuideManager::clear,
     Sound::clear,
-    // InfoFarm::clear
+    [] { InfoFarm::clear(); },
     // InfoExchange::clear
     // InfoFishing::clear
     InfoHero::clear,

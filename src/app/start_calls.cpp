@@ -15,6 +15,7 @@
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/equip/info_equip.h"
+#include "model/farm/info_farm.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
@@ -92,7 +93,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoLikes
     InfoNotify::init,
     // InfoReclaim keeps nothing between its requests.
-    // InfoFarm
+    InfoFarm::init,
     // InfoGacha
     InfoManualMonster::init, InfoManual::init,
     // InfoFishing

@@ -1,18 +1,27 @@
 #include "driver/game_fixture.h"
+#include "model/building/building_tag.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/farm/info_farm.h"
 #include "model/item/info_item.h"
 #include "model/wild/info_wild.h"
 #include "proto/dungeon.h"
+#include "proto/farm.h"
 #include "proto/guide.h"
 #include "proto/wild.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/global.h"
+#include "runtime/time.h"
+#include "standin/building.h"
 #include "standin/hero.h"
+#include "standin/item.h"
 #include "ui/scroll_map.h"
 #include "view/wild/frame_wild.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
@@ -21,6 +30,10 @@ namespace {
 
 constexpr int kBoarWood = 1;
 constexpr int kTimber = 100700;
+constexpr int kWheat = 1;
+constexpr int kCorn = 2;
+constexpr int kCornSeed = 600102;
+constexpr int kFarmPlot = 10037;
 
 class WildJourney : public GameFixture {
 protected:
@@ -35,6 +48,30 @@ protected:
         auto& progress = account().state<proto::abyssProgress>();
         progress.abyss_max_layer = abyssLevel;
         progress.abyss_max_level = abyssLevel;
+    }
+
+    void pass(std::int64_t seconds) {
+        server().setTime(server().now() + seconds);
+        Time::setServerTime(static_cast<double>(server().now()), Time::getTimezoneOffset());
+    }
+
+    /// By a tap on that tile of the camp.
+    [[nodiscard]] bool walkTo(int column, int row) {
+        const auto player = Player::current.lock();
+        const auto map = Map::current.lock();
+        player->onMapTouch(map->mapToScreen(map->tileToMap(column, row)));
+        return player->moving && waitUntil([player] { return !player->moving; });
+    }
+
+    /// A farm of wheat on its six plots, and the permit of corn.
+    void prepareFarm() {
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
+        auto& farm = account().state<proto::farmInfo>();
+        farm.farm_seed = kWheat;
+        farm.tile_num = 6;
+        farm.cash = 0;
+        farm.cash_time = server().now();
+        standin::grant(account(), {{600101, 1}, {kCornSeed, 1}});
     }
 
     void openWildMap() {
@@ -60,6 +97,43 @@ protected:
         ASSERT_TRUE(handedIn) << "the stage was not cleared";
     }
 };
+
+TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
+    prepareFarm();
+    standInCamp();
+    walkUpTo(kFarmPlot);
+    shot("farm_seed_ring");
+    tap("frame_dungeon.nav_farm_seed.button_1");
+    settle();
+    ASSERT_EQ(InfoFarm::getFarmSeed(), kCorn);
+    EXPECT_FALSE(InfoFarm::getNewSeed()) << "no seed is better than corn";
+
+    pass(1300);
+    frames(60);
+    const auto harvest = InfoFarm::countHarvest();
+    ASSERT_EQ(harvest.stock, 16) << "two plots of corn have ripened";
+    EXPECT_EQ(harvest.max, 48);
+    std::vector<int> ripe;
+    for (int pos = 1; pos <= 6; ++pos) {
+        if (InfoFarm::getTileInfo(pos)->state.isHarvest) ripe.push_back(pos);
+    }
+    ASSERT_EQ(ripe.size(), 2U);
+    shot("farm_ripe");
+
+    const auto grainBefore = InfoItem::getNum(GameConfig::farm_item);
+    forgetRequests();
+    ASSERT_TRUE(walkTo(33, 50)) << "the walk between the fields did not end";
+    settle();
+    const auto sent = requests<proto::farm_harvest>();
+    ASSERT_FALSE(sent.empty()) << "walking by ripe plots harvests them";
+    std::int64_t reaped = 0;
+    for (const auto& request : sent) reaped += request.amount;
+    EXPECT_EQ(reaped, 16);
+    EXPECT_EQ(InfoItem::getNum(GameConfig::farm_item), grainBefore + 16);
+    EXPECT_EQ(InfoFarm::countHarvest().stock, 0);
+    for (int pos = 1; pos <= 6; ++pos) EXPECT_FALSE(InfoFarm::getTileInfo(pos)->state.isHarvest) << pos;
+    shot("farm_harvested");
+}
 
 TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     prepare(2);

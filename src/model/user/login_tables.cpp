@@ -15,6 +15,7 @@
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/equip/info_equip.h"
+#include "model/farm/info_farm.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
@@ -51,6 +52,7 @@
 #include "model/vars/info_vars.h"
 #include "model/wild/info_wild.h"
 #include "model/world/info_world.h"
+#include "proto/farm.h"
 #include "proto/function.h"
 #include "proto/gather.h"
 #include "proto/guide.h"
@@ -141,7 +143,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoRecordMonth
     // InfoPaygift
     // InfoLikes
-    // InfoFarm
+    route<proto::farm_query, InfoFarm::onQuery>,
     // InfoExchange
     route<proto::wild_query, InfoWild::onQuery>,
     // InfoGacha
@@ -189,7 +191,7 @@ constexpr void (*kReconnectClears[])() = {
     OnlineChat::clear,
     TaHelper::clearOnReconnect,
     InfoShop::clear,
-    // InfoFarm::clear, with its reconnect flag
+    InfoFarm::clearOnReconnect,
     InfoHome::clearOnReconnect,
     InfoArena::clearOnReconnect,
     // InfoFestival::clearOnReconnect

@@ -31,6 +31,10 @@ namespace ports {
 bool isMapLoaded();
 /// Whether the current map has the tile; false without a map.
 bool hasTile(int column, int row);
+/// The centre of a tile of the current map, in map points; absent without a map.
+std::optional<engine::Vec2> tileCentre(int column, int row);
+/// The current map's events with that tag, in the map's order; none without a map.
+std::vector<Ref<MapEvent>> eventsTagged(const std::string& tag);
 /// The character of the map that is the piece of furniture of that "device" row; absent without one.
 Ref<Npc> findDevice(int deviceID);
 /// Absent where the current map has no room.
@@ -39,6 +43,8 @@ void linkTrigger(const Ref<MapEvent>& event);
 
 // ---- The party
 
+/// Where the controlled player stands, in map points; absent while no party stands on a map.
+std::optional<engine::Vec2> playerPosition();
 /// The hero that the player steers; absent while no party stands on a map.
 std::optional<std::int64_t> steeredHero();
 /// The first hero of the train who is alive, or else the player; absent without a party.

@@ -46,11 +46,29 @@ bool hasTile(int column, int row) {
     return map && map->tileAt(column, row) != nullptr;
 }
 
+std::optional<engine::Vec2> tileCentre(int column, int row) {
+    const auto map = Map::current.lock();
+    if (!map) return std::nullopt;
+    const MapPoint centre = map->tileToMap(column, row);
+    return engine::Vec2{centre.x, centre.y};
+}
+
+std::vector<Ref<MapEvent>> eventsTagged(const std::string& tag) {
+    if (!Map::current) return {};
+    return MapEventManager::getEventByTagArray(tag);
+}
+
 Ref<Npc> findDevice(int deviceID) {
     return Npc::getDevice(deviceID);
 }
 
 // ---- The party
+
+std::optional<engine::Vec2> playerPosition() {
+    const auto player = Player::current.lock();
+    if (!player) return std::nullopt;
+    return engine::Vec2{player->x, player->y};
+}
 
 std::optional<std::int64_t> steeredHero() {
     const auto player = Player::current.lock();
