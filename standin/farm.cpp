@@ -1,10 +1,10 @@
 // The farm: what is planted, the produce that grows on the stand-in's clock, the harvests of whole fields and the
 // kitchen that cooks the ingredients into dishes.
 
+#include "proto/farm.h"
 #include "base/wire/record.h"
 #include "model/building/building_tag.h"
 #include "model/item/item_count.h"
-#include "proto/farm.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"

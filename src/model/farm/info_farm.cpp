@@ -214,8 +214,8 @@ bool isHarvestLocked() {
     return false;
 }
 
-void harvest(int amount, const std::string& sortArr, const std::string& harvestArr,
-             OnSuccess onSuccess, OnError onFailure) {
+void harvest(int amount, const std::string& sortArr, const std::string& harvestArr, OnSuccess onSuccess,
+             OnError onFailure) {
     pendingHarvest = Connection::request(
         proto::farm_harvest{.amount = amount, .sort_arr = sortArr, .harvest_arr = harvestArr},
         [onSuccess](const proto::farm_harvest::Reply&) {

@@ -56,8 +56,8 @@ std::optional<TileInfo> getTileInfo(int pos);
 bool isHarvestLocked();
 /// Harvests the ripe plots of the field of that plot.
 void tryHarvest(int pos);
-void harvest(int amount, const std::string& sortArr, const std::string& harvestArr,
-             OnSuccess onSuccess = {}, OnError onFailure = {});
+void harvest(int amount, const std::string& sortArr, const std::string& harvestArr, OnSuccess onSuccess = {},
+             OnError onFailure = {});
 /// Of a plot harvested in this run; without one, no count.
 HarvestResult getHarvestResult(int pos);
 /// The row of "farm_shop" that makes the item, if any.
