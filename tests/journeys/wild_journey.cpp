@@ -106,6 +106,14 @@ TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
     tap("frame_dungeon.nav_farm_seed.button_1");
     settle();
     ASSERT_EQ(InfoFarm::getFarmSeed(), kCorn);
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_farm_seed"; })) << "the show of the strewn seed ends in it";
+    settle();
+    EXPECT_EQ(text("pop_farm_seed.flag_old"), "25") << "wheat: 5 in 700 seconds";
+    EXPECT_EQ(text("pop_farm_seed.flag_new"), "48") << "corn: 8 in 600 seconds";
+    shot("farm_seed_pop");
+    tapOutside();
+    settle();
+    EXPECT_EQ(topPopUp(), "");
     EXPECT_FALSE(InfoFarm::getNewSeed()) << "no seed is better than corn";
 
     pass(1300);

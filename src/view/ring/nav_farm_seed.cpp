@@ -1,11 +1,11 @@
 // Planting a better seed, and the show in which it is strewn over the farm.
-#include "base/not_built.h"
 #include "model/drop/reward_info.h"
 #include "model/farm/info_farm.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/random.h"
 #include "ui/pop_lock.h"
+#include "view/farm/pop_farm_seed.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/ring_parts.h"
 #include "world/clip/drop_item.h"
@@ -72,10 +72,9 @@ void burst(const Planting& planting, const Ref<DropItem>& figure) {
     fadeAway(figure);
     MapEffect::quake(kQuake);
     for (const auto& plot : InfoFarm::getFarmTiles()) strewSeed(planting, plot);
-    const auto tell = [] {
+    const auto tell = [planting] {
         POP_lock::close();
-        NOT_BUILT("POP_farm_seed::open, with the planting's seed, preSpeed and speedOf(seed); endShow when it closes");
-        endShow();
+        POP_farm_seed::open(planting.seed, planting.preSpeed, speedOf(planting.seed), endShow);
     };
     MapFrameManager::setTimeout(tell, kStrewFrames);
 }
