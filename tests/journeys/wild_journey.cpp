@@ -106,7 +106,8 @@ TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
     tap("frame_dungeon.nav_farm_seed.button_1");
     settle();
     ASSERT_EQ(InfoFarm::getFarmSeed(), kCorn);
-    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_farm_seed"; })) << "the show of the strewn seed ends in it";
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_farm_seed"; }))
+        << "the show of the strewn seed ends in it";
     settle();
     EXPECT_EQ(text("pop_farm_seed.flag_old"), "25") << "wheat: 5 in 700 seconds";
     EXPECT_EQ(text("pop_farm_seed.flag_new"), "48") << "corn: 8 in 600 seconds";
