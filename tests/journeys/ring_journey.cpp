@@ -195,6 +195,10 @@ TEST_F(RingJourney, ThePiggysChestAndTheSowingGiveThePartyBack) {
     wait(2.5);
     EXPECT_FALSE(isBack());
     shot("ring_sowing");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_farm_seed"; })) << "the show ends in the seed's pop-up";
+    settle();
+    EXPECT_FALSE(isBack());
+    tapOutside();
     ASSERT_TRUE(waitUntil(isBack));
     tap(button(1));
     EXPECT_EQ(requests<proto::building_levelup>().size(), 1);
