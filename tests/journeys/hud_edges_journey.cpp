@@ -1,12 +1,27 @@
 // The edges of the screen at the shapes of window a player has: what the HUD covers, and what must stay clear of it.
 
 #include "driver/game_fixture.h"
+#include "driver/run_fixture.h"
 #include "engine/director.h"
+#include "model/building/info_building.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
+#include "proto/item.h"
 #include "runtime/csv_parser.h"
+#include "runtime/global.h"
+#include "standin/bag.h"
+#include "standin/building.h"
 #include "standin/dungeon.h"
+#include "ui/ui_layout.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/item_aim.h"
+#include "view/hud/quick_slots.h"
+#include "view/hud/top_map.h"
+#include "view/ring/nav_base.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/unit/hero.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
@@ -127,5 +142,132 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
         ASSERT_TRUE(player->titleLabel);
         EXPECT_FALSE(overlap(words, player->titleLabel->getScreenBox())) << "the player's name plate";
         who->removeSay(true);
+    }
+}
+
+namespace {
+
+constexpr int kPotion = 300101;
+
+/// A run at each shape, with the party beside a shrine whose ring is open.
+class HudEdgesJourneyRun : public RunFixture, public testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        config.set("lang_multi", true);
+        const Shape shape = GetParam();
+        if (shape.isWindow) {
+            setWindowSize(shape.width, shape.height);
+        } else {
+            setViewSize(shape.width, shape.height);
+        }
+    }
+
+    std::string suffix() const { return nameOf({GetParam(), 0}); }
+
+    engine::Rect boxOf(const std::string& path) const { return find(path)->getScreenBox(); }
+
+    Ref<Npc> openShrine() {
+        hireVeterans(30);
+        standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
+        standInAbyss();
+        InfoQuickSlots::set(1, kPotion);
+        engage(MapEventManager::getEventByTagOne("monster"));
+        winBattle();
+        global.ignore = true;
+        const Ref<Npc> shrine = walkUpTo(MapEventManager::getEventByTagOne("shrine"));
+        settle();
+        return shrine;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyRun,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         nameOf);
+
+}
+
+/// The open ring takes no touch from the bar below it: a drag from a quick slot aims the item.
+TEST_P(HudEdgesJourneyRun, AQuickSlotAimsWhileARingIsOpen) {
+    openShrine();
+    ASSERT_TRUE(FRAME_dungeon::instance->npcUI.lock()) << "the shrine's ring is open";
+    const engine::Vec2 slot = screen("frame_dungeon.bottomUI")->flag("flag_item_3").center();
+    press(slot);
+    moveTo(slot + engine::Vec2{0, 60});
+    frames(5);
+    shot("hud_edges_slot_aim_" + suffix());
+    EXPECT_TRUE(FRAME_dungeon::instance->quickSlots->aim->isAiming()) << "the drag from the slot aims nothing";
+    moveTo(screen("frame_dungeon.bottomUI")->flag("flag_cancel_right").center());
+    frames(5);
+    release();
+    EXPECT_TRUE(requests<proto::item_use>().empty());
+}
+
+/// At every shape of window, no button of a camp ring lies over the right-hand column: its offers, the characters who
+/// wait with a task and the build sites.
+TEST_P(HudEdgesJourney, NoCampRingCoversTheRightHandColumn) {
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FORGE, 3);
+    standInCamp();
+    const auto column = [this] {
+        std::vector<std::pair<std::string, engine::Rect>> found;
+        for (const auto& [path, box] : strips()) {
+            if (path.find("mainTaskUI") != std::string::npos) found.emplace_back(path, box);
+        }
+        for (const char* kind : {"taskHeads", "leadHeads"}) {
+            for (int index = 1; index <= 6; ++index) {
+                const std::string path = fmt::format("frame_dungeon.mainTaskUI.{}[{}]", kind, index);
+                if (isShown(path)) found.emplace_back(path, boxOf(path));
+            }
+        }
+        return found;
+    };
+    const engine::Size view = engine::Director::viewSize();
+    int rings = 0;
+    for (const int npc : {10001, 10002, 10003, 10004, 10005, 10006, 10008, 10009, 10010, 10011, 10012, 10013, 10015,
+                          10016, 10019, 10020, 10035}) {
+        walkUpTo(npc);
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        if (!ring) continue;
+        ++rings;
+        settle();
+        const auto parts = column();
+        for (const engine::Rect& button : ring->buttonBoxes()) {
+            EXPECT_TRUE(button.x >= 0 && button.right() <= view.width && button.y >= 0 && button.top() <= view.height)
+                << ring->ui_title << " leaves the view";
+            for (const auto& [path, box] : parts)
+                EXPECT_FALSE(overlap(button, box)) << ring->ui_title << " over " << path;
+        }
+        shot(fmt::format("hud_edges_ring_{}_{}", ring->ui_title, suffix()));
+    }
+    EXPECT_GT(rings, 10);
+}
+
+/// At every shape of window the corner map is whole inside the view, below the shrines' row, and the shrine's ring
+/// lies over neither it nor the buttons beside it.
+TEST_P(HudEdgesJourneyRun, TheShrinesRingLeavesTheCornerMapClear) {
+    openShrine();
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring) << "the shrine's ring is open";
+    shot("hud_edges_corner_map_" + suffix());
+    const Ref<TopMap> corner = FRAME_dungeon::instance->topMap;
+    ASSERT_TRUE(corner);
+    const engine::Rect clip = corner->getTransformToScreen().bounds(corner->getClipRect());
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(clip.x >= 0 && clip.right() <= view.width && clip.y >= 0 && clip.top() <= view.height)
+        << "the corner map is cut off: " << clip.x << ".." << clip.right() << ", " << clip.y << ".." << clip.top();
+    std::vector<std::pair<std::string, engine::Rect>> parts{{"the corner map", clip}};
+    for (const char* button : {"frame_dungeon.exitUI.bt_exit", "frame_dungeon.shrineUI.bt_top_map",
+                               "frame_dungeon.shrineUI.bt_battle_setup"}) {
+        if (isShown(button)) parts.emplace_back(button, boxOf(button));
+    }
+    for (int slot = 1; slot <= 3; ++slot) {
+        const std::string path = fmt::format("frame_dungeon.shrineUI.shrineSlots[{}]", slot);
+        if (!isShown(path)) continue;
+        EXPECT_FALSE(overlap(clip, boxOf(path))) << "the corner map runs over " << path;
+        parts.emplace_back(path, boxOf(path));
+    }
+    EXPECT_GT(parts.size(), 3U);
+    for (const engine::Rect& button : ring->buttonBoxes()) {
+        for (const auto& [name, box] : parts) EXPECT_FALSE(overlap(button, box)) << "the ring lies over " << name;
     }
 }
