@@ -4,6 +4,7 @@
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/farm/info_farm.h"
+#include "model/shop/goods.h"
 #include "model/item/info_item.h"
 #include "model/wild/info_wild.h"
 #include "proto/dungeon.h"
@@ -17,6 +18,7 @@
 #include "standin/building.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
@@ -34,6 +36,9 @@ constexpr int kWheat = 1;
 constexpr int kCorn = 2;
 constexpr int kCornSeed = 600102;
 constexpr int kFarmPlot = 10037;
+constexpr int kFarm = 10035;
+constexpr int kBread = 300801;
+constexpr int kSoup = 300802;
 
 class WildJourney : public GameFixture {
 protected:
@@ -142,6 +147,57 @@ TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
     EXPECT_EQ(InfoFarm::countHarvest().stock, 0);
     for (int pos = 1; pos <= 6; ++pos) EXPECT_FALSE(InfoFarm::getTileInfo(pos)->state.isHarvest) << pos;
     shot("farm_harvested");
+}
+
+TEST_F(WildJourney, TheKitchenCooksAMenuOfTwoDishes) {
+    prepareFarm();
+    standin::grant(account(), {{600201, 6}, {600202, 2}, {GameConfig::farm_item, 40}});
+    standInCamp();
+    walkUpTo(kFarm);
+    tap("frame_dungeon.nav_farm.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_farm_shop");
+    const auto dish = [this](int shopID) {
+        return rowWhere<ShopItem>("frame_farm_shop.flag_list", [shopID](const ShopItem& entry) {
+                   return entry->shop_id == shopID;
+               }) + ".bg";
+    };
+    forgetRequests();
+    tap("frame_farm_shop.mini.bt_confirm");
+    settle();
+    EXPECT_TRUE(requests<proto::farm_shop_buy>().empty()) << "an empty menu is not sent";
+
+    tap(dish(1));
+    tap(dish(2));
+    tap(dish(2));
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"食材不足"}) << "two soups need more corn than there is";
+    shot("farm_kitchen");
+
+    tap("frame_farm_shop.mini.bt_confirm");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }, 20)) << "the dishes come out of the kitchen";
+    settle();
+    shot("farm_kitchen_cooked");
+    ASSERT_EQ(requests<proto::farm_shop_buy>().size(), 1U);
+    EXPECT_EQ(requests<proto::farm_shop_buy>().at(0).shops->size(), 2U);
+    EXPECT_EQ(InfoItem::getNum(kBread), 1);
+    EXPECT_EQ(InfoItem::getNum(kSoup), 1);
+    tapOutside();
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_farm_shop") << "the kitchen comes back";
+
+    setLanguage("en");
+    tap("frame_farm_shop.mini.bt_confirm");
+    PopManager::close();
+    settle();
+    tap("frame_dungeon.nav_farm.button_1");
+    settle();
+    tap(dish(1));
+    settle();
+    EXPECT_TRUE(showsText("Pick a dish first, meow~")) << "the cook asks for a dish";
+    EXPECT_TRUE(showsText("New menu in"));
+    EXPECT_FALSE(showsText("厨房"));
+    shot("farm_kitchen_en");
 }
 
 TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {

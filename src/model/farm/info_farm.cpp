@@ -1,4 +1,5 @@
 #include "model/farm/info_farm.h"
+#include "model/farm/farm_kitchen.h"
 
 #include "base/wire/record.h"
 #include "model/building/building_tag.h"
@@ -159,6 +160,7 @@ void clear(bool isReconnect) {
     if (!isReconnect) return;
     farm.reset();
     pendingHarvest.reset();
+    kitchen().clearOnReconnect();
 }
 
 void clearOnReconnect() {

@@ -1,4 +1,5 @@
 // The rings of the home's gate and devices, and of the farm.
+#include "model/farm/farm_kitchen.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
 #include "model/user/info_user.h"
@@ -6,6 +7,7 @@
 #include "ui/alert.h"
 #include "ui/not_open.h"
 #include "ui/pop_notice_input.h"
+#include "view/farm/frame_farm_shop.h"
 #include "view/home/frame_delay_item.h"
 #include "view/ring/ring_parts.h"
 
@@ -72,7 +74,7 @@ Ring NAV_home_dj(Owner npc) {
 
 Ring NAV_farm(Owner npc) {
     const Ring ring = openRing(npc, "nav_farm");
-    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_farm_shop::open, over InfoFarm, with the unit"));
+    ring->setAction(1, [npc] { FRAME_farm_shop::open(InfoFarm::kitchen(), npc); });
     ring->setBuildingLvupIndex(2);
     ring->setButtonVisible(3, false);
     return ring;
