@@ -4,8 +4,8 @@
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/farm/info_farm.h"
-#include "model/shop/goods.h"
 #include "model/item/info_item.h"
+#include "model/shop/goods.h"
 #include "model/wild/info_wild.h"
 #include "proto/dungeon.h"
 #include "proto/farm.h"
@@ -158,9 +158,9 @@ TEST_F(WildJourney, TheKitchenCooksAMenuOfTwoDishes) {
     settle();
     ASSERT_EQ(topPopUp(), "frame_farm_shop");
     const auto dish = [this](int shopID) {
-        return rowWhere<ShopItem>("frame_farm_shop.flag_list", [shopID](const ShopItem& entry) {
-                   return entry->shop_id == shopID;
-               }) + ".bg";
+        return rowWhere<ShopItem>("frame_farm_shop.flag_list",
+                                  [shopID](const ShopItem& entry) { return entry->shop_id == shopID; }) +
+               ".bg";
     };
     forgetRequests();
     tap("frame_farm_shop.mini.bt_confirm");

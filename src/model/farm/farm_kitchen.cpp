@@ -55,11 +55,14 @@ void FarmKitchen::buyMenu(const std::vector<proto::farmOrder>& menu, OnReply<pro
 }
 
 void FarmKitchen::buy(int shopID, int num, OnPurchase onSuccess, OnError onFailure) {
-    buyMenu({{.shop_id = shopID, .num = num}}, [onSuccess](const proto::farm_shop_buy::Reply& reply) {
-        proto::shopPurchase purchase{.rewards = reply.rewards};
-        if (!reply.items->empty()) purchase.item = reply.items->front();
-        onSuccess(purchase);
-    }, onFailure);
+    buyMenu(
+        {{.shop_id = shopID, .num = num}},
+        [onSuccess](const proto::farm_shop_buy::Reply& reply) {
+            proto::shopPurchase purchase{.rewards = reply.rewards};
+            if (!reply.items->empty()) purchase.item = reply.items->front();
+            onSuccess(purchase);
+        },
+        onFailure);
 }
 
 namespace InfoFarm {

@@ -153,9 +153,8 @@ private:
         slot->setAlwaysShowNumber(true);
         slot->setDrop({DropType::ITEM, ItemCount{dish.integer("product_id"), *order.num}});
         const int productNum = dish.integer("product_num");
-        ui.tapArea("flag_slot_area", [dish, productNum](engine::Vec2) {
-            openItemDetail({dish.integer("product_id"), productNum});
-        });
+        ui.tapArea("flag_slot_area",
+                   [dish, productNum](engine::Vec2) { openItemDetail({dish.integer("product_id"), productNum}); });
         ui.button("bt_remove", [this, id = static_cast<int>(*order.shop_id)](engine::Vec2) { onRemove(id); });
     }
 };
@@ -212,9 +211,8 @@ void FRAME_farm_shop::initUI() {
     widenLeft({"bg", "bg1", "refresh_time_bg", "flag_list"}, extra);
     removeLabelOnFlag(moreCols > 0 ? "flag_refresh_1" : "flag_refresh_2");
     timeFlag = moreCols > 0 ? "flag_refresh_time_2" : "flag_refresh_time_1";
-    tapArea("refresh_time_bg", [this](engine::Vec2) {
-        POP_msg::open(RefreshManager::getDesc(kitchen_.getRefreshType().value_or(0)));
-    });
+    tapArea("refresh_time_bg",
+            [this](engine::Vec2) { POP_msg::open(RefreshManager::getDesc(kitchen_.getRefreshType().value_or(0))); });
 
     list_ = createListOnFlag<LIST_farm_shop>("flag_list", *this, 1 + moreCols);
     list_->setTapGroup();
