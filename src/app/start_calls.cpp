@@ -10,6 +10,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/bag/info_bag.h"
 #include "model/building/info_building.h"
+#include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
 #include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
@@ -116,7 +117,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoActvStage
     // InfoActvRecord
     // InfoActvTurntable
-    // InfoCampfire
+    InfoCampfire::init,
     InfoTower::init,
     InfoAbyssPass::init,
     InfoAbyssReward::init,

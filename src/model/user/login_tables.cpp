@@ -9,6 +9,7 @@
 #include "model/artifact/info_artifact.h"
 #include "model/bag/info_bag.h"
 #include "model/building/info_building.h"
+#include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
 #include "model/chapter/info_chapter.h"
 #include "model/chat/online_chat.h"
@@ -52,6 +53,7 @@
 #include "model/vars/info_vars.h"
 #include "model/wild/info_wild.h"
 #include "model/world/info_world.h"
+#include "proto/campfire.h"
 #include "proto/farm.h"
 #include "proto/function.h"
 #include "proto/gather.h"
@@ -155,7 +157,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::consume_query, InfoConsume::onQuery>,
     route<proto::vars_query, InfoVars::onQuery>,
     // InfoProbup
-    // InfoCampfire
+    route<proto::campfire_query, InfoCampfire::onQuery>,
     route<proto::tower_query, InfoTower::onQuery>,
     route<proto::abyss_pass_query, InfoAbyssPass::onQuery>,
     route<proto::abyss_reward_query, InfoAbyssReward::onQuery>,

@@ -25,6 +25,7 @@
 #include "view/arena/frame_arena.h"
 #include "view/arena/frame_arena_ready.h"
 #include "view/arena/frame_arena_replay.h"
+#include "view/campfire/frame_campfire.h"
 #include "view/card/frame_card_exchange.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
@@ -127,7 +128,7 @@ Ring NAV_bard(Owner npc) {
 }
 
 Ring NAV_campfire(Owner npc) {
-    return openRing(npc, "nav_campfire", {NOT_BUILT_SCREEN("FRAME_campfire::open, with the unit")});
+    return openRing(npc, "nav_campfire", {[npc] { FRAME_campfire::open(npc); }});
 }
 
 Ring NAV_dust(Owner npc) {
