@@ -6,6 +6,7 @@
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/farm/info_farm.h"
+#include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
 #include "model/online/online_camp.h"
 #include "model/story/lines_manager.h"
@@ -69,7 +70,7 @@ constexpr void (*kSceneClears[])() = {
     Sound::clear,
     [] { InfoFarm::clear(); },
     // InfoExchange::clear
-    // InfoFishing::clear
+    InfoFishing::clear,
     InfoHero::clear,
     InfoUnion::clearOnScene,
     WarMachine::clearOnScene,

@@ -17,6 +17,7 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/equip/info_equip.h"
 #include "model/farm/info_farm.h"
+#include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
@@ -97,7 +98,7 @@ constexpr void (*kStartCalls[])() = {
     InfoFarm::init,
     // InfoGacha
     InfoManualMonster::init, InfoManual::init,
-    // InfoFishing
+    InfoFishing::init,
     // InfoRanking
     // InfoExchange
     InfoWild::init,

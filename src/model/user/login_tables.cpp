@@ -17,6 +17,7 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/equip/info_equip.h"
 #include "model/farm/info_farm.h"
+#include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
@@ -55,6 +56,7 @@
 #include "model/world/info_world.h"
 #include "proto/campfire.h"
 #include "proto/farm.h"
+#include "proto/fishing.h"
 #include "proto/function.h"
 #include "proto/gather.h"
 #include "proto/guide.h"
@@ -150,7 +152,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::wild_query, InfoWild::onQuery>,
     // InfoGacha
     route<proto::manual_monster_query, InfoManualMonster::onQuery>,
-    // InfoFishing
+    route<proto::fishing_query, InfoFishing::onQuery>,
     route<proto::abyss_gift_query, InfoAbyssGift::onQuery>,
     // InfoRanking
     route<proto::illusion_query, InfoIllusion::onQuery>,
@@ -198,7 +200,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoArena::clearOnReconnect,
     // InfoFestival::clearOnReconnect
     InfoAbyssGift::clearOnReconnect,
-    // InfoFishing::clearOnReconnect
+    InfoFishing::clearOnReconnect,
     // InfoGacha::clearOnReconnect
     // InfoHomeAlchemy::clearOnReconnect
     // InfoHomeCraft::clearOnReconnect

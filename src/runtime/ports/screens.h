@@ -85,6 +85,8 @@ bool checkChance(const Ref<Npc>& object);
 void openChance(const Ref<Npc>& object);
 void openPlugInChange(int tag, int itemID, int preItemID);
 void openDustNext(int eventIndex);
+/// The game of one cast at the spot where the party stands: with the rod in use, or with the chosen net.
+void openFishing(bool isNet);
 
 // ---- Battles
 

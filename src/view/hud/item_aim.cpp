@@ -127,7 +127,7 @@ void ItemAim::createSkillSelection(const Held& held, Vec2 finger) {
 }
 
 void ItemAim::markPond() {
-    const MapEventRef target = InfoFishing::getFishingEvent();
+    const MapEventRef target = InfoFishing::getFishingEvent().target;
     if (!target) return;
     const auto clip = make<Effect>();
     clip->load("fishing_target");

@@ -172,6 +172,11 @@ void openDustNext(int) {
     NOT_BUILT("FRAME_dust_next::open");
 }
 
+void openFishing(bool isNet) {
+    NOT_BUILT("FRAME_fishing::open and FRAME_fishing::openNet");
+    (void)isNet;
+}
+
 // ---- Battles
 
 void openBattleStart(int maxClass, int winType, double winParam) {

@@ -7,6 +7,7 @@
 #include "model/dust/info_dust.h"
 #include "model/exchange/info_exchange.h"
 #include "model/festival/info_festival.h"
+#include "model/fishing/info_fishing.h"
 #include "model/gacha/info_gacha.h"
 #include "model/manual/info_manual.h"
 #include "model/notice/info_notify.h"
@@ -41,9 +42,8 @@
 namespace Rings {
 namespace {
 
-void openFishingShop(Owner) {
-    NOT_BUILT("FRAME_big_shop::open, over InfoFishing, with the unit");
-    sayNotOpen();
+void openFishingShop(Owner npc) {
+    FRAME_any_shop::open(InfoFishing::shop(), npc);
 }
 
 void openGacha(Owner, std::optional<int> /*festivalID*/ = {}) {

@@ -16,6 +16,7 @@
 #include "runtime/cookie.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
+#include "runtime/misc_config.h"
 #include "runtime/notify.h"
 #include "runtime/ports/hud.h"
 #include "runtime/ports/map_scene.h"
@@ -131,7 +132,13 @@ void inquire(const Trigger& trigger) {
 }
 
 void triggerFishing(const Trigger& trigger) {
+    constexpr double kZoomInFrames = 20;
+    constexpr double kZoomOutFrames = 15;
     InfoFishing::onFishingReady(trigger.isEntering, trigger.event);
+    if (const Ref<Map> map = Map::current.lock()) {
+        trigger.isEntering ? map->tweenViewZoom(MiscConfig::fishing_zoom, kZoomInFrames)
+                           : map->tweenViewZoom(1, kZoomOutFrames);
+    }
 }
 
 void triggerMission(const Trigger& trigger) {

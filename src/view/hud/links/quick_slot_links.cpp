@@ -1,9 +1,8 @@
 #include "view/hud/links/quick_slot_links.h"
 
-#include "base/not_built.h"
-#include "ui/not_open.h"
 #include "view/dungeon/frame_fire.h"
 #include "view/dungeon/frame_item_select.h"
+#include "view/fishing/fishing_screens.h"
 
 namespace QuickSlotLinks {
 
@@ -19,8 +18,7 @@ void chooseQuickItem(const std::vector<ItemCount>& candidates, int current, cons
 }
 
 void openFishingRods() {
-    NOT_BUILT("FRAME_fishing_rod::open");
-    sayNotOpen();
+    FRAME_fishing_rod::open();
 }
 
 void startCampfire(const Ref<Tile>& tile, int itemID, int bagIndex) {
