@@ -22,7 +22,7 @@
 namespace {
 
 constexpr std::int64_t kFisher = 601;
-constexpr int kPerch = 1;
+constexpr int kPerch = 2;
 constexpr int kRod = 1;
 
 class OnlinePlayerActionsTest : public GameFixture {
@@ -102,16 +102,18 @@ TEST_F(OnlinePlayerActionsTest, ARodCastWalksTheTeamToTheJettyAndACatchShowsAFis
         << "the followers wait on the two places behind the spot";
 
     const double greatest = InfoFishing::getMaxWeight(kPerch);
-    ASSERT_GT(greatest, 10);
+    const double base = CsvParser::getCsvData("fishing_fish", kPerch).number("base_weight");
+    ASSERT_GT(greatest, base);
     struct Case {
         const char* what;
         Value params;
         std::optional<double> scale; ///< absent: no fish shows
     };
     const Case cases[] = {
-        {"a perch of its base weight", Value::object({{"fish", kPerch}, {"weight", 10}}), MiscConfig::drop_item_scale},
+        {"a perch of its base weight", Value::object({{"fish", kPerch}, {"weight", base}}),
+         MiscConfig::drop_item_scale},
         {"a perch heavier than any", Value::object({{"fish", kPerch}, {"weight", 1e9}}),
-         MiscConfig::drop_item_scale * greatest / 10},
+         MiscConfig::drop_item_scale * greatest / base},
         {"a weightless perch", Value::object({{"fish", kPerch}, {"weight", 0}}), std::nullopt},
         {"a fish of no row", Value::object({{"fish", 4242}, {"weight", 10}}), std::nullopt},
     };
