@@ -25,6 +25,7 @@
 #include "view/pet/frame_team_pet.h"
 #include "view/pet/list_pet_passive.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 
 namespace {
 
@@ -163,11 +164,15 @@ TEST_F(BuildingJourney, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForTheirBuil
     EXPECT_EQ(requests<proto::mirror_lvup>().size(), 2u);
     EXPECT_EQ(InfoMirror::getLevel(InfoMirror::kRelicHeal), 2);
     picture("mirror");
+    const auto plate = Player::current->titleLabel;
+    ASSERT_TRUE(plate);
+    EXPECT_FALSE(plate->isVisible()) << "the leader's plate hangs where the hidden party stood";
     tap(heal + ".slot_bg");
     picture("mirror_detail");
     EXPECT_EQ(topPopUp(), "frame_mirror_detail");
     closeTop();
     closeTop();
+    EXPECT_TRUE(plate->isVisible());
 
     walkUpTo(kTowerNpc);
     FRAME_modao::open(Npc::getInstance(kTowerNpc));

@@ -20,7 +20,13 @@ constexpr double kSegmentGap = 3;
 constexpr double kTextSpace = 5;
 
 void setPartyOpacity(double opacity) {
-    for (const auto& unit : TeamManager::getUnits()) unit->setOpacity(opacity);
+    for (const auto& unit : TeamManager::getUnits()) {
+        unit->setOpacity(opacity);
+        // The leader's name plate goes with the hidden party, rather than hang over nothing beside the building.
+        for (const auto& plate : {unit->titleLabel, unit->titleMedals, unit->titleUnion}) {
+            if (plate) plate->setVisible(opacity > 0);
+        }
+    }
 }
 
 /// What a pooled cell shows now.
