@@ -2,9 +2,16 @@
 #include "model/campfire/info_campfire.h"
 #include "model/item/info_item.h"
 #include "proto/campfire.h"
+#include "proto/pet.h"
+#include "proto/quick_slots.h"
+#include "runtime/csv_parser.h"
 #include "standin/item.h"
+#include "standin/pet.h"
 #include "ui/ui_component.h"
 #include "ui/ui_layout.h"
+#include "view/seat/frame_seat.h"
+#include "world/map/map.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -12,6 +19,8 @@ namespace {
 
 constexpr int kBonfire = 10061;
 constexpr int kFirewood = 300301;
+constexpr int kBench = 10062;
+constexpr int kFox = 200010;
 
 class HomeJourneyCampfire : public GameFixture {
 protected:
@@ -63,6 +72,56 @@ TEST_F(HomeJourneyCampfire, HeldWoodFeedsTheFireAndTheScoreAndRewardsRise) {
     openCampfire();
     shot("campfire_fed_en");
     EXPECT_TRUE(showsText("Night of Torches"));
+}
+
+}
+
+namespace {
+
+TEST_F(HomeJourneyCampfire, APetSitsOnTheBenchShowsAnEmojiAndThePartyComesBackAfter) {
+    hireParty();
+    standin::petOf(account(), standin::addPet(account(), kFox, 1, false)).pos = 1;
+    account().state<proto::quickSlotsInfo>().pet_index = 1;
+    standInCamp();
+    walkUpTo(kBench);
+    tap("frame_dungeon.nav_seat.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_seat");
+    shot("seat_open");
+
+    tap(rowWhere<rewardInfo>("frame_seat.flag_list",
+                             [](const rewardInfo& entry) { return entry.type == DropType::PET; }) +
+        ".bg");
+    settle();
+    tap("frame_seat.bt_emoji");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_emoji");
+    tap("frame_emoji.flag_list[1].bg");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_seat") << "the picker closes and sends nothing";
+    shot("seat_pet_emoji");
+    tap("frame_seat.bg_bottom");
+    settle();
+    EXPECT_FALSE(isShown("frame_seat.bt_emoji")) << "a clean picture hides the controls";
+    shot("seat_clean");
+    tap("frame_seat.bg_bottom");
+    settle();
+    EXPECT_TRUE(isShown("frame_seat.bt_emoji"));
+
+    setLanguage("en");
+    shot("seat_pet_emoji_en");
+    pressKey(engine::Key::Back);
+    settle();
+    EXPECT_NE(topPopUp(), "frame_seat");
+    const auto player = Player::current.lock();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->getOpacity(), 255) << "the party is back";
+    int sitting = 0;
+    ClipOnMap::iterateUnits([&sitting](ClipOnMap& unit) {
+        if (unit.getParent() == Map::current->highLayer.get()) ++sitting;
+    });
+    EXPECT_EQ(sitting, 0) << "no figure stays behind";
+    shot("seat_left");
 }
 
 }

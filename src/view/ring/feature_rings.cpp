@@ -31,6 +31,7 @@
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/ring/ring_parts.h"
+#include "view/seat/frame_seat.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
@@ -234,7 +235,7 @@ Ring NAV_mooncard(Owner npc) {
 }
 
 Ring NAV_seat(Owner npc) {
-    return openRing(npc, "nav_seat", {NOT_BUILT_SCREEN("FRAME_seat::open, with the unit")});
+    return openRing(npc, "nav_seat", {[npc] { FRAME_seat::open(npc); }});
 }
 
 Ring NAV_sigil(Owner npc) {
