@@ -4,6 +4,7 @@
 #include "base/not_built.h"
 #include "base/value.h"
 #include "model/arena/info_arena.h"
+#include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
 #include "model/load_then.h"
@@ -50,9 +51,10 @@ std::string describePet(std::int64_t id) {
     return pet ? summaryOf(*pet, {"level", "quality", "base_id"}) : "";
 }
 
-std::string describeFish(std::int64_t) {
-    NOT_BUILT("InfoFishing: the fish's record, as JSON of its best weight, count and base_id");
-    return "";
+std::string describeFish(std::int64_t id) {
+    const auto best = InfoFishing::getBestWeight(static_cast<int>(id));
+    if (!best) return "";
+    return Json::encode(Value::object({{"weight", best->best_weight}, {"count", best->count}, {"base_id", id}}));
 }
 
 std::vector<std::string> describeAll(int kind, std::string (*describe)(std::int64_t)) {

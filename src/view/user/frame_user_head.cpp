@@ -5,6 +5,7 @@
 #include "base/not_built.h"
 #include "engine/director.h"
 #include "model/drop/drop_manager.h"
+#include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/pet/info_pet.h"
@@ -200,7 +201,12 @@ private:
             for (Choice& owned : itemChoices(kFrameType)) choices.push_back(std::move(owned));
             return choices;
         case 3: return itemChoices(kMedalType);
-        case 4: NOT_BUILT("InfoFishing::getHeadList, the fish that the player has caught"); return choices;
+        case 4:
+            for (const Row& fish : InfoFishing::getHeadList()) {
+                const ItemCount item{static_cast<int>(fish.integer("item_id")), 1};
+                choices.push_back({{DropType::ITEM, item}, "", false, fish.id()});
+            }
+            return choices;
         case 5:
             for (const HeroRef& hero : InfoHero::getAll())
                 choices.push_back({{DropType::HERO, hero}, "", false, hero->id});

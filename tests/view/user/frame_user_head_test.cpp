@@ -2,18 +2,24 @@
 
 #include "driver/game_fixture.h"
 #include "model/user/info_user_show.h"
+#include "proto/fishing.h"
 #include "standin/item.h"
+#include "ui/pop_manager.h"
 #include "view/chat/pop_user_info.h"
 
 namespace {
 
 constexpr int kMedal = 7200001;
+/// The one fish that the player has caught.
+constexpr int kFish = 2;
 
 class ProfileEditor : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
         standin::grant(account(), {{kMedal, 1}});
+        account().state<proto::fishingAccount>().info.edit().list =
+            std::vector{proto::fishRecord{.id = 1, .base_id = kFish, .best_weight = 900, .count = 2}};
         logIn();
         FRAME_user_head::open();
         settle();
@@ -42,6 +48,31 @@ TEST_F(ProfileEditor, AMedalDraggedOntoTheCardFillsThatPlaceAndDraggedOutEmpties
     ASSERT_EQ(requests<proto::user_show_set>().size(), 2);
     EXPECT_EQ(requests<proto::user_show_set>()[1].index, 0) << "released outside every place";
     EXPECT_TRUE(InfoUserShow::getMedals().empty());
+}
+
+/// The fish tab lists what the player has caught; a fish on the card shows its item and its best weight.
+TEST_F(ProfileEditor, ACaughtFishDraggedOntoTheCardIsShownThere) {
+    tap("frame_user_head.flag_tab[4]");
+    settle();
+    const std::string fish = "frame_user_head.flag_list[1]";
+    ASSERT_TRUE(isShown(fish + ".flag_slot"));
+    EXPECT_FALSE(isShown("frame_user_head.flag_list[2]")) << "only the fish that was caught";
+    drag(centerOf(find(fish + ".flag_slot")), centerOf(find("frame_user_head.card.flag_fish[1]")), 0.6);
+    settle();
+    ASSERT_EQ(requests<proto::user_show_set>().size(), 1);
+    EXPECT_EQ(requests<proto::user_show_set>()[0].type, InfoUserShow::TYPE::FISH);
+    EXPECT_EQ(requests<proto::user_show_set>()[0].id, kFish);
+    const std::string shown = InfoUserShow::getUserInfo().fish_arr->at(0);
+    EXPECT_NE(shown.find("\"weight\":900"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"base_id\":2"), std::string::npos) << shown;
+    shot("profile_editor_fish");
+    PopManager::close();
+    setLanguage("en");
+    FRAME_user_head::open();
+    settle();
+    tap("frame_user_head.flag_tab[4]");
+    settle();
+    shot("profile_editor_fish_en");
 }
 
 TEST_F(ProfileEditor, AHeadDroppedOnTheListItselfSendsNothing) {
