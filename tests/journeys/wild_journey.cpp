@@ -206,6 +206,15 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     openWildMap();
     EXPECT_EQ(text("frame_wild.spot_wood_1.flag_overlay.flag_star"), "1");
     shot("wild_map");
+    ScrollMap& map = FRAME_wild::ui()->map();
+    tap(map.mapToScreen(*map.getTagPosition("mine")));
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_spot") << "a tap on a spot of the map opens it";
+    EXPECT_FALSE(isShown("pop_spot.bt_start")) << "the quarry's first star needs abyss level 3";
+    EXPECT_EQ(text("pop_spot.lock_1"), "需要深渊等级3");
+    shot("wild_spot_locked");
+    tapOutside();
+    settle();
     const auto growthBefore = InfoItem::getGrowth(kTimber).growth;
 
     tap(spotRow("wood_1") + ".bg");

@@ -206,6 +206,7 @@ void FRAME_wild::initMap() {
     map_->tweenViewZoom(zoom, kZoomFrames, "outQuad");
     map_->onTapTag = [this](const RouteMap::Icon& spot) { onSpotTap(spot); };
     component("mask")->setDepth(kMaskDepth);
+    for (const char* tag : {"shade", "vignette"}) component(tag)->setDepth(kMaskDepth);
     component("mask")->setTouchHandler([this](const engine::Touch& touch) { return map_->onTouch(touch); });
     expose("map", map_);
 }

@@ -1,6 +1,7 @@
 #include "view/wild/pop_spot.h"
 
 #include "base/not_built.h"
+#include "engine/director.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
@@ -8,6 +9,7 @@
 #include "runtime/icon_manager.h"
 #include "runtime/string_util.h"
 #include "ui/pop_manager.h"
+#include "view/common/floating_pop_up.h"
 #include "view/common/item_lists.h"
 #include "view/dungeon/dungeon_scene.h"
 
@@ -28,8 +30,9 @@ std::vector<rewardInfo> rewardsOf(const Row& star) {
 
 void POP_spot::open(const Row& csv, engine::Vec2 offset) {
     const auto popUp = make<POP_spot>(csv);
-    PopManager::open(popUp);
-    popUp->setPosition(popUp->getPosition() + offset);
+    const engine::Size view = engine::Director::viewSize();
+    popUp->setPosition((view.width - popUp->width) / 2 + offset.x, (view.height - popUp->height) / 2 + offset.y);
+    openFloating(popUp);
 }
 
 POP_spot::POP_spot(Row csv) : UI_base("pop_spot", BIG_TYPE::POP), csv_(std::move(csv)) {}
