@@ -149,6 +149,50 @@ TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
     shot("farm_harvested");
 }
 
+TEST_F(WildJourney, AHarvestWaitsForTheOutcomeOfTheOneBeforeWhileThePlotsFollowTheirPushes) {
+    prepareFarm();
+    auto& farm = account().state<proto::farmInfo>();
+    farm.farm_seed = kCorn;
+    farm.cash = 48;
+    standInCamp();
+    settle();
+    ASSERT_EQ(InfoFarm::countHarvest().stock, 48);
+    forgetRequests();
+    ignoreNext<proto::farm_harvest>();
+    walkUpTo(kFarmPlot);
+    ASSERT_TRUE(walkTo(33, 50));
+    ASSERT_TRUE(walkTo(35, 50));
+    frames(10);
+    EXPECT_EQ(requests<proto::farm_harvest>().size(), 1U) << "both fields were passed, but the first is unanswered";
+    EXPECT_TRUE(InfoFarm::isHarvestLocked());
+
+    push(proto::farm_sync{{.cash = 0, .cash_time = server().now()}});
+    frames(3);
+    for (int pos = 1; pos <= 6; ++pos) EXPECT_FALSE(InfoFarm::getTileInfo(pos)->state.isHarvest) << pos;
+
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    settle();
+    EXPECT_FALSE(InfoFarm::isHarvestLocked()) << "a cut line ends the wait";
+}
+
+TEST_F(WildJourney, TheTowerSpotLeadsIntoARoom) {
+    prepare(2);
+    standInCamp();
+    openWildMap();
+    tap(spotRow("tower") + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower_spot");
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower");
+    tap("frame_tower.flag_panel.bt_create");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_unified_room");
+    shot("wild_tower_room");
+}
+
 TEST_F(WildJourney, TheKitchenCooksAMenuOfTwoDishes) {
     prepareFarm();
     standin::grant(account(), {{600201, 6}, {600202, 2}, {GameConfig::farm_item, 40}});
