@@ -1,9 +1,9 @@
 #include "driver/game_fixture.h"
+#include "model/building/building_tag.h"
 #include "model/farm/farm_kitchen.h"
 #include "model/farm/info_farm.h"
 #include "proto/farm.h"
 #include "runtime/time.h"
-#include "model/building/building_tag.h"
 #include "standin/building.h"
 #include "standin/item.h"
 
@@ -78,8 +78,8 @@ TEST_F(FarmModel, TheStockGrowsFasterInTheSpeedUpWindowAndCountsWholePlots) {
         int ripe;
     };
     // 300 s into a window of 600: 10 + 5; 900 s: 30 + the whole bonus of 10.
-    for (const Case& c : std::vector<Case>{
-             {0, 300, 600, 10}, {0, 900, 600, 40}, {29, 0, 0, 20}, {500, 0, 0, 60}, {3, 300, 0, 10}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 300, 600, 10}, {0, 900, 600, 40}, {29, 0, 0, 20}, {500, 0, 0, 60}, {3, 300, 0, 10}}) {
         InfoFarm::onQuery(farm(c.cash, c.secondsAgo, c.speedup));
         const auto harvest = InfoFarm::countHarvest();
         EXPECT_EQ(harvest.stock, c.ripe) << c.cash << " after " << c.secondsAgo;

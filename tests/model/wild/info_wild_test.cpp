@@ -56,7 +56,8 @@ TEST_F(WildModel, GrowthCountsTheClearedStarsAndNamesTheLastRowsItem) {
 
 TEST_F(WildModel, APushAddsASpotWithItsFieldsAndMergesIntoAnother) {
     logInAt(2, {{.spot_id = kBoarWood, .star = 1}});
-    push(proto::wild_sync{{.list = std::vector<proto::wildSpot>{{.spot_id = kRuins, .star = 2}, {.spot_id = kBoarWood}}}});
+    push(proto::wild_sync{
+        {.list = std::vector<proto::wildSpot>{{.spot_id = kRuins, .star = 2}, {.spot_id = kBoarWood}}}});
     frames(2);
     EXPECT_EQ(InfoWild::getCurrentStar(kRuins), 2);
     EXPECT_EQ(InfoWild::getCurrentStar(kBoarWood), 1) << "a field that is not pushed stays";
