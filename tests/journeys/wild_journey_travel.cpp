@@ -10,6 +10,7 @@
 #include "standin/dungeon.h"
 #include "view/hero/frame_hero.h"
 #include "view/travel/frame_travel.h"
+#include "view/travel/frame_travel_prepare.h"
 
 #include <gmock/gmock.h>
 
@@ -152,6 +153,50 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     EXPECT_EQ(InfoTravel::countRedot(), 0);
     EXPECT_FALSE(InfoTravel::inTravel(sent.hero_1));
     shot("travel_collected");
+}
+
+TEST_F(WildJourneyTravel, ThePickTakesExactlyThreeAndTheChoiceFillsThePreparation) {
+    const std::vector<HeroId> heroes = bench(5);
+    setLanguage("en");
+    standInCamp();
+    openBoard();
+    shot("travel_board_en");
+    tap(destination(kBay) + ".bt_start");
+    settle();
+    tap("frame_travel_prepare.flag_hero_list[1]");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel_pick");
+    const auto pickRow = [this](HeroId id) {
+        return rowWhere<FRAME_travel_pick::Pick>(
+            "frame_travel_pick.flag_list", [id](const FRAME_travel_pick::Pick& entry) { return entry.hero->id == id; });
+    };
+    for (int i = 0; i < 3; ++i) {
+        tap(pickRow(heroes[static_cast<std::size_t>(i)]));
+        settle();
+    }
+    tap(pickRow(heroes[3]));
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("Only 3 adventurers can go"));
+    tap(pickRow(heroes[0]));
+    settle();
+    EXPECT_FALSE(isShown("frame_travel_pick.bt_confirm")) << "two are not enough";
+    tap(pickRow(heroes[3]));
+    settle();
+    shot("travel_pick_en");
+    EXPECT_TRUE(showsNoChinese());
+    tap("frame_travel_pick.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel_prepare");
+    shot("travel_prepare_en");
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(requests<proto::travel_start>().size(), 1U);
+    const proto::travel_start sent = requests<proto::travel_start>().front();
+    EXPECT_EQ((std::vector<HeroId>{sent.hero_1, sent.hero_2, sent.hero_3}),
+              (std::vector<HeroId>{heroes[1], heroes[2], heroes[3]}));
+    awaitDeparture();
 }
 
 TEST_F(WildJourneyTravel, AnotherPlayersStoryShowsItsNameAsTypedAndALikeAddsThePlayer) {

@@ -110,10 +110,7 @@ private:
     }
 };
 
-struct PickEntry {
-    HeroRef hero;
-    bool chosen = false;
-};
+using PickEntry = FRAME_travel_pick::Pick;
 
 class LIST_travel_pick final : public ListOf<PickEntry> {
 public:

@@ -59,6 +59,11 @@ private:
 /// The choice of exactly three heroes of those who may go, substitutes of the dust season included.
 class FRAME_travel_pick final : public UI_base {
 public:
+    /// A row of the pick's list.
+    struct Pick {
+        HeroRef hero;
+        bool chosen = false;
+    };
     using OnComplete = Callback<void(const std::vector<HeroId>& heroes)>;
 
     static void open(const std::vector<HeroId>& chosen, OnComplete onComplete);
