@@ -175,9 +175,16 @@ protected:
         engage(MapEventManager::getEventByTagOne("monster"));
         winBattle();
         global.ignore = true;
-        const Ref<Npc> shrine = walkUpTo(MapEventManager::getEventByTagOne("shrine"));
+        // The first shrine whose ring opens on the way will do.
+        const auto shrineRing = [] {
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            return ring && ring->ui_title == "nav_shrine" ? ring : nullptr;
+        };
+        walkTo(MapEventManager::getEventCenter(MapEventManager::getEventByTagOne("shrine")),
+               [&] { return shrineRing() != nullptr; });
+        Player::current->stop();
         settle();
-        return shrine;
+        return shrineRing() ? shrineRing()->npc.as<Npc>() : nullptr;
     }
 };
 
