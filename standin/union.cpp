@@ -107,6 +107,52 @@ std::vector<proto::unionMember> madeUpMembers(const Row& row, std::int64_t guild
     return members;
 }
 
+/// The centre at the guild's level, and each other building of the founding one or two levels below it.
+std::vector<proto::unionBuilding> madeUpBuildings(std::int64_t level) {
+    const std::int64_t centre = std::max<std::int64_t>(1, level);
+    std::vector<proto::unionBuilding> buildings{{.building_tag = TAG::UNION_CENTER, .building_level = centre}};
+    std::int64_t below = 0;
+    for (const int tag : {TAG::UNION_RESOURCE, TAG::UNION_SHOP, TAG::UNION_MONO, TAG::UNION_BUFF_OPEN}) {
+        buildings.push_back({.building_tag = tag, .building_level = std::max<std::int64_t>(1, centre - below)});
+        below = 1 - below;
+    }
+    return buildings;
+}
+
+constexpr std::int64_t kDay = 24 * 60 * kMinute;
+constexpr int kDonatedItem = 100100;
+constexpr std::int64_t kDonatedNum = 2000;
+
+/// Newest first: the founding by the leader days ago, some members joining, a donation and the centre's last raise.
+std::vector<proto::unionLog> madeUpLog(const proto::unionInfo& info, const std::vector<proto::unionMember>& members,
+                                       std::int64_t now) {
+    std::vector<proto::unionLog> lines;
+    if (members.empty()) return lines;
+    const auto user = [&](std::size_t place) {
+        const proto::unionMemberUser& each = members[place % members.size()].user_info;
+        return proto::unionMemberUser{.user_id = each.user_id, .nickname = each.nickname, .nicklang = each.nicklang};
+    };
+    const auto add = [&](int type, std::size_t place, std::int64_t ago, const Value& data = {}) {
+        lines.push_back({.log_type = type,
+                         .log_data = data.isNull() ? std::string() : Json::encode(data),
+                         .user_info = user(place),
+                         .create_time = now - ago});
+    };
+    add(kLogDonated, 1, 2 * 60 * kMinute,
+        Value::object({{"cost", Value::array({Value::object({{"res_type", kDonatedItem}, {"res_num", kDonatedNum}})})},
+                       {"contribution", kDonatedNum / 10}}));
+    if (info.union_level > 1) {
+        add(kLogRaised, 0, kDay,
+            Value::object(
+                {{"building_tag", static_cast<int>(TAG::UNION_CENTER)}, {"building_level", *info.union_level}}));
+    }
+    for (std::size_t place = 1; place < std::min<std::size_t>(members.size(), 3); ++place) {
+        add(kLogJoined, place, (3 + place) * kDay);
+    }
+    add(kLogFounded, 0, 7 * kDay, Value::object({{"union_name", *info.union_name}, {"lang", *info.lang}}));
+    return lines;
+}
+
 proto::unionWorld& world(Server& server) {
     auto& all = server.world().state<proto::unionWorld>();
     if (all.next_id != 0) return all;
@@ -124,7 +170,11 @@ proto::unionWorld& world(Server& server) {
                                     .union_level = row.integer("union_level"),
                                     .union_member_num = row.integer("union_member_num"),
                                     .join_need_check = 1};
-        guilds.push_back({.info = info, .made_up = madeUpMembers(row, info.union_id, server.now())});
+        const std::vector<proto::unionMember> members = madeUpMembers(row, info.union_id, server.now());
+        guilds.push_back({.info = info,
+                          .buildings = madeUpBuildings(info.union_level),
+                          .logs = madeUpLog(info, members, server.now()),
+                          .made_up = members});
     }
     return all;
 }

@@ -155,7 +155,9 @@ std::optional<std::string> getBpIcon(const TextId& id) {
 }
 
 UnionFlag getUnionFlag(const FlagChoice& flag) {
-    const auto chosen = [](std::int64_t id, std::int64_t fallback) { return id != 0 ? id : fallback; };
+    const auto chosen = [](std::optional<std::int64_t> id, std::int64_t fallback) {
+        return id.value_or(0) != 0 ? *id : fallback;
+    };
     const std::int64_t backgroundColors = chosen(flag.icon2, MiscConfig::default_union_color_bg);
     return {.background = getUnionFlagPic(chosen(flag.icon1, MiscConfig::default_union_flag_bg)),
             .emblem = byRow("union_flag", chosen(flag.icon3, MiscConfig::default_union_flag_icon), "union/flag/"),

@@ -88,12 +88,12 @@ std::string getMiscFarm(const std::string& name);
 
 // Guild flags.
 
-/// The ids that a guild's record holds; 0 takes the default.
+/// The ids that a guild's record holds. Drawn, an absent id or 0 takes the default; the flag editor tells them apart.
 struct FlagChoice {
-    std::int64_t icon1 = 0; ///< background
-    std::int64_t icon2 = 0; ///< its colours
-    std::int64_t icon3 = 0; ///< emblem
-    std::int64_t icon4 = 0; ///< its colour
+    std::optional<std::int64_t> icon1; ///< background
+    std::optional<std::int64_t> icon2; ///< its colours
+    std::optional<std::int64_t> icon3; ///< emblem
+    std::optional<std::int64_t> icon4; ///< its colour
 };
 
 struct UnionFlag {

@@ -10,10 +10,12 @@
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
+#include "view/building/frame_building_levelup.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/union/frame_union_buff.h"
 #include "view/union/frame_union_buff_open.h"
 #include "view/union/frame_union_donate.h"
+#include "view/union/frame_union_info.h"
 #include "view/union/frame_union_mono_stage.h"
 #include "view/union/frame_union_shop.h"
 
@@ -627,6 +629,93 @@ TEST_F(GuildJourneyBase, AWideViewGivesTheGridsMoreColumnsUpToTheirMost) {
     FRAME_union_mono_stage::open({}, true);
     settle();
     shot("guild_training_solo_1600");
+}
+
+// What the server sends may name what no sheet holds, count below 0 or leave fields out: each screen still opens and
+// shows the rest.
+TEST_F(GuildJourneyBase, NonsenseFromTheServerLeavesEveryGuildScreenOpenWithWhatIsValid) {
+    foundAndEnter();
+    const auto now = static_cast<std::int64_t>(Time::now());
+    const auto opens = [&](const std::string& screen, const Callback<void()>& open) {
+        SCOPED_TRACE(screen);
+        open();
+        settle();
+        EXPECT_EQ(topPopUp(), screen);
+    };
+
+    // Buildings: a level past the sheet's last, one below 0, a building without a tag and a push without one.
+    for (const proto::unionBuilding& building :
+         {proto::unionBuilding{.building_tag = TAG::UNION_MONO, .building_level = 99},
+          proto::unionBuilding{.building_tag = TAG::UNION_BUFF_OPEN, .building_level = -4},
+          proto::unionBuilding{.building_level = 3}}) {
+        account().push(proto::union_building_info_sync{.info = building});
+    }
+    account().push(proto::union_building_info_sync{});
+    settle();
+    EXPECT_EQ(InfoUnion::getBuildingLevel(TAG::UNION_MONO), 99);
+    EXPECT_EQ(InfoUnion::getBuildingLevel(TAG::UNION_BUFF_OPEN), 0);
+    EXPECT_EQ(InfoUnion::getBuildingLevel(0), 0);
+    opens("frame_union_mono_stage", [] { FRAME_union_mono_stage::open({}, false); });
+    EXPECT_EQ(find("frame_union_mono_stage.flag_list").as<List>()->getItemCount(), 5) << "the levels that it has";
+    closeAll();
+    opens("frame_building_levelup", [] { FRAME_building_levelup::open(TAG::UNION_MONO, {}, true); });
+    EXPECT_FALSE(isShown("frame_building_levelup.bt_confirm")) << "nothing lies above the last level";
+    closeAll();
+
+    // Buffs: studied and running ids that no row has, beside one real level.
+    guild().buffs = proto::unionBuffs{.buff_id = std::vector<std::int64_t>{1, 99999, -3},
+                                      .opening_buff = std::vector<proto::unionOpenBuff>{
+                                          {.buff_id = 424242, .expiration = now + 100}, {.buff_id = 1}}};
+    opens("frame_union_buff", [] { FRAME_union_buff::open({}); });
+    EXPECT_EQ(InfoUnion::getBuffList().studied, 1);
+    closeAll();
+    opens("frame_union_buff_open", [] { FRAME_union_buff_open::open({}); });
+    EXPECT_EQ(find("frame_union_buff_open.flag_list").as<List>()->getItemCount(), 1);
+    EXPECT_FALSE(isShown("frame_union_buff_open.flag_open_list[1]")) << "nothing that no row has runs";
+    closeAll();
+
+    // Funds and donations below 0, and a donation of an item that the guild takes from nobody.
+    fund(-500, -20);
+    guild().info.edit().union_member_num = -2;
+    auto& mine = account().state<proto::unionAccount>().private_info.edit();
+    mine.contribution = -30;
+    mine.contribution_info =
+        std::vector<proto::unionContribution>{{.res_type = 999, .res_num = 5, .create_time = now},
+                                              {.res_type = kTimber, .res_num = -300, .create_time = now}};
+    account().push(proto::union_private_info_sync{.user_id = account().id(), .private_info = mine});
+    opens("frame_union_donate", [] { FRAME_union_donate::open({}); });
+    EXPECT_EQ(InfoUnion::getResourceNum(kGuildMoney), 0);
+    EXPECT_EQ(InfoUnion::getMyContribution(), 0);
+    EXPECT_EQ(text(donateRow(kTimber) + ".flag_today"), "今日 0/1000");
+    EXPECT_EQ(find("frame_union_donate.flag_list").as<List>()->getItemCount(),
+              std::ssize(CsvParser::getCsvList("union_resource")));
+    closeAll();
+
+    // Members and log lines that lack what they need.
+    guild().made_up.edit().push_back({.official_title = 77, .contribution = -8});
+    auto& logs = guild().logs.edit();
+    for (const proto::unionLog& line :
+         {proto::unionLog{.log_type = 4242, .create_time = now},
+          proto::unionLog{.log_type = 1008, .log_data = "{not json", .create_time = now},
+          proto::unionLog{.log_type = 1008, .log_data = R"({"cost": 5})"},
+          proto::unionLog{.log_type = 1011, .log_data = R"({"building_tag": 505})"},
+          proto::unionLog{.log_type = 1012, .log_data = "[1, 2]"}, proto::unionLog{.log_type = 1001}}) {
+        logs.insert(logs.begin(), line);
+    }
+    InfoUnion::clearCache();
+    opens("frame_union_info", [] { FRAME_union_info::open(InfoUnion::getUnionID(), true, FRAME_union_info::MY); });
+    EXPECT_EQ(find("frame_union_info.flag_list").as<List>()->getItemCount(), 2);
+    EXPECT_EQ(find("frame_union_info.flag_log").as<List>()->getItemCount(), std::ssize(*guild().logs));
+    EXPECT_EQ(text("frame_union_info.flag_num"), "成员 0/30");
+    shot("guild_bad_data_info");
+    closeAll();
+
+    // Goods of the funds shop that no row sells.
+    guild().shop = std::vector<proto::unionShopGoods>{{.goods_id = 999999, .refresh_time = -5}};
+    opens("frame_union_shop", [] { FRAME_union_shop::open({}); });
+    EXPECT_EQ(find("frame_union_shop.flag_list").as<List>()->getItemCount(),
+              std::ssize(CsvParser::getCsvList("union_shop")));
+    shot("guild_bad_data_shop");
 }
 
 TEST_F(GuildJourneyBase, TheBaseScreensReadInEnglish) {

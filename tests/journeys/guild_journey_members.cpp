@@ -14,6 +14,7 @@
 #include "standin/item.h"
 #include "standin/login.h"
 #include "ui/list_of.h"
+#include "ui/pop_manager.h"
 #include "ui/ui_layout.h"
 #include "view/union/frame_union_flag.h"
 #include "view/union/frame_union_info.h"
@@ -312,7 +313,7 @@ TEST_F(GuildJourney, TheLeaderChangesNoticeTypeAndFlagInTheSettings) {
     chooseType("frame_union_modify.flag_type_list", 3);
     tap("frame_union_modify.bt_flag");
     settle();
-    // A flag of zeros opens on the default rows, and comes back as their ids.
+    // A flag of zeros opens on the first rows (here the default ones), and comes back as their ids.
     EXPECT_THAT(flagChoice(), ElementsAre(1000, 1000, 2000, 2000));
     pickFlag("flag_icon", 2002);
     tap("frame_union_flag.bt_confirm");
@@ -334,6 +335,30 @@ TEST_F(GuildJourney, TheLeaderChangesNoticeTypeAndFlagInTheSettings) {
                                            saved.union_icon->icon4}),
                 ElementsAre(1000, 1000, 2002, 2000));
     shot("guild_info_saved");
+}
+
+TEST_F(GuildJourney, TheFlagEditorTakesTheFirstRowForAZeroIdAndTheDefaultRowForAnAbsentOne) {
+    // An emblem row before the default one, so that the two rules part ways; the pattern list loses its default.
+    patchSheet("union_flag", "1000", "type", "2");
+    standInCamp();
+    const std::pair<IconManager::FlagChoice, std::vector<std::int64_t>> cases[] = {
+        {{}, {1001, 1000, 2000, 2000}},
+        {{.icon1 = 0, .icon2 = 0, .icon3 = 0, .icon4 = 0}, {1001, 1000, 1000, 2000}},
+        {{.icon1 = 1004, .icon2 = 0, .icon3 = 2003, .icon4 = 77}, {1004, 1000, 2003, 2000}},
+    };
+    for (const auto& [flag, shown] : cases) {
+        std::optional<IconManager::FlagChoice> confirmed;
+        FRAME_union_flag::open(flag, [&](const IconManager::FlagChoice& chosen) { confirmed = chosen; });
+        settle();
+        EXPECT_EQ(flagChoice(), shown);
+        tap("frame_union_flag.bt_confirm");
+        settle();
+        ASSERT_TRUE(confirmed);
+        // Whatever was handed in, the ids of the selected rows come back.
+        EXPECT_EQ((std::vector<std::int64_t>{confirmed->icon1.value_or(-1), confirmed->icon2.value_or(-1),
+                                             confirmed->icon3.value_or(-1), confirmed->icon4.value_or(-1)}),
+                  shown);
+    }
 }
 
 TEST_F(GuildJourney, ABadNameAFullGuildAndALostRightEachSayWhyAndChangeNothing) {
@@ -465,6 +490,21 @@ TEST_F(GuildJourney, AGuildFoundBySearchListsAsManyMembersAsItCounts) {
     EXPECT_TRUE(showsText(leaderName));
     EXPECT_EQ(text("pop_user_info.flag_union_name"), "Ember Wardens");
     shot("guild_found_member_card");
+    PopManager::close();
+    settle();
+
+    // Its log goes back to its founding by the leader, and a request to it waits as any other does.
+    const auto log = find("frame_union_info.flag_log").as<ListOf<proto::unionLog>>();
+    ASSERT_TRUE(log);
+    ASSERT_GE(log->getItemCount(), 3);
+    EXPECT_EQ(text("frame_union_info.flag_log[" + std::to_string(log->getItemCount()) + "].flag_content"),
+              leaderName + "创建了联盟Ember Wardens");
+    tap("frame_union_info.bt_join");
+    settle();
+    EXPECT_TRUE(isShown("frame_union_info.bt_cancel"));
+    const proto::unionGuild* wardens = guildNamed("Ember Wardens");
+    ASSERT_NE(wardens, nullptr);
+    EXPECT_THAT(*wardens->requests, ElementsAre(account().id()));
 }
 
 /// Every screen of the guild's members, in English, with nothing left in Chinese but what players wrote.

@@ -59,6 +59,9 @@ public:
     std::string getSupplyLabel(const Row& goods) const override;
     void buy(int shopID, int num, OnPurchase onSuccess, OnError onFailure = {}) override;
 
+    /// The last list as the server sent it, shown or not.
+    const Goods& heldGoods() const { return goods_; }
+
 private:
     bool isShown(const proto::shopItem& entry) const;
 

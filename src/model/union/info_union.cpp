@@ -21,6 +21,8 @@
 #include "runtime/time.h"
 #include "ui/transition.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace InfoUnion {
@@ -52,9 +54,16 @@ void onBaseInfo(const proto::union_base_info_sync& push) {
     ManagerInfo::dataChange(kTopic);
 }
 
+/// A building without a tag is passed over, and a level below 0 counts as 0.
+bool takeBuilding(const proto::unionBuilding& building) {
+    if (!building.building_tag.has()) return false;
+    const auto level = std::clamp<std::int64_t>(building.building_level, 0, std::numeric_limits<int>::max());
+    buildingLevels[static_cast<int>(building.building_tag)] = static_cast<int>(level);
+    return true;
+}
+
 void onBuildingInfo(const proto::union_building_info_sync& push) {
-    if (!state) return;
-    buildingLevels[static_cast<int>(push.info->building_tag)] = static_cast<int>(push.info->building_level);
+    if (!state || !takeBuilding(push.info)) return;
     ManagerInfo::dataChange(kTopic);
 }
 
@@ -128,7 +137,8 @@ proto::unionSettings settingsOf(const Settings& params) {
             .lang = Localization::getLang(),
             .union_type = params.union_type,
             .union_notice = params.union_notice,
-            .union_icon = proto::unionIcon{icon.icon1, icon.icon2, icon.icon3, icon.icon4}};
+            .union_icon = proto::unionIcon{icon.icon1.value_or(0), icon.icon2.value_or(0), icon.icon3.value_or(0),
+                                           icon.icon4.value_or(0)}};
 }
 
 void removeRequestOf(std::int64_t user_id, DataTopic topic) {
@@ -166,9 +176,7 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 void onQuery(const proto::unionState& block) {
     state = make<proto::unionState>(block);
     buildingLevels.clear();
-    for (const proto::unionBuilding& building : block.building_info) {
-        buildingLevels[static_cast<int>(building.building_tag)] = static_cast<int>(building.building_level);
-    }
+    for (const proto::unionBuilding& building : block.building_info) takeBuilding(building);
 }
 
 void clearCache() {
@@ -252,6 +260,7 @@ int getBuildingLevel(int tag) {
 }
 
 void showInfo() {
+    logShops();
     for (const auto& [tag, level] : buildingLevels) Log::print("union building {}: level {}", tag, level);
     if (state) Log::print("union state: {}", proto::toJson(*state));
 }
@@ -259,8 +268,14 @@ void showInfo() {
 IconManager::FlagChoice getUnionIcon() {
     const Ref<const proto::unionInfo> info = getUnionInfo();
     if (!info || !info->union_icon.has()) return {};
-    const proto::unionIcon& icon = *info->union_icon;
-    return {icon.icon1, icon.icon2, icon.icon3, icon.icon4};
+    return flagOf(info->union_icon);
+}
+
+IconManager::FlagChoice flagOf(const proto::unionIcon& icon) {
+    const auto id = [](const Field<std::int64_t>& field) {
+        return field.has() ? std::optional<std::int64_t>(*field) : std::nullopt;
+    };
+    return {id(icon.icon1), id(icon.icon2), id(icon.icon3), id(icon.icon4)};
 }
 
 bool inMap() {

@@ -107,6 +107,8 @@ bool hasJoinList();
 /// Reloads them, for a player who may.
 void checkJoinList(Callback<void()> onLoaded);
 IconManager::FlagChoice getUnionIcon();
+/// A record's flag, with the ids that it lacks left absent.
+IconManager::FlagChoice flagOf(const proto::unionIcon& icon);
 
 /// From the guild war's enrolment to the end of its wait.
 bool inWarSeason();

@@ -167,7 +167,8 @@ std::optional<ItemCount> getBuffOpenCost() {
     const Row row = buffHallRow();
     if (!row) return std::nullopt;
     const std::vector<int> parts = SheetUtil::getIntegers(row["value3"]);
-    if (parts.size() < 2) return ItemCount{};
+    // A cell that does not hold an item and a count names no cost that could be shown.
+    if (parts.size() < 2) return std::nullopt;
     return ItemCount{.base_id = parts[0], .num = parts[1]};
 }
 
@@ -191,20 +192,23 @@ void refreshBuffInfo(OnReply<proto::union_buff_info> onSuccess, OnError onFailur
 
 std::int64_t getMyContribution() {
     const Ref<const proto::unionPrivate> mine = getPrivateInfo();
-    return mine ? *mine->contribution : 0;
+    return mine ? std::max<std::int64_t>(0, mine->contribution) : 0;
 }
+
+// A count below 0 from the server shows as none.
 
 std::vector<ItemCount> getUnionRes() {
     const Ref<const proto::unionInfo> info = getUnionInfo();
-    return {{.base_id = getConfig("union_coin").integer(), .num = info ? *info->union_money : 0},
-            {.base_id = getConfig("union_res").integer(), .num = info ? *info->union_res : 0}};
+    const auto count = [](const Field<std::int64_t>& field) { return std::max<std::int64_t>(0, field); };
+    return {{.base_id = getConfig("union_coin").integer(), .num = info ? count(info->union_money) : 0},
+            {.base_id = getConfig("union_res").integer(), .num = info ? count(info->union_res) : 0}};
 }
 
 std::int64_t getResourceNum(int itemID) {
     const Ref<const proto::unionInfo> info = getUnionInfo();
     if (!hasUnion()) return 0;
-    if (itemID == getConfig("union_coin").integer()) return info->union_money;
-    if (itemID == getConfig("union_res").integer()) return info->union_res;
+    if (itemID == getConfig("union_coin").integer()) return std::max<std::int64_t>(0, info->union_money);
+    if (itemID == getConfig("union_res").integer()) return std::max<std::int64_t>(0, info->union_res);
     return 0;
 }
 

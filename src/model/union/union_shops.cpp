@@ -1,11 +1,13 @@
 // The guild's two shops and the lines of its log.
 
 #include "base/json.h"
+#include "base/wire/record.h"
 #include "model/shop/common_shop.h"
 #include "model/union/info_union.h"
 #include "model/union/union_state.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
+#include "runtime/log.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "ui/style.h"
@@ -107,6 +109,12 @@ bool fillParams(int type, const proto::unionLog& record, const Value& data, LogP
 
 void forgetGuildShop() {
     guildShop = {};
+}
+
+void logShops() {
+    const auto& member = static_cast<const MemberShop&>(memberShop());
+    for (const ShopItem& goods : member.heldGoods().items()) Log::print("union member shop: {}", proto::toJson(*goods));
+    for (const auto& goods : guildShop.goods) Log::print("union shop: {}", proto::toJson(goods));
 }
 
 // ---- The funds shop

@@ -20,5 +20,7 @@ void enterStageOf(const proto::dungeonRun& run, const Callback<void(const proto:
 /// When the guild id leaves a value that was not empty.
 void forgetGuildShop();
 void forgetPve();
+/// Writes the member shop's and the funds shop's goods to the developer log.
+void logShops();
 
 }

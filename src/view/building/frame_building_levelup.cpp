@@ -4,11 +4,21 @@
 #include "model/building/info_building.h"
 #include "model/guide/info_guide.h"
 #include "model/union/info_union.h"
+#include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
 #include "ui/text_area.h"
 #include "view/common/item_lists.h"
+
+namespace {
+
+Row lastRowOf(int tag) {
+    const std::vector<Row> rows = CsvParser::getCsvList("building", {.sortKey = "level", .filters = {{"tag", tag}}});
+    return rows.empty() ? Row{} : rows.back();
+}
+
+}
 
 void FRAME_building_levelup::open(int tag, Callback<void()> onLevelUp, bool isUnion) {
     PopManager::open(make<FRAME_building_levelup>(tag, std::move(onLevelUp), isUnion));
@@ -26,7 +36,10 @@ void FRAME_building_levelup::initUI() {
         Alert::open(isHeldByCentre() ? getSrcText("请先升级指挥塔建筑") : getSrcText("开启领域提升等级上限"));
     });
 
-    const auto [current, next] = isUnion_ ? InfoUnion::getBuildingData(tag_) : InfoBuilding::getBuildingData(tag_);
+    auto [current, next] = isUnion_ ? InfoUnion::getBuildingData(tag_) : InfoBuilding::getBuildingData(tag_);
+    // A level that the sheet does not reach shows as its last one, with nothing above it.
+    if (!current) current = lastRowOf(tag_);
+    if (!current) return hide("bt_confirm");
     createLabelOnFlag("flag_name", current.text("name"));
     showCap(current.integer("level"));
     showLevels(current, next);

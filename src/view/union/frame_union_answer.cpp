@@ -1,7 +1,6 @@
 #include "view/union/frame_union_answer.h"
 
 #include "model/union/info_union.h"
-#include "runtime/localization.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
@@ -49,7 +48,6 @@ void FRAME_union_answer::initUI() {
     list_ = createListOnFlag<LIST_union_join>("flag_list",
                                               [this](std::int64_t userID, bool admit) { answer(userID, admit); });
     list_->useHolder();
-    list_->setEmptyText(getSrcText("没有等待处理的申请"));
 }
 
 void FRAME_union_answer::refresh() {

@@ -20,6 +20,7 @@
 #include "view/union/tap_guard.h"
 #include "world/map/map.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,12 +80,12 @@ public:
 private:
     void onCellInit(UILayout& ui, const Item& entry, int) override {
         const proto::unionInfo& info = entry->union_info;
-        const proto::unionIcon& icon = *info.union_icon;
-        ui.widgetOnFlag<UnionFlag>("flag_flag")->setFlag({icon.icon1, icon.icon2, icon.icon3, icon.icon4});
+        ui.widgetOnFlag<UnionFlag>("flag_flag")->setFlag(InfoUnion::flagOf(info.union_icon));
         const auto name = ui.createLabelOnFlag("flag_name", *info.union_name, fontOf(info.lang));
         const auto code = ui.replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)});
         if (name && code) code->setPositionX(name->x + name->width / 2 + kCodeGap + code->width / 2);
-        ui.replaceLabelOnFlag("flag_num", {*info.union_member_num, InfoUnion::getConfig("max_user").integer()});
+        ui.replaceLabelOnFlag(
+            "flag_num", {std::max<std::int64_t>(0, info.union_member_num), InfoUnion::getConfig("max_user").integer()});
         ui.replaceLabelOnFlag("flag_level", {*info.union_level});
         ui.show("bt_join", entry->request_joined == 0);
         ui.show("bt_cancel", entry->request_joined == 1);

@@ -107,7 +107,7 @@ std::int64_t FRAME_union_donate::todayOf(const InfoUnion::DonateEntry& entry) {
     if (!entry.info) return 0;
     if (RefreshManager::checkTimePassed(RefreshManager::TYPE::UNION_DONATE, Time::now(), entry.info->create_time))
         return 0;
-    return entry.info->res_num;
+    return std::max<std::int64_t>(0, entry.info->res_num);
 }
 
 void FRAME_union_donate::startDonation(int itemID) {

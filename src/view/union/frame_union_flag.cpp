@@ -69,7 +69,7 @@ struct Choice {
     const char* holder;
     const char* sheet;
     int type;
-    std::int64_t IconManager::FlagChoice::* field;
+    std::optional<std::int64_t> IconManager::FlagChoice::* field;
     std::int64_t fallback;
 };
 
@@ -87,9 +87,9 @@ const std::array<Choice, 4>& choices() {
     return all;
 }
 
-/// The row of that id, or of the default id where the field is unset, or else the first.
-int positionOf(const std::vector<Row>& rows, std::int64_t id, std::int64_t fallback) {
-    const std::int64_t wanted = id != 0 ? id : fallback;
+/// The row of that id, or of the default id where the field is absent; the first where no row has it, as for 0.
+int positionOf(const std::vector<Row>& rows, std::optional<std::int64_t> id, std::int64_t fallback) {
+    const std::int64_t wanted = id.value_or(fallback);
     const auto found = std::ranges::find_if(rows, [&](const Row& row) { return row.id() == wanted; });
     return found == rows.end() ? 1 : static_cast<int>(found - rows.begin()) + 1;
 }

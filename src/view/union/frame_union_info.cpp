@@ -69,7 +69,7 @@ private:
         ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({user.head, user.head_frame});
         ui.replaceLabelOnFlag("flag_level", {*member.abyss_max_level});
         ui.replaceLabelOnFlag("flag_power", {roleName(member.official_title)});
-        ui.replaceLabelOnFlag("flag_contribution", {*member.contribution});
+        ui.replaceLabelOnFlag("flag_contribution", {std::max<std::int64_t>(0, member.contribution)});
         if (member.is_online == 1) {
             ui.createLabelOnFlag("flag_online", getSrcText("在线"), {.color = Style::enableColor});
         } else {
@@ -201,10 +201,10 @@ void FRAME_union_info::showHead() {
     const auto code = replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)}, {.align = Style::left});
     if (name && code) code->setPositionX(name->x + name->width / 2 + kCodeGap + code->width / 2);
     notice_->setText(*info.union_notice, font);
-    replaceLabelOnFlag("flag_num", {*info.union_member_num, InfoUnion::getConfig("max_user").integer()});
+    replaceLabelOnFlag("flag_num",
+                       {std::max<std::int64_t>(0, info.union_member_num), InfoUnion::getConfig("max_user").integer()});
     replaceLabelOnFlag("flag_level", {*info.union_level});
-    widgetOnFlag<UnionFlag>("flag_flag")
-        ->setFlag({info.union_icon->icon1, info.union_icon->icon2, info.union_icon->icon3, info.union_icon->icon4});
+    widgetOnFlag<UnionFlag>("flag_flag")->setFlag(InfoUnion::flagOf(info.union_icon));
     const Row type = CsvParser::findCsvData("union_type", info.union_type);
     replaceLabelOnFlag("flag_type", {type ? type.text("name") : std::string{}});
 }

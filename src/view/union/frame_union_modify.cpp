@@ -58,10 +58,7 @@ void FRAME_union_modify::initUI() {
     notice->setInputMode(engine::EditBox::InputMode::Any);
     notice->setText(*info.union_notice);
 
-    if (info.union_icon.has()) {
-        const proto::unionIcon& icon = *info.union_icon;
-        flag_ = {icon.icon1, icon.icon2, icon.icon3, icon.icon4};
-    }
+    if (info.union_icon.has()) flag_ = InfoUnion::flagOf(info.union_icon);
     widgetOnFlag<UnionFlag>("flag_flag")->setFlag(flag_);
 
     const std::vector<Row> rows = CsvParser::getCsvList("union_type", {.sortKey = "index"});
