@@ -24,7 +24,8 @@ namespace {
 
 namespace TAG = InfoBuilding::TAG;
 
-constexpr double kSpeedUp = 1.5;
+/// How much faster the crops grow in a speed-up window: the game's `farm_grow_speedup`.
+constexpr double farm_grow_speedup = 1.5;
 constexpr std::int64_t kSortSeedMost = 99999;
 
 proto::farmInfo& farmOf(Account& account) {
@@ -44,7 +45,7 @@ double stockAt(const proto::farmInfo& farm, std::int64_t now) {
     const double elapsed = static_cast<double>(now - farm.cash_time);
     const double window = static_cast<double>(*farm.speedup_time);
     double stock = static_cast<double>(*farm.cash) + perTile * elapsed / growTime;
-    if (window > 0) stock += perTile * (kSpeedUp - 1) * std::min(elapsed, window) / growTime;
+    if (window > 0) stock += perTile * (farm_grow_speedup - 1) * std::min(elapsed, window) / growTime;
     return std::min(std::floor(stock), perTile * static_cast<double>(*farm.tile_num));
 }
 

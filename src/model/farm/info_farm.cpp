@@ -27,7 +27,8 @@ namespace InfoFarm {
 
 namespace {
 
-constexpr double kSpeedUp = 1.5;
+/// How much faster the crops grow in a speed-up window: the game's `farm_grow_speedup`.
+constexpr double farm_grow_speedup = 1.5;
 constexpr double kHarvestStagger = 0.15;
 constexpr double kSecondsPerHour = 3600;
 
@@ -175,7 +176,7 @@ Harvest countHarvest() {
     const double elapsed = Time::now() - static_cast<double>(*farm->cash_time);
     const double window = static_cast<double>(*farm->speedup_time);
     double stock = static_cast<double>(*farm->cash) + perTile * elapsed / growTime;
-    if (window > 0) stock += perTile * (kSpeedUp - 1) * std::min(elapsed, window) / growTime;
+    if (window > 0) stock += perTile * (farm_grow_speedup - 1) * std::min(elapsed, window) / growTime;
     const int cap = static_cast<int>(perTile) * static_cast<int>(*farm->tile_num);
     const int whole = std::min(static_cast<int>(std::floor(stock)), cap);
     const int ripe = perTile > 0 ? whole / static_cast<int>(perTile) * static_cast<int>(perTile) : 0;

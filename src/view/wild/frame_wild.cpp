@@ -119,6 +119,60 @@ private:
     }
 };
 
+/// A spot's marker on the map: its model, and over it what the spot offers.
+class COM_spot final : public UILayout {
+public:
+    explicit COM_spot(FRAME_wild::Spot spot) : UILayout("wild_spot"), spot_(std::move(spot)) {}
+
+private:
+    void setUp() override {
+        UILayout::setUp();
+        model_ = make<Clip>();
+        model_->load(spot_.csv.text("model"));
+        model_->selfUpdate();
+        model_->setAction("idle");
+        createNodeOnFlag("flag_model", model_);
+        if (spot_.kind == Kind::FISHING) {
+            const auto overlay = createUIOnFlag("flag_overlay", "wild_spot_fishing");
+            overlay->createLabelOnFlag("flag_name", spot_.csv.text("name"));
+            overlay->setPositionY(overlay->getPosition().y + kFishingNameRaise);
+        } else if (spot_.kind == Kind::TOWER) {
+            createUIOnFlag("flag_overlay", "wild_spot_tower")->createLabelOnFlag("flag_name", spot_.csv.text("name"));
+        } else {
+            model_->setScale(kStageModelScale);
+            if (InfoWild::getStarDisplay(spot_.csv.id()).opening && spot_.star) showStar();
+        }
+    }
+
+    void showStar() {
+        const int id = spot_.csv.id();
+        const auto overlay = createUIOnFlag("flag_overlay", "wild_spot_star");
+        overlay->createLabelOnFlag("flag_name", spot_.csv.text("name"));
+        if (const auto growth = InfoWild::getSpotGrowth(id); growth.itemID) {
+            overlay->createIconOnFlag("flag_growth", IconManager::getItemIcon(*growth.itemID), {.fit = SCALE_TYPE::SMALL});
+        }
+        overlay->replaceLabelOnFlag("flag_star", {InfoWild::getStarDisplay(id).star});
+        const bool isOpen = spot_.openLevel <= InfoDungeon::getAbyssMaxLevel();
+        overlay->show("bg_open", isOpen);
+        overlay->show("bg_lock", !isOpen);
+        overlay->show("lock", !isOpen);
+        if (isOpen) {
+            overlay->replaceLabelOnFlag("flag_level", {spot_.level});
+            overlay->removeLabelOnFlag("flag_abyss");
+            overlay->removeLabelOnFlag("flag_abyss_level");
+            return;
+        }
+        model_->setColor(kGreyed);
+        overlay->component("lock")->setScale(kStageModelScale);
+        overlay->removeLabelOnFlag("flag_level");
+        overlay->createLabelOnFlag("flag_abyss", getSrcText("深渊#lock"));
+        overlay->replaceLabelOnFlag("flag_abyss_level", {spot_.openLevel});
+    }
+
+    FRAME_wild::Spot spot_;
+    Ref<Clip> model_;
+};
+
 FRAME_wild::Sector FRAME_wild::sectorOf(double degrees) {
     if (degrees > 30 && degrees < 150) return {{0, -80}, {0, -200}};
     if (degrees >= 150 && degrees < 210) return {{-120, 0}, {-240, 0}};
@@ -255,50 +309,7 @@ void FRAME_wild::initSpots() {
 
 void FRAME_wild::placeSpot(const std::string& tag, Spot spot) {
     spots_[tag] = spot;
-    const auto marker = UIManager::getUI("wild_spot");
-    const auto model = make<Clip>();
-    model->load(spot.csv.text("model"));
-    model->selfUpdate();
-    model->setAction("idle");
-    marker->createNodeOnFlag("flag_model", model);
-    if (spot.kind == Kind::FISHING) {
-        const auto overlay = marker->createUIOnFlag("flag_overlay", "wild_spot_fishing");
-        overlay->createLabelOnFlag("flag_name", spot.csv.text("name"));
-        overlay->setPositionY(overlay->getPosition().y + kFishingNameRaise);
-    } else if (spot.kind == Kind::TOWER) {
-        marker->createUIOnFlag("flag_overlay", "wild_spot_tower")
-            ->createLabelOnFlag("flag_name", spot.csv.text("name"));
-    } else {
-        model->setScale(kStageModelScale);
-        const int id = spot.csv.id();
-        const auto display = InfoWild::getStarDisplay(id);
-        if (display.opening && spot.star) {
-            const auto overlay = marker->createUIOnFlag("flag_overlay", "wild_spot_star");
-            overlay->createLabelOnFlag("flag_name", spot.csv.text("name"));
-            const auto growth = InfoWild::getSpotGrowth(id);
-            if (growth.itemID) {
-                overlay->createIconOnFlag("flag_growth", IconManager::getItemIcon(*growth.itemID),
-                                          {.fit = SCALE_TYPE::SMALL});
-            }
-            overlay->replaceLabelOnFlag("flag_star", {display.star});
-            const int abyss = InfoDungeon::getAbyssMaxLevel();
-            const bool isOpen = spot.openLevel <= abyss;
-            overlay->show("bg_open", isOpen);
-            overlay->show("bg_lock", !isOpen);
-            overlay->show("lock", !isOpen);
-            if (isOpen) {
-                overlay->replaceLabelOnFlag("flag_level", {spot.level});
-                overlay->removeLabelOnFlag("flag_abyss");
-                overlay->removeLabelOnFlag("flag_abyss_level");
-            } else {
-                model->setColor(kGreyed);
-                overlay->component("lock")->setScale(kStageModelScale);
-                overlay->removeLabelOnFlag("flag_level");
-                overlay->createLabelOnFlag("flag_abyss", getSrcText("深渊#lock"));
-                overlay->replaceLabelOnFlag("flag_abyss_level", {spot.openLevel});
-            }
-        }
-    }
+    const auto marker = make<COM_spot>(spot);
     map_->addToTag(marker, ScrollMap::LAYER::ICON, false, tag);
     expose("spot_" + tag, marker);
 }
