@@ -149,7 +149,8 @@ private:
         const auto overlay = createUIOnFlag("flag_overlay", "wild_spot_star");
         overlay->createLabelOnFlag("flag_name", spot_.csv.text("name"));
         if (const auto growth = InfoWild::getSpotGrowth(id); growth.itemID) {
-            overlay->createIconOnFlag("flag_growth", IconManager::getItemIcon(*growth.itemID), {.fit = SCALE_TYPE::SMALL});
+            overlay->createIconOnFlag("flag_growth", IconManager::getItemIcon(*growth.itemID),
+                                      {.fit = SCALE_TYPE::SMALL});
         }
         overlay->replaceLabelOnFlag("flag_star", {InfoWild::getStarDisplay(id).star});
         const bool isOpen = spot_.openLevel <= InfoDungeon::getAbyssMaxLevel();
