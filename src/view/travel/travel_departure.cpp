@@ -166,8 +166,8 @@ void TravelDeparture::atBlack(int destination, const std::vector<HeroId>& heroes
     glide();
 
     farewellText_ = line ? line.text("text") : "";
-    const double boardOffset = board_.component("bg")->x / 2 - engine::Director::viewSize().width / 2;
-    map->setPositionOffset(kBoatOffset, -boardOffset, 0);
+    boardOffset_ = board_.component("bg")->x / 2 - engine::Director::viewSize().width / 2;
+    map->setPositionOffset(kBoatOffset, -boardOffset_, 0);
     map->tweenViewZoom(kZoomOut, kFadeFrames);
     POP_mask::open(kFadeFrames, 0);
 }
@@ -234,7 +234,10 @@ void TravelDeparture::restore() {
     const Ref<Map> map = Map::current.lock();
     clear();
     if (map) {
-        map->setPositionOffsetTween(kBoatOffset, 0, 0, kOffsetBackFrames);
+        const Weak<Map> weakMap = map;
+        board_.runAction(action::progress(kOffsetBackFrames * kFrame, [weakMap, from = -boardOffset_](double t) {
+            if (const auto shifted = weakMap.lock()) shifted->setPositionOffset(kBoatOffset, from * (1 - t), 0);
+        }));
         if (const auto npc = npc_.lock()) {
             const MapPoint focus = npc->getCenter() + MapPoint{kFocusAim, kFocusAim};
             map->scrollTo(focus.x, focus.y, true);

@@ -59,5 +59,6 @@ private:
     Ref<Effect> boat_;
     std::optional<MapLightConfig> savedLight_;
     double boardX_ = 0;
+    double boardOffset_ = 0;
     bool playing_ = false;
 };
