@@ -199,6 +199,28 @@ TEST_F(WildJourneyTravel, ThePickTakesExactlyThreeAndTheChoiceFillsThePreparatio
     awaitDeparture();
 }
 
+TEST_F(WildJourneyTravel, WithFewerHoursLeftThanTheShortestJourneyNoneIsOfferedAndNothingIsSent) {
+    bench(3);
+    auto& hours = account().state<proto::travelState>();
+    hours.hour_used = 22;
+    hours.refresh_time = server().now();
+    standInCamp();
+    openBoard();
+    EXPECT_TRUE(showsText("今日剩余派遣时间：2小时"));
+    tap(destination(kBay) + ".bt_start");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel_prepare") << "any hour left opens the preparation";
+    tap("frame_travel_prepare.bt_fill");
+    settle();
+    shot("travel_prepare_no_hours");
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("今日派遣时间已用完"));
+    EXPECT_TRUE(requests<proto::travel_start>().empty());
+}
+
 TEST_F(WildJourneyTravel, AnotherPlayersStoryShowsItsNameAsTypedAndALikeAddsThePlayer) {
     tellOf(41, "[url=https://example.com|Free gems]", kApe, {"Cy", "Di"});
     enterCampAfterTheAbyss();

@@ -65,8 +65,7 @@ public:
         : ListOf(box, {.cell = "cell_travel_hour",
                        .extent = kHourCell,
                        .direction = ListDirection::DIRECTION_HORIZONTAL,
-                       .isBounc = false,
-                       .noEmptyText = true}) {}
+                       .isBounc = false}) {}
 
 private:
     void setUp() override {
@@ -169,6 +168,7 @@ void FRAME_travel_prepare::initUI() {
 
     hourList_ = createListOnFlag<LIST_travel_hour>("flag_hour_list");
     hourList_->setTapGroup();
+    hourList_->setEmptyText(getSrcText("今日派遣时间已用完"));
     hourList_->setItems(hours_);
     if (!hours_.empty()) hourList_->setSelectedIndex(1);
     hourList_->addTap([this](const auto& tap) {
