@@ -23,6 +23,7 @@
 #include "ui/style.h"
 #include "ui/ui_manager.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/hud/map_hud.h"
 #include "view/probup/frame_probup.h"
 #include "view/tower/frame_tower_spot.h"
@@ -59,6 +60,10 @@ constexpr double kFishingNameRaise = 10;
 /// The map lies under the mask that hands it the touches, and both under the panels.
 constexpr int kMapDepth = -2;
 constexpr int kMaskDepth = -1;
+/// The bard's strip stands over the wild map, and goes back under the HUD when it closes.
+constexpr int kBardDepth = LayerConfig::mainUI + 1;
+constexpr int kBardDepthOnMap = 1;
+constexpr double kBardLift = 4;
 
 using Kind = FRAME_wild::Kind;
 
@@ -198,6 +203,7 @@ void FRAME_wild::close() {
     if (const auto map = Map::current.lock()) map->setVisible(true);
     if (const auto hud = MapHud::current.lock()) hud->setVisible(true);
     if (screen->map_) screen->map_->removeFromParent();
+    if (const auto strip = FRAME_main_bard::main_bard.lock()) strip->setDepth(kBardDepthOnMap);
     screen->removeFromParent();
 }
 
@@ -243,6 +249,7 @@ void FRAME_wild::initUI() {
 
     nav_->button("bt_exit", [this] { exit(); });
     initGrowth();
+    placeBard();
     initSpots();
 }
 
@@ -275,6 +282,18 @@ void FRAME_wild::initGrowth() {
         const auto widget = ItemGrowth::createOnFlag(*nav_, flagName, itemID, index);
         expose(flagName, widget);
     }
+}
+
+void FRAME_wild::placeBard() {
+    const auto strip = FRAME_main_bard::main_bard.lock();
+    if (!strip || !nav_->getFlagByTag("growth_1")) return;
+    strip->setDepth(kBardDepth);
+    strip->refreshPosition(nav_->flag("growth_1").x);
+    const double listRight = left_->component("bg")->getScreenBox().x + left_->component("bg")->getScreenBox().width;
+    if (strip->getScreenBox().x >= listRight) return;
+    // Left of the exit button it would cover the growth widgets, so it stands on the bar.
+    const auto exitBox = nav_->component("bt_exit")->getScreenBox();
+    strip->refreshPosition(exitBox.x, nav_->component("nav_bg")->getScreenBox().height + kBardLift);
 }
 
 void FRAME_wild::initSpots() {

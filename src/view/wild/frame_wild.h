@@ -57,6 +57,8 @@ private:
     void initMap();
     void initSpots();
     void initGrowth();
+    /// The bard's strip stands against the leftmost growth widget, or left of the exit button if the list is there.
+    void placeBard();
     void refreshLiuhai();
     void placeSpot(const std::string& tag, Spot spot);
     void openSpot(const std::string& tag, engine::Vec2 popOffset);
