@@ -1,10 +1,10 @@
 #include "view/wild/frame_wild.h"
 
-#include "base/not_built.h"
 #include "engine/director.h"
 #include "model/building/info_building.h"
 #include "model/chapter/info_chapter.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
 #include "model/tower/info_tower.h"
@@ -16,6 +16,8 @@
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
 #include "ui/layer_config.h"
 #include "ui/list_of.h"
 #include "ui/pop_mask.h"
@@ -25,6 +27,7 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/map_hud.h"
+#include "view/fishing/fishing_screens.h"
 #include "view/probup/frame_probup.h"
 #include "view/tower/frame_tower_spot.h"
 #include "view/wild/item_growth.h"
@@ -76,12 +79,21 @@ std::vector<Row> rowsOf(std::string_view sheet) {
     return CsvParser::hasSheet(sheet) ? CsvParser::getCsvList(sheet) : std::vector<Row>{};
 }
 
-/// The fish left in a fishing spot's pond, or its closed state.
+/// The fish left in a fishing spot's pond, or its closed state. A pond without its row counts as closed.
 void showShoal(UILayout& ui, const Row& spot) {
-    (void)spot;
-    NOT_BUILT("InfoFishing::getGlobalAmount, for the spot's pond");
-    ui.hide("closed");
-    ui.removeLabelOnFlag("flag_amount");
+    const InfoFishing::Amount shoal = InfoFishing::getGlobalAmount(spot.integer("pond"));
+    const Row& pond = shoal.pond;
+    const bool isPlenty = pond && (!pond.isSet("amount_time") || !pond.isSet("amount"));
+    const bool isOpen =
+        pond && (!pond.isSet("open_time") || RefreshManager::checkOpenTime(pond.integer("open_time"), Time::now()));
+    ui.show("closed", !isPlenty && !isOpen);
+    if (isPlenty) {
+        ui.replaceLabelOnFlag("flag_amount", {getSrcText("充足")}, {.color = Style::enableColor});
+        return;
+    }
+    if (!isOpen) return ui.removeLabelOnFlag("flag_amount");
+    const int left = std::max(0, shoal.amount - shoal.count);
+    ui.replaceLabelOnFlag("flag_amount", {left}, left == 0 ? LabelStyle{.color = Style::colorDisabled} : LabelStyle{});
 }
 
 }
@@ -365,8 +377,7 @@ void FRAME_wild::openSpot(const std::string& tag, engine::Vec2 popOffset) {
     const Spot& spot = found->second;
     if (spot.kind == Kind::TOWER) return FRAME_tower_spot::open(spot.csv);
     if (spot.kind == Kind::FISHING) {
-        NOT_BUILT("POP_fishing::open, with the spot's row and its pop-up offset");
-        return;
+        return POP_fishing::open(spot.csv, popOffset);
     }
     POP_spot::open(spot.csv, popOffset);
 }
