@@ -7,6 +7,7 @@
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
+#include "standin/building.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 
@@ -66,6 +67,7 @@ void moveTo(Account& account, std::int64_t map_id) {
 
 void enter(Account& account, const proto::home_enter& request, proto::home_enter::Reply& reply) {
     moveTo(account, mapOfDeed(account, request.item_id));
+    own(account).at_home = account.id();
     reply.data = shownOf(account);
 }
 
@@ -84,6 +86,7 @@ void visit(Account& account, const proto::home_visit& request, proto::home_visit
                         .head_frame = user.head_frame,
                         .time = account.now()});
     home.last_visit_time = account.now();
+    own(account).at_home = host->id();
     reply.data = shownOf(*host);
 }
 
@@ -201,6 +204,108 @@ std::vector<proto::serverReward> takeCraft(Account& account, std::int64_t id, bo
     return grant(account, items);
 }
 
+// ---- The crafting stations
+
+struct Station {
+    const char* sheet;
+    int buildingTag;
+    int delayType;
+    int delayTypeVisit;
+    const char* visitLimit;
+    bool byType;
+    Field<proto::shopGoods> proto::homeStations::* goods;
+};
+
+constexpr int kOfferedType = 1;
+const Station kCraft{"home_craft_shop", 24, 1, 3, "visit_craft_limit", true, &proto::homeStations::craft};
+const Station kAlchemy{"home_alchemy_shop", 25, 2, 4, "visit_alchemy_limit", true, &proto::homeStations::alchemy};
+const Station kWorkshop{"home_workshop_shop", 30, 5, 0, "", false, &proto::homeStations::workshop};
+
+/// The account's entries of the station's limited recipes, one for each, made on first use.
+std::vector<proto::shopItem>& stationItems(Account& account, const Station& station) {
+    auto& goods = (account.state<proto::homeStations>().*station.goods).edit();
+    auto& items = goods.items.edit();
+    for (const Row& row : CsvParser::getCsvList(station.sheet)) {
+        if (row.integer("times") <= 0) continue;
+        if (std::ranges::find(items, row.id(), [](const auto& each) { return *each.shop_id; }) != items.end()) continue;
+        items.push_back({.shop_id = row.id(), .soldout = 0});
+    }
+    return items;
+}
+
+int runningOf(Account& account, int type) {
+    return static_cast<int>(
+        std::ranges::count(craftsOf(account), type, [](const auto& craft) { return *craft.entry->type; }));
+}
+
+/// Takes the materials and starts the timed craft of a recipe of `host`'s station, for `account`.
+proto::shopPurchase startCraft(Account& account, Account& host, const Station& station, const proto::shopItem& request,
+                               int type, int limit) {
+    const Row row = CsvParser::findCsvData(station.sheet, request.shop_id);
+    require(row && (!station.byType || row.integer("type") == kOfferedType), "bad_request");
+    require(runningOf(account, type) < limit, "home_craft_full");
+    auto& items = stationItems(host, station);
+    const auto entry = std::ranges::find(items, row.id(), [](const auto& each) { return *each.shop_id; });
+    const bool isLimited = row.integer("times") > 0;
+    require(!isLimited || (entry != items.end() && entry->soldout < row.integer("times")), "shop_sold_out");
+    const std::vector<ItemCount> cost = priceOf(row);
+    pay(account, cost);
+    auto& state = account.state<proto::delayCrafts>();
+    std::int64_t id = std::max<std::int64_t>(*state.next_id, 0);
+    for (const proto::delayCraft& each : *state.crafts) id = std::max<std::int64_t>(id, *each.entry->id);
+    state.next_id = ++id;
+    const proto::delayItem craft{.id = id,
+                                 .type = type,
+                                 .item_id = row.integer("product_id"),
+                                 .item_num = std::max<std::int64_t>(1, row.integer("product_num")),
+                                 .start_time = account.now(),
+                                 .end_time = account.now() + row.integer("craft_time")};
+    std::vector<proto::serverReward> paid;
+    for (const ItemCount& each : cost) paid.push_back({.item_id = each.base_id, .item_num = each.num});
+    craftsOf(account).push_back({.entry = craft, .cost = paid});
+    account.push(proto::delay_item_sync{.list = std::vector<proto::delayItem>{craft}});
+    proto::shopPurchase reply;
+    if (isLimited) {
+        ++entry->soldout.edit();
+        reply.item = *entry;
+    }
+    return reply;
+}
+
+int ownLimit(Account& account, const Station& station) {
+    return buildingValue(account, station.buildingTag, "value1");
+}
+
+/// The host whose home the account stands in; never the account itself.
+Account& visitedHost(Account& account) {
+    Account* host = account.server().findAccount(static_cast<std::int64_t>(*own(account).at_home));
+    require(host != nullptr && host != &account, "home_no_home");
+    return *host;
+}
+
+template <class List, class Buy>
+void addStation(Server& server, const Station& station) {
+    server.on<List>([&station](Account& account, const auto&, proto::shopGoods& reply) {
+        reply.items = stationItems(account, station);
+    });
+    server.on<Buy>([&station](Account& account, const auto& request, proto::shopPurchase& reply) {
+        reply = startCraft(account, account, station, {.shop_id = request.shop_id}, station.delayType,
+                           ownLimit(account, station));
+    });
+}
+
+template <class List, class Buy>
+void addVisitStation(Server& server, const Station& station) {
+    server.on<List>([&station](Account& account, const auto&, proto::shopGoods& reply) {
+        reply.items = stationItems(visitedHost(account), station);
+    });
+    server.on<Buy>([&station](Account& account, const auto& request, proto::shopPurchase& reply) {
+        const int limit = CsvParser::getCsvData("config", station.visitLimit).integer("value");
+        reply = startCraft(account, visitedHost(account), station, {.shop_id = request.shop_id}, station.delayTypeVisit,
+                           limit);
+    });
+}
+
 }
 
 void addHome(Server& server) {
@@ -238,6 +343,11 @@ void addHome(Server& server) {
     server.on<proto::delay_item_cancel>([](Account& account, const auto& request, auto& reply) {
         reply.rewards = takeCraft(account, request.id, false);
     });
+    addStation<proto::home_craft_shop_list, proto::home_craft_shop_buy>(server, kCraft);
+    addStation<proto::home_alchemy_shop_list, proto::home_alchemy_shop_buy>(server, kAlchemy);
+    addStation<proto::home_workshop_shop_list, proto::home_workshop_shop_buy>(server, kWorkshop);
+    addVisitStation<proto::home_craft_visit_list, proto::home_craft_visit_buy>(server, kCraft);
+    addVisitStation<proto::home_alchemy_visit_list, proto::home_alchemy_visit_buy>(server, kAlchemy);
 }
 
 }

@@ -24,6 +24,7 @@
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/home/info_home.h"
+#include "model/home/info_home_station.h"
 #include "model/illusion/info_illusion.h"
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
@@ -156,9 +157,9 @@ constexpr void (*kStartCalls[])() = {
     // InfoBook
     InfoDelayItem::init,
     InfoHome::init,
-    // InfoHomeCraft
-    // InfoHomeAlchemy
-    // InfoHomeWorkshop
+    InfoHomeCraft::init,
+    InfoHomeAlchemy::init,
+    InfoHomeWorkshop::init,
     // InfoService
     InfoArmory::init,
     // InfoRebate

@@ -3,8 +3,11 @@
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
 #include "proto/home.h"
+#include "runtime/time.h"
 #include "standin/item.h"
+#include "view/home/frame_main_home.h"
 #include "world/map/map.h"
+#include "world/map/map_focus.h"
 #include "world/map/map_utils.h"
 #include "world/map/tile.h"
 #include "world/unit/npc.h"
@@ -16,7 +19,8 @@ namespace {
 
 namespace TYPE = InfoDelayItem::TYPE;
 constexpr int kHomeGate = 10019;
-constexpr int kMusicBox = 6301004, kChair = 6302001, kLantern = 6303001, kPlant = 6302003;
+constexpr int kWorkbenchDevice = 1;
+constexpr int kWorkbench = 6301001, kMusicBox = 6301004, kChair = 6302001, kLantern = 6303001, kPlant = 6302003;
 constexpr int kTimber = 100700;
 
 class HomeJourney : public GameFixture {
@@ -44,12 +48,12 @@ protected:
     }
 
     /// A free tile for a piece, away from the party, the nearest to the middle of the view above the editor's panel.
-    Ref<Tile> freeTile() {
+    Ref<Tile> freeTile(int size = 1) {
         const Ref<Map> map = Map::current.lock();
         const Ref<Player> player = Player::current.lock();
         Ref<Tile> best;
         double bestDistance = 0;
-        for (const Ref<Tile>& tile : MapUtils::spreadAreaForDevice(*map, player->tile, 1).area) {
+        for (const Ref<Tile>& tile : MapUtils::spreadAreaForDevice(*map, player->tile, size).area) {
             if (std::abs(tile->x - player->tile->x) + std::abs(tile->y - player->tile->y) < 2) continue;
             const engine::Vec2 at = map->mapToScreen(map->tileToMap(tile));
             const double distance = std::hypot(at.x - kAim.x, at.y - kAim.y);
@@ -88,6 +92,34 @@ protected:
             all, [item](const Ref<Npc>& npc) { return npc->npcType == Npc::TYPE::DEVICE && npc->deviceItem == item; }));
     }
 
+    /// Walks the party up to a piece of furniture, whose ring then opens.
+    void walkUpToDevice(int deviceID) {
+        const Ref<Npc> device = Npc::getDevice(deviceID);
+        if (!device || !device->tile) fail("no device {} on the map", deviceID);
+        const MapPoint corner = Map::current->tileToMap(device->tile);
+        Path path = MapUtils::getPathClose(corner.x, corner.y, device->size);
+        if (path.empty()) fail("no way to device {}", deviceID);
+        Player::current->goPath(std::move(path), true);
+        if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk did not end");
+        settle();
+    }
+
+    /// The own home with a workbench: placed in the editor, as a player does, and saved.
+    void furnishWorkbench() {
+        enterOwnHome();
+        tap("frame_dungeon.bottomUI.bt_device");
+        settle();
+        tap(rowWhere<FRAME_main_home::Subtype>("frame_dungeon.homeUI.device.flag_subtype",
+                                               [](const auto& tab) { return tab.subtype == InfoHome::SUB_DEVICE; }) +
+            ".unselected");
+        settle();
+        dragOnto(kWorkbench, freeTile(2));
+        tap("frame_dungeon.homeUI.device.bt_save");
+        settle();
+        ASSERT_EQ(unitsOf(kWorkbench), 1);
+    }
+
+    static constexpr double kLongestWalk = 30;
     static constexpr engine::Vec2 kAim{520, 400};
     static constexpr double kDropLift = 48;
 
@@ -144,6 +176,59 @@ TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
     ASSERT_EQ(saved.size(), 3U);
     EXPECT_EQ(saved.back().base_id, kChair);
     EXPECT_EQ(saved.back().angle, 270);
+}
+
+TEST_F(HomeJourney, TheWorkbenchCraftsUntilItsSlotsAreFullAndTheCraftIsCollectedWhenDone) {
+    furnishWorkbench();
+    walkUpToDevice(kWorkbenchDevice);
+    tap("frame_dungeon.nav_home_craft.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_craft_shop");
+    EXPECT_EQ(text("frame_craft_shop.flag_list[1].flag_name"), "家具");
+    EXPECT_EQ(text("frame_craft_shop.flag_name"), "木椅") << "the first recipe is chosen";
+    EXPECT_TRUE(isShown("frame_craft_shop.flag_tag_list")) << "two headings give two tabs";
+    EXPECT_EQ(text("frame_craft_shop.flag_times_limit"), "同时制作 0/2");
+    EXPECT_TRUE(showsText("剩余 3/3"));
+    EXPECT_FALSE(showsText("长桌")) << "a recipe of another type is not offered";
+    shot("home_craft_shop_cn");
+
+    const std::int64_t timber = standin::held(account(), kTimber);
+    tap("frame_craft_shop.bt_confirm");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"开始制作"});
+    EXPECT_EQ(standin::held(account(), kTimber), timber - 30);
+    EXPECT_EQ(InfoDelayItem::count(TYPE::HOME_CRAFT), 1);
+    EXPECT_EQ(text("frame_craft_shop.flag_times_limit"), "同时制作 1/2");
+
+    tapText("盆栽");
+    settle();
+    tap("frame_craft_shop.bt_confirm");
+    settle();
+    EXPECT_TRUE(showsText("剩余 2/3")) << "a limited recipe counts down";
+    takeToasts();
+    EXPECT_FALSE(isShown("frame_craft_shop.bt_confirm"));
+    tap("frame_craft_shop.bt_disable");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"达到该设备同时制作数量上限"});
+    tap("frame_craft_shop.hint_bg");
+    settle();
+    EXPECT_TRUE(showsText("提升设备等级能提升同时制作数量\n月之钥激活时同时制作数量+2"));
+    while (!topPopUp().empty()) {
+        tapOutside();
+        settle();
+    }
+
+    server().setTime(server().now() + 600);
+    Time::setServerTime(static_cast<double>(server().now()), Time::getTimezoneOffset());
+    walkUpToDevice(kWorkbenchDevice);
+    tap("frame_dungeon.nav_home_craft.button_3");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_delay_item");
+    const std::int64_t chairs = standin::held(account(), kChair);
+    tap(rowShowing("frame_delay_item.flag_list", "flag_name", "木椅") + ".bt_reward");
+    settle();
+    EXPECT_EQ(standin::held(account(), kChair), chairs + 1);
+    EXPECT_EQ(InfoDelayItem::count(TYPE::HOME_CRAFT), 1);
 }
 
 TEST_F(HomeJourney, TheCraftListTakesAFinishedCraftAndCancelsARunningOneForItsMaterials) {

@@ -1,5 +1,6 @@
 #include "model/home/info_home.h"
 #include "model/home/home_state.h"
+#include "model/home/info_home_station.h"
 
 #include "base/wire/record.h"
 #include "model/dungeon/dungeon_events.h"
@@ -98,12 +99,14 @@ void sync(const proto::home_sync& push) {
 
 void clearOnReconnect() {
     homeShop().clearOnReconnect();
-    // The visitor goods of the craft and alchemy stations are dropped here once those stations are kept.
+    InfoHomeCraft::clearVisitShop();
+    InfoHomeAlchemy::clearVisitShop();
 }
 
 void clearOnEnter() {
     visitors.reset();
-    // The visitor goods of the craft and alchemy stations are dropped here once those stations are kept.
+    InfoHomeCraft::clearVisitShop();
+    InfoHomeAlchemy::clearVisitShop();
 }
 
 // ---- Entering

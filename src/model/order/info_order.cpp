@@ -22,6 +22,11 @@ bool InfoOrder::inMoon() {
     return false;
 }
 
+int InfoOrder::getHomeShopLimit() {
+    NOT_BUILT("InfoOrder::getHomeShopLimit");
+    return 0;
+}
+
 bool InfoOrder::moonToday() {
     NOT_BUILT("InfoOrder::moonToday");
     return false;

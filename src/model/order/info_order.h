@@ -24,6 +24,8 @@ bool inMoon();
 bool moonToday();
 /// The safe returns from a run that it has left today.
 int checkMoonSafe();
+/// The crafts that the month card lets the home's stations run at once besides their own; 0 without the card.
+int getHomeShopLimit();
 
 /// How often that row of "once_order" has been bought.
 int getOnce(int onceID);

@@ -24,6 +24,7 @@
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/home/info_home.h"
+#include "model/home/info_home_station.h"
 #include "model/illusion/info_illusion.h"
 #include "model/item/info_item.h"
 #include "model/item/info_item_limit.h"
@@ -202,8 +203,9 @@ constexpr void (*kReconnectClears[])() = {
     InfoAbyssGift::clearOnReconnect,
     InfoFishing::clearOnReconnect,
     // InfoGacha::clearOnReconnect
-    // InfoHomeAlchemy::clearOnReconnect
-    // InfoHomeCraft::clearOnReconnect
+    InfoHomeAlchemy::clearOnReconnect,
+    InfoHomeCraft::clearOnReconnect,
+    InfoHomeWorkshop::clearOnReconnect,
     // InfoNaraka::clearOnReconnect
     InfoUnion::clearOnReconnect,
     // InfoDust::clearOnReconnect

@@ -289,7 +289,11 @@ void FRAME_main_home::setDeviceOpen(bool open) {
     }
     open ? OnlineCamp::tryExit() : OnlineCamp::tryEnter();
     fadeParty(open ? 0 : 255);
-    if (player) player->setNpcNavDisabled(open);
+    if (player) {
+        player->setNpcNavDisabled(open);
+        // The pieces placed meanwhile count as near from now on.
+        if (!open) player->checkNearNpc();
+    }
     if (map) {
         device_->show("mask");
         map->tweenViewZoom(open ? kEditZoom : 1, kZoomFrames, safeFunc([this] { device_->hide("mask"); }));

@@ -2,12 +2,14 @@
 #include "model/farm/farm_kitchen.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
+#include "model/home/info_home_station.h"
 #include "model/user/info_user.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/not_open.h"
 #include "ui/pop_notice_input.h"
 #include "view/farm/frame_farm_shop.h"
+#include "view/home/frame_craft_shop.h"
 #include "view/home/frame_delay_item.h"
 #include "view/ring/ring_parts.h"
 
@@ -57,13 +59,38 @@ Ring NAV_home(Owner npc) {
 }
 
 Ring NAV_home_alchemy(Owner npc) {
-    return openStation(npc, "nav_home_alchemy",
-                       NOT_BUILT_SCREEN("FRAME_craft_shop::open, over InfoHomeAlchemy, with the unit"));
+    return openStation(npc, "nav_home_alchemy", [npc] { FRAME_craft_shop::open(InfoHomeAlchemy::provider(), npc); });
 }
 
 Ring NAV_home_craft(Owner npc) {
-    return openStation(npc, "nav_home_craft",
-                       NOT_BUILT_SCREEN("FRAME_craft_shop::open, over InfoHomeCraft, with the unit"));
+    return openStation(npc, "nav_home_craft", [npc] { FRAME_craft_shop::open(InfoHomeCraft::provider(), npc); });
+}
+
+Ring NAV_home_workshop(Owner npc) {
+    const Ring ring =
+        openRing(npc, "nav_home_workshop", {[npc] { FRAME_craft_shop::open(InfoHomeWorkshop::provider(), npc); }});
+    offerTimedCrafts(ring, 2);
+    return ring;
+}
+
+Ring NAV_visit_alchemy(Owner npc) {
+    const Ring ring =
+        openRing(npc, "nav_visit_alchemy", {[npc] { FRAME_craft_shop::openOther(InfoHomeAlchemy::provider(), npc); }});
+    offerTimedCrafts(ring, 2);
+    return ring;
+}
+
+Ring NAV_visit_craft(Owner npc) {
+    const Ring ring =
+        openRing(npc, "nav_visit_craft", {[npc] { FRAME_craft_shop::openOther(InfoHomeCraft::provider(), npc); }});
+    offerTimedCrafts(ring, 2);
+    return ring;
+}
+
+Ring NAV_visit_workshop(Owner npc) {
+    const Ring ring = openRing(npc, "nav_visit_workshop");
+    offerTimedCrafts(ring, 1);
+    return ring;
 }
 
 Ring NAV_home_dj(Owner npc) {

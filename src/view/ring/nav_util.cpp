@@ -110,9 +110,9 @@ struct DeviceRings {
 };
 
 const std::map<int, DeviceRings> kDeviceRings{
-    {TAG::HOME_CRAFT, {NAV_home_craft, NOT_BUILT_RING("NAV_visit_craft")}},
-    {TAG::HOME_ALCHEMY, {NAV_home_alchemy, NOT_BUILT_RING("NAV_visit_alchemy")}},
-    {TAG::HOME_WORKSHOP, {NOT_BUILT_RING("NAV_home_workshop"), NOT_BUILT_RING("NAV_visit_workshop")}},
+    {TAG::HOME_CRAFT, {NAV_home_craft, NAV_visit_craft}},
+    {TAG::HOME_ALCHEMY, {NAV_home_alchemy, NAV_visit_alchemy}},
+    {TAG::HOME_WORKSHOP, {NAV_home_workshop, NAV_visit_workshop}},
     {TAG::HOME_DJ, {NAV_home_dj, NAV_home_dj}},
     {TAG::HOME_POSTBOX, {NOT_BUILT_RING("NAV_home_postbox"), NOT_BUILT_RING("NAV_home_postbox")}},
 };
