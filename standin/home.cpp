@@ -296,8 +296,16 @@ void addStation(Server& server, const Station& station) {
 
 template <class List, class Buy>
 void addVisitStation(Server& server, const Station& station) {
+    // A visitor sees every recipe that the host's station offers, the host's counts of the limited ones included.
     server.on<List>([&station](Account& account, const auto&, proto::shopGoods& reply) {
-        reply.items = stationItems(visitedHost(account), station);
+        const std::vector<proto::shopItem>& limited = stationItems(visitedHost(account), station);
+        std::vector<proto::shopItem> offered;
+        for (const Row& row : CsvParser::getCsvList(station.sheet)) {
+            if (station.byType && row.integer("type") != kOfferedType) continue;
+            const auto found = std::ranges::find(limited, row.id(), [](const auto& each) { return *each.shop_id; });
+            offered.push_back(found != limited.end() ? *found : proto::shopItem{.shop_id = row.id(), .soldout = 0});
+        }
+        reply.items = offered;
     });
     server.on<Buy>([&station](Account& account, const auto& request, proto::shopPurchase& reply) {
         const int limit = CsvParser::getCsvData("config", station.visitLimit).integer("value");

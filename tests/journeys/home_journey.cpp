@@ -3,6 +3,7 @@
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
 #include "proto/home.h"
+#include "proto/user.h"
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "view/home/frame_main_home.h"
@@ -19,7 +20,8 @@ namespace {
 
 namespace TYPE = InfoDelayItem::TYPE;
 constexpr int kHomeGate = 10019;
-constexpr int kWorkbenchDevice = 1;
+constexpr int kWorkbenchDevice = 1, kMusicBoxDevice = 4;
+constexpr int kFirstSong = 6304001, kSecondSong = 6304002;
 constexpr int kWorkbench = 6301001, kMusicBox = 6301004, kChair = 6302001, kLantern = 6303001, kPlant = 6302003;
 constexpr int kTimber = 100700;
 
@@ -117,6 +119,21 @@ protected:
         tap("frame_dungeon.homeUI.device.bt_save");
         settle();
         ASSERT_EQ(unitsOf(kWorkbench), 1);
+    }
+
+    /// Another player's home with a workbench where the postbox was, under a name that looks like a placeholder.
+    standin::Account& hostWithWorkbench() {
+        standin::Account& host = server().createAccount("host");
+        host.state<proto::userInfo>().nickname = "{2}";
+        host.state<proto::homeAccount>().device_str = R"([{"base_id":6301001,"x":6,"y":8}])";
+        return host;
+    }
+
+    void visit(const standin::Account& host) {
+        InfoHome::visit(host.id());
+        awaitParty();
+        ASSERT_TRUE(InfoHome::inMap());
+        ASSERT_FALSE(InfoHome::isSelf());
     }
 
     static constexpr double kLongestWalk = 30;
@@ -229,6 +246,91 @@ TEST_F(HomeJourney, TheWorkbenchCraftsUntilItsSlotsAreFullAndTheCraftIsCollected
     settle();
     EXPECT_EQ(standin::held(account(), kChair), chairs + 1);
     EXPECT_EQ(InfoDelayItem::count(TYPE::HOME_CRAFT), 1);
+}
+
+TEST_F(HomeJourney, AVisitorBorrowsTheHostsWorkbenchUnderAPlateWithTheHostsNameAsItStands) {
+    const standin::Account& host = hostWithWorkbench();
+    standInCamp();
+    visit(host);
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_device")) << "only the owner furnishes";
+    walkUpToDevice(kWorkbenchDevice);
+    tap("frame_dungeon.nav_visit_craft.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_craft_shop");
+    EXPECT_EQ(text("frame_craft_shop.other.flag_title"), "{2}的工作台") << "the host's name is not filled again";
+    EXPECT_EQ(text("frame_craft_shop.flag_times_limit"), "同时制作 0/2");
+    shot("home_craft_visit_cn");
+
+    tap("frame_craft_shop.bt_confirm");
+    settle();
+    EXPECT_EQ(InfoDelayItem::count(TYPE::HOME_CRAFT_OTHER), 1);
+    EXPECT_EQ(InfoDelayItem::count(TYPE::HOME_CRAFT), 0) << "a borrowed craft is the visitor's, under its own kind";
+    EXPECT_EQ(text("frame_craft_shop.flag_times_limit"), "同时制作 1/2");
+    tap("frame_craft_shop.hint_bg");
+    settle();
+    EXPECT_TRUE(showsText("使用他人设备同时只能制作2件物品"));
+}
+
+TEST_F(HomeJourney, ABorrowedWorkbenchInEnglishAndAPrivateHomeRefusesTheNextVisit) {
+    setLanguage("en");
+    standin::Account& host = hostWithWorkbench();
+    standInCamp();
+    visit(host);
+    walkUpToDevice(kWorkbenchDevice);
+    shot("home_visit_ring_en");
+    tap("frame_dungeon.nav_visit_craft.button_1");
+    settle();
+    EXPECT_EQ(text("frame_craft_shop.other.flag_title"), "{2}'s Workbench");
+    shot("home_craft_visit_en");
+    EXPECT_TRUE(showsNoChinese());
+
+    host.state<proto::homeAccount>().info.edit().is_public = 0;
+    InfoHome::visit(host.id());
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"This home is not open to visitors."});
+}
+
+TEST_F(HomeJourney, ThePlaylistIsEditedAndSavedOnCloseAndAVisitorSeesTheHostsList) {
+    enterOwnHome();
+    walkUpToDevice(kMusicBoxDevice);
+    tap("frame_dungeon.nav_home_dj.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_dj");
+    EXPECT_EQ(text("frame_home_dj.flag_num"), "1/10");
+    EXPECT_FALSE(isShown("frame_home_dj.flag_list[1].up")) << "a one-song list has no arrows";
+    EXPECT_FALSE(isShown("frame_home_dj.flag_list[1].down"));
+    tap(rowShowing("frame_home_dj.flag_stone_list", "flag_name", "远方") + ".bt_add");
+    settle();
+    EXPECT_EQ(InfoHome::getMusicData().list, (std::vector<int>{kFirstSong, kSecondSong}));
+    EXPECT_EQ(text("frame_home_dj.flag_num"), "2/10");
+    EXPECT_TRUE(isShown("frame_home_dj.flag_list[1].down"));
+    EXPECT_FALSE(isShown("frame_home_dj.flag_list[2].down"));
+    tap("frame_home_dj.flag_list[2].bt_up");
+    settle();
+    EXPECT_EQ(InfoHome::getMusicData().list, (std::vector<int>{kSecondSong, kFirstSong}));
+    tap("frame_home_dj.flag_order[2].icon");
+    settle();
+    shot("home_dj_cn");
+    tap("frame_home_dj.close_pb");
+    settle();
+    const auto saved = InfoHome::decodeMusic(*account().state<proto::homeAccount>().music_str);
+    EXPECT_EQ(saved.list, (std::vector<int>{kSecondSong, kFirstSong}));
+    EXPECT_EQ(saved.order, InfoHome::kOrderShuffled);
+}
+
+TEST_F(HomeJourney, AVisitorSeesTheHostsPlaylistUnderTheHostsNameAsItStands) {
+    standin::Account& host = hostWithWorkbench();
+    host.state<proto::homeAccount>().device_str = R"([{"base_id":6301004,"x":12,"y":4}])";
+    host.state<proto::homeAccount>().music_str = R"({"list":[6304002,21,6304001],"order":2})";
+    standInCamp();
+    visit(host);
+    walkUpToDevice(kMusicBoxDevice);
+    tap("frame_dungeon.nav_home_dj.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_dj_other");
+    EXPECT_EQ(text("frame_home_dj_other.flag_title"), "{2}的留声机");
+    EXPECT_EQ(text("frame_home_dj_other.flag_num"), "2/10") << "an entry that is no song is skipped";
+    shot("home_dj_other_cn");
 }
 
 TEST_F(HomeJourney, TheCraftListTakesAFinishedCraftAndCancelsARunningOneForItsMaterials) {

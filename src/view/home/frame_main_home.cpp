@@ -64,13 +64,6 @@ int sizeOf(int item_id) {
     return device ? std::max(1, static_cast<int>(device.integer("size"))) : 1;
 }
 
-/// Where a piece that stands on that tile is drawn: at the centre of its square.
-MapPoint standOf(const Map& map, const Tile& tile, int size) {
-    const MapPoint first = map.tileToMap(tile);
-    const MapPoint last = map.tileToMap(tile.x + size - 1, tile.y + size - 1);
-    return {(first.x + last.x) / 2, (first.y + last.y) / 2};
-}
-
 Ref<Npc> makeDevice(int item_id) {
     const auto unit = make<Npc>();
     unit->setDeviceID(deviceIdOf(item_id));
@@ -233,7 +226,8 @@ void FRAME_main_home::placeDevices() {
         if (!tile) continue;
         const int item_id = static_cast<int>(*record.base_id);
         const auto unit = makeDevice(item_id);
-        const MapPoint at = standOf(*map, *tile, sizeOf(item_id));
+        // A piece stands on the tile of its corner; one of several tiles is drawn over its whole square.
+        const MapPoint at = map->tileToMap(tile);
         unit->display(map, at.x, at.y);
         if (record.angle.has()) unit->setAngle(radiansOf(*record.angle));
     }
@@ -356,7 +350,7 @@ void FRAME_main_home::onPickMoved(Vec2 finger) {
     const Ref<Tile> tile = map->mapToTile(at);
     const auto found = tile ? drag_->byTag.find(tile->tag) : drag_->byTag.end();
     drag_->target = found == drag_->byTag.end() ? nullptr : found->second;
-    const MapPoint stand = drag_->target ? standOf(*map, *drag_->target, sizeOf(drag_->item_id)) : at;
+    const MapPoint stand = drag_->target ? map->tileToMap(drag_->target) : at;
     drag_->ghost->draw(stand.x, stand.y, true);
     drag_->ghost->retile();
     drag_->ghost->setOpacity(255);

@@ -11,6 +11,7 @@
 #include "view/farm/frame_farm_shop.h"
 #include "view/home/frame_craft_shop.h"
 #include "view/home/frame_delay_item.h"
+#include "view/home/frame_home_dj.h"
 #include "view/ring/ring_parts.h"
 
 namespace Rings {
@@ -94,8 +95,8 @@ Ring NAV_visit_workshop(Owner npc) {
 }
 
 Ring NAV_home_dj(Owner npc) {
-    const Action own = NOT_BUILT_SCREEN("FRAME_home_dj::open, with the unit");
-    const Action visited = NOT_BUILT_SCREEN("FRAME_home_dj_other::open, with the unit");
+    const Action own = [npc] { FRAME_home_dj::open(npc); };
+    const Action visited = [npc] { FRAME_home_dj_other::open(npc); };
     return openRing(npc, "nav_home_dj", {InfoHome::isSelf() ? own : visited});
 }
 
