@@ -20,7 +20,7 @@ namespace {
 
 namespace TYPE = InfoDelayItem::TYPE;
 constexpr int kHomeGate = 10019;
-constexpr int kWorkbenchDevice = 1, kMusicBoxDevice = 4;
+constexpr int kWorkbenchDevice = 1, kMusicBoxDevice = 4, kPostboxDevice = 5;
 constexpr int kFirstSong = 6304001, kSecondSong = 6304002;
 constexpr int kWorkbench = 6301001, kMusicBox = 6301004, kChair = 6302001, kLantern = 6303001, kPlant = 6302003;
 constexpr int kTimber = 100700;
@@ -331,6 +331,45 @@ TEST_F(HomeJourney, AVisitorSeesTheHostsPlaylistUnderTheHostsNameAsItStands) {
     EXPECT_EQ(text("frame_home_dj_other.flag_title"), "{2}的留声机");
     EXPECT_EQ(text("frame_home_dj_other.flag_num"), "2/10") << "an entry that is no song is skipped";
     shot("home_dj_other_cn");
+}
+
+TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostboxNamesTheCallers) {
+    const std::int64_t now = server().now();
+    account().state<proto::homeAccount>().visitors =
+        std::vector<proto::homeVisitor>{{.visitor_id = 7, .nickname = "[url=x|y]{1}", .time = now - 170 * 60},
+                                        {.visitor_id = 8, .nickname = "Bo", .time = now - 3 * 60}};
+    enterOwnHome();
+    tap("frame_dungeon.bottomUI.bt_manager");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_manager");
+    EXPECT_TRUE(isShown("frame_home_manager.flag_land[1].current"));
+    EXPECT_FALSE(isShown("frame_home_manager.flag_land[1].bt_select")) << "one deed: nothing to choose";
+    const std::string workbench = rowWhere<InfoHome::BuildingDevice>(
+        "frame_home_manager.flag_device", [](const auto& row) { return row.item->base_id == kWorkbench; });
+    EXPECT_TRUE(isShown(workbench + ".not_built"));
+    EXPECT_FALSE(isShown(workbench + ".bt_edit"));
+    EXPECT_TRUE(isShown("frame_home_manager.flag_device[1].bt_edit")) << "the placed come first";
+    EXPECT_TRUE(isShown("frame_home_manager.selected_public"));
+    shot("home_manager_cn");
+    tap("frame_home_manager.button_public");
+    settle();
+    EXPECT_FALSE(isShown("frame_home_manager.selected_public"));
+    EXPECT_EQ(account().state<proto::homeAccount>().info->is_public, 0);
+    tap("frame_home_manager.button_public");
+    settle();
+    EXPECT_TRUE(isShown("frame_home_manager.selected_public"));
+    tap("frame_home_manager.close_pb");
+    settle();
+
+    walkUpToDevice(kPostboxDevice);
+    tap("frame_dungeon.nav_home_postbox.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_visitor");
+    EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Bo") << "newest first";
+    EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_time"), "刚刚");
+    EXPECT_EQ(text("frame_home_visitor.flag_list[2].flag_name"), "[url=x|y]{1}") << "a name is shown as it is";
+    EXPECT_EQ(text("frame_home_visitor.flag_list[2].flag_time"), "2小时前");
+    shot("home_visitor_cn");
 }
 
 TEST_F(HomeJourney, TheCraftListTakesAFinishedCraftAndCancelsARunningOneForItsMaterials) {

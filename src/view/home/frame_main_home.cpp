@@ -254,6 +254,10 @@ void FRAME_main_home::selectTab(int tab) {
     refillDevices(false);
 }
 
+void FRAME_main_home::hideEditorMask() {
+    device_->hide("mask");
+}
+
 void FRAME_main_home::refreshUndo() {
     const auto [snapshots, index] = InfoHome::getHistory();
     const auto undo = device_->component("bt_undo");

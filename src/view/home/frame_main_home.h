@@ -35,6 +35,8 @@ public:
     bool isDeviceOpen() const { return deviceOpen_; }
     /// Greys the undo and redo buttons that the history cannot follow.
     void refreshUndo();
+    /// Lets touches through to the map at once, while the view still zooms.
+    void hideEditorMask();
 
 private:
     struct Drag {

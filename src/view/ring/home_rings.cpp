@@ -1,4 +1,5 @@
 // The rings of the home's gate and devices, and of the farm.
+#include "model/building/info_building.h"
 #include "model/farm/farm_kitchen.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
@@ -12,7 +13,9 @@
 #include "view/home/frame_craft_shop.h"
 #include "view/home/frame_delay_item.h"
 #include "view/home/frame_home_dj.h"
+#include "view/home/frame_home_manager.h"
 #include "view/ring/ring_parts.h"
+#include "world/unit/npc.h"
 
 namespace Rings {
 namespace {
@@ -41,6 +44,12 @@ void askWhomToVisit() {
         InfoHome::visit(*host);
     };
     POP_notice_input::open(getSrcText("输入玩家代码"), {.hintStr = getSrcText("大小写不敏感"), .confirmFunc = visit});
+}
+
+/// The own postbox, shown open since new visitors came, has been looked into.
+void closePostbox() {
+    const std::optional<int> id = InfoBuilding::getDeviceByBuilding(InfoBuilding::TAG::HOME_POSTBOX);
+    if (const Ref<Npc> postbox = id ? Npc::getDevice(*id) : nullptr) postbox->setAction("idle");
 }
 
 Ring openStation(Owner npc, const std::string& uiName, const Action& openCrafts) {
@@ -98,6 +107,15 @@ Ring NAV_home_dj(Owner npc) {
     const Action own = [npc] { FRAME_home_dj::open(npc); };
     const Action visited = [npc] { FRAME_home_dj_other::open(npc); };
     return openRing(npc, "nav_home_dj", {InfoHome::isSelf() ? own : visited});
+}
+
+Ring NAV_home_postbox(Owner npc) {
+    return openRing(npc, "nav_home_postbox", {[] {
+                        InfoHome::getVisitors(InfoHome::getHosterID(), [](const auto& visitors) {
+                            FRAME_home_visitor::open(visitors);
+                            if (InfoHome::isSelf()) closePostbox();
+                        });
+                    }});
 }
 
 Ring NAV_farm(Owner npc) {

@@ -90,7 +90,7 @@ const std::map<int, Opener> kBuildingRings{
     {TAG::FARM_TILE, farmTileRing},
     {TAG::CAMPFIRE, NAV_campfire},
     {TAG::HOME, NAV_home},
-    {TAG::HOME_POSTBOX, NOT_BUILT_RING("NAV_home_postbox")},
+    {TAG::HOME_POSTBOX, NAV_home_postbox},
     {TAG::DUST_ENTER, NAV_dust_enter},
     {TAG::DUST_FORGE, NAV_dust_forge},
     {TAG::UNION_SHOP, NAV_union_shop},
@@ -114,7 +114,7 @@ const std::map<int, DeviceRings> kDeviceRings{
     {TAG::HOME_ALCHEMY, {NAV_home_alchemy, NAV_visit_alchemy}},
     {TAG::HOME_WORKSHOP, {NAV_home_workshop, NAV_visit_workshop}},
     {TAG::HOME_DJ, {NAV_home_dj, NAV_home_dj}},
-    {TAG::HOME_POSTBOX, {NOT_BUILT_RING("NAV_home_postbox"), NOT_BUILT_RING("NAV_home_postbox")}},
+    {TAG::HOME_POSTBOX, {NAV_home_postbox, NAV_home_postbox}},
 };
 
 void greet(Npc& npc) {

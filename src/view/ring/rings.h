@@ -62,6 +62,7 @@ Ring NAV_home(Owner npc);
 Ring NAV_home_alchemy(Owner npc);
 Ring NAV_home_craft(Owner npc);
 Ring NAV_home_dj(Owner npc);
+Ring NAV_home_postbox(Owner npc);
 Ring NAV_home_workshop(Owner npc);
 Ring NAV_visit_alchemy(Owner npc);
 Ring NAV_visit_craft(Owner npc);

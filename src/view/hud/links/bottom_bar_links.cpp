@@ -7,6 +7,7 @@
 #include "ui/not_open.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
+#include "view/home/frame_home_manager.h"
 #include "view/home/frame_main_home.h"
 #include "view/online/frame_emoji.h"
 #include "view/pet/frame_team_pet.h"
@@ -65,8 +66,7 @@ void openHomeDevices() {
 }
 
 void openHomeManager() {
-    NOT_BUILT("FRAME_home_manager::open");
-    sayNotOpen();
+    FRAME_home_manager::open();
 }
 
 void openHomeShop() {
