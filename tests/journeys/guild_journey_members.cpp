@@ -505,6 +505,20 @@ TEST_F(GuildJourney, AGuildFoundBySearchListsAsManyMembersAsItCounts) {
     const proto::unionGuild* wardens = guildNamed("Ember Wardens");
     ASSERT_NE(wardens, nullptr);
     EXPECT_THAT(*wardens->requests, ElementsAre(account().id()));
+
+    // One that is full refuses the request.
+    proto::unionGuild* full = nullptr;
+    for (proto::unionGuild& guild : server().world().state<proto::unionWorld>().guilds.edit()) {
+        if (guild.info->union_name == "Ironroot") full = &guild;
+    }
+    ASSERT_NE(full, nullptr);
+    full->info.edit().union_member_num = InfoUnion::getConfig("max_user").integer();
+    std::string refusal;
+    InfoUnion::join(full->info->union_id, {}, [&](const std::string& err) { refusal = err; });
+    settle();
+    EXPECT_EQ(refusal, "union_full");
+    EXPECT_THAT(takeToasts(), ElementsAre("联盟人数已满"));
+    EXPECT_THAT(*guildNamed("Ironroot")->requests, testing::IsEmpty());
 }
 
 /// Every screen of the guild's members, in English, with nothing left in Chinese but what players wrote.
