@@ -12,6 +12,7 @@
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "ui/text_area.h"
+#include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/item/frame_item_detail.h"
@@ -53,7 +54,7 @@ void showWeight(UILayout& ui, int fishID, std::int64_t weight) {
     ui.replaceLabelGroupOnFlag(
         "flag_name",
         {GroupPiece(weightText(weight), {.size = kWeightSize, .color = kWeightColor}),
-         GroupPiece(item ? getSrcText(item.text("name")) : std::string(), {.size = kNameSize, .color = kWeightColor})},
+         GroupPiece(item ? item.text("name") : std::string(), {.size = kNameSize, .color = kWeightColor})},
         {.align = Style::left});
 }
 
@@ -111,6 +112,7 @@ void FRAME_fishing_over::initUI() {
         }
     }
     button("confirm_pb", [this](engine::Vec2) { onComplete_(); });
+    button("close_pb", [this](engine::Vec2) { onComplete_(); });
 }
 
 // ---- The haul of a net
@@ -161,6 +163,7 @@ void FRAME_fishnet_over::initUI() {
     });
     list->setItems(entriesOf(reply_));
     button("confirm_pb", [this](engine::Vec2) { onComplete_(); });
+    button("close_pb", [this](engine::Vec2) { onComplete_(); });
 }
 
 // ---- The rods
@@ -209,7 +212,9 @@ void LIST_fishing_fish::onCellInit(UILayout& ui, const Item& itemID, int) {
 
 void POP_fishing::open(const Row& spot, engine::Vec2 offset) {
     const auto pop = make<POP_fishing>(spot);
-    pop->setPosition(pop->getPosition() + offset);
+    const engine::Size design = UIManager::getDesign();
+    const engine::Size size = pop->getContentSize();
+    pop->setPosition(engine::Vec2{(design.width - size.width) / 2, (design.height - size.height) / 2} + offset);
     PopManager::open(pop);
 }
 
@@ -218,7 +223,7 @@ void POP_fishing::initUI() {
     createLabelOnFlag("flag_name", spot_.text("name"));
     const auto desc = createTextAreaOnFlag("flag_desc");
     desc->setSpace(0, kDescLineSpace);
-    desc->setText(StringUtil::expandLineBreaks(getSrcText(spot_.text("desc"))));
+    desc->setText(StringUtil::expandLineBreaks(spot_.text("desc")));
     createIconOnFlag("flag_pic", IconManager::getFishingPic(spot_.id()), {.fit = SCALE_TYPE::FILL});
     showPond();
 

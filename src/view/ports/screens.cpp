@@ -19,6 +19,7 @@
 #include "view/dungeon/frame_dungeon_exit.h"
 #include "view/dungeon/frame_relic_get.h"
 #include "view/equip/frame_equip_detail.h"
+#include "view/fishing/frame_fishing.h"
 #include "view/guide/hint_manager.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_hero_drop.h"
@@ -173,8 +174,7 @@ void openDustNext(int) {
 }
 
 void openFishing(bool isNet) {
-    NOT_BUILT("FRAME_fishing::open and FRAME_fishing::openNet");
-    (void)isNet;
+    isNet ? FRAME_fishing::openNet() : FRAME_fishing::open();
 }
 
 // ---- Battles

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "proto/dungeon.h"
+#include "ui/ui_base.h"
+#include "view/fishing/fishing_fight.h"
+#include "world/map/map_light_config.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class Effect;
+namespace engine {
+class ShapeNode;
+}
+
+/// One cast at the spot where the party stands, played on the map: with the rod, wait for a bite, strike inside its
+/// window and hold the line's power inside the moving window until the fish is in; with the net, one tap hauls.
+class FRAME_fishing final : public UI_base {
+public:
+    enum class TYPE : int { ROD = 1, NET = 2 };
+
+    static void open();
+    static void openNet();
+
+    explicit FRAME_fishing(TYPE type);
+
+    /// Where the cast stands, for tests and tutorials.
+    enum class State { Walking, Waiting, Biting, Starting, Fighting, Finished, Flying, Result, Closed };
+    State state() const { return state_; }
+    const FishingFight* fight() const { return fight_.get(); }
+
+private:
+    void initUI() override;
+    void onCleanup() override;
+
+    void placeTackle();
+    void tick(double seconds);
+    void update();
+    void biteCycle();
+    void beginBite();
+    void aimStep();
+    void touchAction(bool isDown);
+    void strike();
+    void startFight(int fishID);
+    void endFight(bool isCaught);
+    void castNet();
+    void onHaul(const proto::fishingResult& reply);
+    void fly(std::function<void()> onLanded);
+    void restoreView();
+    void dimView(double slowMotion);
+    void launchFish(int fishID, std::int64_t weight);
+    void moveFlyingFish();
+    void removeFlyingFish();
+    void showFight();
+    void dash();
+    void playDash();
+    void drawLine();
+    void leave();
+    void close();
+
+    TYPE type_;
+    State state_ = State::Walking;
+    Ref<UILayout> main_;
+    Ref<UILayout> button_;
+    Ref<UILayout> fightLayer_;
+    Weak<Effect> rod_;
+    Weak<Effect> float_;
+    Weak<Effect> net_;
+    std::unique_ptr<FishingFight> fight_;
+    Ref<engine::ShapeNode> line_;
+    std::vector<Weak<Effect>> flying_;
+    std::optional<MapLightConfig> savedLight_;
+    double facing_ = 0;
+    engine::Color powerTint_;
+    std::array<double, 3> barColor_{146, 172, 71};
+
+    double clock_ = 0;    ///< Wall-clock seconds since the screen opened.
+    double pending_ = 0;  ///< Of the fixed updates.
+    double walkLeft_ = 0; ///< Seconds until the tackle is placed.
+    std::optional<double> biteWait_;
+    std::optional<double> fakeWait_;
+    std::optional<double> biteStart_;
+    bool windowOpen_ = false;
+    bool isStartSent_ = false;
+    bool isNetReady_ = false;
+    bool isTouchDown_ = false;
+    int flightLeft_ = 0;
+    std::function<void()> onLanded_;
+    std::optional<proto::fishingResult> caught_;
+    bool isClosed_ = false;
+};

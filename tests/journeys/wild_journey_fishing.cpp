@@ -1,0 +1,239 @@
+// Fishing at the lake that a wild map's spot leads to: a rod cast through bite, strike and fight, an escape, a net,
+// the rod choice and the fishing shop.
+#include "driver/game_fixture.h"
+#include "model/fishing/info_fishing.h"
+#include "model/guide/info_guide.h"
+#include "model/item/info_item.h"
+#include "proto/dungeon.h"
+#include "proto/fishing.h"
+#include "runtime/csv_parser.h"
+#include "runtime/ports/screens.h"
+#include "standin/item.h"
+#include "ui/pop_manager.h"
+#include "view/fishing/fishing_screens.h"
+#include "view/fishing/frame_fishing.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/shop/frame_any_shop.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/player.h"
+
+namespace {
+
+using engine::Vec2;
+using State = FRAME_fishing::State;
+
+constexpr int kLakeSpot = 1;
+constexpr int kIronRod = 2;
+constexpr int kIronRodItem = 7104002;
+constexpr int kIronRodGoods = 4;
+constexpr int kTravelCharacter = 10015;
+constexpr int kGold = 100100;
+constexpr int kFightGuide = 36;
+constexpr double kStrikeAt = 0.95;
+
+class WildJourneyFishing : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        standin::grant(account(), {{kGold, 20000}});
+        standInCamp();
+        settle();
+    }
+
+    Ref<UILayout> openLayout(const std::string& name) const {
+        for (const auto& child : scene()->getChildren()) {
+            if (const auto layout = child.as<UILayout>(); layout && layout->ui_title == name) return layout;
+        }
+        return {};
+    }
+
+    /// The cast's game while it is open.
+    Ref<FRAME_fishing> game() const {
+        const auto found = openLayout("frame_fishing");
+        return found ? found.as<FRAME_fishing>() : nullptr;
+    }
+
+    bool isOpen(const std::string& layout) const { return static_cast<bool>(openLayout(layout)); }
+
+    bool isIn(State state) const { return game() && game()->state() == state; }
+
+    /// As the wild map opens it beside the spot's marker, and on to the lake.
+    void goToTheLake() {
+        POP_fishing::open(CsvParser::getCsvData("fishing_spot", kLakeSpot), {0, 0});
+        settle();
+        shot("fishing_pop_spot_cn");
+        tap("pop_fishing.start_pb");
+        awaitParty();
+        settle();
+    }
+
+    Vec2 onScreen(const MapEventRef& event) const {
+        return Map::current->mapToScreen(MapEventManager::getEventCenter(event));
+    }
+
+    void walkOntoTheSpot() {
+        const MapEventRef spot = MapEventManager::getEventByTagOne("fishing");
+        ASSERT_TRUE(spot);
+        tap(onScreen(spot));
+        ASSERT_TRUE(waitUntil([] { return InfoFishing::inPond() && !Player::current->moving; }));
+        settle();
+    }
+
+    Vec2 water() const { return onScreen(InfoFishing::getFishingEvent().target); }
+
+    void dropOnWater(const std::string& slotFlag) {
+        press(screen("frame_dungeon.bottomUI")->flag(slotFlag).center());
+        moveTo(water() + Vec2{1, 1});
+        frames(10);
+        moveTo(water());
+        frames(5);
+        release();
+        frames(2);
+    }
+
+    /// Lets every lesson that opens be read and closed.
+    void readLessons() {
+        for (int i = 0; i < 10 && ports::isStoryOpening(); ++i) {
+            tap(Vec2{480, 320});
+            frames(10);
+        }
+    }
+
+    void awaitBite() {
+        ASSERT_TRUE(waitUntil([this] { return isIn(State::Biting); }, 20));
+    }
+
+    Vec2 actionButton() { return centerOf(find("frame_fishing.button_1")); }
+
+    /// Holds the power in the window as a player reads the bars, until the fight ends.
+    void playTheFish() {
+        for (int i = 0; i < 60 * 40 && game() && game()->state() == State::Fighting; ++i) {
+            readLessons();
+            const FishingFight* fight = game()->fight();
+            const bool wantsPull = fight->power < fight->tensionPos;
+            if (wantsPull != fight->pulling) wantsPull ? press(actionButton()) : release();
+            frames(1);
+        }
+    }
+
+    static int fishTaken() { return InfoFishing::getFishAmount()->count; }
+};
+
+TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsByOne) {
+    goToTheLake();
+    walkOntoTheSpot();
+    EXPECT_NEAR(Map::current->viewZoom, 1.25, 1e-9) << "the map closes in on the spot";
+    shot("fishing_at_the_spot_cn");
+    const int before = fishTaken();
+
+    dropOnWater("flag_item_5");
+    ASSERT_TRUE(game()) << "a worm on the water opens the cast";
+    readLessons();
+    awaitBite();
+    shot("fishing_bite_cn");
+    wait(kStrikeAt);
+    press(actionButton());
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    readLessons();
+
+    // The first fight is guided: let go for a long while and the fish stays on.
+    release();
+    for (int i = 0; i < 600; ++i) frames(1);
+    ASSERT_TRUE(game() && game()->state() == State::Fighting) << "a guided fight cannot be lost";
+    shot("fishing_fight_cn");
+    playTheFish();
+    ASSERT_TRUE(waitUntil([this] { return isOpen("frame_fishing_over"); }, 20));
+    settle();
+    EXPECT_TRUE(showsText("新品种！")) << "the first of its kind";
+    shot("fishing_over_cn");
+    EXPECT_EQ(fishTaken(), before + 1) << "the shoal drops by one";
+    tap("frame_fishing_over.confirm_pb");
+    settle();
+    EXPECT_FALSE(game());
+
+    // A later fight is not guided: pull through the window and let go, and the fish breaks free.
+    ASSERT_NE(InfoGuide::getFreeRecord(kFightGuide), 0);
+    dropOnWater("flag_item_5");
+    awaitBite();
+    wait(kStrikeAt);
+    press(actionButton());
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    ASSERT_TRUE(waitUntil([this] { return game()->fight()->fleeReady; }));
+    release();
+    ASSERT_TRUE(waitUntil([this] { return !game(); }, 20));
+    EXPECT_THAT(takeToasts(), testing::Contains("挣脱了~"));
+    EXPECT_EQ(fishTaken(), before + 1);
+
+    // The net hauls what the pond has left.
+    dropOnWater("flag_fishnet");
+    ASSERT_TRUE(game());
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Waiting); }));
+    settle();
+    shot("fishing_net_cn");
+    tap(actionButton());
+    ASSERT_TRUE(waitUntil([this] { return isOpen("frame_fishnet_over"); }, 20));
+    settle();
+    shot("fishnet_over_cn");
+    EXPECT_GT(fishTaken(), before + 1);
+    tap("frame_fishnet_over.confirm_pb");
+    settle();
+}
+
+TEST_F(WildJourneyFishing, TheShopSellsTheIronRodThatTheRodChoiceThenUses) {
+    walkUpTo(kTravelCharacter);
+    tap("frame_dungeon.nav_travel.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_any_shop");
+    shot("fishing_shop_cn");
+    tap(rowWhere<AnyShopCell>(
+            "frame_any_shop.flag_list",
+            [](const AnyShopCell& cell) { return cell.goods && cell.goods->shop_id == kIronRodGoods; }) +
+        ".bg");
+    settle();
+    tap("frame_any_buy.bt_buy");
+    settle();
+    ASSERT_EQ(InfoItem::getNum(kIronRodItem), 1);
+    PopManager::closeAll();
+    settle();
+
+    goToTheLake();
+    walkOntoTheSpot();
+    tap("frame_dungeon.bottomUI.flag_rod");
+    settle();
+    shot("fishing_rod_cn");
+    tap(rowWhere<Row>("frame_fishing_rod.flag_list", [](const Row& rod) { return rod.id() == kIronRod; }) +
+        ".confirm_pb");
+    settle();
+    EXPECT_EQ(InfoFishing::getRod().id(), kIronRod);
+    EXPECT_EQ(topPopUp(), "");
+}
+
+TEST_F(WildJourneyFishing, ANetReplyOfUnevenListsShowsTheFishOfTheShortest) {
+    proto::fishingResult uneven;
+    uneven.fish_id_arr = std::vector<std::int64_t>{1, 2, 3};
+    uneven.weight_arr = std::vector<std::int64_t>{300, 900};
+    uneven.new_type_arr = std::vector<std::int64_t>{0, 3, 1};
+    EXPECT_EQ(FRAME_fishnet_over::entriesOf(uneven).size(), 2u);
+    EXPECT_EQ(FRAME_fishnet_over::entriesOf(uneven).front().new_type, 3) << "a world record comes first";
+
+    setLanguage("en");
+    POP_fishing::open(CsvParser::getCsvData("fishing_spot", kLakeSpot), {0, 0});
+    settle();
+    shot("fishing_pop_spot_en");
+    PopManager::closeAll();
+    FRAME_fishnet_over::open(uneven, [] { PopManager::closeAll(); });
+    settle();
+    shot("fishnet_over_en");
+    tap("frame_fishnet_over.confirm_pb");
+    settle();
+    proto::fishingResult catchOf;
+    catchOf.fish_id = 4;
+    catchOf.weight = 4321;
+    catchOf.new_type = 2;
+    FRAME_fishing_over::open(catchOf, [] { PopManager::closeAll(); });
+    settle();
+    shot("fishing_over_en");
+}
+
+}
