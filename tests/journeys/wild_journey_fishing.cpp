@@ -4,8 +4,10 @@
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
+#include "proto/abyss.h"
 #include "proto/dungeon.h"
 #include "proto/fishing.h"
+#include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "runtime/ports/screens.h"
 #include "standin/item.h"
@@ -14,6 +16,7 @@
 #include "view/fishing/frame_fishing.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/shop/frame_any_shop.h"
+#include "view/wild/frame_wild.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/player.h"
@@ -36,6 +39,11 @@ class WildJourneyFishing : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // Past the main tutorial and down to level 2, so that the wild map is open.
+        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        auto& progress = account().state<proto::abyssProgress>();
+        progress.abyss_max_layer = 2;
+        progress.abyss_max_level = 2;
         standin::grant(account(), {{kGold, 20000}});
         standInCamp();
         settle();
@@ -58,10 +66,17 @@ protected:
 
     bool isIn(State state) const { return game() && game()->state() == state; }
 
-    /// As the wild map opens it beside the spot's marker, and on to the lake.
+    /// From the wild map's pond, on to the lake.
     void goToTheLake() {
-        POP_fishing::open(CsvParser::getCsvData("fishing_spot", kLakeSpot), {0, 0});
+        tap("frame_dungeon.bottomUI.bt_wild");
         settle();
+        ASSERT_TRUE(FRAME_wild::ui()) << "the wild map did not open";
+        shot("fishing_wild_map_cn");
+        tap(rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
+                                                               [](const auto& item) { return item.first == "pond"; }) +
+            ".bg");
+        settle();
+        ASSERT_EQ(topPopUp(), "pop_fishing") << "the pond's row opens its spot";
         shot("fishing_pop_spot_cn");
         tap("pop_fishing.start_pb");
         awaitParty();

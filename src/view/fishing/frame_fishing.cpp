@@ -10,7 +10,6 @@
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
-#include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "runtime/sound.h"
 #include "runtime/time.h"
@@ -18,6 +17,7 @@
 #include "ui/pop_manager.h"
 #include "ui/ui_manager.h"
 #include "view/fishing/fishing_screens.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
@@ -229,7 +229,7 @@ void FRAME_fishing::placeTackle() {
 }
 
 void FRAME_fishing::update() {
-    if (ports::isStoryOpening()) return;
+    if (HintManager::opening()) return;
     if (state_ == State::Flying) {
         moveFlyingFish();
         if (--flightLeft_ <= 0 && onLanded_) std::exchange(onLanded_, {})();
