@@ -2,6 +2,7 @@
 #include "model/building/building_tag.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
+#include "model/shop/common_shop.h"
 #include "model/union/info_union.h"
 #include "proto/union.h"
 #include "proto/user.h"
@@ -9,6 +10,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/item.h"
+#include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/building/frame_building_levelup.h"
 #include "view/shop/frame_any_shop.h"
@@ -708,6 +710,23 @@ TEST_F(GuildJourneyBase, NonsenseFromTheServerLeavesEveryGuildScreenOpenWithWhat
     EXPECT_EQ(find("frame_union_info.flag_log").as<List>()->getItemCount(), std::ssize(*guild().logs));
     EXPECT_EQ(text("frame_union_info.flag_num"), "成员 0/30");
     shot("guild_bad_data_info");
+    closeAll();
+
+    // Goods of the member shop that no row sells, beside one sold fewer than none times.
+    auto& standing = account().state<proto::unionAccount>();
+    standing.member_shop_time = now + 3600;
+    standing.member_shop.edit().items =
+        std::vector<proto::shopItem>{{.shop_id = 987654, .soldout = 1}, {.shop_id = 1, .soldout = -3}};
+    opens("frame_any_shop", [] { FRAME_any_shop::open(InfoUnion::memberShop(), {}); });
+    std::vector<std::int64_t> offered;
+    const auto cells = find("frame_any_shop.flag_list").as<ListOf<AnyShopCell>>();
+    ASSERT_TRUE(cells);
+    for (int index = 1; index <= cells->getItemCount(); ++index) {
+        if (cells->getData(index).goods) offered.push_back(cells->getData(index).goods->shop_id);
+    }
+    EXPECT_THAT(offered, ElementsAre(1));
+    const auto& held = static_cast<const CommonShop&>(InfoUnion::memberShop()).heldGoods().items();
+    EXPECT_EQ(held.size(), 2U) << "the client got the list that it was sent";
     closeAll();
 
     // Goods of the funds shop that no row sells.
