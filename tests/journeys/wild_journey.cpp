@@ -18,8 +18,10 @@
 #include "standin/building.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
+#include "view/farm/pop_farm_seed.h"
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -147,6 +149,13 @@ TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
     EXPECT_EQ(InfoFarm::countHarvest().stock, 0);
     for (int pos = 1; pos <= 6; ++pos) EXPECT_FALSE(InfoFarm::getTileInfo(pos)->state.isHarvest) << pos;
     shot("farm_harvested");
+
+    setLanguage("en");
+    POP_farm_seed::open(CsvParser::getCsvData("farm_seed", kCorn), 25, 48);
+    settle();
+    EXPECT_TRUE(showsText("A new seed"));
+    EXPECT_TRUE(showsText("Corn seed"));
+    shot("farm_seed_pop_en");
 }
 
 TEST_F(WildJourney, AHarvestWaitsForTheOutcomeOfTheOneBeforeWhileThePlotsFollowTheirPushes) {
@@ -229,6 +238,17 @@ TEST_F(WildJourney, TheKitchenCooksAMenuOfTwoDishes) {
     tapOutside();
     settle();
     EXPECT_EQ(topPopUp(), "frame_farm_shop") << "the kitchen comes back";
+
+    const auto menuSize = [this] { return find("frame_farm_shop.mini.flag_menu").as<ListOf<proto::farmOrder>>()->items().size(); };
+    tap(dish(1));
+    settle();
+    ASSERT_EQ(menuSize(), 1U);
+    pass(Time::SECONDS_PER_DAY);
+    frames(90);
+    settle();
+    EXPECT_EQ(menuSize(), 0U) << "a renewed menu empties the order";
+    EXPECT_TRUE(showsText("菜单更新啦，喵~"));
+    EXPECT_EQ(text(dish(2).substr(0, dish(2).size() - 3) + ".label_sold_left"), "3/3") << "the new period's portions";
 
     setLanguage("en");
     tap("frame_farm_shop.mini.bt_confirm");
