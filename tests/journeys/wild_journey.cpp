@@ -239,7 +239,9 @@ TEST_F(WildJourney, TheKitchenCooksAMenuOfTwoDishes) {
     settle();
     EXPECT_EQ(topPopUp(), "frame_farm_shop") << "the kitchen comes back";
 
-    const auto menuSize = [this] { return find("frame_farm_shop.mini.flag_menu").as<ListOf<proto::farmOrder>>()->items().size(); };
+    const auto menuSize = [this] {
+        return find("frame_farm_shop.mini.flag_menu").as<ListOf<proto::farmOrder>>()->items().size();
+    };
     tap(dish(1));
     settle();
     ASSERT_EQ(menuSize(), 1U);
