@@ -1,11 +1,15 @@
 // The home: its furniture, its music, its stations and its crafts, and the players who call.
+#include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
+#include "model/user/info_user.h"
 #include "proto/home.h"
 #include "proto/user.h"
+#include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "standin/item.h"
+#include "standin/login.h"
 #include "view/home/frame_main_home.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
@@ -24,6 +28,33 @@ constexpr int kWorkbenchDevice = 1, kMusicBoxDevice = 4, kPostboxDevice = 5;
 constexpr int kFirstSong = 6304001, kSecondSong = 6304002;
 constexpr int kWorkbench = 6301001, kMusicBox = 6301004, kChair = 6302001, kLantern = 6303001, kPlant = 6302003;
 constexpr int kTimber = 100700;
+
+// What the second player's process is asked.
+const ClientProcess::Question kVisit{"home-visit", [](const std::string& host) {
+                                         InfoHome::visit(std::stoll(host));
+                                         return std::string("ok");
+                                     }};
+const ClientProcess::Question kInHome{"home-in", [](const std::string&) {
+                                          const auto player = Player::current.lock();
+                                          const bool there = InfoHome::inMap() && !InfoHome::isSelf() && player &&
+                                                             !player->isGoDirectionLocked();
+                                          return std::string(there ? "yes" : "no");
+                                      }};
+const ClientProcess::Question kFurniture{"home-furniture", [](const std::string&) {
+                                             std::vector<std::string> items;
+                                             for (const Ref<Npc>& npc : Npc::all()) {
+                                                 if (npc->npcType == Npc::TYPE::DEVICE)
+                                                     items.push_back(std::to_string(npc->deviceItem));
+                                             }
+                                             std::ranges::sort(items);
+                                             return StringUtil::join(items, ",");
+                                         }};
+const ClientProcess::Question kPlaylist{"home-playlist", [](const std::string&) {
+                                            std::vector<std::string> songs;
+                                            for (const int song : InfoHome::getMusicData().list)
+                                                songs.push_back(std::to_string(song));
+                                            return StringUtil::join(songs, ",");
+                                        }};
 
 class HomeJourney : public GameFixture {
 protected:
@@ -370,6 +401,25 @@ TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostbox
     EXPECT_EQ(text("frame_home_visitor.flag_list[2].flag_name"), "[url=x|y]{1}") << "a name is shown as it is";
     EXPECT_EQ(text("frame_home_visitor.flag_list[2].flag_time"), "2小时前");
     shot("home_visitor_cn");
+}
+
+TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInThePostbox) {
+    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    enterOwnHome();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+    bob.ask("home-visit " + std::to_string(*InfoUser::getID()));
+    ASSERT_TRUE(bob.waitUntil("home-in"));
+    bob.settle();
+    EXPECT_EQ(bob.ask("home-furniture"), "6301004,6301005") << "the host's music box and postbox";
+    EXPECT_EQ(bob.ask("home-playlist"), std::to_string(kFirstSong));
+    bob.shot("home_visit_second_player_cn");
+
+    walkUpToDevice(kPostboxDevice);
+    tap("frame_dungeon.nav_home_postbox.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_visitor");
+    EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Bob");
 }
 
 TEST_F(HomeJourney, TheCraftListTakesAFinishedCraftAndCancelsARunningOneForItsMaterials) {
