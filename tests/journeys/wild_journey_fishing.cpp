@@ -195,6 +195,30 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
     settle();
 }
 
+TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpensNoResult) {
+    goToTheLake();
+    walkOntoTheSpot();
+    const MapLightConfig light = Map::current->getLightConfig();
+    dropOnWater("flag_item_5");
+    readLessons();
+    awaitBite();
+    const Vec2 leave = centerOf(find("frame_fishing.button_2"));
+    wait(kStrikeAt);
+    press(actionButton());
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    readLessons();
+    playTheFish();
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Flying); }));
+    EXPECT_LT(Map::current->getLightConfig().min, light.min) << "the map dims while the fish flies";
+    tap(leave);
+    for (int i = 0; i < 120; ++i) frames(1);
+    EXPECT_FALSE(isOpen("frame_fishing_over")) << "no result opens";
+    EXPECT_FALSE(game());
+    EXPECT_EQ(Map::current->getLightConfig().min, light.min);
+    EXPECT_EQ(Map::current->getLightConfig().radius, light.radius);
+    EXPECT_NEAR(Map::current->viewZoom, 1.25, 1e-9) << "the view is back at the spot's zoom";
+}
+
 TEST_F(WildJourneyFishing, TheShopSellsTheIronRodThatTheRodChoiceThenUses) {
     walkUpTo(kTravelCharacter);
     tap("frame_dungeon.nav_travel.button_2");

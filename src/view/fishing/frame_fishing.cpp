@@ -19,6 +19,7 @@
 #include "view/fishing/fishing_screens.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/probup/frame_probup.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
@@ -39,6 +40,7 @@ constexpr Unseeded::Range kFakeWait{50, 100};
 constexpr double kFakeDelay = 20;
 constexpr double kWalkSeconds = 0.2;
 constexpr int kButtons = 2;
+constexpr int kProbupType = 9;
 constexpr double kHudFade = 0.3;
 constexpr double kButtonStagger = 0.1;
 constexpr int kFlightFrames = 40;
@@ -126,6 +128,7 @@ void FRAME_fishing::initUI() {
                                                                        static_cast<double>(randomInt(-20, 20))});
     fightLayer_->component("tension_bar")->setColor(tint(200));
     fightLayer_->createBarByTag("power", kNormal);
+    FRAME_probup::createOnFlag(*this, "flag_probup", getSrcText("钓鱼"), {kProbupType});
     expose("main", main_);
     expose("fight", fightLayer_);
 
