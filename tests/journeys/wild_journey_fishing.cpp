@@ -9,6 +9,7 @@
 #include "proto/fishing.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/ports/screens.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
@@ -77,7 +78,7 @@ protected:
             ".bg");
         settle();
         ASSERT_EQ(topPopUp(), "pop_fishing") << "the pond's row opens its spot";
-        shot("fishing_pop_spot_cn");
+        shot(Localization::getLang() == "en" ? "fishing_pop_spot_from_map_en" : "fishing_pop_spot_cn");
         tap("pop_fishing.start_pb");
         awaitParty();
         settle();
@@ -196,6 +197,7 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
 }
 
 TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpensNoResult) {
+    setLanguage("en");
     goToTheLake();
     walkOntoTheSpot();
     const MapLightConfig light = Map::current->getLightConfig();
@@ -203,10 +205,13 @@ TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpen
     readLessons();
     awaitBite();
     const Vec2 leave = centerOf(find("frame_fishing.button_2"));
+    shot("fishing_bite_en");
     wait(kStrikeAt);
     press(actionButton());
     ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
     readLessons();
+    frames(30);
+    shot("fishing_fight_en");
     playTheFish();
     ASSERT_TRUE(waitUntil([this] { return isIn(State::Flying); }));
     EXPECT_LT(Map::current->getLightConfig().min, light.min) << "the map dims while the fish flies";
