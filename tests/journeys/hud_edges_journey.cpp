@@ -9,6 +9,7 @@
 #include "proto/item.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/misc_config.h"
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
@@ -18,8 +19,10 @@
 #include "view/hud/quick_slots.h"
 #include "view/hud/top_map.h"
 #include "view/ring/nav_base.h"
+#include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/story/guide_manager.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
@@ -37,6 +40,9 @@ struct Shape {
 std::string nameOf(const testing::TestParamInfo<Shape>& shape) {
     return fmt::format("{}x{}{}", shape.param.width, shape.param.height, shape.param.isWindow ? "_window" : "");
 }
+
+/// The column "point_type" of "guide" for a step that leads to the abyss's gate.
+constexpr int kToTheGate = 1;
 
 bool overlap(const engine::Rect& one, const engine::Rect& other) {
     const engine::Rect common = one.intersection(other);
@@ -277,4 +283,37 @@ TEST_P(HudEdgesJourneyRun, TheShrinesRingLeavesTheCornerMapClear) {
     for (const engine::Rect& button : ring->buttonBoxes()) {
         for (const auto& [name, box] : parts) EXPECT_FALSE(overlap(button, box)) << "the ring lies over " << name;
     }
+}
+
+/// The marks of the way to the gate lie on the ground up to the HUD's strips, and none is left showing under them.
+TEST_P(HudEdgesJourney, TheWayToTheGateShowsNoMarkUnderTheStrips) {
+    standInCamp();
+    const std::vector<Row> steps = CsvParser::getCsvList("guide");
+    const auto toGate =
+        std::ranges::find_if(steps, [](const Row& step) { return step.integer("point_type") == kToTheGate; });
+    ASSERT_NE(toGate, steps.end());
+    GuideManager::goPointNpc(*toGate);
+    frames(40);
+    shot("hud_edges_way_to_the_gate_" + suffix());
+    std::vector<Ref<engine::Node>> marks;
+    const std::function<void(const engine::Node&)> collect = [&](const engine::Node& node) {
+        for (const Ref<engine::Node>& child : node.getChildren()) {
+            const auto clip = child.as<Effect>();
+            if (clip &&
+                (clip->modelName == MiscConfig::guide_move_arrow || clip->modelName == MiscConfig::guide_move_aim)) {
+                marks.push_back(child);
+            }
+            collect(*child);
+        }
+    };
+    collect(*Map::current->lowLayer);
+    ASSERT_GT(marks.size(), 2U) << "the way is marked";
+    int shown = 0;
+    for (const Ref<engine::Node>& mark : marks) {
+        if (!mark->isShown()) continue;
+        ++shown;
+        const engine::Vec2 middle = mark->toScreen({});
+        for (const auto& [path, box] : strips()) EXPECT_FALSE(box.contains(middle)) << "a mark shows under " << path;
+    }
+    EXPECT_GT(shown, 0) << "the marks before the strips show";
 }

@@ -6,6 +6,7 @@
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
 #include "runtime/string_util.h"
+#include "view/hud/map_hud.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
 #include "world/map/camp_utils.h"
@@ -31,6 +32,8 @@ constexpr double kExitOpacity = 150;
 /// The marks lie on what else is on the ground around them.
 constexpr double kMarkDepth = 100;
 constexpr double kFadeFrames = 30;
+/// How far around its middle a mark on the ground reaches on the screen.
+constexpr double kMarkReach = 24;
 constexpr double kOpaque = 255;
 /// Of the angle that is left, in each frame.
 constexpr double kTurnShare = 0.2;
@@ -62,6 +65,7 @@ public:
         }
         if (Player::current && *MiscConfig::guide_move_aura_effect) showArrow();
         follow();
+        MapFrameManager::startLoop(this, &GuidePath::keepMarksOutOfHud);
     }
 
     void remove() {
@@ -114,6 +118,22 @@ private:
         arrow->setRotation(engine::toDegrees(*angle_) + kArrowTurn);
     }
 
+    /// A mark that lies under the HUD's strips is not shown, so that the way does not seem to run beneath them.
+    void keepMarksOutOfHud() {
+        const std::vector<engine::Rect> strips = MapHud::shownStripBoxes();
+        for (const auto& [tag, mark] : marks_) {
+            const Ref<Unit> unit = mark.lock();
+            const Ref<Effect> picture = unit ? pictures_[tag].lock() : nullptr;
+            if (!picture) continue;
+            const engine::Vec2 middle = Map::current->mapToScreen(unit->position());
+            const bool isUnder = std::ranges::any_of(strips, [&](const engine::Rect& strip) {
+                return middle.x > strip.x - kMarkReach && middle.x < strip.right() + kMarkReach &&
+                       middle.y > strip.y - kMarkReach && middle.y < strip.top() + kMarkReach;
+            });
+            picture->setVisible(!isUnder);
+        }
+    }
+
     void follow() {
         const Ref<Tile> here = Player::current ? Player::current->tile : nullptr;
         if (!here) return;
@@ -136,22 +156,31 @@ private:
     void refreshMarks(const Ref<Tile>& here) {
         const Path way = wayFrom(here);
         std::map<std::string, Weak<Unit>> marks;
+        std::map<std::string, Weak<Effect>> pictures;
         Ref<Tile> ahead;
         for (auto index = std::ssize(way) - 1; index > 0; index -= 2) {
             const Ref<Tile>& tile = way[index];
             const auto known = marks_.find(tile->tag);
             if (known != marks_.end() && known->second) {
                 marks[tile->tag] = known->second;
-            } else if (const Ref<Unit> mark = makeMark(*tile, ahead)) {
-                marks[tile->tag] = mark;
+                pictures[tile->tag] = pictures_[tile->tag];
+            } else if (const auto made = makeMark(*tile, ahead)) {
+                marks[tile->tag] = made->unit;
+                pictures[tile->tag] = made->picture;
             }
             ahead = tile;
         }
         keepMarks(std::move(marks));
+        pictures_ = std::move(pictures);
     }
 
+    struct Mark {
+        Ref<Unit> unit;
+        Ref<Effect> picture;
+    };
+
     /// Absent while effects are switched off.
-    Ref<Unit> makeMark(const Tile& tile, const Ref<Tile>& ahead) const {
+    std::optional<Mark> makeMark(const Tile& tile, const Ref<Tile>& ahead) const {
         if (global.noEffect) return {};
         const auto mark = make<Unit>();
         mark->isBlock = false;
@@ -166,7 +195,7 @@ private:
         picture->syncFrame = true;
         picture->setOpacity(options_.opacity);
         if (ahead) picture->setRotation(engine::toDegrees(angleBetween(tile, {ahead->x, ahead->y})) + kMarkTurn);
-        return mark;
+        return Mark{mark, picture};
     }
 
     void keepMarks(std::map<std::string, Weak<Unit>> kept) {
@@ -184,6 +213,8 @@ private:
     TweenId fading_;
     std::optional<double> angle_;
     std::map<std::string, Weak<Unit>> marks_;
+    /// What each mark shows, by the same tags.
+    std::map<std::string, Weak<Effect>> pictures_;
 };
 
 Weak<GuidePath> path;

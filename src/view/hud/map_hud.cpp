@@ -5,9 +5,16 @@
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "ui/layer_config.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_main_head.h"
+#include "view/hud/frame_main_resource.h"
+#include "view/hud/frame_main_task.h"
 #include "view/hud/links/battle_hud_links.h"
 #include "view/notice/pop_notify.h"
 #include "world/map/map_frame_manager.h"
+
+#include <algorithm>
+#include <iterator>
 
 void MapHud::initNotify() {
     const auto place = getFlagByTag("flag_notify");
@@ -31,4 +38,18 @@ void MapHud::initDeveloperButtons(UILayout& ui) {
     });
     for (const auto& shown : {inspect, pause})
         shown->setVisible(DEV_MODE && (engine::platform() == engine::Platform::Windows || global.shuxing));
+}
+
+std::vector<engine::Rect> MapHud::shownStripBoxes() {
+    const auto hud = current.lock();
+    if (!hud || !hud->isShown()) return {};
+    std::vector<engine::Rect> boxes = hud->headUI ? hud->headUI->shownBoxes() : std::vector<engine::Rect>{};
+    if (const auto strip = FRAME_main_resource::current.lock()) {
+        std::ranges::copy(strip->shownBoxes(), std::back_inserter(boxes));
+    }
+    const auto walking = FRAME_dungeon::instance.lock();
+    if (walking && walking.get() == hud.get() && walking->mainTaskUI) {
+        std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(boxes));
+    }
+    return boxes;
 }

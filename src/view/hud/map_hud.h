@@ -12,6 +12,9 @@ public:
 
     /// The one that is shown; absent outside a map scene.
     static inline Weak<MapHud> current;
+    /// Where on the screen the strips of the current HUD stand, while it is shown: the heads at the upper left with
+    /// the hints below them, the resource counters and the camp's right-hand column.
+    static std::vector<engine::Rect> shownStripBoxes();
 
     /// It becomes the current one, and it stops being that. Both may come many times.
     virtual void ready() = 0;

@@ -70,17 +70,7 @@ std::vector<engine::Rect> openRingBoxes() {
 }
 
 std::vector<engine::Rect> hudStripBoxes() {
-    const auto hud = MapHud::current.lock();
-    if (!hud || !hud->isShown()) return {};
-    std::vector<engine::Rect> boxes = hud->headUI ? hud->headUI->shownBoxes() : std::vector<engine::Rect>{};
-    if (const auto strip = FRAME_main_resource::current.lock()) {
-        std::ranges::copy(strip->shownBoxes(), std::back_inserter(boxes));
-    }
-    const auto walking = FRAME_dungeon::instance.lock();
-    if (walking && walking.get() == hud.get() && walking->mainTaskUI) {
-        std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(boxes));
-    }
-    return boxes;
+    return MapHud::shownStripBoxes();
 }
 
 void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}
