@@ -422,6 +422,64 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
     EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Bob");
 }
 
+TEST_F(HomeJourney, TheOwnersScreensInEnglish) {
+    setLanguage("en");
+    account().state<proto::homeAccount>().visitors =
+        std::vector<proto::homeVisitor>{{.visitor_id = 8, .nickname = "Bo", .time = server().now() - 3 * 60}};
+    enterOwnHome();
+    shot("home_overlay_en");
+    EXPECT_TRUE(showsNoChinese());
+
+    walkUpToDevice(kPostboxDevice);
+    tap("frame_dungeon.nav_home_postbox.button_1");
+    settle();
+    shot("home_visitor_en");
+    EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_time"), "Just now");
+    tapOutside();
+    settle();
+
+    tap("frame_dungeon.bottomUI.bt_manager");
+    settle();
+    shot("home_manager_en");
+    EXPECT_TRUE(showsNoChinese());
+    tap("frame_home_manager.close_pb");
+    settle();
+
+    walkUpToDevice(kMusicBoxDevice);
+    tap("frame_dungeon.nav_home_dj.button_1");
+    settle();
+    shot("home_dj_en");
+    EXPECT_TRUE(showsNoChinese());
+    tap("frame_home_dj.close_pb");
+    settle();
+
+    tap("frame_dungeon.bottomUI.bt_device");
+    settle();
+    tap(rowWhere<FRAME_main_home::Subtype>("frame_dungeon.homeUI.device.flag_subtype",
+                                           [](const auto& tab) { return tab.subtype == InfoHome::SUB_DEVICE; }) +
+        ".unselected");
+    settle();
+    shot("home_editor_en");
+    EXPECT_TRUE(showsNoChinese());
+    dragOnto(kWorkbench, freeTile(2));
+    const Ref<Map> map = Map::current.lock();
+    tap(map->mapToScreen(map->tileToMap(Npc::getDevice(kWorkbenchDevice)->tile)));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_device");
+    shot("home_device_en");
+    EXPECT_TRUE(showsNoChinese());
+    tapOutside();
+    settle();
+    tap("frame_dungeon.homeUI.device.bt_save");
+    settle();
+
+    walkUpToDevice(kWorkbenchDevice);
+    tap("frame_dungeon.nav_home_craft.button_1");
+    settle();
+    shot("home_craft_shop_en");
+    EXPECT_TRUE(showsNoChinese());
+}
+
 TEST_F(HomeJourney, TheCraftListTakesAFinishedCraftAndCancelsARunningOneForItsMaterials) {
     giveSomeCrafts();
     standInCamp();
