@@ -43,8 +43,11 @@ constexpr int kButtons = 2;
 constexpr int kProbupType = 9;
 constexpr double kHudFade = 0.3;
 constexpr double kButtonStagger = 0.1;
-constexpr int kFlightFrames = 40;
+constexpr double kFishSpeed = 10;
 constexpr double kFlightHeight = 60;
+constexpr double kNetSpeed = 12;
+constexpr double kNetHeight = 30;
+constexpr double kFishInterval = 5;
 constexpr double kDimMin = 0.2;
 constexpr double kDimRadius = 0.5;
 constexpr double kZoomFrames = 30;
@@ -222,20 +225,55 @@ void FRAME_fishing::placeTackle() {
         sendAction(kRodPlaced, params);
         return;
     }
-    net_ = place(pond ? pond.text("net_effect") : std::string(), water);
-    if (const auto net = net_.lock()) net->playOnce("open", "idle");
-    isNetReady_ = true;
-    state_ = State::Waiting;
+    const Ref<Player> player = Player::current.lock();
+    const MapPoint from = player ? player->position() : spot;
+    net_ = place(pond ? pond.text("net_effect") : std::string(), from);
+    if (const auto net = net_.lock()) {
+        net->setAction("open");
+        net->setScale(0);
+    }
+    netFlight_ = Jump{
+        .from = from, .to = water, .step = kNetSpeed / std::max(1.0, std::hypot(water.x - from.x, water.y - from.y))};
+    state_ = State::Throwing;
+    sendAction(kNetThrown, Value::object({{"fe", fishing->index}, {"te", target->index}}));
+}
+
+void FRAME_fishing::throwNet() {
+    Jump& flight = *netFlight_;
+    flight.q = std::min(1.0, flight.q + flight.step);
+    const auto net = net_.lock();
+    if (net) {
+        net->x = flight.from.x + (flight.to.x - flight.from.x) * flight.q;
+        net->y = flight.from.y + (flight.to.y - flight.from.y) * flight.q;
+        net->z = 4 * kNetHeight * flight.q * (1 - flight.q);
+        net->setScale(std::sqrt(flight.q));
+        net->draw();
+    }
+    if (flight.q < 1) return;
+    netFlight_.reset();
+    if (net) net->setAction("idle");
     button_->component("ring_target")
         ->runAction(engine::action::scaleTo(kFade, 1 + kRingStart * (1 - kStrikeFrom / kAimSeconds) * 0.8));
-    sendAction(kNetThrown, Value::object({{"fe", fishing->index}, {"te", target->index}}));
+    isNetReady_ = true;
+    state_ = State::Waiting;
 }
 
 void FRAME_fishing::update() {
     if (HintManager::opening()) return;
+    if (netFlight_) return throwNet();
     if (state_ == State::Flying) {
+        // The fish of a net come out one at a time.
+        if (!waiting_.empty()) {
+            if (comeOut_ <= 0) {
+                launchFish(waiting_.front().fish_id, waiting_.front().weight);
+                waiting_.erase(waiting_.begin());
+                comeOut_ += kFishInterval;
+            } else {
+                comeOut_ -= 1;
+            }
+        }
         moveFlyingFish();
-        if (--flightLeft_ <= 0 && onLanded_) std::exchange(onLanded_, {})();
+        if (waiting_.empty() && flying_.empty() && onLanded_) std::exchange(onLanded_, {})();
         return;
     }
     if (type_ != TYPE::ROD) return;
@@ -446,22 +484,21 @@ void FRAME_fishing::endFight(bool isCaught) {
                                  }));
         return;
     }
-    InfoFishing::fishingOver(true, safeFunc([this](const proto::fishingResult& reply) {
-                                 caught_ = reply;
-                                 Sound::playSound("fishing_succ");
-                                 fightLayer_->clearDrawByTag("flag_circle");
-                                 dimView(kRodSlowMotion);
-                                 launchFish(static_cast<int>(*reply.fish_id), reply.weight);
-                                 runAction(engine::action::fadeOut(kFade));
-                                 removeClip(rod_);
-                                 removeClip(float_);
-                                 fly([this] {
-                                     restoreView();
-                                     state_ = State::Result;
-                                     FRAME_fishing_over::open(*caught_,
-                                                              [self = refOf(this)] { PopManager::closeTo(self); });
-                                 });
-                             }));
+    InfoFishing::fishingOver(
+        true, safeFunc([this](const proto::fishingResult& reply) {
+            caught_ = reply;
+            fightLayer_->clearDrawByTag("flag_circle");
+            dimView(kRodSlowMotion);
+            waiting_ = {NetFish{.fish_id = static_cast<int>(*reply.fish_id), .weight = reply.weight}};
+            runAction(engine::action::fadeOut(kFade));
+            removeClip(rod_);
+            removeClip(float_);
+            fly([this] {
+                restoreView();
+                state_ = State::Result;
+                FRAME_fishing_over::open(*caught_, [self = refOf(this)] { PopManager::closeTo(self); });
+            });
+        }));
 }
 
 // ---- The net
@@ -485,9 +522,9 @@ void FRAME_fishing::onHaul(const proto::fishingResult& reply) {
     };
     // A haul without fish has nothing to fly in.
     if (FRAME_fishnet_over::entriesOf(reply).empty()) return result();
-    Sound::playSound("fishing_succ");
     dimView(kNetSlowMotion);
-    for (const NetFish& fish : FRAME_fishnet_over::entriesOf(reply)) launchFish(fish.fish_id, fish.weight);
+    waiting_ = FRAME_fishnet_over::entriesOf(reply);
+    comeOut_ = 0;
     runAction(engine::action::fadeOut(kFade));
     fly(result);
 }
@@ -505,30 +542,36 @@ void FRAME_fishing::launchFish(int fishID, std::int64_t weight) {
     const MapPoint from = MapEventManager::getEventCenter(target);
     if (const Ref<Map> map = Map::current.lock()) icon->display(map, from.x, from.y, map->highLayer);
     icon->setScale(MiscConfig::drop_item_scale * static_cast<double>(weight) / fish.number("base_weight"));
-    flying_.push_back(icon);
+    const Ref<Player> player = Player::current.lock();
+    const MapPoint to = player ? player->position() : from;
+    const double far = std::max(1.0, std::hypot(to.x - from.x, to.y - from.y));
+    flying_.push_back({.clip = icon, .jump = Jump{.from = from, .to = to, .step = kFishSpeed / far}});
+    Sound::playSound("fishing_succ");
 }
 
 void FRAME_fishing::moveFlyingFish() {
-    const auto [fishing, target] = InfoFishing::getFishingEvent();
-    const Ref<Player> player = Player::current.lock();
-    if (!target || !player) return;
-    const MapPoint from = MapEventManager::getEventCenter(target);
-    const MapPoint to = player->position();
-    const double q = 1 - static_cast<double>(flightLeft_) / kFlightFrames;
-    const double lift = 4 * kFlightHeight * q * (1 - q);
-    for (const Weak<Effect>& weak : flying_) {
-        if (const auto fish = weak.lock()) {
-            fish->x = from.x + (to.x - from.x) * q;
-            fish->y = from.y + (to.y - from.y) * q;
-            fish->z = lift;
-            fish->draw();
+    for (FlyingFish& fish : flying_) {
+        Jump& jump = fish.jump;
+        jump.q = std::min(1.0, jump.q + jump.step);
+        if (const auto clip = fish.clip.lock()) {
+            clip->x = jump.from.x + (jump.to.x - jump.from.x) * jump.q;
+            clip->y = jump.from.y + (jump.to.y - jump.from.y) * jump.q;
+            clip->z = 4 * kFlightHeight * jump.q * (1 - jump.q);
+            clip->draw();
         }
     }
+    // A fish that has landed goes.
+    std::erase_if(flying_, [](FlyingFish& fish) {
+        if (fish.jump.q < 1) return false;
+        removeClip(fish.clip);
+        return true;
+    });
 }
 
 void FRAME_fishing::removeFlyingFish() {
-    for (Weak<Effect>& fish : flying_) removeClip(fish);
+    for (FlyingFish& fish : flying_) removeClip(fish.clip);
     flying_.clear();
+    waiting_.clear();
 }
 
 void FRAME_fishing::dimView(double slowMotion) {
@@ -542,7 +585,6 @@ void FRAME_fishing::dimView(double slowMotion) {
 
 void FRAME_fishing::fly(std::function<void()> onLanded) {
     state_ = State::Flying;
-    flightLeft_ = kFlightFrames;
     onLanded_ = std::move(onLanded);
 }
 

@@ -3,7 +3,9 @@
 #include "proto/dungeon.h"
 #include "ui/ui_base.h"
 #include "view/fishing/fishing_fight.h"
+#include "view/fishing/fishing_screens.h"
 #include "world/map/map_light_config.h"
+#include "world/map/map_point.h"
 
 #include <array>
 #include <memory>
@@ -26,7 +28,8 @@ public:
     explicit FRAME_fishing(TYPE type);
 
     /// Where the cast stands, for tests and tutorials.
-    enum class State { Walking, Waiting, Biting, Starting, Fighting, Finished, Flying, Result, Closed };
+    /// A net is Throwing until it lies on the water, and then Waiting for the haul.
+    enum class State { Walking, Throwing, Waiting, Biting, Starting, Fighting, Finished, Flying, Result, Closed };
     State state() const { return state_; }
     const FishingFight* fight() const { return fight_.get(); }
 
@@ -45,6 +48,7 @@ private:
     void startFight(int fishID);
     void endFight(bool isCaught);
     void castNet();
+    void throwNet();
     void onHaul(const proto::fishingResult& reply);
     void fly(std::function<void()> onLanded);
     void restoreView();
@@ -69,7 +73,21 @@ private:
     Weak<Effect> net_;
     std::unique_ptr<FishingFight> fight_;
     Ref<engine::ShapeNode> line_;
-    std::vector<Weak<Effect>> flying_;
+    /// A flight in an arc, `q` of the way done, `step` more in each update.
+    struct Jump {
+        MapPoint from;
+        MapPoint to;
+        double step = 1;
+        double q = 0;
+    };
+    struct FlyingFish {
+        Weak<Effect> clip;
+        Jump jump;
+    };
+    std::vector<FlyingFish> flying_;
+    std::vector<NetFish> waiting_; ///< To come out of the water.
+    double comeOut_ = 0;
+    std::optional<Jump> netFlight_;
     std::optional<MapLightConfig> savedLight_;
     double facing_ = 0;
     engine::Color powerTint_;
@@ -85,7 +103,6 @@ private:
     bool isStartSent_ = false;
     bool isNetReady_ = false;
     bool isTouchDown_ = false;
-    int flightLeft_ = 0;
     std::function<void()> onLanded_;
     std::optional<proto::fishingResult> caught_;
     bool isClosed_ = false;
