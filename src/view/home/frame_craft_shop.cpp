@@ -138,6 +138,21 @@ private:
     }
 };
 
+/// The plate over a borrowed station: whose it is, and what. Both names are shown as they are, never filled again.
+class FRAME_other final : public UI_base {
+public:
+    FRAME_other(std::string host, std::string station)
+        : UI_base("frame_other"), host_(std::move(host)), station_(std::move(station)) {}
+
+private:
+    void refresh() override {
+        replaceLabelGroupOnFlag("flag_title", {{host_, {.noLocal = true}}, {station_, {.noLocal = true}}});
+    }
+
+    std::string host_;
+    std::string station_;
+};
+
 void FRAME_craft_shop::open(CraftProvider& provider, const Ref<Npc>& npc) {
     make<FRAME_craft_shop>(provider, npc, false)->openBeside(npc);
 }
