@@ -24,6 +24,7 @@
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_switch.h"
 #include "world/unit/player.h"
 
 #include <cmath>
@@ -167,18 +168,17 @@ void FRAME_fishing::initUI() {
         effect->runAction(engine::action::fadeOut(kFade));
     if (const auto hud = FRAME_dungeon::instance.lock()) hud->runAction(engine::action::fadeOut(kHudFade));
     walkLeft_ = kWalkSeconds;
-    if (const Ref<Player> player = Player::current.lock(); player && fishing) {
-        const MapPoint at = MapEventManager::getEventCenter(fishing);
-        player->setGoDirectionLocked(kHideKey, true);
-        player->go(at.x, at.y);
-    }
+    walkIn();
     addEnterFrame("fishing", [this](double seconds) { tick(seconds); });
 }
 
 void FRAME_fishing::onCleanup() {
     if (!isClosed_) {
         restoreView();
-        if (const Ref<Player> player = Player::current.lock()) player->setGoDirectionLocked(kHideKey, false);
+        if (const Ref<Player> player = Player::current.lock()) {
+            player->lockTrain(false);
+            player->setGoDirectionLocked(kHideKey, false);
+        }
         if (const auto hud = FRAME_dungeon::instance.lock()) hud->setOpacity(255);
     }
     UI_base::onCleanup();
@@ -186,12 +186,52 @@ void FRAME_fishing::onCleanup() {
 
 // ---- Time
 
+void FRAME_fishing::walkIn() {
+    const auto [fishing, target] = InfoFishing::getFishingEvent();
+    const Ref<Player> player = Player::current.lock();
+    const Ref<Map> map = Map::current.lock();
+    if (!player || !map || !fishing || !target) {
+        hasArrived_ = true;
+        return;
+    }
+    const MapPoint spot = MapEventManager::getEventCenter(fishing);
+    const MapPoint water = MapEventManager::getEventCenter(target);
+    const double facing = std::atan2(water.y - spot.y, water.x - spot.x);
+    player->setGoDirectionLocked(kHideKey, true);
+    player->lockTrain(true);
+    std::vector<MapEventRef> places{fishing};
+    if (const MapEventRef first = MapEventManager::findLinkOne(fishing, "fishing_wait")) {
+        places.push_back(first);
+        if (const MapEventRef second = MapEventManager::findLinkOne(first, "fishing_wait")) places.push_back(second);
+    }
+    std::vector<Ref<Hero>> party{player};
+    for (const Ref<Hero>& follower : player->getTrainUnits()) {
+        if (follower != player) party.push_back(follower);
+    }
+    const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
+    for (std::size_t i = 0; i < std::min(places.size(), party.size()); ++i) {
+        const bool isLeader = i == 0;
+        const auto arrive = [weak = Weak<Hero>(party[i]), facing, isLeader,
+                             self = safeFunc([this] { hasArrived_ = true; })] {
+            const auto arrived = weak.lock();
+            if (!arrived) return;
+            arrived->setAngle(facing);
+            isLeader ? self() : arrived->setAction("sit");
+        };
+        const MapPoint at = MapEventManager::getEventCenter(places[i]);
+        if (party[i]->go(at.x, at.y)) {
+            party[i]->setPathFinishedCallback(arrive);
+        } else {
+            arrive();
+        }
+    }
+}
+
 void FRAME_fishing::tick(double seconds) {
     if (isClosed_) return;
     clock_ += seconds;
     if (state_ == State::Walking) {
-        const Ref<Player> player = Player::current.lock();
-        if (player && player->moving) return;
+        if (!hasArrived_) return;
         if ((walkLeft_ -= seconds) <= 0) placeTackle();
         return;
     }

@@ -37,6 +37,7 @@ private:
     void initUI() override;
     void onCleanup() override;
 
+    void walkIn();
     void placeTackle();
     void tick(double seconds);
     void update();
@@ -106,4 +107,5 @@ private:
     std::function<void()> onLanded_;
     std::optional<proto::fishingResult> caught_;
     bool isClosed_ = false;
+    bool hasArrived_ = false;
 };
