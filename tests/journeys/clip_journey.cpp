@@ -19,6 +19,8 @@ namespace {
 
 /// The paved middle of the camp.
 constexpr int kSquare = 29;
+/// On the cobbled road to the west, which neither the bonfire nor a building lights.
+constexpr int kUnlitRoad = 20;
 
 class ClipJourney : public ClipFixture {
 protected:
@@ -31,20 +33,24 @@ protected:
     /// Counted in tiles to the right and down on the screen, from its middle.
     template <class T = Unit>
     Ref<T> stand(const std::string& model, int right, int down) {
-        return place<T>(model, kSquare + down + right, kSquare + down - right);
+        return place<T>(model, middle + down + right, middle + down - right);
     }
 
     Ref<DropItem> dropDiamonds() {
         const auto item = make<DropItem>();
-        const MapPoint point = map->tileToMap(kSquare, kSquare);
+        const MapPoint point = map->tileToMap(middle, middle);
         item->setDrop({DropType::ITEM, ItemCount{GameConfig::zuan_item, 5}});
         item->setScale(0.5);
         item->display(map, point.x, point.y);
         return item;
     }
+
+    int middle = kSquare;
 };
 
 TEST_F(ClipJourney, AClipDarkensAwayFromATorchAndSortsByDepth) {
+    middle = kUnlitRoad;
+    lookAt(*map, middle, middle);
     map->setLightConfig({.min = 0.1, .radius = 0.1});
     stand<Effect>("brazier", -3, 0);
     const auto walker = stand("smith", -2, 0);
