@@ -389,8 +389,18 @@ TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostbox
     tap("frame_home_manager.button_public");
     settle();
     EXPECT_TRUE(isShown("frame_home_manager.selected_public"));
-    tap("frame_home_manager.close_pb");
+    tap(rowWhere<InfoHome::BuildingDevice>("frame_home_manager.flag_device",
+                                           [](const auto& row) { return row.item->base_id == kMusicBox; }) +
+        ".bt_edit");
     settle();
+    EXPECT_EQ(topPopUp(), "frame_home_device") << "the edit button opens the editor on the music box";
+    EXPECT_EQ(text("frame_home_device.flag_name"), "留声机");
+    EXPECT_TRUE(isShown("frame_dungeon.homeUI.device.bg"));
+    tapOutside();
+    settle();
+    tap("frame_dungeon.homeUI.device.bt_cancel");
+    settle();
+    EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.bg"));
 
     walkUpToDevice(kPostboxDevice);
     tap("frame_dungeon.nav_home_postbox.button_1");

@@ -25,6 +25,7 @@ constexpr double kLandHeight = 100, kDeviceHeight = 120, kVisitorHeight = 100, k
 constexpr double kIconBackOpacity = 100;
 constexpr double kLevelSize = 24;
 constexpr double kScrollFrames = 20;
+constexpr double kFramesPerSecond = 60;
 
 bool tapped(const ListEvent& tap, const List& list, const char* tag) {
     return tap.ui->hitTestByComponent(tag, list.toScreen(tap.point), true);
@@ -136,19 +137,27 @@ void FRAME_home_manager::editDevice(int item_id) {
     const Ref<FRAME_main_home> overlay = FRAME_main_home::instance.lock();
     const Ref<Map> map = Map::current.lock();
     if (!record || !overlay || !map) return;
-    PopManager::closeTo(refOf(this));
     const MapPoint at = map->tileToMap(static_cast<double>(*record->x), static_cast<double>(*record->y));
     const Weak<FRAME_main_home> weak = overlay;
-    map->tweenScrollTo(at.x, at.y, {.frames = kScrollFrames, .onComplete = [weak, item_id] {
-                                        const auto home = weak.lock();
-                                        const Ref<Npc> unit = InfoHome::findDeviceNPC(item_id);
-                                        if (!home || !unit) return;
-                                        home->setDeviceOpen(true);
-                                        home->hideEditorMask();
-                                        FRAME_home_device::open(unit, [weak] {
-                                            if (const auto again = weak.lock()) again->refreshUndo();
-                                        });
-                                    }});
+    const auto openEditor = [weak, item_id] {
+        const auto home = weak.lock();
+        const Ref<Npc> unit = InfoHome::findDeviceNPC(item_id);
+        if (!home || !unit) return;
+        home->setDeviceOpen(true);
+        home->hideEditorMask();
+        FRAME_home_device::open(unit, [weak] {
+            if (const auto again = weak.lock()) again->refreshUndo();
+        });
+    };
+    // The scroll starts once the pop-ups are gone. The editor opens when its time is up, on the overlay's clock: a
+    // scroll that the view clamps at the map's edge may be cut short and never report its end.
+    PopManager::closeTo(refOf(this), [map = Weak<Map>(map), at, weak, openEditor] {
+        const auto shown = map.lock();
+        const auto home = weak.lock();
+        if (!shown || !home) return;
+        shown->tweenScrollTo(at.x, at.y, {.frames = kScrollFrames});
+        home->runAfter(kScrollFrames / kFramesPerSecond, openEditor);
+    });
 }
 
 // ---- The visitors
