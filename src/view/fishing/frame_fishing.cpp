@@ -132,7 +132,9 @@ void FRAME_fishing::initUI() {
                                                                        static_cast<double>(randomInt(-20, 20))});
     fightLayer_->component("tension_bar")->setColor(tint(200));
     fightLayer_->createBarByTag("power", kNormal);
-    FRAME_probup::createOnFlag(*this, "flag_probup", getSrcText("钓鱼"), {kProbupType});
+    const auto probup = UIManager::getUI("frame_fishing_probup");
+    createNodeOnFlag("flag_probup", probup);
+    FRAME_probup::createOnFlag(*probup, "flag_probup", getSrcText("钓鱼"), {kProbupType});
     expose("main", main_);
     expose("fight", fightLayer_);
 
