@@ -167,6 +167,9 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
     tap("frame_fishing_over.confirm_pb");
     settle();
     EXPECT_FALSE(game());
+    EXPECT_EQ(FRAME_dungeon::instance->getOpacity(), 255) << "the HUD comes back";
+    EXPECT_FALSE(Player::current->trainLocked);
+    EXPECT_FALSE(Player::current->isGoDirectionLocked()) << "the party may walk again";
 
     // A later fight is not guided: pull through the window and let go, and the fish breaks free.
     ASSERT_NE(InfoGuide::getFreeRecord(kFightGuide), 0);

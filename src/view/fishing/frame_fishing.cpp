@@ -52,12 +52,16 @@ constexpr double kFishInterval = 5;
 constexpr double kDimMin = 0.2;
 constexpr double kDimRadius = 0.5;
 constexpr double kZoomFrames = 30;
+constexpr double kCameraShift = 96;
+constexpr double kCameraFrames = 40;
+constexpr double kCameraBackFrames = 20;
 constexpr double kZoomBackFrames = 15;
 constexpr double kRodSlowMotion = 0.3;
 constexpr double kNetSlowMotion = 0.5;
 constexpr const char* kSlowKey = "fishing_success";
 constexpr const char* kHideKey = "fishing-hide-ui";
 constexpr double kFade = 0.2;
+constexpr double kShoalFade = 0.5;
 constexpr int kRodGuide = 35;
 constexpr int kFightGuide = 36;
 constexpr engine::Color kNormal{146, 172, 71};
@@ -167,7 +171,7 @@ void FRAME_fishing::initUI() {
     }
     const auto [fishing, target] = InfoFishing::getFishingEvent();
     if (const auto effect = target ? InfoFishing::getFishingEffect(target->index) : nullptr)
-        effect->runAction(engine::action::fadeOut(kFade));
+        effect->runAction(engine::action::fadeOut(kShoalFade));
     if (const auto hud = FRAME_dungeon::instance.lock()) hud->runAction(engine::action::fadeOut(kHudFade));
     walkLeft_ = kWalkSeconds;
     walkIn();
@@ -251,6 +255,10 @@ void FRAME_fishing::placeTackle() {
     const MapPoint spot = MapEventManager::getEventCenter(fishing);
     const MapPoint water = MapEventManager::getEventCenter(target);
     const Row pond = CsvParser::findCsvData("fishing_pond", fishing->parsedInfo()["id"].text());
+    if (const Ref<Map> map = Map::current.lock()) {
+        map->tweenScrollTo(water.x - kCameraShift, water.y - kCameraShift, {.frames = kCameraFrames});
+        map->tweenFov(water.x, water.y, kCameraFrames);
+    }
     if (type_ == TYPE::ROD) {
         Sound::playSound("fishing_rod_out");
         const Row rod = InfoFishing::getRod();
@@ -538,7 +546,7 @@ void FRAME_fishing::endFight(bool isCaught) {
             fly([this] {
                 restoreView();
                 state_ = State::Result;
-                FRAME_fishing_over::open(*caught_, [self = refOf(this)] { PopManager::closeTo(self); });
+                FRAME_fishing_over::open(*caught_, [self = refOf(this)] { self->closeWithResult(); });
             });
         }));
 }
@@ -560,7 +568,7 @@ void FRAME_fishing::onHaul(const proto::fishingResult& reply) {
     const auto result = [this, reply] {
         restoreView();
         state_ = State::Result;
-        FRAME_fishnet_over::open(reply, [self = refOf(this)] { PopManager::closeTo(self); });
+        FRAME_fishnet_over::open(reply, [self = refOf(this)] { self->closeWithResult(); });
     };
     // A haul without fish has nothing to fly in.
     if (FRAME_fishnet_over::entriesOf(reply).empty()) return result();
@@ -622,6 +630,10 @@ void FRAME_fishing::dimView(double slowMotion) {
     savedLight_ = map->getLightConfig();
     map->setLightConfig({.min = kDimMin, .radius = kDimRadius});
     map->tweenViewZoom(2 * MiscConfig::fishing_zoom, kZoomFrames);
+    if (const MapEventRef target = InfoFishing::getFishingEvent().target) {
+        const MapPoint water = MapEventManager::getEventCenter(target);
+        map->tweenFov(water.x, water.y, kZoomFrames);
+    }
     MapEffect::bulletTime(kSlowKey, slowMotion);
 }
 
@@ -644,6 +656,11 @@ void FRAME_fishing::restoreView() {
     onLanded_ = {};
 }
 
+void FRAME_fishing::closeWithResult() {
+    PopManager::closeBefore(refOf(this));
+    close();
+}
+
 void FRAME_fishing::close() {
     if (isClosed_) return;
     isClosed_ = true;
@@ -652,10 +669,22 @@ void FRAME_fishing::close() {
     restoreView();
     removeEnterFrame("fishing");
     state_ = State::Closed;
-    if (const Ref<Player> player = Player::current.lock()) player->setGoDirectionLocked(kHideKey, false);
+    if (const Ref<Player> player = Player::current.lock()) {
+        player->lockTrain(false);
+        player->regroupTrain([weak = Weak<Player>(player)] {
+            if (const auto regrouped = weak.lock()) regrouped->setGoDirectionLocked(kHideKey, false);
+        });
+    }
     const auto [fishing, target] = InfoFishing::getFishingEvent();
     if (const auto effect = target ? InfoFishing::getFishingEffect(target->index) : nullptr) {
-        if (InfoFishing::isAvailable()) effect->runAction(engine::action::fadeIn(kFade));
+        if (InfoFishing::isAvailable()) effect->runAction(engine::action::fadeIn(kShoalFade));
+    }
+    if (const auto hud = FRAME_dungeon::instance.lock()) hud->runAction(engine::action::fadeIn(kHudFade));
+    const Ref<Map> map = Map::current.lock();
+    if (const Ref<Player> player = Player::current.lock(); map && player) {
+        const MapPoint at = player->position();
+        map->tweenFov(at.x, at.y, kCameraBackFrames);
+        map->tweenScrollTo(at.x, at.y, {.frames = kCameraBackFrames});
     }
     if (hasCatch) {
         sendAction(kCatch, Value::object({{"fish", *caught_->fish_id}, {"weight", *caught_->weight}}));

@@ -63,6 +63,8 @@ private:
     void drawLine();
     void leave();
     void close();
+    /// The result's close: it goes, and so does the cast.
+    void closeWithResult();
 
     TYPE type_;
     State state_ = State::Walking;
