@@ -18,6 +18,7 @@
 #include "standin/building.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/labels.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
@@ -90,6 +91,28 @@ protected:
     std::string spotRow(const std::string& tag) {
         return rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
                                                                   [&](const auto& item) { return item.first == tag; });
+    }
+
+    /// Every row of the spot list names its spot in the size its layout gives, and shows a sign beside it.
+    void expectEvenSpotRows() {
+        using Item = std::pair<std::string, FRAME_wild::Spot>;
+        const auto list = find("frame_wild.left.flag_list").as<ListOf<Item>>();
+        ASSERT_TRUE(list);
+        ASSERT_GT(list->getItemCount(), 0);
+        for (int index = 1; index <= list->getItemCount(); ++index) {
+            const Ref<UILayout> cell = list->getCellUI(index);
+            ASSERT_TRUE(cell) << "row " << index;
+            const auto names = cell->getLabelsOnFlag("flag_name");
+            ASSERT_EQ(names.size(), 1U) << "row " << index;
+            const auto name = names.front().as<PlacedLabel>();
+            ASSERT_TRUE(name && name->style.size);
+            EXPECT_EQ(name->getStyle().size, *name->style.size) << name->getText() << " is drawn smaller than the rest";
+            const bool hasSign =
+                std::ranges::any_of(std::vector<std::string>{"flag_icon", "kind", "lock"}, [&](const auto& tag) {
+                    return isShown(fmt::format("{}[{}].{}", "frame_wild.left.flag_list", index, tag));
+                });
+            EXPECT_TRUE(hasSign) << name->getText() << " shows no sign";
+        }
     }
 
     void winStage() {
@@ -271,6 +294,7 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     standInCamp();
     openWildMap();
     EXPECT_EQ(text("frame_wild.spot_wood_1.flag_overlay.flag_star"), "1");
+    expectEvenSpotRows();
     shot("wild_map");
     ScrollMap& map = FRAME_wild::ui()->map();
     tap(map.mapToScreen(*map.getTagPosition("mine")));
@@ -308,6 +332,7 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     settle();
     EXPECT_FALSE(FRAME_wild::ui());
     openWildMap();
+    expectEvenSpotRows();
     shot("wild_map_en");
     tap(spotRow("wood_1") + ".bg");
     settle();

@@ -124,6 +124,8 @@ private:
         if (growth) ui.createIconOnFlag("flag_icon", *growth, {.fit = SCALE_TYPE::SMALL});
         const bool locked = InfoDungeon::getAbyssMaxLevel() < spot.openLevel;
         ui.show("lock", locked);
+        // A stage without growth shows its kind's sign, which the lock takes the place of.
+        if (ui.hasComponent("kind")) ui.show("kind", !locked);
         ui.replaceLabelOnFlag("flag_level", {spot.level}, {.color = locked ? Style::colorDisabled : Style::font3});
         if (locked) ui.removeIconOnFlag("flag_icon");
     }
