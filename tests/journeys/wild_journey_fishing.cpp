@@ -227,6 +227,31 @@ TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpen
     EXPECT_NEAR(Map::current->viewZoom, 1.25, 1e-9) << "the view is back at the spot's zoom";
 }
 
+TEST_F(WildJourneyFishing, AFailedStartLeavesStrikesBlockedUntilThePlayerLeaves) {
+    goToTheLake();
+    walkOntoTheSpot();
+    dropOnWater("flag_item_5");
+    readLessons();
+    refuseNext<proto::dungeon_fishing_start>("fishing_no_bait");
+    awaitBite();
+    wait(kStrikeAt);
+    press(actionButton());
+    release();
+    settle();
+    ASSERT_TRUE(game());
+    EXPECT_EQ(requests<proto::dungeon_fishing_start>().size(), 1u);
+    // Strikes after it send nothing more.
+    for (int strike = 0; strike < 3; ++strike) {
+        wait(1);
+        press(actionButton());
+        release();
+    }
+    EXPECT_EQ(requests<proto::dungeon_fishing_start>().size(), 1u);
+    ASSERT_TRUE(game()) << "the screen stays for the player to leave";
+    tap("frame_fishing.button_2");
+    ASSERT_TRUE(waitUntil([this] { return !game(); }));
+}
+
 TEST_F(WildJourneyFishing, TheShopSellsTheIronRodThatTheRodChoiceThenUses) {
     walkUpTo(kTravelCharacter);
     tap("frame_dungeon.nav_travel.button_2");
