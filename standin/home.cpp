@@ -10,6 +10,7 @@
 #include "standin/building.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/pet.h"
 
 #include <algorithm>
 #include <map>
@@ -69,6 +70,7 @@ void enter(Account& account, const proto::home_enter& request, proto::home_enter
     moveTo(account, mapOfDeed(account, request.item_id));
     own(account).at_home = account.id();
     reply.data = shownOf(account);
+    reply.feed_arr = homeFeedsOf(account);
 }
 
 void visit(Account& account, const proto::home_visit& request, proto::home_visit::Reply& reply) {
@@ -88,6 +90,7 @@ void visit(Account& account, const proto::home_visit& request, proto::home_visit
     home.last_visit_time = account.now();
     own(account).at_home = host->id();
     reply.data = shownOf(*host);
+    reply.feed_arr = homeFeedsOf(*host);
 }
 
 void visitors(Account& account, const proto::home_get_visitors& request, proto::home_get_visitors::Reply& reply) {

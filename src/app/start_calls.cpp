@@ -40,6 +40,7 @@
 #include "model/online/online_camp.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
+#include "model/pet/info_pet_feed.h"
 #include "model/pet/info_pet_hatch.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
@@ -169,7 +170,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoBack
     // InfoBackRecord
     // InfoBackAchieve
-    // InfoPetFeed
+    InfoPetFeed::init,
 };
 // clang-format on
 

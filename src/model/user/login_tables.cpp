@@ -38,6 +38,7 @@
 #include "model/modao/info_modao.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
+#include "model/pet/info_pet_feed.h"
 #include "model/pet/info_pet_hatch.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
@@ -118,7 +119,7 @@ const std::vector<Route> kActvRoutes = {
     // InfoBack
     // InfoBackRecord
     // InfoBackAchieve
-    // InfoPetFeed
+    route<proto::pet_feed_query, InfoPetFeed::onQuery>,
     // InfoCore
 };
 

@@ -60,7 +60,7 @@ void placePets(const MapEvent& pen) {
     const MapSwitch unseenToo(Map::walkOnVislble, false);
     const TileSet area = MapUtils::findFreeTile(pen.x, pen.y, pen.w, pen.h);
     const auto tiles = Random::randomOrder(MapUtils::tileMapToArr(area));
-    const auto pets = InfoHome::isSelf() ? InfoPetFeed::getFeedPets() : InfoHome::getFeedPets();
+    const auto pets = InfoHome::isSelf() ? InfoPetFeed::getPetList() : InfoHome::getFeedPets();
     for (std::size_t i = 0; i < std::min(pets.size(), tiles.size()); ++i) placePet(pets[i], tiles[i], area);
 }
 
