@@ -13,9 +13,12 @@
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/mission/info_mission.h"
 #include "proto/guide.h"
+#include "proto/mission.h"
 #include "proto/tavern.h"
 #include "rules/room_plan.h"
+#include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/json_parser.h"
@@ -916,5 +919,174 @@ TEST_F(FirstHourJourney, ThePartyIsSeenAllAlongTheWayToTheStairs) {
             ADD_FAILURE() << "in layout " << layout << " at " << tile->x << "," << tile->y << " only " << seen << " of "
                           << inTheOpen << " of the leader's pixels show";
         }
+    }
+}
+
+/// Each pack of the first area's layers, in each layout of their rooms and at each window size that the game is played
+/// in: when it sees the party and its battle begins, the whole pack stands in sight where a tap reaches the map, not
+/// under a panel, so that the player sees what comes and can walk up to it by a tap.
+namespace {
+
+struct PackCase {
+    int layer;
+    /// The layer's row, where the layer has more than one; none for the one that the run draws.
+    std::optional<int> row;
+    int width;
+    int height;
+    bool isWindow;
+};
+
+class FirstHourJourneyPacks : public FirstHourJourney, public testing::WithParamInterface<PackCase> {
+protected:
+    /// Where the pack's monsters stand that a tap on the ground does not reach: off the screen or under a panel.
+    static std::vector<std::string> outOfReach(const MapEventRef& pack) {
+        std::vector<std::string> out;
+        const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
+        const auto isNear = [](const auto& monster) {
+            return monster && Player::current->getRange(monster->position()) < kNearby * Map::current->ptPerTile;
+        };
+        if (std::ranges::none_of(group, isNear)) return out;
+        for (const auto& monster : group) {
+            if (!monster || monster->isDead() || !monster->tile) continue;
+            const engine::Vec2 foot = Map::current->mapToScreen(monster->position());
+            const engine::Vec2 party = Map::current->mapToScreen(Player::current->position());
+            if (!reachesTheMap(foot))
+                out.push_back(fmt::format("{} at {:.0f},{:.0f} (tile {},{}; party at {:.0f},{:.0f} tile {},{})",
+                                          monster->data.id(), foot.x, foot.y, monster->tile->x, monster->tile->y,
+                                          party.x, party.y, Player::current->tile->x, Player::current->tile->y));
+        }
+        return out;
+    }
+
+    /// Walks up to every pack in turn, nearest first, as one who has the lie of the land in view; at the last frame
+    /// before each battle begins, the pack that starts it must be in reach. Then its monsters fall at once.
+    void approachEveryPack(const std::string& where) {
+        std::set<int> left;
+        int fights = 0;
+        for (int tries = 0; tries < kMostPacks * 2; ++tries) {
+            std::vector<MapEventRef> open;
+            for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+                if (InfoDungeon::getEventInfo(pack->index)->fin == 0 && !left.contains(pack->index))
+                    open.push_back(pack);
+            }
+            if (open.empty()) break;
+            const MapEventRef pack = *std::ranges::min_element(open, {}, [](const MapEventRef& each) {
+                return Player::current->getRange(MapEventManager::getEventCenter(each));
+            });
+            std::map<int, std::vector<std::string>> lastSeen;
+            const auto step = [&] {
+                if (WarMachine::on() || (Map::current && (Map::current->isBattle() || Map::current->isBattlePrepare())))
+                    return true;
+                if (POP_dialog::isOpening()) return true;
+                if (!Map::current || !Player::current) return false;
+                for (const MapEventRef& each : open) lastSeen[each->index] = outOfReach(each);
+                if (Player::current->moving) return false;
+                const MapSwitch unseen(Map::walkOnVislble, false);
+                const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+                const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
+                const MapPoint goal = group.empty() ? MapEventManager::getEventCenter(pack) : group.front()->position();
+                Player::current->go(goal.x, goal.y);
+                return false;
+            };
+            if (!waitUntil(step, kLongestApproach)) {
+                // Not a pack that the party can walk up to, as a mine's guard.
+                left.insert(pack->index);
+                continue;
+            }
+            if (POP_dialog::isOpening()) {
+                // What the layer's story has to say, read as a player does before walking on.
+                readDialog();
+                settle();
+                continue;
+            }
+            ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+            ++fights;
+            const MapEventRef fought = WarMachine::getEventData(1);
+            ASSERT_TRUE(fought);
+            if (const auto& out = lastSeen[fought->index]; !out.empty()) {
+                ADD_FAILURE() << where << ": pack " << fought->index << " (" << fought->info.substr(0, 4)
+                              << ") sees the party with " << fmt::format("{}", fmt::join(out, ", "))
+                              << " out of a tap's reach";
+                shot(fmt::format("packs_{}_pack_{}", where, fought->index));
+            }
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    if (WarMachine::on()) WarMachine::killAllMonster(fought);
+                    return !WarMachine::on();
+                },
+                60));
+            ASSERT_FALSE(WarMachine::locked());
+            ASSERT_TRUE(waitUntil([] { return !Map::current->isBattle() && !WarMachine::mapLocked(); }));
+        }
+        EXPECT_GT(fights, 0) << where << ": no pack saw the party";
+    }
+
+    static std::string sizeName() { return fmt::format("{}x{}", GetParam().width, GetParam().height); }
+
+    /// Farther than a pack looks, in tiles: such a pack cannot be the next to see the party.
+    static constexpr double kNearby = 8;
+    static constexpr double kLongestApproach = 40;
+};
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyPacks,
+                         testing::Values(PackCase{1, {}, 1136, 640, false}, PackCase{1, {}, 960, 640, false},
+                                         PackCase{1, {}, 720, 720, true}, PackCase{2, 201, 1136, 640, false},
+                                         PackCase{2, 201, 960, 640, false}, PackCase{2, 201, 720, 720, true},
+                                         PackCase{2, 202, 1136, 640, false}, PackCase{2, 202, 960, 640, false},
+                                         PackCase{2, 202, 720, 720, true}, PackCase{3, {}, 1136, 640, false},
+                                         PackCase{3, {}, 960, 640, false}, PackCase{3, {}, 720, 720, true},
+                                         PackCase{4, {}, 1136, 640, false}, PackCase{4, {}, 960, 640, false},
+                                         PackCase{4, {}, 720, 720, true}),
+                         [](const auto& info) {
+                             return fmt::format("layer_{}{}_{}x{}", info.param.layer,
+                                                info.param.row ? fmt::format("_{}", *info.param.row) : "",
+                                                info.param.width, info.param.height);
+                         });
+
+}
+
+TEST_P(FirstHourJourneyPacks, EveryPackIsInReachWhenItSeesTheParty) {
+    const PackCase& given = GetParam();
+    skipsTutorial = true;
+    if (given.isWindow) {
+        setWindowSize(given.width, given.height);
+    } else {
+        setViewSize(given.width, given.height);
+    }
+    hireParty(given.layer);
+    standin::reachLayer(account(), given.layer, given.layer);
+    // A layer's story plays in place of its first fight, and has journeys of its own: here every pack is fought.
+    auto& marks = account().state<proto::missionInfo>();
+    for (const Row& mission : CsvParser::getCsvList("mission")) {
+        for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
+            const auto place =
+                BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission.id(), checkpoint));
+            marks.record[place.section] = BitUtil::setBitByIndex(marks.record[place.section], place.position, 1);
+        }
+    }
+    logIn();
+    standInAbyss(given.layer);
+    const std::string row = given.row ? std::to_string(*given.row) : standin::openRun(account()).run->dungeon_id.get();
+    // A layer of rooms is played in each of its set's layouts; a fixed map has one.
+    const std::string map = CsvParser::getCsvData("abyss", std::stoi(row)).text("map_1");
+    int amount = 1;
+    if (map.starts_with("#")) {
+        const Value summary =
+            Json::decode(JsonParser::getJsonStr("res/rantile/" + map.substr(1) + "/summary.json", false));
+        amount = static_cast<int>(summary["amount"].integer());
+    }
+    for (int layout = 1; layout <= amount; ++layout) {
+        proto::runSave& save = standin::openRun(account());
+        // A new layout is a new floor: none of its packs is beaten yet.
+        save.events.edit().clear();
+        auto& run = save.run.edit();
+        run.dungeon_id = row;
+        std::int64_t seed = 1;
+        while (amount > 1 && Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
+        if (amount > 1) run.map_seeds.edit().at(0) = seed;
+        InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+        awaitParty();
+        settle();
+        approachEveryPack(fmt::format("layer_{}_layout_{}_{}", given.layer, layout, sizeName()));
     }
 }

@@ -1,6 +1,9 @@
 #include "driver/run_fixture.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
+#include "model/mission/info_mission.h"
+#include "proto/mission.h"
+#include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "standin/dungeon.h"
@@ -44,13 +47,26 @@ struct Case {
 };
 
 constexpr int kForgedLevel = 3;
+constexpr int kWarrior = 100020, kRanger = 100030, kPriest = 100050;
 /// The monster group of the stone giant and his guard.
 constexpr std::string_view kBossPack = "id=5\nrange=5";
 constexpr int kMostFights = 8;
+/// However a fight goes, no hero falls before the player has had this long to act.
+constexpr double kFirstSecond = 1;
 
 /// Fights the packs of a layer one after the other, as a party that is given no help, and tells how each went.
 class RunJourneyBalance : public RunFixture, public testing::WithParamInterface<Case> {
 protected:
+    /// The party that the tutorial hires: a warrior, a ranger and a priest.
+    void hireTheTutorialsParty(int level) {
+        for (const int job : {kWarrior, kRanger, kPriest}) {
+            proto::heroInfo hero = standin::rollHero(account(), 1);
+            while (hero.base_id != job) hero = standin::rollHero(account(), 1);
+            hero.level = level;
+            standin::addHero(account(), hero);
+        }
+    }
+
     void arm(Gear gear) {
         if (gear == Gear::kNone) return;
         for (const proto::heroInfo& hero : standin::teamOf(account())) {
@@ -83,7 +99,17 @@ protected:
         bool won = false;
         double seconds = 0;
         double lowest = 1;
+        /// When the first hero fell, if one did.
+        std::optional<double> firstFall;
     };
+
+    static std::vector<Ref<Hero>> freshHeroes() {
+        std::vector<Ref<Hero>> fresh;
+        for (const auto& hero : TeamManager::getTeam()) {
+            if (2 * hero->battleData.hp >= hero->getHpMax()) fresh.push_back(hero);
+        }
+        return fresh;
+    }
 
     /// Walks toward the pack until its battle starts.
     [[nodiscard]] bool approach(const MapEventRef& pack) {
@@ -101,10 +127,16 @@ protected:
 
     Fight fight() {
         Fight outcome;
+        // Those who begin the fight with half their health or more; one who comes in near death may fall at once.
+        std::optional<std::vector<Ref<Hero>>> fresh;
         const bool isOver = waitUntil(
             [&] {
                 outcome.lowest = std::min(outcome.lowest, partyHealth());
                 if (WarMachine::on()) outcome.seconds = WarMachine::frame() / 60.0;
+                if (WarMachine::on() && !fresh) fresh = freshHeroes();
+                const auto isDown = [](const Ref<Hero>& hero) { return hero->battleData.hp <= 0; };
+                if (fresh && !outcome.firstFall && std::ranges::any_of(*fresh, isDown))
+                    outcome.firstFall = outcome.seconds;
                 return !WarMachine::on();
             },
             180);
@@ -119,12 +151,15 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
-/// The first layer is won bare. On the second, a party with only the warrior's sword scrapes through, and one that
-/// wears what the storeroom holds keeps half its health. The area's boss beats a party that has not been to the forge.
+/// The first layer is won bare. From the second on, the warrior's sword alone is not enough and the party that wears
+/// what the storeroom holds wins, keeping more than a third of its health on the second layer. The area's boss beats a
+/// party that has not been to the forge.
 INSTANTIATE_TEST_SUITE_P(, RunJourneyBalance,
                          testing::Values(Case{1, 1, Gear::kNone, false, true, 0.6, 1, "first_bare"},
-                                         Case{2, 2, Gear::kLesson, false, true, 0, 0.35, "second_lesson"},
-                                         Case{2, 2, Gear::kStoreroom, false, true, 0.4, 1, "second_storeroom"},
+                                         Case{2, 2, Gear::kLesson, false, false, 0, 0, "second_lesson"},
+                                         Case{2, 2, Gear::kStoreroom, false, true, 0.35, 1, "second_storeroom"},
+                                         Case{3, 3, Gear::kLesson, false, false, 0, 0, "third_lesson"},
+                                         Case{3, 3, Gear::kStoreroom, false, true, 0, 1, "third_storeroom"},
                                          Case{4, 4, Gear::kStoreroom, true, false, 0, 0, "boss_storeroom"},
                                          Case{4, 4, Gear::kForged, true, true, 0.1, 0.5, "boss_forged"}),
                          nameOf);
@@ -133,8 +168,17 @@ INSTANTIATE_TEST_SUITE_P(, RunJourneyBalance,
 
 TEST_P(RunJourneyBalance, APartyWithoutHelpFaresAsItsGearAllows) {
     const Case& given = GetParam();
-    hireParty(given.level);
+    hireTheTutorialsParty(given.level);
     arm(given.gear);
+    // The third layer's story plays in place of its first fight: here every pack is fought.
+    auto& marks = account().state<proto::missionInfo>();
+    for (const Row& mission : CsvParser::getCsvList("mission")) {
+        for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
+            const auto place =
+                BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission.id(), checkpoint));
+            marks.record[place.section] = BitUtil::setBitByIndex(marks.record[place.section], place.position, 1);
+        }
+    }
     standin::reachLayer(account(), given.layer, given.layer);
     standInAbyss(given.layer);
 
@@ -163,8 +207,11 @@ TEST_P(RunJourneyBalance, APartyWithoutHelpFaresAsItsGearAllows) {
         const Fight outcome = fight();
         isWon = outcome.won;
         lowest = std::min(lowest, outcome.lowest);
-        table += fmt::format("  fight {}: {} in {:.1f} s, lowest health {:.0f}%\n", ++fights,
-                             outcome.won ? "won" : "lost", outcome.seconds, 100 * outcome.lowest);
+        table += fmt::format("  fight {}: {} in {:.1f} s, lowest health {:.0f}%{}\n", ++fights,
+                             outcome.won ? "won" : "lost", outcome.seconds, 100 * outcome.lowest,
+                             outcome.firstFall ? fmt::format(", first hero down at {:.1f} s", *outcome.firstFall) : "");
+        // However a fight goes, it gives the player time to act before anyone falls.
+        EXPECT_FALSE(outcome.firstFall && *outcome.firstFall < kFirstSecond) << table;
     }
     std::string levels;
     for (const auto& hero : InfoHero::getTeam()) levels += fmt::format(" {}", hero->level.get());

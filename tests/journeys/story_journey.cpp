@@ -27,6 +27,7 @@
 #include "world/story/drama_manager.h"
 #include "world/story/drama_references.h"
 #include "world/story/pop_focus.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
@@ -440,6 +441,9 @@ TEST_F(StoryJourney, TheCancelLessonKeepsAMissedReleaseFromTheBattle) {
     const engine::Vec2 slot = centerOf(battle->getSkillSlot(1)->component("bg"));
     awaitSpotlight();
 
+    // The keeper's words are typed out before the lesson heeds the portrait.
+    ASSERT_TRUE(waitUntil([] { return POP_hint::isOver; }));
+    settle();
     dragSlowly(slot, slot + engine::Vec2{-200, -150});
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_3"; }));
     awaitSpotlight();
