@@ -197,12 +197,13 @@ TEST_F(BattleJourneyFights, ADeadLeaderHandsTheLeadOnAndAWipeLoses) {
 TEST_F(BattleJourneyFights, APartySetDownOnUnseenGroundBesideAPackFightsWithAllItsHeroes) {
     enterLayer(1);
     ASSERT_TRUE(waitUntil([] { return !player()->moving; }));
-    // The first pack waits in the next room, out of the party's sight.
-    const auto monsters = Monster::getAllMonster();
-    const auto unseen =
-        std::ranges::find_if(monsters, [](const auto& monster) { return !monster->tile->getVisible(); });
-    ASSERT_NE(unseen, monsters.end());
-    const MapPoint beside = (*unseen)->position() - MapPoint{map->ptPerTile, 0};
+    // A pack waits in another room, out of the party's sight.
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    const auto unseen = std::ranges::find_if(packs, [&](const MapEventRef& pack) {
+        return !map->mapToTile(MapEventManager::getEventCenter(pack))->getVisible();
+    });
+    ASSERT_NE(unseen, packs.end());
+    const MapPoint beside = MapEventManager::getEventCenter(*unseen) - MapPoint{map->ptPerTile, 0};
     ASSERT_FALSE(map->mapToTile(beside)->getVisible());
     player()->draw(beside.x, beside.y, true);
     player()->fillTrain();
