@@ -11,6 +11,7 @@
 #include "view/hero/frame_hero.h"
 #include "view/travel/frame_travel.h"
 #include "view/travel/frame_travel_prepare.h"
+#include "world/map/map.h"
 
 #include <gmock/gmock.h>
 
@@ -101,6 +102,7 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     standInCamp();
     openBoard();
     shot("travel_board");
+    const double boardShift = Map::current->positionOffset.x;
     tap(destination(kBay) + ".bt_start");
     settle();
     ASSERT_EQ(topPopUp(), "frame_travel_prepare");
@@ -129,7 +131,9 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     frames(200);
     shot("travel_boat_boarding");
     awaitDeparture();
+    frames(120);
     EXPECT_EQ(topPopUp(), "frame_travel");
+    EXPECT_NEAR(Map::current->positionOffset.x, boardShift, 1) << "the board stands beside the character again";
     shot("travel_board_running");
 
     FRAME_hero::open(InfoHero::getHero(sent.hero_1));

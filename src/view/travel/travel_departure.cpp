@@ -112,6 +112,9 @@ void TravelDeparture::play(int destination, const std::vector<HeroId>& heroes, c
     pier_ = *pier;
     playing_ = true;
     POP_lock::open();
+    // The units placed on the pier change what is near the player; a menu ring built then would measure the
+    // character where the view follows the boat and slide the map far aside. The ring is built again at the end.
+    if (const auto player = Player::current.lock()) player->setNpcNavDisabled(true);
     const auto mask = board_.component("mask");
     boardX_ = board_.getPosition().x;
     board_.runAction(
@@ -255,6 +258,7 @@ void TravelDeparture::clear() {
     playing_ = false;
     board_.noCloseByKey = false;
     POP_lock::close();
+    if (const auto player = Player::current.lock()) player->setNpcNavDisabled(false);
 }
 
 void TravelDeparture::removeUnits() {
