@@ -191,7 +191,17 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
     settle();
     shot("fishing_net_cn");
     tap(actionButton());
-    ASSERT_TRUE(waitUntil([this] { return isOpen("frame_fishnet_over"); }, 20));
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Flying); }, 20));
+    // The view rises over the haul's flight and comes down with it.
+    double highest = 0;
+    ASSERT_TRUE(waitUntil(
+        [this, &highest] {
+            highest = std::min(highest, Map::current->positionOffset.y);
+            return isOpen("frame_fishnet_over");
+        },
+        20));
+    EXPECT_LT(highest, -80);
+    EXPECT_EQ(Map::current->positionOffset, Vec2());
     settle();
     shot("fishnet_over_cn");
     EXPECT_GT(fishTaken(), before + 1);
@@ -218,6 +228,7 @@ TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpen
     playTheFish();
     ASSERT_TRUE(waitUntil([this] { return isIn(State::Flying); }));
     EXPECT_LT(Map::current->getLightConfig().min, light.min) << "the map dims while the fish flies";
+    ASSERT_TRUE(waitUntil([] { return Map::current->positionOffset.y < 0; }, 2)) << "the view rises with the fish";
     tap(leave);
     for (int i = 0; i < 120; ++i) frames(1);
     EXPECT_FALSE(isOpen("frame_fishing_over")) << "no result opens";
@@ -225,6 +236,7 @@ TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpen
     EXPECT_EQ(Map::current->getLightConfig().min, light.min);
     EXPECT_EQ(Map::current->getLightConfig().radius, light.radius);
     EXPECT_NEAR(Map::current->viewZoom, 1.25, 1e-9) << "the view is back at the spot's zoom";
+    EXPECT_EQ(Map::current->positionOffset, Vec2()) << "and at its height";
 }
 
 TEST_F(WildJourneyFishing, AFailedStartLeavesStrikesBlockedUntilThePlayerLeaves) {

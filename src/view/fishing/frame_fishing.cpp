@@ -56,6 +56,9 @@ constexpr double kCameraShift = 96;
 constexpr double kCameraFrames = 40;
 constexpr double kCameraBackFrames = 20;
 constexpr double kZoomBackFrames = 15;
+constexpr double kRodDepth = 10;
+constexpr double kNetRise = 160;
+constexpr double kNetCameraSpeed = 10;
 constexpr double kRodSlowMotion = 0.3;
 constexpr double kNetSlowMotion = 0.5;
 constexpr const char* kSlowKey = "fishing_success";
@@ -266,6 +269,10 @@ void FRAME_fishing::placeTackle() {
         rod_ = place(rod ? rod.text("model") : std::string(), spot);
         if (const auto placed = rod_.lock()) {
             placed->setRotation(facing_ * 180 / std::numbers::pi);
+            // Facing away, the rod stands behind the fisher.
+            const bool behind = facing_ <= -std::numbers::pi / 4 || facing_ >= 3 * std::numbers::pi / 4;
+            placed->zorderOffset = behind ? -kRodDepth : kRodDepth;
+            placed->draw();
         }
         line_ = make<engine::ShapeNode>();
         addChild(line_);
@@ -280,6 +287,8 @@ void FRAME_fishing::placeTackle() {
     net_ = place(pond ? pond.text("net_effect") : std::string(), from);
     if (const auto net = net_.lock()) {
         net->setAction("open");
+        // Its flight picks the frame.
+        net->playPause();
         net->setScale(0);
     }
     netFlight_ = Jump{
@@ -297,11 +306,17 @@ void FRAME_fishing::throwNet() {
         net->y = flight.from.y + (flight.to.y - flight.from.y) * flight.q;
         net->z = 4 * kNetHeight * flight.q * (1 - flight.q);
         net->setScale(std::sqrt(flight.q));
+        // The net unfolds as it flies.
+        const int last = net->getFrameCount("open");
+        net->forceAction("open", std::min(last, static_cast<int>(std::floor((last + 1) * flight.q))) + 1);
         net->draw();
     }
     if (flight.q < 1) return;
     netFlight_.reset();
-    if (net) net->setAction("idle");
+    if (net) {
+        net->playResume();
+        net->setAction("idle");
+    }
     button_->component("ring_target")
         ->runAction(engine::action::scaleTo(kFade, 1 + kRingStart * (1 - kStrikeFrom / kAimSeconds) * 0.8));
     isNetReady_ = true;
@@ -574,6 +589,8 @@ void FRAME_fishing::onHaul(const proto::fishingResult& reply) {
     if (FRAME_fishnet_over::entriesOf(reply).empty()) return result();
     dimView(kNetSlowMotion);
     waiting_ = FRAME_fishnet_over::entriesOf(reply);
+    netCount_ = waiting_.size();
+    netElapsed_ = 0;
     comeOut_ = 0;
     runAction(engine::action::fadeOut(kFade));
     fly(result);
@@ -610,12 +627,40 @@ void FRAME_fishing::moveFlyingFish() {
             clip->draw();
         }
     }
+    followFlight();
     // A fish that has landed goes.
     std::erase_if(flying_, [](FlyingFish& fish) {
         if (fish.jump.q < 1) return false;
         removeClip(fish.clip);
         return true;
     });
+}
+
+void FRAME_fishing::followFlight() {
+    const Ref<Map> map = Map::current.lock();
+    if (!map || !savedLight_) return;
+    if (type_ == TYPE::ROD) {
+        // The view follows the fish across and up and down.
+        if (flying_.empty()) return;
+        const auto clip = flying_.front().clip.lock();
+        if (!clip) return;
+        map->scrollTo(clip->x, clip->y);
+        map->setPositionOffset(kSlowKey, 0, -clip->z * map->viewZoom);
+        return;
+    }
+    // The view travels from the water to the fisher in an arc that peaks halfway.
+    const Ref<Player> player = Player::current.lock();
+    const MapEventRef target = InfoFishing::getFishingEvent().target;
+    if (!player || !target) return;
+    const MapPoint water = MapEventManager::getEventCenter(target);
+    const MapPoint at = player->position();
+    const double frames = kFishInterval * static_cast<double>(netCount_) +
+                          std::hypot(at.x - water.x, at.y - water.y) / kNetCameraSpeed / kNetSlowMotion;
+    const double share = frames > 0 ? std::min(1.0, netElapsed_ / frames) : 1.0;
+    netElapsed_ += 1;
+    map->scrollTo(water.x + (at.x - water.x) * share, water.y + (at.y - water.y) * share);
+    const double arc = 2 * share - 1;
+    map->setPositionOffset(kSlowKey, 0, -(1 - arc * arc) * kNetRise * map->viewZoom);
 }
 
 void FRAME_fishing::removeFlyingFish() {
@@ -628,6 +673,7 @@ void FRAME_fishing::dimView(double slowMotion) {
     const Ref<Map> map = Map::current.lock();
     if (!map || savedLight_) return;
     savedLight_ = map->getLightConfig();
+    Unit::setFocusUnit({});
     map->setLightConfig({.min = kDimMin, .radius = kDimRadius});
     map->tweenViewZoom(2 * MiscConfig::fishing_zoom, kZoomFrames);
     if (const MapEventRef target = InfoFishing::getFishingEvent().target) {
@@ -647,6 +693,8 @@ void FRAME_fishing::restoreView() {
         map->setLightConfig(*std::exchange(savedLight_, std::nullopt));
         map->tweenViewZoom(MiscConfig::fishing_zoom, kZoomBackFrames);
         MapEffect::removeBulletTime(kSlowKey);
+        map->setPositionOffset(kSlowKey, 0, 0);
+        if (const Ref<Player> player = Player::current.lock()) Unit::setFocusUnit(player, true);
     }
     removeFlyingFish();
     if (line_) line_->clear();

@@ -56,6 +56,8 @@ private:
     void dimView(double slowMotion);
     void launchFish(int fishID, std::int64_t weight);
     void moveFlyingFish();
+    /// The camera and the map's rise while the catch flies in.
+    void followFlight();
     void removeFlyingFish();
     void showFight();
     void dash();
@@ -90,6 +92,8 @@ private:
     std::vector<FlyingFish> flying_;
     std::vector<NetFish> waiting_; ///< To come out of the water.
     double comeOut_ = 0;
+    std::size_t netCount_ = 0; ///< Fish of the haul.
+    double netElapsed_ = 0;    ///< Frames of the haul's flight so far.
     std::optional<Jump> netFlight_;
     std::optional<MapLightConfig> savedLight_;
     double facing_ = 0;
