@@ -138,6 +138,9 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
 
     const auto warrior = TeamManager::getUnit(1);
     const auto ranger = TeamManager::getUnit(2);
+    // The warrior's whirlwind fells the pack's front before the ranger's poisoned arrow, which flies along its line,
+    // reaches it: the warrior holds back until the poison has landed.
+    warrior->isTestBattle = true;
     std::map<int, double> firstReach; // by hero, in tiles
     std::set<std::string> seen;
     const auto watch = [&] {
@@ -145,7 +148,9 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
             if (unit->inCastingStep() && unit->casting.skillPack->type == SkillKind::kAttack) {
                 firstReach.try_emplace(unit->id, unit->getRange(*unit->casting.target.unit()) / map->ptPerTile);
             }
-            if (unit->hasBuff(kPoison) && unit->battleData.camp == kEnemyCamp) seen.insert("poison");
+            if (unit->hasBuff(kPoison) && unit->battleData.camp == kEnemyCamp && seen.insert("poison").second) {
+                warrior->isTestBattle = false;
+            }
             if (unit->type != UnitType::kHero && !unit->isSkillFree()) seen.insert(unit->type);
             const auto monster = unit.as<Monster>();
             if (monster && monster->isNextWave && monster->opacity == 255 && seen.insert("wave").second) {
