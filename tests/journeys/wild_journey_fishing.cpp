@@ -18,6 +18,7 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/wild/frame_wild.h"
+#include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/player.h"
@@ -55,6 +56,20 @@ protected:
             if (const auto layout = child.as<UILayout>(); layout && layout->ui_title == name) return layout;
         }
         return {};
+    }
+
+    /// The net while it is in the air.
+    static Ref<Effect> thrownNet() {
+        Ref<Effect> found;
+        const std::function<void(const engine::Node&)> search = [&](const engine::Node& node) {
+            for (const Ref<engine::Node>& child : node.getChildren()) {
+                const auto clip = child.as<Effect>();
+                if (clip && clip->action == "open" && clip->paused) found = clip;
+                search(*child);
+            }
+        };
+        search(*Map::current->baseLayer);
+        return found;
     }
 
     /// The cast's game while it is open.
@@ -184,9 +199,23 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
     EXPECT_THAT(takeToasts(), testing::Contains("挣脱了~"));
     EXPECT_EQ(fishTaken(), before + 1);
 
-    // The net hauls what the pond has left.
+    // The net hauls what the pond has left. It unfolds as it flies: its frame follows the flight, not the clock.
     dropOnWater("flag_fishnet");
     ASSERT_TRUE(game());
+    std::vector<int> netFrames;
+    int lastFrame = 0;
+    while (isIn(State::Throwing) || isIn(State::Walking)) {
+        if (const auto net = thrownNet()) {
+            netFrames.push_back(net->frame);
+            lastFrame = net->getFrameCount("open") + 1;
+        }
+        frames(1);
+    }
+    ASSERT_FALSE(netFrames.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(netFrames)) << testing::PrintToString(netFrames);
+    EXPECT_EQ(netFrames.front(), 1);
+    EXPECT_GT(lastFrame, 1) << "the net has frames to unfold through";
+    EXPECT_EQ(netFrames.back(), lastFrame) << "it is open when it lands";
     ASSERT_TRUE(waitUntil([this] { return isIn(State::Waiting); }));
     settle();
     shot("fishing_net_cn");
