@@ -72,6 +72,14 @@ protected:
         return found;
     }
 
+    /// The caught fish on its way in.
+    static Ref<Effect> flyingFish() {
+        for (const Ref<engine::Node>& child : Map::current->highLayer->getChildren()) {
+            if (const auto clip = child.as<Effect>(); clip && clip->fixedLight == 255 && clip->alwaysVisible) return clip;
+        }
+        return {};
+    }
+
     /// The cast's game while it is open.
     Ref<FRAME_fishing> game() const {
         const auto found = openLayout("frame_fishing");
@@ -174,7 +182,19 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
     ASSERT_TRUE(game() && game()->state() == State::Fighting) << "a guided fight cannot be lost";
     shot("fishing_fight_cn");
     playTheFish();
-    ASSERT_TRUE(waitUntil([this] { return isOpen("frame_fishing_over"); }, 20));
+    // The camera rides with the fish to the player.
+    int followed = 0;
+    ASSERT_TRUE(waitUntil(
+        [this, &followed] {
+            if (const auto fish = flyingFish()) {
+                EXPECT_NEAR(Map::current->x, fish->x, 1);
+                EXPECT_NEAR(Map::current->y, fish->y, 1);
+                ++followed;
+            }
+            return isOpen("frame_fishing_over");
+        },
+        20));
+    EXPECT_GT(followed, 2);
     settle();
     EXPECT_TRUE(showsText("新品种！")) << "the first of its kind";
     shot("fishing_over_cn");
@@ -247,6 +267,13 @@ TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpen
     readLessons();
     awaitBite();
     const Vec2 leave = centerOf(find("frame_fishing.button_2"));
+    const std::string rodModel = InfoFishing::getRod().text("model");
+    std::vector<Ref<Effect>> rods;
+    for (const Ref<engine::Node>& child : Map::current->baseLayer->getChildren()) {
+        if (const auto clip = child.as<Effect>(); clip && clip->modelName == rodModel) rods.push_back(clip);
+    }
+    ASSERT_EQ(rods.size(), 1u);
+    EXPECT_EQ(std::abs(rods.front()->zorderOffset), 10) << "the rod sorts before or behind the fisher";
     shot("fishing_bite_en");
     wait(kStrikeAt);
     press(actionButton());
