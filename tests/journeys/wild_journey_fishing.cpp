@@ -75,7 +75,8 @@ protected:
     /// The caught fish on its way in.
     static Ref<Effect> flyingFish() {
         for (const Ref<engine::Node>& child : Map::current->highLayer->getChildren()) {
-            if (const auto clip = child.as<Effect>(); clip && clip->fixedLight == 255 && clip->alwaysVisible) return clip;
+            if (const auto clip = child.as<Effect>(); clip && clip->fixedLight == 255 && clip->alwaysVisible)
+                return clip;
         }
         return {};
     }
