@@ -150,6 +150,8 @@ private:
         model_->load(spot_.csv.text("model"));
         model_->selfUpdate();
         model_->setAction("idle");
+        // The model stands in the middle of the floor of its flag.
+        model_->setPosition(flag("flag_model").width / 2, 0);
         createNodeOnFlag("flag_model", model_);
         if (spot_.kind == Kind::FISHING) {
             const auto overlay = createUIOnFlag("flag_overlay", "wild_spot_fishing");
@@ -345,6 +347,8 @@ void FRAME_wild::placeSpot(const std::string& tag, Spot spot) {
     spots_[tag] = spot;
     const auto marker = make<COM_spot>(spot);
     map_->addToTag(marker, ScrollMap::LAYER::ICON, false, tag);
+    // The marker stands on the tag with the middle of its foot, so that its model and name are over the spot.
+    marker->setPositionX(marker->getPosition().x - marker->getContentSize().width / 2);
     expose("spot_" + tag, marker);
 }
 
