@@ -66,8 +66,8 @@ void DraggablePets::showDetails(UILayout& ui, const PetRef& pet) {
     }
 }
 
-LIST_team_pet::LIST_team_pet(const engine::Rect& box)
-    : DraggablePets(box, {.cell = "cell_team_pet", .extent = 170, .cols = 4, .topSpace = 5, .bottomSpace = 35}) {}
+LIST_team_pet::LIST_team_pet(const engine::Rect& box, int cols)
+    : DraggablePets(box, {.cell = "cell_team_pet", .extent = 170, .cols = cols, .topSpace = 5, .bottomSpace = 35}) {}
 
 void LIST_team_pet::onCellInit(UILayout& ui, const Item& pet, int) {
     ui.widgetOnFlag<DropSlot>("flag_slot")->setDrop({DropType::PET, pet});

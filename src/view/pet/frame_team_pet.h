@@ -20,7 +20,7 @@ protected:
 /// A grid of pets.
 class LIST_team_pet final : public DraggablePets {
 public:
-    explicit LIST_team_pet(const engine::Rect& box);
+    explicit LIST_team_pet(const engine::Rect& box, int cols = 4);
 
 private:
     void onCellInit(UILayout& ui, const Item& pet, int index) override;

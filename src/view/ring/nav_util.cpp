@@ -149,8 +149,8 @@ Ring deviceRing(Owner npc) {
 }
 
 Ring homePetRing(Owner npc) {
-    if (InfoParams::getValue("home_pet") == 1 && !npc->feedData.isNull()) NOT_BUILT("NAV_pet_feed");
-    return {};
+    if (InfoParams::getValue("home_pet") != 1 || npc->feedData.isNull()) return {};
+    return NAV_pet_feed(npc);
 }
 
 Ring gladiatorRing(Owner npc) {

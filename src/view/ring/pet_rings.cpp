@@ -1,10 +1,12 @@
 // The ring of the menagerie, which leads to every screen that changes pets.
+#include "model/home/info_home.h"
 #include "model/params/info_params.h"
 #include "model/user/info_function.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "view/pet/frame_pet_equip_compose.h"
 #include "view/pet/frame_pet_exchange.h"
+#include "view/pet/frame_pet_feed.h"
 #include "view/pet/frame_pet_quality.h"
 #include "view/pet/frame_pet_sell.h"
 #include "view/pet/frame_pet_synth.h"
@@ -48,6 +50,18 @@ Ring NAV_pet(Owner npc) {
     offerWhileOn(ring, 5, "pet_replace", [npc] { FRAME_pet_exchange::open(npc); });
     offerWhileOn(ring, 6, "pet_quality_up", [npc] { FRAME_pet_quality::open(npc); });
     ring->setAction(7, [npc] { FRAME_pet_sell::open(npc); });
+    return ring;
+}
+
+Ring NAV_pet_feed(Owner npc) {
+    const Ring ring = openRing(npc, "nav_pet_feed");
+    ring->setAction(1, [npc] {
+        const Value& feed = npc->feedData;
+        const int pos = static_cast<int>(feed["pos"].number());
+        if (InfoHome::isSelf()) return static_cast<void>(FRAME_pet_feed_feed::open(pos));
+        FRAME_pet_feed_feed::openVisit(pos,
+                                       {.base_id = static_cast<int>(feed["pet_base_id"].number()), .feedData = feed});
+    });
     return ring;
 }
 

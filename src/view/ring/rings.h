@@ -83,6 +83,8 @@ Ring NAV_union_shop(Owner npc);
 // ---- The menagerie (pet_rings.cpp)
 
 Ring NAV_pet(Owner npc);
+/// A fed pet walking in a home.
+Ring NAV_pet_feed(Owner npc);
 
 // ---- What is met in a run (dungeon_rings.cpp)
 

@@ -10,6 +10,7 @@
 #include "view/home/frame_home_manager.h"
 #include "view/home/frame_main_home.h"
 #include "view/online/frame_emoji.h"
+#include "view/pet/frame_pet_feed.h"
 #include "view/pet/frame_team_pet.h"
 #include "view/union/frame_union_info.h"
 
@@ -75,8 +76,7 @@ void openHomeShop() {
 }
 
 void openPetFeed() {
-    NOT_BUILT("FRAME_pet_feed::open");
-    sayNotOpen();
+    FRAME_pet_feed::open();
 }
 
 void openBag() {

@@ -1,0 +1,166 @@
+// The home's pet feeding: a pet put on a spot, given snacks, kept until the reset, and its products collected.
+#include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "model/home/info_home.h"
+#include "model/pet/info_pet_feed.h"
+#include "proto/pet.h"
+#include "standin/building.h"
+#include "standin/item.h"
+#include "standin/pet.h"
+#include "ui/pop_manager.h"
+#include "view/pet/frame_pet_feed.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using engine::Vec2;
+
+constexpr int kFoxKit = 200010, kBiscuit = 510101, kHoneyCookie = 510103, kStardust = 520000;
+constexpr std::int64_t kDay = 86400;
+
+class PetsJourneyFeeding : public GameFixture {
+protected:
+    PetId addPet(int baseID = kFoxKit) {
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::PET,
+                                  *InfoBuilding::getBuildingMaxLevel(InfoBuilding::TAG::PET));
+        return standin::addPet(account(), baseID, 2, false);
+    }
+
+    void enterOwnHome() {
+        standInCamp();
+        InfoHome::enter(*InfoHome::getCurrentMapItem());
+        awaitParty();
+        ASSERT_TRUE(InfoHome::inMap());
+        takeToasts();
+    }
+
+    void openFeeding() {
+        FRAME_pet_feed::open();
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pet_feed");
+    }
+
+    /// Drags the slot of a cell, sideways first as a pick starts, and lets it go at `to`.
+    void dragSlot(const std::string& cell, Vec2 to) {
+        const Vec2 from = centerOf(find(cell + ".flag_slot"));
+        press(from);
+        moveTo(from - Vec2{30, 0});
+        moveTo(from - Vec2{60, 0});
+        moveTo(to);
+        release();
+        settle();
+    }
+
+    std::string spot(int pos) { return fmt::format("frame_pet_feed.flag_list_feed[{}]", pos); }
+
+    /// Moves the stand-in's spot back in time, as if a feeding reset had passed since the pet came.
+    void passReset(int pos) {
+        for (auto& entry : account().state<proto::petFeedState>().list.edit()) {
+            if (entry.pos != pos) continue;
+            entry.start_time = *entry.start_time - 2 * kDay;
+            entry.reward_time = *entry.reward_time - 2 * kDay;
+            account().push(proto::pet_feed_sync{.list = std::vector{entry}});
+        }
+    }
+};
+
+TEST_F(PetsJourneyFeeding, APetOnAHomeSpotTakesSnacksStaysUntilTheResetAndBringsItsProducts) {
+    const PetId fox = addPet();
+    standin::grant(account(), {{kBiscuit, 2}});
+    enterOwnHome();
+    openFeeding();
+    EXPECT_TRUE(isShown("frame_pet_feed.bt_reward_disabled"));
+    EXPECT_FALSE(isShown("frame_pet_feed.bt_reward"));
+    shot("pet_feed_empty");
+
+    // Dropped on an empty spot, it asks first; cancelling sends nothing.
+    const std::string petCell =
+        rowWhere<PetRef>("frame_pet_feed.flag_list", [fox](const PetRef& pet) { return pet && pet->id == fox; });
+    dragSlot(petCell, centerOf(find(spot(1) + ".bg")));
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    EXPECT_TRUE(showsText("次日结算产物"));
+    tap("pop_notice.cancel_pb_1");
+    settle();
+    EXPECT_FALSE(InfoPetFeed::inFeed(fox));
+    dragSlot(petCell, centerOf(find(spot(1) + ".bg")));
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([fox] { return InfoPetFeed::inFeed(fox) == 1; }));
+    settle();
+    EXPECT_TRUE(isShown(spot(1) + ".label_cannot_off"));
+    shot("pet_feed_placed");
+
+    // Before the reset it cannot leave: taken out of the spot panel, it only says so.
+    takeToasts();
+    dragSlot(spot(1), centerOf(find("frame_pet_feed.right_bg")));
+    EXPECT_THAT(takeToasts(), testing::Contains("该宠物需要次日算产物后才可更换"));
+    EXPECT_EQ(InfoPetFeed::inFeed(fox), 1);
+
+    // The snack screen: confirming without a snack only asks for one; a biscuit gives 10 points.
+    tap(spot(1) + ".bt_feed");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pet_feed_feed");
+    shot("pet_feed_snacks");
+    tap("frame_pet_feed_feed.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("请先选择一种零食"));
+    EXPECT_EQ(InfoPetFeed::getData(1)->feed, 0);
+    EXPECT_EQ(standin::held(account(), kBiscuit), 2);
+    tap(rowWhere<Snack>("frame_pet_feed_feed.flag_list", [](const Snack& s) { return s.base_id == kBiscuit; }) +
+        ".flag_slot");
+    tap("frame_pet_feed_feed.bt_confirm");
+    ASSERT_TRUE(waitUntil([] { return InfoPetFeed::getData(1)->feed == 10; }));
+    settle();
+    EXPECT_EQ(standin::held(account(), kBiscuit), 1);
+    EXPECT_THAT(text("frame_pet_feed_feed.flag_percent"), testing::HasSubstr("10/100"));
+    shot("pet_feed_fed");
+    PopManager::close();
+    settle();
+
+    // After the reset the period's products wait; collecting them grants exactly what the list showed.
+    passReset(1);
+    ASSERT_TRUE(waitUntil([] { return InfoPetFeed::canOff(1); }));
+    bool checked = false;
+    InfoPetFeed::checkReward([&](int) { checked = true; });
+    ASSERT_TRUE(waitUntil([&] { return checked; }));
+    settle();
+    const auto products = InfoPetFeed::rewardList();
+    ASSERT_FALSE(products.empty());
+    EXPECT_TRUE(isShown("frame_pet_feed.bt_reward"));
+    EXPECT_TRUE(InfoPetFeed::canOff(1));
+    shot("pet_feed_products");
+    const std::int64_t before = standin::held(account(), kStardust);
+    tap("frame_pet_feed.bt_reward");
+    ASSERT_TRUE(waitUntil([] { return InfoPetFeed::rewardList().empty(); }));
+    settle();
+    for (const auto& product : products) {
+        if (product.base_id == kStardust) EXPECT_EQ(standin::held(account(), kStardust) - before, product.num);
+    }
+}
+
+TEST_F(PetsJourneyFeeding, AFullPetIsRefusedMoreSnacksAndTheScreensReadInEnglish) {
+    const PetId fox = addPet();
+    standin::grant(account(), {{kBiscuit, 1}, {kHoneyCookie, 1}});
+    const auto now = static_cast<std::int64_t>(server().now());
+    account().state<proto::petFeedState>().list = std::vector<proto::petFeedInfo>{
+        {.id = account().id() * 10 + 1, .pos = 1, .pet_id = fox, .start_time = now, .reward_time = now, .feed = 100}};
+    setLanguage("en");
+    enterOwnHome();
+    openFeeding();
+    shot("pet_feed_placed_en");
+    tap(spot(1) + ".bt_feed");
+    settle();
+    tap("frame_pet_feed_feed.bt_confirm");
+    settle();
+    EXPECT_EQ(takeToasts().size(), 1u) << "full, even with no snack chosen";
+    tap(rowWhere<Snack>("frame_pet_feed_feed.flag_list", [](const Snack& s) { return s.base_id == kBiscuit; }) +
+        ".flag_slot");
+    tap("frame_pet_feed_feed.bt_confirm");
+    settle();
+    EXPECT_EQ(takeToasts().size(), 1u);
+    EXPECT_EQ(standin::held(account(), kBiscuit), 1) << "nothing was sent";
+    EXPECT_TRUE(showsNoChinese());
+    shot("pet_feed_snacks_en");
+}
+
+}
