@@ -27,6 +27,7 @@ constexpr int kSigilColors = 3;
 enum CapMet { kJobCap = 1, kTavernCap = 2 };
 
 std::vector<void (*)(Account&, HeroId)> releases;
+std::vector<void (*)(Account&, HeroId)> holds;
 
 std::vector<heroInfo>& roster(Account& account) {
     return account.state<proto::heroState>().heroes.edit();
@@ -119,6 +120,7 @@ void dismiss(Account& account, const proto::hero_dismiss& request, proto::hero_d
     const heroInfo hero = heroOf(account, request.id);
     require(hero.locked != 1, "hero_locked");
     require(hero.pos == 0, "hero_in_team");
+    for (const auto check : holds) check(account, hero.id);
 
     const Row job = InfoHero::getJob(hero);
     const std::string ofQuality = fmt::format("quality{}_dismiss_item_", hero.quality);
@@ -320,6 +322,10 @@ bool addHeroExp(Account& account, HeroId id, std::int64_t exp) {
 
 void onHeroDismissed(void (*release)(Account&, HeroId)) {
     if (std::ranges::count(releases, release) == 0) releases.push_back(release);
+}
+
+void onHeroDismissing(void (*check)(Account&, HeroId)) {
+    if (std::ranges::count(holds, check) == 0) holds.push_back(check);
 }
 
 void addHeroes(Server& server) {

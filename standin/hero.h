@@ -24,5 +24,7 @@ bool addHeroExp(Account& account, HeroId id, std::int64_t exp);
 
 /// For features whose things a hero wears: `release` takes them off one that is being dismissed.
 void onHeroDismissed(void (*release)(Account&, HeroId));
+/// For features that hold a hero: `check` refuses the dismissal of one it holds, before anything changes.
+void onHeroDismissing(void (*check)(Account&, HeroId));
 
 }

@@ -127,6 +127,7 @@ void addTravel(Server& server) {
     });
     server.on<proto::travel_start>(start);
     server.on<proto::travel_stop>(stop);
+    onHeroDismissing([](Account& account, HeroId hero) { require(!isAway(stateOf(account), hero), "hero_away"); });
 }
 
 }

@@ -13,6 +13,7 @@
 #include "view/travel/frame_travel_prepare.h"
 #include "world/map/map.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
@@ -142,6 +143,12 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     settle();
     EXPECT_THAT(takeToasts(), testing::Contains("不能解雇派遣中的冒险者"));
     EXPECT_TRUE(requests<proto::hero_dismiss>().empty());
+    InfoHero::dismiss(sent.hero_1);
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("不能解雇派遣中的冒险者")) << "the stand-in refuses it too";
+    EXPECT_TRUE(InfoHero::getHero(sent.hero_1));
+    EXPECT_TRUE(std::ranges::any_of(*account().state<proto::heroState>().heroes,
+                                    [&](const proto::heroInfo& hero) { return hero.id == sent.hero_1; }));
     tap("frame_hero.close_pb");
     settle();
 
