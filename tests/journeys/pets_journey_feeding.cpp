@@ -3,6 +3,7 @@
 #include "model/building/info_building.h"
 #include "model/home/info_home.h"
 #include "model/pet/info_pet_feed.h"
+#include "proto/home.h"
 #include "proto/pet.h"
 #include "standin/building.h"
 #include "standin/item.h"
@@ -161,6 +162,42 @@ TEST_F(PetsJourneyFeeding, AFullPetIsRefusedMoreSnacksAndTheScreensReadInEnglish
     EXPECT_EQ(standin::held(account(), kBiscuit), 1) << "nothing was sent";
     EXPECT_TRUE(showsNoChinese());
     shot("pet_feed_snacks_en");
+}
+
+}
+
+namespace {
+
+TEST_F(PetsJourneyFeeding, AVisitorsSnackRaisesTheHostsPetAtOnceAndTheHostHearsOfIt) {
+    standin::Account& host = server().createAccount("keeper");
+    standin::setBuildingLevel(host, InfoBuilding::TAG::PET, *InfoBuilding::getBuildingMaxLevel(InfoBuilding::TAG::PET));
+    const PetId hostFox = standin::addPet(host, kFoxKit, 2, false);
+    const auto now = static_cast<std::int64_t>(server().now());
+    host.state<proto::petFeedState>().list = std::vector<proto::petFeedInfo>{
+        {.id = host.id() * 10 + 2, .pos = 2, .pet_id = hostFox, .start_time = now, .reward_time = now, .feed = 30}};
+    host.state<proto::homeAccount>().info.edit().is_public = 1;
+    standin::grant(account(), {{kBiscuit, 1}});
+    enterOwnHome();
+
+    bool visited = false;
+    InfoHome::visit(host.id(), [&](const auto&) { visited = true; });
+    ASSERT_TRUE(waitUntil([&] { return visited && InfoHome::inMap() && !InfoHome::isSelf(); }, 20));
+    awaitParty();
+    const auto pets = InfoHome::getFeedPets();
+    ASSERT_EQ(pets.size(), 1u);
+    EXPECT_EQ(pets[0].feedData["feed"].number(), 30);
+
+    FRAME_pet_feed_feed::openVisit(2, pets[0]);
+    settle();
+    tap(rowWhere<Snack>("frame_pet_feed_feed.flag_list", [](const Snack& s) { return s.base_id == kBiscuit; }) +
+        ".flag_slot");
+    tap("frame_pet_feed_feed.bt_confirm");
+    ASSERT_TRUE(
+        waitUntil([this] { return text("frame_pet_feed_feed.flag_percent").find("40/100") != std::string::npos; }));
+    settle();
+    EXPECT_EQ(standin::held(account(), kBiscuit), 0);
+    EXPECT_EQ(host.state<proto::petFeedState>().list->at(0).visit_feed, 10) << "kept for the host's next check";
+    shot("pet_feed_visit");
 }
 
 }
