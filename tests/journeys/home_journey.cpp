@@ -392,6 +392,17 @@ TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostbox
     tap(rowWhere<InfoHome::BuildingDevice>("frame_home_manager.flag_device",
                                            [](const auto& row) { return row.item->base_id == kMusicBox; }) +
         ".bt_edit");
+    // The view glides to the piece on the map's own clock, and the editor opens when it arrives.
+    std::optional<MapPoint> viewWhenOpened;
+    ASSERT_TRUE(waitUntil([&] {
+        if (topPopUp() == "frame_home_device") viewWhenOpened = MapPoint(Map::current->x, Map::current->y);
+        return viewWhenOpened.has_value();
+    }));
+    const Ref<Npc> musicBox = Npc::getDevice(kMusicBoxDevice);
+    ASSERT_TRUE(musicBox && musicBox->tile);
+    const MapPoint piece = Map::current->tileToMap(musicBox->tile);
+    EXPECT_NEAR(viewWhenOpened->x, piece.x, 1) << "the editor opens once the view has come to the piece";
+    EXPECT_NEAR(viewWhenOpened->y, piece.y, 1);
     settle();
     EXPECT_EQ(topPopUp(), "frame_home_device") << "the edit button opens the editor on the music box";
     EXPECT_EQ(text("frame_home_device.flag_name"), "留声机");

@@ -25,7 +25,6 @@ constexpr double kLandHeight = 100, kDeviceHeight = 120, kVisitorHeight = 100, k
 constexpr double kIconBackOpacity = 100;
 constexpr double kLevelSize = 24;
 constexpr double kScrollFrames = 20;
-constexpr double kFramesPerSecond = 60;
 
 bool tapped(const ListEvent& tap, const List& list, const char* tag) {
     return tap.ui->hitTestByComponent(tag, list.toScreen(tap.point), true);
@@ -149,14 +148,12 @@ void FRAME_home_manager::editDevice(int item_id) {
             if (const auto again = weak.lock()) again->refreshUndo();
         });
     };
-    // The scroll starts once the pop-ups are gone. The editor opens when its time is up, on the overlay's clock: a
-    // scroll that the view clamps at the map's edge may be cut short and never report its end.
+    // The scroll starts once the pop-ups are gone; the editor opens when it ends.
     PopManager::closeTo(refOf(this), [map = Weak<Map>(map), at, weak, openEditor] {
         const auto shown = map.lock();
         const auto home = weak.lock();
         if (!shown || !home) return;
-        shown->tweenScrollTo(at.x, at.y, {.frames = kScrollFrames});
-        home->runAfter(kScrollFrames / kFramesPerSecond, openEditor);
+        shown->tweenScrollTo(at.x, at.y, {.frames = kScrollFrames, .onComplete = openEditor});
     });
 }
 
