@@ -38,6 +38,11 @@ petFeedInfo& spotAt(Account& account, int pos) {
     return *spot;
 }
 
+/// Null when the pet has left the account meanwhile.
+const proto::petInfo* findPet(Account& account, PetId id) {
+    return find(account.state<proto::petState>().list, &proto::petInfo::id, id);
+}
+
 bool resetSince(Account& account, std::int64_t before) {
     return RefreshManager::checkTimePassed(kResetType, static_cast<double>(account.now()), static_cast<double>(before),
                                            account.server().options().zoneOffset);
@@ -75,7 +80,8 @@ std::int64_t settle(Account& account, petFeedInfo& spot) {
     spot.visit_feed = 0;
     if (spot.pet_id != 0 && resetSince(account, *spot.reward_time)) {
         if (spot.reward_pet_id != 0) claim(account, spot);
-        spot.reward_pet_id = petOf(account, *spot.pet_id).base_id;
+        const proto::petInfo* pet = findPet(account, *spot.pet_id);
+        spot.reward_pet_id = pet ? *pet->base_id : 0;
         spot.reward_seed = account.server().roll(1, 2147483646);
         spot.reward_feed = spot.feed;
         spot.feed = 0;
@@ -170,13 +176,13 @@ void check(Account& account, const proto::pet_feed_check&, proto::pet_feed_check
 std::vector<proto::homeFeed> homeFeedsOf(Account& host) {
     std::vector<proto::homeFeed> feeds;
     for (const petFeedInfo& spot : *spotsOf(host)) {
-        if (spot.pet_id == 0) continue;
-        const proto::petInfo& pet = petOf(host, *spot.pet_id);
+        const proto::petInfo* pet = spot.pet_id != 0 ? findPet(host, *spot.pet_id) : nullptr;
+        if (pet == nullptr) continue;
         feeds.push_back({.id = spot.id,
                          .pos = spot.pos,
-                         .pet_base_id = pet.base_id,
-                         .pet_quality = pet.quality,
-                         .pet_name = pet.name,
+                         .pet_base_id = pet->base_id,
+                         .pet_quality = pet->quality,
+                         .pet_name = pet->name,
                          .feed = spot.feed + spot.visit_feed});
     }
     return feeds;

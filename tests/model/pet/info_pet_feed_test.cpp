@@ -169,4 +169,15 @@ TEST_F(PetFeedModel, ASettlementCheckIsSentOnlyWhenAFedPetHasSomethingToSettle) 
     EXPECT_EQ(InfoPetFeed::getData(1)->visit_feed, 0);
 }
 
+TEST_F(PetFeedModel, APetThatLeftTheAccountNeitherBlocksItsSpotNorBringsProducts) {
+    const PetId gone = addPet();
+    logInWith({{.pos = 1, .pet_id = gone, .start_time = now() - 2 * kDay, .reward_time = now() - 2 * kDay}});
+    std::erase_if(account().state<proto::petState>().list.edit(),
+                  [gone](const proto::petInfo& pet) { return pet.id == gone; });
+    const auto takeOff = [](Done done, OnError err) { InfoPetFeed::off(1, replied(done), err); };
+    EXPECT_EQ(outcomeOf(takeOff), "");
+    EXPECT_EQ(InfoPetFeed::getData(1)->pet_id, 0);
+    EXPECT_EQ(InfoPetFeed::getData(1)->reward_pet_id, 0);
+}
+
 }
