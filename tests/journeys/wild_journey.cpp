@@ -340,4 +340,20 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     shot("wild_spot_en");
 }
 
+/// On the narrowest view the spot list keeps one size for its names, and the map is built the same.
+TEST_F(WildJourney, TheNarrowViewKeepsTheSpotListEven) {
+    setViewSize(960, 640);
+    prepare(2);
+    standInCamp();
+    openWildMap();
+    expectEvenSpotRows();
+    shot("wild_map_960");
+    setLanguage("en");
+    tap("frame_wild.nav.bt_exit");
+    settle();
+    openWildMap();
+    expectEvenSpotRows();
+    shot("wild_map_960_en");
+}
+
 }
