@@ -8,6 +8,7 @@
 #include "standin/building.h"
 #include "standin/item.h"
 #include "standin/pet.h"
+#include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "view/pet/frame_pet_feed.h"
 
@@ -198,6 +199,25 @@ TEST_F(PetsJourneyFeeding, AVisitorsSnackRaisesTheHostsPetAtOnceAndTheHostHearsO
     EXPECT_EQ(standin::held(account(), kBiscuit), 0);
     EXPECT_EQ(host.state<proto::petFeedState>().list->at(0).visit_feed, 10) << "kept for the host's next check";
     shot("pet_feed_visit");
+}
+
+}
+
+namespace {
+
+TEST_F(PetsJourneyFeeding, AWiderScreenGivesThePetListAColumnForEach130PixelsUpToTwo) {
+    for (int i = 0; i < 5; ++i) addPet();
+    enterOwnHome();
+    const std::pair<int, int> cases[] = {{960, 2}, {1090, 3}, {1219, 3}, {1400, 4}};
+    for (const auto& [width, cols] : cases) {
+        setViewSize(width, 640);
+        settle();
+        openFeeding();
+        EXPECT_EQ(find("frame_pet_feed.flag_list").as<List>()->cols, cols) << width;
+        if (width == 1400) shot("pet_feed_wide");
+        PopManager::closeAll();
+        settle();
+    }
 }
 
 }

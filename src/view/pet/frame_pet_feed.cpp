@@ -157,8 +157,8 @@ void FRAME_pet_feed::initUI() {
     closeButton();
     const int extra = extraColumns(kColumnWidth);
     if (extra > 0) {
-        widenLeft({"mask2", "bg2", "right_bg", "flag_list"}, extra * kColumnWidth);
-        moveLeft({"holder", "holder_bg"}, extra * kColumnWidth);
+        // The list's scroll thumb stands at the panel's right edge, which stays.
+        widenLeft({"mask2", "bg2", "right_bg", "flag_list", "flag_list_bg"}, extra * kColumnWidth);
     }
 
     pets_ = createListOnFlag<LIST_team_pet>("flag_list", kPetColumns + extra);
