@@ -49,6 +49,20 @@ const ClientProcess::Question kFurniture{"home-furniture", [](const std::string&
                                              std::ranges::sort(items);
                                              return StringUtil::join(items, ",");
                                          }};
+const ClientProcess::Question kWalkToDevice{"home-walk-to", [](const std::string& device) {
+                                                const Ref<Npc> station = Npc::getDevice(device);
+                                                if (!station || !station->tile) return std::string("none");
+                                                const MapPoint corner = Map::current->tileToMap(station->tile);
+                                                Path path = MapUtils::getPathClose(corner.x, corner.y, station->size);
+                                                if (path.empty()) return std::string("no way");
+                                                Player::current->goPath(std::move(path), true);
+                                                return std::string("ok");
+                                            }};
+const ClientProcess::Question kArrived{
+    "home-arrived", [](const std::string&) { return std::string(Player::current->moving ? "no" : "yes"); }};
+const ClientProcess::Question kBorrowedCrafts{
+    "home-borrowed-crafts",
+    [](const std::string&) { return std::to_string(InfoDelayItem::count(InfoDelayItem::TYPE::HOME_CRAFT_OTHER)); }};
 const ClientProcess::Question kPlaylist{"home-playlist", [](const std::string&) {
                                             std::vector<std::string> songs;
                                             for (const int song : InfoHome::getMusicData().list)
@@ -426,15 +440,30 @@ TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostbox
 
 TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInThePostbox) {
     standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    // The workbench stands a few steps from where a visitor arrives.
+    account().state<proto::homeAccount>().device_str =
+        R"([{"base_id":6301004,"x":12,"y":4},{"base_id":6301005,"x":6,"y":8},{"base_id":6301001,"x":12,"y":8}])";
     enterOwnHome();
     ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
     bob.standInCamp();
     bob.ask("home-visit " + std::to_string(*InfoUser::getID()));
     ASSERT_TRUE(bob.waitUntil("home-in"));
     bob.settle();
-    EXPECT_EQ(bob.ask("home-furniture"), "6301004,6301005") << "the host's music box and postbox";
+    EXPECT_EQ(bob.ask("home-furniture"), "6301001,6301004,6301005") << "the host's workbench, music box and postbox";
     EXPECT_EQ(bob.ask("home-playlist"), std::to_string(kFirstSong));
     bob.shot("home_visit_second_player_cn");
+
+    ASSERT_EQ(bob.ask("home-walk-to " + std::to_string(kWorkbenchDevice)), "ok");
+    ASSERT_TRUE(bob.waitUntil("home-arrived", kLongestWalk));
+    bob.settle();
+    bob.tap("frame_dungeon.nav_visit_craft.button_1");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_craft_shop");
+    EXPECT_EQ(bob.text("frame_craft_shop.other.flag_title"), InfoUser::getNickName() + "的工作台");
+    bob.tap("frame_craft_shop.bt_confirm");
+    bob.settle();
+    EXPECT_EQ(bob.ask("home-borrowed-crafts"), "1") << "the second player crafts at the borrowed workbench";
+    bob.shot("home_visit_second_player_craft_cn");
 
     walkUpToDevice(kPostboxDevice);
     tap("frame_dungeon.nav_home_postbox.button_1");

@@ -231,6 +231,8 @@ void FRAME_main_home::placeDevices() {
         unit->display(map, at.x, at.y);
         if (record.angle.has()) unit->setAngle(radiansOf(*record.angle));
     }
+    // A piece that now stands beside the party offers its ring at once, as one walked up to does.
+    if (const Ref<Player> player = Player::current.lock(); player && !deviceOpen_) player->checkNearNpc();
     refreshUndo();
     refillDevices();
 }
