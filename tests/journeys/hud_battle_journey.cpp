@@ -58,6 +58,19 @@ protected:
         global.ignore = true;
         standInCamp();
         standInAbyss(layer);
+        if (Monster::getAllMonster().empty()) {
+            // A layer's packs may all wait out of sight, and their monsters come only once seen: walk towards one.
+            const auto packs = MapEventManager::getEventByTagArray("monster");
+            ASSERT_FALSE(packs.empty());
+            const MapPoint pack = MapEventManager::getEventCenter(packs.front());
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const MapSwitch unseen(Map::walkOnVislble, false);
+                    if (!Player::current->moving) Player::current->go(pack.x, pack.y);
+                    return !Monster::getAllMonster().empty();
+                },
+                60));
+        }
         const auto foe = std::ranges::max(Monster::getAllMonster(), {},
                                           [](const Ref<Monster>& one) { return one->data.integer("class"); });
         global.ignore = false;
