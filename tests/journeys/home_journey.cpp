@@ -316,6 +316,15 @@ TEST_F(HomeJourney, AVisitorBorrowsTheHostsWorkbenchUnderAPlateWithTheHostsNameA
     EXPECT_TRUE(showsText("使用他人设备同时只能制作2件物品"));
 }
 
+TEST_F(HomeJourney, AStationBesideWhereTheVisitorArrivesOffersItsRingAtOnce) {
+    standin::Account& host = hostWithWorkbench();
+    host.state<proto::homeAccount>().device_str = R"([{"base_id":6301001,"x":7,"y":8}])";
+    standInCamp();
+    visit(host);
+    settle();
+    EXPECT_TRUE(isShown("frame_dungeon.nav_visit_craft.button_1")) << "the party stands beside the workbench";
+}
+
 TEST_F(HomeJourney, ABorrowedWorkbenchInEnglishAndAPrivateHomeRefusesTheNextVisit) {
     setLanguage("en");
     standin::Account& host = hostWithWorkbench();
