@@ -2,27 +2,43 @@
 
 #include "driver/game_fixture.h"
 #include "model/guide/info_guide.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
+#include "proto/quick_slots.h"
 #include "runtime/csv_parser.h"
+#include "runtime/notify.h"
+#include "standin/bag.h"
 #include "standin/dungeon.h"
+#include "standin/equip.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
 #include "ui/ui_manager.h"
+#include "view/common/drop_slot.h"
 #include "view/guide/frame_guide_detail.h"
 #include "view/guide/frame_main_guide.h"
 #include "view/guide/guide_lists.h"
 #include "view/guide/hint_manager.h"
+#include "view/hud/bottom_bar.h"
+#include "view/hud/drag_aim.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/item_aim.h"
+#include "view/hud/quick_slots.h"
+#include "world/battle/war_machine.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/story/guide_manager.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 namespace {
 
 constexpr int kPartyHired = 1030;
+constexpr int kSettingOut = 1040;
 constexpr int kArmed = 1050;
 constexpr int kTheGate = 2010;
+constexpr int kGearLesson = 20, kReviveLesson = 28;
+constexpr int kBow = 212001, kPotion = 300101, kFeather = 300201;
 
 class GuideJourney : public GameFixture {
 protected:
@@ -67,6 +83,39 @@ protected:
         return banner;
     }
 };
+
+/// The lessons that a new player meets in the first run, in each language.
+class FreeLessonJourney : public GuideJourney, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        GuideJourney::SetUp();
+        if (GetParam() == "en") setLanguage("en");
+        hireParty();
+        standin::startTutorial(account());
+        account().state<proto::guideInfo>().guide_id = kArmed;
+    }
+
+    std::string shotName(const std::string& name) const { return name + (GetParam() == "en" ? "_en" : ""); }
+
+    /// Taps through the open hint chain, and tells the hints that it showed.
+    std::vector<std::string> readHints() {
+        std::vector<std::string> read;
+        while (HintManager::opening() && read.size() < 5) {
+            read.push_back(HintManager::getHintID().value_or(""));
+            settle();
+            HintManager::next();
+            frames();
+        }
+        return read;
+    }
+
+    std::vector<int> finishedLessons() const {
+        std::vector<int> ids;
+        for (const auto& request : requests<proto::guide_free_finish>()) ids.push_back(request.guide_id);
+        return ids;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, FreeLessonJourney, testing::Values("cn", "en"));
 
 }
 
@@ -173,4 +222,85 @@ TEST_F(GuideJourney, TheCardLessonPointsAtTheFirstBetterHeroOfTheJobChangeList) 
     EXPECT_TRUE(waitUntil([] { return HintManager::fillPointer("{1}") != "{1}"; }));
     EXPECT_EQ(HintManager::fillPointer("{1}"), "2");
     GuideManager::stopStepLoops();
+}
+
+TEST_P(FreeLessonJourney, ABowInTheBagPointsTheGearLessonAtTheRangerOnce) {
+    // The warrior stands first and has nothing on, but a bow is only for the ranger, second in the team.
+    standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), kBow)));
+    standInAbyss();
+    ASSERT_EQ(InfoGuide::getFreeRecord(kGearLesson), 0);
+    GuideManager::free20();
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_20_1"; }));
+    EXPECT_EQ(HintManager::fillPointer("frame_dungeon.headUI.heroHeads[{1}].touch"),
+              "frame_dungeon.headUI.heroHeads[2].touch");
+    settle();
+    shot(shotName("free_gear_lesson"));
+    EXPECT_THAT(readHints(), testing::ElementsAre("free_20_1", "free_20_2"));
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::count(finishedLessons(), kGearLesson) == 1; }))
+        << testing::PrintToString(finishedLessons());
+    EXPECT_TRUE(waitUntil([] { return InfoGuide::getFreeRecord(kGearLesson) != 0; }));
+
+    GuideManager::free20();
+    frames();
+    EXPECT_FALSE(HintManager::opening()) << "the lesson is given once";
+}
+
+TEST_P(FreeLessonJourney, AFallenHeroWithAFeatherAndAPotionAtHandPlaysTheReviveLessonOnce) {
+    for (const int item : {kPotion, kFeather})
+        standin::putInBag(account(), {.type = DropType::ITEM, .item_id = item, .item_num = 1});
+    account().state<proto::quickSlotsInfo>().slot[1] = kPotion;
+    account().state<proto::quickSlotsInfo>().slot[2] = kFeather;
+    // The party went down before anyone was armed: the tutorial still runs inside the abyss.
+    account().state<proto::guideInfo>().guide_id = kSettingOut;
+    standInAbyss();
+    const int feather = InfoQuickSlots::findItem(kFeather).value_or(0);
+    const int potion = InfoQuickSlots::findItem(kPotion).value_or(0);
+    ASSERT_NE(feather, 0);
+    ASSERT_NE(potion, 0);
+
+    // A fight that ends with nobody down teaches nothing.
+    notify::dispatch(WarMachine::kBattleOverDrama);
+    frames();
+    EXPECT_FALSE(HintManager::opening());
+
+    // The second of the party falls, at the server as on the map.
+    const auto fallen = TeamManager::getUnit(2);
+    standin::openRun(account()).hero_hp[2] = 0;
+    fallen->die();
+    notify::dispatch(WarMachine::kBattleOverDrama);
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_28_1"; }, 5));
+    // The hints point at the boxes of the bar that show the feather and the potion.
+    const auto hud = FRAME_dungeon::instance.lock();
+    const auto box = [&](int number) {
+        return hud->bottomUI->getMember(fmt::format("itemSlots[{}]", number)).as<DropSlot>();
+    };
+    EXPECT_EQ(HintManager::fillPointer("{1},{2}"), fmt::format("{},{}", feather, potion));
+    ASSERT_TRUE(box(feather) && box(potion));
+    EXPECT_EQ(box(feather)->entry().baseId(), kFeather);
+    EXPECT_EQ(box(potion)->entry().baseId(), kPotion);
+    wait(1);
+    shot(shotName("free_revive_lesson"));
+
+    // The feather is dragged onto the fallen hero, who stands up again.
+    const engine::Vec2 from = centerOf(box(feather));
+    const engine::Vec2 to = hud->quickSlots->aim->drag->mapToFinger(fallen->position());
+    press(from);
+    for (int step = 1; step <= 60; ++step) moveTo(from + (to - from) * step / 60);
+    wait(0.2);
+    release();
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_28_2"; }, 5));
+    EXPECT_TRUE(waitUntil([&] { return !fallen->battleData.die; }));
+    settle();
+    HintManager::next();
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_28_4"; }, 5));
+    wait(1);
+    shot(shotName("free_revive_lesson_potion"));
+    HintManager::next();
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::count(finishedLessons(), kReviveLesson) == 1; }))
+        << testing::PrintToString(finishedLessons());
+
+    fallen->die();
+    notify::dispatch(WarMachine::kBattleOverDrama);
+    frames();
+    EXPECT_FALSE(HintManager::opening()) << "the lesson is given once";
 }

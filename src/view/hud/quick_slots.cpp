@@ -90,6 +90,8 @@ void QuickSlots::showItems(const std::vector<ItemCount>& items) {
         slot->setVisible(isUsed);
         item.base_id != 0 ? slot->setDrop({DropType::ITEM, item}) : slot->clearDrop();
     }
+    // Hints name the player's quick items by their own numbers, which start at the first box in use.
+    bar_->expose("itemSlots", std::vector(quickSlots.begin() + quickStartIndex - 1, quickSlots.end()));
     bar_->bottomX = quickSlots.at(std::min(quickStartIndex, kPositions) - 1)->size.x;
     bar_->refreshBardPosition();
 }

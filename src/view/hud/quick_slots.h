@@ -26,7 +26,7 @@ public:
     /// Drops the touch under way, and its aim.
     void cancelTouch();
 
-    /// The members "quickSlots[1]" ... of the bar.
+    /// The members "quickSlots[1]" ... of the bar; the boxes in use are "itemSlots[1]" ... as well.
     std::vector<Ref<DropSlot>> quickSlots;
     int quickStartIndex = 1;
     Ref<ItemAim> aim;
