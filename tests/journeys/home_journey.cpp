@@ -449,6 +449,7 @@ TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostbox
 
 TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInThePostbox) {
     standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    account().state<proto::userInfo>().nickname = "Ada";
     // The workbench stands a few steps from where a visitor arrives.
     account().state<proto::homeAccount>().device_str =
         R"([{"base_id":6301004,"x":12,"y":4},{"base_id":6301005,"x":6,"y":8},{"base_id":6301001,"x":12,"y":8}])";
@@ -468,7 +469,7 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
     bob.tap("frame_dungeon.nav_visit_craft.button_1");
     bob.settle();
     ASSERT_EQ(bob.topPopUp(), "frame_craft_shop");
-    EXPECT_EQ(bob.text("frame_craft_shop.other.flag_title"), InfoUser::getNickName() + "的工作台");
+    EXPECT_EQ(bob.text("frame_craft_shop.other.flag_title"), "Ada的工作台") << "the host's workbench";
     bob.tap("frame_craft_shop.bt_confirm");
     bob.settle();
     EXPECT_EQ(bob.ask("home-borrowed-crafts"), "1") << "the second player crafts at the borrowed workbench";
