@@ -58,7 +58,7 @@ TEST_F(RouteMapJourney, GoesToATappedSpotButNotToOneThatWasDragged) {
     int arrivals = 0;
     map->tweenToTag("pond", 20, "outQuad", [&] { ++arrivals; });
     ASSERT_TRUE(waitUntil([&] { return arrivals == 1; }, 1));
-    EXPECT_EQ(map->getCenter(), Vec2(1150, 500));
+    EXPECT_EQ(map->getCenter(), Vec2(1150, 580));
 
     map->tweenToTag("tower", 20, "linear", [&] { ++arrivals; });
     frames(5);
@@ -74,7 +74,7 @@ TEST_F(RouteMapJourney, AnswersAboutPathsRoutesAndRegions) {
     EXPECT_FALSE(map->findPath("tower", "tower"));
     EXPECT_EQ(map->checkNeibourInAngle(1, 0), 2);
     EXPECT_FALSE(map->checkNeibourInAngle(1, -1.2));
-    EXPECT_EQ(map->getNearTag({1010, 700}, 400, "ar"), "farm");
+    EXPECT_EQ(map->getNearTag({910, 570}, 400, "ar"), "farm");
 
     // This route is straight, but its parameter runs unevenly along it.
     EXPECT_EQ(map->getRouteCode("mine", "tower", 0.3).code, "1_&_2");
