@@ -94,7 +94,9 @@ void remakeOrder() {
     order = {};
     orderIndex = {};
     if (!farm) return;
-    const int tiles = static_cast<int>(*farm->tile_num);
+    // A farm holds some dozens of plots: a larger count from the server is no farm, and would only stall the draw.
+    constexpr long long kMostTiles = 1000;
+    const int tiles = static_cast<int>(std::clamp<long long>(static_cast<long long>(*farm->tile_num), 0, kMostTiles));
     order = parseSortArr(*farm->sort_arr);
     std::vector<int> pool;
     for (int pos = 1; pos <= tiles; ++pos) {
