@@ -90,13 +90,18 @@ std::vector<int> parseSortArr(const std::string& text) {
     return positions;
 }
 
+/// The farm's open plots. A farm holds some dozens: a larger count from the server is no farm, and would only stall
+/// the order's draw and overflow the stock's sums.
+int tileCount() {
+    constexpr long long kMostTiles = 1000;
+    return farm ? static_cast<int>(std::clamp<long long>(static_cast<long long>(*farm->tile_num), 0, kMostTiles)) : 0;
+}
+
 void remakeOrder() {
     order = {};
     orderIndex = {};
     if (!farm) return;
-    // A farm holds some dozens of plots: a larger count from the server is no farm, and would only stall the draw.
-    constexpr long long kMostTiles = 1000;
-    const int tiles = static_cast<int>(std::clamp<long long>(static_cast<long long>(*farm->tile_num), 0, kMostTiles));
+    const int tiles = tileCount();
     order = parseSortArr(*farm->sort_arr);
     std::vector<int> pool;
     for (int pos = 1; pos <= tiles; ++pos) {
@@ -179,8 +184,8 @@ Harvest countHarvest() {
     const double window = static_cast<double>(*farm->speedup_time);
     double stock = static_cast<double>(*farm->cash) + perTile * elapsed / growTime;
     if (window > 0) stock += perTile * (farm_grow_speedup - 1) * std::min(elapsed, window) / growTime;
-    const int cap = static_cast<int>(perTile) * static_cast<int>(*farm->tile_num);
-    const int whole = std::min(static_cast<int>(std::floor(stock)), cap);
+    const int cap = static_cast<int>(perTile) * tileCount();
+    const int whole = static_cast<int>(std::clamp(std::floor(stock), 0.0, static_cast<double>(cap)));
     const int ripe = perTile > 0 ? whole / static_cast<int>(perTile) * static_cast<int>(perTile) : 0;
     return {.stock = ripe, .max = cap, .speed = std::floor(perTile / growTime * kSecondsPerHour)};
 }
@@ -189,7 +194,7 @@ MaxStock getMaxStock() {
     const Row seed = plantedRow();
     const int perTile = seed.integer("farm_num");
     const double growTime = seed.number("grow_time");
-    return {.max = farm ? perTile * static_cast<int>(*farm->tile_num) : 0,
+    return {.max = perTile * tileCount(),
             .perTile = perTile,
             .growTime = growTime,
             .perSecond = growTime > 0 ? perTile / growTime : 0};
@@ -324,7 +329,7 @@ void putSeed(int seedID, OnSuccess onSuccess, OnError onFailure) {
 MapEventList getFarmTiles() {
     buildFields();
     MapEventList tiles;
-    const int open = farm ? static_cast<int>(*farm->tile_num) : 0;
+    const int open = tileCount();
     for (const auto& [pos, event] : fields.eventOf) {
         if (pos <= open) tiles.push_back(event);
     }
