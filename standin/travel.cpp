@@ -1,5 +1,5 @@
 // The heroes' journeys: one per destination, paid from a daily budget of hours, and on their return a roll for each
-// reward that the destination shows, at the chance that its heroes' qualities give.
+// reward that the destination shows, at the chance that its heroes' qualities give, and exp for the heroes.
 
 #include "proto/travel.h"
 #include "runtime/csv_parser.h"
@@ -102,6 +102,20 @@ std::vector<ItemCount> rollRewards(Account& account, const Row& row, const proto
     return won;
 }
 
+/// Each hero learns the journey's exp: the base of the deepest abyss level, times the length's and the place's
+/// ratios. The heroes' pushes come before the reply.
+void teach(Account& account, const Row& row, const proto::travelInfo& entry) {
+    const auto& hours = GameConfig::travel_hour_list;
+    const auto length = std::ranges::find(hours, static_cast<int>(entry.hour_len));
+    const Row level = CsvParser::findCsvData("abyss_base_num", playerLevel(account));
+    if (length == hours.end() || !level) return;
+    const double base = level.number("travel_exp");
+    const double ratio = CsvParser::getCsvData("config", "travel_exp_ratio")
+                             .number(fmt::format("value{}", 1 + std::distance(hours.begin(), length)));
+    const auto exp = static_cast<std::int64_t>(base * ratio * row.number("exp_ratio"));
+    for (int n = 1; n <= GameConfig::travel_hero_num; ++n) addHeroExp(account, entry.hero[n], exp);
+}
+
 void stop(Account& account, const proto::travel_stop& request, proto::travel_stop::Reply& reply) {
     proto::travelState& state = stateOf(account);
     proto::travelInfo* record = recordOf(state, request.id);
@@ -109,7 +123,9 @@ void stop(Account& account, const proto::travel_stop& request, proto::travel_sto
     const bool ended = record->start_time + record->hour_len * kHour <= account.now();
     if (request.is_fin == 1) {
         require(ended, "travel_not_done");
-        reply.rewards = grant(account, rollRewards(account, CsvParser::getCsvData("travel", request.id), *record));
+        const Row row = CsvParser::getCsvData("travel", request.id);
+        reply.rewards = grant(account, rollRewards(account, row, *record));
+        teach(account, row, *record);
     } else {
         require(!ended, "travel_done");
     }

@@ -166,6 +166,52 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     shot("travel_collected");
 }
 
+TEST_F(WildJourneyTravel, HeroesBackFromAJourneyHaveLearntItsExpAndThePopUpRunsEachBarFromBefore) {
+    const std::vector<HeroId> heroes = bench(3);
+    standin::reachLayer(account(), 2, 2);
+    standInCamp();
+    std::vector<POP_travel_exp::Before> before;
+    for (const HeroId id : heroes) {
+        const HeroRef hero = InfoHero::getHero(id);
+        before.push_back({.level = static_cast<int>(*hero->level), .exp = hero->exp});
+    }
+    InfoTravel::start(kBay, heroes[0], heroes[1], heroes[2], 1, [](const auto&) {});
+    settle();
+    const proto::travelInfo journey = InfoTravel::getData(kBay);
+    ASSERT_EQ(journey.hero[1], heroes[0]);
+    Time::setServerTime(Time::now() + 4 * kHour + 1, Time::getTimezoneOffset());
+    server().setTime(server().now() + 4 * kHour + 1);
+    InfoTravel::stop(kBay, true, [](const auto&) {});
+    settle();
+
+    const auto learnt = static_cast<std::int64_t>(InfoTravel::getExp(kBay, 1));
+    ASSERT_GT(learnt, 0);
+    std::vector<std::int64_t> gains;
+    for (std::size_t i = 0; i < heroes.size(); ++i) {
+        const HeroRef hero = InfoHero::getHero(heroes[i]);
+        gains.push_back(InfoHero::getExpTotal(static_cast<int>(*hero->level), hero->exp) -
+                        InfoHero::getExpTotal(before[i].level, before[i].exp));
+        EXPECT_EQ(gains.back(), learnt) << "each hero learns the journey's exp";
+    }
+
+    for (const std::string lang : {"cn", "en"}) {
+        setLanguage(lang);
+        POP_travel_exp::open(journey, 0, before);
+        frames(20);
+        const std::vector<std::string> midway = visibleTexts();
+        shot("travel_exp_running_" + lang);
+        settle();
+        const std::string gain = lang == "cn" ? "经验+{}" : "EXP +{}";
+        EXPECT_TRUE(showsText(fmt::format(fmt::runtime(gain), learnt)));
+        EXPECT_NE(visibleTexts(), midway) << "the bars run on to where the heroes stand now";
+        const HeroRef first = InfoHero::getHero(heroes[0]);
+        EXPECT_EQ(static_cast<bool>(showsText(lang == "cn" ? "升级了" : "Level up")), first->level > before[0].level);
+        shot("travel_exp_" + lang);
+        tap("pop_travel_exp.close_pb");
+        settle();
+    }
+}
+
 TEST_F(WildJourneyTravel, ThePickTakesExactlyThreeAndTheChoiceFillsThePreparation) {
     const std::vector<HeroId> heroes = bench(5);
     setLanguage("en");

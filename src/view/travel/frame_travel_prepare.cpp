@@ -313,7 +313,7 @@ void showExp(UILayout& part, std::int64_t total) {
 void hopLetters(UILayout& part) {
     const std::string text = part.flag("flag_levelup").text;
     if (text.empty()) return;
-    const LabelGroup letters = part.createTextOnFlag("flag_levelup", getSrcText(text));
+    const LabelGroup letters = part.createTextOnFlag("flag_levelup", Localization::getUiText(text));
     double width = -kLetterSpacing;
     for (const auto& letter : letters.labels) width += letter->getContentSize().width + kLetterSpacing;
     double x = part.flag("flag_levelup").center().x - width / 2;
@@ -347,6 +347,7 @@ POP_travel_exp::POP_travel_exp(proto::travelInfo travelData, std::vector<Before>
 
 void POP_travel_exp::initUI() {
     coverScreen();
+    closeButton();
     for (int slot = 1; slot <= kHeroes; ++slot) showHero(slot);
 }
 
@@ -355,7 +356,7 @@ void POP_travel_exp::showHero(int slot) {
     const auto part = createUIOnFlag(fmt::format("flag_hero_{}", slot), "com_travel_exp");
     part->setVisible(static_cast<bool>(hero));
     if (!hero) return;
-    showHeroSlot(*part, hero);
+    part->widgetOnFlag<DropSlot>("flag_icon")->setDrop({DropType::HERO, hero});
     const InfoHero::Progress progress = InfoHero::getExp(*hero);
     part->replaceLabelOnFlag("flag_level", {progress.shownLevel, progress.shownLevelMax});
     const Before before = static_cast<std::size_t>(slot) <= heroExp_.size() ? heroExp_[slot - 1] : Before{};
