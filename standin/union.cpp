@@ -1102,6 +1102,19 @@ void passPveStage(Account& account, std::int64_t stageID) {
     tellPve(account, *guild);
 }
 
+std::int64_t requireGuildID(Account& account) {
+    return requireGuild(account).info->union_id;
+}
+
+void requireUnionRight(Account& account, const char* right) {
+    requireRight(account, right);
+}
+
+int guildBuildingLevel(Server& server, std::int64_t guildID, int tag) {
+    const proto::unionGuild* guild = findGuild(server, guildID);
+    return guild == nullptr ? 0 : levelOf(*guild, tag);
+}
+
 void addUnion(Server& server) {
     server.on<proto::union_query>(query);
     server.on<proto::union_create>(create);

@@ -18,4 +18,11 @@ std::optional<proto::publicCard> madeUpCard(Server& server, std::int64_t userID)
 /// member and the member's guild.
 void passPveStage(Account& account, std::int64_t stageID);
 
+/// The id of the sender's guild; refused with "union_none" without one.
+std::int64_t requireGuildID(Account& account);
+/// Refused with "union_no_right" unless the sender's role holds that right of "union_power".
+void requireUnionRight(Account& account, const char* right);
+/// The level of the guild's building of that tag; 0 for a guild or building that does not exist.
+int guildBuildingLevel(Server& server, std::int64_t guildID, int tag);
+
 }
