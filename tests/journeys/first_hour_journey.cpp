@@ -821,7 +821,8 @@ TEST_P(FirstHourJourneyFloors, EveryRoomShowsItsWayOnWhereATapReachesIt) {
     } else {
         setViewSize(floor.width, floor.height);
     }
-    for (int i = 0; i < 3; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+    // The tutorial's party, whatever else the stand-in has rolled before: the way on is walked at its pace and size.
+    hireParty();
     standin::reachLayer(account(), floor.layer, floor.layer);
     logIn();
     standInAbyss(floor.layer);
@@ -853,7 +854,7 @@ TEST_F(FirstHourJourney, ThePartyIsSeenAllAlongTheWayToTheStairs) {
     skipsTutorial = true;
     global.ignore = true;
     setViewSize(960, 640);
-    for (int i = 0; i < 3; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
+    hireParty();
     standin::reachLayer(account(), 3, 3);
     logIn();
     standInAbyss(3);

@@ -49,23 +49,28 @@ bool overlap(const engine::Rect& one, const engine::Rect& other) {
     return common.width > 0 && common.height > 0;
 }
 
-class HudEdgesJourney : public GameFixture, public testing::WithParamInterface<Shape> {
+/// A journey at the window's shape of its parameter.
+template <class Fixture>
+class ShapedJourney : public Fixture, public testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        config.set("lang_multi", true);
+        Fixture::SetUp();
+        this->config.set("lang_multi", true);
         const Shape shape = GetParam();
         if (shape.isWindow) {
-            setWindowSize(shape.width, shape.height);
+            this->setWindowSize(shape.width, shape.height);
         } else {
-            setViewSize(shape.width, shape.height);
+            this->setViewSize(shape.width, shape.height);
         }
     }
 
     std::string suffix() const { return nameOf({GetParam(), 0}); }
 
-    engine::Rect boxOf(const std::string& path) const { return find(path)->getScreenBox(); }
+    engine::Rect boxOf(const std::string& path) const { return this->find(path)->getScreenBox(); }
+};
 
+class HudEdgesJourney : public ShapedJourney<GameFixture> {
+protected:
     /// The HUD's strips: the heroes' heads, the hint below them, the resource counters and the right-hand column.
     std::vector<std::pair<std::string, engine::Rect>> strips() const {
         std::vector<std::pair<std::string, engine::Rect>> found;
@@ -151,28 +156,45 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
     }
 }
 
+/// Two heroes who speak side by side each keep their words in sight: the later balloon moves clear of the earlier,
+/// which stays over its speaker's head.
+TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standInCamp();
+    settle();
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Vec2 middle{view.width / 2.0, view.height / 2.0 - 40};
+    const Ref<Hero> first = TeamManager::getTeam().at(1);
+    const Ref<Hero> second = TeamManager::getTeam().at(2);
+    standAt(*first, middle);
+    standAt(*second, middle + engine::Vec2{40, 0});
+    first->say("Nothing warms like the campfire, they say.", 600);
+    frames(2);
+    const engine::Rect before = first->sayBallon->box->getScreenBox();
+    second->say("And nothing cools like the river at dawn.", 600);
+    wait(0.3);
+    shot("hud_edges_two_balloons_" + suffix());
+    ASSERT_TRUE(first->isSaying() && second->isSaying());
+    const engine::Rect one = first->sayBallon->box->getScreenBox();
+    const engine::Rect other = second->sayBallon->box->getScreenBox();
+    EXPECT_FALSE(overlap(one, other)) << one.x << ".." << one.right() << " and " << other.x << ".." << other.right();
+    EXPECT_EQ(one.x, before.x) << "the first balloon kept its place";
+    EXPECT_EQ(one.y, before.y);
+    EXPECT_TRUE(other.x >= 0 && other.right() <= view.width && other.y >= 0 && other.top() <= view.height);
+    // Once the first has had its say, the second comes back over its own speaker.
+    first->removeSay(true);
+    frames(2);
+    const engine::Rect alone = second->sayBallon->box->getScreenBox();
+    EXPECT_TRUE(alone.x != other.x || alone.y != other.y) << "it stays moved away";
+}
+
 namespace {
 
 constexpr int kPotion = 300101;
 
 /// A run at each shape, with the party beside a shrine whose ring is open.
-class HudEdgesJourneyRun : public RunFixture, public testing::WithParamInterface<Shape> {
+class HudEdgesJourneyRun : public ShapedJourney<RunFixture> {
 protected:
-    void SetUp() override {
-        RunFixture::SetUp();
-        config.set("lang_multi", true);
-        const Shape shape = GetParam();
-        if (shape.isWindow) {
-            setWindowSize(shape.width, shape.height);
-        } else {
-            setViewSize(shape.width, shape.height);
-        }
-    }
-
-    std::string suffix() const { return nameOf({GetParam(), 0}); }
-
-    engine::Rect boxOf(const std::string& path) const { return find(path)->getScreenBox(); }
-
     Ref<Npc> openShrine() {
         hireVeterans(30);
         standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});

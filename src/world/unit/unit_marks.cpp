@@ -28,6 +28,9 @@ namespace {
 using engine::Node;
 using std::numbers::pi;
 
+/// Those who speak, the first to speak first: a balloon keeps clear of those spoken before it, which keep their place.
+std::vector<Weak<Unit>> speakers;
+
 const LabelStyle kSpeechStyle{.size = 20, .color = engine::Color{79, 55, 42}, .outline = 0, .offsetY = 2};
 constexpr engine::Size kBalloonPadding{20, 10};
 constexpr engine::Size kLeastBalloon{60, 40};
@@ -179,6 +182,7 @@ void Unit::say(const std::string& text, double frames, const LabelStyle& style, 
     balloon.node->setCascadeOpacity(true);
     balloon.node->addChild(balloon.box);
     for (const auto& label : speech.labels) balloon.node->addChild(label);
+    speakers.emplace_back(refOf(this));
 
     if (map) {
         map->highLayer->addChild(balloon.node);
@@ -226,6 +230,19 @@ std::vector<engine::Rect> balloonObstacles() {
     const Ref<Player> player = Player::current.lock();
     if (player && player->titleLabel && player->titleLabel->isShown())
         boxes.push_back(player->titleLabel->getScreenBox());
+    return boxes;
+}
+
+/// The balloons on the speaker's map that were there before its own.
+std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
+    std::vector<engine::Rect> boxes;
+    for (const Weak<Unit>& weak : speakers) {
+        const Ref<Unit> other = weak.lock();
+        if (!other) continue;
+        if (other.get() == &speaker) break;
+        if (other->sayBallon && other->map.lock().get() == speaker.map.lock().get())
+            boxes.push_back(other->sayBallon->box->getScreenBox());
+    }
     return boxes;
 }
 
@@ -289,7 +306,15 @@ void Unit::keepBalloonInView() {
     const engine::Vec2 inView{inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
                               isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0};
     const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
-    const engine::Vec2 move = inView + clearOf(placed, balloonObstacles(), view).value_or(engine::Vec2{});
+    // The HUD comes first: where no place is clear of both, the words may lie over an earlier balloon.
+    std::vector<engine::Rect> obstacles = balloonObstacles();
+    std::optional<engine::Vec2> clear;
+    if (std::vector<engine::Rect> balloons = earlierBalloons(*this); !balloons.empty()) {
+        std::ranges::copy(obstacles, std::back_inserter(balloons));
+        clear = clearOf(placed, balloons, view);
+    }
+    if (!clear) clear = clearOf(placed, obstacles, view);
+    const engine::Vec2 move = inView + clear.value_or(engine::Vec2{});
     if (move.x == 0 && move.y == 0) return;
     const engine::Vec2 from = sayBallon->node->toScreen({});
     const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
@@ -304,6 +329,10 @@ void Unit::keepBalloonInView() {
 void Unit::removeSay(bool noFade) {
     const auto balloon = std::exchange(sayBallon, {});
     if (!balloon) return;
+    std::erase_if(speakers, [this](const Weak<Unit>& weak) {
+        const Ref<Unit> speaker = weak.lock();
+        return !speaker || speaker.get() == this;
+    });
     if (map) {
         MapFrameManager::clearTimeout(balloon->closeTimer);
     } else {
