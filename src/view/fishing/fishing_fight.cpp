@@ -41,9 +41,9 @@ void FishingFight::setPulling(bool on) {
 void FishingFight::chooseWindow() {
     double width = draws_.randomInt(fish_.integer("tension_min"), fish_.integer("tension_max"));
     if (isManic) width *= fish_.number("mania_tension_ratio");
-    tensionPowerTarget = std::floor(kPowerMax * width / 100 / 2) * 2;
+    tensionPowerTarget = std::floor(powerMax * width / 100 / 2) * 2;
     const int low = static_cast<int>(tensionPowerTarget / 2 + kMargin);
-    const int high = static_cast<int>(kPowerMax - tensionPowerTarget / 2 - kMargin);
+    const int high = static_cast<int>(powerMax - tensionPowerTarget / 2 - kMargin);
     tensionPosTarget = draws_.randomInt(low, std::max(low, high));
 }
 
@@ -96,7 +96,7 @@ FishingFight::Outcome FishingFight::step() {
     if (outcome != Outcome::Fighting) return outcome;
     constexpr double f = 1;
     pullingSpeed += (kPullRate - pullingSpeed) * kEase;
-    power = pulling ? std::min(power + pullingSpeed * f, kPowerMax) : std::max(power - pullingSpeed * f, 0.0);
+    power = pulling ? std::min(power + pullingSpeed * f, powerMax) : std::max(power - pullingSpeed * f, 0.0);
     tensionPower += (tensionPowerTarget - tensionPower) * kEase;
     tensionPos += std::clamp(tensionPosTarget - tensionPos, -kMostMove, kMostMove);
     if (isInWindow()) {

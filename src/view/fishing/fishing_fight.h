@@ -50,6 +50,8 @@ public:
     static constexpr double kRadius = 128;
 
     double power = 0;
+    /// The top of the power scale, on which the window's width and centre lie too.
+    double powerMax = kPowerMax;
     double pullingSpeed = 0;
     bool pulling = false;
     double tensionPower = 0;

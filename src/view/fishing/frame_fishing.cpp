@@ -515,7 +515,7 @@ void FRAME_fishing::drawLine() {
 
 void FRAME_fishing::showFight() {
     const FishingFight& fight = *fight_;
-    fightLayer_->setBarProgressByTag("power", fight.power / FishingFight::kPowerMax);
+    fightLayer_->setBarProgressByTag("power", fight.power / fight.powerMax);
     const engine::Color aim = !fight.isGuided && fight.progress == 0 && fight.fleeReady ? kFleeing
                               : fight.isManic                                           ? kManic
                                                                                         : kNormal;
@@ -529,8 +529,8 @@ void FRAME_fishing::showFight() {
                                             shade(barColor_[2], powerTint_.b)});
     const auto tension = fightLayer_->component("tension_bar");
     const engine::Rect bar = fightLayer_->component("power")->getBoundingBox();
-    tension->setScaleX(fight.tensionPower / FishingFight::kPowerMax * bar.width / tension->getContentSize().width);
-    tension->setPositionX(bar.x + fight.tensionPos / FishingFight::kPowerMax * bar.width);
+    tension->setScaleX(fight.tensionPower / fight.powerMax * bar.width / tension->getContentSize().width);
+    tension->setPositionX(bar.x + fight.tensionPos / fight.powerMax * bar.width);
     const double share = fight.total > 0 ? fight.progress / fight.total : 0;
     fightLayer_->replaceLabelOnFlag("flag_percent", {static_cast<int>(std::floor(share * 100))});
     fightLayer_->drawCircleByTag("flag_circle", share, 2, kCircle);

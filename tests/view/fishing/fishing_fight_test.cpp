@@ -41,6 +41,22 @@ TEST(FishingFight, AWideWindowOfEightyEightPercentIsSeventyUnitsAboutTheMiddle) 
     EXPECT_EQ(fight.tensionPower, 70) << "the first window is set at once";
 }
 
+TEST(FishingFight, HoldingThePullRaisesThePowerToTheTopOfItsScaleAndLettingGoLowersItToNothing) {
+    FishingFight fight(fishWith(10, 10), 1, true, lowest());
+    EXPECT_EQ(fight.powerMax, 80);
+    fight.setPulling(true);
+    double last = fight.power;
+    for (int update = 0; update < 200; ++update) {
+        fight.step();
+        EXPECT_GE(fight.power, last) << "update " << update;
+        last = fight.power;
+    }
+    EXPECT_EQ(fight.power, 80) << "the pull eases toward 2 a frame and stops at the top";
+    fight.setPulling(false);
+    for (int update = 0; update < 200; ++update) fight.step();
+    EXPECT_EQ(fight.power, 0);
+}
+
 TEST(FishingFight, TheCatchTakesTheSameUpdatesAtAnyDisplayRateAndProgressStaysInBounds) {
     FishingFight fight(fishWith(60, 60), 0.5, false, lowest());
     EXPECT_EQ(fight.total, 50) << "the rod's factor shortens the fight";
