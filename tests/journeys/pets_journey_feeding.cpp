@@ -11,6 +11,12 @@
 #include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "view/pet/frame_pet_feed.h"
+#include "world/map/map.h"
+#include "world/map/map_focus.h"
+#include "world/map/map_utils.h"
+#include "world/map/tile.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -52,6 +58,21 @@ protected:
         moveTo(to);
         release();
         settle();
+    }
+
+    /// Walks the party beside a pet of the pen, which may have wandered meanwhile, until its ring opens.
+    void walkUpToPet(const Ref<Npc>& pet) {
+        constexpr int kTries = 5;
+        for (int attempt = 0; attempt < kTries && !isShown("frame_dungeon.nav_pet_feed"); ++attempt) {
+            ASSERT_TRUE(pet->tile);
+            const MapPoint at = Map::current->tileToMap(pet->tile);
+            Path path = MapUtils::getPathClose(at.x, at.y, pet->size);
+            ASSERT_FALSE(path.empty()) << "no way to the pet";
+            Player::current->goPath(std::move(path), true);
+            ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+            settle();
+        }
+        ASSERT_TRUE(isShown("frame_dungeon.nav_pet_feed"));
     }
 
     std::string spot(int pos) { return fmt::format("frame_pet_feed.flag_list_feed[{}]", pos); }
@@ -188,8 +209,16 @@ TEST_F(PetsJourneyFeeding, AVisitorsSnackRaisesTheHostsPetAtOnceAndTheHostHearsO
     ASSERT_EQ(pets.size(), 1u);
     EXPECT_EQ(pets[0].feedData["feed"].number(), 30);
 
-    FRAME_pet_feed_feed::openVisit(2, pets[0]);
+    std::vector<Ref<Npc>> fed;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (!npc->feedData.isNull()) fed.push_back(npc);
+    }
+    ASSERT_EQ(fed.size(), 1u) << "the host's fed pet walks in the pen";
+    walkUpToPet(fed[0]);
+    shot("pet_feed_visit_ring");
+    tap("frame_dungeon.nav_pet_feed.button_1");
     settle();
+    ASSERT_EQ(topPopUp(), "frame_pet_feed_feed");
     tap(rowWhere<Snack>("frame_pet_feed_feed.flag_list", [](const Snack& s) { return s.base_id == kBiscuit; }) +
         ".flag_slot");
     tap("frame_pet_feed_feed.bt_confirm");
