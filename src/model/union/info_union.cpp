@@ -1,7 +1,6 @@
 #include "model/union/info_union.h"
 #include "model/union/union_state.h"
 
-#include "base/not_built.h"
 #include "base/wire/record.h"
 #include "model/building/building_tag.h"
 #include "model/building/info_building.h"
@@ -391,31 +390,6 @@ void kick(std::int64_t user_id, OnReply<proto::union_kick> onSuccess, OnError on
 
 void officialTransfer(std::int64_t user_id, OnReply<proto::union_official_transfer> onSuccess, OnError onFailure) {
     Connection::request(proto::union_official_transfer{.user_id = user_id}, onSuccess, onFailure);
-}
-
-// ---- What waits for the guild war
-
-bool inWarSeason() {
-    NOT_BUILT("InfoUnion::inWarSeason");
-    return false;
-}
-
-bool isWarEnrolling() {
-    NOT_BUILT("InfoUnion::isWarEnrolling");
-    return false;
-}
-
-int checkUnionWarSeason() {
-    NOT_BUILT("InfoUnion::checkUnionWarSeason");
-    return 0;
-}
-
-void warTriggerCheck() {
-    NOT_BUILT("InfoUnion::warTriggerCheck");
-}
-
-void pveTriggerCheck() {
-    NOT_BUILT("InfoUnion::pveTriggerCheck");
 }
 
 }

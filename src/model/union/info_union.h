@@ -110,16 +110,13 @@ IconManager::FlagChoice getUnionIcon();
 /// A record's flag, with the ids that it lacks left absent.
 IconManager::FlagChoice flagOf(const proto::unionIcon& icon);
 
-/// From the guild war's enrolment to the end of its wait.
+// ---- The guild war (info_union_war.cpp; the rest in info_union_war.h)
+
+/// From the guild war's enrolment to the end of its wait, by the calendar.
 bool inWarSeason();
-/// Whether the guild war's season is at the step ENROLL.
+/// Whether the calendar stands in the guild war's enrolment.
 bool isWarEnrolling();
-
-/// The first step of a season of the guild war.
-inline constexpr int ENROLL = 1;
-
-/// The step that the season is in.
-int checkUnionWarSeason();
+/// Tells the server that the player has entered a map; nothing comes back.
 void warTriggerCheck();
 void pveTriggerCheck();
 

@@ -49,8 +49,7 @@ void onBack() {
 
 void onUnionWar() {
     if (!InfoUnion::inWarSeason()) return Alert::open(getSrcText("不在联盟会战赛季中"));
-    if (InfoUnion::checkUnionWarSeason() == InfoUnion::ENROLL)
-        return Alert::open(getSrcText("联盟会战报名中，等待开启"));
+    if (InfoUnion::isWarEnrolling()) return Alert::open(getSrcText("联盟会战报名中，等待开启"));
     MapScreenLinks::openUnionWar();
 }
 
