@@ -183,13 +183,11 @@ void warHistory(OnReply<proto::union_war_history> onSuccess, OnError onFailure) 
 }
 
 void triggerCheck(OnSuccess onSuccess, OnError onFailure) {
-    Connection::request(proto::union_war_trigger_check{}, passOn<proto::union_war_trigger_check>(onSuccess),
-                        onFailure);
+    Connection::request(proto::union_war_trigger_check{}, passOn<proto::union_war_trigger_check>(onSuccess), onFailure);
 }
 
 void triggerCheckPVE(OnSuccess onSuccess, OnError onFailure) {
-    Connection::request(proto::union_pve_trigger_check{}, passOn<proto::union_pve_trigger_check>(onSuccess),
-                        onFailure);
+    Connection::request(proto::union_pve_trigger_check{}, passOn<proto::union_pve_trigger_check>(onSuccess), onFailure);
 }
 
 void warTriggerCheck() {
