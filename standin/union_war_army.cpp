@@ -20,7 +20,7 @@ namespace standin {
 namespace {
 
 /// The positions of `equip_N`.
-constexpr int kShownPositions = 9;
+constexpr int kShownPositions = 10;
 
 std::int64_t config(const char* key) {
     return CsvParser::getCsvData("union_config", key).integer64("value");
@@ -150,7 +150,7 @@ void setInBattle(Account& account, const proto::union_war_set_hero_in_battle& re
     require(std::ssize(*request.heros) <= config("union_war_army_num"), "gwar_army_full");
     std::map<std::int64_t, std::int64_t> places;
     std::set<std::int64_t> positions;
-    for (const proto::gwarHeroPos& entry : *request.heros) {
+    for (const proto::unionWarHeroPos& entry : *request.heros) {
         require(places.emplace(entry.uid, entry.position).second && positions.insert(entry.position).second);
         require(entry.position >= 1 && entry.position <= std::ssize(*request.heros));
     }
