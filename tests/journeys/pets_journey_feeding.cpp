@@ -234,6 +234,31 @@ TEST_F(PetsJourneyFeeding, AVisitorsSnackRaisesTheHostsPetAtOnceAndTheHostHearsO
 
 namespace {
 
+TEST_F(PetsJourneyFeeding, OnAWideScreenThePetListsThumbRunsAtItsRightEdgeFiveFromItsEnds) {
+    for (int i = 0; i < 14; ++i) addPet();
+    setViewSize(1400, 640);
+    enterOwnHome();
+    openFeeding();
+    const auto feeding = screen("frame_pet_feed");
+    const auto thumb = feeding->component("holder");
+    const auto well = feeding->component("flag_list_bg");
+    const UIFlag& list = feeding->flag("flag_list");
+    const engine::Vec2 from = centerOf(find("frame_pet_feed.flag_list"));
+    for (const double by : {-1000.0, 1000.0}) {
+        press(from);
+        for (int step = 1; step <= 10; ++step) moveTo(from + Vec2{0, by * step / 10});
+        EXPECT_TRUE(thumb->isVisible());
+        EXPECT_GT(thumb->getOpacity(), 0) << "seen while the list moves";
+        EXPECT_GE(thumb->x, well->x + well->width - 2 * thumb->width - 6) << "at the well's right edge";
+        EXPECT_LE(thumb->x + thumb->width, well->x + well->width);
+        EXPECT_GE(thumb->y, list.y + 5);
+        EXPECT_LE(thumb->y + thumb->height, list.y + list.height - 5);
+        if (by > 0) shot("pet_feed_wide_scrolled");
+        release();
+        settle();
+    }
+}
+
 TEST_F(PetsJourneyFeeding, AWiderScreenGivesThePetListAColumnForEach130PixelsUpToTwo) {
     for (int i = 0; i < 5; ++i) addPet();
     enterOwnHome();
@@ -243,6 +268,12 @@ TEST_F(PetsJourneyFeeding, AWiderScreenGivesThePetListAColumnForEach130PixelsUpT
         settle();
         openFeeding();
         EXPECT_EQ(find("frame_pet_feed.flag_list").as<List>()->cols, cols) << width;
+        const auto feeding = screen("frame_pet_feed");
+        const auto panel = feeding->component("bg2");
+        for (const char* text : {"title_pets", "label_drag"}) {
+            const UIFlag& label = feeding->flag(text);
+            EXPECT_NEAR(label.x + label.width / 2, panel->x + panel->width / 2, 1) << text << " at " << width;
+        }
         if (width == 1400) shot("pet_feed_wide");
         PopManager::closeAll();
         settle();

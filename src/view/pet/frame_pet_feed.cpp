@@ -157,8 +157,9 @@ void FRAME_pet_feed::initUI() {
     closeButton();
     const int extra = extraColumns(kColumnWidth);
     if (extra > 0) {
-        // The list's scroll thumb stands at the panel's right edge, which stays.
+        // The list's scroll thumb stands at the panel's right edge, which stays; the panel's texts stay centred on it.
         widenLeft({"mask2", "bg2", "right_bg", "flag_list", "flag_list_bg"}, extra * kColumnWidth);
+        moveLeft({"title_pets", "label_drag"}, extra * kColumnWidth / 2);
     }
 
     pets_ = createListOnFlag<LIST_team_pet>("flag_list", kPetColumns + extra);
