@@ -84,8 +84,10 @@ void EngineFixture::wait(double seconds) {
 }
 
 bool EngineFixture::waitUntil(const std::function<bool()>& condition, double seconds) {
-    for (int left = framesIn(seconds); !condition(); --left) {
-        if (left <= 0) return false;
+    // A condition may play frames of its own (a tap, a settle), so the wait is measured on the clock, not in turns.
+    const double end = clock::monotonic() + seconds - kFrameSeconds / 2;
+    while (!condition()) {
+        if (clock::monotonic() >= end) return false;
         frames();
     }
     return true;

@@ -72,9 +72,10 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             wait(1);
             return false;
         }
-        // Off the ground that can be reached from the entrance the game offers the way back, and at a campfire a
-        // button to get up.
-        for (const char* button : {"frame_dungeon.safeRecoverUI.bt_recover", "frame_fire.bt_cancel"}) {
+        // Off the ground that can be reached from the entrance the game offers the way back, at a campfire a button
+        // to get up, and the wild map, which hides the camp, its way out.
+        for (const char* button :
+             {"frame_dungeon.safeRecoverUI.bt_recover", "frame_fire.bt_cancel", "frame_wild.nav.bt_exit"}) {
             if (!isShown(button)) continue;
             tap(button);
             wait(1);

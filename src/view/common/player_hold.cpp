@@ -16,9 +16,13 @@
 namespace PlayerHold {
 namespace {
 
+/// The layout's name, also for a pop-up that stands in a container of its own (see `openFloating`).
 std::string layoutName(const Ref<engine::Node>& node) {
-    const auto layout = node.as<UILayout>();
-    return layout ? layout->ui_title : "";
+    if (const auto layout = node.as<UILayout>()) return layout->ui_title;
+    for (const auto& child : node->getChildren()) {
+        if (const auto layout = child.as<UILayout>()) return layout->ui_title;
+    }
+    return "";
 }
 
 /// Questions and notices lie over everything, outside the stack.
