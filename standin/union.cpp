@@ -1163,4 +1163,12 @@ std::optional<proto::publicCard> madeUpCard(Server& server, std::int64_t userID)
     return std::nullopt;
 }
 
+std::vector<proto::unionGuild>& allGuilds(Server& server) {
+    return world(server).guilds.edit();
+}
+
+proto::unionGuild* guildOf(Account& account) {
+    return findGuild(account.server(), own(account).union_id);
+}
+
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "proto/records/union.h"
 #include "proto/records/user.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace standin {
 
@@ -24,5 +26,9 @@ std::int64_t requireGuildID(Account& account);
 void requireUnionRight(Account& account, const char* right);
 /// The level of the guild's building of that tag; 0 for a guild or building that does not exist.
 int guildBuildingLevel(Server& server, std::int64_t guildID, int tag);
+/// Every guild, the made-up ones first.
+std::vector<proto::unionGuild>& allGuilds(Server& server);
+/// The sender's guild; none without one.
+proto::unionGuild* guildOf(Account& account);
 
 }
