@@ -15,6 +15,7 @@
 #include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dust/info_dust.h"
 #include "model/equip/info_equip.h"
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
@@ -89,7 +90,7 @@ constexpr void (*kStartCalls[])() = {
     InfoArena::init,
     // InfoAchieve
     // InfoFirstAchieve
-    // InfoDust
+    InfoDust::init,
     // InfoDustAchieve
     // InfoDustPass
     // InfoDustAttrManual

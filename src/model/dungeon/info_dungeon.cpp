@@ -66,7 +66,8 @@ std::optional<int> getDustID() {
 }
 
 Value getDustData() {
-    return checkInDust() ? InfoDust::getDustData() : Value();
+    const InfoDust::RecordRef record = checkInDust() ? InfoDust::getData().record : nullptr;
+    return record ? proto::toValue(*record) : Value();
 }
 
 int getType() {

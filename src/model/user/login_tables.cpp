@@ -15,6 +15,7 @@
 #include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dust/info_dust.h"
 #include "model/equip/info_equip.h"
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
@@ -98,7 +99,7 @@ const std::vector<Step> kSteps = {
 };
 
 const std::vector<Route> kDustRoutes = {
-    // InfoDust
+    route<proto::dust_query, InfoDust::onQuery>,
     // InfoDustAchieve
     // InfoDustPass
     // InfoDustAttrManual
@@ -209,7 +210,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoHomeWorkshop::clearOnReconnect,
     // InfoNaraka::clearOnReconnect
     InfoUnion::clearOnReconnect,
-    // InfoDust::clearOnReconnect
+    InfoDust::clearOnReconnect,
     InfoSigil::clearOnReconnect,
     InfoArtifact::clearOnReconnect,
     // bpExpAlready: the battle-pass experience that was shown today

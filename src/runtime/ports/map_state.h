@@ -52,8 +52,8 @@ std::optional<DungeonState::Stance> leaderStance();
 /// Absent unless the hero's unit is on the map.
 std::optional<DungeonState::Stance> heroStance(std::int64_t heroId);
 
-/// Brings the party on the map in line with the team.
-void refreshTeam();
+/// Brings the party on the map in line with the team. In a run, heroes whose run hit points are 0 stay off.
+void refreshTeam(bool inDungeon = false);
 /// Puts the party on the current map, at the entry by which the scene was entered.
 void createPartyOnMap();
 /// Makes the hero's unit work out its battle attributes again.

@@ -24,6 +24,8 @@ struct heroInfo;
 struct petInfo;
 struct serverReward;
 struct arena_check_season_reply;
+struct dust_next_reply;
+struct dust_check_season_reply;
 }
 
 /// The screens and pop-ups that the lower layers open, and the widgets that they borrow. Answered by view/, in
@@ -85,6 +87,10 @@ bool checkChance(const Ref<Npc>& object);
 void openChance(const Ref<Npc>& object);
 void openPlugInChange(int tag, int itemID, int preItemID);
 void openDustNext(int eventIndex);
+/// The floor's rewards before the next floor; `onClose` goes on into it.
+void openDustNextReward(const proto::dust_next_reply& reply, Callback<void()> onClose);
+/// The settlement of a finished season; `onClose` runs when its own button closes it.
+void openDustSeasonReward(int dustID, const proto::dust_check_season_reply& reply, Callback<void()> onClose);
 /// The game of one cast at the spot where the party stands: with the rod in use, or with the chosen net.
 void openFishing(bool isNet);
 

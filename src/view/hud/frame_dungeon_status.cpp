@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "model/artifact/info_artifact.h"
 #include "model/card/info_card.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
@@ -60,8 +61,11 @@ bool stepDown(Player& player, const MapEventRef& target, bool isCharacter) {
         return true;
     }
     if (isCharacter) {
-        InfoDust::enterNext(target->index, 0, InfoDust::getCurrLevel(), std::nullopt, true,
-                            [] { DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW); });
+        const auto entered = [](const proto::dungeonRun& result) {
+            InfoDungeon::enterStage(result);
+            DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+        };
+        InfoDust::enterNext(target->index, 0, InfoDust::getCurrLevel(), std::nullopt, entered, {}, true);
     }
     return false;
 }

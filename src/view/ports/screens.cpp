@@ -173,6 +173,14 @@ void openDustNext(int) {
     NOT_BUILT("FRAME_dust_next::open");
 }
 
+void openDustNextReward(const proto::dust_next_reply&, Callback<void()>) {
+    NOT_BUILT("FRAME_dust_next_reward::open");
+}
+
+void openDustSeasonReward(int, const proto::dust_check_season_reply&, Callback<void()>) {
+    NOT_BUILT("FRAME_dust_season_reward::open");
+}
+
 void openFishing(bool isNet) {
     isNet ? FRAME_fishing::openNet() : FRAME_fishing::open();
 }

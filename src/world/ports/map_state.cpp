@@ -75,8 +75,8 @@ std::optional<std::int64_t> steeredHero() {
     return player && player->info ? std::optional<std::int64_t>(player->info->id) : std::nullopt;
 }
 
-void refreshTeam() {
-    TeamManager::refreshTeam();
+void refreshTeam(bool inDungeon) {
+    TeamManager::refreshTeam(inDungeon);
 }
 
 void createPartyOnMap() {
