@@ -2,8 +2,8 @@
 // them, the prepare stage and the floors of a run, and the substitutes behind the team's slots.
 
 #include "proto/dust.h"
-#include "runtime/csv_parser.h"
 #include "rules/run_type.h"
+#include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/records.h"

@@ -2,9 +2,9 @@
 
 #include "model/abyss/info_abyss_reward.h"
 #include "model/dungeon/dungeon_abyss.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/dungeon/dungeon_maps.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/params/info_params.h"
@@ -165,8 +165,8 @@ bool showNav() {
     case STATE::BEGAN:
     case STATE::TO_END: return true;
     case STATE::ENDED:
-        return Time::getToday() <= Time::getDay(static_cast<double>(season.nextTime)) +
-                                       configValue("dust_ranking_display");
+        return Time::getToday() <=
+               Time::getDay(static_cast<double>(season.nextTime)) + configValue("dust_ranking_display");
     case STATE::NONE: break;
     }
     return false;
@@ -298,8 +298,7 @@ void subFix(Callback<void(bool changed)> onSuccess, OnError onFailure) {
 void enterPrepare(int baseID, OnRun onSuccess, OnError onFailure) {
     Connection::request(
         proto::dust_prepare{.base_id = baseID},
-        [onSuccess](const proto::dust_prepare::Reply& reply) { enterRun(reply.dungeon_result, onSuccess); },
-        onFailure);
+        [onSuccess](const proto::dust_prepare::Reply& reply) { enterRun(reply.dungeon_result, onSuccess); }, onFailure);
 }
 
 void enterStage(int level, int speedup, OnRun onSuccess, OnError onFailure) {

@@ -253,8 +253,8 @@ BossRewards getBossDailyRewardList(int baseID) {
 
 bool hasBossReward(int baseID) {
     const RecordRef record = getDataByID(baseID);
-    return record && RefreshManager::checkTimePassed(RT::DUST_BOSS_REWARD, Time::now(),
-                                                     static_cast<double>(*record->boss_daily));
+    return record &&
+           RefreshManager::checkTimePassed(RT::DUST_BOSS_REWARD, Time::now(), static_cast<double>(*record->boss_daily));
 }
 
 void getBossDaily(int dustID, OnReply<proto::dust_boss_daily> onSuccess, OnError onFailure) {
