@@ -448,38 +448,61 @@ TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostbox
 }
 
 TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInThePostbox) {
-    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    struct Visitor {
+        const char* id;
+        const char* name;
+        const char* lang;
+        const char* plate;
+        const char* started;
+    };
+    const Visitor visitors[] = {{"bob", "Bob", "cn", "Ada的工作台", "开始制作"},
+                                {"cyd", "Cyd", "en", "Ada's Workbench", "Crafting has begun"}};
+    for (const Visitor& visitor : visitors) {
+        standin::channelAccount(server(), visitor.id).state<proto::userInfo>().nickname = visitor.name;
+    }
     account().state<proto::userInfo>().nickname = "Ada";
     // The workbench stands a few steps from where a visitor arrives.
     account().state<proto::homeAccount>().device_str =
         R"([{"base_id":6301004,"x":12,"y":4},{"base_id":6301005,"x":6,"y":8},{"base_id":6301001,"x":12,"y":8}])";
     enterOwnHome();
-    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
-    bob.standInCamp();
-    bob.ask("home-visit " + std::to_string(*InfoUser::getID()));
-    ASSERT_TRUE(bob.waitUntil("home-in"));
-    bob.settle();
-    EXPECT_EQ(bob.ask("home-furniture"), "6301001,6301004,6301005") << "the host's workbench, music box and postbox";
-    EXPECT_EQ(bob.ask("home-playlist"), std::to_string(kFirstSong));
-    bob.shot("home_visit_second_player_cn");
+    for (const Visitor& visitor : visitors) {
+        SCOPED_TRACE(visitor.lang);
+        const std::string lang = visitor.lang;
+        ClientProcess guest(*this, ClientProcess::secondPlayer(visitor.id, lang));
+        guest.standInCamp();
+        guest.ask("home-visit " + std::to_string(*InfoUser::getID()));
+        ASSERT_TRUE(guest.waitUntil("home-in"));
+        guest.settle();
+        EXPECT_EQ(guest.ask("home-furniture"), "6301001,6301004,6301005")
+            << "the host's workbench, music box and postbox";
+        EXPECT_EQ(guest.ask("home-playlist"), std::to_string(kFirstSong));
+        guest.shot("home_visit_second_player_" + lang);
 
-    ASSERT_EQ(bob.ask("home-walk-to " + std::to_string(kWorkbenchDevice)), "ok");
-    ASSERT_TRUE(bob.waitUntil("home-arrived", kLongestWalk));
-    bob.settle();
-    bob.tap("frame_dungeon.nav_visit_craft.button_1");
-    bob.settle();
-    ASSERT_EQ(bob.topPopUp(), "frame_craft_shop");
-    EXPECT_EQ(bob.text("frame_craft_shop.other.flag_title"), "Ada的工作台") << "the host's workbench";
-    bob.tap("frame_craft_shop.bt_confirm");
-    bob.settle();
-    EXPECT_EQ(bob.ask("home-borrowed-crafts"), "1") << "the second player crafts at the borrowed workbench";
-    bob.shot("home_visit_second_player_craft_cn");
+        ASSERT_EQ(guest.ask("home-walk-to " + std::to_string(kWorkbenchDevice)), "ok");
+        ASSERT_TRUE(guest.waitUntil("home-arrived", kLongestWalk));
+        guest.settle();
+        guest.shot("home_visit_second_player_ring_" + lang);
+        guest.tap("frame_dungeon.nav_visit_craft.button_1");
+        guest.settle();
+        ASSERT_EQ(guest.topPopUp(), "frame_craft_shop");
+        EXPECT_EQ(guest.text("frame_craft_shop.other.flag_title"), visitor.plate) << "the host's workbench";
+        guest.takeToasts();
+        guest.tap("frame_craft_shop.bt_confirm");
+        guest.settle();
+        EXPECT_EQ(guest.takeToasts(), visitor.started);
+        EXPECT_EQ(guest.ask("home-borrowed-crafts"), "1") << "the second player crafts at the borrowed workbench";
+        // The toast rises and fades over the screen for a second and a half; the picture is of the screen after it.
+        constexpr double kToastSeconds = 1.5;
+        guest.wait(kToastSeconds);
+        guest.shot("home_visit_second_player_craft_" + lang);
+    }
 
     walkUpToDevice(kPostboxDevice);
     tap("frame_dungeon.nav_home_postbox.button_1");
     settle();
     ASSERT_EQ(topPopUp(), "frame_home_visitor");
-    EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Bob");
+    EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Cyd") << "newest first";
+    EXPECT_EQ(text("frame_home_visitor.flag_list[2].flag_name"), "Bob");
 }
 
 TEST_F(HomeJourney, TheOwnersScreensInEnglish) {
