@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/union/pve_map.h"
 #include "view/wild/frame_wild.h"
 
 namespace MapScreenLinks {
@@ -10,9 +11,8 @@ void openWild() {
     FRAME_wild::open();
 }
 
-void openUnionPve(const Action&) {
-    NOT_BUILT("FRAME_union_pve::open");
-    sayNotOpen();
+void openUnionPve(const Action& onFailure) {
+    FRAME_union_pve::open({}, [onFailure](const std::string&) { onFailure(); });
 }
 
 void openUnionWar() {
@@ -22,7 +22,7 @@ void openUnionWar() {
 
 void closeMapScreens() {
     FRAME_wild::close();
-    NOT_BUILT("FRAME_union_pve::close");
+    FRAME_union_pve::close();
 }
 
 }

@@ -8,7 +8,8 @@ namespace MapScreenLinks {
 using Action = Callback<void()>;
 
 void openWild();
-void openUnionPve(const Action& onClose = {});
+/// `onFailure` runs when the month is closed or its query fails.
+void openUnionPve(const Action& onFailure = {});
 void openUnionWar();
 void closeMapScreens();
 

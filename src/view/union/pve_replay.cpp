@@ -1,0 +1,79 @@
+#include "view/union/pve_replay.h"
+
+#include "base/not_built.h"
+#include "model/union/info_union.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/time.h"
+#include "ui/pop_manager.h"
+#include "ui/style.h"
+#include "ui/ui_manager.h"
+#include "view/union/pve_ranking.h"
+#include "view/union/pve_spot.h"
+
+namespace {
+
+constexpr double kRowHeight = 135;
+constexpr double kRowSpace = 2;
+constexpr double kHolderSpace = 5;
+constexpr int kPracticeFrame = 1;
+constexpr int kChallengeFrame = 2;
+
+LabelStyle fontOf(const std::string& lang, LabelStyle style = {}) {
+    const LabelStyle mine = style.with({.noLocal = true});
+    return lang.empty() ? mine : Style::getFontLang(lang).with(mine);
+}
+
+}
+
+LIST_pve_replay::LIST_pve_replay(const engine::Rect& box)
+    : ListOf(box, {.cell = "cell_pve_replay", .extent = kRowHeight, .topSpace = kRowSpace, .bottomSpace = kRowSpace}) {}
+
+void LIST_pve_replay::onCellInit(UILayout& ui, const Item& record, int) {
+    const bool isEmu = record.fight_type == 0;
+    ui.component("bg")->setFrame(isEmu ? kPracticeFrame : kChallengeFrame);
+    if (isEmu) {
+        ui.createLabelOnFlag("flag_type", getSrcText("模拟战"));
+    } else {
+        ui.createLabelOnFlag("flag_type", getSrcText("世界首领挑战"), {.color = Style::golden});
+    }
+    ui.replaceLabelOnFlag("flag_time", {Time::mdtFormat(static_cast<double>(*record.create_time))});
+    const Row role = CsvParser::findCsvData("union_power", record.official_title);
+    const LabelStyle name = fontOf(record.nicklang, {.color = Style::font2});
+    ui.replaceLabelOnFlag("flag_leader", {role ? role.text("name") : std::string(), *record.nickname}, name);
+    showBossPortrait(ui, CsvParser::findCsvData("gwar_boss", stage_), "slot_1", "border_1");
+    ui.replaceLabelOnFlag("flag_score", {*record.score});
+    NOT_BUILT("LIST_gwar_formation_info and LIST_gwar_buff_info on a fight's record");
+}
+
+void LIST_pve_replay::onCellRemove(UILayout& ui, const Item&, int) {
+    showBossPortrait(ui, Row(), "slot_1", "border_1");
+}
+
+void LIST_pve_replay::tapCell(const Event& tap) const {
+    const UILayout& cell = *tap.ui;
+    if (!cell.hitTestByComponent("bt_replay", toScreen(tap.point), true)) return;
+    const int stage = stage_;
+    const bool isEmu = tap.data.fight_type == 0;
+    const std::int64_t battle = tap.data.battle_id;
+    UIManager::callTapGroup("button_click", cell.component("bt_replay"), [stage, battle, isEmu] {
+        InfoUnion::pveReplay(stage, battle, [isEmu](const auto& reply) { playPveBattle(reply, true, isEmu); });
+    });
+}
+
+void FRAME_pve_replay::open(int stage_id) {
+    InfoUnion::pveRecord(stage_id, [stage_id](const auto& reply) {
+        PopManager::open(make<FRAME_pve_replay>(stage_id, *reply.records));
+    });
+}
+
+void FRAME_pve_replay::initUI() {
+    blockTouches("bg");
+    closeButton();
+    list_ = createListOnFlag<LIST_pve_replay>("flag_list");
+    list_->setTapGroup("list_click");
+    list_->setHolders({component("holder")}, false, kHolderSpace);
+    list_->setStage(stage_);
+    list_->addTap([this](const auto& tap) { list_->tapCell(tap); });
+    list_->setItems(records_);
+}

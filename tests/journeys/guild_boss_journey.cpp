@@ -1,0 +1,304 @@
+#include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/union/info_union.h"
+#include "model/vars/info_vars.h"
+#include "proto/union.h"
+#include "proto/user.h"
+#include "runtime/config.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
+#include "standin/item.h"
+#include "ui/list_of.h"
+#include "ui/pop_manager.h"
+#include "ui/scroll_map.h"
+#include "view/union/pve_map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/team_manager.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+namespace RT = RefreshManager::TYPE;
+
+constexpr int kRatBurrow = 1;
+constexpr int kMossback = 1;
+
+class GuildWarJourneyBoss : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        account().state<proto::userInfo>().nickname = "Ann";
+        standin::grant(account(), {{100100, 5000}});
+    }
+
+    void setNow(double time) {
+        server().setTime(time);
+        Time::setServerTime(time, Time::getTimezoneOffset());
+    }
+
+    /// Into the first boss's window, on the base of a guild that the player leads.
+    void foundAndEnter() {
+        standInCamp();
+        setNow(RefreshManager::getSection(RT::UNION_PVE_BOSS1, Time::now()).moments.at(0) + 3600);
+        bool founded = false;
+        InfoUnion::create({.union_name = "Lamplighters", .union_type = 1}, [&](const auto&) { founded = true; });
+        settle();
+        ASSERT_TRUE(founded);
+        InfoUnion::enterMap();
+        awaitParty();
+        settle();
+    }
+
+    void openBossMap() {
+        FRAME_union_pve::open();
+        settle();
+        frames(40);
+        settle();
+        ASSERT_TRUE(FRAME_union_pve::ui());
+    }
+
+    void tapSpot(const std::string& tag) {
+        ScrollMap& map = FRAME_union_pve::ui()->map();
+        FRAME_union_pve::ui()->onSpotTap(*map.getIconData(tag));
+        frames(60);
+        settle();
+    }
+
+    void winStage() {
+        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+            for (const auto& hero : TeamManager::getTeam()) hero->battleData.hp = 200;
+            InfoDungeon::finishMonster(pack->index);
+            frames(3);
+        }
+        bool handedIn = false;
+        InfoDungeon::finishStage([&] { handedIn = true; });
+        frames(3);
+        ASSERT_TRUE(handedIn) << "the stage was not cleared";
+    }
+
+    proto::unionPve& pveOfAccount() { return account().state<proto::unionAccount>().pve.edit(); }
+};
+
+TEST_F(GuildWarJourneyBoss, AClearedStageBringsThePlayerBackToTheSameMap) {
+    foundAndEnter();
+    openBossMap();
+    EXPECT_EQ(InfoVars::get("scene").integer(), 2);
+    EXPECT_EQ(text("frame_union_pve.nav.flag_times"), "剩余次数 5");
+    EXPECT_TRUE(isShown("frame_union_pve.spot_boss_1"));
+    EXPECT_EQ(text("frame_union_pve.spot_boss_1.flag_overlay.flag_name"), "仅限公会挑战");
+    EXPECT_EQ(text("frame_union_pve.spot_boss_2.flag_overlay.flag_name"), "不在开放时间内");
+    EXPECT_FALSE(isShown("frame_union_pve.spot_boss_2.flag_overlay.flag_times"));
+    shot("guild_boss_map");
+
+    tapSpot("stage_1_1");
+    ASSERT_EQ(topPopUp(), "pop_pve_spot");
+    EXPECT_TRUE(isShown("pop_pve_spot.bt_fight"));
+    EXPECT_FALSE(isShown("pop_pve_spot.already"));
+    shot("guild_boss_stage");
+    tap("pop_pve_spot.bt_fight");
+    awaitParty();
+    EXPECT_FALSE(FRAME_union_pve::ui()) << "the run's map closes the boss map";
+    ASSERT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::UNION_PVE_NORMAL_STAGE);
+    winStage();
+
+    InfoDungeon::onLeave();
+    awaitParty();
+    settle();
+    frames(10);
+    settle();
+    ASSERT_TRUE(InfoUnion::inMap()) << "a stage entered from the base ends there";
+    ASSERT_TRUE(FRAME_union_pve::ui()) << "the base brings the player back to the boss map";
+    EXPECT_EQ(text("frame_union_pve.nav.flag_times"), "剩余次数 4");
+    EXPECT_EQ(InfoUnion::getPveData()->normal_stage_info->at(kRatBurrow - 1).pass_flag, 1);
+    tapSpot("stage_1_1");
+    ASSERT_EQ(topPopUp(), "pop_pve_spot");
+    EXPECT_FALSE(isShown("pop_pve_spot.bt_fight")) << "a cleared stage has no way in";
+    EXPECT_TRUE(isShown("pop_pve_spot.already"));
+    shot("guild_boss_stage_cleared");
+    PopManager::close();
+    settle();
+
+    tap("frame_union_pve.nav.bt_exit");
+    tap("frame_union_pve.nav.bt_exit");
+    frames(60);
+    settle();
+    EXPECT_FALSE(FRAME_union_pve::ui());
+    EXPECT_EQ(InfoVars::get("scene").integer(), 0) << "leaving by the button ends the return";
+
+    setLanguage("en");
+    openBossMap();
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_boss_map_en");
+    tapSpot("stage_1_1");
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_boss_stage_cleared_en");
+    PopManager::close();
+    settle();
+    tapSpot("boss_1");
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_boss_boss_en");
+}
+
+TEST_F(GuildWarJourneyBoss, ThreeChestsAreClaimedWithOneTapIntoOneRewardPopUp) {
+    foundAndEnter();
+    pveOfAccount().active_point = 60;
+    pveOfAccount().active_reward_flag = 0;
+    openBossMap();
+    EXPECT_TRUE(isShown("frame_union_pve.nav.bt_active"));
+    EXPECT_FALSE(isShown("frame_union_pve.nav.bt_active_disabled"));
+    shot("guild_boss_chests");
+
+    forgetRequests();
+    tap("frame_union_pve.nav.bt_active");
+    settle();
+    const auto claims = requests<proto::union_pve_get_active_reward>();
+    ASSERT_THAT(claims, testing::SizeIs(3));
+    EXPECT_EQ(claims.at(0).id, 1);
+    EXPECT_EQ(claims.at(1).id, 2);
+    EXPECT_EQ(claims.at(2).id, 3);
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("获得奖励"));
+    shot("guild_boss_chests_reward");
+    PopManager::close();
+    settle();
+    EXPECT_EQ(topPopUp(), "");
+    EXPECT_EQ(InfoUnion::getPveData()->active_reward_flag, 0b111);
+    EXPECT_FALSE(isShown("frame_union_pve.nav.bt_active")) << "the push of the claims refreshes the bar";
+    tap("frame_union_pve.nav.bt_active_disabled");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("没有可领取的奖励"));
+    shot("guild_boss_chests_claimed");
+}
+
+TEST_F(GuildWarJourneyBoss, AFailedClaimEndsTheChainAndStillShowsWhatTheEarlierClaimsGave) {
+    foundAndEnter();
+    pveOfAccount().active_point = 60;
+    openBossMap();
+    interfereAt(2, {.err = "some_err"});
+    forgetRequests();
+    tap("frame_union_pve.nav.bt_active");
+    settle();
+    EXPECT_THAT(requests<proto::union_pve_get_active_reward>(), testing::SizeIs(2)) << "the third is not sent";
+    EXPECT_EQ(topPopUp(), "pop_reward") << "the first claim's reward still shows";
+}
+
+TEST_F(GuildWarJourneyBoss, AMemberMayPractiseButNotChallengeAndAClosedBossStillShowsItsRecords) {
+    foundAndEnter();
+    account().state<proto::unionAccount>().private_info.edit().official_title = InfoUnion::MEMBER;
+    InfoUnion::query();
+    settle();
+    openBossMap();
+    tapSpot("boss_1");
+    ASSERT_EQ(topPopUp(), "pop_pve_spot_boss");
+    EXPECT_TRUE(isShown("pop_pve_spot_boss.bt_emu")) << "a member may practise";
+    EXPECT_FALSE(isShown("pop_pve_spot_boss.bt_emu_disabled"));
+    EXPECT_TRUE(isShown("pop_pve_spot_boss.bt_fight_disabled"));
+    EXPECT_FALSE(isShown("pop_pve_spot_boss.bt_fight"));
+    EXPECT_FALSE(isShown("pop_pve_spot_boss.not_open"));
+    tap("pop_pve_spot_boss.bt_fight_disabled");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("联盟管理者才能发起世界挑战"));
+    PopManager::close();
+    settle();
+
+    tapSpot("boss_2");
+    ASSERT_EQ(topPopUp(), "pop_pve_spot_boss");
+    EXPECT_TRUE(isShown("pop_pve_spot_boss.not_open"));
+    for (const char* button : {"bt_emu", "bt_emu_disabled", "bt_fight", "bt_fight_disabled"})
+        EXPECT_FALSE(isShown(std::string("pop_pve_spot_boss.") + button)) << button;
+    shot("guild_boss_closed_boss");
+    tap("pop_pve_spot_boss.bt_replay");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_pve_replay");
+}
+
+TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking) {
+    foundAndEnter();
+    openBossMap();
+    tapSpot("boss_1");
+    ASSERT_EQ(topPopUp(), "pop_pve_spot_boss");
+    EXPECT_TRUE(isShown("pop_pve_spot_boss.bt_emu"));
+    EXPECT_TRUE(isShown("pop_pve_spot_boss.bt_fight"));
+    EXPECT_FALSE(isShown("pop_pve_spot_boss.label_succ"));
+    shot("guild_boss_boss");
+    forgetRequests();
+    tap("pop_pve_spot_boss.bt_emu");
+    settle();
+    frames(70);
+    tap("pop_pve_spot_boss.bt_fight");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    const auto fights = requests<proto::union_pve_challenge_boss>();
+    ASSERT_THAT(fights, testing::SizeIs(2));
+    EXPECT_EQ(fights.at(0).fight_type, 0);
+    EXPECT_EQ(fights.at(1).fight_type, 1);
+    takeToasts();
+    while (!topPopUp().empty()) {
+        PopManager::close();
+        settle();
+    }
+    const std::int64_t score = *InfoUnion::getPveData()->boss_stage_info->at(kMossback - 1).score;
+    ASSERT_GT(score, 0);
+
+    tapSpot("boss_1");
+    tap("pop_pve_spot_boss.bt_replay");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pve_replay");
+    EXPECT_EQ(text("frame_pve_replay.flag_list[1].flag_type"), "世界首领挑战") << "the latest first";
+    EXPECT_EQ(text("frame_pve_replay.flag_list[2].flag_type"), "模拟战");
+    EXPECT_EQ(text("frame_pve_replay.flag_list[1].flag_score"), std::to_string(score));
+    shot("guild_boss_records");
+    PopManager::close();
+    settle();
+
+    tap("pop_pve_spot_boss.bt_ranking");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pve_boss_ranking");
+    frames(30);
+    settle();
+    EXPECT_EQ(text("frame_pve_boss_ranking.flag_list[1].flag_name"), "Lamplighters");
+    EXPECT_EQ(text("frame_pve_boss_ranking.flag_list[1].flag_score"), std::to_string(score) + "分");
+    EXPECT_FALSE(isShown("frame_pve_boss_ranking.flag_no_rank"));
+    shot("guild_boss_ranking");
+    while (!topPopUp().empty()) {
+        PopManager::close();
+        settle();
+    }
+    tap("frame_union_pve.nav.bt_exit");
+    frames(60);
+    settle();
+    setLanguage("en");
+    openBossMap();
+
+    tap("frame_union_pve.nav.bt_ranking");
+    settle();
+    frames(30);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pve_boss_ranking");
+    EXPECT_EQ(text("frame_pve_boss_ranking.flag_list[1].flag_score"), std::to_string(score));
+    shot("guild_boss_ranking_all_en");
+    PopManager::close();
+    settle();
+    tap("frame_union_pve.nav.hint");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_pve_hint");
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_boss_rules_en");
+}
+
+TEST_F(GuildWarJourneyBoss, AStepOutOfTheMonthOpensNothingAndSaysSo) {
+    standInCamp();
+    setNow(RefreshManager::getSection(RT::UNION_PVE_END, Time::now()).nextMoment + 60);
+    DEV_MODE = false;
+    bool failed = false;
+    FRAME_union_pve::open({}, [&](const std::string&) { failed = true; });
+    settle();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(FRAME_union_pve::ui());
+}
+
+}
