@@ -1,0 +1,152 @@
+// The stand-in's guild-war season: enrolment, the draw into the peak zone, rounds decided by the simulation as their
+// fights begin, the bets and the history.
+
+#include "driver/server_fixture.h"
+#include "model/union/info_union_war.h"
+#include "proto/union.h"
+#include "proto/user.h"
+#include "runtime/refresh_manager.h"
+#include "standin/frame/server.h"
+
+#include <set>
+
+namespace {
+
+namespace RT = RefreshManager::TYPE;
+namespace STEP = InfoUnion::UNION_WAR_STEP;
+
+class StandInWarSeason : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        leader_ = &robot("leader");
+        member_ = &robot("member");
+        const auto founded =
+            server().ask(*leader_, proto::union_create{.info = proto::unionSettings{
+                                                           .union_name = "Stonewatch", .lang = "en", .union_type = 1}});
+        ASSERT_FALSE(founded.err.has()) << *founded.err;
+        guild_ = founded.union_info->union_id;
+        server().ask(*member_, proto::union_join{.is_join = 1, .union_id = guild_});
+        server().ask(*leader_, proto::union_join_answer{.is_pass = 1, .user_id = member_->account()->id()});
+    }
+
+    standin::Client& robot(const std::string& name) {
+        standin::Account& account = server().createAccount(name);
+        account.state<proto::userInfo>().nickname = name;
+        return server().addRobot(account);
+    }
+
+    /// Row `index` (from 0) of that calendar type, this month.
+    double moment(int type, std::size_t index) {
+        return RefreshManager::getSection(type, static_cast<double>(server().now())).moments.at(index);
+    }
+
+    void at(double time) { server().setTime(static_cast<std::int64_t>(time)); }
+
+    template <class M>
+    std::string refusal(standin::Client& sender, const M& request) {
+        return server().ask(sender, request).err.valueOr("");
+    }
+
+    proto::union_war_view_zone_info::Reply zone() {
+        auto reply = server().ask(*leader_, proto::union_war_view_zone_info{});
+        EXPECT_FALSE(reply.err.has()) << *reply.err;
+        return reply;
+    }
+
+    standin::Client* leader_ = nullptr;
+    standin::Client* member_ = nullptr;
+    std::int64_t guild_ = 0;
+};
+
+TEST_F(StandInWarSeason, AnEnrolledGuildIsDrawnIntoThePeakZoneAndEachRoundIsDecidedAsItsFightBegins) {
+    const double enrollStart = moment(RT::UNION_WAR_ENROLL, 0);
+    at(enrollStart - 1);
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "union_war_not_enrolling");
+    at(enrollStart);
+    EXPECT_EQ(refusal(*member_, proto::union_war_enroll{}), "union_no_right");
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "");
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "union_war_enrolled");
+    const auto season = server().ask(*member_, proto::union_war_check_season_enroll{});
+    EXPECT_EQ(season.step, STEP::ENROLL);
+    EXPECT_EQ(season.enroll, 1);
+    EXPECT_FALSE(season.self_rank.has());
+    EXPECT_EQ(refusal(*leader_, proto::union_war_view_zone_info{}), "union_war_closed");
+
+    // The made-up guilds and this one fill the peak zone but for one place, which is a bye.
+    at(moment(RT::UNION_WAR_ENROLL, 1) + 1);
+    auto peak = zone();
+    EXPECT_EQ(peak.zone_id, 0);
+    EXPECT_EQ(peak.round, 1);
+    const std::size_t guilds = peak.union_infos->size();
+    ASSERT_LE(guilds, 32u);
+    ASSERT_EQ(peak.round_1_info->size(), 16u);
+    EXPECT_TRUE(peak.round_2_info->empty());
+    std::set<std::int64_t> seen;
+    int byes = 0;
+    for (const proto::unionWarMatch& match : *peak.round_1_info) {
+        for (const std::int64_t side : {*match.union_id_A, *match.union_id_B}) {
+            side > 0 ? void(seen.insert(side)) : void(++byes);
+        }
+        EXPECT_EQ(match.who_is_win, 0);
+    }
+    EXPECT_EQ(seen.size(), guilds);
+    EXPECT_EQ(byes, static_cast<int>(32 - guilds));
+    EXPECT_TRUE(seen.contains(guild_));
+    EXPECT_TRUE(server().ask(*member_, proto::union_war_check_season_enroll{}).self_rank.has());
+
+    // Once round 1's fight begins, each match has a winner of its two sides, and round 2 pairs the winners.
+    at(moment(RT::UNION_WAR_ROUND_1, 1) + 1);
+    peak = zone();
+    std::vector<std::int64_t> winners;
+    for (const proto::unionWarMatch& match : *peak.round_1_info) {
+        EXPECT_TRUE(match.who_is_win == match.union_id_A || match.who_is_win == match.union_id_B);
+        EXPECT_GT(match.who_is_win, 0);
+        winners.push_back(match.who_is_win);
+    }
+    ASSERT_EQ(peak.round_2_info->size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(peak.round_2_info->at(i).union_id_A, winners[2 * i]);
+        EXPECT_EQ(peak.round_2_info->at(i).union_id_B, winners[2 * i + 1]);
+    }
+    const proto::unionWarMatch& fought = *std::ranges::find_if(
+        *peak.round_1_info, [](const auto& match) { return match.union_id_A > 0 && match.union_id_B > 0; });
+    const auto replay = server().ask(*member_, proto::union_war_view_battle_replay{.battle_id = fought.battle_id});
+    ASSERT_FALSE(replay.err.has()) << *replay.err;
+    EXPECT_EQ(replay.who_is_win, fought.who_is_win);
+    EXPECT_FALSE(replay.battle_side_a->heros->empty());
+    EXPECT_FALSE(replay.battle_hash->empty());
+
+    // One bet in a round, on a guild of the match, while the step allows it.
+    const proto::unionWarMatch next = peak.round_2_info->front();
+    EXPECT_EQ(refusal(*member_, proto::union_war_user_bet{.battle_id = next.battle_id, .union_id = next.union_id_A}),
+              "union_war_bet_closed");
+    at(moment(RT::UNION_WAR_ROUND_2, 0));
+    EXPECT_EQ(refusal(*member_, proto::union_war_user_bet{.battle_id = next.battle_id, .union_id = guild_ + 999}),
+              "union_war_bet_side");
+    EXPECT_EQ(refusal(*member_, proto::union_war_user_bet{.battle_id = next.battle_id, .union_id = next.union_id_B}),
+              "");
+    const auto other = peak.round_2_info->back();
+    EXPECT_EQ(refusal(*member_, proto::union_war_user_bet{.battle_id = other.battle_id, .union_id = other.union_id_A}),
+              "union_war_bet_twice");
+    const auto info = server().ask(*member_, proto::union_war_view_battle_info{.battle_id = next.battle_id});
+    EXPECT_EQ(info.bet_union_id, next.union_id_B);
+    EXPECT_EQ(server().ask(*member_, proto::union_war_view_zone_info{}).bet_union_id, next.union_id_B);
+
+    // After the season's end the guild's history holds it, with the rounds it won.
+    at(moment(RT::UNION_WAR_END, 0) + 1);
+    peak = zone();
+    ASSERT_EQ(peak.round_5_info->size(), 1u);
+    std::int64_t wins = 0;
+    for (const auto* round : {&peak.round_1_info, &peak.round_2_info, &peak.round_3_info, &peak.round_4_info,
+                              &peak.round_5_info}) {
+        wins += std::ranges::count((*round)->begin(), (*round)->end(), guild_, [](const auto& m) { return *m.who_is_win; });
+    }
+    const auto past = server().ask(*member_, proto::union_war_history{});
+    ASSERT_EQ(past.records->size(), 1u);
+    EXPECT_EQ(past.records->front().season_id, 1);
+    EXPECT_EQ(past.records->front().zone_id, 0);
+    EXPECT_EQ(past.records->front().win_round, wins);
+}
+
+}
