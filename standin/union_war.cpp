@@ -51,7 +51,6 @@ std::int64_t enrolmentStart(Server& server) {
     return static_cast<std::int64_t>(std::ranges::min(section.moments));
 }
 
-
 /// A new season begins with its enrolment, which forgets the last one's bracket; its history is already written.
 void openSeason(Server& server) {
     proto::unionWarWorld& season = war(server);
@@ -144,7 +143,8 @@ std::vector<proto::gwarHeroInfo> madeUpArmy(const proto::unionGuild& guild) {
     const int count = kMadeUpArmyBase + kMadeUpArmyPerLevel * static_cast<int>(level);
     std::vector<proto::gwarHeroInfo> army;
     for (int i = 0; i < count; ++i) {
-        const auto name = names.empty() ? std::string() : names[(guild.info->union_id * 5 + i) % names.size()].text("name");
+        const auto name =
+            names.empty() ? std::string() : names[(guild.info->union_id * 5 + i) % names.size()].text("name");
         army.push_back({.uid = i + 1,
                         .position = i + 1,
                         .hero_id = i + 1,
@@ -250,8 +250,8 @@ void writeHistory(proto::unionWarWorld& season) {
     for (const proto::unionWarZoneState& zone : *season.zones) {
         for (const std::int64_t id : *zone.union_ids) {
             if (id <= 0) continue;
-            history.push_back({.union_id = id, .season_id = season.season, .zone_id = zone.zone_id,
-                               .win_round = winsOf(zone, id)});
+            history.push_back(
+                {.union_id = id, .season_id = season.season, .zone_id = zone.zone_id, .win_round = winsOf(zone, id)});
         }
     }
 }
@@ -406,10 +406,11 @@ void viewZone(Account& account, const proto::union_war_view_zone_info& request,
     }
     std::array<std::vector<proto::unionWarMatch>, kWarRounds> rounds;
     for (const proto::unionWarFight& fight : *zone->fights) {
-        rounds.at(fight.round - 1).push_back({.battle_id = fight.battle_id,
-                                              .union_id_A = fight.union_id_A,
-                                              .union_id_B = fight.union_id_B,
-                                              .who_is_win = fight.who_is_win});
+        rounds.at(fight.round - 1)
+            .push_back({.battle_id = fight.battle_id,
+                        .union_id_A = fight.union_id_A,
+                        .union_id_B = fight.union_id_B,
+                        .who_is_win = fight.who_is_win});
         if (fight.round == round && betOn(account, fight.battle_id) != 0) {
             reply.bet_union_id = betOn(account, fight.battle_id);
         }
@@ -449,7 +450,8 @@ proto::unionWarSide matchSide(Server& server, const proto::unionWarFight& fight,
     const proto::unionGuild* guild = union_id > 0 ? guildByID(server, union_id) : nullptr;
     if (!guild) return side;
     side.union_info = unionOf(server, union_id);
-    side.hot_val = kHeatPerLevel * guild->info->union_level + kHeatPerBet * betsOnSide(server, fight.battle_id, union_id);
+    side.hot_val =
+        kHeatPerLevel * guild->info->union_level + kHeatPerBet * betsOnSide(server, fight.battle_id, union_id);
     // A decided match shows the armies as they fought; one to come, as they stand.
     const auto fought = [&](const Field<proto::unionWarReplaySide>& army) {
         return army.has() && army->union_info->union_id == union_id;

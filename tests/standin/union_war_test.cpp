@@ -138,9 +138,10 @@ TEST_F(StandInWarSeason, AnEnrolledGuildIsDrawnIntoThePeakZoneAndEachRoundIsDeci
     peak = zone();
     ASSERT_EQ(peak.round_5_info->size(), 1u);
     std::int64_t wins = 0;
-    for (const auto* round : {&peak.round_1_info, &peak.round_2_info, &peak.round_3_info, &peak.round_4_info,
-                              &peak.round_5_info}) {
-        wins += std::ranges::count((*round)->begin(), (*round)->end(), guild_, [](const auto& m) { return *m.who_is_win; });
+    for (const auto* round :
+         {&peak.round_1_info, &peak.round_2_info, &peak.round_3_info, &peak.round_4_info, &peak.round_5_info}) {
+        wins +=
+            std::ranges::count((*round)->begin(), (*round)->end(), guild_, [](const auto& m) { return *m.who_is_win; });
     }
     const auto past = server().ask(*member_, proto::union_war_history{});
     ASSERT_EQ(past.records->size(), 1u);
