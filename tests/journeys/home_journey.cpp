@@ -151,6 +151,19 @@ protected:
         settle();
     }
 
+    /// A visit to a host named "{2}" whose playlist holds an entry that is no song, with its music box's screen open.
+    void openHostsPlaylist() {
+        standin::Account& host = hostWithWorkbench();
+        host.state<proto::homeAccount>().device_str = R"([{"base_id":6301004,"x":12,"y":4}])";
+        host.state<proto::homeAccount>().music_str = R"({"list":[6304002,21,6304001],"order":2})";
+        standInCamp();
+        visit(host);
+        walkUpToDevice(kMusicBoxDevice);
+        tap("frame_dungeon.nav_home_dj.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_home_dj_other");
+    }
+
     /// The own home with a workbench: placed in the editor, as a player does, and saved.
     void furnishWorkbench() {
         enterOwnHome();
@@ -373,18 +386,18 @@ TEST_F(HomeJourney, ThePlaylistIsEditedAndSavedOnCloseAndAVisitorSeesTheHostsLis
 }
 
 TEST_F(HomeJourney, AVisitorSeesTheHostsPlaylistUnderTheHostsNameAsItStands) {
-    standin::Account& host = hostWithWorkbench();
-    host.state<proto::homeAccount>().device_str = R"([{"base_id":6301004,"x":12,"y":4}])";
-    host.state<proto::homeAccount>().music_str = R"({"list":[6304002,21,6304001],"order":2})";
-    standInCamp();
-    visit(host);
-    walkUpToDevice(kMusicBoxDevice);
-    tap("frame_dungeon.nav_home_dj.button_1");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_home_dj_other");
+    openHostsPlaylist();
     EXPECT_EQ(text("frame_home_dj_other.flag_title"), "{2}的留声机");
     EXPECT_EQ(text("frame_home_dj_other.flag_num"), "2/10") << "an entry that is no song is skipped";
     shot("home_dj_other_cn");
+}
+
+TEST_F(HomeJourney, TheHostsPlaylistInEnglish) {
+    setLanguage("en");
+    openHostsPlaylist();
+    EXPECT_EQ(text("frame_home_dj_other.flag_title"), "{2}'s Music box");
+    EXPECT_TRUE(showsNoChinese());
+    shot("home_dj_other_en");
 }
 
 TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostboxNamesTheCallers) {
@@ -606,6 +619,15 @@ TEST_F(HomeJourney, TheCraftListInEnglish) {
     shot("home_delay_item_en");
     EXPECT_TRUE(showsText("Workshop"));
     EXPECT_TRUE(showsText("Alchemy furnace (borrowed)"));
+    const std::int64_t plants = standin::held(account(), kPlant);
+    tap(rowShowing("frame_delay_item.flag_list", "flag_name", "Potted plant") + ".bt_reward");
+    settle();
+    EXPECT_EQ(standin::held(account(), kPlant), plants + 1);
+    EXPECT_TRUE(showsText("Crafted"));
+    EXPECT_TRUE(showsNoChinese());
+    shot("home_delay_item_taken_en");
+    tapOutside();
+    settle();
     tap(rowShowing("frame_delay_item.flag_list", "flag_name", "Wooden chair") + ".bt_cancel");
     settle();
     shot("home_delay_item_cancel_en");

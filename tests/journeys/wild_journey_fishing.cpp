@@ -96,7 +96,7 @@ protected:
         tap("frame_dungeon.bottomUI.bt_wild");
         settle();
         ASSERT_TRUE(FRAME_wild::ui()) << "the wild map did not open";
-        shot("fishing_wild_map_cn");
+        shot("fishing_wild_map_" + Localization::getLang());
         tap(rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
                                                                [](const auto& item) { return item.first == "pond"; }) +
             ".bg");
@@ -348,6 +348,32 @@ TEST_F(WildJourneyFishing, TheShopSellsTheIronRodThatTheRodChoiceThenUses) {
     settle();
     EXPECT_EQ(InfoFishing::getRod().id(), kIronRod);
     EXPECT_EQ(topPopUp(), "");
+}
+
+TEST_F(WildJourneyFishing, TheFishingShopTheRodChoiceAndTheNetInEnglish) {
+    setLanguage("en");
+    walkUpTo(kTravelCharacter);
+    tap("frame_dungeon.nav_travel.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_any_shop");
+    shot("fishing_shop_en");
+    PopManager::closeAll();
+    settle();
+
+    goToTheLake();
+    walkOntoTheSpot();
+    tap("frame_dungeon.bottomUI.flag_rod");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_fishing_rod");
+    shot("fishing_rod_en");
+    PopManager::closeAll();
+    settle();
+
+    dropOnWater("flag_fishnet");
+    readLessons();
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Waiting); }, 20));
+    settle();
+    shot("fishing_net_en");
 }
 
 TEST_F(WildJourneyFishing, ANetReplyOfUnevenListsShowsTheFishOfTheShortest) {
