@@ -1,7 +1,7 @@
 // Prints what 200 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of the
 // first fight; and how 200 seeded arena fights between the robot teams end, played and then replayed at twice the
-// speed. Every build must print the same, since the server repeats all of it from the same seeds; CI compares the
-// release build's lines with the checked build's.
+// speed; and the stage cards of 200 seeded dust choices. Every build must print the same, since the server repeats all
+// of it from the same seeds; CI compares the release build's lines with the checked build's.
 
 #include "base/json.h"
 #include "base/md5.h"
@@ -11,7 +11,9 @@
 #include "engine/scene.h"
 #include "model/arena/info_arena.h"
 #include "model/attr/combat_attr.h"
+#include "model/dungeon/dungeon_terrain.h"
 #include "proto/arena.h"
+#include "rules/dust_stage.h"
 #include "rules/event_draws.h"
 #include "rules/monster_group.h"
 #include "rules/rantile.h"
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr int kFloors = 200;
+constexpr int kDustChoices = 200;
 /// The first layers, up to and with the first of the void: a rest, a lair and seeded floors of every kind.
 constexpr int kLayers = 9;
 constexpr ViewSize kView{1136, 640};
@@ -236,6 +239,30 @@ Floor describeFloor(OffScreenWorld& world, int seed) {
 }
 
 /// Writes the lines to the file that the argument names; the game's warnings and errors alone reach the terminal.
+/// The entry card of a dust run and the cards of a next-floor choice. Run seeds reach past where seeding in doubles
+/// is exact; event seeds stay below 65536, as the maps give them.
+std::string describeDustChoice(int n) {
+    const Row season = CsvParser::getCsvData("dust", 1);
+    std::string text;
+    const auto add = [&text](const DustStage::Card& card) {
+        text += fmt::format("{},{},{},{},{},{};", card.stageName, card.isSp, card.isMutate, card.isBoss, card.mutateID,
+                            card.terrainID);
+    };
+    const int level = 1 + n % 4;
+    const DustStage::Choice entry{
+        .season = season, .seed = static_cast<double>(n) * 65537, .isEnter = true, .enterIndex = 1, .level = level};
+    add(DustStage::getStageName(entry, InfoDungeon::getStageMutate));
+    for (int index = 1; index <= DustStage::getStageNum(season); ++index) {
+        const DustStage::Choice card{.spCd = n % 3,
+                                     .season = season,
+                                     .seed = static_cast<double>(n * 331 % 65536),
+                                     .enterIndex = index,
+                                     .level = level + 1};
+        add(DustStage::getStageName(card, InfoDungeon::getStageMutate));
+    }
+    return text;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         fmt::print(stderr, "Usage: torchway_digest FILE   write a line for each seeded floor, and their digest\n");
@@ -261,6 +288,11 @@ int main(int argc, char** argv) {
         const std::string fight = describeArenaFight(world, seed);
         const std::string line = fmt::format("arena {:3} {} {}", seed, Md5::hex(fight),
                                              fight.find("DIFFERS") == std::string::npos ? "replays" : "DIFFERS");
+        fmt::print(out, "{}\n", line);
+        all += line;
+    }
+    for (int n = 1; n <= kDustChoices; ++n) {
+        const std::string line = fmt::format("dust {:3} {}", n, describeDustChoice(n));
         fmt::print(out, "{}\n", line);
         all += line;
     }

@@ -330,6 +330,27 @@ void enterNext(int eventIndex, int speedup, int currLevel, std::optional<int> en
         onFailure);
 }
 
+// ---- Stage choice
+
+int getStageNum(const Row& dustRow) {
+    return DustStage::getStageNum(dustRow);
+}
+
+std::optional<int> checkBossStage(int dustID, int level) {
+    return DustStage::checkBossStage(dustID, level);
+}
+
+DustStage::Card getStageName(const RecordRef& record, const Row& dustRow, double seed, bool isEnter, int enterIndex,
+                             int level) {
+    return DustStage::getStageName({.spCd = record ? *record->sp_cd : 0,
+                                    .season = dustRow,
+                                    .seed = seed,
+                                    .isEnter = isEnter,
+                                    .enterIndex = enterIndex,
+                                    .level = level},
+                                   InfoDungeon::getStageMutate);
+}
+
 bool checkEquip(const proto::equipInfo& equip) {
     const RecordRef record = runRecord();
     if (!record || equip.dust_id <= 0) return false;

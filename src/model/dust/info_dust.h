@@ -5,6 +5,7 @@
 #include "model/hero/hero_ref.h"
 #include "net/reply.h"
 #include "proto/dust.h"
+#include "rules/dust_stage.h"
 #include "runtime/event_name.h"
 #include "runtime/row.h"
 
@@ -140,6 +141,15 @@ void enterStage(int level, int speedup, OnRun onSuccess = {}, OnError onFailure 
 /// shows them first. `onData` hears the reply before the curtain.
 void enterNext(int eventIndex, int speedup, int currLevel, std::optional<int> enterIndex, OnRun onSuccess = {},
                OnError onFailure = {}, bool isAutoDown = false, OnSuccess onData = {});
+
+// ---- Stage choice, which the server repeats from the same seed
+
+int getStageNum(const Row& dustRow);
+std::optional<int> checkBossStage(int dustID, int level);
+/// The card `enterIndex` (from 1) for floor `level`. The record gives the special cooldown, except to the run's first
+/// card, which draws its own.
+DustStage::Card getStageName(const RecordRef& record, const Row& dustRow, double seed, bool isEnter, int enterIndex,
+                             int level);
 
 /// The dust forge takes the piece in the current season.
 bool checkEquip(const proto::equipInfo& equip);
