@@ -1,0 +1,69 @@
+#include "view/union/war_army_info.h"
+
+#include "model/union/info_union_war.h"
+#include "runtime/localization.h"
+#include "ui/style.h"
+#include "ui/ui_component.h"
+#include "view/common/drop_slot.h"
+#include "view/union/war_army_buff.h"
+
+namespace {
+
+constexpr double kBuffCell = 48;
+constexpr double kCountCell = 66;
+
+ListOptions rowOptions(const char* cell, double extent, bool noClipping) {
+    return {.cell = cell,
+            .extent = extent,
+            .direction = ListDirection::DIRECTION_HORIZONTAL,
+            .noEmptyText = true,
+            .noClipping = noClipping};
+}
+
+}
+
+LIST_gwar_buff_info::LIST_gwar_buff_info(const engine::Rect& box, bool noClipping)
+    : ListOf(box, rowOptions("cell_gwar_buff_info", kBuffCell, noClipping)) {
+    addTap([](const auto& tap) { FRAME_gwar_buff_detail::open(static_cast<int>(tap.data)); });
+}
+
+void LIST_gwar_buff_info::onCellInit(UILayout& ui, const Item& id, int) {
+    ui.widgetOnFlag<DropSlot>("flag_slot", "slot_04")->setDrop({DropType::GWAR_BUFF, RowId{static_cast<int>(id)}});
+}
+
+LIST_gwar_formation_info::LIST_gwar_formation_info(const engine::Rect& box, bool noClipping)
+    : ListOf(box, rowOptions("cell_gwar_formation_info", kCountCell, noClipping)) {}
+
+void LIST_gwar_formation_info::onCellInit(UILayout& ui, const Item& count, int) {
+    ui.createLabelOnFlag("flag_num", *count.hero_num);
+    const auto icon = ui.component("icon");
+    icon->setFrame(static_cast<int>(*count.hero_type));
+    icon->setColor(Style::golden);
+}
+
+void FRAME_union_formation_info::initUI() {
+    blockTouches("bg");
+    buffCentre_ = flag("flag_buff").center().x;
+    refreshBuff();
+}
+
+void FRAME_union_formation_info::refreshBuff() {
+    InfoUnion::warBuffList(safeFunc([this](const proto::union_war_battle_buff_list::Reply& reply) {
+        if (buffs_) std::exchange(buffs_, {})->removeFromParent();
+        UIFlag& place = flag("flag_buff");
+        place.width = kBuffCell * static_cast<double>(reply.ids->size());
+        place.x = buffCentre_ - place.width / 2;
+        buffs_ = createListOnFlag<LIST_gwar_buff_info>("flag_buff");
+        buffs_->setTapGroup();
+        buffs_->setItems(*reply.ids);
+        if (reply.ids->empty()) {
+            createLabelOnFlag("flag_buff", getSrcText("未配置支援技能"), {.color = Style::font3});
+        } else {
+            removeLabelOnFlag("flag_buff");
+        }
+    }));
+}
+
+void FRAME_union_formation_info::refreshHeros(int count) {
+    replaceLabelOnFlag("flag_inhero", {count});
+}
