@@ -28,7 +28,7 @@ constexpr int kGridCols = 5;
 constexpr double kGridRow = 110;
 constexpr double kTitleLine = 35;
 /// The height of a description row as the layout draws it.
-constexpr double kDesignRow = 110;
+constexpr double kDesignRow = 85;
 constexpr double kLineGap = 70;
 constexpr double kLineRightSpace = 10;
 constexpr double kTitleBgOpacity = 100;
@@ -121,7 +121,8 @@ void LIST_gwar_buff::setUnselectedMulti() {
 
 // ---- The description list
 
-LIST_gwar_buff_detail::LIST_gwar_buff_detail(const engine::Rect& box) : ListOf(box, {.cell = "cell_gwar_buff_detail"}) {}
+LIST_gwar_buff_detail::LIST_gwar_buff_detail(const engine::Rect& box)
+    : ListOf(box, {.cell = "cell_gwar_buff_detail"}) {}
 
 std::string LIST_gwar_buff_detail::getCellName(int row) {
     return items()[row - 1].isTitle ? "cell_gwar_buff_detail_line" : "cell_gwar_buff_detail";
@@ -175,6 +176,7 @@ void LIST_gwar_buff_detail::onCellInit(UILayout& ui, const Item& line, int index
     }
     const auto bg = ui.component("bg");
     bg->setContentSize({bg->getContentSize().width, height - kRowBgShrink});
+    bg->setPositionY(height - kRowBgShrink / 2 - (height - kRowBgShrink) / 2);
     bg->setOpacity(kRowBgOpacity);
     ui.createLabelOnFlag("flag_name", row.text("name"));
     ui.createLabelOnFlag("flag_desc", row.text("desc"));
@@ -200,10 +202,11 @@ void FRAME_gwar_buff::open(const Ref<FRAME_gwar_ready>& parent) {
             if (owner == nullptr || !owner->isOpen()) return InfoUnion::holdMutex(0);
             const auto screen = make<FRAME_gwar_buff>(owner, *list.ids, list.total_point);
             owner->onControlOpen();
-            PopManager::open(screen, {.onClose = [weak] {
-                                          if (const auto army = weak.lock()) army->onControlClose();
-                                          InfoUnion::holdMutex(0);
-                                      },
+            PopManager::open(screen, {.onClose =
+                                          [weak] {
+                                              if (const auto army = weak.lock()) army->onControlClose();
+                                              InfoUnion::holdMutex(0);
+                                          },
                                       .animType = PopManager::ANIM_TYPE::RIGHT});
         });
     });
@@ -282,7 +285,8 @@ void FRAME_gwar_buff::selectSaved() {
 }
 
 int FRAME_gwar_buff::pointLimit() const {
-    return static_cast<int>(std::min<std::int64_t>(totalPoint_, InfoUnion::getConfig("union_war_support_max").integer()));
+    return static_cast<int>(
+        std::min<std::int64_t>(totalPoint_, InfoUnion::getConfig("union_war_support_max").integer()));
 }
 
 int FRAME_gwar_buff::selectedPoints() const {
@@ -344,9 +348,9 @@ void FRAME_gwar_buff_detail::open(int buffID) {
 void FRAME_gwar_buff_detail::showBuilding(UILayout& ui, const std::string& tag, int buffID) {
     const Row need = CsvParser::findCsvData("building", buffRow(buffID).integer("need_building_id"));
     const bool met = buildingMet(buffRow(buffID));
-    ui.replaceLabelGroupOnFlag(tag, {need ? need.text("name") : std::string(),
-                                     {need ? need.integer("level") : 0,
-                                      LabelStyle{.color = met ? Style::font3 : Style::disableColor}}});
+    ui.replaceLabelGroupOnFlag(
+        tag, {need ? need.text("name") : std::string(),
+              {need ? need.integer("level") : 0, LabelStyle{.color = met ? Style::font3 : Style::disableColor}}});
 }
 
 void FRAME_gwar_buff_detail::initUI() {

@@ -48,7 +48,8 @@ void FRAME_hero_gwar::initUI() {
                       {.color = InfoHero::getQualityColor(static_cast<int>(*info_->quality)), .noLocal = true});
     const Row job = InfoHero::getJob(hero);
     const LabelStyle figure{.color = Style::font3};
-    replaceLabelGroupOnFlag("flag_job_level", {GroupPiece(job.text("job_name"), figure), GroupPiece(*info_->level, figure)});
+    replaceLabelGroupOnFlag("flag_job_level",
+                            {GroupPiece(job.text("job_name"), figure), GroupPiece(*info_->level, figure)});
     const auto jobIcon = component("equip_icon");
     jobIcon->setFrame(static_cast<int>(job.integer("class")));
     jobIcon->setColor(Style::golden);

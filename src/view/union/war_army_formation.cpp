@@ -2,10 +2,10 @@
 
 #include "engine/action.h"
 #include "engine/director.h"
+#include "model/hero/hero_ref.h"
 #include "model/hero/info_hero.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war.h"
-#include "model/hero/hero_ref.h"
 #include "proto/records/hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
@@ -105,8 +105,9 @@ void FRAME_gwar_formation::open(const Ref<FRAME_gwar_ready>& parent) {
         if (!owner || !owner->isOpen()) return InfoUnion::holdMutex(0);
         const auto editor = make<FRAME_gwar_formation>(owner);
         editor->onOpen();
-        PopManager::open(editor,
-                         {.onClose = [editor] { editor->onClose(); }, .animType = PopManager::ANIM_TYPE::RIGHT, .maskOpacity = 0});
+        PopManager::open(
+            editor,
+            {.onClose = [editor] { editor->onClose(); }, .animType = PopManager::ANIM_TYPE::RIGHT, .maskOpacity = 0});
     });
 }
 
@@ -274,7 +275,7 @@ void FRAME_gwar_formation::onListPick(const ListEvent& pick, const GwarArmyRef& 
         return;
     }
     const PickData data = *std::exchange(pickData_, std::nullopt);
-    data.arrow->removeFromMap();
+    data.arrow->removeFromParent();
     // A hero let go over the panel is not placed, as it was not shown on the map.
     const std::optional<int> placed = overPanel ? std::nullopt : parent->onPickEnded(at.tile, data.unit, false);
     if (placed) {
@@ -307,7 +308,8 @@ void FRAME_gwar_formation::onMapTouch(engine::TouchPhase phase, engine::Vec2 poi
     if (!dragData_) return;
     const Carried at = carriedAt(point, true);
     if (phase == engine::TouchPhase::Moved) {
-        if (!dragData_->dragging && std::hypot(point.x - dragData_->start.x, point.y - dragData_->start.y) > kDragThreshold) {
+        if (!dragData_->dragging &&
+            std::hypot(point.x - dragData_->start.x, point.y - dragData_->start.y) > kDragThreshold) {
             dragData_->dragging = true;
             parent->onDragStart(at.tile, dragData_->unit);
             dragData_->arrow = makeArrow(at.point);
@@ -324,7 +326,7 @@ void FRAME_gwar_formation::onMapTouch(engine::TouchPhase phase, engine::Vec2 poi
     }
     const GwarArmyRef record = parent->recordOf(*data.unit);
     const std::optional<int> placed = parent->onPickEnded(at.tile, data.unit, true);
-    data.arrow->removeFromMap();
+    data.arrow->removeFromParent();
     if (placed) {
         tint(*data.unit, true);
     } else {

@@ -90,7 +90,8 @@ void FRAME_gwar_prepare::open(const Ref<FRAME_gwar_ready>& parent) {
         if (!owner || !owner->isOpen()) return;
         const auto screen = make<FRAME_gwar_prepare>(*reply.heros, owner);
         screen->onOpen();
-        PopManager::open(screen, {.onClose = [screen] { screen->onClose(); }, .animType = PopManager::ANIM_TYPE::RIGHT});
+        PopManager::open(screen,
+                         {.onClose = [screen] { screen->onClose(); }, .animType = PopManager::ANIM_TYPE::RIGHT});
     });
 }
 

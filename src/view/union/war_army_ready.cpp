@@ -84,9 +84,9 @@ void FRAME_gwar_ready::open(const Ref<engine::Node>& navUI) {
     InfoUnion::warCheckSeason([nav](const proto::union_war_check_season_enroll::Reply& season) {
         const auto screen = make<FRAME_gwar_ready>(season, nav.lock());
         screen->onOpen();
-        PopManager::open(screen, {.onClose = [screen] { screen->onClose(); },
-                                  .animType = PopManager::ANIM_TYPE::FADE,
-                                  .maskOpacity = 0});
+        PopManager::open(
+            screen,
+            {.onClose = [screen] { screen->onClose(); }, .animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = 0});
     });
 }
 
@@ -366,11 +366,10 @@ void FRAME_gwar_ready::formation(bool isInit) {
             GwarArmyHero& mover = owner ? *owner : *record;
             stopMove(mover);
             if (unit->x == target.x && unit->y == target.y) continue;
-            mover.move = MapFrameManager::tween(
-                kMoveFrames, {unit->x, unit->y}, {target.x, target.y}, "outQuad", {},
-                [weak = Weak<Hero>(unit)](const TweenValues& at) {
-                    if (const auto moved = weak.lock()) moved->draw(at[0], at[1], true);
-                });
+            mover.move = MapFrameManager::tween(kMoveFrames, {unit->x, unit->y}, {target.x, target.y}, "outQuad", {},
+                                                [weak = Weak<Hero>(unit)](const TweenValues& at) {
+                                                    if (const auto moved = weak.lock()) moved->draw(at[0], at[1], true);
+                                                });
         }
     }
     formationInfo_->refreshHeros(heroCount());
@@ -406,25 +405,26 @@ GwarArmyRef FRAME_gwar_ready::recordOf(const Hero& unit) const {
     return nullptr;
 }
 
-void FRAME_gwar_ready::refreshFormation(bool isWatch, Callback<void(const std::vector<GwarArmyRef>&,
-                                                                      const std::vector<GwarArmyRef>&)> onRefresh) {
+void FRAME_gwar_ready::refreshFormation(
+    bool isWatch, Callback<void(const std::vector<GwarArmyRef>&, const std::vector<GwarArmyRef>&)> onRefresh) {
     InfoUnion::getAllHero(isWatch, safeFunc([this, onRefresh](const proto::union_war_get_all_hero::Reply& reply) {
-        removeAllUnits();
-        allHeros_.clear();
-        inHeros_.clear();
-        outHeros_.clear();
-        for (const proto::gwarHeroInfo& info : *reply.all_heros) {
-            const auto record = std::make_shared<GwarArmyHero>(
-                GwarArmyHero{.hero = GwarCore::makeHero(std::make_shared<const proto::gwarHeroInfo>(info))});
-            allHeros_.push_back(record);
-            (info.position > 0 ? inHeros_ : outHeros_).push_back(record);
-        }
-        std::ranges::stable_sort(inHeros_, {}, [](const GwarArmyRef& record) { return *record->hero.info->position; });
-        makeJobTeam(inHeros_);
-        cloneJobTeam();
-        formation(true);
-        onRefresh(inHeros_, outHeros_);
-    }));
+                              removeAllUnits();
+                              allHeros_.clear();
+                              inHeros_.clear();
+                              outHeros_.clear();
+                              for (const proto::gwarHeroInfo& info : *reply.all_heros) {
+                                  const auto record = std::make_shared<GwarArmyHero>(GwarArmyHero{
+                                      .hero = GwarCore::makeHero(std::make_shared<const proto::gwarHeroInfo>(info))});
+                                  allHeros_.push_back(record);
+                                  (info.position > 0 ? inHeros_ : outHeros_).push_back(record);
+                              }
+                              std::ranges::stable_sort(
+                                  inHeros_, {}, [](const GwarArmyRef& record) { return *record->hero.info->position; });
+                              makeJobTeam(inHeros_);
+                              cloneJobTeam();
+                              formation(true);
+                              onRefresh(inHeros_, outHeros_);
+                          }));
 }
 
 void FRAME_gwar_ready::setAutoTeam(const std::vector<GwarArmyRef>& team) {

@@ -2,8 +2,8 @@
 
 #include "proto/union.h"
 #include "rules/gwar_core.h"
-#include "ui/ui_base.h"
 #include "runtime/frame_looper.h"
+#include "ui/ui_base.h"
 
 #include <array>
 #include <map>
@@ -50,8 +50,10 @@ public:
 
     // ---- For the child screens
 
-    void refreshFormation(bool isWatch, Callback<void(const std::vector<GwarArmyRef>& inHeros,
-                                                      const std::vector<GwarArmyRef>& outHeros)> onRefresh = {});
+    void
+    refreshFormation(bool isWatch,
+                     Callback<void(const std::vector<GwarArmyRef>& inHeros, const std::vector<GwarArmyRef>& outHeros)>
+                         onRefresh = {});
     void setAutoTeam(const std::vector<GwarArmyRef>& team);
     void onDragStart(const Ref<Tile>& tile, const Ref<Hero>& unit);
     bool onPickMoved(const Ref<Tile>& tile, const Ref<Hero>& unit);
