@@ -1,7 +1,8 @@
 // Prints what 200 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of the
-// first fight; and how 200 seeded arena fights between the robot teams end, played and then replayed at twice the
-// speed; and the stage cards of 200 seeded dust choices. Every build must print the same, since the server repeats all
-// of it from the same seeds; CI compares the release build's lines with the checked build's.
+// first fight; how 200 seeded arena fights between the robot teams end, played and then replayed at twice the
+// speed; the stage cards of 200 seeded dust choices; and how 1,000 seeded guild battles end, guild wars and guild
+// boss fights, run whole and then turn by turn. Every build must print the same, since the server repeats all of it
+// from the same seeds; CI compares the release build's lines with the checked build's.
 
 #include "base/json.h"
 #include "base/md5.h"
@@ -15,6 +16,7 @@
 #include "proto/arena.h"
 #include "rules/dust_stage.h"
 #include "rules/event_draws.h"
+#include "rules/gwar_core.h"
 #include "rules/monster_group.h"
 #include "rules/rantile.h"
 #include "rules/run_plan.h"
@@ -195,6 +197,84 @@ std::string describeArenaFight(OffScreenWorld& world, int seed) {
                        replay.isWin, replay.frames == live.frames && replay.isWin == live.isWin ? "same" : "DIFFERS");
 }
 
+// ---- Guild battles
+
+constexpr int kGuildBattles = 1000;
+constexpr int kMostLines = 21;
+constexpr int kLineSize = 5;
+
+/// An army that the seed makes: 1 to 21 lines of heroes of the three jobs, of mixed strength.
+TeamArr guildArmy(Random& maker, int camp, int& nextID) {
+    TeamArr army;
+    const int size = maker.nextInt(1, kMostLines * kLineSize);
+    for (int index = 0; index < size; ++index) {
+        const auto unit = make<teamOne>();
+        unit->id = nextID++;
+        unit->camp = camp;
+        unit->job = GwarCore::JOBS[static_cast<std::size_t>(maker.nextInt(0, 2))];
+        unit->attrs = {.hp = static_cast<double>(maker.nextInt(1200, 4000)),
+                       .atk = static_cast<double>(maker.nextInt(150, 450)),
+                       .def = static_cast<double>(maker.nextInt(40, 200))};
+        unit->battleData.hp = unit->attrs.hp;
+        army.push_back(unit);
+    }
+    return army;
+}
+
+std::vector<int> guildBuffs(Random& maker, const std::vector<Row>& buffs) {
+    std::vector<int> picked;
+    for (const Row& buff : buffs) {
+        if (maker.nextInt(0, 2) == 0) picked.push_back(buff.id());
+    }
+    return picked;
+}
+
+/// Sets up the battle of the seed: odd seeds a guild war, even ones a guild boss fight.
+void setUpGuildBattle(GwarCore& core, int seed) {
+    Random maker(seed * 7 + 3);
+    const std::vector<Row> buffs = CsvParser::getCsvRaw("union_battle_buff");
+    int nextID = 1;
+    TeamArr first = guildArmy(maker, 1, nextID);
+    const std::vector<int> firstBuffs = guildBuffs(maker, buffs);
+    if (seed % 2 == 1) {
+        TeamArr second = guildArmy(maker, 2, nextID);
+        core.pvp(std::move(first), std::move(second), seed, firstBuffs, guildBuffs(maker, buffs));
+        return;
+    }
+    const std::vector<Row> stages = CsvParser::getCsvRaw("gwar_monster_create");
+    core.pve(std::move(first), stages.at(static_cast<std::size_t>(seed / 2) % stages.size()).id(), seed, firstBuffs);
+}
+
+std::string describeGuildBattle(int seed) {
+    GwarCore whole;
+    setUpGuildBattle(whole, seed);
+    const gwarOutcome outcome = whole.start();
+    // Turn by turn with the turn records, as the playback asks: the same draws, the same end.
+    GwarCore played;
+    setUpGuildBattle(played, seed);
+    played.currRound = 0;
+    std::string turns;
+    while (!played.isOver().first) {
+        const auto step = played.next(true);
+        for (const auto& [attacker, hits] : step->turn.attackData.hits) {
+            for (const gwarHit& hit : hits) turns += fmt::format("{}>{}:{};", attacker, hit.target, hit.pack.dmg);
+        }
+        for (const auto& strike : step->turn.attackData.strikes) {
+            for (const gwarMeleeHit& hit : strike)
+                turns += fmt::format("{}>{}:{};", hit.attacker, hit.target, hit.pack.dmg);
+        }
+        for (const gwarHitMap& group : step->turn.attackData.groups) {
+            for (const auto& [attacker, hits] : group) {
+                for (const gwarHit& hit : hits) turns += fmt::format("{}>{}:{};", attacker, hit.target, hit.pack.dmg);
+            }
+        }
+    }
+    const bool alike = played.getHash() == whole.getHash() && played.round == outcome.round;
+    return fmt::format("{} {} {} {} {} {} {} {}", whole.type, outcome.winCamp, outcome.round, exact(outcome.lossRatio),
+                       exact(whole.pveScore), whole.level, whole.getHash(),
+                       alike ? Md5::hex(turns) : std::string("DIFFERS"));
+}
+
 struct Floor {
     std::string map;
     std::string loot;
@@ -293,6 +373,12 @@ int main(int argc, char** argv) {
     }
     for (int n = 1; n <= kDustChoices; ++n) {
         const std::string line = fmt::format("dust {:3} {}", n, describeDustChoice(n));
+        fmt::print(out, "{}\n", line);
+        all += line;
+    }
+    for (int seed = 1; seed <= kGuildBattles; ++seed) {
+        const std::string battle = describeGuildBattle(seed);
+        const std::string line = fmt::format("guild {:4} {}", seed, battle);
         fmt::print(out, "{}\n", line);
         all += line;
     }
