@@ -1,6 +1,7 @@
 // The guild war's army: members lend heroes, an officer places them on the base's army area, fills the army by job
 // counts, saves it, and chooses the support buffs within the guild's points.
 
+#include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "model/union/info_union.h"
 #include "proto/hero.h"
@@ -9,6 +10,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/hero.h"
+#include "standin/login.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/union/war_army_buff.h"
@@ -27,6 +29,23 @@ namespace {
 namespace RT = RefreshManager::TYPE;
 
 constexpr int kWarrior = 100020, kRanger = 100030, kMage = 100040;
+constexpr int kIronWall = 1, kBattleFury = 2, kHawkEye = 3, kMending = 5, kToughness = 6, kDecoy = 7;
+
+/// The second officer enters the guild's base, opens the army screen and taps its army button.
+const ClientProcess::Question kArmyEditor{"army-editor", [](GameFixture& player, const std::string&) {
+                                              if (!InfoUnion::inMap()) {
+                                                  InfoUnion::enterMap();
+                                                  player.awaitParty();
+                                                  player.settle();
+                                              }
+                                              if (player.topPopUp() != "frame_gwar_ready") {
+                                                  FRAME_gwar_ready::open({});
+                                                  player.settle();
+                                              }
+                                              player.tap("frame_gwar_ready.button_4");
+                                              player.settle();
+                                              return player.topPopUp();
+                                          }};
 
 class GuildWarJourneyArmy : public GameFixture {
 protected:
@@ -63,6 +82,19 @@ protected:
         InfoUnion::enterMap();
         awaitParty();
         settle();
+    }
+
+    std::string buffCell(int id) {
+        return rowWhere<GwarBuffCell>("frame_gwar_buff.flag_list", [id](const GwarBuffCell& cell) {
+            return cell.kind == GwarBuffCell::BUFF && cell.id == id;
+        });
+    }
+
+    proto::unionGuild& guild() {
+        for (auto& held : server().world().state<proto::unionWorld>().guilds.edit()) {
+            if (held.info->union_id == InfoUnion::getUnionID()) return held;
+        }
+        throw std::runtime_error("the player holds no guild");
     }
 
     Ref<FRAME_gwar_ready> ready() const { return find("frame_gwar_ready").as<FRAME_gwar_ready>(); }
@@ -181,11 +213,123 @@ TEST_F(GuildWarJourneyArmy, AnOfficerLendsPlacesFillsAndSavesTheArmyAndChoosesSu
     EXPECT_THAT(savedPositions(), testing::UnorderedElementsAre(1, 2, 3, 4, 5));
     shot("gwar_ready_army");
 
+    // A tap on a hero of the army shows its card, with the figures it was lent with.
+    tap(screenOfPlace(3, 1));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_hero_gwar");
+    shot("gwar_hero_card");
+    PopManager::close();
+    settle();
+
     // Support: within the guild's 30 points.
     tap("frame_gwar_ready.button_3");
     settle();
     ASSERT_EQ(topPopUp(), "frame_gwar_buff");
     shot("gwar_buff");
+    for (const int id : {kIronWall, kHawkEye, kMending}) tap(buffCell(id) + ".flag_cell.bg");
+    EXPECT_EQ(text("frame_gwar_buff.flag_point"), "支援点数 21/30");
+    // The tower is at level 1, and the study hall at 1: both buffs that need more stay out.
+    tap(buffCell(kBattleFury) + ".flag_cell.bg");
+    EXPECT_THAT(takeToasts(), ElementsAre("需要对应的联盟建筑"));
+    tap(buffCell(kToughness) + ".flag_cell.bg");
+    EXPECT_EQ(text("frame_gwar_buff.flag_point"), "支援点数 26/30");
+    tap(buffCell(kDecoy) + ".flag_cell.bg");
+    EXPECT_THAT(takeToasts(), ElementsAre("支援点数不足"));
+    // Taking one away and back leaves the sum as it was.
+    const std::string mending = buffCell(kMending);
+    tap(mending + ".flag_cell.bg");
+    EXPECT_EQ(text("frame_gwar_buff.flag_point"), "支援点数 20/30");
+    tap(mending + ".flag_cell.bg");
+    EXPECT_EQ(text("frame_gwar_buff.flag_point"), "支援点数 26/30");
+    shot("gwar_buff_chosen");
+    tap("frame_gwar_buff.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), Contains("保存成功"));
+    EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+    EXPECT_EQ(*requests<proto::union_war_battle_buff_operate>().at(0).ids,
+              (std::vector<std::int64_t>{kIronWall, kHawkEye, kMending, kToughness}));
+    // The summary fetches the saved buffs again as the screen closes: four icons, centred where the flag was.
+    const auto icons = find("frame_gwar_ready.formation_info.flag_buff").as<ListOf<std::int64_t>>();
+    ASSERT_TRUE(icons);
+    EXPECT_EQ(icons->items().size(), 4u);
+    EXPECT_EQ(icons->rect.width, 4 * 48);
+    shot("gwar_ready_support");
+    EXPECT_EQ(requests<proto::union_war_mutext_holding>().back().flag, 0);
+}
+
+// The lock is the guild's: while one officer edits the army, another is refused, and may edit once it is closed.
+TEST_F(GuildWarJourneyArmy, ASecondOfficerIsRefusedTheEditorUntilTheFirstClosesIt) {
+    enrol();
+    lend(kWarrior, 12);
+    foundAndEnter();
+    standin::Account& bobAccount = standin::channelAccount(server(), "bob");
+    bobAccount.state<proto::userInfo>().nickname = "Bob";
+    guild().members.edit().push_back({.user_id = bobAccount.id(), .official_title = InfoUnion::LEADER_ASSISTANT});
+    auto& bobGuild = bobAccount.state<proto::unionAccount>();
+    bobGuild.union_id = InfoUnion::getUnionID();
+    bobGuild.private_info.edit().official_title = InfoUnion::LEADER_ASSISTANT;
+
+    FRAME_gwar_ready::open({});
+    settle();
+    tap("frame_gwar_ready.button_4");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gwar_formation");
+
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+    EXPECT_EQ(bob.ask("army-editor"), "frame_gwar_ready");
+    EXPECT_EQ(bob.takeToasts(), "其他管理者正在编辑，请稍后再试");
+    bob.shot("gwar_editor_refused");
+
+    tap("frame_gwar_formation.bt_close");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+    EXPECT_EQ(bob.ask("army-editor"), "frame_gwar_formation");
+    bob.shot("gwar_editor_second");
+    // Now the first is refused in turn.
+    tap("frame_gwar_ready.button_4");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+    EXPECT_THAT(takeToasts(), ElementsAre("其他管理者正在编辑，请稍后再试"));
+}
+
+// The same screens in English.
+TEST_F(GuildWarJourneyArmy, TheArmyScreensReadInEnglish) {
+    enrol();
+    const std::int64_t warrior = lend(kWarrior, 30);
+    lend(kRanger, 20);
+    lend(kMage, 25);
+    foundAndEnter();
+    setLanguage("en");
+    FRAME_gwar_ready::open({});
+    settle();
+    tap("frame_gwar_ready.button_2");
+    settle();
+    tap(prepareRow(warrior) + ".bg");
+    shot("gwar_prepare_en");
+    EXPECT_EQ(text("frame_gwar_prepare.title"), "Reserve");
+    tap("frame_gwar_prepare.bt_confirm");
+    settle();
+    tap("frame_gwar_ready.button_4");
+    settle();
+    dragRowTo(warrior, 3, 1);
+    shot("gwar_formation_en");
+    EXPECT_EQ(text("frame_gwar_formation.bt_auto"), "Auto");
+    tap("frame_gwar_formation.bt_auto");
+    settle();
+    shot("gwar_formation_auto_en");
+    EXPECT_EQ(text("frame_gwar_formation_auto.flag_num_1"), "1/1");
+    tap("frame_gwar_formation_auto.bt_confirm");
+    settle();
+    tap("frame_gwar_formation.bt_confirm");
+    settle();
+    shot("gwar_ready_en");
+    EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_buff"), "No support skills chosen");
+    EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_inhero"), "1 in the army");
+    tap("frame_gwar_ready.button_3");
+    settle();
+    shot("gwar_buff_en");
+    EXPECT_EQ(text("frame_gwar_buff.flag_point"), "Support points 0/30");
 }
 
 }

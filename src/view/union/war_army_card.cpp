@@ -22,6 +22,7 @@ constexpr double kFigureScale = 1.8;
 constexpr double kShadowScale = 0.5;
 constexpr engine::Size kStageSize{96, 48};
 constexpr int kFigureDepth = 100;
+constexpr double kFootLift = 24;
 
 std::string numbered(std::string_view tag, int number) {
     return std::string(tag) + std::to_string(number);
@@ -67,7 +68,9 @@ void FRAME_hero_gwar::standFigure() {
     Map::loadAssets();
     const auto stage = make<Map>(kStageSize.width, kStageSize.height, true);
     stage->config.scale.map = 1;
-    stage->setPosition(flag("flag_unit").center());
+    // The figure stands on the flag's lower part, so that its head stays below the texts above.
+    const UIFlag& place = flag("flag_unit");
+    stage->setPosition(place.center().x, place.y + kFootLift);
     stage->add<engine::Sprite>("#map_assets_shadow")->setScale(kShadowScale);
     addChild(stage, kLabelDepth + kFigureDepth);
     const auto figure = make<Hero>();
