@@ -63,6 +63,7 @@ magic_farm,3,0,0,999,,,,0,0
                    "skill_critical_add,suit_buff_1\n"
                    "1,1,2,hp_percent,25,def,hp,0.01,11000,15,77\n2,1,4,hp_percent,500,,,,,,\n"},
     {"suit_excellent", "id,suit_id,suit_num,attr_1,value_1\n1,2,2,atk,1000\n"},
+    {"dust", "id,abyss_area,start_level\n1,1,1\n"},
     {"dust_attr", "id,attr_base_value,attr_growth_value\n1,100,50\n"},
     {"dust_attr_base_num", "id,dust_id,level,limit\n1,1,2,1\n"},
     {"dust_attr_limit", "id,dust_attr_id,limit,attr_1,value_1,gem1_add,skill_filter,skill_ignore_def,buff_1,"

@@ -3,6 +3,7 @@
 #include "driver/attr_sheets.h"
 #include "model/attr/copy_attr.h"
 #include "model/dungeon/run.h"
+#include "model/dust/info_dust.h"
 #include "model/equip/info_equip.h"
 #include "proto/hero.h"
 #include "proto/pet.h"
@@ -219,6 +220,8 @@ TEST_F(Attributes, DustSlotsCountOnlyInTheSeasonAndNeverForACopy) {
 
     InfoDungeon::run.identity = {.type = InfoDungeon::TYPE::STAGE, .dungeonID = "1"};
     InfoDungeon::run.stage.type = InfoDungeon::STAGE_TYPE::DUST_PREPARE;
+    InfoDungeon::run.stage.id = 1;
+    InfoDust::onQuery({.list = std::vector<proto::dustSeasonRecord>{{.base_id = 1, .curr_level = 1}}});
     EXPECT_EQ(getEquipAttr(armour).attrs,
               (AttrSet{{"hp", 115}, {"def", 11}, {"atk", 21}, {"dmgadd", 4}, {"critical", 9}}));
     EXPECT_EQ(CopyAttr::getEquipAttr(armour), plain);
@@ -231,6 +234,7 @@ TEST_F(Attributes, DustSlotsCountOnlyInTheSeasonAndNeverForACopy) {
     EXPECT_EQ(getMonsterAttr(2, 1)["hp"], 101);
     InfoDungeon::run.stage.type = InfoDungeon::STAGE_TYPE::DUST;
     EXPECT_EQ(getMonsterAttr(2, 1)["hp"], 7000);
+    InfoDust::onQuery({});
 }
 
 TEST_F(Attributes, ACopyIsScoredFromWhatItCarries) {
