@@ -4,8 +4,11 @@
 #include "rules/enhance.h"
 #include "rules/reform.h"
 #include "runtime/game_config.h"
+#include "runtime/refresh_manager.h"
 #include "standin/building.h"
 #include "standin/drop.h"
+#include "standin/dust_pass.h"
+#include "standin/dust_task.h"
 #include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
@@ -211,13 +214,25 @@ void remake(Account& account, equipInfo& piece, const proto::equip_dust_remake& 
     const Row season = seasonOf(piece);
     const std::set<std::int64_t> locked(request.lock_arr.begin(), request.lock_arr.end());
     require(std::ssize(locked) < InfoEquip::countDustAttr(piece));
-    const double factor = season.number({"lock_cost_raito_", std::ssize(locked)}, 1);
-    const Row price = CsvParser::getFilteredData("refresh_cost", {{"type", season["remake_refresh_cost"]}});
-    for (const auto& [item, num] : itemCounts(price, "mat_id_", "mat_num_"))
-        pay(account, {{item, toInteger64(num * factor)}});
+    const double factor = locked.empty() ? 1 : season.number({"lock_cost_raito_", std::ssize(locked)}, 1);
+    // The price grows with the remakes of the period, which the season's record counts.
+    const int costType = season.integer("remake_refresh_cost");
+    auto& record = seasonRecordOf(account, static_cast<int>(*piece.dust_id));
+    const bool isNewPeriod = RefreshManager::checkTimePassed(costType, static_cast<double>(account.now()),
+                                                             static_cast<double>(record.remake_time),
+                                                             account.server().options().zoneOffset);
+    const std::int64_t count = isNewPeriod ? 0 : *record.remake_count;
+    const auto price = RefreshManager::get(costType, static_cast<int>(count) + 1).materials;
+    require(price.has_value(), "dust_remake_final");
+    for (const auto& [item, num] : *price) pay(account, {{item, toInteger64(std::floor(num * factor))}});
     for (int index = 1; index <= GameConfig::equip_dust_max; ++index) {
         if (piece.dust_id_[index] != 0 && !locked.contains(index)) rerollDust(account, piece, index);
     }
+    record.remake_count = count + 1;
+    record.remake_time = account.now();
+    pushSeason(account, record);
+    discoverDustAttrs(account, piece);
+    countDustTask(account, "remake");
 }
 
 /// Exchanges two attributes. In a "replace" the second may be empty, and the first piece is used up.

@@ -16,6 +16,9 @@
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dust/info_dust.h"
+#include "model/dust/info_dust_codex.h"
+#include "model/dust/info_dust_pass.h"
+#include "model/dust/info_dust_task.h"
 #include "model/equip/info_equip.h"
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
@@ -91,9 +94,9 @@ constexpr void (*kStartCalls[])() = {
     // InfoAchieve
     // InfoFirstAchieve
     InfoDust::init,
-    // InfoDustAchieve
-    // InfoDustPass
-    // InfoDustAttrManual
+    InfoDustAchieve::init,
+    InfoDustPass::init,
+    InfoDustAttrManual::init,
     InfoUnion::init,
     // InfoLikes
     InfoNotify::init,

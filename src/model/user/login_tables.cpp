@@ -16,6 +16,9 @@
 #include "model/consume/info_consume.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dust/info_dust.h"
+#include "model/dust/info_dust_codex.h"
+#include "model/dust/info_dust_pass.h"
+#include "model/dust/info_dust_task.h"
 #include "model/equip/info_equip.h"
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
@@ -100,9 +103,9 @@ const std::vector<Step> kSteps = {
 
 const std::vector<Route> kDustRoutes = {
     route<proto::dust_query, InfoDust::onQuery>,
-    // InfoDustAchieve
-    // InfoDustPass
-    // InfoDustAttrManual
+    route<proto::dust_achieve_query, InfoDustAchieve::onQuery>,
+    route<proto::dust_pass_query, InfoDustPass::onQuery>,
+    route<proto::dust_attr_manual_query, InfoDustAttrManual::onQuery>,
 };
 
 const std::vector<Route> kActvRoutes = {
