@@ -27,6 +27,7 @@
 #include "view/arena/frame_arena_ready.h"
 #include "view/arena/frame_arena_replay.h"
 #include "view/campfire/frame_campfire.h"
+#include "view/dust/pass_hub.h"
 #include "view/card/frame_card_exchange.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
@@ -137,7 +138,10 @@ Ring NAV_dust(Owner npc) {
     ring->setAction(1, NOT_BUILT_SCREEN("FRAME_dust_main::open"));
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_ranking::open"));
     followRedot(ring, 3, {InfoDust::kTopic, InfoDust::kAchieveTopic, InfoDust::kPassTopic, InfoDust::kAttrManualTopic},
-                [] { return BottomBarLinks::hasDustPassReward() ? 1 : 0; });
+                [] {
+                    const auto season = InfoDust::getState();
+                    return season.id ? FRAME_dust_pass::countRedot(*season.id) : 0;
+                });
     ring->setAction(3, [] {
         const auto season = InfoDust::getState();
         if (!season.id || season.state == InfoDust::STATE::NONE) return Alert::open(getSrcText("赛季已关闭"));

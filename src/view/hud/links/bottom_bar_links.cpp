@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/dust/info_dust.h"
 #include "model/hero/info_hero.h"
 #include "model/union/info_union.h"
 #include "ui/not_open.h"
@@ -13,6 +14,7 @@
 #include "view/pet/frame_pet_feed.h"
 #include "view/pet/frame_team_pet.h"
 #include "view/union/frame_union_info.h"
+#include "view/dust/pass_hub.h"
 
 namespace BottomBarLinks {
 
@@ -48,13 +50,13 @@ void openDust() {
 }
 
 void openDustPass() {
-    NOT_BUILT("FRAME_dust_pass::open");
-    sayNotOpen();
+    FRAME_dust_pass::open();
 }
 
 bool hasDustPassReward() {
-    NOT_BUILT("FRAME_dust_pass::countRedot, while a season is on or about to begin");
-    return false;
+    const auto season = InfoDust::getState();
+    const bool isOn = season.state != InfoDust::STATE::NONE && season.state != InfoDust::STATE::ENDED;
+    return season.id && isOn && FRAME_dust_pass::countRedot(*season.id) > 0;
 }
 
 void openDustTeam() {
