@@ -27,6 +27,11 @@
 #include "view/arena/frame_arena_ready.h"
 #include "view/arena/frame_arena_replay.h"
 #include "view/campfire/frame_campfire.h"
+#include "view/dust/forge_displace.h"
+#include "view/dust/forge_extract.h"
+#include "view/dust/forge_refine.h"
+#include "view/dust/forge_remake.h"
+#include "view/dust/forge_replace.h"
 #include "view/dust/pass_hub.h"
 #include "view/card/frame_card_exchange.h"
 #include "view/hud/frame_main_bard.h"
@@ -163,12 +168,12 @@ Ring NAV_dust_enter(Owner npc) {
 
 Ring NAV_dust_forge(Owner npc) {
     const Ring ring = openRing(npc, "nav_dust_forge");
-    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_dust_remake::open, with the unit"));
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_replace::open, with the unit"));
-    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_dust_displace_enhance::open, with the unit"));
-    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_dust_refine::open, with the unit"));
+    ring->setAction(1, [npc] { FRAME_dust_remake::open(npc); });
+    ring->setAction(2, [npc] { FRAME_dust_replace::open(npc); });
+    ring->setAction(3, [npc] { FRAME_dust_displace_enhance::open(npc); });
+    ring->setAction(4, [npc] { FRAME_dust_refine::open(npc); });
     ring->setButtonVisible(5, DEV_MODE);
-    if (DEV_MODE) ring->setAction(5, NOT_BUILT_SCREEN("FRAME_dust_gm::open, with the unit"));
+    if (DEV_MODE) ring->setAction(5, [npc] { FRAME_dust_gm::open(npc); });
     return ring;
 }
 
