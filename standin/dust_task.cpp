@@ -25,8 +25,8 @@ int periodOf(std::int64_t type) {
 }
 
 bool isOld(Account& account, std::int64_t type, std::int64_t time) {
-    return RefreshManager::checkTimePassed(periodOf(type), static_cast<double>(account.now()), static_cast<double>(time),
-                                           account.server().options().zoneOffset);
+    return RefreshManager::checkTimePassed(periodOf(type), static_cast<double>(account.now()),
+                                           static_cast<double>(time), account.server().options().zoneOffset);
 }
 
 std::int64_t countOf(Account& account, const Task& task) {
@@ -125,7 +125,8 @@ void addDustTasks(Server& server) {
     server.onNewAccount(refreshDue);
     server.answerWithState<proto::dust_achieve_query, proto::dustAchieveInfo>();
     server.on<proto::dust_achieve_refresh>([](Account& account, const auto&, auto&) { refreshDue(account); });
-    server.on<proto::dust_achieve_get_exp>([](Account& account, const auto& request, auto&) { claimExp(account, request); });
+    server.on<proto::dust_achieve_get_exp>(
+        [](Account& account, const auto& request, auto&) { claimExp(account, request); });
     server.on<proto::dust_achieve_get_reward>(
         [](Account& account, const auto& request, auto& reply) { reply.rewards = claimChest(account, request); });
 }

@@ -7,9 +7,9 @@
 #include "runtime/refresh_manager.h"
 #include "standin/building.h"
 #include "standin/drop.h"
+#include "standin/dungeon.h"
 #include "standin/dust_pass.h"
 #include "standin/dust_task.h"
-#include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
@@ -218,9 +218,9 @@ void remake(Account& account, equipInfo& piece, const proto::equip_dust_remake& 
     // The price grows with the remakes of the period, which the season's record counts.
     const int costType = season.integer("remake_refresh_cost");
     auto& record = seasonRecordOf(account, static_cast<int>(*piece.dust_id));
-    const bool isNewPeriod = RefreshManager::checkTimePassed(costType, static_cast<double>(account.now()),
-                                                             static_cast<double>(record.remake_time),
-                                                             account.server().options().zoneOffset);
+    const bool isNewPeriod =
+        RefreshManager::checkTimePassed(costType, static_cast<double>(account.now()),
+                                        static_cast<double>(record.remake_time), account.server().options().zoneOffset);
     const std::int64_t count = isNewPeriod ? 0 : *record.remake_count;
     const auto price = RefreshManager::get(costType, static_cast<int>(count) + 1).materials;
     require(price.has_value(), "dust_remake_final");

@@ -77,14 +77,17 @@ bool isLocked(const Row& entry) {
 double getSort(const Row& entry) {
     const auto record = getData(entry.id());
     double base = kUndiscovered;
-    if (record) base = record->rewarded == 0 ? kUnclaimed : kClaimed;
-    else if (isLocked(entry)) base = kLocked;
+    if (record)
+        base = record->rewarded == 0 ? kUnclaimed : kClaimed;
+    else if (isLocked(entry))
+        base = kLocked;
     return base - entry.number("star") * kPerStar - entry.number("id") / kPerId;
 }
 
 Grid getList() {
     std::map<int, std::vector<Row>> byLabel;
-    for (const Row& entry : CsvParser::getCsvList("dust_attr_manual")) byLabel[entry.integer("manual_label")].push_back(entry);
+    for (const Row& entry : CsvParser::getCsvList("dust_attr_manual"))
+        byLabel[entry.integer("manual_label")].push_back(entry);
 
     Grid grid;
     for (const auto& [label, entries] : byLabel) {

@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "model/dust/info_dust.h"
+#include "model/dust/info_dust_task.h"
 #include "model/shop/common_shop.h"
 #include "net/connection.h"
 #include "proto/dust.h"
@@ -266,14 +267,27 @@ int countRedotBossDaily(int baseID) {
     return getBossDailyRewardList(baseID).hasReward && hasBossReward(baseID) ? 1 : 0;
 }
 
+namespace {
+
+/// 1 while the set's chest can be claimed.
+int chestRedot(int type) {
+    return !InfoDustAchieve::isRewarded(type) && InfoDustAchieve::isFinished(type) ? 1 : 0;
+}
+
+}
+
 int countRedotDayReward(int) {
-    NOT_BUILT("InfoDust::countRedotDayReward, over InfoDustAchieve");
-    return 0;
+    if (getState().state == STATE::ENDED) return 0;
+    int count = chestRedot(InfoDustAchieve::DAY);
+    for (const auto& task : InfoDustAchieve::getList(InfoDustAchieve::DAY)) {
+        if (task.rewarded == 0 && InfoDustAchieve::isDone(task)) ++count;
+    }
+    return count;
 }
 
 int countRedotWeekReward(int) {
-    NOT_BUILT("InfoDust::countRedotWeekReward, over InfoDustAchieve");
-    return 0;
+    if (getState().state == STATE::ENDED) return 0;
+    return chestRedot(InfoDustAchieve::WEEK);
 }
 
 // ---- Mirror skills

@@ -146,7 +146,8 @@ void FRAME_dust_attr_manual::refresh() {
 }
 
 void FRAME_dust_attr_manual::subscribe() {
-    ManagerInfo::onDataChange(this, InfoDust::kAttrManualTopic, [this] { delayCall("refresh", [this] { refresh(); }); });
+    ManagerInfo::onDataChange(this, InfoDust::kAttrManualTopic,
+                              [this] { delayCall("refresh", [this] { refresh(); }); });
 }
 
 void FRAME_dust_attr_manual::onLabel(int position) {

@@ -33,7 +33,8 @@ class FRAME_dust_attr_detail final : public UI_base {
 public:
     static void open(const Row& entry);
 
-    explicit FRAME_dust_attr_detail(Row entry) : UI_base("frame_dust_attr_detail", BIG_TYPE::POP), entry_(std::move(entry)) {}
+    explicit FRAME_dust_attr_detail(Row entry)
+        : UI_base("frame_dust_attr_detail", BIG_TYPE::POP), entry_(std::move(entry)) {}
 
 private:
     void initUI() override;

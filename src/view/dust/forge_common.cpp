@@ -124,10 +124,10 @@ void DustForgeScreen::showSlot(const std::string& suffix, const EquipRef& piece)
         createLabelOnFlag(nameTag, name.name, {.size = size, .color = name.color});
     }
     replaceLabelOnFlag("flag_score" + suffix, {InfoEquip::getScore(*piece)});
-    replaceLabelGroupOnFlag("flag_class" + suffix,
-                            {{*piece->level, {.size = kLevelSize, .color = Style::font2}},
-                             InfoEquip::getClassDesc(piece->base_id)},
-                            {.align = Style::left});
+    replaceLabelGroupOnFlag(
+        "flag_class" + suffix,
+        {{*piece->level, {.size = kLevelSize, .color = Style::font2}}, InfoEquip::getClassDesc(piece->base_id)},
+        {.align = Style::left});
 }
 
 void DustForgeScreen::wireSlot(const std::string& suffix, Callback<void()> pick, Callback<EquipRef()> piece) {

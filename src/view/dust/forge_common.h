@@ -54,7 +54,8 @@ private:
 /// and class line, choose them in the picker, show one cost and a help text named after the screen.
 class DustForgeScreen : public SidePanel {
 public:
-    DustForgeScreen(std::string layout, std::string helpKey) : SidePanel(std::move(layout)), helpKey_(std::move(helpKey)) {}
+    DustForgeScreen(std::string layout, std::string helpKey)
+        : SidePanel(std::move(layout)), helpKey_(std::move(helpKey)) {}
 
     /// Fades the screen in beside the smith.
     void present(const Ref<ClipOnMap>& npc);

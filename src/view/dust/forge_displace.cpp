@@ -1,5 +1,6 @@
 #include "view/dust/forge_displace.h"
 
+#include "engine/edit_box.h"
 #include "model/dust/info_dust.h"
 #include "model/equip/info_equip.h"
 #include "model/gm/info_gm.h"
@@ -12,7 +13,6 @@
 #include "runtime/manager_info.h"
 #include "ui/alert.h"
 #include "ui/not_open.h"
-#include "engine/edit_box.h"
 
 #include <charconv>
 
@@ -77,12 +77,15 @@ void FRAME_dust_displace::choose(int slot) {
     for (const EquipRef& piece : pieces_) {
         if (piece) except.push_back(piece->id);
     }
-    pick(getSrcText("选择尘封装备"), except,
-         [](const proto::equipInfo& piece) { return InfoDust::checkEquip(piece) && InfoEquip::countDustAttr(piece) > 0; },
-         safeFunc([this, slot](const EquipRef& chosen) {
-             pieces_[slot - 1] = chosen;
-             refreshSlot(slot, true);
-         }));
+    pick(
+        getSrcText("选择尘封装备"), except,
+        [](const proto::equipInfo& piece) {
+            return InfoDust::checkEquip(piece) && InfoEquip::countDustAttr(piece) > 0;
+        },
+        safeFunc([this, slot](const EquipRef& chosen) {
+            pieces_[slot - 1] = chosen;
+            refreshSlot(slot, true);
+        }));
 }
 
 void FRAME_dust_displace::refreshSlot(int slot, bool selectFirst) {
@@ -94,9 +97,12 @@ void FRAME_dust_displace::refreshSlot(int slot, bool selectFirst) {
     auto items = itemsOf(*piece);
     const int count = static_cast<int>(items.size());
     list->setItems(std::move(items), true);
-    if (selectFirst) list->setSelectedIndex(1);
-    else if (!selected || *selected > count) list->setSelectedIndex(std::nullopt);
-    else list->setSelectedIndex(*selected);
+    if (selectFirst)
+        list->setSelectedIndex(1);
+    else if (!selected || *selected > count)
+        list->setSelectedIndex(std::nullopt);
+    else
+        list->setSelectedIndex(*selected);
 }
 
 void FRAME_dust_displace::displace() {
@@ -107,8 +113,10 @@ void FRAME_dust_displace::displace() {
         if (!item || !item->data) return Alert::open(getSrcText("请选择要置换的属性"));
         indices[slot - 1] = item->data->index;
     }
-    const proto::dustMove move{.from_equip_id = pieces_[0]->id, .from_attr_index = indices[0],
-                               .to_equip_id = pieces_[1]->id, .to_attr_index = indices[1]};
+    const proto::dustMove move{.from_equip_id = pieces_[0]->id,
+                               .from_attr_index = indices[0],
+                               .to_equip_id = pieces_[1]->id,
+                               .to_attr_index = indices[1]};
     InfoEquip::dustDisplace(move, safeFunc([this] {
                                 Alert::open(getSrcText("置换成功"));
                                 bounce();
@@ -130,8 +138,9 @@ void FRAME_dust_gm::initUI() {
         createEditBoxOnComponent(fmt::format("eb_id_{}", n), [this, n](engine::EditEvent, engine::EditBox& box) {
             const std::int64_t id = numberIn(box.getText());
             const Row attr = id > 0 ? CsvParser::findCsvData("dust_attr", id) : Row();
-            createLabelOnFlag(fmt::format("flag_dust_{}", n),
-                              id <= 0 ? getSrcText("无") : attr ? attr.text("name") : getSrcText("id错误"));
+            createLabelOnFlag(fmt::format("flag_dust_{}", n), id <= 0 ? getSrcText("无")
+                                                              : attr  ? attr.text("name")
+                                                                      : getSrcText("id错误"));
         });
         createEditBoxOnComponent(fmt::format("eb_level_{}", n));
         button(fmt::format("bt_dust_select_{}", n), NOT_BUILT_SCREEN("POP_sheet_select::open, over \"dust_attr\""));
@@ -151,13 +160,16 @@ void FRAME_dust_gm::subscribe() {
 }
 
 void FRAME_dust_gm::choose() {
-    pick(getSrcText("选择要升级的装备"), {},
-         [](const proto::equipInfo& piece) { return InfoDust::checkEquip(piece) && InfoEquip::countDustAttr(piece) > 0; },
-         safeFunc([this](const EquipRef& chosen) {
-             piece_ = chosen;
-             refresh();
-             list_->setSelectedIndex(1);
-         }));
+    pick(
+        getSrcText("选择要升级的装备"), {},
+        [](const proto::equipInfo& piece) {
+            return InfoDust::checkEquip(piece) && InfoEquip::countDustAttr(piece) > 0;
+        },
+        safeFunc([this](const EquipRef& chosen) {
+            piece_ = chosen;
+            refresh();
+            list_->setSelectedIndex(1);
+        }));
 }
 
 void FRAME_dust_gm::fillRows() {

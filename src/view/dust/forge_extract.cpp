@@ -53,7 +53,7 @@ std::int64_t FRAME_dust_displace_enhance::getFireNeed(int obj, const proto::equi
 }
 
 FRAME_dust_displace_enhance::Climb FRAME_dust_displace_enhance::addEquipFire(const proto::equipInfo& equipInfo,
-                                                                            std::int64_t fire) {
+                                                                             std::int64_t fire) {
     const int cap = InfoEquip::getEnhanceMax();
     int level = equipInfo.enhance_level;
     double pool = static_cast<double>(*equipInfo.fire + fire);
@@ -106,15 +106,16 @@ void FRAME_dust_displace_enhance::choose(int slot) {
     for (const EquipRef& piece : pieces_) {
         if (piece) except.push_back(piece->id);
     }
-    pick(getSrcText("选择置换的装备"), except,
-         [slot](const proto::equipInfo& piece) {
-             return slot == kSource ? getMat(piece) > 0 : piece.enhance_level < InfoEquip::getEnhanceMax();
-         },
-         safeFunc([this, slot](const EquipRef& chosen) {
-             pieces_[slot - 1] = chosen;
-             refresh();
-             refreshCost();
-         }));
+    pick(
+        getSrcText("选择置换的装备"), except,
+        [slot](const proto::equipInfo& piece) {
+            return slot == kSource ? getMat(piece) > 0 : piece.enhance_level < InfoEquip::getEnhanceMax();
+        },
+        safeFunc([this, slot](const EquipRef& chosen) {
+            pieces_[slot - 1] = chosen;
+            refresh();
+            refreshCost();
+        }));
 }
 
 void FRAME_dust_displace_enhance::refreshCost() {
@@ -125,8 +126,8 @@ void FRAME_dust_displace_enhance::refreshCost() {
     const Row enhancement =
         CsvParser::getCsvData("enhance_base_num", std::max(*source->enhance_level, *target->enhance_level));
     const Row level = CsvParser::getCsvData("equip_base_num", std::max(*source->level, *target->level));
-    showCost(item, toInteger64(std::ceil(enhancement.number("enhance_displace_num") *
-                                         level.number("enhance_displace_ratio"))));
+    showCost(item, toInteger64(
+                       std::ceil(enhancement.number("enhance_displace_num") * level.number("enhance_displace_ratio"))));
 }
 
 void FRAME_dust_displace_enhance::refresh() {
@@ -159,7 +160,8 @@ void FRAME_dust_displace_enhance::showExchange() {
 
     share_ = receivedShare(target, extracted, climb);
     if (share_ >= 1) {
-        createLabelOnFlag("flag_exp_percent", getSrcText("全部提取"), {.size = kFigureSize, .color = Style::enableColor});
+        createLabelOnFlag("flag_exp_percent", getSrcText("全部提取"),
+                          {.size = kFigureSize, .color = Style::enableColor});
     } else {
         const double tenths = std::floor(share_ * 1000) / 10;
         createLabelOnFlag("flag_exp_percent", numberText(tenths) + "%",
@@ -182,11 +184,14 @@ void FRAME_dust_displace_enhance::showSlotLines(int slot, std::optional<int> new
     const auto now = enhancementsOf(piece);
     EquipAttrRows::Rows rows;
     if (!newLevel) {
-        if (piece.enhance_level == 0) createLabelOnFlag(tag, getSrcText("尚未强化"));
-        else createLabelOnFlag(tag, StringUtil::replace(getSrcText("强化+{1}"), *piece.enhance_level));
+        if (piece.enhance_level == 0)
+            createLabelOnFlag(tag, getSrcText("尚未强化"));
+        else
+            createLabelOnFlag(tag, StringUtil::replace(getSrcText("强化+{1}"), *piece.enhance_level));
         for (const auto& line : now)
-            rows.push_back({.type = EquipAttrRow::kEnhance,
-                            .text = coloured(CombatAttr::getEnhanceDesc(line.attr, numberText(line.value)), Style::fontEnhance)});
+            rows.push_back(
+                {.type = EquipAttrRow::kEnhance,
+                 .text = coloured(CombatAttr::getEnhanceDesc(line.attr, numberText(line.value)), Style::fontEnhance)});
         lists_[slot - 1]->setItems(std::move(rows));
         return;
     }
@@ -196,7 +201,8 @@ void FRAME_dust_displace_enhance::showSlotLines(int slot, std::optional<int> new
     for (const auto& line : enhancementsOf(raised)) {
         const auto before = std::ranges::find(now, line.attr, &CombatAttr::EquipDisplay::Enhancement::attr);
         const double value = before != now.end() ? before->value : 0;
-        const std::string text = CombatAttr::getEnhanceDesc(line.attr, numberText(value)) + " > " + numberText(line.value);
+        const std::string text =
+            CombatAttr::getEnhanceDesc(line.attr, numberText(value)) + " > " + numberText(line.value);
         rows.push_back({.type = EquipAttrRow::kEnhance, .text = coloured(text, Style::fontEnhance)});
     }
     if (slot == kSource) {
@@ -212,7 +218,8 @@ void FRAME_dust_displace_enhance::showSlotLines(int slot, std::optional<int> new
 void FRAME_dust_displace_enhance::extract() {
     if (!pieces_[kSource - 1] || !pieces_[kTarget - 1]) return Alert::open(getSrcText("请选择要置换的装备"));
     if (share_ < 1) {
-        POP_notice::open(getSrcText("提取后将损失溢出的强化经验，是否继续？"), {.confirmFunc = safeFunc([this] { send(); })});
+        POP_notice::open(getSrcText("提取后将损失溢出的强化经验，是否继续？"),
+                         {.confirmFunc = safeFunc([this] { send(); })});
         return;
     }
     send();

@@ -93,7 +93,8 @@ void FRAME_dust_refine::refresh() {
     }
     const auto now = linesOf(*piece_);
     EquipAttrRows::Rows current;
-    for (const Line& line : now) current.push_back(rowOf(line, signedText(line.value), line.isSpecial ? Style::fontSuit : Style::font3));
+    for (const Line& line : now)
+        current.push_back(rowOf(line, signedText(line.value), line.isSpecial ? Style::fontSuit : Style::font3));
     now_->setItems(std::move(current));
 
     EquipAttrRows::Rows previewed;
@@ -105,7 +106,9 @@ void FRAME_dust_refine::refresh() {
         for (std::size_t i = 0; i < next.size(); ++i) {
             const double before = i < now.size() ? now[i].value : next[i].value;
             const engine::Color equal = next[i].isSpecial ? Style::fontSuit : Style::font3;
-            const engine::Color color = next[i].value > before ? Style::green : next[i].value < before ? Style::red : equal;
+            const engine::Color color = next[i].value > before   ? Style::green
+                                        : next[i].value < before ? Style::red
+                                                                 : equal;
             if (next[i].value > before && !next[i].isSpecial) rise_ = true;
             previewed.push_back(rowOf(next[i], signedText(next[i].value), color));
         }
@@ -124,17 +127,18 @@ void FRAME_dust_refine::refresh() {
 
 void FRAME_dust_refine::choose() {
     const auto pickPiece = [this] {
-        pick(getSrcText("选择要精炼的装备"), piece_ ? std::vector<EquipId>{*piece_->id} : std::vector<EquipId>{},
-             [](const proto::equipInfo&) { return true; },
-             safeFunc([this](const EquipRef& chosen) {
-                 piece_ = chosen;
-                 preview_.reset();
-                 refresh();
-             }));
+        pick(
+            getSrcText("选择要精炼的装备"), piece_ ? std::vector<EquipId>{*piece_->id} : std::vector<EquipId>{},
+            [](const proto::equipInfo&) { return true; }, safeFunc([this](const EquipRef& chosen) {
+                piece_ = chosen;
+                preview_.reset();
+                refresh();
+            }));
     };
     if (!hasRise()) return pickPiece();
-    POP_notice::open(getSrcText("当前有属性提升，是否放弃并切换装备？"),
-                     {.confirmFunc = pickPiece, .confirmDesc = getSrcText("切换"), .confirmButtonStyle = BUTTON_STYLE::RED});
+    POP_notice::open(
+        getSrcText("当前有属性提升，是否放弃并切换装备？"),
+        {.confirmFunc = pickPiece, .confirmDesc = getSrcText("切换"), .confirmButtonStyle = BUTTON_STYLE::RED});
 }
 
 void FRAME_dust_refine::refine() {
@@ -154,7 +158,8 @@ void FRAME_dust_refine::refine() {
 void FRAME_dust_refine::save() {
     if (!preview_) return;
     if (rise_) return keep();
-    POP_notice::open(getSrcText("当前没有属性提升，是否确定要保存结果？"), {.confirmFunc = safeFunc([this] { keep(); })});
+    POP_notice::open(getSrcText("当前没有属性提升，是否确定要保存结果？"),
+                     {.confirmFunc = safeFunc([this] { keep(); })});
 }
 
 void FRAME_dust_refine::keep() {

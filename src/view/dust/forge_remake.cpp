@@ -102,14 +102,17 @@ void FRAME_dust_remake::subscribe() {
 }
 
 void FRAME_dust_remake::choose() {
-    pick(getSrcText("选择要重构的装备"), piece_ ? std::vector<EquipId>{*piece_->id} : std::vector<EquipId>{},
-         [](const proto::equipInfo& piece) { return InfoDust::checkEquip(piece) && InfoEquip::countDustAttr(piece) > 0; },
-         safeFunc([this](const EquipRef& chosen) {
-             piece_ = chosen;
-             locked_.clear();
-             refresh();
-             list_->setSelectedIndex(1);
-         }));
+    pick(
+        getSrcText("选择要重构的装备"), piece_ ? std::vector<EquipId>{*piece_->id} : std::vector<EquipId>{},
+        [](const proto::equipInfo& piece) {
+            return InfoDust::checkEquip(piece) && InfoEquip::countDustAttr(piece) > 0;
+        },
+        safeFunc([this](const EquipRef& chosen) {
+            piece_ = chosen;
+            locked_.clear();
+            refresh();
+            list_->setSelectedIndex(1);
+        }));
 }
 
 void FRAME_dust_remake::toggle(int index) {
@@ -133,9 +136,9 @@ void FRAME_dust_remake::refreshCost() {
     const int locks = static_cast<int>(locked_.size());
     const std::optional<double> factor =
         locks == 0 ? std::optional(1.0)
-                   : season.growth.has(fmt::format("lock_cost_raito_{}", locks))
-                         ? std::optional(season.growth.number(fmt::format("lock_cost_raito_{}", locks)))
-                         : std::nullopt;
+        : season.growth.has(fmt::format("lock_cost_raito_{}", locks))
+            ? std::optional(season.growth.number(fmt::format("lock_cost_raito_{}", locks)))
+            : std::nullopt;
     std::vector<ItemCount> cost;
     if (price && factor) {
         for (const auto& material : *price)

@@ -103,15 +103,16 @@ void FRAME_dust_replace::choose(int slot) {
     const std::optional<int> position = other ? std::optional(positionOf(*other)) : std::nullopt;
     std::string title = getSrcText(slot == kMaterial ? "选择转移素材" : "选择转移目标");
     if (other) title += getSrcText("（同部位）");
-    pick(title, except,
-         [position](const proto::equipInfo& piece) {
-             return InfoDust::checkEquip(piece) && (!position || positionOf(piece) == *position);
-         },
-         safeFunc([this, slot](const EquipRef& chosen) {
-             pieces_[slot - 1] = chosen;
-             refreshSlot(slot, true);
-             if (slot == kTarget) refreshSlot(kMaterial, true);
-         }));
+    pick(
+        title, except,
+        [position](const proto::equipInfo& piece) {
+            return InfoDust::checkEquip(piece) && (!position || positionOf(piece) == *position);
+        },
+        safeFunc([this, slot](const EquipRef& chosen) {
+            pieces_[slot - 1] = chosen;
+            refreshSlot(slot, true);
+            if (slot == kTarget) refreshSlot(kMaterial, true);
+        }));
 }
 
 void FRAME_dust_replace::refreshSlot(int slot, bool selectFirst) {
@@ -124,8 +125,7 @@ void FRAME_dust_replace::refreshSlot(int slot, bool selectFirst) {
     std::vector<DustAttrItem> items;
     for (int index = 1; index <= GameConfig::equip_dust_max; ++index) {
         const auto entry = DustForge::entryAt(*piece, index);
-        const bool disabled =
-            slot == kMaterial && (!target || !entry || !checkClass(entry->id, *target));
+        const bool disabled = slot == kMaterial && (!target || !entry || !checkClass(entry->id, *target));
         items.push_back({entry, {}, disabled});
     }
     list->setItems(std::move(items), true);
@@ -156,8 +156,8 @@ void FRAME_dust_replace::transfer() {
     preview.dust_ran[to] = material->dust_ran[from];
     preview.dust_level[to] = std::max(*material->dust_level[from], isFilled ? *target->dust_level[to] : none);
     preview.dust_exp[to] = std::max(*material->dust_exp[from], isFilled ? *target->dust_exp[to] : none);
-    const proto::dustMove move{.from_equip_id = material->id, .from_attr_index = from, .to_equip_id = target->id,
-                               .to_attr_index = to};
+    const proto::dustMove move{
+        .from_equip_id = material->id, .from_attr_index = from, .to_equip_id = target->id, .to_attr_index = to};
     const auto self = refOf(this);
     FRAME_dust_replace_confirm::open(preview, [self, move](const auto& popUp) {
         popUp->closeSelf();
@@ -176,8 +176,7 @@ void FRAME_dust_replace_confirm::open(const proto::equipInfo& equipInfo, OnConfi
 
 FRAME_dust_replace_confirm::FRAME_dust_replace_confirm(const proto::equipInfo& equipInfo, OnConfirm callback)
     : UI_base("frame_dust_replace_confirm", BIG_TYPE::POP),
-      preview_(EquipRef(std::make_shared<const proto::equipInfo>(equipInfo))),
-      callback_(std::move(callback)) {}
+      preview_(EquipRef(std::make_shared<const proto::equipInfo>(equipInfo))), callback_(std::move(callback)) {}
 
 void FRAME_dust_replace_confirm::initUI() {
     coverScreen();
@@ -192,9 +191,10 @@ void FRAME_dust_replace_confirm::initUI() {
     const auto name = InfoEquip::getNameDisplay(*preview_);
     createLabelOnFlag("flag_name", name.name, {.color = name.color});
     replaceLabelOnFlag("flag_score", {InfoEquip::getScore(*preview_)});
-    replaceLabelGroupOnFlag("flag_class", {{*preview_->level, {.size = 24, .color = Style::font2}},
-                                           InfoEquip::getClassDesc(preview_->base_id)},
-                            {.align = Style::left});
+    replaceLabelGroupOnFlag(
+        "flag_class",
+        {{*preview_->level, {.size = 24, .color = Style::font2}}, InfoEquip::getClassDesc(preview_->base_id)},
+        {.align = Style::left});
     const auto list = createListOnFlag<LIST_dust_attr>("flag_attr", true);
     std::vector<DustAttrItem> items;
     for (const auto& entry : DustForge::entriesOf(*preview_)) items.push_back({entry, {}, false});

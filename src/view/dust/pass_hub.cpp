@@ -32,9 +32,9 @@ int countCodex(int dustID) {
 
 /// In the order of `FRAME_dust_pass::TAB`.
 const TabRow kTabRows[FRAME_dust_pass::kTabs] = {
-    {"尘封笔记", InfoDustPass::countRedot},         {"每日委托", InfoDust::countRedotDayReward},
-    {"每周委托", InfoDust::countRedotWeekReward},   {"结算奖励", nullptr},
-    {"尘封之主", InfoDust::countRedotBossDaily},    {"属性图鉴", countCodex},
+    {"尘封笔记", InfoDustPass::countRedot},       {"每日委托", InfoDust::countRedotDayReward},
+    {"每周委托", InfoDust::countRedotWeekReward}, {"结算奖励", nullptr},
+    {"尘封之主", InfoDust::countRedotBossDaily},  {"属性图鉴", countCodex},
 };
 
 const TabRow& rowOf(int tab) {
@@ -103,8 +103,8 @@ void FRAME_dust_pass::refresh() {
 }
 
 void FRAME_dust_pass::subscribe() {
-    for (const DataTopic& topic : {InfoDust::kTopic, InfoDust::kAchieveTopic, InfoDust::kPassTopic,
-                                   InfoDust::kAttrManualTopic}) {
+    for (const DataTopic& topic :
+         {InfoDust::kTopic, InfoDust::kAchieveTopic, InfoDust::kPassTopic, InfoDust::kAttrManualTopic}) {
         ManagerInfo::onDataChange(this, topic, [this] { delayCall("refresh", [this] { refresh(); }); });
     }
 }

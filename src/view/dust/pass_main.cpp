@@ -156,8 +156,7 @@ private:
 
 void FRAME_dust_pass_main::initUI() {
     blockTouches("bg");
-    list_ = createListOnFlag<LIST_dust_pass>("flag_list",
-                                             [this](const Row& gift, bool isPay) { onSlot(gift, isPay); });
+    list_ = createListOnFlag<LIST_dust_pass>("flag_list", [this](const Row& gift, bool isPay) { onSlot(gift, isPay); });
     list_->useHolder();
     buildTop();
     fillList(true);
@@ -204,7 +203,8 @@ void FRAME_dust_pass_main::fillList(bool firstFill) {
     };
     auto target = gifts([&](const Row& gift) {
         const bool freeLeft = InfoDustPass::hasReward(gift, false) && InfoDustPass::getRecord(gift.id(), false) == 0;
-        const bool payLeft = isBought && InfoDustPass::hasReward(gift, true) && InfoDustPass::getRecord(gift.id(), true) == 0;
+        const bool payLeft =
+            isBought && InfoDustPass::hasReward(gift, true) && InfoDustPass::getRecord(gift.id(), true) == 0;
         return gift.integer("pass_level") <= level && (freeLeft || payLeft);
     });
     if (!target) target = gifts([&](const Row& gift) { return gift.integer("pass_level") > level; });
@@ -212,8 +212,8 @@ void FRAME_dust_pass_main::fillList(bool firstFill) {
     list_->setItems(std::move(items));
     const int jump = std::min(target.value_or(1), count);
     if (jump > 1) {
-        runAction(engine::action::sequence(
-            {engine::action::delay(kJumpDelay), engine::action::call([this, jump] { list_->scrollToIndex(jump, true); })}));
+        runAction(engine::action::sequence({engine::action::delay(kJumpDelay),
+                                            engine::action::call([this, jump] { list_->scrollToIndex(jump, true); })}));
     }
 }
 
@@ -236,8 +236,10 @@ void FRAME_dust_pass_main::buildTop() {
         }
     }
     showProgress(top);
-    if (!isBought) showSamples(top);
-    else if (special) showSpecial(top);
+    if (!isBought)
+        showSamples(top);
+    else if (special)
+        showSpecial(top);
 }
 
 void FRAME_dust_pass_main::showProgress(UILayout& top) {
@@ -245,8 +247,10 @@ void FRAME_dust_pass_main::showProgress(UILayout& top) {
     top.replaceLabelOnFlag("flag_level", {pass.level}, {.size = kLevelSize, .color = Style::font3});
     top.createBarByTag("exp_bar");
     top.setBarProgressByTag("exp_bar", pass.isMax ? 1 : pass.need == 0 ? 0 : static_cast<double>(pass.exp) / pass.need);
-    if (pass.isMax) top.replaceLabelOnFlag("flag_exp", {"--", "--"});
-    else top.replaceLabelOnFlag("flag_exp", {pass.exp, pass.need});
+    if (pass.isMax)
+        top.replaceLabelOnFlag("flag_exp", {"--", "--"});
+    else
+        top.replaceLabelOnFlag("flag_exp", {pass.exp, pass.need});
     top.component("line")->setOpacity(kLineOpacity);
 
     const bool ended = isEnded();
@@ -265,7 +269,8 @@ void FRAME_dust_pass_main::showProgress(UILayout& top) {
 }
 
 void FRAME_dust_pass_main::showTime() {
-    const double end = Time::now() + 3600; // SHIM
+    const auto times = InfoDust::getDustData();
+    const double end = times ? static_cast<double>(*times->etime) : Time::now();
     const std::string text = Time::showMin(std::max(0.0, end - Time::now()));
     if (shownTime_ == text) return;
     shownTime_ = text;
@@ -297,7 +302,8 @@ void FRAME_dust_pass_main::showSamples(UILayout& top) {
 void FRAME_dust_pass_main::showSpecial(UILayout& top) {
     const Row special = InfoDustPass::getNextSpReward(dustID_);
     top.replaceLabelOnFlag("label_pay", {special.integer("pass_level")}, {.color = Style::font3});
-    for (const auto& slot : placeSlots(top, "flag_sp", rewardsOf(special, true), "slot_01")) slot->setDetailEnabled(true);
+    for (const auto& slot : placeSlots(top, "flag_sp", rewardsOf(special, true), "slot_01"))
+        slot->setDetailEnabled(true);
 }
 
 void FRAME_dust_pass_main::claimAll() {
@@ -315,7 +321,8 @@ void FRAME_dust_pass_main::buy() {
 void FRAME_dust_pass_main::buyExp() {
     const Row pass = CsvParser::findCsvData("dust_pass", dustID_);
     if (!pass) return;
-    const std::int64_t room = std::max<std::int64_t>(0, InfoDust::getPassExpMax(dustID_) - InfoDust::getPassExp(dustID_));
+    const std::int64_t room =
+        std::max<std::int64_t>(0, InfoDust::getPassExpMax(dustID_) - InfoDust::getPassExp(dustID_));
     const std::int64_t gain = std::min(room, pass.integer64("exp_num"));
     const std::int64_t overflow = pass.integer64("exp_num") - gain;
     const int itemID = pass.integer("exp_item");
@@ -323,11 +330,13 @@ void FRAME_dust_pass_main::buyExp() {
     const std::string highlight = ColorUtil::getUbb(Style::font3);
     const std::string question =
         overflow == 0
-            ? StringUtil::replace(getSrcText("确认是花费[color={1}][{2}x{3}][/color]购买[color={4}]{5}[/color]点笔记经验吗？"),
-                                  Style::goldenStr, itemName, pass.integer64("exp_item_num"), highlight, gain)
-            : StringUtil::replace(
-                  getSrcText("确认是花费[color={1}][{2}x{3}][/color]购买[color={4}]{5}[/color]点笔记经验吗(溢出[color={6}]{7}[/color]点不予返还)？"),
-                  Style::goldenStr, itemName, pass.integer64("exp_item_num"), highlight, gain, highlight, overflow);
+            ? StringUtil::replace(
+                  getSrcText("确认是花费[color={1}][{2}x{3}][/color]购买[color={4}]{5}[/color]点笔记经验吗？"),
+                  Style::goldenStr, itemName, pass.integer64("exp_item_num"), highlight, gain)
+            : StringUtil::replace(getSrcText("确认是花费[color={1}][{2}x{3}][/color]购买[color={4}]{5}[/"
+                                             "color]点笔记经验吗(溢出[color={6}]{7}[/color]点不予返还)？"),
+                                  Style::goldenStr, itemName, pass.integer64("exp_item_num"), highlight, gain,
+                                  highlight, overflow);
     const std::int64_t price = pass.integer64("exp_item_num");
     POP_notice::open(question, {.confirmFunc = [itemID, itemName, price] {
                          if (InfoItem::getNum(itemID) >= price) return InfoDustPass::buyExp();

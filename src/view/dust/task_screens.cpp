@@ -16,9 +16,9 @@
 
 #include <algorithm>
 
-using Localization::getSrcText;
 using InfoDustAchieve::DAY;
 using InfoDustAchieve::WEEK;
+using Localization::getSrcText;
 using DustTask = proto::dustAchieveTask;
 
 namespace {

@@ -9,7 +9,8 @@ class List;
 /// notes exp on their own cells; the weekly ones show a bar.
 class DustAchieveScreen : public UI_base {
 public:
-    DustAchieveScreen(int dustID, int type, const std::string& layout) : UI_base(layout), dustID_(dustID), type_(type) {}
+    DustAchieveScreen(int dustID, int type, const std::string& layout)
+        : UI_base(layout), dustID_(dustID), type_(type) {}
 
 protected:
     void initUI() override;

@@ -14,9 +14,12 @@ using Item = InfoDustAttrManual::Item;
 std::vector<std::string> shapeOf(const InfoDustAttrManual::Grid& grid) {
     std::vector<std::string> shape;
     for (const Item& item : grid.items) {
-        if (item.empty) shape.emplace_back(item.line ? "-" : ".");
-        else if (item.line) shape.push_back("L" + item.labelCSV.text("id"));
-        else shape.push_back(item.csv.text("id"));
+        if (item.empty)
+            shape.emplace_back(item.line ? "-" : ".");
+        else if (item.line)
+            shape.push_back("L" + item.labelCSV.text("id"));
+        else
+            shape.push_back(item.csv.text("id"));
     }
     return shape;
 }
@@ -63,7 +66,8 @@ TEST_F(DustCodex, TheRedDotsCountUnclaimedRewardsOfTheirOwnSeason) {
     EXPECT_EQ(InfoDustAttrManual::countRedot(1), 2);
     EXPECT_EQ(InfoDustAttrManual::countRedot(2), 1);
 
-    InfoDustAttrManual::sync(proto::dust_attr_manual_sync{{.list = std::vector{proto::dustManualEntry{.base_id = 1, .rewarded = 1}}}});
+    InfoDustAttrManual::sync(
+        proto::dust_attr_manual_sync{{.list = std::vector{proto::dustManualEntry{.base_id = 1, .rewarded = 1}}}});
     EXPECT_EQ(InfoDustAttrManual::countRedot(1), 1);
     EXPECT_TRUE(InfoDustAttrManual::getData(1).has_value());
     EXPECT_FALSE(InfoDustAttrManual::getData(99).has_value());

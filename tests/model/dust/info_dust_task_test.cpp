@@ -30,12 +30,15 @@ TEST_F(DustTasks, ASetIsFinishedByItsThreeLowestTasksCountedInThisPeriod) {
     };
     const Case cases[] = {
         {"two tasks are not a set", {taskOf(101, 3, now), taskOf(102, 20, now)}, false},
-        {"the fourth plays no part", {taskOf(101, 3, now), taskOf(102, 20, now), taskOf(103, 1, now), taskOf(104, 0, now)},
+        {"the fourth plays no part",
+         {taskOf(101, 3, now), taskOf(102, 20, now), taskOf(103, 1, now), taskOf(104, 0, now)},
          true},
-        {"the third is short", {taskOf(101, 3, now), taskOf(102, 20, now), taskOf(103, 0, now), taskOf(104, 2, now)},
+        {"the third is short",
+         {taskOf(101, 3, now), taskOf(102, 20, now), taskOf(103, 0, now), taskOf(104, 2, now)},
          false},
         {"a count from before the reset reads 0",
-         {taskOf(101, 3, yesterday), taskOf(102, 20, now), taskOf(103, 1, now)}, false},
+         {taskOf(101, 3, yesterday), taskOf(102, 20, now), taskOf(103, 1, now)},
+         false},
     };
     for (const Case& c : cases) {
         InfoDustAchieve::onQuery({.list = c.tasks});
@@ -73,7 +76,8 @@ TEST_F(DustTasks, ARemovalAloneTellsNothingAndTheNextSetDoes) {
     EXPECT_EQ(told, 0);
 
     InfoDustAchieve::sync(proto::dust_achieve_sync{{.list = std::vector{taskOf(102, 1, now)}}});
-    InfoDustAchieve::sync(proto::dust_achieve_sync{{.list = std::vector{proto::dustAchieveTask{.base_id = 201, .count = 9}}}});
+    InfoDustAchieve::sync(
+        proto::dust_achieve_sync{{.list = std::vector{proto::dustAchieveTask{.base_id = 201, .count = 9}}}});
     EXPECT_EQ(told, 2);
     ASSERT_EQ(InfoDustAchieve::getList(DAY).size(), 1U);
     const auto week = InfoDustAchieve::getList(WEEK);

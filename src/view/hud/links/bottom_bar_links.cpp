@@ -6,6 +6,7 @@
 #include "model/hero/info_hero.h"
 #include "model/union/info_union.h"
 #include "ui/not_open.h"
+#include "view/dust/pass_hub.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
 #include "view/home/frame_home_manager.h"
@@ -14,7 +15,6 @@
 #include "view/pet/frame_pet_feed.h"
 #include "view/pet/frame_team_pet.h"
 #include "view/union/frame_union_info.h"
-#include "view/dust/pass_hub.h"
 
 namespace BottomBarLinks {
 
