@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "engine/input.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_services.h"
@@ -8,13 +9,20 @@
 #include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/config.h"
+#include "runtime/notify.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
+#include "ui/style.h"
+#include "view/gwar/frame_gwar.h"
+#include "view/gwar/frame_gwar_result.h"
+#include "view/gwar/gwar_scene.h"
 #include "view/union/pve_map.h"
+#include "world/gwar/gwar_play.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/team_manager.h"
 
@@ -299,6 +307,199 @@ TEST_F(GuildWarJourneyBoss, AStepOutOfTheMonthOpensNothingAndSaysSo) {
     settle();
     EXPECT_TRUE(failed);
     EXPECT_FALSE(FRAME_union_pve::ui());
+}
+
+}
+
+namespace {
+
+/// The guild battle's screen and result over the camp's map, fed as the playback feeds them.
+class GuildBattleScreens : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        standInCamp();
+        FRAME_gwar::testSpeedup = false;
+    }
+
+    void TearDown() override {
+        GwarScene::data = {};
+        GameFixture::TearDown();
+    }
+
+    Ref<FRAME_gwar> hud() { return find("frame_gwar_pve").as<FRAME_gwar>(); }
+
+    static std::shared_ptr<proto::unionWarUnion> guild(std::int64_t id, const std::string& name) {
+        return std::make_shared<proto::unionWarUnion>(proto::unionWarUnion{
+            .union_id = id, .union_icon = proto::unionIcon{1000, 1000, 2000, 2000}, .union_name = name});
+    }
+};
+
+TEST_F(GuildBattleScreens, TheBossBarsColoursRepeatAndFallBackToRedOverGrey) {
+    const std::vector<engine::Color> three{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    struct Case {
+        int n;
+        int red;
+    };
+    for (const Case& test : {Case{1, 1}, {3, 3}, {4, 1}, {5, 2}, {7, 1}}) {
+        EXPECT_EQ(FRAME_gwar::bossColor(three, test.n, false).r, test.red) << test.n;
+    }
+    EXPECT_EQ(FRAME_gwar::bossColor({}, 4, false), Style::red);
+    EXPECT_EQ(FRAME_gwar::bossColor({}, 5, true), Style::colorDisabled);
+    EXPECT_EQ(FRAME_gwar::readBossColors().size(), 5U) << "the pack's rows, up to the first missing one";
+}
+
+TEST_F(GuildBattleScreens, TheBossFightsBarsFollowTheReportsAndTheScoreCountsUp) {
+    GwarScene::data = {.type = GwarCore::TYPE::PVE, .battle_id = 1};
+    makeGwarScreen();
+    settle();
+    const auto screen = hud();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(text("frame_gwar_pve.flag_score"), "积分 0");
+    EXPECT_DOUBLE_EQ(screen->forceFill(), 1) << "full until the first report";
+    screen->onTeamChange({{1, {.max = 10, .num = 10}}, {2, {.max = 1, .num = 1}}});
+    screen->onBossChange({.level = 1, .score = 0, .hp = 100, .hpMax = 100});
+    frames(1);
+    EXPECT_DOUBLE_EQ(screen->forceFill(), 0) << "the first report is taken at once: no one has fallen";
+    EXPECT_DOUBLE_EQ(screen->bossFill(), 1);
+
+    screen->onTeamChange({{1, {.max = 10, .num = 5}}});
+    screen->onBossChange({.level = 1, .score = 15, .hp = 50, .hpMax = 100});
+    frames(1);
+    EXPECT_NEAR(screen->forceFill(), 0.1, 1e-9) << "a fifth of the way to half fallen";
+    EXPECT_EQ(screen->shownScore(), 15) << "a rise below 20 shows in full at once";
+    frames(60);
+    EXPECT_NEAR(screen->forceFill(), 0.5, 1e-3);
+    EXPECT_NEAR(screen->bossFill(), 0.5, 1e-3);
+
+    // The next level: the fill runs down to empty and starts again from full in the next layer's colour.
+    screen->onBossChange({.level = 2, .score = 115, .hp = 100, .hpMax = 100});
+    EXPECT_EQ(text("frame_gwar_pve.flag_level"), "首领等级 2");
+    frames(1);
+    EXPECT_EQ(screen->shownScore(), 65) << "a larger rise halves the gap";
+    frames(3);
+    EXPECT_EQ(screen->shownScore(), 115) << "until the gap is below 10";
+    frames(10);
+    EXPECT_LT(screen->bossFill(), 0.05) << "the old layer runs empty";
+    frames(200);
+    EXPECT_DOUBLE_EQ(screen->bossFill(), 1) << "and the new one shows full";
+    shot("guild_battle_hud_boss");
+
+    screen->removeFromParent();
+    settle();
+    setLanguage("en");
+    makeGwarScreen();
+    settle();
+    hud()->onBossChange({.level = 2, .score = 115, .hp = 80, .hpMax = 100});
+    frames(10);
+    EXPECT_EQ(text("frame_gwar_pve.flag_level"), "Boss level 2");
+    EXPECT_EQ(text("frame_gwar_pve.flag_score"), "115 points");
+    EXPECT_EQ(text("frame_gwar_pve.flag_boss_name"), "Mossback ape");
+    shot("guild_battle_hud_boss_en");
+}
+
+TEST_F(GuildBattleScreens, AWarFightNamesItsZoneAndRoundAndItsBarKeepsItsFillWithNoOneStanding) {
+    struct Case {
+        int zone;
+        int round;
+        std::string text;
+    };
+    for (const Case& test : {Case{0, 1, "巅峰赛区 · 32强"}, {7, 4, "7赛区 · 半决赛"}, {3, 5, "3赛区 · 决赛"}}) {
+        GwarScene::data = {.type = GwarCore::TYPE::PVP,
+                           .union1 = guild(1, "Lamplighters"),
+                           .union2 = guild(2, "Stonewatch"),
+                           .zone_id = test.zone,
+                           .round = test.round};
+        const auto screen = makeGwarScreen();
+        settle();
+        EXPECT_EQ(text("frame_gwar.flag_zone"), test.text);
+        EXPECT_EQ(text("frame_gwar.flag_name_2"), "Stonewatch");
+        if (test.zone == 0) shot("guild_battle_hud_war");
+        const auto shown = find("frame_gwar").as<FRAME_gwar>();
+        EXPECT_DOUBLE_EQ(shown->forceFill(), 0.5);
+        screen->onTeamChange({{1, {.max = 3, .num = 0}}, {2, {.max = 3, .num = 0}}});
+        frames(5);
+        EXPECT_DOUBLE_EQ(shown->forceFill(), 0.5) << "no one stands: the bar keeps its fill";
+        screen->onTeamChange({{1, {.max = 3, .num = 1}}, {2, {.max = 3, .num = 3}}});
+        frames(1);
+        EXPECT_DOUBLE_EQ(shown->forceFill(), 0.75) << "the first report is taken at once";
+        shown->removeFromParent();
+        settle();
+    }
+}
+
+TEST_F(GuildBattleScreens, TheSpeedUpLastsIntoTheNextBattleAndAShortTouchIsATap) {
+    GwarScene::data = {.type = GwarCore::TYPE::PVE, .battle_id = 1};
+    makeGwarScreen();
+    settle();
+    tap("frame_gwar_pve.bt_speedup_no");
+    EXPECT_TRUE(FRAME_gwar::testSpeedup);
+    EXPECT_TRUE(isShown("frame_gwar_pve.bt_speedup_yes"));
+    find("frame_gwar_pve")->removeFromParent();
+    settle();
+    makeGwarScreen();
+    settle();
+    EXPECT_TRUE(isShown("frame_gwar_pve.bt_speedup_yes")) << "the next battle starts sped up";
+    EXPECT_FALSE(isShown("frame_gwar_pve.bt_speedup_no"));
+
+    const auto map = Map::current.lock();
+    const engine::Vec2 before{map->x, map->y};
+    std::optional<engine::Vec2> tapped;
+    notify::safeRegister(find("frame_gwar_pve").get(), FRAME_gwar::kMapTap,
+                         [&](const Payload& payload) { tapped = payload.as<engine::Vec2>(); });
+    const engine::Vec2 at{400, 300};
+    engine::Input::touch(engine::TouchPhase::Began, at);
+    frames(1);
+    engine::Input::touch(engine::TouchPhase::Moved, at + engine::Vec2{20, 0});
+    frames(1);
+    engine::Input::touch(engine::TouchPhase::Ended, at + engine::Vec2{20, 0});
+    frames(1);
+    ASSERT_TRUE(tapped) << "a touch that moves 20 pixels is a tap";
+    EXPECT_EQ(engine::Vec2(map->x, map->y), before) << "and scrolls nothing";
+}
+
+TEST_F(GuildBattleScreens, TheResultShowsTheServersVerdictAndAReplaysLocalScore) {
+    DEV_MODE = false;
+    GwarCore finished;
+    finished.level = 3;
+    finished.pveScore = 812;
+
+    GwarScene::data = {
+        .type = GwarCore::TYPE::PVP, .union1 = guild(1, "Lamplighters"), .union2 = guild(2, "Stonewatch"), .win = 2};
+    FRAME_gwar_result::open(finished);
+    settle();
+    EXPECT_EQ(text("frame_gwar_result.flag_win_1"), "失败");
+    EXPECT_EQ(text("frame_gwar_result.flag_win_2"), "胜利");
+    EXPECT_FALSE(screen("frame_gwar_result")->hasComponent("bt_retry")) << "a player build has no retry";
+    shot("guild_battle_result_war");
+    PopManager::close();
+    settle();
+
+    struct Case {
+        bool isReplay;
+        bool isEmu;
+        std::string title;
+        std::string score;
+    };
+    for (const Case& test :
+         {Case{true, true, "模拟战", "本次积分 812"}, {false, false, "世界首领挑战", "本次积分 640"}}) {
+        GwarScene::data = {
+            .type = GwarCore::TYPE::PVE, .battle_id = 1, .score = 640, .isReplay = test.isReplay, .isEmu = test.isEmu};
+        FRAME_gwar_result::open(finished);
+        settle();
+        EXPECT_EQ(text("frame_gwar_result_pve.flag_title"), test.title);
+        EXPECT_EQ(text("frame_gwar_result_pve.flag_score"), test.score);
+        EXPECT_EQ(text("frame_gwar_result_pve.flag_level"), "首领等级 3");
+        if (test.isReplay) shot("guild_battle_result_boss");
+        PopManager::close();
+        settle();
+    }
+    setLanguage("en");
+    FRAME_gwar_result::open(finished);
+    settle();
+    EXPECT_EQ(text("frame_gwar_result_pve.flag_title"), "Boss challenge");
+    EXPECT_EQ(text("frame_gwar_result_pve.flag_score"), "Score 640");
+    shot("guild_battle_result_boss_en");
 }
 
 }
