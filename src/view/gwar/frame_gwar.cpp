@@ -2,7 +2,6 @@
 
 #include "world/gwar/gwar_play.h"
 
-#include "base/not_built.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war.h"
 #include "proto/union.h"
@@ -18,6 +17,7 @@
 #include "view/common/union_flag.h"
 #include "view/gwar/gwar_scene_links.h"
 #include "view/union/pve_ranking.h"
+#include "view/union/war_army_info.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 
@@ -184,7 +184,9 @@ void FRAME_gwar::showBuffs(int side, const std::vector<int>& buffs) {
     // Camp 1's row keeps the right end of its place, camp 2's the left.
     if (side == 1) area.x += area.width - width;
     area.width = width;
-    NOT_BUILT("LIST_gwar_buff_info on the guild battle's screen");
+    const auto row = createListOnFlag<LIST_gwar_buff_info>("flag_buff_" + std::to_string(side));
+    row->setTapGroup();
+    row->setItems(std::vector<std::int64_t>(buffs.begin(), buffs.end()));
 }
 
 void FRAME_gwar::showBoss() {

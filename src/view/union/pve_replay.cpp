@@ -1,6 +1,5 @@
 #include "view/union/pve_replay.h"
 
-#include "base/not_built.h"
 #include "model/union/info_union.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
@@ -10,6 +9,7 @@
 #include "ui/ui_manager.h"
 #include "view/union/pve_ranking.h"
 #include "view/union/pve_spot.h"
+#include "view/union/war_army_info.h"
 
 namespace {
 
@@ -18,6 +18,11 @@ constexpr double kRowSpace = 2;
 constexpr double kHolderSpace = 5;
 constexpr int kPracticeFrame = 1;
 constexpr int kChallengeFrame = 2;
+
+struct ArmyLists {
+    Ref<LIST_gwar_formation_info> formation;
+    Ref<LIST_gwar_buff_info> buffs;
+};
 
 LabelStyle fontOf(const std::string& lang, LabelStyle style = {}) {
     const LabelStyle mine = style.with({.noLocal = true});
@@ -43,7 +48,20 @@ void LIST_pve_replay::onCellInit(UILayout& ui, const Item& record, int) {
     ui.replaceLabelOnFlag("flag_leader", {role ? role.text("name") : std::string(), *record.nickname}, name);
     showBossPortrait(ui, CsvParser::findCsvData("gwar_boss", stage_), "slot_1", "border_1");
     ui.replaceLabelOnFlag("flag_score", {*record.score});
-    NOT_BUILT("LIST_gwar_formation_info and LIST_gwar_buff_info on a fight's record");
+    showArmy(ui, record);
+}
+
+/// The counts by job and the support buffs of the fight, in lists made once for the cell.
+void LIST_pve_replay::showArmy(UILayout& ui, const Item& record) {
+    auto& lists = ui.attachment<ArmyLists>();
+    if (!lists.formation) lists.formation = ui.createListOnFlag<LIST_gwar_formation_info>("flag_formation", true);
+    if (!lists.buffs) lists.buffs = ui.createListOnFlag<LIST_gwar_buff_info>("flag_buff", true);
+    std::vector<proto::unionWarFormation> counts;
+    for (const proto::unionHeroCount& count : *record.formation) {
+        counts.push_back({.hero_type = count.hero_type, .hero_num = count.hero_num});
+    }
+    lists.formation->setItems(std::move(counts));
+    lists.buffs->setItems(*record.buffs);
 }
 
 void LIST_pve_replay::onCellRemove(UILayout& ui, const Item&, int) {

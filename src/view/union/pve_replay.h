@@ -19,6 +19,7 @@ public:
 private:
     void onCellInit(UILayout& ui, const Item& record, int index) override;
     void onCellRemove(UILayout& ui, const Item& record, int index) override;
+    static void showArmy(UILayout& ui, const Item& record);
 
     int stage_ = 0;
 };
