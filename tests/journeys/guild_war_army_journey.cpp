@@ -4,6 +4,7 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "model/union/info_union.h"
+#include "model/union/info_union_war.h"
 #include "proto/hero.h"
 #include "proto/union.h"
 #include "proto/user.h"
@@ -18,6 +19,7 @@
 #include "view/union/war_army_ready.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/tile.h"
 
 #include <gmock/gmock.h>
 
@@ -141,6 +143,19 @@ protected:
                 places.push_back(fmt::format("{}:{},{}", job, record->y, record->x));
         }
         return places;
+    }
+
+    /// The units that stand on the army area.
+    static int unitsOnArea() {
+        const MapEventRef area = MapEventManager::getEventByTagOne("area_1");
+        const Ref<Map> map = Map::current.lock();
+        int count = 0;
+        for (int x = area->x; x < area->x + area->w; ++x) {
+            for (int y = area->y; y < area->y + area->h; ++y) {
+                if (const auto tile = map->getTile(x, y)) count += static_cast<int>(tile->getUnitArr().size());
+            }
+        }
+        return count;
     }
 
     std::vector<std::int64_t> savedPositions() {
@@ -330,6 +345,58 @@ TEST_F(GuildWarJourneyArmy, TheArmyScreensReadInEnglish) {
     settle();
     shot("gwar_buff_en");
     EXPECT_EQ(text("frame_gwar_buff.flag_point"), "Support points 0/30");
+}
+
+}
+
+namespace {
+
+// Unsaved moves never outlive the editor: the back key reloads the army for viewing, and a hero let go over the panel
+// stays in the list.
+TEST_F(GuildWarJourneyArmy, TheBackKeyDropsUnsavedMovesAndAPickLetGoOverThePanelIsNotPlaced) {
+    enrol();
+    const std::int64_t warrior = lend(kWarrior, 12), ranger = lend(kRanger, 8);
+    foundAndEnter();
+    InfoUnion::setPrepareHero({warrior, ranger});
+    settle();
+    FRAME_gwar_ready::open({});
+    settle();
+    // The party may stand there too.
+    const int before = unitsOnArea();
+    tap("frame_gwar_ready.button_4");
+    settle();
+    dragRowTo(warrior, 3, 1);
+    ASSERT_EQ(ready()->jobTeam().at(GwarCore::JOB::W).size(), 1u);
+    EXPECT_EQ(unitsOnArea(), before + 1);
+
+    forgetRequests();
+    pressKey(engine::Key::Back);
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+    EXPECT_TRUE(ready()->jobTeam().at(GwarCore::JOB::W).empty());
+    EXPECT_EQ(unitsOnArea(), before);
+    ASSERT_FALSE(requests<proto::union_war_get_all_hero>().empty());
+    EXPECT_EQ(requests<proto::union_war_get_all_hero>().back().is_watch, 1);
+    EXPECT_EQ(requests<proto::union_war_mutext_holding>().back().flag, 0);
+    EXPECT_TRUE(requests<proto::union_war_set_hero_in_battle>().empty());
+    // The army screen itself closes only by its ring.
+    pressKey(engine::Key::Back);
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+
+    tap("frame_gwar_ready.button_4");
+    settle();
+    const engine::Vec2 from = centerOf(find(formationRow(ranger) + ".flag_slot"));
+    const engine::Vec2 panel = centerOf(find("frame_gwar_formation.bg")) + engine::Vec2{0, -200};
+    press(from);
+    for (int step = 1; step <= 10; ++step) moveTo(from + (panel - from) * (step / 10.0));
+    release();
+    settle();
+    EXPECT_TRUE(ready()->jobTeam().at(GwarCore::JOB::A).empty());
+    EXPECT_EQ(unitsOnArea(), before);
+    EXPECT_NO_THROW(formationRow(ranger));
+    EXPECT_FALSE(find("frame_gwar_formation.bt_confirm")->isVisible());
+    shot("gwar_formation_let_go_over_panel");
 }
 
 }

@@ -285,7 +285,7 @@ void FRAME_gwar_formation::onListPick(const ListEvent& pick, const GwarArmyRef& 
         return;
     }
     if (overPanel) parent->onPickEnded(nullptr, data.unit, false);
-    data.unit->removeFromMap();
+    FRAME_gwar_ready::takeOffMap(*data.unit);
     data.record->unit = nullptr;
 }
 
@@ -330,7 +330,7 @@ void FRAME_gwar_formation::onMapTouch(engine::TouchPhase phase, engine::Vec2 poi
     if (placed) {
         tint(*data.unit, true);
     } else {
-        data.unit->removeFromMap();
+        FRAME_gwar_ready::takeOffMap(*data.unit);
         if (record) record->unit = nullptr;
     }
     onRefresh();

@@ -90,11 +90,18 @@ void FRAME_gwar_ready::open(const Ref<engine::Node>& navUI) {
     });
 }
 
+void FRAME_gwar_ready::takeOffMap(Hero& unit) {
+    unit.removeFromMap();
+    unit.removeFromParent();
+}
+
 FRAME_gwar_ready::FRAME_gwar_ready(const proto::unionWarSeason& season, Ref<engine::Node> navUI)
     : UI_base("frame_gwar_ready", BIG_TYPE::POP), seasonData_(season), navUI_(navUI), jobTeam_(emptyTeam()),
       jobTemp_(emptyTeam()) {}
 
 void FRAME_gwar_ready::initUI() {
+    // The back key leaves it open: its first ring button closes it.
+    noCloseByKey = true;
     collectTiles();
     formationInfo_ = make<FRAME_union_formation_info>();
     addChild(formationInfo_, 1);
@@ -328,7 +335,7 @@ void FRAME_gwar_ready::makeJobTeam(const std::vector<GwarArmyRef>& records) {
     for (const GwarArmyRef& record : sorted) {
         const auto list = jobTeam_.find(record->hero.job);
         if (list == jobTeam_.end()) continue;
-        if (record->unit) record->unit->removeFromMap();
+        if (record->unit) takeOffMap(*record->unit);
         record->unit = makeUnit(*record);
         list->second.push_back(record);
     }
@@ -386,13 +393,13 @@ int FRAME_gwar_ready::heroCount() const {
 void FRAME_gwar_ready::removeAllUnits() {
     for (const GwarArmyRef& record : allHeros_) {
         stopMove(*record);
-        if (record->unit) record->unit->removeFromMap();
+        if (record->unit) takeOffMap(*record->unit);
     }
     for (const auto& team : {&jobTeam_, &jobTemp_}) {
         for (const auto& [job, list] : *team) {
             for (const GwarArmyRef& record : list) {
                 stopMove(*record);
-                if (record->unit) record->unit->removeFromMap();
+                if (record->unit) takeOffMap(*record->unit);
             }
         }
     }

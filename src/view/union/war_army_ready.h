@@ -75,6 +75,8 @@ public:
     GwarArmyRef recordOf(const Hero& unit) const;
     /// A new map unit for the record, which the map's light leaves as it is.
     static Ref<Hero> makeUnit(const GwarArmyHero& record);
+    /// Leaves its tiles and the map's node.
+    static void takeOffMap(Hero& unit);
 
 private:
     struct RingButton {
