@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "model/arena/arena_copy.h"
 #include "model/attr/copy_attr.h"
+#include "model/union/info_union_war.h"
 #include "proto/hero.h"
 #include "proto/union.h"
 #include "runtime/csv_parser.h"
@@ -42,6 +43,13 @@ bool lockedByOther(Account& account, const proto::gwarGuildArmy& army) {
     if (army.lock_user == 0 || army.lock_user == account.id()) return false;
     Account* holder = account.server().findAccount(army.lock_user);
     return holder != nullptr && account.server().clientOf(*holder) != nullptr;
+}
+
+/// Refused while the war's step bans that part of the setup: the reserve ("prepare_hero") or the army and its
+/// support ("in_battle_hero").
+void requireStepAllows(Account& account, const char* key) {
+    const int step = InfoUnion::warStepAt(static_cast<double>(account.server().now())).step;
+    require(!InfoUnion::warStepBan(key, step), "gwar_step_closed");
 }
 
 void requireLock(Account& account, const proto::gwarGuildArmy& army) {
@@ -91,6 +99,7 @@ void getPrepare(Account& account, const proto::union_war_get_prepare_hero&,
 void setPrepare(Account& account, const proto::union_war_set_prepare_hero& request,
                 proto::union_war_set_prepare_hero::Reply&) {
     requireUnionRight(account, "war_prepare");
+    requireStepAllows(account, "prepare_hero");
     proto::gwarGuildArmy& army = armyOf(account);
     const std::set<std::int64_t> chosen(request.hero_ids->begin(), request.hero_ids->end());
     require(std::ssize(chosen) <= config("union_war_prepare_max"), "gwar_prepare_full");
@@ -145,6 +154,7 @@ void holdMutex(Account& account, const proto::union_war_mutext_holding& request,
 void setInBattle(Account& account, const proto::union_war_set_hero_in_battle& request,
                  proto::union_war_set_hero_in_battle::Reply&) {
     requireUnionRight(account, "war_army");
+    requireStepAllows(account, "in_battle_hero");
     proto::gwarGuildArmy& army = armyOf(account);
     requireLock(account, army);
     require(std::ssize(*request.heros) <= config("union_war_army_num"), "gwar_army_full");
@@ -179,6 +189,7 @@ bool buildingDone(Account& account, const Row& buff) {
 void buffSave(Account& account, const proto::union_war_battle_buff_operate& request,
               proto::union_war_battle_buff_operate::Reply&) {
     requireUnionRight(account, "war_support");
+    requireStepAllows(account, "in_battle_hero");
     proto::gwarGuildArmy& army = armyOf(account);
     requireLock(account, army);
     const std::set<std::int64_t> ids(request.ids->begin(), request.ids->end());

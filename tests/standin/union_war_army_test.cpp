@@ -3,6 +3,7 @@
 #include "driver/server_fixture.h"
 #include "proto/union.h"
 #include "proto/user.h"
+#include "runtime/refresh_manager.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 
@@ -12,6 +13,9 @@ class StandInWarArmy : public ServerFixture {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
+        // During the enrolment, when the reserve, the army and its support may all change.
+        server().setTime(
+            RefreshManager::getSection(RefreshManager::TYPE::UNION_WAR_ENROLL, server().now()).moments.at(0) + 3600);
         leader_ = &robot("leader");
         deputy_ = &robot("deputy");
         member_ = &robot("member");
@@ -103,6 +107,19 @@ TEST_F(StandInWarArmy, AnArmyIsCheckedAgainstItsSizeAndItsPlaces) {
     EXPECT_EQ(placed.all_heros->at(0).position, 2);
     EXPECT_EQ(placed.all_heros->at(1).position, 1);
     EXPECT_EQ(placed.all_heros->at(2).position, 0);
+}
+
+TEST_F(StandInWarArmy, WhatTheWarsStepBansIsRefused) {
+    const std::int64_t hero = lend(*member_);
+    ASSERT_EQ(refusal(*leader_, proto::union_war_mutext_holding{.flag = 1}), "");
+    // While the round's battles wait to start, neither the reserve nor the army nor its support may change.
+    server().setTime(RefreshManager::getSection(RefreshManager::TYPE::UNION_WAR_ROUND_1, server().now()).moments.at(0) +
+                     60);
+    EXPECT_EQ(refusal(*member_, proto::union_war_set_prepare_hero{.hero_ids = std::vector<std::int64_t>{hero}}),
+              "gwar_step_closed");
+    EXPECT_EQ(refusal(*leader_, proto::union_war_set_hero_in_battle{}), "gwar_step_closed");
+    EXPECT_EQ(refusal(*leader_, proto::union_war_battle_buff_operate{}), "gwar_step_closed");
+    EXPECT_EQ(refusal(*leader_, proto::union_war_get_all_hero{.is_watch = 1}), "");
 }
 
 TEST_F(StandInWarArmy, SupportBuffsStayWithinThePointsAndNeedTheirBuildings) {
