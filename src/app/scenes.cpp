@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "view/arena/arena_scene.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/gwar/gwar_scene.h"
 
 #include <map>
 
@@ -21,10 +22,8 @@ Ref<engine::Scene> build() {
 }
 
 std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
-    {"ArenaScene", build<ArenaScene>},
-    {"DungeonScene", build<DungeonScene>},
-    {"LoginScene", build<LoginScene>},
-    {"TransitionScene", build<TransitionScene>},
+    {"ArenaScene", build<ArenaScene>}, {"DungeonScene", build<DungeonScene>},       {"GwarScene", build<GwarScene>},
+    {"LoginScene", build<LoginScene>}, {"TransitionScene", build<TransitionScene>},
 };
 
 }

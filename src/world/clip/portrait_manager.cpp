@@ -1,7 +1,6 @@
 #include "world/clip/portrait_manager.h"
 
 #include "base/callback.h"
-#include "base/not_built.h"
 #include "base/ref.h"
 #include "base/wire/record.h"
 #include "engine/geometry.h"
@@ -11,12 +10,14 @@
 #include "engine/texture.h"
 #include "engine/upscale.h"
 #include "proto/records/hero.h"
+#include "proto/records/union.h"
 #include "runtime/csv_parser.h"
 #include "runtime/frame_looper.h"
 #include "runtime/game_config.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "world/clip/clip_on_map.h"
+#include "world/gwar/hero_gwar.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -56,9 +57,10 @@ Ref<Clip> heroForPortrait(const wire::RecordView& heroInfo) {
     return hero;
 }
 
-Ref<Clip> gwarHeroForPortrait(const wire::RecordView&) {
-    NOT_BUILT("HeroGwar::setInfo");
-    return {};
+Ref<Clip> gwarHeroForPortrait(const wire::RecordView& heroInfo) {
+    const auto hero = make<HeroGwar>();
+    hero->setInfo(std::make_shared<const proto::gwarHeroInfo>(proto::convert<proto::gwarHeroInfo>(heroInfo)));
+    return hero;
 }
 
 Ref<Clip> npcForPortrait(const std::string& npcId) {

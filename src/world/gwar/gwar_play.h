@@ -44,6 +44,9 @@ public:
     /// Where a monster leaps to for its cast, by its row's `action_type`.
     static TilePos getMonsterCenter(const HeroGwar& monster, int actionType);
 
+    /// The playback of the battle being shown; absent when none is.
+    static Ref<GwarPlay> current();
+
     GwarPlay(std::shared_ptr<GwarCore> core, Callback<void(int winCamp)> onOver);
     ~GwarPlay() override;
 

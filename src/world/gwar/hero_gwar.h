@@ -101,18 +101,24 @@ public:
     Casting casting;
     Ref<Tile> originalTile;
     std::string attackAction = "attack";
-    int size = 1;
 
 private:
     void setUp() override;
+    void onCleanup() override;
 
     void gwarAttackAnimation(const Ref<HeroGwar>& unit, std::optional<double> limitedActionTime = {});
     void castDoTarget(const Ref<HeroGwar>& target, const dmgPack& pack);
     void castDoMonster();
     void gwarCastDo();
+    /// Off the map: the hits show at once and the cast is complete.
+    bool showAtOnce(const std::vector<CastEntry>& entries, Callback<void()>& onComplete);
     void startCast();
     void finishCast();
     bool gwarBattleFollow(const Ref<HeroGwar>& unit);
+    void stepApproach();
+    /// The wind-up, or the next ranged target: the entry to strike.
+    void stepTake();
+    void stepStrike();
     /// The attack action's frames, and the frame of its strike.
     double attackFrames() const;
     double strikeDelay() const;

@@ -1,0 +1,194 @@
+#include "view/gwar/gwar_scene.h"
+
+#include "base/not_built.h"
+#include "engine/director.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/union/info_union.h"
+#include "proto/union.h"
+#include "runtime/app.h"
+#include "runtime/cookie.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/log.h"
+#include "runtime/notify.h"
+#include "runtime/sound.h"
+#include "ui/transition.h"
+#include "view/hud/links/map_screen_links.h"
+#include "world/gwar/gwar_play.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kCurtainSeconds = 1;
+/// From the centre tile of the field to the point that the view looks at.
+constexpr double kViewOffset = 48;
+constexpr std::string_view kDefaultMap = "gwar_1";
+
+}
+
+// ---- Entries
+
+void GwarScene::unionWar(const GwarWarRecord& record, int zoneID, int round) {
+    MapScreenLinks::closeMapScreens();
+    mapName = kDefaultMap;
+    const auto sideA = record.battle_side_a.union_info;
+    data = {.type = GwarCore::TYPE::PVP,
+            .team1 = record.battle_side_a.heros,
+            .team2 = record.battle_side_b.heros,
+            .buff1 = record.battle_side_a.support,
+            .buff2 = record.battle_side_b.support,
+            .union1 = sideA,
+            .union2 = record.battle_side_b.union_info,
+            .win = sideA && record.who_is_win == *sideA->union_id ? 1 : 2,
+            .seed = record.battle_seed,
+            .hash = record.battle_hash,
+            .zone_id = zoneID,
+            .round = round,
+            .isTest = record.isTest};
+    open();
+}
+
+void GwarScene::pve(const GwarBossRecord& record) {
+    MapScreenLinks::closeMapScreens();
+    const Row stage = CsvParser::findCsvData("gwar_monster_create", record.stage_id);
+    mapName = stage && stage.has("map") ? stage.text("map") : std::string(kDefaultMap);
+    data = {.type = GwarCore::TYPE::PVE,
+            .team1 = record.heros,
+            .buff1 = record.buffs,
+            .seed = record.battle_seed,
+            .hash = record.battle_hash,
+            .battle_id = record.stage_id,
+            .score = record.score,
+            .isReplay = record.isReplay,
+            .isEmu = record.isEmu,
+            .isTest = record.isTest};
+    open();
+}
+
+void GwarScene::open() {
+    std::string title = getSrcText("会战");
+    if (data.type == GwarCore::TYPE::PVP) title = getSrcText("联盟会战");
+    if (data.type == GwarCore::TYPE::PVE) title = "PVE";
+    Transition::setTitle(title);
+    MyApp::enterScene(std::string(kName));
+}
+
+Ref<GwarScene> GwarScene::running() {
+    return engine::Director::runningScene().as<GwarScene>();
+}
+
+GwarScene::GwarScene() = default;
+
+GwarScene::~GwarScene() = default;
+
+// ---- The scene
+
+void GwarScene::onEnter() {
+    MyApp::onSceneEnter(*this, false, kCurtainSeconds);
+    init();
+}
+
+void GwarScene::onExit() {
+    if (gplay) gplay->stop();
+    ui = nullptr;
+    Map::current = {};
+    MyApp::onSceneExit();
+}
+
+void GwarScene::init() {
+    initMap();
+    initUnits();
+    ui = makeGwarScreen();
+    if (data.type == GwarCore::TYPE::PVE) {
+        gplay->setBossCallback(notify::safeFunc(this, [this](const std::optional<GwarBossData>& boss) {
+            if (boss && ui) ui->onBossChange(*boss);
+        }));
+        gplay->onRoundBoss();
+    }
+    gplay->setChangeCallback(notify::safeFunc(this, [this](const GwarTeamCounts& counts) {
+        if (ui) ui->onTeamChange(counts);
+    }));
+    gplay->setNewRoundCallback(notify::safeFunc(this, [this] {
+        if (ui) ui->onNewRound();
+    }));
+}
+
+void GwarScene::initMap() {
+    const auto map = add<Map>();
+    map->setGamma(Sound::getGamma());
+    Map::current = map;
+    map->load(mapName);
+    const MapEventRef center = MapEventManager::getEventByTagOne("battle-center");
+    if (!center) return;
+    const MapPoint point = map->tileToMap(center->x, center->y);
+    map->scrollTo(point.x + kViewOffset, point.y + kViewOffset, true);
+    map->setFov(point.x + kViewOffset, point.y + kViewOffset, true);
+}
+
+std::map<int, TeamArr> GwarScene::getTeamMap() const {
+    std::map<int, TeamArr> teams;
+    int nextID = 1;
+    const auto build = [&](int camp, const GwarHeroList& heroes) {
+        TeamArr& list = teams[camp];
+        for (const auto& hero : heroes) {
+            const gwarHero made = GwarCore::makeHero(hero);
+            const auto unit = make<teamOne>();
+            unit->heroInfo = hero;
+            unit->base_id = static_cast<int>(*hero->base_id);
+            unit->job = made.job;
+            unit->camp = camp;
+            const std::string_view letter = GwarCore::UNIT_KEY::of(made.job);
+            const auto attribute = [&](const char* name, double value) {
+                return std::floor(value * InfoUnion::getConfig(fmt::format("gwar_{}_{}", name, letter)).number());
+            };
+            unit->attrs = {.hp = attribute("hp", made.attrs.hp),
+                           .atk = attribute("atk", made.attrs.atk),
+                           .def = attribute("def", made.attrs.def)};
+            unit->battleData.hp = unit->attrs.hp;
+            unit->id = nextID++;
+            list.push_back(unit);
+        }
+    };
+    build(1, data.team1);
+    if (data.type == GwarCore::TYPE::PVP) build(2, data.team2);
+    return teams;
+}
+
+void GwarScene::initUnits() {
+    auto teams = getTeamMap();
+    gcore = std::make_shared<GwarCore>();
+    if (data.type == GwarCore::TYPE::PVP) {
+        gcore->pvp(teams[1], teams[2], data.seed, data.buff1, data.buff2);
+    } else {
+        gcore->pve(teams[1], data.battle_id, data.seed, data.buff1);
+    }
+    gplay = make<GwarPlay>(gcore, notify::safeFunc(this, [this](int winCamp) { onOver(winCamp); }));
+    gplay->start();
+}
+
+void GwarScene::onOver(int winCamp) {
+    // For diagnostics only: nothing shown depends on it, and the winner shown is the server's.
+    const std::string hash = gcore->getHash();
+    if (!data.hash.empty() && hash != data.hash) {
+        Log::debug("gwar: the battle's digest {} differs from the record's {}", hash, data.hash);
+    }
+    Log::debug("gwar: camp {} won the playback", winCamp);
+    openGwarResult(gcore);
+}
+
+void GwarScene::exit() {
+    if (UserCookie::get("main_map").text() == "union" && InfoUnion::hasUnion()) return InfoUnion::enterMap();
+    InfoDungeon::enterCamp();
+}
+
+Ref<GwarSceneScreen> makeGwarScreen() {
+    NOT_BUILT("FRAME_gwar::open");
+    return nullptr;
+}
+
+void openGwarResult(const std::shared_ptr<GwarCore>&) {
+    NOT_BUILT("FRAME_gwar_result::open");
+}

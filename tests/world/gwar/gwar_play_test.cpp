@@ -1,0 +1,129 @@
+#include "driver/map_fixture.h"
+#include "proto/union.h"
+#include "world/gwar/gwar_play.h"
+#include "world/gwar/hero_gwar.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
+
+namespace {
+
+using JOB = GwarCore::JOB;
+
+/// Two small armies on the guild war's field: warriors, a mage and an archer on each side, strong enough that the
+/// battle ends within a few rounds.
+class GwarPlayTest : public MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        loadMap("gwar_1");
+        // As the scene looks at the field.
+        const MapEventRef center = MapEventManager::getEventByTagOne("battle-center");
+        const MapPoint point = map->tileToMap(center->x, center->y);
+        map->scrollTo(point.x + 48, point.y + 48, true);
+        map->setFov(point.x + 48, point.y + 48, true);
+    }
+
+    static TeamArr army(int camp, int firstID, double atk) {
+        TeamArr units;
+        const std::pair<int, int> kinds[] = {
+            {100020, JOB::W}, {100020, JOB::W}, {100020, JOB::W}, {100040, JOB::M}, {100030, JOB::A}};
+        int id = firstID;
+        for (const auto& [baseID, job] : kinds) {
+            auto info = std::make_shared<proto::gwarHeroInfo>();
+            info->base_id = baseID;
+            info->body = "hero_male";
+            info->hair = "hair_m1";
+            info->name = "hero";
+            const auto unit = make<teamOne>();
+            unit->id = id++;
+            unit->camp = camp;
+            unit->job = job;
+            unit->base_id = baseID;
+            unit->heroInfo = info;
+            unit->attrs = {.hp = 900, .atk = atk, .def = 50};
+            unit->battleData.hp = 900;
+            units.push_back(unit);
+        }
+        return units;
+    }
+
+    static std::shared_ptr<GwarCore> battle(int seed) {
+        auto core = std::make_shared<GwarCore>();
+        core->pvp(army(1, 1, 420), army(2, 6, 380), seed);
+        return core;
+    }
+};
+
+TEST_F(GwarPlayTest, MapsGridPlacesToTilesAndBack) {
+    // Camp 1's area starts at column 30, camp 2's ends at column 25; both cover rows 6 to 10.
+    const struct {
+        int camp;
+        int column;
+        int line;
+        TilePos tile;
+    } cases[] = {
+        {1, 1, 1, {30, 6}}, {1, 5, 3, {32, 10}}, {2, 1, 1, {25, 10}}, {2, 5, 3, {23, 6}}, {2, 3, 21, {5, 8}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GwarPlay::getTile(c.camp, c.column, c.line), c.tile);
+        EXPECT_EQ(GwarPlay::getUnitPos(c.camp, c.tile.x, c.tile.y), (TilePos{c.column, c.line}));
+    }
+    // The camps face each other: camp 1's column c shares a row with camp 2's column 6 - c.
+    EXPECT_EQ(GwarPlay::getTile(1, 2, 1)->y, GwarPlay::getTile(2, 4, 1)->y);
+    EXPECT_FALSE(GwarPlay::getUnitPos(1, 29, 4)) << "outside the area's columns";
+}
+
+TEST_F(GwarPlayTest, PlaysTheBattleToTheSimulationsEnd) {
+    GwarCore alone;
+    alone.pvp(army(1, 1, 420), army(2, 6, 380), 7);
+    const gwarOutcome outcome = alone.start();
+
+    const auto core = battle(7);
+    std::optional<int> winner;
+    const auto play = make<GwarPlay>(core, [&](int camp) { winner = camp; });
+    std::vector<GwarTeamCounts> counts;
+    std::vector<int> rounds;
+    play->setChangeCallback([&](const GwarTeamCounts& now) { counts.push_back(now); });
+    play->setNewRoundCallback([&] { rounds.push_back(play->getRound()); });
+    ASSERT_EQ(play->unitMap.size(), 10U);
+    // Every unit starts two lines behind its place.
+    const Ref<HeroGwar> first = play->unitMap.at(1);
+    EXPECT_EQ(first->tile, map->getTile(GwarPlay::getTile(1, first->teamOne->x, first->teamOne->y + 2)->x,
+                                        GwarPlay::getTile(1, first->teamOne->x, first->teamOne->y + 2)->y));
+    play->start();
+    frames(61);
+    EXPECT_EQ(core->turn, 2) << "the first step comes 60 frames after the start";
+    bool shotTaken = false;
+    for (int frame = 0; frame < 60 * 300 && !winner; ++frame) {
+        frames(1);
+        if (!shotTaken && core->turn == 5 && core->round == 1) {
+            shot("gwar_playback");
+            shotTaken = true;
+        }
+    }
+    ASSERT_TRUE(winner) << "the playback ended; stuck at round " << core->round << " turn " << core->turn
+                        << " with a lock of " << play->turnLock;
+    EXPECT_EQ(*winner, outcome.winCamp);
+    EXPECT_EQ(core->getHash(), alone.getHash()) << "the playback does not change the battle";
+    EXPECT_EQ(rounds.front(), 1);
+    EXPECT_EQ(rounds.back(), outcome.round);
+    const int loser = 3 - outcome.winCamp;
+    EXPECT_EQ(counts.back().at(loser).num, 0) << "every fallen unit of the losing camp died on screen";
+    EXPECT_EQ(counts.back().at(loser).max, 5);
+}
+
+TEST_F(GwarPlayTest, AUnitLockedInItsCastDiesWhenTheLockIsReleased) {
+    const auto core = battle(3);
+    const auto play = make<GwarPlay>(core, [](int) {});
+    const Ref<HeroGwar> unit = play->unitMap.at(1);
+    unit->resetHp();
+    unit->lockDie(true);
+    unit->damageHp(5000);
+    EXPECT_FALSE(unit->isDead());
+    EXPECT_EQ(unit->battleData.hp, 0);
+    unit->lockDie(false);
+    EXPECT_TRUE(unit->isDead());
+    EXPECT_EQ(play->teamCount.at(1).num, 4);
+}
+
+}
