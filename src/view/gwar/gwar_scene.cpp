@@ -1,6 +1,5 @@
 #include "view/gwar/gwar_scene.h"
 
-#include "base/not_built.h"
 #include "engine/director.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/union/info_union.h"
@@ -13,6 +12,7 @@
 #include "runtime/notify.h"
 #include "runtime/sound.h"
 #include "ui/transition.h"
+#include "view/gwar/frame_gwar_result.h"
 #include "view/hud/links/map_screen_links.h"
 #include "world/gwar/gwar_play.h"
 #include "world/map/map.h"
@@ -176,19 +176,14 @@ void GwarScene::onOver(int winCamp) {
         Log::debug("gwar: the battle's digest {} differs from the record's {}", hash, data.hash);
     }
     Log::debug("gwar: camp {} won the playback", winCamp);
-    openGwarResult(gcore);
+    FRAME_gwar_result::open(*gcore);
 }
 
 void GwarScene::exit() {
+    exitToMap();
+}
+
+void GwarScene::exitToMap() {
     if (UserCookie::get("main_map").text() == "union" && InfoUnion::hasUnion()) return InfoUnion::enterMap();
     InfoDungeon::enterCamp();
-}
-
-Ref<GwarSceneScreen> makeGwarScreen() {
-    NOT_BUILT("FRAME_gwar::open");
-    return nullptr;
-}
-
-void openGwarResult(const std::shared_ptr<GwarCore>&) {
-    NOT_BUILT("FRAME_gwar_result::open");
 }

@@ -83,8 +83,6 @@ public:
 
 /// The guild-war screen of a playback, made by the screen's own module; it shows itself.
 Ref<GwarSceneScreen> makeGwarScreen();
-/// The result screen over the finished simulation, opened by the result's own module.
-void openGwarResult(const std::shared_ptr<GwarCore>& core);
 
 /// A guild battle played back on a battle map: a round of the guild war, or a fight against a guild boss. The
 /// simulation computes it from the record's seed; the playback shows it; the guild-war screen (`ui`) gets its
@@ -107,6 +105,8 @@ public:
 
     /// To the guild map or the camp.
     void exit();
+    /// The same from anywhere.
+    static void exitToMap();
 
     std::shared_ptr<GwarCore> gcore;
     Ref<GwarPlay> gplay;

@@ -2,22 +2,23 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/gwar/gwar_scene.h"
+#include "world/gwar/gwar_play.h"
 
 namespace GwarSceneLinks {
 
 int playbackRound() {
-    NOT_BUILT("GwarScene::running, for its playback's round");
-    return 1;
+    const Ref<GwarScene> scene = GwarScene::running();
+    return scene && scene->gplay ? scene->gplay->getRound() : 1;
 }
 
 void enterAgain() {
-    NOT_BUILT("GwarScene::open");
-    sayNotOpen();
+    GwarScene::open();
 }
 
 void leave() {
-    NOT_BUILT("GwarScene::exit");
-    sayNotOpen();
+    if (const Ref<GwarScene> scene = GwarScene::running()) return scene->exit();
+    GwarScene::exitToMap();
 }
 
 void openTestPopUp(int) {
