@@ -400,3 +400,54 @@ TEST_F(GuildWarJourneyArmy, TheBackKeyDropsUnsavedMovesAndAPickLetGoOverThePanel
 }
 
 }
+
+namespace {
+
+// Heroes that stand in the army are locked in their owner's reserve, count toward the most he may lend, and are lent
+// again as they are now by a refresh.
+TEST_F(GuildWarJourneyArmy, HeroesInTheArmyAreLockedInTheReserveAndARefreshLendsTheSameAgain) {
+    enrol();
+    const std::int64_t w1 = lend(kWarrior, 20), w2 = lend(kWarrior, 18), r1 = lend(kRanger, 9);
+    const std::int64_t r2 = lend(kRanger, 8), m1 = lend(kMage, 7), m2 = lend(kMage, 6);
+    foundAndEnter();
+    InfoUnion::setPrepareHero({w1, w2});
+    settle();
+    for (auto& army : server().world().state<proto::gwarArmies>().guilds.edit()) {
+        std::int64_t position = 0;
+        for (auto& hero : army.heros.edit()) hero.position = ++position;
+    }
+    FRAME_gwar_ready::open({});
+    settle();
+    EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_inhero"), "出阵冒险者 2");
+    tap("frame_gwar_ready.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gwar_prepare");
+    // The locked ones come first, badged and chosen.
+    EXPECT_EQ(prepareRow(w1), "frame_gwar_prepare.flag_list[1]");
+    EXPECT_TRUE(find(prepareRow(w2) + ".bg_formation")->isVisible());
+    EXPECT_FALSE(find(prepareRow(r1) + ".bg_formation")->isVisible());
+    EXPECT_TRUE(find("frame_gwar_prepare.bt_refresh")->isVisible());
+    EXPECT_FALSE(find("frame_gwar_prepare.bt_confirm")->isVisible());
+
+    tap(prepareRow(w1) + ".bg");
+    EXPECT_THAT(takeToasts(), ElementsAre("出阵中无法更换"));
+    for (const std::int64_t id : {r1, r2, m1}) tap(prepareRow(id) + ".bg");
+    tap(prepareRow(m2) + ".bg");
+    EXPECT_THAT(takeToasts(), ElementsAre("每个成员最多提供5名"));
+    EXPECT_TRUE(find("frame_gwar_prepare.bt_confirm")->isVisible());
+    shot("gwar_prepare_locked");
+    tap("frame_gwar_prepare.bt_reset");
+    EXPECT_TRUE(find("frame_gwar_prepare.bt_refresh")->isVisible());
+
+    forgetRequests();
+    tap("frame_gwar_prepare.bt_refresh");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(requests<proto::union_war_set_prepare_hero>().size(), 1u);
+    EXPECT_EQ(*requests<proto::union_war_set_prepare_hero>().at(0).hero_ids, (std::vector<std::int64_t>{w1, w2}));
+    EXPECT_THAT(takeToasts(), Contains("刷新成功"));
+    EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+}
+
+}

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr double kRowHeight = 190;
+/// The badge of a deployed hero lies over the slot and its labels.
+constexpr int kBadgeAbove = 10;
 constexpr double kListMargin = 5;
 constexpr double kHintSize = 20;
 constexpr const char* kMapOffset = "ui_open";
@@ -59,7 +61,9 @@ void LIST_gwar_prepare::onCellInit(UILayout& ui, const Item& hero, int) {
     ui.createLabelOnFlag("flag_name", InfoHero::getName(*hero),
                          {.color = InfoHero::getQualityColor(static_cast<int>(*hero->quality)), .noLocal = true});
     ui.replaceLabelOnFlag("flag_score", {InfoHero::getScore(*hero)});
-    ui.show("bg_formation", locked_.contains(hero->id));
+    const auto badge = ui.component("bg_formation");
+    badge->setVisible(locked_.contains(hero->id));
+    badge->setDepth(UILayout::kLabelDepth + kBadgeAbove);
     ui.hide("selected");
 }
 
