@@ -1,10 +1,18 @@
 // A guild battle is decided by the simulation alone, in one go, on the server as in the developer's series: its cost
-// must grow no faster than its armies. Timed in processor time, which a busy machine does not stretch.
+// must grow no faster than its armies. Timed in processor time, which a busy machine does not stretch. Its playback
+// of two full armies at triple speed must leave the frame to its drawing.
 
 #include "benchmarks/harness/cpu_clock.h"
+#include "benchmarks/harness/frame_clock.h"
 #include "benchmarks/harness/target.h"
+#include "benchmarks/harness/window.h"
+#include "driver/map_fixture.h"
 #include "driver/offscreen_world.h"
+#include "proto/union.h"
 #include "rules/gwar_core.h"
+#include "world/gwar/gwar_play.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
 
 #include <chrono>
 
@@ -12,6 +20,10 @@ namespace {
 
 constexpr int kLineSize = 5;
 constexpr int kSeeds = 16;
+constexpr int kFullLines = 21;
+constexpr double kTripleSpeed = 3;
+/// From the centre tile of the field to the point that the view looks at, as the scene does.
+constexpr double kViewOffset = 48;
 
 /// Full lines of warriors, mages and archers in equal thirds, alike on both sides, so that a battle lasts.
 TeamArr army(int lines, int camp, int& nextID) {
@@ -23,6 +35,12 @@ TeamArr army(int lines, int camp, int& nextID) {
         unit->job = GwarCore::JOBS[static_cast<std::size_t>(index % 3)];
         unit->attrs = {.hp = 3000.0 + index % 7 * 100, .atk = 300.0 + index % 5 * 20, .def = 120};
         unit->battleData.hp = unit->attrs.hp;
+        auto info = std::make_shared<proto::gwarHeroInfo>();
+        info->base_id = unit->job == GwarCore::JOB::W ? 100020 : unit->job == GwarCore::JOB::A ? 100030 : 100040;
+        info->body = "hero_male";
+        info->hair = "hair_m1";
+        unit->heroInfo = info;
+        unit->base_id = static_cast<int>(*info->base_id);
         units.push_back(unit);
     }
     return units;
@@ -57,9 +75,70 @@ void undrawn(benchmark::State& state, int lines) {
 BENCHMARK_CAPTURE(undrawn, lines15, 15)->Name("gwar/undrawn/15")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(undrawn, lines21, 21)->Name("gwar/undrawn/21")->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/// The guild war's field in a window of its own, with a battle of two full armies playing on it.
+class Field : public MapFixture {
+public:
+    static Field& get() {
+        static Field* field = [] {
+            bench::openWindow();
+            auto* made = new Field;
+            made->SetUp();
+            made->loadMap("gwar_1");
+            const MapEventRef center = MapEventManager::getEventByTagOne("battle-center");
+            const MapPoint point = made->map->tileToMap(center->x, center->y);
+            made->map->scrollTo(point.x + kViewOffset, point.y + kViewOffset, true);
+            made->map->setFov(point.x + kViewOffset, point.y + kViewOffset, true);
+            MapFrameManager::setSuperTimeRatio(kTripleSpeed);
+            return made;
+        }();
+        return *field;
+    }
+
+    /// A new battle once the last has ended.
+    void keepPlaying() {
+        if (play_ && !over_) return;
+        if (play_) play_->stop();
+        int nextID = 1;
+        auto core = std::make_shared<GwarCore>();
+        core->pvp(army(kFullLines, 1, nextID), army(kFullLines, 2, nextID), ++seed_, {1, 2}, {3, 4});
+        over_ = false;
+        play_ = make<GwarPlay>(core, [this](int) { over_ = true; });
+        play_->start();
+    }
+
+    int units() const { return play_ ? static_cast<int>(play_->unitMap.size()) : 0; }
+
+private:
+    void TestBody() override {}
+
+    Ref<GwarPlay> play_;
+    bool over_ = false;
+    int seed_ = 0;
+};
+
+void playback(benchmark::State& state) {
+    Field& field = Field::get();
+    field.keepPlaying();
+    // Past the march in, into the strikes.
+    for (int frame = 0; frame < 600; ++frame) field.frames(1);
+    bench::measure(state, [&] {
+        field.keepPlaying();
+        field.frames(1);
+    });
+    state.counters["units"] = field.units();
+}
+
+BENCHMARK(playback)->Name("gwar/playback")->UseManualTime()->Unit(benchmark::kMillisecond);
+
 const bench::Target growth{.what = "an undrawn guild battle of two 21-line armies, against one of two 15-line armies",
                            .measured = "gwar/undrawn/21",
                            .against = "gwar/undrawn/15",
                            .atMost = 2.2};
+
+const bench::Target playbackShare{
+    .what = "logic and scene graph of a guild battle of two full armies at triple speed, against its drawing",
+    .measured = "gwar/playback",
+    .counter = "share",
+    .atMost = 0.25};
 
 }
