@@ -173,6 +173,11 @@ void warBattleInfo(std::int64_t battle_id, OnReply<proto::union_war_view_battle_
     Connection::request(proto::union_war_view_battle_info{.battle_id = battle_id}, onSuccess, onFailure);
 }
 
+void warBattleReplay(std::int64_t battle_id, OnReply<proto::union_war_view_battle_replay> onSuccess,
+                     OnError onFailure) {
+    Connection::request(proto::union_war_view_battle_replay{.battle_id = battle_id}, onSuccess, onFailure);
+}
+
 void warBet(std::int64_t battle_id, std::int64_t union_id, OnSuccess onSuccess, OnError onFailure) {
     Connection::request(proto::union_war_user_bet{.battle_id = battle_id, .union_id = union_id},
                         passOn<proto::union_war_user_bet>(onSuccess), onFailure);

@@ -80,6 +80,9 @@ void warBuffList(OnReply<proto::union_war_battle_buff_list> onSuccess = {}, OnEr
 void warBuffSave(std::vector<std::int64_t> ids, OnSuccess onSuccess = {}, OnError onFailure = {});
 void warBattleInfo(std::int64_t battle_id, OnReply<proto::union_war_view_battle_info> onSuccess = {},
                    OnError onFailure = {});
+/// The armies as they fought, the winner, the seed and the server's check value.
+void warBattleReplay(std::int64_t battle_id, OnReply<proto::union_war_view_battle_replay> onSuccess = {},
+                     OnError onFailure = {});
 void warBet(std::int64_t battle_id, std::int64_t union_id, OnSuccess onSuccess = {}, OnError onFailure = {});
 void warHistory(OnReply<proto::union_war_history> onSuccess = {}, OnError onFailure = {});
 void triggerCheck(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -50,9 +50,8 @@ Ring farmTileRing(Owner npc) {
     return seed ? NAV_farm_seed(npc, *seed) : Ring();
 }
 
-Ring guildWarRing(Owner) {
-    if (InfoParams::getValue("union_gwar") == 1) NOT_BUILT("NAV_union_war");
-    return {};
+Ring guildWarRing(Owner npc) {
+    return InfoParams::getValue("union_gwar") == 1 ? NAV_union_war(npc) : Ring();
 }
 
 using Opener = Ring (*)(Owner);

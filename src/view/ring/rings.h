@@ -80,6 +80,10 @@ Ring NAV_union_donate(Owner npc);
 Ring NAV_union_mono(Owner npc);
 Ring NAV_union_shop(Owner npc);
 
+// ---- The war hall (union_war_ring.cpp)
+
+Ring NAV_union_war(Owner npc);
+
 // ---- The menagerie (pet_rings.cpp)
 
 Ring NAV_pet(Owner npc);

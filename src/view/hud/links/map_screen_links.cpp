@@ -1,8 +1,7 @@
 #include "view/hud/links/map_screen_links.h"
 
-#include "base/not_built.h"
-#include "ui/not_open.h"
 #include "view/union/pve_map.h"
+#include "view/union/war_zone.h"
 #include "view/wild/frame_wild.h"
 
 namespace MapScreenLinks {
@@ -16,8 +15,7 @@ void openUnionPve(const Action& onFailure) {
 }
 
 void openUnionWar() {
-    NOT_BUILT("FRAME_union_war_zone::open, for zone 0");
-    sayNotOpen();
+    FRAME_union_war_zone::open(0);
 }
 
 void closeMapScreens() {

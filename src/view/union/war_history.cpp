@@ -1,0 +1,46 @@
+#include "view/union/war_history.h"
+
+#include "model/union/info_union_war.h"
+#include "ui/list_of.h"
+#include "ui/pop_manager.h"
+#include "ui/style.h"
+
+namespace {
+
+constexpr double kRowHeight = 60;
+constexpr double kMargin = 5;
+
+class LIST_union_war_history final : public ListOf<proto::unionWarHistory> {
+public:
+    explicit LIST_union_war_history(const engine::Rect& box)
+        : ListOf(
+              box,
+              {.cell = "cell_union_war_history", .extent = kRowHeight, .topSpace = kMargin, .bottomSpace = kMargin}) {}
+
+private:
+    void onCellInit(UILayout& ui, const Item& record, int) override {
+        ui.replaceLabelOnFlag("flag_season", {std::to_string(*record.season_id)});
+        ui.replaceLabelGroupOnFlag("flag_zone",
+                                   {GroupPiece(InfoUnion::zoneName(record.zone_id), {.color = Style::font2}),
+                                    GroupPiece(InfoUnion::resultName(static_cast<int>(*record.win_round)))});
+    }
+};
+
+}
+
+void FRAME_union_war_history::open() {
+    InfoUnion::warHistory([](const proto::union_war_history::Reply& reply) {
+        PopManager::open(make<FRAME_union_war_history>(*reply.records));
+    });
+}
+
+FRAME_union_war_history::FRAME_union_war_history(std::vector<proto::unionWarHistory> records)
+    : UI_base("frame_union_war_history", BIG_TYPE::POP), records_(std::move(records)) {}
+
+void FRAME_union_war_history::initUI() {
+    blockTouches("bg");
+    closeButton();
+    const auto list = createListOnFlag<LIST_union_war_history>("flag_list");
+    list->useHolder();
+    list->setItems(records_);
+}

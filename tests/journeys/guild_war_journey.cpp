@@ -1,0 +1,193 @@
+// The guild war's season seen from the war hall: enrolment by its ring, the state panel that follows the calendar
+// through every step, the peak zone's bracket with a bet and a decided match, and the guild's history.
+#include "driver/game_fixture.h"
+#include "model/union/info_union.h"
+#include "model/union/info_union_war.h"
+#include "model/user/info_user.h"
+#include "proto/union.h"
+#include "proto/user.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
+#include "ui/pop_manager.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+namespace RT = RefreshManager::TYPE;
+constexpr int kWarHall = 10506, kCenter = 10501;
+const std::string kRing = "frame_dungeon.nav_union_war";
+const std::string kPanel = kRing + ".war_info";
+
+class GuildWarJourney : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        logIn();
+    }
+
+    void setNow(double time) {
+        server().setTime(static_cast<std::int64_t>(time));
+        Time::setServerTime(time, Time::getTimezoneOffset());
+    }
+
+    /// Row `index` (from 0) of the calendar type, this month.
+    double moment(int type, std::size_t index) {
+        return RefreshManager::getSection(type, Time::now()).moments.at(index);
+    }
+
+    void foundAndEnterBase() {
+        account().state<proto::userInfo>().nickname = "Ann";
+        standInCamp();
+        bool founded = false;
+        InfoUnion::create({.union_name = "Lamplighters", .union_type = 1}, [&](const auto&) { founded = true; });
+        settle();
+        ASSERT_TRUE(founded);
+        InfoUnion::enterMap(true);
+        awaitParty();
+        ASSERT_TRUE(InfoUnion::inMap());
+    }
+
+    void closeAll() {
+        while (!topPopUp().empty()) PopManager::close();
+        settle();
+    }
+
+    /// Moves both clocks and lets the panel draw its next frame.
+    void stepTo(double time) {
+        setNow(time);
+        settle();
+    }
+
+    /// Walks away and back, so that the ring opens again with a new check of the season.
+    void reopenRing() {
+        walkUpTo(kCenter);
+        walkUpTo(kWarHall);
+    }
+
+    std::string stat() { return text(kPanel + ".flag_stat"); }
+    std::string countdown() { return text(kPanel + ".flag_stat_time"); }
+};
+
+TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToTheNextOne) {
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
+    foundAndEnterBase();
+
+    walkUpTo(kWarHall);
+    ASSERT_TRUE(isShown(kRing + ".button_4"));
+    EXPECT_FALSE(isShown(kRing + ".button_3"));
+    EXPECT_EQ(text(kRing + ".face[4].flag_name"), "报名");
+    EXPECT_EQ(stat(), "报名剩余时间");
+    EXPECT_THAT(text(kPanel + ".flag_season"), testing::HasSubstr("未报名"));
+    shot("guild_war_ring_enrol");
+    tap(kRing + ".button_4");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"报名成功"});
+    EXPECT_EQ(text(kRing + ".face[4].flag_name"), "已报名");
+    EXPECT_THAT(text(kPanel + ".flag_season"), testing::HasSubstr("已报名"));
+    tap(kRing + ".button_4");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"已经报名过"});
+    shot("guild_war_ring_enrolled");
+
+    // The panel follows the calendar live, without a new check.
+    stepTo(moment(RT::UNION_WAR_ENROLL, 1) + 1);
+    EXPECT_EQ(stat(), "第1轮比赛准备时间");
+    EXPECT_FALSE(countdown().empty());
+    shot("guild_war_panel_setting");
+    stepTo(moment(RT::UNION_WAR_ROUND_1, 0));
+    EXPECT_EQ(stat(), "第1轮比赛等待开战");
+    stepTo(moment(RT::UNION_WAR_ROUND_1, 1) + 1);
+    EXPECT_EQ(stat(), "第1轮比赛");
+    EXPECT_EQ(countdown(), "战斗进行中");
+    shot("guild_war_panel_fighting");
+    stepTo(moment(RT::UNION_WAR_ROUND_1, 2) + 1);
+    EXPECT_EQ(stat(), "第2轮比赛准备时间");
+
+    // While round 2 waits for its fight, the peak zone's bracket takes a bet on a match of two guilds.
+    stepTo(moment(RT::UNION_WAR_ROUND_2, 0) + 60);
+    reopenRing();
+    tap(kRing + ".button_3");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_war_zone");
+    EXPECT_THAT(text("frame_union_war_zone.flag_zone"), testing::HasSubstr("巅峰赛区"));
+    EXPECT_EQ(text("frame_union_war_zone.flag_bet_times"), "剩余预测次数：1");
+    shot("guild_war_zone_round2");
+    tap("frame_union_war_zone.cell_2_1.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_battle_bet");
+    EXPECT_TRUE(isShown("frame_union_battle_bet.bt_bet_1"));
+    EXPECT_EQ(text("frame_union_battle_bet.flag_bet_times"), "剩余预测次数：1");
+    shot("guild_war_bet_open");
+    tap("frame_union_battle_bet.bt_bet_2");
+    settle();
+    EXPECT_FALSE(isShown("frame_union_battle_bet.bt_bet_1"));
+    EXPECT_TRUE(isShown("frame_union_battle_bet.already_2"));
+    EXPECT_TRUE(isShown("frame_union_battle_bet.already_other_1"));
+    EXPECT_EQ(text("frame_union_battle_bet.flag_bet_times"), "剩余预测次数：0");
+    shot("guild_war_bet_placed");
+    closeAll();
+
+    // A decided first-round match shows its winner.
+    walkUpTo(kWarHall);
+    tap(kRing + ".button_3");
+    settle();
+    EXPECT_EQ(text("frame_union_war_zone.flag_bet_times"), "剩余预测次数：0");
+    tap("frame_union_war_zone.cell_1_2.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_battle_replay");
+    EXPECT_TRUE(showsText("胜利"));
+    shot("guild_war_match_decided");
+    closeAll();
+
+    // Once the rounds are over the season waits for its end: the bracket treats the final as current.
+    stepTo(moment(RT::UNION_WAR_ROUND_5, 2) + 1);
+    EXPECT_EQ(stat(), "赛季结束倒计时");
+    closeAll();
+    reopenRing();
+    EXPECT_EQ(text(kRing + ".face[4].flag_name"), "报名");
+    EXPECT_TRUE(isShown(kRing + ".button_3"));
+    EXPECT_THAT(text(kPanel + ".flag_season"), testing::Not(testing::HasSubstr("报名")));
+    shot("guild_war_ring_waiting_end");
+    tap(kRing + ".button_3");
+    settle();
+    EXPECT_THAT(text("frame_union_war_zone.flag_zone"), testing::HasSubstr("决赛"));
+    EXPECT_NE(text("frame_union_war_zone.flag_name_win"), "等待开战");
+    shot("guild_war_zone_final");
+    tap("frame_union_war_zone.final.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_battle_replay");
+    shot("guild_war_match_final");
+    closeAll();
+
+    setLanguage("en");
+    reopenRing();
+    shot("guild_war_ring_en");
+    tap(kRing + ".button_3");
+    settle();
+    shot("guild_war_zone_final_en");
+    tap("frame_union_war_zone.final.bg");
+    settle();
+    shot("guild_war_match_en");
+    closeAll();
+    setLanguage("cn");
+
+    // After the season's end the panel counts to next month's enrolment, and the history lists the season.
+    stepTo(moment(RT::UNION_WAR_END, 0) + 1);
+    reopenRing();
+    EXPECT_EQ(stat(), "新赛季开始倒计时");
+    EXPECT_FALSE(isShown(kRing + ".button_3"));
+    tap(kRing + ".button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_war_history");
+    EXPECT_TRUE(showsText("第1赛季"));
+    EXPECT_TRUE(showsText("巅峰赛区"));
+    shot("guild_war_history");
+    closeAll();
+    setLanguage("en");
+    reopenRing();
+    tap(kRing + ".button_2");
+    settle();
+    shot("guild_war_history_en");
+}
+
+}
