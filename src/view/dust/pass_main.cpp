@@ -129,12 +129,15 @@ private:
         ui.show("bg_layer_sp", isSpecial);
         ui.show("locker", !isOpen);
         ui.component("locker")->setOpacity(kShutOpacity);
+        ui.component("locker")->setDepth(UILayout::kListDepth + 2);
         for (const char* tag : {"bg_layer", "bg_layer_sp", "bg1", "bg2"})
             ui.component(tag)->setOpacity(isOpen ? 255 : kShutOpacity);
 
         const bool isBought = InfoDustPass::isPaid(gift.integer("pass_id"));
         slots.free = placeSlots(ui, "flag_free_reward", rewardsOf(gift, false), "slot_abyss_pass");
         slots.pay = placeSlots(ui, "flag_pay_reward", rewardsOf(gift, true), "slot_abyss_pass");
+        ui.expose("free", slots.free);
+        ui.expose("pay", slots.pay);
         for (const bool isPay : {false, true}) {
             const bool claimed = InfoDustPass::getRecord(gift.id(), isPay) != 0;
             const bool claimable = isOpen && (!isPay || isBought);
@@ -289,9 +292,9 @@ void FRAME_dust_pass_main::showSamples(UILayout& top) {
         slot->setAlwaysShowNumber(true);
         slot->setDetailEnabled(true);
     }
-    if (global.pay_open) {
-        top.replaceLabelOnFlag("flag_rmb_cost",
-                               {InfoOrder::getCost(pass.integer("rmb_type"), dustID_), InfoOrder::getCurrencyCode()});
+    const std::string price = global.pay_open ? InfoOrder::getCost(pass.integer("rmb_type"), dustID_) : std::string();
+    if (!price.empty()) {
+        top.replaceLabelOnFlag("flag_rmb_cost", {price, InfoOrder::getCurrencyCode()});
     } else {
         top.createLabelOnFlag("flag_rmb_cost", getSrcText("暂未开放"));
         Shader::gray(top.component("bt_pay"));
