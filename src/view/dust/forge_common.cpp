@@ -124,9 +124,9 @@ void DustForgeScreen::showSlot(const std::string& suffix, const EquipRef& piece)
         createLabelOnFlag(nameTag, name.name, {.size = size, .color = name.color});
     }
     replaceLabelOnFlag("flag_score" + suffix, {InfoEquip::getScore(*piece)});
-    replaceLabelGroupOnFlag(
+    createLabelGroupOnFlag(
         "flag_class" + suffix,
-        {{*piece->level, {.size = kLevelSize, .color = Style::font2}}, InfoEquip::getClassDesc(piece->base_id)},
+        {{*piece->level, {.size = kLevelSize, .color = Style::font2}}, " " + InfoEquip::getClassDesc(piece->base_id)},
         {.align = Style::left});
 }
 

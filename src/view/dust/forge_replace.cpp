@@ -191,9 +191,9 @@ void FRAME_dust_replace_confirm::initUI() {
     const auto name = InfoEquip::getNameDisplay(*preview_);
     createLabelOnFlag("flag_name", name.name, {.color = name.color});
     replaceLabelOnFlag("flag_score", {InfoEquip::getScore(*preview_)});
-    replaceLabelGroupOnFlag(
+    createLabelGroupOnFlag(
         "flag_class",
-        {{*preview_->level, {.size = 24, .color = Style::font2}}, InfoEquip::getClassDesc(preview_->base_id)},
+        {{*preview_->level, {.size = 24, .color = Style::font2}}, " " + InfoEquip::getClassDesc(preview_->base_id)},
         {.align = Style::left});
     const auto list = createListOnFlag<LIST_dust_attr>("flag_attr", true);
     std::vector<DustAttrItem> items;
