@@ -8,8 +8,8 @@
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "ui/ui_component.h"
+#include "world/gwar/hero_gwar.h"
 #include "world/map/map.h"
-#include "world/unit/hero.h"
 
 #include <numbers>
 
@@ -73,8 +73,8 @@ void FRAME_hero_gwar::standFigure() {
     stage->setPosition(place.center().x, place.y + kFootLift);
     stage->add<engine::Sprite>("#map_assets_shadow")->setScale(kShadowScale);
     addChild(stage, kLabelDepth + kFigureDepth);
-    const auto figure = make<Hero>();
-    figure->setInfo(make<proto::heroInfo>(proto::convert<proto::heroInfo>(*info_)));
+    const auto figure = make<HeroGwar>();
+    figure->setInfo(info_);
     figure->setAngle(std::numbers::pi / 2);
     figure->display(stage);
     figure->setScale(kFigureScale);

@@ -18,9 +18,9 @@
 #include "view/common/drop_slot.h"
 #include "view/union/war_army_card.h"
 #include "world/clip/effect.h"
+#include "world/gwar/hero_gwar.h"
 #include "world/map/map.h"
 #include "world/map/tile.h"
-#include "world/unit/hero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +73,8 @@ LIST_gwar_formation::LIST_gwar_formation(const engine::Rect& box)
 void LIST_gwar_formation::onCellInit(UILayout& ui, const Item& record, int) {
     const proto::gwarHeroInfo& info = *record->hero.info;
     const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
+    // A placed pick leaves its slot hidden in the pooled cell.
+    slot->setVisible(true);
     slot->setDrop({DropType::GWAR_HERO, HeroRef(make<proto::heroInfo>(proto::convert<proto::heroInfo>(info)))});
     ui.createLabelOnFlag("flag_name", *info.name, {.noLocal = true});
     ui.replaceLabelOnFlag("flag_score", {*info.score});
@@ -244,7 +246,7 @@ Ref<Effect> FRAME_gwar_formation::makeArrow(MapPoint at) const {
     return arrow;
 }
 
-void FRAME_gwar_formation::tint(Hero& unit, bool placed) const {
+void FRAME_gwar_formation::tint(HeroGwar& unit, bool placed) const {
     unit.setColor(placed ? Style::white : Style::red);
 }
 
@@ -254,7 +256,7 @@ void FRAME_gwar_formation::onListPick(const ListEvent& pick, const GwarArmyRef& 
     if (!parent || !map) return;
     const Carried at = carriedAt(pick.point, true);
     if (pick.state == engine::TouchPhase::Began) {
-        const Ref<Hero> unit = FRAME_gwar_ready::makeUnit(*record);
+        const Ref<HeroGwar> unit = FRAME_gwar_ready::makeUnit(*record);
         const MapPoint centre = at.tile ? map->tileToMap(at.tile) : at.point;
         unit->display(map, centre.x, centre.y);
         unit->setOpacity(0);
@@ -280,8 +282,9 @@ void FRAME_gwar_formation::onListPick(const ListEvent& pick, const GwarArmyRef& 
     const std::optional<int> placed = overPanel ? std::nullopt : parent->onPickEnded(at.tile, data.unit, false);
     if (placed) {
         tint(*data.unit, true);
-        onRefresh();
+        // The lifted slot is put back hidden first, so that the refreshed cells show their own.
         list_->stopPickAnimation(true);
+        onRefresh();
         return;
     }
     if (overPanel) parent->onPickEnded(nullptr, data.unit, false);
@@ -297,7 +300,7 @@ void FRAME_gwar_formation::onMapTouch(engine::TouchPhase phase, engine::Vec2 poi
         const Carried at = carriedAt(point, false);
         if (!at.tile) return;
         for (const Ref<Unit>& unit : at.tile->getUnitArr()) {
-            const auto hero = unit.as<Hero>();
+            const auto hero = unit.as<HeroGwar>();
             if (hero && parent->recordOf(*hero)) {
                 dragData_ = DragData{.start = point, .unit = hero};
                 break;

@@ -54,19 +54,19 @@ private:
     /// The map point 96 above the finger while carrying, or under it at a touch's start.
     Carried carriedAt(engine::Vec2 screen, bool isCarried) const;
     Ref<Effect> makeArrow(MapPoint at) const;
-    void tint(Hero& unit, bool placed) const;
+    void tint(HeroGwar& unit, bool placed) const;
 
     void onListPick(const ListEvent& pick, const GwarArmyRef& record);
     void onMapTouch(engine::TouchPhase phase, engine::Vec2 point);
 
     struct PickData {
         GwarArmyRef record;
-        Ref<Hero> unit;
+        Ref<HeroGwar> unit;
         Ref<Effect> arrow;
     };
     struct DragData {
         engine::Vec2 start;
-        Ref<Hero> unit;
+        Ref<HeroGwar> unit;
         bool dragging = false;
         Ref<Effect> arrow;
     };

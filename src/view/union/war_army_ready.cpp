@@ -19,11 +19,12 @@
 #include "view/union/war_army_formation.h"
 #include "view/union/war_army_info.h"
 #include "view/union/war_army_prepare.h"
+#include "world/gwar/gwar_play.h"
+#include "world/gwar/hero_gwar.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
-#include "world/unit/hero.h"
 #include "world/unit/player.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void FRAME_gwar_ready::open(const Ref<engine::Node>& navUI) {
     });
 }
 
-void FRAME_gwar_ready::takeOffMap(Hero& unit) {
+void FRAME_gwar_ready::takeOffMap(HeroGwar& unit) {
     unit.removeFromMap();
     unit.removeFromParent();
 }
@@ -121,12 +122,8 @@ void FRAME_gwar_ready::collectTiles() {
     const MapEventRef area = MapEventManager::getEventByTagOne("area_1");
     const Ref<Map> map = Map::current.lock();
     if (!area || !map) return;
-    areaX_ = area->x;
-    areaY_ = area->y;
-    areaW_ = std::max(area->w, 1);
-    areaH_ = std::max(area->h, 1);
-    for (int column = areaX_; column < areaX_ + areaW_; ++column) {
-        for (int row = areaY_; row < areaY_ + areaH_; ++row) {
+    for (int column = area->x; column < area->x + std::max(area->w, 1); ++column) {
+        for (int row = area->y; row < area->y + std::max(area->h, 1); ++row) {
             if (const auto tile = map->getTile(column, row)) enabledTilesMap_[tile->tag] = tile;
         }
     }
@@ -274,7 +271,7 @@ void FRAME_gwar_ready::tapMap(engine::Vec2 point) {
     const Ref<Tile> tile = map->mapToTile(map->screenToMap(point));
     if (!tile) return;
     for (const Ref<Unit>& unit : tile->getUnitArr()) {
-        const auto hero = unit.as<Hero>();
+        const auto hero = unit.as<HeroGwar>();
         if (!hero) continue;
         if (const GwarArmyRef record = recordOf(*hero)) FRAME_hero_gwar::open(record->hero.info);
     }
@@ -302,17 +299,19 @@ void FRAME_gwar_ready::arrangeTeam(GwarJobTeam& team) {
 
 Ref<Tile> FRAME_gwar_ready::getTile(int x, int y) const {
     const Ref<Map> map = Map::current.lock();
-    return map ? map->getTile(areaX_ + y - 1, areaY_ + x - 1) : nullptr;
+    const std::optional<TilePos> place = GwarPlay::getTile(1, x, y);
+    return map && place ? map->getTile(place->x, place->y) : nullptr;
 }
 
 std::optional<std::pair<int, int>> FRAME_gwar_ready::getUnitPos(const Tile& tile) const {
-    if (tile.x < areaX_ || tile.x >= areaX_ + areaW_) return std::nullopt;
-    return std::pair{tile.y - areaY_ + 1, tile.x - areaX_ + 1};
+    const std::optional<TilePos> place = GwarPlay::getUnitPos(1, tile.x, tile.y);
+    if (!place) return std::nullopt;
+    return std::pair{place->x, place->y};
 }
 
-Ref<Hero> FRAME_gwar_ready::makeUnit(const GwarArmyHero& record) {
-    const auto unit = make<Hero>();
-    unit->setInfo(make<proto::heroInfo>(proto::convert<proto::heroInfo>(*record.hero.info)));
+Ref<HeroGwar> FRAME_gwar_ready::makeUnit(const GwarArmyHero& record) {
+    const auto unit = make<HeroGwar>();
+    unit->setInfo(record.hero.info);
     unit->fixedDarkness = true;
     unit->setAngle(std::numbers::pi);
     return unit;
@@ -320,7 +319,8 @@ Ref<Hero> FRAME_gwar_ready::makeUnit(const GwarArmyHero& record) {
 
 void FRAME_gwar_ready::standIdle(GwarArmyHero& record) const {
     record.unit->setAngle(std::numbers::pi);
-    record.unit->setAction(record.unit->battleIdleAction.empty() ? "idle" : record.unit->battleIdleAction);
+    // The class's battle idle.
+    record.unit->setAction("idle");
 }
 
 void FRAME_gwar_ready::makeJobTeam(const std::vector<GwarArmyRef>& records) {
@@ -358,7 +358,7 @@ void FRAME_gwar_ready::formation(bool isInit) {
             const Ref<Tile> tile = getTile(record->x, record->y);
             if (!tile || !record->unit) continue;
             const MapPoint target = map->tileToMap(tile);
-            const Ref<Hero>& unit = record->unit;
+            const Ref<HeroGwar>& unit = record->unit;
             if (isInit) {
                 unit->display(map, target.x, target.y);
                 standIdle(*record);
@@ -374,7 +374,7 @@ void FRAME_gwar_ready::formation(bool isInit) {
             stopMove(mover);
             if (unit->x == target.x && unit->y == target.y) continue;
             mover.move = MapFrameManager::tween(kMoveFrames, {unit->x, unit->y}, {target.x, target.y}, "outQuad", {},
-                                                [weak = Weak<Hero>(unit)](const TweenValues& at) {
+                                                [weak = Weak<HeroGwar>(unit)](const TweenValues& at) {
                                                     if (const auto moved = weak.lock()) moved->draw(at[0], at[1], true);
                                                 });
         }
@@ -405,7 +405,7 @@ void FRAME_gwar_ready::removeAllUnits() {
     }
 }
 
-GwarArmyRef FRAME_gwar_ready::recordOf(const Hero& unit) const {
+GwarArmyRef FRAME_gwar_ready::recordOf(const HeroGwar& unit) const {
     for (const GwarArmyRef& record : allHeros_) {
         if (record->unit.get() == &unit) return record;
     }
@@ -471,18 +471,18 @@ void FRAME_gwar_ready::markTile(const Ref<Tile>& tile) {
     preTile_->openAsset(kRangeMark);
 }
 
-void FRAME_gwar_ready::onDragStart(const Ref<Tile>&, const Ref<Hero>& unit) {
+void FRAME_gwar_ready::onDragStart(const Ref<Tile>&, const Ref<HeroGwar>& unit) {
     const GwarArmyRef record = recordOf(*unit);
     if (!record) return;
     for (auto& [job, list] : jobTeam_) std::erase(list, record);
     arrangeTeam(jobTeam_);
-    unit->setAction("idle");
+    unit->rawSetAction("idle");
     unit->setAngle(0);
     cloneJobTeam();
     formation(false);
 }
 
-bool FRAME_gwar_ready::onPickMoved(const Ref<Tile>& tile, const Ref<Hero>& unit) {
+bool FRAME_gwar_ready::onPickMoved(const Ref<Tile>& tile, const Ref<HeroGwar>& unit) {
     const GwarArmyRef record = recordOf(*unit);
     if (!record) return false;
     pickedUnit_ = unit;
@@ -506,7 +506,7 @@ bool FRAME_gwar_ready::onPickMoved(const Ref<Tile>& tile, const Ref<Hero>& unit)
     return index.has_value();
 }
 
-std::optional<int> FRAME_gwar_ready::onPickEnded(const Ref<Tile>& tile, const Ref<Hero>& unit, bool isDrag) {
+std::optional<int> FRAME_gwar_ready::onPickEnded(const Ref<Tile>& tile, const Ref<HeroGwar>& unit, bool isDrag) {
     const GwarArmyRef record = recordOf(*unit);
     if (!record) return std::nullopt;
     stopMove(*record);

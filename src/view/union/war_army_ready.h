@@ -12,7 +12,7 @@
 #include <vector>
 
 class FRAME_union_formation_info;
-class Hero;
+class HeroGwar;
 class Tile;
 
 /// A lent hero on the army screen: the war's record made ready, its column (1 to 5) and line (from 1, the front),
@@ -21,7 +21,7 @@ struct GwarArmyHero {
     gwarHero hero;
     int x = 0;
     int y = 0;
-    Ref<Hero> unit;
+    Ref<HeroGwar> unit;
     /// The unit's move to its place.
     TweenId move;
 };
@@ -55,9 +55,9 @@ public:
                      Callback<void(const std::vector<GwarArmyRef>& inHeros, const std::vector<GwarArmyRef>& outHeros)>
                          onRefresh = {});
     void setAutoTeam(const std::vector<GwarArmyRef>& team);
-    void onDragStart(const Ref<Tile>& tile, const Ref<Hero>& unit);
-    bool onPickMoved(const Ref<Tile>& tile, const Ref<Hero>& unit);
-    std::optional<int> onPickEnded(const Ref<Tile>& tile, const Ref<Hero>& unit, bool isDrag);
+    void onDragStart(const Ref<Tile>& tile, const Ref<HeroGwar>& unit);
+    bool onPickMoved(const Ref<Tile>& tile, const Ref<HeroGwar>& unit);
+    std::optional<int> onPickEnded(const Ref<Tile>& tile, const Ref<HeroGwar>& unit, bool isDrag);
     void onControlOpen();
     void onControlClose();
     /// Shows the saved support buffs again, after they were saved.
@@ -72,11 +72,11 @@ public:
     /// Of the ring buttons 2 to 4.
     BUTTON_STATE checkButton(int index) const;
     /// The record whose unit that is, in the preview, the army or the left-out heroes.
-    GwarArmyRef recordOf(const Hero& unit) const;
+    GwarArmyRef recordOf(const HeroGwar& unit) const;
     /// A new map unit for the record, which the map's light leaves as it is.
-    static Ref<Hero> makeUnit(const GwarArmyHero& record);
+    static Ref<HeroGwar> makeUnit(const GwarArmyHero& record);
     /// Leaves its tiles and the map's node.
-    static void takeOffMap(Hero& unit);
+    static void takeOffMap(HeroGwar& unit);
 
 private:
     struct RingButton {
@@ -115,15 +115,10 @@ private:
     GwarJobTeam jobTeam_;
     GwarJobTeam jobTemp_;
     std::map<std::string, Ref<Tile>> enabledTilesMap_;
-    /// The event "area_1": its corner and size.
-    int areaX_ = 0;
-    int areaY_ = 0;
-    int areaW_ = 0;
-    int areaH_ = 0;
     std::optional<int> perInsertIndex_;
     Ref<Tile> preTile_;
     /// The unit being carried.
-    Weak<Hero> pickedUnit_;
+    Weak<HeroGwar> pickedUnit_;
     std::array<RingButton, 4> buttons_;
     /// The war's state panel.
     Ref<engine::Node> warInfo_;
