@@ -871,12 +871,13 @@ void pveNormalStage(Account& account, const proto::union_pve_challenge_normal_st
         {.challenge_times = mine.challenge_times, .last_challenge_time = mine.last_challenge_time}});
 }
 
-std::vector<proto::unionHeroCount> formationOf(Account& account) {
+/// How many heroes of each job fought.
+std::vector<proto::unionHeroCount> formationOf(const std::vector<proto::gwarHeroInfo>& heros) {
     std::vector<proto::unionHeroCount> formation;
-    for (const proto::heroInfo& hero : teamOf(account)) {
-        auto found = std::ranges::find(formation, *hero.base_id, [](const auto& each) { return *each.hero_type; });
-        if (found == formation.end())
-            found = formation.insert(formation.end(), {.hero_type = hero.base_id, .hero_num = 0});
+    for (const proto::gwarHeroInfo& hero : heros) {
+        const int job = GwarCore::makeHero(std::make_shared<const proto::gwarHeroInfo>(hero)).job;
+        auto found = std::ranges::find(formation, job, [](const auto& each) { return *each.hero_type; });
+        if (found == formation.end()) found = formation.insert(formation.end(), {.hero_type = job, .hero_num = 0});
         found->hero_num = found->hero_num + 1;
     }
     return formation;
@@ -893,7 +894,7 @@ const proto::unionPveFight& keepFight(Account& account, proto::unionGuild& guild
                                  .nicklang = user.nicklang,
                                  .official_title = titleOf(account),
                                  .score = battle.score,
-                                 .formation = formationOf(account),
+                                 .formation = formationOf(*battle.heros),
                                  .buffs = battle.buffs};
     auto& fights = guild.pve_fights.edit();
     fights.push_back({.battle = std::move(battle), .record = std::move(record)});
@@ -908,8 +909,35 @@ void addScore(proto::unionGuild& guild, std::int64_t stage_id, std::int64_t scor
     found->score = found->score + score;
 }
 
+/// The guild's war army as its officers placed it, in their order, and its support buffs: the army that fights the
+/// guild's bosses.
+std::pair<std::vector<proto::gwarHeroInfo>, std::vector<std::int64_t>> bossArmyOf(Server& server,
+                                                                                  std::int64_t union_id) {
+    const auto& armies = *server.world().state<proto::gwarArmies>().guilds;
+    const auto army = std::ranges::find(armies, union_id, [](const auto& each) { return *each.union_id; });
+    if (army == armies.end()) return {};
+    std::vector<proto::gwarHeroInfo> placed;
+    for (const proto::gwarHeroInfo& hero : *army->heros) {
+        if (hero.position > 0) placed.push_back(hero);
+    }
+    std::ranges::stable_sort(placed, {}, [](const auto& hero) { return *hero.position; });
+    return {placed, *army->buff_ids};
+}
+
+/// The score is the guild battle's own, computed from the army, the buffs and the seed as the client replays it.
+void simulate(proto::unionBossBattle& battle) {
+    int nextID = 1;
+    std::vector<int> buffs;
+    for (const std::int64_t id : *battle.buffs) buffs.push_back(static_cast<int>(id));
+    GwarCore core;
+    core.pve(warUnits(*battle.heros, 1, nextID), static_cast<int>(*battle.stage_id), battle.battle_seed, buffs);
+    core.start();
+    battle.score = static_cast<std::int64_t>(std::floor(core.pveScore));
+    battle.battle_hash = core.getHash();
+}
+
 /// A fight against the boss whose window is open. A real one takes one of the member's boss challenges; each kind
-/// needs its right of the member's role. The stand-in draws the score between the boss row's bounds.
+/// needs its right of the member's role.
 void pveBossFight(Account& account, const proto::union_pve_challenge_boss& request, proto::unionBossBattle& reply) {
     proto::unionGuild& guild = requireGuild(account);
     const bool real = request.fight_type == 1;
@@ -925,14 +953,13 @@ void pveBossFight(Account& account, const proto::union_pve_challenge_boss& reque
         mine.challenge_boss_times = used + 1;
         mine.challenge_boss_time = account.now();
     }
-    const Row row = CsvParser::findCsvData("gwar_boss", request.stage_id);
+    auto [heros, buffs] = bossArmyOf(account.server(), guild.info->union_id);
     proto::unionBossBattle battle{.stage_id = request.stage_id,
-                                  .buffs = std::vector<std::int64_t>{},
+                                  .heros = std::move(heros),
+                                  .buffs = std::move(buffs),
                                   .battle_seed = account.server().roll(1, kMaxSeed),
-                                  .score =
-                                      account.server().roll(row.integer64("score_min"), row.integer64("score_max")),
                                   .fight_type = request.fight_type};
-    battle.battle_hash = Md5::hex(std::to_string(*battle.battle_seed) + ":" + std::to_string(*battle.score));
+    simulate(battle);
     reply = keepFight(account, guild, std::move(battle)).battle;
     if (!real) return;
     addScore(guild, request.stage_id, reply.score);

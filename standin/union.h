@@ -2,6 +2,7 @@
 
 #include "proto/records/union.h"
 #include "proto/records/user.h"
+#include "rules/gwar_core.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,5 +31,9 @@ int guildBuildingLevel(Server& server, std::int64_t guildID, int tag);
 std::vector<proto::unionGuild>& allGuilds(Server& server);
 /// The sender's guild; none without one.
 proto::unionGuild* guildOf(Account& account);
+
+/// The guild battle's units of an army, as the guild-war scene builds them: numbered from `nextID` on in the army's
+/// order, with the war's job factors of "union_config" on their figures.
+TeamArr warUnits(const std::vector<proto::gwarHeroInfo>& heros, int camp, int& nextID);
 
 }

@@ -190,29 +190,9 @@ proto::unionWarReplaySide sideOf(Server& server, std::int64_t union_id) {
     return side;
 }
 
-double factorOf(std::string_view attr, int job) {
-    const Cell cell = InfoUnion::getConfig(fmt::format("gwar_{}_{}", attr, GwarCore::UNIT_KEY::of(job)));
-    return cell.has() ? cell.number() : 1;
-}
-
 /// The battle's units, as the guild-war scene builds them: numbered from `firstID` in the army's order.
 TeamArr unitsOf(const proto::unionWarReplaySide& side, int camp, int& nextID) {
-    TeamArr units;
-    for (const proto::gwarHeroInfo& record : *side.heros) {
-        const gwarHero hero = GwarCore::makeHero(std::make_shared<const proto::gwarHeroInfo>(record));
-        auto unit = make<teamOne>();
-        unit->id = nextID++;
-        unit->camp = camp;
-        unit->job = hero.job;
-        unit->base_id = static_cast<int>(*record.base_id);
-        unit->heroInfo = hero.info;
-        unit->attrs = {.hp = std::floor(hero.attrs.hp * factorOf("hp", hero.job)),
-                       .atk = std::floor(hero.attrs.atk * factorOf("atk", hero.job)),
-                       .def = std::floor(hero.attrs.def * factorOf("def", hero.job))};
-        unit->battleData.hp = unit->attrs.hp;
-        units.push_back(unit);
-    }
-    return units;
+    return warUnits(*side.heros, camp, nextID);
 }
 
 std::vector<int> buffsOf(const proto::unionWarReplaySide& side) {
@@ -549,6 +529,30 @@ void addUnionWar(Server& server) {
     server.on<proto::union_war_history>(history);
     server.on<proto::union_war_trigger_check>([](Account& account, const auto&, auto&) { advance(account.server()); });
     server.on<proto::union_pve_trigger_check>([](Account&, const auto&, auto&) {});
+}
+
+double warFactorOf(std::string_view attr, int job) {
+    const Cell cell = InfoUnion::getConfig(fmt::format("gwar_{}_{}", attr, GwarCore::UNIT_KEY::of(job)));
+    return cell.has() ? cell.number() : 1;
+}
+
+TeamArr warUnits(const std::vector<proto::gwarHeroInfo>& heros, int camp, int& nextID) {
+    TeamArr units;
+    for (const proto::gwarHeroInfo& record : heros) {
+        const gwarHero hero = GwarCore::makeHero(std::make_shared<const proto::gwarHeroInfo>(record));
+        auto unit = make<teamOne>();
+        unit->id = nextID++;
+        unit->camp = camp;
+        unit->job = hero.job;
+        unit->base_id = static_cast<int>(*record.base_id);
+        unit->heroInfo = hero.info;
+        unit->attrs = {.hp = std::floor(hero.attrs.hp * warFactorOf("hp", hero.job)),
+                       .atk = std::floor(hero.attrs.atk * warFactorOf("atk", hero.job)),
+                       .def = std::floor(hero.attrs.def * warFactorOf("def", hero.job))};
+        unit->battleData.hp = unit->attrs.hp;
+        units.push_back(unit);
+    }
+    return units;
 }
 
 }

@@ -28,6 +28,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
 namespace {
 
 namespace RT = RefreshManager::TYPE;
@@ -89,6 +91,25 @@ protected:
     }
 
     proto::unionPve& pveOfAccount() { return account().state<proto::unionAccount>().pve.edit(); }
+
+    /// Six heroes of the three jobs placed in the guild's war army, and a support buff.
+    void placeArmy() {
+        static constexpr std::array<std::int64_t, 3> kJobs{100020, 100040, 100030};
+        std::vector<proto::gwarHeroInfo> heros;
+        for (int i = 0; i < 6; ++i) {
+            heros.push_back({.uid = i + 1,
+                             .position = i + 1,
+                             .hero_id = i + 1,
+                             .base_id = kJobs[i % 3],
+                             .level = 20,
+                             .quality = 2,
+                             .attr_hp = 1800,
+                             .attr_atk = 260,
+                             .attr_def = 90});
+        }
+        server().world().state<proto::gwarArmies>().guilds.edit().push_back(
+            {.union_id = InfoUnion::getUnionID(), .heros = heros, .buff_ids = std::vector<std::int64_t>{1}});
+    }
 };
 
 TEST_F(GuildWarJourneyBoss, AClearedStageBringsThePlayerBackToTheSameMap) {
@@ -224,6 +245,7 @@ TEST_F(GuildWarJourneyBoss, AMemberMayPractiseButNotChallengeAndAClosedBossStill
 
 TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking) {
     foundAndEnter();
+    placeArmy();
     openBossMap();
     tapSpot("boss_1");
     ASSERT_EQ(topPopUp(), "pop_pve_spot_boss");

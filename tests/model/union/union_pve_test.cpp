@@ -14,6 +14,9 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cmath>
+
 namespace {
 
 namespace RT = RefreshManager::TYPE;
@@ -57,6 +60,32 @@ protected:
         InfoUnion::pveQuery();
         settle();
         ASSERT_TRUE(InfoUnion::getPveData());
+    }
+
+    /// Six heroes of the three jobs placed in the guild's war army, and a support buff.
+    void placeArmy() {
+        static constexpr std::array<std::int64_t, 3> kJobs{100020, 100040, 100030};
+        std::vector<proto::gwarHeroInfo> heros;
+        for (int i = 0; i < 6; ++i) {
+            heros.push_back({.uid = i + 1,
+                             .position = i + 1,
+                             .base_id = kJobs[i % 3],
+                             .attr_hp = 1800,
+                             .attr_atk = 260,
+                             .attr_def = 90});
+        }
+        server().world().state<proto::gwarArmies>().guilds.edit().push_back(
+            {.union_id = InfoUnion::getUnionID(), .heros = heros, .buff_ids = std::vector<std::int64_t>{1}});
+    }
+
+    static std::int64_t simulatedScore(const proto::unionBossBattle& battle) {
+        int nextID = 1;
+        GwarCore core;
+        std::vector<int> buffs(battle.buffs->begin(), battle.buffs->end());
+        core.pve(standin::warUnits(*battle.heros, 1, nextID), static_cast<int>(*battle.stage_id), battle.battle_seed,
+                 buffs);
+        core.start();
+        return static_cast<std::int64_t>(std::floor(core.pveScore));
     }
 
     /// Guilds with scores against the boss, without members.
@@ -238,9 +267,13 @@ TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
     EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).score, 0);
 
     // The push comes before the reply: the count and the score are up by the time the fight is told.
+    placeArmy();
     std::int64_t total = 0;
     for (int fight = 0; fight < 2; ++fight) {
         InfoUnion::pveBoss(1, false, [&](const auto& reply) {
+            EXPECT_THAT(*reply.heros, testing::SizeIs(6)) << "the guild's war army fights the boss";
+            EXPECT_THAT(*reply.buffs, testing::ElementsAre(1));
+            EXPECT_EQ(reply.score, simulatedScore(reply)) << "the score is the simulation's, not a draw";
             total += reply.score;
             EXPECT_EQ(InfoUnion::getBossTimes(), 1 - fight);
             EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).score, total);
@@ -248,8 +281,7 @@ TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
         });
         settle();
     }
-    EXPECT_GE(total, 600); // two draws of 300 to 900
-    EXPECT_LE(total, 1800);
+    EXPECT_GT(total, 0);
     EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, false, {}, fail); }), "union_pve_no_times");
     InfoUnion::startRanking(1);
     settle();
