@@ -47,13 +47,15 @@ void like(Account& account, const proto::bard_like& request, proto::bard_like::R
 
 }
 
-void tellDeed(Account& account, int type, int dunID, int monID) {
+void tellDeed(Account& account, int type, int dunID, int monID, int seed) {
     const proto::userInfo& user = account.state<proto::userInfo>();
+    std::int64_t last = 0;
+    for (const proto::bardDeed& told : *talesOf(account.server()).deeds) last = std::max(last, *told.story->id);
     proto::bardDeed deed{.owner = account.id()};
     deed.story = proto::bardStory{
-        .id = account.server().newId(),
+        .id = last + 1,
         .type = type,
-        .seed = account.server().roll(1, 65535),
+        .seed = seed,
         .pack = Json::encode(Value::object({{"dunID", dunID}, {"monID", monID}, {"name", *user.nickname}}))};
     talesOf(account.server()).deeds.edit().push_back(deed);
 }

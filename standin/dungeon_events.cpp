@@ -11,6 +11,7 @@
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "standin/bag.h"
+#include "standin/bard.h"
 #include "standin/drop.h"
 #include "standin/dungeon_loot.h"
 #include "standin/frame/server.h"
@@ -143,6 +144,32 @@ void leaveSpoils(Account& account, int mapIndex, const MapEvent& event) {
     if (event.parsedInfo().has("gap") && !isInGap(account)) leaveRelic(saved, Relic::kGap);
 }
 
+/// A boss or an elite slain in the abyss becomes a story that the bard tells other players: one for the pack, of its
+/// boss if it has one, else of its first elite.
+void recordDeed(Account& account, int mapIndex, const MapEvent& event) {
+    constexpr int kEliteClass = 11, kBossClass = 12;
+    constexpr int kBossStory = 1, kEliteStory = 2;
+    const proto::dungeonRun run = openRun(account).run;
+    if (run.type != RunType::ABYSS) return;
+    const Row abyss = RunPlan::rowsOf(identityOf(run)).run;
+    if (!abyss) return;
+    const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
+    auto [id, waves] =
+        MonsterGroups::ofEvent(EventDraws::cellOf(event.parsedInfo()["id"]), event.seed,
+                               {event.depth, maxDepthOf(account, mapIndex), toInteger(run.level), mutation.monster});
+    MonsterGroups::seedWaves(waves, event.seed);
+    int story = 0, monster = 0;
+    for (const auto& wave : waves) {
+        for (const auto& member : MonsterGroups::membersOf(wave, mutation.monster)) {
+            const std::int64_t kind = MonsterGroups::monsterRow(member.id).integer("class");
+            const int told = kind == kBossClass ? kBossStory : kind == kEliteClass ? kEliteStory : 0;
+            if (told != 0 && (story == 0 || told < story)) std::tie(story, monster) = std::pair(told, member.id);
+        }
+    }
+    constexpr int kMostSeed = 65535;
+    if (story != 0) tellDeed(account, story, abyss.id(), monster, 1 + event.seed % kMostSeed);
+}
+
 void finishMonster(Account& account, const proto::dungeon_finish_monster& request, proto::eventCompletion& reply) {
     const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"monster"});
     proto::dungeonRun& run = openRun(account).run.edit();
@@ -154,6 +181,7 @@ void finishMonster(Account& account, const proto::dungeon_finish_monster& reques
         openRun(account).team = request.state;
         takeOutcome(account, request);
         leaveSpoils(account, request.map_index, *event);
+        recordDeed(account, request.map_index, *event);
         run.pass_count += 1;
         run.layer_safe = run.pass_count >= run.pass_total;
         if (run.layer_safe == 1 && !isInGap(account)) account.push(proto::dungeon_layer_safe{.layer_safe = 1});
