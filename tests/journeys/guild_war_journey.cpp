@@ -137,6 +137,21 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     ASSERT_EQ(topPopUp(), "frame_union_battle_replay");
     EXPECT_TRUE(showsText("胜利"));
     shot("guild_war_match_decided");
+    PopManager::close();
+    settle();
+
+    // The guild drawn against the bye won without a battle, which cannot be watched.
+    const auto& fights = *server().world().state<proto::unionWarWorld>().zones->front().fights;
+    const auto bye = std::ranges::find_if(
+        fights, [](const auto& fight) { return fight.round == 1 && (fight.union_id_A <= 0 || fight.union_id_B <= 0); });
+    ASSERT_NE(bye, fights.end());
+    tap(fmt::format("frame_union_war_zone.cell_1_{}.bg", *bye->cell));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_battle_replay");
+    EXPECT_TRUE(isShown("frame_union_battle_replay.bt_replay_disabled"));
+    shot("guild_war_match_bye");
+    tap("frame_union_battle_replay.bt_replay_disabled");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"轮空战斗无法回看"});
     closeAll();
 
     // Once the rounds are over the season waits for its end: the bracket treats the final as current.
@@ -188,6 +203,31 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     tap(kRing + ".button_2");
     settle();
     shot("guild_war_history_en");
+}
+
+TEST_F(GuildWarJourney, AMemberWithoutTheRightToEnrolSeesNoEnrolButton) {
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
+    standin::Account& leader = server().createAccount("founder");
+    leader.state<proto::userInfo>().nickname = "founder";
+    standin::Client& founder = server().addRobot(leader);
+    const auto founded = server().ask(
+        founder,
+        proto::union_create{.info = proto::unionSettings{.union_name = "Stonewatch", .lang = "en", .union_type = 1}});
+    ASSERT_FALSE(founded.err.has()) << *founded.err;
+    account().state<proto::userInfo>().nickname = "Ann";
+    standInCamp();
+    InfoUnion::join(founded.union_info->union_id);
+    settle();
+    server().ask(founder, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
+    settle();
+    InfoUnion::enterMap(true);
+    awaitParty();
+
+    walkUpTo(kWarHall);
+    EXPECT_TRUE(isShown(kRing + ".war_info"));
+    EXPECT_FALSE(isShown(kRing + ".button_4"));
+    EXPECT_FALSE(isShown(kRing + ".button_3"));
+    shot("guild_war_ring_member");
 }
 
 }

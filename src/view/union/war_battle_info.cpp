@@ -64,7 +64,7 @@ void FRAME_union_battle_info::showSide(int side) {
     const proto::unionWarUnion& guild = record.union_info;
     if (match_.who_is_win > 0) {
         const bool won = match_.who_is_win == guild.union_id;
-        cell->createLabelOnFlag("flag_win", won ? getSrcText("胜利") : getSrcText("失败"),
+        cell->createLabelOnFlag("flag_win", won ? getSrcText("胜利#match") : getSrcText("失败#match"),
                                 {.color = won ? Style::enableColor : Style::disableColor, .noLocal = true});
     }
     cell->replaceLabelOnFlag("flag_heat", {std::to_string(*record.hot_val)}, {.color = Style::font3});

@@ -215,6 +215,7 @@ void FRAME_union_war_zone::fillCell(const Cell& entry, const proto::unionWarMatc
     UILayout& cell = *entry.cell;
     cell.removeLabelOnFlag("flag_not_open");
     cell.hide("flag_not_open");
+    if (cell.getFlagByTag("flag_vs")) cell.show("flag_vs");
     cell.component("bg")->setFrame(current ? 2 : 1);
     cell.hide("bg_self");
     bool hasSelf = false;
@@ -278,6 +279,7 @@ void FRAME_union_war_zone::setWaiting(const Cell& entry) {
     }
     cell.show("flag_not_open");
     cell.replaceLabelOnFlag("flag_not_open");
+    if (cell.getFlagByTag("flag_vs")) cell.hide("flag_vs");
     cell.component("bg")->setFrame(1);
     const Ref<UIComponent> bg = cell.component("bg");
     bg->removeTap();
