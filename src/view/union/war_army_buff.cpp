@@ -160,9 +160,8 @@ void LIST_gwar_buff_detail::onCellInit(UILayout& ui, const Item& line, int index
         const auto rule = ui.component("line");
         const double titleWidth = title->getContentSize().width;
         const UIFlag& job = ui.flag("flag_job");
-        rule->setContentSize({rect.width - titleWidth - (kLineGap + kLineRightSpace), rule->getContentSize().height});
-        rule->setAnchor({0, 0.5});
-        rule->setPositionX(job.x + titleWidth + kLineGap);
+        rule->setPos(job.x + titleWidth + kLineGap, {});
+        rule->setSize(rect.width - titleWidth - (kLineGap + kLineRightSpace), {});
         return;
     }
     const Row row = buffRow(line.id);
@@ -175,8 +174,8 @@ void LIST_gwar_buff_detail::onCellInit(UILayout& ui, const Item& line, int index
         place.y += shift;
     }
     const auto bg = ui.component("bg");
-    bg->setContentSize({bg->getContentSize().width, height - kRowBgShrink});
-    bg->setPositionY(height - kRowBgShrink / 2 - (height - kRowBgShrink) / 2);
+    bg->setPos({}, kRowBgShrink / 2);
+    bg->setSize({}, height - kRowBgShrink);
     bg->setOpacity(kRowBgOpacity);
     ui.createLabelOnFlag("flag_name", row.text("name"));
     ui.createLabelOnFlag("flag_desc", row.text("desc"));

@@ -375,8 +375,7 @@ void FRAME_gwar_formation_auto::initUI() {
         const double cut = travel - kept;
         track.width -= cut;
         const auto bg = component(numbered("bar_bg_", row));
-        bg->setContentSize({bg->getContentSize().width - cut, bg->getContentSize().height});
-        bg->setPositionX(bg->getPosition().x - cut / 2);
+        bg->setSize(bg->width - cut, {});
         createScrollerByTag(numbered("bar_", row), numbered("flag_bar_", row),
                             [this, row](double share, bool) { moveSlider(row, share); });
     }
