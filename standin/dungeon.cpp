@@ -343,6 +343,10 @@ void saveState(Account& account, const proto::dungeon_state& request, proto::dun
 
 }
 
+proto::dungeonResult endRun(Account& account, bool isSafe) {
+    return closeRun(account, isSafe);
+}
+
 RunPlan::Identity identityOf(const proto::dungeonRun& run) {
     return {toInteger(run.type), run.dungeon_id, toInteger(run.quest_id), run.abyss_seed};
 }

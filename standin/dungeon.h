@@ -18,6 +18,8 @@ void reachLayer(Account& account, int layer, int level);
 proto::dungeonRun startStage(Account& account, int stageID, int stageType = StageType::NORMAL);
 
 RunPlan::Identity identityOf(const proto::dungeonRun& run);
+/// Closes the open run, as leaving it would; a safe leave keeps its finds.
+proto::dungeonResult endRun(Account& account, bool isSafe);
 
 // ---- For whatever answers the events of a run. All refuse without one.
 

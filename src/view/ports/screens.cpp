@@ -18,6 +18,8 @@
 #include "view/dungeon/abyss_hint.h"
 #include "view/dungeon/frame_dungeon_exit.h"
 #include "view/dungeon/frame_relic_get.h"
+#include "view/dust/frame_dust_next.h"
+#include "view/dust/frame_dust_season.h"
 #include "view/equip/frame_equip_detail.h"
 #include "view/fishing/frame_fishing.h"
 #include "view/guide/hint_manager.h"
@@ -169,16 +171,16 @@ void openPlugInChange(int tag, int itemID, int preItemID) {
     FRAME_plus_push::open(tag, itemID, preItemID);
 }
 
-void openDustNext(int) {
-    NOT_BUILT("FRAME_dust_next::open");
+void openDustNext(int eventIndex) {
+    FRAME_dust_next::open(eventIndex);
 }
 
-void openDustNextReward(const proto::dust_next_reply&, Callback<void()>) {
-    NOT_BUILT("FRAME_dust_next_reward::open");
+void openDustNextReward(const proto::dust_next_reply& reply, Callback<void()> onClose) {
+    FRAME_dust_next_reward::open(reply, std::move(onClose));
 }
 
-void openDustSeasonReward(int, const proto::dust_check_season_reply&, Callback<void()>) {
-    NOT_BUILT("FRAME_dust_season_reward::open");
+void openDustSeasonReward(int dustID, const proto::dust_check_season_reply& reply, Callback<void()> onClose) {
+    FRAME_dust_season_reward::open(dustID, reply, std::move(onClose));
 }
 
 void openFishing(bool isNet) {

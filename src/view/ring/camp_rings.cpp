@@ -2,6 +2,7 @@
 #include "model/abyss/info_abyss_gift.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -31,6 +32,7 @@
 #include "view/modao/frame_modao.h"
 #include "view/reclaim/frame_reclaim.h"
 #include "view/ring/ring_parts.h"
+#include "view/shop/frame_any_shop.h"
 #include "view/shop/frame_market.h"
 #include "view/shop/frame_merchant.h"
 #include "view/shop/frame_sell.h"
@@ -189,10 +191,9 @@ Ring NAV_market(Owner npc) {
         FRAME_sell::open(npc);
     });
     ring->setButtonVisible(3, InfoDungeon::inDustPrepare());
-    ring->setAction(3, [] {
+    ring->setAction(3, [npc] {
         if (!InfoDungeon::inDustPrepare()) return;
-        NOT_BUILT("FRAME_big_shop::open, over InfoDust, without a unit");
-        sayNotOpen();
+        FRAME_any_shop::open(InfoDust::shop(), npc);
     });
     return ring;
 }

@@ -16,6 +16,7 @@
 #include "ui/pop_notice.h"
 #include "view/chance/chance_utils.h"
 #include "view/dungeon/frame_dungeon_result.h"
+#include "view/dust/frame_dust_next.h"
 #include "view/ring/ring_parts.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
@@ -178,8 +179,7 @@ Ring NAV_dust_next(Owner npc) {
     ring->setAction(1, [npc] {
         if (!InfoDungeon::inDust() || !npc->eventData) return;
         if (!MapEventManager::checkBossKilled()) return ErrCode::onErr("abyss_next_monster_clear");
-        NOT_BUILT("FRAME_dust_next::open, with the index of the unit's event");
-        sayNotOpen();
+        FRAME_dust_next::open(npc->eventData->index);
     });
     return ring;
 }

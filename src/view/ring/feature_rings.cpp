@@ -4,6 +4,7 @@
 #include "model/bard/info_bard.h"
 #include "model/book/info_book.h"
 #include "model/core/info_core.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/exchange/info_exchange.h"
 #include "model/festival/info_festival.h"
@@ -33,6 +34,9 @@
 #include "view/dust/forge_refine.h"
 #include "view/dust/forge_remake.h"
 #include "view/dust/forge_replace.h"
+#include "view/dust/frame_dust.h"
+#include "view/dust/frame_dust_enter.h"
+#include "view/dust/frame_dust_ranking.h"
 #include "view/dust/pass_hub.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
@@ -140,8 +144,8 @@ Ring NAV_campfire(Owner npc) {
 
 Ring NAV_dust(Owner npc) {
     const Ring ring = openRing(npc, "nav_dust");
-    ring->setAction(1, NOT_BUILT_SCREEN("FRAME_dust_main::open"));
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_ranking::open"));
+    ring->setAction(1, [] { FRAME_dust_main::open(); });
+    ring->setAction(2, [] { FRAME_dust_ranking::open(); });
     followRedot(ring, 3, {InfoDust::kTopic, InfoDust::kAchieveTopic, InfoDust::kPassTopic, InfoDust::kAttrManualTopic},
                 [] {
                     const auto season = InfoDust::getState();
@@ -159,8 +163,7 @@ Ring NAV_dust_enter(Owner npc) {
     const Ring ring = openRing(npc, "nav_dust_enter");
     ring->setAction(1, [] {
         if (!requireFullTeam()) return;
-        NOT_BUILT("FRAME_dust_enter::open, with the id of InfoDungeon::getStage");
-        sayNotOpen();
+        FRAME_dust_enter::open(InfoDungeon::getStage().id);
     });
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_mirror::open, with the unit and the stage's id"));
     return ring;

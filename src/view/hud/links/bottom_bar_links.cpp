@@ -1,5 +1,7 @@
 #include "view/hud/links/bottom_bar_links.h"
 
+#include "view/dust/frame_dust.h"
+
 #include "base/not_built.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
@@ -45,8 +47,7 @@ void openUnion() {
 }
 
 void openDust() {
-    NOT_BUILT("FRAME_dust::open");
-    sayNotOpen();
+    FRAME_dust::open();
 }
 
 void openDustPass() {

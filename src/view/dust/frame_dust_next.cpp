@@ -1,0 +1,238 @@
+#include "view/dust/frame_dust_next.h"
+
+#include "model/drop/drop_manager.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_terrain.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/dust/info_dust.h"
+#include "model/item/info_item.h"
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
+#include "runtime/global.h"
+#include "runtime/localization.h"
+#include "runtime/sheet_util.h"
+#include "runtime/string_util.h"
+#include "runtime/time.h"
+#include "ui/alert.h"
+#include "ui/pop_manager.h"
+#include "ui/style.h"
+#include "view/common/drop_slot.h"
+#include "view/common/item_lists.h"
+#include "view/dungeon/dungeon_scene.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kDarkMask = 200;
+constexpr double kStarSpace = 24;
+constexpr int kMinCards = 2;
+constexpr int kMaxCards = 3;
+constexpr const char* kNextOver = "dustNextOver";
+
+int configValue(std::string_view name) {
+    return CsvParser::getCsvData("config", name).integer("value");
+}
+
+/// "id,count;id,count", without entries whose id or count is missing or 0.
+std::vector<rewardInfo> rewardsOfCell(const Cell& cell) {
+    std::vector<rewardInfo> rewards;
+    for (const Cell& part : SheetUtil::getArray(cell)) {
+        const std::vector<double> pair = SheetUtil::getNumberArr(part);
+        if (pair.size() < 2 || pair[0] == 0 || pair[1] == 0) continue;
+        rewards.push_back({DropType::ITEM, ItemCount{static_cast<int>(pair[0]), static_cast<std::int64_t>(pair[1])}});
+    }
+    return rewards;
+}
+
+void showStars(UILayout& ui, int stars) {
+    ui.clearDuplicated("star");
+    if (stars <= 0) {
+        ui.createLabelOnFlag("flag_desc_2", getSrcText("无"));
+        ui.hide("star");
+        return;
+    }
+    ui.replaceLabelOnFlag("flag_desc_2", {std::string()});
+    ui.show("star");
+    if (stars > 1) ui.duplicateComponent("star", stars - 1, kStarSpace, 0);
+}
+
+void showAttrLevels(UILayout& ui, const DustCard& card, const Row& mutation) {
+    const Row gen = InfoDungeon::getDustAttrGen(card.dustID, card.level);
+    if (!gen) return ui.removeLabelOnFlag("flag_desc_3");
+    const auto bounds = SheetUtil::getMinMax(gen["attr_level"]).value_or(SheetUtil::Bounds{});
+    double low = bounds.min;
+    if (mutation && mutation.has("dust_attr_level_add"))
+        low = std::min(low + mutation.number("dust_attr_level_add"), bounds.max);
+    ui.replaceLabelOnFlag("flag_desc_3", {static_cast<int>(low), static_cast<int>(bounds.max)});
+}
+
+}
+
+// ---- The cards
+
+LIST_dust_next::LIST_dust_next(const engine::Rect& box, std::string cell, double width)
+    : ListOf(box, {.cell = std::move(cell),
+                   .extent = width,
+                   .direction = ListDirection::DIRECTION_HORIZONTAL,
+                   .isBounc = false}) {}
+
+void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
+    const Row stage = CsvParser::getCsvData("stage", card.stageName);
+    const Row mutation = card.mutateID != 0 ? CsvParser::getCsvData("stage_mutate", card.mutateID) : Row();
+    const Row terrain = card.terrainID != 0 ? CsvParser::getCsvData("stage_terrain", card.terrainID) : Row();
+    std::vector<GroupPiece> lines;
+    const auto add = [&lines](const Row& row) {
+        lines.emplace_back(row.text("name") + "\n", LabelStyle{.color = Style::golden});
+        lines.emplace_back(row.text("desc") + "\n");
+    };
+    if (card.isBoss) {
+        if (const auto boss = InfoDust::checkBossStage(card.dustID, card.level))
+            add(CsvParser::getCsvData("dust_boss", *boss));
+    } else if (card.isSp) {
+        add(stage);
+    } else {
+        if (terrain) add(terrain);
+        if (mutation && mutation.isSet("monster_id"))
+            add(CsvParser::getCsvData("stage_mutate_monster", mutation.integer("monster_id")));
+    }
+    ui.createLabelOnFlag("flag_stage", stage.text("name"), {.color = card.isSp ? Style::golden : Style::white});
+    ui.createLabelGroupOnFlag("flag_desc", lines, {.wrap = true});
+    ui.replaceLabelOnFlag("flag_desc_1", {stage.integer("text_size")});
+    showStars(ui, std::max(0, stage.integer("reward_star") + (mutation ? mutation.integer("reward_star") : 0)));
+    showAttrLevels(ui, card, mutation);
+    ui.show("mark_sp", card.isSp);
+    ui.show("mark_boss", card.isBoss);
+    ui.show("mark_mutate", card.isMutate);
+    ui.show("selected", getSelectedIndex() == index);
+}
+
+void LIST_dust_next::onCellSelected(UILayout& ui, const Item&, bool selected, bool) {
+    ui.show("selected", selected);
+}
+
+// ---- The choice
+
+void FRAME_dust_next::open(int eventIndex) {
+    PopManager::open(make<FRAME_dust_next>(eventIndex), {.maskOpacity = kDarkMask});
+}
+
+namespace {
+
+std::string layoutFor(int currLevel) {
+    const InfoDust::RunSeason run = InfoDust::getData();
+    if (InfoDust::checkBossStage(run.id, currLevel + 1)) return "frame_dust_next_boss";
+    const int cards = std::clamp(InfoDust::getStageNum(run.row), kMinCards, kMaxCards);
+    return "frame_dust_next_" + std::to_string(cards);
+}
+
+}
+
+FRAME_dust_next::FRAME_dust_next(int eventIndex)
+    : UI_base(layoutFor(InfoDust::getCurrLevel()), BIG_TYPE::POP), eventIndex_(eventIndex),
+      currLevel_(InfoDust::getCurrLevel()) {
+    isBoss_ = InfoDust::checkBossStage(InfoDust::getData().id, currLevel_ + 1).has_value();
+}
+
+void FRAME_dust_next::initUI() {
+    blockTouches("bg");
+    list_ = createListOnFlag<LIST_dust_next>("flag_list");
+    list_->setSelectEnabled(!isBoss_);
+    list_->setTapGroup();
+    list_->addTap([this](const auto& tap) {
+        if (!isBoss_) list_->setSelectedIndex(tap.index);
+    });
+    button("bt_enter", [this] { enter(); })->setTapGroup("button_click");
+    const int item = configValue("speedup_item");
+    const auto slot = widgetOnFlag<DropSlot>("flag_speedup_slot", "slot_04");
+    slot->setDrop({DropType::ITEM, ItemCount{item, InfoItem::getNum(item)}});
+    slot->setDetailEnabled(true);
+    tapArea("speedup_bg", [this, item] {
+        if (InfoDust::getSpeedupLife() > 1) return;
+        if (!speedup_ && InfoItem::getNum(item) <= 0)
+            return Alert::open(CsvParser::getCsvData("item", item).text("name") + getSrcText("不足"));
+        speedup_ = !speedup_;
+        showSpeedup();
+    })->setTapGroup("bg_click");
+}
+
+void FRAME_dust_next::refresh() {
+    const InfoDust::RunSeason run = InfoDust::getData();
+    const auto event = InfoDungeon::getEventInfo(eventIndex_);
+    const double seed = event ? event->seed : 1;
+    const int level = currLevel_ + 1;
+    replaceLabelOnFlag("flag_name", {level});
+    std::vector<DustCard> cards;
+    const int count = isBoss_ ? 1 : InfoDust::getStageNum(run.row);
+    for (int index = 1; index <= count; ++index) {
+        DustCard card{InfoDust::getStageName(run.record, run.row, seed, false, index, level)};
+        card.dustID = run.id;
+        card.level = level;
+        cards.push_back(card);
+    }
+    if (isBoss_) {
+        const Row boss = CsvParser::getCsvData("dust_boss", *InfoDust::checkBossStage(run.id, level));
+        createLabelOnFlag("flag_boss", CsvParser::getCsvData("monster", boss.integer("monster")).text("name"),
+                          {.color = Style::golden});
+        createListOnFlag<RewardList>("flag_first_reward")->setItems(rewardsOfCell(boss["first_reward_display"]));
+        createListOnFlag<RewardList>("flag_daily_reward")->setItems(rewardsOfCell(boss["daily_reward_display"]));
+    }
+    list_->setItems(cards);
+    if (!isBoss_) list_->setSelectedIndex(1);
+    showSpeedup();
+}
+
+void FRAME_dust_next::showSpeedup() {
+    const int life = InfoDust::getSpeedupLife();
+    const bool isOnItsOwn = life > 1;
+    show("speedup_bg", !isOnItsOwn);
+    show("selected_speedup", !isOnItsOwn && speedup_);
+    show("label_speedup_yes", !isOnItsOwn && speedup_);
+    show("label_speedup_no", !isOnItsOwn && !speedup_);
+    if (isOnItsOwn) {
+        replaceLabelOnFlag("flag_speedup_life", {life - 1});
+    } else {
+        removeLabelOnFlag("flag_speedup_life");
+    }
+}
+
+void FRAME_dust_next::enter() {
+    if (globalScene.has(kNextOver)) return;
+    if (Time::time() - lastTap_ < GameConfig::request_lock_c) return;
+    lastTap_ = Time::time();
+    const int speedup = InfoDust::getSpeedupLife() <= 1 && speedup_ ? 1 : 0;
+    const int index = isBoss_ ? 1 : list_->getSelectedIndex().value_or(1);
+    InfoDust::enterNext(
+        eventIndex_, speedup, currLevel_, index,
+        [](const proto::dungeonRun& result) {
+            InfoDungeon::enterStage(result);
+            DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+        },
+        {}, false, [] { globalScene.set(kNextOver, Value(true)); });
+}
+
+// ---- The floor's rewards
+
+void FRAME_dust_next_reward::open(const proto::dust_next::Reply& reply, Callback<void()> onClose) {
+    auto popUp = make<FRAME_dust_next_reward>(reply, std::move(onClose));
+    popUp->noCloseByKey = true;
+    PopManager::open(popUp);
+}
+
+void FRAME_dust_next_reward::initUI() {
+    coverScreen("mask");
+    blockTouches("bg");
+    replaceLabelOnFlag("flag_level", {*reply_.level});
+    if (reply_.ranking > 0) {
+        replaceLabelOnFlag("flag_ranking", {*reply_.ranking});
+    } else {
+        createLabelOnFlag("flag_ranking",
+                          StringUtil::replace(getSrcText("未进入前{1}名"), configValue("dust_ranking_num")));
+    }
+    createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(*reply_.rewards));
+    button("bt_close", [this] {
+        const Callback<void()> onClose = onClose_;
+        closeSelf();
+        onClose();
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "proto/dust.h"
+#include "rules/dust_stage.h"
+#include "ui/list_of.h"
+#include "ui/ui_base.h"
+
+#include <vector>
+
+class LIST_dust_next;
+
+/// A stage card: the season and floor it is for, and what the stage choice drew.
+struct DustCard : DustStage::Card {
+    int dustID = 0;
+    int level = 0;
+};
+
+/// The cards of a floor's stages.
+class LIST_dust_next final : public ListOf<DustCard> {
+public:
+    /// The run entry shows its one card in another cell.
+    explicit LIST_dust_next(const engine::Rect& box, std::string cell = "cell_dust_next", double width = 300);
+
+private:
+    void onCellInit(UILayout& ui, const Item& card, int index) override;
+    void onCellSelected(UILayout& ui, const Item& card, bool selected, bool) override;
+};
+
+/// The end of a dust floor: the next floor's stage cards, speed-up, and the way down.
+class FRAME_dust_next final : public UI_base {
+public:
+    /// `eventIndex` is the map event that leads on.
+    static void open(int eventIndex);
+
+    explicit FRAME_dust_next(int eventIndex);
+
+private:
+    void initUI() override;
+    void refresh() override;
+    void showSpeedup();
+    void enter();
+
+    int eventIndex_;
+    int currLevel_;
+    bool isBoss_ = false;
+    bool speedup_ = false;
+    double lastTap_ = -1e9;
+    Ref<LIST_dust_next> list_;
+};
+
+/// What a floor paid, before the next one.
+class FRAME_dust_next_reward final : public UI_base {
+public:
+    static void open(const proto::dust_next::Reply& reply, Callback<void()> onClose);
+
+    FRAME_dust_next_reward(proto::dust_next::Reply reply, Callback<void()> onClose)
+        : UI_base("frame_dust_next_reward", BIG_TYPE::POP), reply_(std::move(reply)), onClose_(std::move(onClose)) {}
+
+private:
+    void initUI() override;
+
+    proto::dust_next::Reply reply_;
+    Callback<void()> onClose_;
+};

@@ -1,0 +1,143 @@
+#include "view/dust/frame_dust_ranking.h"
+
+#include "engine/action.h"
+#include "model/dust/info_dust.h"
+#include "model/user/info_user.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/string_util.h"
+#include "runtime/time.h"
+#include "ui/list_of.h"
+#include "ui/pop_manager.h"
+#include "ui/style.h"
+#include "view/chat/pop_user_info.h"
+#include "view/common/head_slot.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr double kRankRow = 106;
+constexpr double kRankSpace = 2;
+/// A row waiting for its entry looks again on the next frame, then on every eleventh.
+constexpr int kAskEveryFrames = 11;
+constexpr double kFadeInSeconds = 0.2;
+constexpr int kRedRanks = 3;
+constexpr const char* kWaitTask = "ranking_wait";
+
+HeadSlot::Head ownHead() {
+    const InfoUser::Head head = InfoUser::getHead();
+    return {.icon = head.icon, .frame = head.frame};
+}
+
+}
+
+namespace DustRankingShow {
+
+engine::Color rankColor(int rank) {
+    const double red = std::max(0, kRedRanks + 1 - rank) / static_cast<double>(kRedRanks);
+    return Style::getColorBetween(Style::golden, Style::red, red);
+}
+
+void showOwnRank(UILayout& ui, std::optional<int> rank) {
+    if (rank) {
+        ui.replaceLabelOnFlag("flag_rank", {*rank}, {.color = rankColor(*rank)});
+    } else {
+        const int shown = CsvParser::getCsvData("config", "dust_ranking_num").integer("value");
+        ui.createLabelOnFlag("flag_rank", StringUtil::replace(getSrcText("未进入前{1}名"), shown));
+    }
+}
+
+bool showOwnLevel(UILayout& ui, int dustID) {
+    const InfoDust::RecordRef record = InfoDust::getDataByID(dustID);
+    if (!InfoDust::hasPlayed(record)) {
+        ui.removeLabelOnFlag("flag_level");
+        ui.removeLabelOnFlag("flag_time");
+        return false;
+    }
+    ui.replaceLabelOnFlag("flag_level", {*record->max_level});
+    ui.createLabelOnFlag("flag_time", Time::showSec(static_cast<double>(*record->level_time)));
+    return true;
+}
+
+}
+
+/// One row a rank; a row whose entry has not come stays hidden and asks the model again now and then.
+class LIST_dust_ranking final : public ListOf<int> {
+public:
+    explicit LIST_dust_ranking(const engine::Rect& box)
+        : ListOf(box, {.cell = "cell_dust_ranking", .extent = kRankRow, .topSpace = kRankSpace, .bottomSpace = 0}) {}
+
+private:
+    void onCellInit(UILayout& ui, const Item& rank, int) override {
+        if (const proto::dustRankEntry* entry = InfoDust::getRankingData(rank)) return fill(ui, *entry);
+        ui.setVisible(false);
+        ui.stopAllActions();
+        ui.setOpacity(0);
+        ui.addEnterFrame(kWaitTask, [&ui, rank, frames = 0](double) mutable {
+            if (frames++ % kAskEveryFrames != 0) return;
+            if (const proto::dustRankEntry* entry = InfoDust::getRankingData(rank)) fill(ui, *entry);
+        });
+    }
+
+    void onCellRemove(UILayout& ui, const Item&, int) override { ui.removeEnterFrame(kWaitTask); }
+
+    static void fill(UILayout& ui, const proto::dustRankEntry& entry) {
+        ui.removeEnterFrame(kWaitTask);
+        ui.createLabelOnFlag("flag_name", *entry.name, {.noLocal = true});
+        ui.replaceLabelOnFlag("flag_score", {*entry.score});
+        ui.replaceLabelOnFlag("flag_rank", {*entry.rank}, {.color = DustRankingShow::rankColor(entry.rank)});
+        ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({.icon = entry.head, .frame = entry.head_frame});
+        ui.replaceLabelOnFlag("flag_level", {*entry.level});
+        ui.createLabelOnFlag("flag_time", Time::showSec(static_cast<double>(*entry.level_time)));
+        ui.setVisible(true);
+        ui.stopAllActions();
+        ui.runAction(engine::action::fadeTo(kFadeInSeconds, 255, engine::Ease::OutSine));
+    }
+};
+
+void FRAME_dust_ranking::open() {
+    const auto season = InfoDust::getState();
+    if (!season.id) return;
+    PopManager::open(make<FRAME_dust_ranking>(*season.id, "frame_dust_ranking"));
+}
+
+void FRAME_dust_ranking::initUI() {
+    blockTouches("bg");
+    if (hasComponent("close_pb")) closeButton();
+    list_ = createListOnFlag<LIST_dust_ranking>("flag_list");
+    list_->useHolder();
+    list_->setTapGroup();
+    list_->addTap([this](const auto& tap) {
+        const proto::dustRankEntry* entry = InfoDust::getRankingData(tap.data);
+        if (!entry || !entry->user_id.has()) return;
+        POP_user_info::open(list_->toScreen(tap.point), *entry->user_id);
+    });
+    head_ = widgetOnFlag<HeadSlot>("flag_head");
+    InfoDust::startRanking(safeFunc([this] { fill(); }));
+}
+
+void FRAME_dust_ranking::fill() {
+    std::vector<int> ranks(std::max(0, InfoDust::getRankingAmount()));
+    std::iota(ranks.begin(), ranks.end(), 1);
+    list_->setItems(ranks);
+    DustRankingShow::showOwnRank(*this, InfoDust::getMyRank());
+    head_->setHead(ownHead());
+    createLabelOnFlag("flag_name", InfoUser::getNickName(), {.noLocal = true});
+    DustRankingShow::showOwnLevel(*this, dustID_);
+}
+
+void FRAME_dust_ranking_over::initUI() {
+    hide("flag_no_level");
+    head_ = widgetOnFlag<HeadSlot>("flag_head");
+    const auto season = InfoDust::getState();
+    if (!season.id) return;
+    InfoDust::lastRanking(*season.id, safeFunc([this](const proto::dust_ranking_last::Reply& reply) {
+        DustRankingShow::showOwnRank(*this, reply.self_rank > 0 ? std::optional(static_cast<int>(*reply.self_rank))
+                                                                : std::nullopt);
+        head_->setHead(ownHead());
+        createLabelOnFlag("flag_name", InfoUser::getNickName(), {.noLocal = true});
+        show("flag_no_level", !DustRankingShow::showOwnLevel(*this, dustID_));
+    }));
+}

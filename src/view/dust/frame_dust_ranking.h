@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/ui_base.h"
+
+#include <optional>
+
+class HeadSlot;
+class LIST_dust_ranking;
+
+/// The live ranking of the season: the player's own rank, floor and time above every ranked player, whose rows load
+/// page by page as they come into view.
+class FRAME_dust_ranking final : public UI_base {
+public:
+    /// Nothing while no season is named.
+    static void open();
+
+    /// With a layout name a pop-up; without one the hub's tab.
+    FRAME_dust_ranking(int dustID, std::optional<std::string> layout)
+        : UI_base(layout.value_or("iframe_dust_ranking"), layout ? std::optional(BIG_TYPE::POP) : std::nullopt),
+          dustID_(dustID) {}
+
+private:
+    void initUI() override;
+    void fill();
+
+    int dustID_;
+    Ref<LIST_dust_ranking> list_;
+    Ref<HeadSlot> head_;
+};
+
+/// The final ranking of an ended season: the player's own rank, floor and time.
+class FRAME_dust_ranking_over final : public UI_base {
+public:
+    FRAME_dust_ranking_over(int dustID, std::optional<std::string> layout)
+        : UI_base(layout.value_or("iframe_dust_ranking_over"), layout ? std::optional(BIG_TYPE::POP) : std::nullopt),
+          dustID_(dustID) {}
+
+private:
+    void initUI() override;
+
+    int dustID_;
+    Ref<HeadSlot> head_;
+};
+
+namespace DustRankingShow {
+
+/// Rank 1 red, 2 and 3 between, golden from 4 on.
+engine::Color rankColor(int rank);
+/// The own rank, or "not in the top N".
+void showOwnRank(UILayout& ui, std::optional<int> rank);
+/// The floor and time of a season that was played; otherwise both labels go. Returns whether it was played.
+bool showOwnLevel(UILayout& ui, int dustID);
+
+}
