@@ -1,0 +1,395 @@
+#include "devtools/gwar/pop_gwar_test.h"
+
+#include "base/not_built.h"
+#include "engine/edit_box.h"
+#include "model/hero/info_hero.h"
+#include "model/union/info_union.h"
+#include "proto/hero.h"
+#include "proto/union.h"
+#include "rules/gwar_core.h"
+#include "runtime/cookie.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/random.h"
+#include "runtime/string_util.h"
+#include "runtime/time.h"
+#include "ui/alert.h"
+#include "ui/not_open.h"
+#include "ui/pop_manager.h"
+#include "ui/text_area.h"
+#include "view/gwar/gwar_scene.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace {
+
+constexpr int kPositions = 3;
+constexpr int kLeastSeed = 1;
+constexpr int kMostSeed = 65535;
+constexpr double kPercent = 100;
+/// A test record has no server hash.
+constexpr const char* kPlaceholderHash = "test";
+
+double truncated(double value) {
+    return std::trunc(value * kPercent) / kPercent;
+}
+
+std::string number(double value) {
+    return fmt::format("{}", value);
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+using HeroList = std::vector<std::shared_ptr<const proto::gwarHeroInfo>>;
+
+/// The copies of the team positions that the team text asks for, in position order.
+HeroList copiesOf(const std::vector<int>& team, const HeroList& units) {
+    HeroList army;
+    for (int position = 0; position < kPositions && position < static_cast<int>(team.size()); ++position) {
+        const auto& unit = units[static_cast<std::size_t>(position)];
+        if (!unit) continue;
+        for (int copy = 0; copy < team[static_cast<std::size_t>(position)]; ++copy) army.push_back(unit);
+    }
+    return army;
+}
+
+/// The series' entries of an army: the job, the camp, the attributes on the war scale and a running id.
+TeamArr seriesArmy(const HeroList& army, int camp, int& nextID) {
+    TeamArr units;
+    for (const auto& hero : army) {
+        const gwarHero made = GwarCore::makeHero(hero);
+        const auto unit = make<teamOne>();
+        unit->heroInfo = hero;
+        unit->base_id = static_cast<int>(*hero->base_id);
+        unit->job = made.job;
+        unit->camp = camp;
+        const std::string_view letter = GwarCore::UNIT_KEY::of(made.job);
+        const auto scaled = [&](const char* key, double base) {
+            return std::floor(base * InfoUnion::getConfig(fmt::format("gwar_{}_{}", key, letter)).number());
+        };
+        unit->attrs = {.hp = scaled("hp", made.attrs.hp),
+                       .atk = scaled("atk", made.attrs.atk),
+                       .def = scaled("def", made.attrs.def)};
+        unit->battleData.hp = unit->attrs.hp;
+        unit->id = nextID++;
+        units.push_back(unit);
+    }
+    return units;
+}
+
+/// The heroes of a test scene's record: deep copies, numbered across both armies.
+HeroList recordArmy(const HeroList& army, int& nextID) {
+    HeroList heroes;
+    int position = 1;
+    for (const auto& hero : army) {
+        auto copy = std::make_shared<proto::gwarHeroInfo>(*hero);
+        copy->flag = 1;
+        copy->position = position++;
+        copy->id = nextID;
+        copy->hero_id = nextID;
+        ++nextID;
+        heroes.push_back(copy);
+    }
+    return heroes;
+}
+
+std::shared_ptr<const proto::unionWarUnion> testGuild(int id) {
+    auto guild = std::make_shared<proto::unionWarUnion>();
+    guild->union_id = id;
+    guild->union_name = fmt::format("team{}", id);
+    return guild;
+}
+
+}
+
+// ---- Statistics and texts
+
+void GwarTestPanel::Statistics::addWin(int camp, int round, double loss) {
+    Camp& entry = camps[camp];
+    const bool first = entry.wins++ == 0;
+    entry.rounds += round;
+    entry.losses += loss;
+    entry.leastRounds = first ? round : std::min(entry.leastRounds, static_cast<double>(round));
+    entry.mostRounds = first ? round : std::max(entry.mostRounds, static_cast<double>(round));
+    entry.leastLoss = first ? loss : std::min(entry.leastLoss, loss);
+    entry.mostLoss = first ? loss : std::max(entry.mostLoss, loss);
+}
+
+void GwarTestPanel::Statistics::addScore(double value) {
+    const bool first = battles++ == 0;
+    score += value;
+    leastScore = first ? value : std::min(leastScore, value);
+    mostScore = first ? value : std::max(mostScore, value);
+}
+
+std::vector<int> GwarTestPanel::parseTeam(const std::string& text) {
+    std::vector<int> team;
+    for (const std::string& entry : StringUtil::split(text, ",")) {
+        if (const auto value = Cell::parse(StringUtil::trim(entry)).numberIf())
+            team.push_back(static_cast<int>(*value));
+    }
+    return team;
+}
+
+GwarTestPanel::Buffs GwarTestPanel::parseBuffs(const std::string& text) {
+    Buffs buffs;
+    for (const std::string& raw : StringUtil::split(text, ",")) {
+        const std::string entry = StringUtil::trim(raw);
+        if (entry.empty()) continue;
+        const Row row = CsvParser::findCsvData("union_battle_buff", entry);
+        if (!row) {
+            buffs.unknown = entry;
+            return buffs;
+        }
+        buffs.ids.push_back(row.id());
+    }
+    return buffs;
+}
+
+std::vector<std::string> GwarTestPanel::summary(const Statistics& stats, int count, double seconds, bool withScore) {
+    std::vector<std::string> lines{fmt::format("测试场次:{} 用时:{}秒", count, number(truncated(seconds)))};
+    for (const int camp : {1, 2}) {
+        const auto found = stats.camps.find(camp);
+        if (found == stats.camps.end() || found->second.wins == 0) continue;
+        const Statistics::Camp& entry = found->second;
+        const double wins = entry.wins;
+        if (withScore) {
+            lines.push_back(fmt::format("     得分 平均:{} 最大:{} 最小:{}", number(std::floor(stats.score / count)),
+                                        number(stats.mostScore), number(stats.leastScore)));
+        } else {
+            lines.push_back(fmt::format("队伍:{} 胜率:{}%", camp, number(truncated(wins / count * kPercent))));
+            lines.push_back(fmt::format(
+                "     战损比 平均:{}% 最大:{}% 最小:{}%", number(truncated(entry.losses / wins * kPercent)),
+                number(truncated(entry.mostLoss * kPercent)), number(truncated(entry.leastLoss * kPercent))));
+        }
+        lines.push_back(fmt::format("     回合数 平均:{} 最大:{} 最小:{}", number(truncated(entry.rounds / wins)),
+                                    number(entry.mostRounds), number(entry.leastRounds)));
+    }
+    return lines;
+}
+
+// ---- The shared panel
+
+GwarTestPanel::GwarTestPanel(std::string layout, std::string cookiePrefix, std::vector<std::string> fields)
+    : UI_base(std::move(layout), BIG_TYPE::POP), cookiePrefix_(std::move(cookiePrefix)), fields_(std::move(fields)) {}
+
+void GwarTestPanel::initUI() {
+    blockTouches("bg");
+    button("close_pb", [](engine::Vec2) { PopManager::close(); });
+    for (const std::string& name : fields_) {
+        const std::string key = cookieKey(name);
+        const auto box = createEditBoxOnComponent("eb_" + name, [key](engine::EditEvent, engine::EditBox& edited) {
+            Cookie::set(key, Value(edited.getText()), true);
+        });
+        box->setText(Cookie::get(key).text());
+    }
+    const std::string realKey = cookiePrefix_ + "real";
+    show("real", Cookie::get(realKey).boolean());
+    button("bt_real", [this, realKey](engine::Vec2) {
+        const bool on = !Cookie::get(realKey).boolean();
+        Cookie::set(realKey, Value(on), true);
+        show("real", on);
+    });
+    log_ = createTextAreaOnFlag("flag_log");
+    initButtons();
+}
+
+std::string GwarTestPanel::field(const std::string& name) const {
+    return getEditBoxByTag("eb_" + name)->getText();
+}
+
+bool GwarTestPanel::isReal() const {
+    return Cookie::get(cookiePrefix_ + "real").boolean();
+}
+
+HeroList GwarTestPanel::testUnits() {
+    HeroList units;
+    for (int position = 1; position <= kPositions; ++position) {
+        const HeroRef hero = InfoHero::getHeroByPos(position);
+        units.push_back(hero ? std::make_shared<const proto::gwarHeroInfo>(GwarCore::getTestUnit(*hero)) : nullptr);
+    }
+    return units;
+}
+
+std::string GwarTestPanel::cookieKey(const std::string& name) const {
+    // "team_1" is kept as "team1", "battle_id" as it is.
+    std::string key = name;
+    if (key.size() > 2 && key[key.size() - 2] == '_' && std::isdigit(static_cast<unsigned char>(key.back()))) {
+        key.erase(key.size() - 2, 1);
+    }
+    return cookiePrefix_ + key;
+}
+
+void GwarTestPanel::clearLog() {
+    log_->setText("");
+}
+
+void GwarTestPanel::log(const std::string& line) {
+    log_->addText(line);
+}
+
+bool GwarTestPanel::refuseUnknown(const Buffs& buffs) {
+    if (!buffs.unknown) return false;
+    Alert::open(getSrcText("union_battle_buff 不存在：") + *buffs.unknown);
+    return true;
+}
+
+// ---- Guild versus guild
+
+void POP_gwar_test::open() {
+    PopManager::open(make<POP_gwar_test>());
+}
+
+POP_gwar_test::POP_gwar_test()
+    : GwarTestPanel("pop_gwar_test", "POP_gwar_test_", {"team_1", "team_2", "buff_1", "buff_2", "num", "battle_id"}) {}
+
+void POP_gwar_test::initButtons() {
+    button("bt_start", [this](engine::Vec2) { runSeries(); });
+    button("bt_scene", [this](engine::Vec2) { playScene(); });
+    button("bt_replay", [this](engine::Vec2) { replay(); });
+}
+
+void POP_gwar_test::runSeries() {
+    if (isReal()) return assembleReal();
+    const Buffs firstBuffs = parseBuffs(field("buff_1"));
+    const Buffs secondBuffs = parseBuffs(field("buff_2"));
+    if (refuseUnknown(firstBuffs) || refuseUnknown(secondBuffs)) return;
+    const auto count = Cell::parse(field("num")).numberIf();
+    const std::vector<int> firstTeam = parseTeam(field("team_1"));
+    const std::vector<int> secondTeam = parseTeam(field("team_2"));
+    if (!count || *count == 0 || firstTeam.empty() || secondTeam.empty()) return;
+    const HeroList units = testUnits();
+    clearLog();
+    const double began = wallSeconds();
+    Statistics stats;
+    const int battles = static_cast<int>(*count);
+    for (int battle = 1; battle <= battles; ++battle) {
+        int nextID = 1;
+        TeamArr first = seriesArmy(copiesOf(firstTeam, units), 1, nextID);
+        TeamArr second = seriesArmy(copiesOf(secondTeam, units), 2, nextID);
+        const int seed = Unseeded::nextInt(kLeastSeed, kMostSeed);
+        GwarCore core;
+        core.pvp(std::move(first), std::move(second), seed, firstBuffs.ids, secondBuffs.ids);
+        const gwarOutcome outcome = core.start();
+        stats.addWin(outcome.winCamp, outcome.round, outcome.lossRatio);
+    }
+    const double seconds = battles > 0 ? wallSeconds() - began : 0;
+    for (const std::string& line : summary(stats, battles, seconds, false)) log(line);
+}
+
+void POP_gwar_test::playScene() {
+    if (isReal()) return assembleReal();
+    const Buffs firstBuffs = parseBuffs(field("buff_1"));
+    const Buffs secondBuffs = parseBuffs(field("buff_2"));
+    if (refuseUnknown(firstBuffs) || refuseUnknown(secondBuffs)) return;
+    const HeroList units = testUnits();
+    int nextID = 1;
+    GwarWarRecord record;
+    record.battle_side_a = {.heros = recordArmy(copiesOf(parseTeam(field("team_1")), units), nextID),
+                            .support = firstBuffs.ids,
+                            .union_info = testGuild(1)};
+    record.battle_side_b = {.heros = recordArmy(copiesOf(parseTeam(field("team_2")), units), nextID),
+                            .support = secondBuffs.ids,
+                            .union_info = testGuild(2)};
+    record.who_is_win = 1;
+    record.battle_seed = Unseeded::nextInt(kLeastSeed, kMostSeed);
+    record.battle_hash = kPlaceholderHash;
+    record.isTest = true;
+    GwarScene::unionWar(record, 1, 1);
+}
+
+void POP_gwar_test::replay() {
+    if (field("battle_id").empty()) return;
+    NOT_BUILT("InfoUnion::warBattleReplay");
+    sayNotOpen();
+}
+
+void POP_gwar_test::assembleReal() {
+    const auto isSide = [](const std::string& text) {
+        const std::vector<std::string> parts = StringUtil::split(text, ",");
+        return parts.size() >= 2 && Cell::parse(StringUtil::trim(parts[0])).numberIf() &&
+               Cell::parse(StringUtil::trim(parts[1])).numberIf();
+    };
+    if (!isSide(field("team_1")) || !isSide(field("team_2"))) {
+        return Alert::open(getSrcText("参数不对，battle_id,1或者2"));
+    }
+    NOT_BUILT("InfoUnion::warBattleReplay");
+    sayNotOpen();
+}
+
+// ---- Guild boss
+
+void POP_gwar_pve_test::open() {
+    PopManager::open(make<POP_gwar_pve_test>());
+}
+
+POP_gwar_pve_test::POP_gwar_pve_test()
+    : GwarTestPanel("pop_gwar_pve_test", "POP_gwar_pve_test_", {"team_1", "buff_1", "num"}) {}
+
+void POP_gwar_pve_test::initButtons() {
+    button("bt_start", [this](engine::Vec2) { runSeries(); });
+    button("bt_scene", [this](engine::Vec2) { playScene(); });
+    button("bt_battle", [](engine::Vec2) {
+        NOT_BUILT("the sheet row picker, for POP_gwar_pve_test_battle");
+        sayNotOpen();
+    });
+    showBattle();
+}
+
+void POP_gwar_pve_test::showBattle() {
+    const Value stored = Cookie::get("POP_gwar_pve_test_battle");
+    createLabelOnFlag("flag_battle", stored.isNull() ? std::string() : std::to_string(stored.integer()));
+}
+
+void POP_gwar_pve_test::runSeries() {
+    const Value stored = Cookie::get("POP_gwar_pve_test_battle");
+    if (stored.isNull() || isReal()) return;
+    const Buffs buffs = parseBuffs(field("buff_1"));
+    if (refuseUnknown(buffs)) return;
+    const auto count = Cell::parse(field("num")).numberIf();
+    const std::vector<int> team = parseTeam(field("team_1"));
+    if (!count || *count == 0 || team.empty()) return;
+    const HeroList units = testUnits();
+    clearLog();
+    const double began = wallSeconds();
+    Statistics stats;
+    const int battles = static_cast<int>(*count);
+    for (int battle = 1; battle <= battles; ++battle) {
+        int nextID = 1;
+        TeamArr army = seriesArmy(copiesOf(team, units), 1, nextID);
+        GwarCore core;
+        core.pve(std::move(army), static_cast<int>(stored.integer()), Unseeded::nextInt(kLeastSeed, kMostSeed),
+                 buffs.ids);
+        const gwarOutcome outcome = core.start();
+        stats.addScore(core.pveScore);
+        stats.addWin(outcome.winCamp, outcome.round, outcome.lossRatio);
+    }
+    const double seconds = battles > 0 ? wallSeconds() - began : 0;
+    for (const std::string& line : summary(stats, battles, seconds, true)) log(line);
+}
+
+void POP_gwar_pve_test::playScene() {
+    const Value stored = Cookie::get("POP_gwar_pve_test_battle");
+    if (isReal()) {
+        const std::vector<std::string> parts = StringUtil::split(field("team_1"), ",");
+        const bool good = parts.size() >= 2 && Cell::parse(parts[0]).numberIf() && Cell::parse(parts[1]).numberIf();
+        if (!good) Alert::open(getSrcText("参数不对，battle_id,1或者2"));
+        return;
+    }
+    if (stored.isNull()) return;
+    const Buffs buffs = parseBuffs(field("buff_1"));
+    if (refuseUnknown(buffs)) return;
+    int nextID = 1;
+    GwarBossRecord record{.stage_id = static_cast<int>(stored.integer()),
+                          .heros = recordArmy(copiesOf(parseTeam(field("team_1")), testUnits()), nextID),
+                          .buffs = buffs.ids,
+                          .battle_seed = Unseeded::nextInt(kLeastSeed, kMostSeed),
+                          .battle_hash = kPlaceholderHash,
+                          .isTest = true};
+    GwarScene::pve(record);
+}

@@ -1,0 +1,102 @@
+#include "devtools/gwar/pop_gwar_test.h"
+#include "driver/game_fixture.h"
+#include "engine/input.h"
+#include "runtime/cookie.h"
+#include "ui/pop_manager.h"
+#include "view/gwar/gwar_scene.h"
+#include "world/gwar/gwar_play.h"
+
+#include <sstream>
+
+namespace {
+
+/// The developer's guild battle tests, over the team of a new account.
+class GuildWarJourneyTests : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        standInCamp();
+    }
+
+    void fill(const std::string& path, const std::string& value) {
+        tap(path);
+        type(value);
+        pressKey(engine::Key::Enter);
+    }
+
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> lines;
+        std::stringstream all(text("pop_gwar_test.flag_log"));
+        for (std::string line; std::getline(all, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(GuildWarJourneyTests, ASeriesRunsWithinOneTapAndNamesTheWinner) {
+    POP_gwar_test::open();
+    settle();
+    fill("pop_gwar_test.eb_team_1", "3,x,2");
+    fill("pop_gwar_test.eb_team_2", "1");
+    fill("pop_gwar_test.eb_num", "12");
+    EXPECT_EQ(Cookie::get("POP_gwar_test_team1").text(), "3,x,2") << "each field is kept as it is typed";
+    tap("pop_gwar_test.bt_start");
+    const std::string log = text("pop_gwar_test.flag_log");
+    EXPECT_NE(log.find("测试场次:12 用时:"), std::string::npos) << log;
+    EXPECT_NE(log.find("队伍:1 胜率:100%"), std::string::npos)
+        << "five heroes against one of them: the first army wins every battle\n"
+        << log;
+    EXPECT_EQ(log.find("队伍:2"), std::string::npos) << "a camp that never wins prints no lines";
+    shot("gwar_test_series_cn");
+
+    fill("pop_gwar_test.eb_buff_1", "1, 99");
+    tap("pop_gwar_test.bt_start");
+    EXPECT_EQ(takeToasts().back(), "union_battle_buff 不存在：99");
+    EXPECT_EQ(text("pop_gwar_test.flag_log"), log) << "a refused series leaves the log as it was";
+    PopManager::close();
+    settle();
+
+    setLanguage("en");
+    POP_gwar_test::open();
+    settle();
+    EXPECT_EQ(text("pop_gwar_test.eb_team_1"), "3,x,2") << "the fields come back from their keys";
+    tap("pop_gwar_test.bt_start");
+    EXPECT_EQ(takeToasts().back(), "No such union_battle_buff: 99");
+    shot("gwar_test_series_en");
+}
+
+TEST_F(GuildWarJourneyTests, ATestBattlePlaysInTheScene) {
+    Cookie::set("POP_gwar_test_team1", Value("2,1,1"), true);
+    Cookie::set("POP_gwar_test_team2", Value("1,1,1"), true);
+    POP_gwar_test::open();
+    settle();
+    tap("pop_gwar_test.bt_scene");
+    settle();
+    const Ref<GwarScene> scene = GwarScene::running();
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(GwarScene::data.isTest);
+    EXPECT_EQ(GwarScene::data.win, 1) << "a test record names army 1";
+    EXPECT_EQ(scene->gplay->unitMap.size(), 7U);
+    for (int frame = 0; frame < 60 * 8; ++frame) frames(1);
+    shot("gwar_test_scene_cn");
+    EXPECT_GT(scene->gcore->turn + scene->gcore->round * GwarCore::kTurns, 4 + GwarCore::kTurns);
+}
+
+TEST_F(GuildWarJourneyTests, ABossSeriesSumsTheScore) {
+    Cookie::set("POP_gwar_pve_test_battle", Value(1), true);
+    Cookie::set("POP_gwar_pve_test_team1", Value("2,2,2"), true);
+    Cookie::set("POP_gwar_pve_test_num", Value("3"), true);
+    POP_gwar_pve_test::open();
+    settle();
+    EXPECT_EQ(text("pop_gwar_pve_test.flag_battle"), "1");
+    tap("pop_gwar_pve_test.bt_start");
+    const std::string log = text("pop_gwar_pve_test.flag_log");
+    EXPECT_NE(log.find("测试场次:3"), std::string::npos) << log;
+    EXPECT_NE(log.find("     得分 平均:"), std::string::npos) << "the boss always wins in the end\n" << log;
+    shot("gwar_pve_test_series_cn");
+    setLanguage("en");
+    POP_gwar_pve_test::open();
+    settle();
+    shot("gwar_pve_test_series_en");
+}
+
+}
