@@ -1,0 +1,235 @@
+// The dust forge beside its smith: a refine kept, a remake with a lock at the higher price, an attribute transferred
+// and enhancement extracted into a target that the cap stops.
+
+#include "driver/game_fixture.h"
+#include "model/dungeon/run.h"
+#include "model/dust/info_dust.h"
+#include "model/equip/info_equip.h"
+#include "proto/dust.h"
+#include "proto/world.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
+#include "standin/dust_pass.h"
+#include "standin/equip.h"
+#include "standin/item.h"
+#include "view/common/item_lists.h"
+#include "view/dust/forge_extract.h"
+#include "view/dust/forge_refine.h"
+#include "view/dust/forge_remake.h"
+#include "view/dust/forge_replace.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kSeason = 1;
+constexpr int kIronSword = 211001;
+constexpr int kKnightSword = 211002;
+constexpr int kJerkin = 220001;
+constexpr int kReforgingDust = 410101;
+constexpr int kEmberEssence = 410103;
+constexpr int kGold = 100100;
+constexpr int kCinder = 1;
+constexpr int kBlaze = 2;
+constexpr int kBedrock = 3;
+constexpr int kEcho = 4;
+
+struct DustSlot {
+    int attr = 0;
+    int level = 1;
+};
+
+class DustJourneyForge : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        server().world().state<proto::worldList>().list =
+            std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
+        hireParty(account());
+        standin::grant(account(), {{kReforgingDust, 60}, {kEmberEssence, 10}, {kGold, 200000}});
+    }
+
+    EquipId grantDust(int baseID, std::vector<DustSlot> slots, int enhance = 0, std::int64_t fire = 0) {
+        proto::equipInfo piece = standin::rollEquip(account(), baseID, 10, 2);
+        piece.dust_id = kSeason;
+        for (std::size_t n = 0; n < slots.size(); ++n) {
+            piece.dust_id_[n + 1] = slots[n].attr;
+            piece.dust_level[n + 1] = slots[n].level;
+            piece.dust_ran[n + 1] = 100 + n;
+        }
+        piece.enhance_level = enhance;
+        piece.fire = fire;
+        return standin::grantEquip(account(), piece).equip_id;
+    }
+
+    const proto::equipInfo& piece(EquipId id) { return standin::equipOf(account(), id); }
+
+    /// The forge's screens work on the season of the stage the player stands on: the prepare stage, as the server
+    /// has recorded it.
+    void enterDustCamp() {
+        standin::seasonRecordOf(account(), kSeason).max_level = 1;
+        logIn();
+        InfoDungeon::run.identity = {.type = InfoDungeon::TYPE::STAGE, .dungeonID = std::to_string(kSeason)};
+        InfoDungeon::run.stage.type = InfoDungeon::STAGE_TYPE::DUST_PREPARE;
+        InfoDungeon::run.stage.id = kSeason;
+    }
+
+    /// As the smith's ring opens them.
+    void openForge(int button, const std::string& screen) {
+        switch (button) {
+        case 1: FRAME_dust_remake::open(nullptr); break;
+        case 2: FRAME_dust_replace::open(nullptr); break;
+        case 3: FRAME_dust_displace_enhance::open(nullptr); break;
+        default: FRAME_dust_refine::open(nullptr); break;
+        }
+        settle();
+        ASSERT_EQ(topPopUp(), screen);
+    }
+
+    void choose(const std::string& slot, EquipId id) {
+        tap(slot);
+        settle();
+        tap(rowOfRecord("frame_equip_select.flag_list", id) + ".flag_slot");
+        tap("frame_equip_detail.bt_select");
+        settle();
+    }
+
+    /// The screen opened again in English.
+    void inEnglish(int button, const std::string& screen, const std::string& name) {
+        tap(screen + ".close_pb");
+        settle();
+        setLanguage("en");
+        openForge(button, screen);
+        shot(name + "_en");
+        EXPECT_TRUE(showsNoChinese()) << name;
+    }
+};
+
+TEST_F(DustJourneyForge, ARefineIsPreviewedAgainAndKept) {
+    const EquipId sword = grantDust(kKnightSword, {{kCinder, 2}});
+    enterDustCamp();
+    openForge(4, "frame_dust_refine");
+    shot("dust_forge_refine_empty");
+    choose("frame_dust_refine.flag_slot", sword);
+    EXPECT_TRUE(isShown("frame_dust_refine.bt_refine"));
+    const auto dust = standin::held(account(), kReforgingDust);
+
+    tap("frame_dust_refine.bt_refine");
+    settle();
+    EXPECT_TRUE(isShown("frame_dust_refine.bt_confirm"));
+    tap("frame_dust_refine.bt_refine_1");
+    settle();
+    const auto previewed = requests<proto::equip_dust_refine_preview>();
+    ASSERT_EQ(previewed.size(), 2U);
+    shot("dust_forge_refine");
+
+    tap("frame_dust_refine.bt_confirm");
+    settle();
+    if (topPopUp() == "pop_notice") {
+        EXPECT_TRUE(showsText("当前没有属性提升"));
+        tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+    EXPECT_EQ(requests<proto::equip_dust_refine_confirm>().size(), 1U);
+    EXPECT_TRUE(isShown("frame_dust_refine.bt_refine")) << "the preview is dropped once kept";
+    EXPECT_LT(standin::held(account(), kReforgingDust), dust);
+    tapOutside();
+    settle();
+    setLanguage("en");
+    openForge(4, "frame_dust_refine");
+    choose("frame_dust_refine.flag_slot", sword);
+    shot("dust_forge_refine_en");
+    EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(DustJourneyForge, ALockedRemakeKeepsItsAttributeAtTheHigherPrice) {
+    const EquipId sword = grantDust(kIronSword, {{kCinder, 3}, {kBedrock, 1}});
+    enterDustCamp();
+    openForge(1, "frame_dust_remake");
+    choose("frame_dust_remake.flag_slot", sword);
+    shot("dust_forge_remake");
+
+    auto dust = standin::held(account(), kReforgingDust);
+    tap("frame_dust_remake.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("重构成功"));
+    EXPECT_EQ(standin::held(account(), kReforgingDust), dust - 4) << "the first remake of the period";
+
+    tap("frame_dust_remake.flag_list[1].bg");
+    settle();
+    EXPECT_EQ(text("frame_dust_remake.flag_lock_cost"), "锁定1条，价格150%");
+    shot("dust_forge_remake_locked");
+    dust = standin::held(account(), kReforgingDust);
+    tap("frame_dust_remake.bt_confirm");
+    settle();
+    EXPECT_EQ(standin::held(account(), kReforgingDust), dust - 9) << "the second remake's 6, half again for the lock";
+    EXPECT_EQ(piece(sword).dust_id_[1], kCinder) << "the locked attribute stays";
+    EXPECT_EQ(piece(sword).dust_level[1], 3);
+
+    // At the period's reset the price falls back to that of a first remake at once.
+    const auto& record = *InfoDust::getData().record;
+    const double reset = RefreshManager::getNextTime(30001, static_cast<double>(record.remake_time));
+    server().setTime(static_cast<std::int64_t>(reset) + 1);
+    Time::setServerTime(reset + 1, Time::getTimezoneOffset());
+    settle();
+    EXPECT_TRUE(isShown("frame_dust_remake.label_times0"));
+    EXPECT_THAT(find("frame_dust_remake.flag_cost").as<CostList>()->items(),
+                testing::ElementsAre(ItemCount{kReforgingDust, 6}))
+        << "the first remake's 4, half again for the lock";
+
+    tap("frame_dust_remake.flag_list[2].bg");
+    settle();
+    tap("frame_dust_remake.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("至少要有一条属性未锁定"));
+    inEnglish(1, "frame_dust_remake", "dust_forge_remake");
+}
+
+TEST_F(DustJourneyForge, AnAttributeIsTransferredAndTheCapTakesItsShareOfAnExtraction) {
+    const EquipId material = grantDust(kKnightSword, {{kEcho, 4}});
+    const EquipId target = grantDust(kIronSword, {{kCinder, 2}, {kBedrock, 1}});
+    grantDust(kJerkin, {{kBlaze, 1}});
+    enterDustCamp();
+    openForge(2, "frame_dust_replace");
+    choose("frame_dust_replace.flag_slot_2", target);
+    choose("frame_dust_replace.flag_slot_1", material);
+    tap("frame_dust_replace.flag_attr_2[2].bg");
+    settle();
+    shot("dust_forge_replace");
+    tap("frame_dust_replace.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_replace_confirm");
+    shot("dust_forge_replace_confirm");
+    tap("frame_dust_replace_confirm.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("转移成功"));
+    EXPECT_EQ(piece(target).dust_id_[2], kEcho);
+    EXPECT_EQ(piece(target).dust_level[2], 4);
+    inEnglish(2, "frame_dust_replace", "dust_forge_replace");
+    tap("frame_dust_replace.close_pb");
+    settle();
+    setLanguage("cn");
+
+    // Its own 50 and what the source gives pass the last step: the cap throws the rest away, and the player is asked.
+    const int cap = InfoEquip::getEnhanceMax();
+    const EquipId source = grantDust(kKnightSword, {}, 6, 0);
+    const EquipId capped = grantDust(kIronSword, {}, cap - 1, 50);
+    openForge(3, "frame_dust_displace_enhance");
+    choose("frame_dust_displace_enhance.flag_slot_1", source);
+    choose("frame_dust_displace_enhance.flag_slot_2", capped);
+    EXPECT_NE(text("frame_dust_displace_enhance.flag_exp_percent"), "全部提取");
+    shot("dust_forge_extract");
+    tap("frame_dust_displace_enhance.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    EXPECT_TRUE(showsText("提取后将损失溢出的强化经验"));
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("提取成功"));
+    EXPECT_EQ(piece(capped).enhance_level, cap);
+    EXPECT_EQ(piece(source).enhance_level, 0);
+    EXPECT_TRUE(isShown("frame_dust_displace_enhance.hint_1")) << "the source slot is empty again";
+    inEnglish(3, "frame_dust_displace_enhance", "dust_forge_extract");
+}
+
+}

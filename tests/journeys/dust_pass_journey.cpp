@@ -1,0 +1,203 @@
+// The dust season's pass hub: the commissions pay their notes exp and chests, the notes pass is claimed, its exp bought
+// and its paid track unlocked, and the codex's discovery is claimed; each red dot goes out.
+
+#include "driver/game_fixture.h"
+#include "model/dust/info_dust.h"
+#include "model/dust/info_dust_codex.h"
+#include "model/dust/info_dust_pass.h"
+#include "model/dust/info_dust_task.h"
+#include "proto/dust.h"
+#include "proto/world.h"
+#include "runtime/csv_parser.h"
+#include "runtime/time.h"
+#include "standin/dust_pass.h"
+#include "standin/item.h"
+#include "view/dust/pass_hub.h"
+
+namespace {
+
+constexpr int kSeason = 1;
+constexpr int kDiamonds = 100200;
+constexpr int kGold = 100100;
+
+class DustJourneyPass : public GameFixture {
+protected:
+    /// The season's exp of every level together.
+    static std::int64_t passTotal() { return InfoDust::getPassExpMax(kSeason); }
+
+    standin::Account& prepare() {
+        // The season belongs to the world's first abyss area.
+        server().world().state<proto::worldList>().list =
+            std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
+        standin::Account& player = account();
+        hireParty(player);
+        standin::grant(player, {{kDiamonds, 1000}});
+        // The server has counted the first three daily commissions as done, and the fourth halfway.
+        // Of the weekly ones only the first.
+        for (auto& task : account().state<proto::dustAchieveInfo>().list.edit()) {
+            const Row row = CsvParser::getCsvData("dust_pass_achieve", task.base_id);
+            const bool done = task.base_id != 104 && task.base_id <= 201;
+            task.count = done ? row.integer64("num") : row.integer64("num") / 2;
+            task.count_time = player.now();
+        }
+        account().state<proto::dustManualInfo>().list.edit().push_back({.base_id = 1, .rewarded = 0});
+        return player;
+    }
+
+    /// The hub is opened as the board's menu and the HUD's pass button open it, over an empty scene.
+    void enterDustCamp() { logIn(); }
+
+    void openHub() {
+        FRAME_dust_pass::open();
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_dust_pass");
+    }
+
+    void showTab(int tab) {
+        tap(fmt::format("frame_dust_pass.flag_tag_list[{}].bg", tab));
+        settle();
+    }
+
+    bool tabDot(int tab) const { return isShown(fmt::format("frame_dust_pass.flag_tag_list[{}].redot", tab)); }
+
+    std::string dailyCell(int baseID) {
+        return rowWhere<proto::dustAchieveTask>("frame_dust_pass.tab_2.flag_list",
+                                                [baseID](const auto& task) { return task.base_id == baseID; });
+    }
+
+    void shots(const std::string& name) { shot(name); }
+
+    /// The hub again in English, a picture of each tab.
+    void inEnglish(const std::string& name, std::initializer_list<int> tabs) {
+        tap("frame_dust_pass.close_pb");
+        settle();
+        setLanguage("en");
+        openHub();
+        for (const int tab : tabs) {
+            showTab(tab);
+            shot(fmt::format("{}_en_{}", name, tab));
+            EXPECT_TRUE(showsNoChinese()) << "tab " << tab;
+        }
+    }
+};
+
+TEST_F(DustJourneyPass, CommissionsPayTheirExpAndChestAndTheirDotsGoOut) {
+    prepare();
+    enterDustCamp();
+    openHub();
+    EXPECT_TRUE(tabDot(2));
+    showTab(2);
+    shots("dust_pass_daily");
+
+    EXPECT_FALSE(isShown(dailyCell(104) + ".bt_reward")) << "half done";
+    tap(dailyCell(104) + ".bt_reward_disabled");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"请先完成委托"});
+    for (const int task : {101, 102, 103}) {
+        tap(dailyCell(task) + ".bt_reward");
+        settle();
+    }
+    EXPECT_EQ(takeToasts().size(), 3U);
+    EXPECT_EQ(InfoDust::getPassExp(kSeason), 40 + 40 + 30);
+    EXPECT_TRUE(isShown(dailyCell(101) + ".label_already"));
+
+    const auto gold = standin::held(account(), kGold);
+    tap("frame_dust_pass.tab_2.bt_reward");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    shots("dust_pass_daily_chest");
+    tapOutside();
+    settle();
+    EXPECT_EQ(standin::held(account(), kGold), gold + 2000);
+    EXPECT_TRUE(isShown("frame_dust_pass.tab_2.label_already"));
+    EXPECT_FALSE(tabDot(2));
+
+    showTab(3);
+    EXPECT_TRUE(isShown("frame_dust_pass.tab_3.bt_reward_disabled")) << "the weekly set is not done";
+    shots("dust_pass_weekly");
+    tap("frame_dust_pass.tab_3.bt_reward_disabled");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"请先完成所有委托"});
+    inEnglish("dust_pass_tasks", {2, 3});
+}
+
+TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
+    standin::Account& player = prepare();
+    auto& record = standin::seasonRecordOf(player, kSeason);
+    record.exp = 230; // levels 1 and 2, and 30 into level 3
+    enterDustCamp();
+    openHub();
+    EXPECT_EQ(text("frame_dust_pass.tab_1.top.flag_level"), "笔记等级 2");
+    EXPECT_TRUE(tabDot(1));
+    shots("dust_pass_notes");
+
+    tap("frame_dust_pass.tab_1.top.bt_get_all");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_FALSE(tabDot(1));
+    EXPECT_FALSE(isShown("frame_dust_pass.tab_1.top.bt_get_all"));
+    EXPECT_NE(InfoDustPass::getRecord(2, false), 0);
+
+    // The store stands in for the payment: the paid track comes with the server's push.
+    tap("frame_dust_pass.tab_1.top.bt_pay");
+    settle();
+    takeToasts();
+    standin::grantPaidPass(player, kSeason);
+    settle();
+    EXPECT_TRUE(InfoDustPass::isPaid(kSeason));
+    EXPECT_TRUE(tabDot(1)) << "the paid rewards of the levels reached";
+    EXPECT_EQ(text("frame_dust_pass.tab_1.top.label_pay"), "第5级高级奖励");
+    shots("dust_pass_notes_paid");
+    tap("frame_dust_pass.tab_1.flag_list[1].pay[1]");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("高级悬赏奖励"));
+    tapOutside();
+    settle();
+    tap("frame_dust_pass.tab_1.top.bt_get_all");
+    settle();
+    tapOutside();
+    settle();
+    EXPECT_FALSE(tabDot(1));
+
+    // At the top level the whole purchase would overflow, and the question says so.
+    record.exp = passTotal();
+    standin::pushSeason(player, record);
+    settle();
+    const auto diamonds = standin::held(player, kDiamonds);
+    tap("frame_dust_pass.tab_1.top.bt_exp");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_notice");
+    EXPECT_TRUE(showsText("溢出"));
+    shots("dust_pass_buy_exp");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(standin::held(player, kDiamonds), diamonds - 50);
+    EXPECT_EQ(InfoDust::getPassExp(kSeason), passTotal());
+    EXPECT_EQ(text("frame_dust_pass.tab_1.top.flag_exp"), "经验 --/--");
+
+    EXPECT_TRUE(tabDot(6));
+    showTab(6);
+    shots("dust_pass_codex");
+    const std::string cinder = rowWhere<InfoDustAttrManual::Item>(
+        "frame_dust_pass.tab_6.flag_list", [](const auto& item) { return item.csv && item.csv.id() == 1; });
+    tap(cinder + ".bg");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_FALSE(tabDot(6));
+    tap(rowWhere<InfoDustAttrManual::Item>("frame_dust_pass.tab_6.flag_list",
+                                           [](const auto& item) { return item.csv && item.csv.id() == 1; }) +
+        ".bg");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_dust_attr_detail");
+    shots("dust_pass_codex_detail");
+    tap("frame_dust_attr_detail.close_pb");
+    settle();
+    inEnglish("dust_pass_hub", {1, 6});
+}
+
+}
