@@ -30,6 +30,7 @@ namespace {
 
 namespace RT = RefreshManager::TYPE;
 
+constexpr int kWarHall = 10506;
 constexpr int kWarrior = 100020, kRanger = 100030, kMage = 100040;
 constexpr int kIronWall = 1, kBattleFury = 2, kHawkEye = 3, kMending = 5, kToughness = 6, kDecoy = 7;
 
@@ -41,7 +42,8 @@ const ClientProcess::Question kArmyEditor{"army-editor", [](GameFixture& player,
                                                   player.settle();
                                               }
                                               if (player.topPopUp() != "frame_gwar_ready") {
-                                                  FRAME_gwar_ready::open({});
+                                                  player.walkUpTo(kWarHall);
+                                                  player.tap("frame_dungeon.nav_union_war.button_1");
                                                   player.settle();
                                               }
                                               player.tap("frame_gwar_ready.button_4");
@@ -97,6 +99,14 @@ protected:
             if (held.info->union_id == InfoUnion::getUnionID()) return held;
         }
         throw std::runtime_error("the player holds no guild");
+    }
+
+    /// Walks to the war hall and taps its ring's army button.
+    void openArmy() {
+        walkUpTo(kWarHall);
+        tap("frame_dungeon.nav_union_war.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_gwar_ready");
     }
 
     Ref<FRAME_gwar_ready> ready() const { return find("frame_gwar_ready").as<FRAME_gwar_ready>(); }
@@ -173,9 +183,7 @@ TEST_F(GuildWarJourneyArmy, AnOfficerLendsPlacesFillsAndSavesTheArmyAndChoosesSu
     const std::int64_t mage2 = lend(kMage, 10), warrior2 = lend(kWarrior, 5), ranger2 = lend(kRanger, 3);
     foundAndEnter();
 
-    FRAME_gwar_ready::open({});
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_gwar_ready");
+    openArmy();
     EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_buff"), "未配置支援技能");
     EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_inhero"), "出阵冒险者 0");
     shot("gwar_ready_empty");
@@ -284,8 +292,7 @@ TEST_F(GuildWarJourneyArmy, ASecondOfficerIsRefusedTheEditorUntilTheFirstClosesI
     bobGuild.union_id = InfoUnion::getUnionID();
     bobGuild.private_info.edit().official_title = InfoUnion::LEADER_ASSISTANT;
 
-    FRAME_gwar_ready::open({});
-    settle();
+    openArmy();
     tap("frame_gwar_ready.button_4");
     settle();
     ASSERT_EQ(topPopUp(), "frame_gwar_formation");
@@ -316,8 +323,7 @@ TEST_F(GuildWarJourneyArmy, TheArmyScreensReadInEnglish) {
     lend(kMage, 25);
     foundAndEnter();
     setLanguage("en");
-    FRAME_gwar_ready::open({});
-    settle();
+    openArmy();
     tap("frame_gwar_ready.button_2");
     settle();
     tap(prepareRow(warrior) + ".bg");
@@ -359,8 +365,7 @@ TEST_F(GuildWarJourneyArmy, TheBackKeyDropsUnsavedMovesAndAPickLetGoOverThePanel
     foundAndEnter();
     InfoUnion::setPrepareHero({warrior, ranger});
     settle();
-    FRAME_gwar_ready::open({});
-    settle();
+    openArmy();
     // The party may stand there too.
     const int before = unitsOnArea();
     tap("frame_gwar_ready.button_4");
@@ -416,8 +421,7 @@ TEST_F(GuildWarJourneyArmy, HeroesInTheArmyAreLockedInTheReserveAndARefreshLends
         std::int64_t position = 0;
         for (auto& hero : army.heros.edit()) hero.position = ++position;
     }
-    FRAME_gwar_ready::open({});
-    settle();
+    openArmy();
     EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_inhero"), "出阵冒险者 2");
     tap("frame_gwar_ready.button_2");
     settle();

@@ -19,6 +19,7 @@
 #include "view/union/war_army_formation.h"
 #include "view/union/war_army_info.h"
 #include "view/union/war_army_prepare.h"
+#include "view/union/war_info.h"
 #include "world/gwar/gwar_play.h"
 #include "world/gwar/hero_gwar.h"
 #include "world/map/map.h"
@@ -44,6 +45,7 @@ constexpr double kPopSeconds = 0.2;
 constexpr double kPopDelay = 0.1;
 constexpr double kMoveFrames = 10;
 constexpr double kLabelSize = 24;
+constexpr double kInfoLift = 526;
 constexpr int kLineLength = static_cast<int>(GwarCore::RAW_ARR.size());
 
 /// The right and the step flag of ring buttons 2 to 4.
@@ -104,6 +106,14 @@ void FRAME_gwar_ready::initUI() {
     // The back key leaves it open: its first ring button closes it.
     noCloseByKey = true;
     collectTiles();
+    warInfo_ = make<FRAME_union_war_info>();
+    addChild(warInfo_, 1);
+    // The summary keeps the foot of the view: the state panel stands at its top, clear of the ring on the right.
+    warInfo_->setPositionY(kInfoLift);
+    warInfo_->setCascade(true);
+    warInfo_->setOpacity(0);
+    warInfo_->runAction(action::fadeTo(kFadeSeconds, 255, Ease::OutSine));
+    expose("war_info", warInfo_);
     formationInfo_ = make<FRAME_union_formation_info>();
     addChild(formationInfo_, 1);
     formationInfo_->setCascade(true);
