@@ -1,9 +1,11 @@
 // Error reports, and those developer requests that the stand-in takes when it runs with --dev.
 
 #include "proto/gm.h"
+#include "runtime/game_config.h"
 #include "standin/building.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
+#include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
@@ -30,6 +32,19 @@ void setItem(Account& account, const proto::gm_set_item& request, proto::gm_set_
     if (more < 0) pay(account, {{item, -more}});
 }
 
+/// Writes a piece's dust attributes as given; an id that names no attribute empties its slot.
+void setDust(Account& account, const proto::gm_dust_modify& request, proto::gm_dust_modify::Reply&) {
+    proto::equipInfo& piece = equipOf(account, request.equip_id);
+    for (int index = 1; index <= GameConfig::equip_dust_max; ++index) {
+        const std::int64_t id = request.dust_id[index];
+        const bool isAttr = id != 0 && CsvParser::findCsvData("dust_attr", id);
+        require(request.dust_level[index] >= 0);
+        piece.dust_id_[index] = isAttr ? id : 0;
+        piece.dust_level[index] = isAttr ? *request.dust_level[index] : 0;
+    }
+    pushEquip(account, piece);
+}
+
 void setHero(Account& account, const proto::gm_set_hero& request, proto::gm_set_hero::Reply&) {
     require(request.level >= 1);
     proto::heroInfo& hero = heroOf(account, request.id);
@@ -49,6 +64,7 @@ void addDeveloper(Server& server) {
 
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);
+    onDeveloper<proto::gm_dust_modify>(server, setDust);
     onDeveloper<proto::gm_building_level>(server, [](Account& account, const auto& request, auto&) {
         const Row level = CsvParser::getFilteredData("building", {{"tag", request.tag}, {"level", request.level}});
         require(static_cast<bool>(level));

@@ -2,6 +2,7 @@
 // and enhancement extracted into a target that the cap stops.
 
 #include "driver/game_fixture.h"
+#include "engine/edit_box.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
 #include "model/equip/info_equip.h"
@@ -13,6 +14,7 @@
 #include "standin/equip.h"
 #include "standin/item.h"
 #include "view/common/item_lists.h"
+#include "view/dust/forge_displace.h"
 #include "view/dust/forge_extract.h"
 #include "view/dust/forge_refine.h"
 #include "view/dust/forge_remake.h"
@@ -43,6 +45,7 @@ class DustJourneyForge : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        serverOptions.devMode = true;
         server().world().state<proto::worldList>().list =
             std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
         hireParty(account());
@@ -230,6 +233,44 @@ TEST_F(DustJourneyForge, AnAttributeIsTransferredAndTheCapTakesItsShareOfAnExtra
     EXPECT_EQ(piece(source).enhance_level, 0);
     EXPECT_TRUE(isShown("frame_dust_displace_enhance.hint_1")) << "the source slot is empty again";
     inEnglish(3, "frame_dust_displace_enhance", "dust_forge_extract");
+}
+
+TEST_F(DustJourneyForge, TheSwapNamesWhatIsMissingAndTheEditorSavesOnlyRealAttributes) {
+    const EquipId first = grantDust(kIronSword, {{kCinder, 2}, {kBedrock, 1}});
+    const EquipId second = grantDust(kKnightSword, {{kEcho, 3}});
+    enterDustCamp();
+    FRAME_dust_displace::open(nullptr);
+    settle();
+    tap("frame_dust_displace.bt_confirm");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"请选择要置换的装备"});
+    choose("frame_dust_displace.flag_slot_1", first);
+    choose("frame_dust_displace.flag_slot_2", second);
+    tap("frame_dust_displace.flag_attr_1[2].bg");
+    shot("dust_forge_displace");
+    tap("frame_dust_displace.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("置换成功"));
+    EXPECT_EQ(piece(first).dust_id_[2], kEcho);
+    EXPECT_EQ(piece(second).dust_id_[1], kBedrock);
+    tap("frame_dust_displace.close_pb");
+    settle();
+
+    FRAME_dust_gm::open(nullptr);
+    settle();
+    choose("frame_dust_gm.flag_slot", first);
+    EXPECT_EQ(text("frame_dust_gm.flag_dust_1"), "余烬");
+    shot("dust_forge_editor");
+    // A slot whose id names no attribute, and a level that is no number, are saved as 0.
+    const auto editor = screen("frame_dust_gm");
+    editor->getEditBoxByTag("eb_id_2")->setText("99");
+    editor->getEditBoxByTag("eb_level_1")->setText("x");
+    tap("frame_dust_gm.bt_confirm");
+    settle();
+    EXPECT_EQ(piece(first).dust_id_[1], kCinder);
+    EXPECT_EQ(piece(first).dust_level[1], 0);
+    EXPECT_EQ(piece(first).dust_id_[2], 0);
+    EXPECT_EQ(text("frame_dust_gm.flag_dust_2"), "无") << "the rows follow the piece's push";
 }
 
 }
