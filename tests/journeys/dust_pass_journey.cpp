@@ -119,6 +119,26 @@ TEST_F(DustJourneyPass, CommissionsPayTheirExpAndChestAndTheirDotsGoOut) {
     settle();
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"请先完成所有委托"});
     inEnglish("dust_pass_tasks", {2, 3});
+    tap("frame_dust_pass.close_pb");
+    settle();
+    setLanguage("cn");
+
+    // Once the season has ended nothing more is claimed from the commissions, and no exp is sold.
+    auto& seasons = server().world().state<proto::dustWorld>().gm_list.edit();
+    for (auto& season : seasons) {
+        season.pre_etime = account().now() - 2;
+        season.etime = account().now() - 1;
+    }
+    account().push(proto::dust_sync{.gm_list = seasons});
+    settle();
+    openHub();
+    EXPECT_FALSE(isShown("frame_dust_pass.tab_1.top.bt_exp"));
+    EXPECT_TRUE(isShown("frame_dust_pass.tab_1.top.label_ended"));
+    showTab(2);
+    EXPECT_TRUE(isShown("frame_dust_pass.tab_2.label_ended"));
+    EXPECT_FALSE(isShown(dailyCell(104) + ".bt_reward_disabled"));
+    EXPECT_TRUE(isShown(dailyCell(104) + ".label_ended"));
+    shot("dust_pass_daily_ended");
 }
 
 TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
