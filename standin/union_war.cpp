@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <random>
 #include <ranges>
 
 namespace standin {
@@ -108,6 +109,14 @@ void setUpRound(proto::unionWarWorld& season, proto::unionWarZoneState& zone, in
     }
 }
 
+/// A seed of the season's own, from its start and what it is for. The war takes nothing from the world's shared
+/// rolls, so that the season, brought up to the clock at any request, leaves every other draw as it was.
+std::int64_t seasonSeed(const proto::unionWarWorld& season, std::int64_t salt) {
+    std::seed_seq seq{static_cast<std::uint64_t>(*season.season_start), static_cast<std::uint64_t>(salt)};
+    std::mt19937_64 generator(seq);
+    return std::uniform_int_distribution<std::int64_t>(1, kMaxSeed)(generator);
+}
+
 /// Every guild that takes part, the strongest first: the made-up guilds, and the players' that enrolled. They fill
 /// zones of 32 in that order, each zone's places drawn at random.
 void draw(Server& server) {
@@ -117,7 +126,7 @@ void draw(Server& server) {
         if (isMadeUp(guild) || isEnrolled(server, guild.info->union_id)) entrants.push_back(&guild);
     }
     std::ranges::stable_sort(entrants, std::greater<>(), [](const auto* guild) { return *guild->info->union_level; });
-    Random random(static_cast<double>(server.roll(1, kMaxSeed)));
+    Random random(static_cast<double>(seasonSeed(season, 0)));
     auto& zones = season.zones.edit();
     for (std::size_t first = 0; first < entrants.size(); first += kZoneSize) {
         std::vector<std::int64_t> ids;
@@ -209,7 +218,7 @@ void decide(Server& server, proto::unionWarFight& fight) {
     }
     fight.side_a = sideOf(server, fight.union_id_A);
     fight.side_b = sideOf(server, fight.union_id_B);
-    fight.battle_seed = server.roll(1, kMaxSeed);
+    fight.battle_seed = seasonSeed(war(server), *fight.union_id_A * kMaxSeed + *fight.union_id_B);
     int nextID = 1;
     TeamArr first = unitsOf(fight.side_a, 1, nextID);
     TeamArr second = unitsOf(fight.side_b, 2, nextID);
