@@ -64,6 +64,21 @@ TEST_F(GuildWarJourneyTests, ASeriesRunsWithinOneTapAndNamesTheWinner) {
     shot("gwar_test_series_en");
 }
 
+TEST_F(GuildWarJourneyTests, RealModeWantsARecordedBattleAndASide) {
+    Cookie::set("POP_gwar_test_team1", Value("12"), true);
+    Cookie::set("POP_gwar_test_team2", Value("12,2"), true);
+    POP_gwar_test::open();
+    settle();
+    EXPECT_FALSE(isShown("pop_gwar_test.real"));
+    tap("pop_gwar_test.bt_real");
+    EXPECT_TRUE(isShown("pop_gwar_test.real"));
+    EXPECT_TRUE(Cookie::get("POP_gwar_test_real").boolean());
+    tap("pop_gwar_test.bt_start");
+    EXPECT_EQ(takeToasts().back(), "参数不对，battle_id,1或者2");
+    tap("pop_gwar_test.bt_scene");
+    EXPECT_EQ(takeToasts().back(), "参数不对，battle_id,1或者2");
+}
+
 TEST_F(GuildWarJourneyTests, ATestBattlePlaysInTheScene) {
     Cookie::set("POP_gwar_test_team1", Value("2,1,1"), true);
     Cookie::set("POP_gwar_test_team2", Value("1,1,1"), true);

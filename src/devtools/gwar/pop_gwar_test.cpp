@@ -4,6 +4,7 @@
 #include "engine/edit_box.h"
 #include "model/hero/info_hero.h"
 #include "model/union/info_union.h"
+#include "model/union/info_union_war.h"
 #include "proto/hero.h"
 #include "proto/union.h"
 #include "rules/gwar_core.h"
@@ -32,6 +33,8 @@ constexpr int kMostSeed = 65535;
 constexpr double kPercent = 100;
 /// A test record has no server hash.
 constexpr const char* kPlaceholderHash = "test";
+/// The round that a recorded battle is shown as.
+constexpr int kRealRound = 5;
 
 double truncated(double value) {
     return std::trunc(value * kPercent) / kPercent;
@@ -255,7 +258,14 @@ void POP_gwar_test::initButtons() {
 }
 
 void POP_gwar_test::runSeries() {
-    if (isReal()) return assembleReal();
+    if (isReal()) {
+        return assembleReal([self = refOf(this)](const GwarWarRecord& record) {
+            const auto count = Cell::parse(self->field("num")).numberIf();
+            if (!count || *count == 0) return;
+            self->runBattles(record.battle_side_a.heros, record.battle_side_b.heros, record.battle_side_a.support,
+                             record.battle_side_b.support, static_cast<int>(*count));
+        });
+    }
     const Buffs firstBuffs = parseBuffs(field("buff_1"));
     const Buffs secondBuffs = parseBuffs(field("buff_2"));
     if (refuseUnknown(firstBuffs) || refuseUnknown(secondBuffs)) return;
@@ -264,17 +274,22 @@ void POP_gwar_test::runSeries() {
     const std::vector<int> secondTeam = parseTeam(field("team_2"));
     if (!count || *count == 0 || firstTeam.empty() || secondTeam.empty()) return;
     const HeroList units = testUnits();
+    runBattles(copiesOf(firstTeam, units), copiesOf(secondTeam, units), firstBuffs.ids, secondBuffs.ids,
+               static_cast<int>(*count));
+}
+
+void POP_gwar_test::runBattles(const HeroList& first, const HeroList& second, const std::vector<int>& firstBuffs,
+                               const std::vector<int>& secondBuffs, int battles) {
     clearLog();
     const double began = wallSeconds();
     Statistics stats;
-    const int battles = static_cast<int>(*count);
     for (int battle = 1; battle <= battles; ++battle) {
         int nextID = 1;
-        TeamArr first = seriesArmy(copiesOf(firstTeam, units), 1, nextID);
-        TeamArr second = seriesArmy(copiesOf(secondTeam, units), 2, nextID);
+        TeamArr firstArmy = seriesArmy(first, 1, nextID);
+        TeamArr secondArmy = seriesArmy(second, 2, nextID);
         const int seed = Unseeded::nextInt(kLeastSeed, kMostSeed);
         GwarCore core;
-        core.pvp(std::move(first), std::move(second), seed, firstBuffs.ids, secondBuffs.ids);
+        core.pvp(std::move(firstArmy), std::move(secondArmy), seed, firstBuffs, secondBuffs);
         const gwarOutcome outcome = core.start();
         stats.addWin(outcome.winCamp, outcome.round, outcome.lossRatio);
     }
@@ -283,7 +298,7 @@ void POP_gwar_test::runSeries() {
 }
 
 void POP_gwar_test::playScene() {
-    if (isReal()) return assembleReal();
+    if (isReal()) return assembleReal([](const GwarWarRecord& record) { GwarScene::unionWar(record, 1, kRealRound); });
     const Buffs firstBuffs = parseBuffs(field("buff_1"));
     const Buffs secondBuffs = parseBuffs(field("buff_2"));
     if (refuseUnknown(firstBuffs) || refuseUnknown(secondBuffs)) return;
@@ -304,22 +319,51 @@ void POP_gwar_test::playScene() {
 }
 
 void POP_gwar_test::replay() {
-    if (field("battle_id").empty()) return;
-    NOT_BUILT("InfoUnion::warBattleReplay");
-    sayNotOpen();
+    const auto battleID = Cell::parse(field("battle_id")).numberIf();
+    if (field("battle_id").empty() || !battleID) return;
+    // Played as it was fought: its own seed, and no test mark.
+    InfoUnion::warBattleReplay(static_cast<std::int64_t>(*battleID), [](const auto& reply) {
+        GwarScene::unionWar(GwarScene::recordOf(reply), 1, kRealRound);
+    });
 }
 
-void POP_gwar_test::assembleReal() {
-    const auto isSide = [](const std::string& text) {
-        const std::vector<std::string> parts = StringUtil::split(text, ",");
-        return parts.size() >= 2 && Cell::parse(StringUtil::trim(parts[0])).numberIf() &&
-               Cell::parse(StringUtil::trim(parts[1])).numberIf();
+std::optional<std::pair<std::int64_t, int>> POP_gwar_test::recordedSide(const std::string& text) {
+    const std::vector<std::string> parts = StringUtil::split(text, ",");
+    if (parts.size() < 2) return std::nullopt;
+    const auto battle = Cell::parse(StringUtil::trim(parts[0])).numberIf();
+    const auto side = Cell::parse(StringUtil::trim(parts[1])).numberIf();
+    if (!battle || !side) return std::nullopt;
+    return std::make_pair(static_cast<std::int64_t>(*battle), static_cast<int>(*side));
+}
+
+void POP_gwar_test::assembleReal(Callback<void(const GwarWarRecord&)> ready) {
+    const auto first = recordedSide(field("team_1"));
+    const auto second = recordedSide(field("team_2"));
+    if (!first || !second) return Alert::open(getSrcText("参数不对，battle_id,1或者2"));
+    const auto pick = [](const proto::unionWarReplay& reply, int side) {
+        return side == 1 ? *reply.battle_side_a : *reply.battle_side_b;
     };
-    if (!isSide(field("team_1")) || !isSide(field("team_2"))) {
-        return Alert::open(getSrcText("参数不对，battle_id,1或者2"));
-    }
-    NOT_BUILT("InfoUnion::warBattleReplay");
-    sayNotOpen();
+    InfoUnion::warBattleReplay(
+        first->first, safeFunc([self = refOf(this), first, second, pick,
+                                ready](const proto::union_war_view_battle_replay::Reply& one) {
+            InfoUnion::warBattleReplay(second->first, [self, first, second, pick, ready, one](const auto& two) {
+                proto::unionWarReplay assembled = one;
+                assembled.battle_side_a = pick(one, first->second);
+                assembled.battle_side_b = pick(two, second->second);
+                GwarWarRecord record = GwarScene::recordOf(assembled);
+                record.battle_seed = Unseeded::nextInt(kLeastSeed, kMostSeed);
+                record.isTest = true;
+                // An empty buff field keeps the recorded support.
+                for (const auto& [name, side] :
+                     {std::pair{"buff_1", &record.battle_side_a}, std::pair{"buff_2", &record.battle_side_b}}) {
+                    if (self->field(name).empty()) continue;
+                    const Buffs buffs = parseBuffs(self->field(name));
+                    if (refuseUnknown(buffs)) return;
+                    side->support = buffs.ids;
+                }
+                ready(record);
+            });
+        }));
 }
 
 // ---- Guild boss

@@ -2,12 +2,15 @@
 
 #include "ui/ui_base.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class TextArea;
+struct GwarWarRecord;
 namespace proto {
 struct gwarHeroInfo;
 }
@@ -81,8 +84,13 @@ private:
     void runSeries();
     void playScene();
     void replay();
-    /// Real mode: both team fields name a recorded battle and a side.
-    void assembleReal();
+    void runBattles(const std::vector<std::shared_ptr<const proto::gwarHeroInfo>>& first,
+                    const std::vector<std::shared_ptr<const proto::gwarHeroInfo>>& second,
+                    const std::vector<int>& firstBuffs, const std::vector<int>& secondBuffs, int battles);
+    /// "battle id,side" of a team field in real mode.
+    static std::optional<std::pair<std::int64_t, int>> recordedSide(const std::string& text);
+    /// Real mode: both team fields name a recorded battle and a side, whose armies make one battle.
+    void assembleReal(Callback<void(const GwarWarRecord&)> ready);
 };
 
 /// The developer's guild boss battle tests against a row of "gwar_monster_create".

@@ -51,6 +51,23 @@ void GwarScene::unionWar(const GwarWarRecord& record, int zoneID, int round) {
     open();
 }
 
+GwarWarRecord GwarScene::recordOf(const proto::unionWarReplay& replay) {
+    const auto sideOf = [](const proto::unionWarReplaySide& side) {
+        GwarSideRecord record;
+        for (const proto::gwarHeroInfo& hero : *side.heros) {
+            record.heros.push_back(std::make_shared<const proto::gwarHeroInfo>(hero));
+        }
+        for (const std::int64_t id : *side.support) record.support.push_back(static_cast<int>(id));
+        if (side.union_info.has()) record.union_info = std::make_shared<const proto::unionWarUnion>(*side.union_info);
+        return record;
+    };
+    return {.battle_side_a = sideOf(*replay.battle_side_a),
+            .battle_side_b = sideOf(*replay.battle_side_b),
+            .who_is_win = *replay.who_is_win,
+            .battle_seed = *replay.battle_seed,
+            .battle_hash = *replay.battle_hash};
+}
+
 void GwarScene::pve(const GwarBossRecord& record) {
     MapScreenLinks::closeMapScreens();
     const Row stage = CsvParser::findCsvData("gwar_monster_create", record.stage_id);

@@ -14,6 +14,7 @@ struct GwarBossData;
 struct GwarTeamCount;
 namespace proto {
 struct gwarHeroInfo;
+struct unionWarReplay;
 struct unionWarUnion;
 }
 
@@ -94,6 +95,8 @@ public:
     static inline std::string mapName;
 
     static void unionWar(const GwarWarRecord& record, int zoneID, int round);
+    /// The record of a guild war battle as the server replays it.
+    static GwarWarRecord recordOf(const proto::unionWarReplay& replay);
     static void pve(const GwarBossRecord& record);
     /// Plays the stored record from the start.
     static void open();
