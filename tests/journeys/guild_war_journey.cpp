@@ -9,6 +9,8 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "ui/pop_manager.h"
+#include "view/gwar/frame_gwar.h"
+#include "view/gwar/gwar_scene.h"
 
 #include <gmock/gmock.h>
 
@@ -63,6 +65,21 @@ protected:
     void reopenRing() {
         walkUpTo(kCenter);
         walkUpTo(kWarHall);
+    }
+
+    /// Speeds the playback up and steps until its result shows.
+    void playToResult() {
+        for (int i = 0; i < 200 && !isShown("frame_gwar.bt_speedup_no") && !isShown("frame_gwar.bt_speedup_yes"); ++i) {
+            frames(10);
+        }
+        // The curtain and the battle's banner pass before the buttons take taps.
+        frames(240);
+        if (isShown("frame_gwar.bt_speedup_no")) tap("frame_gwar.bt_speedup_no");
+        EXPECT_TRUE(FRAME_gwar::testSpeedup);
+        EXPECT_TRUE(isShown("frame_gwar.bt_speedup_yes"));
+        shot("guild_war_replay_playing");
+        for (int i = 0; i < 2000 && topPopUp() != "frame_gwar_result"; ++i) frames(30);
+        settle();
     }
 
     std::string stat() { return text(kPanel + ".flag_stat"); }
@@ -172,7 +189,27 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     settle();
     ASSERT_EQ(topPopUp(), "frame_union_battle_replay");
     shot("guild_war_match_final");
-    closeAll();
+
+    // The final's replay plays on the guild-war scene at triple speed and ends on the server's winner; a retry plays
+    // the same fight again, and the result's close returns to the base.
+    const proto::unionWarFight final = server().world().state<proto::unionWarWorld>().zones->front().fights->back();
+    ASSERT_EQ(final.round, 5);
+    const int serverWinner = final.who_is_win == final.side_a->union_info->union_id ? 1 : 2;
+    tap("frame_union_battle_replay.bt_replay");
+    playToResult();
+    ASSERT_EQ(topPopUp(), "frame_gwar_result");
+    EXPECT_EQ(text(fmt::format("frame_gwar_result.flag_win_{}", serverWinner)), "胜利");
+    EXPECT_EQ(text(fmt::format("frame_gwar_result.flag_win_{}", 3 - serverWinner)), "失败");
+    shot("guild_war_replay_result");
+    PopManager::close();
+    settle();
+    tap("frame_gwar.bt_retry");
+    playToResult();
+    ASSERT_EQ(topPopUp(), "frame_gwar_result");
+    EXPECT_EQ(text(fmt::format("frame_gwar_result.flag_win_{}", serverWinner)), "胜利");
+    tap("frame_gwar_result.bt_close");
+    awaitParty();
+    EXPECT_TRUE(InfoUnion::inMap());
 
     setLanguage("en");
     reopenRing();

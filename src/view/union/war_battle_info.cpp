@@ -5,11 +5,13 @@
 #include "runtime/localization.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "view/common/union_flag.h"
+#include "view/gwar/gwar_scene.h"
 #include "view/union/war_army_info.h"
+
+#include <memory>
 
 namespace {
 
@@ -18,6 +20,28 @@ constexpr double kLeaderSize = 18;
 
 bool isBye(const proto::unionWarSide& side) {
     return !side.union_info.has() || !side.union_info->union_id.has();
+}
+
+GwarSideRecord recordOf(const proto::unionWarReplaySide& side) {
+    GwarSideRecord record;
+    for (const proto::gwarHeroInfo& hero : *side.heros) {
+        record.heros.push_back(std::make_shared<const proto::gwarHeroInfo>(hero));
+    }
+    for (const std::int64_t id : *side.support) record.support.push_back(static_cast<int>(id));
+    record.union_info = std::make_shared<const proto::unionWarUnion>(*side.union_info);
+    return record;
+}
+
+/// Leaves this scene for the guild-war scene, which computes the battle again from its seed and plays it.
+void playReplay(std::int64_t battleID, const proto::unionWarZone& zone, int round) {
+    InfoUnion::warBattleReplay(battleID, [zone, round](const proto::union_war_view_battle_replay::Reply& reply) {
+        const GwarWarRecord record{.battle_side_a = recordOf(reply.battle_side_a),
+                                   .battle_side_b = recordOf(reply.battle_side_b),
+                                   .who_is_win = reply.who_is_win,
+                                   .battle_seed = reply.battle_seed,
+                                   .battle_hash = reply.battle_hash};
+        GwarScene::unionWar(record, static_cast<int>(*zone.zone_id), round);
+    });
 }
 
 }
@@ -91,7 +115,8 @@ void FRAME_union_battle_info::showReplayForm() {
         return;
     }
     hide("bt_replay_disabled");
-    button("bt_replay", NOT_BUILT_SCREEN("GwarScene::unionWar"));
+    button("bt_replay",
+           [battleID = *match_.battle_id, zone = zone_, round = round_] { playReplay(battleID, zone, round); });
 }
 
 void FRAME_union_battle_info::showBetForm() {
