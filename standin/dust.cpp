@@ -16,6 +16,7 @@
 #include "runtime/sheet_util.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
+#include "standin/dust_task.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
@@ -221,6 +222,7 @@ void enter(Account& account, const proto::dust_enter& request, proto::dust_enter
     record.curr_level = request.level;
     reply.dungeon_result = openStage(account, run.stage_id, card.stageName, StageType::DUST, card);
     pushRecord(account, record);
+    countDustTask(account, "enter");
 }
 
 double seedOfEvent(Account& account, std::int64_t mapIndex, std::int64_t eventIndex) {
@@ -241,8 +243,8 @@ void next(Account& account, const proto::dust_next& request, proto::dust_next::R
     // The floor left pays what its stage drops, and a boss floor counts its boss as beaten.
     const Row left = CsvParser::getCsvData("stage", run.dungeon_id);
     if (const int drop = left.integer("drop_id"); drop != 0) reply.rewards = grantDrop(account, drop, {.level = level});
-    if (DustStage::checkBossStage(static_cast<int>(*run.stage_id), level))
-        record.boss_level = std::max<std::int64_t>(record.boss_level, level);
+    const bool isBoss = DustStage::checkBossStage(static_cast<int>(*run.stage_id), level).has_value();
+    if (isBoss) record.boss_level = std::max<std::int64_t>(record.boss_level, level);
     const std::int64_t used = account.now() - openRun(account).start_time;
     if (request.speedup == 1 && record.speedup_life <= 0) takeSpeedup(account, record, 1);
     if (record.speedup_life > 0) record.speedup_life = record.speedup_life - 1;
@@ -258,6 +260,9 @@ void next(Account& account, const proto::dust_next& request, proto::dust_next::R
     reply.level = level;
     reply.ranking = currentRank(account, run.stage_id);
     pushRecord(account, record);
+    countDustTask(account, "enter");
+    if (isBoss) countDustTask(account, "boss");
+    reachDustTask(account, "floor", record.max_level);
 }
 
 // ---- Substitutes
@@ -549,6 +554,7 @@ void shopBuy(Account& account, const proto::dust_shop_buy& request, proto::shopP
             "shop_sold_out");
     reply = buyFromShelf(account, account.state<proto::dustShelf>(), "dust_shop", static_cast<int>(*request.shop_id),
                          *request.num);
+    countDustTask(account, "buy");
 }
 
 }

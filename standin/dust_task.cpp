@@ -109,16 +109,28 @@ std::vector<proto::serverReward> claimChest(Account& account, const proto::dust_
 
 }
 
-void countDustTask(Account& account, std::string_view kind, std::int64_t amount) {
+namespace {
+
+void updateTasks(Account& account, std::string_view kind, const Callback<std::int64_t(std::int64_t)>& countFrom) {
     auto& info = account.state<proto::dustAchieveInfo>();
     proto::dustAchieveInfo changed;
     for (Task& task : info.list.edit()) {
         if (rowOf("dust_pass_achieve", task.base_id).text("kind") != kind) continue;
-        task.count = countOf(account, task) + amount;
+        task.count = countFrom(countOf(account, task));
         task.count_time = account.now();
         changed.list.edit().push_back(task);
     }
     if (!changed.list->empty()) account.push(proto::dust_achieve_sync{changed});
+}
+
+}
+
+void countDustTask(Account& account, std::string_view kind, std::int64_t amount) {
+    updateTasks(account, kind, [amount](std::int64_t count) { return count + amount; });
+}
+
+void reachDustTask(Account& account, std::string_view kind, std::int64_t value) {
+    updateTasks(account, kind, [value](std::int64_t count) { return std::max(count, value); });
 }
 
 void addDustTasks(Server& server) {

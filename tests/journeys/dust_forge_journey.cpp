@@ -5,6 +5,7 @@
 #include "engine/edit_box.h"
 #include "model/dungeon/run.h"
 #include "model/dust/info_dust.h"
+#include "model/dust/info_dust_task.h"
 #include "model/equip/info_equip.h"
 #include "proto/dust.h"
 #include "proto/world.h"
@@ -157,6 +158,10 @@ TEST_F(DustJourneyForge, ALockedRemakeKeepsItsAttributeAtTheHigherPrice) {
     settle();
     EXPECT_THAT(takeToasts(), testing::Contains("重构成功"));
     EXPECT_EQ(standin::held(account(), kReforgingDust), dust - 4) << "the first remake of the period";
+    const auto daily = InfoDustAchieve::getList(InfoDustAchieve::DAY);
+    const auto atForge = std::ranges::find(daily, 103, [](const auto& task) { return *task.base_id; });
+    ASSERT_NE(atForge, daily.end());
+    EXPECT_EQ(atForge->count, 1) << "the remake counts for the daily commission at the forge";
 
     tap("frame_dust_remake.flag_list[1].bg");
     settle();
