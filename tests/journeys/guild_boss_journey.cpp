@@ -103,6 +103,8 @@ protected:
                              .base_id = kJobs[i % 3],
                              .level = 20,
                              .quality = 2,
+                             .body = i % 2 == 0 ? "hero_male" : "hero_female",
+                             .hair = i % 2 == 0 ? "hair_m1" : "hair_f2",
                              .attr_hp = 1800,
                              .attr_atk = 260,
                              .attr_def = 90});
@@ -246,6 +248,7 @@ TEST_F(GuildWarJourneyBoss, AMemberMayPractiseButNotChallengeAndAClosedBossStill
 TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking) {
     foundAndEnter();
     placeArmy();
+    FRAME_gwar::testSpeedup = true;
     openBossMap();
     tapSpot("boss_1");
     ASSERT_EQ(topPopUp(), "pop_pve_spot_boss");
@@ -253,28 +256,61 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     EXPECT_TRUE(isShown("pop_pve_spot_boss.bt_fight"));
     EXPECT_FALSE(isShown("pop_pve_spot_boss.label_succ"));
     shot("guild_boss_boss");
-    forgetRequests();
+
+    // The practice plays on the guild battle's map and ends in its result.
     tap("pop_pve_spot_boss.bt_emu");
+    ASSERT_TRUE(waitUntil([] { return GwarScene::running() != nullptr; }));
     settle();
-    frames(70);
-    tap("pop_pve_spot_boss.bt_fight");
+    EXPECT_FALSE(FRAME_union_pve::ui()) << "the battle closes the boss map";
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_gwar_result_pve"; }, 120));
+    EXPECT_EQ(text("frame_gwar_result_pve.flag_title"), "模拟战");
+    tap("frame_gwar_result_pve.bt_close");
+    awaitParty();
     settle();
-    EXPECT_EQ(topPopUp(), "pop_notice");
-    tap("pop_notice.confirm_pb_1");
+    frames(10);
     settle();
-    const auto fights = requests<proto::union_pve_challenge_boss>();
-    ASSERT_THAT(fights, testing::SizeIs(2));
-    EXPECT_EQ(fights.at(0).fight_type, 0);
-    EXPECT_EQ(fights.at(1).fight_type, 1);
-    takeToasts();
-    while (!topPopUp().empty()) {
-        PopManager::close();
-        settle();
-    }
-    const std::int64_t score = *InfoUnion::getPveData()->boss_stage_info->at(kMossback - 1).score;
-    ASSERT_GT(score, 0);
+    ASSERT_TRUE(FRAME_union_pve::ui()) << "the base brings the player back to the boss map";
 
     tapSpot("boss_1");
+    tap("pop_pve_spot_boss.bt_fight");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([] { return GwarScene::running() != nullptr; }));
+    settle();
+    const auto hud = find("frame_gwar_pve").as<FRAME_gwar>();
+    ASSERT_TRUE(hud);
+    double lowest = 1;
+    int levels = 1;
+    bool pictured = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            lowest = std::min(lowest, hud->bossFill());
+            levels = std::max(levels,
+                              std::atoi(text("frame_gwar_pve.flag_level").c_str() + std::string("首领等级 ").size()));
+            if (!pictured && lowest < 0.9) {
+                shot("guild_boss_battle");
+                pictured = true;
+            }
+            return topPopUp() == "frame_gwar_result_pve";
+        },
+        120));
+    EXPECT_LT(lowest, 0.9) << "the layered bar drains";
+    EXPECT_GT(levels, 0);
+    const std::int64_t score = *InfoUnion::getPveData()->boss_stage_info->at(kMossback - 1).score;
+    ASSERT_GT(score, 0);
+    EXPECT_EQ(text("frame_gwar_result_pve.flag_title"), "世界首领挑战");
+    EXPECT_EQ(text("frame_gwar_result_pve.flag_score"), "本次积分 " + std::to_string(score)) << "the server's score";
+    shot("guild_boss_battle_result");
+    tap("frame_gwar_result_pve.bt_close");
+    awaitParty();
+    settle();
+    frames(10);
+    settle();
+    ASSERT_TRUE(FRAME_union_pve::ui());
+
+    tapSpot("boss_1");
+    EXPECT_TRUE(isShown("pop_pve_spot_boss.label_succ")) << "the guild has scored against the boss";
     tap("pop_pve_spot_boss.bt_replay");
     settle();
     ASSERT_EQ(topPopUp(), "frame_pve_replay");
@@ -294,16 +330,29 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     EXPECT_EQ(text("frame_pve_boss_ranking.flag_list[1].flag_score"), std::to_string(score) + "分");
     EXPECT_FALSE(isShown("frame_pve_boss_ranking.flag_no_rank"));
     shot("guild_boss_ranking");
-    while (!topPopUp().empty()) {
-        PopManager::close();
-        settle();
-    }
+    PopManager::close();
+    settle();
+
+    // A replay plays the record again and shows the score that it computes itself.
+    tap("pop_pve_spot_boss.bt_replay");
+    settle();
+    tap("frame_pve_replay.flag_list[1].bt_replay");
+    ASSERT_TRUE(waitUntil([] { return GwarScene::running() != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_gwar_result_pve"; }, 120));
+    EXPECT_TRUE(GwarScene::data.isReplay);
+    EXPECT_EQ(text("frame_gwar_result_pve.flag_score"),
+              "本次积分 " + std::to_string(static_cast<std::int64_t>(GwarScene::running()->gcore->pveScore)));
+    tap("frame_gwar_result_pve.bt_close");
+    awaitParty();
+    settle();
+    frames(10);
+    settle();
+
+    setLanguage("en");
     tap("frame_union_pve.nav.bt_exit");
     frames(60);
     settle();
-    setLanguage("en");
     openBossMap();
-
     tap("frame_union_pve.nav.bt_ranking");
     settle();
     frames(30);
@@ -488,12 +537,19 @@ TEST_F(GuildBattleScreens, TheResultShowsTheServersVerdictAndAReplaysLocalScore)
 
     GwarScene::data = {
         .type = GwarCore::TYPE::PVP, .union1 = guild(1, "Lamplighters"), .union2 = guild(2, "Stonewatch"), .win = 2};
+    finished.winCamp = 1;
     FRAME_gwar_result::open(finished);
     settle();
-    EXPECT_EQ(text("frame_gwar_result.flag_win_1"), "失败");
+    EXPECT_EQ(text("frame_gwar_result.flag_win_1"), "失败") << "the server's winner, whatever the local one";
     EXPECT_EQ(text("frame_gwar_result.flag_win_2"), "胜利");
     EXPECT_FALSE(screen("frame_gwar_result")->hasComponent("bt_retry")) << "a player build has no retry";
     shot("guild_battle_result_war");
+    PopManager::close();
+    settle();
+    GwarScene::data.isTest = true;
+    FRAME_gwar_result::open(finished);
+    settle();
+    EXPECT_EQ(text("frame_gwar_result.flag_win_1"), "胜利") << "a test battle has no server: the simulation's winner";
     PopManager::close();
     settle();
 

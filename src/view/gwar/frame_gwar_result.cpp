@@ -29,17 +29,21 @@ LabelStyle fontOf(const std::string& lang) {
 }
 
 void FRAME_gwar_result::open(const GwarCore& gcore) {
-    PopManager::open(make<FRAME_gwar_result>(GwarScene::data.type, gcore.level, gcore.pveScore, gcore.getHash()));
+    const GwarBattleData& data = GwarScene::data;
+    // A test battle has no server: the camp that the simulation made win is its winner.
+    const int winner = data.isTest ? gcore.winCamp : data.win;
+    PopManager::open(make<FRAME_gwar_result>(Outcome{
+        .type = data.type, .win = winner, .level = gcore.level, .pveScore = gcore.pveScore, .hash = gcore.getHash()}));
 }
 
-FRAME_gwar_result::FRAME_gwar_result(int type, int level, double pveScore, std::string hash)
-    : UI_base(type == GwarCore::TYPE::PVE ? "frame_gwar_result_pve" : "frame_gwar_result", BIG_TYPE::POP), type_(type),
-      level_(level), pveScore_(pveScore), hash_(std::move(hash)) {}
+FRAME_gwar_result::FRAME_gwar_result(Outcome outcome)
+    : UI_base(outcome.type == GwarCore::TYPE::PVE ? "frame_gwar_result_pve" : "frame_gwar_result", BIG_TYPE::POP),
+      outcome_(std::move(outcome)) {}
 
 void FRAME_gwar_result::initUI() {
     blockTouches("mask");
     blockTouches("bg");
-    if (type_ == GwarCore::TYPE::PVE) {
+    if (outcome_.type == GwarCore::TYPE::PVE) {
         initPve();
     } else {
         initPvp();
@@ -61,11 +65,11 @@ void FRAME_gwar_result::initPvp() {
         }
         if (guild) createLabelOnFlag("flag_name_" + n, *guild->union_name, fontOf(guild->lang));
         // The server's verdict, whatever the local playback computed.
-        const bool won = data.win == camp;
+        const bool won = outcome_.win == camp;
         createLabelOnFlag("flag_win_" + n, getSrcText(won ? "胜利#war" : "失败#war"),
                           {.color = won ? Style::enableColor : Style::disableColor});
     }
-    const bool differs = !data.hash.empty() && data.hash != hash_;
+    const bool differs = !data.hash.empty() && data.hash != outcome_.hash;
     if (DEV_MODE && differs) {
         createLabelOnFlag("flag_dev", getSrcText("本地结果与服务器不同"));
     } else {
@@ -84,19 +88,19 @@ void FRAME_gwar_result::initPve() {
         flag->clear();
     }
     createLabelOnFlag("flag_title", getSrcText(data.isEmu ? "模拟战" : "世界首领挑战"));
-    const double score = data.isReplay ? pveScore_ : data.score;
+    const double score = data.isReplay ? outcome_.pveScore : data.score;
     replaceLabelOnFlag("flag_score", {static_cast<std::int64_t>(std::floor(score))});
-    replaceLabelOnFlag("flag_level", {level_});
+    replaceLabelOnFlag("flag_level", {outcome_.level});
     const Row boss = CsvParser::findCsvData("gwar_boss", data.battle_id);
     if (boss) {
         showBossPortrait(*this, boss, "slot", "border");
         createLabelOnFlag("flag_boss_name", boss.text("name"), {.align = Style::left});
     }
-    const bool differs = std::floor(pveScore_) != std::floor(data.score);
+    const bool differs = std::floor(outcome_.pveScore) != std::floor(data.score);
     if (DEV_MODE && !data.isReplay && differs) {
-        replaceLabelOnFlag("flag_dev",
-                           {getSrcText("本地积分 {1}，服务器积分 {2}", static_cast<std::int64_t>(std::floor(pveScore_)),
-                                       static_cast<std::int64_t>(std::floor(data.score)))});
+        replaceLabelOnFlag("flag_dev", {getSrcText("本地积分 {1}，服务器积分 {2}",
+                                                   static_cast<std::int64_t>(std::floor(outcome_.pveScore)),
+                                                   static_cast<std::int64_t>(std::floor(data.score)))});
     } else {
         removeLabelOnFlag("flag_dev");
     }

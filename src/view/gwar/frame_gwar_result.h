@@ -2,6 +2,8 @@
 
 #include "ui/ui_base.h"
 
+#include <string>
+
 class GwarCore;
 
 /// The end of every guild battle's playback: the server's winner of a guild-war fight, or the score of a guild boss
@@ -11,7 +13,17 @@ public:
     /// Reads the finished simulation's boss level and score, and the scene's battle data.
     static void open(const GwarCore& gcore);
 
-    FRAME_gwar_result(int type, int level, double pveScore, std::string hash);
+    /// What the pop-up shows of the battle.
+    struct Outcome {
+        int type = 0;
+        /// The camp named the winner: the server's, or in a test battle the simulation's.
+        int win = 0;
+        int level = 1;
+        double pveScore = 0;
+        std::string hash;
+    };
+
+    explicit FRAME_gwar_result(Outcome outcome);
 
 private:
     void initUI() override;
@@ -19,8 +31,5 @@ private:
     void initPve();
     void initButtons();
 
-    int type_;
-    int level_;
-    double pveScore_;
-    std::string hash_;
+    Outcome outcome_;
 };

@@ -119,18 +119,19 @@ void GwarScene::init() {
     initMap();
     initUnits();
     ui = makeGwarScreen();
+    // These are heard on every report, not once: the playback that keeps them belongs to the scene and stops with it.
     if (data.type == GwarCore::TYPE::PVE) {
-        gplay->setBossCallback(notify::safeFunc(this, [this](const std::optional<GwarBossData>& boss) {
+        gplay->setBossCallback([this](const std::optional<GwarBossData>& boss) {
             if (boss && ui) ui->onBossChange(*boss);
-        }));
+        });
         gplay->onRoundBoss();
     }
-    gplay->setChangeCallback(notify::safeFunc(this, [this](const GwarTeamCounts& counts) {
+    gplay->setChangeCallback([this](const GwarTeamCounts& counts) {
         if (ui) ui->onTeamChange(counts);
-    }));
-    gplay->setNewRoundCallback(notify::safeFunc(this, [this] {
+    });
+    gplay->setNewRoundCallback([this] {
         if (ui) ui->onNewRound();
-    }));
+    });
 }
 
 void GwarScene::initMap() {
@@ -158,8 +159,10 @@ std::map<int, TeamArr> GwarScene::getTeamMap() const {
             unit->job = made.job;
             unit->camp = camp;
             const std::string_view letter = GwarCore::UNIT_KEY::of(made.job);
+            // A job without its factor keeps its figures, as the server builds the same units.
             const auto attribute = [&](const char* name, double value) {
-                return std::floor(value * InfoUnion::getConfig(fmt::format("gwar_{}_{}", name, letter)).number());
+                const Cell factor = InfoUnion::getConfig(fmt::format("gwar_{}_{}", name, letter));
+                return std::floor(value * (factor.has() ? factor.number() : 1));
             };
             unit->attrs = {.hp = attribute("hp", made.attrs.hp),
                            .atk = attribute("atk", made.attrs.atk),

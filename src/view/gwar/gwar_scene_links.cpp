@@ -8,7 +8,7 @@
 namespace GwarSceneLinks {
 
 int playbackRound() {
-    const Ref<GwarScene> scene = GwarScene::running();
+    const auto scene = GwarScene::running();
     return scene && scene->gplay ? scene->gplay->getRound() : 1;
 }
 
@@ -17,8 +17,7 @@ void enterAgain() {
 }
 
 void leave() {
-    if (const Ref<GwarScene> scene = GwarScene::running()) return scene->exit();
-    GwarScene::exitToMap();
+    if (const auto scene = GwarScene::running()) scene->exit();
 }
 
 void openTestPopUp(int) {

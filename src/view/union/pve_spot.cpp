@@ -1,6 +1,5 @@
 #include "view/union/pve_spot.h"
 
-#include "base/not_built.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "model/drop/drop_manager.h"
@@ -12,13 +11,13 @@
 #include "runtime/localization.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_notice.h"
 #include "ui/style.h"
 #include "ui/text_area.h"
 #include "view/common/floating_pop_up.h"
 #include "view/common/item_lists.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/gwar/gwar_scene.h"
 #include "view/union/pve_ranking.h"
 #include "view/union/pve_replay.h"
 #include "view/union/tap_guard.h"
@@ -61,9 +60,18 @@ void openBeside(const Ref<PopUp>& popUp, engine::Vec2 offset) {
 
 }
 
-void playPveBattle(const proto::unionBossBattle&, bool, bool) {
-    NOT_BUILT("GwarScene::pve");
-    sayNotOpen();
+void playPveBattle(const proto::unionBossBattle& battle, bool isReplay, bool isEmu) {
+    GwarBossRecord record{.stage_id = static_cast<int>(*battle.stage_id),
+                          .buffs = {battle.buffs->begin(), battle.buffs->end()},
+                          .battle_seed = battle.battle_seed,
+                          .score = static_cast<double>(*battle.score),
+                          .battle_hash = battle.battle_hash,
+                          .isReplay = isReplay,
+                          .isEmu = isEmu};
+    for (const proto::gwarHeroInfo& hero : *battle.heros) {
+        record.heros.push_back(std::make_shared<const proto::gwarHeroInfo>(hero));
+    }
+    GwarScene::pve(record);
 }
 
 // ---- A stage
