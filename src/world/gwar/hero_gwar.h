@@ -43,7 +43,7 @@ public:
         std::vector<CastEntry> castArr;
         std::optional<CastEntry> castObj;
         Ref<HeroGwar> target;
-        dmgPack dmgPack;
+        ::dmgPack dmgPack;
         int hurtLeft = 0;
         Callback<void()> onComplete;
         /// Frames of a melee approach that has found no path.
