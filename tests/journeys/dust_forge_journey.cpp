@@ -7,8 +7,9 @@
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_task.h"
 #include "model/equip/info_equip.h"
+#include "proto/abyss.h"
 #include "proto/dust.h"
-#include "proto/world.h"
+#include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/dust_pass.h"
@@ -47,8 +48,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         serverOptions.devMode = true;
-        server().world().state<proto::worldList>().list =
-            std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
+        // The season belongs to the stand-in's deepest abyss area, which the player has opened.
+        account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
         hireParty(account());
         standin::grant(account(), {{kReforgingDust, 60}, {kEmberEssence, 10}, {kGold, 200000}});
     }

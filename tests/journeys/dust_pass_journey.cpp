@@ -6,8 +6,8 @@
 #include "model/dust/info_dust_codex.h"
 #include "model/dust/info_dust_pass.h"
 #include "model/dust/info_dust_task.h"
+#include "proto/abyss.h"
 #include "proto/dust.h"
-#include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/dust_pass.h"
@@ -26,9 +26,8 @@ protected:
     static std::int64_t passTotal() { return InfoDust::getPassExpMax(kSeason); }
 
     standin::Account& prepare() {
-        // The season belongs to the world's first abyss area.
-        server().world().state<proto::worldList>().list =
-            std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
+        // The season belongs to the stand-in's deepest abyss area, which the player has opened.
+        account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
         standin::Account& player = account();
         hireParty(player);
         standin::grant(player, {{kDiamonds, 1000}});
