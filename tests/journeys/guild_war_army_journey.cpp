@@ -14,6 +14,8 @@
 #include "standin/login.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "ui/style.h"
+#include "ui/ui_component.h"
 #include "view/union/war_army_buff.h"
 #include "view/union/war_army_formation.h"
 #include "view/union/war_army_ready.h"
@@ -452,6 +454,49 @@ TEST_F(GuildWarJourneyArmy, HeroesInTheArmyAreLockedInTheReserveAndARefreshLends
     EXPECT_EQ(*requests<proto::union_war_set_prepare_hero>().at(0).hero_ids, (std::vector<std::int64_t>{w1, w2}));
     EXPECT_THAT(takeToasts(), Contains("刷新成功"));
     EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+}
+
+}
+
+namespace {
+
+// The ring shows what the role may do, and greys what the war's step, fetched at opening, bans.
+TEST_F(GuildWarJourneyArmy, TheRingFollowsTheRightsAndTheStepFetchedAtOpening) {
+    enrol();
+    foundAndEnter();
+    openArmy();
+    for (const char* button : {"button_2", "button_3", "button_4"}) {
+        EXPECT_TRUE(find(std::string("frame_gwar_ready.") + button)->isVisible()) << button;
+    }
+    tap("frame_gwar_ready.button_1");
+    settle();
+    EXPECT_EQ(topPopUp(), "");
+
+    // While the round's battles wait to start, the reserve and the army are locked.
+    setNow(RefreshManager::getSection(RT::UNION_WAR_ROUND_1, Time::now()).moments.at(0) + 60);
+    walkUpTo(10501);
+    openArmy();
+    shot("gwar_ready_locked");
+    EXPECT_EQ(ready()->checkButton(2), FRAME_gwar_ready::LOCKED);
+    EXPECT_EQ(find("frame_gwar_ready.overlay_2").as<UILayout>()->component("bg")->getColor(), Style::gray);
+    tap("frame_gwar_ready.button_2");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("现在无法使用该功能"));
+    EXPECT_EQ(topPopUp(), "frame_gwar_ready");
+    tap("frame_gwar_ready.button_1");
+    settle();
+
+    // A plain member may only lend; without that right too, only the close button is left.
+    account().state<proto::unionAccount>().private_info.edit().official_title = InfoUnion::MEMBER;
+    InfoUnion::query();
+    settle();
+    patchSheet("union_power", "3", "war_prepare", 0);
+    walkUpTo(10501);
+    openArmy();
+    for (const char* button : {"button_2", "button_3", "button_4"}) {
+        EXPECT_FALSE(find(std::string("frame_gwar_ready.") + button)->isVisible()) << button;
+    }
+    EXPECT_TRUE(find("frame_gwar_ready.button_1")->isVisible());
 }
 
 }

@@ -195,19 +195,24 @@ void FRAME_gwar_ready::initButtons() {
         entry.button->addTap([this](engine::Vec2 point) { tapRing(point); });
         if (n > 1) {
             const RingRule& rule = kRingRules.at(n - 2);
+            // The overlay stands over the button, whose own picture is made fully transparent.
             entry.overlay = UIManager::getUI("com_gwar_ready");
             entry.overlay->setContentSize(entry.button->getContentSize());
-            entry.button->addChild(entry.overlay);
+            entry.overlay->setAnchor({0.5, 0.5});
+            entry.overlay->setPosition(entry.button->getPosition());
+            addChild(entry.overlay, entry.button->getDepth() + 1);
+            expose(fmt::format("overlay_{}", n), entry.overlay);
             const auto label = entry.overlay->createLabelOnFlag("flag_name", getSrcText(rule.label));
             const double size = NAV_base::getLabelSize(label->getContentSize().width);
             if (size < kLabelSize) {
                 entry.overlay->createLabelOnFlag("flag_name", getSrcText(rule.label), {.size = size});
             }
+            entry.button->setCascade(true);
             entry.button->setOpacity(0);
-            entry.button->setCascade(false);
         }
         const double wait = std::sqrt(n - 1.0) * kPopDelay;
-        for (const auto& node : {Ref<UIComponent>(entry.button), entry.shadow}) {
+        for (const auto& node :
+             {Ref<engine::Node>(entry.button), Ref<engine::Node>(entry.shadow), Ref<engine::Node>(entry.overlay)}) {
             if (!node) continue;
             node->setScale(0);
             node->runAction(action::sequence({action::delay(wait), action::scaleTo(kPopSeconds, 1, Ease::OutBack)}));
@@ -229,8 +234,11 @@ void FRAME_gwar_ready::refreshButtons() {
         RingButton& entry = buttons_.at(n - 1);
         const BUTTON_STATE state = checkButton(n);
         entry.button->setVisible(state != HIDE);
+        entry.overlay->setVisible(state != HIDE);
         if (entry.shadow) entry.shadow->setVisible(state != HIDE);
-        entry.overlay->component("bg")->setColor(state == LOCKED ? Style::gray : Style::white);
+        const auto face = entry.overlay->component("bg");
+        face->setCascade(true);
+        face->setColor(state == LOCKED ? Style::gray : Style::white);
     }
 }
 
