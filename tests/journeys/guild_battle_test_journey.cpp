@@ -4,6 +4,7 @@
 #include "runtime/cookie.h"
 #include "ui/pop_manager.h"
 #include "view/gwar/gwar_scene.h"
+#include "view/gwar/gwar_scene_links.h"
 #include "world/gwar/gwar_play.h"
 
 #include <sstream>
@@ -94,6 +95,11 @@ TEST_F(GuildWarJourneyTests, ATestBattlePlaysInTheScene) {
     for (int frame = 0; frame < 60 * 8; ++frame) frames(1);
     shot("gwar_test_scene_cn");
     EXPECT_GT(scene->gcore->turn + scene->gcore->round * GwarCore::kTurns, 4 + GwarCore::kTurns);
+
+    // The battle screen's exit leads back to the panel, not out of the scene.
+    GwarSceneLinks::openTestPopUp(GwarCore::TYPE::PVP);
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_gwar_test");
 }
 
 TEST_F(GuildWarJourneyTests, ABossSeriesSumsTheScore) {

@@ -315,6 +315,7 @@ void POP_gwar_test::playScene() {
     record.battle_seed = Unseeded::nextInt(kLeastSeed, kMostSeed);
     record.battle_hash = kPlaceholderHash;
     record.isTest = true;
+    record.reopenTest = [] { POP_gwar_test::open(); };
     GwarScene::unionWar(record, 1, 1);
 }
 
@@ -353,6 +354,7 @@ void POP_gwar_test::assembleReal(Callback<void(const GwarWarRecord&)> ready) {
                 GwarWarRecord record = GwarScene::recordOf(assembled);
                 record.battle_seed = Unseeded::nextInt(kLeastSeed, kMostSeed);
                 record.isTest = true;
+                record.reopenTest = [] { POP_gwar_test::open(); };
                 // An empty buff field keeps the recorded support.
                 for (const auto& [name, side] :
                      {std::pair{"buff_1", &record.battle_side_a}, std::pair{"buff_2", &record.battle_side_b}}) {
@@ -434,6 +436,7 @@ void POP_gwar_pve_test::playScene() {
                           .buffs = buffs.ids,
                           .battle_seed = Unseeded::nextInt(kLeastSeed, kMostSeed),
                           .battle_hash = kPlaceholderHash,
-                          .isTest = true};
+                          .isTest = true,
+                          .reopenTest = [] { POP_gwar_pve_test::open(); }};
     GwarScene::pve(record);
 }

@@ -47,7 +47,8 @@ void GwarScene::unionWar(const GwarWarRecord& record, int zoneID, int round) {
             .hash = record.battle_hash,
             .zone_id = zoneID,
             .round = round,
-            .isTest = record.isTest};
+            .isTest = record.isTest,
+            .reopenTest = record.reopenTest};
     open();
 }
 
@@ -81,7 +82,8 @@ void GwarScene::pve(const GwarBossRecord& record) {
             .score = record.score,
             .isReplay = record.isReplay,
             .isEmu = record.isEmu,
-            .isTest = record.isTest};
+            .isTest = record.isTest,
+            .reopenTest = record.reopenTest};
     open();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/callback.h"
 #include "engine/scene.h"
 #include "rules/gwar_core.h"
 
@@ -36,6 +37,8 @@ struct GwarWarRecord {
     std::int64_t battle_seed = 0;
     std::string battle_hash;
     bool isTest = false;
+    /// A test battle's way back to the panel that made it.
+    Callback<void()> reopenTest;
 };
 
 /// A guild boss fight to play: a challenge, a replay of one, or a practice (`isEmu`).
@@ -49,6 +52,7 @@ struct GwarBossRecord {
     bool isReplay = false;
     bool isEmu = false;
     bool isTest = false;
+    Callback<void()> reopenTest;
 };
 
 /// What the scene plays, kept from one entry to the next: the guild-war screen and the result screen read it.
@@ -71,6 +75,8 @@ struct GwarBattleData {
     bool isReplay = false;
     bool isEmu = false;
     bool isTest = false;
+    /// Given by the developer's panel that made a test battle, which the battle screen's exit opens again.
+    Callback<void()> reopenTest;
 };
 
 /// What the scene tells the guild-war screen: the units left of each camp, each new round, the boss's state.

@@ -1,7 +1,5 @@
 #include "view/gwar/gwar_scene_links.h"
 
-#include "base/not_built.h"
-#include "ui/not_open.h"
 #include "view/gwar/gwar_scene.h"
 #include "world/gwar/gwar_play.h"
 
@@ -21,8 +19,9 @@ void leave() {
 }
 
 void openTestPopUp(int) {
-    NOT_BUILT("POP_gwar_test::open, POP_gwar_pve_test::open");
-    sayNotOpen();
+    // The panel that made the battle gave the way back; the battle's kind chose the panel.
+    if (GwarScene::data.reopenTest) return GwarScene::data.reopenTest();
+    leave();
 }
 
 }
