@@ -1,6 +1,7 @@
 #include "view/dust/pass_main.h"
 
 #include "engine/action.h"
+#include "engine/clip_node.h"
 #include "model/drop/drop_manager.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_pass.h"
@@ -232,11 +233,16 @@ void FRAME_dust_pass_main::buildTop() {
 
     UILayout& top = *top_;
     const Row season = CsvParser::findCsvData("dust", dustID_);
-    if (top.hasComponent("pic_mask") || top.getFlagByTag("pic_mask")) {
-        if (season && season.isSet("pic")) {
-            const auto picture = top.createPicOnFlag("pic_mask", IconManager::getDustPic(season.text("pic")));
-            picture->setOpacity(kMaskOpacity);
-        }
+    if (top.getFlagByTag("pic_mask") && season && season.isSet("pic")) {
+        // It covers the flag, keeping its shape, and is cut to it.
+        const int depth = top.component("frame")->getDepth();
+        const auto picture =
+            top.createPicOnFlag("pic_mask", IconManager::getDustPic(season.text("pic")), SCALE_TYPE::LARGE, depth);
+        picture->setOpacity(kMaskOpacity);
+        const auto clip = make<engine::RectClip>(top.flag("pic_mask").rect());
+        clip->setCascade(true);
+        top.addChild(clip, depth);
+        picture->moveToParent(*clip);
     }
     showProgress(top);
     if (!isBought)
