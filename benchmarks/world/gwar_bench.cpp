@@ -22,6 +22,7 @@ constexpr int kLineSize = 5;
 constexpr int kSeeds = 16;
 constexpr int kFullLines = 21;
 constexpr double kTripleSpeed = 3;
+constexpr int kWarmUpFrames = 150;
 /// From the centre tile of the field to the point that the view looks at, as the scene does.
 constexpr double kViewOffset = 48;
 
@@ -119,8 +120,8 @@ private:
 void playback(benchmark::State& state) {
     Field& field = Field::get();
     field.keepPlaying();
-    // Past the march in, into the strikes.
-    for (int frame = 0; frame < 600; ++frame) field.frames(1);
+    // Past the march in, into the strikes, with nearly all still standing.
+    for (int frame = 0; frame < kWarmUpFrames; ++frame) field.frames(1);
     bench::measure(state, [&] {
         field.keepPlaying();
         field.frames(1);
