@@ -44,7 +44,7 @@ private:
 
     void onCellInit(UILayout& ui, const Item& tab, int) override {
         ui.hide("redot");
-        labelTab(ui, getSrcText(tab.label));
+        labelTab(ui, tab.label);
     }
 
     void onCellSelected(UILayout& ui, const Item&, bool selected, bool) override { showTabSelected(ui, selected); }
@@ -89,7 +89,8 @@ void FRAME_dust::subscribe() {
 
 void FRAME_dust::refreshTabs() {
     const std::string name = CsvParser::getCsvData("dust", dustID_).text("name", getSrcText("尘封之地"));
-    shown_ = {{name, 0}, showFull() ? Tab{"排行榜", 1} : Tab{"排行榜", 2}};
+    const std::string ranking = getSrcText("排行榜");
+    shown_ = {{name, 0}, showFull() ? Tab{ranking, 1} : Tab{ranking, 2}};
     tab_ = std::clamp(tab_, 1, static_cast<int>(shown_.size()));
     tabs_->setItems(shown_);
     tabs_->setSelectedIndex(tab_);
@@ -119,7 +120,7 @@ void FRAME_dust_main::open() {
 }
 
 void FRAME_dust_main::initUI() {
-    blockTouches("bg");
+    if (hasComponent("bg")) blockTouches("bg");
     if (hasComponent("close_pb")) closeButton();
     if (hasComponent("bt_go")) button("bt_go", [this] { go(); })->setTapGroup("button_click");
     button("bt_info", [this] {
@@ -134,7 +135,7 @@ void FRAME_dust_main::initUI() {
     })->setTapGroup("bg_click");
     const Row season = CsvParser::getCsvData("dust", dustID_);
     createPicOnFlag("pic_mask", IconManager::getDustPic(season.text("pic")), SCALE_TYPE::LARGE);
-    if (getFlagByTag("flag_title")) createLabelOnFlag("flag_title", season.text("name"));
+    if (getFlagByTag("flag_title")) createLabelOnFlag("flag_title", season.text("name"), {.noLocal = true});
 }
 
 void FRAME_dust_main::refresh() {

@@ -18,6 +18,7 @@ public:
     FRAME_dust(int dustID, int defaultTab) : UI_base("frame_dust", BIG_TYPE::POP), dustID_(dustID), tab_(defaultTab) {}
 
     struct Tab {
+        /// Already in the player's language.
         std::string label;
         int type = 0;
     };

@@ -81,10 +81,10 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
     const Row stage = CsvParser::getCsvData("stage", card.stageName);
     const Row mutation = card.mutateID != 0 ? CsvParser::getCsvData("stage_mutate", card.mutateID) : Row();
     const Row terrain = card.terrainID != 0 ? CsvParser::getCsvData("stage_terrain", card.terrainID) : Row();
-    std::vector<GroupPiece> lines;
+    std::string lines;
     const auto add = [&lines](const Row& row) {
-        lines.emplace_back(row.text("name") + "\n", LabelStyle{.color = Style::golden});
-        lines.emplace_back(row.text("desc") + "\n");
+        if (!lines.empty()) lines += "\n";
+        lines += "【" + row.text("name") + "】" + row.text("desc");
     };
     if (card.isBoss) {
         if (const auto boss = InfoDust::checkBossStage(card.dustID, card.level))
@@ -96,8 +96,9 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
         if (mutation && mutation.isSet("monster_id"))
             add(CsvParser::getCsvData("stage_mutate_monster", mutation.integer("monster_id")));
     }
-    ui.createLabelOnFlag("flag_stage", stage.text("name"), {.color = card.isSp ? Style::golden : Style::white});
-    ui.createLabelGroupOnFlag("flag_desc", lines, {.wrap = true});
+    ui.createLabelOnFlag("flag_stage", stage.text("name"),
+                         {.color = card.isSp ? Style::golden : Style::white, .noLocal = true});
+    ui.createLabelOnFlag("flag_desc", lines, {.noLocal = true});
     ui.replaceLabelOnFlag("flag_desc_1", {stage.integer("text_size")});
     showStars(ui, std::max(0, stage.integer("reward_star") + (mutation ? mutation.integer("reward_star") : 0)));
     showAttrLevels(ui, card, mutation);
@@ -173,7 +174,7 @@ void FRAME_dust_next::refresh() {
     if (isBoss_) {
         const Row boss = CsvParser::getCsvData("dust_boss", *InfoDust::checkBossStage(run.id, level));
         createLabelOnFlag("flag_boss", CsvParser::getCsvData("monster", boss.integer("monster")).text("name"),
-                          {.color = Style::golden});
+                          {.color = Style::golden, .noLocal = true});
         createListOnFlag<RewardList>("flag_first_reward")->setItems(rewardsOfCell(boss["first_reward_display"]));
         createListOnFlag<RewardList>("flag_daily_reward")->setItems(rewardsOfCell(boss["daily_reward_display"]));
     }

@@ -104,7 +104,7 @@ void FRAME_dust_ranking::open() {
 }
 
 void FRAME_dust_ranking::initUI() {
-    blockTouches("bg");
+    if (hasComponent("bg")) blockTouches("bg");
     if (hasComponent("close_pb")) closeButton();
     list_ = createListOnFlag<LIST_dust_ranking>("flag_list");
     list_->useHolder();

@@ -1,0 +1,212 @@
+// The dust season played by touch: the hub's countdown that opens the season, the prepare stage, the run entry with a
+// substitute, the next floor's cards, the dust shop, the ranking page by page, and the settlement at the season's end.
+
+#include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/dust/info_dust.h"
+#include "model/hero/info_hero.h"
+#include "model/item/info_item.h"
+#include "proto/dust.h"
+#include "proto/hero.h"
+#include "proto/shop.h"
+#include "proto/world.h"
+#include "runtime/time.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+#include "view/dust/frame_dust_next.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kStair = 14601;
+constexpr int kMarket = 14603;
+constexpr int kCrystal = 460001;
+constexpr std::int64_t kOpensIn = 60;
+
+/// Played once in each language, for the pictures of both.
+class DustJourney : public GameFixture, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (GetParam() == "en") setLanguage("en");
+        // The season belongs to the world's first abyss area, which every player has opened.
+        server().world().state<proto::worldList>().list =
+            std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
+        standin::grant(account(), {{kCrystal, 500}});
+    }
+
+    void setSeason(std::int64_t start, std::int64_t mainEnd, std::int64_t end) {
+        server().world().state<proto::dustWorld>().gm_list =
+            std::vector<proto::dustSeasonTime>{{.id = 1, .stime = start, .pre_etime = mainEnd, .etime = end}};
+    }
+
+    /// What shows now, in the language of the run. Only the season's own screens are held to their English here.
+    void shots(const std::string& name, bool isOwnScreen = true) {
+        shot(name + "_" + GetParam());
+        if (isOwnScreen && GetParam() == "en") EXPECT_TRUE(showsNoChinese()) << name;
+    }
+
+    /// The text of the ranking tab in the run's language.
+    static std::string rankingTab() { return GetParam() == "en" ? "Ranking" : "排行榜"; }
+};
+
+TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloorToTheNextCard) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now + kOpensIn, now + 20 * 86400, now + 22 * 86400);
+    // The team fights at level 10; a recruit of level 1 waits outside it, to stand in at the team's level.
+    prepareForCamp(account());
+    for (proto::heroInfo& hero : account().state<proto::heroState>().heroes.edit()) hero.level = 10;
+    proto::heroInfo recruit = standin::rollHero(account(), 1);
+    recruit.level = 1;
+    const HeroId weaker = standin::addHero(account(), recruit);
+    standin::heroOf(account(), weaker).pos = 0;
+    standInCamp();
+
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust");
+    EXPECT_TRUE(isShown("frame_dust.main.label_state_1"));
+    EXPECT_FALSE(isShown("frame_dust.main.bt_go"));
+    shots("dust_hub_countdown");
+
+    // The season's own time is what is waited for: the countdown runs out and the page turns to "go".
+    wait(static_cast<double>(kOpensIn) + 1);
+    settle();
+    EXPECT_TRUE(isShown("frame_dust.main.label_state_2"));
+    ASSERT_TRUE(isShown("frame_dust.main.bt_go"));
+    shots("dust_hub_open");
+
+    tap("frame_dust.main.bt_go");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDustPrepare());
+    shots("dust_prepare_stage", false);
+
+    // The run entry: a hero outside the team stands behind the first slot.
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_enter");
+    shots("dust_enter");
+    tap("frame_dust_enter.flag_list_sub[1].flag_slot");
+    settle();
+    if (topPopUp() == "frame_dust_sub_select") {
+        shots("dust_sub_select");
+        if (isShown("frame_dust_sub_select.bt_confirm_disabled")) {
+            for (int row = 1; row <= 5 && isShown("frame_dust_sub_select.bt_confirm_disabled"); ++row) {
+                const std::string bg = "frame_dust_sub_select.flag_skill_list[" + std::to_string(row) + "].enc_bg_1";
+                if (isShown(bg)) tap(bg);
+                settle();
+            }
+        }
+        tap("frame_dust_sub_select.bt_confirm");
+        settle();
+        EXPECT_THAT(requests<proto::dust_sub_hero>(), testing::SizeIs(1));
+        EXPECT_EQ(InfoDust::getDataByID(1)->hero1[1], weaker);
+        shots("dust_enter_with_sub");
+    }
+
+    const InfoDust::RunSeason prepare = InfoDust::getData();
+    const DustStage::Card firstCard =
+        InfoDust::getStageName(prepare.record, prepare.row, static_cast<double>(InfoDungeon::getSeed()), true, 1, 1);
+    tap("frame_dust_enter.bt_enter");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDust());
+    EXPECT_EQ(InfoDungeon::getID(), std::to_string(firstCard.stageName)) << "the floor is the card that was shown";
+    shots("dust_floor_1", false);
+
+    // The way down: the second card of the choice is the stage that the next floor has.
+    FRAME_dust_next::open(0);
+    settle();
+    ASSERT_THAT(topPopUp(), testing::StartsWith("frame_dust_next_"));
+    const InfoDust::RunSeason floor = InfoDust::getData();
+    const DustStage::Card secondCard = InfoDust::getStageName(floor.record, floor.row, 1, false, 2, 2);
+    const std::string next = topPopUp();
+    tap(next + ".flag_list[2].bg");
+    settle();
+    shots("dust_next");
+    tap(next + ".bt_enter");
+    settle();
+    ASSERT_THAT(requests<proto::dust_next>(), testing::SizeIs(1));
+    ASSERT_EQ(topPopUp(), "frame_dust_next_reward") << "the floor pays before the next one";
+    shots("dust_next_reward");
+    tap("frame_dust_next_reward.bt_close");
+    awaitParty();
+    EXPECT_EQ(InfoDungeon::getID(), std::to_string(secondCard.stageName));
+    EXPECT_EQ(InfoDust::getCurrLevel(), 2);
+    EXPECT_EQ(requests<proto::dust_next>().at(0).enter_index, 2);
+}
+
+TEST_P(DustJourney, TheDustShopSellsInThePrepareStage) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 10, now + 20 * 86400, now + 22 * 86400);
+    standInCamp();
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    tap("frame_dust.main.bt_go");
+    awaitParty();
+    walkUpTo(kMarket);
+    tap("frame_dungeon.nav_market.button_3");
+    settle();
+    shots("dust_shop", false);
+    const std::int64_t before = InfoItem::getNum(410101);
+    // The reforging dust costs 20 crystals.
+    tap(rowShowing("frame_any_shop.flag_list", "flag_cost_num", "20") + ".bg");
+    settle();
+    if (isShown("frame_any_buy")) {
+        shots("dust_shop_buy", false);
+        tap("frame_any_buy.bt_buy");
+        settle();
+    }
+    EXPECT_THAT(requests<proto::dust_shop_buy>(), testing::SizeIs(1));
+    EXPECT_EQ(InfoItem::getNum(410101), before + 5);
+}
+
+TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOnce) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 100, now + 60, now + 120);
+    account().state<proto::dustState>().list =
+        std::vector<proto::dustSeasonRecord>{{.base_id = 1, .curr_level = 6, .max_level = 6, .level_time = 2400}};
+    standInCamp();
+
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    tap(rowShowing("frame_dust.flag_tag_list", "unselected", rankingTab()) + ".unselected");
+    settle();
+    shots("dust_ranking");
+    const auto pages = requests<proto::dust_ranking>();
+    ASSERT_FALSE(pages.empty());
+    for (const auto& page : pages) EXPECT_EQ((page.start_index - 1) % 5, 0) << page.start_index;
+    drag(find("frame_dust.ranking.flag_list"), {0, 300});
+    settle();
+    EXPECT_GT(requests<proto::dust_ranking>().size(), pages.size()) << "scrolling asks for the next page";
+    tapOutside();
+    settle();
+
+    // The season ends on the clock; the next set-up of the HUD settles it, once.
+    wait(130);
+    InfoDungeon::enterCamp();
+    awaitParty();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_season_reward");
+    shots("dust_season_reward");
+    tap("frame_dust_season_reward.bt_close");
+    settle();
+    InfoDungeon::enterCamp();
+    awaitParty();
+    settle();
+    EXPECT_THAT(requests<proto::dust_check_season>(), testing::SizeIs(1));
+
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    tap(rowShowing("frame_dust.flag_tag_list", "unselected", rankingTab()) + ".unselected");
+    settle();
+    EXPECT_THAT(requests<proto::dust_ranking_last>(), testing::SizeIs(1));
+    shots("dust_ranking_over");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DustJourney, testing::Values("zh", "en"));
+
+}
