@@ -90,6 +90,10 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
     foundAndEnterBase();
 
+    // The HUD's war button waits for the enrolment to end before it opens the peak zone.
+    tap("frame_dungeon.exitUI.bt_union_war");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"联盟会战报名中，等待开启"});
+
     walkUpTo(kWarHall);
     ASSERT_TRUE(isShown(kRing + ".button_4"));
     EXPECT_FALSE(isShown(kRing + ".button_3"));
@@ -174,6 +178,11 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     // Once the rounds are over the season waits for its end: the bracket treats the final as current.
     stepTo(moment(RT::UNION_WAR_ROUND_5, 2) + 1);
     EXPECT_EQ(stat(), "赛季结束倒计时");
+    closeAll();
+    tap("frame_dungeon.exitUI.bt_union_war");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_war_zone");
+    EXPECT_EQ(text("frame_union_war_zone.flag_zone"), "巅峰赛区 · 决赛");
     closeAll();
     reopenRing();
     EXPECT_EQ(text(kRing + ".face[4].flag_name"), "报名");
