@@ -277,6 +277,22 @@ TEST_F(DustJourneyForge, TheSwapNamesWhatIsMissingAndTheEditorSavesOnlyRealAttri
     EXPECT_EQ(piece(first).dust_level[1], 0);
     EXPECT_EQ(piece(first).dust_id_[2], 0);
     EXPECT_EQ(text("frame_dust_gm.flag_dust_2"), "无") << "the rows follow the piece's push";
+
+    tap("frame_dust_gm.close_pb");
+    settle();
+    setLanguage("en");
+    FRAME_dust_displace::open(nullptr);
+    settle();
+    choose("frame_dust_displace.flag_slot_1", first);
+    shot("dust_forge_displace_en");
+    EXPECT_TRUE(showsNoChinese());
+    tap("frame_dust_displace.close_pb");
+    settle();
+    FRAME_dust_gm::open(nullptr);
+    settle();
+    choose("frame_dust_gm.flag_slot", first);
+    shot("dust_forge_editor_en");
+    EXPECT_TRUE(showsNoChinese());
 }
 
 }

@@ -217,6 +217,12 @@ TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
     tap("frame_dust_attr_detail.close_pb");
     settle();
     inEnglish("dust_pass_hub", {1, 6});
+    tap(rowWhere<InfoDustAttrManual::Item>("frame_dust_pass.tab_6.flag_list",
+                                           [](const auto& item) { return item.csv && item.csv.id() == 2; }) +
+        ".bg");
+    settle();
+    shot("dust_pass_codex_detail_en");
+    EXPECT_TRUE(showsNoChinese());
 }
 
 }
