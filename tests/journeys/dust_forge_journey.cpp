@@ -9,6 +9,7 @@
 #include "model/equip/info_equip.h"
 #include "proto/abyss.h"
 #include "proto/dust.h"
+#include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
@@ -48,8 +49,11 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         serverOptions.devMode = true;
-        // The season belongs to the stand-in's deepest abyss area, which the player has opened.
-        account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
+        // The world stands at the season's abyss area, which the player has opened.
+        const int area = CsvParser::getCsvData("dust", kSeason).integer("abyss_area");
+        server().world().state<proto::worldList>().list =
+            std::vector<proto::worldValue>{{.id = "abyss_area", .value = area}};
+        account().state<proto::abyssRewardInfo>().area_id = area;
         hireParty(account());
         standin::grant(account(), {{kReforgingDust, 60}, {kEmberEssence, 10}, {kGold, 200000}});
     }

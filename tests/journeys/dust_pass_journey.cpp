@@ -8,6 +8,7 @@
 #include "model/dust/info_dust_task.h"
 #include "proto/abyss.h"
 #include "proto/dust.h"
+#include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/dust_pass.h"
@@ -26,8 +27,11 @@ protected:
     static std::int64_t passTotal() { return InfoDust::getPassExpMax(kSeason); }
 
     standin::Account& prepare() {
-        // The season belongs to the stand-in's deepest abyss area, which the player has opened.
-        account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
+        // The world stands at the season's abyss area, which the player has opened.
+        const int area = CsvParser::getCsvData("dust", kSeason).integer("abyss_area");
+        server().world().state<proto::worldList>().list =
+            std::vector<proto::worldValue>{{.id = "abyss_area", .value = area}};
+        account().state<proto::abyssRewardInfo>().area_id = area;
         standin::Account& player = account();
         hireParty(player);
         standin::grant(player, {{kDiamonds, 1000}});
