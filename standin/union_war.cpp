@@ -382,7 +382,8 @@ void viewZone(Account& account, const proto::union_war_view_zone_info& request,
     } else {
         const proto::unionGuild* guild = guildOf(account);
         zone = guild ? zoneOfGuild(server, guild->info->union_id) : nullptr;
-        if (!zone) zone = &war(server).zones.edit().front();
+        auto& zones = war(server).zones.edit();
+        if (!zone && !zones.empty()) zone = &zones.front();
     }
     require(zone != nullptr, "union_war_no_zone");
     const int round = currentRound(server);
