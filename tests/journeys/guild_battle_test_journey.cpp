@@ -85,21 +85,25 @@ TEST_F(GuildWarJourneyTests, ATestBattlePlaysInTheScene) {
     Cookie::set("POP_gwar_test_team2", Value("1,1,1"), true);
     POP_gwar_test::open();
     settle();
-    tap("pop_gwar_test.bt_scene");
-    settle();
-    const Ref<GwarScene> scene = GwarScene::running();
-    ASSERT_TRUE(scene);
-    EXPECT_TRUE(GwarScene::data.isTest);
-    EXPECT_EQ(GwarScene::data.win, 1) << "a test record names army 1";
-    EXPECT_EQ(scene->gplay->unitMap.size(), 7U);
-    for (int frame = 0; frame < 60 * 8; ++frame) frames(1);
-    shot("gwar_test_scene_cn");
-    EXPECT_GT(scene->gcore->turn + scene->gcore->round * GwarCore::kTurns, 4 + GwarCore::kTurns);
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") setLanguage("en");
+        tap("pop_gwar_test.bt_scene");
+        settle();
+        const Ref<GwarScene> scene = GwarScene::running();
+        ASSERT_TRUE(scene);
+        EXPECT_TRUE(GwarScene::data.isTest);
+        EXPECT_EQ(GwarScene::data.win, 1) << "a test record names army 1";
+        EXPECT_EQ(scene->gplay->unitMap.size(), 7U);
+        for (int frame = 0; frame < 60 * 8; ++frame) frames(1);
+        if (lang == "en") EXPECT_TRUE(showsNoChinese());
+        shot("gwar_test_scene_" + lang);
+        EXPECT_GT(scene->gcore->turn + scene->gcore->round * GwarCore::kTurns, 4 + GwarCore::kTurns);
 
-    // The battle screen's exit leads back to the panel, not out of the scene.
-    GwarSceneLinks::openTestPopUp(GwarCore::TYPE::PVP);
-    settle();
-    EXPECT_EQ(topPopUp(), "pop_gwar_test");
+        // The battle screen's exit leads back to the panel, not out of the scene.
+        GwarSceneLinks::openTestPopUp(GwarCore::TYPE::PVP);
+        settle();
+        EXPECT_EQ(topPopUp(), "pop_gwar_test");
+    }
 }
 
 TEST_F(GuildWarJourneyTests, ABossSeriesSumsTheScore) {

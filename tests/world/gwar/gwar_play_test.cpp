@@ -112,6 +112,40 @@ TEST_F(GwarPlayTest, PlaysTheBattleToTheSimulationsEnd) {
     EXPECT_EQ(counts.back().at(loser).max, 5);
 }
 
+TEST_F(GwarPlayTest, ABossFallsOnTheBarButNeverOnScreen) {
+    // Ten strong heroes against the first boss stage: the boss falls and rises a level, its companions come back.
+    TeamArr heroes = army(1, 1, 3000);
+    for (const TeamArr more = army(1, 6, 3000); const TeamOneRef& unit : more) heroes.push_back(unit);
+    for (const TeamOneRef& unit : heroes) unit->attrs.hp = unit->battleData.hp = 50000;
+    const auto core = std::make_shared<GwarCore>();
+    core->pve(heroes, 1, 5);
+    const auto play = make<GwarPlay>(core, [](int) {});
+    std::vector<GwarBossData> updates;
+    play->setBossCallback([&](const std::optional<GwarBossData>& boss) {
+        if (boss) updates.push_back(*boss);
+    });
+    EXPECT_TRUE(updates.empty()) << "nothing before the first boss update";
+    play->onRoundBoss();
+    ASSERT_EQ(updates.size(), 1U);
+    EXPECT_EQ(updates.front().level, 1);
+    const Ref<HeroGwar> boss = play->unitMap.at(core->bossID);
+    const std::size_t atStart = play->unitMap.size();
+    play->start();
+    bool returned = false;
+    for (int frame = 0; frame < 60 * 120 && !returned; ++frame) {
+        frames(1);
+        returned = core->level >= 2 && core->turn == 2 && play->unitMap.size() == atStart;
+    }
+    ASSERT_GE(core->level, 2) << "the boss fell";
+    EXPECT_FALSE(boss->isDead()) << "the boss never dies on screen";
+    EXPECT_TRUE(std::ranges::any_of(updates, [](const GwarBossData& data) { return data.level >= 2; }));
+    EXPECT_TRUE(std::ranges::is_sorted(updates, {}, [](const GwarBossData& data) { return data.score; }))
+        << "below the top level the score only grows";
+    for (const TeamOneRef& monster : core->getTeamArr(2)) {
+        EXPECT_TRUE(play->unitMap.contains(monster->id)) << "every monster on the field has its unit";
+    }
+}
+
 TEST_F(GwarPlayTest, AUnitLockedInItsCastDiesWhenTheLockIsReleased) {
     const auto core = battle(3);
     const auto play = make<GwarPlay>(core, [](int) {});
