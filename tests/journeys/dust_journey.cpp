@@ -8,10 +8,11 @@
 #include "model/dust/info_dust.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "proto/abyss.h"
 #include "proto/dust.h"
 #include "proto/hero.h"
 #include "proto/shop.h"
-#include "proto/world.h"
+#include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/hero.h"
 #include "standin/item.h"
@@ -32,9 +33,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         if (GetParam() == "en") setLanguage("en");
-        // The season belongs to the world's first abyss area, which every player has opened.
-        server().world().state<proto::worldList>().list =
-            std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
+        // The season belongs to the stand-in's deepest abyss area, which the player has opened.
+        account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
         standin::grant(account(), {{kCrystal, 500}});
     }
 
@@ -175,6 +175,8 @@ TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOn
     settle();
     tap(rowShowing("frame_dust.flag_tag_list", "unselected", rankingTab()) + ".unselected");
     settle();
+    // A row shows once its page has come, at its next look into the cache.
+    ASSERT_TRUE(waitUntil([this] { return isShown("frame_dust.ranking.flag_list[1].bg"); }, 2));
     shots("dust_ranking");
     const auto pages = requests<proto::dust_ranking>();
     ASSERT_FALSE(pages.empty());

@@ -1,6 +1,5 @@
 // The ranking, the settlement, the pass levels, the bosses, the mirror skills, the red dots and the dust shop.
 
-#include "base/not_built.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_task.h"
 #include "model/shop/common_shop.h"

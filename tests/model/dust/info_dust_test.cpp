@@ -3,10 +3,10 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/shop/shop_provider.h"
+#include "proto/abyss.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
 #include "proto/shop.h"
-#include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
 #include "runtime/time.h"
@@ -21,11 +21,10 @@ using InfoDust::STATE;
 
 class DustModel : public GameFixture {
 protected:
-    /// The season belongs to the world's first abyss area, which every player has opened.
+    /// The season belongs to the stand-in's deepest abyss area, which the player has opened.
     void SetUp() override {
         GameFixture::SetUp();
-        server().world().state<proto::worldList>().list =
-            std::vector<proto::worldValue>{{.id = "abyss_area", .value = 1}};
+        account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
     }
 
     /// The first season's timetable, relative to the stand-in's clock.
