@@ -56,11 +56,8 @@ void ScrollMap::setUp() {
     setCascadeOpacity(true);
     tileLayer_ = addGroup(*this, 1);
     contentLayer_ = addGroup(*this, 2);
-    for (const auto& layer : {tileLayer_, contentLayer_}) {
-        layer->setContentSize(viewRect_.size());
-        layer->setAnchor({0.5, 0.5}); // it tilts about the middle of the view
-        layer->setPosition(viewRect_.size().center());
-    }
+    // A tilt turns the layers about the view's lower edge, which is what the touches are mapped back by.
+    for (const auto& layer : {tileLayer_, contentLayer_}) layer->setContentSize(viewRect_.size());
     tileOrigin_ = addGroup(*tileLayer_);
     contentOrigin_ = addGroup(*contentLayer_);
 }

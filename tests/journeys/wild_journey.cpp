@@ -1,4 +1,6 @@
 #include "driver/game_fixture.h"
+#include "engine/director.h"
+#include "engine/sprite.h"
 #include "model/building/building_tag.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_reports.h"
@@ -356,4 +358,78 @@ TEST_F(WildJourney, TheNarrowViewKeepsTheSpotListEven) {
     shot("wild_map_960_en");
 }
 
+}
+
+struct ViewCase {
+    int width;
+    int height;
+};
+
+/// A spot is tapped where the player sees it, on every shape of window: the tilted map's drawing and its touches agree
+/// far from the middle too.
+class WildJourneyViews : public WildJourney, public testing::WithParamInterface<ViewCase> {
+protected:
+    static constexpr engine::Color kProbe{255, 0, 255};
+
+    /// Where the map draws the tag's point, found in the picture by a small mark laid flat on it.
+    std::optional<engine::Vec2> drawnAt(ScrollMap& map, const std::string& tag) {
+        const auto probe = make<engine::ColorLayer>(kProbe, engine::Size(6, 6));
+        map.addToTag(probe, kProbeLayer, true, tag);
+        probe->setPosition(probe->getPosition() - engine::Vec2(3, 3));
+        frames();
+        engine::Vec2 sum;
+        int count = 0;
+        const engine::Size view = engine::Director::viewSize();
+        for (double y = 0.5; y < view.height; y += 1) {
+            for (double x = 0.5; x < view.width; x += 1) {
+                const engine::Color seen = pixel({x, y});
+                if (seen.r > 240 && seen.g < 16 && seen.b > 240) {
+                    sum += engine::Vec2(x, y);
+                    ++count;
+                }
+            }
+        }
+        probe->removeFromParent();
+        if (count == 0) return std::nullopt;
+        return sum / count;
+    }
+
+    static constexpr int kProbeLayer = 300;
+};
+
+INSTANTIATE_TEST_SUITE_P(, WildJourneyViews,
+                         testing::Values(ViewCase{960, 640}, ViewCase{1136, 640}, ViewCase{720, 720}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+
+TEST_P(WildJourneyViews, ATapWhereASpotIsDrawnOpensIt) {
+    setWindowSize(GetParam().width, GetParam().height);
+    prepare(2);
+    standInCamp();
+    openWildMap();
+    // The overlays darken the map; the mark is looked for without them.
+    for (const char* tag : {"frame_wild.shade", "frame_wild.vignette"}) find(tag)->setVisible(false);
+    ScrollMap& map = FRAME_wild::ui()->map();
+    const std::map<FRAME_wild::Kind, std::string> popUps{{FRAME_wild::Kind::STAGE, "pop_spot"},
+                                                         {FRAME_wild::Kind::FISHING, "pop_fishing"},
+                                                         {FRAME_wild::Kind::TOWER, "frame_tower_spot"}};
+    using Item = std::pair<std::string, FRAME_wild::Spot>;
+    const auto list = find("frame_wild.left.flag_list").as<ListOf<Item>>();
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->getItemCount(), 5);
+    for (int index = 1; index <= list->getItemCount(); ++index) {
+        const auto& [tag, spot] = list->getData(index);
+        const std::optional<engine::Vec2> drawn = drawnAt(map, tag);
+        ASSERT_TRUE(drawn) << tag << " is not drawn on the screen";
+        const engine::Vec2 place = map.getIconData(tag)->position;
+        const engine::Vec2 conversion = map.mapToScreen({place.x, map.getMapSize().height - place.y});
+        EXPECT_LT((conversion - *drawn).length(), 8) << tag << " is drawn at " << testing::PrintToString(*drawn)
+                                                     << ", the map puts it at " << testing::PrintToString(conversion);
+        tap(*drawn);
+        settle();
+        EXPECT_EQ(topPopUp(), popUps.at(spot.kind)) << "a tap on " << tag << " where it is drawn";
+        if (!topPopUp().empty()) tapOutside();
+        settle();
+        map.scrollToTag("tower", 0, 50);
+        frames();
+    }
 }

@@ -324,7 +324,7 @@ void FRAME_union_pve::initMap() {
     const engine::Size view = engine::Director::viewSize();
     map_ = make<ScrollMap>(engine::Rect({}, view));
     map_->setContentSize(view);
-    map_->setPosition(0, kMapShiftY);
+    map_->setPositionOffset({0, kMapShiftY});
     addChild(map_, kMapDepth);
     map_->setDraggable(true);
     map_->load("union_pve");
