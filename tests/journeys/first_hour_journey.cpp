@@ -562,6 +562,20 @@ protected:
             EXPECT_FALSE(common.width > 0 && common.height > 0) << id << " covers the name of offer " << offer;
         }
     }
+
+    /// No piece in the hero screen's storage list lies under the keeper's bubble.
+    void expectStorageClear(const std::string& id) {
+        ASSERT_TRUE(isShown("pop_hint.bg")) << id;
+        const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
+        const auto pieces = find("frame_hero.flag_bag_list").as<ListOf<rewardInfo>>()->items().size();
+        ASSERT_GT(pieces, 1u);
+        for (std::size_t piece = 1; piece <= pieces; ++piece) {
+            const std::string cell = fmt::format("frame_hero.flag_bag_list[{}].bg", piece);
+            ASSERT_TRUE(isShown(cell)) << cell;
+            const engine::Rect common = bubble.intersection(find(cell)->getScreenBox());
+            EXPECT_FALSE(common.width > 0 && common.height > 0) << id << " covers storage piece " << piece;
+        }
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavern,
@@ -589,6 +603,25 @@ TEST_P(FirstHourJourneyTavern, TheKeepersBubbleLeavesEveryOffersNameClear) {
     awaitHint("guide_1020_3");
     shot(fmt::format("tavern_keeper_{}x{}_{}", given.width, given.height, given.language));
     expectNamesClear("guide_1020_3");
+}
+
+TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    if (given.isWindow) {
+        setWindowSize(given.width, given.height);
+    } else {
+        setViewSize(given.width, given.height);
+    }
+    arrive(1040, 3);
+    follow("guide_1050_1");
+    awaitHint("guide_1050_2");
+    expectStorageClear("guide_1050_2");
+    follow("guide_1050_2");
+    follow("guide_1050_3");
+    awaitHint("guide_1050_4");
+    shot(fmt::format("gear_keeper_{}x{}_{}", given.width, given.height, given.language));
+    expectStorageClear("guide_1050_4");
 }
 
 TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {
