@@ -2,6 +2,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "ui/labels.h"
+#include "ui/style.h"
 #include "world/unit/unit_bars.h"
 
 namespace {
@@ -18,6 +19,27 @@ protected:
 
     Ref<Tile> middle;
 };
+
+/// The box of each word rising over the fighters, from its letters.
+std::vector<engine::Rect> risingWords(const Map& map) {
+    std::vector<engine::Rect> words;
+    for (const auto& word : map.hudHighLayer->getChildren()) {
+        const auto letters = word->getChildren();
+        if (letters.empty() ||
+            std::ranges::any_of(letters, [](const auto& letter) { return !letter.template as<engine::Label>(); }))
+            continue;
+        double left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
+        for (const auto& letter : letters) {
+            const engine::Rect box = letter->getScreenBox();
+            left = std::min(left, box.x);
+            bottom = std::min(bottom, box.y);
+            right = std::max(right, box.right());
+            top = std::max(top, box.top());
+        }
+        words.push_back({left, bottom, right - left, top - bottom});
+    }
+    return words;
+}
 
 TEST_F(BattleJourneyBuffs, EachShowsOnItsBearerAndLeavesNoTrace) {
     constexpr int kLastCommonBuff = 1999;
@@ -54,6 +76,32 @@ TEST_F(BattleJourneyBuffs, EachShowsOnItsBearerAndLeavesNoTrace) {
         EXPECT_TRUE(bearer->getBuffs().empty() && bearer->last_effects.empty() && !bearer->hud()->shieldbar);
         EXPECT_EQ(bearer->attrs, giver->attrs);
         EXPECT_EQ(bearer->modelName, "hero_male");
+    }
+}
+
+TEST_F(BattleJourneyBuffs, TheWordsOfFightersWhoCloseUpStayClearOfEachOther) {
+    std::vector<Ref<Fighter>> party;
+    for (int place = 0; place < 3; ++place)
+        party.push_back(join(1, middle->x + 4 * place, middle->y, {.cells = "model=hero_male speed=0"}));
+    fight(2);
+    for (const auto& hero : party) hero->flyWord("EXP +20", {.color = Style::golden});
+    // They gather in a huddle, one after another, while the words are on show.
+    for (std::size_t place = 1; place < party.size(); ++place) {
+        party[place]->draw(party[0]->x + 4.0 * static_cast<double>(place), party[0]->y, true);
+        fight(1);
+    }
+    fight(60);
+    shot("battle_words_huddle");
+    constexpr double kHair = 0.5;
+    const std::vector<engine::Rect> words = risingWords(*map);
+    ASSERT_EQ(words.size(), party.size());
+    for (std::size_t one = 0; one < words.size(); ++one) {
+        for (std::size_t other = one + 1; other < words.size(); ++other) {
+            const engine::Rect common = words[one].intersection(words[other]);
+            // Words that only touch are clear; rounding may leave them a hair's breadth across.
+            EXPECT_FALSE(common.width > kHair && common.height > kHair)
+                << "words " << one << " and " << other << " overlap by " << common.width << "x" << common.height;
+        }
     }
 }
 

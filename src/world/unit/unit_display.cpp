@@ -12,6 +12,7 @@
 #include "world/unit/combat_unit.h"
 #include "world/unit/unit_bars.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,15 +83,23 @@ Letters risingLetters(const std::string& text, const LabelStyle& style) {
 /// The floating words that are on show, of every unit, with their sizes.
 std::vector<std::pair<Weak<Node>, engine::Size>> wordsOnShow;
 
-/// How far above its place a new word must stand so as not to cover one on show: the heroes of a party stand close,
-/// and all gain experience at once. A quick run of words on one head climbs no higher than a few lines.
-double liftClearOfOthers(engine::Vec2 place, engine::Size size) {
+/// How far above its place a word must stand so as not to cover another on show: the heroes of a party stand close,
+/// and all gain experience at once. The words follow their units as they walk, so the lift is found again whenever a
+/// word is placed: the word of a unit that moves climbs over those of the units that stand. A quick run of words on
+/// one head climbs no higher than a few lines.
+double liftClearOfOthers(const Node& word, engine::Vec2 place) {
     std::erase_if(wordsOnShow, [](const auto& shown) { return !shown.first || shown.first.lock()->isCleanedUp(); });
+    const auto own =
+        std::ranges::find_if(wordsOnShow, [&](const auto& shown) { return shown.first.lock().get() == &word; });
+    if (own == wordsOnShow.end()) return 0;
+    const engine::Size size = own->second;
     double lift = 0;
     for (bool isCovering = true; isCovering && lift <= kMostWordLines * size.height;) {
         isCovering = false;
         for (const auto& [shown, shownSize] : wordsOnShow) {
-            const engine::Vec2 at = shown.lock()->getPosition();
+            const Ref<Node> other = shown.lock();
+            if (other.get() == &word) continue;
+            const engine::Vec2 at = other->getPosition();
             const bool meetsAcross = std::abs(at.x - place.x) < (size.width + shownSize.width) / 2;
             const bool meetsUp = std::abs(at.y - (place.y + lift)) < (size.height + shownSize.height) / 2;
             if (!meetsAcross || !meetsUp) continue;
@@ -180,7 +189,8 @@ void UnitDisplay::placeOverHead() {
     if (hud_) hud_->setPosition(drawX - hud_->width() / 2, top + kBarsAboveHead);
     if (reviveHud_) reviveHud_->setPosition(drawX - reviveHud_->width() / 2, top + kBarsAboveHead);
     std::erase_if(flyWordStack_, [](const FlyWord& word) { return word.node->isCleanedUp(); });
-    for (const auto& [word, zorder, lift] : flyWordStack_) {
+    for (auto& [word, zorder, lift] : flyWordStack_) {
+        lift = liftClearOfOthers(*word, {drawX, top});
         word->setPosition(drawX, top + lift);
         word->setDepth(depthAt(owner_.drawY) + zorder);
     }
@@ -195,8 +205,6 @@ void UnitDisplay::flyWord(const std::string& text, const LabelStyle& style, int 
     const auto [word, size] = risingLetters(text, kFlyWordStyle.with(style));
     owner_.map->hudHighLayer->addChild(word);
     flyWordStack_.push_back({word, zorder});
-    owner_.setBmpY();
-    flyWordStack_.back().lift = liftClearOfOthers(word->getPosition(), size);
     wordsOnShow.emplace_back(word, size);
     owner_.setBmpY();
     Looper::setTimeout([word] { fadeAway(*word, kFlyWordFadeSeconds, Ease::OutSine); }, lastingTime, word.get());
