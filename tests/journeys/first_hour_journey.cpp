@@ -533,6 +533,7 @@ TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
     tap("frame_nickname.confirm_pb");
     awaitHint("guide_1010_1");
     EXPECT_TRUE(showsNoChinese());
+    EXPECT_TRUE(isShown("frame_dungeon.resource")) << "the skipped opening leaves the heads-up display hidden";
 }
 
 TEST_F(FirstHourJourney, ALoginBeforeTheFirstHireOpensTheTavernAgain) {
@@ -551,6 +552,14 @@ struct TavernCase {
 
 class FirstHourJourneyTavern : public FirstHourJourney, public testing::WithParamInterface<TavernCase> {
 protected:
+    void takeSize(const TavernCase& given) {
+        if (given.isWindow) {
+            setWindowSize(given.width, given.height);
+        } else {
+            setViewSize(given.width, given.height);
+        }
+    }
+
     /// No name of an offer lies under the keeper's bubble.
     void expectNamesClear(const std::string& id) {
         ASSERT_TRUE(isShown("pop_hint.bg")) << id;
@@ -589,11 +598,7 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavern,
 TEST_P(FirstHourJourneyTavern, TheKeepersBubbleLeavesEveryOffersNameClear) {
     const TavernCase& given = GetParam();
     if (std::string(given.language) == "en") setLanguage("en");
-    if (given.isWindow) {
-        setWindowSize(given.width, given.height);
-    } else {
-        setViewSize(given.width, given.height);
-    }
+    takeSize(given);
     arrive(1010);
     awaitHint("guide_1020_1");
     expectNamesClear("guide_1020_1");
@@ -605,14 +610,38 @@ TEST_P(FirstHourJourneyTavern, TheKeepersBubbleLeavesEveryOffersNameClear) {
     expectNamesClear("guide_1020_3");
 }
 
+TEST_P(FirstHourJourneyTavern, TheOpeningKeepsTheHeadsUpDisplayBehindItsLetterbox) {
+    const TavernCase& given = GetParam();
+    const bool isEnglish = std::string(given.language) == "en";
+    if (isEnglish) setLanguage("en");
+    takeSize(given);
+    arrive();
+    await("narration", [&] { return isShown("pop_aside"); });
+    settle();
+    EXPECT_FALSE(isShown("frame_dungeon.resource")) << "the counters show under the letterbox";
+    for (int taps = 0; taps < 20 && !HintManager::opening(); ++taps) {
+        tap(kBlankSpot);
+        settle();
+    }
+    for (const char* id : {"guide_1000_1", "guide_1000_2"}) {
+        awaitHint(id);
+        EXPECT_FALSE(isShown("frame_dungeon.resource")) << id << ": the counters show under the letterbox";
+        tap(kBlankSpot);
+    }
+    shot(fmt::format("opening_{}x{}_{}", given.width, given.height, given.language));
+    for (const char* id : {"guide_1000_3", "guide_1000_4"}) read(id);
+    settle();
+    tap("frame_nickname.eb_nickname");
+    type(isEnglish ? "Ember" : "阿炬");
+    tap("frame_nickname.confirm_pb");
+    awaitHint("guide_1010_1");
+    EXPECT_TRUE(isShown("frame_dungeon.resource")) << "the heads-up display stays hidden after the opening";
+}
+
 TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     const TavernCase& given = GetParam();
     if (std::string(given.language) == "en") setLanguage("en");
-    if (given.isWindow) {
-        setWindowSize(given.width, given.height);
-    } else {
-        setViewSize(given.width, given.height);
-    }
+    takeSize(given);
     arrive(1040, 3);
     follow("guide_1050_1");
     awaitHint("guide_1050_2");
