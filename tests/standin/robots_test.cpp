@@ -78,15 +78,15 @@ TEST_F(StandInRobots, RobotsTalkInTheWorldInTheirOwnLanguageAsTheSeedSays) {
     const std::vector<std::string> first = listen(180);
     ASSERT_GE(first.size(), 2U);
     const std::set<std::string> said = {"有人一起去地城吗？",
-                                        "营火真暖和。",
+                                        "谁知道第三层的路？",
                                         "谁有多余的药水？",
                                         "今天的塔好难。",
-                                        "欢迎来到营地！",
+                                        "欢迎新来的朋友！",
                                         "Anyone for the dungeon?",
-                                        "The fire is warm tonight.",
+                                        "Who knows the way through layer three?",
                                         "Has anyone a spare potion?",
                                         "The tower is hard today.",
-                                        "Welcome to the camp!"};
+                                        "Welcome, newcomers!"};
     for (const std::string& line : first) {
         const std::string text = line.substr(line.find(": ") + 2);
         EXPECT_TRUE(said.contains(text)) << line;
@@ -107,9 +107,9 @@ TEST_F(StandInRobots, RobotsSpeakToAPlayerInTheLanguageItLoggedInWith) {
         std::set<std::string> lines;
     } cases[] = {
         {"en",
-         {"Anyone for the dungeon?", "The fire is warm tonight.", "Has anyone a spare potion?",
-          "The tower is hard today.", "Welcome to the camp!"}},
-        {"cn", {"有人一起去地城吗？", "营火真暖和。", "谁有多余的药水？", "今天的塔好难。", "欢迎来到营地！"}}};
+         {"Anyone for the dungeon?", "Who knows the way through layer three?", "Has anyone a spare potion?",
+          "The tower is hard today.", "Welcome, newcomers!"}},
+        {"cn", {"有人一起去地城吗？", "谁知道第三层的路？", "谁有多余的药水？", "今天的塔好难。", "欢迎新来的朋友！"}}};
     for (const auto& each : cases) {
         SCOPED_TRACE(each.lang);
         restartServer();
