@@ -1,7 +1,9 @@
 // The dust season's pass hub: the commissions pay their notes exp and chests, the notes pass is claimed, its exp bought
 // and its paid track unlocked, and the codex's discovery is claimed; each red dot goes out.
 
+#include "base/utf8.h"
 #include "driver/game_fixture.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
 #include "model/dust/info_dust_pass.h"
@@ -13,13 +15,19 @@
 #include "runtime/time.h"
 #include "standin/dust_pass.h"
 #include "standin/item.h"
-#include "view/dust/pass_hub.h"
 
 namespace {
 
 constexpr int kSeason = 1;
+constexpr int kBoard = 14604;
 constexpr int kDiamonds = 100200;
 constexpr int kGold = 100100;
+
+/// The HUD under the hub was built before the language changed; only the season's screens are held to English.
+bool hasChinese(const std::string& texts) {
+    const std::u32string points = Utf8::decode(texts);
+    return std::ranges::any_of(points, [](char32_t point) { return point >= 0x4E00 && point <= 0x9FFF; });
+}
 
 class DustJourneyPass : public GameFixture {
 protected:
@@ -33,7 +41,7 @@ protected:
             std::vector<proto::worldValue>{{.id = "abyss_area", .value = area}};
         account().state<proto::abyssRewardInfo>().area_id = area;
         standin::Account& player = account();
-        hireParty(player);
+        prepareForCamp(player);
         standin::grant(player, {{kDiamonds, 1000}});
         // The server has counted the first three daily commissions as done, and the fourth halfway.
         // Of the weekly ones only the first.
@@ -47,11 +55,19 @@ protected:
         return player;
     }
 
-    /// The hub is opened as the board's menu and the HUD's pass button open it, over an empty scene.
-    void enterDustCamp() { logIn(); }
+    /// Through the season page into the prepare stage, where the season's board stands.
+    void enterDustCamp() {
+        standInCamp();
+        tap("frame_dungeon.bottomUI.bt_dust");
+        settle();
+        tap("frame_dust.main.bt_go");
+        awaitParty();
+        ASSERT_TRUE(InfoDungeon::inDustPrepare());
+    }
 
     void openHub() {
-        FRAME_dust_pass::open();
+        walkUpTo(kBoard);
+        tap("frame_dungeon.nav_dust.button_3");
         settle();
         ASSERT_EQ(topPopUp(), "frame_dust_pass");
     }
@@ -79,7 +95,9 @@ protected:
         for (const int tab : tabs) {
             showTab(tab);
             shot(fmt::format("{}_en_{}", name, tab));
-            EXPECT_TRUE(showsNoChinese()) << "tab " << tab;
+            const std::string shown = text("frame_dust_pass");
+            EXPECT_NE(shown.find("Dust notes"), std::string::npos);
+            EXPECT_FALSE(hasChinese(shown)) << "tab " << tab;
         }
     }
 };
@@ -226,7 +244,7 @@ TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
         ".bg");
     settle();
     shot("dust_pass_codex_detail_en");
-    EXPECT_TRUE(showsNoChinese());
+    EXPECT_FALSE(hasChinese(text("frame_dust_attr_detail")));
 }
 
 }
