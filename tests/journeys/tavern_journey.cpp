@@ -75,6 +75,14 @@ TEST_F(TavernJourney, HiringMarksTheOfferAnnouncesTheHeroAndGrowsTheParty) {
     EXPECT_EQ(topPopUp(), "frame_tavern") << "a hired offer opens nothing";
 }
 
+TEST_F(TavernJourney, TheRenewalTimerCountsWholeMinutesAndSeconds) {
+    setLanguage("en");
+    openTavern();
+    picture("timer");
+    // The offers are renewed every two hours: the minutes go on past 59 rather than turn into hours.
+    EXPECT_THAT(text("frame_tavern.flag_time"), testing::MatchesRegex("New faces in 11[89]:[0-5][0-9]"));
+}
+
 TEST_F(TavernJourney, AutomaticRefreshStopsAtTheTargetQuality) {
     standin::setBuildingLevel(account(), kTavern, 2);
     standin::grant(account(), {{kGold, 20'000}});
