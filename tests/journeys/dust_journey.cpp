@@ -17,6 +17,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "view/dust/frame_dust_next.h"
+#include "view/dust/pass_hub.h"
 
 #include <gmock/gmock.h>
 
@@ -176,7 +177,9 @@ TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOn
     tap(rowShowing("frame_dust.flag_tag_list", "unselected", rankingTab()) + ".unselected");
     settle();
     // A row shows once its page has come, at its next look into the cache.
-    ASSERT_TRUE(waitUntil([this] { return isShown("frame_dust.ranking.flag_list[1].bg"); }, 2));
+    ASSERT_TRUE(waitUntil([this] { return isShown("frame_dust.ranking.flag_list[1]"); }, 2));
+    EXPECT_EQ(text("frame_dust.ranking.flag_list[1].flag_name"), "Ashen Wren") << "the deepest of the made-up players";
+    settle();
     shots("dust_ranking");
     const auto pages = requests<proto::dust_ranking>();
     ASSERT_FALSE(pages.empty());
@@ -184,6 +187,16 @@ TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOn
     drag(find("frame_dust.ranking.flag_list"), {0, 300});
     settle();
     EXPECT_GT(requests<proto::dust_ranking>().size(), pages.size()) << "scrolling asks for the next page";
+    tapOutside();
+    settle();
+
+    // The pass hub's settlement tab: the tiers of the notes level and of the rank.
+    FRAME_dust_pass::open(FRAME_dust_pass::SEASON);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_pass");
+    // No notes level yet; ranked among the made-up players of floors 7 and 6.
+    EXPECT_TRUE(showsText(GetParam() == "en" ? "Below the lowest level" : "未达到最低等级"));
+    shots("dust_season_tab");
     tapOutside();
     settle();
 

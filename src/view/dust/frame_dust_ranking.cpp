@@ -13,6 +13,8 @@
 #include "view/chat/pop_user_info.h"
 #include "view/common/head_slot.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <numeric>
 
@@ -71,20 +73,31 @@ public:
 
 private:
     void onCellInit(UILayout& ui, const Item& rank, int) override {
+        stopWaiting(ui);
         if (const proto::dustRankEntry* entry = InfoDust::getRankingData(rank)) return fill(ui, *entry);
         ui.setVisible(false);
         ui.stopAllActions();
         ui.setOpacity(0);
-        ui.addEnterFrame(kWaitTask, [&ui, rank, frames = 0](double) mutable {
+        // The hidden row does not run its own frames, so the list looks for it.
+        const std::string task = waitTaskOf(ui);
+        addEnterFrame(task, [this, &ui, rank, task, frames = 0](double) mutable {
             if (frames++ % kAskEveryFrames != 0) return;
-            if (const proto::dustRankEntry* entry = InfoDust::getRankingData(rank)) fill(ui, *entry);
+            const proto::dustRankEntry* entry = InfoDust::getRankingData(rank);
+            if (!entry) return;
+            removeEnterFrame(task);
+            fill(ui, *entry);
         });
     }
 
-    void onCellRemove(UILayout& ui, const Item&, int) override { ui.removeEnterFrame(kWaitTask); }
+    void onCellRemove(UILayout& ui, const Item&, int) override { stopWaiting(ui); }
+
+    static std::string waitTaskOf(const UILayout& ui) {
+        return fmt::format("{}_{}", kWaitTask, static_cast<const void*>(&ui));
+    }
+
+    void stopWaiting(const UILayout& ui) { removeEnterFrame(waitTaskOf(ui)); }
 
     static void fill(UILayout& ui, const proto::dustRankEntry& entry) {
-        ui.removeEnterFrame(kWaitTask);
         ui.createLabelOnFlag("flag_name", *entry.name, {.noLocal = true});
         ui.replaceLabelOnFlag("flag_score", {*entry.score});
         ui.replaceLabelOnFlag("flag_rank", {*entry.rank}, {.color = DustRankingShow::rankColor(entry.rank)});

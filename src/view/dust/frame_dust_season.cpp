@@ -1,8 +1,12 @@
 #include "view/dust/frame_dust_season.h"
 
 #include "model/drop/drop_manager.h"
+#include "model/dust/info_dust.h"
+#include "model/item/item_count.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/manager_info.h"
+#include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "ui/pop_manager.h"
 #include "view/common/item_lists.h"
@@ -43,4 +47,82 @@ void FRAME_dust_season_reward::initUI() {
         closeSelf();
         onClose();
     });
+}
+
+// ---- The settlement tab
+
+void FRAME_dust_season::initUI() {
+    InfoDust::startRanking(safeFunc([this] {
+        isReady_ = true;
+        fill();
+    }));
+}
+
+void FRAME_dust_season::subscribe() {
+    ManagerInfo::onDataChange(this, InfoDust::kTopic, [this] {
+        if (isReady_) fill();
+    });
+}
+
+void FRAME_dust_season::fill() {
+    for (const char* tag : {"flag_pass_1", "flag_pass_2", "flag_ranking_1", "flag_ranking_2"}) removeLabelOnFlag(tag);
+    fillPass();
+    fillRanking();
+}
+
+void FRAME_dust_season::showTier(const std::string& list, const Row& tier) {
+    std::vector<rewardInfo> rewards;
+    for (const Row& part : SheetUtil::getColumnList(tier, {"reward_item_", "reward_num_"}, {"id", "num"}))
+        rewards.push_back({DropType::ITEM, ItemCount{part.integer("id"), part.integer("num")}});
+    show(list);
+    createListOnFlag<RewardList>(list)->setItems(rewards);
+}
+
+void FRAME_dust_season::fillPass() {
+    const InfoDust::Tiers tiers = InfoDust::getSeasonRewardPass(InfoDust::getPassLevel(dustID_).level);
+    const auto level = [](const Row& tier) {
+        return StringUtil::replace(getSrcText("笔记等级 {1}"), tier.integer("value"));
+    };
+    if (tiers.current) {
+        showTier("flag_pass_reward_1", tiers.current);
+        createLabelOnFlag("flag_pass_1", level(tiers.current));
+    } else {
+        hide("flag_pass_reward_1");
+        createLabelOnFlag("flag_pass_1", getSrcText("未达到最低等级"));
+    }
+    if (tiers.next) {
+        showTier("flag_pass_reward_2", tiers.next);
+        createLabelOnFlag("flag_pass_2", level(tiers.next));
+    } else {
+        hide("flag_pass_reward_2");
+        createLabelOnFlag("flag_pass_2", getSrcText("已达到最大"));
+    }
+}
+
+void FRAME_dust_season::fillRanking() {
+    // Without a record of the season the player has not played it.
+    const bool hasPlayed = InfoDust::hasPlayed(InfoDust::getDataByID(dustID_));
+    const InfoDust::Tiers tiers = InfoDust::getSeasonRewardRanking(InfoDust::getMyRank().value_or(0), hasPlayed);
+    const auto top = [](const Row& tier) {
+        return StringUtil::replace(getSrcText("排行榜前{1}"), tier.integer("value"));
+    };
+    const auto notIn = [](int value) { return StringUtil::replace(getSrcText("未进入前{1}名"), value); };
+    const bool isZero = tiers.current && tiers.current.integer("value") == 0;
+    if (tiers.current) {
+        showTier("flag_ranking_reward_1", tiers.current);
+        if (!isZero) createLabelOnFlag("flag_ranking_1", top(tiers.current));
+        if (isZero && tiers.next) createLabelOnFlag("flag_ranking_1", notIn(tiers.next.integer("value")));
+    } else {
+        hide("flag_ranking_reward_1");
+        createLabelOnFlag("flag_ranking_1", getSrcText("尚未参与"));
+    }
+    if (!tiers.next) {
+        hide("flag_ranking_reward_2");
+        createLabelOnFlag("flag_ranking_2", getSrcText("已达到最大"));
+    } else if (tiers.next.integer("value") == 0) {
+        createLabelOnFlag("flag_ranking_2", notIn(worstRankedTier()));
+    } else {
+        showTier("flag_ranking_reward_2", tiers.next);
+        createLabelOnFlag("flag_ranking_2", top(tiers.next));
+    }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "proto/dust.h"
+#include "runtime/row.h"
 #include "ui/ui_base.h"
+
+#include <optional>
+#include <string>
 
 /// The settlement of a finished season: the notes level and the final rank it paid for, and what it paid.
 class FRAME_dust_season_reward final : public UI_base {
@@ -19,4 +23,25 @@ private:
     int dustID_;
     proto::dust_check_season::Reply reply_;
     Callback<void()> onClose_;
+};
+
+class RewardList;
+
+/// The settlement tab of the pass hub: for the notes level and for the rank, the tier held now and the one above.
+class FRAME_dust_season final : public UI_base {
+public:
+    FRAME_dust_season(int dustID, std::optional<std::string> layout)
+        : UI_base(layout.value_or("iframe_dust_season"), layout ? std::optional(BIG_TYPE::POP) : std::nullopt),
+          dustID_(dustID) {}
+
+private:
+    void initUI() override;
+    void subscribe() override;
+    void fill();
+    void fillPass();
+    void fillRanking();
+    void showTier(const std::string& list, const Row& tier);
+
+    int dustID_;
+    bool isReady_ = false;
 };

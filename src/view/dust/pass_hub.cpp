@@ -1,5 +1,7 @@
 #include "view/dust/pass_hub.h"
 
+#include "view/dust/frame_dust_season.h"
+
 #include "base/not_built.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
@@ -54,7 +56,7 @@ Ref<UILayout> buildPage(int tab, int dustID) {
     case FRAME_dust_pass::PASS: return make<FRAME_dust_pass_main>(dustID);
     case FRAME_dust_pass::DAY: return make<FRAME_dust_achieve_day>(dustID);
     case FRAME_dust_pass::WEEK: return make<FRAME_dust_achieve_week>(dustID);
-    case FRAME_dust_pass::SEASON: return notBuiltPage("FRAME_dust_season");
+    case FRAME_dust_pass::SEASON: return make<FRAME_dust_season>(dustID, std::nullopt);
     case FRAME_dust_pass::BOSS: return notBuiltPage("FRAME_dust_boss");
     default: return make<FRAME_dust_attr_manual>(dustID);
     }

@@ -245,3 +245,25 @@ TEST_F(DustModel, AGoodWithoutALimitIsNeverSoldOutEvenWhenItLeavesOnceSoldOut) {
 }
 
 }
+
+namespace {
+
+TEST_F(DustModel, TheSeasonRewardTiersAreTheOneHeldAndTheOneAbove) {
+    logIn();
+    // The pass tiers start at levels 1, 5 and 10; the rank tiers hold the top 1, 3, 10 and 100, and 0 the rest.
+    const auto values = [](const InfoDust::Tiers& tiers) {
+        const auto of = [](const Row& row) { return row ? std::optional(row.integer("value")) : std::nullopt; };
+        return std::pair(of(tiers.current), of(tiers.next));
+    };
+    using Pair = std::pair<std::optional<int>, std::optional<int>>;
+    EXPECT_EQ(values(InfoDust::getSeasonRewardPass(0)), Pair(std::nullopt, 1));
+    EXPECT_EQ(values(InfoDust::getSeasonRewardPass(7)), Pair(5, 10));
+    EXPECT_EQ(values(InfoDust::getSeasonRewardPass(10)), Pair(10, std::nullopt));
+    EXPECT_EQ(values(InfoDust::getSeasonRewardRanking(5, true)), Pair(10, 3));
+    EXPECT_EQ(values(InfoDust::getSeasonRewardRanking(1, true)), Pair(1, std::nullopt));
+    EXPECT_EQ(values(InfoDust::getSeasonRewardRanking(500, true)), Pair(0, 100)) << "below every tier";
+    EXPECT_EQ(values(InfoDust::getSeasonRewardRanking(0, true)), Pair(0, 100)) << "not ranked";
+    EXPECT_EQ(values(InfoDust::getSeasonRewardRanking(5, false)), Pair(std::nullopt, 0)) << "not played";
+}
+
+}
