@@ -103,7 +103,8 @@ private:
         slot->setDrop({DropType::HERO, place.heroInfo});
         ui.removeLabelOnFlag("flag_sub");
         const Row row = CsvParser::getCsvData("hero", place.heroInfo->base_id);
-        const auto icon = ui.createIconOnFlag("flag_skill", IconManager::getSkillIcon(row.integer("skill_id")));
+        const auto icon = ui.createIconOnFlag("flag_skill", IconManager::getSkillIcon(row.integer("skill_id")),
+                                              {.fit = SCALE_TYPE::SMALL});
         const bool needsBranches = place.job_level && InfoDust::needSaveEnc(*place.heroInfo, *place.job_level);
         icon->setOpacity(needsBranches ? kSkillDimmed : kSkillOpacity);
         ui.show("skill_add", needsBranches);
