@@ -479,6 +479,18 @@ TEST_F(GuildWarJourneyArmy, TheRingFollowsTheRightsAndTheStepFetchedAtOpening) {
     shot("gwar_ready_locked");
     EXPECT_EQ(ready()->checkButton(2), FRAME_gwar_ready::LOCKED);
     EXPECT_EQ(find("frame_gwar_ready.overlay_2").as<UILayout>()->component("bg")->getColor(), Style::gray);
+    // As drawn: the locked plate's gold rim shows at half the brightness of the open close button's.
+    const auto rim = [this](const std::string& path) {
+        const engine::Rect box = find(path)->getScreenBox();
+        return engine::Vec2{box.center().x + 8, box.y + box.height * 0.88};
+    };
+    const engine::Color open = pixel(rim("frame_gwar_ready.button_1"));
+    ASSERT_GT(open.r, 160);
+    for (const char* overlay : {"overlay_2", "overlay_3", "overlay_4"}) {
+        EXPECT_TRUE(showsColor(rim(std::string("frame_gwar_ready.") + overlay),
+                               {open.r * 128 / 255, open.g * 128 / 255, open.b * 128 / 255}, 6))
+            << overlay;
+    }
     tap("frame_gwar_ready.button_2");
     settle();
     EXPECT_THAT(takeToasts(), ElementsAre("现在无法使用该功能"));
