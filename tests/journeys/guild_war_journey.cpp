@@ -189,6 +189,14 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     EXPECT_TRUE(isShown(kRing + ".button_3"));
     EXPECT_THAT(text(kPanel + ".flag_season"), testing::Not(testing::HasSubstr("报名")));
     shot("guild_war_ring_waiting_end");
+    // Past the enrolment, the enrol face is drawn greyed, against the zone's face beside it.
+    const auto rim = [this](const std::string& face) {
+        const engine::Rect box = find(kRing + face)->getScreenBox();
+        return engine::Vec2{box.center().x + 8, box.y + box.height * 0.88};
+    };
+    const engine::Color open = pixel(rim(".face[3]"));
+    ASSERT_GT(open.r, 160);
+    EXPECT_TRUE(showsColor(rim(".face[4]"), {open.r * 140 / 255, open.g * 140 / 255, open.b * 140 / 255}, 6));
     tap(kRing + ".button_3");
     settle();
     EXPECT_THAT(text("frame_union_war_zone.flag_zone"), testing::HasSubstr("决赛"));
