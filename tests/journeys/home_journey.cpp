@@ -483,6 +483,7 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
         const std::string lang = visitor.lang;
         ClientProcess guest(*this, ClientProcess::secondPlayer(visitor.id, lang));
         guest.standInCamp();
+        EXPECT_EQ(guest.takeToasts(), "") << "a fresh login toasts nothing";
         guest.ask("home-visit " + std::to_string(*InfoUser::getID()));
         ASSERT_TRUE(guest.waitUntil("home-in"));
         guest.settle();
@@ -499,7 +500,7 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
         guest.settle();
         ASSERT_EQ(guest.topPopUp(), "frame_craft_shop");
         EXPECT_EQ(guest.text("frame_craft_shop.other.flag_title"), visitor.plate) << "the host's workbench";
-        guest.takeToasts();
+        EXPECT_EQ(guest.takeToasts(), "") << "neither the visit nor the workbench's screen toasts";
         guest.tap("frame_craft_shop.bt_confirm");
         guest.settle();
         EXPECT_EQ(guest.takeToasts(), visitor.started);
