@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
+#include "proto/user.h"
 #include "runtime/localization.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
@@ -43,6 +44,7 @@ protected:
 }
 
 TEST_F(RingJourneyEdges, TheForgeRingSpeaksTheLanguageChosenInTheGame) {
+    account().state<proto::userInfo>().nickname = "Ann";
     standInCamp();
     const std::string first = Localization::getLang();
     const std::string other = first == "en" ? "cn" : "en";
@@ -56,6 +58,9 @@ TEST_F(RingJourneyEdges, TheForgeRingSpeaksTheLanguageChosenInTheGame) {
         EXPECT_EQ(text("frame_dungeon.nav_forge.face[1]"), lang == "en" ? "Enhance" : "强化");
         EXPECT_EQ(text("frame_dungeon.nav_forge.face[4]"), gems(lang));
         if (lang == "en") EXPECT_TRUE(showsNoChinese());
+        // The party's name plate is built again in the language chosen, with the map.
+        EXPECT_TRUE(showsText(lang == "en" ? "Floor 5 · Ann" : "5层·Ann"));
+        EXPECT_FALSE(showsText(lang == "en" ? "层·Ann" : "Floor"));
         shot("ring_forge_chosen_" + lang);
     }
 }
