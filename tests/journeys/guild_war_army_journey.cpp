@@ -323,8 +323,9 @@ TEST_F(GuildWarJourneyArmy, TheArmyScreensReadInEnglish) {
     const std::int64_t warrior = lend(kWarrior, 30);
     lend(kRanger, 20);
     lend(kMage, 25);
-    foundAndEnter();
+    // Before the login, so that the map, and the name plate with it, is built in English too.
     setLanguage("en");
+    foundAndEnter();
     openArmy();
     tap("frame_gwar_ready.button_2");
     settle();
@@ -347,6 +348,7 @@ TEST_F(GuildWarJourneyArmy, TheArmyScreensReadInEnglish) {
     tap("frame_gwar_formation.bt_confirm");
     settle();
     shot("gwar_ready_en");
+    EXPECT_TRUE(showsNoChinese());
     EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_buff"), "No support skills chosen");
     EXPECT_EQ(text("frame_gwar_ready.formation_info.flag_inhero"), "1 in the army");
     tap("frame_gwar_ready.button_3");
