@@ -1,7 +1,9 @@
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/building/info_building.h"
 #include "proto/user.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "ui/ui_component.h"
@@ -92,6 +94,33 @@ TEST_F(RingJourneyEdges, TheSidePanelFadesInFromItsLeftEdge) {
     const double edgeWithout = brightness(kNearTheEdge), insideWithout = brightness(box.width * kWellInside);
     EXPECT_GT(edgeWith, 0.9 * edgeWithout) << "a hard edge: the panel darkens the ground fully where it begins";
     EXPECT_LT(insideWith, 0.75 * insideWithout) << "the panel does not darken the ground behind the buttons";
+}
+
+/// The smith's words rise from behind the forge into the corner where the counters wrap to two rows beside the heroes'
+/// panel, with the forge's ring to the right: they come down clear of every strip and button, past several of them.
+TEST_F(RingJourneyEdges, TheSmithsWordsFindTheirWayOutOfTheHudsCorner) {
+    setViewSize(960, 640);
+    standInCamp();
+    walkUpTo(kForge);
+    const Ref<Npc> smith = Npc::getInstance(kForge);
+    smith->removeSay(true);
+    smith->say("I'd love to see the iron down there.", 600);
+    settle();
+    shot("ring_smith_words");
+    ASSERT_TRUE(smith->isSaying());
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring);
+    const engine::Rect words = smith->sayBallon->box->getScreenBox();
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(words.x >= 0 && words.right() <= view.width && words.y >= 0 && words.top() <= view.height);
+    const std::vector<engine::Rect> strips = ports::hudStripBoxes();
+    ASSERT_FALSE(strips.empty());
+    for (const engine::Rect& strip : strips) {
+        EXPECT_FALSE(overlap(words, strip)) << "a strip at " << strip.x << ", " << strip.y;
+    }
+    for (const engine::Rect& button : ring->buttonBoxes()) {
+        EXPECT_FALSE(overlap(words, button)) << "a button at " << button.x << ", " << button.y;
+    }
 }
 
 /// The widths of a long phone, of the design and of a window narrower than it.

@@ -247,8 +247,9 @@ std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
 }
 
 /// The shortest move that takes a balloon clear of every obstacle: beside, below or above one of them, or a step of
-/// that kind twice. The balloon keeps inside the view's sides and bottom, and rises no higher than the view's top.
-/// Absent where no such move does.
+/// that kind twice. Where that is not enough, as in a corner of the HUD under several strips, the shortest move to
+/// beside one of them across and to beside one of them up or down. The balloon keeps inside the view's sides and
+/// bottom, and rises no higher than the view's top. Absent where no such move does.
 std::optional<engine::Vec2> clearOf(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
                                     engine::Size view) {
     const auto fits = [&](engine::Vec2 move) {
@@ -280,6 +281,17 @@ std::optional<engine::Vec2> clearOf(const engine::Rect& box, const std::vector<e
     for (const engine::Vec2 first : stepsFrom({})) {
         consider(first);
         for (const engine::Vec2 second : stepsFrom(first)) consider(second);
+    }
+    if (best) return best;
+    std::vector<double> across{0}, upOrDown{0};
+    for (const engine::Rect& one : obstacles) {
+        across.push_back(one.x - kBalloonMargin - box.right());
+        across.push_back(one.right() + kBalloonMargin - box.x);
+        upOrDown.push_back(one.y - kBalloonMargin - box.top());
+        upOrDown.push_back(one.top() + kBalloonMargin - box.y);
+    }
+    for (const double x : across) {
+        for (const double y : upOrDown) consider({x, y});
     }
     return best;
 }
