@@ -270,25 +270,14 @@ void GwarPlay::playForward(const gwarTurn& turn) {
 }
 
 void GwarPlay::attackMonster(const Ref<HeroGwar>& attacker, const std::vector<gwarHit>& hits) {
-    if (!attacker) return;
-    std::vector<HeroGwar::CastEntry> casts;
-    for (const gwarHit& hit : hits) casts.push_back({.target = unitOf(hit.target), .pack = hit.pack});
-    if (casts.empty()) return;
-    turnCoundAdd();
-    const Weak<GwarPlay> self = refOf(this);
-    const int delay = random.getInt(1, kMostCastDelay);
-    MapFrameManager::setTimeout(
-        [self, attacker, casts] {
-            attacker->lockDie(true);
-            attacker->castMonster(casts, [self, attacker] {
-                attacker->lockDie(false);
-                if (const auto play = self.lock()) play->turnCoundOver(kCastDelay);
-            });
-        },
-        delay, attacker.get());
+    castAfterDelay(attacker, hits, true);
 }
 
 void GwarPlay::attackRange(const Ref<HeroGwar>& attacker, const std::vector<gwarHit>& hits) {
+    castAfterDelay(attacker, hits, false);
+}
+
+void GwarPlay::castAfterDelay(const Ref<HeroGwar>& attacker, const std::vector<gwarHit>& hits, bool isMonster) {
     if (!attacker) return;
     std::vector<HeroGwar::CastEntry> casts;
     for (const gwarHit& hit : hits) casts.push_back({.target = unitOf(hit.target), .pack = hit.pack});
@@ -297,12 +286,17 @@ void GwarPlay::attackRange(const Ref<HeroGwar>& attacker, const std::vector<gwar
     const Weak<GwarPlay> self = refOf(this);
     const int delay = random.getInt(1, kMostCastDelay);
     MapFrameManager::setTimeout(
-        [self, attacker, casts] {
+        [self, attacker, casts, isMonster] {
             attacker->lockDie(true);
-            attacker->castRange(casts, [self, attacker] {
+            auto onComplete = [self, attacker] {
                 attacker->lockDie(false);
                 if (const auto play = self.lock()) play->turnCoundOver(kCastDelay);
-            });
+            };
+            if (isMonster) {
+                attacker->castMonster(casts, onComplete);
+            } else {
+                attacker->castRange(casts, onComplete);
+            }
         },
         delay, attacker.get());
 }

@@ -96,6 +96,8 @@ private:
     void playForward(const gwarTurn& turn);
     void attackMonster(const Ref<HeroGwar>& attacker, const std::vector<gwarHit>& hits);
     void attackRange(const Ref<HeroGwar>& attacker, const std::vector<gwarHit>& hits);
+    /// Casts at the hits after a drawn delay (a monster's cast, else a ranged one), holding the turn until it ends.
+    void castAfterDelay(const Ref<HeroGwar>& attacker, const std::vector<gwarHit>& hits, bool isMonster);
     void attackMelee(const std::vector<gwarMeleeHit>& hits, bool isFinal, Callback<void(bool)> onComplete);
     void playMeleeFrom(std::size_t index, const gwarTurn& turn);
     void onDie(int camp);
