@@ -6,6 +6,7 @@
 #include "base/wire/record.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war.h"
+#include "model/union/info_union_war_army.h"
 #include "proto/union.h"
 #include "proto/user.h"
 #include "rules/gwar_core.h"
@@ -541,26 +542,10 @@ void addUnionWar(Server& server) {
     server.on<proto::union_pve_trigger_check>([](Account&, const auto&, auto&) {});
 }
 
-double warFactorOf(std::string_view attr, int job) {
-    const Cell cell = InfoUnion::getConfig(fmt::format("gwar_{}_{}", attr, GwarCore::UNIT_KEY::of(job)));
-    return cell.has() ? cell.number() : 1;
-}
-
 TeamArr warUnits(const std::vector<proto::gwarHeroInfo>& heros, int camp, int& nextID) {
     TeamArr units;
     for (const proto::gwarHeroInfo& record : heros) {
-        const gwarHero hero = GwarCore::makeHero(std::make_shared<const proto::gwarHeroInfo>(record));
-        auto unit = make<teamOne>();
-        unit->id = nextID++;
-        unit->camp = camp;
-        unit->job = hero.job;
-        unit->base_id = static_cast<int>(*record.base_id);
-        unit->heroInfo = hero.info;
-        unit->attrs = {.hp = std::floor(hero.attrs.hp * warFactorOf("hp", hero.job)),
-                       .atk = std::floor(hero.attrs.atk * warFactorOf("atk", hero.job)),
-                       .def = std::floor(hero.attrs.def * warFactorOf("def", hero.job))};
-        unit->battleData.hp = unit->attrs.hp;
-        units.push_back(unit);
+        units.push_back(InfoUnion::warUnit(std::make_shared<const proto::gwarHeroInfo>(record), camp, nextID++));
     }
     return units;
 }

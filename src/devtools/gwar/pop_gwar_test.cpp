@@ -5,6 +5,7 @@
 #include "model/hero/info_hero.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war.h"
+#include "model/union/info_union_war_army.h"
 #include "proto/hero.h"
 #include "proto/union.h"
 #include "rules/gwar_core.h"
@@ -64,24 +65,7 @@ HeroList copiesOf(const std::vector<int>& team, const HeroList& units) {
 /// The series' entries of an army: the job, the camp, the attributes on the war scale and a running id.
 TeamArr seriesArmy(const HeroList& army, int camp, int& nextID) {
     TeamArr units;
-    for (const auto& hero : army) {
-        const gwarHero made = GwarCore::makeHero(hero);
-        const auto unit = make<teamOne>();
-        unit->heroInfo = hero;
-        unit->base_id = static_cast<int>(*hero->base_id);
-        unit->job = made.job;
-        unit->camp = camp;
-        const std::string_view letter = GwarCore::UNIT_KEY::of(made.job);
-        const auto scaled = [&](const char* key, double base) {
-            return std::floor(base * InfoUnion::getConfig(fmt::format("gwar_{}_{}", key, letter)).number());
-        };
-        unit->attrs = {.hp = scaled("hp", made.attrs.hp),
-                       .atk = scaled("atk", made.attrs.atk),
-                       .def = scaled("def", made.attrs.def)};
-        unit->battleData.hp = unit->attrs.hp;
-        unit->id = nextID++;
-        units.push_back(unit);
-    }
+    for (const auto& hero : army) units.push_back(InfoUnion::warUnit(hero, camp, nextID++));
     return units;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/director.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/union/info_union.h"
+#include "model/union/info_union_war_army.h"
 #include "proto/union.h"
 #include "runtime/app.h"
 #include "runtime/cookie.h"
@@ -153,26 +154,7 @@ std::map<int, TeamArr> GwarScene::getTeamMap() const {
     int nextID = 1;
     const auto build = [&](int camp, const GwarHeroList& heroes) {
         TeamArr& list = teams[camp];
-        for (const auto& hero : heroes) {
-            const gwarHero made = GwarCore::makeHero(hero);
-            const auto unit = make<teamOne>();
-            unit->heroInfo = hero;
-            unit->base_id = static_cast<int>(*hero->base_id);
-            unit->job = made.job;
-            unit->camp = camp;
-            const std::string_view letter = GwarCore::UNIT_KEY::of(made.job);
-            // A job without its factor keeps its figures, as the server builds the same units.
-            const auto attribute = [&](const char* name, double value) {
-                const Cell factor = InfoUnion::getConfig(fmt::format("gwar_{}_{}", name, letter));
-                return std::floor(value * (factor.has() ? factor.number() : 1));
-            };
-            unit->attrs = {.hp = attribute("hp", made.attrs.hp),
-                           .atk = attribute("atk", made.attrs.atk),
-                           .def = attribute("def", made.attrs.def)};
-            unit->battleData.hp = unit->attrs.hp;
-            unit->id = nextID++;
-            list.push_back(unit);
-        }
+        for (const auto& hero : heroes) list.push_back(InfoUnion::warUnit(hero, camp, nextID++));
     };
     build(1, data.team1);
     if (data.type == GwarCore::TYPE::PVP) build(2, data.team2);
