@@ -373,6 +373,36 @@ TEST_F(BuildingJourneyModels, MonstersAndAffixesAreReportedOnlyWhileTheyAreNew) 
     EXPECT_EQ(Codex::countRedot(), 0);
 }
 
+TEST_F(BuildingJourneyModels, MeetsAwaitingTheirReplyLendTheirAffixesToTheNextOne) {
+    provideSheet("manual_monster", "id,map,class,monster_1\n1,1,11,11\n");
+    provideSheet("abyss_terrain", "id,area_open\n1,0\n");
+    provideSheet("monster", "id,affix\n11,5;6;7;8\n");
+    logIn();
+    const auto sent = [this] {
+        std::vector<std::string> lists;
+        for (const auto& meet : requests<proto::manual_monster_meet>()) lists.push_back(meet.affix_arr.valueOr("none"));
+        return lists;
+    };
+
+    // Two units of one wave join before the server's push.
+    InfoManualMonster::meet(11, 5);
+    InfoManualMonster::meet(11, 6);
+    InfoManualMonster::meet(11, 6);
+    answered();
+    EXPECT_THAT(sent(), ElementsAre("5", "5,6", "5,6"));
+    EXPECT_THAT(InfoManualMonster::getAffixList(1),
+                ElementsAre(InfoManualMonster::Affix{"5", true}, InfoManualMonster::Affix{"6", true},
+                            InfoManualMonster::Affix{"7", false}, InfoManualMonster::Affix{"8", false}));
+
+    // A refused meet is forgotten with its reply, and the next one leaves its affix out.
+    refuseNext<proto::manual_monster_meet>("busy");
+    InfoManualMonster::meet(11, 7);
+    answered();
+    InfoManualMonster::meet(11, 8);
+    answered();
+    EXPECT_THAT(sent(), ElementsAre("5", "5,6", "5,6", "5,6,7", "5,6,8"));
+}
+
 TEST_F(BuildingJourneyModels, MirrorSkillsClimbUntilTheyWaitForTheBuilding) {
     using InfoMirror::kRelicHeal;
     begin();

@@ -24,6 +24,8 @@ constexpr std::string_view kSheet = "manual_monster";
 constexpr int kNewEntryCaution = 100001;
 
 RecordStore<manualMonsterInfo, &manualMonsterInfo::base_id> records;
+/// The affixes of meets sent and not yet answered, by entry: the record lacks them until the push.
+std::map<int, std::vector<std::string>> pendingAffixes;
 
 bool isNew(int manualID) {
     const auto record = records.find(manualID);
@@ -70,17 +72,34 @@ void meet(int monsterID, const Cell& affixID, OnSuccess onSuccess, OnError onFai
     if (!id || (records.find(*id) && !affixID.isSet())) return;
 
     proto::manual_monster_meet request{.id = *id};
+    std::optional<std::string> sentAffix;
     if (affixID.isSet()) {
         std::vector<std::string> affixes = affixesMet(*id);
         if (std::ranges::count(affixes, affixID.text()) > 0) return;
-        affixes.push_back(affixID.text());
+        for (const std::string& pending : pendingAffixes[*id]) {
+            if (std::ranges::count(affixes, pending) == 0) affixes.push_back(pending);
+        }
+        if (std::ranges::count(affixes, affixID.text()) == 0) affixes.push_back(affixID.text());
         request.affix_arr = StringUtil::join(affixes, ",");
+        sentAffix = affixID.text();
+        pendingAffixes[*id].push_back(*sentAffix);
     }
+    const auto answered = [id = *id, sentAffix] {
+        if (!sentAffix) return;
+        auto& pending = pendingAffixes[id];
+        if (const auto it = std::ranges::find(pending, *sentAffix); it != pending.end()) pending.erase(it);
+        if (pending.empty()) pendingAffixes.erase(id);
+    };
     const auto recorded = [=](const auto& reply) {
+        answered();
         if (reply.is_new == 1) announceNewEntry(*id);
         onSuccess();
     };
-    Connection::request(std::move(request), recorded, onFailure);
+    const auto refused = [=](const std::string& err) {
+        answered();
+        onFailure(err);
+    };
+    Connection::request(std::move(request), recorded, refused);
 }
 
 void mark(const std::vector<int>& arr, OnSuccess onSuccess, OnError onFailure) {
