@@ -5,6 +5,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
+#include "model/exchange/info_exchange.h"
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
@@ -69,7 +70,7 @@ constexpr void (*kSceneClears[])() = {
     GuideManager::clear,
     Sound::clear,
     [] { InfoFarm::clear(); },
-    // InfoExchange::clear
+    InfoExchange::clear,
     InfoFishing::clear,
     InfoHero::clear,
     InfoUnion::clearOnScene,

@@ -20,6 +20,7 @@
 #include "model/dust/info_dust_pass.h"
 #include "model/dust/info_dust_task.h"
 #include "model/equip/info_equip.h"
+#include "model/exchange/info_exchange.h"
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
@@ -106,7 +107,7 @@ constexpr void (*kStartCalls[])() = {
     InfoManualMonster::init, InfoManual::init,
     InfoFishing::init,
     // InfoRanking
-    // InfoExchange
+    InfoExchange::init,
     InfoWild::init,
     InfoAbyssGift::init,
     InfoConsume::init,

@@ -20,6 +20,7 @@
 #include "model/dust/info_dust_pass.h"
 #include "model/dust/info_dust_task.h"
 #include "model/equip/info_equip.h"
+#include "model/exchange/info_exchange.h"
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
@@ -61,6 +62,7 @@
 #include "model/wild/info_wild.h"
 #include "model/world/info_world.h"
 #include "proto/campfire.h"
+#include "proto/exchange.h"
 #include "proto/farm.h"
 #include "proto/fishing.h"
 #include "proto/function.h"
@@ -154,7 +156,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoPaygift
     // InfoLikes
     route<proto::farm_query, InfoFarm::onQuery>,
-    // InfoExchange
+    route<proto::exchange_query, InfoExchange::onQuery>,
     route<proto::wild_query, InfoWild::onQuery>,
     // InfoGacha
     route<proto::manual_monster_query, InfoManualMonster::onQuery>,
@@ -202,6 +204,7 @@ constexpr void (*kReconnectClears[])() = {
     TaHelper::clearOnReconnect,
     InfoShop::clear,
     InfoFarm::clearOnReconnect,
+    InfoExchange::clearOnReconnect,
     InfoHome::clearOnReconnect,
     InfoArena::clearOnReconnect,
     // InfoFestival::clearOnReconnect
