@@ -1,8 +1,8 @@
 // The player market: every account keeps its own stall and listings, and a purchase moves the goods and the money
 // between two accounts within the one request, so that a refusal or a cut line leaves both as they were.
 
-#include "base/json.h"
 #include "proto/exchange.h"
+#include "base/json.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"

@@ -455,7 +455,8 @@ std::vector<BuyRow> getBuyItems(int catalog, const proto::exchangeStall* stall) 
     if (stall) {
         rows.emplace_back(HeaderRow{*stall->name, *stall->score});
         for (const proto::exchangeGood& good : *stall->goods) {
-            if (*good.open == 0 || closedIds.contains(*good.id) || !inCatalog(static_cast<int>(*good.item_id), catalog)) {
+            if (*good.open == 0 || closedIds.contains(*good.id) ||
+                !inCatalog(static_cast<int>(*good.item_id), catalog)) {
                 continue;
             }
             addStalledID(*good.id);
@@ -504,15 +505,13 @@ void clearStalledID() {
 
 void buy(std::int64_t type, std::int64_t id, const proto::exchangeGood& good, OnReply<proto::exchange_buy> onSuccess,
          OnReply<proto::exchange_buy> onFailure) {
-    Connection::request(proto::exchange_buy{.type = type,
-                                            .id = id,
-                                            .item_id = *good.item_id,
-                                            .item_num = *good.item_num,
-                                            .price = *good.price},
-                        [onSuccess, onFailure](const proto::exchange_buy::Reply& reply) {
-                            if (reply.err.has()) return onFailure(reply);
-                            onSuccess(reply);
-                        });
+    Connection::request(
+        proto::exchange_buy{
+            .type = type, .id = id, .item_id = *good.item_id, .item_num = *good.item_num, .price = *good.price},
+        [onSuccess, onFailure](const proto::exchange_buy::Reply& reply) {
+            if (reply.err.has()) return onFailure(reply);
+            onSuccess(reply);
+        });
 }
 
 }

@@ -147,7 +147,7 @@ void clearClosedID();
 void addStalledID(std::int64_t id);
 void clearStalledID();
 /// Both callbacks get the whole reply.
-void buy(std::int64_t type, std::int64_t id, const proto::exchangeGood& good,
-         OnReply<proto::exchange_buy> onSuccess, OnReply<proto::exchange_buy> onFailure = {});
+void buy(std::int64_t type, std::int64_t id, const proto::exchangeGood& good, OnReply<proto::exchange_buy> onSuccess,
+         OnReply<proto::exchange_buy> onFailure = {});
 
 }

@@ -128,8 +128,13 @@ TEST_F(ExchangeModel, TheVisitedStallsGoodsComeFirstAndAreNotRecommendedAgain) {
     InfoExchange::onBuyOpen();
     proto::exchangeStall stall{.name = "Ann shop", .score = 35, .appr = "", .goods = {}};
     for (const auto& listing : *ann.state<proto::exchangeInfo>().list) {
-        stall.goods.edit().push_back({.id = *listing.id, .item_id = *listing.item_id, .item_num = 2, .price = 10,
-                                      .open = 1, .user_name = "Ann shop", .type = 1});
+        stall.goods.edit().push_back({.id = *listing.id,
+                                      .item_id = *listing.item_id,
+                                      .item_num = 2,
+                                      .price = 10,
+                                      .open = 1,
+                                      .user_name = "Ann shop",
+                                      .type = 1});
     }
     InfoExchange::getBuyItems(1, &stall);
     InfoExchange::getMoreGoods(1, 1);
@@ -153,8 +158,8 @@ TEST_F(ExchangeModel, ThePurchaseMovesGoodsAndMoneyAtOnceAndARepeatMovesNothing)
     standin::Account& ann = seller("Ann", {kWhetstone}, 3, 12);
     standin::grant(account(), {{kSilver, 100}});
     const auto listing = ann.state<proto::exchangeInfo>().list->at(0);
-    proto::exchangeGood good{.id = *listing.id, .item_id = kWhetstone, .item_num = 3, .price = 12, .open = 1,
-                             .user_name = "", .type = 1};
+    proto::exchangeGood good{
+        .id = *listing.id, .item_id = kWhetstone, .item_num = 3, .price = 12, .open = 1, .user_name = "", .type = 1};
     const std::int64_t before = InfoItem::getNum(kWhetstone);
     std::vector<std::string> outcomes;
     const auto record = [&](const proto::exchange_buy::Reply& reply) { outcomes.push_back(reply.err.get()); };
@@ -176,8 +181,8 @@ TEST_F(ExchangeModel, AChangedListingIsToldAsItNowStands) {
     standin::Account& ann = seller("Ann", {kWhetstone}, 3, 12);
     standin::grant(account(), {{kSilver, 100}});
     const auto listing = ann.state<proto::exchangeInfo>().list->at(0);
-    proto::exchangeGood seen{.id = *listing.id, .item_id = kWhetstone, .item_num = 3, .price = 10, .open = 1,
-                             .user_name = "", .type = 1};
+    proto::exchangeGood seen{
+        .id = *listing.id, .item_id = kWhetstone, .item_num = 3, .price = 10, .open = 1, .user_name = "", .type = 1};
     std::optional<proto::exchange_buy::Reply> refused;
     InfoExchange::buy(1, *seen.id, seen, {}, [&](const auto& reply) { refused = reply; });
     settle();
@@ -190,9 +195,11 @@ TEST_F(ExchangeModel, AChangedListingIsToldAsItNowStands) {
 
 TEST_F(ExchangeModel, TheSystemCheckSendsOnlyOpenListingsThatAreDueAndNothingAfterLogOut) {
     const auto now = static_cast<std::int64_t>(Time::now());
-    InfoExchange::onQuery({.list = std::vector<proto::exchangeSell>{{.sell_index = 1, .id = 11, .item_id = kWhetstone, .open = 1, .sys_time = now - 5},
-                                    {.sell_index = 2, .id = 12, .item_id = kWhetstone, .open = 0, .sys_time = now - 5},
-                                    {.sell_index = 3, .id = 13, .item_id = kWhetstone, .open = 1, .sys_time = now + 99}},
+    InfoExchange::onQuery({.list =
+                               std::vector<proto::exchangeSell>{
+                                   {.sell_index = 1, .id = 11, .item_id = kWhetstone, .open = 1, .sys_time = now - 5},
+                                   {.sell_index = 2, .id = 12, .item_id = kWhetstone, .open = 0, .sys_time = now - 5},
+                                   {.sell_index = 3, .id = 13, .item_id = kWhetstone, .open = 1, .sys_time = now + 99}},
                            .appr = "",
                            .stall_name = "",
                            .score = 0,
