@@ -8,6 +8,7 @@
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"
 #include "standin/bag.h"
+#include "standin/book.h"
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
@@ -66,6 +67,7 @@ private:
         case ChanceType::RUNE: return give(account_, {.base_id = row_.integer("value1"), .num = 1});
         case ChanceType::MINE: takeVictory(); return giveDrop();
         case ChanceType::DIALOG: return giveDrop();
+        case ChanceType::BOOK: return findBookPage(account_, params_["base_id"].integer(), params_["id"].integer());
         default: refuse("not_built");
         }
     }

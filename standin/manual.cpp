@@ -2,11 +2,16 @@
 
 #include "model/hero/info_hero.h"
 #include "model/manual/info_manual.h"
+#include "model/manual/info_manual_reward.h"
 #include "model/pet/info_pet.h"
+#include "proto/fishing.h"
+#include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
+#include "runtime/sheet_util.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
+#include "standin/item.h"
 #include "standin/pet.h"
 #include "standin/records.h"
 
@@ -60,6 +65,51 @@ void markMonsters(Account& account, const proto::manual_monster_mark& request, p
     account.push(seen);
 }
 
+bool isTerrainMet(Account& account, const Cell& terrain) {
+    const auto& monsters = account.state<proto::manualState>().monsters;
+    for (const Row& entry : CsvParser::getCsvList("manual_monster", {.filters = {{"map", terrain}}})) {
+        const auto isEntry = [&](const proto::manualMonsterInfo& met) { return met.base_id == entry.integer64("id"); };
+        if (std::ranges::none_of(*monsters, isEntry)) return false;
+    }
+    return true;
+}
+
+/// As the fish codex counts them, from the account's own catches.
+bool isFishCategoryDone(Account& account, int category) {
+    const auto& caught = *account.state<proto::fishingAccount>().info->list;
+    for (const Row& fish : CsvParser::getCsvList("fishing_fish", {.filters = {{"type", 1}}})) {
+        const std::int64_t kind = fish.integer64("fish_type");
+        const bool counts = category == 1 ? (kind == 1 || kind == 2) : kind == category - 1;
+        if (!counts) continue;
+        const auto record = std::ranges::find_if(
+            caught, [&](const proto::fishRecord& known) { return known.base_id == fish.integer64("id"); });
+        if (record == caught.end() || record->best_weight <= 0) return false;
+        if (category != 1 && !InfoManualReward::isKing(fish.id(), record->best_weight)) return false;
+    }
+    return category >= 1 && category <= 3;
+}
+
+std::vector<proto::serverReward> claimCollection(Account& account, const proto::manual_reward_get_reward& request) {
+    constexpr int kMarksInWord = 30;
+    const Row reward = rowOf("manual_reward", request.id);
+    auto& marks = account.state<proto::manualRewardInfo>();
+    const auto [word, bit] = BitUtil::split(kMarksInWord, reward.id());
+    require(BitUtil::getBitByIndex(marks.record.get(word), bit) == 0, "manual_reward_claimed");
+    const bool complete = reward.integer("type") == InfoManualReward::TYPE::MONSTER
+                              ? isTerrainMet(account, reward["value"])
+                              : isFishCategoryDone(account, reward.integer("value"));
+    require(complete, "manual_reward_not_due");
+    marks.record[word] = BitUtil::setBitByIndex(marks.record.get(word), bit, 1);
+    proto::manual_reward_sync changed;
+    changed.record[word] = *marks.record[word];
+    account.push(changed);
+    std::vector<ItemCount> items;
+    for (const Row& item : SheetUtil::getColumnList(reward, {"reward_item_", "reward_num_"}, {"id", "num"})) {
+        items.push_back({item.id(), item.integer64("num")});
+    }
+    return grant(account, items);
+}
+
 }
 
 void recordInCodex(Account& account, int type, int baseID, std::optional<int> quality) {
@@ -86,6 +136,9 @@ void addManual(Server& server) {
     server.on<proto::manual_recover>(recover);
     server.on<proto::manual_monster_meet>(meetMonster);
     server.on<proto::manual_monster_mark>(markMonsters);
+    server.answerWithState<proto::manual_reward_query, proto::manualRewardInfo>();
+    server.on<proto::manual_reward_get_reward>(
+        [](Account& account, const auto& request, auto& reply) { reply.rewards = claimCollection(account, request); });
 }
 
 }

@@ -9,6 +9,7 @@
 #include "model/artifact/info_artifact.h"
 #include "model/attr/combat_attr.h"
 #include "model/bag/info_bag.h"
+#include "model/book/info_book.h"
 #include "model/building/info_building.h"
 #include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
@@ -38,6 +39,7 @@
 #include "model/lang/info_lang.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
+#include "model/manual/info_manual_reward.h"
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
@@ -134,7 +136,7 @@ constexpr void (*kStartCalls[])() = {
     InfoUserShow::init,
     InfoItemShop::init,
     // InfoNaraka
-    // InfoManualReward
+    InfoManualReward::init,
     InfoAbyssArea::init,
     InfoAbyssCall::init,
     // InfoCore
@@ -160,7 +162,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoRecordMonth
     // InfoPaygift
     // InfoTD
-    // InfoBook
+    InfoBook::init,
     InfoDelayItem::init,
     InfoHome::init,
     InfoHomeCraft::init,

@@ -8,6 +8,7 @@
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/bag/info_bag.h"
+#include "model/book/info_book.h"
 #include "model/building/info_building.h"
 #include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
@@ -38,6 +39,7 @@
 #include "model/lang/info_lang.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
+#include "model/manual/info_manual_reward.h"
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
@@ -172,12 +174,12 @@ const std::vector<Route> kMainRoutes = {
     route<proto::abyss_pass_query, InfoAbyssPass::onQuery>,
     route<proto::abyss_reward_query, InfoAbyssReward::onQuery>,
     route<proto::hero_sp_query, InfoHeroSp::onQuery>,
-    // InfoBook
+    route<proto::book_query, InfoBook::onQuery>,
     route<proto::item_shop_query, InfoItemShop::onQuery>,
     // InfoNaraka
     // InfoMaruka
     route<proto::user_show_query, InfoUserShow::onQuery>,
-    // InfoManualReward
+    route<proto::manual_reward_query, InfoManualReward::onQuery>,
     route<proto::home_query, InfoHome::onQuery>,
     route<proto::delay_item_query, InfoDelayItem::onQuery>,
     route<proto::abyss_area_query, InfoAbyssArea::onQuery>,

@@ -1,0 +1,73 @@
+#include "standin/book.h"
+
+#include "proto/book.h"
+#include "runtime/bit_util.h"
+#include "runtime/csv_parser.h"
+#include "runtime/sheet_util.h"
+#include "standin/frame/server.h"
+#include "standin/item.h"
+#include "standin/records.h"
+
+namespace standin {
+namespace {
+
+constexpr int kPagesInWord = 30;
+
+using proto::bookInfo;
+
+bool isFound(const bookInfo& book, int pageID) {
+    const auto [word, bit] = BitUtil::split(kPagesInWord, pageID);
+    return BitUtil::getBitByIndex(book.record.get(word), bit) != 0;
+}
+
+bool isComplete(const bookInfo& book) {
+    const std::string sheet = rowOf("books_catalog", *book.base_id).text("file");
+    if (!CsvParser::hasSheet(sheet)) return true;
+    for (const Row& page : CsvParser::getCsvList(sheet)) {
+        if (!isFound(book, page.id())) return false;
+    }
+    return true;
+}
+
+std::vector<proto::serverReward> claim(Account& account, const proto::book_get_reward& request) {
+    const Row catalog = rowOf("books_catalog", request.base_id);
+    bookInfo* book = find(account.state<proto::bookState>().books, &bookInfo::base_id, catalog.id());
+    require(book != nullptr && isComplete(*book), "book_not_complete");
+    require(book->reward_already != 1, "book_rewarded");
+    book->reward_already = 1;
+    account.push(proto::book_sync{.list = std::vector{*book}});
+    std::vector<ItemCount> items;
+    for (const Row& item : SheetUtil::getColumnList(catalog, {"reward_item_", "reward_num_"}, {"id", "num"})) {
+        items.push_back({item.id(), item.integer64("num")});
+    }
+    return grant(account, items);
+}
+
+}
+
+void findBookPage(Account& account, int bookID, int pageID) {
+    const std::string sheet = rowOf("books_catalog", bookID).text("file");
+    require(CsvParser::hasSheet(sheet) && CsvParser::findCsvData(sheet, pageID), "book_no_page");
+    bookInfo& book = findOrAdd(account.state<proto::bookState>().books, &bookInfo::base_id, bookID);
+    if (!book.create_time.has()) {
+        book.create_time = account.now();
+        book.reward_already = 0;
+    }
+    if (isFound(book, pageID)) return;
+    const auto [word, bit] = BitUtil::split(kPagesInWord, pageID);
+    book.record[word] = BitUtil::setBitByIndex(book.record.get(word), bit, 1);
+    account.push(proto::book_sync{.list = std::vector{book}});
+}
+
+void addBooks(Server& server) {
+    server.on<proto::book_query>(
+        [](Account& account, const auto&, auto& reply) { reply.list = account.state<proto::bookState>().books; });
+    server.on<proto::book_get_reward>(
+        [](Account& account, const auto& request, auto& reply) { reply.rewards = claim(account, request); });
+    server.on<proto::book_read>([](Account& account, const auto& request, auto&) {
+        require(find(account.state<proto::bookState>().books, &bookInfo::base_id, *request.base_id) != nullptr,
+                "book_not_begun");
+    });
+}
+
+}
