@@ -59,6 +59,8 @@ private:
         ui.replaceLabelOnFlag("flag_score", {InfoHero::getScore(*hero)});
         showMark(ui, "travel", InfoTravel::inTravel(hero->id));
         showMark(ui, "sub", InfoDust::isSub(hero->id));
+        // The cell is shared with the defence's pool, which alone shows the stars.
+        ui.hide("star");
     }
 
     static void showMark(UILayout& ui, const std::string& tag, bool isOn) {

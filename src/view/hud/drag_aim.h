@@ -28,6 +28,9 @@ public:
     void stopSelectionLoop();
     /// The finger is fast enough for a release to be a fling.
     bool checkTouchFlyout() const;
+    /// The smoothed speed of the finger, in points a frame, and its direction on the map.
+    double speed() const { return speed_; }
+    double angle() const { return angle_; }
 
     // ---- The marker and the cancel area
 

@@ -57,14 +57,28 @@ bool SkillAim::createSkillSelection(SKILL_TYPE skillType, int index) {
     } else {
         pack_ = Modao::current->getItemSkillPack(InfoDungeon::getRune(index)->base_id);
     }
+    std::vector<Ref<HeroBase>> team;
+    for (const auto& member : TeamManager::getTeam()) team.push_back(member);
+    return beginAim(std::move(team));
+}
+
+bool SkillAim::createSkillSelection(const Ref<HeroBase>& hero, std::vector<Ref<HeroBase>> others) {
+    skillType_ = SKILL_TYPE::HERO;
+    index_ = 0;
+    hero_ = hero;
+    pack_ = hero_ ? hero_->getActiveSkill() : nullptr;
+    return beginAim(std::move(others));
+}
+
+bool SkillAim::beginAim(std::vector<Ref<HeroBase>> others) {
     if (!pack_) return false;
 
     caster_ = hero_ ? Ref<Caster>(hero_) : pack_->caster;
     if (!hero_) Modao::current->onPause();
     refreshRangeArea();
-    for (const auto& member : TeamManager::getTeam()) {
-        if (member.get() != hero_.get()) member->setForceLight(kBystanderLight);
-    }
+    darkened_ = std::move(others);
+    std::erase(darkened_, hero_);
+    for (const auto& member : darkened_) member->setForceLight(kBystanderLight);
     return true;
 }
 
@@ -186,5 +200,5 @@ void SkillAim::clearSkillSelection() {
     hero_ = {};
     caster_ = {};
     pack_ = {};
-    for (const auto& member : TeamManager::getTeam()) member->clearForceLight();
+    for (const auto& member : std::exchange(darkened_, {})) member->clearForceLight();
 }

@@ -18,6 +18,8 @@ public:
 
     /// Starts to aim what that slot, counted from 1, holds. False if it holds nothing.
     bool createSkillSelection(SkillManager::SKILL_TYPE skillType, int index);
+    /// Starts to aim the active skill of a hero that stands outside the team; `others` are darkened meanwhile.
+    bool createSkillSelection(const Ref<HeroBase>& hero, std::vector<Ref<HeroBase>> others);
     bool isAiming() const { return static_cast<bool>(pack_); }
     void refreshSkillArea(MapPoint point);
     /// At the target, if there is one and the skill was not cast a moment ago.
@@ -32,6 +34,7 @@ private:
 
     void setUp() override;
 
+    bool beginAim(std::vector<Ref<HeroBase>> others);
     void refreshRangeArea();
     void selectUnit(const Ref<CombatUnit>& unit);
     Ref<CombatUnit> nearestUnit(MapPoint point) const;
@@ -51,4 +54,5 @@ private:
     TileMap selectedTiles_;
     std::map<int, Ref<CombatUnit>> selectedUnits_;
     Ref<AimArc> arc_;
+    std::vector<Ref<HeroBase>> darkened_;
 };
