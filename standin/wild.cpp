@@ -11,6 +11,7 @@
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/td.h"
 
 #include <algorithm>
 #include <map>
@@ -58,6 +59,11 @@ void battle(Account& account, const proto::wild_spot_battle& request, proto::wil
     auto& pending = account.state<proto::wildBattle>();
     pending.spot_id = request.spot_id;
     pending.star_id = request.star_id;
+    if (star.isSet("td_id")) {
+        reply.type = 2;
+        reply.td_result = proto::wildTdStage{.td_id = star.integer("td_id")};
+        return startTdStage(account, static_cast<int>(star.integer("td_id")), static_cast<int>(star.id()));
+    }
     reply.type = 1;
     reply.dungeon_result = startStage(account, star.integer("stage_id"), StageType::WILD);
 }

@@ -4,6 +4,7 @@
 #include "view/arena/arena_scene.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/gwar/gwar_scene.h"
+#include "view/td/td_scene.h"
 
 #include <map>
 
@@ -22,8 +23,9 @@ Ref<engine::Scene> build() {
 }
 
 std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
-    {"ArenaScene", build<ArenaScene>}, {"DungeonScene", build<DungeonScene>},       {"GwarScene", build<GwarScene>},
-    {"LoginScene", build<LoginScene>}, {"TransitionScene", build<TransitionScene>},
+    {"ArenaScene", build<ArenaScene>}, {"DungeonScene", build<DungeonScene>},
+    {"GwarScene", build<GwarScene>},   {"LoginScene", build<LoginScene>},
+    {"TdScene", build<TdScene>},       {"TransitionScene", build<TransitionScene>},
 };
 
 }

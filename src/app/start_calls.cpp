@@ -55,6 +55,7 @@
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
+#include "model/td/info_td.h"
 #include "model/tower/info_tower.h"
 #include "model/tower/online_room.h"
 #include "model/travel/info_travel.h"
@@ -161,7 +162,7 @@ constexpr void (*kStartCalls[])() = {
     // InfoRecordFest
     // InfoRecordMonth
     // InfoPaygift
-    // InfoTD
+    InfoTD::init,
     InfoBook::init,
     InfoDelayItem::init,
     InfoHome::init,

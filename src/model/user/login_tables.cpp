@@ -53,6 +53,7 @@
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
+#include "model/td/info_td.h"
 #include "model/tower/info_tower.h"
 #include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
@@ -86,6 +87,7 @@ namespace loading {
 // clang-format off
 const std::vector<Step> kSteps = {
     {query, "加载玩家信息"},
+    {InfoTD::checkPlayer, "加载玩家信息"},
     {InfoChapter::query, "加载章节"},
     {InfoPet::query, "加载宠物"},
     {InfoPetHatch::query, "加载宠物"},

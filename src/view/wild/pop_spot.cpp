@@ -1,6 +1,5 @@
 #include "view/wild/pop_spot.h"
 
-#include "base/not_built.h"
 #include "engine/director.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_maps.h"
@@ -12,6 +11,7 @@
 #include "view/common/floating_pop_up.h"
 #include "view/common/item_lists.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/td/td_scene.h"
 
 namespace {
 
@@ -92,6 +92,6 @@ void POP_spot::start(const Row& star) {
             InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
             return DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
         }
-        NOT_BUILT("TdScene::enter, with the result's td_id");
+        TdScene::enter(static_cast<int>(*std::get<proto::wildTdStage>(entry).td_id));
     });
 }

@@ -4,6 +4,11 @@
 #include "world/map/monster_set.h"
 #include "world/unit/combat_unit.h"
 
+namespace WarMachine {
+struct TdData;
+struct TdWaveRecord;
+}
+
 /// An enemy on a map. It is awake while its tile is drawn, and starts a battle with a hero who comes near in plain
 /// sight. The server repeats its affixes and its buffs from its seed.
 ///
@@ -116,7 +121,29 @@ public:
     bool is_lucky_one = false;
     std::optional<OnlineAnchor> onlineAnchor;
 
-    bool isTDBlock = false; ///< a tower-defence monster that stands in the way
+    // Tower defence (monster_td.cpp). A tower-defence monster carries the mode (`setSideMode`), so `isTD()` tells it.
+    bool isTDBlock = false; ///< set by its maker on a blocker, a camp-1 monster that stands in the lanes
+    Row tdmCSV;             ///< its "td_monster" row, or a blocker's "td_block" row
+    Ref<WarMachine::TdData> tdData;
+    Ref<WarMachine::TdWaveRecord> waveData; ///< wave monsters only: the wave that sent it
+    struct TdInfo {
+        Ref<Tile> targetTile;
+    };
+    std::optional<TdInfo> tdInfo; ///< wave monsters only
+
+    /// A fixed monster or a blocker, which stands on its event.
+    void setTDFixed(const Row& row);
+    /// A wave monster, which walks to `targetTile`.
+    void setTD(const Ref<WarMachine::TdData>& data, const Ref<WarMachine::TdWaveRecord>& wave,
+               const Ref<Tile>& targetTile, const Row& row);
+    /// Its td row's buff, affix and the overrides of its battle data, then full health.
+    void makeTDM(const Row& row);
+    /// After every change of its tile: a wave monster on a target tile dies there and costs the stage life.
+    void tdCheckRetile();
+    /// Its death report; blockers send none.
+    void tdCheckDie();
+    /// Whether its attack skill has a range of 0; worked out once.
+    bool isMelee();
 
 protected:
     void setUp() override;
@@ -143,10 +170,10 @@ private:
     Ref<Tile> battleCenter(const TileList& line) const;
 
     // Tower defence (monster_td.cpp).
+    /// The last step of `setBattleData` for a monster with a td row.
     void overrideTDAttributes();
+    /// Its tick in place of the combat unit's, unless its td row's `type` is 3.
     void battleUpdateTD(bool think);
-    void checkTDArrival();
-    void reportTDDeath();
 
     Tile::UnitListener onUnitNear_;
     std::optional<TileRect> watched_;

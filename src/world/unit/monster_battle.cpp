@@ -101,7 +101,7 @@ void Monster::die(bool isBattleOver) {
     UnitKinds::fadeAway(*this);
     removeFromMap();
     if (WarMachine::checkMonsterBattle(*this)) InfoModao::addMpKill(info.base_id);
-    if (isTD() && !isTDBlock) reportTDDeath();
+    if (isTD() && !isTDBlock) tdCheckDie();
     CombatUnit::die(isBattleOver);
 }
 

@@ -48,7 +48,7 @@ void Monster::retile() {
     } else {
         sleep();
     }
-    if (isTD()) checkTDArrival();
+    if (isTD()) tdCheckRetile();
 }
 
 void Monster::removeFromMap() {
