@@ -1,6 +1,5 @@
 #include "view/td/td_scene.h"
 
-#include "base/not_built.h"
 #include "engine/director.h"
 #include "model/attr/combat_attr.h"
 #include "model/modao/info_modao.h"
@@ -8,9 +7,11 @@
 #include "runtime/app.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sound.h"
+#include "ui/layer_config.h"
 #include "ui/transition.h"
 #include "view/hud/links/map_screen_links.h"
 #include "view/hud/map_hud.h"
+#include "view/td/frame_td.h"
 #include "world/battle/modao.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -69,7 +70,7 @@ void TdScene::init() {
         map->setFov(point.x, point.y, true);
     }
 
-    NOT_BUILT("FRAME_td");
+    addChild(make<FRAME_td>(), LayerConfig::mainUI);
 
     Modao::current = make<Modao>();
     InfoModao::initDungeon(true);
