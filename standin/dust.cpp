@@ -5,6 +5,7 @@
 
 #include "proto/dust.h"
 #include "model/dungeon/dungeon_terrain.h"
+#include "model/dust/info_dust.h"
 #include "model/shop/shop_provider.h"
 #include "proto/hero.h"
 #include "proto/travel.h"
@@ -504,11 +505,8 @@ void bossDaily(Account& account, const proto::dust_boss_daily& request, proto::d
     std::vector<ItemCount> items;
     for (const Row& boss : CsvParser::getCsvList("dust_boss", {.filters = {{"dust_id", *request.dust_id}}})) {
         if (boss.integer("dust_level") > record.boss_level) continue;
-        for (const Cell& part : SheetUtil::getArray(boss["daily_reward_display"])) {
-            const std::vector<double> pair = SheetUtil::getNumberArr(part);
-            if (pair.size() >= 2 && pair[0] != 0 && pair[1] != 0)
-                items.push_back({static_cast<int>(pair[0]), static_cast<std::int64_t>(pair[1])});
-        }
+        const std::vector<ItemCount> daily = InfoDust::getBossRewardCell(boss["daily_reward_display"]);
+        items.insert(items.end(), daily.begin(), daily.end());
     }
     require(!items.empty(), "dust_boss_none");
     record.boss_daily = account.now();
@@ -520,13 +518,17 @@ void mirrorUp(Account& account, const proto::dust_mirror_lvup& request, proto::d
     require(request.group >= 1 && request.group <= 8);
     auto& record = recordOf(account, request.dust_id);
     const std::int64_t level = record.mirror.get(static_cast<int>(*request.group));
+    // The row of a level holds what it takes to go on to the next.
+    Row current;
     Row next;
     for (const Row& row : CsvParser::getCsvList("dust_mirror_skill", {.filters = {{"dust_id", *request.dust_id}}})) {
-        if (row.integer("group") == request.group && row.integer("level") == level + 1) next = row;
+        if (row.integer("group") != request.group) continue;
+        if (row.integer("level") == level) current = row;
+        if (row.integer("level") == level + 1) next = row;
     }
-    require(static_cast<bool>(next), "dust_mirror_max");
+    require(current && next, "dust_mirror_max");
     std::vector<ItemCount> cost;
-    for (const Row& part : SheetUtil::getColumnList(next, {"cost_item_", "cost_num_"}, {"id", "num"}))
+    for (const Row& part : SheetUtil::getColumnList(current, {"mat_id_", "mat_num_"}, {"id", "num"}))
         cost.push_back({part.integer("id"), part.integer("num")});
     pay(account, cost);
     record.mirror[static_cast<int>(*request.group)] = level + 1;

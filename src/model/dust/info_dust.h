@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/ref.h"
 #include "model/hero/hero_ref.h"
+#include "model/item/item_count.h"
 #include "net/reply.h"
 #include "proto/dust.h"
 #include "rules/dust_stage.h"
@@ -195,6 +196,8 @@ bool hasPlayed(const RecordRef& record);
 // ---- Bosses
 
 int getBossLevel(int baseID);
+/// A reward cell of "dust_boss": entries "item,count" apart by ";". Entries without an id or a count are left out.
+std::vector<ItemCount> getBossRewardCell(const Cell& cell);
 struct BossReward {
     int base_id = 0;
     int num = 0;

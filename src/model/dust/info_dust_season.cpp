@@ -12,6 +12,7 @@
 #include "runtime/ports/screens.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
+#include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
 
@@ -229,22 +230,31 @@ int getBossLevel(int baseID) {
     return record ? static_cast<int>(*record->boss_level) : 0;
 }
 
+std::vector<ItemCount> getBossRewardCell(const Cell& cell) {
+    std::vector<ItemCount> items;
+    for (const Cell& entry : SheetUtil::getArray(cell)) {
+        const std::vector<std::string> pair = StringUtil::split(entry.text(), ",");
+        if (pair.size() < 2) continue;
+        const auto id = Cell::parse(pair[0]).numberIf();
+        const auto num = Cell::parse(pair[1]).numberIf();
+        if (!id || !num || *id <= 0 || *num <= 0) continue;
+        items.push_back({static_cast<int>(*id), static_cast<std::int64_t>(*num)});
+    }
+    return items;
+}
+
 BossRewards getBossDailyRewardList(int baseID) {
     const int bossLevel = getBossLevel(baseID);
     BossRewards rewards;
     for (const Row& boss : rowsOf("dust_boss", "dust_id", baseID)) {
         if (boss.integer("dust_level") > bossLevel) break;
         rewards.hasReward = true;
-        for (const Cell& part : SheetUtil::getArray(boss["daily_reward_display"])) {
-            const std::vector<double> pair = SheetUtil::getNumberArr(part);
-            const int id = pair.empty() ? 0 : static_cast<int>(pair[0]);
-            const int num = pair.size() < 2 ? 0 : static_cast<int>(pair[1]);
-            if (id == 0 || num == 0) continue;
-            const auto same = std::ranges::find(rewards.list, id, &BossReward::base_id);
+        for (const ItemCount& item : getBossRewardCell(boss["daily_reward_display"])) {
+            const auto same = std::ranges::find(rewards.list, item.base_id, &BossReward::base_id);
             if (same != rewards.list.end()) {
-                same->num += num;
+                same->num += static_cast<int>(item.num);
             } else {
-                rewards.list.push_back({id, num});
+                rewards.list.push_back({item.base_id, static_cast<int>(item.num)});
             }
         }
     }

@@ -37,11 +37,7 @@ int configValue(std::string_view name) {
 /// "id,count;id,count", without entries whose id or count is missing or 0.
 std::vector<rewardInfo> rewardsOfCell(const Cell& cell) {
     std::vector<rewardInfo> rewards;
-    for (const Cell& part : SheetUtil::getArray(cell)) {
-        const std::vector<double> pair = SheetUtil::getNumberArr(part);
-        if (pair.size() < 2 || pair[0] == 0 || pair[1] == 0) continue;
-        rewards.push_back({DropType::ITEM, ItemCount{static_cast<int>(pair[0]), static_cast<std::int64_t>(pair[1])}});
-    }
+    for (const ItemCount& item : InfoDust::getBossRewardCell(cell)) rewards.push_back({DropType::ITEM, item});
     return rewards;
 }
 

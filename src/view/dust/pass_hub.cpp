@@ -2,7 +2,6 @@
 
 #include "view/dust/frame_dust_season.h"
 
-#include "base/not_built.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
 #include "model/dust/info_dust_pass.h"
@@ -13,6 +12,7 @@
 #include "ui/ui_manager.h"
 #include "view/common/tab_list.h"
 #include "view/dust/codex_screens.h"
+#include "view/dust/frame_dust_boss.h"
 #include "view/dust/pass_main.h"
 #include "view/dust/task_screens.h"
 
@@ -43,21 +43,13 @@ const TabRow& rowOf(int tab) {
     return kTabRows[tab - 1];
 }
 
-/// The settlement and the bosses show in their tabs once those screens are built.
-Ref<UILayout> notBuiltPage(const char* screen) {
-    NOT_BUILT(screen);
-    const auto page = UIManager::getUI("iframe_dust_pass_wait");
-    page->createLabelOnFlag("flag_text", getSrcText("敬请期待"));
-    return page;
-}
-
 Ref<UILayout> buildPage(int tab, int dustID) {
     switch (tab) {
     case FRAME_dust_pass::PASS: return make<FRAME_dust_pass_main>(dustID);
     case FRAME_dust_pass::DAY: return make<FRAME_dust_achieve_day>(dustID);
     case FRAME_dust_pass::WEEK: return make<FRAME_dust_achieve_week>(dustID);
     case FRAME_dust_pass::SEASON: return make<FRAME_dust_season>(dustID, std::nullopt);
-    case FRAME_dust_pass::BOSS: return notBuiltPage("FRAME_dust_boss");
+    case FRAME_dust_pass::BOSS: return make<FRAME_dust_boss>(dustID, std::nullopt);
     default: return make<FRAME_dust_attr_manual>(dustID);
     }
 }

@@ -36,6 +36,7 @@
 #include "view/dust/forge_replace.h"
 #include "view/dust/frame_dust.h"
 #include "view/dust/frame_dust_enter.h"
+#include "view/dust/frame_dust_mirror.h"
 #include "view/dust/frame_dust_ranking.h"
 #include "view/dust/pass_hub.h"
 #include "view/hud/frame_main_bard.h"
@@ -165,7 +166,7 @@ Ring NAV_dust_enter(Owner npc) {
         if (!requireFullTeam()) return;
         FRAME_dust_enter::open(InfoDungeon::getStage().id);
     });
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_dust_mirror::open, with the unit and the stage's id"));
+    ring->setAction(2, [npc] { FRAME_dust_mirror::open(npc, InfoDungeon::getStage().id); });
     return ring;
 }
 
