@@ -124,7 +124,8 @@ TEST_P(DustJourneyBoss, TheLordsUnlockByTheirFloorsAndTheirPooledRewardIsClaimed
     takeToasts();
     tap("frame_dust_pass.tab_5.bt_reward_disabled");
     settle();
-    EXPECT_THAT(takeToasts(), testing::ElementsAre(GetParam() == "en" ? "Today's reward is claimed" : "今日奖励已领取"));
+    EXPECT_THAT(takeToasts(),
+                testing::ElementsAre(GetParam() == "en" ? "Today's reward is claimed" : "今日奖励已领取"));
     EXPECT_THAT(requests<proto::dust_boss_daily>(), testing::SizeIs(1));
 }
 

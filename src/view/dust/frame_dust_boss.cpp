@@ -1,8 +1,8 @@
 #include "view/dust/frame_dust_boss.h"
 
 #include "base/not_built.h"
-#include "model/dust/info_dust.h"
 #include "model/drop/drop_manager.h"
+#include "model/dust/info_dust.h"
 #include "model/item/item_count.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
@@ -44,8 +44,8 @@ LIST_dust_boss::LIST_dust_boss(const engine::Rect& box)
 
 void LIST_dust_boss::onCellInit(UILayout& ui, const Item& boss, int) {
     const auto name = ui.createLabelOnFlag("flag_name", {boss.text("name")}, {.noLocal = true});
-    const auto icon = ui.createIconOnFlag("flag_icon", IconManager::getItemPic(boss.text("pic")),
-                                          {.fit = SCALE_TYPE::SMALL});
+    const auto icon =
+        ui.createIconOnFlag("flag_icon", IconManager::getItemPic(boss.text("pic")), {.fit = SCALE_TYPE::SMALL});
     const bool isLocked = InfoDust::getBossLevel(dustID_) < boss.integer("dust_level");
     ui.show("locker", isLocked);
     if (isLocked) {

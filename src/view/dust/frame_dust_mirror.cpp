@@ -12,9 +12,9 @@
 #include "ui/text_area.h"
 #include "ui/ui_manager.h"
 #include "view/common/item_lists.h"
+#include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
-#include "world/clip/clip_on_map.h"
 
 #include <fmt/format.h>
 
@@ -43,9 +43,8 @@ std::string withLineBreaks(std::string text) {
 void FRAME_dust_mirror::open(const Ref<ClipOnMap>& character, int dustID) {
     const auto ring = make<FRAME_dust_mirror>(character, dustID);
     ring->onOpen();
-    PopManager::open(ring, {.onClose = [ring] { ring->onClose(); },
-                            .animType = PopManager::ANIM_TYPE::FADE,
-                            .maskOpacity = 0});
+    PopManager::open(
+        ring, {.onClose = [ring] { ring->onClose(); }, .animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = 0});
 }
 
 engine::Vec2 FRAME_dust_mirror::placeOf(engine::Vec2 centre, double radius, int index, int count) {
@@ -83,7 +82,8 @@ void FRAME_dust_mirror::build() {
     cells_.clear();
     for (const InfoDust::Mirror& mirror : InfoDust::getMirrorList(dustID_)) {
         const Ref<UILayout> cell = UIManager::getUI("cell_dust_mirror");
-        cell->createIconOnFlag("flag_icon", IconManager::getItemPic(mirror.csv.text("pic")), {.fit = SCALE_TYPE::SMALL});
+        cell->createIconOnFlag("flag_icon", IconManager::getItemPic(mirror.csv.text("pic")),
+                               {.fit = SCALE_TYPE::SMALL});
         cell->createLabelOnFlag("flag_name", {mirror.csv.text("name")}, {.noLocal = true});
         cell->replaceLabelOnFlag("flag_level", {mirror.level});
         const int group = mirror.group;
