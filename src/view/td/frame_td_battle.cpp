@@ -259,8 +259,8 @@ void FRAME_td_battle::refreshMonsterLeft() {
 
 void FRAME_td_battle::refreshTime() {
     const int seconds = WarMachine::getFrame() / 60;
-    if (preDisplayTime_ == seconds) return;
-    preDisplayTime_ = seconds;
+    if (preDisplayTime == seconds) return;
+    preDisplayTime = seconds;
     createLabelOnFlag("flag_time", Time::formatMinite(seconds), {.noLocal = true});
 }
 

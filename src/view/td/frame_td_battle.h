@@ -138,7 +138,7 @@ private:
     void restartReloads();
 
     int stageID_;
-    std::optional<int> preDisplayTime_;
+    std::optional<int> preDisplayTime;
     std::vector<Ref<UIComponent>> manaBlocks_;
     std::vector<Ref<UIComponent>> manaShadows_;
     struct Wave {
@@ -152,9 +152,9 @@ private:
 
     Ref<DragAim> finger_;
     Ref<SkillAim> aim_;
-    std::optional<TouchData> touchData_;
+    std::optional<TouchData> touchData;
 
-    HeroRef deployHeroInfo_;
+    HeroRef deployHeroInfo;
     Ref<Hero> deployFigure_;
     std::optional<int> hoveredSpot_;
     Ref<Tile> deployTile_;

@@ -60,30 +60,30 @@ TileSet tilesOf(const TdDeployMark& spot) {
 
 void FRAME_td_battle::touchDeploy(const Ref<DungeonSlot>& slot, const HeroRef& hero, TouchPhase event, Vec2 point) {
     // A skill touch whose hero died under the finger ends as it began.
-    if (touchData_ && touchData_->index && event != TouchPhase::Began) {
-        return touchSlot(slot, SKILL_TYPE::HERO, *touchData_->index, event, point);
+    if (touchData && touchData->index && event != TouchPhase::Began) {
+        return touchSlot(slot, SKILL_TYPE::HERO, *touchData->index, event, point);
     }
-    deployHeroInfo_ = hero;
+    deployHeroInfo = hero;
     if (event == TouchPhase::Began) {
         setToRight();
         clearBattleFreeze();
-        touchData_ = TouchData{.began = point, .point = point, .beganTime = Time::time(), .slot = slot};
+        touchData = TouchData{.began = point, .point = point, .beganTime = Time::time(), .slot = slot};
         finger_->press(point);
         finger_->startSelectionLoop([this] {
-            if (touchData_) checkTouchTapDeploy();
+            if (touchData) checkTouchTapDeploy();
         });
         return;
     }
-    if (!touchData_) return;
-    touchData_->point = point;
+    if (!touchData) return;
+    touchData->point = point;
     finger_->moveFinger(point);
     if (event == TouchPhase::Moved) {
         checkTouchTapDeploy();
-        if (touchData_->state == TOUCH_STATE::DRAG) refreshDeploySelection(point);
+        if (touchData->state == TOUCH_STATE::DRAG) refreshDeploySelection(point);
         return;
     }
     finger_->stopSelectionLoop();
-    const TouchData touch = *std::exchange(touchData_, {});
+    const TouchData touch = *std::exchange(touchData, {});
     if (touch.state == TOUCH_STATE::TAP) FRAME_hero::openDetail(hero);
     if (touch.state == TOUCH_STATE::DRAG) {
         const bool flyout = finger_->checkTouchFlyout();
@@ -96,7 +96,7 @@ void FRAME_td_battle::touchDeploy(const Ref<DungeonSlot>& slot, const HeroRef& h
 }
 
 void FRAME_td_battle::checkTouchTapDeploy() {
-    TouchData& touch = *touchData_;
+    TouchData& touch = *touchData;
     if (touch.state != TOUCH_STATE::TAP || (touch.point - touch.began).length() <= tapDistanceThrehold) return;
     if (!touch.slot->isTouchEnabledTag()) {
         touch.state = TOUCH_STATE::NONE;
@@ -112,11 +112,11 @@ void FRAME_td_battle::checkTouchTapDeploy() {
 void FRAME_td_battle::createDeploySelection() {
     const Ref<Map> map = Map::current.lock();
     deployFigure_ = make<Hero>();
-    deployFigure_->setInfo(deployHeroInfo_);
-    const MapPoint at = fingerToMap(touchData_->point);
+    deployFigure_->setInfo(deployHeroInfo);
+    const MapPoint at = fingerToMap(touchData->point);
     deployFigure_->display(map, at.x, at.y, map->hudHighLayer);
     mainUI->setDeployMarkVisible(true);
-    refreshDeploySelection(touchData_->point);
+    refreshDeploySelection(touchData->point);
 }
 
 std::optional<int> FRAME_td_battle::spotUnder(MapPoint point, bool freeOnly) const {
@@ -192,9 +192,9 @@ void FRAME_td_battle::clearDeploySelection(Vec2 finger, bool deploy, bool flyout
         flyout ? flyFigure(figure, at) : figure->removeFromParent();
     }
     const std::optional<int> spot = deploy ? spotUnder(at, true) : std::nullopt;
-    if (spot && deployHeroInfo_) {
+    if (spot && deployHeroInfo) {
         if (WarMachine::on()) InfoModao::useMp(configValue("td_reload_mana"));
-        InfoTD::setDeploy(*spot, deployHeroInfo_->id);
+        InfoTD::setDeploy(*spot, deployHeroInfo->id);
         mainUI->refreshDeployMark();
         refreshDeployedHero();
         refreshHeroList();

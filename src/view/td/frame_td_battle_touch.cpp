@@ -69,32 +69,32 @@ void FRAME_td_battle::touchSlot(const Ref<DungeonSlot>& slot, SKILL_TYPE type, i
         type == SKILL_TYPE::HERO ? setToRight() : setToLeft();
         // A touch left over, and its selection, end without a cast.
         clearBattleFreeze();
-        touchData_.reset();
+        touchData.reset();
         TouchData touch{.began = point, .point = point, .beganTime = Time::time(), .index = index, .slot = slot};
         if (type == SKILL_TYPE::HERO) {
             touch.hero = heroOn(index);
             touch.isAuto = touch.hero && touch.hero->isAutoSkill();
         }
-        touchData_ = touch;
+        touchData = touch;
         finger_->press(point);
         finger_->startSelectionLoop([this] {
-            if (touchData_) checkTouchTap();
+            if (touchData) checkTouchTap();
         });
         return;
     }
-    if (!touchData_) return;
-    touchData_->point = point;
+    if (!touchData) return;
+    touchData->point = point;
     finger_->moveFinger(point);
     if (event == TouchPhase::Moved) {
         checkTouchTap();
-        if (touchData_->state == TOUCH_STATE::DRAG && aim_->isAiming()) aim_->refreshSkillArea(finger_->follow(point));
+        if (touchData->state == TOUCH_STATE::DRAG && aim_->isAiming()) aim_->refreshSkillArea(finger_->follow(point));
         return;
     }
     releaseTouch();
 }
 
 void FRAME_td_battle::checkTouchTap() {
-    TouchData& touch = *touchData_;
+    TouchData& touch = *touchData;
     if (touch.hero && (touch.hero->isDead() || touch.hero != heroOn(*touch.index))) {
         // The hero died under the finger: the touch does nothing more, and switches no mode.
         if (touch.state != TOUCH_STATE::NONE) clearBattleFreeze();
@@ -131,14 +131,14 @@ void FRAME_td_battle::checkTouchTap() {
 }
 
 void FRAME_td_battle::freeze() {
-    if (touchData_->isFreezed) return;
-    touchData_->isFreezed = true;
+    if (touchData->isFreezed) return;
+    touchData->isFreezed = true;
     MapFrameManager::pause(kTouchFreezeTag);
     notify::dispatch(FRAME_dungeon_battle::kBattleFreeze, true);
 }
 
 void FRAME_td_battle::startDrag() {
-    const TouchData& touch = *touchData_;
+    const TouchData& touch = *touchData;
     bool aiming = false;
     if (touch.hero) {
         std::vector<Ref<HeroBase>> others;
@@ -153,7 +153,7 @@ void FRAME_td_battle::startDrag() {
 }
 
 void FRAME_td_battle::releaseTouch() {
-    const TouchData touch = *touchData_;
+    const TouchData touch = *touchData;
     finger_->stopSelectionLoop();
     POP_read::close();
     if (touch.state == TOUCH_STATE::TAP && touch.hero && WarMachine::on() && !touch.isAuto &&
@@ -167,16 +167,16 @@ void FRAME_td_battle::releaseTouch() {
         }
     }
     clearBattleFreeze();
-    touchData_.reset();
+    touchData.reset();
 }
 
 void FRAME_td_battle::clearBattleFreeze() {
     finger_->clear();
     aim_->clearSkillSelection();
     POP_read::close();
-    if (!touchData_) return;
-    touchData_->state = TOUCH_STATE::NONE;
-    if (!std::exchange(touchData_->isFreezed, false)) return;
+    if (!touchData) return;
+    touchData->state = TOUCH_STATE::NONE;
+    if (!std::exchange(touchData->isFreezed, false)) return;
     MapFrameManager::resume(kTouchFreezeTag);
     notify::dispatch(FRAME_dungeon_battle::kBattleFreeze, false);
 }

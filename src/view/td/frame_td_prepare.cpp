@@ -10,6 +10,8 @@
 #include "view/common/drop_slot.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/hero_display.h"
+#include "view/hud/dungeon_slot.h"
+#include "world/unit/hero.h"
 
 #include <algorithm>
 
@@ -23,6 +25,9 @@ constexpr double kPoolStarGap = 13;
 constexpr double kReadyStarGap = 15;
 constexpr double kSkillOpacity = 200;
 constexpr double kBorderShown = 255;
+constexpr double kHeroCard = 100;
+/// How much higher a card stands once its hero is on the map; y runs down in a layout.
+constexpr double kRaised = 20;
 
 int starsOf(const proto::heroInfo& hero) {
     return static_cast<int>(CsvParser::getCsvData("hero", hero.base_id).integer("job_level")) + 1;
@@ -130,6 +135,45 @@ private:
 
     static void refreshStars(UILayout& ui, const Item& item) { showStars(ui, item.hero.get(), kReadyStarGap); }
 };
+
+LIST_td_hero::LIST_td_hero(const engine::Rect& box)
+    : ListOf(box, {.cell = "cell_td_hero",
+                   .extent = kHeroCard,
+                   .direction = ListDirection::DIRECTION_HORIZONTAL,
+                   .isBounc = false}) {
+    setPickable(true, {.oneDirection = true});
+}
+
+void LIST_td_hero::onCellInit(UILayout& ui, const Item& item, int) {
+    ui.hide("block");
+    const auto bg = ui.component("bg");
+    bg->setPos({}, bg->originalY - (item.unit ? kRaised : 0));
+    const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
+    const auto skillSlot = ui.widgetOnFlag<DungeonSlot>("flag_skill_slot");
+    slot->setVisible(!item.unit);
+    skillSlot->setVisible(static_cast<bool>(item.unit));
+    if (item.unit) {
+        skillSlot->setContent(Ref<HeroBase>(item.unit), item.unit->getActiveSkill());
+        ui.removeLabelOnFlag("flag_level");
+        return clearStars(ui);
+    }
+    skillSlot->clearContent();
+    slot->setDrop({DropType::HERO, item.hero});
+    showLevel(ui, *item.hero);
+    refreshStars(ui, *item.hero);
+}
+
+Ref<engine::Node> LIST_td_hero::getPickNode(UILayout& ui) {
+    return ui.component("block");
+}
+
+void LIST_td_hero::refreshStars(UILayout& ui, const proto::heroInfo& hero) {
+    showStars(ui, &hero, kReadyStarGap);
+}
+
+void LIST_td_hero::clearStars(UILayout& ui) {
+    showStars(ui, nullptr, kReadyStarGap);
+}
 
 void FRAME_td_prepare::open(int stageID, Callback<void()> onStart) {
     const auto popUp = make<FRAME_td_prepare>(stageID, std::move(onStart));

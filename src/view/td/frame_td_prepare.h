@@ -5,6 +5,7 @@
 #include "ui/list_of.h"
 #include "ui/ui_base.h"
 
+class Hero;
 class LIST_td_prepare;
 class LIST_td_prepare_ready;
 
@@ -12,6 +13,25 @@ class LIST_td_prepare_ready;
 struct TdReadySlot {
     int slot = 0;
     HeroRef hero;
+};
+
+/// A prepared hero and, once it stands on the map, its unit.
+struct TdHeroItem {
+    HeroRef hero;
+    Ref<Hero> unit;
+};
+
+/// The prepared heroes as a row of cards, which are picked up across the row by their "block". A hero with a unit
+/// stands higher and shows its active skill. No screen of the defence shows it.
+class LIST_td_hero final : public ListOf<TdHeroItem> {
+public:
+    explicit LIST_td_hero(const engine::Rect& box);
+
+private:
+    void onCellInit(UILayout& ui, const Item& item, int index) override;
+    Ref<engine::Node> getPickNode(UILayout& ui) override;
+    static void refreshStars(UILayout& ui, const proto::heroInfo& hero);
+    static void clearStars(UILayout& ui);
 };
 
 /// The choice of heroes for a defence stage: the player's heroes in a pool above the stage's ready slots. Heroes are

@@ -19,7 +19,7 @@ struct LineStep {
     double opacity;
 };
 
-constexpr LineStep kLineSteps[] = {
+constexpr LineStep lineSteps[] = {
     {1000, 900, 150}, {900, 800, 255}, {600, 500, 150}, {500, 400, 255}, {200, 100, 150}, {100, 0, 255},
 };
 
@@ -77,7 +77,7 @@ void FRAME_td::showSignLoop(const std::shared_ptr<TdSign>& sign, double dt) {
     advanceSign(*sign, dt);
     for (const auto& line : std::exchange(sign->lines, {})) line->removeFromParent();
     bool drawn = false;
-    for (const LineStep& step : kLineSteps) {
+    for (const LineStep& step : lineSteps) {
         const double from = std::max(0.0, sign->distance - step.min);
         const double to = std::max(0.0, sign->distance - step.max);
         const std::vector<MapPoint> polyline = getPathSection(sign->points, sign->sections, from, to);

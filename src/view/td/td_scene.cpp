@@ -70,7 +70,9 @@ void TdScene::init() {
         map->setFov(point.x, point.y, true);
     }
 
-    addChild(make<FRAME_td>(), LayerConfig::mainUI);
+    const auto stage = make<FRAME_td>();
+    tdUI = stage;
+    addChild(stage, LayerConfig::mainUI);
 
     Modao::current = make<Modao>();
     InfoModao::initDungeon(true);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class FRAME_td;
+
 /// The scene of one tower-defence stage: the stage's map, the support caster with its battle mana, and the
 /// tower-defence screen, which runs the stage from preparation to result.
 class TdScene final : public engine::Scene {
@@ -12,6 +14,8 @@ public:
     static inline int stageID = 0;
     /// That row's `map`.
     static inline std::string currentMap;
+    /// The stage screen of the running scene.
+    static inline Weak<FRAME_td> tdUI;
 
     /// From a wild-map spot whose battle is a stage, or from the developer console.
     static void enter(int stageID);
