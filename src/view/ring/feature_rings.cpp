@@ -27,6 +27,7 @@
 #include "view/arena/frame_arena.h"
 #include "view/arena/frame_arena_ready.h"
 #include "view/arena/frame_arena_replay.h"
+#include "view/book/frame_book.h"
 #include "view/campfire/frame_campfire.h"
 #include "view/card/frame_card_exchange.h"
 #include "view/dust/forge_displace.h"
@@ -128,6 +129,7 @@ Ring NAV_bard(Owner npc) {
     };
     const Ring ring = openRing(npc, "nav_bard", {facing([showStory] { InfoBard::listen(showStory, {}); })});
     ring->setButtonVisible(2, false);
+    ring->setAction(2, facing([npc] { FRAME_book::open(npc); }));
     ring->setButtonVisible(3, InfoParams::getValue("bard_ranking") == 1);
     ring->setAction(3, facing(NOT_BUILT_SCREEN("FRAME_ranking::open, with the unit")));
     ring->setAction(4, facing(NOT_BUILT_SCREEN("FRAME_manual::open")));

@@ -1,0 +1,210 @@
+// The codices and the books: a terrain of the monster codex completed by its elite and claimed once, a book finished
+// in a run and claimed from its catalog, the hub's collections and the fish codex.
+
+#include "driver/run_fixture.h"
+#include "model/book/info_book.h"
+#include "model/item/info_item.h"
+#include "model/manual/info_manual_monster.h"
+#include "model/manual/info_manual_reward.h"
+#include "proto/book.h"
+#include "proto/manual.h"
+#include "runtime/csv_parser.h"
+#include "runtime/global.h"
+#include "ui/pop_manager.h"
+#include "view/book/frame_book.h"
+#include "view/manual/frame_manual_monster.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/npc.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr int kMossbackApe = 101101; // the grove's elite, its last entry to meet
+constexpr int kSavage = 3;           // one of its affixes
+constexpr int kGroveReward = 1;
+constexpr int kDiamonds = 100200;
+constexpr int kBookPage = 10009;
+constexpr int kGroveBook = 1;
+
+using MonsterRow = std::variant<InfoManualMonster::Header, InfoManualMonster::Block>;
+
+class CodexJourney : public RunFixture {
+protected:
+    void closeTop() {
+        settle();
+        PopManager::close();
+        settle();
+    }
+
+    /// Every grove entry but the elite has been met and seen; one crypt entry is new.
+    void meetAllButTheElite() {
+        auto& monsters = account().state<proto::manualState>().monsters.edit();
+        monsters.clear();
+        for (const Row& entry : CsvParser::getCsvList("manual_monster", {.filters = {{"map", "grove"}}})) {
+            if (entry.id() != kMossbackApe) monsters.push_back({.base_id = entry.id(), .is_new = 0, .win_count = 3});
+        }
+        monsters.push_back({.base_id = 101011, .is_new = 1, .win_count = 12});
+    }
+};
+
+TEST_F(CodexJourney, TheLastMonsterOfATerrainShowsItsNoticeAndItsRewardIsClaimedOnce) {
+    meetAllButTheElite();
+    logIn();
+    standInCamp();
+    settle();
+
+    InfoManualMonster::meet(kMossbackApe, kSavage);
+    ASSERT_TRUE(waitUntil([&] { return showsText("发现新怪物"); })) << "the new entry's notice";
+    EXPECT_EQ(requests<proto::manual_monster_meet>().back().affix_arr.valueOr(""), "3");
+    settle();
+
+    FRAME_manual_monster::open();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_monster");
+    ASSERT_EQ(requests<proto::manual_monster_mark>().size(), 1u);
+    EXPECT_THAT(*requests<proto::manual_monster_mark>().at(0).id_arr, ElementsAre(kMossbackApe))
+        << "opening marks the first terrain's new entries";
+    EXPECT_EQ(text("frame_manual_monster.flag_num"), "已收集 8/8");
+    EXPECT_TRUE(isShown("frame_manual_monster.claim_pb"));
+    EXPECT_FALSE(isShown("frame_manual_monster.preview_pb"));
+    shot("codex_monster_grove");
+
+    // The elite's detail lights the affix met, and the others stay plain.
+    const std::string block = rowWhere<MonsterRow>("frame_manual_monster.flag_list", [](const MonsterRow& row) {
+        const auto* entries = std::get_if<InfoManualMonster::Block>(&row);
+        return entries && entries->monsters.front().csv.id() == kMossbackApe;
+    });
+    tap(block + ".slot[1]");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_monster_detail");
+    EXPECT_TRUE(showsText("精英词缀"));
+    EXPECT_TRUE(showsText("凶猛"));
+    shot("codex_monster_detail");
+    closeTop();
+    settle();
+
+    // The reward is claimed once: the claimed button takes the claim's place.
+    const std::int64_t diamonds = InfoItem::getNum(kDiamonds);
+    tap("frame_manual_monster.claim_pb");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; })) << "on top: " << topPopUp();
+    shot("codex_monster_reward");
+    closeTop();
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kDiamonds), diamonds + 100);
+    EXPECT_NE(InfoManualReward::getRecord(kGroveReward), 0);
+    EXPECT_TRUE(isShown("frame_manual_monster.claimed_pb"));
+    EXPECT_FALSE(isShown("frame_manual_monster.claim_pb"));
+    tap("frame_manual_monster.claimed_pb");
+    settle();
+    EXPECT_EQ(requests<proto::manual_reward_get_reward>().size(), 1u);
+
+    // The crypt is not complete: its button previews the reward; a slot not yet met only tells so.
+    tap("frame_manual_monster.flag_label[2].bg");
+    settle();
+    EXPECT_EQ(requests<proto::manual_monster_mark>().size(), 2u) << "the crypt's new entry";
+    EXPECT_TRUE(isShown("frame_manual_monster.preview_pb"));
+    shot("codex_monster_crypt");
+    tap("frame_manual_monster.preview_pb");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_reward_preview");
+    closeTop();
+    settle();
+    const std::string unmet = rowWhere<MonsterRow>("frame_manual_monster.flag_list", [](const MonsterRow& row) {
+        const auto* entries = std::get_if<InfoManualMonster::Block>(&row);
+        return entries && !entries->monsters.front().info;
+    });
+    tap(unmet + ".slot[1]");
+    EXPECT_THAT(takeToasts(), ElementsAre("未激活图鉴"));
+}
+
+TEST_F(CodexJourney, ABooksLastPageIsFoundInARunAndItsRewardClaimedFromTheCatalog) {
+    proto::bookInfo notes{.base_id = kGroveBook, .reward_already = 0, .create_time = 1};
+    notes.record[1] = 0b011; // two of its three pages
+    account().state<proto::bookState>().books = std::vector{notes};
+    furnishLayers(kBookPage);
+    hireVeterans(1);
+    global.ignore = true; // past the monsters
+    standInAbyss();
+    ASSERT_EQ(InfoBook::getRandomID()->id, 3) << "the only page left at level 1";
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_aside"); })) << "the book's narration";
+    EXPECT_TRUE(InfoBook::getProgress(kGroveBook).complete);
+    settle();
+    shot("book_page_found");
+    for (int taps = 0; taps < 10 && isShown("pop_aside"); ++taps) {
+        tapOutside();
+        settle();
+    }
+    EXPECT_FALSE(InfoBook::getRandomID()) << "nothing is left to find here";
+
+    // The bard's menu keeps the catalog's button hidden, so it is opened directly.
+    FRAME_book::open();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_book");
+    EXPECT_TRUE(isShown("frame_book.flag_list[1].redot"));
+    shot("book_catalog");
+    tap("frame_book.flag_list[1].bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_book_detail");
+    EXPECT_TRUE(showsText("苔背巨猿"));
+    EXPECT_TRUE(isShown("frame_book_detail.reward_pb"));
+    shot("book_detail");
+
+    const std::int64_t diamonds = InfoItem::getNum(kDiamonds);
+    tap("frame_book_detail.reward_pb");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; }));
+    EXPECT_TRUE(showsText("收到礼物"));
+    closeTop();
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kDiamonds), diamonds + 50);
+    EXPECT_FALSE(isShown("frame_book_detail.reward_pb"));
+    ASSERT_EQ(topPopUp(), "frame_book_detail");
+    tap("frame_book_detail.reward_gray_pb");
+    EXPECT_THAT(takeToasts(), ElementsAre("已经领取过"));
+    closeTop();
+    settle();
+    EXPECT_FALSE(isShown("frame_book.flag_list[1].redot")) << "the catalog follows the claim";
+}
+
+TEST_F(CodexJourney, TheCodexScreensReadInEnglish) {
+    meetAllButTheElite();
+    proto::bookInfo notes{.base_id = kGroveBook, .reward_already = 0, .create_time = 1};
+    notes.record[1] = 0b001;
+    account().state<proto::bookState>().books = std::vector{notes};
+    setLanguage("en");
+    logIn();
+    standInCamp();
+    settle();
+
+    FRAME_manual_monster::open();
+    settle();
+    tap("frame_manual_monster.flag_label[2].bg");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("codex_monster_crypt_en");
+    tap(rowWhere<MonsterRow>("frame_manual_monster.flag_list",
+                             [](const MonsterRow& row) {
+                                 const auto* entries = std::get_if<InfoManualMonster::Block>(&row);
+                                 return entries && entries->monsters.front().csv.id() == 101011;
+                             }) +
+        ".slot[1]");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("codex_monster_detail_en");
+    PopManager::closeAll();
+
+    FRAME_book::open();
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("book_catalog_en");
+    tap("frame_book.flag_list[1].bg");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("book_detail_en");
+}
+
+}
