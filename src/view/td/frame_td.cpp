@@ -66,8 +66,8 @@ Ref<Monster> FRAME_td::placeFixedUnit(const MapEventRef& event, const std::strin
     const auto monster = make<Monster>();
     // The battle gives it a seed of its own when it joins; until then it only stands.
     monster->random = make<Random>(Unseeded::nextInt(1, 65535));
-    if (isBlock) monster->battleData.camp = WarMachine::kOwnCamp;
     monster->setInfo({.base_id = row.integer("monster_id"), .level = level});
+    if (isBlock) monster->battleData.camp = WarMachine::kOwnCamp;
     monster->setTDFixed(row);
     monster->isTDBlock = isBlock;
 
@@ -89,8 +89,8 @@ void FRAME_td::initReady() {
     readyUI = make<UILayout>("frame_td_ready", BIG_TYPE::FULL);
     addChild(readyUI, kAboveDepth);
     expose("readyUI", readyUI);
-    readyUI->button("bt_prepare", [this] { openPrepare(); });
-    readyUI->button("bt_exit", [this] { askGiveUp(); });
+    readyUI->button("bt_prepare", [this] { openPrepare(); })->setTapGroup("button_click");
+    readyUI->button("bt_exit", [this] { askGiveUp(); })->setTapGroup("button_click");
 }
 
 void FRAME_td::askGiveUp() {

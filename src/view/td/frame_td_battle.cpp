@@ -88,7 +88,8 @@ void FRAME_td_battle::initUI() {
     refreshHeroList();
     mainUI->setDeployMarkVisible(true);
     initManaBar();
-    state = STATE::PREPARE;
+    // The layout holds all three buttons in two places; the state shows the one that acts.
+    setState(STATE::PREPARE);
     notify::safeRegister(this, WarMachine::kTdStop, [this](bool isWin) { battleOver(isWin); });
     WarMachine::prepareTD(stageID_);
     refreshLife();
