@@ -62,7 +62,7 @@ void battle(Account& account, const proto::wild_spot_battle& request, proto::wil
     if (star.isSet("td_id")) {
         reply.type = 2;
         reply.td_result = proto::wildTdStage{.td_id = star.integer("td_id")};
-        return startTdStage(account, static_cast<int>(star.integer("td_id")), static_cast<int>(star.id()));
+        return startTdStage(account, star.integer("td_id"), star.id());
     }
     reply.type = 1;
     reply.dungeon_result = startStage(account, star.integer("stage_id"), StageType::WILD);

@@ -54,7 +54,7 @@ void TdScene::onExit() {
 
 void TdScene::init() {
     const Row row = CsvParser::getCsvData("td_stage", stageID);
-    CombatAttr::setAttrLevel(static_cast<int>(row.integer("level")));
+    CombatAttr::setAttrLevel(row.integer("level"));
     InfoTD::reset();
 
     const auto map = add<Map>();

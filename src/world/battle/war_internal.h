@@ -42,6 +42,8 @@ State& state();
 
 /// The units of the camp that count toward a win or a loss.
 int countedUnits(int camp);
+/// One frame of the units: the wrap of the think turns, every unit's update, the removals, the next think turn.
+void updateUnits();
 
 // war_start.cpp
 bool inOnlineStageRoom();

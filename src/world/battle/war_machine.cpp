@@ -93,25 +93,13 @@ bool thawOne() {
     return true;
 }
 
-void updateUnits() {
-    if (roster.updateIndex > sizeOf(roster.unitStack) && !thawOne()) roster.updateIndex = 1;
-    // Whoever joins meanwhile waits for the next frame.
-    const int present = sizeOf(roster.unitStack);
-    for (int place = 1; place <= std::min(present, sizeOf(roster.unitStack)); ++place) {
-        const Ref<CombatUnit> unit = checkedAt(roster.unitStack, place - 1);
-        unit->battleUpdate(place == roster.updateIndex);
-    }
-    processRemovals();
-    ++roster.updateIndex;
-}
-
 void runFrames(int count) {
     for (int i = 0; i < count; ++i) {
         ++state.frame;
         state.beforeUpdate();
         // What the hook plays may end the battle.
         if (!state.on) return;
-        updateUnits();
+        internal::updateUnits();
         internal::runSpawners();
         internal::runWaveTimer();
         // The core challenge ends its battles itself.
@@ -183,6 +171,18 @@ internal::State& internal::state() {
 
 int internal::countedUnits(int camp) {
     return campOf(camp).count;
+}
+
+void internal::updateUnits() {
+    if (roster.updateIndex > sizeOf(roster.unitStack) && !thawOne()) roster.updateIndex = 1;
+    // Whoever joins meanwhile waits for the next frame.
+    const int present = sizeOf(roster.unitStack);
+    for (int place = 1; place <= std::min(present, sizeOf(roster.unitStack)); ++place) {
+        const Ref<CombatUnit> unit = checkedAt(roster.unitStack, place - 1);
+        unit->battleUpdate(place == roster.updateIndex);
+    }
+    processRemovals();
+    ++roster.updateIndex;
 }
 
 void ready(int battleSeed) {

@@ -83,7 +83,7 @@ void stopTD(bool isWin);
 void updateTD(const Tick& tick);
 void prepareWave(int waveNumber, int waveID, int enterIndex);
 /// One frame of sending that wave; true once its last monster is out.
-bool makeWave(TdWaveRecord& record);
+bool makeWave(const Ref<TdWaveRecord>& record);
 /// The monster has reached a target tile: it costs the stage its "life_dmg".
 void tdMonsterReach(const Monster& monster);
 /// A wave monster has died.

@@ -174,6 +174,13 @@ private:
     void overrideTDAttributes();
     /// Its tick in place of the combat unit's, unless its td row's `type` is 3.
     void battleUpdateTD(bool think);
+    void tdFight(bool hateLocked);
+    void tdWalkLane(bool hateLocked);
+    /// With units ignored: the way past the blocker that stopped it.
+    void tdPassBlocker(const Ref<CombatUnit>& blocker, bool hateLocked);
+    void tdLeapOver(const CombatUnit& blocker);
+    std::optional<bool> melee_;
+    bool tdArrived_ = false;
 
     Tile::UnitListener onUnitNear_;
     std::optional<TileRect> watched_;
