@@ -33,8 +33,8 @@ Ref<Tile> anyTileOf(const TileList& tiles) {
 std::vector<TdWave> wavesOf(const Row& stage) {
     std::vector<TdWave> waves;
     for (int n = 1;; ++n) {
-        const bool filled = stage.has({"wave_", n}) || stage.has({"enter_", n}) || stage.has({"time_", n}) ||
-                            stage.has({"sign_", n});
+        const bool filled =
+            stage.has({"wave_", n}) || stage.has({"enter_", n}) || stage.has({"time_", n}) || stage.has({"sign_", n});
         if (!filled) return waves;
         waves.push_back({.id = stage.integer({"wave_", n}),
                          .enter = stage.integer({"enter_", n}),

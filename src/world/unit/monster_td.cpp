@@ -151,8 +151,8 @@ void Monster::tdFight(bool hateLocked) {
 }
 
 void Monster::tdWalkLane(bool hateLocked) {
-    const bool setsOff = isMelee() ? !battleData.target && isIdleOrSettling(casting.step)
-                                   : isIdleOrSettling(casting.step);
+    const bool setsOff =
+        isMelee() ? !battleData.target && isIdleOrSettling(casting.step) : isIdleOrSettling(casting.step);
     if (moving || !setsOff || !tdInfo->targetTile) return;
 
     // Only blockers stop it; each one met is noted.
