@@ -59,8 +59,9 @@ private:
         ui.replaceLabelOnFlag("flag_score", {InfoHero::getScore(*hero)});
         showMark(ui, "travel", InfoTravel::inTravel(hero->id));
         showMark(ui, "sub", InfoDust::isSub(hero->id));
-        // The cell is shared with the defence's pool, which alone shows the stars.
+        // The cell is shared with the defence's pool, which alone shows the stars and the level.
         ui.hide("star");
+        ui.hide("flag_level");
     }
 
     static void showMark(UILayout& ui, const std::string& tag, bool isOn) {
