@@ -1,6 +1,5 @@
 #include "view/hud/entry_jobs.h"
 
-#include "base/not_built.h"
 #include "model/abyss/info_abyss_reward.h"
 #include "model/actv/info_actv_record.h"
 #include "model/actv/info_actv_stage.h"
@@ -24,6 +23,7 @@
 #include "runtime/time.h"
 #include "ui/pop_msg.h"
 #include "view/common/pop_reward.h"
+#include "view/exchange/camp_stalls.h"
 #include "view/hud/links/camp_entry_links.h"
 #include "world/unit/player.h"
 
@@ -64,7 +64,7 @@ void showExpiredHeads(const proto::user_head_check::Reply& reply) {
 
 void enterCamp(engine::Node& hud) {
     showFirstReport(notify::safeFunc(&hud, [&hud] { startGuide(hud); }));
-    NOT_BUILT("FRAME_dungeon::initStall");
+    CampStalls::initStall(hud);
     InfoArena::battleOverCheck();
     if (!InfoUser::refreshHeadFrameArena()) InfoUser::checkHead(showExpiredHeads);
 }

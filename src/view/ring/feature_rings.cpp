@@ -30,6 +30,9 @@
 #include "view/book/frame_book.h"
 #include "view/campfire/frame_campfire.h"
 #include "view/card/frame_card_exchange.h"
+#include "view/exchange/frame_exchange_buy.h"
+#include "view/exchange/frame_exchange_sell.h"
+#include "view/exchange/frame_appr.h"
 #include "view/dust/forge_displace.h"
 #include "view/dust/forge_extract.h"
 #include "view/dust/forge_refine.h"
@@ -185,12 +188,12 @@ Ring NAV_dust_forge(Owner npc) {
 
 Ring NAV_exchange_sell(Owner npc) {
     const Ring ring = openRing(npc, "nav_exchange_sell");
-    ring->setAction(1, [] {
+    ring->setAction(1, [npc] {
         if (InfoExchange::isApprEmpty()) return Alert::open(getSrcText("请先装饰店铺"));
-        InfoExchange::getPrice(NOT_BUILT_SCREEN("FRAME_exchange_sell::open, with the unit"));
+        InfoExchange::getPrice([npc] { FRAME_exchange_sell::open(npc); });
     });
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_appr::open, with the unit"));
-    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_exchange_buy::open, with the unit"));
+    ring->setAction(2, [npc] { FRAME_appr::open(npc); });
+    ring->setAction(3, [npc] { FRAME_exchange_buy::open(npc, std::nullopt); });
     return ring;
 }
 
@@ -262,8 +265,8 @@ Ring NAV_sigil(Owner npc) {
     return ring;
 }
 
-Ring NAV_stall(Owner npc) {
-    return openRing(npc, "nav_stall", {NOT_BUILT_SCREEN("FRAME_exchange_buy::open, with the unit and its stallData")});
+Ring NAV_stall(const Ref<Unit>& seller, const proto::exchangeStall& stall) {
+    return openRing(seller, "nav_stall", {[seller, stall] { FRAME_exchange_buy::open(seller, stall); }});
 }
 
 Ring NAV_travel(Owner npc) {

@@ -9,7 +9,9 @@ class Monster;
 class NAV_base;
 class Npc;
 class Row;
+class Unit;
 namespace proto {
+struct exchangeStall;
 struct serverReward;
 }
 namespace proto {
@@ -52,7 +54,7 @@ Ring NAV_reclaim(Owner npc);
 Ring NAV_seat(Owner npc);
 Ring NAV_sigil(Owner npc);
 /// For the figure at another player's market stall.
-Ring NAV_stall(Owner npc);
+Ring NAV_stall(const Ref<Unit>& seller, const proto::exchangeStall& stall);
 Ring NAV_travel(Owner npc);
 Ring NAV_wild_shop(Owner npc);
 

@@ -30,7 +30,7 @@ protected:
     standin::Account& seller(const std::string& name, const std::vector<int>& items, int count = 2, int price = 10) {
         standin::Account& other = standin::channelAccount(server(), name);
         auto& stall = other.state<proto::exchangeInfo>();
-        stall.appr = R"({"hero":{"id":100020,"q":1,"h":"hair_1","b":"body_1"}})";
+        stall.appr = R"({"hero":{"id":100020,"q":1,"h":"hair_m1","b":"hero_male"}})";
         stall.stall_name = name + " shop";
         int slot = 0;
         for (const int item : items) {
@@ -242,14 +242,15 @@ TEST_F(ExchangeModel, AnotherPlayersLookIsCheckedAsWhatComesFromOutside) {
         std::optional<int> blanket;
     };
     const Case cases[] = {
-        {R"({"hero":{"id":100020,"q":2,"h":"hair_1","b":"body_1"},"pet":{"id":200010,"q":1},"blanket":{"id":400602}})",
+        {R"({"hero":{"id":100020,"q":2,"h":"hair_m1","b":"hero_male"},"pet":{"id":200010,"q":1},"blanket":{"id":400602}})",
          true, true, 400602},
         {R"({"hero":{"id":1,"q":2}})", false, false, std::nullopt},
         {R"({"hero":{"id":100020,"q":"2"}})", false, false, std::nullopt},
         {R"({"hero":{"id":100020,"b":"../../etc"}})", false, false, std::nullopt},
         {R"({"hero":{"id":100020,"h":"hair/x"}})", false, false, std::nullopt},
-        {R"({"hero":{"id":100020},"pet":{"id":99}})", true, false, std::nullopt},
-        {R"({"hero":{"id":100020},"blanket":{"id":123}})", true, false, std::nullopt},
+        {R"({"hero":{"id":100020,"b":"hero_ghost","h":"hair_m1"}})", false, false, std::nullopt},
+        {R"({"hero":{"id":100020,"h":"hair_m1","b":"hero_male"},"pet":{"id":99}})", true, false, std::nullopt},
+        {R"({"hero":{"id":100020,"h":"hair_m1","b":"hero_male"},"blanket":{"id":123}})", true, false, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto look = InfoExchange::readLook(std::string(c.appr));

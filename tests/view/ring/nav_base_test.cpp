@@ -1,4 +1,6 @@
 #include "driver/game_fixture.h"
+#include "proto/exchange.h"
+#include "world/unit/npc.h"
 #include "standin/building.h"
 #include "standin/item.h"
 #include "view/ring/coin_pieces.h"
@@ -134,7 +136,7 @@ TEST_F(RingTest, RingsOfOtherMapsAreReadableInEnglish) {
         NAV_home_dj,
         NAV_mooncard,
         NAV_seat,
-        NAV_stall,
+        [](Owner npc) { return NAV_stall(npc, proto::exchangeStall{}); },
         NAV_veteran,
         [](Owner npc) { return NAV_hatch_create(npc, 1); },
         [](Owner npc) { return NAV_hatch_get(npc, 1); },

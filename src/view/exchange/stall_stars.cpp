@@ -1,0 +1,25 @@
+#include "view/exchange/stall_stars.h"
+
+#include "engine/sprite.h"
+#include "model/exchange/info_exchange.h"
+#include "ui/ui_layout.h"
+
+namespace {
+
+constexpr double kStarSpacing = 24;
+
+}
+
+void showStallStars(UILayout& ui, const std::string& flag, std::int64_t score) {
+    ui.removeNodeOnFlag(flag);
+    const std::vector<std::string> icons = InfoExchange::starIcons(score);
+    if (icons.empty()) return;
+    const auto row = make<engine::Node>();
+    const double middle = ui.flag(flag).rect().height / 2;
+    for (std::size_t n = 0; n < icons.size(); ++n) {
+        const auto star = make<engine::Sprite>(icons[n]);
+        star->setPosition({kStarSpacing / 2 + kStarSpacing * static_cast<double>(n), middle});
+        row->addChild(star);
+    }
+    ui.createNodeOnFlag(flag, row);
+}

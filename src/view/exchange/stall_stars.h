@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class UILayout;
+
+/// Draws the stars of a stall's score in a row from the flag's left edge: the highest tier first. Below the first
+/// rank the flag stays empty.
+void showStallStars(UILayout& ui, const std::string& flag, std::int64_t score);

@@ -1,0 +1,226 @@
+// The player market: decorating and naming the stall, listing items and taking them back, another player in a process
+// of its own who finds the stall on the camp map and buys from it, and the catalogs of the buy screen.
+
+#include "driver/client_process.h"
+#include "base/json.h"
+#include "driver/game_fixture.h"
+#include "engine/director.h"
+#include "model/exchange/info_exchange.h"
+#include "model/item/info_item.h"
+#include "proto/exchange.h"
+#include "standin/item.h"
+#include "standin/login.h"
+#include "ui/pop_manager.h"
+#include "view/exchange/frame_appr.h"
+#include "view/exchange/frame_exchange_buy.h"
+#include "view/exchange/frame_exchange_sell.h"
+#include "world/map/map.h"
+#include "world/map/tile.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+
+constexpr int kExchange = 10013;
+constexpr int kWhetstone = 410001; // materials, 15 a piece
+constexpr int kFlawlessRuby = 430013; // gems, rare
+constexpr int kChippedRuby = 430011;  // gems
+constexpr int kSilver = 100900;
+constexpr int kCrimsonCarpet = 400602;
+/// The first stall's place on the camp map, and a tile in front of it.
+constexpr int kStallFrontX = 19;
+constexpr int kStallFrontY = 37;
+
+const ClientProcess::Question kWalkToStall{"walk-to-stall", [](GameFixture& player, const std::string&) {
+                                               const Ref<Map> map = Map::current.lock();
+                                               Player::current->onMapTouch(
+                                                   map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
+                                               if (!player.waitUntil([] { return !Player::current->moving; }, 30)) return std::string("stuck");
+                                               player.settle();
+                                               return std::string(player.isShown("frame_dungeon.nav_stall") ? "yes"
+                                                                                                           : "no");
+                                           }};
+
+/// A good of the buy screen, by its item.
+const ClientProcess::RowTest<InfoExchange::BuyRow> kGoodOf{
+    "good-of", [](const InfoExchange::BuyRow& row, const std::string& item) {
+        const auto* goods = std::get_if<InfoExchange::GoodsRow>(&row);
+        return goods && std::to_string(*goods->data->item_id) == item;
+    }};
+
+class MarketJourney : public GameFixture {
+protected:
+    void prepare() {
+        standin::grant(account(), {{kWhetstone, 10}, {kFlawlessRuby, 2}, {kSilver, 50}, {kCrimsonCarpet, 1}});
+        server().world().state<proto::exchangeMarket>().price_arr =
+            std::vector<proto::exchangePrice>{{.item_id = kWhetstone, .price = 90}};
+    }
+
+    void openRing(int button) {
+        walkUpTo(kExchange);
+        tap(fmt::format("frame_dungeon.nav_exchange_sell.button_{}", button));
+        settle();
+    }
+
+    /// From the centre of one to the centre of the other.
+    void dragOnto(const std::string& from, engine::Vec2 to) {
+        const engine::Vec2 start = find(from)->getScreenBox().center();
+        drag(start, to, 0.6);
+        settle();
+    }
+
+    engine::Vec2 centreOf(const std::string& path) { return find(path)->getScreenBox().center(); }
+
+    /// Once the waiting row has brought its page in.
+    std::string goodRow(const std::string& list, int itemID) {
+        const auto has = [&] {
+            const auto shown = find(list).as<ListOf<InfoExchange::BuyRow>>();
+            return std::ranges::any_of(shown->items(), [itemID](const InfoExchange::BuyRow& row) {
+                const auto* goods = std::get_if<InfoExchange::GoodsRow>(&row);
+                return goods && *goods->data->item_id == itemID;
+            });
+        };
+        if (!waitUntil(has, 5)) fail("{} shows no good of {}", list, itemID);
+        return rowWhere<InfoExchange::BuyRow>(list, [itemID](const InfoExchange::BuyRow& row) {
+            const auto* goods = std::get_if<InfoExchange::GoodsRow>(&row);
+            return goods && *goods->data->item_id == itemID;
+        });
+    }
+
+    std::string sellableRow(int itemID) {
+        return rowWhere<SellableEntry>("frame_exchange_sell.flag_list",
+                                       [itemID](const SellableEntry& entry) { return entry.exchangeID == itemID; });
+    }
+
+    /// Decorates the stall with the first hero and the crimson carpet, under the default name.
+    void decorate(const std::string& shotName) {
+        openRing(2);
+        ASSERT_EQ(topPopUp(), "frame_appr");
+        const engine::Vec2 overMap{200, engine::Director::viewSize().height / 2};
+        dragOnto("frame_appr.flag_list[1]", overMap);
+        tap("frame_appr.flag_tabs[3].unselected");
+        settle();
+        dragOnto(rowOfKind("frame_appr.flag_list", kCrimsonCarpet), overMap);
+        shot(shotName);
+        tap("frame_appr.flag_confirm.bt_confirm");
+        settle();
+    }
+
+    /// Another player's stall with these listings.
+    standin::Account& seller(const std::string& name, const std::vector<std::pair<int, int>>& listings) {
+        standin::Account& other = standin::channelAccount(server(), name);
+        auto& stall = other.state<proto::exchangeInfo>();
+        stall.appr = R"({"hero":{"id":100030,"q":2,"h":"hair_m1","b":"hero_male"},"pet":{"id":200010,"q":1}})";
+        stall.stall_name = name;
+        stall.score = 120;
+        int slot = 0;
+        for (const auto& [item, count] : listings) {
+            stall.list.edit().push_back({.sell_index = ++slot,
+                                         .id = server().newId(),
+                                         .item_id = item,
+                                         .item_num = count,
+                                         .price = 20,
+                                         .open = 1,
+                                         .create_time = server().now(),
+                                         .sys_time = server().now() + 3600});
+        }
+        return other;
+    }
+};
+
+TEST_F(MarketJourney, TheStallIsDecoratedNamedAndFilledAndAListingComesBack) {
+    prepare();
+    standInCamp();
+    openRing(1);
+    EXPECT_THAT(takeToasts(), ElementsAre("请先装饰店铺"));
+
+    decorate("market_appr");
+    EXPECT_THAT(takeToasts(), ElementsAre("装饰方案已保存"));
+    EXPECT_EQ(topPopUp(), "");
+    EXPECT_EQ(*account().state<proto::exchangeInfo>().stall_name, "我的店铺");
+    const auto plan = Json::decode(*account().state<proto::exchangeInfo>().appr);
+    EXPECT_TRUE(plan["hero"].isObject());
+    EXPECT_EQ(plan["blanket"]["id"].integer(), kCrimsonCarpet);
+
+    const std::int64_t whetstones = InfoItem::getNum(kWhetstone);
+    // Three whetstones at 90 percent of 15: 13 each, 39 in all, as the dialog says.
+    openRing(1);
+    ASSERT_EQ(topPopUp(), "frame_exchange_sell");
+    shot("market_sell");
+    tap(sellableRow(kWhetstone) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_exchange_sell_confirm");
+    tap("frame_exchange_sell_confirm.bt_add");
+    tap("frame_exchange_sell_confirm.bt_add");
+    settle();
+    EXPECT_EQ(text("frame_exchange_sell_confirm.flag_price"), "39");
+    shot("market_sell_confirm");
+    tap("frame_exchange_sell_confirm.bt_confirm");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_exchange_sell") << "the server listed at the price sent: no notice";
+    const auto listing = InfoExchange::getSellInfo(1);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(*listing->price * *listing->item_num, 39);
+    EXPECT_EQ(InfoItem::getNum(kWhetstone), whetstones - 3);
+    EXPECT_EQ(text("frame_exchange_sell.flag_sell_list[1].flag_time"), "刚刚");
+
+    const std::int64_t rubies = InfoItem::getNum(kFlawlessRuby);
+    // The rare ruby, dropped onto the second slot, asks first.
+    dragOnto(sellableRow(kFlawlessRuby) + ".bg", centreOf("frame_exchange_sell.flag_sell_list[2].bg"));
+    ASSERT_EQ(topPopUp(), "frame_exchange_sell_confirm");
+    tap("frame_exchange_sell_confirm.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(*InfoExchange::getSellInfo(2)->item_id, kFlawlessRuby);
+    EXPECT_EQ(InfoItem::getNum(kFlawlessRuby), rubies - 1);
+
+    // Dropped onto a slot that is taken, an item is refused.
+    dragOnto(sellableRow(kWhetstone) + ".bg", centreOf("frame_exchange_sell.flag_sell_list[1].bg"));
+    EXPECT_THAT(takeToasts(), ElementsAre("待售栏位已被占用"));
+    shot("market_sell_listed");
+
+    tap("frame_exchange_sell.flag_sell_list[2].bt_takeback");
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kFlawlessRuby), rubies);
+    EXPECT_EQ(*InfoExchange::getSellInfo(2)->open, 0);
+    shot("market_taken_back");
+}
+
+TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) {
+    seller("Cai", {{kWhetstone, 4}, {kChippedRuby, 2}});
+    standin::grant(account(), {{kSilver, 30}});
+    standInCamp();
+    openRing(3);
+    ASSERT_EQ(topPopUp(), "frame_exchange_buy");
+    settle();
+    const std::string whetstone = goodRow("frame_exchange_buy.flag_list", kWhetstone);
+    EXPECT_EQ(text(whetstone + ".flag_total"), "80");
+    shot("market_buy");
+
+    tap("frame_exchange_buy.bt_select");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_exchange_catalog");
+    tap("frame_exchange_catalog.flag_list[1].bg");
+    tap("frame_exchange_catalog.flag_list[5].bg");
+    settle();
+    shot("market_catalogs");
+    tap("frame_exchange_catalog.close_pb");
+    settle();
+    EXPECT_EQ(*account().state<proto::exchangeInfo>().catalog_select, "[2,3,4,5]");
+    EXPECT_EQ(text("frame_exchange_buy.flag_tabs[1].selected"), "宝石");
+    // The first tab is now the gems, and so are its goods, before any tap.
+    const std::string ruby = goodRow("frame_exchange_buy.flag_list", kChippedRuby);
+    EXPECT_EQ(text(ruby + ".flag_seller"), "Cai");
+    shot("market_buy_gems");
+    tapOutside();
+    settle();
+    EXPECT_EQ(requests<proto::exchange_need>().size(), 1U) << "closing tells the catalogs looked at";
+}
+
+}
