@@ -1,8 +1,8 @@
 // The player market: decorating and naming the stall, listing items and taking them back, another player in a process
 // of its own who finds the stall on the camp map and buys from it, and the catalogs of the buy screen.
 
-#include "driver/client_process.h"
 #include "base/json.h"
+#include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "engine/director.h"
 #include "model/exchange/info_exchange.h"
@@ -26,7 +26,7 @@ using testing::Contains;
 using testing::ElementsAre;
 
 constexpr int kExchange = 10013;
-constexpr int kWhetstone = 410001; // materials, 15 a piece
+constexpr int kWhetstone = 410001;    // materials, 15 a piece
 constexpr int kFlawlessRuby = 430013; // gems, rare
 constexpr int kChippedRuby = 430011;  // gems
 constexpr int kSilver = 100900;
@@ -35,15 +35,14 @@ constexpr int kCrimsonCarpet = 400602;
 constexpr int kStallFrontX = 19;
 constexpr int kStallFrontY = 37;
 
-const ClientProcess::Question kWalkToStall{"walk-to-stall", [](GameFixture& player, const std::string&) {
-                                               const Ref<Map> map = Map::current.lock();
-                                               Player::current->onMapTouch(
-                                                   map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
-                                               if (!player.waitUntil([] { return !Player::current->moving; }, 30)) return std::string("stuck");
-                                               player.settle();
-                                               return std::string(player.isShown("frame_dungeon.nav_stall") ? "yes"
-                                                                                                           : "no");
-                                           }};
+const ClientProcess::Question kWalkToStall{
+    "walk-to-stall", [](GameFixture& player, const std::string&) {
+        const Ref<Map> map = Map::current.lock();
+        Player::current->onMapTouch(map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
+        if (!player.waitUntil([] { return !Player::current->moving; }, 30)) return std::string("stuck");
+        player.settle();
+        return std::string(player.isShown("frame_dungeon.nav_stall") ? "yes" : "no");
+    }};
 
 /// A good of the buy screen, by its item.
 const ClientProcess::RowTest<InfoExchange::BuyRow> kGoodOf{

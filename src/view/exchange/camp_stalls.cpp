@@ -5,12 +5,12 @@
 #include "proto/hero.h"
 #include "proto/pet.h"
 #include "runtime/notify.h"
-#include "runtime/ports/map_state.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/rings.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
 #include "world/unit/online_player.h"
 #include "world/unit/pet.h"
@@ -126,7 +126,8 @@ void initStall(engine::Node& hud) {
     if (!Player::current) return;
     const auto stalls = std::make_shared<Stalls>();
     std::map<std::int64_t, MapEventRef> places;
-    for (const MapEventRef& event : ports::eventsTagged("stall")) places[event->parsedInfo()["pos"].integer()] = event;
+    for (const MapEventRef& event : MapEventManager::getEventByTagArray("stall"))
+        places[event->parsedInfo()["pos"].integer()] = event;
 
     InfoExchange::getStalls(notify::safeFunc(&hud, [stalls, places](const proto::exchange_get_stalls::Reply& reply) {
         std::int64_t pos = 0;

@@ -79,14 +79,13 @@ void FRAME_appr::initUI() {
     widenLeft({"bg", "mask", "flag_list", "flag_list_bg", "flag_tabs"}, extra * kColumnWidth);
 
     tabs_ = createListOnFlag<TabList<int>>(
-        "flag_tabs", TabList<int>::Options{.cellName = "cell_appr_tag",
-                                           .cellSpace = kTabWidth,
-                                           .onSelect = [this](UILayout&, const int& tab, int) { showTab(tab); },
-                                           .onCellInit = [](UILayout& ui, const int& tab) {
-                                               labelTab(ui, getSrcText(kTabNames[tab]));
-                                           },
-                                           .datas = {kHeroTab, kPetTab, kCarpetTab},
-                                           .direction = ListDirection::DIRECTION_HORIZONTAL});
+        "flag_tabs", TabList<int>::Options{
+                         .cellName = "cell_appr_tag",
+                         .cellSpace = kTabWidth,
+                         .onSelect = [this](UILayout&, const int& tab, int) { showTab(tab); },
+                         .onCellInit = [](UILayout& ui, const int& tab) { labelTab(ui, getSrcText(kTabNames[tab])); },
+                         .datas = {kHeroTab, kPetTab, kCarpetTab},
+                         .direction = ListDirection::DIRECTION_HORIZONTAL});
     grid_ = createListOnFlag<LIST_bag>("flag_list", kBaseColumns + extra);
     grid_->setTapGroup();
     grid_->useHolder();
@@ -195,8 +194,8 @@ void FRAME_appr::showChoice(int tab, const Value& member, double opacity) {
             figure = tab == kHeroTab ? makeHero(member) : makePet(member);
             figure->isBlock = false;
             figure->alwaysVisible = true;
-            const MapPoint at = tab == kHeroTab ? MapEventManager::getEventCenter(spot)
-                                                : map->tileToMap(spot->x + 1, spot->y);
+            const MapPoint at =
+                tab == kHeroTab ? MapEventManager::getEventCenter(spot) : map->tileToMap(spot->x + 1, spot->y);
             figure->display(map, at.x, at.y);
             figure->setShadowEnabled(true);
             figure->setAction(figure->hasAction("sit") ? "sit" : "idle");

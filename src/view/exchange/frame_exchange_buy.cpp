@@ -62,7 +62,8 @@ void LIST_exchange_buy::onCellInit(UILayout& ui, const BuyRow& row, int) {
         showStallStars(ui, "flag_stars", header->score.value_or(0));
         return;
     }
-    if (const auto* waiting = std::get_if<InfoExchange::WaitingRow>(&row)) return startWaiting(ui, waiting->waiting_index);
+    if (const auto* waiting = std::get_if<InfoExchange::WaitingRow>(&row))
+        return startWaiting(ui, waiting->waiting_index);
     showGood(ui, std::get<InfoExchange::GoodsRow>(row).data);
 }
 
@@ -119,23 +120,21 @@ void FRAME_exchange_buy::initUI() {
     InfoExchange::onBuyOpen();
     blockTouches("bg");
     createListOnFlag<ResourceListH>("flag_money", "cell_cost", kMoneyWidth)->setResource({kMarketMoney});
-    button("bt_select", [this](engine::Vec2) {
-        FRAME_exchange_catalog::open(safeFunc([this] { fillTabs(); }));
-    });
+    button("bt_select", [this](engine::Vec2) { FRAME_exchange_catalog::open(safeFunc([this] { fillTabs(); })); });
 
     tabs_ = createListOnFlag<TabList<Row>>(
-        "flag_tabs", TabList<Row>::Options{.cellName = "cell_exchange_catalog",
-                                           .cellSpace = kTabWidth,
-                                           .onSelect = [this](UILayout&, const Row& tab, int) {
-                                               if (catalog_ == tab.id()) return;
-                                               catalog_ = tab.id();
-                                               viewed_.insert(std::to_string(tab.id()));
-                                               buildGoods();
-                                           },
-                                           .onCellInit = [](UILayout& ui, const Row& tab) {
-                                               labelTab(ui, tab.text("name"));
-                                           },
-                                           .direction = ListDirection::DIRECTION_HORIZONTAL});
+        "flag_tabs",
+        TabList<Row>::Options{.cellName = "cell_exchange_catalog",
+                              .cellSpace = kTabWidth,
+                              .onSelect =
+                                  [this](UILayout&, const Row& tab, int) {
+                                      if (catalog_ == tab.id()) return;
+                                      catalog_ = tab.id();
+                                      viewed_.insert(std::to_string(tab.id()));
+                                      buildGoods();
+                                  },
+                              .onCellInit = [](UILayout& ui, const Row& tab) { labelTab(ui, tab.text("name")); },
+                              .direction = ListDirection::DIRECTION_HORIZONTAL});
     list_ = createListOnFlag<LIST_exchange_buy>("flag_list");
     list_->useHolder();
     list_->onBuy = [this](const Ref<proto::exchangeGood>& good) { buy(good); };
@@ -227,7 +226,8 @@ private:
 
 void FRAME_exchange_catalog::open(Callback<void()> onComplete) {
     const auto screen = make<FRAME_exchange_catalog>();
-    PopManager::open(screen, {.onClose = [screen, onComplete] { InfoExchange::setCatalog(screen->chosen(), onComplete); }});
+    PopManager::open(screen,
+                     {.onClose = [screen, onComplete] { InfoExchange::setCatalog(screen->chosen(), onComplete); }});
 }
 
 void FRAME_exchange_catalog::initUI() {

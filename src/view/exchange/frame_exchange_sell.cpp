@@ -246,10 +246,11 @@ void FRAME_exchange_sell::putInto(const SellableEntry& entry, std::optional<int>
     }
     const auto listing = InfoExchange::getSellInfo(*slot);
     if (listing && *listing->open == 1) return Alert::open(getSrcText("待售栏位已被占用"));
-    FRAME_exchange_sell_confirm::open(entry, *slot, [itemID = entry.exchangeID](std::int64_t sent, std::int64_t listed,
-                                                                               int count) {
-        if (sent != listed) FRAME_exchange_price_change::open(itemID, sent, listed, count);
-    });
+    FRAME_exchange_sell_confirm::open(entry, *slot,
+                                      [itemID = entry.exchangeID](std::int64_t sent, std::int64_t listed, int count) {
+                                          if (sent != listed)
+                                              FRAME_exchange_price_change::open(itemID, sent, listed, count);
+                                      });
 }
 
 // ---- The listing dialog
@@ -318,8 +319,8 @@ void FRAME_exchange_sell_confirm::setCount(int count) {
     setScollerProgressByTag("flag_bar", span > 0 ? (count_ - smallest_) / span : 0);
     replaceLabelOnFlag("flag_num", {count_});
     replaceLabelOnFlag("flag_percent", {InfoExchange::getPricePercent(entry_.exchangeID)});
-    createLabelOnFlag("flag_price", InfoExchange::listingTotal(row_, InfoExchange::getPricePercent(entry_.exchangeID),
-                                                               count_));
+    createLabelOnFlag("flag_price",
+                      InfoExchange::listingTotal(row_, InfoExchange::getPricePercent(entry_.exchangeID), count_));
 }
 
 void FRAME_exchange_sell_confirm::confirm() {

@@ -1,10 +1,10 @@
 #include "driver/game_fixture.h"
 #include "proto/exchange.h"
-#include "world/unit/npc.h"
 #include "standin/building.h"
 #include "standin/item.h"
 #include "view/ring/coin_pieces.h"
 #include "view/ring/ring_parts.h"
+#include "world/unit/npc.h"
 
 namespace {
 
