@@ -37,6 +37,9 @@
 #include "model/item/info_item_shop.h"
 #include "model/kanban/info_kanban.h"
 #include "model/lang/info_lang.h"
+#include "model/likes/info_likes.h"
+#include "model/mail/info_mail.h"
+#include "model/mail/info_mail_person.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/manual/info_manual_reward.h"
@@ -51,6 +54,8 @@
 #include "model/pet/info_pet_hatch.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "model/ranking/info_ranking.h"
+#include "model/service/info_service.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
@@ -102,14 +107,14 @@ constexpr void (*kStartCalls[])() = {
     InfoDustPass::init,
     InfoDustAttrManual::init,
     InfoUnion::init,
-    // InfoLikes
+    InfoLikes::init,
     InfoNotify::init,
     // InfoReclaim keeps nothing between its requests.
     InfoFarm::init,
     // InfoGacha
     InfoManualMonster::init, InfoManual::init,
     InfoFishing::init,
-    // InfoRanking
+    InfoRanking::init,
     InfoExchange::init,
     InfoWild::init,
     InfoAbyssGift::init,
@@ -155,8 +160,8 @@ constexpr void (*kStartCalls[])() = {
     InfoModao::init,
     InfoBag::init,
     InfoFurnace::init,
-    // InfoMail
-    // InfoMailPerson
+    InfoMail::init,
+    InfoMailPerson::init,
     InfoQuickSlots::init,
     // InfoOrder
     // InfoRecordFest
@@ -169,7 +174,7 @@ constexpr void (*kStartCalls[])() = {
     InfoHomeCraft::init,
     InfoHomeAlchemy::init,
     InfoHomeWorkshop::init,
-    // InfoService
+    InfoService::init,
     InfoArmory::init,
     // InfoRebate
     // InfoBpOverall

@@ -1,12 +1,12 @@
 #include "model/user/info_user_show.h"
 
 #include "base/json.h"
-#include "base/not_built.h"
 #include "base/value.h"
 #include "model/arena/info_arena.h"
 #include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
+#include "model/likes/info_likes.h"
 #include "model/load_then.h"
 #include "model/online/online_camp.h"
 #include "model/pet/info_pet.h"
@@ -115,7 +115,7 @@ proto::publicCard getUserInfo() {
     }
     card.home_map_id = InfoHome::getMapID();
     card.home_is_public = InfoHome::isPublic() ? 1 : 0;
-    NOT_BUILT("InfoLikes::countLikes: its field of the player's own card");
+    card.likes = InfoLikes::countLikes();
     return card;
 }
 

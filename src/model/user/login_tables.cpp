@@ -37,6 +37,9 @@
 #include "model/item/info_item_shop.h"
 #include "model/kanban/info_kanban.h"
 #include "model/lang/info_lang.h"
+#include "model/likes/info_likes.h"
+#include "model/mail/info_mail.h"
+#include "model/mail/info_mail_person.h"
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/manual/info_manual_reward.h"
@@ -49,6 +52,8 @@
 #include "model/pet/info_pet_hatch.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "model/ranking/info_ranking.h"
+#include "model/service/info_service.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
@@ -98,8 +103,8 @@ const std::vector<Step> kSteps = {
     {InfoSigil::query, "加载魔纹"},
     {InfoArtifact::query, "加载饰物"},
     {InfoHero::query, "加载佣兵"},
-    // InfoMail, "加载邮件"
-    // InfoMailPerson, "加载个人邮件"
+    {InfoMail::query, "加载邮件"},
+    {InfoMailPerson::query, "加载个人邮件"},
     {OnlineChat::query, "加载聊天信息"},
     {initQueryDust, "加载尘封"},
     // InfoActv, "加载活动"
@@ -158,7 +163,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoRecordFest
     // InfoRecordMonth
     // InfoPaygift
-    // InfoLikes
+    route<proto::likes_query, InfoLikes::onQuery>,
     route<proto::farm_query, InfoFarm::onQuery>,
     route<proto::exchange_query, InfoExchange::onQuery>,
     route<proto::wild_query, InfoWild::onQuery>,
@@ -166,7 +171,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::manual_monster_query, InfoManualMonster::onQuery>,
     route<proto::fishing_query, InfoFishing::onQuery>,
     route<proto::abyss_gift_query, InfoAbyssGift::onQuery>,
-    // InfoRanking
+    route<proto::ranking_query, InfoRanking::onQuery>,
     route<proto::illusion_query, InfoIllusion::onQuery>,
     route<proto::consume_query, InfoConsume::onQuery>,
     route<proto::vars_query, InfoVars::onQuery>,
@@ -185,7 +190,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::home_query, InfoHome::onQuery>,
     route<proto::delay_item_query, InfoDelayItem::onQuery>,
     route<proto::abyss_area_query, InfoAbyssArea::onQuery>,
-    // InfoService
+    route<proto::service_query, InfoService::onQuery>,
     route<proto::armory_query, InfoArmory::onQuery>,
     // InfoRebate
     route<proto::world_query, InfoWorld::onQuery>,
@@ -223,6 +228,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoDust::clearOnReconnect,
     InfoSigil::clearOnReconnect,
     InfoArtifact::clearOnReconnect,
+    InfoRanking::clear,
     // bpExpAlready: the battle-pass experience that was shown today
 };
 // clang-format on
