@@ -37,18 +37,20 @@ constexpr int kStallFrontY = 37;
 
 const ClientProcess::Question kWalkToStall{
     "walk-to-stall", [](GameFixture& player, const std::string&) {
+        player.walkUpTo(kExchange);
         const Ref<Map> map = Map::current.lock();
-        Player::current->onMapTouch(map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
+        player.tap(map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
         if (!player.waitUntil([] { return !Player::current->moving; }, 30)) return std::string("stuck");
         player.settle();
-        return std::string(player.isShown("frame_dungeon.nav_stall") ? "yes" : "no");
+        if (player.isShown("frame_dungeon.nav_stall")) return std::string("yes");
+        return "at " + Player::current->tile->tag + ", " + player.topPopUp();
     }};
 
-/// A good of the buy screen, by its item.
+/// A good of the buy screen, by its item and count: "410001x3".
 const ClientProcess::RowTest<InfoExchange::BuyRow> kGoodOf{
-    "good-of", [](const InfoExchange::BuyRow& row, const std::string& item) {
+    "good-of", [](const InfoExchange::BuyRow& row, const std::string& itemAndCount) {
         const auto* goods = std::get_if<InfoExchange::GoodsRow>(&row);
-        return goods && std::to_string(*goods->data->item_id) == item;
+        return goods && fmt::format("{}x{}", *goods->data->item_id, *goods->data->item_num) == itemAndCount;
     }};
 
 class MarketJourney : public GameFixture {
@@ -106,6 +108,23 @@ protected:
         dragOnto(rowOfKind("frame_appr.flag_list", kCrimsonCarpet), overMap);
         shot(shotName);
         tap("frame_appr.flag_confirm.bt_confirm");
+        settle();
+    }
+
+    /// Lists one whetstone after the market's percent has risen to 96 behind the screen's back: 14 in place of 13.
+    void sellAtNewPrice(const std::string& shotName) {
+        ASSERT_EQ(topPopUp(), "frame_exchange_sell");
+        server().world().state<proto::exchangeMarket>().price_arr =
+            std::vector<proto::exchangePrice>{{.item_id = kWhetstone, .price = 96}};
+        tap(sellableRow(kWhetstone) + ".bg");
+        settle();
+        tap("frame_exchange_sell_confirm.bt_confirm");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_exchange_price_change");
+        EXPECT_EQ(text("frame_exchange_price_change.flag_sent"), "13");
+        EXPECT_EQ(text("frame_exchange_price_change.flag_listed"), "14");
+        shot(shotName);
+        tap("frame_exchange_price_change.close_pb");
         settle();
     }
 
@@ -189,6 +208,13 @@ TEST_F(MarketJourney, TheStallIsDecoratedNamedAndFilledAndAListingComesBack) {
     EXPECT_EQ(InfoItem::getNum(kFlawlessRuby), rubies);
     EXPECT_EQ(*InfoExchange::getSellInfo(2)->open, 0);
     shot("market_taken_back");
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("商品取回"));
+    tapOutside();
+    settle();
+
+    // The market's price moved a little since the screen fetched it: the server lists at its own, and says so.
+    sellAtNewPrice("market_price_change");
 }
 
 TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) {
@@ -220,6 +246,60 @@ TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) 
     tapOutside();
     settle();
     EXPECT_EQ(requests<proto::exchange_need>().size(), 1U) << "closing tells the catalogs looked at";
+}
+
+TEST_F(MarketJourney, AnotherPlayerFindsTheStallAndBuysAndWhatIsGoneMovesNothing) {
+    setLanguage("en");
+    prepare();
+    standin::Account& bobAccount = standin::channelAccount(server(), "bob");
+    standin::grant(bobAccount, {{kSilver, 100}});
+    standInCamp();
+    decorate("market_appr_en");
+    openRing(1);
+    shot("market_sell_en");
+    tap(sellableRow(kWhetstone) + ".bg");
+    settle();
+    tap("frame_exchange_sell_confirm.bt_add");
+    tap("frame_exchange_sell_confirm.bt_add");
+    settle();
+    shot("market_sell_confirm_en");
+    tap("frame_exchange_sell_confirm.bt_confirm");
+    settle();
+    sellAtNewPrice("market_price_change_en");
+    ASSERT_EQ(*InfoExchange::getSellInfo(2)->price, 14);
+    const std::int64_t silver = InfoItem::getNum(kSilver);
+    const std::int64_t whetstones = InfoItem::getNum(kWhetstone);
+
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+    ASSERT_EQ(bob.ask("walk-to-stall"), "yes");
+    bob.shot("market_stall_on_camp");
+    bob.tap("frame_dungeon.nav_stall.button_1");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_exchange_buy");
+    bob.shot("market_stall_buy");
+    const std::int64_t bobsWhetstones = std::stoll(bob.ask("item 410001"));
+    bob.tap(bob.rowWhere("frame_exchange_buy.flag_list", kGoodOf, "410001x3") + ".bt_buy");
+    bob.settle();
+    EXPECT_EQ(std::stoll(bob.ask("item 410001")), bobsWhetstones + 3);
+    EXPECT_EQ(bob.ask("item 100900"), "61");
+    EXPECT_TRUE(waitUntil([] { return *InfoExchange::getSellInfo(1)->open == 0; }, 5)) << "the slot frees";
+    EXPECT_EQ(InfoItem::getNum(kSilver), silver + 39) << "and the money arrives";
+    EXPECT_EQ(bob.topPopUp(), "pop_reward");
+    bob.tapOutside();
+    bob.settle();
+
+    // The seller takes the other listing back while the buyer still sees it: the purchase is refused.
+    tap("frame_exchange_sell.flag_sell_list[2].bt_takeback");
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kWhetstone), whetstones + 1);
+    bob.tap(bob.rowWhere("frame_exchange_buy.flag_list", kGoodOf, "410001x1") + ".bt_buy");
+    bob.settle();
+    EXPECT_THAT(bob.takeToasts(), testing::HasSubstr("该商品已被买走或下架"));
+    EXPECT_EQ(bob.ask("item 100900"), "61") << "nothing moved";
+    EXPECT_EQ(std::stoll(bob.ask("item 410001")), bobsWhetstones + 3);
+    EXPECT_EQ(InfoItem::getNum(kWhetstone), whetstones + 1);
+    bob.shot("market_stall_bought");
 }
 
 }
