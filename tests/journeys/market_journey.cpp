@@ -35,16 +35,16 @@ constexpr int kCrimsonCarpet = 400602;
 constexpr int kStallFrontX = 19;
 constexpr int kStallFrontY = 37;
 
-const ClientProcess::Question kWalkToStall{
-    "walk-to-stall", [](GameFixture& player, const std::string&) {
-        player.walkUpTo(kExchange);
-        const Ref<Map> map = Map::current.lock();
-        player.tap(map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
-        if (!player.waitUntil([] { return !Player::current->moving; }, 30)) return std::string("stuck");
-        player.settle();
-        if (player.isShown("frame_dungeon.nav_stall")) return std::string("yes");
-        return "at " + Player::current->tile->tag + ", " + player.topPopUp();
-    }};
+const ClientProcess::Question kWalkToStall{"walk-to-stall", [](GameFixture& player, const std::string&) {
+                                               player.walkUpTo(kExchange);
+                                               const Ref<Map> map = Map::current.lock();
+                                               player.tap(map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
+                                               if (!player.waitUntil([] { return !Player::current->moving; }, 30))
+                                                   return std::string("stuck");
+                                               player.settle();
+                                               if (player.isShown("frame_dungeon.nav_stall")) return std::string("yes");
+                                               return "at " + Player::current->tile->tag + ", " + player.topPopUp();
+                                           }};
 
 /// A good of the buy screen, by its item and count: "410001x3".
 const ClientProcess::RowTest<InfoExchange::BuyRow> kGoodOf{
