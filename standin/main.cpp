@@ -1,5 +1,6 @@
 #include "engine/files.h"
 #include "engine/socket.h"
+#include "runtime/log.h"
 #include "standin/features.h"
 #include "standin/frame/server.h"
 
@@ -16,7 +17,13 @@ constexpr double kPollSeconds = 0.01;
 
 volatile std::sig_atomic_t isStopping = 0;
 
-void run(const standin::Options& options, const std::string& pack) {
+void run(const standin::Options& options, const std::string& pack, bool verbose) {
+    // Its terminal is the player's too: only warnings reach it unless asked, and every line goes to its log file.
+    Log::setQuiet(!verbose);
+    if (!options.folder.empty()) {
+        std::filesystem::create_directories(options.folder);
+        if (!Log::openFile(options.folder + "/standin.log")) Log::warn("cannot write the stand-in's log file");
+    }
     engine::files::setSearchPaths({pack, pack + "/res"});
     engine::files::setWritableFolder(options.folder);
     standin::Server server(options);
@@ -40,6 +47,7 @@ void run(const standin::Options& options, const std::string& pack) {
 int main(int argc, char** argv) {
     standin::Options options{.seed = std::random_device()()};
     std::string pack;
+    bool verbose = false;
     const CLI::Range ports(0, 65535);
     CLI::App app("Stands in for the game's servers, on loopback. Prints \"ready GAME_PORT WEB_PORT\" once it listens.");
     app.add_option("--pack", pack, "The pack's folder")->required()->check(CLI::ExistingDirectory);
@@ -51,11 +59,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_flag("--dev", options.devMode, "Lets a client that was started in developer mode keep it");
     app.add_flag("!--no-robots", options.robots, "Leaves the camp to the players on lines");
+    app.add_flag("--verbose", verbose, "Every log line on the terminal; otherwise only warnings and errors");
     CLI11_PARSE(app, argc, argv);
 
     try {
         options.folder = std::filesystem::absolute(options.folder);
-        run(options, std::filesystem::absolute(pack));
+        run(options, std::filesystem::absolute(pack), verbose);
         return 0;
     } catch (const std::exception& error) {
         fmt::print(stderr, "The stand-in stopped: {}\n", error.what());

@@ -189,8 +189,12 @@ struct GwarCore::Settings {
         for (const int job : kAllJobs) {
             const auto slot = static_cast<std::size_t>(slotOf(job));
             const std::string_view letter = GwarCore::UNIT_KEY::of(job);
-            settings->attackTimes[slot] = config(fmt::format("gwar_attack_times_{}", letter)).number();
             settings->archerWeight[slot] = config(fmt::format("gwar_archer_weight_{}", letter)).number();
+        }
+        // Only the three fighting jobs strike in turns of their own; the fourth's strikes stay at 0.
+        for (const int job : {JOB::W, JOB::A, JOB::M}) {
+            settings->attackTimes[static_cast<std::size_t>(slotOf(job))] =
+                config(fmt::format("gwar_attack_times_{}", GwarCore::UNIT_KEY::of(job))).number();
         }
         const int top = GwarCore::maxLevel();
         settings->levels.resize(static_cast<std::size_t>(top) + 1);
