@@ -25,8 +25,8 @@
 #include "ui/ui_manager.h"
 #include "view/common/frame_reward_preview.h"
 #include "view/common/pop_reward.h"
+#include "view/common/route_map_view.h"
 #include "view/common/union_flag.h"
-#include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/map_hud.h"
 #include "view/union/pve_hint.h"
@@ -43,14 +43,7 @@ namespace {
 
 Weak<FRAME_union_pve> opened;
 
-constexpr double kMapShiftY = 20;
-constexpr double kPerspective = -15;
-constexpr double kStartOffsetY = 50;
-constexpr double kZoomFrom = 0.9;
-constexpr double kZoomFrames = 30;
 constexpr double kMaskOpenFrames = 30;
-constexpr double kExitFadeInFrames = 15;
-constexpr double kExitFadeOutFrames = 30;
 constexpr int kNavDepth = 1000;
 constexpr int kMapDepth = -2;
 constexpr int kMaskDepth = -1;
@@ -73,21 +66,9 @@ constexpr double kTimesSize = 24;
 /// Between the top of a spot's model and its label.
 constexpr double kLabelGap = 4;
 constexpr double kHintGap = 20;
-/// The spot's pop-up opens once this few frames of the glide are left.
-constexpr int kOpenBeforeEnd = 3;
 constexpr double kBardLeft = 170;
 constexpr double kBardLow = 45;
 constexpr double kBardOnBar = 90;
-
-using Sector = std::pair<engine::Vec2, engine::Vec2>;
-
-/// The pop-up offset and the view offset, by where the spot lies around the map's centre.
-Sector sectorOf(double degrees) {
-    if (degrees > 30 && degrees < 150) return {{0, -80}, {0, -200}};
-    if (degrees >= 150 && degrees < 210) return {{-120, 0}, {-240, 0}};
-    if (degrees >= 210 && degrees < 330) return {{0, 80}, {0, 200}};
-    return {{120, 0}, {240, 0}};
-}
 
 LabelStyle fontOf(const std::string& lang) {
     return lang.empty() ? LabelStyle{} : Style::getFontLang(lang);
@@ -321,15 +302,7 @@ void FRAME_union_pve::placeBard() {
 }
 
 void FRAME_union_pve::initMap() {
-    const engine::Size view = engine::Director::viewSize();
-    map_ = make<ScrollMap>(engine::Rect({}, view));
-    map_->setContentSize(view);
-    map_->setPositionOffset({0, kMapShiftY});
-    addChild(map_, kMapDepth);
-    map_->setDraggable(true);
-    map_->load("union_pve");
-    map_->setPerspective(kPerspective);
-    map_->scrollToTag("boss_3", 0, kStartOffsetY);
+    map_ = RouteMapView::create(*this, kMapDepth, "union_pve", "boss_3");
     const auto shade = make<engine::Sprite>("#map_assets_black");
     shade->setScaleX(kShadeScale);
     shade->setScaleY(kShadeScale * kGoldenRatio);
@@ -349,9 +322,6 @@ void FRAME_union_pve::initMap() {
             if (const auto sprite = weak.lock()) sprite->setPosition(at + engine::Vec2{0, kShadeRaise});
         }
     });
-    const double zoom = std::sqrt(UIManager::getBigScale());
-    map_->setViewZoom(kZoomFrom * zoom);
-    map_->tweenViewZoom(zoom, kZoomFrames, "outQuad");
     map_->onTapTag = [this](const RouteMap::Icon& spot) { onSpotTap(spot); };
     expose("map", map_);
 }
@@ -501,24 +471,13 @@ void FRAME_union_pve::onSpotTap(const RouteMap::Icon& icon) {
     const auto found = spotMap_.find(icon.tag);
     if (found == spotMap_.end()) return;
     const std::string tag = icon.tag;
-    const engine::Rect border = map_->getBorder();
-    const engine::Vec2 centre{border.x + border.width / 2, border.y + border.height / 2};
-    const double degrees =
-        std::atan2(icon.position.y - centre.y, icon.position.x - centre.x) * 180 / std::numbers::pi + 180;
-    const auto [popOffset, viewOffset] = sectorOf(degrees);
+    const auto [popOffset, viewOffset] = RouteMapView::sectorOfSpot(*map_, icon);
     const engine::Vec2 target{icon.position.x + viewOffset.x,
                               map_->getMapSize().height - icon.position.y + viewOffset.y};
-    const double distance = (target - map_->getCenter()).length();
-    const int frames = static_cast<int>(std::floor(std::sqrt(distance) * 0.8 + 1));
+    // A new touch on the map cancels the glide before its pop-up opens.
     const int glide = ++glide_;
-    const auto steps = std::make_shared<int>(0);
-    const auto opens = std::make_shared<bool>(false);
-    const auto openOnce = [this, tag, popOffset, opens, glide] {
-        if (glide != glide_ || std::exchange(*opens, true)) return;
-        openSpot(tag, popOffset);
-    };
-    map_->tweenTo(target, frames, "outQuad", openOnce, [frames, steps, openOnce](bool isOver) {
-        if (isOver || frames - ++*steps <= kOpenBeforeEnd) openOnce();
+    RouteMapView::glideTo(*map_, target, [this, tag, popOffset, glide] {
+        if (glide == glide_) openSpot(tag, popOffset);
     });
 }
 
@@ -532,11 +491,8 @@ void FRAME_union_pve::openSpot(const std::string& tag, engine::Vec2 popOffset) {
 void FRAME_union_pve::exit() {
     if (std::exchange(exiting_, true)) return;
     const auto self = refOf(this);
-    POP_mask::open(kExitFadeInFrames, 255, {.onComplete = [self] {
-                       self->setVisible(false);
-                       if (const auto hud = FRAME_dungeon::instance.lock()) hud->onWildClose();
-                       POP_mask::open(kExitFadeOutFrames, 0);
-                       self->onClose();
-                       self->removeFromParent();
-                   }});
+    RouteMapView::fadeOut(self, [self] {
+        self->onClose();
+        self->removeFromParent();
+    });
 }

@@ -24,8 +24,8 @@
 #include "ui/scroll_map.h"
 #include "ui/style.h"
 #include "ui/ui_manager.h"
+#include "view/common/route_map_view.h"
 #include "view/fishing/fishing_screens.h"
-#include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/map_hud.h"
 #include "view/probup/frame_probup.h"
@@ -37,28 +37,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
 Weak<FRAME_wild> opened;
 
-constexpr double kMapShiftY = 20;
-constexpr double kPerspective = -15;
-constexpr double kStartOffsetY = 50;
 constexpr double kTowerViewOffsetY = 50;
-constexpr double kZoomFrom = 0.9;
-constexpr double kZoomFrames = 30;
 constexpr double kMaskOpenFrames = 30;
-constexpr double kExitFadeInFrames = 15;
-constexpr double kExitFadeOutFrames = 30;
 constexpr int kProbupKind = 9;
 constexpr double kStageModelScale = 1.25;
 constexpr engine::Color kGreyed{128, 128, 128};
 constexpr double kCellHeight = 70;
 constexpr double kCellGap = 5;
-/// The spot's pop-up opens once this few frames of the move are left.
-constexpr int kOpenBeforeEnd = 3;
 constexpr double kFishingNameRaise = 10;
 /// The map lies under the mask that hands it the touches, and both under the panels.
 constexpr int kMapDepth = -2;
@@ -195,13 +185,6 @@ private:
     Ref<Clip> model_;
 };
 
-FRAME_wild::Sector FRAME_wild::sectorOf(double degrees) {
-    if (degrees > 30 && degrees < 150) return {{0, -80}, {0, -200}};
-    if (degrees >= 150 && degrees < 210) return {{-120, 0}, {-240, 0}};
-    if (degrees >= 210 && degrees < 330) return {{0, 80}, {0, 200}};
-    return {{120, 0}, {240, 0}};
-}
-
 void FRAME_wild::open() {
     const auto screen = make<FRAME_wild>();
     opened = screen;
@@ -270,18 +253,7 @@ void FRAME_wild::initUI() {
 }
 
 void FRAME_wild::initMap() {
-    const engine::Size view = engine::Director::viewSize();
-    map_ = make<ScrollMap>(engine::Rect({}, view));
-    map_->setContentSize(view);
-    map_->setPositionOffset({0, kMapShiftY});
-    addChild(map_, kMapDepth);
-    map_->setDraggable(true);
-    map_->load(InfoChapter::getWildMap());
-    map_->setPerspective(kPerspective);
-    map_->scrollToTag("tower", 0, kStartOffsetY);
-    const double zoom = std::sqrt(UIManager::getBigScale());
-    map_->setViewZoom(kZoomFrom * zoom);
-    map_->tweenViewZoom(zoom, kZoomFrames, "outQuad");
+    map_ = RouteMapView::create(*this, kMapDepth, InfoChapter::getWildMap(), "tower");
     map_->onTapTag = [this](const RouteMap::Icon& spot) { onSpotTap(spot); };
     component("mask")->setDepth(kMaskDepth);
     for (const char* tag : {"shade", "vignette"}) component(tag)->setDepth(kMaskDepth);
@@ -357,24 +329,10 @@ void FRAME_wild::onSpotTap(const RouteMap::Icon& icon) {
     if (found == spots_.end()) return;
     const std::string tag = icon.tag;
     const engine::Vec2 at = *map_->getTagPosition(tag);
-    const engine::Rect border = map_->getBorder();
-    const engine::Vec2 centre{border.x + border.width / 2, border.y + border.height / 2};
-    const double degrees = (std::atan2(icon.position.y - centre.y, icon.position.x - centre.x) + std::numbers::pi) *
-                           180 / std::numbers::pi;
-    const Sector sector = sectorOf(degrees);
+    const RouteMapView::Sector sector = RouteMapView::sectorOfSpot(*map_, icon);
     const engine::Vec2 target =
         found->second.kind == Kind::TOWER ? at + engine::Vec2{0, kTowerViewOffsetY} : at + sector.viewOffset;
-    const double distance = (target - map_->getCenter()).length();
-    const int frames = static_cast<int>(std::floor(std::sqrt(distance) * 0.8 + 1));
-    const auto steps = std::make_shared<int>(0);
-    const auto opens = std::make_shared<bool>(false);
-    const auto openOnce = [this, tag, sector, opens] {
-        if (std::exchange(*opens, true)) return;
-        openSpot(tag, sector.popOffset);
-    };
-    map_->tweenTo(target, frames, "outQuad", openOnce, [frames, steps, openOnce](bool isOver) {
-        if (isOver || frames - ++*steps <= kOpenBeforeEnd) openOnce();
-    });
+    RouteMapView::glideTo(*map_, target, [this, tag, sector] { openSpot(tag, sector.popOffset); });
 }
 
 void FRAME_wild::openSpot(const std::string& tag, engine::Vec2 popOffset) {
@@ -401,11 +359,5 @@ void FRAME_wild::refreshLiuhai() {
 
 void FRAME_wild::exit() {
     if (std::exchange(exiting_, true)) return;
-    const auto self = refOf(this);
-    POP_mask::open(kExitFadeInFrames, 255, {.onComplete = [self] {
-                       self->setVisible(false);
-                       if (const auto hud = FRAME_dungeon::instance.lock()) hud->onWildClose();
-                       POP_mask::open(kExitFadeOutFrames, 0);
-                       FRAME_wild::close();
-                   }});
+    RouteMapView::fadeOut(refOf(this), [] { FRAME_wild::close(); });
 }

@@ -26,14 +26,6 @@ public:
         int openLevel = 0;
     };
 
-    /// The pop-up offset and the view offset of a spot, by where it lies from the map's centre.
-    struct Sector {
-        engine::Vec2 popOffset;
-        engine::Vec2 viewOffset;
-    };
-    /// `degrees` is the angle of the spot around the centre, turned by half a circle.
-    static Sector sectorOf(double degrees);
-
     static void open();
     /// Shows the main map and the HUD again. Every way into a battle map calls it first.
     static void close();

@@ -2,7 +2,6 @@
 #include "model/wild/info_wild.h"
 #include "proto/dungeon.h"
 #include "proto/wild.h"
-#include "view/wild/frame_wild.h"
 
 #include <gmock/gmock.h>
 
@@ -74,24 +73,6 @@ TEST_F(WildModel, AStarIsRefusedOutOfOrderOrAboveTheAbyssLevel) {
     battle(102);
     battle(101 + 200);
     EXPECT_THAT(errors, testing::ElementsAre("wild_star_order", "bad_request"));
-}
-
-TEST(WildSectors, TheAngleAroundTheMapsCentreChoosesTheOffsets) {
-    struct Case {
-        double degrees;
-        engine::Vec2 pop;
-        engine::Vec2 view;
-    };
-    for (const Case& c : std::vector<Case>{{90, {0, -80}, {0, -200}},
-                                           {150, {-120, 0}, {-240, 0}},
-                                           {270, {0, 80}, {0, 200}},
-                                           {30, {120, 0}, {240, 0}},
-                                           {330, {120, 0}, {240, 0}},
-                                           {0, {120, 0}, {240, 0}}}) {
-        const auto sector = FRAME_wild::sectorOf(c.degrees);
-        EXPECT_EQ(sector.popOffset, c.pop) << c.degrees;
-        EXPECT_EQ(sector.viewOffset, c.view) << c.degrees;
-    }
 }
 
 }
