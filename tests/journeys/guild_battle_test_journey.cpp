@@ -1,11 +1,19 @@
 #include "devtools/gwar/pop_gwar_test.h"
 #include "driver/game_fixture.h"
 #include "engine/input.h"
+#include "runtime/app.h"
 #include "runtime/cookie.h"
 #include "ui/pop_manager.h"
 #include "view/gwar/gwar_scene.h"
 #include "view/gwar/gwar_scene_links.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
 #include "world/gwar/gwar_play.h"
+#include "world/map/map.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+#include <gmock/gmock.h>
 
 #include <sstream>
 
@@ -122,6 +130,43 @@ TEST_F(GuildWarJourneyTests, ABossSeriesSumsTheScore) {
     POP_gwar_pve_test::open();
     settle();
     shot("gwar_pve_test_series_en");
+}
+
+}
+
+namespace {
+
+TEST_F(GuildWarJourneyTests, LeavingTheSceneLeavesNoPlayerOrHudBehindForTheNext) {
+    Cookie::set("POP_gwar_test_team1", Value("1,1,1"), true);
+    Cookie::set("POP_gwar_test_team2", Value("1,1,1"), true);
+    POP_gwar_test::open();
+    settle();
+    tap("pop_gwar_test.bt_scene");
+    settle();
+    const Ref<GwarScene> scene = GwarScene::running();
+    ASSERT_TRUE(scene);
+    // Whatever became the player or a HUD while the battle played is held here, so only the scene's exit can let go.
+    const Ref<Hero> player = TeamManager::getPlayerUnit();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(Player::current);
+    const auto walking = make<FRAME_dungeon>();
+    const auto fighting = make<FRAME_dungeon_battle>();
+    FRAME_dungeon::instance = walking;
+    FRAME_dungeon_battle::instance = fighting;
+    MapHud::current = fighting;
+    std::vector<std::string> leftOver;
+    MyApp::addToSceneExitCall([&] {
+        if (Player::current) leftOver.emplace_back("player");
+        if (FRAME_dungeon::instance) leftOver.emplace_back("walking HUD");
+        if (FRAME_dungeon_battle::instance) leftOver.emplace_back("battle HUD");
+        if (MapHud::current) leftOver.emplace_back("current HUD");
+        if (Map::current) leftOver.emplace_back("map");
+    });
+    scene->exit();
+    awaitParty();
+    settle();
+    EXPECT_FALSE(GwarScene::running());
+    EXPECT_THAT(leftOver, testing::IsEmpty());
 }
 
 }

@@ -14,10 +14,13 @@
 #include "runtime/sound.h"
 #include "ui/transition.h"
 #include "view/gwar/frame_gwar_result.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/links/map_screen_links.h"
 #include "world/gwar/gwar_play.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/player.h"
 
 #include <cmath>
 
@@ -113,6 +116,11 @@ void GwarScene::onEnter() {
 
 void GwarScene::onExit() {
     if (gplay) gplay->stop();
+    // The next scene finds no player, walking HUD or battle HUD of this one.
+    Player::current = {};
+    FRAME_dungeon::instance = {};
+    MapHud::current = {};
+    FRAME_dungeon_battle::instance = {};
     ui = nullptr;
     Map::current = {};
     MyApp::onSceneExit();
