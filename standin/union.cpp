@@ -69,6 +69,8 @@ constexpr int kOnlineEvery = 3;
 /// Names step through "hero_name" by a stride that shares no factor with its length, so none comes twice.
 constexpr std::size_t kNameStride = 11;
 constexpr int kFrameOfTheLeader = 7100002;
+/// How long a made-up leader takes to answer a request.
+constexpr double kMadeUpAnswerSeconds = 20;
 
 /// The role of the member at `place` (0 the first) of `count`: the first leads, each role between leader and plain
 /// member of "union_power" holds one seat for every ten members (at least one), and the rest are plain members.
@@ -426,6 +428,27 @@ void info(Account& account, const proto::union_info& request, proto::union_info:
     if (mayRatify(account, guild->info->union_id)) reply.join_request_info = requestsOf(server, *guild);
 }
 
+bool ledByMadeUp(const proto::unionGuild& guild) {
+    return std::ranges::any_of(
+        *guild.made_up, [](const proto::unionMember& member) { return member.official_title == InfoUnion::LEADER; });
+}
+
+/// A made-up leader looks at a request a little after it came: the player is admitted while the guild has room and
+/// the player is in no other guild, and refused otherwise. A request withdrawn meanwhile is left alone.
+void answerAsMadeUpLeader(Server& server, std::int64_t guildID, std::int64_t userID) {
+    proto::unionGuild* guild = findGuild(server, guildID);
+    Account* applicant = server.findAccount(userID);
+    if (guild == nullptr) return;
+    auto& waiting = guild->requests.edit();
+    if (std::ranges::find(waiting, userID) == waiting.end()) return;
+    std::erase(waiting, userID);
+    if (applicant == nullptr || findGuild(server, own(*applicant).union_id) != nullptr) return;
+    if (guild->info->union_member_num >= config("max_user").integer()) return;
+    join(*applicant, *guild, InfoUnion::MEMBER);
+    log(*applicant, *guild, kLogJoined);
+    tellMembers(server, *guild);
+}
+
 void apply(Account& account, const proto::union_join& request, proto::union_join::Reply& reply) {
     proto::unionGuild* guild = findGuild(account.server(), request.union_id);
     require(guild != nullptr, "union_not_found");
@@ -440,6 +463,11 @@ void apply(Account& account, const proto::union_join& request, proto::union_join
     require(guild->info->union_member_num < config("max_user").integer(), "union_full");
     if (std::ranges::find(waiting, account.id()) == waiting.end()) waiting.push_back(account.id());
     reply.is_join = 1;
+    if (!ledByMadeUp(*guild)) return;
+    Server& server = account.server();
+    server.after(kMadeUpAnswerSeconds, [&server, guildID = *request.union_id, userID = account.id()] {
+        answerAsMadeUpLeader(server, guildID, userID);
+    });
 }
 
 void answer(Account& account, const proto::union_join_answer& request, proto::union_join_answer::Reply& reply) {

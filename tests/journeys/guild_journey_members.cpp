@@ -493,7 +493,7 @@ TEST_F(GuildJourney, AGuildFoundBySearchListsAsManyMembersAsItCounts) {
     PopManager::close();
     settle();
 
-    // Its log goes back to its founding by the leader, and a request to it waits as any other does.
+    // Its log goes back to its founding by the leader, and a request to it waits for the leader's answer.
     const auto log = find("frame_union_info.flag_log").as<ListOf<proto::unionLog>>();
     ASSERT_TRUE(log);
     ASSERT_GE(log->getItemCount(), 3);
@@ -519,6 +519,34 @@ TEST_F(GuildJourney, AGuildFoundBySearchListsAsManyMembersAsItCounts) {
     EXPECT_EQ(refusal, "union_full");
     EXPECT_THAT(takeToasts(), ElementsAre("联盟人数已满"));
     EXPECT_THAT(*guildNamed("Ironroot")->requests, testing::IsEmpty());
+
+    // The made-up leader answers a little later; with room to spare, the player is in and the guild counts them.
+    EXPECT_FALSE(InfoUnion::hasUnion());
+    wait(25);
+    settle();
+    ASSERT_TRUE(InfoUnion::hasUnion());
+    EXPECT_EQ(InfoUnion::getUnionID(), *guildNamed("Ember Wardens")->info->union_id);
+    EXPECT_THAT(*guildNamed("Ember Wardens")->requests, testing::IsEmpty());
+    EXPECT_EQ(*guildNamed("Ember Wardens")->info->union_member_num, 20);
+}
+
+TEST_F(GuildJourney, AMadeUpLeaderRefusesARequestWhenTheGuildFilledMeanwhile) {
+    prepare(account(), "Ann");
+    standInCamp();
+    const std::int64_t wardens = *guildNamed("Ember Wardens")->info->union_id;
+    bool sent = false;
+    InfoUnion::join(wardens, [&](const auto&) { sent = true; });
+    settle();
+    ASSERT_TRUE(sent);
+    for (proto::unionGuild& guild : server().world().state<proto::unionWorld>().guilds.edit()) {
+        if (guild.info->union_id == wardens)
+            guild.info.edit().union_member_num = InfoUnion::getConfig("max_user").integer();
+    }
+    wait(25);
+    settle();
+    EXPECT_FALSE(InfoUnion::hasUnion());
+    EXPECT_THAT(*guildNamed("Ember Wardens")->requests, testing::IsEmpty()) << "the request is answered, not kept";
+    EXPECT_THAT(takeToasts(), testing::IsEmpty());
 }
 
 /// Every screen of the guild's members, in English, with nothing left in Chinese but what players wrote.
