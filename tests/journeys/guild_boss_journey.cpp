@@ -369,6 +369,42 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     shot("guild_boss_rules_en");
 }
 
+// A window narrower than the design's shape shows the boss map and its pop-ups whole, between bars.
+TEST_F(GuildWarJourneyBoss, TheBossScreensFitANarrowWindow) {
+    setWindowSize(720, 720);
+    foundAndEnter();
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") setLanguage("en");
+        openBossMap();
+        shot("guild_boss_map_720_" + lang);
+        for (const std::string spot : {"stage_1_1", "boss_1"}) {
+            tapSpot(spot);
+            ASSERT_FALSE(topPopUp().empty()) << spot;
+            shot("guild_boss_" + spot + "_720_" + lang);
+            PopManager::close();
+            settle();
+        }
+        tap("frame_union_pve.nav.bt_ranking");
+        settle();
+        frames(30);
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_pve_boss_ranking");
+        shot("guild_boss_ranking_720_" + lang);
+        PopManager::close();
+        settle();
+        tap("frame_union_pve.nav.hint");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_union_pve_hint");
+        shot("guild_boss_rules_720_" + lang);
+        PopManager::close();
+        settle();
+        tap("frame_union_pve.nav.bt_exit");
+        frames(60);
+        settle();
+        ASSERT_FALSE(FRAME_union_pve::ui());
+    }
+}
+
 TEST_F(GuildWarJourneyBoss, AStepOutOfTheMonthOpensNothingAndSaysSo) {
     standInCamp();
     setNow(RefreshManager::getSection(RT::UNION_PVE_END, Time::now()).nextMoment + 60);
@@ -527,6 +563,49 @@ TEST_F(GuildBattleScreens, TheSpeedUpLastsIntoTheNextBattleAndAShortTouchIsATap)
     frames(1);
     ASSERT_TRUE(tapped) << "a touch that moves 20 pixels is a tap";
     EXPECT_EQ(engine::Vec2(map->x, map->y), before) << "and scrolls nothing";
+}
+
+TEST_F(GuildBattleScreens, TheBattleScreensFitANarrowWindow) {
+    setWindowSize(720, 720);
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") setLanguage("en");
+        GwarScene::data = {.type = GwarCore::TYPE::PVP,
+                           .buff1 = {1, 2},
+                           .buff2 = {3},
+                           .union1 = guild(1, "Lamplighters"),
+                           .union2 = guild(2, "Stonewatch"),
+                           .win = 1,
+                           .zone_id = 3,
+                           .round = 4};
+        const auto war = makeGwarScreen();
+        settle();
+        war->onTeamChange({{1, {.max = 9, .num = 6}}, {2, {.max = 9, .num = 3}}});
+        frames(30);
+        shot("guild_battle_hud_war_720_" + lang);
+        GwarCore finished;
+        finished.winCamp = 1;
+        FRAME_gwar_result::open(finished);
+        settle();
+        shot("guild_battle_result_war_720_" + lang);
+        PopManager::close();
+        war.as<FRAME_gwar>()->removeFromParent();
+        settle();
+
+        GwarScene::data = {.type = GwarCore::TYPE::PVE, .buff1 = {1}, .battle_id = 1, .score = 640};
+        const auto boss = makeGwarScreen();
+        settle();
+        boss->onTeamChange({{1, {.max = 9, .num = 7}}});
+        boss->onBossChange({.level = 2, .score = 115, .hp = 60, .hpMax = 100});
+        frames(30);
+        shot("guild_battle_hud_boss_720_" + lang);
+        finished.level = 2;
+        FRAME_gwar_result::open(finished);
+        settle();
+        shot("guild_battle_result_boss_720_" + lang);
+        PopManager::close();
+        boss.as<FRAME_gwar>()->removeFromParent();
+        settle();
+    }
 }
 
 TEST_F(GuildBattleScreens, TheResultShowsTheServersVerdictAndAReplaysLocalScore) {

@@ -1,6 +1,7 @@
 // The guild war's season seen from the war hall: enrolment by its ring, the state panel that follows the calendar
 // through every step, the peak zone's bracket with a bet and a decided match, and the guild's history.
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war.h"
 #include "model/user/info_user.h"
@@ -9,8 +10,10 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_layout.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/gwar/gwar_scene.h"
+#include "view/union/war_info.h"
 
 #include <gmock/gmock.h>
 
@@ -282,6 +285,91 @@ TEST_F(GuildWarJourney, AMemberWithoutTheRightToEnrolSeesNoEnrolButton) {
     EXPECT_FALSE(isShown(kRing + ".button_4"));
     EXPECT_FALSE(isShown(kRing + ".button_3"));
     shot("guild_war_ring_member");
+}
+
+}
+
+namespace {
+
+// A window narrower than the design's shape shows the war hall's ring, the bracket, a match and the history whole.
+TEST_F(GuildWarJourney, TheWarScreensFitANarrowWindow) {
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
+    setWindowSize(720, 720);
+    foundAndEnterBase();
+    takeToasts();
+    walkUpTo(kWarHall);
+    tap(kRing + ".button_4");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"报名成功"});
+    stepTo(moment(RT::UNION_WAR_ROUND_2, 0) + 60);
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") setLanguage("en");
+        reopenRing();
+        // The rank form is the wider one; it stays whole within the view.
+        ASSERT_TRUE(find(kPanel).as<UILayout>()->getFlagByTag("flag_rank"));
+        const engine::Rect panel = find(kPanel + ".bg")->getScreenBox();
+        EXPECT_GE(panel.x, 0);
+        EXPECT_LE(panel.x + panel.width, engine::Director::viewSize().width);
+        shot("guild_war_ring_720_" + lang);
+        tap(kRing + ".button_3");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_union_war_zone");
+        shot("guild_war_zone_720_" + lang);
+        tap("frame_union_war_zone.cell_2_1.bg");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_union_battle_bet");
+        shot("guild_war_bet_720_" + lang);
+        closeAll();
+    }
+    setLanguage("cn");
+    stepTo(moment(RT::UNION_WAR_END, 0) + 1);
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") setLanguage("en");
+        reopenRing();
+        tap(kRing + ".button_2");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_union_war_history");
+        shot("guild_war_history_720_" + lang);
+        closeAll();
+    }
+}
+
+// The panel takes the rank from the server's record as it is: only 1 to 100 are named, and only from the setting of
+// the first round to the season's end.
+TEST_F(GuildWarJourney, ThePanelNamesRanksFromOneToAHundredAndOnlyDuringTheRounds) {
+    namespace STEP = InfoUnion::UNION_WAR_STEP;
+    standInCamp();
+    struct Case {
+        int step;
+        std::int64_t rank;
+        std::optional<std::string> shown;
+    };
+    for (const Case& test : {Case{STEP::ROUND_SETTING, 1, "排名 1"},
+                             {STEP::ROUND_FIGHTING, 100, "排名 100"},
+                             {STEP::WAR_WATING_END, 101, "排名 100名以外"},
+                             {STEP::ROUND_WATING_START, 0, "排名 100名以外"},
+                             {STEP::ROUND_SETTING, -7, "排名 100名以外"},
+                             {STEP::ENROLL, 5, std::nullopt},
+                             {STEP::WAR_END, 5, std::nullopt}}) {
+        SCOPED_TRACE(testing::Message() << "step " << test.step << ", rank " << test.rank);
+        server().on<proto::union_war_check_season_enroll>([&](standin::Account&, const auto&, auto& reply) {
+            reply.step = test.step;
+            reply.season = 3;
+            reply.round = 1;
+            reply.enroll = 1;
+            reply.self_rank = test.rank;
+        });
+        InfoUnion::warCheckSeason();
+        settle();
+        const auto panel = make<FRAME_union_war_info>();
+        scene()->addChild(panel);
+        settle();
+        EXPECT_EQ(panel->getFlagByTag("flag_rank") != nullptr, test.shown.has_value());
+        if (test.shown) EXPECT_EQ(text("frame_union_war_info_rank.flag_rank"), *test.shown);
+        if (test.rank == 101) shot("guild_war_panel_rank_beyond");
+        panel->removeFromParent();
+        settle();
+    }
 }
 
 }

@@ -15,6 +15,8 @@ namespace STEP = InfoUnion::UNION_WAR_STEP;
 constexpr double kTextSize = 22;
 constexpr double kAboutSize = 20;
 constexpr std::int64_t kRankShown = 100;
+/// Where the view is too narrow for the panel's nudge to the left, its left end stays this far inside the view.
+constexpr double kEdgeMargin = 8;
 
 bool showsRank(const proto::unionWarSeason& season) {
     return season.self_rank.has() && season.step > STEP::ENROLL && season.step < STEP::WAR_END;
@@ -72,6 +74,12 @@ void FRAME_union_war_info::initUI() {
                               {.size = kAboutSize, .align = Style::left});
     });
     addEnterFrame("countdown", [this](double) { tick(); });
+    keepInView();
+}
+
+void FRAME_union_war_info::keepInView() {
+    const double left = getPosition().x + component("bg")->getBoundingBox().x * getScaleX();
+    if (left < kEdgeMargin) setPositionX(getPosition().x + kEdgeMargin - left);
 }
 
 void FRAME_union_war_info::tick() {

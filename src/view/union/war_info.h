@@ -22,6 +22,7 @@ public:
 private:
     void initUI() override;
     void tick();
+    void keepInView();
 
     std::string lastStep_;
     std::string lastCountdown_;
