@@ -2,16 +2,24 @@
 // in a run and claimed from its catalog, the hub's collections and the fish codex.
 
 #include "driver/run_fixture.h"
+#include "model/attr/combat_attr.h"
 #include "model/book/info_book.h"
+#include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/manual/info_manual_reward.h"
 #include "proto/book.h"
+#include "proto/fishing.h"
 #include "proto/manual.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "standin/equip.h"
 #include "ui/pop_manager.h"
 #include "view/book/frame_book.h"
+#include "view/common/drop_slot.h"
+#include "view/manual/frame_manual.h"
+#include "view/manual/frame_manual_fish.h"
 #include "view/manual/frame_manual_monster.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/npc.h"
@@ -28,6 +36,7 @@ constexpr int kGroveReward = 1;
 constexpr int kDiamonds = 100200;
 constexpr int kBookPage = 10009;
 constexpr int kGroveBook = 1;
+constexpr int kLongsword = 211004; // a codex weapon of 3 attack
 
 using MonsterRow = std::variant<InfoManualMonster::Header, InfoManualMonster::Block>;
 
@@ -205,6 +214,109 @@ TEST_F(CodexJourney, TheCodexScreensReadInEnglish) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("book_detail_en");
+}
+
+TEST_F(CodexJourney, AWeaponGainedEntersTheCodexAndRaisesEveryHero) {
+    account().state<proto::manualState>() = {};
+    logIn();
+    standInCamp();
+    settle();
+    const HeroRef hero = InfoHero::getTeam().front();
+    const double attack = CombatAttr::getHeroAttr(*hero).attrs["atk"];
+    const std::int64_t score = InfoHero::getTeamScore();
+    const InfoManual::Count before = InfoManual::count(InfoManual::TYPE::WEAPON);
+
+    FRAME_manual::open();
+    settle();
+    EXPECT_FALSE(isShown("frame_manual.new_weapon"));
+    standin::grantEquip(account(), standin::rollEquip(account(), kLongsword));
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_manual.new_weapon"); })) << "the hub follows the codex";
+    EXPECT_EQ(text("frame_manual.flag_count_weapon"), fmt::format("已收集 {}/{}", before.collected + 1, before.total));
+    EXPECT_EQ(CombatAttr::getHeroAttr(*hero).attrs["atk"], attack + 3);
+    EXPECT_GT(InfoHero::getTeamScore(), score);
+    shot("codex_hub");
+
+    tap("frame_manual.bt_weapon");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_equip");
+    ASSERT_EQ(requests<proto::manual_mark>().size(), 1u) << "the weapons' new entry is marked once";
+    EXPECT_EQ(requests<proto::manual_mark>().front().type, InfoManual::TYPE::WEAPON);
+    const std::string owned = rowWhere<InfoManual::GridItem>(
+        "frame_manual_equip.flag_list", [](const auto& item) { return item.csv.id() == kLongsword; });
+    const auto slot = find(owned + ".slot[1]").as<DropSlot>();
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->getOpacity(), 255) << "the weapon's silhouette has turned to colour";
+    EXPECT_TRUE(isShown(owned + ".new"));
+    const std::string unowned = rowWhere<InfoManual::GridItem>(
+        "frame_manual_equip.flag_list", [](const auto& item) { return item.csv.id() == 211002; });
+    EXPECT_EQ(find(unowned + ".slot[1]").as<DropSlot>()->getOpacity(), 150);
+    EXPECT_TRUE(showsText("+3"));
+    shot("codex_weapons");
+    tap(owned + ".slot[1]");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_manual_mini");
+    shot("codex_weapon_card");
+    closeTop();
+    closeTop();
+    EXPECT_FALSE(isShown("frame_manual.new_weapon")) << "the server's push has cleared the mark";
+
+    for (const char* collection : {"sp", "pet", "avatar", "artifact"}) {
+        tap(fmt::format("frame_manual.bt_{}", collection));
+        settle();
+        shot(fmt::format("codex_{}", collection));
+        if (std::string(collection) == "sp" || std::string(collection) == "pet") {
+            tap(fmt::format("frame_manual_{}.flag_tab[2].tab_off", collection));
+            settle();
+            shot(fmt::format("codex_{}_links", collection));
+        }
+        closeTop();
+    }
+}
+
+TEST_F(CodexJourney, TheFishCodexShowsKingsAndRebuildsItsRewardsAfterAClaim) {
+    // The greatest weight is three times the base, and the king share 90 percent: 810 of 900 is a king.
+    account().state<proto::fishingAccount>().info = proto::fishingInfo{
+        .list = std::vector<proto::fishRecord>{{.id = 1, .base_id = 1, .best_weight = 810, .count = 4},
+                                               {.id = 2, .base_id = 2, .best_weight = 1200, .count = 1},
+                                               {.id = 3, .base_id = 3, .best_weight = 4050, .count = 2},
+                                               {.id = 4, .base_id = 4, .best_weight = 3000, .count = 1},
+                                               {.id = 5, .base_id = 5, .best_weight = 6000, .count = 1}}};
+    logIn();
+    standInCamp();
+    settle();
+    FRAME_manual::open();
+    settle();
+    tap("frame_manual.bt_fish");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_fish");
+    EXPECT_TRUE(isShown("frame_manual_fish.flag_reward[1].claim_pb")) << "every fish has been caught";
+    EXPECT_TRUE(isShown("frame_manual_fish.flag_reward[2].preview_pb"));
+    shot("codex_fish");
+
+    tap("frame_manual_fish.flag_reward[1].claim_pb");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; }));
+    closeTop();
+    EXPECT_TRUE(isShown("frame_manual_fish.flag_reward[1].claimed_pb")) << "the rows follow the claim";
+
+    tap("frame_manual_fish.flag_list[2].slot[1]");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_fish_detail");
+    EXPECT_TRUE(isShown("frame_manual_fish_detail.king")) << "exactly the king share";
+    EXPECT_TRUE(showsText("0.81"));
+    shot("codex_fish_detail");
+    closeTop();
+
+    // Another player's showcase: a fish that the sheet lacks opens nothing; a weight that is no number reads as none.
+    FRAME_manual_fish_detail::openOnline(Value::object({{"base_id", 999}, {"weight", 5}, {"count", 1}}), 7);
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_manual_fish");
+    FRAME_manual_fish_detail::openOnline(Value::object({{"base_id", "2"}, {"weight", "heavy"}, {"count", "3"}}), 7);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_fish_detail");
+    EXPECT_TRUE(showsText("最佳重量：无"));
+    EXPECT_TRUE(showsText("捕获次数：3"));
+    EXPECT_FALSE(isShown("frame_manual_fish_detail.king"));
+    shot("codex_fish_online");
 }
 
 }

@@ -1,4 +1,5 @@
 #include "view/chat/pop_user_info.h"
+#include "view/manual/frame_manual_fish.h"
 
 #include "base/json.h"
 #include "base/not_built.h"
@@ -95,7 +96,8 @@ ShowcaseEntry fishEntry(const Value& place) {
     return {.kind = POP_user_info::FISH,
             .shown = rewardInfo{DropType::ITEM, ItemCount{item, 1}},
             .id = *base,
-            .isKing = isKing};
+            .isKing = isKing,
+            .place = place};
 }
 
 ShowcaseEntry medalEntry(std::int64_t id) {
@@ -247,9 +249,7 @@ void POP_user_info::tapEntry(const ShowcaseEntry& entry) {
     if (!entry.shown) return;
     switch (entry.kind) {
     case MEDAL: return DropManager::popDetail(*entry.shown);
-    case FISH:
-        NOT_BUILT("FRAME_manual_fish_detail::openOnline, with the place and the card's player");
-        return sayNotOpen();
+    case FISH: return FRAME_manual_fish_detail::openOnline(entry.place, userID_);
     case HERO:
         return OnlineChat::getHeroInfo(userID_, entry.id, [](const auto& reply) {
             auto hero = std::make_shared<proto::heroInfo>(reply.data);

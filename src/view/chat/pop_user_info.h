@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/value.h"
 #include "model/drop/reward_info.h"
 #include "proto/records/user.h"
 #include "ui/list_of.h"
@@ -16,6 +17,8 @@ struct ShowcaseEntry {
     std::int64_t id = 0;
     /// The fish weighs enough to count as a king.
     bool isKing = false;
+    /// A fish's showcase place as the card gives it, for its detail.
+    Value place;
 };
 
 /// A row of three showcase places. The large variant is the source row of the profile editor.

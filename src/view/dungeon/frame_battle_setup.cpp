@@ -1,6 +1,5 @@
 #include "view/dungeon/frame_battle_setup.h"
 
-#include "base/not_built.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/stage_utils.h"
 #include "model/hero/info_hero.h"
@@ -9,9 +8,9 @@
 #include "runtime/game_config.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_msg.h"
+#include "view/manual/frame_manual_monster.h"
 #include "world/battle/skill_manager.h"
 #include "world/map/map.h"
 #include "world/unit/team_manager.h"
@@ -36,8 +35,7 @@ Ref<Hero> fixedUnitAt(int pos) {
 }
 
 void openMonsterCodex() {
-    NOT_BUILT("FRAME_manual_monster::open");
-    sayNotOpen();
+    PopManager::close([] { FRAME_manual_monster::open(); });
 }
 
 }

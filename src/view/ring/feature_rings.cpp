@@ -11,6 +11,7 @@
 #include "model/fishing/info_fishing.h"
 #include "model/gacha/info_gacha.h"
 #include "model/manual/info_manual.h"
+#include "model/manual/info_manual_monster.h"
 #include "model/notice/info_notify.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
@@ -45,6 +46,7 @@
 #include "view/exchange/frame_exchange_sell.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
+#include "view/manual/frame_manual.h"
 #include "view/ring/ring_parts.h"
 #include "view/seat/frame_seat.h"
 #include "view/shop/frame_any_shop.h"
@@ -68,8 +70,7 @@ void openGacha(Owner, std::optional<int> /*festivalID*/ = {}) {
 }
 
 bool hasCodexNews() {
-    NOT_BUILT("FRAME_manual::countRedot, which is news too when above 0");
-    return InfoManual::checkNewAll();
+    return FRAME_manual::countRedot() > 0 || InfoManual::checkNewAll();
 }
 
 bool areGuildsOpen() {
@@ -135,8 +136,8 @@ Ring NAV_bard(Owner npc) {
     ring->setAction(2, facing([npc] { FRAME_book::open(npc); }));
     ring->setButtonVisible(3, InfoParams::getValue("bard_ranking") == 1);
     ring->setAction(3, facing(NOT_BUILT_SCREEN("FRAME_ranking::open, with the unit")));
-    ring->setAction(4, facing(NOT_BUILT_SCREEN("FRAME_manual::open")));
-    ring->follow({InfoBook::kTopic, InfoManual::kTopic}, [ring] {
+    ring->setAction(4, facing([] { FRAME_manual::open(); }));
+    ring->follow({InfoBook::kTopic, InfoManual::kTopic, InfoManualMonster::kTopic}, [ring] {
         const auto marker = ring->face(4).component("new");
         marker->setVisible(hasCodexNews());
         marker->setFrame(Localization::getLang() == GameConfig::default_lang ? 1 : 2);

@@ -1,8 +1,8 @@
 #include "view/user/frame_user_head.h"
+#include "view/manual/frame_manual_fish.h"
 
 #include "model/arena/info_arena.h"
 
-#include "base/not_built.h"
 #include "engine/director.h"
 #include "model/drop/drop_manager.h"
 #include "model/fishing/info_fishing.h"
@@ -15,7 +15,6 @@
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "ui/list_of.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
@@ -219,19 +218,13 @@ private:
     }
 
     void openChoice(const Choice& choice) {
-        if (tab_ == 4) {
-            NOT_BUILT("FRAME_manual_fish_detail::open");
-            return sayNotOpen();
-        }
+        if (tab_ == 4) return FRAME_manual_fish_detail::open(static_cast<int>(choice.id));
         DropManager::popDetail(choice.entry);
     }
 
     void openShown(const ShowcaseEntry& entry) {
         if (!entry.shown) return;
-        if (tab_ == 4) {
-            NOT_BUILT("FRAME_manual_fish_detail::open");
-            return sayNotOpen();
-        }
+        if (tab_ == 4) return FRAME_manual_fish_detail::open(static_cast<int>(entry.id));
         DropManager::popDetail(*entry.shown);
     }
 
