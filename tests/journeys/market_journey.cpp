@@ -35,16 +35,22 @@ constexpr int kCrimsonCarpet = 400602;
 constexpr int kStallFrontX = 19;
 constexpr int kStallFrontY = 37;
 
-const ClientProcess::Question kWalkToStall{"walk-to-stall", [](GameFixture& player, const std::string&) {
-                                               player.walkUpTo(kExchange);
-                                               const Ref<Map> map = Map::current.lock();
-                                               player.tap(map->mapToScreen(map->tileToMap(kStallFrontX, kStallFrontY)));
-                                               if (!player.waitUntil([] { return !Player::current->moving; }, 30))
-                                                   return std::string("stuck");
-                                               player.settle();
-                                               if (player.isShown("frame_dungeon.nav_stall")) return std::string("yes");
-                                               return "at " + Player::current->tile->tag + ", " + player.topPopUp();
-                                           }};
+/// Walks up to the exchange, then by a tap onto the tile in front of the first stall: "yes" once its ring is open.
+std::string walkToStall(GameFixture& player) {
+    player.walkUpTo(kExchange);
+    const Ref<Map> map = Map::current.lock();
+    // The exchange's ring may cover one of the two tiles.
+    for (const int x : {kStallFrontX, kStallFrontX + 1}) {
+        player.tap(map->mapToScreen(map->tileToMap(x, kStallFrontY)));
+        if (!player.waitUntil([] { return !Player::current->moving; }, 30)) return "stuck";
+        player.settle();
+        if (player.isShown("frame_dungeon.nav_stall")) return "yes";
+    }
+    return "at " + Player::current->tile->tag + ", " + player.topPopUp();
+}
+
+const ClientProcess::Question kWalkToStall{"walk-to-stall",
+                                           [](GameFixture& player, const std::string&) { return walkToStall(player); }};
 
 /// A good of the buy screen, by its item and count: "410001x3".
 const ClientProcess::RowTest<InfoExchange::BuyRow> kGoodOf{
@@ -246,6 +252,19 @@ TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) 
     tapOutside();
     settle();
     EXPECT_EQ(requests<proto::exchange_need>().size(), 1U) << "closing tells the catalogs looked at";
+
+    // Cai's stall, with its pet and its stars, in English.
+    setLanguage("en");
+    ASSERT_EQ(walkToStall(*this), "yes");
+    shot("market_stall_with_pet_en");
+    tap("frame_dungeon.nav_stall.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_exchange_buy");
+    EXPECT_EQ(text("frame_exchange_buy.flag_list[1].flag_line"), "Cai");
+    shot("market_buy_stall_en");
+    tap("frame_exchange_buy.bt_select");
+    settle();
+    shot("market_catalogs_en");
 }
 
 TEST_F(MarketJourney, AnotherPlayerFindsTheStallAndBuysAndWhatIsGoneMovesNothing) {

@@ -64,6 +64,7 @@ void makeStall(Stalls& stalls, const MapEventRef& event, const proto::exchangeSt
     seller->display(map, at.x, at.y);
     seller->setAction("sit");
     seller->randomizeFrame();
+    seller->draw();
     seller->setTitleStr(*stall.name);
 
     const auto blanket = make<Effect>();

@@ -26,6 +26,7 @@ constexpr double kTabWidth = 124;
 constexpr int kWaitingPause = 10;
 constexpr const char* kWaitingTask = "waiting_goods";
 constexpr int kCatalogColumns = 4;
+constexpr double kStarGap = 10;
 
 using InfoExchange::BuyRow;
 
@@ -58,8 +59,10 @@ engine::Size LIST_exchange_buy::getCellSize(int row) {
 void LIST_exchange_buy::onCellInit(UILayout& ui, const BuyRow& row, int) {
     ui.removeEnterFrame(kWaitingTask);
     if (const auto* header = std::get_if<InfoExchange::HeaderRow>(&row)) {
-        ui.createLabelOnFlag("flag_line", header->line, {.noLocal = true});
-        showStallStars(ui, "flag_stars", header->score.value_or(0));
+        const auto label = ui.createLabelOnFlag("flag_line", header->line, {.align = Style::left, .noLocal = true});
+        // The stars follow the name, however long it is.
+        const double nameEnd = ui.flag("flag_line").rect().x + label->getContentSize().width + kStarGap;
+        showStallStars(ui, "flag_stars", header->score.value_or(0), nameEnd - ui.flag("flag_stars").rect().x);
         return;
     }
     if (const auto* waiting = std::get_if<InfoExchange::WaitingRow>(&row))

@@ -10,7 +10,7 @@ constexpr double kStarSpacing = 24;
 
 }
 
-void showStallStars(UILayout& ui, const std::string& flag, std::int64_t score) {
+void showStallStars(UILayout& ui, const std::string& flag, std::int64_t score, double indent) {
     ui.removeNodeOnFlag(flag);
     const std::vector<std::string> icons = InfoExchange::starIcons(score);
     if (icons.empty()) return;
@@ -18,7 +18,7 @@ void showStallStars(UILayout& ui, const std::string& flag, std::int64_t score) {
     const double middle = ui.flag(flag).rect().height / 2;
     for (std::size_t n = 0; n < icons.size(); ++n) {
         const auto star = make<engine::Sprite>(icons[n]);
-        star->setPosition({kStarSpacing / 2 + kStarSpacing * static_cast<double>(n), middle});
+        star->setPosition({indent + kStarSpacing / 2 + kStarSpacing * static_cast<double>(n), middle});
         row->addChild(star);
     }
     ui.createNodeOnFlag(flag, row);

@@ -5,6 +5,6 @@
 
 class UILayout;
 
-/// Draws the stars of a stall's score in a row from the flag's left edge: the highest tier first. Below the first
-/// rank the flag stays empty.
-void showStallStars(UILayout& ui, const std::string& flag, std::int64_t score);
+/// Draws the stars of a stall's score in a row from the flag's left edge, moved right by `indent`: the highest tier
+/// first. Below the first rank the flag stays empty.
+void showStallStars(UILayout& ui, const std::string& flag, std::int64_t score, double indent = 0);
