@@ -55,31 +55,57 @@ TEST_F(PackIconsOfTheContent, NoListOfPicturesTakesAGlyphOfTheEmojiFont) {
     EXPECT_GT(checked, 300);
 }
 
-// A face's icon is an art of the layouts, whose description is checked where it is written, or a description of
-// its own.
-TEST_F(PackIconsOfTheContent, TheRingsFacesAndTheSpellsMarksTakeNoGlyphOfTheEmojiFont) {
+/// Whether a line holds a character of the emoji blocks (pictographs, symbols and dingbats, arrows and shapes, and
+/// the selector that asks for the coloured form), which only the emoji font draws.
+bool holdsAnEmoji(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t next = 1; next < length && at + next < text.size(); ++next) {
+            point = (point << 6) | (static_cast<unsigned char>(text[at + next]) & 0x3F);
+        }
+        at += length;
+        if ((point >= 0x1F000 && point <= 0x1FAFF) || (point >= 0x2600 && point <= 0x27BF) ||
+            (point >= 0x2B00 && point <= 0x2BFF) || point == 0xFE0F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(PackIcons, AnEmojiIsToldFromOtherTexts) {
+    EXPECT_TRUE(holdsAnEmoji(R"(round bt_emoji look=blank "😀" size=24)"));
+    EXPECT_TRUE(holdsAnEmoji("icon real pic=✅"));
+    EXPECT_TRUE(holdsAnEmoji("⚠️"));
+    EXPECT_FALSE(holdsAnEmoji(R"(note "越过每层的首领 // Pass each floor's keeper" wrap)"));
+    EXPECT_FALSE(holdsAnEmoji("text flag_name \"{1} · {2}\" «»—…"));
+}
+
+// A layout's pictures are arts, whose description is checked where it is written, or descriptions of their own; and
+// no caption is written in emoji either.
+TEST_F(PackIconsOfTheContent, NoLayoutTakesAGlyphOfTheEmojiFont) {
     const std::regex art(R"(^art [a-z0-9_]+(?: [^:]*)?: (.+)$)");
     const std::regex picture(R"((?:icon|pic)=("[^"]*"|\S+))");
     int checked = 0;
-    for (const std::string_view pattern : {"ring/layouts/*.layout", "modao/layouts/*.layout"}) {
-        for (const pack::SourceFile& layout : pack_.sources(pattern)) {
-            for (const pack::Line& line : layout.lines()) {
-                std::smatch found;
-                if (std::regex_match(line.text, found, art)) {
-                    EXPECT_THAT(glyphLayers(found[1]), testing::IsEmpty()) << line.place.text();
-                    ++checked;
-                    continue;
-                }
-                for (std::sregex_iterator at(line.text.begin(), line.text.end(), picture), end; at != end; ++at) {
-                    const std::string value = (*at)[1];
-                    const std::string description = value.starts_with('"') ? value.substr(1, value.size() - 2) : value;
-                    EXPECT_THAT(glyphLayers(description), testing::IsEmpty()) << line.place.text();
-                    ++checked;
-                }
+    for (const pack::SourceFile& layout : pack_.sources("**.layout")) {
+        for (const pack::Line& line : layout.lines()) {
+            EXPECT_FALSE(holdsAnEmoji(line.text)) << line.place.text() << ": " << line.text;
+            std::smatch found;
+            if (std::regex_match(line.text, found, art)) {
+                EXPECT_THAT(glyphLayers(found[1]), testing::IsEmpty()) << line.place.text();
+                ++checked;
+                continue;
+            }
+            for (std::sregex_iterator at(line.text.begin(), line.text.end(), picture), end; at != end; ++at) {
+                const std::string value = (*at)[1];
+                const std::string description = value.starts_with('"') ? value.substr(1, value.size() - 2) : value;
+                EXPECT_THAT(glyphLayers(description), testing::IsEmpty()) << line.place.text();
+                ++checked;
             }
         }
     }
-    EXPECT_GT(checked, 100);
+    EXPECT_GT(checked, 1000);
 }
 
 // A model's picture follows the colon of its line, an action's the bar, and a limb's its colon.
