@@ -21,6 +21,7 @@
 #include "view/manual/frame_manual.h"
 #include "view/manual/frame_manual_fish.h"
 #include "view/manual/frame_manual_monster.h"
+#include "view/manual/frame_manual_monster_detail.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/npc.h"
 
@@ -206,6 +207,19 @@ TEST_F(CodexJourney, TheCodexScreensReadInEnglish) {
     shot("codex_monster_detail_en");
     PopManager::closeAll();
 
+    FRAME_manual::open();
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("codex_hub_en");
+    for (const char* collection : {"weapon", "sp", "fish"}) {
+        tap(fmt::format("frame_manual.bt_{}", collection));
+        settle();
+        EXPECT_TRUE(showsNoChinese()) << collection;
+        shot(fmt::format("codex_{}_en", collection));
+        closeTop();
+    }
+    PopManager::closeAll();
+
     FRAME_book::open();
     settle();
     EXPECT_TRUE(showsNoChinese());
@@ -317,6 +331,22 @@ TEST_F(CodexJourney, TheFishCodexShowsKingsAndRebuildsItsRewardsAfterAClaim) {
     EXPECT_TRUE(showsText("捕获次数：3"));
     EXPECT_FALSE(isShown("frame_manual_fish_detail.king"));
     shot("codex_fish_online");
+}
+
+TEST_F(CodexJourney, ADustBossShowsItsRewardsWithoutAnEntryNumberOrWins) {
+    logIn();
+    standInCamp();
+    settle();
+    FRAME_manual_monster_detail::open(CsvParser::getCsvData("dust_boss", 1), {},
+                                      FRAME_manual_monster_detail::TYPE::DUST_BOSS);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_monster_detail");
+    EXPECT_TRUE(showsText("首通奖励"));
+    EXPECT_TRUE(showsText("每日奖励"));
+    EXPECT_FALSE(showsText("精英词缀")) << "a boss has no affix rows";
+    EXPECT_FALSE(showsText("No."));
+    EXPECT_FALSE(showsText("已击败"));
+    shot("codex_dust_boss");
 }
 
 }

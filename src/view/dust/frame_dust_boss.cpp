@@ -1,6 +1,5 @@
 #include "view/dust/frame_dust_boss.h"
 
-#include "base/not_built.h"
 #include "model/drop/drop_manager.h"
 #include "model/dust/info_dust.h"
 #include "model/item/item_count.h"
@@ -10,9 +9,9 @@
 #include "runtime/manager_info.h"
 #include "runtime/shader.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
+#include "view/manual/frame_manual_monster_detail.h"
 
 #include <algorithm>
 
@@ -32,9 +31,8 @@ constexpr int kLockerDepth = 2000;
 
 namespace DustBossShow {
 
-void openDetail(const Row&) {
-    NOT_BUILT("FRAME_manual_monster_detail::open, in its dust-boss mode");
-    sayNotOpen();
+void openDetail(const Row& boss) {
+    FRAME_manual_monster_detail::open(boss, {}, FRAME_manual_monster_detail::TYPE::DUST_BOSS);
 }
 
 }
