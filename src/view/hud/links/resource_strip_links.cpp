@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/mail/frame_mail.h"
 #include "view/settings/pop_setup.h"
 
 namespace ResourceStripLinks {
@@ -11,8 +12,7 @@ void openSetup() {
 }
 
 void openMail() {
-    NOT_BUILT("FRAME_mail::open");
-    sayNotOpen();
+    FRAME_mail::open();
 }
 
 void openDiamondShop() {
