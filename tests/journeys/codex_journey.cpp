@@ -1,6 +1,7 @@
 // The codices and the books: a terrain of the monster codex completed by its elite and claimed once, a book finished
 // in a run and claimed from its catalog, the hub's collections and the fish codex.
 
+#include "base/zlib.h"
 #include "driver/run_fixture.h"
 #include "model/attr/combat_attr.h"
 #include "model/book/info_book.h"
@@ -43,6 +44,10 @@ using MonsterRow = std::variant<InfoManualMonster::Header, InfoManualMonster::Bl
 
 class CodexJourney : public RunFixture {
 protected:
+    void provideSheet(const std::string& name, std::string_view text) {
+        provideFile("res/data/" + name + ".csv", Zlib::compress(text, Zlib::Framing::Wrapped));
+    }
+
     void closeTop() {
         settle();
         PopManager::close();
@@ -347,6 +352,24 @@ TEST_F(CodexJourney, ADustBossShowsItsRewardsWithoutAnEntryNumberOrWins) {
     EXPECT_FALSE(showsText("No."));
     EXPECT_FALSE(showsText("已击败"));
     shot("codex_dust_boss");
+}
+
+TEST_F(CodexJourney, WithNoOpenTerrainTheMonsterCodexShowsAnEmptyListAndNoPanel) {
+    provideSheet("abyss_terrain", "id,name,area_open\ngrove,密林,99\ncrypt,墓穴,99\nplain,平原,99\ncavern,熔洞,99\n");
+    meetAllButTheElite();
+    logIn();
+    standInCamp();
+    settle();
+    FRAME_manual_monster::open();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_monster");
+    EXPECT_FALSE(isShown("frame_manual_monster.flag_list[1]")) << "the grid is empty";
+    for (const char* part : {"panel", "bar", "claim_pb", "preview_pb", "claimed_pb"}) {
+        EXPECT_FALSE(isShown(std::string("frame_manual_monster.") + part)) << part;
+    }
+    EXPECT_TRUE(requests<proto::manual_monster_mark>().empty());
+    EXPECT_EQ(FRAME_manual::countRedot(), 0) << "the crypt's new entry lies in a closed terrain";
+    shot("codex_monster_closed");
 }
 
 }

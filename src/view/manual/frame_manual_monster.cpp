@@ -43,7 +43,7 @@ int slotsPerLine(double width) {
 class LIST_manual_monster_label final : public ListOf<Tab> {
 public:
     explicit LIST_manual_monster_label(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_manual_monster_label", .extent = kTabHeight + kTabGap}) {}
+        : ListOf(box, {.cell = "cell_manual_monster_label", .extent = kTabHeight + kTabGap, .noEmptyText = true}) {}
 
 private:
     void onCellInit(UILayout& ui, const Tab& tab, int) override {
@@ -167,8 +167,11 @@ void FRAME_manual_monster::onTab(int index) {
 
 void FRAME_manual_monster::refreshTerrain(bool keepOffset) {
     const bool hasTerrain = selectedIndex_ <= tabs_->getItemCount();
-    show("panel", hasTerrain);
+    for (const char* part : {"panel", "reward_slot", "bar", "bar_bg"}) show(part, hasTerrain);
     if (!hasTerrain) {
+        for (const char* button : {"claim_pb", "preview_pb", "claimed_pb"}) hide(button);
+        removeLabelOnFlag("flag_num");
+        removeIconOnFlag("flag_reward");
         grid_->setItems({});
         return;
     }
