@@ -157,6 +157,8 @@ protected:
 };
 
 TEST_F(MarketJourney, TheStallIsDecoratedNamedAndFilledAndAListingComesBack) {
+    // The server's clock is three days behind the device's: a new listing is still new.
+    server().setTime(static_cast<double>(server().now() - 3 * 24 * 3600));
     prepare();
     standInCamp();
     openRing(1);

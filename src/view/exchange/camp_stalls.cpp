@@ -33,8 +33,8 @@ struct Entry {
 
 /// What the HUD of one camp entry keeps of its stalls.
 struct Stalls {
-    std::map<std::string, Entry> tileMap;
-    /// The ring open for a stall, and that stall's seller.
+    std::map<std::string, Entry> stallTileMap;
+    /// The ring open for a stall, and that stall's seller: its `stallObj`.
     Weak<engine::Node> ring;
     Weak<OnlinePlayer> ringSeller;
 };
@@ -87,7 +87,7 @@ void makeStall(Stalls& stalls, const MapEventRef& event, const proto::exchangeSt
         unit->display(map, beside.x, beside.y);
         unit->randomizeFrame();
     }
-    for (const int x : {event->x, event->x + 1}) stalls.tileMap[tagOf(x, event->y + 1)] = {seller, stall};
+    for (const int x : {event->x, event->x + 1}) stalls.stallTileMap[tagOf(x, event->y + 1)] = {seller, stall};
 }
 
 void closeRing(Stalls& stalls, bool immediately) {
@@ -104,8 +104,8 @@ void checkTile(Stalls& stalls) {
     const auto hud = FRAME_dungeon::instance.lock();
     if (!player || !player->tile || !hud) return;
     const bool isStallRingOpen = stalls.ring && hud->npcUI.lock() == stalls.ring.lock();
-    const auto found = stalls.tileMap.find(player->tile->tag);
-    if (found == stalls.tileMap.end()) {
+    const auto found = stalls.stallTileMap.find(player->tile->tag);
+    if (found == stalls.stallTileMap.end()) {
         if (isStallRingOpen) closeRing(stalls, false);
         return;
     }

@@ -78,8 +78,8 @@ void FRAME_appr::initUI() {
     const int extra = extraColumns(kColumnWidth);
     widenLeft({"bg", "mask", "flag_list", "flag_list_bg", "flag_tabs"}, extra * kColumnWidth);
 
-    tabs_ = createListOnFlag<TabList<int>>(
-        "flag_tabs", TabList<int>::Options{
+    tabs_ = createListOnFlag<LIST_appr_tab>(
+        "flag_tabs", LIST_appr_tab::Options{
                          .cellName = "cell_appr_tag",
                          .cellSpace = kTabWidth,
                          .onSelect = [this](UILayout&, const int& tab, int) { showTab(tab); },

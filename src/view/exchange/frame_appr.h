@@ -12,6 +12,8 @@ class LIST_bag;
 class Unit;
 template <class Tab>
 class TabList;
+/// The decoration editor's tabs: adventurers, pets and furnishings.
+using LIST_appr_tab = TabList<int>;
 
 /// How the player's stall looks to the others, and its name: a seated hero, which it needs, a pet and a carpet. The
 /// choice is previewed on the map in front of the market, and only saving hands it to the market.
@@ -44,7 +46,7 @@ private:
     Weak<ClipOnMap> npc_;
     Value plan_ = Value::object();
     int tab_ = kHeroTab;
-    Ref<TabList<int>> tabs_;
+    Ref<LIST_appr_tab> tabs_;
     Ref<LIST_bag> grid_;
     Ref<UILayout> namePanel_;
     Ref<Unit> hero_;

@@ -8,10 +8,10 @@
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "view/common/drop_slot.h"
-#include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
 #include "view/common/tab_list.h"
 #include "view/exchange/stall_stars.h"
+#include "view/hud/frame_main_resource.h"
 #include "view/item/frame_item_detail.h"
 
 #include <algorithm>
@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kBuyMask = 50;
 constexpr int kMarketMoney = 100900;
-constexpr double kMoneyWidth = 165;
 constexpr double kTabWidth = 124;
 /// The waiting row asks on its first frame, and then after every ten frames of pause.
 constexpr int kWaitingPause = 10;
@@ -122,7 +121,7 @@ void FRAME_exchange_buy::open(const Ref<ClipOnMap>& npc, std::optional<proto::ex
 void FRAME_exchange_buy::initUI() {
     InfoExchange::onBuyOpen();
     blockTouches("bg");
-    createListOnFlag<ResourceListH>("flag_money", "cell_cost", kMoneyWidth)->setResource({kMarketMoney});
+    expose("resource", add<FRAME_main_resource>(1, std::vector<int>{kMarketMoney}, "frame_sys_resource"));
     button("bt_select", [this](engine::Vec2) { FRAME_exchange_catalog::open(safeFunc([this] { fillTabs(); })); });
 
     tabs_ = createListOnFlag<TabList<Row>>(

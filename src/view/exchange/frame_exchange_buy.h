@@ -10,6 +10,8 @@
 class ClipOnMap;
 template <class Tab>
 class TabList;
+/// The buy screen's tabs, one for each chosen catalog.
+using LIST_exchange_catalog = TabList<Row>;
 
 /// The goods of one catalog: header rows, goods and the waiting row that loads the next page when it comes into view.
 class LIST_exchange_buy final : public ListOf<InfoExchange::BuyRow> {
@@ -55,7 +57,7 @@ private:
     void closeGood(const Ref<proto::exchangeGood>& good);
 
     std::optional<proto::exchangeStall> stall_;
-    Ref<TabList<Row>> tabs_;
+    Ref<LIST_exchange_catalog> tabs_;
     Ref<LIST_exchange_buy> list_;
     std::optional<int> catalog_;
     std::set<std::string> viewed_;

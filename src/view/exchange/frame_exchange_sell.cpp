@@ -98,7 +98,8 @@ private:
         ui.createIconOnFlag("flag_cost_icon", IconManager::getItemIcon(item.integer("cost_item")),
                             {.fit = SCALE_TYPE::SMALL});
         ui.createLabelOnFlag("flag_total", *listing.price * *listing.item_num);
-        const double passed = std::max(0.0, Time::time() - static_cast<double>(*listing.create_time));
+        // By the server's clock, on which the listing was made: the device's own may be set otherwise.
+        const double passed = std::max(0.0, Time::now() - static_cast<double>(*listing.create_time));
         ui.createLabelOnFlag("flag_time", Time::showPassed(passed));
         ui.button("bt_takeback", [id = *listing.id, index = row.index](engine::Vec2) { takeBack(id, index); });
     }
