@@ -39,6 +39,7 @@ constexpr int kDiamonds = 100200;
 constexpr int kBookPage = 10009;
 constexpr int kGroveBook = 1;
 constexpr int kLongsword = 211004; // a codex weapon of 3 attack
+constexpr int kBard = 10005;
 
 using MonsterRow = std::variant<InfoManualMonster::Header, InfoManualMonster::Block>;
 
@@ -245,8 +246,12 @@ TEST_F(CodexJourney, AWeaponGainedEntersTheCodexAndRaisesEveryHero) {
     const std::int64_t score = InfoHero::getTeamScore();
     const InfoManual::Count before = InfoManual::count(InfoManual::TYPE::WEAPON);
 
-    FRAME_manual::open();
+    // The bard's fourth button opens the hub; the second, the books' catalog, stays hidden.
+    walkUpTo(kBard);
+    EXPECT_FALSE(isShown("frame_dungeon.nav_bard.button_2"));
+    tap("frame_dungeon.nav_bard.button_4");
     settle();
+    ASSERT_EQ(topPopUp(), "frame_manual");
     EXPECT_FALSE(isShown("frame_manual.new_weapon"));
     standin::grantEquip(account(), standin::rollEquip(account(), kLongsword));
     ASSERT_TRUE(waitUntil([&] { return isShown("frame_manual.new_weapon"); })) << "the hub follows the codex";

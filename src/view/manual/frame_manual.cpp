@@ -351,7 +351,7 @@ void ManualCollection::initUI() {
     for (const auto& grid : {grid_, linkGrid_}) {
         if (!grid) continue;
         grid->setTapGroup();
-        grid->useHolder();
+        grid->useHolder(grid == linkGrid_ ? "holder_link" : "holder");
         grid->on(List::kTap, [this, grid = grid.get()](const ListEvent& tap) {
             const auto& item = std::any_cast<const GridItem&>(tap.item);
             if (item.line || item.empty) return;

@@ -226,8 +226,7 @@ void FRAME_manual_monster_detail::initUI() {
     } else {
         removeLabelOnFlag("flag_num");
     }
-    const int monsterClass = csv_.integer(csv_.isSet("class") ? "class" : "");
-    const int shownClass = csv_.isSet("class") ? monsterClass : monster.integer("class");
+    const int shownClass = csv_.isSet("class") ? csv_.integer("class") : monster.integer("class");
     createLabelOnFlag("flag_name", csv_.text("name"),
                       {.color = InfoHero::getQualityColor(InfoManualMonster::getQuality(shownClass))});
     createTextOnFlag("flag_desc", csv_.text("desc"), {.wrap = true, .yspace = 3});
