@@ -76,6 +76,8 @@ public:
     void refreshDeployedHero();
     void onHeroDie(int deployIndex);
     void startRemoveDeploy(int deployIndex);
+    /// The range shown around a dragged card's figure over a free spot.
+    const SkillManager::RangeArea& deployRange() const { return deployRange_; }
 
     Row stageCSV;
     Ref<FRAME_td> mainUI;

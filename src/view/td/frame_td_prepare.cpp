@@ -105,6 +105,7 @@ private:
         const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
         slot->setVisible(static_cast<bool>(item.hero));
         ui.show("empty", !item.hero);
+        ui.hide("selected");
         if (item.hero) {
             slot->setDrop({DropType::HERO, item.hero});
             showLevel(ui, *item.hero);
