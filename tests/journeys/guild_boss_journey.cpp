@@ -21,6 +21,8 @@
 #include "view/gwar/frame_gwar_result.h"
 #include "view/gwar/gwar_scene.h"
 #include "view/union/pve_map.h"
+#include "view/union/pve_ranking.h"
+#include "view/union/pve_replay.h"
 #include "world/gwar/gwar_play.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -367,6 +369,63 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     ASSERT_EQ(topPopUp(), "frame_union_pve_hint");
     EXPECT_TRUE(showsNoChinese());
     shot("guild_boss_rules_en");
+}
+
+// What the server sends may count past every bound, name bosses, jobs and buffs that no row has, or leave fields
+// out: the ranking and the records still open and show the rest.
+TEST_F(GuildWarJourneyBoss, NonsenseFromTheServerLeavesTheRankingAndTheRecordsOpenWithWhatIsValid) {
+    foundAndEnter();
+    server().on<proto::union_pve_ranking_start>([](standin::Account&, const auto&, auto& reply) {
+        reply.amount = 4'000'000'000LL;
+        reply.self_rank = -4;
+        reply.self_points = 99'999'999'999LL;
+    });
+    server().on<proto::union_pve_ranking>([](standin::Account&, const auto& request, auto& reply) {
+        std::vector<proto::unionPveRank> list(
+            50, {.union_info = proto::unionRankGuild{.union_name = fmt::format("From {}", *request.start_index)},
+                 .score = std::vector<proto::unionStageScore>{{.stage_id = 9999, .score = -5},
+                                                              {.stage_id = 1, .score = 30}}});
+        list.emplace_back();
+        reply.list = list;
+    });
+    FRAME_pve_boss_ranking::open({});
+    settle();
+    frames(30);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pve_boss_ranking");
+    EXPECT_EQ(find("frame_pve_boss_ranking.flag_list").as<List>()->getItemCount(),
+              InfoUnion::getConfig("union_pve_rank_max").integer())
+        << "no longer than a ranking can be";
+    EXPECT_EQ(text("frame_pve_boss_ranking.flag_list[2].flag_name"), "From 1");
+    EXPECT_TRUE(isShown("frame_pve_boss_ranking.flag_no_rank")) << "a rank below the first is none";
+    EXPECT_EQ(InfoUnion::getMyRank({}).rank, 0);
+    shot("guild_boss_bad_ranking");
+    PopManager::close();
+    settle();
+
+    server().on<proto::union_pve_boss_challenge_record>([](standin::Account&, const auto&, auto& reply) {
+        reply.records = std::vector<proto::unionPveRecord>{
+            {.battle_id = 1,
+             .fight_type = 7,
+             .create_time = 1,
+             .nickname = "Ann",
+             .official_title = 99,
+             .score = 30,
+             .formation =
+                 std::vector<proto::unionHeroCount>{{.hero_type = 42, .hero_num = 3}, {.hero_type = 1, .hero_num = -1}},
+             .buffs = std::vector<std::int64_t>{777777, 1}},
+            {}};
+    });
+    FRAME_pve_replay::open(kMossback);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pve_replay");
+    ASSERT_EQ(find("frame_pve_replay.flag_list").as<List>()->getItemCount(), 2);
+    const auto formation = find("frame_pve_replay.flag_list[1].flag_formation").as<ListOf<proto::unionWarFormation>>();
+    ASSERT_TRUE(formation);
+    ASSERT_EQ(formation->getItemCount(), 1) << "only the job that an army holds";
+    EXPECT_EQ(formation->getData(1).hero_num, 0);
+    EXPECT_EQ(find("frame_pve_replay.flag_list[1].flag_buff").as<List>()->getItemCount(), 1);
+    shot("guild_boss_bad_records");
 }
 
 // A window narrower than the design's shape shows the boss map and its pop-ups whole, between bars.

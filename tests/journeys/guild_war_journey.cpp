@@ -9,11 +9,16 @@
 #include "proto/user.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
+#include "ui/list.h"
+#include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_layout.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/gwar/gwar_scene.h"
+#include "view/union/war_battle_info.h"
+#include "view/union/war_history.h"
 #include "view/union/war_info.h"
+#include "view/union/war_zone.h"
 
 #include <gmock/gmock.h>
 
@@ -370,6 +375,107 @@ TEST_F(GuildWarJourney, ThePanelNamesRanksFromOneToAHundredAndOnlyDuringTheRound
         panel->removeFromParent();
         settle();
     }
+}
+
+// What the server sends may name guilds, jobs and buffs that nothing holds, leave records out or count past every
+// bound: each war screen still opens and shows the rest.
+TEST_F(GuildWarJourney, NonsenseFromTheServerLeavesEveryWarScreenOpenWithWhatIsValid) {
+    standInCamp();
+    const proto::unionWarUnion known{
+        .union_id = 7, .union_icon = proto::unionIcon{1000, 1000, 2000, 2000}, .union_name = "Lamplighters"};
+
+    // The bracket: a round before the first or past the final, a guild without its record, matches of guilds that
+    // the zone does not list, more matches than the round has and a final won by a stranger.
+    struct ZoneCase {
+        std::int64_t round;
+        std::string header;
+    };
+    for (const ZoneCase& test : {ZoneCase{0, "巅峰赛区 · 32强"}, {99, "巅峰赛区 · 决赛"}, {-4, "巅峰赛区 · 32强"}}) {
+        SCOPED_TRACE(test.round);
+        server().on<proto::union_war_view_zone_info>([&](standin::Account&, const auto&, auto& reply) {
+            reply.zone_id = 0;
+            reply.round = test.round;
+            reply.union_infos = std::vector<proto::unionWarZoneUnion>{{.union_info = known}, {}};
+            reply.round_1_info = std::vector<proto::unionWarMatch>(
+                20, {.battle_id = 1, .union_id_A = 7, .union_id_B = 424242, .who_is_win = -9});
+            reply.round_5_info =
+                std::vector<proto::unionWarMatch>{{.battle_id = 2, .union_id_B = 7, .who_is_win = 555}};
+        });
+        FRAME_union_war_zone::open(0);
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_union_war_zone");
+        EXPECT_EQ(text("frame_union_war_zone.flag_zone"), test.header);
+        EXPECT_EQ(text("frame_union_war_zone.flag_name_win"), "等待开战");
+        EXPECT_EQ(text("frame_union_war_zone.cell_1_1.flag_name_1"), "Lamplighters");
+        if (test.round == 99) shot("guild_war_bad_zone");
+        PopManager::close();
+        settle();
+    }
+
+    // A match: its round past the last, a winner who fought in neither side, jobs and buffs that no row has, counts
+    // below 0 and a side whose guild has an id and nothing else.
+    const proto::unionWarBattle match{
+        .battle_id = 3,
+        .round = 77,
+        .who_is_win = 31337,
+        .battle_side_a =
+            proto::unionWarSide{.union_info = known,
+                                .hot_val = -40,
+                                .formation = std::vector<proto::unionWarFormation>{{.hero_type = 0, .hero_num = -2},
+                                                                                   {.hero_type = 9, .hero_num = 3},
+                                                                                   {.hero_type = 2, .hero_num = -5}},
+                                .support = std::vector<std::int64_t>{999999, -1}},
+        .battle_side_b = proto::unionWarSide{.union_info = proto::unionWarUnion{.union_id = 8}}};
+    FRAME_union_battle_info::open(match, {.zone_id = 0}, 3);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_battle_replay");
+    EXPECT_EQ(text("frame_union_battle_replay.union_1.flag_name"), "Lamplighters");
+    EXPECT_EQ(text("frame_union_battle_replay.union_1.flag_win"), "失败");
+    EXPECT_EQ(text("frame_union_battle_replay.union_1.flag_heat"), "热度 0");
+    const auto formation =
+        find("frame_union_battle_replay.union_1.flag_formation").as<ListOf<proto::unionWarFormation>>();
+    ASSERT_TRUE(formation);
+    ASSERT_EQ(formation->getItemCount(), 1) << "only the job that an army holds";
+    EXPECT_EQ(formation->getData(1).hero_num, 0);
+    EXPECT_EQ(find("frame_union_battle_replay.union_1.flag_buff").as<List>()->getItemCount(), 0);
+    shot("guild_war_bad_match");
+    PopManager::close();
+    settle();
+
+    // The history: a season below 0, a zone that no draw makes, and more won rounds than a season has.
+    server().on<proto::union_war_history>([](standin::Account&, const auto&, auto& reply) {
+        reply.records = std::vector<proto::unionWarHistory>{{.season_id = -1, .zone_id = -2, .win_round = 99},
+                                                            {.season_id = 2, .zone_id = 1, .win_round = 6},
+                                                            {.season_id = 2, .zone_id = 1, .win_round = 2},
+                                                            {.win_round = -5},
+                                                            {}};
+    });
+    FRAME_union_war_history::open();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_union_war_history");
+    EXPECT_EQ(find("frame_union_war_history.flag_list").as<List>()->getItemCount(), 1)
+        << "only the line that says what can be";
+    EXPECT_TRUE(showsText("8强"));
+    shot("guild_war_bad_history");
+    PopManager::close();
+    settle();
+
+    // The season: a step that the calendar does not know, and a round past the last.
+    server().on<proto::union_war_check_season_enroll>([](standin::Account&, const auto&, auto& reply) {
+        reply.step = 4242;
+        reply.season = -3;
+        reply.round = 99;
+        reply.self_rank = 5;
+    });
+    InfoUnion::warCheckSeason();
+    settle();
+    const auto panel = make<FRAME_union_war_info>();
+    scene()->addChild(panel);
+    settle();
+    EXPECT_FALSE(panel->getFlagByTag("flag_rank")) << "no rank outside the rounds";
+    EXPECT_FALSE(showsText("第-3赛季"));
+    EXPECT_TRUE(showsText("新赛季开始倒计时")) << "a step past the known ones counts to the next season";
+    shot("guild_war_bad_season");
 }
 
 }

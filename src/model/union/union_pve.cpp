@@ -12,6 +12,7 @@
 #include "runtime/time.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace InfoUnion {
 namespace {
@@ -22,6 +23,8 @@ namespace RT = RefreshManager::TYPE;
 Ref<proto::unionPve> pveData;
 /// Without a stage id, the overall ranking.
 std::map<std::optional<int>, RankingCache> rankings;
+
+constexpr std::int64_t kMostInt = std::numeric_limits<int>::max();
 
 int configInt(const char* key) {
     return getConfig(key).integer();
@@ -39,6 +42,8 @@ template <class Entry>
 void fillPage(RankingCache& cache, int start, const std::vector<Entry>& list) {
     int rank = start;
     for (const Entry& entry : list) {
+        // Entries past the page's size are another page's, which is asked for on its own.
+        if (rank >= start + GameConfig::ranking_page) break;
         cache.ranks[rank] = RankEntry{.rank = rank, .data = entry};
         ++rank;
     }
@@ -180,9 +185,10 @@ void startRanking(std::optional<int> stage_id, Callback<void(const proto::unionR
                   OnError onFailure) {
     const auto started = [stage_id, onSuccess](const proto::unionRankStart& reply) {
         RankingCache& cache = prepareRanking(stage_id);
-        cache.amount = static_cast<int>(*reply.amount);
-        cache.self_rank = static_cast<int>(*reply.self_rank);
-        cache.self_points = static_cast<int>(*reply.self_points);
+        // No page past the ranking's length is ever asked for, and a rank below the first is none.
+        cache.amount = static_cast<int>(std::clamp<std::int64_t>(reply.amount, 0, configInt("union_pve_rank_max")));
+        cache.self_rank = static_cast<int>(std::clamp<std::int64_t>(reply.self_rank, 0, kMostInt));
+        cache.self_points = static_cast<int>(std::clamp<std::int64_t>(reply.self_points, -kMostInt, kMostInt));
         onSuccess(reply);
     };
     if (!stage_id) {

@@ -177,7 +177,9 @@ void FRAME_gwar::showGuild(int side, const std::shared_ptr<const proto::unionWar
     }
 }
 
-void FRAME_gwar::showBuffs(int side, const std::vector<int>& buffs) {
+void FRAME_gwar::showBuffs(int side, const std::vector<int>& given) {
+    const std::vector<std::int64_t> buffs =
+        LIST_gwar_buff_info::withRows(std::vector<std::int64_t>(given.begin(), given.end()));
     if (buffs.empty() || !getFlagByTag("flag_buff_" + std::to_string(side))) return;
     UIFlag& area = flag("flag_buff_" + std::to_string(side));
     const double width = kBuffIcon * static_cast<double>(buffs.size()) + kBuffPad;
@@ -186,7 +188,7 @@ void FRAME_gwar::showBuffs(int side, const std::vector<int>& buffs) {
     area.width = width;
     const auto row = createListOnFlag<LIST_gwar_buff_info>("flag_buff_" + std::to_string(side));
     row->setTapGroup();
-    row->setItems(std::vector<std::int64_t>(buffs.begin(), buffs.end()));
+    row->setItems(buffs);
 }
 
 void FRAME_gwar::showBoss() {

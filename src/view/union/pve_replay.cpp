@@ -60,8 +60,8 @@ void LIST_pve_replay::showArmy(UILayout& ui, const Item& record) {
     for (const proto::unionHeroCount& count : *record.formation) {
         counts.push_back({.hero_type = count.hero_type, .hero_num = count.hero_num});
     }
-    lists.formation->setItems(std::move(counts));
-    lists.buffs->setItems(*record.buffs);
+    lists.formation->setItems(LIST_gwar_formation_info::ofArmyJobs(counts));
+    lists.buffs->setItems(LIST_gwar_buff_info::withRows(*record.buffs));
 }
 
 void LIST_pve_replay::onCellRemove(UILayout& ui, const Item&, int) {

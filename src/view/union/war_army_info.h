@@ -5,12 +5,17 @@
 #include "ui/ui_base.h"
 
 #include <cstdint>
+#include <vector>
 
 /// A row of support buff icons; a tap opens the buff's detail. An empty row shows nothing.
 class LIST_gwar_buff_info final : public ListOf<std::int64_t> {
 public:
     /// Without clipping, for the cells of another list.
     explicit LIST_gwar_buff_info(const engine::Rect& box, bool noClipping = false);
+
+    /// The ids, in their order, that name a row of "union_battle_buff": those that the server sends and no row has are
+    /// not shown.
+    static std::vector<std::int64_t> withRows(const std::vector<std::int64_t>& ids);
 
 private:
     void onCellInit(UILayout& ui, const Item& id, int index) override;
@@ -20,6 +25,9 @@ private:
 class LIST_gwar_formation_info final : public ListOf<proto::unionWarFormation> {
 public:
     explicit LIST_gwar_formation_info(const engine::Rect& box, bool noClipping = false);
+
+    /// The counts, in their order, of the jobs that an army can hold, none below 0.
+    static std::vector<proto::unionWarFormation> ofArmyJobs(const std::vector<proto::unionWarFormation>& counts);
 
 private:
     void onCellInit(UILayout& ui, const Item& count, int index) override;

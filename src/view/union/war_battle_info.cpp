@@ -11,6 +11,7 @@
 #include "view/gwar/gwar_scene.h"
 #include "view/union/war_army_info.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -91,13 +92,15 @@ void FRAME_union_battle_info::showSide(int side) {
         cell->createLabelOnFlag("flag_win", won ? getSrcText("胜利#match") : getSrcText("失败#match"),
                                 {.color = won ? Style::enableColor : Style::disableColor, .noLocal = true});
     }
-    cell->replaceLabelOnFlag("flag_heat", {std::to_string(*record.hot_val)}, {.color = Style::font3});
+    cell->replaceLabelOnFlag("flag_heat", {std::to_string(std::max<std::int64_t>(0, record.hot_val))},
+                             {.color = Style::font3});
     cell->widgetOnFlag<UnionFlag>("flag_flag")->setFlag(InfoUnion::flagOf(guild.union_icon));
     LabelStyle nameStyle{.noLocal = true};
     if (guild.lang.has() && !guild.lang->empty()) nameStyle.lang = *guild.lang;
     cell->createLabelOnFlag("flag_name", *guild.union_name, nameStyle);
-    cell->createListOnFlag<LIST_gwar_formation_info>("flag_formation")->setItems(*record.formation);
-    cell->createListOnFlag<LIST_gwar_buff_info>("flag_buff")->setItems(*record.support);
+    cell->createListOnFlag<LIST_gwar_formation_info>("flag_formation")
+        ->setItems(LIST_gwar_formation_info::ofArmyJobs(*record.formation));
+    cell->createListOnFlag<LIST_gwar_buff_info>("flag_buff")->setItems(LIST_gwar_buff_info::withRows(*record.support));
     if (record.union_leader.has()) {
         LabelStyle leaderStyle{.size = kLeaderSize, .color = Style::font2, .noLocal = true};
         if (!record.union_leader->nicklang->empty()) leaderStyle.lang = *record.union_leader->nicklang;

@@ -61,9 +61,12 @@ void FRAME_union_war_info::initUI() {
         replaceLabelGroupOnFlag("flag_rank",
                                 {GroupPiece(rankText(season.self_rank), {.size = kTextSize, .color = Style::font3})});
     }
-    replaceLabelGroupOnFlag("flag_season",
-                            {GroupPiece(std::to_string(*season.season), {.size = kTextSize}),
-                             showsEnrolment(step) ? GroupPiece(enrolment, enrolmentStyle) : GroupPiece(std::string())});
+    // A season below the first has no number to name.
+    if (season.season >= 1) {
+        replaceLabelGroupOnFlag(
+            "flag_season", {GroupPiece(std::to_string(*season.season), {.size = kTextSize}),
+                            showsEnrolment(step) ? GroupPiece(enrolment, enrolmentStyle) : GroupPiece(std::string())});
+    }
     const StepTexts texts = stepTexts(step, static_cast<int>(*season.round), 0);
     lastStep_ = texts.step;
     createLabelOnFlag("flag_stat", texts.step, {.noLocal = true});

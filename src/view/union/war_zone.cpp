@@ -91,9 +91,10 @@ FRAME_union_war_zone::FRAME_union_war_zone(proto::unionWarZone zone)
     }
 }
 
+/// A round that the season cannot have is taken as the nearest it can: the first, or the final.
 int FRAME_union_war_zone::currentRound() const {
     if (InfoUnion::checkUnionWarSeason().step == STEP::WAR_WATING_END) return kFinal;
-    return static_cast<int>(*zone_.round);
+    return static_cast<int>(std::clamp<std::int64_t>(*zone_.round, 1, kFinal));
 }
 
 const std::vector<proto::unionWarMatch>& FRAME_union_war_zone::matchesOf(int round) const {
