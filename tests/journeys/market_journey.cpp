@@ -5,6 +5,7 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "engine/director.h"
+#include "engine/edit_box.h"
 #include "model/exchange/info_exchange.h"
 #include "model/item/info_item.h"
 #include "proto/exchange.h"
@@ -104,7 +105,7 @@ protected:
     }
 
     /// Decorates the stall with the first hero and the crimson carpet, under the default name.
-    void decorate(const std::string& shotName) {
+    void decorate(const std::string& shotName, const std::string& name = {}) {
         openRing(2);
         ASSERT_EQ(topPopUp(), "frame_appr");
         const engine::Vec2 overMap{200, engine::Director::viewSize().height / 2};
@@ -113,6 +114,7 @@ protected:
         settle();
         dragOnto(rowOfKind("frame_appr.flag_list", kCrimsonCarpet), overMap);
         shot(shotName);
+        if (!name.empty()) screen("frame_appr.flag_confirm")->getEditBoxByTag("eb_name")->setText(name);
         tap("frame_appr.flag_confirm.bt_confirm");
         settle();
     }
@@ -164,7 +166,11 @@ TEST_F(MarketJourney, TheStallIsDecoratedNamedAndFilledAndAListingComesBack) {
     openRing(1);
     EXPECT_THAT(takeToasts(), ElementsAre("请先装饰店铺"));
 
-    decorate("market_appr");
+    decorate("market_appr", "摊位");
+    EXPECT_THAT(takeToasts(), ElementsAre("店铺名称超出长度限制"));
+    screen("frame_appr.flag_confirm")->getEditBoxByTag("eb_name")->setText("我的店铺");
+    tap("frame_appr.flag_confirm.bt_confirm");
+    settle();
     EXPECT_THAT(takeToasts(), ElementsAre("装饰方案已保存"));
     EXPECT_EQ(topPopUp(), "");
     EXPECT_EQ(*account().state<proto::exchangeInfo>().stall_name, "我的店铺");

@@ -177,6 +177,23 @@ TEST_F(ExchangeModel, ThePurchaseMovesGoodsAndMoneyAtOnceAndARepeatMovesNothing)
     EXPECT_EQ(standin::held(ann, kSilver), 36);
 }
 
+TEST_F(ExchangeModel, ALineCutBeforeThePurchasesReplyLeavesItDoneOnce) {
+    standin::Account& ann = seller("Ann", {kWhetstone}, 3, 12);
+    standin::grant(account(), {{kSilver, 100}});
+    const auto listing = ann.state<proto::exchangeInfo>().list->at(0);
+    const proto::exchangeGood good{.id = *listing.id, .item_id = kWhetstone, .item_num = 3, .price = 12, .open = 1,
+                                   .user_name = "", .type = 1};
+    const std::int64_t whetstones = standin::held(account(), kWhetstone);
+
+    cutAfter<proto::exchange_buy>();
+    InfoExchange::buy(1, *good.id, good, {});
+    settle();
+    EXPECT_EQ(standin::held(account(), kSilver), 64);
+    EXPECT_EQ(standin::held(account(), kWhetstone), whetstones + 3);
+    EXPECT_EQ(standin::held(ann, kSilver), 36);
+    EXPECT_EQ(*ann.state<proto::exchangeInfo>().list->at(0).open, 0);
+}
+
 TEST_F(ExchangeModel, AChangedListingIsToldAsItNowStands) {
     standin::Account& ann = seller("Ann", {kWhetstone}, 3, 12);
     standin::grant(account(), {{kSilver, 100}});
