@@ -181,8 +181,8 @@ TEST_F(ExchangeModel, ALineCutBeforeThePurchasesReplyLeavesItDoneOnce) {
     standin::Account& ann = seller("Ann", {kWhetstone}, 3, 12);
     standin::grant(account(), {{kSilver, 100}});
     const auto listing = ann.state<proto::exchangeInfo>().list->at(0);
-    const proto::exchangeGood good{.id = *listing.id, .item_id = kWhetstone, .item_num = 3, .price = 12, .open = 1,
-                                   .user_name = "", .type = 1};
+    const proto::exchangeGood good{
+        .id = *listing.id, .item_id = kWhetstone, .item_num = 3, .price = 12, .open = 1, .user_name = "", .type = 1};
     const std::int64_t whetstones = standin::held(account(), kWhetstone);
 
     cutAfter<proto::exchange_buy>();
