@@ -1,6 +1,7 @@
 // The guilds of all accounts: founding with a unique name, the search, requests and admission, the roles and the
 // rights of "union_power" (every right is checked here, also those that the client only hides), expulsion with the
-// rejoin cooldown, and the buildings. Before any player founds one, the guilds of "union_robot" are there to be found.
+// rejoin cooldown, and the buildings. Before any player founds one, the guilds of "union_robot" are there to be found,
+// with members, a log and buildings, and made-up leaders who answer requests.
 
 #include "standin/union.h"
 

@@ -160,4 +160,56 @@ TEST_F(GwarPlayTest, AUnitLockedInItsCastDiesWhenTheLockIsReleased) {
     EXPECT_EQ(play->teamCount.at(1).num, 4);
 }
 
+// A melee attacker that finds no way to its target strikes from where it stands once 120 map frames have passed.
+TEST_F(GwarPlayTest, AMeleeAttackerWithNoWayStrikesFromWhereItStandsAfter120Frames) {
+    const auto core = battle(3);
+    const auto play = make<GwarPlay>(core, [](int) {});
+    const Ref<HeroGwar> attacker = play->unitMap.at(1);
+    const Ref<HeroGwar> target = play->unitMap.at(6);
+    attacker->resetHp();
+    target->resetHp();
+    const Ref<Tile> boxedIn = attacker->tile;
+    ASSERT_TRUE(boxedIn);
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            const Ref<Tile> around = map->getTile(boxedIn->x + dx, boxedIn->y + dy);
+            if (around && around != boxedIn) around->setForceWalk("boxed in", 99);
+        }
+    }
+    const double before = target->battleData.hp;
+    bool done = false;
+    attacker->castMelee({.target = target, .pack = {.dmg = 40}}, false, [&] { done = true; });
+    frames(110);
+    EXPECT_EQ(target->battleData.hp, before) << "it is still looking for a way";
+    for (int frame = 0; frame < 400 && !done; ++frame) frames(1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(target->battleData.hp, before - 40);
+    EXPECT_EQ(attacker->tile, boxedIn) << "it struck from where it stood";
+}
+
+// A cast whose attacker has left the map shows its hits at once, and the turn goes on.
+TEST_F(GwarPlayTest, ACastWhoseAttackerHasLeftTheMapShowsItsHitsAtOnce) {
+    const auto core = battle(3);
+    const auto play = make<GwarPlay>(core, [](int) {});
+    const Ref<HeroGwar> attacker = play->unitMap.at(4);
+    const Ref<HeroGwar> target = play->unitMap.at(6);
+    target->resetHp();
+    attacker->removeFromMap();
+    ASSERT_FALSE(attacker->tile && attacker->map.lock());
+    double expected = target->battleData.hp;
+    const std::vector<HeroGwar::CastEntry> hits{{.target = target, .pack = {.dmg = 30}},
+                                                {.target = target, .pack = {.dmg = 20, .isCritical = true}}};
+    for (const std::string kind : {"melee", "range", "monster"}) {
+        SCOPED_TRACE(kind);
+        bool done = false;
+        const auto finish = [&] { done = true; };
+        if (kind == "melee") attacker->castMelee(hits.front(), true, finish);
+        if (kind == "range") attacker->castRange(hits, finish);
+        if (kind == "monster") attacker->castMonster(hits, finish);
+        expected -= kind == "melee" ? 30 : 50;
+        EXPECT_TRUE(done) << "at once, without a frame";
+        EXPECT_EQ(target->battleData.hp, expected);
+    }
+}
+
 }
