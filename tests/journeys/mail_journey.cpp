@@ -5,7 +5,9 @@
 #include "driver/game_fixture.h"
 #include "model/mail/info_mail.h"
 #include "model/mail/info_mail_person.h"
+#include "model/ranking/info_ranking.h"
 #include "proto/mail.h"
+#include "proto/ranking.h"
 #include "runtime/global.h"
 #include "standin/item.h"
 #include "standin/mail.h"
@@ -13,11 +15,16 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace {
 
 constexpr int kGold = 100100;
 constexpr int kDiamond = 100200;
 constexpr int kArenaTemp = 3;
+constexpr int kBard = 10005;
+constexpr int kDepthBoard = 1001;
+constexpr int kLikesBoard = 1002;
 
 class MailJourney : public GameFixture {
 protected:
@@ -120,6 +127,51 @@ TEST_F(MailJourney, AClaimRefusedLeavesTheLetterOpenWithItsButton) {
     tapOutside();
     settle();
     EXPECT_TRUE(isShown("frame_mail_read.mark_got"));
+}
+
+TEST_F(MailJourney, TheBardsRankingLoadsItsRowsFiveAtATimeAsTheyScrollIntoView) {
+    standInCamp();
+    walkUpTo(kBard);
+    tap("frame_dungeon.nav_bard.button_3");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_ranking");
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_ranking.flag_list[1]"); }));
+    settle();
+    EXPECT_TRUE(showsText("上届第一名")) << "the season names its first";
+    std::vector<std::int64_t> starts;
+    for (const auto& asked : requests<proto::ranking_ranking>()) starts.push_back(asked.start_index);
+    EXPECT_THAT(starts, testing::ElementsAre(1)) << "the rows in view";
+    shot("ranking_depth");
+
+    drag(find("frame_ranking.flag_list"), {0, 700});
+    settle();
+    starts.clear();
+    for (const auto& asked : requests<proto::ranking_ranking>()) starts.push_back(asked.start_index);
+    ASSERT_GT(starts.size(), 2U);
+    for (const std::int64_t start : starts) EXPECT_EQ(start % 5, 1) << "whole pages";
+    EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.end()).size(), starts.size()) << "each page once";
+    shot("ranking_scrolled");
+
+    tap(rowShowing("frame_ranking.flag_tabs", "flag_name", "人气排行") + ".bg");
+    settle();
+    EXPECT_EQ(requests<proto::ranking_ranking_start>().back().type, kLikesBoard);
+    shot("ranking_likes");
+    tap(rowShowing("frame_ranking.flag_tabs", "flag_name", "深渊排行") + ".bg");
+    settle();
+    EXPECT_EQ(requests<proto::ranking_ranking_start>().back().type, kLikesBoard) << "the depth board's start is fresh";
+}
+
+TEST_F(MailJourney, TheRankingReadsInEnglish) {
+    setLanguage("en");
+    standInCamp();
+    walkUpTo(kBard);
+    tap("frame_dungeon.nav_bard.button_3");
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_ranking.flag_list[1]"); }));
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("ranking_depth_en");
+    EXPECT_NE(InfoRanking::getRankingAmount(kDepthBoard), std::nullopt);
 }
 
 }

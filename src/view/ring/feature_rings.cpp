@@ -47,6 +47,7 @@
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/manual/frame_manual.h"
+#include "view/ranking/frame_ranking.h"
 #include "view/ring/ring_parts.h"
 #include "view/seat/frame_seat.h"
 #include "view/shop/frame_any_shop.h"
@@ -135,7 +136,7 @@ Ring NAV_bard(Owner npc) {
     ring->setButtonVisible(2, false);
     ring->setAction(2, facing([npc] { FRAME_book::open(npc); }));
     ring->setButtonVisible(3, InfoParams::getValue("bard_ranking") == 1);
-    ring->setAction(3, facing(NOT_BUILT_SCREEN("FRAME_ranking::open, with the unit")));
+    ring->setAction(3, facing([npc] { FRAME_ranking::open(npc); }));
     ring->setAction(4, facing([] { FRAME_manual::open(); }));
     ring->follow({InfoBook::kTopic, InfoManual::kTopic, InfoManualMonster::kTopic}, [ring] {
         const auto marker = ring->face(4).component("new");

@@ -6,6 +6,7 @@
 #include "ui/alert.h"
 #include "ui/not_open.h"
 #include "ui/pop_msg.h"
+#include "view/ranking/frame_ranking.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/union/frame_union_buff.h"
@@ -77,7 +78,7 @@ Ring NAV_union_mono(Owner npc) {
         ring->setButtonVisible(1, hasStages);
         ring->setButtonVisible(2, hasStages);
     });
-    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_ranking::open, for the training ground's tag"));
+    ring->setAction(4, [npc] { FRAME_ranking::open(npc); });
     return ring;
 }
 
