@@ -329,4 +329,34 @@ TEST_F(MarketJourney, AnotherPlayerFindsTheStallAndBuysAndWhatIsGoneMovesNothing
     bob.shot("market_stall_bought");
 }
 
+TEST_F(MarketJourney, WalkingFromStallToStallSwapsTheirRingsAndAPlainTileClosesIt) {
+    seller("Cai", {{kWhetstone, 4}});
+    seller("Dan", {{kChippedRuby, 2}});
+    standInCamp();
+    ASSERT_EQ(walkToStall(*this), "yes");
+    const Ref<engine::Node> first = find("frame_dungeon.nav_stall");
+
+    // Dan's stall is the second place, a tile further along: its front is one step away.
+    const auto stepTo = [&](int x, int y) {
+        const Ref<Map> map = Map::current.lock();
+        tap(map->mapToScreen(map->tileToMap(x, y)));
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+        settle();
+    };
+    stepTo(kStallFrontX + 2, kStallFrontY + 1);
+    ASSERT_TRUE(isShown("frame_dungeon.nav_stall"));
+    EXPECT_NE(find("frame_dungeon.nav_stall"), first);
+    tap("frame_dungeon.nav_stall.button_1");
+    settle();
+    EXPECT_EQ(text("frame_exchange_buy.flag_list[1].flag_line"), "Dan");
+    tapOutside();
+    settle();
+
+    // The view takes a moment to come back to the party before the map takes taps again.
+    wait(1);
+    shot("market_two_stalls");
+    stepTo(kStallFrontX + 5, kStallFrontY + 1);
+    EXPECT_FALSE(isShown("frame_dungeon.nav_stall")) << "at " << Player::current->tile->tag;
+}
+
 }
