@@ -428,6 +428,36 @@ TEST_F(GuildWarJourneyBoss, NonsenseFromTheServerLeavesTheRankingAndTheRecordsOp
     shot("guild_boss_bad_records");
 }
 
+// Counts below 0 or past a day's, and stages that no row has: the boss map still opens, and shows no count that
+// cannot be.
+TEST_F(GuildWarJourneyBoss, NonsenseFromTheServerLeavesTheBossMapWithCountsThatCanBe) {
+    foundAndEnter();
+    proto::union_pve_query::Reply sound;
+    InfoUnion::pveQuery([&](const auto& reply) { sound = reply; });
+    settle();
+    const auto now = static_cast<std::int64_t>(Time::now());
+    server().on<proto::union_pve_query>([&](standin::Account&, const auto&, auto& reply) {
+        reply = sound;
+        reply.challenge_times = -5;
+        reply.last_challenge_time = now;
+        reply.challenge_boss_times = 99;
+        reply.challenge_boss_time = now;
+        reply.union_support_point = -40;
+        reply.support_point = -7;
+        reply.active_point = -100;
+        reply.boss_stage_info.edit().push_back({.stage_id = 999, .score = -3, .ranking = -1});
+        reply.normal_stage_info.edit().push_back({.stage_id = 999, .pass_flag = 7});
+    });
+    openBossMap();
+    EXPECT_EQ(text("frame_union_pve.nav.flag_times"), "剩余次数 5") << "no more tries than a day gives";
+    EXPECT_EQ(InfoUnion::getBossTimes(), 0);
+    EXPECT_EQ(text("frame_union_pve.nav.flag_union_name"),
+              "Lamplighters  0/" + std::to_string(InfoUnion::pveSupportMax()));
+    EXPECT_EQ(text("frame_union_pve.nav.flag_support"), "个人支援 0");
+    EXPECT_TRUE(isShown("frame_union_pve.nav.bt_active_disabled"));
+    shot("guild_boss_bad_map");
+}
+
 // A window narrower than the design's shape shows the boss map and its pop-ups whole, between bars.
 TEST_F(GuildWarJourneyBoss, TheBossScreensFitANarrowWindow) {
     setWindowSize(720, 720);

@@ -96,9 +96,10 @@ int getBossTimes() {
     if (pveData && pveData->challenge_boss_times.has() && pveData->challenge_boss_time.has()) {
         const auto last = static_cast<double>(*pveData->challenge_boss_time);
         const bool reset = RefreshManager::checkTimePassed(RT::UNION_PVE_REFRESH_CHALLENGE_TIMES, Time::now(), last);
-        used = reset ? 0 : static_cast<int>(*pveData->challenge_boss_times);
+        used = reset ? 0 : static_cast<int>(std::clamp<std::int64_t>(pveData->challenge_boss_times, 0, kMostInt));
     }
-    return configInt("union_pve_boss_times") - used;
+    // Never fewer than none, nor more than a day gives.
+    return std::max(0, configInt("union_pve_boss_times") - used);
 }
 
 int countRedotPve() {

@@ -391,9 +391,9 @@ void FRAME_union_pve::showGuild() {
     const auto data = InfoUnion::getPveData();
     const auto info = InfoUnion::getUnionInfo();
     const int most = InfoUnion::pveSupportMax();
-    const std::int64_t current = std::min<std::int64_t>(data ? *data->union_support_point : 0, most);
+    const std::int64_t current = std::clamp<std::int64_t>(data ? *data->union_support_point : 0, 0, std::max(0, most));
     nav_->replaceLabelOnFlag("flag_union_name", {*info->union_name, current, most}, fontOf(info->lang));
-    nav_->replaceLabelOnFlag("flag_support", {data ? *data->support_point : 0});
+    nav_->replaceLabelOnFlag("flag_support", {std::max<std::int64_t>(0, data ? *data->support_point : 0)});
     nav_->createBarByTag("support_bar");
     nav_->setBarProgressByTag("support_bar", most > 0 ? static_cast<double>(current) / most : 0);
     flag->setFlag(InfoUnion::flagOf(info->union_icon));
@@ -441,7 +441,7 @@ void FRAME_union_pve::showChests() {
 
 void FRAME_union_pve::showTimes() {
     const auto data = InfoUnion::getPveData();
-    std::int64_t used = data ? *data->challenge_times : 0;
+    std::int64_t used = data ? std::max<std::int64_t>(0, data->challenge_times) : 0;
     if (data && RefreshManager::checkTimePassed(RefreshManager::TYPE::UNION_PVE_REFRESH_CHALLENGE_TIMES, Time::now(),
                                                 static_cast<double>(*data->last_challenge_time))) {
         used = 0;
