@@ -293,7 +293,11 @@ void FRAME_wild::initSpots() {
         const int next = InfoWild::getCurrentStar(row.id()) + 1;
         if (const Row star = InfoWild::getSpotStarData(row.id(), next)) {
             spot.star = star;
-            spot.level = CsvParser::getCsvData("stage", star.integer("stage_id")).integer("level");
+            // A star is a run's stage or a defence stage, each with its level.
+            const bool isDefence = star.isSet("td_id");
+            spot.level =
+                CsvParser::getCsvData(isDefence ? "td_stage" : "stage", star.integer(isDefence ? "td_id" : "stage_id"))
+                    .integer("level");
             spot.openLevel = star.integer("open_abyss_level");
             stages.emplace_back(row.text("spot"), spot);
         }
