@@ -46,7 +46,8 @@ public:
         }();
         const int standing = static_cast<int>(WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp).size());
         for (int missing = kMonsters - standing - coming; missing > 0;) {
-            WarMachine::prepareWave(++waves_, kFirstWave, 1 + waves_ % 2);
+            ++waves_;
+            WarMachine::prepareWave(waves_, kFirstWave, 1 + waves_ % 2);
             missing -= static_cast<int>(data->waveStack.back()->monArr.size());
         }
         const MapEventList entries = MapEventManager::getEventByTagArray("td-enter");
