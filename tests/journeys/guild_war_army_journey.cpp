@@ -318,6 +318,47 @@ TEST_F(GuildWarJourneyArmy, ASecondOfficerIsRefusedTheEditorUntilTheFirstClosesI
 }
 
 // The same screens in English.
+/// A window narrower than the design's shape shows the army screen and its editors whole, between bars.
+class GuildWarJourneyArmyNarrow : public GuildWarJourneyArmy, public testing::WithParamInterface<const char*> {};
+
+TEST_P(GuildWarJourneyArmyNarrow, TheArmyScreensFitANarrowWindow) {
+    const std::string lang = GetParam();
+    enrol();
+    const std::int64_t warrior = lend(kWarrior, 30);
+    lend(kRanger, 20);
+    lend(kMage, 25);
+    if (lang == "en") setLanguage("en");
+    setWindowSize(720, 720);
+    foundAndEnter();
+    takeToasts();
+    openArmy();
+    shot("gwar_ready_720_" + lang);
+    tap("frame_gwar_ready.button_2");
+    settle();
+    tap(prepareRow(warrior) + ".bg");
+    shot("gwar_prepare_720_" + lang);
+    tap("frame_gwar_prepare.bt_confirm");
+    settle();
+    tap("frame_gwar_ready.button_4");
+    settle();
+    dragRowTo(warrior, 3, 1);
+    shot("gwar_formation_720_" + lang);
+    tap("frame_gwar_formation.bt_auto");
+    settle();
+    shot("gwar_formation_auto_720_" + lang);
+    tap("frame_gwar_formation_auto.bt_confirm");
+    settle();
+    tap("frame_gwar_formation.bt_confirm");
+    settle();
+    tap("frame_gwar_ready.button_3");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gwar_buff");
+    shot("gwar_buff_720_" + lang);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyArmyNarrow, testing::Values("cn", "en"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(GuildWarJourneyArmy, TheArmyScreensReadInEnglish) {
     enrol();
     const std::int64_t warrior = lend(kWarrior, 30);
