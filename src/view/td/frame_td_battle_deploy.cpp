@@ -249,8 +249,9 @@ void FRAME_td_battle::refreshDeployedHero() {
         const TileSet tiles = tilesOf(spot);
         unit->setPathLimited(tiles, tiles.size() <= 1);
         const int deployIndex = index;
-        safeListen(unit, std::string(CombatUnit::kDie.text()),
-                   [this, deployIndex](const TargetEvent&) { onHeroDie(deployIndex); });
+        // A hero dies once; the screen may be gone by then.
+        unit->addEventListener(CombatUnit::kDie.text(),
+                               safeFunc([this, deployIndex](const TargetEvent&) { onHeroDie(deployIndex); }));
         if (WarMachine::on()) WarMachine::addUnit(unit, WarMachine::kOwnCamp);
         deployedHeroMap[index] = unit;
     }

@@ -1,0 +1,449 @@
+// A defence stage's screens, by a player's touches: the choice of heroes, the path signs, deploying on the spots with
+// their range, casting from the hero row by tap, drag and hold, the support caster's aim, taking heroes back with the
+// reload, and the pause, resume and exit.
+
+#include "driver/game_fixture.h"
+#include "model/building/building_tag.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/hero/info_hero.h"
+#include "model/modao/info_modao.h"
+#include "model/td/info_td.h"
+#include "proto/hero.h"
+#include "proto/modao.h"
+#include "proto/td.h"
+#include "runtime/conf_parser.h"
+#include "runtime/csv_parser.h"
+#include "standin/building.h"
+#include "standin/hero.h"
+#include "standin/td.h"
+#include "view/hud/dungeon_slot.h"
+#include "view/td/frame_td.h"
+#include "view/td/frame_td_battle.h"
+#include "view/td/td_scene.h"
+#include "world/battle/modao.h"
+#include "world/battle/war_machine.h"
+#include "world/battle/war_td.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
+#include "world/unit/hero.h"
+#include "world/unit/monster.h"
+
+#include <algorithm>
+#include <cmath>
+
+using engine::Vec2;
+
+namespace {
+
+/// The first stage: three heroes of four slots must be prepared.
+constexpr int kStage = 1;
+
+class DefenceJourney : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        hireParty(10);
+    }
+
+    static Ref<FRAME_td> stage() { return TdScene::tdUI.lock(); }
+    static Ref<FRAME_td_battle> battle() { return stage() ? stage()->battleUI : nullptr; }
+    static int heroNum() { return CsvParser::getCsvData("td_stage", kStage).integer("hero_num"); }
+    static int heroNumMin() { return CsvParser::getCsvData("td_stage", kStage).integer("hero_num_min"); }
+
+    void enterStage() {
+        standInCamp();
+        standin::startTdStage(account(), kStage, 0);
+        TdScene::enter(kStage);
+        ASSERT_TRUE(waitUntil([] { return stage() != nullptr; }));
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_td_prepare");
+    }
+
+    /// Through the choice of heroes, auto-filled, to the battle screen.
+    void enterBattleScreen() {
+        enterStage();
+        tap("frame_td_prepare.bt_yijian");
+        tap("frame_td_prepare.bt_start");
+        settle();
+        ASSERT_TRUE(battle());
+    }
+
+    /// The spots in map order.
+    static std::vector<int> spots() {
+        std::vector<int> indexes;
+        for (const auto& [index, mark] : stage()->deployMap) indexes.push_back(index);
+        return indexes;
+    }
+
+    /// Where a finger must be for the aim, twice as far from the right anchor, to reach the spot's centre.
+    static Vec2 fingerOver(int spot) {
+        battle()->setToRight();
+        return battle()->mapToFinger(MapEventManager::getEventCenter(stage()->deployMap.at(spot).eventData));
+    }
+
+    Vec2 slotOf(int position) { return centerOf(battle()->skillSlots.at(position - 1)); }
+
+    /// Moves the finger there in steps and holds it still, so that the release is no flick.
+    void slide(Vec2 from, Vec2 to) {
+        press(from);
+        constexpr int kSteps = 20;
+        for (int step = 1; step <= kSteps; ++step) moveTo(from + (to - from) * (step / static_cast<double>(kSteps)));
+        frames(12);
+    }
+
+    void deploy(int position, int spot) {
+        slide(slotOf(position), fingerOver(spot));
+        release();
+        settle();
+    }
+
+    void tapSpot(int spot) {
+        tap(Map::current->mapToScreen(MapEventManager::getEventCenter(stage()->deployMap.at(spot).eventData)));
+        frames(8);
+        settle();
+    }
+
+    static Ref<Hero> unitOn(int spot) {
+        const auto found = battle()->deployedHeroMap.find(spot);
+        return found == battle()->deployedHeroMap.end() ? nullptr : found->second;
+    }
+
+    void buildSupportCaster() {
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::MONO, 1);
+        account().state<proto::modaoInfo>().list =
+            std::vector{proto::modaoSkillInfo{.base_id = 1, .level = 1, .pos = 1}};
+    }
+
+    static bool isReady(int position) { return battle()->skillSlots.at(position - 1)->isTouchEnabledTag(); }
+
+    void startBattle() {
+        tap("frame_td.battleUI.bt_start");
+        settle();
+        if (topPopUp() == "pop_notice") {
+            tap("pop_notice.confirm_pb_1");
+            settle();
+        }
+        ASSERT_TRUE(WarMachine::on());
+    }
+};
+
+TEST_F(DefenceJourney, TooFewHeroesAreRefusedAndTheAutoFillStartsTheStageWithItsSignsRunning) {
+    enterStage();
+    shot("td_prepare_empty");
+    tap("frame_td_prepare.bt_start");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"配置人数不足"});
+    EXPECT_EQ(topPopUp(), "frame_td_prepare");
+
+    tap("frame_td_prepare.bt_yijian");
+    settle();
+    // The best heroes by score, in falling order.
+    std::vector<HeroRef> heroes = InfoHero::getAll();
+    std::ranges::sort(heroes, std::greater{}, [](const HeroRef& hero) { return InfoHero::getScore(*hero); });
+    for (int slot = 1; slot <= std::min<int>(heroNum(), std::ssize(heroes)); ++slot) {
+        EXPECT_EQ(InfoTD::getHeroPrepare(slot), heroes[slot - 1]->id) << slot;
+    }
+    shot("td_prepare_filled");
+    tap("frame_td_prepare.bt_start");
+    settle();
+    ASSERT_TRUE(battle());
+    EXPECT_EQ(requests<proto::td_update>().size(), 1U);
+    EXPECT_FALSE(find("frame_td").as<FRAME_td>()->readyUI);
+
+    // The sign of the first wave comes 61 displayed frames after the battle screen, then every 301, and runs on.
+    ASSERT_TRUE(waitUntil([] { return !stage()->signStack.empty(); }, 6));
+    const double ran = stage()->signStack.front()->distance;
+    frames(10);
+    ASSERT_FALSE(stage()->signStack.empty());
+    EXPECT_GT(stage()->signStack.front()->distance, ran);
+    EXPECT_FALSE(stage()->signStack.front()->lines.empty());
+    frames(20);
+    shot("td_path_sign");
+    const Row row = CsvParser::getCsvData("td_stage", kStage);
+    EXPECT_EQ(text("frame_td.battleUI.flag_life"), row.text("life"));
+    EXPECT_EQ(text("frame_td.battleUI.flag_time"), "0:00");
+    shot("td_battle_prepare");
+}
+
+TEST_F(DefenceJourney, CardsAreDraggedOntoSpotsWithTheirRangeAndTakenBackForFree) {
+    enterBattleScreen();
+    const std::vector<int> all = spots();
+    const auto reaching = std::ranges::find_if(all, [](int spot) {
+        return ConfParser::parse(stage()->deployMap.at(spot).eventData->info)["range_add"].number() > 0;
+    });
+    ASSERT_NE(reaching, all.end());
+    const int far = *reaching;
+
+    // Over a spot the card's figure shows its range and the spot is marked as chosen; dropped beside every spot, it
+    // deploys nothing.
+    slide(slotOf(2), fingerOver(all[0]));
+    EXPECT_TRUE(stage()->deployMap.at(all[0]).selectNode->isVisible());
+    const std::size_t plainRange = battle()->deployRange().legal.size();
+    EXPECT_GT(plainRange, 0U);
+    const Vec2 over = fingerOver(all[0]);
+    const Vec2 beside = over + Vec2{0, -200};
+    for (int step = 1; step <= 10; ++step) moveTo(over + (beside - over) * (step / 10.0));
+    frames(12);
+    EXPECT_TRUE(stage()->deployMap.at(all[0]).blockNode->isVisible());
+    release();
+    settle();
+    EXPECT_TRUE(InfoTD::getDeployMap().empty());
+
+    // The far spot lies under the hero row: the map is dragged up first. Its reach widens the range.
+    drag(Vec2{560, 200}, Vec2{460, 380}, 0.6);
+    settle();
+    slide(slotOf(2), fingerOver(far));
+    EXPECT_TRUE(stage()->deployMap.at(far).selectNode->isVisible());
+    EXPECT_GT(battle()->deployRange().legal.size(), plainRange);
+    shot("td_deploy_drag");
+    release();
+    settle();
+    const Ref<Hero> unit = unitOn(far);
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(InfoTD::getDeploy(far), battle()->heros[1]->id);
+    EXPECT_TRUE(stage()->deployMap.at(far).disableNode->isVisible());
+    EXPECT_TRUE(battle()->deployRange().legal.empty());
+
+    // Before the battle a take-back asks, and costs nothing. The view first glides to the spot in five map frames.
+    tapSpot(far);
+    ASSERT_EQ(topPopUp(), "frame_td_remove_deploy");
+    shot("td_take_back");
+    tap("frame_td_remove_deploy.bt_confirm");
+    settle();
+    EXPECT_FALSE(InfoTD::getDeploy(far));
+    EXPECT_FALSE(unitOn(far));
+    EXPECT_TRUE(battle()->skillSlots[1]->isTouchEnabledTag());
+    frames(8);
+    EXPECT_DOUBLE_EQ(Map::current->viewZoom, 1);
+}
+
+TEST_F(DefenceJourney, InBattleATapCastsADragAimsAFlickCancelsAndAHoldSwitchesToAutomatic) {
+    enterBattleScreen();
+    const std::vector<int> free = spots();
+    // The spot nearest the fixed monster, which the hero's skill can reach.
+    const MapPoint foe = stage()->fixedMonsters.front()->position();
+    const int near = *std::ranges::min_element(free, {}, [&](int spot) {
+        const MapPoint centre = MapEventManager::getEventCenter(stage()->deployMap.at(spot).eventData);
+        return std::hypot(centre.x - foe.x, centre.y - foe.y);
+    });
+    deploy(1, near);
+    startBattle();
+    const Ref<Hero> unit = unitOn(near);
+    ASSERT_TRUE(unit);
+    unit->setAutoSkill(false);
+
+    // A tap casts at once.
+    ASSERT_TRUE(waitUntil([] { return isReady(1); }, 30));
+    tap(slotOf(1));
+    EXPECT_FALSE(isReady(1));
+
+    // A drag stops the battle until the finger lifts, and the release casts.
+    ASSERT_TRUE(waitUntil([] { return isReady(1); }, 30));
+    battle()->setToRight();
+    slide(slotOf(1), battle()->mapToFinger(foe));
+    const int frozenAt = WarMachine::getFrame();
+    frames(30);
+    EXPECT_EQ(WarMachine::getFrame(), frozenAt);
+    shot("td_skill_aim");
+    release();
+    frames(5);
+    EXPECT_GT(WarMachine::getFrame(), frozenAt);
+    EXPECT_FALSE(isReady(1));
+
+    // A flick throws the pointer away and casts nothing.
+    ASSERT_TRUE(waitUntil([] { return isReady(1); }, 30));
+    drag(slotOf(1), slotOf(1) + Vec2{-420, 300}, 0.08);
+    frames(3);
+    EXPECT_TRUE(isReady(1));
+
+    // Holding for a second and a half hands the hero over to automatic casting.
+    hold(slotOf(1), 1.6);
+    settle();
+    EXPECT_TRUE(unit->isAutoSkill());
+    ASSERT_FALSE(requests<proto::hero_auto_skill>().empty());
+    EXPECT_EQ(requests<proto::hero_auto_skill>().back().is_auto, 1);
+}
+
+TEST_F(DefenceJourney, ASupportSkillIsAimedByDrag) {
+    buildSupportCaster();
+    enterBattleScreen();
+    deploy(1, spots()[0]);
+    startBattle();
+    ASSERT_FALSE(battle()->modaoSlots.empty());
+    InfoModao::refill();
+    frames();
+    const double mana = InfoModao::getMp().current;
+    const Vec2 slot = centerOf(battle()->modaoSlots[0]);
+    press(slot);
+    moveTo(slot + Vec2{0, 60});
+    battle()->setToLeft();
+    const MapPoint foe = stage()->fixedMonsters.front()->position();
+    for (int step = 1; step <= 10; ++step) moveTo(slot + (battle()->mapToFinger(foe) - slot) * (step / 10.0));
+    frames(20);
+    shot("td_support_aim");
+    release();
+    settle();
+    EXPECT_LT(InfoModao::getMp().current, mana);
+}
+
+TEST_F(DefenceJourney, InBattleATakeBackKillsTheHeroWhoseReloadOutlastsAnotherDeployAndThenCostsMana) {
+    buildSupportCaster();
+    enterBattleScreen();
+    const std::vector<int> free = spots();
+    deploy(1, free[0]);
+    startBattle();
+    const double reloadFrames = CsvParser::getCsvData("config", "td_reload_cd").number("value");
+    const double cost = CsvParser::getCsvData("config", "td_reload_mana").number("value");
+
+    tapSpot(free[0]);
+    ASSERT_EQ(topPopUp(), "frame_td_remove_deploy");
+    tap("frame_td_remove_deploy.bt_confirm");
+    const int diedAt = WarMachine::getFrame();
+    settle();
+    EXPECT_FALSE(InfoTD::getDeploy(free[0]));
+    EXPECT_FALSE(isReady(1));
+    shot("td_reload");
+
+    // Another deploy meanwhile refreshes the row, and the countdown goes on.
+    InfoModao::refill();
+    frames();
+    double mana = InfoModao::getMp().current;
+    slide(slotOf(2), fingerOver(free[1]));
+    release();
+    EXPECT_NEAR(InfoModao::getMp().current, mana - cost, 1);
+    ASSERT_TRUE(unitOn(free[1]));
+    EXPECT_FALSE(isReady(1));
+
+    ASSERT_TRUE(waitUntil([] { return isReady(1); }, reloadFrames / 60 + 5));
+    // The slot counts down whole frames, and is free on the last one.
+    EXPECT_GE(WarMachine::getFrame(), diedAt + reloadFrames - 1);
+    InfoModao::refill();
+    frames();
+    mana = InfoModao::getMp().current;
+    slide(slotOf(1), fingerOver(free[0]));
+    release();
+    EXPECT_NEAR(InfoModao::getMp().current, mana - cost, 1);
+    ASSERT_TRUE(unitOn(free[0]));
+}
+
+TEST_F(DefenceJourney, MonstersLetThroughEmptyTheLifeAndTheLossOpensAfterTheReport) {
+    enterBattleScreen();
+    const std::string life = text("frame_td.battleUI.flag_life");
+    const std::string left = text("frame_td.battleUI.flag_monster_left");
+    tap("frame_td.battleUI.bt_start");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([&] { return text("frame_td.battleUI.flag_life") != life; }, 60));
+    ASSERT_TRUE(waitUntil([] { return WarMachine::getTdData()->life <= 0; }, 180));
+    EXPECT_EQ(text("frame_td.battleUI.flag_life"), "0");
+    EXPECT_NE(text("frame_td.battleUI.flag_monster_left"), left);
+    ASSERT_TRUE(waitUntil([this] { return !requests<proto::td_finish_stage>().empty(); }, 5));
+    EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultLose);
+    EXPECT_EQ(requests<proto::td_finish_stage>().front().hash, "");
+    // The pop-up waits two seconds after the reply.
+    wait(1.5);
+    EXPECT_NE(topPopUp(), "frame_td_lose");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_td_lose"; }, 2));
+    shot("td_lose");
+    tap("frame_td_lose.bt_exit");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "camp"; }));
+}
+
+TEST_F(DefenceJourney, AWonStageShowsItsRewardsOverTheWinAndLeadsToTheCamp) {
+    enterBattleScreen();
+    deploy(1, spots()[0]);
+    startBattle();
+    frames(30);
+    WarMachine::stopTD(true);
+    ASSERT_TRUE(waitUntil([this] { return !requests<proto::td_finish_stage>().empty(); }, 5));
+    EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultWin);
+    wait(1.5);
+    EXPECT_NE(topPopUp(), "frame_td_win");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() != "" && topPopUp() != "pop_notice"; }, 2));
+    settle();
+    shot("td_win_rewards");
+    EXPECT_TRUE(showsText("通关奖励"));
+    // The rewards close to the win pop-up, which the back key leaves open.
+    tapOutside();
+    settle();
+    if (topPopUp() != "frame_td_win") {
+        tapOutside();
+        settle();
+    }
+    ASSERT_EQ(topPopUp(), "frame_td_win");
+    pressKey(engine::Key::Back);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_td_win");
+    shot("td_win");
+    tap("frame_td_win.bt_exit");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "camp"; }));
+}
+
+TEST_F(DefenceJourney, PauseAndResumeAndAnExitQuestionCancelledWhilePausedStaysPaused) {
+    enterBattleScreen();
+    deploy(1, spots()[0]);
+    startBattle();
+    frames(30);
+    tap("frame_td.battleUI.bt_pause");
+    const int pausedAt = WarMachine::getFrame();
+    frames(60);
+    EXPECT_EQ(WarMachine::getFrame(), pausedAt);
+
+    tap("frame_td.battleUI.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    shot("td_exit_question");
+    tap("pop_notice.cancel_pb_1");
+    settle();
+    frames(60);
+    EXPECT_EQ(WarMachine::getFrame(), pausedAt);
+    EXPECT_TRUE(isShown("frame_td.battleUI.bt_resume"));
+    EXPECT_FALSE(isShown("frame_td.battleUI.bt_pause"));
+
+    tap("frame_td.battleUI.bt_resume");
+    frames(30);
+    EXPECT_GT(WarMachine::getFrame(), pausedAt);
+    EXPECT_TRUE(isShown("frame_td.battleUI.bt_pause"));
+}
+
+TEST_F(DefenceJourney, TheScreensInEnglish) {
+    setLanguage("en");
+    enterStage();
+    tap("frame_td_prepare.bt_yijian");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("td_prepare_en");
+    tap("frame_td_prepare.bt_start");
+    settle();
+    const int spot = spots()[0];
+    slide(slotOf(1), fingerOver(spot));
+    shot("td_deploy_drag_en");
+    release();
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("td_battle_prepare_en");
+    tapSpot(spot);
+    ASSERT_EQ(topPopUp(), "frame_td_remove_deploy");
+    EXPECT_TRUE(showsNoChinese());
+    shot("td_take_back_en");
+    pressKey(engine::Key::Back);
+    settle();
+    EXPECT_TRUE(unitOn(spot));
+    startBattle();
+    tap("frame_td.battleUI.bt_pause");
+    tap("frame_td.battleUI.bt_exit");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("td_exit_question_en");
+    tap("pop_notice.cancel_pb_1");
+    settle();
+    tap("frame_td.battleUI.bt_resume");
+    WarMachine::stopTD(true);
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() != "" && topPopUp() != "pop_notice"; }, 5));
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("td_win_rewards_en");
+}
+
+}
