@@ -1153,3 +1153,34 @@ TEST_P(FirstHourJourneyPacks, EveryPackIsInReachWhenItSeesTheParty) {
         approachEveryPack(fmt::format("layer_{}_layout_{}_{}", given.layer, layout, sizeName()));
     }
 }
+
+/// The heart of the grove's first pack guards an ember, and the party that walks up to it sees a vision on a map of its
+/// own. Back where it stood, the story goes on to the fight; it neither begins again nor sends the party back to the
+/// vision, whichever way the pack first saw it.
+TEST_F(FirstHourJourney, TheEmbersVisionLeadsOnToTheFightAndIsSeenOnce) {
+    skipsTutorial = true;
+    hireParty(4);
+    standin::reachLayer(account(), 3, 3);
+    logIn();
+    standInAbyss(3);
+    const auto readDialog = [&](const std::string& what) {
+        await(what, POP_dialog::isOpening);
+        const auto box = POP_dialog::getInstance();
+        for (int taps = 0; taps < 20 && POP_dialog::getInstance() == box; ++taps) {
+            settle();
+            tap(engine::Vec2{568, 320});
+        }
+    };
+    const auto isPlaying = [](const char* name) { return [name] { return DramaManager::playingName() == name; }; };
+    const MapEventRef pack = MapEventManager::getEventByTagOne("monster");
+    walkTo(MapEventManager::getEventCenter(pack), isPlaying("first_torch"));
+    await("the ember's story", isPlaying("first_torch"));
+    readDialog("the ember");
+    await("the vision", isPlaying("first_torch_vision"));
+    readDialog("the vision");
+    await("the way back", isPlaying("first_torch"));
+    await("the wake-up call", [&] { return showsText("醒醒") || showsText("嘘"); });
+    shot("first_hour_ember_back");
+    EXPECT_TRUE(showsText("醒醒")) << "the story begins again after its vision";
+    EXPECT_FALSE(showsText("嘘"));
+}

@@ -148,7 +148,12 @@ Callback<void()> wayBackTo(const Play& trunk) {
         train = {.x = player->x, .y = player->y, .angle = player->angle, .train = player->getTrainPoints()};
     }
     return [train, how = trunk.how, place = EventPlace{trunk.position, trunk.eventIndex}] {
-        if (train && Player::current) TeamManager::recoverTrain(*train);
+        if (train && Player::current) {
+            // Put back beside what it met, the party is not fought before the script holds the world again: a fight
+            // would stop the replay, and the script would begin again.
+            const MapSwitch unwatched(Monster::noCheckBattle, true);
+            TeamManager::recoverTrain(*train);
+        }
         if (start(how)) skip(place, true);
     };
 }
