@@ -128,9 +128,13 @@ TEST_F(UnionBase, ABuffIsStudiedLevelByLevelAndRunsForItsTimeOnceSwitchedOn) {
     EXPECT_EQ(InfoUnion::getBuffOpenMax(), 1);
     EXPECT_EQ(InfoUnion::getBuffOpenCost(), (ItemCount{kMoney, 200}));
 
+    // The stand-in's clock runs on the wall clock: the switch-on happened between these two readings.
+    const auto before = static_cast<double>(server().now());
     ASSERT_EQ(outcome([](auto ok, auto fail) { InfoUnion::buffOpen(1, ok, fail); }), "");
+    const auto after = static_cast<double>(server().now());
     const double ends = InfoUnion::getBuffList().groups[0].open;
-    EXPECT_EQ(ends, static_cast<double>(server().now() + 14400));
+    EXPECT_GE(ends, before + 14400);
+    EXPECT_LE(ends, after + 14400);
     EXPECT_EQ(outcome([](auto ok, auto fail) { InfoUnion::buffOpen(1, ok, fail); }), "union_buff_running");
 
     // A training stage carries the running buff into the run.

@@ -268,6 +268,7 @@ TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
 
     // The push comes before the reply: the count and the score are up by the time the fight is told.
     placeArmy();
+    const std::int64_t firstFight = server().now();
     std::int64_t total = 0;
     for (int fight = 0; fight < 2; ++fight) {
         InfoUnion::pveBoss(1, false, [&](const auto& reply) {
@@ -292,7 +293,9 @@ TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
     ASSERT_NE(InfoUnion::getRankingData(1, 1), nullptr);
     const auto& ours = std::get<proto::unionPveBossRank>(InfoUnion::getRankingData(1, 1)->data);
     EXPECT_EQ(ours.score, total);
-    EXPECT_EQ(ours.challenge_time, server().now());
+    // The stand-in's clock runs on the wall clock: the last fight lay between these readings.
+    EXPECT_GE(ours.challenge_time, firstFight);
+    EXPECT_LE(ours.challenge_time, server().now());
 
     // Another guild's fight is neither listed nor played again.
     auto& robots = server().world().state<proto::unionWorld>().guilds.edit();
