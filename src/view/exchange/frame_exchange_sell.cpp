@@ -32,7 +32,6 @@
 namespace {
 
 constexpr double kSellMask = 100;
-constexpr double kEmptySlotOpacity = 100;
 constexpr double kGridColumnWidth = 190;
 constexpr double kGridSpareBeforeColumns = 100;
 constexpr int kGridColumns = 2;
@@ -80,18 +79,20 @@ private:
     void onCellInit(UILayout& ui, const SlotRow& row, int) override {
         ui.show("selected", highlighted_ == row.index);
         const bool isOpen = row.isOpen();
-        ui.component("empty_slot")->setOpacity(isOpen ? 0 : kEmptySlotOpacity);
-        for (const char* part : {"flag_slot", "bt_takeback", "flag_cost_icon"}) ui.show(part, isOpen);
+        // The empty slot is drawn faint by its layout.
+        ui.show("empty_slot", !isOpen);
+        for (const char* part : {"bt_takeback", "flag_cost_icon"}) ui.show(part, isOpen);
+        const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
+        slot->setVisible(isOpen);
         if (!isOpen) {
             for (const char* label : {"flag_name", "flag_total", "flag_time"}) ui.removeLabelOnFlag(label);
             ui.removeIconOnFlag("flag_cost_icon");
-            ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01")->clearDrop();
+            slot->clearDrop();
             return;
         }
         const proto::exchangeSell& listing = *row.data;
         const Row item = exchangeRow(*listing.item_id);
-        ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01")
-            ->setDrop({DropType::ITEM, ItemCount{static_cast<int>(*listing.item_id), *listing.item_num}});
+        slot->setDrop({DropType::ITEM, ItemCount{static_cast<int>(*listing.item_id), *listing.item_num}});
         ui.createLabelGroupOnFlag("flag_name", {{itemName(*listing.item_id), {.color = Style::golden}},
                                                 {" x ", {}},
                                                 {std::to_string(*listing.item_num), {.color = Style::golden}}});
