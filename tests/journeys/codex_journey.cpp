@@ -295,6 +295,7 @@ TEST_F(CodexJourney, AWeaponGainedEntersTheCodexAndRaisesEveryHero) {
         }
         closeTop();
     }
+    EXPECT_EQ(requests<proto::manual_mark>().size(), 1u) << "collections without new entries send no mark";
 }
 
 TEST_F(CodexJourney, TheFishCodexShowsKingsAndRebuildsItsRewardsAfterAClaim) {

@@ -85,9 +85,10 @@ std::vector<ItemCount> itemsOf(const std::string& text) {
 }
 
 /// The affixes, skill traits and rewards of the pop-up, each row its own kind of cell.
-class DetailList final : public ListOf<DetailRow> {
+class LIST_manual_monster_detail final : public ListOf<DetailRow> {
 public:
-    explicit DetailList(const engine::Rect& box) : ListOf(box, {.cell = "cell_manual_line", .extent = kLabelHeight}) {}
+    explicit LIST_manual_monster_detail(const engine::Rect& box)
+        : ListOf(box, {.cell = "cell_manual_line", .extent = kLabelHeight}) {}
 
 private:
     std::string getCellName(int row) override {
@@ -306,7 +307,7 @@ void FRAME_manual_monster_detail::showRows() {
             rows.emplace_back(ItemsRow{std::move(items)});
         }
     }
-    const auto list = createListOnFlag<DetailList>("flag_list");
+    const auto list = createListOnFlag<LIST_manual_monster_detail>("flag_list");
     list->setTapGroup("slot_click");
     list->setItems(std::move(rows));
 }
