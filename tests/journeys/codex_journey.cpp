@@ -217,13 +217,34 @@ TEST_F(CodexJourney, TheCodexScreensReadInEnglish) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("codex_hub_en");
-    for (const char* collection : {"weapon", "sp", "fish"}) {
+    for (const char* collection : {"weapon", "sp", "pet", "avatar", "artifact", "fish"}) {
         tap(fmt::format("frame_manual.bt_{}", collection));
         settle();
         EXPECT_TRUE(showsNoChinese()) << collection;
         shot(fmt::format("codex_{}_en", collection));
         closeTop();
     }
+    tap("frame_manual.bt_weapon");
+    settle();
+    tap(rowWhere<InfoManual::GridItem>("frame_manual_equip.flag_list",
+                                       [](const auto& item) { return item.csv.id() == kLongsword; }) +
+        ".slot[1]");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("codex_weapon_card_en");
+    PopManager::closeAll();
+
+    FRAME_manual_fish_detail::openOnline(Value::object({{"base_id", 1}, {"weight", 810}, {"count", 2}}), 7);
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("codex_fish_detail_en");
+    PopManager::closeAll();
+
+    FRAME_manual_monster_detail::open(CsvParser::getCsvData("dust_boss", 1), {},
+                                      FRAME_manual_monster_detail::TYPE::DUST_BOSS);
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("codex_dust_boss_en");
     PopManager::closeAll();
 
     FRAME_book::open();
