@@ -19,6 +19,7 @@
 #include "view/hud/dungeon_slot.h"
 #include "view/td/frame_td.h"
 #include "view/td/frame_td_battle.h"
+#include "view/td/frame_td_prepare.h"
 #include "view/td/td_scene.h"
 #include "world/battle/modao.h"
 #include "world/battle/war_machine.h"
@@ -444,6 +445,65 @@ TEST_F(DefenceJourney, TheScreensInEnglish) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("td_win_rewards_en");
+}
+
+TEST_F(DefenceJourney, HeroesAreDraggedBetweenThePoolAndTheSlots) {
+    enterStage();
+    const auto pool = find("frame_td_prepare.flag_list").as<ListOf<HeroRef>>();
+    const auto ready = find("frame_td_prepare.flag_ready_list").as<ListOf<TdReadySlot>>();
+    ASSERT_TRUE(pool && ready);
+    const HeroRef first = pool->getData(1);
+    const auto cellOf = [this](const std::string& row) { return centerOf(find(row + ".bg")); };
+    const auto slotRow = [this](int slot) {
+        return rowWhere<TdReadySlot>("frame_td_prepare.flag_ready_list",
+                                     [slot](const TdReadySlot& item) { return item.slot == slot; });
+    };
+    const auto dragTo = [this](Vec2 from, Vec2 to) {
+        press(from);
+        for (int step = 1; step <= 12; ++step) moveTo(from + (to - from) * (step / 12.0));
+        frames(5);
+        release();
+        settle();
+    };
+
+    // From the pool into slot 2: the hero leaves the pool.
+    dragTo(cellOf(rowWhere<HeroRef>("frame_td_prepare.flag_list", [&](const HeroRef& hero) { return hero == first; })),
+           cellOf(slotRow(2)));
+    EXPECT_EQ(InfoTD::getHeroPrepare(2), first->id);
+    EXPECT_EQ(pool->getItemCount(), std::ssize(InfoHero::getAll()) - 1);
+    // From slot 2 to slot 1: moved, not copied.
+    dragTo(cellOf(slotRow(2)), cellOf(slotRow(1)));
+    EXPECT_EQ(InfoTD::getHeroPrepare(1), first->id);
+    EXPECT_FALSE(InfoTD::getHeroPrepare(2));
+    // Out of the row: the slot is emptied and the hero is back in the pool.
+    dragTo(cellOf(slotRow(1)), cellOf(slotRow(1)) + Vec2{0, 260});
+    EXPECT_FALSE(InfoTD::getHeroPrepare(1));
+    EXPECT_EQ(pool->getItemCount(), std::ssize(InfoHero::getAll()));
+    EXPECT_TRUE(requests<proto::td_update>().empty());
+}
+
+TEST_F(DefenceJourney, TheReadyBarReopensTheChoiceAndGivingUpSendsNothing) {
+    enterStage();
+    tapOutside();
+    settle();
+    EXPECT_EQ(topPopUp(), "");
+    ASSERT_TRUE(stage()->readyUI);
+    // Before the battle screen a tap on the map does nothing.
+    tap(Vec2{560, 320});
+    settle();
+    EXPECT_EQ(topPopUp(), "");
+    tap("frame_td.readyUI.bt_prepare");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_td_prepare");
+    tapOutside();
+    settle();
+    tap("frame_td.readyUI.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "camp"; }));
+    EXPECT_TRUE(requests<proto::td_update>().empty());
+    EXPECT_TRUE(requests<proto::td_finish_stage>().empty());
 }
 
 }

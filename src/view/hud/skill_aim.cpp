@@ -107,10 +107,11 @@ Ref<CombatUnit> SkillAim::nearestUnit(MapPoint point) const {
     const int ownCamp = std::max(caster_->casterBattleData().camp, WarMachine::kOwnCamp);
     const int camp = pack_->data.integer("friend") == 0 ? WarMachine::getEnemyCamp(ownCamp) : ownCamp;
     const double range = pack_->data.number("range");
+    const bool isHeal = pack_->data.integer("is_heal") == 1;
     const Ref<Tile> from = caster_->casterTile();
     WarMachine::Units units = WarMachine::getUnitsByCamp(camp);
     std::erase_if(units, [&](const Ref<CombatUnit>& unit) {
-        if (unit->isDead() || !unit->tile) return true;
+        if (unit->isDead() || !unit->tile || (isHeal && unit->attrs["no_heal"] != 0)) return true;
         return range >= 0 && from && std::abs(unit->tile->x - from->x) + std::abs(unit->tile->y - from->y) > range;
     });
     return nearestOf(units, point, [](const CombatUnit& unit) { return unit.position(); });
