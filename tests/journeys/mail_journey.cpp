@@ -3,12 +3,20 @@
 #include "base/json.h"
 #include "base/value.h"
 #include "driver/game_fixture.h"
+#include "engine/desktop_host.h"
+#include "engine/edit_box.h"
+#include "model/chat/online_chat.h"
 #include "model/mail/info_mail.h"
 #include "model/mail/info_mail_person.h"
 #include "model/ranking/info_ranking.h"
+#include "model/service/info_service.h"
+#include "proto/chat.h"
 #include "proto/mail.h"
 #include "proto/ranking.h"
+#include "proto/service.h"
+#include "runtime/cookie.h"
 #include "runtime/global.h"
+#include "runtime/log.h"
 #include "standin/item.h"
 #include "standin/mail.h"
 #include "ui/list_of.h"
@@ -172,6 +180,194 @@ TEST_F(MailJourney, TheRankingReadsInEnglish) {
     EXPECT_TRUE(showsNoChinese());
     shot("ranking_depth_en");
     EXPECT_NE(InfoRanking::getRankingAmount(kDepthBoard), std::nullopt);
+}
+
+// ---- Customer service
+
+class ServiceJourney : public MailJourney {
+protected:
+    void openService() {
+        tap("frame_dungeon.resource.bt_setup");
+        settle();
+        tap("pop_setup.bt_service");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_service");
+    }
+
+    void write(const std::string& box, const std::string& text) {
+        tap(box);
+        type(text);
+        screen(box.substr(0, box.find('.')))->getEditBoxByTag(box.substr(box.find('.') + 1))->endEditing();
+        settle();
+    }
+
+    /// Another player's line in the world channel, as the chat shows it.
+    void hearZed(const std::string& line) {
+        zed_ = &server().createAccount("zed");
+        proto::chatMsg message{.index = 7, .type = 1, .lang = "cn", .msg = line};
+        message.user_info = proto::chatUser{{.user_id = zed_->id(), .nickname = "Zed"}};
+        push(proto::chat_push_msg{.data = message});
+        settle();
+    }
+
+    standin::Account* zed_ = nullptr;
+};
+
+TEST_F(ServiceJourney, FeedbackIsAnsweredTheReplyLightsTheDotsAndReadingItClearsThem) {
+    standInCamp();
+    openService();
+    EXPECT_FALSE(isShown("frame_service.redot_reply"));
+    shot("service_hub");
+    tap("frame_service.bt_feedback");
+    settle();
+    tap("frame_feedback.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("反馈内容不能为空"));
+    write("frame_feedback.eb_text", "  铁匠铺的按钮太小了  ");
+    EXPECT_EQ(text("frame_feedback.flag_count"), "13/200") << "counted as typed";
+    shot("service_feedback");
+
+    refuseNext<proto::service_feedback>("service_too_long");
+    tap("frame_feedback.bt_confirm");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_feedback") << "a refusal keeps the form";
+    EXPECT_THAT(takeToasts(), testing::Not(testing::Contains("反馈提交成功，感谢您的支持")));
+    EXPECT_EQ(screen("frame_feedback")->getEditBoxByTag("eb_text")->getText(), "  铁匠铺的按钮太小了  ");
+    tap("frame_feedback.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("反馈提交成功，感谢您的支持"));
+    EXPECT_EQ(topPopUp(), "frame_service");
+    EXPECT_EQ(*requests<proto::service_feedback>().back().text, "铁匠铺的按钮太小了") << "trimmed";
+
+    ASSERT_TRUE(waitUntil([] { return InfoService::countRedot() == 1; }, 8)) << "the desk answers";
+    settle();
+    EXPECT_TRUE(isShown("frame_service.redot_reply"));
+    EXPECT_TRUE(isShown("pop_setup.redot_service"));
+    EXPECT_TRUE(isShown("frame_dungeon.resource.redot_setup"));
+    shot("service_hub_replied");
+    tap("frame_service.bt_reply");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_feedback_reply");
+    EXPECT_TRUE(showsText("铁匠铺的按钮太小了"));
+    EXPECT_EQ(requests<proto::service_feedback_read>().size(), 1U);
+    shot("service_replies");
+    EXPECT_EQ(InfoService::countRedot(), 0);
+    tap("frame_feedback_reply.close_pb");
+    settle();
+    EXPECT_FALSE(isShown("frame_service.redot_reply"));
+    EXPECT_FALSE(isShown("pop_setup.redot_service"));
+    EXPECT_FALSE(isShown("frame_dungeon.resource.redot_setup"));
+
+    tap("frame_service.bt_faq");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_faq");
+    shot("service_faq");
+    tap(rowShowing("frame_faq.flag_labels", "flag_name", "装备") + ".bg");
+    settle();
+    EXPECT_TRUE(showsText("Q: 怎样强化装备？"));
+    tap("frame_faq.flag_questions[1].bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_faq_detail");
+    shot("service_faq_detail");
+}
+
+TEST_F(ServiceJourney, AChatMessageIsReportedOnceAndARefusalKeepsTheFormWithItsText) {
+    Cookie::set("report_arr", Value());
+    standInCamp();
+    tap("frame_main_bard.bg");
+    settle();
+    hearZed("快来买金币，便宜！");
+    const auto says = [](const Ref<const OnlineChat::Message>& message) {
+        return *message->msg == "快来买金币，便宜！";
+    };
+    const auto report = [&] {
+        tap(rowWhere<Ref<const OnlineChat::Message>>("frame_chat_solo.flag_list", says) + ".mask");
+        settle();
+        tap("pop_chat.bt_report");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_report");
+    };
+    report();
+    write("frame_report.eb_text", "广告");
+    shot("service_report");
+    refuseNext<proto::service_report>("service_bad_report");
+    tap("frame_report.bt_confirm");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_report");
+    EXPECT_EQ(screen("frame_report")->getEditBoxByTag("eb_text")->getText(), "广告");
+    EXPECT_THAT(takeToasts(), testing::Not(testing::Contains("举报提交成功，感谢您的支持")));
+    tap("frame_report.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("举报提交成功，感谢您的支持"));
+    ASSERT_EQ(requests<proto::service_report>().size(), 2U);
+    const proto::service_report sent = requests<proto::service_report>().back();
+    EXPECT_EQ(sent.user_id, zed_->id());
+    EXPECT_EQ(*sent.nickname, "Zed");
+
+    report();
+    tap("frame_report.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("举报提交成功，感谢您的支持")) << "thanked alike";
+    EXPECT_EQ(requests<proto::service_report>().size(), 2U) << "and nothing sent";
+    EXPECT_NE(topPopUp(), "frame_report");
+}
+
+TEST_F(ServiceJourney, ALinkOpensOnlyOnTheWebAndAnEmptyOneDoesNothing) {
+    standin::Account& player = account();
+    player.state<proto::serviceDesk>().sns = std::vector<proto::serviceSns>{
+        {.id = 1, .sns_id = 1, .text = "Our page", .url = "https://www.torchway.example/"},
+        {.id = 2, .sns_id = 2, .text = "A file", .url = "file:///etc/passwd"},
+        {.id = 3, .sns_id = 3, .text = "Write to us", .url = ""}};
+    standInCamp();
+    openService();
+    std::vector<std::string> lines;
+    Log::setOutput([&](const std::string& line) { lines.push_back(line); });
+    engine::desktop_host::forgetCalls();
+    for (const char* caption : {"Our page", "A file", "Write to us"}) {
+        tap(rowShowing("frame_service.flag_sns", "flag_text", caption) + ".bg");
+        settle();
+    }
+    Log::setOutput({});
+    const Value::Array opened = engine::desktop_host::callsTo("OpenURL");
+    ASSERT_EQ(opened.size(), 2U) << "the empty one calls nothing";
+    EXPECT_EQ(opened.at(0).text(), "https://www.torchway.example/");
+    EXPECT_EQ(opened.at(1).text(), "file:///etc/passwd") << "passed on as it stands";
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [](const std::string& line) {
+                                        return line.find("only http and https links are opened") != std::string::npos;
+                                    }),
+              1)
+        << "and the host refuses the file";
+}
+
+TEST_F(ServiceJourney, TheServiceScreensReadInEnglish) {
+    setLanguage("en");
+    standInCamp();
+    openService();
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_hub_en");
+    tap("frame_service.bt_feedback");
+    settle();
+    write("frame_feedback.eb_text", "The forge's buttons are too small");
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_feedback_en");
+    tap("frame_feedback.bt_confirm");
+    settle();
+    ASSERT_TRUE(waitUntil([] { return InfoService::countRedot() == 1; }, 8));
+    tap("frame_service.bt_reply");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_replies_en");
+    tap("frame_feedback_reply.close_pb");
+    settle();
+    tap("frame_service.bt_faq");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_faq_en");
+    tap("frame_faq.flag_questions[1].bg");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_faq_detail_en");
 }
 
 }

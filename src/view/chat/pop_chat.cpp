@@ -1,12 +1,11 @@
 #include "view/chat/pop_chat.h"
 
-#include "base/not_built.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "view/chat/pop_user_info.h"
 #include "view/common/floating_pop_up.h"
+#include "view/service/frame_report.h"
 
 void POP_chat::open(engine::Vec2 pos, Ref<const OnlineChat::Message> message) {
     const auto popUp = make<POP_chat>(message);
@@ -26,10 +25,9 @@ void POP_chat::initUI() {
     });
     button("bt_report", [this] {
         const bool isOwn = OnlineChat::isOwn(*message_);
-        PopManager::close([isOwn] {
+        PopManager::close([isOwn, message = message_] {
             if (isOwn) return Alert::open(getSrcText("无法举报自己"));
-            NOT_BUILT("FRAME_report::open, with the message");
-            sayNotOpen();
+            FRAME_report::open(message);
         });
     });
     button("bt_black", [this] { block(); });

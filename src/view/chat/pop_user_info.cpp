@@ -9,6 +9,7 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/fishing/info_fishing.h"
 #include "model/home/info_home.h"
+#include "model/service/info_service.h"
 #include "model/user/info_user.h"
 #include "proto/records/hero.h"
 #include "proto/records/pet.h"
@@ -21,12 +22,14 @@
 #include "runtime/time.h"
 #include "ui/alert.h"
 #include "ui/not_open.h"
+#include "ui/pop_msg.h"
 #include "ui/pop_notice.h"
 #include "view/common/drop_slot.h"
 #include "view/common/floating_pop_up.h"
 #include "view/common/head_slot.h"
 #include "view/hero/frame_hero.h"
 #include "view/pet/frame_pet.h"
+#include "view/service/frame_report.h"
 
 #include <cmath>
 
@@ -282,9 +285,15 @@ void POP_user_info::check() {
     }
     const std::string question = StringUtil::replace(
         getSrcText("是否要申请校验该游戏账号数据？\\n对每个账号每天只能校验1次\\n每天最多{1}次"), limit);
-    POP_notice::open(question, {.confirmFunc = [] {
-                         // Nothing is stored until the request has succeeded, so the day's count is untouched.
-                         NOT_BUILT("InfoService::reportCheat, and on success the day's counters of CookieReport");
-                         sayNotOpen();
+    // Nothing is stored until the request has succeeded, so a refused check leaves the day's count untouched.
+    POP_notice::open(question, {.confirmFunc = [card = data_, user = userID_, count] {
+                         InfoService::reportCheat(user, [card, user, count](const auto& reply) {
+                             const auto now = static_cast<std::int64_t>(Time::now());
+                             CookieReport::set("check_times", count + 1);
+                             CookieReport::set("check_time", now);
+                             CookieReport::set("check_" + std::to_string(user), now, true);
+                             if (reply.check_result == 1) return FRAME_report_cheat::open(card, reply.token);
+                             POP_msg::open(getSrcText("经初步检查，该游戏账号没有异常，感谢您的热心协助"));
+                         });
                      }});
 }

@@ -1,6 +1,5 @@
 #include "view/settings/pop_setup.h"
 
-#include "base/not_built.h"
 #include "engine/host.h"
 #include "model/chat/online_chat.h"
 #include "model/guide/info_guide.h"
@@ -21,12 +20,12 @@
 #include "runtime/sound.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_notice.h"
 #include "ui/pop_notice_input.h"
 #include "ui/ui_manager.h"
 #include "view/common/tiny_hint.h"
+#include "view/service/frame_service.h"
 #include "view/settings/account_forms.h"
 #include "view/settings/choosers.h"
 #include "world/map/map.h"
@@ -112,13 +111,11 @@ bool isFloatHidden() {
 }
 
 void openService() {
-    NOT_BUILT("FRAME_service::open");
-    sayNotOpen();
+    FRAME_service::open();
 }
 
 void openBinding() {
-    NOT_BUILT("FRAME_bind::open");
-    sayNotOpen();
+    FRAME_bind::open();
 }
 
 void explainAccountDeletion() {
