@@ -39,6 +39,8 @@ constexpr int kStallFrontY = 37;
 /// Walks up to the exchange, then by a tap onto the tile in front of the first stall: "yes" once its ring is open.
 std::string walkToStall(GameFixture& player) {
     player.walkUpTo(kExchange);
+    // The view takes a moment to come back to the party before the map takes taps again.
+    player.wait(1);
     const Ref<Map> map = Map::current.lock();
     // The exchange's ring may cover one of the two tiles.
     for (const int x : {kStallFrontX, kStallFrontX + 1}) {
@@ -232,8 +234,8 @@ TEST_F(MarketJourney, TheStallIsDecoratedNamedAndFilledAndAListingComesBack) {
 }
 
 TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) {
-    seller("Cai", {{kWhetstone, 4}, {kChippedRuby, 2}});
-    standin::grant(account(), {{kSilver, 30}});
+    standin::Account& cai = seller("Cai", {{kWhetstone, 4}, {kChippedRuby, 2}});
+    standin::grant(account(), {{kSilver, 130}});
     standInCamp();
     openRing(3);
     ASSERT_EQ(topPopUp(), "frame_exchange_buy");
@@ -241,6 +243,20 @@ TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) 
     const std::string whetstone = goodRow("frame_exchange_buy.flag_list", kWhetstone);
     EXPECT_EQ(text(whetstone + ".flag_total"), "80");
     shot("market_buy");
+
+    // The seller's price went up meanwhile: the first tap learns it, and the second buys at it.
+    cai.state<proto::exchangeInfo>().list.edit()[0].price = 25;
+    tap(whetstone + ".bt_buy");
+    settle();
+    EXPECT_THAT(takeToasts(), ElementsAre("商品信息已变动"));
+    EXPECT_EQ(text(whetstone + ".flag_total"), "100");
+    EXPECT_EQ(InfoItem::getNum(kSilver), 130);
+    tap(whetstone + ".bt_buy");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_EQ(InfoItem::getNum(kSilver), 30);
+    tapOutside();
+    settle();
 
     tap("frame_exchange_buy.bt_select");
     settle();
