@@ -44,7 +44,7 @@ void like(Account& account, const proto::bard_like& request, proto::bard_like::R
     require(std::ranges::count(*found->liked_by, account.id()) == 0, "bard_liked");
     found->liked_by.edit().push_back(account.id());
     found->names.edit().push_back(account.state<proto::userInfo>().nickname);
-    if (Account* owner = account.server().findAccount(*found->owner)) giveLike(account, *owner);
+    giveLike(account, account.server().findAccount(*found->owner));
 }
 
 }

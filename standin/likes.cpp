@@ -35,17 +35,18 @@ void announce(Account& account) {
 
 }
 
-void giveLike(Account& giver, Account& owner) {
+void giveLike(Account& giver, Account* owner) {
     proto::likesInfo& given = recordOf(giver);
     given.like_count = given.like_count + 1;
     given.like_time = giver.now();
     announce(giver);
-    proto::likesInfo& received = recordOf(owner);
+    if (!owner) return;
+    proto::likesInfo& received = recordOf(*owner);
     received.likes = received.likes + 1;
-    if (owner.server().clientOf(owner) == nullptr) {
+    if (owner->server().clientOf(*owner) == nullptr) {
         received.likes_offline = received.likes_offline + 1;
     } else {
-        announce(owner);
+        announce(*owner);
     }
 }
 

@@ -6,11 +6,14 @@
 #include "engine/desktop_host.h"
 #include "engine/edit_box.h"
 #include "model/chat/online_chat.h"
+#include "model/likes/info_likes.h"
 #include "model/mail/info_mail.h"
 #include "model/mail/info_mail_person.h"
 #include "model/ranking/info_ranking.h"
 #include "model/service/info_service.h"
+#include "proto/bard.h"
 #include "proto/chat.h"
+#include "proto/likes.h"
 #include "proto/mail.h"
 #include "proto/ranking.h"
 #include "proto/service.h"
@@ -31,6 +34,7 @@ constexpr int kGold = 100100;
 constexpr int kDiamond = 100200;
 constexpr int kArenaTemp = 3;
 constexpr int kBard = 10005;
+constexpr int kPiggy = 10011;
 constexpr int kDepthBoard = 1001;
 constexpr int kLikesBoard = 1002;
 
@@ -368,6 +372,68 @@ TEST_F(ServiceJourney, TheServiceScreensReadInEnglish) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("service_faq_detail_en");
+}
+
+// ---- Likes
+
+TEST_F(MailJourney, ALikeAtTheBardsStoryIsPaidAtThePiggyBank) {
+    standin::Account& zed = server().createAccount("zed");
+    proto::bardDeed deed{
+        .story =
+            proto::bardStory{.id = 5, .type = 1, .seed = 11, .pack = R"({"dunID":101,"monID":101101,"name":"Zed"})"},
+        .owner = zed.id()};
+    server().world().state<proto::bardTales>().deeds = std::vector{deed};
+    standInCamp();
+    EXPECT_EQ(InfoLikes::countRedot(), 0);
+
+    walkUpTo(kPiggy);
+    tap("frame_dungeon.nav_pig.button_1");
+    settle();
+    EXPECT_TRUE(requests<proto::likes_daily_reward>().empty()) << "no like given yet";
+    takeToasts();
+
+    walkUpTo(kBard);
+    tap("frame_dungeon.nav_bard.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_bard_detail");
+    tap("frame_bard_detail.like_pb");
+    settle();
+    EXPECT_EQ(InfoLikes::likesDaily().given, 1);
+    EXPECT_EQ(InfoLikes::countRedot(), 1);
+    EXPECT_EQ(zed.state<proto::likesInfo>().likes_offline, 1) << "kept for when Zed comes back";
+    tap("frame_bard_detail.close_pb");
+    settle();
+
+    const std::int64_t gold = standin::held(account(), kGold);
+    walkUpTo(kPiggy);
+    shot("likes_piggy");
+    tap("frame_dungeon.nav_pig.button_1");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; }, 8));
+    settle();
+    shot("likes_reward");
+    EXPECT_EQ(standin::held(account(), kGold), gold + 200);
+    EXPECT_EQ(InfoLikes::likesDaily().claimed, 1);
+    EXPECT_EQ(InfoLikes::countRedot(), 0) << "the next step asks for three";
+    tapOutside();
+    settle();
+}
+
+TEST_F(MailJourney, ClaimingAllShowsTheOperatorsAwardsEvenWhenThePlayersOwnAreRefused) {
+    emptyMailbox();
+    standin::postLetter(server(), "cn:营地的来信|en:A letter from the camp", "cn:你好|en:Hello",
+                        {{.base_id = kGold, .num = 300}});
+    standInCamp();
+    standin::sendPersonMail(account(), kArenaTemp, "[1,3]", {{.base_id = kDiamond, .num = 30}});
+    ASSERT_TRUE(waitUntil([&] { return mailDot(); }));
+    tap("frame_dungeon.resource.bt_mail");
+    settle();
+    refuseNext<proto::mail_person_get_award>("mail_closed");
+    tap("frame_mail.bt_get_all");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains("这封邮件已经过期"));
+    ASSERT_EQ(topPopUp(), "pop_reward") << "the gold was granted";
+    EXPECT_TRUE(showsText("300"));
+    EXPECT_FALSE(showsText("钻石")) << "the refused diamonds are not shown";
 }
 
 }

@@ -49,7 +49,7 @@ TEST_F(LikesModel, CountsOfAnEarlierDayReadAsNone) {
 
 TEST_F(LikesModel, ALikeReceivedWhileAwayIsCollectedOnceAndAStepIsClaimedOnce) {
     standin::Account& other = server().createAccount("other");
-    standin::giveLike(other, account());
+    standin::giveLike(other, &account());
     logIn();
     EXPECT_EQ(InfoLikes::countLikes(), 1);
     EXPECT_EQ(InfoLikes::countLikesOffline(), 1);
@@ -59,7 +59,7 @@ TEST_F(LikesModel, ALikeReceivedWhileAwayIsCollectedOnceAndAStepIsClaimedOnce) {
     EXPECT_EQ(collected, 1);
     EXPECT_EQ(InfoLikes::countLikesOffline(), 0) << "by the push";
 
-    standin::giveLike(account(), other);
+    standin::giveLike(account(), &other);
     frames(3);
     ASSERT_EQ(InfoLikes::countRedot(), 1);
     std::vector<proto::serverReward> rewards;
