@@ -1,0 +1,143 @@
+// The defence battle as the player fights it: waves beaten, life running out, blockers and leaps, fixed monsters.
+#include "driver/game_fixture.h"
+#include "model/td/info_td.h"
+#include "proto/dungeon.h"
+#include "proto/td.h"
+#include "view/hud/dungeon_slot.h"
+#include "view/td/frame_td.h"
+#include "view/td/frame_td_battle.h"
+#include "view/td/td_scene.h"
+#include "world/battle/war_machine.h"
+#include "world/battle/war_td.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/monster.h"
+
+namespace {
+
+constexpr int kWoodStage = 1;
+constexpr int kLeaps = 2;
+/// How far a card is drawn up out of its row before it is carried to the map.
+constexpr double kLift = 80;
+
+class DefenceJourney : public GameFixture {
+protected:
+    /// Into the stage as the wild map's spot sends the player there, with the heroes chosen.
+    void enterStage(int stage, int heroLevel) {
+        hireParty(heroLevel);
+        prepareForCamp(account());
+        account().state<proto::abyssProgress>().abyss_max_level = 3;
+        logIn();
+        account().state<proto::tdPlaying>() = {.stage_id = stage, .star_id = 0};
+        TdScene::enter(stage);
+        ASSERT_TRUE(reachesScene("TdScene"));
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_td_prepare");
+        tap("frame_td_prepare.bt_yijian");
+        settle();
+        tap("frame_td_prepare.bt_start");
+        settle();
+    }
+
+    static MapEventList spots() { return MapEventManager::getEventByTagArray("td-deploy"); }
+
+    Ref<FRAME_td_battle> battle() const { return find("frame_td.battleUI").as<FRAME_td_battle>(); }
+
+    /// Drags the first card whose hero stands nowhere yet onto the spot, letting go where the screen's own mapping
+    /// of the finger puts the spot.
+    void deployNext(const MapEventRef& spot) {
+        for (int position = 1; position <= InfoTD::kSlotCount; ++position) {
+            const FRAME_td_battle::HeroAtPosition at = battle()->getHeroByIndex(position);
+            if (!at.hero || at.deployIndex) continue;
+            const engine::Vec2 card = centerOf(battle()->getSkillSlot(position));
+            press(card);
+            frames(2);
+            moveTo(card + engine::Vec2{0, kLift});
+            frames(2);
+            for (int settleMove = 0; settleMove < 3; ++settleMove) {
+                moveTo(battle()->mapToFinger(MapEventManager::getEventCenter(spot)));
+                frames(2);
+            }
+            release();
+            settle();
+            return;
+        }
+        ADD_FAILURE() << "no card is left to deploy";
+    }
+
+    void startBattle() {
+        tap("frame_td.battleUI.bt_start");
+        settle();
+        if (topPopUp() == "pop_notice") {
+            tap("pop_notice.confirm_pb_1");
+            settle();
+        }
+        ASSERT_TRUE(WarMachine::on());
+    }
+
+    static std::vector<Ref<Monster>> camp(int number) {
+        std::vector<Ref<Monster>> found;
+        for (const Ref<CombatUnit>& unit : WarMachine::getUnitsByCamp(number)) {
+            if (const auto monster = unit.as<Monster>()) found.push_back(monster);
+        }
+        return found;
+    }
+};
+
+TEST_F(DefenceJourney, HeroesOnTheSpotsBeatEveryWaveWhileMeleeMonstersLeaveTheRaisedHeroAlone) {
+    enterStage(kWoodStage, 30);
+    const MapEventList all = spots();
+    for (const MapEventRef& spot : {all.at(1), all.at(2), all.at(3)}) deployNext(spot);
+    EXPECT_EQ(InfoTD::getDeployMap().size(), 3U);
+    shot("td_battle_deployed");
+    startBattle();
+
+    bool meleeOnRaised = false;
+    bool fixedFought = false;
+    const bool won = waitUntil(
+        [&] {
+            for (const Ref<Monster>& monster : camp(WarMachine::kEnemyCamp)) {
+                const Ref<CombatUnit>& target = monster->battleData.target;
+                if (target && target->highStand && monster->isMelee()) meleeOnRaised = true;
+                if (!monster->waveData && !monster->isSkillFree()) fixedFought = true;
+            }
+            return topPopUp() == "pop_reward";
+        },
+        240);
+    shot("td_battle_won");
+    ASSERT_TRUE(won) << "top: " << topPopUp() << ", life " << WarMachine::getTdData()->life;
+    EXPECT_TRUE(isShown("frame_td_win")) << "the rewards open over the win";
+    EXPECT_FALSE(meleeOnRaised);
+    EXPECT_TRUE(fixedFought) << "the fixed toad fights from its spot";
+    EXPECT_EQ(requests<proto::td_finish_stage>().size(), 1U);
+    EXPECT_EQ(requests<proto::td_finish_stage>().at(0).result, 1);
+}
+
+TEST_F(DefenceJourney, WithoutHeroesTheBlockerHoldsTheLaneUntilLeapersAndTheRestRunTheLifeOut) {
+    setLanguage("en");
+    enterStage(kWoodStage, 1);
+    startBattle();
+    const Ref<Monster> guard = camp(WarMachine::kOwnCamp).at(0);
+    ASSERT_TRUE(guard->isTDBlock);
+
+    bool fought = false;
+    bool leapt = false;
+    const bool lost = waitUntil(
+        [&] {
+            for (const Ref<Monster>& monster : camp(WarMachine::kEnemyCamp)) {
+                if (!monster->waveData) continue;
+                if (monster->battleData.target == guard) fought = true;
+                if (monster->tdmCSV.integer("type") == kLeaps && monster->isJumping()) leapt = true;
+            }
+            return topPopUp() == "frame_td_lose";
+        },
+        150);
+    shot("td_battle_lost_en");
+    ASSERT_TRUE(lost) << "top: " << topPopUp() << ", life " << WarMachine::getTdData()->life;
+    EXPECT_TRUE(fought) << "a type-1 monster stops to fight the blocker";
+    EXPECT_TRUE(leapt) << "a type-2 monster leaps over it";
+    EXPECT_LE(WarMachine::getTdData()->life, 0);
+    EXPECT_EQ(requests<proto::td_finish_stage>().at(0).result, 0);
+}
+
+}
