@@ -20,7 +20,7 @@ constexpr int kLeaps = 2;
 /// How far a card is drawn up out of its row before it is carried to the map.
 constexpr double kLift = 80;
 
-class DefenceJourney : public GameFixture {
+class DefenceJourneyBattle : public GameFixture {
 protected:
     /// Into the stage as the wild map's spot sends the player there, with the heroes chosen.
     void enterStage(int stage, int heroLevel) {
@@ -84,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(DefenceJourney, HeroesOnTheSpotsBeatEveryWaveWhileMeleeMonstersLeaveTheRaisedHeroAlone) {
+TEST_F(DefenceJourneyBattle, HeroesOnTheSpotsBeatEveryWaveWhileMeleeMonstersLeaveTheRaisedHeroAlone) {
     enterStage(kWoodStage, 30);
     const MapEventList all = spots();
     for (const MapEventRef& spot : {all.at(1), all.at(2), all.at(3)}) deployNext(spot);
@@ -113,7 +113,7 @@ TEST_F(DefenceJourney, HeroesOnTheSpotsBeatEveryWaveWhileMeleeMonstersLeaveTheRa
     EXPECT_EQ(requests<proto::td_finish_stage>().at(0).result, 1);
 }
 
-TEST_F(DefenceJourney, WithoutHeroesTheBlockerHoldsTheLaneUntilLeapersAndTheRestRunTheLifeOut) {
+TEST_F(DefenceJourneyBattle, WithoutHeroesTheBlockerHoldsTheLaneUntilLeapersAndTheRestRunTheLifeOut) {
     setLanguage("en");
     enterStage(kWoodStage, 1);
     startBattle();
