@@ -114,6 +114,15 @@ Field<std::int64_t>& subField(proto::dustSeasonRecord& record, int pos, int inde
     }
 }
 
+/// The health a substitute carries; -1 is full.
+Field<std::int64_t>& subHpField(proto::dustSeasonRecord& record, int pos, int index) {
+    switch (pos) {
+    case 1: return record.hero_hp1[index];
+    case 2: return record.hero_hp2[index];
+    default: return record.hero_hp3[index];
+    }
+}
+
 // ---- Runs
 
 /// The account's place in the season's ranking; 0 when it is not ranked.
@@ -298,6 +307,8 @@ void setSubs(Account& account, const proto::dust_sub_hero& request, proto::dust_
                 require(std::ranges::count(seen, id) == 0, "dust_sub_twice");
                 seen.push_back(id);
             }
+            // A hero new to its place comes at full health.
+            if (subField(record, pos, index) != id || id == 0) subHpField(record, pos, index) = -1;
             subField(record, pos, index) = id;
         }
     }
@@ -314,17 +325,30 @@ void subOn(Account& account, const proto::dust_sub_on& request, proto::dust_sub_
     proto::heroInfo& sub = heroOf(account, place);
     const auto team = teamOf(account);
     const auto onDuty = std::ranges::find(team, *request.pos, [](const proto::heroInfo& hero) { return *hero.pos; });
+    // The run keeps health by slot: the hero that leaves carries its own away, and the one that comes brings its.
+    proto::runSave& save = openRun(account);
+    Field<std::int64_t>& slotHp = save.hero_hp[static_cast<int>(*request.pos)];
+    Field<std::int64_t>& carried = subHpField(record, static_cast<int>(*request.pos), static_cast<int>(*request.index));
+    const std::int64_t coming = carried.has() ? *carried : -1;
     if (onDuty != team.end()) {
         proto::heroInfo& leaving = heroOf(account, onDuty->id);
         leaving.pos = 0;
         place = *leaving.id;
+        carried = slotHp.has() ? std::max<std::int64_t>(0, slotHp) : -1;
         pushHero(account, leaving);
     } else {
         place = 0;
+        carried = -1;
+    }
+    if (coming < 0) {
+        slotHp.clear();
+    } else {
+        slotHp = coming;
     }
     sub.pos = request.pos;
     pushHero(account, sub);
     pushRecord(account, record);
+    account.push(proto::convert<proto::dungeon_sync_hero_hp>(save));
 }
 
 void subFix(Account& account, const proto::dust_sub_fix&, proto::dust_sub_fix::Reply& reply) {

@@ -1,7 +1,7 @@
 // The dust season played by touch: the hub's countdown that opens the season, the prepare stage, the run entry with a
 // substitute, the next floor's cards, the dust shop, the ranking page by page, and the settlement at the season's end.
 
-#include "driver/game_fixture.h"
+#include "driver/run_fixture.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
@@ -18,6 +18,9 @@
 #include "standin/item.h"
 #include "view/dust/frame_dust_next.h"
 #include "view/dust/pass_hub.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -26,13 +29,14 @@ namespace {
 constexpr int kStair = 14601;
 constexpr int kMarket = 14603;
 constexpr int kCrystal = 460001;
+constexpr int kWarrior = 100020;
 constexpr std::int64_t kOpensIn = 60;
 
 /// Played once in each language, for the pictures of both.
-class DustJourney : public GameFixture, public testing::WithParamInterface<std::string> {
+class DustJourney : public RunFixture, public testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        RunFixture::SetUp();
         if (GetParam() == "en") setLanguage("en");
         // The season belongs to the stand-in's deepest abyss area, which the player has opened.
         account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
@@ -57,11 +61,19 @@ protected:
 TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloorToTheNextCard) {
     const auto now = static_cast<std::int64_t>(server().now());
     setSeason(now + kOpensIn, now + 20 * 86400, now + 22 * 86400);
-    // The team fights at level 10; a recruit of level 1 waits outside it, to stand in at the team's level.
+    // The team fights at level 30 in the first tier of its jobs, a branch chosen; a recruit of level 1, whose first
+    // tier has no branch yet, waits outside it, to stand in at the team's level and tier.
     prepareForCamp(account());
-    for (proto::heroInfo& hero : account().state<proto::heroState>().heroes.edit()) hero.level = 10;
+    for (proto::heroInfo& hero : account().state<proto::heroState>().heroes.edit()) {
+        hero.base_id = hero.base_id + 1;
+        hero.level = 30;
+        hero.skill_enc[1] = 1;
+        hero.auto_skill = 1;
+    }
     proto::heroInfo recruit = standin::rollHero(account(), 1);
+    recruit.base_id = kWarrior;
     recruit.level = 1;
+    recruit.skill_enc[1] = 0;
     const HeroId weaker = standin::addHero(account(), recruit);
     standin::heroOf(account(), weaker).pos = 0;
     standInCamp();
@@ -85,7 +97,7 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     ASSERT_TRUE(InfoDungeon::inDustPrepare());
     shots("dust_prepare_stage", false);
 
-    // The run entry: a hero outside the team stands behind the first slot.
+    // The run entry: the recruit stands behind the first slot once its first tier has a branch.
     walkUpTo(kStair);
     tap("frame_dungeon.nav_dust_enter.button_1");
     settle();
@@ -93,21 +105,23 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     shots("dust_enter");
     tap("frame_dust_enter.flag_list_sub[1].flag_slot");
     settle();
-    if (topPopUp() == "frame_dust_sub_select") {
-        shots("dust_sub_select");
-        if (isShown("frame_dust_sub_select.bt_confirm_disabled")) {
-            for (int row = 1; row <= 5 && isShown("frame_dust_sub_select.bt_confirm_disabled"); ++row) {
-                const std::string bg = "frame_dust_sub_select.flag_skill_list[" + std::to_string(row) + "].enc_bg_1";
-                if (isShown(bg)) tap(bg);
-                settle();
-            }
-        }
-        tap("frame_dust_sub_select.bt_confirm");
-        settle();
-        EXPECT_THAT(requests<proto::dust_sub_hero>(), testing::SizeIs(1));
-        EXPECT_EQ(InfoDust::getDataByID(1)->hero1[1], weaker);
-        shots("dust_enter_with_sub");
-    }
+    ASSERT_EQ(topPopUp(), "frame_dust_sub_select");
+    tap(rowWhere<HeroRef>("frame_dust_sub_select.flag_list", [&](const HeroRef& hero) { return hero->id == weaker; }) +
+        ".bg");
+    settle();
+    ASSERT_TRUE(isShown("frame_dust_sub_select.bt_confirm_disabled")) << "its first tier has no branch";
+    shots("dust_sub_select");
+    tap("frame_dust_sub_select.flag_skill_list[1].enc_bg_2");
+    settle();
+    ASSERT_TRUE(isShown("frame_dust_sub_select.bt_confirm"));
+    tap("frame_dust_sub_select.bt_confirm");
+    settle();
+    ASSERT_THAT(requests<proto::hero_dust_skill>(), testing::SizeIs(1));
+    EXPECT_THAT(*requests<proto::hero_dust_skill>().at(0).enc_list, testing::ElementsAre(2));
+    EXPECT_EQ(InfoHero::getHero(weaker)->skill_enc[1], 2) << "the branch is saved";
+    EXPECT_THAT(requests<proto::dust_sub_hero>(), testing::SizeIs(1));
+    EXPECT_EQ(InfoDust::getDataByID(1)->hero1[1], weaker);
+    shots("dust_enter_with_sub");
 
     const InfoDust::RunSeason prepare = InfoDust::getData();
     const DustStage::Card firstCard =
@@ -118,26 +132,86 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     EXPECT_EQ(InfoDungeon::getID(), std::to_string(firstCard.stageName)) << "the floor is the card that was shown";
     shots("dust_floor_1", false);
 
-    // The way down: the second card of the choice is the stage that the next floor has.
-    FRAME_dust_next::open(0);
+    // The team: on duty, and the recruit waiting at full health; put on duty, it fights at the sample's level and
+    // tier.
+    const HeroId leader = InfoHero::getTeamInPos().at(1)->id;
+    tap("frame_dungeon.bottomUI.bt_dust_team");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_team");
+    EXPECT_TRUE(isShown("frame_dust_team.flag_list[1].label_on"));
+    EXPECT_FALSE(isShown("frame_dust_team.flag_list[1].bt_on"));
+    EXPECT_EQ(text("frame_dust_team.flag_list[2].flag_hp_percent"), "100%");
+    ASSERT_TRUE(isShown("frame_dust_team.flag_list[2].bt_on"));
+    EXPECT_FALSE(isShown("frame_dust_team.flag_list[3]")) << "the second place is empty";
+    shots("dust_team");
+    tap("frame_dust_team.flag_list[2].bt_on");
+    settle();
+    ASSERT_THAT(requests<proto::dust_sub_on>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::dust_sub_on>().at(0).pos, 1);
+    EXPECT_EQ(requests<proto::dust_sub_on>().at(0).index, 1);
+    ASSERT_EQ(InfoHero::getTeamInPos().at(1)->id, weaker);
+    const HeroRef raised = InfoDust::cloneSample(*InfoHero::getHero(weaker));
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->level, 30);
+    EXPECT_EQ(CsvParser::getCsvData("hero", raised->base_id).integer("job_level"), 1);
+    EXPECT_EQ(InfoDust::getDataByID(1)->hero1[1], leader) << "the hero that left waits in its place";
+    EXPECT_TRUE(isShown("frame_dust_team.flag_list[1].label_on"));
+    shots("dust_team_swapped");
+    tapOutside();
+    settle();
+
+    // The floor is cleared, and its way down opens the choice; the second card is the stage of the next floor.
+    // The way down: whatever stands in the way is fought, and stepping on the floor's exit opens the choice.
+    const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
+    ASSERT_TRUE(down);
+    const auto isChoosing = [this] { return topPopUp().starts_with("frame_dust_next_"); };
+    for (int fight = 0; fight < 6 && !isChoosing(); ++fight) {
+        walkTo(MapEventManager::getEventCenter(down), isChoosing);
+        if (WarMachine::on() || Map::current->isBattle() || Map::current->isBattlePrepare()) {
+            if (fight == 0) shots("dust_floor_fight", false);
+            winBattle();
+        }
+    }
     settle();
     ASSERT_THAT(topPopUp(), testing::StartsWith("frame_dust_next_"));
     const InfoDust::RunSeason floor = InfoDust::getData();
-    const DustStage::Card secondCard = InfoDust::getStageName(floor.record, floor.row, 1, false, 2, 2);
+    const auto downInfo = InfoDungeon::getEventInfo(down->index);
+    const double seed = downInfo ? static_cast<double>(downInfo->seed) : 1;
+    const DustStage::Card secondCard = InfoDust::getStageName(floor.record, floor.row, seed, false, 2, 2);
     const std::string next = topPopUp();
+    EXPECT_TRUE(isShown(next + ".flag_list[2].bg")) << next + ".flag_list[2].bg";
     tap(next + ".flag_list[2].bg");
     settle();
     shots("dust_next");
+    EXPECT_TRUE(isShown(next + ".bt_enter")) << next + ".bt_enter";
     tap(next + ".bt_enter");
     settle();
     ASSERT_THAT(requests<proto::dust_next>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::dust_next>().at(0).enter_index, 2);
+    EXPECT_EQ(requests<proto::dust_next>().at(0).event_index, down->index);
     ASSERT_EQ(topPopUp(), "frame_dust_next_reward") << "the floor pays before the next one";
     shots("dust_next_reward");
+    EXPECT_TRUE(isShown("frame_dust_next_reward.bt_close")) << "frame_dust_next_reward.bt_close";
     tap("frame_dust_next_reward.bt_close");
     awaitParty();
     EXPECT_EQ(InfoDungeon::getID(), std::to_string(secondCard.stageName));
     EXPECT_EQ(InfoDust::getCurrLevel(), 2);
-    EXPECT_EQ(requests<proto::dust_next>().at(0).enter_index, 2);
+    shots("dust_floor_2", false);
+
+    // Leaving the floor goes back to the prepare stage, not to the camp.
+    EXPECT_TRUE(isShown("frame_dungeon.exitUI.bt_exit_tp")) << "frame_dungeon.exitUI.bt_exit_tp";
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dungeon_exit_tp");
+    shots("dust_leave", false);
+    EXPECT_TRUE(isShown("frame_dungeon_exit_tp.bt_exit")) << "frame_dungeon_exit_tp.bt_exit";
+    tap("frame_dungeon_exit_tp.bt_exit");
+    settle();
+    // What the run brought is shown on the way out.
+    ASSERT_EQ(topPopUp(), "frame_dungeon_result");
+    shots("dust_leave_result", false);
+    awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
+    EXPECT_TRUE(InfoDungeon::inDustPrepare());
 }
 
 TEST_P(DustJourney, TheDustShopSellsInThePrepareStage) {

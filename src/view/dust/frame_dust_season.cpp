@@ -49,6 +49,27 @@ void FRAME_dust_season_reward::initUI() {
     });
 }
 
+void FRAME_dust_reward::open(std::vector<proto::serverReward> rewards, std::optional<std::string> title,
+                             Callback<void()> onClose) {
+    PopManager::open(make<FRAME_dust_reward>(std::move(rewards), std::move(title), std::move(onClose)));
+}
+
+void FRAME_dust_reward::initUI() {
+    coverScreen("mask");
+    blockTouches("bg");
+    if (title_) {
+        createLabelOnFlag("flag_title", *title_);
+    } else {
+        removeLabelOnFlag("flag_title");
+    }
+    createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(rewards_));
+    button("bt_close", [this] {
+        const Callback<void()> onClose = onClose_;
+        closeSelf();
+        onClose();
+    });
+}
+
 // ---- The settlement tab
 
 void FRAME_dust_season::initUI() {

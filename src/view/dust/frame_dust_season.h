@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The settlement of a finished season: the notes level and the final rank it paid for, and what it paid.
 class FRAME_dust_season_reward final : public UI_base {
@@ -22,6 +23,26 @@ private:
 
     int dustID_;
     proto::dust_check_season::Reply reply_;
+    Callback<void()> onClose_;
+};
+
+/// A plain reward pop-up; no flow of the season opens it.
+class FRAME_dust_reward final : public UI_base {
+public:
+    /// The title, when given, is a layout text. `onClose` runs when its own button closes it.
+    static void open(std::vector<proto::serverReward> rewards, std::optional<std::string> title,
+                     Callback<void()> onClose = {});
+
+    FRAME_dust_reward(std::vector<proto::serverReward> rewards, std::optional<std::string> title,
+                      Callback<void()> onClose)
+        : UI_base("frame_dust_reward", BIG_TYPE::POP), rewards_(std::move(rewards)), title_(std::move(title)),
+          onClose_(std::move(onClose)) {}
+
+private:
+    void initUI() override;
+
+    std::vector<proto::serverReward> rewards_;
+    std::optional<std::string> title_;
     Callback<void()> onClose_;
 };
 

@@ -8,6 +8,7 @@
 #include "model/hero/info_hero.h"
 #include "model/union/info_union.h"
 #include "ui/not_open.h"
+#include "view/dust/frame_dust_team.h"
 #include "view/dust/pass_hub.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
@@ -61,8 +62,7 @@ bool hasDustPassReward() {
 }
 
 void openDustTeam() {
-    NOT_BUILT("FRAME_dust_team::open");
-    sayNotOpen();
+    if (InfoDungeon::inDust()) FRAME_dust_team::open();
 }
 
 void openHomeDevices() {
