@@ -12,7 +12,9 @@
 #include "standin/item.h"
 #include "ui/list_of.h"
 #include "view/common/item_lists.h"
+#include "view/dust/frame_dust_next.h"
 #include "view/dust/pass_hub.h"
+#include "world/map/map_event_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -196,6 +198,41 @@ TEST_P(DustJourneyBoss, AMirrorSkillIsLevelledUntilItsLastRowAndItsCostListKeeps
     EXPECT_FALSE(isShown("frame_dust_mirror_lvup.label_cost"));
     EXPECT_EQ(text("frame_dust_mirror_lvup.flag_level_1"), GetParam() == "en" ? "Level 1" : "等级 1");
     shots("dust_mirror_max");
+}
+
+TEST_P(DustJourneyBoss, TheWayDownToALordsFloorShowsTheLordStandingWithBothItsRewards) {
+    // The record stands on floor 2, so the way down leads to the first lord's floor.
+    record().curr_level = 2;
+    record().max_level = 2;
+    enterDustCamp();
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_1");
+    settle();
+    tap("frame_dust_enter.bt_enter");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDust());
+    ASSERT_EQ(InfoDust::getCurrLevel(), 2);
+
+    const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
+    ASSERT_TRUE(down);
+    FRAME_dust_next::open(down->index);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_next_boss");
+    EXPECT_EQ(text("frame_dust_next_boss.flag_boss"), GetParam() == "en" ? "Stone giant" : "石巨人");
+    EXPECT_TRUE(find("frame_dust_next_boss.figure")) << "the lord stands beside its card";
+    EXPECT_TRUE(isShown("frame_dust_next_boss.bt_info"));
+    EXPECT_EQ(find("frame_dust_next_boss.flag_first_reward").as<RewardList>()->getItemCount(), 2);
+    EXPECT_EQ(find("frame_dust_next_boss.flag_daily_reward").as<RewardList>()->getItemCount(), 2);
+    EXPECT_TRUE(isShown("frame_dust_next_boss.flag_list[1].mark_boss"));
+    // The lord's card is the one way on: it is not chosen, and the request names card 1.
+    tap("frame_dust_next_boss.flag_list[1].bg");
+    settle();
+    EXPECT_FALSE(isShown("frame_dust_next_boss.flag_list[1].selected"));
+    shots("dust_next_boss");
+    tap("frame_dust_next_boss.bt_enter");
+    settle();
+    ASSERT_THAT(requests<proto::dust_next>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::dust_next>().at(0).enter_index, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DustJourneyBoss, testing::Values("zh", "en"));

@@ -5,7 +5,9 @@
 #include "model/dungeon/dungeon_terrain.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
+#include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/manual/info_manual_monster.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -16,9 +18,13 @@
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "ui/text_area.h"
 #include "view/common/drop_slot.h"
+#include "view/common/figures.h"
 #include "view/common/item_lists.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/dust/frame_dust_boss.h"
+#include "world/unit/monster.h"
 
 #include <algorithm>
 
@@ -28,6 +34,7 @@ constexpr double kDarkMask = 200;
 constexpr double kStarSpace = 24;
 constexpr int kMinCards = 2;
 constexpr int kMaxCards = 3;
+constexpr double kLargestFigure = 1.75;
 constexpr const char* kNextOver = "dustNextOver";
 
 int configValue(std::string_view name) {
@@ -77,10 +84,11 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
     const Row stage = CsvParser::getCsvData("stage", card.stageName);
     const Row mutation = card.mutateID != 0 ? CsvParser::getCsvData("stage_mutate", card.mutateID) : Row();
     const Row terrain = card.terrainID != 0 ? CsvParser::getCsvData("stage_terrain", card.terrainID) : Row();
-    std::string lines;
-    const auto add = [&lines](const Row& row) {
-        if (!lines.empty()) lines += "\n";
-        lines += "【" + row.text("name") + "】" + row.text("desc");
+    const Ref<TextArea> desc = descOf(ui);
+    desc->setItems({});
+    const auto add = [&desc](const Row& row) {
+        desc->addText(row.text("name"), {.color = Style::golden, .noLocal = true});
+        desc->addText(row.text("desc"), {.noLocal = true});
     };
     if (card.isBoss) {
         if (const auto boss = InfoDust::checkBossStage(card.dustID, card.level))
@@ -94,7 +102,6 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
     }
     ui.createLabelOnFlag("flag_stage", stage.text("name"),
                          {.color = card.isSp ? Style::golden : Style::white, .noLocal = true});
-    ui.createLabelOnFlag("flag_desc", lines, {.noLocal = true});
     ui.replaceLabelOnFlag("flag_desc_1", {stage.integer("text_size")});
     showStars(ui, std::max(0, stage.integer("reward_star") + (mutation ? mutation.integer("reward_star") : 0)));
     showAttrLevels(ui, card, mutation);
@@ -102,6 +109,23 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
     ui.show("mark_boss", card.isBoss);
     ui.show("mark_mutate", card.isMutate);
     ui.show("selected", getSelectedIndex() == index);
+}
+
+Ref<TextArea> LIST_dust_next::descOf(UILayout& ui) {
+    struct Desc {
+        Ref<TextArea> area;
+    };
+    Desc& desc = ui.attachment<Desc>();
+    if (desc.area) return desc.area;
+    desc.area = ui.createTextAreaOnFlag("flag_desc");
+    desc.area->setUbbEnabled(true);
+    // A touch that turns into a drag scrolls the text; the card is not chosen by it.
+    desc.area->addTouch([this](const auto& touch) {
+        if (touch.state == engine::TouchPhase::Cancelled) isTapBlocked_ = true;
+        if (touch.state == engine::TouchPhase::Ended && isTapBlocked_)
+            delayCall("tap_unblock", [this] { isTapBlocked_ = false; });
+    });
+    return desc.area;
 }
 
 void LIST_dust_next::onCellSelected(UILayout& ui, const Item&, bool selected, bool) {
@@ -135,9 +159,10 @@ void FRAME_dust_next::initUI() {
     blockTouches("bg");
     list_ = createListOnFlag<LIST_dust_next>("flag_list");
     list_->setSelectEnabled(!isBoss_);
+    list_->setSelectableCheck([this](const DustCard&) { return !list_->isTapBlocked(); });
     list_->setTapGroup();
     list_->addTap([this](const auto& tap) {
-        if (!isBoss_) list_->setSelectedIndex(tap.index);
+        if (!isBoss_ && !list_->isTapBlocked()) list_->setSelectedIndex(tap.index);
     });
     button("bt_enter", [this] { enter(); })->setTapGroup("button_click");
     const int item = configValue("speedup_item");
@@ -169,14 +194,27 @@ void FRAME_dust_next::refresh() {
     }
     if (isBoss_) {
         const Row boss = CsvParser::getCsvData("dust_boss", *InfoDust::checkBossStage(run.id, level));
-        createLabelOnFlag("flag_boss", CsvParser::getCsvData("monster", boss.integer("monster")).text("name"),
-                          {.color = Style::golden, .noLocal = true});
+        const Row monster = CsvParser::getCsvData("monster", boss.integer("monster"));
+        const int quality = InfoManualMonster::getQuality(monster.integer("class"));
+        createLabelOnFlag("flag_boss", monster.text("name"),
+                          {.color = InfoHero::getQualityColor(quality), .noLocal = true});
+        standBoss(monster.id());
+        button("bt_info", [boss] { DustBossShow::openDetail(boss); });
         createListOnFlag<RewardList>("flag_first_reward")->setItems(rewardsOfCell(boss["first_reward_display"]));
         createListOnFlag<RewardList>("flag_daily_reward")->setItems(rewardsOfCell(boss["daily_reward_display"]));
     }
     list_->setItems(cards);
     if (!isBoss_) list_->setSelectedIndex(1);
     showSpeedup();
+}
+
+void FRAME_dust_next::standBoss(int monsterID) {
+    const auto figure = Figures::monster(monsterID);
+    const UIFlag& place = flag("flag_unit");
+    figure->setScale(Figures::scaleToFit(*figure, place.height, kLargestFigure));
+    const double shadowScale = figure->getTotalWidth() / Figures::kShadowWidth;
+    removeComponentByTag("figure");
+    setComponentToTag("figure", Figures::stand(*this, figure, {place.center().x, place.y}, shadowScale));
 }
 
 void FRAME_dust_next::showSpeedup() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class LIST_dust_next;
+class TextArea;
 
 /// A stage card: the season and floor it is for, and what the stage choice drew.
 struct DustCard : DustStage::Card {
@@ -21,9 +22,17 @@ public:
     /// The run entry shows its one card in another cell.
     explicit LIST_dust_next(const engine::Rect& box, std::string cell = "cell_dust_next", double width = 300);
 
+    /// While the player drags a card's text, and a frame after, taps choose no card.
+    bool isTapBlocked() const { return isTapBlocked_; }
+
 private:
+    /// Made once a cell, emptied when the cell shows another card.
+    Ref<TextArea> descOf(UILayout& ui);
+
     void onCellInit(UILayout& ui, const Item& card, int index) override;
     void onCellSelected(UILayout& ui, const Item& card, bool selected, bool) override;
+
+    bool isTapBlocked_ = false;
 };
 
 /// The end of a dust floor: the next floor's stage cards, speed-up, and the way down.
@@ -38,6 +47,8 @@ private:
     void initUI() override;
     void refresh() override;
     void showSpeedup();
+    /// The boss of a boss floor, standing on its flag.
+    void standBoss(int monsterID);
     void enter();
 
     int eventIndex_;
