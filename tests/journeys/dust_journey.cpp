@@ -179,6 +179,11 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     const double seed = downInfo ? static_cast<double>(downInfo->seed) : 1;
     const DustStage::Card secondCard = InfoDust::getStageName(floor.record, floor.row, seed, false, 2, 2);
     const std::string next = topPopUp();
+    // Dragging a card's text scrolls it and chooses nothing.
+    drag(find(next + ".flag_list[2].flag_desc"), {0, 80});
+    settle();
+    EXPECT_TRUE(isShown(next + ".flag_list[1].selected"));
+    EXPECT_FALSE(isShown(next + ".flag_list[2].selected"));
     EXPECT_TRUE(isShown(next + ".flag_list[2].bg")) << next + ".flag_list[2].bg";
     tap(next + ".flag_list[2].bg");
     settle();

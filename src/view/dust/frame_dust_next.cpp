@@ -119,13 +119,22 @@ Ref<TextArea> LIST_dust_next::descOf(UILayout& ui) {
     if (desc.area) return desc.area;
     desc.area = ui.createTextAreaOnFlag("flag_desc");
     desc.area->setUbbEnabled(true);
-    // A touch that turns into a drag scrolls the text; the card is not chosen by it.
-    desc.area->addTouch([this](const auto& touch) {
-        if (touch.state == engine::TouchPhase::Cancelled) isTapBlocked_ = true;
-        if (touch.state == engine::TouchPhase::Ended && isTapBlocked_)
-            delayCall("tap_unblock", [this] { isTapBlocked_ = false; });
+    // The card hears the same touch, and is chosen by a tap unless the text was dragged.
+    desc.area->setSwallowsTouches(false);
+    texts_.push_back(desc.area);
+    // The block lasts until a frame after the text last moved.
+    desc.area->on(List::kScroll, [this](double) {
+        isTapBlocked_ = true;
+        delayCall("tap_unblock", [this] { isTapBlocked_ = false; });
     });
     return desc.area;
+}
+
+bool LIST_dust_next::isTapBlocked() const {
+    return isTapBlocked_ || std::ranges::any_of(texts_, [](const Weak<TextArea>& text) {
+               const Ref<TextArea> area = text.lock();
+               return area && area->isMoving();
+           });
 }
 
 void LIST_dust_next::onCellSelected(UILayout& ui, const Item&, bool selected, bool) {
@@ -159,11 +168,13 @@ void FRAME_dust_next::initUI() {
     blockTouches("bg");
     list_ = createListOnFlag<LIST_dust_next>("flag_list");
     list_->setSelectEnabled(!isBoss_);
-    list_->setSelectableCheck([this](const DustCard&) { return !list_->isTapBlocked(); });
+    // A tap chooses by the handler below, which heeds the block.
+    list_->setMultiSelectEnabled(false, true);
     list_->setTapGroup();
     list_->addTap([this](const auto& tap) {
         if (!isBoss_ && !list_->isTapBlocked()) list_->setSelectedIndex(tap.index);
     });
+
     button("bt_enter", [this] { enter(); })->setTapGroup("button_click");
     const int item = configValue("speedup_item");
     const auto slot = widgetOnFlag<DropSlot>("flag_speedup_slot", "slot_04");

@@ -23,7 +23,7 @@ public:
     explicit LIST_dust_next(const engine::Rect& box, std::string cell = "cell_dust_next", double width = 300);
 
     /// While the player drags a card's text, and a frame after, taps choose no card.
-    bool isTapBlocked() const { return isTapBlocked_; }
+    bool isTapBlocked() const;
 
 private:
     /// Made once a cell, emptied when the cell shows another card.
@@ -32,6 +32,7 @@ private:
     void onCellInit(UILayout& ui, const Item& card, int index) override;
     void onCellSelected(UILayout& ui, const Item& card, bool selected, bool) override;
 
+    std::vector<Weak<TextArea>> texts_;
     bool isTapBlocked_ = false;
 };
 
