@@ -11,12 +11,12 @@
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/manager_info.h"
-#include "runtime/ports/battle_state.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "view/common/drop_slot.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/hero_display.h"
+#include "world/battle/skill_manager.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
 
@@ -41,10 +41,10 @@ double runMaxHealth(const proto::heroInfo& hero) {
     const AttrSet base = CombatAttr::getHeroAttr(hero).attrs;
     AttrSet set = base;
     for (const auto& [slot, shrine] : InfoDungeon::getShrineData()) {
-        if (ports::isNoneAttrBuff(shrine.id)) continue;
+        if (SkillManager::isNoneAttrBuff(shrine.id)) continue;
         const auto entries = CombatAttr::getBuffAttrs(CsvParser::getCsvData("buff", shrine.id));
         if (entries.empty()) {
-            ports::markNoneAttrBuff(shrine.id);
+            SkillManager::markNoneAttrBuff(shrine.id);
             continue;
         }
         CombatAttr::attrAddup(entries, set, base, CombatAttr::BUFF_TYPE::SHRINE, static_cast<double>(shrine.seed));
