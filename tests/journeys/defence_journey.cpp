@@ -8,6 +8,8 @@
 #include "model/hero/info_hero.h"
 #include "model/modao/info_modao.h"
 #include "model/td/info_td.h"
+#include "proto/dungeon.h"
+#include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/modao.h"
 #include "proto/td.h"
@@ -21,6 +23,7 @@
 #include "view/td/frame_td_battle.h"
 #include "view/td/frame_td_prepare.h"
 #include "view/td/td_scene.h"
+#include "view/wild/frame_wild.h"
 #include "world/battle/modao.h"
 #include "world/battle/war_machine.h"
 #include "world/battle/war_td.h"
@@ -37,8 +40,9 @@ using engine::Vec2;
 
 namespace {
 
-/// The first stage: three heroes of four slots must be prepared.
+/// The first stage, the first star of the wild map's defence spot: two heroes of four slots must be prepared.
 constexpr int kStage = 1;
+constexpr const char* kWildSpot = "wood_3";
 
 class DefenceJourney : public GameFixture {
 protected:
@@ -52,13 +56,26 @@ protected:
     static int heroNum() { return CsvParser::getCsvData("td_stage", kStage).integer("hero_num"); }
     static int heroNumMin() { return CsvParser::getCsvData("td_stage", kStage).integer("hero_num_min"); }
 
+    /// From the camp over the wild map's defence spot, whose first star is the stage.
     void enterStage() {
+        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        // The wild map opens from the second layer of the abyss on.
+        account().state<proto::abyssProgress>().abyss_max_layer = 2;
+        account().state<proto::abyssProgress>().abyss_max_level = 2;
         standInCamp();
-        standin::startTdStage(account(), kStage, 0);
-        TdScene::enter(kStage);
+        tap("frame_dungeon.bottomUI.bt_wild");
+        settle();
+        ASSERT_TRUE(FRAME_wild::ui());
+        tap(rowWhere<std::pair<std::string, FRAME_wild::Spot>>(
+                "frame_wild.left.flag_list", [](const auto& item) { return item.first == kWildSpot; }) +
+            ".bg");
+        settle();
+        ASSERT_EQ(topPopUp(), "pop_spot");
+        tap("pop_spot.bt_start");
         ASSERT_TRUE(waitUntil([] { return stage() != nullptr; }));
         settle();
         ASSERT_EQ(topPopUp(), "frame_td_prepare");
+        ASSERT_EQ(TdScene::stageID, kStage);
     }
 
     /// Through the choice of heroes, auto-filled, to the battle screen.
