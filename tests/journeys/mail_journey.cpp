@@ -15,9 +15,12 @@
 #include "proto/chat.h"
 #include "proto/likes.h"
 #include "proto/mail.h"
+#include "proto/user.h"
 #include "proto/ranking.h"
 #include "proto/service.h"
 #include "runtime/cookie.h"
+#include "view/service/frame_report.h"
+#include "base/md5.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "standin/item.h"
@@ -208,6 +211,7 @@ protected:
     /// Another player's line in the world channel, as the chat shows it.
     void hearZed(const std::string& line) {
         zed_ = &server().createAccount("zed");
+        zed_->state<proto::userInfo>().nickname = "Zed";
         proto::chatMsg message{.index = 7, .type = 1, .lang = "cn", .msg = line};
         message.user_info = proto::chatUser{{.user_id = zed_->id(), .nickname = "Zed"}};
         push(proto::chat_push_msg{.data = message});
@@ -434,6 +438,103 @@ TEST_F(MailJourney, ClaimingAllShowsTheOperatorsAwardsEvenWhenThePlayersOwnAreRe
     ASSERT_EQ(topPopUp(), "pop_reward") << "the gold was granted";
     EXPECT_TRUE(showsText("300"));
     EXPECT_FALSE(showsText("钻石")) << "the refused diamonds are not shown";
+}
+
+// ---- More of customer service
+
+TEST(ServiceReport, AMessagesHashCoversItsFieldsWithValuesSortedByName) {
+    proto::chatMsg message{.type = 1, .msg = "buy gold", .pack = ""};
+    message.user_info = proto::chatUser{{.user_id = 42, .nickname = "Zed"}};
+    const FRAME_report::Described described = FRAME_report::describe(message, 3);
+    EXPECT_EQ(described.hash, Md5::hex(R"([["msg","buy gold"],["pack",""],["server_id",3],["type",1],["user_id",42]])"))
+        << "no id, as the message has none";
+    EXPECT_EQ(described.dataJson, R"({"server_id":3,"user_id":42,"type":1,"msg":"buy gold","pack":""})");
+
+    proto::chatMsg renamed = message;
+    renamed.user_info = proto::chatUser{{.user_id = 42, .nickname = "Someone else"}};
+    EXPECT_EQ(FRAME_report::describe(renamed, 3).hash, described.hash) << "the name is not in it";
+    EXPECT_NE(FRAME_report::describe(message, 4).hash, described.hash) << "the reporter's server is";
+}
+
+TEST_F(ServiceJourney, WithTheHostsOwnDeskTheHubOffersItInPlaceOfTheForms) {
+    config.set("sdk_cs", true);
+    account().state<proto::serviceDesk>().feedback =
+        std::vector<proto::serviceFeedback>{{.id = 1, .text = "?", .reply = "!", .is_read = 0}};
+    standInCamp();
+    openService();
+    EXPECT_TRUE(isShown("frame_service.bt_cs"));
+    EXPECT_FALSE(isShown("frame_service.bt_feedback"));
+    EXPECT_FALSE(isShown("frame_service.bt_reply"));
+    EXPECT_FALSE(isShown("frame_service.redot_reply")) << "whatever the count";
+    engine::desktop_host::forgetCalls();
+    tap("frame_service.bt_cs");
+    settle();
+    const Value::Array calls = engine::desktop_host::callsTo("Service");
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls.front()["user_id"].text(), std::to_string(account().id()));
+    EXPECT_TRUE(calls.front()["user_id"].isText());
+    shot("service_hub_host");
+}
+
+TEST_F(ServiceJourney, APlayerIsReportedAfterTheCheckAndARefusedReportStaysLocked) {
+    CookieReport::set("check_times", Value());
+    standInCamp();
+    tap("frame_main_bard.bg");
+    settle();
+    hearZed("外挂，秒杀一切");
+    const auto says = [](const Ref<const OnlineChat::Message>& message) { return *message->msg == "外挂，秒杀一切"; };
+    const auto openCard = [&] {
+        tap(rowWhere<Ref<const OnlineChat::Message>>("frame_chat_solo.flag_list", says) + ".mask");
+        settle();
+        tap("pop_chat.bt_info");
+        settle();
+        tap("pop_user_info.bt_check");
+        settle();
+        tap("pop_notice.confirm_pb_1");
+        settle();
+    };
+    openCard();
+    ASSERT_EQ(topPopUp(), "frame_report_cheat");
+    EXPECT_EQ(CookieReport::get("check_times").integer(), 1);
+    EXPECT_TRUE(showsText("Zed "));
+    write("frame_report_cheat.eb_text", "他的伤害不正常");
+    shot("service_report_cheat");
+    refuseNext<proto::service_report_cheating_submit>("service_bad_token");
+    tap("frame_report_cheat.bt_confirm");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_report_cheat") << "left open";
+    tap("frame_report_cheat.bt_confirm");
+    settle();
+    EXPECT_EQ(requests<proto::service_report_cheating_submit>().size(), 1U) << "and locked";
+    tap("frame_report_cheat.close_pb");
+    settle();
+}
+
+TEST_F(ServiceJourney, ABindingThatTheHostConfirmsEndsTheGuestsOffer) {
+    config.set("is_sdk_login", true);
+    standInCamp();
+    global.isGuest = true; // as the channel's guest login leaves it
+    tap("frame_dungeon.resource.bt_setup");
+    settle();
+    ASSERT_TRUE(isShown("pop_setup.bt_bind"));
+    tap("pop_setup.bt_bind");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_bind_gp");
+    shot("service_bind");
+    engine::desktop_host::setOperation("Bind", [](const Value&) { return Value::object({{"rs", "failed"}}); });
+    tap("frame_bind_gp.bt_google");
+    settle();
+    EXPECT_TRUE(global.isGuest) << "nothing changes";
+    engine::desktop_host::setOperation("Bind", [](const Value& argument) {
+        return Value::object({{"rs", argument["type"].text() == "email" ? "success" : "failed"}});
+    });
+    tap("frame_bind_gp.bt_email");
+    settle();
+    EXPECT_FALSE(global.isGuest);
+    EXPECT_EQ(topPopUp(), "frame_bind_gp") << "it stays open";
+    tap("frame_bind_gp.close_pb");
+    settle();
+    EXPECT_FALSE(isShown("pop_setup.bt_bind"));
 }
 
 }
