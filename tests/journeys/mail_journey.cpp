@@ -1,6 +1,7 @@
 // Mail, rankings, likes and customer service, as a player reaches them from the camp.
 
 #include "base/json.h"
+#include "base/md5.h"
 #include "base/value.h"
 #include "driver/game_fixture.h"
 #include "engine/desktop_host.h"
@@ -15,17 +16,16 @@
 #include "proto/chat.h"
 #include "proto/likes.h"
 #include "proto/mail.h"
-#include "proto/user.h"
 #include "proto/ranking.h"
 #include "proto/service.h"
+#include "proto/user.h"
 #include "runtime/cookie.h"
-#include "view/service/frame_report.h"
-#include "base/md5.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "standin/item.h"
 #include "standin/mail.h"
 #include "ui/list_of.h"
+#include "view/service/frame_report.h"
 
 #include <gmock/gmock.h>
 
