@@ -369,12 +369,15 @@ TEST_F(DefenceJourney, MonstersLetThroughEmptyTheLifeAndTheLossOpensAfterTheRepo
 }
 
 TEST_F(DefenceJourney, AWonStageShowsItsRewardsOverTheWinAndLeadsToTheCamp) {
+    hireParty(40);
     enterBattleScreen();
-    deploy(1, spots()[0]);
+    const std::vector<int> all = spots();
+    for (int position = 1; position <= std::min<int>(std::ssize(all), std::ssize(battle()->heros)); ++position) {
+        deploy(position, all[position - 1]);
+    }
     startBattle();
-    frames(30);
-    WarMachine::stopTD(true);
-    ASSERT_TRUE(waitUntil([this] { return !requests<proto::td_finish_stage>().empty(); }, 5));
+    // Every wave is beaten while life is left.
+    ASSERT_TRUE(waitUntil([this] { return !requests<proto::td_finish_stage>().empty(); }, 240));
     EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultWin);
     wait(1.5);
     EXPECT_NE(topPopUp(), "frame_td_win");
