@@ -209,10 +209,10 @@ protected:
     }
 
     /// Another player's line in the world channel, as the chat shows it.
-    void hearZed(const std::string& line) {
+    void hearZed(const std::string& line, const std::string& lang = "cn") {
         zed_ = &server().createAccount("zed");
         zed_->state<proto::userInfo>().nickname = "Zed";
-        proto::chatMsg message{.index = 7, .type = 1, .lang = "cn", .msg = line};
+        proto::chatMsg message{.index = 7, .type = 1, .lang = lang, .msg = line};
         message.user_info = proto::chatUser{{.user_id = zed_->id(), .nickname = "Zed"}};
         push(proto::chat_push_msg{.data = message});
         settle();
@@ -277,6 +277,12 @@ TEST_F(ServiceJourney, FeedbackIsAnsweredTheReplyLightsTheDotsAndReadingItClears
     settle();
     ASSERT_EQ(topPopUp(), "frame_faq_detail");
     shot("service_faq_detail");
+    tap("frame_faq_detail.close_pb");
+    settle();
+    tap(rowShowing("frame_faq.flag_types", "flag_name", "其他") + ".bg");
+    settle();
+    EXPECT_FALSE(isShown("frame_faq.flag_labels[1]")) << "a type without labels";
+    EXPECT_FALSE(isShown("frame_faq.flag_questions[1]"));
 }
 
 TEST_F(ServiceJourney, AChatMessageIsReportedOnceAndARefusalKeepsTheFormWithItsText) {
@@ -535,6 +541,62 @@ TEST_F(ServiceJourney, ABindingThatTheHostConfirmsEndsTheGuestsOffer) {
     tap("frame_bind_gp.close_pb");
     settle();
     EXPECT_FALSE(isShown("pop_setup.bt_bind"));
+}
+
+TEST_F(ServiceJourney, TheReportFormsAndTheBindingReadInEnglish) {
+    setLanguage("en");
+    config.set("is_sdk_login", true);
+    standInCamp();
+    tap("frame_main_bard.bg");
+    settle();
+    hearZed("Cheap gold, whisper me", "en");
+    const auto says = [](const Ref<const OnlineChat::Message>& message) {
+        return *message->msg == "Cheap gold, whisper me";
+    };
+    tap(rowWhere<Ref<const OnlineChat::Message>>("frame_chat_solo.flag_list", says) + ".mask");
+    settle();
+    tap("pop_chat.bt_report");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_report");
+    write("frame_report.eb_text", "Selling gold");
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_report_en");
+    tap("frame_report.close_pb");
+    settle();
+
+    tap(rowWhere<Ref<const OnlineChat::Message>>("frame_chat_solo.flag_list", says) + ".mask");
+    settle();
+    tap("pop_chat.bt_info");
+    settle();
+    tap("pop_user_info.bt_check");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_report_cheat");
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_report_cheat_en");
+    forgetRequests();
+    tap("frame_report_cheat.bt_confirm");
+    settle();
+    EXPECT_TRUE(requests<proto::service_report_cheating_submit>().empty()) << "an empty description sends nothing";
+    EXPECT_TRUE(showsText("Sent. Thank you for your help!"));
+    shot("service_report_cheat_thanks_en");
+    tap("pop_confirm.confirm_pb");
+    settle();
+    EXPECT_NE(topPopUp(), "frame_report_cheat") << "its button closes the form";
+    while (!topPopUp().empty()) {
+        tapOutside();
+        settle();
+    }
+
+    global.isGuest = true; // as the channel's guest login leaves it
+    tap("frame_dungeon.resource.bt_setup");
+    settle();
+    tap("pop_setup.bt_bind");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_bind_gp");
+    EXPECT_TRUE(showsNoChinese());
+    shot("service_bind_en");
 }
 
 }
