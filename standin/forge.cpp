@@ -5,6 +5,7 @@
 #include "rules/reform.h"
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
+#include "standin/achieve.h"
 #include "standin/building.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
@@ -91,6 +92,7 @@ void enhance(Account& account, const proto::equip_enhance& request, proto::equip
     reply.lucky = newSeed(account) <= luck * Loot::kMaxSeed;
     if (reply.lucky == 1) materials.exp *= kLuckyFactor;
     raise(account, equipOf(account, request.equip_id), materials);
+    countAchieve(account, "enhance");
 }
 
 void moveEnhancement(Account& account, const proto::equip_dust_displace_enhance& request,

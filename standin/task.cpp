@@ -1,6 +1,7 @@
 #include "proto/task.h"
 #include "model/task/info_task_quest.h"
 #include "rules/run_plan.h"
+#include "standin/achieve.h"
 #include "standin/dungeon.h"
 #include "standin/errands.h"
 #include "standin/frame/server.h"
@@ -48,6 +49,7 @@ void handIn(Account& account, const proto::task_quest_finish& request, proto::ta
     const Row row = rowOf("task", task.base_id);
     reply.rewards = grant(account, InfoTaskQuest::getRewards(task, rewardLevel(account, row)));
     withdraw(account, task.id);
+    countAchieve(account, "task");
     if (row.isSet("next")) give(account, rowOf("task", row["next"]));
 }
 

@@ -2,6 +2,7 @@
 #include "model/tavern/info_tavern.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
+#include "standin/achieve.h"
 #include "standin/building.h"
 #include "standin/frame/server.h"
 #include "standin/guide.h"
@@ -95,6 +96,7 @@ void hire(Account& account, const proto::tavern_hire& request, proto::tavern_hir
     reply.count = tavern.count;
     reply.index = request.index;
     reply.hero_id = addHero(account, offer);
+    countAchieve(account, "hire");
     advanceTutorial(account);
 }
 

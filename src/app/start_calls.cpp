@@ -36,6 +36,7 @@
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
 #include "model/kanban/info_kanban.h"
+#include "model/achieve/info_achieve.h"
 #include "model/lang/info_lang.h"
 #include "model/likes/info_likes.h"
 #include "model/mail/info_mail.h"
@@ -157,6 +158,7 @@ constexpr void (*kStartCalls[])() = {
     InfoFunction::init,
     InfoTavern::init,
     InfoKanban::init,
+    InfoAchieve::init,
     InfoModao::init,
     InfoBag::init,
     InfoFurnace::init,

@@ -36,6 +36,7 @@
 #include "model/item/info_item_limit.h"
 #include "model/item/info_item_shop.h"
 #include "model/kanban/info_kanban.h"
+#include "model/achieve/info_achieve.h"
 #include "model/lang/info_lang.h"
 #include "model/likes/info_likes.h"
 #include "model/mail/info_mail.h"
@@ -144,6 +145,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::guide_query, InfoGuide::onQuery>,
     route<proto::building_query, InfoBuilding::onQuery>,
     route<proto::kanban_query, InfoKanban::onQuery>,
+    route<proto::achieve_query, InfoAchieve::onQuery>,
     route<proto::quest_query, InfoQuest::onQuery>,
     route<proto::mission_query, InfoMission::onQuery>,
     route<proto::gather_query, InfoGather::onQuery>,
