@@ -88,9 +88,8 @@ void FRAME_achieve::initUI() {
     list_ = createListOnFlag<LIST_achieve>("flag_list");
     list_->setTapGroup();
     list_->useHolder();
-    list_->addTap([this](const auto& tap) {
-        onCell(*tap.ui, tap.point, tap.data.row.id(), InfoAchieve::isClaimable(tap.data));
-    });
+    list_->addTap(
+        [this](const auto& tap) { onCell(*tap.ui, tap.point, tap.data.row.id(), InfoAchieve::isClaimable(tap.data)); });
 }
 
 void FRAME_achieve::refresh() {
@@ -123,6 +122,7 @@ void FRAME_achieve::onCell(const UILayout& cell, engine::Vec2 point, int rowID, 
         return;
     }
     InfoAchieve::getReward(rowID, safeFunc([](const proto::achieve_get_reward::Reply& reply) {
-        if (!reply.rewards->empty()) POP_reward::openMixed(reply.rewards, {}, getSrcText("成就奖励"));
-    }));
+                               if (!reply.rewards->empty())
+                                   POP_reward::openMixed(reply.rewards, {}, getSrcText("成就奖励"));
+                           }));
 }

@@ -59,8 +59,8 @@ TEST_F(Achievements, TheCurrentStepShowsAndDoneStepsCountUnderEveryLabel) {
 TEST_F(Achievements, ClaimableStepsSortFirstAndMakeTheRedDots) {
     logIn();
     loadChains({{.achieve_id = kSmith, .step = 3, .count = 60},
-          {.achieve_id = kTempered, .step = 0, .count = 60},
-          {.achieve_id = kHiring, .step = 0, .count = 1}});
+                {.achieve_id = kTempered, .step = 0, .count = 60},
+                {.achieve_id = kHiring, .step = 0, .count = 1}});
     // Step 1021 (value 50) is reached, so it is claimable on the growth label; hiring's first step on companions.
     const auto labels = InfoAchieve::getLabelList();
     ASSERT_EQ(labels.size(), 3U);
