@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -74,7 +75,8 @@ void startRanking(OnSuccess onSuccess, OnError onFailure) {
     Connection::request(
         proto::dust_ranking_start{},
         [onSuccess, now](const proto::dust_ranking_start::Reply& reply) {
-            summary.amount = static_cast<int>(*reply.amount);
+            summary.amount =
+                static_cast<int>(std::clamp<std::int64_t>(*reply.amount, 0, std::numeric_limits<int>::max()));
             summary.selfRank = reply.self_rank.has() && reply.self_rank > 0
                                    ? std::optional(static_cast<int>(*reply.self_rank))
                                    : std::nullopt;
@@ -159,7 +161,8 @@ void checkSeason() {
 
 int getPassExp(int dustID) {
     const RecordRef record = getDataByID(dustID);
-    return record ? static_cast<int>(*record->exp) : 0;
+    // An exp below 0 or beyond what a number holds reads as none or as the most.
+    return record ? static_cast<int>(std::clamp<std::int64_t>(*record->exp, 0, std::numeric_limits<int>::max())) : 0;
 }
 
 PassLevel getPassLevel(int dustID) {

@@ -99,11 +99,15 @@ private:
 
     static void fill(UILayout& ui, const proto::dustRankEntry& entry) {
         ui.createLabelOnFlag("flag_name", *entry.name, {.noLocal = true});
-        ui.replaceLabelOnFlag("flag_score", {*entry.score});
+        // Numbers below what a ranked player can have read as the least.
+        ui.replaceLabelOnFlag("flag_score", {std::max<std::int64_t>(0, *entry.score)});
         ui.replaceLabelOnFlag("flag_rank", {*entry.rank}, {.color = DustRankingShow::rankColor(entry.rank)});
-        ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({.icon = entry.head, .frame = entry.head_frame});
-        ui.replaceLabelOnFlag("flag_level", {*entry.level});
-        ui.createLabelOnFlag("flag_time", Time::showSec(static_cast<double>(*entry.level_time)));
+        // A head or frame that no item names shows the usual one.
+        const auto known = [](std::int64_t item) { return CsvParser::findCsvData("item", item) ? item : 0; };
+        ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({.icon = known(entry.head), .frame = known(entry.head_frame)});
+        ui.replaceLabelOnFlag("flag_level", {std::max<std::int64_t>(1, *entry.level)});
+        ui.createLabelOnFlag("flag_time",
+                             Time::showSec(static_cast<double>(std::max<std::int64_t>(0, *entry.level_time))));
         ui.setVisible(true);
         ui.stopAllActions();
         ui.runAction(engine::action::fadeTo(kFadeInSeconds, 255, engine::Ease::OutSine));
@@ -132,7 +136,9 @@ void FRAME_dust_ranking::initUI() {
 }
 
 void FRAME_dust_ranking::fill() {
-    std::vector<int> ranks(std::max(0, InfoDust::getRankingAmount()));
+    // Rows past what may be asked for would wait for ever.
+    const int shown = CsvParser::getCsvData("config", "dust_ranking_look_num").integer("value");
+    std::vector<int> ranks(std::clamp(InfoDust::getRankingAmount(), 0, shown));
     std::iota(ranks.begin(), ranks.end(), 1);
     list_->setItems(ranks);
     DustRankingShow::showOwnRank(*this, InfoDust::getMyRank());

@@ -23,6 +23,17 @@ int worstRankedTier() {
     return worst;
 }
 
+/// Items that no row names, and counts of none or less, are not rewards.
+std::vector<proto::serverReward> shownRewards(const std::vector<proto::serverReward>& rewards) {
+    std::vector<proto::serverReward> shown;
+    for (const proto::serverReward& reward : rewards) {
+        const bool isItem = reward.type == DropType::ITEM;
+        if (isItem && (reward.item_num <= 0 || !CsvParser::findCsvData("item", reward.item_id))) continue;
+        shown.push_back(reward);
+    }
+    return shown;
+}
+
 }
 
 void FRAME_dust_season_reward::open(int dustID, const proto::dust_check_season::Reply& reply,
@@ -34,14 +45,14 @@ void FRAME_dust_season_reward::initUI() {
     coverScreen("mask");
     blockTouches("bg");
     replaceLabelOnFlag("flag_name", {CsvParser::getCsvData("dust", dustID_).text("name")});
-    replaceLabelOnFlag("flag_level", {*reply_.level});
+    replaceLabelOnFlag("flag_level", {std::max<std::int64_t>(0, *reply_.level)});
     const int worst = worstRankedTier();
     if (reply_.ranking <= 0 || reply_.ranking > worst) {
         createLabelOnFlag("flag_ranking", StringUtil::replace(getSrcText("未进入前{1}名"), worst));
     } else {
         replaceLabelOnFlag("flag_ranking", {*reply_.ranking});
     }
-    createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(*reply_.rewards));
+    createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(shownRewards(*reply_.rewards)));
     button("bt_close", [this] {
         const Callback<void()> onClose = onClose_;
         closeSelf();
@@ -62,7 +73,7 @@ void FRAME_dust_reward::initUI() {
     } else {
         removeLabelOnFlag("flag_title");
     }
-    createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(rewards_));
+    createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(shownRewards(rewards_)));
     button("bt_close", [this] {
         const Callback<void()> onClose = onClose_;
         closeSelf();
