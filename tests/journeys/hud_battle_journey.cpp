@@ -9,6 +9,7 @@
 #include "model/modao/info_modao.h"
 #include "proto/modao.h"
 #include "runtime/cookie.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/random.h"
 #include "standin/bag.h"
@@ -22,6 +23,7 @@
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/frame_main_resource.h"
+#include "view/hud/monster_strip.h"
 #include "view/hud/pop_quest_finish.h"
 #include "view/hud/pop_team_score.h"
 #include "view/hud/resource.h"
@@ -42,6 +44,7 @@ constexpr int kDiamonds = 100200;
 constexpr int kWood = 100700;
 constexpr int kFlameRune = 310001;
 constexpr int kMage = 3;
+constexpr int kEliteClass = 11;
 
 class HudJourneyBattle : public GameFixture {
 protected:
@@ -104,6 +107,28 @@ protected:
             std::vector{proto::modaoSkillInfo{.base_id = 1, .level = 1, .pos = 1}};
     }
 };
+
+/// A notice that comes in a fight lies below the bar of the elite or boss at the top of the screen.
+TEST_F(HudJourneyBattle, ANoticeLiesClearOfTheBossBar) {
+    startFight(1, false);
+    // The foe made an elite, as the bar of a boss is the same.
+    const Ref<CombatUnit> foe = enemy();
+    patchSheet("monster", std::to_string(foe->data.id()), "class", Cell(kEliteClass));
+    foe->data = CsvParser::getCsvData("monster", foe->data.id());
+    find("frame_dungeon_battle.monsterUI").as<MonsterStrip>()->initMonsterBar();
+    ASSERT_TRUE(isShown("frame_dungeon_battle.monsterUI.bars[1]"));
+    notify::dispatch(kCautionPush, {.base_id = 100001, .id = 101001, .time = 2});
+    ASSERT_TRUE(waitUntil([&] { return showsText("发现新怪物"); }));
+    settle();
+    const engine::Rect bar = find("frame_dungeon_battle.monsterUI.bars[1]")->getScreenBox();
+    // The pack's own first meetings show theirs beside it, in the same row.
+    for (int index = 1; isShown(fmt::format("frame_dungeon_battle.cautionUI.notices[{}]", index)); ++index) {
+        const engine::Rect notice =
+            find(fmt::format("frame_dungeon_battle.cautionUI.notices[{}].bg", index))->getScreenBox();
+        EXPECT_LT(notice.top(), bar.y) << "notice " << index << " runs " << notice.top() - bar.y << " px into the bar";
+    }
+    shot("battle_notice_under_the_boss");
+}
 
 /// On the narrowest wide view the chat strip moves left of the battle's slots and stays whole on the screen.
 TEST_F(HudJourneyBattle, TheChatStripStaysOnTheScreenBesideTheSlots) {

@@ -89,7 +89,7 @@ void FRAME_dungeon_battle::init() {
     instance = refOf(this);
     initUI();
     initNotify();
-    add<POP_caution>();
+    expose("cautionUI", add<POP_caution>());
     initModao();
     subscribe();
     refreshLiuhai();

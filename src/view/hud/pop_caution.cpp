@@ -15,7 +15,8 @@ namespace {
 constexpr int kColumns = 3;
 constexpr double kColumnStep = 240;
 constexpr double kRowStep = 100;
-constexpr double kFirstRowY = 550;
+/// The middle of the first row, whose top stays a few pixels below the battle's first row of elite and boss bars.
+constexpr double kFirstRowY = 534;
 constexpr double kFadeSeconds = 0.2;
 constexpr int kIconDepth = 100;
 
@@ -65,6 +66,7 @@ void POP_caution::arrange() {
     const double firstX = middle - (std::min<double>(notices_.size(), kColumns) - 1) / 2 * kColumnStep;
     for (int index = 0; Notice & notice : notices_) {
         const int row = index / kColumns;
+        expose("notices[" + std::to_string(index + 1) + "]", notice.ui);
         const engine::Vec2 place{firstX + index++ % kColumns * kColumnStep, kFirstRowY - row * kRowStep};
         if (std::exchange(notice.isNew, false)) {
             notice.ui->setPosition(place.x, place.y + kRowStep);
