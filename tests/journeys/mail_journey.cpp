@@ -176,6 +176,20 @@ TEST_F(MailJourney, TheBardsRankingLoadsItsRowsFiveAtATimeAsTheyScrollIntoView) 
     EXPECT_EQ(requests<proto::ranking_ranking_start>().back().type, kLikesBoard) << "the depth board's start is fresh";
 }
 
+TEST_F(MailJourney, ABuildingWithoutAnOpenBoardShowsOnlyItsEmptyList) {
+    for (const char* board : {"1001", "1002", "1003"}) patchSheet("ranking_type", board, "building_tag", 999);
+    standInCamp();
+    walkUpTo(kBard);
+    tap("frame_dungeon.nav_bard.button_3");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_ranking");
+    EXPECT_TRUE(showsText("这里暂时没有排行榜"));
+    EXPECT_FALSE(isShown("frame_ranking.first_area"));
+    EXPECT_FALSE(showsText("我的排名"));
+    EXPECT_TRUE(requests<proto::ranking_ranking_start>().empty());
+    shot("ranking_none");
+}
+
 TEST_F(MailJourney, TheRankingReadsInEnglish) {
     setLanguage("en");
     standInCamp();

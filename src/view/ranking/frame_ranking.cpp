@@ -133,6 +133,11 @@ void FRAME_ranking::initUI() {
     list_->setTapGroup();
     list_->useHolder();
     list_->setEmptyText(types_.empty() ? getSrcText("这里暂时没有排行榜") : "");
+    if (types_.empty()) {
+        // No board is open here: only the empty list shows.
+        show("first_area", false);
+        for (const char* tag : {"label_pre", "label_first", "label_my"}) removeLabelOnFlag(tag);
+    }
     list_->addTap([this](const auto& tap) {
         const proto::rankingRow* row = InfoRanking::getRankingData(list_->type(), tap.data);
         if (!row || !row->user_id.has()) return;
