@@ -11,6 +11,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/bag/info_bag.h"
 #include "model/book/info_book.h"
+#include "model/bp/info_bp.h"
 #include "model/building/info_building.h"
 #include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
@@ -159,6 +160,9 @@ constexpr void (*kStartCalls[])() = {
     InfoTavern::init,
     InfoKanban::init,
     InfoAchieve::init,
+    InfoBp::init,
+    InfoBpAchieve::init,
+    InfoBpOverall::init,
     InfoModao::init,
     InfoBag::init,
     InfoFurnace::init,

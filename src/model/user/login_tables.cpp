@@ -10,6 +10,7 @@
 #include "model/artifact/info_artifact.h"
 #include "model/bag/info_bag.h"
 #include "model/book/info_book.h"
+#include "model/bp/info_bp.h"
 #include "model/building/info_building.h"
 #include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
@@ -128,9 +129,9 @@ const std::vector<Route> kActvRoutes = {
     // InfoActvMonster
     // InfoActvStage
     // InfoActvRecord
-    // InfoBpOverall
-    // InfoBp
-    // InfoBpAchieve
+    route<proto::bp_overall_query, InfoBpOverall::onQuery>,
+    route<proto::bp_query, InfoBp::onQuery>,
+    route<proto::bp_achieve_query, InfoBpAchieve::onQuery>,
     // InfoActvTurntable
     // InfoBack
     // InfoBackRecord

@@ -77,7 +77,8 @@ constexpr RowButton kRow[] = {
      [] { return InfoPaygift::isNewList(kDailyOffers); }},
     {"record_first", hasNewgifts, onNewgifts, nullptr, [] { return InfoOrder::isNewgiftNewAll(newgiftSeason()); }},
     {"first", InfoFirstAchieve::isOpening, TaskStripLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
-    {"bp", [] { return InfoBp::getCurrent().has_value(); }, TaskStripLinks::openBp, TaskStripLinks::countBpRedot},
+    {"bp", [] { return static_cast<bool>(InfoBp::getCurrent()); }, TaskStripLinks::openBp,
+     TaskStripLinks::countBpRedot},
     {"back", [] { return InfoBack::getCurrent().has_value(); }, onBack,
      [] { return InfoBack::countRedot(*InfoBack::getCurrent()); }},
     {"union_war", [] { return InfoParams::getValue("union_gwar") == 1 && InfoUnion::inWarSeason(); }, onUnionWar},
@@ -140,8 +141,8 @@ void FRAME_main_task::refreshButtons() {
 
 void FRAME_main_task::refreshPassIcon() {
     removeComponentByTag("bp_icon");
-    const std::optional<int> pass = InfoBp::getCurrent();
-    const std::optional<std::string> picture = pass ? IconManager::getBpIcon(*pass) : std::nullopt;
+    const InfoBp::Pass pass = InfoBp::getCurrent();
+    const std::optional<std::string> picture = pass ? IconManager::getBpIcon(*pass->base_id) : std::nullopt;
     if (!picture) return;
     const auto icon = make<engine::Sprite>(*picture);
     icon->setScale(kPassIconScale);

@@ -1,6 +1,7 @@
 #include "view/hud/links/task_strip_links.h"
 
 #include "base/not_built.h"
+#include "model/bp/info_bp.h"
 #include "ui/not_open.h"
 
 namespace TaskStripLinks {
@@ -56,8 +57,8 @@ int countActvRedot() {
 }
 
 int countBpRedot() {
-    NOT_BUILT("FRAME_bp::countRedot");
-    return 0;
+    const InfoBp::Pass pass = InfoBp::getCurrent();
+    return pass ? InfoBp::countRedot(*pass) + InfoBpAchieve::countRedot() : 0;
 }
 
 }
