@@ -325,21 +325,31 @@ TEST_F(StoryJourney, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlays
     const std::string stood = player()->tile->tag;
     readDialog();
 
-    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch_vision"; }));
+    // The map's name waits while the story plays on, in the vision and back in the grove.
+    bool namedOverTheStory = false;
+    const auto unnamed = [&](auto until) {
+        return [&, until] {
+            namedOverTheStory |= isShown("pop_mapname");
+            return until();
+        };
+    };
+    ASSERT_TRUE(waitUntil(unnamed([] { return DramaManager::playingName() == "first_torch_vision"; })));
     EXPECT_TRUE(DramaManager::isBranch());
-    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+    ASSERT_TRUE(waitUntil(unnamed(POP_dialog::isOpening)));
     settle();
     shot("story_branch");
     readDialog();
 
-    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch"; }));
+    ASSERT_TRUE(waitUntil(unnamed([] { return DramaManager::playingName() == "first_torch"; })));
     EXPECT_EQ(DungeonScene::currentMap, grove);
     EXPECT_EQ(player()->tile->tag, stood);
-    EXPECT_TRUE(waitUntil([&] { return bool(showsText("醒醒")); }));
+    EXPECT_TRUE(waitUntil(unnamed([&] { return bool(showsText("醒醒")); })));
     shot("story_trunk");
+    EXPECT_FALSE(namedOverTheStory);
     readDialog();
     awaitVictory();
     readDialog();
+    EXPECT_TRUE(waitUntil([&] { return isShown("pop_mapname"); })) << "the name comes once the story is over";
     ASSERT_TRUE(waitUntil([] { return InfoDungeon::getEventTimes("monster").finished == 1; }));
 
     EXPECT_EQ(requests<proto::mission_finish>().size(), 1);

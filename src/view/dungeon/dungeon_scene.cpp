@@ -161,19 +161,27 @@ void DungeonScene::init() {
         Map::current->setViewZoom(kCampArrivalZoom);
         Map::current->tweenViewZoom(1, kCampArrivalFrames, {}, false, "outQuad");
     }
-    const Transition::Title& title = Transition::getTitle();
-    if (!global.hideui && !Map::current->name.empty() && !title.title.empty()) {
-        BannerLinks::openMapName(title.title, title.subtitle);
-    }
     initOnline();
     initWeather();
     recoverLight();
     observerPosition_.reset();
     DramaManager::recover();
+    openMapName();
     if (enterType == ENTER_TYPE::CORE) {
         InfoCore::battleStart();
         enterBattle();
     }
+}
+
+void DungeonScene::openMapName() {
+    const Transition::Title title = Transition::getTitle();
+    if (global.hideui || Map::current->name.empty() || title.title.empty()) return;
+    // A story that plays on here, as on the way back from a vision, keeps the screen until it is over; a vision's
+    // own story ends by leaving its map, which needs no name.
+    if (DramaManager::playingName().empty()) return BannerLinks::openMapName(title.title, title.subtitle);
+    notify::safeRegisterOnce(this, DramaManager::kOver, [title] {
+        if (!DramaManager::isBranch()) BannerLinks::openMapName(title.title, title.subtitle);
+    });
 }
 
 void DungeonScene::initMap() {

@@ -67,6 +67,8 @@ private:
 
     void init();
     void initMap();
+    /// The banner with the map's name, held while a story plays.
+    void openMapName();
     void initHuds();
     void initOnline();
     void onBattleStateChange(bool inBattle);
