@@ -174,12 +174,13 @@ void DungeonScene::init() {
 }
 
 void DungeonScene::openMapName() {
-    const Transition::Title title = Transition::getTitle();
+    const Transition::Title& title = Transition::getTitle();
     if (global.hideui || Map::current->name.empty() || title.title.empty()) return;
     // A story that plays on here, as on the way back from a vision, keeps the screen until it is over; a vision's
     // own story ends by leaving its map, which needs no name.
     if (DramaManager::playingName().empty()) return BannerLinks::openMapName(title.title, title.subtitle);
-    notify::safeRegisterOnce(this, DramaManager::kOver, [title] {
+    // The title is kept by value: the next map's entry sets another.
+    notify::safeRegisterOnce(this, DramaManager::kOver, [title = title] {
         if (!DramaManager::isBranch()) BannerLinks::openMapName(title.title, title.subtitle);
     });
 }
