@@ -51,6 +51,9 @@ protected:
 
     void open(Door door) {
         walkUpTo(kHall);
+        // The hall's ring, which stays open under the screens, may slide the map so that it stands clear of the HUD;
+        // the screens must give back only their own offsets.
+        ringShift = Map::current->positionOffset.x;
         tap(fmt::format("frame_dungeon.nav_veteran.button_{}", static_cast<int>(door)));
         settle();
         takeToasts();
@@ -78,13 +81,14 @@ protected:
         pressKey(engine::Key::Back);
         settle();
         EXPECT_EQ(topPopUp(), "");
-        EXPECT_EQ(Map::current->positionOffset.x, 0);
+        EXPECT_EQ(Map::current->positionOffset.x, ringShift);
     }
 
     HeroId torchbearer() { return standin::teamOf(account())[2].id; }
 
     HeroId warrior = 0;
     HeroId ranger = 0;
+    double ringShift = 0;
 };
 
 TEST_F(HeroJourneyTransfer, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
@@ -161,7 +165,7 @@ TEST_F(HeroJourneyTransfer, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock)
     screen("frame_hero_transfer").as<UI_base>()->closeSelf();
     // Past the three seconds that the celebration counts, whose steps must find nothing left to do.
     wait(4);
-    EXPECT_EQ(Map::current->positionOffset.x, 0);
+    EXPECT_EQ(Map::current->positionOffset.x, ringShift);
     EXPECT_EQ(Player::current->opacity, 255);
     EXPECT_FALSE(Player::current->isGoDirectionLocked());
 }

@@ -70,6 +70,8 @@ struct RowButton {
     bool (*isNew)() = nullptr;
 };
 
+constexpr bool kPassWindowBuilt = false;
+
 /// From the right to the left.
 constexpr RowButton kRow[] = {
     {"mygift", [] { return !InfoMygift::getTabList().empty(); }, TaskStripLinks::openMygift},
@@ -77,7 +79,9 @@ constexpr RowButton kRow[] = {
      [] { return InfoPaygift::isNewList(kDailyOffers); }},
     {"record_first", hasNewgifts, onNewgifts, nullptr, [] { return InfoOrder::isNewgiftNewAll(newgiftSeason()); }},
     {"first", InfoFirstAchieve::isOpening, TaskStripLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
-    {"bp", [] { return static_cast<bool>(InfoBp::getCurrent()); }, TaskStripLinks::openBp,
+    // The pass's window is not there yet, so its button would only say so; and on the strip it widens the HUD's top
+    // rows until, 960 wide, the forge's ring must stand over the smith. It stays off the strip until the window comes.
+    {"bp", [] { return kPassWindowBuilt && static_cast<bool>(InfoBp::getCurrent()); }, TaskStripLinks::openBp,
      TaskStripLinks::countBpRedot},
     {"back", [] { return InfoBack::getCurrent().has_value(); }, onBack,
      [] { return InfoBack::countRedot(*InfoBack::getCurrent()); }},
