@@ -233,11 +233,11 @@ TEST_P(DustJourney, TheDustShopSellsInThePrepareStage) {
     shots("dust_shop", false);
     const std::int64_t before = InfoItem::getNum(410101);
     // The reforging dust costs 20 crystals.
-    tap(rowShowing("frame_any_shop.flag_list", "flag_cost_num", "20") + ".bg");
+    tap(rowShowing("frame_big_shop.flag_list", "flag_cost_num_1", "20") + ".flag_name");
     settle();
-    if (isShown("frame_any_buy")) {
+    if (isShown("frame_big_buy")) {
         shots("dust_shop_buy", false);
-        tap("frame_any_buy.bt_buy");
+        tap("frame_big_buy.bt_buy");
         settle();
     }
     EXPECT_THAT(requests<proto::dust_shop_buy>(), testing::SizeIs(1));

@@ -16,7 +16,7 @@
 #include "view/fishing/fishing_screens.h"
 #include "view/fishing/frame_fishing.h"
 #include "view/hud/frame_dungeon.h"
-#include "view/shop/frame_any_shop.h"
+#include "view/shop/frame_big_shop.h"
 #include "view/wild/frame_wild.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
@@ -325,14 +325,14 @@ TEST_F(WildJourneyFishing, TheShopSellsTheIronRodThatTheRodChoiceThenUses) {
     walkUpTo(kTravelCharacter);
     tap("frame_dungeon.nav_travel.button_2");
     settle();
-    ASSERT_EQ(topPopUp(), "frame_any_shop");
+    ASSERT_EQ(topPopUp(), "frame_big_shop");
     shot("fishing_shop_cn");
-    tap(rowWhere<AnyShopCell>(
-            "frame_any_shop.flag_list",
-            [](const AnyShopCell& cell) { return cell.goods && cell.goods->shop_id == kIronRodGoods; }) +
-        ".bg");
+    tap(rowWhere<BigShopCell>(
+            "frame_big_shop.flag_list",
+            [](const BigShopCell& cell) { return cell.goods && cell.goods->shop_id == kIronRodGoods; }) +
+        ".flag_name");
     settle();
-    tap("frame_any_buy.bt_buy");
+    tap("frame_big_buy.bt_buy");
     settle();
     ASSERT_EQ(InfoItem::getNum(kIronRodItem), 1);
     PopManager::closeAll();
@@ -355,7 +355,7 @@ TEST_F(WildJourneyFishing, TheFishingShopTheRodChoiceAndTheNetInEnglish) {
     walkUpTo(kTravelCharacter);
     tap("frame_dungeon.nav_travel.button_2");
     settle();
-    ASSERT_EQ(topPopUp(), "frame_any_shop");
+    ASSERT_EQ(topPopUp(), "frame_big_shop");
     shot("fishing_shop_en");
     PopManager::closeAll();
     settle();

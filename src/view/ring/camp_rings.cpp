@@ -33,6 +33,7 @@
 #include "view/reclaim/frame_reclaim.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_any_shop.h"
+#include "view/shop/frame_big_shop.h"
 #include "view/shop/frame_market.h"
 #include "view/shop/frame_merchant.h"
 #include "view/shop/frame_sell.h"
@@ -193,7 +194,7 @@ Ring NAV_market(Owner npc) {
     ring->setButtonVisible(3, InfoDungeon::inDustPrepare());
     ring->setAction(3, [npc] {
         if (!InfoDungeon::inDustPrepare()) return;
-        FRAME_any_shop::open(InfoDust::shop(), npc);
+        FRAME_big_shop::open(InfoDust::shop(), nullptr);
     });
     return ring;
 }

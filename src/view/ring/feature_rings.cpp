@@ -51,6 +51,7 @@
 #include "view/ring/ring_parts.h"
 #include "view/seat/frame_seat.h"
 #include "view/shop/frame_any_shop.h"
+#include "view/shop/frame_big_shop.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
 #include "view/sigil/frame_sigil_color.h"
@@ -62,7 +63,7 @@ namespace Rings {
 namespace {
 
 void openFishingShop(Owner npc) {
-    FRAME_any_shop::open(InfoFishing::shop(), npc);
+    FRAME_big_shop::open(InfoFishing::shop(), npc);
 }
 
 void openGacha(Owner, std::optional<int> /*festivalID*/ = {}) {

@@ -15,6 +15,7 @@
 #include "view/home/frame_home_dj.h"
 #include "view/home/frame_home_manager.h"
 #include "view/ring/ring_parts.h"
+#include "view/shop/frame_big_shop.h"
 #include "world/unit/npc.h"
 
 namespace Rings {
@@ -63,7 +64,7 @@ Ring openStation(Owner npc, const std::string& uiName, const Action& openCrafts)
 
 Ring NAV_home(Owner npc) {
     const Ring ring = openRing(npc, "nav_home", {enterOwnHome, askWhomToVisit});
-    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_big_shop::open, over InfoHome, with the unit"));
+    ring->setAction(3, [npc] { FRAME_big_shop::open(InfoHome::shop(), npc); });
     offerTimedCrafts(ring, 4);
     return ring;
 }

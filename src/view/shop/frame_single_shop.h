@@ -1,32 +1,21 @@
 #pragma once
 
-#include "view/shop/goods_grid.h"
-#include "view/shop/goods_view.h"
+#include "view/shop/frame_big_shop.h"
 
-class LIST_single_shop;
-class LIST_big_shop_tab;
+/// Large cells a little higher than those of the big shops.
+class LIST_single_shop final : public LIST_big_shop {
+public:
+    LIST_single_shop(const engine::Rect& box, const ShopProvider& shop, int cols = kColumns)
+        : LIST_big_shop(box, shop, {.cell = "cell_single_shop", .extent = 180, .cols = cols, .bottomSpace = 2}) {}
+};
 
-using BigShopCell = GoodsCell;
-
-/// A shop whose goods never expire, in two columns of large cells under headings, with a tab for each heading when
-/// there are two or more. The provider must outlive it.
-class FRAME_single_shop final : public SidePanel {
+/// A shop of large cells whose goods never expire, so without a countdown: the sigil and artifact shops.
+class FRAME_single_shop final : public BigShopPanel {
 public:
     static void open(ShopProvider& shop, const Ref<ClipOnMap>& npc);
 
-    explicit FRAME_single_shop(ShopProvider& shop) : SidePanel("frame_single_shop"), shop_(shop) {}
+    explicit FRAME_single_shop(ShopProvider& shop) : BigShopPanel("frame_single_shop", shop) {}
 
 private:
-    void initUI() override;
-    void refresh() override;
-    void subscribe() override;
-
-    void tapGoods(const ShopItem& entry, const UILayout& cell, engine::Vec2 point);
-    void showGoods(const std::vector<ShopItem>& entries);
-    void showGoods(const std::vector<GoodsGroup>& groups);
-    void selectTabInView();
-
-    ShopProvider& shop_;
-    Ref<LIST_single_shop> list_;
-    Ref<LIST_big_shop_tab> tabList_;
+    Ref<LIST_big_shop> createGrid() override;
 };

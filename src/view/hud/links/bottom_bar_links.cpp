@@ -6,6 +6,7 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/hero/info_hero.h"
+#include "model/home/info_home.h"
 #include "model/union/info_union.h"
 #include "ui/not_open.h"
 #include "view/dust/frame_dust_team.h"
@@ -17,6 +18,7 @@
 #include "view/online/frame_emoji.h"
 #include "view/pet/frame_pet_feed.h"
 #include "view/pet/frame_team_pet.h"
+#include "view/shop/frame_big_shop.h"
 #include "view/union/frame_union_info.h"
 
 namespace BottomBarLinks {
@@ -74,8 +76,7 @@ void openHomeManager() {
 }
 
 void openHomeShop() {
-    NOT_BUILT("FRAME_big_shop::open, over InfoHome");
-    sayNotOpen();
+    FRAME_big_shop::open(InfoHome::shop(), nullptr);
 }
 
 void openPetFeed() {
