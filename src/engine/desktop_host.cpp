@@ -2,7 +2,11 @@
 
 #include "base/json.h"
 #include "engine/desktop_operations.h"
+#include "engine/desktop_store.h"
 #include "engine/scheduler.h"
+
+#include <memory>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -21,11 +25,30 @@ void deliver(const host::Listener& listener, const Value& record) {
     Scheduler::after(0, [=] { listener(record); });
 }
 
-host::Status perform(desktop_host::Call call, const host::Listener& listener) {
-    const auto operation = desktop_host::operations().find(call.operation);
-    if (operation == desktop_host::operations().end()) return host::Status::MethodNotFound;
+std::map<std::string, desktop_host::DeferredOperation, std::less<>> deferredOperations = {
+    {"Order", desktop_store::pay},
+    {"OrderConsume", desktop_store::consume},
+};
+
+void record(const desktop_host::Call& call) {
     if (callRecord.size() == kCallsKept) callRecord.pop_front();
     callRecord.push_back(call);
+}
+
+host::Status performDeferred(const desktop_host::Call& call, const host::Listener& listener) {
+    record(call);
+    auto answered = std::make_shared<bool>(false);
+    deferredOperations.find(call.operation)->second(call.argument, [listener, answered](const Value& answer) {
+        if (!std::exchange(*answered, true) && !answer.isNull()) deliver(listener, answer);
+    });
+    return host::Status::Ok;
+}
+
+host::Status perform(desktop_host::Call call, const host::Listener& listener) {
+    if (deferredOperations.contains(call.operation)) return performDeferred(call, listener);
+    const auto operation = desktop_host::operations().find(call.operation);
+    if (operation == desktop_host::operations().end()) return host::Status::MethodNotFound;
+    record(call);
     const Value answer = operation->second(call.argument);
     if (!answer.isNull()) deliver(listener, answer);
     return host::Status::Ok;
@@ -82,6 +105,14 @@ Value::Array desktop_host::callsTo(std::string_view operation) {
 
 void desktop_host::forgetCalls() {
     callRecord.clear();
+}
+
+void desktop_host::forgetDeferred(const std::string& operation) {
+    deferredOperations.erase(operation);
+}
+
+void desktop_host::setDeferredOperation(const std::string& operation, DeferredOperation body) {
+    deferredOperations[operation] = std::move(body);
 }
 
 bool desktop_host::raise(std::string_view callback, const Value& record) {

@@ -35,6 +35,13 @@ using Operation = Callback<Value(const Value& argument)>;
 /// Replaces what the host does for `operation`.
 void setOperation(const std::string& operation, Operation body);
 
+/// Hands the answer of a deferred operation back to the client; the first call counts, in a later frame.
+using Answer = Callback<void(const Value& answer)>;
+/// An operation whose answer comes later, as a store's does once the payment is through.
+using DeferredOperation = Callback<void(const Value& argument, Answer answer)>;
+/// Replaces what the host does for `operation`, which then answers through `answer`.
+void setDeferredOperation(const std::string& operation, DeferredOperation body);
+
 /// Calls what the client registered as `callback`, in a later frame. False when it has registered nothing.
 bool raise(std::string_view callback, const Value& record);
 

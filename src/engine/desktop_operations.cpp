@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kGuestFile = "host_guest.json";
 constexpr int kGuestChannel = 1;
 
-Value configured = Value::object();
+Value configuration_ = Value::object();
 bool browserAllowed = false;
 
 Value result(const char* word) {
@@ -40,7 +40,7 @@ Value configuration(const Value&) {
     Value config = languages();
     config.set("os", SDL_GetPlatform());
     config.set("device", "desktop");
-    for (const auto& [key, value] : configured.members()) config.set(key, value);
+    for (const auto& [key, value] : configuration_.members()) config.set(key, value);
     return config;
 }
 
@@ -154,8 +154,7 @@ std::map<std::string, Operation, std::less<>> standardOperations() {
         {"Logout", answering(result("success"))},
         {"ShowPrivace", answering(result("success"))},
         {"Bind", bindAccount},
-        // A desktop has no store and no video player: the one takes no money, the other ends at once.
-        {"Order", answering(result("cancelled"))},
+        // A desktop has no video player: a video ends at once. Its store is `desktop_store`.
         {"playVideo", answering(Value::object())},
     };
     // These go to services that a desktop does not have, and expect no answer.
@@ -164,7 +163,6 @@ std::map<std::string, Operation, std::less<>> standardOperations() {
                              "OpenFloat",
                              "CloseFloat",
                              "Service",
-                             "OrderConsume",
                              "UltraPurchase",
                              "SolarOrder",
                              "SolarPurchase",
@@ -192,7 +190,11 @@ std::map<std::string, Operation, std::less<>>& operations() {
 }
 
 void setConfig(Value config) {
-    configured = std::move(config);
+    configuration_ = std::move(config);
+}
+
+const Value& configured() {
+    return configuration_;
 }
 
 void allowBrowser(bool allowed) {
@@ -200,6 +202,7 @@ void allowBrowser(bool allowed) {
 }
 
 void setOperation(const std::string& operation, Operation body) {
+    forgetDeferred(operation);
     operations()[operation] = std::move(body);
 }
 

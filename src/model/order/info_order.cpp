@@ -47,12 +47,12 @@ int InfoOrder::countRedotDailyOrderReward() {
     return 0;
 }
 
-std::vector<int> InfoOrder::getNewgiftList(int) {
+std::vector<Row> InfoOrder::getNewgiftList(bool, int) {
     NOT_BUILT("InfoOrder::getNewgiftList");
     return {};
 }
 
-bool InfoOrder::isNewgiftNewAll(int) {
+bool InfoOrder::isNewgiftNewAll(bool, int) {
     NOT_BUILT("InfoOrder::isNewgiftNewAll");
     return false;
 }
@@ -64,21 +64,21 @@ int getMoonDayLeft() {
     return 0;
 }
 
-void getMoonToday(OnSuccess) {
+void getMoonToday(OnSuccess, OnError) {
     NOT_BUILT("InfoOrder::getMoonToday");
     sayNotOpen();
 }
 
-void recover(Callback<void(const Recovered&)>) {
+void recover(Callback<void(const Recovered&)>, OnError) {
     NOT_BUILT("InfoOrder::recover");
 }
 
-int checkMoonSafe() {
+MoonSafe checkMoonSafe() {
     NOT_BUILT("InfoOrder::checkMoonSafe");
-    return 0;
+    return {};
 }
 
-int getOnce(int) {
+std::int64_t getOnce(int) {
     NOT_BUILT("InfoOrder::getOnce");
     return 0;
 }
@@ -88,12 +88,17 @@ std::string getCost(int, int) {
     return {};
 }
 
+std::string getCost(std::string_view, int) {
+    NOT_BUILT("InfoOrder::getCost");
+    return {};
+}
+
 std::string getCurrencyCode() {
     NOT_BUILT("InfoOrder::getCurrencyCode");
     return {};
 }
 
-void order(const Row&, Callback<void()>) {
+void order(const Row&, Callback<void()>, std::optional<double>) {
     NOT_BUILT("InfoOrder::order");
     sayNotOpen();
 }

@@ -100,7 +100,7 @@ void WayHomePopUp::initOffer(Callback<void()> onMoon) {
 
 void WayHomePopUp::refresh() {
     if (openType != Form::MOON) return;
-    const int returnsLeft = InfoOrder::checkMoonSafe();
+    const int returnsLeft = InfoOrder::checkMoonSafe().left;
     showCount(*this, "flag_moon", returnsLeft);
     show("bt_moon", returnsLeft > 0);
     show("bt_moon_disable", returnsLeft <= 0);

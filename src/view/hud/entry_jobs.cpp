@@ -43,7 +43,7 @@ void showDelayedPurchases(const InfoOrder::Recovered& recovered) {
     const std::string title = getSrcText("充值补单到账");
     if (!recovered.rewards.empty()) POP_reward::openMixed(recovered.rewards, {}, title);
     std::string names;
-    for (const int goods_id : recovered.goods) {
+    for (const std::string& goods_id : recovered.goods) {
         if (const Row goods = CsvParser::findCsvData("rmb_cost", goods_id)) names += "\n" + goods.text("name");
     }
     if (names.empty()) return;

@@ -1,0 +1,99 @@
+#include "engine/desktop_store.h"
+
+#include "base/json.h"
+#include "engine/desktop_operations.h"
+#include "engine/http.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+
+namespace engine::desktop_store {
+namespace {
+
+constexpr double kReportTimeout = 20;
+constexpr int kOk = 200;
+
+std::optional<Choice> chosen;
+std::optional<std::string> server;
+
+Value outcome(const char* word, const Value& order) {
+    Value answer = Value::object({{"rs", word}});
+    if (order.has("order_id")) answer.set("order_id", order["order_id"].text());
+    return answer;
+}
+
+Choice configuredChoice() {
+    const std::string word = desktop_host::configured()["store"].text();
+    if (word == "pay") return Choice::Pay;
+    if (word == "fail") return Choice::Fail;
+    if (word == "ask") return Choice::Ask;
+    return Choice::Cancel;
+}
+
+/// The player's choice in a dialog of the window, which waits for it as a store's sheet does.
+Choice ask(const Value& order) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return Choice::Cancel;
+    const std::array<SDL_MessageBoxButtonData, 3> buttons{{
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Choice::Pay), "Pay"},
+        {0, static_cast<int>(Choice::Fail), "Fail"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Choice::Cancel), "Cancel"},
+    }};
+    const std::string message = fmt::format("{}\n{} {}", order["goods_name"].text(), order["amount_str"].text(),
+                                            order["iso_currency"].text());
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Store", message.c_str(),
+                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
+    int pressed = static_cast<int>(Choice::Cancel);
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return Choice::Cancel;
+    return static_cast<Choice>(pressed);
+}
+
+std::string serverAddress() {
+    return server.value_or(desktop_host::configured()["store_server"].text());
+}
+
+/// Tells the server; `onDone` learns whether it took the report.
+void report(const std::string& command, std::vector<std::pair<std::string, std::string>> form,
+            Callback<void(bool)> onDone) {
+    const std::string address = serverAddress();
+    if (address.empty()) return onDone(false);
+    const int id = http::send({.url = fmt::format("http://{}/?cmd={}", address, command),
+                               .method = "POST",
+                               .form = std::move(form),
+                               .timeoutSeconds = kReportTimeout},
+                              [onDone](const http::Response& response) {
+                                  const Value body = Json::tryDecode(response.body).value_or(Value());
+                                  onDone(response.status == kOk && body.isObject() && !body.has("err"));
+                              });
+    if (id == 0) onDone(false);
+}
+
+}
+
+void setChoice(Choice choice) {
+    chosen = choice;
+}
+
+void setServer(std::string address) {
+    server = std::move(address);
+}
+
+void pay(const Value& order, desktop_host::Answer answer) {
+    Choice choice = chosen.value_or(configuredChoice());
+    if (choice == Choice::Ask) choice = ask(order);
+    if (choice == Choice::Cancel) return answer(outcome("cancelled", order));
+    if (choice == Choice::Fail) return answer(outcome("failed", order));
+    report("store_pay",
+           {{"order_id", order["order_id"].text()},
+            {"goods_id", order["goods_id"].text()},
+            {"amount", order["amount_str"].text()}},
+           [answer, order](bool isTaken) { answer(outcome(isTaken ? "success" : "failed", order)); });
+}
+
+void consume(const Value& purchase, desktop_host::Answer answer) {
+    report("store_consume", {{"purchase_id", purchase["purchase_id"].text()}, {"token", purchase["token"].text()}},
+           [answer](bool isTaken) { answer(Value::object({{"rs", isTaken ? "success" : "failed"}})); });
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/desktop_host.h"
+
+#include <string>
+
+/// The desktop host's store. It takes no money: it reports each payment to the game server's web side, which credits
+/// the order and pushes it as a real store's server would, and keeps the purchase until it is consumed.
+namespace engine::desktop_store {
+
+enum class Choice {
+    Pay,
+    Cancel,
+    Fail,
+    /// The player chooses in a dialog; without a window the payment is cancelled.
+    Ask,
+};
+
+/// What the store does with the payments to come. Until it is set, the configuration's "store" ("pay", "cancel",
+/// "fail" or "ask") says, and without that it cancels.
+void setChoice(Choice choice);
+/// "HOST:PORT" of the web side that payments are reported to, in place of the configuration's "store_server".
+/// Without either a payment fails.
+void setServer(std::string address);
+
+/// `Order`: answers {"rs": "success" | "cancelled" | "failed"} and the order id, once the server has the payment.
+void pay(const Value& order, desktop_host::Answer answer);
+/// `OrderConsume`: the purchase is done with; answers {"rs": "success" | "failed"}.
+void consume(const Value& purchase, desktop_host::Answer answer);
+
+}
