@@ -158,25 +158,10 @@ std::map<std::string, Operation, std::less<>> standardOperations() {
         {"playVideo", answering(Value::object())},
     };
     // These go to services that a desktop does not have, and expect no answer.
-    for (const char* name : {"Reinstall",
-                             "SetUserInfo",
-                             "OpenFloat",
-                             "CloseFloat",
-                             "Service",
-                             "UltraPurchase",
-                             "SolarOrder",
-                             "SolarPurchase",
-                             "SolarAppRegister",
-                             "SolarAppLogin",
-                             "AfEvent",
-                             "AfCompleteTutorial",
-                             "SkadPost",
-                             "taLogin",
-                             "taLogout",
-                             "taSetSuperProperties",
-                             "taTrack",
-                             "taUserSet",
-                             "taUserSetOnce"}) {
+    for (const char* name :
+         {"Reinstall", "SetUserInfo", "OpenFloat", "CloseFloat", "Service", "UltraPurchase", "SolarOrder",
+          "SolarPurchase", "SolarAppRegister", "SolarAppLogin", "AfEvent", "AfCompleteTutorial", "SkadPost", "taLogin",
+          "taLogout", "taSetSuperProperties", "taTrack", "taUserSet", "taUserSetOnce"}) {
         table[name] = {};
     }
     return table;

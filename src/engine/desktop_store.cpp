@@ -40,9 +40,9 @@ Choice ask(const Value& order) {
         {0, static_cast<int>(Choice::Fail), "Fail"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Choice::Cancel), "Cancel"},
     }};
-    const std::string message = fmt::format("{}\n{} {}", order["goods_name"].text(), order["amount_str"].text(),
-                                            order["iso_currency"].text());
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Store", message.c_str(),
+    const std::string message =
+        fmt::format("{}\n{} {}", order["goods_name"].text(), order["amount_str"].text(), order["iso_currency"].text());
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,       nullptr,        "Store", message.c_str(),
                                  static_cast<int>(buttons.size()), buttons.data(), nullptr};
     int pressed = static_cast<int>(Choice::Cancel);
     if (SDL_ShowMessageBox(&box, &pressed) != 0) return Choice::Cancel;

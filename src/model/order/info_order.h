@@ -79,16 +79,14 @@ std::optional<int> getSkadSum(std::int64_t total100);
 /// "order_done" grants. A goods may not be ordered again within its interval (seconds).
 void order(const Row& pricedRow, Callback<void()> onComplete = {}, std::optional<double> customInterval = {});
 /// Buys an offer made to this player alone.
-void orderMygift(int rmbID, int mygiftID, Callback<void()> onComplete = {},
-                 std::optional<double> customInterval = {});
+void orderMygift(int rmbID, int mygiftID, Callback<void()> onComplete = {}, std::optional<double> customInterval = {});
 /// The gates and the "order_create" request. `onSuccess` gets the order id.
-void create(const std::string& goodsID, std::optional<int> mygiftID, Callback<void(const std::string& orderID)> onSuccess,
-            Callback<void(const std::string& err)> onFailure);
+void create(const std::string& goodsID, std::optional<int> mygiftID,
+            Callback<void(const std::string& orderID)> onSuccess, Callback<void(const std::string& err)> onFailure);
 /// False when this build is too old to sell the goods on the login channel.
 bool checkChannel(const std::string& goodsID);
 /// Hands an order to the store; `onResult` gets the store's answer.
-void sdkOrder(const std::string& orderID, const std::string& goodsID, const Row& pricedRow,
-              Callback<void()> onResult);
+void sdkOrder(const std::string& orderID, const std::string& goodsID, const Row& pricedRow, Callback<void()> onResult);
 /// Tells the store that a purchase has been credited.
 void sdkOrderConsume(const std::string& purchaseID, const std::string& token, Callback<void()> onResult = {});
 /// Whether a purchase waits for its order's reply.

@@ -77,7 +77,8 @@ constexpr RowButton kRow[] = {
     {"mygift", [] { return !InfoMygift::getTabList().empty(); }, TaskStripLinks::openMygift},
     {"daily_order", [] { return true; }, TaskStripLinks::openWelfare, countDailyRewards,
      [] { return InfoPaygift::isNewList(kDailyOffers); }},
-    {"record_first", hasNewgifts, onNewgifts, nullptr, [] { return InfoOrder::isNewgiftNewAll(false, newgiftSeason()); }},
+    {"record_first", hasNewgifts, onNewgifts, nullptr,
+     [] { return InfoOrder::isNewgiftNewAll(false, newgiftSeason()); }},
     {"first", InfoFirstAchieve::isOpening, TaskStripLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
     // The pass's window is not there yet, so its button would only say so; and on the strip it widens the HUD's top
     // rows until, 960 wide, the forge's ring must stand over the smith. It stays off the strip until the window comes.
