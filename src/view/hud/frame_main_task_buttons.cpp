@@ -70,8 +70,6 @@ struct RowButton {
     bool (*isNew)() = nullptr;
 };
 
-constexpr bool kPassWindowBuilt = false;
-
 /// From the right to the left.
 constexpr RowButton kRow[] = {
     {"mygift", [] { return !InfoMygift::getTabList().empty(); }, TaskStripLinks::openMygift},
@@ -80,9 +78,7 @@ constexpr RowButton kRow[] = {
     {"record_first", hasNewgifts, onNewgifts, nullptr,
      [] { return InfoOrder::isNewgiftNewAll(false, newgiftSeason()); }},
     {"first", InfoFirstAchieve::isOpening, TaskStripLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
-    // The pass's window is not there yet, so its button would only say so; and on the strip it widens the HUD's top
-    // rows until, 960 wide, the forge's ring must stand over the smith. It stays off the strip until the window comes.
-    {"bp", [] { return kPassWindowBuilt && static_cast<bool>(InfoBp::getCurrent()); }, TaskStripLinks::openBp,
+    {"bp", [] { return static_cast<bool>(InfoBp::getCurrent()); }, TaskStripLinks::openBp,
      TaskStripLinks::countBpRedot},
     {"back", [] { return InfoBack::getCurrent().has_value(); }, onBack,
      [] { return InfoBack::countRedot(*InfoBack::getCurrent()); }},

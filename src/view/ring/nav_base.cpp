@@ -21,6 +21,9 @@
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace action = engine::action;
 using engine::Ease;
 using engine::TouchPhase;
@@ -130,6 +133,23 @@ double unslidX(const Unit& unit) {
 
 bool overlaps(const engine::Rect& one, const engine::Rect& other) {
     return one.x < other.right() && other.x < one.right() && one.y < other.top() && other.y < one.top();
+}
+
+/// How far the diamond that fills `button` must move left so that `gap` stays between it and `part`; 0 when it is
+/// clear already. The buttons are drawn and touched as diamonds, so their corners may reach beside a part that their
+/// boxes would cover.
+double diamondShiftLeft(const engine::Rect& button, const engine::Rect& part, double gap) {
+    const double halfWidth = button.width / 2 + gap;
+    const double halfHeight = button.height / 2 + gap;
+    if (halfWidth <= 0 || halfHeight <= 0) return 0;
+    const engine::Vec2 centre = button.center();
+    const double nearestY = std::clamp(centre.y, part.y, part.top());
+    const double rise = std::abs(nearestY - centre.y) / halfHeight;
+    if (rise >= 1) return 0;
+    // At the height nearest the part the diamond reaches this far either side of its centre.
+    const double reach = halfWidth * (1 - rise);
+    if (centre.x - reach >= part.right()) return 0;
+    return std::max(0.0, centre.x + reach - part.x);
 }
 
 double quakeOf(double progress) {
@@ -265,9 +285,7 @@ void NAV_base::keepClearOfHud() {
     for (int round = 0; round < 4; ++round) {
         double shift = 0;
         for (const engine::Rect& button : buttonBoxes()) {
-            for (const engine::Rect& part : column) {
-                if (overlaps(button, part)) shift = std::max(shift, button.right() - part.x + kClearGap);
-            }
+            for (const engine::Rect& part : column) shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
         }
         if (shift <= 0) break;
         const double local = shift / (scale > 0 ? scale : 1);
