@@ -28,6 +28,9 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 /// A window's shape, and whether the view fills it whole or holds the design's shape inside it.
@@ -47,6 +50,14 @@ constexpr int kToTheGate = 1;
 bool overlap(const engine::Rect& one, const engine::Rect& other) {
     const engine::Rect common = one.intersection(other);
     return common.width > 0 && common.height > 0;
+}
+
+/// A ring's button is drawn and touched as the diamond that fills its box, so its corners may reach beside a part.
+bool diamondOverlaps(const engine::Rect& button, const engine::Rect& part) {
+    const engine::Vec2 centre = button.center();
+    const double dx = std::abs(std::clamp(centre.x, part.x, part.right()) - centre.x) / (button.width / 2);
+    const double dy = std::abs(std::clamp(centre.y, part.y, part.top()) - centre.y) / (button.height / 2);
+    return dx + dy < 1;
 }
 
 /// A journey at the window's shape of its parameter.
@@ -270,7 +281,7 @@ TEST_P(HudEdgesJourney, NoCampRingCoversTheRightHandColumn) {
             EXPECT_TRUE(button.x >= 0 && button.right() <= view.width && button.y >= 0 && button.top() <= view.height)
                 << ring->ui_title << " leaves the view";
             for (const auto& [path, box] : parts)
-                EXPECT_FALSE(overlap(button, box)) << ring->ui_title << " over " << path;
+                EXPECT_FALSE(diamondOverlaps(button, box)) << ring->ui_title << " over " << path;
         }
         shot(fmt::format("hud_edges_ring_{}_{}", ring->ui_title, suffix()));
     }
