@@ -467,6 +467,35 @@ TEST_F(DefenceJourney, TheScreensInEnglish) {
     shot("td_win_rewards_en");
 }
 
+TEST_F(DefenceJourney, AStageThePackLacksLeavesThePlayerOnTheWildMap) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    account().state<proto::abyssProgress>().abyss_max_layer = 2;
+    account().state<proto::abyssProgress>().abyss_max_level = 2;
+    standInCamp();
+    tap("frame_dungeon.bottomUI.bt_wild");
+    settle();
+    for (const char* stageId : {"999", "-1"}) {
+        SCOPED_TRACE(stageId);
+        ASSERT_TRUE(FRAME_wild::ui());
+        if (topPopUp() != "pop_spot") {
+            tap(rowWhere<std::pair<std::string, FRAME_wild::Spot>>(
+                    "frame_wild.left.flag_list", [](const auto& item) { return item.first == kWildSpot; }) +
+                ".bg");
+            settle();
+        }
+        ASSERT_EQ(topPopUp(), "pop_spot");
+        patchSheet("wild_star", "501", "td_id", Cell(stageId));
+        tap("pop_spot.bt_start");
+        settle();
+        wait(2);
+        EXPECT_FALSE(TdScene::running());
+        EXPECT_FALSE(stage());
+        ASSERT_TRUE(Map::current);
+        EXPECT_EQ(Map::current->mapName, "camp");
+        patchSheet("wild_star", "501", "td_id", Cell(kStage));
+    }
+}
+
 TEST_F(DefenceJourney, HeroesAreDraggedBetweenThePoolAndTheSlots) {
     enterStage();
     const auto pool = find("frame_td_prepare.flag_list").as<ListOf<HeroRef>>();

@@ -5,6 +5,7 @@
 #include "net/connection.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace InfoTD {
@@ -50,9 +51,12 @@ void query(OnReply<proto::td_query> onSuccess, OnError onFailure) {
         proto::td_query{},
         [onSuccess](const proto::td_query::Reply& reply) {
             slots.clear();
+            // A hero stands in one slot, as `setHeroPrepare` keeps it: a copy that names it twice keeps the first.
+            std::set<HeroId> placed;
             for (int slot = 1; slot <= kSlotCount; ++slot) {
                 const Field<std::int64_t>& heroId = reply.hero[slot];
-                if (heroId.has() && *heroId != 0 && namesHero(*heroId)) slots[slot] = *heroId;
+                if (!heroId.has() || *heroId == 0 || !namesHero(*heroId)) continue;
+                if (placed.insert(*heroId).second) slots[slot] = *heroId;
             }
             saved = slotText(slots);
             onSuccess(reply);

@@ -9,6 +9,7 @@
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/log.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
 #include "runtime/ta_helper.h"
@@ -65,6 +66,11 @@ void enterDungeon(const proto::dungeonRun& run, const OnBattle& onSuccess) {
 }
 
 void enterTd(const proto::wildTdStage& stage, const OnBattle& onSuccess) {
+    // A stage the pack lacks has no map to enter: the player stays on the wild map.
+    if (!CsvParser::findCsvData("td_stage", stage.td_id.get())) {
+        Log::warn("no defence stage {}", stage.td_id.get());
+        return;
+    }
     Transition::setTitle(Localization::getSrcText("塔防"));
     Transition::leave([stage, onSuccess] { onSuccess(TD, stage); });
 }

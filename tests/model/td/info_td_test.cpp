@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 constexpr HeroId kNoSuchHero = 987654;
@@ -100,6 +102,20 @@ TEST_F(TdModel, TheQueryKeepsOnlyTheIdsOfThePlayersHeroes) {
     InfoTD::update();
     frames(2);
     EXPECT_TRUE(requests<proto::td_update>().empty()) << "the queried slots are the saved copy";
+}
+
+TEST_F(TdModel, AQueriedCopyThatNamesAHeroTwiceOrHoldsNonsenseKeepsEachHeroOnce) {
+    proto::tdHeroes& kept = account().state<proto::tdSaved>();
+    kept.hero[2] = heroes[0];
+    kept.hero[4] = heroes[0];
+    kept.hero[1] = std::numeric_limits<std::int64_t>::min();
+    kept.hero[6] = std::numeric_limits<std::int64_t>::max();
+    InfoTD::query();
+    frames(2);
+    EXPECT_EQ(InfoTD::countHeroPrepare(), 1);
+    EXPECT_EQ(InfoTD::getHeroPrepare(2), heroes[0]);
+    EXPECT_EQ(InfoTD::getHeroPrepare(4), std::nullopt);
+    EXPECT_EQ(InfoTD::countHeroReady(6), 1);
 }
 
 TEST_F(TdModel, ALoginIntoAnotherAccountEmptiesTheSlotsAndForgetsTheSavedCopy) {
