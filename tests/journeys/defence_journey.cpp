@@ -183,6 +183,21 @@ TEST_F(DefenceJourney, TooFewHeroesAreRefusedAndTheAutoFillStartsTheStageWithIts
     shot("td_battle_prepare");
 }
 
+TEST_F(DefenceJourney, WithNoWaveToAnnounceNoSignRuns) {
+    for (int wave = 1; wave <= 3; ++wave) patchSheet("td_stage", "1", "sign_" + std::to_string(wave), Cell(1));
+    enterBattleScreen();
+    // Longer than the first sign's wait and two of the waits between signs.
+    frames(61 + 2 * 301 + 10);
+    EXPECT_TRUE(stage()->signStack.empty());
+}
+
+TEST_F(DefenceJourney, AWaveFromAnEntranceTheMapLacksRunsNoSign) {
+    for (int wave = 1; wave <= 3; ++wave) patchSheet("td_stage", "1", "enter_" + std::to_string(wave), Cell(9));
+    enterBattleScreen();
+    frames(61 + 2 * 301 + 10);
+    EXPECT_TRUE(stage()->signStack.empty());
+}
+
 TEST_F(DefenceJourney, CardsAreDraggedOntoSpotsWithTheirRangeAndTakenBackForFree) {
     enterBattleScreen();
     const std::vector<int> all = spots();
@@ -282,6 +297,44 @@ TEST_F(DefenceJourney, InBattleATapCastsADragAimsAFlickCancelsAndAHoldSwitchesTo
     EXPECT_EQ(requests<proto::hero_auto_skill>().back().is_auto, 1);
 }
 
+TEST_F(DefenceJourney, AHeldSlotWhoseHeroDiesLetsTheBattleRunAndItsTouchDoesNothingMore) {
+    enterBattleScreen();
+    const int spot = spots()[0];
+    deploy(1, spot);
+    startBattle();
+    const Ref<Hero> unit = unitOn(spot);
+    ASSERT_TRUE(unit);
+    unit->setAutoSkill(false);
+    ASSERT_TRUE(waitUntil([] { return isReady(1); }, 30));
+
+    // Held past half a second, the hold pop-up fills and the battle stands still.
+    const Vec2 slot = slotOf(1);
+    press(slot);
+    wait(0.8);
+    ASSERT_TRUE(isShown("pop_read"));
+    const int frozenAt = WarMachine::getFrame();
+    frames(10);
+    ASSERT_EQ(WarMachine::getFrame(), frozenAt);
+
+    const std::size_t switches = requests<proto::hero_auto_skill>().size();
+    unit->die();
+    // The pop-up fades out in a fifth of a second.
+    frames(20);
+    EXPECT_FALSE(isShown("pop_read"));
+    EXPECT_GT(WarMachine::getFrame(), frozenAt) << "the battle runs on";
+    // Held on past the switch and then dragged away, the touch neither switches the mode nor freezes or aims.
+    wait(1.0);
+    for (int step = 1; step <= 10; ++step) moveTo(slot + Vec2{-30.0 * step, -20.0 * step});
+    const int draggedAt = WarMachine::getFrame();
+    frames(10);
+    EXPECT_GT(WarMachine::getFrame(), draggedAt);
+    release();
+    settle();
+    EXPECT_FALSE(unit->isAutoSkill());
+    EXPECT_EQ(requests<proto::hero_auto_skill>().size(), switches);
+    EXPECT_FALSE(isShown("pop_read"));
+}
+
 TEST_F(DefenceJourney, ASupportSkillIsAimedByDrag) {
     buildSupportCaster();
     enterBattleScreen();
@@ -342,6 +395,48 @@ TEST_F(DefenceJourney, InBattleATakeBackKillsTheHeroWhoseReloadOutlastsAnotherDe
     release();
     EXPECT_NEAR(InfoModao::getMp().current, mana - cost, 1);
     ASSERT_TRUE(unitOn(free[0]));
+}
+
+TEST_F(DefenceJourney, AMonsterKilledInTheFightGivesItsKillManaAndOneThatArrivesNone) {
+    buildSupportCaster();
+    enterBattleScreen();
+    startBattle();
+    const auto waveMonster = [] {
+        for (const Ref<CombatUnit>& unit : WarMachine::getUnitsByCamp(WarMachine::kEnemyCamp)) {
+            const auto monster = unit.as<Monster>();
+            if (monster && monster->waveData && !monster->isDead()) return monster;
+        }
+        return Ref<Monster>();
+    };
+    const double rate = InfoModao::getModaoData()["mp_resume_rate"];
+    // Mana gained in the frame of a death, with the pool emptied first so that the maximum cuts nothing.
+    const auto gainedBy = [](const std::function<void()>& death) {
+        InfoModao::useMp(InfoModao::getMp().current);
+        const double before = InfoModao::getMp().current;
+        death();
+        return InfoModao::getMp().current - before;
+    };
+
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(waveMonster()); }, 30));
+    const Ref<Monster> killed = waveMonster();
+    const double kill = killed->tdmCSV.number("mp_kill_resume");
+    ASSERT_GT(kill, 0);
+    EXPECT_NEAR(gainedBy([&] { killed->die(); }), kill * (1 + rate / 100), 1e-6);
+
+    const Ref<Monster> fixed = stage()->fixedMonsters.front();
+    ASSERT_GT(fixed->tdmCSV.number("mp_kill_resume"), 0);
+    EXPECT_NEAR(gainedBy([&] { fixed->die(); }), fixed->tdmCSV.number("mp_kill_resume") * (1 + rate / 100), 1e-6);
+
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(waveMonster()); }, 30));
+    const Ref<Monster> arriving = waveMonster();
+    EXPECT_NEAR(gainedBy([&] {
+                    const MapPoint target = Map::current->tileToMap(arriving->tdInfo->targetTile);
+                    arriving->x = target.x;
+                    arriving->y = target.y;
+                    arriving->retile();
+                }),
+                0, 1e-6);
+    EXPECT_TRUE(arriving->isDead());
 }
 
 TEST_F(DefenceJourney, MonstersLetThroughEmptyTheLifeAndTheLossOpensAfterTheReport) {
