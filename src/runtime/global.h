@@ -49,6 +49,8 @@ struct Global {
     bool fake_battle = false;
     bool isTestBattle = false;
     bool inEmu = false;
+    /// Monsters drop nothing.
+    bool monsterNoDropItem = false;
     bool isBenchmark = false;
 };
 

@@ -331,8 +331,8 @@ void soundOff() {
     setSoundOn(false);
 }
 
-void setSoundOn(bool isOn) {
-    if (std::exchange(settings.soundEnabled, isOn) != isOn) Cookie::set(kSoundEnabledKey, isOn, true);
+void setSoundOn(bool isOn, bool store) {
+    if (std::exchange(settings.soundEnabled, isOn) != isOn && store) Cookie::set(kSoundEnabledKey, isOn, true);
 }
 
 bool isSoundOn() {

@@ -66,7 +66,8 @@ void clearSound();
 
 void soundOn();
 void soundOff();
-void setSoundOn(bool isOn);
+/// Without `store` the device's setting stays as it was, for the next start.
+void setSoundOn(bool isOn, bool store = true);
 bool isSoundOn();
 void setSoundVolume(double vol, bool isFlush = false);
 double getSoundVolume();

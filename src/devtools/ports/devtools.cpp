@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "devtools/console/console.h"
+#include "runtime/global.h"
 
 namespace ports {
 
@@ -22,8 +23,7 @@ void logReply(std::int64_t, wire::RecordView) {
 }
 
 bool isEmulating() {
-    NOT_BUILT("the battle-balance emulator");
-    return false;
+    return global.inEmu;
 }
 
 bool isSkillTestOpen() {

@@ -3,6 +3,7 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/festival/info_festival.h"
 #include "runtime/csv_parser.h"
+#include "runtime/global.h"
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
@@ -196,7 +197,8 @@ void internal::addServerDrop(int type, std::int64_t baseID) {
 }
 
 bool internal::mayDropLoot(const Monster& monster) {
-    return !noDropItem() && checkMonsterBattle(monster) && !monster.noneDropItem && !monster.isNextWave;
+    return !noDropItem() && !global.monsterNoDropItem && checkMonsterBattle(monster) && !monster.noneDropItem &&
+           !monster.isNextWave;
 }
 
 void onMonsterDie(Monster& monster) {
