@@ -13,6 +13,7 @@
 #include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/naraka.h"
 #include "standin/records.h"
 
 namespace standin {
@@ -68,6 +69,9 @@ private:
         case ChanceType::MINE: takeVictory(); return giveDrop();
         case ChanceType::DIALOG: return giveDrop();
         case ChanceType::BOOK: return findBookPage(account_, params_["base_id"].integer(), params_["id"].integer());
+        case ChanceType::NARAKA_GATE:
+            reply_.stage = passNarakaGate(account_, static_cast<int>(*openRun(account_).run->stage_id), params_);
+            return;
         default: refuse("not_built");
         }
     }

@@ -18,6 +18,7 @@
 #include "standin/guide.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/naraka.h"
 #include "standin/records.h"
 #include "standin/union.h"
 #include "standin/wild.h"
@@ -307,6 +308,11 @@ void finish(Account& account, bool isStage, Reply& reply) {
     if (run.type == RunType::QUEST) reply.rewards = completeQuest(account, run.quest_db_id);
     if (run.stage_type == StageType::UNION_PVE_NORMAL_STAGE) passPveStage(account, run.stage_id);
     if (run.stage_type == StageType::WILD) passWildStar(account);
+    if (run.stage_type == StageType::NARAKA_BOSS) {
+        for (proto::serverReward& reward : beatNarakaBoss(account, toInteger(run.stage_id))) {
+            reply.rewards.edit().push_back(std::move(reward));
+        }
+    }
     reply.time_used = closeRun(account, true).time_used;
 }
 

@@ -45,9 +45,11 @@
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/manual/info_manual_reward.h"
+#include "model/maruka/info_maruka.h"
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
+#include "model/naraka/info_naraka.h"
 #include "model/notice/info_notify.h"
 #include "model/online/online_camp.h"
 #include "model/params/info_params.h"
@@ -140,10 +142,10 @@ constexpr void (*kStartCalls[])() = {
     InfoAbyssPass::init,
     InfoAbyssReward::init,
     InfoHeroSp::init,
-    // InfoMaruka
+    InfoMaruka::init,
     InfoUserShow::init,
     InfoItemShop::init,
-    // InfoNaraka
+    InfoNaraka::init,
     InfoManualReward::init,
     InfoAbyssArea::init,
     InfoAbyssCall::init,

@@ -45,9 +45,11 @@
 #include "model/manual/info_manual.h"
 #include "model/manual/info_manual_monster.h"
 #include "model/manual/info_manual_reward.h"
+#include "model/maruka/info_maruka.h"
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
+#include "model/naraka/info_naraka.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
@@ -79,7 +81,9 @@
 #include "proto/gather.h"
 #include "proto/guide.h"
 #include "proto/lang.h"
+#include "proto/maruka.h"
 #include "proto/mission.h"
+#include "proto/naraka.h"
 #include "proto/params.h"
 #include "proto/quest.h"
 #include "proto/travel.h"
@@ -186,8 +190,8 @@ const std::vector<Route> kMainRoutes = {
     route<proto::hero_sp_query, InfoHeroSp::onQuery>,
     route<proto::book_query, InfoBook::onQuery>,
     route<proto::item_shop_query, InfoItemShop::onQuery>,
-    // InfoNaraka
-    // InfoMaruka
+    route<proto::naraka_query, InfoNaraka::onQuery>,
+    route<proto::maruka_query, InfoMaruka::onQuery>,
     route<proto::user_show_query, InfoUserShow::onQuery>,
     route<proto::manual_reward_query, InfoManualReward::onQuery>,
     route<proto::home_query, InfoHome::onQuery>,
@@ -226,7 +230,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoHomeAlchemy::clearOnReconnect,
     InfoHomeCraft::clearOnReconnect,
     InfoHomeWorkshop::clearOnReconnect,
-    // InfoNaraka::clearOnReconnect
+    InfoNaraka::clearOnReconnect,
     InfoUnion::clearOnReconnect,
     InfoDust::clearOnReconnect,
     InfoSigil::clearOnReconnect,

@@ -86,7 +86,7 @@ void trackNarakaBoss(std::string_view event) {
     if (!CONFIG.is_ta || !InfoNaraka::inNarakaBoss()) return;
     TaHelper::taTrack(event, Value::object({{"stage_id", InfoDungeon::getStage().id},
                                             {"hero_info", TaHelper::getHeroInfoAll()},
-                                            {"diffpoint", InfoNaraka::getPoints()}}));
+                                            {"diffpoint", InfoNaraka::getPoints().chosen}}));
 }
 
 void giveUpStage() {

@@ -7,6 +7,7 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
+#include "model/naraka/info_naraka.h"
 #include "model/user/info_user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
@@ -219,9 +220,9 @@ Ring NAV_mono(Owner npc) {
 Ring NAV_reclaim(Owner npc) {
     const Ring ring = openRing(npc, "nav_reclaim");
     ring->setAction(1, [npc] { FRAME_reclaim::openFor(npc); });
-    // The two shops open with the abyss's challenges.
+    // The abyss gift shop opens with the abyss's gifts.
     ring->setAction(2, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoAbyssGift, with the unit"));
-    ring->setAction(3, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoNaraka, with the unit"));
+    ring->setAction(3, [npc] { FRAME_any_shop::open(InfoNaraka::shop(), npc); });
     return ring;
 }
 

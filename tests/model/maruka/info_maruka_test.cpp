@@ -1,0 +1,64 @@
+#include "driver/game_fixture.h"
+#include "model/achieve/info_achieve.h"
+#include "model/maruka/info_maruka.h"
+#include "proto/maruka.h"
+#include "proto/naraka.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
+#include "standin/dungeon.h"
+#include "standin/item.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+/// Where the tower and the naraka open.
+constexpr int kNarakaLayer = 5;
+constexpr int kFirstMilestone = 1;
+
+class MarukaModel : public GameFixture {};
+
+TEST_F(MarukaModel, TheTowerAndTheNarakaCountOnlyOnceOpenAndTheNarakaIsDoneWithItsLastTry) {
+    logIn();
+    const InfoMaruka::Progress before = InfoMaruka::getDailyProgress();
+
+    standin::reachLayer(account(), kNarakaLayer, kNarakaLayer);
+    reload();
+    const InfoMaruka::Progress open = InfoMaruka::getDailyProgress();
+    EXPECT_EQ(open.total, before.total + 2) << "the tower and the naraka";
+    EXPECT_EQ(open.done, before.done) << "no try is used yet";
+
+    account().state<proto::narakaInfo>() = {.reward_count = 3, .reward_time = static_cast<std::int64_t>(Time::now())};
+    reload();
+    EXPECT_EQ(InfoMaruka::getDailyProgress(), (InfoMaruka::Progress{.done = open.done + 1, .total = open.total}));
+}
+
+TEST_F(MarukaModel, AReachedMilestoneDotsUntilClaimedAndComesBackAfterTheReset) {
+    patchSheet(InfoMaruka::kRewardSheet, "1", "point", 0);
+    logIn();
+    const int dots = InfoMaruka::countRedot();
+    EXPECT_GE(dots, InfoAchieve::countRedot() + 1) << "a milestone of no points is reached at once";
+    EXPECT_FALSE(InfoMaruka::getDailyRewardAlready(kFirstMilestone));
+
+    std::vector<std::string> errors;
+    int granted = 0;
+    const auto claim = [&] {
+        InfoMaruka::getReward(
+            kFirstMilestone, [&](const auto& reply) { granted += static_cast<int>(reply.rewards->size()); },
+            [&](const std::string& err) { errors.push_back(err); });
+        settle();
+    };
+    claim();
+    EXPECT_EQ(granted, 1);
+    EXPECT_TRUE(InfoMaruka::getDailyRewardAlready(kFirstMilestone)) << "the push came before the reply";
+    EXPECT_EQ(InfoMaruka::countRedot(), dots - 1);
+    claim();
+    EXPECT_THAT(errors, testing::ElementsAre("maruka_claimed"));
+
+    const double reset = RefreshManager::getNextTime(RefreshManager::TYPE::MARUKA_REWARD, Time::now());
+    Time::setServerTime(reset + 1, Time::getTimezoneOffset());
+    EXPECT_FALSE(InfoMaruka::getDailyRewardAlready(kFirstMilestone));
+    EXPECT_EQ(InfoMaruka::countRedot(), dots);
+}
+
+}
