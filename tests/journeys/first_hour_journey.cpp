@@ -560,15 +560,21 @@ protected:
         }
     }
 
-    /// No name of an offer lies under the keeper's bubble.
+    /// No name of an offer, nor the odds and target buttons below the offers, lies under the keeper's bubble, which
+    /// stays inside the view.
     void expectNamesClear(const std::string& id) {
         ASSERT_TRUE(isShown("pop_hint.bg")) << id;
         const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
-        for (int offer = 1; offer <= 4; ++offer) {
-            const std::string name = fmt::format("frame_tavern.flag_list[{}].flag_name", offer);
-            if (!isShown(name)) continue;
-            const engine::Rect common = bubble.intersection(find(name)->getScreenBox());
-            EXPECT_FALSE(common.width > 0 && common.height > 0) << id << " covers the name of offer " << offer;
+        const engine::Size view = engine::Director::viewSize();
+        EXPECT_TRUE(bubble.x >= 0 && bubble.right() <= view.width && bubble.y >= 0 && bubble.top() <= view.height)
+            << id << " leaves the view: " << bubble.x << ".." << bubble.right();
+        std::vector<std::string> clear{"frame_tavern.bt_prob", "frame_tavern.flag_target"};
+        for (int offer = 1; offer <= 4; ++offer)
+            clear.push_back(fmt::format("frame_tavern.flag_list[{}].flag_name", offer));
+        for (const std::string& path : clear) {
+            if (!isShown(path)) continue;
+            const engine::Rect common = bubble.intersection(find(path)->getScreenBox());
+            EXPECT_FALSE(common.width > 0 && common.height > 0) << id << " covers " << path;
         }
     }
 

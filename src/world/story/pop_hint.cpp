@@ -5,7 +5,9 @@
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "runtime/sheet_util.h"
+#include "ui/clear_place.h"
 #include "ui/layer_config.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
@@ -31,7 +33,14 @@ constexpr double kTargetGap = 30;
 /// Of the bubble's distance from the middle of the screen, what is left after it has been pulled in.
 constexpr double kPull = 0.75;
 constexpr double kEdgeGap = 50;
-constexpr Vec2 kRoomKept{530, 150};
+/// How far a bubble keeps below the top of the view, from its lower edge.
+constexpr double kRoomAbove = 150;
+/// Between an anchored bubble and what it keeps clear of, and the view's edges.
+constexpr double kClearGap = 12;
+/// An anchored bubble narrows no further for lack of room: below that its words would stand a word a line.
+constexpr double kLeastWidth = 320;
+/// A panel wider and taller than this share of the view is no obstacle: the bubble has nowhere else to go.
+constexpr double kMostOfTheView = 0.9;
 constexpr int kHeadDepth = 100;
 constexpr double kOptionHeight = 90;
 
@@ -62,21 +71,12 @@ public:
         POP_hint::isOver = false;
         stopAllActions();
         const bool isMirrored = target.center().x < engine::Director::viewSize().width / 2;
-        for (const char* tag : {"flag_text", "flag_head"}) {
-            UIFlag& place = flag(tag);
-            place.restore();
-            if (isMirrored) place.x = component("bg")->width - place.right();
-        }
-
         const std::string text = options.isTest && options.testText ? *options.testText : row.text("text");
-        const double height = setText(text, !row.isSet("head"), options.isTest);
-        const double growth = height >= kTallText ? height - kRoomForText : 0;
+        const bool isFull = !row.isSet("head");
+        const double width = widthFor(target, row, options, text, isMirrored);
+        const double growth = arrange(width, isMirrored, text, isFull, options.isTest, true);
         showHead(row, growth, isMirrored);
-        const auto box = component("bg");
-        box->setSize({}, box->originalHeight + growth);
-        box->setPos({}, box->originalY - growth);
-
-        const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
+        const Vec2 position = clearPlaceFor(target, row, options, growth);
         if (isNew) {
             setPosition(position);
         } else {
@@ -125,6 +125,79 @@ private:
             ->setFlippedX(isMirrored);
     }
 
+    /// Lays the bubble out at that width, with its text, and returns how much taller than built the text makes it.
+    double arrange(double width, bool isMirrored, const std::string& text, bool isFull, bool isTest, bool isShown) {
+        const auto box = component("bg");
+        const double narrower = box->originalWidth - width;
+        for (const char* tag : {"flag_text", "flag_text_full", "flag_head"}) flag(tag).restore();
+        flag("flag_text").width -= narrower;
+        flag("flag_text_full").width -= narrower;
+        flag("flag_head").x -= narrower;
+        if (isMirrored) {
+            for (const char* tag : {"flag_text", "flag_head"}) flag(tag).x = width - flag(tag).right();
+        }
+        const double height = setText(text, isFull, isTest || !isShown);
+        const double growth = height >= kTallText ? height - kRoomForText : 0;
+        box->setSize(width, box->originalHeight + growth);
+        box->setPos({}, box->originalY - growth);
+        return growth;
+    }
+
+    /// An anchored bubble that finds no clear place at its built width narrows to the widest column that the view
+    /// leaves free beside what it must keep clear of, if that is not too narrow for its words.
+    double widthFor(const Rect& target, const Row& row, const POP_hint::Options& options, const std::string& text,
+                    bool isMirrored) {
+        const double built = component("bg")->originalWidth;
+        if (!isAnchored(row, options)) return built;
+        const std::vector<Rect> obstacles = obstaclesFor(target, options);
+        const engine::Size view = engine::Director::viewSize();
+        const bool isFull = !row.isSet("head");
+        const double growth = arrange(built, isMirrored, text, isFull, options.isTest, false);
+        if (ClearPlace::moveClear(boxAt(placeFor(target, row, options.isCenter) + Vec2(0, growth)), obstacles, view,
+                                  kClearGap)) {
+            return built;
+        }
+        const auto column = ClearPlace::widestColumn(obstacles, view, component("bg")->height, kClearGap);
+        if (!column || column->second - column->first < kLeastWidth) return built;
+        return std::min(built, column->second - column->first);
+    }
+
+    static bool isAnchored(const Row& row, const POP_hint::Options& options) {
+        return options.isCenter || row.isSet("anchor");
+    }
+
+    /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top and the HUD's
+    /// strips.
+    static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options) {
+        std::vector<Rect> boxes = ports::hudStripBoxes();
+        if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
+        const engine::Size view = engine::Director::viewSize();
+        const auto screen = PopManager::top().as<UILayout>();
+        if (screen && screen->hasComponent("bg") && screen->isShown()) {
+            const Rect panel = screen->getComponentByTag("bg")->getScreenBox();
+            // A panel as large as the view leaves the bubble nowhere else to go.
+            if (panel.width < view.width * kMostOfTheView || panel.height < view.height * kMostOfTheView)
+                boxes.push_back(panel);
+        }
+        return boxes;
+    }
+
+    /// The bubble's box on the screen with the bubble at that position.
+    Rect boxAt(Vec2 position) const {
+        const auto box = component("bg");
+        return {position.x + box->x, position.y + box->y, box->width, box->height};
+    }
+
+    /// By its row's anchor or beside its target; an anchored one then moves to the nearest place clear of its
+    /// obstacles, if the view has one.
+    Vec2 clearPlaceFor(const Rect& target, const Row& row, const POP_hint::Options& options, double growth) const {
+        const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
+        if (!isAnchored(row, options)) return position;
+        const auto move = ClearPlace::moveClear(boxAt(position), obstaclesFor(target, options),
+                                                engine::Director::viewSize(), kClearGap);
+        return position + move.value_or(Vec2{});
+    }
+
     Vec2 placeFor(const Rect& target, const Row& row, bool isCenter) const {
         const engine::Size view = engine::Director::viewSize();
         const engine::Size size = component("bg")->rect().size();
@@ -135,8 +208,8 @@ private:
                             : row.isSet("anchor") ? byAnchor
                                                   : centreBeside(target, size);
         const Vec2 corner = centre - size.center();
-        return {std::max(kEdgeGap, std::min(corner.x, view.width - kRoomKept.x)),
-                std::max(kEdgeGap, std::min(corner.y, view.height - kRoomKept.y))};
+        return {std::max(kEdgeGap, std::min(corner.x, view.width - size.width - kEdgeGap)),
+                std::max(kEdgeGap, std::min(corner.y, view.height - kRoomAbove))};
     }
 
     std::string head_;

@@ -11,6 +11,7 @@
 #include "runtime/shader.h"
 #include "runtime/ubb.h"
 #include "ui/animation.h"
+#include "ui/clear_place.h"
 #include "ui/labels.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
@@ -218,11 +219,6 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 
 namespace {
 
-bool overlaps(const engine::Rect& one, const engine::Rect& other) {
-    const engine::Rect common = one.intersection(other);
-    return common.width > 0 && common.height > 0;
-}
-
 /// What a balloon leaves clear: the buttons of the open ring, the HUD's strips and the player's own name plate.
 std::vector<engine::Rect> balloonObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
@@ -244,56 +240,6 @@ std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
             boxes.push_back(other->sayBallon->box->getScreenBox());
     }
     return boxes;
-}
-
-/// The shortest move that takes a balloon clear of every obstacle: beside, below or above one of them, or a step of
-/// that kind twice. Where that is not enough, as in a corner of the HUD under several strips, the shortest move to
-/// beside one of them across and to beside one of them up or down. The balloon keeps inside the view's sides and
-/// bottom, and rises no higher than the view's top. Absent where no such move does.
-std::optional<engine::Vec2> clearOf(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
-                                    engine::Size view) {
-    const auto fits = [&](engine::Vec2 move) {
-        const engine::Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
-        if (moved.x < kBalloonMargin || moved.right() > view.width - kBalloonMargin) return false;
-        if (moved.y < kBalloonMargin || (move.y > 0 && moved.top() > view.height - kBalloonMargin)) return false;
-        return std::ranges::none_of(obstacles, [&](const engine::Rect& one) { return overlaps(moved, one); });
-    };
-    const auto stepsFrom = [&](engine::Vec2 move) {
-        const engine::Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
-        std::vector<engine::Vec2> steps;
-        for (const engine::Rect& one : obstacles) {
-            if (!overlaps(moved, one)) continue;
-            steps.push_back({move.x + one.x - kBalloonMargin - moved.right(), move.y});
-            steps.push_back({move.x + one.right() + kBalloonMargin - moved.x, move.y});
-            steps.push_back({move.x, move.y + one.y - kBalloonMargin - moved.top()});
-            steps.push_back({move.x, move.y + one.top() + kBalloonMargin - moved.y});
-        }
-        return steps;
-    };
-    if (std::ranges::none_of(obstacles, [&](const engine::Rect& one) { return overlaps(box, one); })) {
-        return engine::Vec2{};
-    }
-    std::optional<engine::Vec2> best;
-    const auto consider = [&](engine::Vec2 move) {
-        const auto length = [](engine::Vec2 one) { return std::abs(one.x) + std::abs(one.y); };
-        if (fits(move) && (!best || length(move) < length(*best))) best = move;
-    };
-    for (const engine::Vec2 first : stepsFrom({})) {
-        consider(first);
-        for (const engine::Vec2 second : stepsFrom(first)) consider(second);
-    }
-    if (best) return best;
-    std::vector<double> across{0}, upOrDown{0};
-    for (const engine::Rect& one : obstacles) {
-        across.push_back(one.x - kBalloonMargin - box.right());
-        across.push_back(one.right() + kBalloonMargin - box.x);
-        upOrDown.push_back(one.y - kBalloonMargin - box.top());
-        upOrDown.push_back(one.top() + kBalloonMargin - box.y);
-    }
-    for (const double x : across) {
-        for (const double y : upOrDown) consider({x, y});
-    }
-    return best;
 }
 
 }
@@ -323,9 +269,9 @@ void Unit::keepBalloonInView() {
     std::optional<engine::Vec2> clear;
     if (std::vector<engine::Rect> balloons = earlierBalloons(*this); !balloons.empty()) {
         std::ranges::copy(obstacles, std::back_inserter(balloons));
-        clear = clearOf(placed, balloons, view);
+        clear = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
     }
-    if (!clear) clear = clearOf(placed, obstacles, view);
+    if (!clear) clear = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
     const engine::Vec2 move = inView + clear.value_or(engine::Vec2{});
     if (move.x == 0 && move.y == 0) return;
     const engine::Vec2 from = sayBallon->node->toScreen({});

@@ -1,0 +1,98 @@
+#include "ui/clear_place.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ClearPlace {
+
+using engine::Rect;
+using engine::Vec2;
+
+bool overlaps(const Rect& one, const Rect& other) {
+    const Rect common = one.intersection(other);
+    return common.width > 0 && common.height > 0;
+}
+
+std::optional<Vec2> moveClear(const Rect& box, const std::vector<Rect>& obstacles, engine::Size view, double margin) {
+    const auto fits = [&](Vec2 move) {
+        const Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
+        if (moved.x < margin || moved.right() > view.width - margin) return false;
+        if (moved.y < margin || (move.y > 0 && moved.top() > view.height - margin)) return false;
+        return std::ranges::none_of(obstacles, [&](const Rect& one) { return overlaps(moved, one); });
+    };
+    const auto stepsFrom = [&](Vec2 move) {
+        const Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
+        std::vector<Vec2> steps;
+        for (const Rect& one : obstacles) {
+            if (!overlaps(moved, one)) continue;
+            steps.push_back({move.x + one.x - margin - moved.right(), move.y});
+            steps.push_back({move.x + one.right() + margin - moved.x, move.y});
+            steps.push_back({move.x, move.y + one.y - margin - moved.top()});
+            steps.push_back({move.x, move.y + one.top() + margin - moved.y});
+        }
+        return steps;
+    };
+    if (std::ranges::none_of(obstacles, [&](const Rect& one) { return overlaps(box, one); })) return Vec2{};
+    std::optional<Vec2> best;
+    const auto consider = [&](Vec2 move) {
+        const auto length = [](Vec2 one) { return std::abs(one.x) + std::abs(one.y); };
+        if (fits(move) && (!best || length(move) < length(*best))) best = move;
+    };
+    for (const Vec2 first : stepsFrom({})) {
+        consider(first);
+        for (const Vec2 second : stepsFrom(first)) consider(second);
+    }
+    if (best) return best;
+    std::vector<double> across{0}, upOrDown{0};
+    for (const Rect& one : obstacles) {
+        across.push_back(one.x - margin - box.right());
+        across.push_back(one.right() + margin - box.x);
+        upOrDown.push_back(one.y - margin - box.top());
+        upOrDown.push_back(one.top() + margin - box.y);
+    }
+    for (const double x : across) {
+        for (const double y : upOrDown) consider({x, y});
+    }
+    return best;
+}
+
+namespace {
+
+/// Whether a box of that height stands somewhere between the bottom and the top of the view in the column, clear of
+/// the obstacles that reach into it.
+bool hasRoomInColumn(double left, double right, const std::vector<Rect>& obstacles, engine::Size view, double height,
+                     double margin) {
+    std::vector<std::pair<double, double>> taken;
+    for (const Rect& one : obstacles) {
+        if (one.right() + margin > left && one.x - margin < right) taken.emplace_back(one.y, one.top());
+    }
+    std::ranges::sort(taken);
+    double floor = margin;
+    for (const auto& [bottom, top] : taken) {
+        if (bottom - margin - floor >= height) return true;
+        floor = std::max(floor, top + margin);
+    }
+    return view.height - margin - floor >= height;
+}
+
+}
+
+std::optional<std::pair<double, double>> widestColumn(const std::vector<Rect>& obstacles, engine::Size view,
+                                                      double height, double margin) {
+    std::vector<double> lefts{margin}, rights{view.width - margin};
+    for (const Rect& one : obstacles) {
+        lefts.push_back(one.right() + margin);
+        rights.push_back(one.x - margin);
+    }
+    std::optional<std::pair<double, double>> widest;
+    for (const double left : lefts) {
+        for (const double right : rights) {
+            if (left < margin || right > view.width - margin || right <= left) continue;
+            if (widest && right - left <= widest->second - widest->first) continue;
+            if (hasRoomInColumn(left, right, obstacles, view, height, margin)) widest = std::pair{left, right};
+        }
+    }
+    return widest;
+}
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/geometry.h"
+
+#include <optional>
+#include <vector>
+
+/// Where a box of words (a character's balloon, the tutorial's bubble) goes so that it covers none of the things a
+/// player must see: one rule for all of them.
+namespace ClearPlace {
+
+bool overlaps(const engine::Rect& one, const engine::Rect& other);
+
+/// The shortest move that takes the box clear of every obstacle: beside, below or above one of them, or a step of that
+/// kind twice. Where that is not enough, as in a corner of the HUD under several strips, the shortest move to beside
+/// one of them across and to beside one of them up or down. The box keeps `margin` inside the view's sides and bottom,
+/// and rises no higher than the view's top. Absent where no such move does; none where it is clear already.
+std::optional<engine::Vec2> moveClear(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
+                                      engine::Size view, double margin);
+
+/// The widest free stretch of the view's width beside the obstacles that a box of that height can stand in, `margin`
+/// inside the view's sides and the obstacles' edges, as its left and right. Absent where none is free.
+std::optional<std::pair<double, double>> widestColumn(const std::vector<engine::Rect>& obstacles, engine::Size view,
+                                                      double height, double margin);
+
+}
