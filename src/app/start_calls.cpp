@@ -27,6 +27,7 @@
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
+#include "model/gacha/info_gacha.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -115,7 +116,7 @@ constexpr void (*kStartCalls[])() = {
     InfoNotify::init,
     // InfoReclaim keeps nothing between its requests.
     InfoFarm::init,
-    // InfoGacha
+    InfoGacha::init,
     InfoManualMonster::init, InfoManual::init,
     InfoFishing::init,
     InfoRanking::init,

@@ -103,4 +103,14 @@ void order(const Row&, Callback<void()>, std::optional<double>) {
     sayNotOpen();
 }
 
+bool hasFreeGacha() {
+    NOT_BUILT("InfoOrder::hasFreeGacha");
+    return false;
+}
+
+bool checkFreeGacha(int) {
+    NOT_BUILT("InfoOrder::checkFreeGacha");
+    return false;
+}
+
 }

@@ -27,6 +27,7 @@
 #include "model/farm/info_farm.h"
 #include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
+#include "model/gacha/info_gacha.h"
 #include "model/gather/info_gather.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -78,6 +79,7 @@
 #include "proto/farm.h"
 #include "proto/fishing.h"
 #include "proto/function.h"
+#include "proto/gacha.h"
 #include "proto/gather.h"
 #include "proto/guide.h"
 #include "proto/lang.h"
@@ -174,7 +176,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::farm_query, InfoFarm::onQuery>,
     route<proto::exchange_query, InfoExchange::onQuery>,
     route<proto::wild_query, InfoWild::onQuery>,
-    // InfoGacha
+    route<proto::gacha_query, InfoGacha::onQuery>,
     route<proto::manual_monster_query, InfoManualMonster::onQuery>,
     route<proto::fishing_query, InfoFishing::onQuery>,
     route<proto::abyss_gift_query, InfoAbyssGift::onQuery>,
@@ -226,7 +228,7 @@ constexpr void (*kReconnectClears[])() = {
     // InfoFestival::clearOnReconnect
     InfoAbyssGift::clearOnReconnect,
     InfoFishing::clearOnReconnect,
-    // InfoGacha::clearOnReconnect
+    InfoGacha::clearOnReconnect,
     InfoHomeAlchemy::clearOnReconnect,
     InfoHomeCraft::clearOnReconnect,
     InfoHomeWorkshop::clearOnReconnect,

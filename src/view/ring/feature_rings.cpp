@@ -233,7 +233,7 @@ Ring NAV_gacha(Owner npc) {
         if (InfoGacha::getList().empty()) return Alert::open(getSrcText("当前没有可订购的货物"));
         openGacha(npc);
     });
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoGacha, with the unit"));
+    ring->setAction(2, [npc] { FRAME_any_shop::open(InfoGacha::shop(), npc); });
     ring->setAction(3, [npc] { FRAME_card_exchange::open(npc); });
     return ring;
 }
