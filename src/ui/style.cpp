@@ -91,6 +91,13 @@ engine::Color getColorBetween(engine::Color from, engine::Color to, double perce
     return {between(from.r, to.r), between(from.g, to.g), between(from.b, to.b)};
 }
 
+engine::Color getRankColor(int rank) {
+    constexpr int kRedRanks = 3;
+    const double redShare = std::max(0, kRedRanks + 1 - rank) / static_cast<double>(kRedRanks);
+    const auto mix = [redShare](double from, double to) { return std::round(from + (to - from) * redShare); };
+    return {mix(golden.r, red.r), mix(golden.g, red.g), mix(golden.b, red.b)};
+}
+
 engine::Color getPropColor(double preValue, double newValue) {
     if (newValue > preValue) return enableColor;
     return newValue < preValue ? disableColor : font1;

@@ -145,6 +145,8 @@ LabelStyle getFontLang(const std::string& lang);
 
 /// From `from` at 0 to `to` at 1, opaque.
 engine::Color getColorBetween(engine::Color from, engine::Color to, double percent);
+/// A ranking's number: rank 1 red, 2 and 3 between, golden from 4 on.
+engine::Color getRankColor(int rank);
 engine::Color getPropColor(double preValue, double newValue);
 engine::Color getQualityColor(int quality);
 /// Red, green, blue and alpha from 0 to 1.

@@ -21,17 +21,7 @@ constexpr double kRankSpace = 2;
 constexpr int kAskEveryFrames = 11;
 constexpr double kFadeInSeconds = 0.2;
 constexpr double kRankSize = 32;
-/// The top ranks are drawn redder: all red for the first, golden from this many on.
-constexpr int kRedRanks = 3;
 constexpr const char* kWaitTask = "ranking_wait";
-
-engine::Color rankColor(int rank) {
-    const double red = std::max(0, kRedRanks - (rank - 1)) / static_cast<double>(kRedRanks);
-    const auto mix = [red](double from, double to) {
-        return static_cast<std::uint8_t>(std::lround(from + (to - from) * red));
-    };
-    return {mix(Style::golden.r, Style::red.r), mix(Style::golden.g, Style::red.g), mix(Style::golden.b, Style::red.b)};
-}
 
 }
 
@@ -65,7 +55,8 @@ private:
         ui.removeEnterFrame(kWaitTask);
         const proto::arenaRank& record = entry.record;
         ui.createLabelOnFlag("flag_name", *record.name, {.noLocal = true});
-        ui.createLabelOnFlag("flag_rank", std::to_string(rank), {.size = kRankSize, .color = rankColor(rank)});
+        ui.createLabelOnFlag("flag_rank", std::to_string(rank),
+                             {.size = kRankSize, .color = Style::getRankColor(rank)});
         const int points = static_cast<int>(record.realPoints.has() ? *record.realPoints : *record.points);
         ArenaShow::showDivision(ui, InfoArena::getDivision(points, InfoArena::getMyArea()));
         ui.replaceLabelOnFlag("flag_points", {points});

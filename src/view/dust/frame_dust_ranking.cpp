@@ -25,7 +25,6 @@ constexpr double kRankSpace = 2;
 /// A row waiting for its entry looks again on the next frame, then on every eleventh.
 constexpr int kAskEveryFrames = 11;
 constexpr double kFadeInSeconds = 0.2;
-constexpr int kRedRanks = 3;
 constexpr const char* kWaitTask = "ranking_wait";
 
 HeadSlot::Head ownHead() {
@@ -37,14 +36,9 @@ HeadSlot::Head ownHead() {
 
 namespace DustRankingShow {
 
-engine::Color rankColor(int rank) {
-    const double red = std::max(0, kRedRanks + 1 - rank) / static_cast<double>(kRedRanks);
-    return Style::getColorBetween(Style::golden, Style::red, red);
-}
-
 void showOwnRank(UILayout& ui, std::optional<int> rank) {
     if (rank) {
-        ui.replaceLabelOnFlag("flag_rank", {*rank}, {.color = rankColor(*rank)});
+        ui.replaceLabelOnFlag("flag_rank", {*rank}, {.color = Style::getRankColor(*rank)});
     } else {
         const int shown = CsvParser::getCsvData("config", "dust_ranking_num").integer("value");
         ui.createLabelOnFlag("flag_rank", StringUtil::replace(getSrcText("未进入前{1}名"), shown));
@@ -101,7 +95,7 @@ private:
         ui.createLabelOnFlag("flag_name", *entry.name, {.noLocal = true});
         // Numbers below what a ranked player can have read as the least.
         ui.replaceLabelOnFlag("flag_score", {std::max<std::int64_t>(0, *entry.score)});
-        ui.replaceLabelOnFlag("flag_rank", {*entry.rank}, {.color = DustRankingShow::rankColor(entry.rank)});
+        ui.replaceLabelOnFlag("flag_rank", {*entry.rank}, {.color = Style::getRankColor(entry.rank)});
         // A head or frame that no item names shows the usual one.
         const auto known = [](std::int64_t item) { return CsvParser::findCsvData("item", item) ? item : 0; };
         ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({.icon = known(entry.head), .frame = known(entry.head_frame)});

@@ -44,8 +44,6 @@ private:
 
 namespace DustRankingShow {
 
-/// Rank 1 red, 2 and 3 between, golden from 4 on.
-engine::Color rankColor(int rank);
 /// The own rank, or "not in the top N".
 void showOwnRank(UILayout& ui, std::optional<int> rank);
 /// The floor and time of a season that was played; otherwise both labels go. Returns whether it was played.

@@ -32,18 +32,8 @@ constexpr double kFadeInSeconds = 0.2;
 constexpr double kRankSize = 32;
 constexpr double kPointsSize = 24;
 constexpr double kMineSize = 22;
-/// The top ranks are drawn redder: all red for the first, golden from this many on.
-constexpr int kRedRanks = 3;
 constexpr int kLevelAndTime = 2;
 constexpr const char* kWaitTask = "ranking_wait";
-
-engine::Color rankColor(int rank) {
-    const double red = std::max(0, kRedRanks - (rank - 1)) / static_cast<double>(kRedRanks);
-    const auto mix = [red](double from, double to) {
-        return static_cast<std::uint8_t>(std::lround(from + (to - from) * red));
-    };
-    return {mix(Style::golden.r, Style::red.r), mix(Style::golden.g, Style::red.g), mix(Style::golden.b, Style::red.b)};
-}
 
 /// The row's points line of a board: a level and a time, or plain points.
 std::string pointsText(const Row& board, std::int64_t points) {
@@ -102,7 +92,8 @@ private:
 
     void drawRow(UILayout& ui, int rank, const proto::rankingRow& row) const {
         ui.createLabelOnFlag("flag_name", *row.name, {.noLocal = true});
-        ui.createLabelOnFlag("flag_rank", std::to_string(rank), {.size = kRankSize, .color = rankColor(rank)});
+        ui.createLabelOnFlag("flag_rank", std::to_string(rank),
+                             {.size = kRankSize, .color = Style::getRankColor(rank)});
         ui.createLabelOnFlag("flag_points", pointsText(board_, row.points),
                              {.size = kPointsSize, .color = Style::font3, .noLocal = true});
         ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({.icon = row.head, .frame = row.head_frame});

@@ -27,21 +27,11 @@ constexpr const char* kWaitHook = "checkRankData_loop";
 constexpr double kFadeInSeconds = 0.2;
 constexpr double kRankSize = 32;
 constexpr double kScoreSize = 24;
-/// The top ranks are drawn redder: all red for the first, golden from this many on.
-constexpr int kRedRanks = 3;
 constexpr double kPortraitModelScale = 1.75;
 const PortraitOptions kPortrait{.scale = 3, .angle = 0, .offset = {0, 5}};
 /// Over the cell's pictures, and under the border.
 constexpr int kPortraitDepth = UILayout::kListDepth;
 constexpr int kBorderDepth = UILayout::kListDepth + 1;
-
-engine::Color rankColor(int rank) {
-    const double red = std::max(0, kRedRanks - (rank - 1)) / static_cast<double>(kRedRanks);
-    const auto mix = [red](double from, double to) {
-        return static_cast<std::uint8_t>(std::lround(from + (to - from) * red));
-    };
-    return {mix(Style::golden.r, Style::red.r), mix(Style::golden.g, Style::red.g), mix(Style::golden.b, Style::red.b)};
-}
 
 LabelStyle fontOf(const std::string& lang, LabelStyle style = {}) {
     const LabelStyle mine = style.with({.noLocal = true});
@@ -143,7 +133,7 @@ void LIST_pve_boss_ranking::onCellRemove(UILayout& ui, const Item&, int) {
 void LIST_pve_boss_ranking::fill(UILayout& ui, int rank) const {
     const InfoUnion::RankEntry* entry = InfoUnion::getRankingData(stage_, rank);
     if (!entry) return;
-    ui.createLabelOnFlag("flag_rank", std::to_string(rank), {.size = kRankSize, .color = rankColor(rank)});
+    ui.createLabelOnFlag("flag_rank", std::to_string(rank), {.size = kRankSize, .color = Style::getRankColor(rank)});
     clearPortraits(ui);
     if (const auto* all = std::get_if<proto::unionPveRank>(&entry->data)) {
         showGuild(ui, *all);
