@@ -591,6 +591,35 @@ TEST_F(DefenceJourney, AStageThePackLacksLeavesThePlayerOnTheWildMap) {
     }
 }
 
+TEST_F(DefenceJourney, TheCardRowRaisesADeployedHeroAndShowsItsSkillInstead) {
+    enterBattleScreen();
+    const int spot = spots()[0];
+    deploy(1, spot);
+    ASSERT_TRUE(unitOn(spot));
+    for (const char* lang : {"cn", "en"}) {
+        SCOPED_TRACE(lang);
+        setLanguage(lang);
+        // No screen of the defence holds the row; it is laid over the battle screen to be seen.
+        const auto row = make<LIST_td_hero>(engine::Rect{300, 220, 400, 160});
+        battle()->addChild(row, 1000);
+        row->setItems({{.hero = battle()->heros[0], .unit = unitOn(spot)}, {.hero = battle()->heros[1]}});
+        frames(2);
+        const Ref<UILayout> raised = row->getCellUI(1);
+        const Ref<UILayout> plain = row->getCellUI(2);
+        ASSERT_TRUE(raised && plain);
+        // The screen counts up: the card and its skill slot stand 20 higher than a card in the row.
+        EXPECT_NEAR(centerOf(raised->component("bg")).y - centerOf(plain->component("bg")).y, 20, 1e-6);
+        EXPECT_NEAR(centerOf(raised->getMember("flag_skill_slot")).y - centerOf(plain->getMember("flag_slot")).y, 20,
+                    1e-6);
+        EXPECT_TRUE(raised->getMember("flag_skill_slot")->isVisible());
+        EXPECT_FALSE(raised->getMember("flag_slot")->isVisible());
+        EXPECT_FALSE(plain->getMember("flag_skill_slot")->isVisible());
+        EXPECT_FALSE(raised->component("block")->isVisible());
+        shot(std::string("td_hero_row_") + lang);
+        row->removeFromParent();
+    }
+}
+
 TEST_F(DefenceJourney, HeroesAreDraggedBetweenThePoolAndTheSlots) {
     enterStage();
     const auto pool = find("frame_td_prepare.flag_list").as<ListOf<HeroRef>>();

@@ -148,9 +148,15 @@ LIST_td_hero::LIST_td_hero(const engine::Rect& box)
 void LIST_td_hero::onCellInit(UILayout& ui, const Item& item, int) {
     ui.hide("block");
     const auto bg = ui.component("bg");
-    bg->setPos({}, bg->originalY - (item.unit ? kRaised : 0));
+    // Layouts count up: a raised card stands higher, and the skill slot on it rises with it.
+    const double lift = item.unit ? kRaised : 0;
+    bg->setPos({}, bg->originalY + lift);
     const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
     const auto skillSlot = ui.widgetOnFlag<DungeonSlot>("flag_skill_slot");
+    UIFlag& place = ui.flag("flag_skill_slot");
+    const double shift = place.originalY + lift - place.y;
+    place.y += shift;
+    skillSlot->setPosition(skillSlot->getPosition() + engine::Vec2{0, shift});
     slot->setVisible(!item.unit);
     skillSlot->setVisible(static_cast<bool>(item.unit));
     if (item.unit) {
