@@ -357,6 +357,36 @@ TEST_F(DefenceJourney, ASupportSkillIsAimedByDrag) {
     EXPECT_LT(InfoModao::getMp().current, mana);
 }
 
+TEST_F(DefenceJourney, OutEndsADragsFreezeAndTheManaBlocksAndTheSignsCanBeStopped) {
+    buildSupportCaster();
+    enterBattleScreen();
+    // The first sign would start 61 frames after the battle screen.
+    battle()->stopShowSign();
+    frames(61 + 301 + 10);
+    EXPECT_TRUE(stage()->signStack.empty()) << "no wave is announced once the loop has stopped";
+    deploy(1, spots()[0]);
+    startBattle();
+
+    // A support skill's drag stands the battle still; going out lets it run and leaves one hidden block.
+    InfoModao::refill();
+    frames();
+    const Vec2 slot = centerOf(battle()->modaoSlots[0]);
+    press(slot);
+    for (int step = 1; step <= 10; ++step) moveTo(slot + Vec2{12.0 * step, 20.0 * step});
+    const int frozenAt = WarMachine::getFrame();
+    frames(10);
+    ASSERT_EQ(WarMachine::getFrame(), frozenAt);
+    const int before = engine::Node::liveCount();
+    battle()->out();
+    frames(20);
+    EXPECT_GT(WarMachine::getFrame(), frozenAt);
+    EXPECT_LT(engine::Node::liveCount(), before);
+    EXPECT_FALSE(battle()->component("mana_block")->isVisible());
+    release();
+    settle();
+    EXPECT_TRUE(WarMachine::on());
+}
+
 TEST_F(DefenceJourney, InBattleATakeBackKillsTheHeroWhoseReloadOutlastsAnotherDeployAndThenCostsMana) {
     buildSupportCaster();
     enterBattleScreen();

@@ -105,10 +105,37 @@ void FRAME_td_battle::subscribe() {
 }
 
 void FRAME_td_battle::onExit() {
+    stopShowSign();
+    out();
     UI_base::onExit();
     MapFrameManager::clearLoop(this);
     TeamManager::clearUnitChangeListener();
     for (const char* tag : {kPauseTag, kExitTag, kTouchFreezeTag, kRemoveDeployTag}) MapFrameManager::resume(tag);
+}
+
+void FRAME_td_battle::stopShowSign() {
+    removeEnterFrame("showSignLoop");
+}
+
+void FRAME_td_battle::out() {
+    clearBattleFreeze();
+    touchData.reset();
+    finger_->stopSelectionLoop();
+    removeEnterFrame("update_modao_mp");
+    // The layout's own block stays, hidden; its copies go.
+    for (std::size_t k = 1; k < manaBlocks_.size(); ++k) {
+        manaBlocks_[k]->removeFromParent();
+        manaShadows_[k]->removeFromParent();
+    }
+    for (const auto& parts : {&manaBlocks_, &manaShadows_}) {
+        if (parts->empty()) continue;
+        parts->front()->setVisible(false);
+        parts->resize(1);
+    }
+}
+
+bool FRAME_td_battle::isTileWalkable(const Tile& tile, Unit* unit) {
+    return SkillManager::isTileWalkable(tile, unit);
 }
 
 // ---- Buttons and states

@@ -16,6 +16,7 @@ class FRAME_td;
 class Hero;
 class SkillAim;
 class Tile;
+class Unit;
 
 /// The battle of a defence stage, over the stage screen: the prepared heroes as cards that are dragged onto deploy
 /// spots and, once there, as skill slots; the life, monsters and time; the path signs of the waves; the support
@@ -54,6 +55,12 @@ public:
     void refreshModaoSlots();
     void updateModaoMana();
     void refreshState();
+    /// Ends the loop that announces the waves by their path signs.
+    void stopShowSign();
+    /// Ends the touch's selection and the mana loop, and removes the mana blocks. The screen's exit runs it.
+    void out();
+    /// Whether the unit could stand on the tile.
+    static bool isTileWalkable(const Tile& tile, Unit* unit);
 
     // ---- Skill touches (frame_td_battle_touch.cpp)
 
