@@ -1,6 +1,7 @@
 // The tutorial's own screens: the goal banner and the list of what each step teaches.
 
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/guide/info_guide.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
@@ -303,4 +304,28 @@ TEST_P(FreeLessonJourney, AFallenHeroWithAFeatherAndAPotionAtHandPlaysTheReviveL
     notify::dispatch(WarMachine::kBattleOverDrama);
     frames();
     EXPECT_FALSE(HintManager::opening()) << "the lesson is given once";
+}
+
+/// A hero who fell in a room that the party has left lies out of sight: the lesson, which says to drag the feather onto
+/// them, waits until a fight ends with one fallen in view.
+TEST_P(FreeLessonJourney, TheReviveLessonWaitsForAFallenHeroInSight) {
+    for (const int item : {kPotion, kFeather})
+        standin::putInBag(account(), {.type = DropType::ITEM, .item_id = item, .item_num = 1});
+    account().state<proto::quickSlotsInfo>().slot[1] = kPotion;
+    account().state<proto::quickSlotsInfo>().slot[2] = kFeather;
+    account().state<proto::guideInfo>().guide_id = kSettingOut;
+    standInAbyss();
+    const auto fallen = TeamManager::getUnit(2);
+    standin::openRun(account()).hero_hp[2] = 0;
+    fallen->die();
+    const MapPoint where = fallen->position();
+    const engine::Size view = engine::Director::viewSize();
+    const MapPoint behind = Map::current->screenToMap({view.width + 200, view.height / 2}, true);
+    fallen->draw(behind.x, behind.y, true);
+    notify::dispatch(WarMachine::kBattleOverDrama);
+    EXPECT_FALSE(waitUntil([] { return HintManager::opening(); }, 3)) << "the lesson points at a body out of sight";
+
+    fallen->draw(where.x, where.y, true);
+    notify::dispatch(WarMachine::kBattleOverDrama);
+    EXPECT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_28_1"; }, 5));
 }

@@ -2,6 +2,7 @@
 #include "world/unit/team_manager.h"
 #include "proto/records/dungeon.h"
 
+#include "engine/director.h"
 #include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
@@ -277,8 +278,11 @@ Ref<Hero> getRandomUnit(Random* random) {
 }
 
 Ref<Hero> getDieHero() {
+    const engine::Rect view{{}, engine::Director::viewSize()};
     for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
-        if (const auto hero = clip.as<Hero>(); hero && hero->map && hero->battleData.die) return hero;
+        const auto hero = clip.as<Hero>();
+        if (!hero || !hero->map || !hero->battleData.die || !hero->getParent()) continue;
+        if (view.contains(hero->getParent()->toScreen(hero->getPosition()))) return hero;
     }
     return {};
 }

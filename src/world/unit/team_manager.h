@@ -104,7 +104,8 @@ Ref<Hero> getHeroByID(HeroId id);
 /// By position in the team, which the fallen keep.
 Ref<Hero> getHeroByPos(int pos);
 Ref<Hero> getRandomUnit(Random* random = nullptr);
-/// Among all heroes on the map.
+/// Among all heroes on the map, one whose body lies inside the view: what the revive lesson points at. A body left
+/// behind in an earlier room is none.
 Ref<Hero> getDieHero();
 
 }
