@@ -2,12 +2,17 @@
 
 #include "driver/game_fixture.h"
 #include "model/achieve/info_achieve.h"
+#include "model/bp/info_bp.h"
 #include "model/tavern/info_tavern.h"
 #include "proto/achieve.h"
+#include "proto/bp.h"
 #include "proto/tavern.h"
+#include "runtime/time.h"
+#include "standin/bp.h"
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "view/achieve/frame_achieve.h"
+#include "view/bp/frame_bp.h"
 
 #include <gmock/gmock.h>
 
@@ -18,6 +23,8 @@ using testing::ElementsAre;
 constexpr int kGold = 100100;
 constexpr int kHiring = 201;
 constexpr int kFirstRecruit = 2011;
+constexpr int kDiamonds = 100200;
+constexpr int kDailySmithing = 101, kDailyErrand = 102;
 
 class PassJourney : public GameFixture {
 protected:
@@ -27,6 +34,31 @@ protected:
     void hireAtTheTavern() {
         const auto& offer = account().state<proto::tavernInfo>().list->at(1);
         InfoTavern::hire(2, offer.hash);
+        settle();
+    }
+
+    /// The pass window from the task strip's button.
+    void openPass() {
+        tap("frame_dungeon.mainTaskUI.bt_bp");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_bp");
+    }
+
+    std::string taskRow(int baseID) {
+        return rowWhere<InfoBpAchieve::Task>("frame_bp.page_2.flag_list",
+                                             [&](const InfoBpAchieve::Task& task) { return task->base_id == baseID; });
+    }
+
+    /// The first level's cell, below the title.
+    static constexpr const char* kLevelOne = "frame_bp.page_1.flag_list[2]";
+
+    InfoBp::Pass pass() { return InfoBp::getCurrent(); }
+
+    void buyExpOnce() {
+        tap("frame_bp.bt_exp");
+        settle();
+        ASSERT_EQ(topPopUp(), "pop_notice");
+        tap("pop_notice.confirm_pb_1");
         settle();
     }
 
@@ -94,4 +126,147 @@ TEST_F(PassJourney, TheAchievementsReadInEnglish) {
     EXPECT_EQ(text("frame_achieve.flag_desc"), "Achievements done: 1");
     EXPECT_TRUE(showsNoChinese());
     shot("achieve_companions_en");
+}
+
+TEST_F(PassJourney, APassTaskIsClaimedTheLevelsAndThePaidTierPaid) {
+    standInCamp();
+    ASSERT_TRUE(pass());
+    ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_bp"));
+    // The set of tasks is handed out when the client first asks for it, as the window does.
+    InfoBpAchieve::checkRefresh();
+    settle();
+    standin::countBpTask(account(), "enhance");
+    settle();
+    EXPECT_TRUE(isShown("frame_dungeon.mainTaskUI.redot_bp")) << "a finished task waits";
+    EXPECT_EQ(FRAME_bp::countRedot(), 1);
+    openPass();
+    EXPECT_EQ(text("frame_bp.flag_level"), "等级 0");
+    EXPECT_EQ(text("frame_bp.flag_exp"), "经验 0/100");
+    EXPECT_TRUE(isShown("frame_bp.flag_tag_list[2].redot"));
+    EXPECT_FALSE(isShown("frame_bp.flag_tag_list[1].redot"));
+    EXPECT_TRUE(isShown("frame_bp.mini.bt_pay"));
+    shot("bp_rewards");
+
+    tap("frame_bp.flag_tag_list[2].unselected");
+    settle();
+    shot("bp_tasks");
+    const std::string smithing = taskRow(kDailySmithing);
+    EXPECT_EQ(text(smithing + ".flag_name"), "[每日]每日锻造");
+    EXPECT_TRUE(isShown(smithing + ".bt_exp"));
+    EXPECT_TRUE(isShown(taskRow(kDailyErrand) + ".bt_exp_disabled"));
+    tap(taskRow(kDailyErrand) + ".bt_exp_disabled");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"请先完成任务目标"});
+    tap(smithing + ".bt_exp");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"奖励已领取"});
+    EXPECT_EQ(pass()->exp, 60);
+    EXPECT_TRUE(isShown(taskRow(kDailySmithing) + ".bt_exp_already"));
+    EXPECT_EQ(text("frame_bp.flag_exp"), "经验 60/100");
+
+    // Taps in the same second claim nothing more. The errand's task then takes the pass to level 1.
+    tap(taskRow(kDailySmithing) + ".bt_exp_already");
+    standin::countBpTask(account(), "task");
+    settle();
+    tap(taskRow(kDailyErrand) + ".bt_exp");
+    settle();
+    EXPECT_EQ(pass()->exp, 60) << "within a second of the last claim";
+    wait(1.1);
+    tap(taskRow(kDailyErrand) + ".bt_exp");
+    settle();
+    takeToasts();
+    EXPECT_EQ(pass()->exp, 120);
+    EXPECT_EQ(text("frame_bp.flag_level"), "等级 1");
+    EXPECT_TRUE(isShown("frame_bp.flag_tag_list[1].redot"));
+
+    tap("frame_bp.flag_tag_list[1].unselected");
+    settle();
+    EXPECT_TRUE(isShown("frame_bp.page_1.bt_get_all"));
+    tap(std::string(kLevelOne) + ".free[1]");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("探索奖励"));
+    tapOutside();
+    settle();
+    EXPECT_NE(InfoBp::getRecord(*pass(), 1), 0);
+    EXPECT_TRUE(isShown(std::string(kLevelOne) + ".free[1].already"));
+    EXPECT_FALSE(isShown("frame_bp.page_1.bt_get_all"));
+
+    // Exp bought with diamonds: three purchases reach level 3, and claim all takes what they opened.
+    standin::grant(account(), {{kDiamonds, 1000}});
+    settle();
+    for (int buy = 0; buy < 3; ++buy) buyExpOnce();
+    EXPECT_EQ(pass()->exp, 420);
+    EXPECT_EQ(text("frame_bp.flag_level"), "等级 3");
+    shot("bp_levels");
+    tap("frame_bp.page_1.bt_get_all");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_EQ(InfoBp::countRedot(*pass()), 0);
+
+    // At the top every point of a purchase would be lost, and the question says so.
+    for (int buy = 0; buy < 3; ++buy) buyExpOnce();
+    EXPECT_EQ(pass()->exp, 700);
+    EXPECT_EQ(text("frame_bp.flag_exp"), "经验 --/--");
+    tap("frame_bp.bt_exp");
+    settle();
+    EXPECT_TRUE(showsText("溢出"));
+    shot("bp_buy_exp_overflow");
+    tap("pop_notice.cancel_pb_1");
+    settle();
+
+    tap("frame_bp.mini.hint");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_bp_hint");
+    shot("bp_hint");
+    tapOutside();
+    settle();
+
+    // The store stands in for the payment: the paid tier comes with the server's push.
+    tap("frame_bp.mini.bt_pay");
+    settle();
+    takeToasts();
+    standin::grantPaidBp(account());
+    settle();
+    EXPECT_TRUE(InfoBp::isPaid(*pass()));
+    EXPECT_EQ(text("frame_bp.mini.label_pay"), "第3级高级奖励");
+    EXPECT_TRUE(isShown("frame_bp.page_1.bt_get_all"));
+    shot("bp_paid");
+    tap(std::string(kLevelOne) + ".pay[1]");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("高级探索奖励"));
+    tapOutside();
+    settle();
+    tap("frame_bp.page_1.bt_get_all");
+    settle();
+    tapOutside();
+    settle();
+    EXPECT_EQ(InfoBp::countRedot(*pass()), 0);
+    EXPECT_FALSE(InfoBp::getNextSpReward(*pass()));
+    EXPECT_TRUE(isShown("frame_bp.mini.flag_heat"));
+    EXPECT_FALSE(isShown("frame_bp.mini.label_pay"));
+    shot("bp_all_claimed");
+}
+
+TEST_F(PassJourney, ThePassWindowReadsInEnglish) {
+    setLanguage("en");
+    standInCamp();
+    InfoBpAchieve::checkRefresh();
+    settle();
+    standin::countBpTask(account(), "enhance");
+    settle();
+    openPass();
+    shot("bp_rewards_en");
+    EXPECT_TRUE(showsNoChinese());
+    tap("frame_bp.flag_tag_list[2].unselected");
+    settle();
+    shot("bp_tasks_en");
+    EXPECT_TRUE(showsNoChinese());
+    tap("frame_bp.mini.hint");
+    settle();
+    shot("bp_hint_en");
+    EXPECT_TRUE(showsNoChinese());
 }

@@ -274,6 +274,15 @@ int countRedot() {
     return count;
 }
 
+std::map<std::int64_t, int>& bpExpAlready() {
+    static std::map<std::int64_t, int> days;
+    return days;
+}
+
+void clearExpAlready() {
+    bpExpAlready().clear();
+}
+
 bool isStale() {
     if (hasPassed(RefreshManager::TYPE::BP_ACHIEVE_DAY, dayRefresh)) return true;
     if (hasPassed(RefreshManager::TYPE::BP_ACHIEVE_WEEK, weekRefresh)) return true;

@@ -7,6 +7,7 @@
 #include "runtime/row.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,11 @@ int countRedot();
 bool isStale();
 
 void getExp(std::int64_t baseID, OnReply<proto::bp_achieve_get_exp> onSuccess = {}, OnError onFailure = {});
+
+/// The day index of the last claim sent for each task, by its `base_id`, with the day starting 4 hours late; a refused
+/// claim drops its entry. It outlives the tasks page, and goes with the player's state at logout, kick or reconnect.
+std::map<std::int64_t, int>& bpExpAlready();
+void clearExpAlready();
 void refresh(OnSuccess onSuccess = {}, OnError onFailure = {});
 /// Renews a stale set; otherwise does nothing and calls nothing.
 void checkRefresh(OnSuccess onSuccess = {}, OnError onFailure = {});

@@ -238,7 +238,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoSigil::clearOnReconnect,
     InfoArtifact::clearOnReconnect,
     InfoRanking::clear,
-    // bpExpAlready: the battle-pass experience that was shown today
+    InfoBpAchieve::clearExpAlready,
 };
 // clang-format on
 

@@ -1,7 +1,7 @@
 #include "view/hud/links/task_strip_links.h"
 
 #include "base/not_built.h"
-#include "model/bp/info_bp.h"
+#include "view/bp/frame_bp.h"
 #include "ui/not_open.h"
 
 namespace TaskStripLinks {
@@ -37,8 +37,7 @@ void openFirstAchieve() {
 }
 
 void openBp() {
-    NOT_BUILT("FRAME_bp::open");
-    sayNotOpen();
+    FRAME_bp::open();
 }
 
 void openBack(int) {
@@ -57,8 +56,7 @@ int countActvRedot() {
 }
 
 int countBpRedot() {
-    const InfoBp::Pass pass = InfoBp::getCurrent();
-    return pass ? InfoBp::countRedot(*pass) + InfoBpAchieve::countRedot() : 0;
+    return FRAME_bp::countRedot();
 }
 
 }
