@@ -56,8 +56,8 @@ constexpr int kShowDepth = 1000;
 constexpr double kRepeatSeconds = 60;
 constexpr double kHintMargin = 10;
 constexpr double kMarkRise = 10;
-constexpr const char* kShowActions[] = {"idle",   "walk",  "idle_w", "idle_a", "idle_m", "attack",
-                                        "atk_w",  "atk_a", "atk_m",  "skill",  "cast"};
+constexpr const char* kShowActions[] = {"idle",  "walk",  "idle_w", "idle_a", "idle_m", "attack",
+                                        "atk_w", "atk_a", "atk_m",  "skill",  "cast"};
 constexpr int kShowActionCount = static_cast<int>(std::size(kShowActions));
 
 enum SHOW_TYPE { SHOW_PET = 1, SHOW_HERO = 2, SHOW_CARD = 3 };
@@ -188,8 +188,8 @@ void FRAME_bp::initShow(const Row& row) {
     if (type == SHOW_PET || type == SHOW_HERO) {
         if (type == SHOW_PET) {
             const auto pet = make<Pet>();
-            pet->setInfo(make<proto::petInfo>(proto::petInfo{
-                .base_id = showID, .level = 1, .quality = row.integer("show_quality")}));
+            pet->setInfo(make<proto::petInfo>(
+                proto::petInfo{.base_id = showID, .level = 1, .quality = row.integer("show_quality")}));
             unit_ = pet;
         } else {
             const auto hero = make<Hero>();
@@ -313,9 +313,7 @@ void FRAME_bp::refreshTop() {
     }
     const InfoBp::Level level = InfoBp::getPassLevel(*pass_);
     replaceLabelOnFlag("flag_level", {level.level}, {.size = kLevelSize, .color = Style::font3});
-    setBarProgressByTag("exp_bar", level.top           ? 1
-                                   : level.total > 0 ? static_cast<double>(level.left) / level.total
-                                                     : 0);
+    setBarProgressByTag("exp_bar", level.top ? 1 : level.total > 0 ? static_cast<double>(level.left) / level.total : 0);
     if (level.top)
         replaceLabelOnFlag("flag_exp", {"--", "--"});
     else
@@ -409,9 +407,11 @@ void FRAME_bp::refreshPay() {
         else
             mini.replaceLabelOnFlag("flag_rmb_cost", {price, InfoOrder::getCurrencyCode()});
         if (!global.pay_open) Shader::gray(mini.component("bt_pay"));
-        mini.button("bt_pay", [this, heatRow = heat.row](engine::Vec2) {
-                if (!InfoBp::isPaid(*pass_)) InfoOrder::order(heatRow, {}, kRepeatSeconds);
-            })->setTapGroup("button_click");
+        mini.button("bt_pay",
+                    [this, heatRow = heat.row](engine::Vec2) {
+                        if (!InfoBp::isPaid(*pass_)) InfoOrder::order(heatRow, {}, kRepeatSeconds);
+                    })
+            ->setTapGroup("button_click");
     }
 }
 
@@ -440,17 +440,16 @@ void FRAME_bp_hint::initUI() {
     if (rows.size() < 2) return;
     const std::int64_t maxHeat = rows[1].integer64("num") - rows[0].integer64("num") + rows.back().integer64("num");
     // A scale without room fills the bar rather than divide by nothing.
-    setBarProgressByTag("bar", maxHeat <= 0
-                                   ? 1
-                                   : static_cast<double>(std::min(maxHeat, heat.heat)) / static_cast<double>(maxHeat));
+    setBarProgressByTag(
+        "bar", maxHeat <= 0 ? 1 : static_cast<double>(std::min(maxHeat, heat.heat)) / static_cast<double>(maxHeat));
     if (maxHeat <= 0) return;
     const engine::Rect bar = flag("flag_bar").rect();
     for (const Row& row : rows) {
         const std::int64_t num = row.integer64("num");
         if (num <= 0) continue;
         const double x = bar.x + bar.width * static_cast<double>(num) / static_cast<double>(maxHeat);
-        const auto name = createLabel({x - bar.width / 2, bar.y, bar.width, bar.height}, row.text("name"),
-                                      heatStyle(row, kHeatSize));
+        const auto name =
+            createLabel({x - bar.width / 2, bar.y, bar.width, bar.height}, row.text("name"), heatStyle(row, kHeatSize));
         const auto mark = UIManager::getUI("com_bp_hint");
         mark->setAnchor({0.5, 0});
         mark->setPosition(x, bar.top() + kMarkRise);

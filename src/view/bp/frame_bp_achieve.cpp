@@ -27,8 +27,8 @@ constexpr double kDayStartDelay = 14400;
 class LIST_bp_achieve final : public ListOf<InfoBpAchieve::Task> {
 public:
     explicit LIST_bp_achieve(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_bp_achieve", .extent = kCellHeight, .topSpace = kListEnds,
-                       .bottomSpace = kListEnds}) {}
+        : ListOf(box,
+                 {.cell = "cell_bp_achieve", .extent = kCellHeight, .topSpace = kListEnds, .bottomSpace = kListEnds}) {}
 
     void setBpData(InfoBp::Pass pass) { pass_ = std::move(pass); }
 
@@ -51,9 +51,9 @@ private:
                               {.color = Style::font3});
         if (!std::exchange(ui.attachment<Made>().bar, true)) ui.createBarByTag("count_bar");
         // A target of nothing is reached already.
-        ui.setBarProgressByTag("count_bar", exp.countMax <= 0 ? 1
-                                                              : std::min(1.0, static_cast<double>(exp.count) /
-                                                                                  static_cast<double>(exp.countMax)));
+        ui.setBarProgressByTag(
+            "count_bar",
+            exp.countMax <= 0 ? 1 : std::min(1.0, static_cast<double>(exp.count) / static_cast<double>(exp.countMax)));
         ui.createLabelOnFlag("flag_desc", row.text("desc"));
         ui.show("bt_exp_already", exp.rewarded == 1);
         ui.show("bt_exp", exp.rewarded == 0 && exp.count >= exp.countMax);

@@ -154,10 +154,10 @@ private:
 
 void FRAME_bp_main::initUI() {
     blockTouches("bg");
-    list_ = createListOnFlag<LIST_bp>(
-        "flag_list", [this](const Row& gift, int position, bool isPay, const rewardInfo& reward) {
-            onSlot(gift, position, isPay, reward);
-        });
+    list_ = createListOnFlag<LIST_bp>("flag_list",
+                                      [this](const Row& gift, int position, bool isPay, const rewardInfo& reward) {
+                                          onSlot(gift, position, isPay, reward);
+                                      });
     list_->useHolder();
     button("bt_get_all", [this](engine::Vec2) { claimAll(); })->setTapGroup("button_click");
     refresh(true);
@@ -223,13 +223,12 @@ void FRAME_bp_main::onSlot(const Row& gift, int position, bool isPay, const rewa
     if (!due) return DropManager::popDetail(reward);
     const std::string title = getSrcText(isPay ? "高级探索奖励" : "探索奖励");
     InfoBp::getReward(*pass_->id, position, isPay, safeFunc([title](const proto::bp_get_reward::Reply& reply) {
-                          if (!reply.rewards->empty()) POP_reward::openMixed(reply.rewards, {}, title);
-                      }));
+        if (!reply.rewards->empty()) POP_reward::openMixed(reply.rewards, {}, title);
+    }));
 }
 
 void FRAME_bp_main::claimAll() {
     InfoBp::getRewardAll(*pass_, safeFunc([](const proto::bp_get_reward_all::Reply& reply) {
-                             if (!reply.rewards->empty())
-                                 POP_reward::openMixed(reply.rewards, {}, getSrcText("探索奖励"));
-                         }));
+        if (!reply.rewards->empty()) POP_reward::openMixed(reply.rewards, {}, getSrcText("探索奖励"));
+    }));
 }

@@ -1,8 +1,8 @@
 #include "view/hud/links/task_strip_links.h"
 
 #include "base/not_built.h"
-#include "view/bp/frame_bp.h"
 #include "ui/not_open.h"
+#include "view/bp/frame_bp.h"
 
 namespace TaskStripLinks {
 
