@@ -455,6 +455,10 @@ ScriptValue argument(const ScriptArgs& args, std::size_t index) {
     return index < args.size() ? args[index] : ScriptValue();
 }
 
+std::size_t memoryInUse() {
+    return usage.held;
+}
+
 }
 
 }

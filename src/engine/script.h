@@ -94,6 +94,8 @@ namespace script {
 constexpr int kStepBudget = 1'000'000;
 /// What all scripts together may hold.
 constexpr std::size_t kMemoryBudget = std::size_t{32} << 20;
+/// What all scripts together hold now, in bytes.
+std::size_t memoryInUse();
 
 /// The text as a function to `call`; absent when it does not compile. `name` shows in error messages.
 std::optional<ScriptValue> compile(std::string_view text, std::string_view name);

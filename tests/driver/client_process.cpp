@@ -10,6 +10,8 @@
 
 #include "driver/client_process.h"
 
+#include "runtime/cookie.h"
+
 #include "app/my_app.h"
 #include "base/error.h"
 #include "base/json.h"
@@ -370,6 +372,8 @@ protected:
         userId = setUp["userId"].text();
         setLanguage(setUp["lang"].text());
         engine::files::setWritableFolder(setUp["writable"].text());
+        // What the device stored is read as a start reads it, not what the set-up above found elsewhere.
+        Cookie::init();
         std::vector<std::string> search;
         for (const Value& folder : setUp["search"].items()) search.push_back(folder.text());
         engine::files::setSearchPaths(search);

@@ -257,4 +257,13 @@ Ref<DropItem> removeDropItem(int type, std::int64_t baseID) {
     return {};
 }
 
+void removeAllDropItems() {
+    for (auto& [kind, thrown] : std::exchange(dropItemStack, {})) {
+        for (const auto& weak : thrown) {
+            const Ref<DropItem> item = weak.lock();
+            if (item && !item->alreadyRemoved) item->removeFromMap();
+        }
+    }
+}
+
 }

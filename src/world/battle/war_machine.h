@@ -245,6 +245,8 @@ void addDropItem(const Ref<DropItem>& item);
 void reclaimDropItem();
 /// Sends the newest item of that kind on its way; absent if none is left.
 Ref<DropItem> removeDropItem(int type, std::int64_t baseID);
+/// Takes every item that this battle has thrown off the map, picked up or not.
+void removeAllDropItems();
 
 // ---- Pets and opening buffs (war_pets.cpp)
 

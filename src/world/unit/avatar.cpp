@@ -1,5 +1,7 @@
 #include "world/unit/avatar.h"
 
+#include "runtime/log.h"
+
 #include "base/value.h"
 #include "runtime/cell.h"
 
@@ -54,7 +56,9 @@ const AvatarTables::Frame* AvatarTables::frame(std::string_view action, int dire
 
 const AvatarVector* AvatarTables::vector(std::string_view action, int direction, int index, int layer) const {
     const Frame* shown = frame(action, direction, index);
-    if (!shown) return nullptr;
-    const auto found = shown->vectors.find(layer);
-    return found == shown->vectors.end() ? nullptr : &found->second;
+    const auto found = shown ? shown->vectors.find(layer) : std::map<int, AvatarVector>::const_iterator();
+    const bool isFound = shown && found != shown->vectors.end();
+    if (tutouCheck)
+        Log::debug("avatar {} {}:{} layer {}: {}", action, direction, index, layer, isFound ? "placed" : "none");
+    return isFound ? &found->second : nullptr;
 }

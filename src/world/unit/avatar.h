@@ -8,6 +8,9 @@
 
 class Value;
 
+/// The console's "tutou": every look-up of a layer's place writes a line to the debug output.
+inline bool tutouCheck = false;
+
 /// Where a frame of the body holds a piece.
 struct AvatarVector {
     double x = 0; ///< in model pixels from the body's origin, y down
