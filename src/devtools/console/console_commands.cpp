@@ -578,91 +578,114 @@ Result help(const Line&) {
     return Result::Accepted;
 }
 
-const std::map<std::string, Command, std::less<>>& commands() {
-    static const std::map<std::string, Command, std::less<>> table = [] {
-        std::map<std::string, Command, std::less<>> all;
-        all["super"] = [](const Line&) { return togglePair(CombatUnit::cheats.super, global.weak, "super"); };
-        all["weak"] = [](const Line&) { return togglePair(global.weak, CombatUnit::cheats.super, "weak"); };
-        all["safe"] = [](const Line&) { return togglePair(CombatUnit::cheats.safe, CombatUnit::cheats.god, "safe"); };
-        all["god"] = [](const Line&) { return togglePair(CombatUnit::cheats.god, CombatUnit::cheats.safe, "god"); };
-        all["ignore"] = [](const Line&) { return toggle(global.ignore, "ignore"); };
-        all["dummy"] = [](const Line&) { return toggle(global.dummy, "dummy"); };
-        all["fast"] = [](const Line&) { return toggleFast(); };
-        all["freemove"] = [](const Line&) { return toggle(global.freemove, "freemove"); };
-        all["autodown"] = [](const Line&) { return toggleAutodown(); };
-        all["hideui"] = [](const Line&) { return toggleHideui(); };
-        all["hideteam"] = [](const Line&) { return toggleHideteam(); };
-        all["view"] = [](const Line&) { return toggleView(); };
-        all["tongji"] = [](const Line&) { return toggleTongji(); };
-        all["shuxing"] = [](const Line&) { return toggle(global.shuxing, "shuxing"); };
-        all["quick"] = [](const Line&) { return toggleWithWords(global.quick, "快速测试打开", "快速测试关闭"); };
-        all["tutou"] = [](const Line&) { return toggleWithWords(tutouCheck, "秃头检测开", "秃头检测关"); };
+using Commands = std::map<std::string, Command, std::less<>>;
 
-        all["drama"] = drama;
-        all["dialog"] = [](const Line& line) {
-            POP_dialog::open(line.param);
-            return Result::Echo;
-        };
-        all["aside"] = [](const Line& line) {
-            POP_aside::open(line.param);
-            return Result::Echo;
-        };
-        all["hint"] = [](const Line& line) {
-            HintManager::open(line.param);
-            return Result::Echo;
-        };
-        all["ubb"] = [](const Line& line) {
-            POP_msg::open(line.param, {.noLocal = true});
-            return Result::Accepted;
-        };
-        all["map"] = enterMap;
-        all["td"] = towerDefence;
-        all["bt"] = testBattle;
-        all["mission"] = missionTest;
-        all["full"] = refillAll;
+/// Client-side switches.
+void addSwitches(Commands& all) {
+    all["super"] = [](const Line&) { return togglePair(CombatUnit::cheats.super, global.weak, "super"); };
+    all["weak"] = [](const Line&) { return togglePair(global.weak, CombatUnit::cheats.super, "weak"); };
+    all["safe"] = [](const Line&) { return togglePair(CombatUnit::cheats.safe, CombatUnit::cheats.god, "safe"); };
+    all["god"] = [](const Line&) { return togglePair(CombatUnit::cheats.god, CombatUnit::cheats.safe, "god"); };
+    all["ignore"] = [](const Line&) { return toggle(global.ignore, "ignore"); };
+    all["dummy"] = [](const Line&) { return toggle(global.dummy, "dummy"); };
+    all["fast"] = [](const Line&) { return toggleFast(); };
+    all["freemove"] = [](const Line&) { return toggle(global.freemove, "freemove"); };
+    all["autodown"] = [](const Line&) { return toggleAutodown(); };
+    all["hideui"] = [](const Line&) { return toggleHideui(); };
+    all["hideteam"] = [](const Line&) { return toggleHideteam(); };
+    all["view"] = [](const Line&) { return toggleView(); };
+    all["tongji"] = [](const Line&) { return toggleTongji(); };
+    all["shuxing"] = [](const Line&) { return toggle(global.shuxing, "shuxing"); };
+    all["quick"] = [](const Line&) { return toggleWithWords(global.quick, "快速测试打开", "快速测试关闭"); };
+    all["tutou"] = [](const Line&) { return toggleWithWords(tutouCheck, "秃头检测开", "秃头检测关"); };
+}
 
-        all["item"] = addItem;
-        all["bagitem"] = addBagItem;
-        all["bagcard"] = addBagCard;
-        all["init_item"] = initItem;
-        all["drop"] = [](const Line& line) { return rollTest(line, InfoGM::dropCheck); };
-        all["usedrop"] = [](const Line& line) { return rollTest(line, InfoGM::usedrop); };
-        all["droplimit"] = dropLimit;
-        all["resetorder"] = resetOrder;
-        all["task_reset"] = [](const Line&) { return sendAndLog(InfoGM::resetTask, "重置任务"); };
-        all["remove_equip"] = [](const Line&) { return sendAndLog(InfoGM::removeUnequipedEquip, "装备删除"); };
-        all["remove_hero"] = [](const Line&) {
-            InfoGM::dismissNonposHero();
-            log("佣兵删除");
-            return Result::Accepted;
-        };
-        all["remove_card"] = [](const Line&) { return sendAndLog(InfoGM::removeUnequipedCard, "卡片删除"); };
-        all["clear_non_item"] = [](const Line&) { return sendAndLog(InfoGM::clearNonexistItem, "物品清理"); };
-        all["sigil_off"] = [](const Line&) {
-            InfoSigil::autoOff();
-            log("卸下星级不够的魔纹");
-            return Result::Accepted;
-        };
-        all["gachainfo"] = gachaInfo;
-        all["gmtest"] = gmTest;
-        all["ranking"] = ranking;
-        all["gatelist"] = gateList;
+/// Story, map and battle tests.
+void addTests(Commands& all) {
+    all["drama"] = drama;
+    all["dialog"] = [](const Line& line) {
+        POP_dialog::open(line.param);
+        return Result::Echo;
+    };
+    all["aside"] = [](const Line& line) {
+        POP_aside::open(line.param);
+        return Result::Echo;
+    };
+    all["hint"] = [](const Line& line) {
+        HintManager::open(line.param);
+        return Result::Echo;
+    };
+    all["ubb"] = [](const Line& line) {
+        POP_msg::open(line.param, {.noLocal = true});
+        return Result::Accepted;
+    };
+    all["map"] = enterMap;
+    all["td"] = towerDefence;
+    all["bt"] = testBattle;
+    all["mission"] = missionTest;
+    all["full"] = refillAll;
+}
 
-        all["gwartest"] = [](const Line&) { return openPanel(POP_gwar_test::open); };
-        all["gwarpve"] = [](const Line&) { return openPanel(POP_gwar_pve_test::open); };
+/// Requests to the server.
+void addRequests(Commands& all) {
+    all["item"] = addItem;
+    all["bagitem"] = addBagItem;
+    all["bagcard"] = addBagCard;
+    all["init_item"] = initItem;
+    all["drop"] = [](const Line& line) { return rollTest(line, InfoGM::dropCheck); };
+    all["usedrop"] = [](const Line& line) { return rollTest(line, InfoGM::usedrop); };
+    all["droplimit"] = dropLimit;
+    all["resetorder"] = resetOrder;
+    all["task_reset"] = [](const Line&) { return sendAndLog(InfoGM::resetTask, "重置任务"); };
+    all["remove_equip"] = [](const Line&) { return sendAndLog(InfoGM::removeUnequipedEquip, "装备删除"); };
+    all["remove_hero"] = [](const Line&) {
+        InfoGM::dismissNonposHero();
+        log("佣兵删除");
+        return Result::Accepted;
+    };
+    all["remove_card"] = [](const Line&) { return sendAndLog(InfoGM::removeUnequipedCard, "卡片删除"); };
+    all["clear_non_item"] = [](const Line&) { return sendAndLog(InfoGM::clearNonexistItem, "物品清理"); };
+    all["sigil_off"] = [](const Line&) {
+        InfoSigil::autoOff();
+        log("卸下星级不够的魔纹");
+        return Result::Accepted;
+    };
+    all["gachainfo"] = gachaInfo;
+    all["gmtest"] = gmTest;
+    all["ranking"] = ranking;
+    all["gatelist"] = gateList;
+}
 
-        all["version"] = [](const Line&) {
-            logVersion();
-            return Result::Accepted;
-        };
-        all["info"] = info;
-        all["lang"] = lang;
-        all["display"] = toggleDisplay;
-        all["mem"] = memory;
-        all["rantest"] = randomTest;
-        all["union"] = unionInfo;
-        all["openurl"] = openUrl;
-        all["help"] = help;
+/// The panels of the other tools.
+void addPanels(Commands& all) {
+    all["gwartest"] = [](const Line&) { return openPanel(POP_gwar_test::open); };
+    all["gwarpve"] = [](const Line&) { return openPanel(POP_gwar_pve_test::open); };
+}
+
+/// Build and device.
+void addInformation(Commands& all) {
+    all["version"] = [](const Line&) {
+        logVersion();
+        return Result::Accepted;
+    };
+    all["info"] = info;
+    all["lang"] = lang;
+    all["display"] = toggleDisplay;
+    all["mem"] = memory;
+    all["rantest"] = randomTest;
+    all["union"] = unionInfo;
+    all["openurl"] = openUrl;
+    all["help"] = help;
+}
+
+const Commands& commands() {
+    static const Commands table = [] {
+        Commands all;
+        addSwitches(all);
+        addTests(all);
+        addRequests(all);
+        addPanels(all);
+        addInformation(all);
         return all;
     }();
     return table;
