@@ -344,6 +344,7 @@ TEST_F(StoryJourney, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlays
     EXPECT_EQ(DungeonScene::currentMap, grove);
     EXPECT_EQ(player()->tile->tag, stood);
     EXPECT_TRUE(waitUntil(unnamed([&] { return bool(showsText("醒醒")); })));
+    settle(); // the words are typed out
     shot("story_trunk");
     EXPECT_FALSE(namedOverTheStory);
     readDialog();
