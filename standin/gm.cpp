@@ -1,6 +1,7 @@
 // Error reports, and those developer requests that the stand-in takes when it runs with --dev.
 
 #include "proto/gm.h"
+#include "proto/quest.h"
 #include "runtime/game_config.h"
 #include "standin/building.h"
 #include "standin/drop.h"
@@ -45,6 +46,29 @@ void setDust(Account& account, const proto::gm_dust_modify& request, proto::gm_d
     pushEquip(account, piece);
 }
 
+/// The record of the player's quest of that sheet id, made when there is none; state 0 takes it away.
+void setQuestState(Account& account, const proto::gm_quest_state& request, proto::gm_quest_state::Reply&) {
+    const int questID = rowOf("quest", request.quest_id).id();
+    require(request.state >= 0 && request.state <= 3);
+    auto& quests = account.state<proto::questList>().list.edit();
+    auto found = std::ranges::find(quests, questID, [](const proto::questInfo& quest) { return *quest.base_id; });
+    if (request.state == 0) {
+        if (found == quests.end()) return;
+        proto::quest_sync_remove gone;
+        gone.list.edit().push_back(found->id);
+        quests.erase(found);
+        account.push(gone);
+        return;
+    }
+    if (found == quests.end()) {
+        quests.push_back({.id = account.server().newId(), .base_id = questID, .fin = 0});
+        found = std::prev(quests.end());
+    }
+    found->state = request.state;
+    found->fin = request.state == 3 ? 1 : 0;
+    account.push(proto::quest_sync{{.list = std::vector{*found}}});
+}
+
 void setHero(Account& account, const proto::gm_set_hero& request, proto::gm_set_hero::Reply&) {
     require(request.level >= 1);
     proto::heroInfo& hero = heroOf(account, request.id);
@@ -64,6 +88,7 @@ void addDeveloper(Server& server) {
 
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);
+    onDeveloper<proto::gm_quest_state>(server, setQuestState);
     onDeveloper<proto::gm_dust_modify>(server, setDust);
     onDeveloper<proto::gm_building_level>(server, [](Account& account, const auto& request, auto&) {
         const Row level = CsvParser::getFilteredData("building", {{"tag", request.tag}, {"level", request.level}});

@@ -5,9 +5,11 @@
 #include "engine/desktop_host.h"
 #include "engine/edit_box.h"
 #include "engine/input.h"
+#include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "proto/gm.h"
 #include "runtime/cookie.h"
+#include "ui/list_of.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
@@ -55,6 +57,21 @@ protected:
     }
 
     std::string consoleText() const { return text("com_console.flag_text"); }
+
+    /// Taps a row of the open sheet editor at that share of its width, where the column lies.
+    void tapSheetColumn(const std::string& row, double share) {
+        const engine::Rect box = find(row)->getScreenBox();
+        tap(engine::Vec2{box.x + box.width * share, box.y + box.height / 2});
+    }
+
+    /// The field starts with the value shown, which the developer deletes first.
+    void typeInto(const std::string& row, double share, const std::string& typed, std::size_t shownLength = 1) {
+        tapSheetColumn(row, share);
+        for (std::size_t i = 0; i < shownLength; ++i) pressKey(engine::Key::Backspace);
+        type(typed);
+        pressKey(engine::Key::Enter);
+        settle();
+    }
 };
 
 TEST_F(DevtoolsJourney, AnItemCommandAddsToTheCountAndTheHistoryOutlivesARestart) {
@@ -103,6 +120,42 @@ TEST_F(DevtoolsJourney, HelpListsTheCommandsAndSwitchesLogTheirState) {
     enter("god");
     EXPECT_THAT(consoleText(), HasSubstr("god,true\nsafe,true\ngod,true")) << "each turns the other off";
     shot("console_help");
+}
+
+TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
+    hireParty();
+    logIn();
+    openConsole();
+    tap("com_console.btn_gm_hero");
+    ASSERT_TRUE(isShown("frame_sheet"));
+    EXPECT_FALSE(isShown("com_console"));
+    const HeroRef hero = InfoHero::getTeam().front();
+    const auto heroRow = [&] {
+        return rowWhere<Value>("frame_sheet.list", [&](const Value& row) { return row["id"].integer() == hero->id; });
+    };
+    typeInto(heroRow(), 0.875, "x");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"值必须为数字"});
+    EXPECT_TRUE(requests<proto::gm_set_hero>().empty());
+    typeInto(heroRow(), 0.875, "7");
+    EXPECT_EQ(InfoHero::getHero(hero->id)->level, 7);
+    EXPECT_EQ(text(heroRow()), fmt::format("{}\n{}\n{}\n7", *hero->id, InfoHero::getName(*hero), *hero->base_id))
+        << "the editor reads its rows again after the change";
+    shot("sheet_hero");
+
+    tap("frame_sheet.bt_jump");
+    tap("pop_sheet_select.eb_filter");
+    type(InfoHero::getName(*hero));
+    settle();
+    const auto shown = find("pop_sheet_select.flag_list").as<ListOf<Value>>();
+    ASSERT_EQ(shown->getItemCount(), 1);
+    EXPECT_EQ(shown->getData(1)["id"].integer(), hero->id);
+    shot("sheet_picker");
+    EXPECT_EQ(Cookie::get("POP_sheet_select@FRAME_sheet_hero").text(), InfoHero::getName(*hero));
+    tap("pop_sheet_select.flag_list[1]");
+    EXPECT_FALSE(isShown("pop_sheet_select"));
+    tap("frame_sheet.btn_back");
+    EXPECT_FALSE(isShown("frame_sheet"));
+    EXPECT_TRUE(isShown("com_console"));
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

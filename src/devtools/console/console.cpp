@@ -1,7 +1,7 @@
 #include "devtools/console/console.h"
 
-#include "base/not_built.h"
 #include "base/utf8.h"
+#include "devtools/sheet/frame_sheet.h"
 #include "engine/clock.h"
 #include "engine/edit_box.h"
 #include "net/connection.h"
@@ -45,13 +45,12 @@ std::deque<std::string> consoleLogStack;
 
 bool isWindowOpen();
 
-void openSheetEditor(const std::string&) {
-    NOT_BUILT("FRAME_sheet::open");
-    sayNotOpen();
+void openSheetEditor(const std::string& code) {
+    FRAME_sheet::open(code);
 }
 
 void closeSheetEditor() {
-    NOT_BUILT("FRAME_sheet::close");
+    FRAME_sheet::close();
 }
 
 /// The menu button, and the frame rate beside it.

@@ -96,25 +96,43 @@ void setMirror(int type, int level, OnSuccess onSuccess, OnError onFailure) {
     Connection::request(proto::gm_mirror_set_level{.type = type, .level = level}, onSuccess, onFailure);
 }
 
-void setAbyss(int maxLayer, int maxLevel, std::int64_t autoPickTime, int autoPickCurr, OnSuccess onSuccess,
+void setAbyss(std::optional<std::int64_t> maxLayer, std::optional<std::int64_t> maxLevel,
+              std::optional<std::int64_t> autoPickTime, std::optional<std::int64_t> autoPickCurr, OnSuccess onSuccess,
               OnError onFailure) {
     const auto onAccepted = [=] {
-        InfoDungeon::gmSetAbyss(maxLayer, maxLevel, autoPickTime, autoPickCurr);
+        InfoDungeon::gmSetAbyss(static_cast<int>(maxLayer.value_or(InfoDungeon::getAbyssMaxLayer())),
+                                static_cast<int>(maxLevel.value_or(InfoDungeon::getAbyssMaxLevel())),
+                                autoPickTime.value_or(InfoDungeon::autoPickTime()),
+                                static_cast<int>(autoPickCurr.value_or(InfoDungeon::autoPickCurr())));
         onSuccess();
     };
-    Connection::request(
-        proto::gm_set_abyss{
-            .max_layer = maxLayer, .max_level = maxLevel, .autopick_time = autoPickTime, .autopick_curr = autoPickCurr},
-        onAccepted, onFailure);
+    proto::gm_set_abyss request;
+    if (maxLayer) request.max_layer = *maxLayer;
+    if (maxLevel) request.max_level = *maxLevel;
+    if (autoPickTime) request.autopick_time = *autoPickTime;
+    if (autoPickCurr) request.autopick_curr = *autoPickCurr;
+    Connection::request(request, onAccepted, onFailure);
 }
 
-void setArena(int season, int points, int vs_points, OnSuccess onSuccess, OnError onFailure) {
-    Connection::request(proto::gm_set_arena{.season = season, .points = points, .vs_points = vs_points}, onSuccess,
-                        onFailure);
+void setArena(std::optional<std::int64_t> season, std::optional<std::int64_t> points,
+              std::optional<std::int64_t> vs_points, OnSuccess onSuccess, OnError onFailure) {
+    proto::gm_set_arena request;
+    if (season) request.season = *season;
+    if (points) request.points = *points;
+    if (vs_points) request.vs_points = *vs_points;
+    Connection::request(request, onSuccess, onFailure);
 }
 
-void unionRes(std::int64_t money, std::int64_t res, OnSuccess onSuccess, OnError onFailure) {
-    Connection::request(proto::gm_union_set_money_and_res{.money = money, .res = res}, onSuccess, onFailure);
+void unionRes(std::optional<std::int64_t> money, std::optional<std::int64_t> res, OnSuccess onSuccess,
+              OnError onFailure) {
+    proto::gm_union_set_money_and_res request;
+    if (money) request.money = *money;
+    if (res) request.res = *res;
+    Connection::request(request, onSuccess, onFailure);
+}
+
+void setQuestState(int questID, int state, OnSuccess onSuccess, OnError onFailure) {
+    Connection::request(proto::gm_quest_state{.quest_id = questID, .state = state}, onSuccess, onFailure);
 }
 
 void dustModify(const proto::gmDust& record, OnSuccess onSuccess, OnError onFailure) {

@@ -4,6 +4,8 @@
 #include "proto/gm.h"
 #include "runtime/event_listener.h"
 
+#include <optional>
+
 /// The client's error reports, and the developer's requests. Nothing is checked here: the server decides whether it
 /// takes them, and what they change comes by the usual pushes.
 namespace InfoGM {
@@ -37,10 +39,18 @@ void setMission(int id, int isFin, OnSuccess onSuccess = {}, OnError onFailure =
 void setBook(int base_id, int id, int record, OnSuccess onSuccess = {}, OnError onFailure = {});
 void setMine(int mine_index, int is_active, OnSuccess onSuccess = {}, OnError onFailure = {});
 void setMirror(int type, int level, OnSuccess onSuccess = {}, OnError onFailure = {});
-void setAbyss(int maxLayer, int maxLevel, std::int64_t autoPickTime, int autoPickCurr, OnSuccess onSuccess = {},
+/// An absent value is left out of the request. On success the run model takes the values, an absent one keeping its
+/// own.
+void setAbyss(std::optional<std::int64_t> maxLayer, std::optional<std::int64_t> maxLevel,
+              std::optional<std::int64_t> autoPickTime, std::optional<std::int64_t> autoPickCurr,
+              OnSuccess onSuccess = {}, OnError onFailure = {});
+/// An absent value is left out of the request.
+void setArena(std::optional<std::int64_t> season, std::optional<std::int64_t> points,
+              std::optional<std::int64_t> vs_points, OnSuccess onSuccess = {}, OnError onFailure = {});
+void unionRes(std::optional<std::int64_t> money, std::optional<std::int64_t> res, OnSuccess onSuccess = {},
               OnError onFailure = {});
-void setArena(int season, int points, int vs_points, OnSuccess onSuccess = {}, OnError onFailure = {});
-void unionRes(std::int64_t money, std::int64_t res, OnSuccess onSuccess = {}, OnError onFailure = {});
+/// Sets the state of the player's quest of that sheet id; 0 takes the quest away.
+void setQuestState(int questID, int state, OnSuccess onSuccess = {}, OnError onFailure = {});
 void dustModify(const proto::gmDust& record, OnSuccess onSuccess = {}, OnError onFailure = {});
 
 // ---- Clean-ups and resets

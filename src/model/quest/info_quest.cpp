@@ -47,6 +47,15 @@ QuestRef getInfo(std::int64_t id) {
     return quests.find(id);
 }
 
+std::string getQuestName(int questID) {
+    return CsvParser::getCsvData("quest", questID).text("name");
+}
+
+QuestRef getQuestInfo(int questID) {
+    const auto found = quests.select([&](const proto::questInfo& quest) { return quest.base_id == questID; });
+    return found.empty() ? QuestRef() : found.front();
+}
+
 std::vector<ItemCount> getQuestReward(const proto::questInfo& record) {
     std::vector<ItemCount> rewards;
     for (int n = 1; n <= kRewards; ++n) {

@@ -31,6 +31,10 @@ void syncRemove(const proto::quest_sync_remove& push);
 std::vector<QuestRef> getDungeonQuests(int dungeonID);
 QuestRef getInfo(std::int64_t id);
 std::vector<ItemCount> getQuestReward(const proto::questInfo& record);
+/// The name of the quest of that sheet id.
+std::string getQuestName(int questID);
+/// The player's record of the quest of that sheet id; absent without one.
+QuestRef getQuestInfo(int questID);
 
 /// A map event may offer a quest, but only the board hands any out: the server has no message for accepting one.
 inline bool canAccept(int /*questID*/) {
