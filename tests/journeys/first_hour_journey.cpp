@@ -1190,3 +1190,19 @@ TEST_F(FirstHourJourney, TheEmbersVisionLeadsOnToTheFightAndIsSeenOnce) {
     EXPECT_TRUE(showsText("醒醒")) << "the story begins again after its vision";
     EXPECT_FALSE(showsText("嘘"));
 }
+
+/// The chat strip at the lower edge is no empty bar while nobody has spoken: it says what a tap on it does, and the tap
+/// does it.
+TEST_F(FirstHourJourney, TheQuietChatStripSaysWhatATapOnItDoes) {
+    setLanguage("en");
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    settle();
+    ASSERT_TRUE(isShown("frame_main_bard.chatBar"));
+    EXPECT_TRUE(showsText("Tap here to chat"));
+    shot("first_hour_chat_strip");
+    tap("frame_main_bard.bg");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_chat_solo");
+}

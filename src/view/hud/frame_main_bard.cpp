@@ -76,7 +76,8 @@ void FRAME_main_bard::refresh() {
     removeEnterFrame("wait");
     stopStory();
     const std::vector<Ref<const OnlineChat::Message>> history = OnlineChat::getStack();
-    if (!chatBar_ && !history.empty()) showMessage(*history.back());
+    if (!history.empty() && (!chatBar_ || isPrompt_)) return showMessage(*history.back());
+    if (history.empty() && !chatBar_) showPrompt();
 }
 
 void FRAME_main_bard::subscribe() {

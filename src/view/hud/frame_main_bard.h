@@ -44,6 +44,9 @@ private:
 
     // ---- frame_main_bard_chat.cpp
     void showMessage(const proto::chatMsg& message);
+    /// While nobody has spoken, the strip says what a tap on it does rather than stand empty.
+    void showPrompt();
+    void placeChatBar();
     void removeChatBar();
 
     // ---- Stories
@@ -60,6 +63,7 @@ private:
 
     const Callback<void(bool)> onPopChat_;
     Ref<UILayout> chatBar_;
+    bool isPrompt_ = false;
 
     std::string storyText_;
     /// Absent for a generic story. The story screen adds a like to it.

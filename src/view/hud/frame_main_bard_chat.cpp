@@ -83,6 +83,20 @@ void FRAME_main_bard::showMessage(const Message& message) {
         "flag_text", pieces,
         {.align = Style::left, .limitWidth = line.width, .limitWidthText = "…", .style = {.noLocal = true}});
 
+    placeChatBar();
+}
+
+void FRAME_main_bard::showPrompt() {
+    removeChatBar();
+    chatBar_ = UIManager::getUI("com_chat_bar");
+    isPrompt_ = true;
+    const UIFlag& line = chatBar_->flag("flag_text");
+    chatBar_->createLabelGroupOnFlag("flag_text", {{getSrcText("点这里和大家聊天"), {.color = Style::font1}}},
+                                     {.align = Style::left, .limitWidth = line.width, .limitWidthText = "…"});
+    placeChatBar();
+}
+
+void FRAME_main_bard::placeChatBar() {
     const engine::Vec2 place = flag("flag_bard").center();
     chatBar_->setAnchor({0.5, 0.5});
     chatBar_->setPosition(place.x, place.y - kRise);
@@ -96,6 +110,7 @@ void FRAME_main_bard::showMessage(const Message& message) {
 }
 
 void FRAME_main_bard::removeChatBar() {
+    isPrompt_ = false;
     if (!chatBar_) return;
     std::exchange(chatBar_, {})->runAction(action::sequence({action::fadeOut(kSwapSeconds), action::removeSelf()}));
 }
