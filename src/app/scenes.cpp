@@ -1,6 +1,7 @@
 #include "app/login_scene.h"
 #include "app/my_app.h"
 #include "base/error.h"
+#include "devtools/emu/emu_scene.h"
 #include "view/arena/arena_scene.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/gwar/gwar_scene.h"
@@ -23,9 +24,10 @@ Ref<engine::Scene> build() {
 }
 
 std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
-    {"ArenaScene", build<ArenaScene>}, {"DungeonScene", build<DungeonScene>},
-    {"GwarScene", build<GwarScene>},   {"LoginScene", build<LoginScene>},
-    {"TdScene", build<TdScene>},       {"TransitionScene", build<TransitionScene>},
+    {"ArenaScene", build<ArenaScene>},           {"DungeonScene", build<DungeonScene>},
+    {"EmuScene", build<EmuScene::Scene>},        {"GwarScene", build<GwarScene>},
+    {"LoginScene", build<LoginScene>},           {"TdScene", build<TdScene>},
+    {"TransitionScene", build<TransitionScene>},
 };
 
 }

@@ -1,0 +1,155 @@
+#include "devtools/emu/emu_scene.h"
+#include "devtools/emu/frame_emu.h"
+#include "base/json.h"
+#include "driver/game_fixture.h"
+#include "engine/files.h"
+#include "engine/input.h"
+#include "runtime/app.h"
+#include "runtime/cookie.h"
+#include "runtime/global.h"
+#include "runtime/sound.h"
+#include "runtime/string_util.h"
+#include "world/battle/war_machine.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kLongestField = 6;
+/// Game seconds that a whole run may take at the speed of 100.
+constexpr double kRunSeconds = 900;
+constexpr int kTimeoutFrames = 1800;
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+/// The emulator, entered from a camp or by its start flag. Its runs are real battles on its own map.
+class DevtoolsJourneyEmu : public GameFixture {
+protected:
+    void fill(const std::string& path, const std::string& value) {
+        tap(path);
+        for (int erased = 0; erased < kLongestField; ++erased) pressKey(engine::Key::Backspace);
+        type(value);
+        pressKey(engine::Key::Enter);
+    }
+
+    static Ref<FRAME_emu> screen() { return FRAME_emu::current.lock(); }
+
+    static std::string readFile(const std::string& name) {
+        return engine::files::read(engine::files::writableFolder() + name).value_or("");
+    }
+
+    static std::vector<std::string> lines(const std::string& text) { return StringUtil::split(text, "\r\n"); }
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        // Battles that neither side can win end as losses after 30 seconds.
+        Cookie::set(FRAME_emu::kOverlevelKey, Value::object({{"timeout", kTimeoutFrames}}), true);
+    }
+
+    void enterOwnTeam() {
+        ASSERT_TRUE(EmuScene::enterForOwnTeam());
+        settle();
+        ASSERT_TRUE(screen());
+    }
+
+    /// Waits for so many more results, or for the run to stop.
+    void awaitBattles(int count) {
+        const int until = screen()->battlesEnded() + count;
+        ASSERT_TRUE(waitUntil([until] { return screen()->battlesEnded() >= until || !screen()->isRunning(); },
+                              kRunSeconds));
+    }
+};
+
+TEST_F(DevtoolsJourneyEmu, OwnTeamRunsLevelByLevelAndWritesItsRecord) {
+    standInCamp();
+    enterOwnTeam();
+    fill("frame_emu.control.eb_ratio", "250");
+    EXPECT_EQ(Cookie::get("emu_speed_ratio").integer(), 100) << "the ratio is held to 1 to 100";
+    fill("frame_emu.myteam.eb_monster_level", "3");
+    fill("frame_emu.myteam.eb_monster_level_max", "3");
+    fill("frame_emu.myteam.eb_times", "2");
+    tap("frame_emu.myteam.bt_start");
+    EXPECT_TRUE(takeToasts().empty());
+    ASSERT_TRUE(screen()->isRunning());
+    ASSERT_TRUE(waitUntil([] { return !screen()->isRunning(); }, kRunSeconds));
+    settle();
+    shot("emu_myteam_over_cn");
+    tap("pop_confirm.confirm_pb");
+
+    // Levels 3 and 4 are fought, the first above the last level, and then the run stops.
+    const std::vector<std::string> record = lines(readFile("emu_myteam_record.csv"));
+    ASSERT_EQ(record.size(), 4U);
+    EXPECT_THAT(record[0], StartsWith("队伍：")) << "the team line names the heroes";
+    EXPECT_EQ(record[1], "挑战等级,平均时长,血量损耗,平均阵亡,胜负");
+    EXPECT_THAT(record[2], StartsWith("4,"));
+    EXPECT_THAT(record[3], StartsWith("3,"));
+    ASSERT_EQ(screen()->myteamRows().size(), 2U);
+    EXPECT_EQ(screen()->myteamRows()[1].battleCount, 2);
+    EXPECT_FALSE(readFile("emu_myteam_state.txt").empty());
+    EXPECT_FALSE(Sound::isSoundOn()) << "the emulator plays without sound";
+}
+
+TEST_F(DevtoolsJourneyEmu, AStoppedOwnTeamRunResumesFromItsStateFile) {
+    standInCamp();
+    enterOwnTeam();
+    fill("frame_emu.control.eb_ratio", "100");
+    fill("frame_emu.myteam.eb_monster_level", "2");
+    fill("frame_emu.myteam.eb_monster_level_max", "30");
+    fill("frame_emu.myteam.eb_times", "3");
+    tap("frame_emu.myteam.bt_start");
+    awaitBattles(2);
+    tap("frame_emu.myteam.bt_start");
+    EXPECT_FALSE(screen()->isRunning());
+    settle();
+    tap("pop_confirm.confirm_pb");
+    // The state was written when the last battle was staged: that battle is fought again.
+    const std::optional<Value> saved = Json::tryDecode(readFile("emu_myteam_state.txt"));
+    ASSERT_TRUE(saved && (*saved)["result"].isArray());
+    const std::size_t savedRows = (*saved)["result"].size();
+    ASSERT_GT(savedRows, 0U);
+    const std::int64_t savedCount = (*saved)["result"][0]["battleCount"].integer();
+
+    MyApp::enterScene("DungeonScene");
+    settle();
+    enterOwnTeam();
+    EXPECT_TRUE(screen()->myteamRows().empty()) << "nothing is taken from the file before the answer";
+    settle();
+    shot("emu_myteam_resume_cn");
+    tap("pop_notice.confirm_pb_1");
+    EXPECT_TRUE(screen()->isRunning());
+    ASSERT_EQ(screen()->myteamRows().size(), savedRows);
+    EXPECT_EQ(screen()->myteamRows().front().battleCount, savedCount);
+    EXPECT_EQ(text("frame_emu.myteam.eb_times"), "3") << "the saved parameters come back into their boxes";
+    awaitBattles(1);
+    EXPECT_TRUE(screen()->isRunning());
+    EXPECT_EQ(screen()->myteamRows().front().battleCount, savedCount + 1) << "the resumed run counts on";
+}
+
+TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsAndSoundBack) {
+    standInCamp();
+    const bool soundBefore = Sound::isSoundOn();
+    const std::string storedBefore = Cookie::get("soundEnabled").text();
+    enterOwnTeam();
+    EXPECT_TRUE(global.inEmu);
+    EXPECT_TRUE(global.monsterNoDropItem);
+    EXPECT_FALSE(Sound::isSoundOn());
+    EXPECT_EQ(Cookie::get("soundEnabled").text(), storedBefore) << "the device's sound setting is not touched";
+    MyApp::enterScene("DungeonScene");
+    settle();
+    EXPECT_FALSE(global.inEmu);
+    EXPECT_FALSE(global.monsterNoDropItem);
+    EXPECT_FALSE(global.noEffect);
+    EXPECT_EQ(Sound::isSoundOn(), soundBefore);
+}
+
+TEST_F(DevtoolsJourneyEmu, TheEmulatorIsRefusedDuringARun) {
+    standInAbyss(1);
+    EXPECT_FALSE(EmuScene::enterForOwnTeam());
+    EXPECT_THAT(takeToasts(), ElementsAre("战斗中不能进入模拟器"));
+    settle();
+    EXPECT_FALSE(FRAME_emu::current.lock());
+    EXPECT_FALSE(global.inEmu);
+}
+
+}
