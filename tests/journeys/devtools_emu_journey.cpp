@@ -1,6 +1,6 @@
+#include "base/json.h"
 #include "devtools/emu/emu_scene.h"
 #include "devtools/emu/frame_emu.h"
-#include "base/json.h"
 #include "driver/game_fixture.h"
 #include "engine/files.h"
 #include "engine/input.h"
@@ -56,8 +56,8 @@ protected:
     /// Waits for so many more results, or for the run to stop.
     void awaitBattles(int count) {
         const int until = screen()->battlesEnded() + count;
-        ASSERT_TRUE(waitUntil([until] { return screen()->battlesEnded() >= until || !screen()->isRunning(); },
-                              kRunSeconds));
+        ASSERT_TRUE(
+            waitUntil([until] { return screen()->battlesEnded() >= until || !screen()->isRunning(); }, kRunSeconds));
     }
 };
 

@@ -38,6 +38,8 @@ namespace {
 
 constexpr int kMaxSeed = 65535;
 constexpr int kFrontLine = 1;
+/// Sheet heroes fight as 101, 102 and 103.
+constexpr int kFirstSheetHeroID = 100;
 constexpr int kCamp = 1;
 constexpr double kDieDelay = 0.1;
 constexpr double kClearDelay = 0.2;
@@ -455,8 +457,7 @@ void FRAME_emu::killAll() {
 
 // ---- Staging a battle
 
-Emu::Team FRAME_emu::startAbyss(int challengeLevel, int heroLevel, int teamID, int gearLevel, int seed, Waves waves,
-                                OnResult onResult, int monsterCreateID) {
+void FRAME_emu::clearStage() {
     for (const Ref<Unit>& unit : stagedUnits(*map_)) {
         unit->removeFromMap();
         unit->removeFromParent();
@@ -466,42 +467,48 @@ Emu::Team FRAME_emu::startAbyss(int challengeLevel, int heroLevel, int teamID, i
     for (const Ref<engine::Node>& layer : {map_->baseLayer, map_->lowLayer, map_->highLayer, map_->hudHighLayer}) {
         if (layer) layer->removeAllChildren();
     }
-    Random random(seed);
-    CopyAttr::setAttrLevel(challengeLevel);
-    MapEventManager::setCustomLevel(challengeLevel);
+}
 
-    const MapEventRef anchor = MapEventManager::getEventByTagOne(kAnchor);
+MonsterSetRef FRAME_emu::placeWave(int challengeLevel, Random& random, Waves waves, int monsterCreateID) {
     auto pack = make<monsterSetPack>();
-    if (anchor) {
-        anchor->seed = random.getInt(1, kMaxSeed);
-        Value info = anchor->parsedInfo();
-        if (!info.isObject()) info = Value::object();
-        if (!info.has("time")) info.set("time", 0);
-        if (!info.has("power")) info.set("power", 0);
-        pack->index = 1;
-        pack->eventData = anchor;
-        pack->setData = info;
-        pack->custom_level = challengeLevel;
-        MapEventManager::makeMonsterGroups(std::move(waves), pack, monsterCreateID);
-    }
+    const MapEventRef anchor = MapEventManager::getEventByTagOne(kAnchor);
+    if (!anchor) return pack;
+    anchor->seed = random.getInt(1, kMaxSeed);
+    Value info = anchor->parsedInfo();
+    if (!info.isObject()) info = Value::object();
+    if (!info.has("time")) info.set("time", 0);
+    if (!info.has("power")) info.set("power", 0);
+    pack->index = 1;
+    pack->eventData = anchor;
+    pack->setData = info;
+    pack->custom_level = challengeLevel;
+    MapEventManager::makeMonsterGroups(std::move(waves), pack, monsterCreateID);
+    return pack;
+}
 
-    Emu::Team team =
-        myteamMode_ ? Emu::createMyTeam() : Emu::createHeroTeam(teamID, heroLevel, Emu::getEquipMap(gearLevel));
-    const auto lineOf = [](const proto::heroInfo& hero) {
-        return CsvParser::getCsvData("hero", *hero.base_id).integer("class") == kFrontLine ? 1 : 2;
-    };
+namespace {
+
+int lineOf(const proto::heroInfo& hero) {
+    return CsvParser::getCsvData("hero", *hero.base_id).integer("class") == kFrontLine ? 1 : 2;
+}
+
+/// The slots that a line of so many heroes takes.
+std::vector<int> slotsFor(int count) {
+    if (count == 1) return {2};
+    if (count == 2) return {1, 3};
+    return {1, 2, 3};
+}
+
+}
+
+void FRAME_emu::placeHeroes(Emu::Team& team, Random& random) {
     int perLine[2] = {0, 0};
     for (const HeroRef& hero : team.copy->hero) ++perLine[lineOf(*hero) - 1];
-    const auto slotsFor = [](int count) -> std::vector<int> {
-        if (count == 1) return {2};
-        if (count == 2) return {1, 3};
-        return {1, 2, 3};
-    };
     const std::vector<int> slots[2] = {slotsFor(perLine[0]), slotsFor(perLine[1])};
     std::size_t nextSlot[2] = {0, 0};
     for (std::size_t j = 1; j <= team.copy->hero.size(); ++j) {
         auto record = make<proto::heroInfo>(*team.copy->hero[j - 1]);
-        if (!record->id.has()) record->id = 100 + static_cast<int>(j);
+        if (!record->id.has()) record->id = kFirstSheetHeroID + static_cast<int>(j);
         team.copy->hero[j - 1] = record;
         const auto hero = make<HeroCopy>();
         hero->camp = kCamp;
@@ -517,8 +524,20 @@ Emu::Team FRAME_emu::startAbyss(int challengeLevel, int heroLevel, int teamID, i
         hero->angle = std::numbers::pi;
         staged_.push_back(hero);
     }
-    const int petIndex = team.petIndex.value_or(1);
-    startBattle(seed, std::move(onResult), monsterCreateID, pack, team, petIndex);
+}
+
+Emu::Team FRAME_emu::startAbyss(int challengeLevel, int heroLevel, int teamID, int gearLevel, int seed, Waves waves,
+                                OnResult onResult, int monsterCreateID) {
+    clearStage();
+    // One generator serves the anchor's seed and then the heroes' seeds, in that order.
+    Random random(seed);
+    CopyAttr::setAttrLevel(challengeLevel);
+    MapEventManager::setCustomLevel(challengeLevel);
+    const MonsterSetRef pack = placeWave(challengeLevel, random, std::move(waves), monsterCreateID);
+    Emu::Team team =
+        myteamMode_ ? Emu::createMyTeam() : Emu::createHeroTeam(teamID, heroLevel, Emu::getEquipMap(gearLevel));
+    placeHeroes(team, random);
+    startBattle(seed, std::move(onResult), monsterCreateID, pack, team, team.petIndex.value_or(1));
     return team;
 }
 

@@ -14,6 +14,7 @@ class HeroCopy;
 class LIST_emu_myteam;
 class LIST_emu_overlevel;
 class Map;
+class Random;
 
 /// The emulator's screen: it runs batches of automatic battles on its scene's map and writes their results as
 /// comma-separated tables. A fixed test finds the lowest hero level at which each test team beats one monster set; an
@@ -115,6 +116,9 @@ private:
 
     /// Moves to the next team, after the last back to the first. False when the index passed the last one.
     bool nextTeam();
+    void clearStage();
+    MonsterSetRef placeWave(int challengeLevel, Random& random, Waves waves, int monsterCreateID);
+    void placeHeroes(Emu::Team& team, Random& random);
     int gearLevelFor(const Panel& panel, const EmuRuns::TeamEntry& team) const;
     void writeState(const char* file, Value data, Value extra, const char* extraKey) const;
 
