@@ -94,6 +94,10 @@ void setHeroDropLocked(bool locked) {
     if (!locked) presentInTurn(std::exchange(dropQueue, {}));
 }
 
+bool isHeroDropLocked() {
+    return dropLocked;
+}
+
 void clear() {
     dropLocked = false;
     dropQueue.clear();

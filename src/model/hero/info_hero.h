@@ -44,6 +44,7 @@ void onDropRandom(const proto::hero_drop_random& push);
 
 /// While locked, heroes that are granted wait for their pop-up; unlocking shows them one after another.
 void setHeroDropLocked(bool locked);
+bool isHeroDropLocked();
 /// Unlocks, and forgets the heroes that waited. The roster stays.
 void clear();
 

@@ -44,6 +44,7 @@
 #include "view/exchange/frame_appr.h"
 #include "view/exchange/frame_exchange_buy.h"
 #include "view/exchange/frame_exchange_sell.h"
+#include "view/gacha/frame_gacha.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/manual/frame_manual.h"
@@ -66,9 +67,8 @@ void openFishingShop(Owner npc) {
     FRAME_big_shop::open(InfoFishing::shop(), npc);
 }
 
-void openGacha(Owner, std::optional<int> /*festivalID*/ = {}) {
-    NOT_BUILT("FRAME_gacha::open, with the unit and the festival");
-    sayNotOpen();
+void openGacha(Owner npc, std::optional<int> festivalID = {}) {
+    FRAME_gacha::open(npc, festivalID);
 }
 
 bool hasCodexNews() {

@@ -1,0 +1,245 @@
+// The lucky stall played by touch: a ten-draw filled up with diamonds, the boat that lands the prizes, the result and
+// a draw again, the gacha shop, an option's preview, a line cut during a draw and a refused draw again; and the shops
+// of large cells over their providers.
+
+#include "driver/game_fixture.h"
+#include "model/artifact/info_artifact.h"
+#include "model/fishing/info_fishing.h"
+#include "model/hero/info_hero.h"
+#include "model/home/info_home.h"
+#include "model/item/info_item.h"
+#include "model/sigil/info_sigil.h"
+#include "proto/gacha.h"
+#include "runtime/sound.h"
+#include "standin/item.h"
+#include "ui/list_of.h"
+#include "ui/pop_manager.h"
+#include "view/gacha/frame_gacha.h"
+#include "view/gacha/frame_gacha_preview.h"
+#include "view/shop/frame_big_shop.h"
+#include "view/shop/frame_single_shop.h"
+#include "world/map/map.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kKeeper = 10012;
+constexpr int kSingle = 1;
+constexpr int kTen = 2;
+constexpr int kTicket = 480001;
+constexpr int kCoin = 480002;
+constexpr int kDiamond = 100200;
+
+/// Played once in each language, for the pictures of both.
+class ShopsJourney : public GameFixture, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (GetParam() == "en") setLanguage("en");
+    }
+
+    void shots(const std::string& name) {
+        shot(name + "_" + GetParam());
+        if (GetParam() == "en") EXPECT_TRUE(showsNoChinese()) << name;
+    }
+
+    Ref<FRAME_gacha> gachaScreen() const { return screen("frame_gacha").as<FRAME_gacha>(); }
+
+    void openGacha() {
+        standInCamp();
+        walkUpTo(kKeeper);
+        tap("frame_dungeon.nav_gacha.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_gacha");
+        focused_ = Map::current.lock()->getLightConfig();
+    }
+
+    std::string option(int id) {
+        return rowWhere<Row>("frame_gacha.flag_list", [id](const Row& row) { return row.id() == id; });
+    }
+
+    /// Waits for the prizes to land, and taps the shore.
+    void awaitShore(const std::string& name) {
+        ASSERT_TRUE(waitUntil([this] { return gachaScreen()->isReady(); }, 20));
+        if (!name.empty()) shots(name);
+        tap("frame_gacha.big_mask");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_gacha_result");
+    }
+
+    /// The panel is back in its place and nothing of the show is left.
+    void expectListing() {
+        const auto shown = gachaScreen();
+        EXPECT_FALSE(shown->isRequesting());
+        EXPECT_FALSE(shown->noCloseByKey);
+        EXPECT_FALSE(isShown("frame_gacha.big_mask"));
+        EXPECT_EQ(shown->getPosition().x, 0) << "the panel slid back";
+        EXPECT_EQ(PopManager::getMask()->getOpacity(), 100) << "the shared mask";
+        const auto light = Map::current.lock()->getLightConfig();
+        EXPECT_EQ(light.min, focused_.min) << "the light of the focus on the keeper, not the show's";
+        EXPECT_EQ(light.radius, focused_.radius);
+        EXPECT_TRUE(Sound::isMusicOn());
+        EXPECT_FALSE(InfoHero::isHeroDropLocked());
+    }
+
+    MapLightConfig focused_;
+};
+
+TEST_P(ShopsJourney, TenDrawsFilledUpThenDrawnAgainComeAshoreAndTheConfirmGivesEverythingBack) {
+    standin::grant(account(), {{kTicket, 3}, {kDiamond, 600}});
+    openGacha();
+    shots("gacha");
+
+    tap(option(kTen) + ".bt_buy");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    EXPECT_TRUE(showsText("140")) << "7 missing tickets at 20 diamonds";
+    shots("gacha_fill_up");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_THAT(requests<proto::gacha_gacha>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::gacha_gacha>().at(0).cost_type, InfoGacha::FILL);
+    awaitShore("gacha_shore");
+    shots("gacha_result");
+    EXPECT_EQ(InfoItem::getNum(kTicket), standin::held(account(), kTicket));
+
+    // No ticket is left: the draw again is bought outright, after its question.
+    const std::int64_t tickets = InfoItem::getNum(kTicket);
+    tap("frame_gacha_result.bt_more");
+    settle();
+    if (tickets < 10) {
+        ASSERT_EQ(topPopUp(), "pop_notice");
+        tap("pop_notice.confirm_pb_1");
+    }
+    ASSERT_THAT(requests<proto::gacha_gacha>(), testing::SizeIs(2));
+    EXPECT_NE(requests<proto::gacha_gacha>().at(1).cost_type, InfoGacha::FREE) << "a draw again is never free";
+    awaitShore("");
+    tap("frame_gacha_result.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    expectListing();
+}
+
+TEST_P(ShopsJourney, TheBackKeyOnTheResultConfirmsAndARefusedDrawAgainBringsThePanelBack) {
+    standin::grant(account(), {{kTicket, 3}});
+    openGacha();
+    tap(option(kSingle) + ".bt_buy");
+    awaitShore("");
+    pressKey(engine::Key::Back);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha") << "the back key closed the result, as its confirm does";
+    expectListing();
+
+    tap(option(kSingle) + ".bt_buy");
+    awaitShore("");
+    // The result closes as the draw is sent; its refusal brings the panel, the light and the music back.
+    refuseNext<proto::gacha_gacha>("gacha_closed");
+    tap("frame_gacha_result.bt_more");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_gacha");
+    expectListing();
+}
+
+TEST_P(ShopsJourney, ALineCutDuringADrawLeavesNothingLocked) {
+    standin::grant(account(), {{kTicket, 1}});
+    openGacha();
+    cutBefore<proto::gacha_gacha>();
+    tap(option(kSingle) + ".bt_buy");
+    ASSERT_TRUE(waitUntil([this] { return !gachaScreen() || !gachaScreen()->isRequesting(); }, 20));
+    settle();
+    EXPECT_FALSE(InfoHero::isHeroDropLocked()) << "the new heroes' pop-ups are not held";
+    if (const auto shown = gachaScreen()) {
+        EXPECT_FALSE(shown->noCloseByKey);
+        EXPECT_FALSE(isShown("frame_gacha.big_mask"));
+    }
+}
+
+TEST_P(ShopsJourney, AShortageWithoutAFillUpAsksToBuyTheDrawAndAnOptionShowsItsPrizes) {
+    standin::pay(account(), {{kDiamond, standin::held(account(), kDiamond) - 10}});
+    openGacha();
+    tap(option(kSingle) + ".bt_buy");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice") << "none of the ticket: the draw is offered for diamonds";
+    shots("gacha_buy_question");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(requests<proto::gacha_gacha>(), testing::IsEmpty()) << "30 diamonds are more than 10";
+    EXPECT_THAT(takeToasts(), testing::Not(testing::IsEmpty()));
+
+    tap(option(kTen) + ".flag_name");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha_preview");
+    shots("gacha_preview");
+    const auto rows = FRAME_gacha_preview::rowsOf(gachaScreen()->options().at(1));
+    ASSERT_THAT(rows, testing::SizeIs(4));
+    EXPECT_EQ(rows[1].type, GachaPreviewRow::ITEMS);
+    EXPECT_THAT(rows[1].items, testing::Not(testing::IsEmpty()));
+}
+
+TEST_P(ShopsJourney, TheGachaShopSellsForLuckyCoinsWithTheCountSlider) {
+    standin::grant(account(), {{kCoin, 100}});
+    standInCamp();
+    walkUpTo(kKeeper);
+    tap("frame_dungeon.nav_gacha.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_any_shop");
+    shots("gacha_shop");
+    tap(rowWhere<GoodsCell>("frame_any_shop.flag_list",
+                            [](const GoodsCell& cell) { return cell.goods && cell.goods->shop_id == 1; }) +
+        ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_any_buy");
+    tap("frame_any_buy.bt_add");
+    tap("frame_any_buy.bt_add");
+    settle();
+    shots("gacha_shop_buy");
+    tap("frame_any_buy.bt_buy");
+    settle();
+    ASSERT_THAT(requests<proto::gacha_shop_buy>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::gacha_shop_buy>().at(0).num, 3);
+    EXPECT_EQ(InfoItem::getNum(kCoin), 70);
+    EXPECT_EQ(InfoItem::getNum(kTicket), 3);
+}
+
+struct LargeShop {
+    const char* name;
+    ShopProvider& (*provider)();
+    bool hasCountdown;
+};
+
+TEST_P(ShopsJourney, TheShopsOfLargeCellsSellAndOnlyTheTimedOnesCountDown) {
+    standin::grant(account(), {{100100, 100000}, {100300, 5000}});
+    standInCamp();
+    const std::vector<LargeShop> shops{{"fishing", InfoFishing::shop, true},
+                                       {"home", InfoHome::shop, true},
+                                       {"sigil", InfoSigil::shop, false},
+                                       {"artifact", InfoArtifact::shop, false}};
+    for (const LargeShop& shop : shops) {
+        SCOPED_TRACE(shop.name);
+        if (shop.hasCountdown) {
+            FRAME_big_shop::open(shop.provider(), {});
+        } else {
+            FRAME_single_shop::open(shop.provider(), {});
+        }
+        settle();
+        const std::string frame = shop.hasCountdown ? "frame_big_shop" : "frame_single_shop";
+        ASSERT_EQ(topPopUp(), frame);
+        if (shop.hasCountdown) EXPECT_FALSE(text(frame + ".flag_refresh_time_1").empty());
+        shots(std::string("big_shop_") + shop.name);
+        const std::size_t before = requestNames().size();
+        tap(rowWhere<BigShopCell>(frame + ".flag_list",
+                                  [](const BigShopCell& cell) { return cell.goods && cell.goods->soldout == 0; }) +
+            ".flag_name");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_big_buy");
+        tap("frame_big_buy.bt_buy");
+        settle();
+        EXPECT_GT(requestNames().size(), before) << "a buy request went";
+        PopManager::closeAll();
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShopsJourney, testing::Values("zh", "en"));
+
+}
