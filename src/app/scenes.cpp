@@ -2,6 +2,7 @@
 #include "app/my_app.h"
 #include "base/error.h"
 #include "devtools/emu/emu_scene.h"
+#include "devtools/test/test_scene.h"
 #include "view/arena/arena_scene.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/gwar/gwar_scene.h"
@@ -27,7 +28,8 @@ std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
     {"ArenaScene", build<ArenaScene>},           {"DungeonScene", build<DungeonScene>},
     {"EmuScene", build<EmuScene::Scene>},        {"GwarScene", build<GwarScene>},
     {"LoginScene", build<LoginScene>},           {"TdScene", build<TdScene>},
-    {"TransitionScene", build<TransitionScene>},
+    {"TransitionScene", build<TransitionScene>}, {"TestScene", build<TestScene>},
+    {"Test", build<TestMapScene>},
 };
 
 }

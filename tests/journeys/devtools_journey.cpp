@@ -1,5 +1,6 @@
 #include "base/json.h"
 #include "devtools/console/console.h"
+#include "devtools/test/test_scene.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "engine/desktop_host.h"
@@ -156,6 +157,31 @@ TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
     tap("frame_sheet.btn_back");
     EXPECT_FALSE(isShown("frame_sheet"));
     EXPECT_TRUE(isShown("com_console"));
+}
+
+TEST_F(DevtoolsJourney, TheTestSceneFollowsTheDeathsAndSpeedsUpAndRetries) {
+    hireParty();
+    logIn();
+    TestScene::enter({.team1 = std::vector{1, 0, 0}, .team2 = std::vector{2, 1, 0}});
+    ASSERT_TRUE(reachesScene("TestScene"));
+    settle();
+    const auto bar = [] { return FRAME_test::instance ? FRAME_test::instance->shownFraction().value_or(-1) : -1; };
+    EXPECT_NEAR(bar(), 3.0 / 4, 0.01) << "camp 2 holds three of the four living units";
+    EXPECT_TRUE(Map::NO_UNIT_BLOCK);
+    EXPECT_TRUE(isShown("frame_test.bt_speedup_yes"));
+    EXPECT_FALSE(isShown("frame_test.bt_speedup_no"));
+    tap("frame_test.bt_speedup_yes");
+    EXPECT_TRUE(isShown("frame_test.bt_speedup_no"));
+    shot("test_scene");
+    ASSERT_TRUE(waitUntil([&] { return bar() > 0.99 || bar() < 0.01; }, 120)) << "one army is left";
+    shot("test_scene_over");
+
+    tap("frame_test.bt_retry");
+    ASSERT_TRUE(reachesScene("TestScene"));
+    settle();
+    EXPECT_NEAR(bar(), 3.0 / 4, 0.01) << "the retry fights the same armies";
+    EXPECT_TRUE(isShown("frame_test.bt_speedup_no")) << "the speed-up outlives the scene";
+    tap("frame_test.bt_speedup_no");
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

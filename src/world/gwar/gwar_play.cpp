@@ -167,7 +167,7 @@ void GwarPlay::next() {
     }
     if (isOver && turnType == GwarCore::TURN_TYPE::ATTACK) {
         if (onOver) return onOver(winCamp);
-        return Alert::open(getSrcText("阵营{1}胜利", winCamp));
+        return Alert::open(StringUtil::replace(getSrcText("阵营{1}胜利"), winCamp));
     }
     auto step = gcore->next(true);
     if (!step) return;
