@@ -1,5 +1,6 @@
 #include "base/json.h"
 #include "devtools/console/console.h"
+#include "devtools/emu/emu_scene.h"
 #include "devtools/gwar/pop_gwar_test.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -315,6 +316,12 @@ Result missionTest(const Line& line) {
     return Result::Accepted;
 }
 
+/// Refused, with a toast, while a run is active.
+Result emu(const Line&) {
+    EmuScene::enterForOwnTeam();
+    return Result::Accepted;
+}
+
 Result refillAll(const Line&) {
     TeamManager::refillAll();
     InfoModao::refill();
@@ -623,6 +630,7 @@ void addTests(Commands& all) {
     all["td"] = towerDefence;
     all["bt"] = testBattle;
     all["mission"] = missionTest;
+    all["emu"] = emu;
     all["full"] = refillAll;
 }
 
