@@ -2,7 +2,7 @@
 
 #include "app/entry.h"
 #include "app/publisher.h"
-#include "base/not_built.h"
+#include "devtools/bench/bench_helper.h"
 #include "devtools/console/console.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -122,7 +122,7 @@ void run() {
 
     runStartCalls();
     for (const auto& call : std::exchange(appEnterCalls, {})) call();
-    if (CONFIG.isBench) NOT_BUILT("BenchHelper::start");
+    if (CONFIG.isBench) BenchHelper::init();
 
     registerHostCallbacks();
     if (engine::platform() == engine::Platform::Android) pollScreenSize();

@@ -107,7 +107,9 @@ Outcome book(TeamEntry& team, bool isWin, double frames, const Rules& rules) {
         team.winBattleTime += frames;
     }
     const int losses = team.battleCount - team.winCount;
-    if (rate(rules.times - losses, rules.times) < rules.pass) {
+    // A `times` that is no number reads as 0: it counts as 1 here too, so that nothing is divided by it.
+    const int times = std::max(rules.times, 1);
+    if (rate(times - losses, times) < rules.pass) {
         if (team.teamLevel >= rules.topHeroLevel) {
             team.isLevelMax = true;
             return Outcome::DroppedOut;
@@ -116,7 +118,7 @@ Outcome book(TeamEntry& team, bool isWin, double frames, const Rules& rules) {
         team.resetCounts();
         return Outcome::Raised;
     }
-    if (rate(team.winCount, rules.times) >= rules.pass) {
+    if (rate(team.winCount, times) >= rules.pass) {
         const int time = team.winCount > 0 ? static_cast<int>(std::floor(team.winBattleTime / team.winCount)) : 0;
         team.passRecord[rules.challengeLevel] = {
             .level = team.teamLevel, .score = team.score.value_or(0), .time = time};

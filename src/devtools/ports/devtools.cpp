@@ -1,6 +1,7 @@
 #include "runtime/ports/devtools.h"
 
 #include "base/not_built.h"
+#include "devtools/bench/bench_helper.h"
 #include "devtools/console/console.h"
 #include "runtime/global.h"
 
@@ -10,16 +11,16 @@ void logError(const std::string& text) {
     Console::log(text);
 }
 
-void logQueuedRequest(std::int64_t, std::string_view, int, wire::RecordView) {
-    NOT_BUILT("BenchHelper::setSession");
+void logQueuedRequest(std::int64_t session, std::string_view cmd, int tag, wire::RecordView args) {
+    BenchHelper::setSession(session, cmd, tag, args);
 }
 
-void logSentRequest(std::int64_t, std::string_view) {
-    NOT_BUILT("BenchHelper::onSend");
+void logSentRequest(std::int64_t session, std::string_view frame) {
+    BenchHelper::onSend(session, frame);
 }
 
-void logReply(std::int64_t, wire::RecordView) {
-    NOT_BUILT("BenchHelper::onResponse");
+void logReply(std::int64_t session, wire::RecordView reply) {
+    BenchHelper::onResponse(session, reply);
 }
 
 bool isEmulating() {
