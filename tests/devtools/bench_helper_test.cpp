@@ -24,21 +24,20 @@ TEST(BenchDump, SortsKeysPadsThemAndStopsAtTheFourthLevel) {
                                         {"list", Value::array({10, 20})},
                                         {"deep", Value::object({{"b", Value::object({{"c", Value::object()}})}})},
                                         {"on", true}});
-    EXPECT_EQ(BenchHelper::dump(record, "发包 cmd:x msgId:7"),
-              "\n\"发包 cmd:x msgId:7\" = {"
-              "\n    \"a\"    = \"text\""
-              "\n    \"deep\" = {"
-              "\n        \"b\" = {"
-              "\n            c = *MAX NESTING*"
-              "\n        }"
-              "\n    }"
-              "\n    \"list\" = {"
-              "\n        1 = 10"
-              "\n        2 = 20"
-              "\n    }"
-              "\n    \"on\"   = true"
-              "\n    \"zeta\" = 1"
-              "\n}");
+    EXPECT_EQ(BenchHelper::dump(record, "发包 cmd:x msgId:7"), "\n\"发包 cmd:x msgId:7\" = {"
+                                                               "\n    \"a\"    = \"text\""
+                                                               "\n    \"deep\" = {"
+                                                               "\n        \"b\" = {"
+                                                               "\n            c = *MAX NESTING*"
+                                                               "\n        }"
+                                                               "\n    }"
+                                                               "\n    \"list\" = {"
+                                                               "\n        1 = 10"
+                                                               "\n        2 = 20"
+                                                               "\n    }"
+                                                               "\n    \"on\"   = true"
+                                                               "\n    \"zeta\" = 1"
+                                                               "\n}");
 }
 
 TEST(BenchDump, NumericKeysGoByValue) {
@@ -50,10 +49,10 @@ TEST(BenchDump, NumericKeysGoByValue) {
 
 TEST(BenchDump, MasksEveryTokenAndPasswordAtAnyDepth) {
     bool found = false;
-    const Value record = Value::object(
-        {{"password", "hunter2"},
-         {"order_info", Value::array({Value::object({{"token", "purchase-1"}, {"id", 3}})})},
-         {"name", "token"}});
+    const Value record =
+        Value::object({{"password", "hunter2"},
+                       {"order_info", Value::array({Value::object({{"token", "purchase-1"}, {"id", 3}})})},
+                       {"name", "token"}});
     const Value shown = BenchHelper::masked(record, &found);
     EXPECT_TRUE(found);
     EXPECT_EQ(shown["password"].text(), BenchHelper::kMasked);

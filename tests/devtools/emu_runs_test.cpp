@@ -77,8 +77,9 @@ class EmuRecords : public RuntimeFixture {};
 
 TEST_F(EmuRecords, SecondsAreCutToTenthsAndTheOverlevelRecordListsLevelsWithoutPasses) {
     provideSheet("emu_hero_team", "id,name\n1,Free\n2,Paying\n");
-    TeamEntry first{.id = 1, .passRecord = {{1, {.level = 10, .score = 500, .time = 1234}},
-                                            {3, {.level = 12, .score = 700, .time = 60}}}};
+    TeamEntry first{
+        .id = 1,
+        .passRecord = {{1, {.level = 10, .score = 500, .time = 1234}}, {3, {.level = 12, .score = 700, .time = 60}}}};
     TeamEntry second{.id = 2, .passRecord = {{3, {.level = 11, .score = 600, .time = 120}}}};
     EXPECT_EQ(EmuRuns::overlevelRecord({first, second}),
               "深渊等级,通关等级_1,通关战力_1,战斗时间_1,通关等级_2,通关战力_2,战斗时间_2\r\n"

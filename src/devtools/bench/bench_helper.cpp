@@ -145,8 +145,7 @@ void onSend(std::int64_t session, std::string_view package) {
     if (found == sessions.end()) return;
     const Noted& noted = found->second;
     if (!noted.carriesSecret) {
-        appendTo(kPackageFile,
-                 fmt::format("cmd:{} msgId:{} package:{}\n", noted.cmd, noted.code, hexText(package)));
+        appendTo(kPackageFile, fmt::format("cmd:{} msgId:{} package:{}\n", noted.cmd, noted.code, hexText(package)));
     }
     appendTo(kRequestFile, dump(noted.args, titleOf("发包 ", noted)));
 }
