@@ -9,6 +9,7 @@
 #include "model/exchange/info_exchange.h"
 #include "model/item/info_item.h"
 #include "proto/exchange.h"
+#include "runtime/config.h"
 #include "standin/item.h"
 #include "standin/login.h"
 #include "ui/pop_manager.h"
@@ -231,6 +232,35 @@ TEST_F(MarketJourney, TheStallIsDecoratedNamedAndFilledAndAListingComesBack) {
 
     // The market's price moved a little since the screen fetched it: the server lists at its own, and says so.
     sellAtNewPrice("market_price_change");
+}
+
+TEST_F(MarketJourney, ADeveloperListsAtAPercentOfTheirOwnFromAFieldThatSaysSo) {
+    prepare();
+    standInCamp();
+    decorate("market_appr_dev");
+    for (const char* lang : {"cn", "en"}) {
+        SCOPED_TRACE(lang);
+        setLanguage(lang);
+        DEV_MODE = true;
+        openRing(1);
+        tap(sellableRow(kWhetstone) + ".bg");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_exchange_sell_confirm");
+        const auto field = screen("frame_exchange_sell_confirm")->getEditBoxByTag("eb_price");
+        ASSERT_TRUE(field);
+        shot(std::string("market_sell_confirm_dev_") + lang);
+        PopManager::closeAll();
+        settle();
+    }
+    // Typed, the percent is what goes out: 15 at 95 percent is 14 a piece.
+    openRing(1);
+    tap(sellableRow(kWhetstone) + ".bg");
+    settle();
+    screen("frame_exchange_sell_confirm")->getEditBoxByTag("eb_price")->setText("95");
+    tap("frame_exchange_sell_confirm.bt_confirm");
+    settle();
+    ASSERT_FALSE(requests<proto::exchange_sell>().empty());
+    EXPECT_EQ(*requests<proto::exchange_sell>().back().price, 14);
 }
 
 TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) {

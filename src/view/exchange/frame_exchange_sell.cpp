@@ -288,11 +288,11 @@ void FRAME_exchange_sell_confirm::initUI() {
     button("bt_add", [this](engine::Vec2) { setCount(std::min(count_ + 1, largest_)); });
     button("bt_minus", [this](engine::Vec2) { setCount(std::max(count_ - 1, smallest_)); });
     button("bt_confirm", [this](engine::Vec2) { confirm(); });
+    // A developer may list at a percent of their own; the field says what it takes.
     if (DEV_MODE) {
-        createEditBoxOnComponent("eb_price");
+        createEditBoxOnComponent("eb_price")->setPlaceholder(getSrcText("价格百分比"));
     } else {
         removeComponentByTag("eb_price");
-        removeComponentByTag("price_input_bg");
     }
 }
 
