@@ -25,7 +25,9 @@
 #include "standin/item.h"
 #include "standin/mail.h"
 #include "ui/list_of.h"
+#include "ui/pop_manager.h"
 #include "view/service/frame_report.h"
+#include "view/service/frame_service.h"
 
 #include <gmock/gmock.h>
 
@@ -297,6 +299,37 @@ TEST_F(ServiceJourney, FeedbackIsAnsweredTheReplyLightsTheDotsAndReadingItClears
     settle();
     EXPECT_FALSE(isShown("frame_faq.flag_labels[1]")) << "a type without labels";
     EXPECT_FALSE(isShown("frame_faq.flag_questions[1]"));
+}
+
+TEST_F(ServiceJourney, AnAnswersWindowFitsItsTextAndItsPictureAndALongAnswerScrolls) {
+    standInCamp();
+    struct Fit {
+        double height;
+        double closeAboveTop;
+    };
+    const auto fitOf = [this](int question) {
+        FRAME_faq_detail::open(question);
+        settle();
+        const Ref<UILayout> shown = screen("frame_faq_detail");
+        const engine::Rect window = shown->component("bg")->getScreenBox();
+        shot(fmt::format("service_faq_detail_{}", question));
+        const Fit fit{window.height, shown->component("close_pb")->getScreenBox().center().y - window.top()};
+        PopManager::closeAll();
+        settle();
+        return fit;
+    };
+    const Fit withPicture = fitOf(1);
+    const Fit without = fitOf(2);
+    std::string longer;
+    for (int i = 0; i < 40; ++i) longer += "这是一段很长的回答。";
+    patchSheet("service_faq", "1", "a", Cell(longer));
+    const Fit full = fitOf(1);
+    EXPECT_DOUBLE_EQ(full.height, 420) << "the layout's window is the largest, and a longer text scrolls";
+    EXPECT_LT(withPicture.height, 420);
+    EXPECT_LT(without.height, withPicture.height - 100) << "no room is kept for a picture";
+    // The close button stays on the window's corner.
+    EXPECT_NEAR(withPicture.closeAboveTop, full.closeAboveTop, 1e-6);
+    EXPECT_NEAR(without.closeAboveTop, full.closeAboveTop, 1e-6);
 }
 
 TEST_F(ServiceJourney, AChatMessageIsReportedOnceAndARefusalKeepsTheFormWithItsText) {

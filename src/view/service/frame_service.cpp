@@ -242,10 +242,48 @@ void FRAME_faq_detail::initUI() {
     const Row question = CsvParser::getCsvData("service_faq", id_);
     const auto text = createTextAreaOnFlag("flag_text");
     text->setUbbEnabled(true);
-    text->setText(getSrcText("Q: ") + question.text("q"), {.color = Style::font2});
-    text->addText(getSrcText("A: ") + question.text("a"));
-    const std::string pic = question.text("pic");
-    if (!pic.empty()) createIconOnFlag("flag_pic", IconManager::getFaqPic(id_), {.fit = SCALE_TYPE::SMALL});
+    const auto write = [&] {
+        text->setText(getSrcText("Q: ") + question.text("q"), {.color = Style::font2});
+        text->addText(getSrcText("A: ") + question.text("a"));
+    };
+    write();
+    const bool hasPic = !question.text("pic").empty();
+    if (fitToText(text->totalHeight(), hasPic)) {
+        text->setRect(flag("flag_text").rect());
+        write();
+    }
+    if (hasPic) createIconOnFlag("flag_pic", IconManager::getFaqPic(id_), {.fit = SCALE_TYPE::SMALL});
+}
+
+/// The layout's window is the largest; a short answer, or one without a picture, takes a smaller one around its middle.
+/// A longer answer scrolls.
+bool FRAME_faq_detail::fitToText(double textHeight, bool hasPic) {
+    UIFlag& place = flag("flag_text");
+    UIFlag& pic = flag("flag_pic");
+    const double gap = place.y - pic.top();
+    const double spare = std::max(0.0, place.height - textHeight);
+    const double shrink = spare + (hasPic ? 0 : gap + pic.height);
+    if (shrink <= 0) return false;
+    const auto window = component("bg");
+    const auto well = component("flag_text_bg");
+    const double middle = window->rect().center().y;
+    // The title's ribbon and the close button go with the top.
+    for (const auto& node : getChildren()) {
+        const auto part = node.as<UIComponent>();
+        if (!part || part == window || part == well) continue;
+        part->setPos({}, part->y + (part->rect().center().y > middle ? -shrink / 2 : shrink / 2));
+    }
+    window->setSize({}, window->height - shrink, true);
+    // The text keeps its top, which comes down with the window's, and gives up its spare height.
+    const double top = place.top() - shrink / 2;
+    const double wellAbove = well->rect().top() - place.top();
+    const double wellBelow = place.y - well->y;
+    place.height -= spare;
+    place.y = top - place.height;
+    well->setSize({}, place.height + wellAbove + wellBelow);
+    well->setPos({}, place.y - wellBelow);
+    pic.y = place.y - gap - pic.height;
+    return true;
 }
 
 // ---- The replies

@@ -56,6 +56,8 @@ public:
 
 private:
     void initUI() override;
+    /// True when the window shrank, and the text's place with it.
+    bool fitToText(double textHeight, bool hasPic);
 
     int id_ = 0;
 };
