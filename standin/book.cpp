@@ -4,6 +4,7 @@
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
+#include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "standin/records.h"
@@ -47,7 +48,13 @@ std::vector<proto::serverReward> claim(Account& account, const proto::book_get_r
 
 void findBookPage(Account& account, int bookID, int pageID) {
     const std::string sheet = rowOf("books_catalog", bookID).text("file");
-    require(CsvParser::hasSheet(sheet) && CsvParser::findCsvData(sheet, pageID), "book_no_page");
+    require(CsvParser::hasSheet(sheet), "book_no_page");
+    const Row page = CsvParser::findCsvData(sheet, pageID);
+    // A page lies only in runs of its levels, as the client draws it.
+    const std::int64_t level = openRun(account).run->level.valueOr(1);
+    require(page && page.integer("abyss_level_min") <= level &&
+                (!page.isSet("abyss_level_max") || page.integer("abyss_level_max") >= level),
+            "book_no_page");
     bookInfo& book = findOrAdd(account.state<proto::bookState>().books, &bookInfo::base_id, bookID);
     if (!book.create_time.has()) {
         book.create_time = account.now();

@@ -5,6 +5,8 @@
 #include "driver/run_fixture.h"
 #include "model/attr/combat_attr.h"
 #include "model/book/info_book.h"
+#include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/manual/info_manual.h"
@@ -184,6 +186,33 @@ TEST_F(CodexJourney, ABooksLastPageIsFoundInARunAndItsRewardClaimedFromTheCatalo
     closeTop();
     settle();
     EXPECT_FALSE(isShown("frame_book.flag_list[1].redot")) << "the catalog follows the claim";
+}
+
+TEST_F(CodexJourney, APageOfDeeperLevelsIsRefusedInAShallowRunAndStaysUnfound) {
+    constexpr int kCryptBook = 2;
+    furnishLayers(kBookPage);
+    hireVeterans(1);
+    global.ignore = true; // past the monsters
+    standInAbyss();
+    const int level = InfoDungeon::getLevel();
+    ASSERT_LT(level, CsvParser::getCsvData("book_crypt", 1).integer("abyss_level_min"));
+    const Ref<Npc> chance = walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    std::optional<std::string> refused;
+    InfoDungeon::getChance(chance, chance->eventData->index, Value::object({{"base_id", kCryptBook}, {"id", 1}}), {},
+                           [&](const std::string& err) { refused = err; });
+    settle();
+    EXPECT_EQ(refused, "book_no_page");
+    EXPECT_EQ(InfoBook::getRecord(kCryptBook, 1), 0);
+    for (const proto::bookInfo& book : *account().state<proto::bookState>().books) EXPECT_NE(*book.base_id, kCryptBook);
+    // The same object still gives a page of the run's own levels.
+    const InfoBook::Page page = InfoBook::getRandomID().value();
+    bool found = false;
+    InfoDungeon::getChance(chance, chance->eventData->index,
+                           Value::object({{"base_id", page.base_id}, {"id", page.id}}),
+                           [&](const auto&) { found = true; });
+    settle();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(InfoBook::getRecord(page.base_id, page.id), 1);
 }
 
 TEST_F(CodexJourney, TheCodexScreensReadInEnglish) {
