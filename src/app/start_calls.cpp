@@ -50,6 +50,7 @@
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
+#include "model/mygift/info_mygift.h"
 #include "model/naraka/info_naraka.h"
 #include "model/notice/info_notify.h"
 #include "model/online/online_camp.h"
@@ -131,7 +132,7 @@ constexpr void (*kStartCalls[])() = {
     InfoWorld::init,
     InfoParams::init,
     InfoLang::init,
-    // InfoMygift
+    InfoMygift::init,
     // InfoActv
     // InfoActvAchieve
     // InfoActvMonster

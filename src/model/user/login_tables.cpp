@@ -50,6 +50,7 @@
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
+#include "model/mygift/info_mygift.h"
 #include "model/naraka/info_naraka.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
@@ -85,6 +86,7 @@
 #include "proto/lang.h"
 #include "proto/maruka.h"
 #include "proto/mission.h"
+#include "proto/mygift.h"
 #include "proto/naraka.h"
 #include "proto/params.h"
 #include "proto/quest.h"
@@ -130,7 +132,7 @@ const std::vector<Route> kDustRoutes = {
 const std::vector<Route> kActvRoutes = {
     // InfoCharge
     // InfoFestival
-    // InfoMygift
+    route<proto::mygift_query, InfoMygift::onQuery>,
     // InfoActvAchieve
     // InfoActvMonster
     // InfoActvStage
