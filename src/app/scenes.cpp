@@ -25,10 +25,14 @@ Ref<engine::Scene> build() {
 }
 
 std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
-    {"ArenaScene", build<ArenaScene>},           {"DungeonScene", build<DungeonScene>},
-    {"EmuScene", build<EmuScene::Scene>},        {"GwarScene", build<GwarScene>},
-    {"LoginScene", build<LoginScene>},           {"TdScene", build<TdScene>},
-    {"TransitionScene", build<TransitionScene>}, {"TestScene", build<TestScene>},
+    {"ArenaScene", build<ArenaScene>},
+    {"DungeonScene", build<DungeonScene>},
+    {"EmuScene", build<EmuScene::Scene>},
+    {"GwarScene", build<GwarScene>},
+    {"LoginScene", build<LoginScene>},
+    {"TdScene", build<TdScene>},
+    {"TransitionScene", build<TransitionScene>},
+    {"TestScene", build<TestScene>},
     {"Test", build<TestMapScene>},
 };
 

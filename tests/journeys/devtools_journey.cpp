@@ -1,5 +1,7 @@
 #include "base/json.h"
 #include "devtools/console/console.h"
+#include "devtools/panels/pop_envcolor.h"
+#include "devtools/panels/pop_view_spine.h"
 #include "devtools/test/test_scene.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
@@ -11,6 +13,7 @@
 #include "proto/gm.h"
 #include "runtime/cookie.h"
 #include "ui/list_of.h"
+#include "ui/ui_component.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
@@ -182,6 +185,56 @@ TEST_F(DevtoolsJourney, TheTestSceneFollowsTheDeathsAndSpeedsUpAndRetries) {
     EXPECT_NEAR(bar(), 3.0 / 4, 0.01) << "the retry fights the same armies";
     EXPECT_TRUE(isShown("frame_test.bt_speedup_no")) << "the speed-up outlives the scene";
     tap("frame_test.bt_speedup_no");
+}
+
+TEST_F(DevtoolsJourney, TheColourPanelLightsTheMapWhenADragEnds) {
+    standInCamp();
+    openConsole();
+    enter("envcolor");
+    ASSERT_TRUE(isShown("pop_envcolor"));
+    EXPECT_FALSE(isShown("com_console"));
+    const engine::Color before = Map::current->getLightRGB();
+    const auto handle = find("pop_envcolor.drag_r");
+    drag(handle, {0, 400});
+    settle();
+    EXPECT_EQ(text("pop_envcolor.flag_r"), "255") << "above the track's top is the most";
+    EXPECT_EQ(Map::current->getLightRGB().r, 255);
+    EXPECT_EQ(Map::current->getLightRGB().g, before.g);
+    drag(find("pop_envcolor.drag_radius"), {0, 400});
+    drag(find("pop_envcolor.drag_min"), {0, -400});
+    settle();
+    EXPECT_EQ(text("pop_envcolor.flag_radius"), "2");
+    EXPECT_EQ(text("pop_envcolor.flag_min"), "0");
+    EXPECT_EQ(Map::current->getLightConfig().radius, 2);
+    tap("pop_envcolor.rain2_bt");
+    frames(30);
+    shot("envcolor");
+    EXPECT_EQ(POP_envcolor::lightText(0.456), "0.45");
+    openConsole();
+    enter("envcolor");
+    EXPECT_FALSE(POP_envcolor::isOpen()) << "the command switches it";
+}
+
+TEST_F(DevtoolsJourney, TheSkeletonViewerPlaysASetOverTheStoredGrey) {
+    logIn();
+    Cookie::set("POP_view_spine.gray", 0.5, true);
+    openConsole();
+    enter("view_spine");
+    ASSERT_TRUE(isShown("frame_spine_view"));
+    const auto actions = find("frame_spine_view.actions").as<ListOf<Value>>();
+    ASSERT_GT(actions->getItemCount(), 1);
+    EXPECT_EQ(actions->getData(1)["id"].text(), "idle") << "idle comes first";
+    EXPECT_EQ(screen("frame_spine_view")->component("bg1")->getColor().r, 127);
+    tap(rowWhere<Value>("frame_spine_view.sets", [](const Value& set) { return set["id"].text() == "nongdi_pair"; }));
+    tap(rowWhere<Value>("frame_spine_view.actions", [](const Value& action) { return action["id"].text() != "idle"; }));
+    shot("view_spine");
+    drag(find("frame_spine_view.bar_gray"), {-600, 0});
+    settle();
+    EXPECT_EQ(Cookie::get("POP_view_spine.gray").number(), 0);
+    EXPECT_EQ(POP_view_spine::actionOrder({"b", "idle", "a"}), (std::vector<std::string>{"idle", "a", "b"}));
+    tap("frame_spine_view.btn_close");
+    settle();
+    EXPECT_FALSE(isShown("frame_spine_view"));
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

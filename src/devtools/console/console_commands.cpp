@@ -2,6 +2,8 @@
 #include "devtools/console/console.h"
 #include "devtools/emu/emu_scene.h"
 #include "devtools/gwar/pop_gwar_test.h"
+#include "devtools/panels/pop_envcolor.h"
+#include "devtools/panels/pop_view_spine.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/host.h"
@@ -459,6 +461,14 @@ Result openPanel(const Callback<void()>& open) {
     return Result::Accepted;
 }
 
+Result envColor(const Line&) {
+    if (!Map::current) {
+        log("envcolor control need map");
+        return Result::Accepted;
+    }
+    return openPanel(POP_envcolor::switchOpen);
+}
+
 // ---- Information
 
 void logVersion() {
@@ -666,6 +676,8 @@ void addRequests(Commands& all) {
 
 /// The panels of the other tools.
 void addPanels(Commands& all) {
+    all["envcolor"] = envColor;
+    all["view_spine"] = [](const Line&) { return openPanel(POP_view_spine::open); };
     all["gwartest"] = [](const Line&) { return openPanel(POP_gwar_test::open); };
     all["gwarpve"] = [](const Line&) { return openPanel(POP_gwar_pve_test::open); };
 }
