@@ -1,5 +1,6 @@
 #include "proto/net.h"
 #include "standin/frame/server.h"
+#include "standin/order.h"
 
 namespace standin {
 
@@ -20,7 +21,7 @@ void addNet(Server& server) {
     server.onConnect([](Client& client) {
         const Options& options = client.server().options();
         client.push(proto::auth_ready{
-            .dev_mode = options.devMode, .server_id = options.serverId, .pay_open = 1, .currency = "CNY"});
+            .dev_mode = options.devMode, .server_id = options.serverId, .pay_open = isPayOpen(client.server()) ? 1 : 0, .currency = "CNY"});
     });
     // The echo of the push that accepts a login.
     server.onAnyClient<proto::auth_ok>([](Client& client, const auto&, auto&) {

@@ -3,6 +3,7 @@
 #include "devtools/console/console.h"
 #include "model/arena/info_arena.h"
 #include "model/attr/combat_attr.h"
+#include "model/order/info_order.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/exchange/info_exchange.h"
@@ -82,7 +83,7 @@ constexpr void (*kSceneClears[])() = {
     FestivalUtils::clearOnScene,
     RefreshManager::clearCache,
     LinesManager::clearCache,
-    // InfoOrder::clearCache
+    InfoOrder::clearCache,
     InfoDungeon::clearCache,
     InfoArena::clearOnScene,
     PortraitManager::clearOnScene,

@@ -65,6 +65,7 @@
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
+#include "model/order/info_order.h"
 #include "model/tavern/info_tavern.h"
 #include "model/td/info_td.h"
 #include "model/tower/info_tower.h"
@@ -173,7 +174,7 @@ constexpr void (*kStartCalls[])() = {
     InfoMail::init,
     InfoMailPerson::init,
     InfoQuickSlots::init,
-    // InfoOrder
+    InfoOrder::init,
     // InfoRecordFest
     // InfoRecordMonth
     // InfoPaygift

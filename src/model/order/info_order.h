@@ -23,6 +23,8 @@ namespace InfoOrder {
 
 /// What its changes are told under.
 inline constexpr DataTopic kTopic{"order"};
+/// Raised at each push of the record, for the strip and the campaign hub to count their marks again.
+inline constexpr EventName kCampaignChanged{"campaign_changed"};
 
 /// The ids of the month and the season card in the sheet "rmb_member".
 inline constexpr int kMoonID = 1000;
@@ -45,8 +47,6 @@ void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 const proto::orderInfo& getData();
 /// Forgets the sheet rows that this model keeps for the scene.
 void clearCache();
-/// Forgets the purchase lock: a line that closes takes the reply to "order_create" with it.
-void clearOnReconnect();
 
 // ---- Prices and goods
 
@@ -70,8 +70,8 @@ double getTotalPay();
 std::int64_t getTotalPay100();
 std::optional<std::int64_t> getFirstPayTime();
 /// The threshold rows of "af_track_sum" and "skad_sum" that a paid total (in hundredths) has reached.
-std::optional<int> getAfSum(std::int64_t total100);
-std::optional<int> getSkadSum(std::int64_t total100);
+std::optional<std::string> getAfSum(std::int64_t total100);
+std::optional<std::string> getSkadSum(std::int64_t total100);
 
 // ---- Purchases
 

@@ -57,7 +57,7 @@ std::optional<int> currentDungeonId() {
 void clearTextCaches() {
     LinesManager::clearCache();
     CombatAttr::clearCache();
-    NOT_BUILT("InfoOrder::clearCache");
+    InfoOrder::clearCache();
     InfoDungeon::clearCache();
 }
 

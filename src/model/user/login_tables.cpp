@@ -63,6 +63,7 @@
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
+#include "model/order/info_order.h"
 #include "model/tavern/info_tavern.h"
 #include "model/td/info_td.h"
 #include "model/tower/info_tower.h"
@@ -75,6 +76,7 @@
 #include "model/vars/info_vars.h"
 #include "model/wild/info_wild.h"
 #include "model/world/info_world.h"
+#include "proto/order.h"
 #include "proto/campfire.h"
 #include "proto/exchange.h"
 #include "proto/farm.h"
@@ -164,7 +166,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::modao_query, InfoModao::onQuery>,
     route<proto::bag_query, InfoBag::onQuery>,
     route<proto::quick_slots_query, InfoQuickSlots::onQuery>,
-    // InfoOrder
+    route<proto::order_query, InfoOrder::onQuery>,
     route<proto::task_quest_query, InfoTaskQuest::onQuery>,
     route<proto::mirror_query, InfoMirror::onQuery>,
     route<proto::function_query, InfoFunction::onQuery>,

@@ -84,6 +84,8 @@ std::vector<HeroOnMap> heroesOnMap();
 void refreshNearbyRings();
 /// Gives every character the mark of its task, or takes it away, and renews the ring beside the player.
 void refreshMarks();
+/// Shows the month card's chest as the card now stands, where the map has one.
+void refreshMooncardChest();
 /// Redraws the character of a finished event.
 void showEventOpened(int eventIndex);
 std::optional<int> eventsetIndexOf(const Npc& character);

@@ -56,7 +56,7 @@ private:
         const Row& goods = offer_.onceOrder;
         const auto pay =
             button("bt_pay", [this, goods] { InfoOrder::order(goods, safeFunc([this] { closeSelf(); })); });
-        const std::string cost = global.pay_open ? InfoOrder::getCost(goods.integer("rmb_type"), goods.id()) : "";
+        const std::string cost = global.pay_open ? InfoOrder::getCost(goods.text("rmb_type"), goods.id()) : "";
         if (!cost.empty()) {
             replaceLabelOnFlag("flag_rmb_cost", {cost, InfoOrder::getCurrencyCode()});
         } else {

@@ -102,6 +102,10 @@ std::vector<HeroOnMap> heroesOnMap() {
 
 // ---- The characters
 
+void refreshMooncardChest() {
+    if (const auto chest = Npc::mooncardChest.lock()) chest->refreshMooncardChest();
+}
+
 void refreshMarks() {
     for (const Ref<Npc>& character : Npc::all()) {
         if (character->npcType != Npc::TYPE::NPC) continue;
