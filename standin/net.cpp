@@ -20,8 +20,10 @@ void keepBeating(Server& server) {
 void addNet(Server& server) {
     server.onConnect([](Client& client) {
         const Options& options = client.server().options();
-        client.push(proto::auth_ready{
-            .dev_mode = options.devMode, .server_id = options.serverId, .pay_open = isPayOpen(client.server()) ? 1 : 0, .currency = "CNY"});
+        client.push(proto::auth_ready{.dev_mode = options.devMode,
+                                      .server_id = options.serverId,
+                                      .pay_open = isPayOpen(client.server()) ? 1 : 0,
+                                      .currency = "CNY"});
     });
     // The echo of the push that accepts a login.
     server.onAnyClient<proto::auth_ok>([](Client& client, const auto&, auto&) {

@@ -130,8 +130,9 @@ Value pay(Server& server, const WebRequest& request) {
     const std::string goodsID = request.fields["goods_id"].text();
     for (Account* owner : server.accounts()) {
         auto& open = ledgerOf(*owner).open.edit();
-        const auto found = std::ranges::find_if(
-            open, [&](const auto& entry) { return entry.order_id.get() == orderID && entry.goods_id.get() == goodsID; });
+        const auto found = std::ranges::find_if(open, [&](const auto& entry) {
+            return entry.order_id.get() == orderID && entry.goods_id.get() == goodsID;
+        });
         if (found == open.end()) continue;
         open.erase(found);
         const auto goods = splitGoods(goodsID);
@@ -203,7 +204,8 @@ void takeMoonToday(Account& account, const proto::order_moon_today&, proto::orde
     require(record.mooncard_day.get() >= today, "order_no_card");
     require(record.mooncard_zuan_day.get() < today, "order_taken");
     record.mooncard_zuan_day = today;
-    reply.rewards = grant(account, numbered(rowOf("rmb_member", kMonthCard), "daily_reward_", "reward_num_", kRewardsOfCard));
+    reply.rewards =
+        grant(account, numbered(rowOf("rmb_member", kMonthCard), "daily_reward_", "reward_num_", kRewardsOfCard));
     account.push(proto::order_sync{record});
 }
 

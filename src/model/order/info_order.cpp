@@ -211,8 +211,8 @@ bool passesInterval(const std::string& goods, std::optional<double> customInterv
     return true;
 }
 
-void purchase(const std::string& goods, std::optional<int> mygiftID, const Row& pricedRow,
-              Callback<void()> onComplete, std::optional<double> customInterval) {
+void purchase(const std::string& goods, std::optional<int> mygiftID, const Row& pricedRow, Callback<void()> onComplete,
+              std::optional<double> customInterval) {
     if (requestLocked) return;
     requestLocked = true;
     if (CONFIG.is_ta) TaHelper::startAsset("order_gift");
@@ -266,8 +266,7 @@ const proto::orderInfo& getData() {
 
 void checkDailyLevel(OnSuccess onSuccess, Callback<void()> onFailure) {
     const double levelTime = static_cast<double>(record.daily_level_time.get());
-    if (!RefreshManager::checkTimePassed(RefreshManager::TYPE::DAILY_ORDER, Time::now(), levelTime))
-        return onSuccess();
+    if (!RefreshManager::checkTimePassed(RefreshManager::TYPE::DAILY_ORDER, Time::now(), levelTime)) return onSuccess();
     Connection::request(
         proto::order_daily_level{},
         [onSuccess](const auto& reply) {

@@ -76,8 +76,7 @@ DailyReward getDailyOrderRewardItems() {
 
 void getDailyOrderReward(Callback<void(const std::vector<proto::serverReward>&)> onSuccess, OnError onFailure) {
     Connection::request(
-        proto::order_get_daily_order_reward{}, [onSuccess](const auto& reply) { onSuccess(reply.rewards); },
-        onFailure);
+        proto::order_get_daily_order_reward{}, [onSuccess](const auto& reply) { onSuccess(reply.rewards); }, onFailure);
 }
 
 bool checkDailyPaid() {
@@ -123,10 +122,12 @@ std::vector<Condition> getCondition(int onceID) {
         unmet.push_back({.message = getSrcText("购买前置礼包"), .preID = pre});
     if (const int level = goods.integer("level_min"); level != 0 && InfoDungeon::getAbyssMaxLevel() < level)
         unmet.push_back({.message = StringUtil::replace(getSrcText("深渊达到{1}"), level), .abyssLevel = level});
-    if (const int building = goods.integer("building_unlock"); building != 0 && !InfoBuilding::getBuildingFin(building)) {
+    if (const int building = goods.integer("building_unlock");
+        building != 0 && !InfoBuilding::getBuildingFin(building)) {
         const Row row = CsvParser::getCsvData("building", building);
-        unmet.push_back({.message = StringUtil::replace(getSrcText("{1}达到{2}级"), row.text("name"), row.integer("level")),
-                         .buildingUnlock = building});
+        unmet.push_back(
+            {.message = StringUtil::replace(getSrcText("{1}达到{2}级"), row.text("name"), row.integer("level")),
+             .buildingUnlock = building});
     }
     return unmet;
 }
