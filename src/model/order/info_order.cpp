@@ -433,14 +433,4 @@ void onGetReward() {
     ports::refreshMooncardChest();
 }
 
-bool hasFreeGacha() {
-    NOT_BUILT("InfoOrder::hasFreeGacha");
-    return false;
-}
-
-bool checkFreeGacha(int) {
-    NOT_BUILT("InfoOrder::checkFreeGacha");
-    return false;
-}
-
 }
