@@ -55,6 +55,8 @@
 #include "model/notice/info_notify.h"
 #include "model/online/online_camp.h"
 #include "model/order/info_order.h"
+#include "model/paygift/info_paygift.h"
+#include "model/rebate/info_rebate.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
@@ -177,7 +179,7 @@ constexpr void (*kStartCalls[])() = {
     InfoOrder::init,
     // InfoRecordFest
     // InfoRecordMonth
-    // InfoPaygift
+    InfoPaygift::init,
     InfoTD::init,
     InfoBook::init,
     InfoDelayItem::init,
@@ -187,7 +189,7 @@ constexpr void (*kStartCalls[])() = {
     InfoHomeWorkshop::init,
     InfoService::init,
     InfoArmory::init,
-    // InfoRebate
+    InfoRebate::init,
     // InfoBpOverall
     // InfoBp
     // InfoBpAchieve

@@ -53,6 +53,8 @@
 #include "model/mygift/info_mygift.h"
 #include "model/naraka/info_naraka.h"
 #include "model/order/info_order.h"
+#include "model/paygift/info_paygift.h"
+#include "model/rebate/info_rebate.h"
 #include "model/params/info_params.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
@@ -90,6 +92,8 @@
 #include "proto/mygift.h"
 #include "proto/naraka.h"
 #include "proto/order.h"
+#include "proto/paygift.h"
+#include "proto/rebate.h"
 #include "proto/params.h"
 #include "proto/quest.h"
 #include "proto/travel.h"
@@ -175,7 +179,7 @@ const std::vector<Route> kMainRoutes = {
     // InfoAchieve
     // InfoRecordFest
     // InfoRecordMonth
-    // InfoPaygift
+    route<proto::paygift_query, InfoPaygift::onQuery>,
     route<proto::likes_query, InfoLikes::onQuery>,
     route<proto::farm_query, InfoFarm::onQuery>,
     route<proto::exchange_query, InfoExchange::onQuery>,
@@ -205,7 +209,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::abyss_area_query, InfoAbyssArea::onQuery>,
     route<proto::service_query, InfoService::onQuery>,
     route<proto::armory_query, InfoArmory::onQuery>,
-    // InfoRebate
+    route<proto::rebate_query, InfoRebate::onQuery>,
     route<proto::world_query, InfoWorld::onQuery>,
     route<proto::params_query, InfoParams::onQuery>,
     route<proto::manual_query, InfoManual::onQuery>,
@@ -221,7 +225,8 @@ namespace {
 constexpr void (*kReconnectClears[])() = {
     clear,
     InfoKanban::clear,
-    // InfoPaygift::clear
+    InfoPaygift::clear,
+    InfoRebate::clear,
     OnlineChat::clear,
     TaHelper::clearOnReconnect,
     InfoShop::clear,

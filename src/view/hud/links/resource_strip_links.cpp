@@ -1,8 +1,7 @@
 #include "view/hud/links/resource_strip_links.h"
 
-#include "base/not_built.h"
-#include "ui/not_open.h"
 #include "view/mail/frame_mail.h"
+#include "view/pay/frame_rmb_shop.h"
 #include "view/settings/pop_setup.h"
 
 namespace ResourceStripLinks {
@@ -16,8 +15,7 @@ void openMail() {
 }
 
 void openDiamondShop() {
-    NOT_BUILT("FRAME_rmb_shop::open");
-    sayNotOpen();
+    FRAME_rmb_shop::open();
 }
 
 }
