@@ -1,0 +1,131 @@
+// Paying for real money through the desktop store: diamond packs, the cards, and what the server credits.
+
+#include "driver/game_fixture.h"
+#include "engine/desktop_store.h"
+#include "model/item/info_item.h"
+#include "model/order/info_order.h"
+#include "proto/order.h"
+#include "runtime/game_config.h"
+#include "standin/order.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using engine::desktop_store::Choice;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int kFirstPack = 101, kRegularPack = 201;
+
+class PaymentsJourney : public GameFixture, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::desktop_store::setServer(server().web().address());
+        engine::desktop_store::setChoice(Choice::Pay);
+    }
+
+    void enterCamp() {
+        setLanguage(GetParam());
+        standInCamp();
+        settle();
+        takeToasts();
+    }
+
+    std::string packRow(int id) {
+        return rowWhere<Row>("frame_rmb_shop.flag_zuan_list", [id](const Row& row) { return row.id() == id; });
+    }
+
+    std::string cardRow(int id) {
+        return rowWhere<Row>("frame_rmb_shop.flag_moon_list", [id](const Row& row) { return row.id() == id; });
+    }
+
+    void picture(const std::string& name) {
+        settle();
+        shot(fmt::format("payments_{}_{}", name, GetParam()));
+    }
+
+    void openDiamondShop() {
+        tap("frame_dungeon.resource.item_100200.bt_rmb");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_rmb_shop");
+    }
+};
+
+}
+
+TEST_P(PaymentsJourney, ADiamondPackIsPaidShownAndTurnsToTheRegularPack) {
+    enterCamp();
+    const std::int64_t diamonds = InfoItem::getNum(GameConfig::zuan_item);
+    openDiamondShop();
+    picture("diamond_shop");
+    EXPECT_TRUE(isShown(packRow(kFirstPack) + ".double"));
+
+    tap(packRow(kFirstPack) + ".bt_buy");
+    tap(packRow(kFirstPack) + ".bt_buy"); // while the order is being created
+    settle();
+    EXPECT_THAT(takeToasts(), IsEmpty()) << "the second tap is refused silently";
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    picture("diamond_bought");
+    EXPECT_EQ(InfoItem::getNum(GameConfig::zuan_item), diamonds + 120) << "the first purchase is the double";
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown(packRow(kRegularPack) + ".bt_buy")) << "the regular pack has taken its place";
+    EXPECT_FALSE(isShown(packRow(kRegularPack) + ".double"));
+    EXPECT_EQ(requests<proto::order_create>().size(), 1u);
+
+    engine::desktop_store::setChoice(Choice::Cancel);
+    tap(packRow(kRegularPack) + ".bt_buy");
+    settle();
+    tap(packRow(kRegularPack) + ".bt_buy");
+    const auto toasts = takeToasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_TRUE(toasts[0].starts_with(GetParam() == std::string("cn") ? "防止重复购买" : "Already on its way"))
+        << toasts[0];
+    EXPECT_EQ(InfoItem::getNum(GameConfig::zuan_item), diamonds + 120) << "a cancelled payment grants nothing";
+}
+
+TEST_P(PaymentsJourney, TheMonthCardIsBoughtItsRewardTakenOnceAndTheSeasonCardSold) {
+    enterCamp();
+    openDiamondShop();
+    tap(cardRow(InfoOrder::kMoonID) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_mooncard");
+    picture("mooncard_offer");
+    EXPECT_FALSE(isShown("frame_mooncard.bt_get_reward"));
+    tap("frame_mooncard.bt_buy");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_rmb_shop") << "the offer closes once the store has answered";
+    EXPECT_TRUE(InfoOrder::inMoon());
+    EXPECT_EQ(InfoOrder::getMoonDayLeft(), 30);
+    EXPECT_TRUE(isShown(cardRow(InfoOrder::kMoonID) + ".inmoon"));
+    picture("diamond_shop_with_card");
+
+    tap(cardRow(InfoOrder::kMoonID) + ".bg");
+    settle();
+    picture("mooncard_active");
+    tap("frame_mooncard.bt_get_reward");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown("frame_mooncard.bt_get_reward_disabled"));
+    takeToasts();
+    tap("frame_mooncard.bt_get_reward_disabled");
+    EXPECT_EQ(takeToasts().size(), 1u);
+    EXPECT_EQ(requests<proto::order_moon_today>().size(), 1u) << "the second tap sends nothing";
+    tapOutside();
+    settle();
+
+    tap(cardRow(InfoOrder::kSeasonID) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_seasoncard");
+    picture("seasoncard_offer");
+    tap("frame_seasoncard.bt_buy");
+    settle();
+    EXPECT_TRUE(InfoOrder::inSeason());
+    EXPECT_EQ(topPopUp(), "frame_rmb_shop");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PaymentsJourney, testing::Values("cn", "en"));
