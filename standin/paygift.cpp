@@ -23,9 +23,8 @@ proto::paygiftInfo& shelfOf(Account& account) {
 }
 
 std::int64_t nextReset(Account& account, int period) {
-    return static_cast<std::int64_t>(RefreshManager::getNextTime(kResetTypes[period - 1],
-                                                                 static_cast<double>(account.now()),
-                                                                 account.server().options().zoneOffset));
+    return static_cast<std::int64_t>(RefreshManager::getNextTime(
+        kResetTypes[period - 1], static_cast<double>(account.now()), account.server().options().zoneOffset));
 }
 
 /// Zeroes the counts of the limits whose period has ended.
@@ -42,7 +41,8 @@ void resetPeriods(Account& account) {
 
 void setUp(Account& account) {
     proto::paygiftInfo& shelf = shelfOf(account);
-    for (const Row& row : CsvParser::getCsvList("payment_gift")) shelf.list.edit().push_back({.shop_id = row.id(), .soldout = 0});
+    for (const Row& row : CsvParser::getCsvList("payment_gift"))
+        shelf.list.edit().push_back({.shop_id = row.id(), .soldout = 0});
     for (const Row& label : CsvParser::getCsvList("payment_gift_group")) {
         shelf.open_list.edit().push_back({.id = label.id(), .open = label.integer("open")});
     }

@@ -46,7 +46,8 @@ void sync(const proto::paygift_sync& push) {
         auto& kept = entries[shopID];
         proto::merge(kept, element);
         auto& list = record.list.edit();
-        const auto found = std::ranges::find(list, element.shop_id.get(), [](const auto& e) { return e.shop_id.get(); });
+        const auto found =
+            std::ranges::find(list, element.shop_id.get(), [](const auto& e) { return e.shop_id.get(); });
         found == list.end() ? list.push_back(kept) : (*found = kept, void());
     }
     notify::dispatch(InfoOrder::kCampaignChanged);

@@ -45,8 +45,8 @@ void showDaysLeft(UILayout& ui, int daysLeft) {
 
 void showPrice(UILayout& ui, const std::string& flagName, const std::string& buttonTag, const Row& card) {
     if (global.pay_open) {
-        ui.replaceLabelOnFlag(flagName, {InfoOrder::getCost(card.text("rmb_type"), card.id()),
-                                         InfoOrder::getCurrencyCode()});
+        ui.replaceLabelOnFlag(flagName,
+                              {InfoOrder::getCost(card.text("rmb_type"), card.id()), InfoOrder::getCurrencyCode()});
     } else {
         ui.createLabelOnFlag(flagName, getSrcText("暂未开放"));
     }
@@ -160,8 +160,8 @@ void FRAME_seasoncard::open(bool buyClose) {
 }
 
 FRAME_seasoncard::FRAME_seasoncard(bool buyClose, const std::string& layout)
-    : UI_base(layout, layout == "frame_seasoncard" ? std::optional(BIG_TYPE::POP) : std::nullopt),
-      buyClose_(buyClose) {}
+    : UI_base(layout, layout == "frame_seasoncard" ? std::optional(BIG_TYPE::POP) : std::nullopt), buyClose_(buyClose) {
+}
 
 void FRAME_seasoncard::initUI() {
     if (hasComponent("close_pb")) closeButton();
@@ -190,9 +190,8 @@ void FRAME_seasoncard::showPerks() {
             removeLabelOnFlag(flagName);
             continue;
         }
-        const int shown = n == kMarketRefreshPerk
-                              ? RefreshManager::get(static_cast<int>(*value), 1).highestTimes - 1
-                              : static_cast<int>(*value);
+        const int shown = n == kMarketRefreshPerk ? RefreshManager::get(static_cast<int>(*value), 1).highestTimes - 1
+                                                  : static_cast<int>(*value);
         replaceLabelOnFlag(flagName, {shown});
     }
 }

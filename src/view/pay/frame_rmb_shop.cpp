@@ -19,8 +19,8 @@ constexpr int kFirstVariant = 1;
 /// The price on a button, or "暂未开放" with the button greyed but still tappable.
 void showPrice(UILayout& ui, const std::string& flagName, const std::string& buttonTag, const Row& goods) {
     if (global.pay_open) {
-        ui.replaceLabelOnFlag(flagName, {InfoOrder::getCost(goods.text("rmb_type"), goods.id()),
-                                         InfoOrder::getCurrencyCode()});
+        ui.replaceLabelOnFlag(flagName,
+                              {InfoOrder::getCost(goods.text("rmb_type"), goods.id()), InfoOrder::getCurrencyCode()});
     } else {
         ui.createLabelOnFlag(flagName, getSrcText("暂未开放"));
     }

@@ -65,9 +65,8 @@ void FRAME_season_guide::initUI() {
     createLabelOnFlag("flag_name", card.text("name"));
     createIconOnFlag("flag_icon", IconManager::getItemPic(card.text("pic")), {.fit = SCALE_TYPE::SMALL});
     fullHeight_ = component("bg")->height;
-    tapArea("bg", [this] {
-        cardID_ == InfoOrder::kMoonID ? FRAME_mooncard::open(true) : FRAME_seasoncard::open(true);
-    });
+    tapArea("bg",
+            [this] { cardID_ == InfoOrder::kMoonID ? FRAME_mooncard::open(true) : FRAME_seasoncard::open(true); });
 }
 
 void FRAME_season_guide::refresh() {
