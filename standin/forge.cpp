@@ -6,6 +6,7 @@
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
 #include "standin/achieve.h"
+#include "standin/back.h"
 #include "standin/bp.h"
 #include "standin/building.h"
 #include "standin/drop.h"
@@ -95,6 +96,7 @@ void enhance(Account& account, const proto::equip_enhance& request, proto::equip
     raise(account, equipOf(account, request.equip_id), materials);
     countAchieve(account, "enhance");
     countBpTask(account, "enhance");
+    countBackTask(account, "enhance");
 }
 
 void moveEnhancement(Account& account, const proto::equip_dust_displace_enhance& request,

@@ -2,6 +2,7 @@
 #include "model/task/info_task_quest.h"
 #include "rules/run_plan.h"
 #include "standin/achieve.h"
+#include "standin/back.h"
 #include "standin/bp.h"
 #include "standin/dungeon.h"
 #include "standin/errands.h"
@@ -52,6 +53,7 @@ void handIn(Account& account, const proto::task_quest_finish& request, proto::ta
     withdraw(account, task.id);
     countAchieve(account, "task");
     countBpTask(account, "task");
+    countBackTask(account, "task");
     if (row.isSet("next")) give(account, rowOf("task", row["next"]));
 }
 

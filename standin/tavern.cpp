@@ -3,6 +3,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "standin/achieve.h"
+#include "standin/back.h"
 #include "standin/bp.h"
 #include "standin/building.h"
 #include "standin/frame/server.h"
@@ -99,6 +100,7 @@ void hire(Account& account, const proto::tavern_hire& request, proto::tavern_hir
     reply.hero_id = addHero(account, offer);
     countAchieve(account, "hire");
     countBpTask(account, "hire");
+    countBackTask(account, "hire");
     advanceTutorial(account);
 }
 

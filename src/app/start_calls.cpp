@@ -9,6 +9,7 @@
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/attr/combat_attr.h"
+#include "model/back/info_back.h"
 #include "model/bag/info_bag.h"
 #include "model/book/info_book.h"
 #include "model/bp/info_bp.h"
@@ -193,9 +194,9 @@ constexpr void (*kStartCalls[])() = {
     // InfoBpOverall
     // InfoBp
     // InfoBpAchieve
-    // InfoBack
-    // InfoBackRecord
-    // InfoBackAchieve
+    InfoBack::init,
+    InfoBackRecord::init,
+    InfoBackAchieve::init,
     InfoPetFeed::init,
 };
 // clang-format on

@@ -2,12 +2,16 @@
 
 #include "driver/game_fixture.h"
 #include "model/achieve/info_achieve.h"
+#include "model/back/info_back.h"
 #include "model/bp/info_bp.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/tavern/info_tavern.h"
 #include "proto/achieve.h"
 #include "proto/bp.h"
 #include "proto/tavern.h"
 #include "runtime/time.h"
+#include "rules/run_type.h"
+#include "standin/back.h"
 #include "standin/bp.h"
 #include "standin/hero.h"
 #include "standin/item.h"
@@ -59,6 +63,20 @@ protected:
         settle();
         ASSERT_EQ(topPopUp(), "pop_notice");
         tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+
+    /// The returning players' screen from the task strip's button.
+    void openBack() {
+        tap("frame_dungeon.mainTaskUI.bt_back");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_back");
+    }
+
+    bool tabDot(int tab) { return isShown(fmt::format("frame_back.flag_list_label[{}].redot", tab)); }
+
+    void showTab(int tab) {
+        tap(fmt::format("frame_back.flag_list_label[{}].unselected", tab));
         settle();
     }
 
@@ -269,4 +287,133 @@ TEST_F(PassJourney, ThePassWindowReadsInEnglish) {
     settle();
     shot("bp_hint_en");
     EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(PassJourney, AReturningPlayerSignsInClaimsTheDailySetAndAFullTaskAndEntersTheStage) {
+    standInCamp();
+    EXPECT_FALSE(isShown("frame_dungeon.mainTaskUI.bt_back"));
+    const std::int64_t backID = standin::makeReturning(account());
+    settle();
+    ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_back"));
+    EXPECT_TRUE(isShown("frame_dungeon.mainTaskUI.redot_back")) << "day 1 waits";
+    const InfoBack::Opening opening = InfoBack::checkOpening(backID);
+    EXPECT_TRUE(opening.open);
+    EXPECT_EQ(opening.daysLeft, 7);
+    openBack();
+    EXPECT_TRUE(tabDot(1));
+    EXPECT_FALSE(tabDot(4)) << "the stage's tab never shows a dot";
+    EXPECT_TRUE(isShown("frame_back.page_1.flag_list[1].ok"));
+    EXPECT_FALSE(isShown("frame_back.page_1.flag_list[2].ok")) << "day 2 is not signed yet";
+    shot("back_sign_in");
+
+    const auto gold = standin::held(account(), kGold);
+    tap("frame_back.page_1.flag_list[1].face");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("签到奖励"));
+    tapOutside();
+    settle();
+    EXPECT_EQ(standin::held(account(), kGold), gold + 1000);
+    EXPECT_TRUE(InfoBackRecord::checkRewarded(backID, 1));
+    EXPECT_TRUE(isShown("frame_back.page_1.flag_list[1].already"));
+    EXPECT_FALSE(tabDot(1));
+    tap("frame_back.page_1.flag_list[2].face");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_item_detail") << "a day not signed shows its reward";
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_back");
+
+    // The daily set waits for every daily task.
+    showTab(2);
+    EXPECT_TRUE(isShown("frame_back.page_2.flag_list[1].bt_get_disabled"));
+    tap("frame_back.page_2.flag_list[1].bt_get_disabled");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"尚未完成所有目标"});
+    standin::countBackTask(account(), "enhance");
+    settle();
+    EXPECT_FALSE(tabDot(2)) << "one daily task is left";
+    standin::countBackTask(account(), "task");
+    settle();
+    EXPECT_TRUE(tabDot(2));
+    EXPECT_TRUE(isShown("frame_back.page_2.flag_list[1].bt_get"));
+    shot("back_daily");
+    tap("frame_back.page_2.flag_list[1].bt_get");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("获得奖励"));
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown("frame_back.page_2.flag_list[1].label_already"));
+    EXPECT_FALSE(isShown("frame_back.page_2.flag_list[1].bt_get"));
+    EXPECT_FALSE(tabDot(2));
+
+    // A hire finishes the first step of the companions' line; its claim moves the line to the next step.
+    showTab(3);
+    standin::countBackTask(account(), "hire");
+    settle();
+    EXPECT_TRUE(tabDot(3));
+    const auto lines = InfoBackAchieve::getList(*InfoBack::getEvent(backID), InfoBackAchieve::FULL);
+    ASSERT_EQ(lines.front().row.id(), 201) << "the finished line stands first";
+    EXPECT_TRUE(isShown("frame_back.page_3.flag_list[1].reward_selected"));
+    shot("back_full");
+    const auto diamonds = standin::held(account(), kDiamonds);
+    tap("frame_back.page_3.flag_list[1].flag_reward");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    EXPECT_TRUE(showsText("成就奖励"));
+    tapOutside();
+    settle();
+    EXPECT_EQ(standin::held(account(), kDiamonds), diamonds + 50);
+    EXPECT_FALSE(tabDot(3));
+    EXPECT_EQ(InfoBackAchieve::getList(*InfoBack::getEvent(backID), InfoBackAchieve::FULL).front().row.id(), 202);
+    EXPECT_EQ(InfoBack::countRedot(*InfoBack::getEvent(backID)), 0);
+    EXPECT_FALSE(isShown("frame_dungeon.mainTaskUI.redot_back"));
+
+    showTab(4);
+    EXPECT_TRUE(isShown("frame_back.page_4.flag_reward_times"));
+    EXPECT_FALSE(isShown("frame_back.page_4.label_reward_already"));
+    shot("back_stage");
+    const auto before = standin::held(account(), kGold);
+    tap("frame_back.page_4.bt_enter");
+    awaitParty();
+    EXPECT_EQ(InfoDungeon::getStage().type, StageType::BACK);
+    EXPECT_EQ(standin::held(account(), kGold), before + 5000) << "the week's stage reward";
+    EXPECT_NE(InfoBack::getEvent(backID)->stage_rewarded, 0);
+}
+
+TEST_F(PassJourney, TheReturningScreenReadsInEnglish) {
+    setLanguage("en");
+    standInCamp();
+    standin::makeReturning(account());
+    standin::countBackTask(account(), "hire");
+    settle();
+    openBack();
+    for (int tab = 1; tab <= 4; ++tab) {
+        if (tab > 1) showTab(tab);
+        shot(fmt::format("back_tab_{}_en", tab));
+        EXPECT_TRUE(showsNoChinese()) << "tab " << tab;
+    }
+}
+
+TEST_F(PassJourney, AnEventWithoutAStageHasThreeTabsAndClosesAfterItsDays) {
+    standInCamp();
+    const std::int64_t backID = standin::makeReturning(account(), 2);
+    settle();
+    const InfoBack::Event event = InfoBack::getEvent(backID);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(InfoBack::getTabList(*event).size(), 3U);
+    EXPECT_EQ(InfoBack::getCurrent(), event);
+    EXPECT_EQ(InfoBackRecord::getList(2).size(), 3U);
+    EXPECT_FALSE(InfoBack::checkOpening(backID + 100).open);
+    EXPECT_FALSE(InfoBack::checkOpening(backID + 100).daysLeft);
+    EXPECT_EQ(InfoBackRecord::getDays(backID + 100), 0);
+
+    // Six days on it is open with a day left; on the seventh day after its first it is closed.
+    event->create_time = event->create_time - 6 * 86400;
+    EXPECT_EQ(InfoBack::checkOpening(backID).daysLeft, 1);
+    EXPECT_TRUE(InfoBack::checkOpening(backID).open);
+    event->create_time = event->create_time - 86400;
+    EXPECT_FALSE(InfoBack::checkOpening(backID).open);
+    EXPECT_FALSE(InfoBack::getCurrent());
 }

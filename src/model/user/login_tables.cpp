@@ -8,6 +8,7 @@
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
+#include "model/back/info_back.h"
 #include "model/bag/info_bag.h"
 #include "model/book/info_book.h"
 #include "model/bp/info_bp.h"
@@ -147,9 +148,9 @@ const std::vector<Route> kActvRoutes = {
     route<proto::bp_query, InfoBp::onQuery>,
     route<proto::bp_achieve_query, InfoBpAchieve::onQuery>,
     // InfoActvTurntable
-    // InfoBack
-    // InfoBackRecord
-    // InfoBackAchieve
+    route<proto::back_query, InfoBack::onQuery>,
+    route<proto::back_record_query, InfoBackRecord::onQuery>,
+    route<proto::back_achieve_query, InfoBackAchieve::onQuery>,
     route<proto::pet_feed_query, InfoPetFeed::onQuery>,
     // InfoCore
 };

@@ -44,7 +44,7 @@ int countDailyRewards() {
 }
 
 void onBack() {
-    if (const std::optional<int> entry = InfoBack::getCurrent()) TaskStripLinks::openBack(*entry);
+    if (const InfoBack::Event event = InfoBack::getCurrent()) TaskStripLinks::openBack(event->id);
 }
 
 void onUnionWar() {
@@ -80,8 +80,11 @@ constexpr RowButton kRow[] = {
     {"first", InfoFirstAchieve::isOpening, TaskStripLinks::openFirstAchieve, InfoFirstAchieve::countRedot},
     {"bp", [] { return static_cast<bool>(InfoBp::getCurrent()); }, TaskStripLinks::openBp,
      TaskStripLinks::countBpRedot},
-    {"back", [] { return InfoBack::getCurrent().has_value(); }, onBack,
-     [] { return InfoBack::countRedot(*InfoBack::getCurrent()); }},
+    {"back", [] { return static_cast<bool>(InfoBack::getCurrent()); }, onBack,
+     [] {
+         const InfoBack::Event event = InfoBack::getCurrent();
+         return event ? InfoBack::countRedot(*event) : 0;
+     }},
     {"union_war", [] { return InfoParams::getValue("union_gwar") == 1 && InfoUnion::inWarSeason(); }, onUnionWar},
     {"union_pve", [] { return InfoParams::getValue("union_pve") == 1 && InfoUnion::checkPveOpen(); }, onUnionPve,
      InfoUnion::countRedotPve},
@@ -109,8 +112,11 @@ void FRAME_main_task::initButtons() {
             return InfoFirstAchieve::isOpening() ? std::optional(InfoFirstAchieve::getTargetDayLeft()) : std::nullopt;
         });
     }
-    if (const std::optional<int> entry = InfoBack::getCurrent()) {
-        countDays("bt_back", [entry] { return InfoBack::checkOpening(*entry); });
+    if (const InfoBack::Event event = InfoBack::getCurrent()) {
+        countDays("bt_back", [id = *event->id] {
+            const InfoBack::Opening opening = InfoBack::checkOpening(id);
+            return opening.open ? opening.daysLeft : std::nullopt;
+        });
     }
 }
 

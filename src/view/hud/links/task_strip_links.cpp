@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/back/frame_back.h"
 #include "view/bp/frame_bp.h"
 
 namespace TaskStripLinks {
@@ -40,9 +41,8 @@ void openBp() {
     FRAME_bp::open();
 }
 
-void openBack(int) {
-    NOT_BUILT("FRAME_back::open");
-    sayNotOpen();
+void openBack(std::int64_t backID) {
+    FRAME_back::open(InfoBack::getEvent(backID));
 }
 
 int countCampaignRedot() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 /// The screens that the task strip's buttons open, and their red dots.
 namespace TaskStripLinks {
 
@@ -10,7 +12,7 @@ void openWelfare();
 void openNewgift(int season);
 void openFirstAchieve();
 void openBp();
-void openBack(int entry);
+void openBack(std::int64_t backID);
 int countCampaignRedot();
 int countActvRedot();
 int countBpRedot();
