@@ -2,11 +2,11 @@
 
 #include "model/back/info_back.h"
 #include "proto/back.h"
+#include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
-#include "rules/run_type.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
@@ -100,7 +100,8 @@ std::vector<proto::serverReward> claimDailySet(Account& account, const proto::ba
         if (!usedBy(row, event.base_id)) continue;
         const auto& tasks = *account.state<proto::backAchieveState>().list;
         const bool done = std::ranges::any_of(tasks, [&](const backAchieve& task) {
-            return task.back_id == event.id && task.base_id == row.id() && countOf(account, task) >= row.integer64("num");
+            return task.back_id == event.id && task.base_id == row.id() &&
+                   countOf(account, task) >= row.integer64("num");
         });
         require(done, "back_not_due");
     }
@@ -210,9 +211,8 @@ void countBackTask(Account& account, std::string_view kind, std::int64_t amount)
 void addBack(Server& server) {
     server.answerWithState<proto::back_query, proto::backState>();
     server.answerWithState<proto::back_record_query, proto::backRecordState>();
-    server.on<proto::back_achieve_query>([](Account& account, const auto&, auto& reply) {
-        reply.list = account.state<proto::backAchieveState>().list;
-    });
+    server.on<proto::back_achieve_query>(
+        [](Account& account, const auto&, auto& reply) { reply.list = account.state<proto::backAchieveState>().list; });
     server.on<proto::back_record_get_reward>(
         [](Account& account, const auto& request, auto& reply) { reply.rewards = claimDay(account, request); });
     server.on<proto::back_achieve_get_day_reward>(

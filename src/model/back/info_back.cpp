@@ -154,7 +154,8 @@ void enterStage(std::int64_t backID, Callback<void(const proto::dungeonRun&)> on
         proto::back_stage_enter{.back_id = backID},
         [onSuccess](const proto::back_stage_enter::Reply& reply) {
             const proto::dungeonRun& run = reply.dungeon_result;
-            const auto [title, subtitle] = InfoDungeon::getTitle(run.type, run.dungeon_id, run.quest_id, run.abyss_seed);
+            const auto [title, subtitle] =
+                InfoDungeon::getTitle(run.type, run.dungeon_id, run.quest_id, run.abyss_seed);
             Transition::setTitle(title, subtitle);
             Transition::leave([run, onSuccess] {
                 if (onSuccess) onSuccess(run);
@@ -352,7 +353,8 @@ bool getAchieveDayReady(const proto::backInfo& event) {
         if (!row || row.integer("type") != DAY) continue;
         if (getCount(*record).count >= row.integer64("num")) done.insert(row.id());
     }
-    return std::ranges::all_of(achieveRows(event.base_id, DAY), [&](const Row& row) { return done.contains(row.id()); });
+    return std::ranges::all_of(achieveRows(event.base_id, DAY),
+                               [&](const Row& row) { return done.contains(row.id()); });
 }
 
 int countRedotDay(const proto::backInfo& event) {

@@ -123,8 +123,9 @@ private:
 class LIST_back_achieve final : public ListOf<TaskItem> {
 public:
     LIST_back_achieve(const engine::Rect& box, InfoBack::Event event)
-        : ListOf(box, {.cell = "cell_back_achieve_1", .extent = kTaskHeight, .topSpace = kListEnds,
-                       .bottomSpace = kListEnds}),
+        : ListOf(
+              box,
+              {.cell = "cell_back_achieve_1", .extent = kTaskHeight, .topSpace = kListEnds, .bottomSpace = kListEnds}),
           event_(std::move(event)) {}
 
 private:
@@ -315,10 +316,9 @@ void FRAME_back_achieve::initUI() {
         if (!cell.hitTestByFlag("flag_reward", screen, true)) return;
         UIManager::callTapGroup("slot_click", cell.widgetOnFlag<DropSlot>("flag_reward", "slot_01"));
         if (!line.claimed && line.recordID && line.count >= line.row.integer64("num")) {
-            InfoBackAchieve::getReward(*line.recordID,
-                                       safeFunc([](const proto::back_achieve_get_reward::Reply& reply) {
-                                           openRewards(reply.rewards, "成就奖励");
-                                       }));
+            InfoBackAchieve::getReward(*line.recordID, safeFunc([](const proto::back_achieve_get_reward::Reply& reply) {
+                openRewards(reply.rewards, "成就奖励");
+            }));
             return;
         }
         DropManager::popDetail(itemOf(line.row, "reward_id", "reward_num"));
@@ -329,7 +329,8 @@ void FRAME_back_achieve::initUI() {
 void FRAME_back_achieve::refresh() {
     std::vector<TaskItem> items;
     if (pageType_ == InfoBackAchieve::DAY) {
-        if (const auto reward = InfoBackAchieve::getAchieveDayReward(event_.get())) items.emplace_back(DailySet{*reward});
+        if (const auto reward = InfoBackAchieve::getAchieveDayReward(event_.get()))
+            items.emplace_back(DailySet{*reward});
     }
     for (auto& line : InfoBackAchieve::getList(*event_, pageType_)) items.emplace_back(std::move(line));
     list_->setItems(std::move(items), true);
@@ -367,9 +368,9 @@ void FRAME_back_stage::refresh() {
     for (const Row& entry : SheetUtil::getColumnList(stage, {"reward_item_", "reward_num_"}, {"base_id", "num"}))
         items.push_back({entry.integer("base_id"), entry.integer64("num")});
     getMember("flag_reward_list").as<RewardList>()->setItems(items);
-    const bool taken = event_->stage_rewarded != 0 &&
-                       !RefreshManager::checkTimePassed(RefreshManager::TYPE::BACK_STAGE, Time::now(),
-                                                        static_cast<double>(*event_->stage_refresh));
+    const bool taken =
+        event_->stage_rewarded != 0 && !RefreshManager::checkTimePassed(RefreshManager::TYPE::BACK_STAGE, Time::now(),
+                                                                        static_cast<double>(*event_->stage_refresh));
     show("label_reward_already", taken);
     if (taken)
         removeLabelOnFlag("flag_reward_times");
