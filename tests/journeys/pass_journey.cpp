@@ -1,6 +1,7 @@
 // Achievements and the battle pass: what the player does is counted, then claimed by touch.
 
 #include "driver/game_fixture.h"
+#include "engine/clip_node.h"
 #include "model/achieve/info_achieve.h"
 #include "model/back/info_back.h"
 #include "model/bp/info_bp.h"
@@ -15,6 +16,7 @@
 #include "standin/bp.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/ui_layout.h"
 #include "view/achieve/frame_achieve.h"
 #include "view/bp/frame_bp.h"
 
@@ -416,4 +418,39 @@ TEST_F(PassJourney, AnEventWithoutAStageHasThreeTabsAndClosesAfterItsDays) {
     event->create_time = event->create_time - 86400;
     EXPECT_FALSE(InfoBack::checkOpening(backID).open);
     EXPECT_FALSE(InfoBack::getCurrent());
+}
+
+namespace {
+
+/// How much of its bar a tagged bar of the layout fills.
+double filled(const Ref<engine::Node>& node, const std::string& tag) {
+    auto& ui = *node.as<UILayout>();
+    const auto& bar = ui.createBarByTag(tag);
+    return bar.clip->getClipRect().width / bar.fill.width;
+}
+
+}
+
+/// Steps of heat that all begin at 0 leave the hint's scale no room, and a task with nothing to reach: both read full
+/// rather than divide by nothing.
+TEST_F(PassJourney, AHeatScaleWithoutRoomAndATaskWithoutATargetReadFull) {
+    patchSheet("bp_heat", "2", "num", Cell::parse("0"));
+    patchSheet("bp_heat", "3", "num", Cell::parse("0"));
+    patchSheet("bp_achieve", "201", "num", Cell::parse("0"));
+    standInCamp();
+    InfoBpAchieve::checkRefresh();
+    settle();
+    openPass();
+    tap("frame_bp.mini.hint");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_bp_hint");
+    EXPECT_DOUBLE_EQ(filled(find("frame_bp_hint"), "bar"), 1);
+    tapOutside();
+    settle();
+    tap("frame_bp.flag_tag_list[2].unselected");
+    settle();
+    const std::string weekly = taskRow(201);
+    EXPECT_DOUBLE_EQ(filled(find(weekly), "count_bar"), 1);
+    EXPECT_TRUE(isShown(weekly + ".bt_exp"));
+    EXPECT_EQ(text(weekly + ".flag_count"), "0/0");
 }

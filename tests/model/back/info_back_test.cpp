@@ -1,0 +1,123 @@
+#include "driver/game_fixture.h"
+#include "model/back/info_back.h"
+#include "proto/back.h"
+#include "runtime/time.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ReturningPlayers = GameFixture;
+using proto::backAchieve;
+using proto::backInfo;
+
+constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kEvent = 5;
+
+std::int64_t now() {
+    return static_cast<std::int64_t>(Time::now());
+}
+
+backInfo eventOf(std::int64_t createTime, int baseID = 1) {
+    return {.id = kEvent,
+            .base_id = baseID,
+            .create_time = createTime,
+            .lasting_days = 7,
+            .achieve_rewarded = 0,
+            .achieve_refresh = 0,
+            .stage_rewarded = 0,
+            .stage_refresh = 0};
+}
+
+backAchieve taskOf(std::int64_t id, int baseID, int type, const char* line, std::int64_t count,
+                   std::int64_t rewarded = 0, std::int64_t dayTime = now()) {
+    return {.id = id,
+            .back_id = kEvent,
+            .base_id = baseID,
+            .type = type,
+            .achieve_type = line,
+            .count = count,
+            .day_time = dayTime,
+            .rewarded = rewarded};
+}
+
+std::vector<int> shownRows(const std::vector<InfoBackAchieve::Line>& lines) {
+    std::vector<int> rows;
+    for (const auto& line : lines) rows.push_back(line.row.id());
+    return rows;
+}
+
+TEST_F(ReturningPlayers, AnEventIsCurrentWhileItsDaysLastAndTheLatestOpenOneWins) {
+    logIn();
+    InfoBack::onQuery({.list = std::vector<backInfo>{
+                           eventOf(now()), {.id = 9, .base_id = 2, .create_time = now() - kDay, .lasting_days = 7}}});
+    EXPECT_EQ(InfoBack::getCurrent()->id, kEvent) << "created later";
+    EXPECT_EQ(InfoBack::checkOpening(kEvent).daysLeft, 7);
+    EXPECT_EQ(InfoBack::checkOpening(9).daysLeft, 6);
+
+    // A push with the whole list, empty, takes every event away.
+    InfoBack::sync({.is_all = 1, .list = std::vector<backInfo>{}});
+    EXPECT_FALSE(InfoBack::getCurrent());
+    EXPECT_FALSE(InfoBack::checkOpening(kEvent).open);
+}
+
+TEST_F(ReturningPlayers, ClaimedDaysGoByBitAndOnlySignedDaysAreDue) {
+    logIn();
+    InfoBack::onQuery({.list = std::vector<backInfo>{eventOf(now())}});
+    InfoBackRecord::onQuery({.list = std::vector<proto::backRecord>{
+                                 {.back_id = kEvent, .login_days = 3, .login_time = now(), .reward_record = 4}}});
+    EXPECT_FALSE(InfoBackRecord::checkRewarded(kEvent, 1));
+    EXPECT_FALSE(InfoBackRecord::checkRewarded(kEvent, 2));
+    EXPECT_TRUE(InfoBackRecord::checkRewarded(kEvent, 3));
+    EXPECT_TRUE(InfoBackRecord::checkSign(kEvent, 3));
+    EXPECT_FALSE(InfoBackRecord::checkSign(kEvent, 4));
+    EXPECT_EQ(InfoBackRecord::countRedot(*InfoBack::getEvent(kEvent)), 2);
+    EXPECT_TRUE(InfoBackRecord::getList(99).empty()) << "a kind of event without days";
+}
+
+TEST_F(ReturningPlayers, TaskLinesShowTheirStepAndSortUnclaimedByProgressWithATargetOfZeroDone) {
+    logIn();
+    InfoBack::onQuery({.list = std::vector<backInfo>{eventOf(now())}});
+    // Line "hire" tracks its second step, 1 of 3; "enhance" is done and claimed.
+    InfoBackAchieve::onQuery(
+        {.list = std::vector<backAchieve>{taskOf(1, 202, 2, "hire", 1), taskOf(2, 203, 2, "enhance", 5, 1),
+                                          taskOf(3, 101, 1, "enhance", 1)}});
+    const backInfo& event = *InfoBack::getEvent(kEvent);
+    auto lines = InfoBackAchieve::getList(event, InfoBackAchieve::FULL);
+    EXPECT_EQ(shownRows(lines), (std::vector{202, 203}));
+    EXPECT_DOUBLE_EQ(lines[0].progress, 1.0 / 3);
+    EXPECT_TRUE(lines[1].claimed);
+    // The daily line without a record shows its first step at 0.
+    lines = InfoBackAchieve::getList(event, InfoBackAchieve::DAY);
+    EXPECT_EQ(shownRows(lines), (std::vector{101, 102}));
+    EXPECT_FALSE(lines[1].recordID);
+    EXPECT_FALSE(InfoBackAchieve::getAchieveDayReady(event));
+
+    patchSheet("back_achieve", "202", "num", Cell::parse("0"));
+    lines = InfoBackAchieve::getList(event, InfoBackAchieve::FULL);
+    EXPECT_DOUBLE_EQ(lines[0].progress, 1) << "nothing to reach is reached";
+    EXPECT_EQ(InfoBackAchieve::countRedot(event), 1);
+}
+
+TEST_F(ReturningPlayers, DailyProgressAndTheSetsClaimLastUntilTheNextDailyReset) {
+    logIn();
+    const std::int64_t yesterday = now() - 2 * kDay;
+    backInfo event = eventOf(now());
+    event.achieve_rewarded = 1;
+    event.achieve_refresh = yesterday;
+    InfoBack::onQuery({.list = std::vector<backInfo>{event}});
+    InfoBackAchieve::onQuery({.list = std::vector<backAchieve>{taskOf(1, 101, 1, "enhance", 1, 0, yesterday),
+                                                               taskOf(2, 102, 1, "task", 1)}});
+    const backInfo& held = *InfoBack::getEvent(kEvent);
+    EXPECT_EQ(InfoBackAchieve::getCount(taskOf(1, 101, 1, "enhance", 1, 0, yesterday)).count, 0)
+        << "counted before the reset";
+    EXPECT_FALSE(InfoBackAchieve::getAchieveDayReward(&held)->claimed) << "claimed before the reset";
+    EXPECT_EQ(InfoBackAchieve::countRedotDay(held), 0);
+    InfoBackAchieve::sync({.list = std::vector<backAchieve>{{.id = 1, .count = 1, .day_time = now()}}});
+    EXPECT_TRUE(InfoBackAchieve::getAchieveDayReady(held));
+    EXPECT_EQ(InfoBackAchieve::countRedotDay(held), 1);
+    EXPECT_EQ(InfoBack::countRedot(held), 1);
+    EXPECT_FALSE(InfoBackAchieve::getAchieveDayReward(nullptr));
+}
+
+}
