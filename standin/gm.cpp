@@ -16,6 +16,8 @@ namespace standin {
 namespace {
 
 constexpr std::size_t kReportsKept = 100;
+/// What one test of a use-drop may ask for, so that the stand-in stays responsive.
+constexpr std::int64_t kMostUses = 100000;
 
 template <class Request>
 void onDeveloper(Server& server, Callback<void(Account&, const Request&, typename Request::Reply&)> handler) {
@@ -69,6 +71,65 @@ void setQuestState(Account& account, const proto::gm_quest_state& request, proto
     account.push(proto::quest_sync{{.list = std::vector{*found}}});
 }
 
+/// The least and the most of a count over the uses, and how many uses gave each.
+proto::gmSpread spreadOf(const std::vector<std::int64_t>& perUse) {
+    proto::gmSpread spread;
+    if (perUse.empty()) return spread;
+    const auto [least, most] = std::ranges::minmax(perUse);
+    spread.min = least;
+    spread.max = most;
+    spread.min_count = std::ranges::count(perUse, least);
+    spread.max_count = std::ranges::count(perUse, most);
+    return spread;
+}
+
+/// Uses the item that many times: the uses are paid for, the items that they give are granted, and the pieces they
+/// would give are only counted, so that a long test does not fill the stores.
+void useDropUI(Account& account, const proto::gm_item_usedrop_ui& request, proto::gm_item_usedrop_ui::Reply& reply) {
+    const Row item = rowOf("item", request.item_id);
+    require(request.num > 0 && request.num <= kMostUses && item.isSet("use_drop"));
+    pay(account, {{item.id(), request.num}});
+    std::map<std::int64_t, proto::gmCount> items;
+    std::map<std::int64_t, proto::gmCount> equips;
+    std::map<std::int64_t, proto::gmCount> cards;
+    std::vector<std::int64_t> kinds;
+    std::vector<std::int64_t> pieces;
+    std::vector<std::int64_t> cardCounts;
+    std::vector<ItemCount> granted;
+    for (std::int64_t use = 0; use < request.num; ++use) {
+        const auto stacks = rollItems(account, item.integer("use_drop"), {});
+        const auto gear = rollGear(account, item.integer("use_drop"), {});
+        std::set<int> seen;
+        for (const auto& stack : stacks) {
+            proto::gmCount& count = items[stack.base_id];
+            count.base_id = stack.base_id;
+            count.num = count.num + stack.num;
+            if (seen.insert(stack.base_id).second) count.times = count.times + 1;
+            granted.push_back({stack.base_id, stack.num});
+        }
+        for (const auto& piece : gear.equips) {
+            proto::gmCount& count = equips[piece.base_id];
+            count.base_id = piece.base_id;
+            count.num = count.num + 1;
+        }
+        for (const auto& card : gear.cards) {
+            proto::gmCount& count = cards[card.base_id];
+            count.base_id = card.base_id;
+            count.num = count.num + 1;
+        }
+        kinds.push_back(static_cast<std::int64_t>(seen.size()));
+        pieces.push_back(static_cast<std::int64_t>(gear.equips.size()));
+        cardCounts.push_back(static_cast<std::int64_t>(gear.cards.size()));
+    }
+    grant(account, granted);
+    reply.item_drop = spreadOf(kinds);
+    reply.equip_drop = spreadOf(pieces);
+    reply.card_drop = spreadOf(cardCounts);
+    for (auto& [id, count] : items) reply.item_list.edit().push_back(count);
+    for (auto& [id, count] : equips) reply.equip_list.edit().push_back(count);
+    for (auto& [id, count] : cards) reply.card_list.edit().push_back(count);
+}
+
 void setHero(Account& account, const proto::gm_set_hero& request, proto::gm_set_hero::Reply&) {
     require(request.level >= 1);
     proto::heroInfo& hero = heroOf(account, request.id);
@@ -89,6 +150,7 @@ void addDeveloper(Server& server) {
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);
     onDeveloper<proto::gm_quest_state>(server, setQuestState);
+    onDeveloper<proto::gm_item_usedrop_ui>(server, useDropUI);
     onDeveloper<proto::gm_dust_modify>(server, setDust);
     onDeveloper<proto::gm_building_level>(server, [](Account& account, const auto& request, auto&) {
         const Row level = CsvParser::getFilteredData("building", {{"tag", request.tag}, {"level", request.level}});

@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "devtools/console/console.h"
 #include "devtools/panels/pop_envcolor.h"
+#include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
 #include "devtools/test/test_scene.h"
 #include "driver/client_process.h"
@@ -235,6 +236,33 @@ TEST_F(DevtoolsJourney, TheSkeletonViewerPlaysASetOverTheStoredGrey) {
     tap("frame_spine_view.btn_close");
     settle();
     EXPECT_FALSE(isShown("frame_spine_view"));
+}
+
+TEST_F(DevtoolsJourney, TheUseDropTesterComparesWhatFellWithTheDropRow) {
+    logIn();
+    openConsole();
+    enter("real_usedrop");
+    ASSERT_TRUE(isShown("pop_usedrop"));
+    tap("pop_usedrop.bt_start");
+    EXPECT_EQ(requests<proto::gm_item_usedrop_ui>().size(), 0) << "nothing runs without an item";
+    tap("pop_usedrop.bt_item");
+    tap("pop_sheet_select.eb_filter");
+    type("^440001$");
+    settle();
+    tap("pop_sheet_select.flag_list[1]");
+    EXPECT_EQ(Cookie::get("POP_usedrop_item").integer(), 440001);
+    EXPECT_THAT(text("pop_usedrop.flag_usedrop"), HasSubstr("use_drop：9001"));
+    tap("pop_usedrop.eb_num");
+    type("200");
+    pressKey(engine::Key::Enter);
+    tap("pop_usedrop.bt_start");
+    settle();
+    const std::string log = text("pop_usedrop.flag_log");
+    EXPECT_THAT(log, HasSubstr("正确掉落 id:300101 名字:小治疗药水 占比:("));
+    EXPECT_THAT(log, HasSubstr("完成 耗时:"));
+    EXPECT_FALSE(isShown("pop_msg")) << "the waiting message goes when the report is done";
+    shot("usedrop");
+    EXPECT_EQ(POP_usedrop::percent(0.12341), "12.35");
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

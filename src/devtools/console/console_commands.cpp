@@ -3,6 +3,7 @@
 #include "devtools/emu/emu_scene.h"
 #include "devtools/gwar/pop_gwar_test.h"
 #include "devtools/panels/pop_envcolor.h"
+#include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -677,6 +678,7 @@ void addRequests(Commands& all) {
 /// The panels of the other tools.
 void addPanels(Commands& all) {
     all["envcolor"] = envColor;
+    all["real_usedrop"] = [](const Line&) { return openPanel(POP_usedrop::open); };
     all["view_spine"] = [](const Line&) { return openPanel(POP_view_spine::open); };
     all["gwartest"] = [](const Line&) { return openPanel(POP_gwar_test::open); };
     all["gwarpve"] = [](const Line&) { return openPanel(POP_gwar_pve_test::open); };
