@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -138,21 +139,23 @@ void POP_usedrop::start() {
                        }));
 }
 
-void POP_usedrop::report(const proto::gm_item_usedrop_ui_reply& reply, int item, int count) {
-    const auto spread = [this](const Field<proto::gmSpread>& shown, const char* least, const char* most) {
+namespace {
+
+using Logger = std::function<void(const std::string& line, std::optional<engine::Color> color)>;
+using Dropped = std::map<int, std::map<std::int64_t, proto::gmCount>>;
+
+void logSpreads(const proto::gm_item_usedrop_ui_reply& reply, const Logger& log) {
+    const auto spread = [&](const Field<proto::gmSpread>& shown, const char* least, const char* most) {
         if (!shown.has()) return;
-        log(fmt::format("{}{} 发生次数:{}", least, *shown->min, *shown->min_count));
-        log(fmt::format("{}{} 发生次数:{}", most, *shown->max, *shown->max_count));
+        log(fmt::format("{}{} 发生次数:{}", least, *shown->min, *shown->min_count), {});
+        log(fmt::format("{}{} 发生次数:{}", most, *shown->max, *shown->max_count), {});
     };
     spread(reply.item_drop, "物品 最小掉落种类:", "物品 最大掉落种类:");
     spread(reply.equip_drop, "装备 最小掉落件数:", "装备 最大掉落件数:");
     spread(reply.card_drop, "卡片 最小掉落件数:", "卡片 最大掉落件数:");
+}
 
-    std::map<int, std::map<std::int64_t, proto::gmCount>> dropped;
-    for (const auto& entry : *reply.item_list) dropped[DropType::ITEM][entry.base_id] = entry;
-    for (const auto& entry : *reply.equip_list) dropped[DropType::EQUIP][entry.base_id] = entry;
-    for (const auto& entry : *reply.card_list) dropped[DropType::CARD][entry.base_id] = entry;
-
+std::map<int, Configured> configuredOf(int item) {
     std::map<int, Configured> configured;
     const int useDrop = CsvParser::getCsvData("item", item).integer("use_drop");
     for (const DropManager::DropPreviewGroup& group :
@@ -162,6 +165,11 @@ void POP_usedrop::report(const proto::gm_item_usedrop_ui_reply& reply, int item,
             configured[entry.type].entries.emplace_back(entry.baseId(), entry.prob);
         }
     }
+    return configured;
+}
+
+/// Configured entries that never fell, then drops that nothing configures: both are errors.
+void logErrors(std::map<int, Configured>& configured, Dropped& dropped, const Logger& log) {
     for (const Kind& kind : kKinds) {
         Configured& mine = configured[kind.type];
         for (const auto& [id, chance] : mine.entries) {
@@ -187,6 +195,10 @@ void POP_usedrop::report(const proto::gm_item_usedrop_ui_reply& reply, int item,
                     Style::red);
         }
     }
+}
+
+/// Each configured entry that fell, its chance beside the share observed; dimmed outside half to twice the chance.
+void logMatches(std::map<int, Configured>& configured, Dropped& dropped, int count, const Logger& log) {
     for (const Kind& kind : kKinds) {
         const Configured& mine = configured[kind.type];
         for (const auto& [id, chance] : mine.entries) {
@@ -212,4 +224,18 @@ void POP_usedrop::report(const proto::gm_item_usedrop_ui_reply& reply, int item,
             }
         }
     }
+}
+
+}
+
+void POP_usedrop::report(const proto::gm_item_usedrop_ui_reply& reply, int item, int count) {
+    const Logger logger = [this](const std::string& line, std::optional<engine::Color> color) { log(line, color); };
+    logSpreads(reply, logger);
+    Dropped dropped;
+    for (const auto& entry : *reply.item_list) dropped[DropType::ITEM][entry.base_id] = entry;
+    for (const auto& entry : *reply.equip_list) dropped[DropType::EQUIP][entry.base_id] = entry;
+    for (const auto& entry : *reply.card_list) dropped[DropType::CARD][entry.base_id] = entry;
+    std::map<int, Configured> configured = configuredOf(item);
+    logErrors(configured, dropped, logger);
+    logMatches(configured, dropped, count, logger);
 }
