@@ -8,6 +8,7 @@
 #include "runtime/sheet_util.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/order.h"
 #include "standin/records.h"
 
 #include <algorithm>
@@ -198,6 +199,11 @@ void grantPaidBp(Account& account) {
 }
 
 void addBp(Server& server) {
+    // The advanced pass of the running season, whichever step of heat priced it.
+    onGoods("bp", [](Account& account, int) {
+        grantPaidBp(account);
+        return std::vector<proto::serverReward>{};
+    });
     server.on<proto::bp_query>([](Account& account, const auto&, auto& reply) { reply.list = passesOf(account); });
     server.on<proto::bp_get_reward>([](Account& account, const auto& request, auto& reply) {
         reply.rewards = claim(account, request.bp_id, {{.index = request.index, .is_pay = request.is_pay}});

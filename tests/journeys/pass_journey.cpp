@@ -2,6 +2,7 @@
 
 #include "driver/game_fixture.h"
 #include "engine/clip_node.h"
+#include "engine/desktop_store.h"
 #include "model/achieve/info_achieve.h"
 #include "model/back/info_back.h"
 #include "model/bp/info_bp.h"
@@ -244,13 +245,17 @@ TEST_F(PassJourney, APassTaskIsClaimedTheLevelsAndThePaidTierPaid) {
     tapOutside();
     settle();
 
-    // The store stands in for the payment: the paid tier comes with the server's push.
+    // Paid through the desktop store: the paid tier comes with the server's push.
+    EXPECT_EQ(text("frame_bp.mini.flag_rmb_cost"), "售价 30 CNY") << "the price of the calm step";
+    engine::desktop_store::setServer(server().web().address());
+    engine::desktop_store::setChoice(engine::desktop_store::Choice::Pay);
     tap("frame_bp.mini.bt_pay");
     settle();
-    takeToasts();
-    standin::grantPaidBp(account());
+    ASSERT_TRUE(waitUntil([&] { return InfoBp::isPaid(*pass()); }));
     settle();
-    EXPECT_TRUE(InfoBp::isPaid(*pass()));
+    if (topPopUp() == "pop_reward") tapOutside();
+    settle();
+    takeToasts();
     EXPECT_EQ(text("frame_bp.mini.label_pay"), "第3级高级奖励");
     EXPECT_TRUE(isShown("frame_bp.page_1.bt_get_all"));
     shot("bp_paid");
