@@ -18,6 +18,7 @@
 #include "runtime/random.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
+#include "standin/arena.h"
 #include "standin/arena_copy.h"
 #include "standin/chat.h"
 #include "standin/dungeon.h"
@@ -613,6 +614,10 @@ void look(Server& server, Account&, const proto::arena_look& request, proto::are
     reply.team = opponentTeam(server, request.type, request.id);
 }
 
+}
+
+proto::arenaTeam robotTeam(const Row& robot) {
+    return teamOfRobot(robot);
 }
 
 void addArena(Server& server) {

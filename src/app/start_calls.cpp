@@ -18,6 +18,7 @@
 #include "model/card/info_card.h"
 #include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
+#include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
@@ -155,7 +156,7 @@ constexpr void (*kStartCalls[])() = {
     InfoManualReward::init,
     InfoAbyssArea::init,
     InfoAbyssCall::init,
-    // InfoCore
+    InfoCore::init,
     OnlineCamp::init,
     OnlineCamp::initPlayers,
     OnlineRoom::init,

@@ -1,8 +1,9 @@
 // Prints what 200 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of the
 // first fight; how 200 seeded arena fights between the robot teams end, played and then replayed at twice the
-// speed; the stage cards of 200 seeded dust choices; and how 1,000 seeded guild battles end, guild wars and guild
-// boss fights, run whole and then turn by turn. Every build must print the same, since the server repeats all of it
-// from the same seeds; CI compares the release build's lines with the checked build's.
+// speed; the stage cards of 200 seeded dust choices; how 1,000 seeded guild battles end, guild wars and guild boss
+// fights, run whole and then turn by turn; and 50 seeded waves of the core trial, their places, boons and fights. Every
+// build must print the same, since the server repeats all of it from the same seeds; CI compares the release build's
+// lines with the checked build's.
 
 #include "base/json.h"
 #include "base/md5.h"
@@ -14,6 +15,7 @@
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "proto/arena.h"
+#include "rules/core_wave.h"
 #include "rules/dust_stage.h"
 #include "rules/event_draws.h"
 #include "rules/gwar_core.h"
@@ -343,6 +345,42 @@ std::string describeDustChoice(int n) {
     return text;
 }
 
+// ---- Core waves
+
+constexpr int kCoreWaves = 50;
+/// The free tiles of the core trial ground's anchor.
+constexpr int kCoreAnchorTiles = 28;
+/// A week of the year 2026, from which the waves run on.
+constexpr std::int64_t kCoreFirstWeek = 2905;
+
+/// A wave of a week as the server draws it: where its monsters stand, the boons it offers, and how its fight goes.
+std::string describeCoreWave(OffScreenWorld& world, int n) {
+    const std::int64_t week = kCoreFirstWeek + n / 10;
+    const std::vector<Row> maps = CsvParser::getCsvList("core_battle");
+    const int wave = 1 + n % std::max(1, CsvParser::getMaxID("core_wave").value_or(1));
+    const Row map = maps.at(static_cast<std::size_t>(CoreWave::mapPosition(week, static_cast<int>(maps.size())) - 1));
+    const Row waveRow = CsvParser::getCsvData("core_wave", wave);
+    const int level = waveRow.integer("level", 1);
+    const int seed = static_cast<int>(CoreWave::waveSeed(week, wave));
+    std::string placed;
+    std::vector<MonsterGroups::Member> members;
+    for (const CoreWave::Spawn& spawn :
+         CoreWave::planWave(map.integer(fmt::format("battle_{}", wave)), week, wave, level, kCoreAnchorTiles)) {
+        placed += fmt::format("{}@{},", spawn.monsterID, spawn.tile);
+        members.push_back({.id = spawn.monsterID, .seed = seed});
+    }
+    std::vector<int> group;
+    for (const Row& row : CsvParser::getCsvList("core_wave_reward")) {
+        if (row.integer("group") == waveRow.integer("reward_group")) group.push_back(row.id());
+    }
+    std::string boons;
+    if (waveRow.integer("is_reward") == 1) {
+        for (const int id : CoreWave::waveRewards(group, week, wave)) boons += fmt::format("{},", id);
+    }
+    return fmt::format("{}/{} {} boons {} battle {}", week, wave, placed, boons,
+                       Md5::hex(describeBattle(world, members, level, seed)));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         fmt::print(stderr, "Usage: torchway_digest FILE   write a line for each seeded floor, and their digest\n");
@@ -379,6 +417,11 @@ int main(int argc, char** argv) {
     for (int seed = 1; seed <= kGuildBattles; ++seed) {
         const std::string battle = describeGuildBattle(seed);
         const std::string line = fmt::format("guild {:4} {}", seed, battle);
+        fmt::print(out, "{}\n", line);
+        all += line;
+    }
+    for (int n = 1; n <= kCoreWaves; ++n) {
+        const std::string line = fmt::format("core {:3} {}", n, describeCoreWave(world, n));
         fmt::print(out, "{}\n", line);
         all += line;
     }

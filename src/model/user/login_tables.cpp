@@ -18,6 +18,7 @@
 #include "model/chapter/info_chapter.h"
 #include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
+#include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
@@ -80,6 +81,7 @@
 #include "model/wild/info_wild.h"
 #include "model/world/info_world.h"
 #include "proto/campfire.h"
+#include "proto/core.h"
 #include "proto/exchange.h"
 #include "proto/farm.h"
 #include "proto/fishing.h"
@@ -152,7 +154,7 @@ const std::vector<Route> kActvRoutes = {
     route<proto::back_record_query, InfoBackRecord::onQuery>,
     route<proto::back_achieve_query, InfoBackAchieve::onQuery>,
     route<proto::pet_feed_query, InfoPetFeed::onQuery>,
-    // InfoCore
+    route<proto::core_query, InfoCore::onQuery>,
 };
 
 /// The order matters, since some models act beyond themselves: InfoLang, for one, changes the language.

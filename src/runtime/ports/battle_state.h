@@ -29,6 +29,8 @@ struct Fighter {
 std::optional<Fighter> fighterAt(int position);
 
 void showBattleLose();
+/// Sets the weekly wave challenge's battle up on the map, and runs its waves on the map scene's clock.
+void startCoreWaves();
 /// Lets monsters start fights again, and clears story and battle.
 void clearOnRetry();
 

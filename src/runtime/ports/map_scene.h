@@ -22,6 +22,8 @@ bool isInHome();
 
 /// A new entry into a map. `enterInfo` may name the entrance by its `tag`, or a tile by `x` and `y`.
 void enterMap(const std::string& name, const Value& enterInfo = {});
+/// Enters the weekly wave challenge's map, which starts in battle.
+void enterCoreMap(const std::string& name);
 /// Enters the map of a story's branch.
 void enterStoryBranch(const std::string& name);
 /// A new entry into the run's current map.

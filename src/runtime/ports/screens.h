@@ -9,6 +9,7 @@
 #include <vector>
 
 class Npc;
+class Row;
 class UILayout;
 class Value;
 struct CostEntry;
@@ -24,6 +25,7 @@ struct heroInfo;
 struct petInfo;
 struct serverReward;
 struct arena_check_season_reply;
+struct coreWeekRecord;
 struct dust_next_reply;
 struct dust_check_season_reply;
 }
@@ -110,6 +112,13 @@ void openArenaSeasonReward(const proto::arena_check_season_reply& settlement);
 /// The result of an arena fight: its rewards, and the points before it. `onComplete` runs when it closes.
 void openArenaOver(bool isWin, const std::vector<proto::serverReward>& rewards, int points,
                    Callback<void()> onComplete);
+
+// ---- The weekly wave challenge
+
+/// The pick of one of the offered rows of "core_wave_reward"; it closes only with a pick, which it hands on.
+void openCoreReward(const std::vector<Row>& offered, Callback<void(const Row&)> onPick);
+/// The result of a run: of this run, and the week's best.
+void openCoreOver(const proto::coreWeekRecord& record);
 
 // ---- Widgets
 

@@ -1,6 +1,6 @@
 #include "view/hud/frame_dungeon_battle.h"
+#include "view/core/frame_core_battle.h"
 
-#include "base/not_built.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -46,6 +46,7 @@ constexpr int kBattleItemFeature = 10170;
 constexpr int kRetryFeature = 10400;
 constexpr double kSpeedupRoom = 80;
 constexpr const char* kRetryPause = "bt_retry";
+constexpr int kCoreStripDepth = 100;
 
 bool isCore() {
     return InfoDungeon::getType() == InfoDungeon::TYPE::CORE;
@@ -111,7 +112,7 @@ void FRAME_dungeon_battle::initUI() {
     initSpeedup();
     initRetry();
     initTimeUsed();
-    if (isCore()) NOT_BUILT("FRAME_core_battle: add it at depth 100");
+    if (isCore()) addChild(make<FRAME_core_battle>(), kCoreStripDepth);
 }
 
 void FRAME_dungeon_battle::subscribe() {
@@ -199,7 +200,14 @@ void FRAME_dungeon_battle::askRetry() {
     if (!retryStartTime_ || Time::time() - *retryStartTime_ < retryWait() || !WarMachine::on()) return;
     MapFrameManager::pause(kRetryPause);
     POP_notice::open(getSrcText(isCore() ? "要从第一轮重新开始吗？" : "要回到战斗开始前吗？"),
-                     {.confirmFunc = [] { isCore() ? InfoCore::retry() : InfoDungeon::retry(); },
+                     {.confirmFunc =
+                          [] {
+                              if (isCore()) {
+                                  InfoCore::retry();
+                              } else {
+                                  InfoDungeon::retry();
+                              }
+                          },
                       .cancelFunc = [] { MapFrameManager::resume(kRetryPause); }});
 }
 

@@ -20,6 +20,10 @@ void enterMap(const std::string& name, const Value& enterInfo) {
     DungeonScene::enterMap(DungeonScene::ENTER_TYPE::NEW, name, enterInfo);
 }
 
+void enterCoreMap(const std::string& name) {
+    DungeonScene::enterMap(DungeonScene::ENTER_TYPE::CORE, name);
+}
+
 void enterStoryBranch(const std::string& name) {
     DungeonScene::enterMap(DungeonScene::ENTER_TYPE::DRAMA_BRANCH, name);
 }

@@ -1,5 +1,8 @@
 #include "runtime/ports/screens.h"
 
+#include "view/core/frame_core_over.h"
+#include "view/core/frame_core_reward.h"
+
 #include "base/not_built.h"
 #include "model/drop/reward_info.h"
 #include "proto/arena.h"
@@ -236,6 +239,14 @@ void openArenaSeasonReward(const proto::arena_check_season_reply& settlement) {
 void openArenaOver(bool isWin, const std::vector<proto::serverReward>& rewards, int points,
                    Callback<void()> onComplete) {
     FRAME_arena_over::open(isWin, rewards, points, std::move(onComplete));
+}
+
+void openCoreReward(const std::vector<Row>& offered, Callback<void(const Row&)> onPick) {
+    FRAME_core_reward::open(offered, std::move(onPick));
+}
+
+void openCoreOver(const proto::coreWeekRecord& record) {
+    FRAME_core_over::open(record);
 }
 
 }

@@ -31,6 +31,7 @@
 #include "view/book/frame_book.h"
 #include "view/campfire/frame_campfire.h"
 #include "view/card/frame_card_exchange.h"
+#include "view/core/frame_core.h"
 #include "view/dust/forge_displace.h"
 #include "view/dust/forge_extract.h"
 #include "view/dust/forge_refine.h"
@@ -117,7 +118,7 @@ Ring NAV_arena(Owner npc) {
 }
 
 Ring NAV_artifact(Owner npc) {
-    const Ring ring = openRing(npc, "nav_artifact", {NOT_BUILT_SCREEN("FRAME_core::open")});
+    const Ring ring = openRing(npc, "nav_artifact", {[] { FRAME_core::open(); }});
     followRedot(ring, 1, {InfoCore::kTopic}, InfoCore::countRedot);
     ring->setAction(2, [npc] { FRAME_single_shop::open(InfoArtifact::shop(), npc); });
     return ring;

@@ -2,6 +2,7 @@
 
 #include "model/battle/dmg_count.h"
 #include "proto/records/hero.h"
+#include "world/battle/core_waves.h"
 #include "world/battle/skill_manager.h"
 #include "world/battle/war_machine.h"
 #include "world/story/drama_manager.h"
@@ -60,6 +61,10 @@ void clearOnRetry() {
     Monster::noCheckBattle = false;
     DramaManager::clearOnRetry();
     WarMachine::clearOnRetry();
+}
+
+void startCoreWaves() {
+    CoreWaves::start();
 }
 
 }
