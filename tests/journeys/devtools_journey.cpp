@@ -1,11 +1,13 @@
 #include "base/json.h"
 #include "devtools/console/console.h"
 #include "devtools/panels/pop_envcolor.h"
+#include "devtools/panels/pop_skill_test.h"
 #include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
 #include "devtools/test/test_scene.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "driver/run_fixture.h"
 #include "engine/desktop_host.h"
 #include "engine/edit_box.h"
 #include "engine/input.h"
@@ -33,10 +35,10 @@ const ClientProcess::Question kHistory{"console-history", [](const std::string&)
                                        }};
 
 /// The developer's tools, in a developer build against a stand-in that takes the developer's requests.
-class DevtoolsJourney : public GameFixture {
+class DevtoolsJourney : public RunFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        RunFixture::SetUp();
         config.set("dev_mode", true);
         serverOptions.devMode = true;
     }
@@ -263,6 +265,38 @@ TEST_F(DevtoolsJourney, TheUseDropTesterComparesWhatFellWithTheDropRow) {
     EXPECT_FALSE(isShown("pop_msg")) << "the waiting message goes when the report is done";
     shot("usedrop");
     EXPECT_EQ(POP_usedrop::percent(0.12341), "12.35");
+}
+
+TEST_F(DevtoolsJourney, TheSkillTestCastsTheChosenSkillAndSwitchesATestBuff) {
+    Cookie::set("POP_skill_test_attacker", "hero:9101");
+    Cookie::set("POP_skill_test_target", "monster:101001");
+    Cookie::set("POP_skill_test_skill", "10001");
+    Cookie::set("POP_skill_test_buff", "nonesuch", true);
+    standInCamp();
+    openConsole();
+    enter("map:gm_test");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
+    settle();
+    walkTo(Map::current->tileToMap(2, 3), [] { return Player::current->tile && Player::current->tile->tag == "2_3"; });
+    walkTo(Map::current->tileToMap(5, 6), [] { return POP_skill_test::isOpening(); });
+    ASSERT_TRUE(waitUntil([] { return POP_skill_test::isOpening(); }));
+    settle();
+    EXPECT_EQ(screen("pop_skill_test")->getEditBoxByTag("eb_attacker")->getText(), "hero:9101");
+    tap("pop_skill_test.pb_buff_1");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"no buff id:nonesuch"});
+    EXPECT_FALSE(isShown("pop_skill_test.enable_buff_1"));
+    tap("pop_skill_test.pb_attack");
+    frames(30);
+    shot("skill_test");
+    POP_skill_test::pushHistory("POP_skill_test_skill_history", 10002);
+    POP_skill_test::pushHistory("POP_skill_test_skill_history", 10001);
+    POP_skill_test::pushHistory("POP_skill_test_skill_history", 10002);
+    EXPECT_EQ(Cookie::get("POP_skill_test_skill_history"), Value(Value::Array{10001, 10002}))
+        << "a chosen id moves to the newest place";
+    tap("pop_skill_test.pb_skill_history");
+    const auto recent = find("pop_sheet_select.flag_list").as<ListOf<Value>>();
+    ASSERT_EQ(recent->getItemCount(), 2);
+    EXPECT_EQ(recent->getData(1)["id"].text(), "10002") << "the most recent first";
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

@@ -1,8 +1,8 @@
 #include "runtime/ports/devtools.h"
 
-#include "base/not_built.h"
 #include "devtools/bench/bench_helper.h"
 #include "devtools/console/console.h"
+#include "devtools/panels/pop_skill_test.h"
 #include "runtime/global.h"
 
 namespace ports {
@@ -28,20 +28,19 @@ bool isEmulating() {
 }
 
 bool isSkillTestOpen() {
-    NOT_BUILT("POP_skill_test::isOpen");
-    return false;
+    return POP_skill_test::isOpening();
 }
 
-void openSkillTest(const Ref<MapEvent>&, Callback<void()>) {
-    NOT_BUILT("POP_skill_test::open");
+void openSkillTest(const Ref<MapEvent>& event, Callback<void()> onRefresh) {
+    POP_skill_test::open(event, std::move(onRefresh));
 }
 
 void closeSkillTest() {
-    NOT_BUILT("POP_skill_test::close");
+    POP_skill_test::close();
 }
 
-void setSkillTestUnits(const SkillTestUnits&) {
-    NOT_BUILT("POP_skill_test::setUnits");
+void setSkillTestUnits(const SkillTestUnits& units) {
+    POP_skill_test::setUnits(units);
 }
 
 }
