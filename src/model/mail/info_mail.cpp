@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace InfoMail {
@@ -52,7 +53,7 @@ void query(OnSuccess onSuccess, OnError onFailure) {
         [=](const proto::mail_query::Reply& reply) {
             mails.clear();
             for (const proto::mailInfo& mail : reply.list) {
-                mails[mail.id] = Ref(std::make_shared<proto::mailInfo>(mail));
+                if (mail.id.has()) mails[mail.id] = Ref(std::make_shared<proto::mailInfo>(mail));
             }
             onSuccess();
         },
@@ -62,6 +63,8 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 void sync(const proto::mail_sync& push) {
     std::vector<std::int64_t> changed;
     for (const proto::mailInfo& mail : push.list) {
+        // A letter is known by its id; one without names none.
+        if (!mail.id.has()) continue;
         const auto found = mails.find(mail.id);
         if (found == mails.end()) {
             mails[mail.id] = Ref(std::make_shared<proto::mailInfo>(mail));
@@ -120,7 +123,8 @@ std::vector<ItemCount> parseAward(std::string_view award) {
     for (const Value& entry : parsed->items()) {
         const std::optional<std::int64_t> id = wholeOf(entry["id"]);
         const std::optional<std::int64_t> num = wholeOf(entry["num"]);
-        if (!id || !num) continue;
+        // An id that no item can have, or a count of nothing, awards nothing.
+        if (!id || !num || *id < 1 || *id > std::numeric_limits<int>::max() || *num < 1) continue;
         items.push_back({.base_id = static_cast<int>(*id), .num = *num});
     }
     return items;

@@ -16,7 +16,7 @@ namespace {
 std::map<std::int64_t, Ref<proto::mailPersonInfo>> mails;
 
 void store(const proto::mailPersonInfo& mail) {
-    mails[mail.id] = Ref(std::make_shared<proto::mailPersonInfo>(mail));
+    if (mail.id.has()) mails[mail.id] = Ref(std::make_shared<proto::mailPersonInfo>(mail));
 }
 
 void queryFrom(std::optional<std::int64_t> start, OnSuccess onSuccess, OnError onFailure) {
@@ -26,7 +26,10 @@ void queryFrom(std::optional<std::int64_t> start, OnSuccess onSuccess, OnError o
         request,
         [=](const proto::mail_person_query::Reply& reply) {
             for (const proto::mailPersonInfo& mail : reply.list) store(mail);
-            if (reply.next_index.has()) return queryFrom(*reply.next_index, onSuccess, onFailure);
+            // Pages run forward; a next page at or before this one would be asked for ever.
+            if (reply.next_index.has() && *reply.next_index > start.value_or(0)) {
+                return queryFrom(*reply.next_index, onSuccess, onFailure);
+            }
             onSuccess();
         },
         onFailure);
@@ -68,6 +71,7 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 void sync(const proto::mail_person_sync& push) {
     std::vector<std::int64_t> changed;
     for (const proto::mailPersonInfo& mail : push.list) {
+        if (!mail.id.has()) continue;
         const auto found = mails.find(mail.id);
         if (found == mails.end()) {
             store(mail);

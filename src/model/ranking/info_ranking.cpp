@@ -114,14 +114,16 @@ std::int64_t getMyPoints(int type) {
 
 std::optional<std::int64_t> getMyRank(int type) {
     const std::optional<Start>& start = boards[type].start;
-    if (!start || !start->reply.self_rank.has()) return std::nullopt;
+    // Ranks count from 1; anything else places the player on no row.
+    if (!start || !start->reply.self_rank.has() || *start->reply.self_rank < 1) return std::nullopt;
     return *start->reply.self_rank;
 }
 
 std::optional<std::int64_t> getRankingAmount(int type) {
     const std::optional<Start>& start = boards[type].start;
     if (!start || !start->reply.amount.has()) return std::nullopt;
-    return *start->reply.amount;
+    // The board lists no more rows than it can ask for, whatever the server counts.
+    return std::clamp<std::int64_t>(*start->reply.amount, 0, rankingMax(type));
 }
 
 void getRanking(int type, int page, OnReply<proto::ranking_ranking> onSuccess, OnError onFailure) {
@@ -138,8 +140,10 @@ void getRanking(int type, int page, OnReply<proto::ranking_ranking> onSuccess, O
         [=](const proto::ranking_ranking::Reply& reply) {
             answered();
             Board& board = boards[type];
-            std::int64_t rank = startIndex;
-            for (const proto::rankingRow& row : reply.list) board.rows[rank++] = row;
+            // A longer list holds nothing of this page beyond its last row.
+            for (std::size_t i = 0; i < reply.list->size() && i < kPageRows; ++i) {
+                board.rows[startIndex + static_cast<std::int64_t>(i)] = reply.list->at(i);
+            }
             onSuccess(reply);
         },
         [=](const std::string& err) {

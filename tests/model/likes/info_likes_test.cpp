@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 class LikesModel : public GameFixture {
@@ -71,6 +73,20 @@ TEST_F(LikesModel, ALikeReceivedWhileAwayIsCollectedOnceAndAStepIsClaimedOnce) {
     InfoLikes::dailyReward({}, [&](const std::string& err) { refused = err; });
     ASSERT_TRUE(waitUntil([&] { return !refused.empty(); }));
     EXPECT_EQ(refused, "likes_too_few");
+}
+
+TEST_F(LikesModel, CountsBeyondAnIntOrBelowNoneReadWithinThem) {
+    logIn();
+    const std::int64_t now = server().now();
+    push(proto::likes_sync{{.likes_offline = 4'000'000'000'000LL, .like_count = -9, .like_time = now}});
+    frames(2);
+    EXPECT_EQ(InfoLikes::countLikesOffline(), std::numeric_limits<int>::max());
+    EXPECT_EQ(InfoLikes::likesDaily().given, 0);
+    push(proto::likes_sync{{.likes_offline = -1, .daily_reward_count = -2, .daily_reward_time = now}});
+    frames(2);
+    EXPECT_EQ(InfoLikes::countLikesOffline(), 0);
+    EXPECT_EQ(InfoLikes::likesDaily().claimed, 0);
+    EXPECT_EQ(InfoLikes::countRedot(), 0) << "no likes given today";
 }
 
 }

@@ -70,6 +70,8 @@ TEST_F(MailModel, AwardTextsThatDoNotParseMeanNoneAndIdsMayBeNumericText) {
         {R"([{"id":"100100","num":"5"}])", {{100100, 5}}, true},
         {R"([{"id":100200,"num":2},{"id":100100,"num":1}])", {{100200, 2}, {100100, 1}}, true},
         {R"([{"id":"gold","num":1},{"id":100100,"num":1.5}])", {}, true},
+        // An id beyond any item's, as 4294967396 would read as 100 cut to 32 bits, and counts of nothing.
+        {R"([{"id":4294967396,"num":1},{"id":100100,"num":0},{"id":100100,"num":-3},{"id":-5,"num":1}])", {}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(InfoMail::parseAward(c.award), c.items) << c.award;
@@ -156,6 +158,32 @@ TEST_F(MailModel, PersonalLettersLoadPageByPageAndFillTheirTemplates) {
     InfoMailPerson::query({}, [&] { failed = true; });
     ASSERT_TRUE(waitUntil([&] { return failed; }));
     EXPECT_TRUE(InfoMailPerson::getRawData().empty());
+}
+
+TEST_F(MailModel, ALetterWithoutAnIdIsLeftOutAndAPageThatLeadsBackEndsTheLoading) {
+    logIn();
+    clearMail();
+    reload();
+    push(proto::mail_sync{.list = std::vector{proto::mailInfo{.title = "en:Nobody's|cn:无名", .etime = kDay * 400}}});
+    frames(2);
+    EXPECT_TRUE(listed().empty());
+    push(
+        proto::mail_person_sync{.list = std::vector{proto::mailPersonInfo{.temp = 1, .etime = server().now() + kDay}}});
+    frames(2);
+    EXPECT_TRUE(InfoMailPerson::getRawData().empty());
+
+    // A server whose every page says the next one starts where this one did.
+    int pages = 0;
+    server().on<proto::mail_person_query>([&](standin::Account&, const auto& request, auto& reply) {
+        ++pages;
+        reply.list = std::vector{proto::mailPersonInfo{.id = 100 + pages, .temp = 1, .etime = server().now() + kDay}};
+        reply.next_index = request.start_index.get();
+    });
+    bool loaded = false;
+    InfoMailPerson::query([&] { loaded = true; }, [](const std::string& err) { ADD_FAILURE() << err; });
+    ASSERT_TRUE(waitUntil([&] { return loaded; }, 3));
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(InfoMailPerson::getRawData().size(), 1U);
 }
 
 }

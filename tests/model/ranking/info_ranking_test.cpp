@@ -106,4 +106,32 @@ TEST_F(RankingModel, ALogOutForgetsEveryBoard) {
     EXPECT_EQ(requests<proto::ranking_ranking_start>().size(), 1U);
 }
 
+TEST_F(RankingModel, AHugeCountARankBelowOneAndALongPageStayWithinTheBoard) {
+    constexpr std::int64_t kHuge = 4'000'000'000'000LL;
+    server().on<proto::ranking_ranking_start>([](standin::Account&, const auto&, auto& reply) {
+        reply.amount = kHuge;
+        reply.self_rank = -7;
+    });
+    server().on<proto::ranking_ranking>([](standin::Account&, const auto& request, auto& reply) {
+        for (int i = 0; i < 12; ++i) {
+            reply.list.edit().push_back({.user_id = 1000 + i, .name = "page " + std::to_string(*request.start_index)});
+        }
+    });
+    start(kWealth);
+    EXPECT_EQ(InfoRanking::getRankingAmount(kWealth), kWealthMax);
+    EXPECT_EQ(InfoRanking::getMyRank(kWealth), std::nullopt);
+    const proto::rankingRow* first = awaitRow(kWealth, 1);
+    ASSERT_TRUE(first);
+    // Rank 6 belongs to the second page, which the first page's seventh row must not stand in for.
+    const proto::rankingRow* sixth = awaitRow(kWealth, 6);
+    ASSERT_TRUE(sixth);
+    EXPECT_EQ(*sixth->name, "page 6");
+    EXPECT_EQ(*sixth->user_id, 1000);
+    server().on<proto::ranking_ranking_start>(
+        [](standin::Account&, const auto&, auto& reply) { reply.amount = -kHuge; });
+    InfoRanking::clear();
+    start(kWealth);
+    EXPECT_EQ(InfoRanking::getRankingAmount(kWealth), 0);
+}
+
 }
