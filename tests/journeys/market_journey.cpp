@@ -40,7 +40,8 @@ constexpr int kStallFrontY = 37;
 /// Walks up to the exchange, then by a tap onto the tile in front of the first stall: "yes" once its ring is open.
 std::string walkToStall(GameFixture& player) {
     player.walkUpTo(kExchange);
-    // The view takes a moment to come back to the party before the map takes taps again.
+    // Closing the ring's panel eases the view back for a quarter second, and the party takes no steering until the
+    // ease ends; the screen counts as at rest meanwhile, so the journey waits it out.
     player.wait(1);
     const Ref<Map> map = Map::current.lock();
     // The exchange's ring may cover one of the two tiles.
@@ -398,7 +399,7 @@ TEST_F(MarketJourney, WalkingFromStallToStallSwapsTheirRingsAndAPlainTileClosesI
     tapOutside();
     settle();
 
-    // The view takes a moment to come back to the party before the map takes taps again.
+    // As above: the view's ease back from the panel holds the steering for a quarter second.
     wait(1);
     shot("market_two_stalls");
     stepTo(kStallFrontX + 5, kStallFrontY + 1);
