@@ -4,9 +4,13 @@
 #include "engine/desktop_store.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
+#include "model/paygift/info_paygift.h"
 #include "proto/order.h"
+#include "proto/paygift.h"
 #include "runtime/game_config.h"
+#include "standin/item.h"
 #include "standin/order.h"
+#include "view/pay/frame_paygift.h"
 
 #include <gmock/gmock.h>
 
@@ -17,6 +21,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr int kFirstPack = 101, kRegularPack = 201;
+constexpr int kPotionPack = 1, kFreePack = 3, kPlansPack = 21, kPlans = 420001;
 
 class PaymentsJourney : public GameFixture, public testing::WithParamInterface<const char*> {
 protected:
@@ -126,6 +131,71 @@ TEST_P(PaymentsJourney, TheMonthCardIsBoughtItsRewardTakenOnceAndTheSeasonCardSo
     settle();
     EXPECT_TRUE(InfoOrder::inSeason());
     EXPECT_EQ(topPopUp(), "frame_rmb_shop");
+}
+
+TEST_P(PaymentsJourney, TheGiftShopSellsForItemsGivesFreePacksAndShowsWhatIsOwned) {
+    enterCamp();
+    const std::int64_t diamonds = InfoItem::getNum(GameConfig::zuan_item);
+    tap("frame_dungeon.bottomUI.bt_paygift");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_paygift");
+    picture("gift_shop");
+    const auto packRow = [this](int shopID) {
+        return rowWhere<InfoPaygift::Pack>("frame_paygift.flag_list",
+                                           [shopID](const InfoPaygift::Pack& pack) { return pack.shopID == shopID; });
+    };
+    tap(packRow(kPotionPack) + ".bt_get");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_notice") << "a pack paid with an item asks first";
+    picture("gift_question");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_EQ(InfoItem::getNum(GameConfig::zuan_item), diamonds - 60);
+
+    tap(packRow(kFreePack) + ".bt_get");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+
+    standin::grant(account(), {{kPlans, 1}});
+    settle();
+    tap(rowShowing("frame_paygift.flag_tag_list", "unselected", GetParam() == std::string("cn") ? "珍藏" : "Keepsakes") +
+        ".unselected");
+    settle();
+    picture("gift_shop_owned");
+    EXPECT_FALSE(isShown(packRow(kPlansPack) + ".bt_get")) << "an owned pack has no buy button";
+    EXPECT_FALSE(isShown(packRow(kPlansPack) + ".soldout"));
+    EXPECT_TRUE(isShown(packRow(kPlansPack) + ".soldout1"));
+
+    tap(rowShowing("frame_paygift.flag_tag_list", "unselected", GetParam() == std::string("cn") ? "超值礼包" : "Bargains") +
+        ".unselected");
+    settle();
+    takeToasts();
+    tap(packRow(kFreePack) + ".soldout"); // where its button was
+    EXPECT_EQ(takeToasts().size(), 1u) << "the free pack is taken: 礼包已售罄";
+}
+
+TEST_P(PaymentsJourney, TheGiftShopAsksAgainAtAResetOneRequestAtATime) {
+    enterCamp();
+    proto::paygiftInfo shown = account().state<proto::paygiftInfo>();
+    shown.refresh_time[1] = 1; // long past
+    InfoPaygift::onQuery(shown);
+    refuseNext<proto::paygift_query>("server_error");
+    forgetRequests();
+    FRAME_paygift::open();
+    frames(10);
+    EXPECT_EQ(requests<proto::paygift_query>().size(), 1u) << "one in flight, and none in the frame after a refusal";
+    wait(1.2);
+    settle();
+    EXPECT_EQ(requests<proto::paygift_query>().size(), 2u) << "a second after the refusal";
+    frames(10);
+    EXPECT_EQ(requests<proto::paygift_query>().size(), 2u) << "the stand-in's reply has moved the reset on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PaymentsJourney, testing::Values("cn", "en"));

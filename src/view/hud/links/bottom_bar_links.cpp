@@ -20,6 +20,7 @@
 #include "view/pet/frame_team_pet.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/union/frame_union_info.h"
+#include "view/pay/frame_paygift.h"
 
 namespace BottomBarLinks {
 
@@ -33,8 +34,7 @@ void openEmoji() {
 }
 
 void openPaygift() {
-    NOT_BUILT("FRAME_paygift::open");
-    sayNotOpen();
+    FRAME_paygift::open();
 }
 
 void openTeam() {
