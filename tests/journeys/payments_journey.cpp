@@ -165,7 +165,8 @@ TEST_P(PaymentsJourney, TheGiftShopSellsForItemsGivesFreePacksAndShowsWhatIsOwne
 
     standin::grant(account(), {{kPlans, 1}});
     settle();
-    tap(rowShowing("frame_paygift.flag_tag_list", "unselected", GetParam() == std::string("cn") ? "珍藏" : "Keepsakes") +
+    tap(rowShowing("frame_paygift.flag_tag_list", "unselected",
+                   GetParam() == std::string("cn") ? "珍藏" : "Keepsakes") +
         ".unselected");
     settle();
     picture("gift_shop_owned");
@@ -173,7 +174,8 @@ TEST_P(PaymentsJourney, TheGiftShopSellsForItemsGivesFreePacksAndShowsWhatIsOwne
     EXPECT_FALSE(isShown(packRow(kPlansPack) + ".soldout"));
     EXPECT_TRUE(isShown(packRow(kPlansPack) + ".soldout1"));
 
-    tap(rowShowing("frame_paygift.flag_tag_list", "unselected", GetParam() == std::string("cn") ? "超值礼包" : "Bargains") +
+    tap(rowShowing("frame_paygift.flag_tag_list", "unselected",
+                   GetParam() == std::string("cn") ? "超值礼包" : "Bargains") +
         ".unselected");
     settle();
     takeToasts();

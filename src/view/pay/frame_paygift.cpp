@@ -133,15 +133,14 @@ void tapPack(const Pack& pack) {
     if (row.integer("pay_type") == InfoPaygift::kPayMoney) return InfoOrder::order(row);
     if (row.integer("pay_type") != InfoPaygift::kPayItem) return;
     const Row cost = CsvParser::getCsvData("item", row.integer("cost_id"));
-    const std::string question =
-        StringUtil::replace(getSrcText("是否花费[color={1}][{2}x{3}][/color]购买[color={4}]{5}[/color]？"),
-                            Style::goldenStr, cost.text("name"), row.integer64("cost_num"), rgbOf(Style::font3),
-                            row.text("name"));
+    const std::string question = StringUtil::replace(
+        getSrcText("是否花费[color={1}][{2}x{3}][/color]购买[color={4}]{5}[/color]？"), Style::goldenStr,
+        cost.text("name"), row.integer64("cost_num"), rgbOf(Style::font3), row.text("name"));
     POP_notice::open(question, {.confirmFunc = [shopID = pack.shopID] {
-                                    InfoPaygift::buy(shopID, [](const auto& rewards) {
-                                        if (!rewards.empty()) POP_reward::openMixed(rewards, {}, getSrcText("礼包奖励"));
-                                    });
-                                }});
+                         InfoPaygift::buy(shopID, [](const auto& rewards) {
+                             if (!rewards.empty()) POP_reward::openMixed(rewards, {}, getSrcText("礼包奖励"));
+                         });
+                     }});
 }
 
 }
@@ -166,8 +165,8 @@ private:
             if (n <= std::ssize(products)) slot->setDrop({DropType::ITEM, products[n - 1]});
         }
         for (const char* tag : {"timeout1", "time_limit_bg", "line_o", "redot", "label_free"}) ui.hide(tag);
-        for (const char* flagName : {"flag_rmb_cost", "flag_zuan", "flag_times", "flag_time_limit", "flag_rmb_cost_o1",
-                                     "flag_rmb_cost_o2"})
+        for (const char* flagName :
+             {"flag_rmb_cost", "flag_zuan", "flag_times", "flag_time_limit", "flag_rmb_cost_o1", "flag_rmb_cost_o2"})
             ui.removeLabelOnFlag(flagName);
         ui.removeIconOnFlag("flag_zuan_icon");
         if (row.integer("pay_type") == InfoPaygift::kPayItem) showItemPrice(ui, row);

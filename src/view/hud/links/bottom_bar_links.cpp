@@ -16,11 +16,11 @@
 #include "view/home/frame_home_manager.h"
 #include "view/home/frame_main_home.h"
 #include "view/online/frame_emoji.h"
+#include "view/pay/frame_paygift.h"
 #include "view/pet/frame_pet_feed.h"
 #include "view/pet/frame_team_pet.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/union/frame_union_info.h"
-#include "view/pay/frame_paygift.h"
 
 namespace BottomBarLinks {
 
