@@ -16,6 +16,7 @@
 #include "proto/gm.h"
 #include "runtime/cookie.h"
 #include "ui/list_of.h"
+#include "ui/pop_manager.h"
 #include "ui/ui_component.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -297,6 +298,26 @@ TEST_F(DevtoolsJourney, TheSkillTestCastsTheChosenSkillAndSwitchesATestBuff) {
     const auto recent = find("pop_sheet_select.flag_list").as<ListOf<Value>>();
     ASSERT_EQ(recent->getItemCount(), 2);
     EXPECT_EQ(recent->getData(1)["id"].text(), "10002") << "the most recent first";
+}
+
+TEST_F(DevtoolsJourney, TheGuildBattleTestsOpenFromTheConsoleAndTheBossStageIsPicked) {
+    logIn();
+    openConsole();
+    enter("gwartest");
+    EXPECT_EQ(topPopUp(), "pop_gwar_test");
+    EXPECT_FALSE(isShown("com_console"));
+    PopManager::closeAll();
+    settle();
+    openConsole();
+    enter("gwarpve");
+    ASSERT_EQ(topPopUp(), "pop_gwar_pve_test");
+    tap("pop_gwar_pve_test.bt_battle");
+    const auto stages = find("pop_sheet_select.flag_list").as<ListOf<Value>>();
+    ASSERT_GT(stages->getItemCount(), 0);
+    const std::string first = stages->getData(1)["id"].text();
+    tap("pop_sheet_select.flag_list[1]");
+    EXPECT_EQ(text("pop_gwar_pve_test.flag_battle"), first);
+    EXPECT_EQ(Cookie::get("POP_gwar_pve_test_battle").text(), first);
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

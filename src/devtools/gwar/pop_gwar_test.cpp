@@ -1,6 +1,6 @@
 #include "devtools/gwar/pop_gwar_test.h"
+#include "devtools/sheet/pop_sheet_select.h"
 
-#include "base/not_built.h"
 #include "engine/edit_box.h"
 #include "model/hero/info_hero.h"
 #include "model/union/info_union.h"
@@ -16,7 +16,6 @@
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/text_area.h"
 #include "view/gwar/gwar_scene.h"
@@ -364,9 +363,14 @@ POP_gwar_pve_test::POP_gwar_pve_test()
 void POP_gwar_pve_test::initButtons() {
     button("bt_start", [this](engine::Vec2) { runSeries(); });
     button("bt_scene", [this](engine::Vec2) { playScene(); });
-    button("bt_battle", [](engine::Vec2) {
-        NOT_BUILT("the sheet row picker, for POP_gwar_pve_test_battle");
-        sayNotOpen();
+    button("bt_battle", [this](engine::Vec2) {
+        std::vector<Value> stages;
+        for (const Row& row : CsvParser::getCsvList("gwar_monster_create"))
+            stages.push_back(Value::object({{"id", row.id()}, {"name", row.text("name")}}));
+        POP_sheet_select::open("POP_gwar_pve_test_battle", stages, safeFunc([this](const Value& picked) {
+                                   Cookie::set("POP_gwar_pve_test_battle", picked["id"].integer(), true);
+                                   showBattle();
+                               }));
     });
     showBattle();
 }
