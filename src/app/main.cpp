@@ -8,6 +8,7 @@
 #include "engine/host.h"
 #include "engine/scheduler.h"
 #include "runtime/conf_parser.h"
+#include "runtime/config.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 
@@ -35,6 +36,8 @@ struct Options {
     bool dev = false;
     bool check = false;
     bool verbose = false;
+    /// A developer's scene to start in, in place of the login.
+    std::string scene;
     /// Entries "key=value" of the host's configuration.
     std::vector<std::string> settings;
 };
@@ -53,6 +56,8 @@ void describe(CLI::App& app, Options& options) {
     app.add_flag("--dev", options.dev, "Developer mode");
     app.add_option("--set", options.settings, "KEY=VALUE in the host's configuration");
     app.add_flag("--check", options.check, "Quit at the ready login screen; fail if there is none, or an error");
+    app.add_option("--scene", options.scene, "With --dev, start in the battle emulator in place of the login")
+        ->check(CLI::IsMember({"EmuScene"}));
     app.add_flag("--verbose", options.verbose, "Every log line on the terminal; otherwise only warnings and errors");
 }
 
@@ -118,6 +123,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     try {
         openDevices(options);
+        if (options.dev && !options.scene.empty()) QUICK_TEST_SCENE = options.scene;
         startClient();
         if (!options.check) {
             engine::Director::run();

@@ -5,6 +5,7 @@
 #include "engine/files.h"
 #include "engine/input.h"
 #include "runtime/app.h"
+#include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/global.h"
 #include "runtime/sound.h"
@@ -22,6 +23,7 @@ constexpr int kTimeoutFrames = 1800;
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
+using EmuRuns::TeamEntry;
 
 /// The emulator, entered from a camp or by its start flag. Its runs are real battles on its own map.
 class DevtoolsJourneyEmu : public GameFixture {
@@ -141,6 +143,106 @@ TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsAndSoundBack) 
     EXPECT_FALSE(global.monsterNoDropItem);
     EXPECT_FALSE(global.noEffect);
     EXPECT_EQ(Sound::isSoundOn(), soundBefore);
+}
+
+/// Started by its flag the emulator has no scene data: it offers the fixed and the over-level tests. The gear of the
+/// levels fought is cached beforehand, so that no search holds the test up.
+class DevtoolsJourneyEmuByFlag : public DevtoolsJourneyEmu {
+protected:
+    void SetUp() override {
+        DevtoolsJourneyEmu::SetUp();
+        Value gear = Value::object();
+        for (int level = 1; level <= kLevels; ++level) gear.set(std::to_string(level), Value::object());
+        ASSERT_TRUE(engine::files::write(engine::files::writableFolder() + "emu_equips.txt", Json::encode(gear)));
+        Cookie::set("emu_speed_ratio", kSpeed, true);
+        QUICK_TEST_SCENE = EmuScene::kName;
+        launch();
+        ASSERT_TRUE(screen());
+    }
+
+    void TearDown() override {
+        QUICK_TEST_SCENE.reset();
+        DevtoolsJourneyEmu::TearDown();
+    }
+
+    /// Stops the run, leaves the scene and comes back as the flag does, and takes the offer to resume. Returns the
+    /// state file as the stop left it.
+    Value stopAndResume(const std::string& panel) {
+        tap("frame_emu." + panel + ".bt_start");
+        EXPECT_FALSE(screen()->isRunning());
+        settle();
+        tap("pop_confirm.confirm_pb");
+        EXPECT_FALSE(isShown("frame_emu." + panel)) << "a stopped run closes its panel";
+        const Value saved = Json::tryDecode(readFile("emu_" + panel + "_state.txt")).value_or(Value());
+        MyApp::enterScene(EmuScene::kName);
+        EXPECT_TRUE(reachesScene(EmuScene::kName));
+        tap("frame_emu.bt_" + panel);
+        settle();
+        EXPECT_TRUE(showsText("继续之前的测试？"));
+        tap("pop_notice.confirm_pb_1");
+        EXPECT_TRUE(screen()->isRunning());
+        return saved;
+    }
+
+    static constexpr int kLevels = 40;
+    static constexpr int kSpeed = 100;
+};
+
+TEST_F(DevtoolsJourneyEmuByFlag, AFixedTestRaisesTheHeroLevelAtOneLossOfThreeAndResumes) {
+    EXPECT_FALSE(global.inEmu && screen()->isRunning());
+    tap("frame_emu.bt_fixed");
+    settle();
+    fill("frame_emu.fixed.eb_monster_level", "30");
+    fill("frame_emu.fixed.eb_times", "3");
+    fill("frame_emu.fixed.eb_pass", "67");
+    fill("frame_emu.fixed.eb_init_hero", "1");
+    fill("frame_emu.fixed.eb_monster_create_id", "999");
+    tap("frame_emu.fixed.bt_start");
+    EXPECT_THAT(takeToasts(), ElementsAre("monster_create不存在"));
+    EXPECT_FALSE(screen()->isRunning());
+    fill("frame_emu.fixed.eb_monster_create_id", "100");
+    tap("frame_emu.fixed.bt_start");
+    ASSERT_TRUE(screen()->isRunning());
+    // Heroes of level 1 lose to monsters of level 30: every loss raises the level at once.
+    awaitBattles(3);
+    const TeamEntry& first = screen()->teams().front();
+    EXPECT_GE(first.teamLevel, 3);
+    EXPECT_EQ(first.battleCount - first.winCount, first.battleCount) << "no battle of the level was won";
+    EXPECT_LE(first.battleCount, 1) << "a loss decides the level: no second battle is fought at it";
+    settle();
+    shot("emu_fixed_cn");
+    const Value saved = stopAndResume("fixed");
+    const int levelBefore = static_cast<int>(saved["teamData"][0]["teamLevel"].integer());
+    EXPECT_EQ(screen()->teams().front().teamLevel, levelBefore) << "the teams come back from the state file";
+    awaitBattles(1);
+    EXPECT_GE(screen()->teams().front().teamLevel, levelBefore);
+    setLanguage("en");
+    settle();
+    shot("emu_fixed_en");
+}
+
+TEST_F(DevtoolsJourneyEmuByFlag, AnOverLevelTestJumpsWhileEveryTeamPassesAndResumes) {
+    tap("frame_emu.bt_overlevel");
+    settle();
+    fill("frame_emu.overlevel.eb_init_abyss", "9");
+    fill("frame_emu.overlevel.eb_init_hero", "30");
+    fill("frame_emu.overlevel.eb_lvup_jump", "3");
+    fill("frame_emu.overlevel.eb_times", "1");
+    fill("frame_emu.overlevel.eb_pass", "1");
+    tap("frame_emu.overlevel.bt_start");
+    ASSERT_TRUE(screen()->isRunning());
+    ASSERT_TRUE(waitUntil([] { return screen()->currentLevel() > 9 || !screen()->isRunning(); }, kRunSeconds));
+    EXPECT_EQ(screen()->currentLevel(), 12) << "every team passed level 9 at its first hero level: a jump of 3";
+    const std::vector<std::string> record = lines(readFile("emu_overlevel_record equip_by_abyss.csv"));
+    ASSERT_GE(record.size(), 2U);
+    EXPECT_EQ(record[0], "深渊等级,通关等级_1,通关战力_1,战斗时间_1,通关等级_3,通关战力_3,战斗时间_3");
+    EXPECT_THAT(record[1], StartsWith("9,30,"));
+    settle();
+    shot("emu_overlevel_cn");
+
+    const Value saved = stopAndResume("overlevel");
+    EXPECT_EQ(screen()->currentLevel(), saved["data"]["currentLevel"].integer());
+    EXPECT_EQ(text("frame_emu.overlevel.eb_lvup_jump"), "3");
 }
 
 TEST_F(DevtoolsJourneyEmu, TheEmulatorIsRefusedDuringARun) {

@@ -46,6 +46,9 @@ constexpr double kTopOfRange = 0.9999;
 constexpr double kCardGrowthScale = 1000;
 constexpr int kCardGrowths = 3;
 constexpr int kSkillEncs = 5;
+/// Every test hero wears the pack's female body with one hair of its own.
+constexpr const char* kTestBody = "hero_female";
+constexpr const char* kTestHair = "hair_f4";
 
 Params params_;
 std::map<int, GearSet> gearCache;
@@ -183,7 +186,8 @@ proto::cardInfo makeCard(const Row& emuHero, const Row& tier, int k) {
         card.limit[n] = scaled("growth_limit_", n);
     }
     card.level = cardLevel;
-    card.level_limit = InfoCard::getLimitByLevel(card).value_or(0);
+    // A level above every tier's is held to the highest tier, and then to that tier's highest level.
+    card.level_limit = InfoCard::getLimitByLevel(card).value_or(InfoCard::getMaxLimit(card));
     card.star = std::min(tier.integer({fmt::format("card_star_{}", k)}), InfoCard::getMaxStar(card));
     card.level = std::min(cardLevel, InfoCard::getMaxLevel(card));
     return card;
@@ -222,8 +226,9 @@ proto::heroInfo makeHero(const Row& emuHero, int heroLevel) {
     probe.level = heroLevel;
     const int jobLevel = InfoHero::getJoblevel(probe, heroLevel);
     proto::heroInfo hero;
-    hero.body = "female";
-    hero.hair = "female_h_08";
+    hero.gender = 1;
+    hero.body = kTestBody;
+    hero.hair = kTestHair;
     hero.base_id = followChain("hero", first, "next_job", jobLevel);
     hero.level = heroLevel;
     hero.quality = emuHero.integer("quality");

@@ -164,7 +164,7 @@ Waves wavesOf(const Value& list) {
 class LIST_emu_overlevel final : public ListOf<TeamEntry> {
 public:
     explicit LIST_emu_overlevel(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_emu_overlevel", .extent = kCellHeight + kCellGap, .bottomSpace = 0}) {}
+        : ListOf(box, {.cell = "cell_emu_overlevel", .extent = kCellHeight + kCellGap, .noEmptyText = true}) {}
 
     int currentIndex = 0;
 
@@ -189,7 +189,7 @@ private:
 class LIST_emu_myteam final : public ListOf<MyteamRow> {
 public:
     explicit LIST_emu_myteam(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_emu_myteam", .extent = kCellHeight + kCellGap}) {}
+        : ListOf(box, {.cell = "cell_emu_myteam", .extent = kCellHeight + kCellGap, .noEmptyText = true}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& row, int) override {
