@@ -21,9 +21,9 @@ constexpr int kLongestField = 6;
 constexpr double kRunSeconds = 900;
 constexpr int kTimeoutFrames = 1800;
 
+using EmuRuns::TeamEntry;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
-using EmuRuns::TeamEntry;
 
 /// The emulator, entered from a camp or by its start flag. Its runs are real battles on its own map.
 class DevtoolsJourneyEmu : public GameFixture {
