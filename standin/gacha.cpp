@@ -2,12 +2,15 @@
 
 #include "proto/gacha.h"
 #include "model/shop/shop_provider.h"
+#include "proto/order.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/string_util.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/order.h"
 #include "standin/records.h"
 
 #include <algorithm>
@@ -18,6 +21,8 @@ namespace {
 namespace RT = RefreshManager::TYPE;
 
 constexpr int kOpenGroup = 1;
+constexpr int kMonthCard = 1000;
+constexpr int kFreeDrawPerk = 5;
 /// An odds row whose `score` is this empties the meter.
 constexpr std::int64_t kClearScore = -1;
 
@@ -39,6 +44,18 @@ Row openOption(Account& account, std::int64_t id) {
     return option;
 }
 
+/// The month card's one free draw a day, at the options that its perk names.
+void takeFreeDraw(Account& account, const Row& option) {
+    proto::orderInfo& record = account.state<proto::orderInfo>();
+    const int today = dayOf(account);
+    const std::vector<std::string> freed =
+        StringUtil::split(rowOf("rmb_member", kMonthCard).text("func_" + std::to_string(kFreeDrawPerk)), ",");
+    require(record.mooncard_day.get() >= today && record.free_gacha_day.get() < today, "gacha_no_free");
+    require(std::ranges::find(freed, std::to_string(option.id())) != freed.end(), "gacha_no_free");
+    record.free_gacha_day = today;
+    account.push(proto::order_sync{record});
+}
+
 /// Takes the price of one draw of `cost_type`, as the screen chose it.
 void charge(Account& account, const Row& option, std::int64_t costType) {
     const int costID = option.integer("cost_id");
@@ -54,9 +71,7 @@ void charge(Account& account, const Row& option, std::int64_t costType) {
         require(owned >= 1 && owned < costNum && option.isSet("zuan_id") && option.isSet("fill_cost"),
                 "gacha_bad_cost");
         return pay(account, {{costID, owned}, {zuanID, (costNum - owned) * option.integer64("fill_cost")}});
-    default:
-        // The free draw is the month card's, which this account does not hold.
-        refuse("gacha_no_free");
+    default: return takeFreeDraw(account, option);
     }
 }
 

@@ -8,14 +8,21 @@
 #include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
+#include "model/mygift/info_mygift.h"
 #include "model/sigil/info_sigil.h"
 #include "proto/gacha.h"
+#include "proto/mygift.h"
+#include "proto/order.h"
+#include "runtime/global.h"
+#include "runtime/localization.h"
 #include "runtime/sound.h"
 #include "standin/item.h"
+#include "standin/order.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/gacha/frame_gacha_preview.h"
+#include "view/pay/frame_mygift.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/frame_single_shop.h"
 #include "world/map/map.h"
@@ -118,6 +125,23 @@ TEST_P(ShopsJourney, TenDrawsFilledUpThenDrawnAgainComeAshoreAndTheConfirmGivesE
     settle();
     ASSERT_EQ(topPopUp(), "frame_gacha");
     expectListing();
+}
+
+TEST_P(ShopsJourney, TheMonthCardsFreeDrawIsTakenOnceAtTheOptionThatItFrees) {
+    account().state<proto::orderInfo>().mooncard_day = standin::dayOf(account()) + 30;
+    openGacha();
+    EXPECT_TRUE(isShown(option(kSingle) + ".bt_free"));
+    EXPECT_TRUE(isShown(option(kSingle) + ".redot"));
+    EXPECT_FALSE(isShown(option(kTen) + ".bt_free")) << "the card frees the single draw only";
+    shots("gacha_free");
+    tap(option(kSingle) + ".bt_free");
+    ASSERT_THAT(requests<proto::gacha_gacha>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::gacha_gacha>().at(0).cost_type, InfoGacha::FREE);
+    awaitShore("");
+    tap("frame_gacha_result.bt_confirm");
+    settle();
+    EXPECT_FALSE(isShown(option(kSingle) + ".bt_free")) << "today's is taken";
+    EXPECT_EQ(InfoGacha::countRedot(), 0);
 }
 
 TEST_P(ShopsJourney, TheBackKeyOnTheResultConfirmsAndARefusedDrawAgainBringsThePanelBack) {
@@ -238,6 +262,51 @@ TEST_P(ShopsJourney, TheShopsOfLargeCellsSellAndOnlyTheTimedOnesCountDown) {
         PopManager::closeAll();
         settle();
     }
+}
+
+TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNotYetOpen) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    const auto offer = [now](int id, const char* title) {
+        return proto::mygiftInfo{.id = id,
+                                 .rmb_id = 1,
+                                 .title = title,
+                                 .award = R"([{"id":100200,"num":300},{"id":480001,"num":10}])",
+                                 .stime = now - 3600,
+                                 .etime = now + 86400,
+                                 .jump = 1,
+                                 .buy_limit = 2};
+    };
+    account().state<proto::mygiftState>().list = std::vector<proto::mygiftInfo>{
+        offer(5, "cn:冒险者补给包|en:Adventurer's supply pack"), offer(9, "cn:深渊探索礼包|en:Abyss explorer's pack")};
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_mygift");
+    const auto top = PopManager::top().as<FRAME_mygift>();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->shownID(), 5) << "the lowest id lies on top";
+    shots("mygift");
+    tap("frame_mygift.bt_ignore");
+    PopManager::close();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_mygift");
+    PopManager::close();
+    settle();
+    ASSERT_THAT(requests<proto::mygift_set_ignore>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::mygift_set_ignore>().at(0).id, 5);
+    EXPECT_TRUE(InfoMygift::checkIgnore(5));
+
+    // As when the server's "auth_ready" switches payments off.
+    global.pay_open = false;
+    tap("frame_dungeon.mainTaskUI.bt_mygift");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_mygift_all");
+    EXPECT_EQ(text("frame_mygift_all.flag_cost"), getSrcText("暂未开放"));
+    EXPECT_EQ(screen("frame_mygift_all").as<FRAME_mygift_all>()->shownID(), 5) << "a hidden offer is still sold";
+    tap(rowWhere<int>("frame_mygift_all.flag_tag_list", [](int id) { return id == 9; }) + ".unselected");
+    settle();
+    EXPECT_EQ(screen("frame_mygift_all").as<FRAME_mygift_all>()->shownID(), 9);
+    EXPECT_EQ(text("frame_mygift_all.flag_buy_count"), "2/2");
+    shots("mygift_all");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShopsJourney, testing::Values("zh", "en"));

@@ -29,6 +29,7 @@
 #include "ui/ui_manager.h"
 #include "view/gacha/frame_gacha_preview.h"
 #include "view/gacha/frame_gacha_result.h"
+#include "view/pay/frame_season_guide.h"
 #include "world/clip/clip_on_map.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
@@ -75,6 +76,10 @@ constexpr double kDimmed = 200;
 constexpr const char* kShowOffset = "FRAME_gacha.animation";
 constexpr double kShadowOpacity = 100;
 constexpr double kNameMargin = 10;
+constexpr int kFreeDrawPerk = 5;
+constexpr double kGuideWidth = 230;
+constexpr double kGuideHeight = 128;
+constexpr double kGuideGap = 10;
 
 constexpr int kEquipStore = 1;
 constexpr int kCardStore = 10;
@@ -196,8 +201,14 @@ void FRAME_gacha::initUI() {
     if (!options_.empty()) chosen_ = options_.front();
     const Row first = chosen_;
     if (first && first.isSet("group") && InfoGacha::hasScoreReward(first.integer("group"))) buildScore();
-    // The month card's guide card, for its daily free single draw.
-    if (!festivalID_) NOT_BUILT("FRAME_season_guide, for the month card's perk 5");
+    // The month card's guide card, for its daily free single draw, beside the panel's top.
+    if (!festivalID_) {
+        guide_ = make<FRAME_season_guide>(InfoOrder::kMoonID, kFreeDrawPerk);
+        const auto panel = component("bg");
+        addChild(guide_, UILayout::kListDepth + 1);
+        guide_->setPosition({panel->x - kGuideWidth - kGuideGap, panel->y + panel->height - kGuideHeight});
+        expose("guide", guide_);
+    }
 }
 
 void FRAME_gacha::buildScore() {
@@ -376,9 +387,11 @@ void FRAME_gacha::onDrawn(const proto::gacha_gacha::Reply& reply) {
     isPanelAway_ = true;
     runAction(
         action::moveTo(kSlideSeconds, {homeX_ + component("mask")->width, getPosition().y}, engine::Ease::OutSine));
-    if (score_) {
-        score_->runAction(
-            action::sequence({action::fadeOut(kSlideSeconds), action::call([this] { score_->setVisible(false); })}));
+    for (const Ref<UILayout>& part : {score_, guide_}) {
+        if (!part) continue;
+        part->runAction(action::sequence({action::fadeOut(kSlideSeconds), action::call([weak = Weak<UILayout>(part)] {
+                                              if (const auto faded = weak.lock()) faded->setVisible(false);
+                                          })}));
     }
     POP_mask::open(kFadeFrames * kFrame, 255, {.onComplete = safeFunc([this] {
                                                    goods_ = makeGoods();
@@ -550,10 +563,11 @@ void FRAME_gacha::recoverUI() {
         isPanelAway_ = false;
         runAction(action::moveTo(kSlideSeconds, {homeX_, getPosition().y}, engine::Ease::OutSine));
     }
-    if (score_) {
-        score_->setVisible(true);
-        score_->setOpacity(0);
-        score_->runAction(action::fadeIn(kSlideSeconds));
+    for (const Ref<UILayout>& part : {score_, guide_}) {
+        if (!part) continue;
+        part->setVisible(true);
+        part->setOpacity(0);
+        part->runAction(action::fadeIn(kSlideSeconds));
     }
 }
 

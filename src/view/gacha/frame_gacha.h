@@ -76,6 +76,7 @@ private:
     Ref<LIST_gacha> list_;
     Ref<LIST_gacha_cost> costList_;
     Ref<UILayout> score_;
+    Ref<UILayout> guide_;
 
     bool isRequesting_ = false;
     bool isHoldingHeroes_ = false;

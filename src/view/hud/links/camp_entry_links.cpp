@@ -2,9 +2,11 @@
 
 #include "base/not_built.h"
 #include "model/abyss/info_abyss_reward.h"
+#include "model/mygift/info_mygift.h"
 #include "ui/ui_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/dungeon/frame_dungeon_result.h"
+#include "view/pay/frame_mygift.h"
 #include "view/settings/account_forms.h"
 #include "view/tavern/frame_tavern.h"
 #include "world/unit/npc.h"
@@ -26,8 +28,12 @@ void claimAbyssReward(const Action& onClose) {
         [onClose] { onClose(); });
 }
 
-void openDailyOffers(const Callback<Action()>&) {
-    NOT_BUILT("FRAME_mygift, FRAME_actv_sign, FRAME_record_month, FRAME_record_week, FRAME_newgift");
+/// Each pop-up stacks on the last, so the player meets the lowest id first.
+void openDailyOffers(const Callback<Action()>& count) {
+    for (const int id : InfoMygift::getJumpList()) {
+        if (!InfoMygift::checkIgnore(id)) FRAME_mygift::open(id, count());
+    }
+    NOT_BUILT("FRAME_actv_sign, FRAME_record_month, FRAME_record_week, FRAME_newgift");
 }
 
 void openNickname(const Action& onClose) {

@@ -4,6 +4,7 @@
 #include "ui/not_open.h"
 #include "view/back/frame_back.h"
 #include "view/bp/frame_bp.h"
+#include "view/pay/frame_mygift.h"
 
 namespace TaskStripLinks {
 
@@ -18,8 +19,7 @@ void openActv(int) {
 }
 
 void openMygift() {
-    NOT_BUILT("FRAME_mygift_all::open");
-    sayNotOpen();
+    FRAME_mygift_all::open();
 }
 
 void openWelfare() {
