@@ -8,6 +8,7 @@
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "standin/dungeon.h"
+#include "standin/frame/client.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "standin/records.h"
@@ -23,6 +24,9 @@ using proto::backInfo;
 using proto::backRecord;
 
 constexpr std::int64_t kDay = 86400;
+/// A player away this long is welcomed back with an event of the first kind.
+constexpr std::int64_t kAbsence = 7 * kDay;
+constexpr int kWelcomeKind = 1;
 
 std::int64_t dayOf(Account& account, std::int64_t time) {
     return static_cast<std::int64_t>(
@@ -209,7 +213,19 @@ void countBackTask(Account& account, std::string_view kind, std::int64_t amount)
 }
 
 void addBack(Server& server) {
-    server.answerWithState<proto::back_query, proto::backState>();
+    server.onDisconnect([](Client& client) {
+        if (Account* account = client.account()) account->state<proto::backState>().last_seen = account->now();
+    });
+    // The first query after a long absence opens the welcome, unless an event is open already.
+    server.on<proto::back_query>([](Account& account, const auto&, auto& reply) {
+        auto& state = account.state<proto::backState>();
+        const bool away = state.last_seen.has() && account.now() - state.last_seen >= kAbsence;
+        const bool anyOpen =
+            std::ranges::any_of(*state.list, [&](const backInfo& event) { return isOpen(account, event); });
+        if (away && !anyOpen) makeReturning(account, kWelcomeKind);
+        state.last_seen = account.now();
+        reply.list = state.list;
+    });
     server.answerWithState<proto::back_record_query, proto::backRecordState>();
     server.on<proto::back_achieve_query>(
         [](Account& account, const auto&, auto& reply) { reply.list = account.state<proto::backAchieveState>().list; });

@@ -2,6 +2,7 @@
 #include "model/back/info_back.h"
 #include "proto/back.h"
 #include "runtime/time.h"
+#include "standin/frame/server.h"
 
 #include <gmock/gmock.h>
 
@@ -118,6 +119,16 @@ TEST_F(ReturningPlayers, DailyProgressAndTheSetsClaimLastUntilTheNextDailyReset)
     EXPECT_EQ(InfoBackAchieve::countRedotDay(held), 1);
     EXPECT_EQ(InfoBack::countRedot(held), 1);
     EXPECT_FALSE(InfoBackAchieve::getAchieveDayReward(nullptr));
+}
+
+/// The stand-in notes when the player left; the first login a week later opens the welcome, one of six days does not.
+class ReturningPlayersAway : public GameFixture, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(, ReturningPlayersAway, testing::Values(6, 7));
+
+TEST_P(ReturningPlayersAway, ThePlayerIsWelcomedAtTheFirstLoginAfterAWeekAway) {
+    account().state<proto::backState>().last_seen = account().now() - GetParam() * kDay;
+    logIn();
+    EXPECT_EQ(static_cast<bool>(InfoBack::getCurrent()), GetParam() >= 7);
 }
 
 }
