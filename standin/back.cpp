@@ -223,7 +223,6 @@ void addBack(Server& server) {
         const bool anyOpen =
             std::ranges::any_of(*state.list, [&](const backInfo& event) { return isOpen(account, event); });
         if (away && !anyOpen) makeReturning(account, kWelcomeKind);
-        state.last_seen = account.now();
         reply.list = state.list;
     });
     server.answerWithState<proto::back_record_query, proto::backRecordState>();
