@@ -76,7 +76,7 @@ public:
 
     GearCount count(bool spareOnly) const {
         return {spareOnly ? static_cast<int>(spare().size()) : records_.size(),
-                CsvParser::getCsvData("config", std::string(topic_.text()) + "_count_max").integer("value")};
+                CsvParser::getConfig(std::string(topic_.text()) + "_count_max").integer()};
     }
 
     /// The entries that `filter` keeps, in `order` or else by rising `keyOf`, and by id among equals.

@@ -32,7 +32,7 @@ double raisedBy(const Row& bonus, std::string_view column) {
 
 void Materials::addPiece(const proto::equipInfo& piece, const Row& bonus) {
     const Ratios ratios(piece);
-    const double kept = CsvParser::getCsvData("config", "enhance_depreciation").number("value");
+    const double kept = CsvParser::getConfig("enhance_depreciation").number();
     const double own = ratios.equip.number("base_enhance_exp") * raisedBy(bonus, "value1");
     const double ofLevel = ratios.level.number("enhance_cost_level_ratio");
     exp += (own + expBelow(piece) * ratios.ofClass * kept) * ratios.ofQuality * ofLevel + *piece.fire * kept;

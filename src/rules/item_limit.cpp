@@ -44,7 +44,7 @@ std::optional<double> factor(const Player& player, int itemID) {
         const auto converted = ownFactor(player, CsvParser::getCsvData("item", item["convert_item"]));
         if (converted) chance = converted;
     }
-    if (chance > 0) return std::max(*chance, CsvParser::getCsvData("config", "min_drop_prob").number("value"));
+    if (chance > 0) return std::max(*chance, CsvParser::getConfig("min_drop_prob").number());
     return chance;
 }
 

@@ -134,6 +134,11 @@ Row getCsvData(std::string_view name, const TextId& id, LookUp options) {
     return row;
 }
 
+Cell getConfig(const TextId& key) {
+    const Row row = getCsvData("config", key);
+    return row ? row["value"] : Cell{};
+}
+
 std::vector<Row> getCsvRaw(std::string_view name) {
     return table(name).rows();
 }

@@ -24,6 +24,9 @@ Row getCsvData(std::string_view name, const TextId& id, LookUp options = {});
 /// The quiet form, for an id that may well have no row.
 Row findCsvData(std::string_view name, const TextId& id);
 
+/// The `value` of a row of the sheet "config", the game's single settings; absent (and logged) without the row.
+Cell getConfig(const TextId& key);
+
 /// Every row, in file order.
 std::vector<Row> getCsvRaw(std::string_view name);
 

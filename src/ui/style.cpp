@@ -14,7 +14,7 @@ void layOver(std::optional<T>& under, const std::optional<T>& over) {
 }
 
 engine::Color configuredColor(const char* id) {
-    return ColorUtil::getC4B(CsvParser::getCsvData("config", id).text("value"));
+    return ColorUtil::getC4B(CsvParser::getConfig(id).text());
 }
 
 }

@@ -83,7 +83,7 @@ Owned& mine() {
 }
 
 int config(std::string_view name) {
-    return CsvParser::getCsvData("config", name).integer("value");
+    return CsvParser::getConfig(name).integer();
 }
 
 const proto::arenaInfo& data() {

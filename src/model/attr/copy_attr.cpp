@@ -19,7 +19,7 @@ std::int64_t getScore(const TeamCopy& copy) {
     for (const HeroRef& hero : copy.hero) heroes += getHeroScore(*hero, copy);
     std::int64_t pets = 0;
     for (const auto& pet : copy.pet) pets += getPetScore(*pet);
-    const double petRatio = CsvParser::getCsvData("config", "pet_ability_ratio").number("value");
+    const double petRatio = CsvParser::getConfig("pet_ability_ratio").number();
     return heroes + toInteger64(std::floor(pets * petRatio));
 }
 

@@ -31,7 +31,7 @@ std::map<int, int> countSuits(const petInfo& pet) {
 }
 
 double shareBonusPercent() {
-    if (InfoDungeon::isFixedTeam()) return CsvParser::getCsvData("config", "sp_stage_pet_percent").number("value");
+    if (InfoDungeon::isFixedTeam()) return CsvParser::getConfig("sp_stage_pet_percent").number();
     return InfoBuilding::getBuildingData(InfoBuilding::TAG::PET).current.number("value4");
 }
 

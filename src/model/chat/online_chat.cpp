@@ -125,10 +125,6 @@ void send(M request, int cost, bool hasMuteCheck, OnReply<M> onSuccess, OnError 
         onFailure);
 }
 
-int configValue(std::string_view key) {
-    return static_cast<int>(CsvParser::getCsvData("config", key).integer("value"));
-}
-
 template <class Reply, class Key, class Request>
 void lookUp(std::map<Key, Cached<Reply>>& cache, const Key& key, Request request, bool force,
             OnReply<Request> onSuccess, OnError onFailure) {
@@ -471,11 +467,11 @@ void battleLike(OnSuccess onSuccess, OnError onFailure) {
 }
 
 int battleItem() {
-    return configValue("chat_battle_item");
+    return CsvParser::getConfig("chat_battle_item").integer();
 }
 
 int battleMax() {
-    return configValue("chat_battle_max");
+    return CsvParser::getConfig("chat_battle_max").integer();
 }
 
 // ---- Send points
@@ -490,7 +486,8 @@ struct Points {
 };
 
 Points points() {
-    Points now{.period = static_cast<double>(configValue("chat_times_cd")), .max = configValue("chat_times_max")};
+    Points now{.period = static_cast<double>(CsvParser::getConfig("chat_times_cd").integer()),
+               .max = CsvParser::getConfig("chat_times_max").integer()};
     if (now.period > 0)
         now.regained = static_cast<int>(std::floor((Time::now() - state().clock) / now.period));
     else

@@ -104,7 +104,7 @@ Row getAreaCSV() {
 
 bool isFixTough() {
     const Row area = getAreaCSV();
-    if (!area) return CsvParser::getCsvData("config", "fix_tough_level").integer("value") <= getLevel();
+    if (!area) return CsvParser::getConfig("fix_tough_level").integer() <= getLevel();
     const char* const plain = inDust() ? "dust_tough" : "tough";
     const char* const neo = inDust() ? "dust_tough_neo" : "tough_neo";
     return area.integer(CONFIG.isNeo ? neo : plain) == 1;

@@ -32,10 +32,6 @@ namespace {
 RecordStore<Record, &Record::base_id> records;
 RecordStore<SeasonTime, &SeasonTime::id> timetable;
 
-int configValue(std::string_view name) {
-    return CsvParser::getCsvData("config", name).integer("value");
-}
-
 bool isDustOn() {
     return InfoParams::getValue("dust") == 1;
 }
@@ -165,8 +161,8 @@ bool showNav() {
     case STATE::BEGAN:
     case STATE::TO_END: return true;
     case STATE::ENDED:
-        return Time::getToday() <=
-               Time::getDay(static_cast<double>(season.nextTime)) + configValue("dust_ranking_display");
+        return Time::getToday() <= Time::getDay(static_cast<double>(season.nextTime)) +
+                                       CsvParser::getConfig("dust_ranking_display").integer();
     case STATE::NONE: break;
     }
     return false;

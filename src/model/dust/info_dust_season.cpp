@@ -27,10 +27,6 @@ namespace {
 
 namespace RT = RefreshManager::TYPE;
 
-int configValue(std::string_view name) {
-    return CsvParser::getCsvData("config", name).integer("value");
-}
-
 // ---- The ranking cache, which no season owns
 
 struct Summary {
@@ -96,7 +92,7 @@ std::optional<int> getMyRank() {
 
 void getRanking(int page, OnSuccess onSuccess, OnError onFailure) {
     const int startIndex = (page - 1) * GameConfig::ranking_page + 1;
-    if (configValue("dust_ranking_look_num") < startIndex) return;
+    if (CsvParser::getConfig("dust_ranking_look_num").integer() < startIndex) return;
     pages[page].inFlight = true;
     const auto replied = [page] {
         pages[page].inFlight = false;

@@ -153,7 +153,7 @@ Pieces getIsnew() {
 
 Count count(bool notEquiped) {
     const int owned = std::ssize(select([&](const equipInfo& piece) { return !notEquiped || !getEquipedHero(piece); }));
-    return {owned, CsvParser::getCsvData("config", "equip_count_max").integer("value")};
+    return {owned, CsvParser::getConfig("equip_count_max").integer()};
 }
 
 HeroRef getEquipedHero(const equipInfo& piece) {

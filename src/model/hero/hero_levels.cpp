@@ -184,7 +184,7 @@ Stars getStar(const heroInfo& hero) {
 }
 
 ArtifactGate isArtifactReady(const heroInfo& hero) {
-    const int level = CsvParser::getCsvData("config", "artifact_open_level").integer("value");
+    const int level = CsvParser::getConfig("artifact_open_level").integer();
     const int jobLevel = getFinalLevel(hero, level, true).jobLevel;
     return {jobLevel <= getJob(hero).integer("job_level"), jobLevel};
 }

@@ -60,7 +60,7 @@ std::int64_t getScoreAll() {
 
 std::int64_t getTeamScore() {
     if (!isLoaded()) return 0;
-    const double petRatio = CsvParser::getCsvData("config", "pet_ability_ratio").number("value");
+    const double petRatio = CsvParser::getConfig("pet_ability_ratio").number();
     return getScoreAll() + static_cast<std::int64_t>(std::floor(InfoPet::getScoreAll() * petRatio));
 }
 

@@ -38,7 +38,7 @@ public:
                       .requests = requestsOf<proto::home_shop_list, proto::home_shop_buy>(),
                       .refreshType = RefreshManager::TYPE::HOME_SHOP,
                       .expiry = [] { return static_cast<double>(*home.shop_refresh_time); },
-                      .costNeed = [] { return CsvParser::getCsvData("config", "home_shop_need").integer("value"); },
+                      .costNeed = [] { return CsvParser::getConfig("home_shop_need").integer(); },
                       .isOffered =
                           [](const Row& goods) {
                               const int unlock = goods.integer("unlock_item");

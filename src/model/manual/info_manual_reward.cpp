@@ -67,7 +67,7 @@ std::int64_t getRecord(int index) {
 
 bool isKing(int fishID, std::int64_t bestWeight) {
     const double most = InfoFishing::getMaxWeight(fishID);
-    const double kingShare = CsvParser::getCsvData("config", "fish_king_percent").number("value");
+    const double kingShare = CsvParser::getConfig("fish_king_percent").number();
     return most > 0 && static_cast<double>(bestWeight) / most * 100 >= kingShare;
 }
 

@@ -74,7 +74,7 @@ std::vector<ItemCount> getTransferMats(const petInfo& pet) {
 }
 
 std::vector<ItemCount> getQualityUpMats(const petInfo& pet, const petInfo& newPet) {
-    std::vector<ItemCount> cost{{CsvParser::getCsvData("config", "pet_quality_up_item").integer("value"), 1}};
+    std::vector<ItemCount> cost{{CsvParser::getConfig("pet_quality_up_item").integer(), 1}};
     Totals spent = spentOnEvolutions(pet);
     for (const auto& [itemID, num] : spentOnEvolutions(newPet)) {
         if (num > spent[itemID]) cost.push_back({itemID, num - spent[itemID]});

@@ -98,8 +98,7 @@ HeroRef getEquipedHero(const sigilInfo& sigil) {
 }
 
 bool checkHeroOpen(const proto::heroInfo& hero) {
-    return CsvParser::getCsvData("config", "sigil_job_level").integer("value") <=
-           InfoHero::getJob(hero).integer("job_level");
+    return CsvParser::getConfig("sigil_job_level").integer() <= InfoHero::getJob(hero).integer("job_level");
 }
 
 Board getSigilList(const proto::heroInfo& hero, bool isDisplay, bool isCopy) {

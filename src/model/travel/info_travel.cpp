@@ -145,7 +145,7 @@ double getTimeLeft(int baseID) {
 }
 
 HourLeft getHourLeft() {
-    int total = CsvParser::getCsvData("config", "travel_hours").integer("value");
+    int total = CsvParser::getConfig("travel_hours").integer();
     if (InfoOrder::inSeason()) total += InfoOrder::getSeasonFunc(kSeasonPerk);
     std::int64_t used = hourUsed;
     if (RefreshManager::getNextTime(RefreshManager::TYPE::TRAVEL, static_cast<double>(refreshTime)) <= Time::now()) {

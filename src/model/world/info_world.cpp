@@ -49,7 +49,7 @@ void sync(const proto::worldList& changed) {
 
 int getAbyssArea() {
     if (const Cell& area = values["abyss_area"]; area.has()) return area.integer();
-    return CsvParser::getCsvData("config", "world_abyss_area_default").integer("value");
+    return CsvParser::getConfig("world_abyss_area_default").integer();
 }
 
 AreaDesc getArenaAreaDesc(int area) {

@@ -95,7 +95,7 @@ void showSeasonBattle(UILayout& ui, const std::string& flag) {
 }
 
 double config(std::string_view key) {
-    return CsvParser::getCsvData("config", key).number("value");
+    return CsvParser::getConfig(key).number();
 }
 
 }

@@ -134,7 +134,7 @@ void FRAME_arena_battle::refreshSpeedup() {
     const bool isOn = isSpeedup();
     bottomUI->show("bt_speedup_no", !isOn);
     bottomUI->show("bt_speedup_yes", isOn);
-    MapFrameManager::setSuperTimeRatio(isOn ? CsvParser::getCsvData("config", "speedup_ratio").number("value", 1) : 1);
+    MapFrameManager::setSuperTimeRatio(isOn ? CsvParser::getConfig("speedup_ratio").number(1) : 1);
 }
 
 void FRAME_arena_battle::hideSupportCaster() {

@@ -23,7 +23,7 @@ constexpr int kHighlightDepth = 2000;
 constexpr double kHolderSpace = 5;
 
 int exchangeItem() {
-    return CsvParser::getCsvData("config", "card_exchange_item").integer("value");
+    return CsvParser::getConfig("card_exchange_item").integer();
 }
 
 std::string slotTag(const char* prefix, int slot) {

@@ -41,10 +41,6 @@ constexpr int kSongNotice = 300001;
 constexpr int kSongNoticeSeconds = 10;
 constexpr double kTabHeight = 85;
 
-int configValue(std::string_view key) {
-    return static_cast<int>(CsvParser::getCsvData("config", key).integer("value"));
-}
-
 /// "&hero&", "&pet&" and "&card&", a player's id, a comma and a record's id, open that record. They are never sent.
 bool lookUp(const std::string& text) {
     constexpr std::string_view kinds[] = {"&hero&", "&pet&", "&card&"};
@@ -233,7 +229,7 @@ void FRAME_chat::onAdded(const OnlineChat::Added& added) {
 void FRAME_chat::say() {
     const auto box = getEditBoxByTag("chat_eb");
     const std::string text = box->getText();
-    if (static_cast<int>(StringUtil::utf8len(text)) > configValue("chat_msg_max")) {
+    if (static_cast<int>(StringUtil::utf8len(text)) > CsvParser::getConfig("chat_msg_max").integer()) {
         return Alert::open(getSrcText("字数超出限制"));
     }
     if (text.empty() || lookUp(text)) return;
@@ -246,7 +242,7 @@ void FRAME_chat::say() {
 void FRAME_chat::refreshLength() {
     if (!getFlagByTag("flag_msg_len")) return;
     const auto length = static_cast<int>(StringUtil::utf8len(getEditBoxByTag("chat_eb")->getText()));
-    const int most = configValue("chat_msg_max");
+    const int most = CsvParser::getConfig("chat_msg_max").integer();
     createLabelOnFlag("flag_msg_len", fmt::format("{}/{}", length, most),
                       {.color = length > most ? Style::disableColor : Style::lightColor, .noLocal = true});
 }

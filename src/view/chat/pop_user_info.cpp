@@ -94,7 +94,7 @@ ShowcaseEntry fishEntry(const Value& place) {
     // A species whose greatest weight is 0 has no kings.
     const double most = InfoFishing::getMaxWeight(static_cast<int>(*base));
     const Value& weight = place["weight"];
-    const double kingShare = CsvParser::getCsvData("config", "fish_king_percent").number("value");
+    const double kingShare = CsvParser::getConfig("fish_king_percent").number();
     const bool isKing = most > 0 && weight.isNumber() && kingShare <= weight.number() / most * 100;
     return {.kind = POP_user_info::FISH,
             .shown = rewardInfo{DropType::ITEM, ItemCount{item, 1}},
@@ -271,7 +271,7 @@ void POP_user_info::tapEntry(const ShowcaseEntry& entry) {
 }
 
 void POP_user_info::check() {
-    const int limit = static_cast<int>(CsvParser::getCsvData("config", "check_user_daily_times").integer("value"));
+    const int limit = static_cast<int>(CsvParser::getConfig("check_user_daily_times").integer());
     const std::string ownKey = "check_" + std::to_string(userID_);
     int count = static_cast<int>(CookieReport::get("check_times").integer(0));
     const Value last = CookieReport::get("check_time");

@@ -119,7 +119,7 @@ void FRAME_dust_displace_enhance::choose(int slot) {
 }
 
 void FRAME_dust_displace_enhance::refreshCost() {
-    const int item = CsvParser::getCsvData("config", "enhance_displace_item").integer("value");
+    const int item = CsvParser::getConfig("enhance_displace_item").integer();
     const EquipRef& source = pieces_[kSource - 1];
     const EquipRef& target = pieces_[kTarget - 1];
     if (!source || !target) return showCost(item, 0);

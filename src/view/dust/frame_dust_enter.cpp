@@ -42,10 +42,6 @@ constexpr double kSkillDimmed = 100;
 constexpr double kEnterGuardSeconds = 1;
 constexpr const char* kAutopickTask = "autopick";
 
-int configValue(std::string_view name) {
-    return CsvParser::getCsvData("config", name).integer("value");
-}
-
 std::optional<int> jobLevelOf(const HeroRef& hero) {
     if (!hero) return std::nullopt;
     return CsvParser::getCsvData("hero", hero->base_id).integer("job_level");
@@ -136,7 +132,7 @@ void FRAME_dust_enter::initUI() {
         });
     })->setTapGroup("button_click");
 
-    const int speedupItem = configValue("speedup_item");
+    const int speedupItem = CsvParser::getConfig("speedup_item").integer();
     const auto speedupSlot = widgetOnFlag<DropSlot>("flag_speedup_slot", "slot_04");
     speedupSlot->setDrop({DropType::ITEM, ItemCount{speedupItem, InfoItem::getNum(speedupItem)}});
     speedupSlot->setDetailEnabled(true);
@@ -237,7 +233,7 @@ void FRAME_dust_enter::showSpeedup() {
 }
 
 void FRAME_dust_enter::showAutopick() {
-    const int item = configValue("autopick_item");
+    const int item = CsvParser::getConfig("autopick_item").integer();
     widgetOnFlag<DropSlot>("flag_autopick_slot", "slot_04")
         ->setDrop({DropType::ITEM, ItemCount{item, InfoItem::getNum(item)}});
     autopickShown_.clear();

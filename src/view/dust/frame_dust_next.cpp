@@ -37,10 +37,6 @@ constexpr int kMaxCards = 3;
 constexpr double kLargestFigure = 1.75;
 constexpr const char* kNextOver = "dustNextOver";
 
-int configValue(std::string_view name) {
-    return CsvParser::getCsvData("config", name).integer("value");
-}
-
 /// "id,count;id,count", without entries whose id or count is missing or 0.
 std::vector<rewardInfo> rewardsOfCell(const Cell& cell) {
     std::vector<rewardInfo> rewards;
@@ -176,7 +172,7 @@ void FRAME_dust_next::initUI() {
     });
 
     button("bt_enter", [this] { enter(); })->setTapGroup("button_click");
-    const int item = configValue("speedup_item");
+    const int item = CsvParser::getConfig("speedup_item").integer();
     const auto slot = widgetOnFlag<DropSlot>("flag_speedup_slot", "slot_04");
     slot->setDrop({DropType::ITEM, ItemCount{item, InfoItem::getNum(item)}});
     slot->setDetailEnabled(true);
@@ -272,8 +268,8 @@ void FRAME_dust_next_reward::initUI() {
     if (reply_.ranking > 0) {
         replaceLabelOnFlag("flag_ranking", {*reply_.ranking});
     } else {
-        createLabelOnFlag("flag_ranking",
-                          StringUtil::replace(getSrcText("未进入前{1}名"), configValue("dust_ranking_num")));
+        createLabelOnFlag("flag_ranking", StringUtil::replace(getSrcText("未进入前{1}名"),
+                                                              CsvParser::getConfig("dust_ranking_num").integer()));
     }
     createListOnFlag<RewardList>("flag_reward")->setItems(DropManager::getRewardInfos(*reply_.rewards));
     button("bt_close", [this] {

@@ -40,7 +40,7 @@ void showOwnRank(UILayout& ui, std::optional<int> rank) {
     if (rank) {
         ui.replaceLabelOnFlag("flag_rank", {*rank}, {.color = Style::getRankColor(*rank)});
     } else {
-        const int shown = CsvParser::getCsvData("config", "dust_ranking_num").integer("value");
+        const int shown = CsvParser::getConfig("dust_ranking_num").integer();
         ui.createLabelOnFlag("flag_rank", StringUtil::replace(getSrcText("未进入前{1}名"), shown));
     }
 }
@@ -131,7 +131,7 @@ void FRAME_dust_ranking::initUI() {
 
 void FRAME_dust_ranking::fill() {
     // Rows past what may be asked for would wait for ever.
-    const int shown = CsvParser::getCsvData("config", "dust_ranking_look_num").integer("value");
+    const int shown = CsvParser::getConfig("dust_ranking_look_num").integer();
     std::vector<int> ranks(std::clamp(InfoDust::getRankingAmount(), 0, shown));
     std::iota(ranks.begin(), ranks.end(), 1);
     list_->setItems(ranks);

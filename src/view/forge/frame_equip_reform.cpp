@@ -14,7 +14,7 @@ namespace {
 constexpr int kProbUpType = 8;
 
 int configuredItem(std::string_view key) {
-    return CsvParser::getCsvData("config", key).integer("value");
+    return CsvParser::getConfig(key).integer();
 }
 
 class LIST_equip_reform final : public ListOf<InfoEquip::AffixLine> {

@@ -29,7 +29,7 @@ constexpr engine::Color kOwnedLevelColor{120, 244, 145};
 const std::vector<std::vector<int>> kIconClasses{{1}, {2}, {3}, {4, 5, 6}, {7}, {8}};
 
 int costItem() {
-    return CsvParser::getCsvData("config", "suit_equip_recovery_need").integer("value");
+    return CsvParser::getConfig("suit_equip_recovery_need").integer();
 }
 
 EquipRef sampleOf(const Row& equip) {

@@ -153,7 +153,7 @@ void FRAME_hero_exchange::refreshExchange() {
     currentJobLevel_ = jobLevelOf(*high);
     refreshEncSelect();
     hide("disable_bg");
-    cost_->setItems({ItemCount{CsvParser::getCsvData("config", "level_exchange_item").integer("value"),
+    cost_->setItems({ItemCount{CsvParser::getConfig("level_exchange_item").integer(),
                                CsvParser::getCsvData("hero_base_num", high->level).integer("level_exchange_num")}});
     refreshPermits();
 }

@@ -164,7 +164,7 @@ void FRAME_hero::onArtifactTap() {
     using enum FRAME_artifact::OPEN_TYPE;
     const ArtifactRef artifact = InfoArtifact::getArtifactOnHero(*heroInfo_);
     if (!artifact) {
-        const int openLevel = CsvParser::getCsvData("config", "artifact_open_level").integer("value");
+        const int openLevel = CsvParser::getConfig("artifact_open_level").integer();
         return tellArtifactOpensAt(InfoHero::getFinalLevel(*heroInfo_, openLevel, true).jobLevel);
     }
     UIManager::callTapGroup("bg_click");

@@ -238,7 +238,7 @@ void FRAME_team_score::subscribe() {
 }
 
 void FRAME_team_score::refresh() {
-    const double petRatio = CsvParser::getCsvData("config", "pet_ability_ratio").number("value");
+    const double petRatio = CsvParser::getConfig("pet_ability_ratio").number();
     createLabelOnFlag("flag_hero_score", InfoHero::getScoreAll());
     createLabelOnFlag("flag_pet_score", InfoPet::getScoreAll());
     createLabelOnFlag("flag_team_score", InfoHero::getTeamScore());

@@ -32,8 +32,7 @@ bool hasStoryToClaim(const proto::heroInfo& hero) {
 
 bool hasArtifactTab(const proto::heroInfo& hero) {
     return HeroScreen::hasArtifacts() &&
-           InfoDungeon::getAbyssMaxLevel() >=
-               CsvParser::getCsvData("config", "artifact_open_abyss_level").integer("value") &&
+           InfoDungeon::getAbyssMaxLevel() >= CsvParser::getConfig("artifact_open_abyss_level").integer() &&
            InfoHero::isArtifactReady(hero).isOpen;
 }
 

@@ -28,7 +28,7 @@ constexpr const char* kOffsetTag = "ui_open";
 constexpr double kFocusZoom = 1.4, kFocusFrames = 10, kReleaseFrames = 15;
 
 int musicMax() {
-    return static_cast<int>(CsvParser::getCsvData("config", "home_music_max").integer("value"));
+    return static_cast<int>(CsvParser::getConfig("home_music_max").integer());
 }
 
 std::string songName(int song) {

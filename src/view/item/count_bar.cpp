@@ -15,7 +15,7 @@ void CountBar::attach(UILayout& layout, std::string countFlag) {
 }
 
 void CountBar::setLimit(std::int64_t available, const std::string& configKey) {
-    maxNum_ = std::min(available, CsvParser::getCsvData("config", configKey).integer64("value"));
+    maxNum_ = std::min(available, CsvParser::getConfig(configKey).integer64());
     minNum_ = std::min<std::int64_t>(1, maxNum_);
     num_ = std::clamp(num_, minNum_, maxNum_);
     show();

@@ -87,7 +87,7 @@ void onRowTap(UILayout& row, const MergeEntry& merge, engine::Vec2 point) {
 }
 
 void askForBatchLevel() {
-    const int configured = CsvParser::getCsvData("config", "pet_equip_compose_batch_max").integer("value");
+    const int configured = CsvParser::getConfig("pet_equip_compose_batch_max").integer();
     const int highest = std::min(configured, keeperCap().value_or(configured));
     const auto openBatch = [highest](std::int64_t level) {
         if (level < kLowestProduct || level > highest) return Alert::open(getSrcText("等级错误"));

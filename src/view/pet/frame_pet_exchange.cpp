@@ -141,7 +141,7 @@ void FRAME_pet_exchange::showSide(int pos) {
 }
 
 std::vector<ItemCount> FRAME_pet_exchange::cost() const {
-    const int item = CsvParser::getCsvData("config", "pet_exchange_item").integer("value");
+    const int item = CsvParser::getConfig("pet_exchange_item").integer();
     if (!chosen_[0] || !chosen_[1]) return {{item, 0}};
     const std::int64_t level = std::max(*chosen_[0]->level, *chosen_[1]->level);
     return {{item, CsvParser::getCsvData("pet_base_num", level).integer64("exchange_num") +

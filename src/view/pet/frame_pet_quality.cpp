@@ -116,7 +116,7 @@ void FRAME_pet_quality::refreshDetail() {
 void FRAME_pet_quality::confirm() {
     if (locked_ || !petInfo_) return;
     if (!InfoItem::checkCost(cost_->items())) return Alert::open(getSrcText("消耗物品不足"));
-    const int item = CsvParser::getCsvData("config", "pet_quality_up_item").integer("value");
+    const int item = CsvParser::getConfig("pet_quality_up_item").integer();
     const std::string question = StringUtil::replace(
         getSrcText("升级品质的过程不可逆，请确认是否消耗[color={1}][{2}][/color]于[color={3}][{4}][/color]？"),
         Style::goldenStr, CsvParser::getCsvData("item", item).text("name"), Style::goldenStr,

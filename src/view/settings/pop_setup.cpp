@@ -138,7 +138,7 @@ bool checkNewName(const std::string& name) {
 }
 
 void askForNewName() {
-    const int price = CsvParser::getCsvData("config", "user_name_cost").integer("value");
+    const int price = CsvParser::getConfig("user_name_cost").integer();
     const std::string currency = CsvParser::getCsvData("item", GameConfig::zuan_item).text("name");
     const std::string question = getSrcText("是否花费[color={1}][{2}x{3}][/color]更改昵称？");
     POP_notice_input::openCost(

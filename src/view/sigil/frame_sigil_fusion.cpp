@@ -34,7 +34,7 @@ constexpr double kPerMille = 1000;
 constexpr double kPercent = 100;
 
 int slotCount() {
-    return CsvParser::getCsvData("config", "sigil_fusion_max").integer("value");
+    return CsvParser::getConfig("sigil_fusion_max").integer();
 }
 
 int topQuality() {

@@ -192,8 +192,7 @@ void FRAME_ware::refreshTab() {
     if (!isCounted) return;
 
     const auto stored = (page_ == kEquipment ? InfoEquip::getWareList() : InfoCard::getWareList()).size();
-    const int limit =
-        CsvParser::getCsvData("config", page_ == kEquipment ? "equip_count_max" : "card_count_max").integer("value");
+    const int limit = CsvParser::getConfig(page_ == kEquipment ? "equip_count_max" : "card_count_max").integer();
     const LabelStyle figure{.color = Style::font2};
     replaceLabelGroupOnFlag("flag_count", {{stored, figure}, {limit, figure}});
 }

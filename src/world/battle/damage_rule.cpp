@@ -40,7 +40,7 @@ Fighter attackerOf(const AttackPack& pack) {
 }
 
 double configValue(std::string_view key) {
-    return CsvParser::getCsvData("config", key).number("value");
+    return CsvParser::getConfig(key).number();
 }
 
 DamageFormula::Circumstances circumstancesOf(const AttackPack& pack) {

@@ -255,6 +255,5 @@ void BattleStage::battleOff() {
 void BattleStage::refreshSpeedup() {
     if (!isBattle_ || !InfoDungeon::isSpeedup()) return;
     const bool isBanned = Cookie::get("speedup_ban").isSet();
-    MapFrameManager::setSuperTimeRatio(isBanned ? 1
-                                                : CsvParser::getCsvData("config", "speedup_ratio").number("value", 1));
+    MapFrameManager::setSuperTimeRatio(isBanned ? 1 : CsvParser::getConfig("speedup_ratio").number(1));
 }

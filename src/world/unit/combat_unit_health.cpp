@@ -13,7 +13,7 @@
 namespace {
 
 double regenerationInterval() {
-    static const double frames = CsvParser::getCsvData("config", "hp_resume_interval").number("value");
+    static const double frames = CsvParser::getConfig("hp_resume_interval").number();
     return frames;
 }
 
