@@ -1,6 +1,7 @@
 // The edges of the screen at the shapes of window a player has: what the HUD covers, and what must stay clear of it.
 
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "model/building/info_building.h"
@@ -50,14 +51,6 @@ constexpr int kToTheGate = 1;
 bool overlap(const engine::Rect& one, const engine::Rect& other) {
     const engine::Rect common = one.intersection(other);
     return common.width > 0 && common.height > 0;
-}
-
-/// A ring's button is drawn and touched as the diamond that fills its box, so its corners may reach beside a part.
-bool diamondOverlaps(const engine::Rect& button, const engine::Rect& part) {
-    const engine::Vec2 centre = button.center();
-    const double dx = std::abs(std::clamp(centre.x, part.x, part.right()) - centre.x) / (button.width / 2);
-    const double dy = std::abs(std::clamp(centre.y, part.y, part.top()) - centre.y) / (button.height / 2);
-    return dx + dy < 1;
 }
 
 /// A journey at the window's shape of its parameter.
@@ -281,7 +274,7 @@ TEST_P(HudEdgesJourney, NoCampRingCoversTheRightHandColumn) {
             EXPECT_TRUE(button.x >= 0 && button.right() <= view.width && button.y >= 0 && button.top() <= view.height)
                 << ring->ui_title << " leaves the view";
             for (const auto& [path, box] : parts)
-                EXPECT_FALSE(diamondOverlaps(button, box)) << ring->ui_title << " over " << path;
+                EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring->ui_title << " over " << path;
         }
         shot(fmt::format("hud_edges_ring_{}_{}", ring->ui_title, suffix()));
     }

@@ -1,3 +1,4 @@
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "model/bag/info_bag.h"
 #include "model/drop/drop_manager.h"
@@ -383,8 +384,7 @@ TEST_F(RunJourney, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
     const engine::Rect map{corner.toScreen(clip.origin()), clip.size()};
     for (const int index : {1, 2}) {
         const engine::Rect button = ringButton(index)->getScreenBox();
-        const engine::Rect both = button.intersection(map);
-        EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "button " << index << " covers the corner map";
+        EXPECT_FALSE(testing_geometry::diamondOverlaps(button, map)) << "button " << index << " covers the corner map";
     }
     tap(ringButton(2));
     if (settle(); topPopUp() == "pop_notice") answerYes();
