@@ -2,6 +2,7 @@
 #include "devtools/console/console.h"
 #include "devtools/panels/pop_envcolor.h"
 #include "devtools/panels/pop_skill_test.h"
+#include "devtools/panels/pop_test_hint.h"
 #include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
 #include "devtools/test/test_scene.h"
@@ -318,6 +319,42 @@ TEST_F(DevtoolsJourney, TheGuildBattleTestsOpenFromTheConsoleAndTheBossStageIsPi
     tap("pop_sheet_select.flag_list[1]");
     EXPECT_EQ(text("pop_gwar_pve_test.flag_battle"), first);
     EXPECT_EQ(Cookie::get("POP_gwar_pve_test_battle").text(), first);
+}
+
+TEST_F(DevtoolsJourney, TheHintTesterShowsRowsInTheirWidgetsAndPassesThroughThem) {
+    standInCamp();
+    openConsole();
+    enter("testhint");
+    ASSERT_TRUE(POP_test_hint::isOpen());
+    const auto rows = find("pop_test_hint.list").as<ListOf<Row>>();
+    ASSERT_GT(rows->getItemCount(), 2);
+    tap("pop_test_hint.list[2]");
+    EXPECT_EQ(text("pop_test_hint.flag_current_id"), rows->getData(2).text("id"));
+    EXPECT_EQ(screen("pop_test_hint")->getEditBoxByTag("eb_new_text")->getText(), rows->getData(2).text("text"));
+    screen("pop_test_hint")->getEditBoxByTag("eb_new_text")->setText("短");
+    tap("pop_test_hint.bt_replace");
+    shot("test_hint");
+    tap("pop_test_hint.bt_auto");
+    frames(rows->getItemCount() + 5);
+    EXPECT_EQ(rows->getSelectedIndex(), 1) << "a pass that reaches the end selects the first row";
+    openConsole();
+    enter("testdialog");
+    EXPECT_FALSE(POP_test_hint::isOpen()) << "another sheet's command closes the panel";
+    openConsole();
+    enter("testdialog");
+    ASSERT_TRUE(POP_test_hint::isOpen());
+    tap("pop_test_hint.list[1]");
+    settle();
+    shot("test_dialog");
+    openConsole();
+    enter("testguide");
+    openConsole();
+    enter("testguide");
+    tap("pop_test_hint.bt_auto");
+    EXPECT_EQ(text("pop_test_hint.flag_current_id"),
+              find("pop_test_hint.list").as<ListOf<Row>>()->getData(2).text("id"))
+        << "in guide mode the first step shows row 2";
+    shot("test_guide");
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

@@ -3,6 +3,7 @@
 #include "devtools/emu/emu_scene.h"
 #include "devtools/gwar/pop_gwar_test.h"
 #include "devtools/panels/pop_envcolor.h"
+#include "devtools/panels/pop_test_hint.h"
 #include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
 #include "engine/director.h"
@@ -678,6 +679,9 @@ void addRequests(Commands& all) {
 /// The panels of the other tools.
 void addPanels(Commands& all) {
     all["envcolor"] = envColor;
+    all["testhint"] = [](const Line&) { return openPanel([] { POP_test_hint::switchOpen("hint"); }); };
+    all["testdialog"] = [](const Line&) { return openPanel([] { POP_test_hint::switchOpen("dialog"); }); };
+    all["testguide"] = [](const Line&) { return openPanel([] { POP_test_hint::switchOpen("guide"); }); };
     all["real_usedrop"] = [](const Line&) { return openPanel(POP_usedrop::open); };
     all["view_spine"] = [](const Line&) { return openPanel(POP_view_spine::open); };
     all["gwartest"] = [](const Line&) { return openPanel(POP_gwar_test::open); };
