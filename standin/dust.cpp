@@ -330,6 +330,8 @@ void subOn(Account& account, const proto::dust_sub_on& request, proto::dust_sub_
     Field<std::int64_t>& slotHp = save.hero_hp[static_cast<int>(*request.pos)];
     Field<std::int64_t>& carried = subHpField(record, static_cast<int>(*request.pos), static_cast<int>(*request.index));
     const std::int64_t coming = carried.has() ? *carried : -1;
+    // A substitute that fell in the run stays off duty; -1 is full health.
+    require(coming != 0, "dust_sub_dead");
     if (onDuty != team.end()) {
         proto::heroInfo& leaving = heroOf(account, onDuty->id);
         leaving.pos = 0;

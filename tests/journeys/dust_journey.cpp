@@ -157,6 +157,21 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     EXPECT_EQ(InfoDust::getDataByID(1)->hero1[1], leader) << "the hero that left waits in its place";
     EXPECT_TRUE(isShown("frame_dust_team.flag_list[1].label_on"));
     shots("dust_team_swapped");
+    // Had the leader fallen before it stepped back, the server would keep it off duty.
+    const auto waitingHealth = [this]() -> Field<std::int64_t>& {
+        auto& records = account().state<proto::dustState>().list.edit();
+        const auto kept = std::ranges::find(records, 1, [](const auto& record) { return *record.base_id; });
+        if (kept == records.end()) fail("no record of the season");
+        return kept->hero_hp1[1];
+    };
+    const Field<std::int64_t> carried = waitingHealth();
+    waitingHealth() = 0;
+    std::optional<std::string> refused;
+    InfoDust::setSubOn(1, 1, [] {}, [&](const std::string& err) { refused = err; });
+    settle();
+    EXPECT_EQ(refused, "dust_sub_dead");
+    EXPECT_EQ(InfoHero::getTeamInPos().at(1)->id, weaker);
+    waitingHealth() = carried;
     tapOutside();
     settle();
 
