@@ -164,6 +164,7 @@ TEST_P(DustJourneyBoss, AMirrorSkillIsLevelledUntilItsLastRowAndItsCostListKeeps
     EXPECT_TRUE(oneMaterial);
     EXPECT_TRUE(isShown("frame_dust_mirror_lvup.bt_confirm"));
     EXPECT_FALSE(isShown("frame_dust_mirror_lvup.label_max"));
+    EXPECT_FALSE(showsText("[color")) << "the description's colour is markup, not text";
     shots("dust_mirror_lvup");
     takeToasts();
     tap("frame_dust_mirror_lvup.bt_confirm");
