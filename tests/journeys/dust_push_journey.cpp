@@ -2,8 +2,11 @@
 // out of range, a settlement of unknown items and negative numbers, records with impossible levels and exp.
 
 #include "driver/game_fixture.h"
+#include "model/attr/combat_attr.h"
 #include "model/dust/info_dust.h"
+#include "model/hero/info_hero.h"
 #include "proto/abyss.h"
+#include "proto/dungeon.h"
 #include "proto/dust.h"
 #include "proto/world.h"
 #include "rules/drop_type.h"
@@ -12,6 +15,7 @@
 #include "standin/frame/server.h"
 #include "ui/list_of.h"
 #include "view/dust/frame_dust_season.h"
+#include "view/dust/frame_dust_team.h"
 #include "view/dust/pass_hub.h"
 
 #include <gmock/gmock.h>
@@ -140,6 +144,24 @@ TEST_F(DustJourneyPushes, ThePlainRewardPopUpShowsItsTitleAndGoesOnOnlyByItsButt
     settle();
     EXPECT_EQ(topPopUp(), "");
     EXPECT_EQ(wentOn, 1);
+}
+
+TEST_F(DustJourneyPushes, AHeroOnDutyIsMeasuredAgainstItsShrineRaisedHealthAndASubstituteAgainstItsOwn) {
+    // The might shrine, made to raise health by a quarter in place of attack.
+    patchSheet("buff", "1031", "attr_1", Cell("hp"));
+    hireParty();
+    logIn();
+    const HeroRef hero = InfoHero::getAll().front();
+    const double plain = CombatAttr::getHeroAttr(*hero).attrs["hp"];
+    ASSERT_GT(plain, 0);
+    const DustTeamEntry onDuty{.heroInfo = hero, .hp = plain, .pos = 1};
+    const DustTeamEntry waiting{.heroInfo = hero, .hp = plain, .pos = 1, .index = 1};
+    EXPECT_DOUBLE_EQ(LIST_dust_team::healthShare(onDuty), 1);
+    push(proto::dungeon_shrine_sync{.shrine = std::vector{proto::shrineInfo{.index = 1, .id = 1031, .seed = 1}}});
+    frames(2);
+    // The raised maximum is a whole number of points.
+    EXPECT_NEAR(LIST_dust_team::healthShare(onDuty), 1 / 1.25, 0.005);
+    EXPECT_DOUBLE_EQ(LIST_dust_team::healthShare(waiting), 1) << "a shrine raises those on duty";
 }
 
 }
