@@ -200,4 +200,53 @@ TEST_P(PaymentsJourney, TheGiftShopAsksAgainAtAResetOneRequestAtATime) {
     EXPECT_EQ(requests<proto::paygift_query>().size(), 2u) << "the stand-in's reply has moved the reset on";
 }
 
+TEST_P(PaymentsJourney, WelfareSellsTheDaysOffersALimitedPackAndGivesAFreeLuckyBag) {
+    enterCamp();
+    tap("frame_dungeon.mainTaskUI.bt_daily_order");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_welfare");
+    picture("welfare_daily");
+    ASSERT_TRUE(isShown("frame_welfare.flag_page.bt_get_disabled")) << "nothing paid today";
+    takeToasts();
+    tap("frame_welfare.flag_page.bt_get_disabled");
+    EXPECT_EQ(takeToasts().size(), 1u);
+
+    tap("frame_welfare.flag_page.flag_list[1].bt_get");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward") << "the day's offer is paid";
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown("frame_welfare.flag_page.flag_list[1].soldout")) << "bought for today";
+    ASSERT_TRUE(isShown("frame_welfare.flag_page.bt_get")) << "a payment today unlocks the extra reward";
+    tap("frame_welfare.flag_page.bt_get");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown("frame_welfare.flag_page.already"));
+    picture("welfare_daily_taken");
+
+    tap("frame_welfare.flag_list[2].unselected");
+    settle();
+    picture("welfare_limited");
+    tap("frame_welfare.flag_page.flag_list[1].bt_get");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+
+    tap("frame_welfare.flag_list[3].unselected");
+    settle();
+    picture("welfare_bags");
+    tap("frame_welfare.flag_page.bg_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_item_detail");
+    tap("frame_item_detail.bt_1");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_reward") << "the free lucky bag";
+    tapOutside();
+    settle();
+    EXPECT_FALSE(isShown("frame_welfare.flag_page.redot_1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PaymentsJourney, testing::Values("cn", "en"));

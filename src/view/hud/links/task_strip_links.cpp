@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/pay/frame_welfare.h"
 #include "view/back/frame_back.h"
 #include "view/bp/frame_bp.h"
 #include "view/pay/frame_mygift.h"
@@ -23,8 +24,7 @@ void openMygift() {
 }
 
 void openWelfare() {
-    NOT_BUILT("FRAME_welfare::open");
-    sayNotOpen();
+    FRAME_welfare::open();
 }
 
 void openNewgift(int) {
