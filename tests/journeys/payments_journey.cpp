@@ -241,7 +241,7 @@ TEST_P(PaymentsJourney, WelfareSellsTheDaysOffersALimitedPackAndGivesAFreeLuckyB
     tap("frame_welfare.flag_page.bg_1");
     settle();
     ASSERT_EQ(topPopUp(), "frame_item_detail");
-    tap("frame_item_detail.bt_1");
+    tap("frame_item_detail.bt_get");
     settle();
     EXPECT_EQ(topPopUp(), "pop_reward") << "the free lucky bag";
     tapOutside();
