@@ -140,8 +140,8 @@ private:
         ui.removeLabelOnFlag("flag_rmb_cost");
         if (!ready) return;
         if (global.pay_open) {
-            ui.replaceLabelOnFlag("flag_rmb_cost", {InfoOrder::getCost(row.text("rmb_type"), row.id()),
-                                                    InfoOrder::getCurrencyCode()});
+            ui.replaceLabelOnFlag("flag_rmb_cost",
+                                  {InfoOrder::getCost(row.text("rmb_type"), row.id()), InfoOrder::getCurrencyCode()});
         } else {
             ui.createLabelOnFlag("flag_rmb_cost", getSrcText("暂未开放"));
         }
@@ -273,9 +273,8 @@ void FRAME_welfare::buildDailyPage(UILayout& daily) {
     list->addTap([list](const auto& tap) { tapCell(*tap.ui, list->toScreen(tap.point), tap.data); });
     const auto slot = daily.widgetOnFlag<DropSlot>("flag_icon", "slot_01");
     slot->addTap([slot] { DropManager::popDetail(slot->entry()); });
-    daily.button("bt_get", [] {
-        InfoOrder::getDailyOrderReward([](const auto& rewards) { showRewards(rewards, "获得奖励"); });
-    });
+    daily.button("bt_get",
+                 [] { InfoOrder::getDailyOrderReward([](const auto& rewards) { showRewards(rewards, "获得奖励"); }); });
     daily.button("bt_get_disabled", [] { Alert::open(getSrcText("完成任意充值即可领取")); });
     if (!DEV_MODE) return daily.removeComponentByTag("bt_test");
     daily.component("bt_test")->setOpacity(0);
@@ -285,7 +284,8 @@ void FRAME_welfare::buildDailyPage(UILayout& daily) {
         testRow_ = testRow_ % std::ssize(rows) + 1;
         Log::print("每日礼包截图 {}/{}", testRow_, rows.size());
         std::vector<WelfareItem> items;
-        for (const auto& offer : InfoOrder::getDailyOrderItems()) items.push_back({"daily", offer.index, offer.csv, {}});
+        for (const auto& offer : InfoOrder::getDailyOrderItems())
+            items.push_back({"daily", offer.index, offer.csv, {}});
         const Row& row = rows[testRow_ - 1];
         if (!items.empty()) items.front() = {"daily", row.integer("price_type"), row, {}};
         daily.getMember("flag_list").as<LIST_welfare>()->setItems(items);
@@ -326,12 +326,12 @@ void FRAME_welfare::buildBagPage(UILayout& bags) {
         bag->setOpacity(0);
         halo->setOpacity(0);
         Style::turnAround(halo, kHaloTurn);
-        halo->runAction(engine::action::sequence(
-            {engine::action::delay(i * kStep + kStep), engine::action::fadeIn(kStep)}));
+        halo->runAction(
+            engine::action::sequence({engine::action::delay(i * kStep + kStep), engine::action::fadeIn(kStep)}));
         bag->runAction(engine::action::sequence(
             {engine::action::delay((i - 1) * kStep),
-             engine::action::together({engine::action::fadeIn(kStep),
-                                       engine::action::moveTo(kStep, place, engine::Ease::InSine)}),
+             engine::action::together(
+                 {engine::action::fadeIn(kStep), engine::action::moveTo(kStep, place, engine::Ease::InSine)}),
              engine::action::call([bag] { Style::makePuyo(bag, 1, 1, true); })}));
         bag->runAction(engine::action::sequence(
             {engine::action::delay((i - 1) * kStep), engine::action::call([] { Sound::playSound("chest_pick"); })}));
@@ -356,8 +356,8 @@ void FRAME_welfare::drawBagPage(UILayout& bags) {
             bags.createLabelOnFlag(flagName, getSrcText("暂未开放"));
         } else {
             const Row& row = packs.front().row;
-            bags.replaceLabelOnFlag(flagName, {InfoOrder::getCost(row.text("rmb_type"), row.id()),
-                                               InfoOrder::getCurrencyCode()});
+            bags.replaceLabelOnFlag(flagName,
+                                    {InfoOrder::getCost(row.text("rmb_type"), row.id()), InfoOrder::getCurrencyCode()});
         }
     }
 }

@@ -2,10 +2,10 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
-#include "view/pay/frame_welfare.h"
 #include "view/back/frame_back.h"
 #include "view/bp/frame_bp.h"
 #include "view/pay/frame_mygift.h"
+#include "view/pay/frame_welfare.h"
 
 namespace TaskStripLinks {
 
