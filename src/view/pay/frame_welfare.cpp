@@ -365,7 +365,7 @@ void FRAME_welfare::drawBagPage(UILayout& bags) {
 void FRAME_welfare::tapBag(int bag) {
     const std::vector<Pack> packs = InfoPaygift::getItems(kLimitedLabel + bag);
     if (packs.empty()) return;
-    const Pack first = packs.front();
+    const Pack& first = packs.front();
     const bool isFree = first.row.integer("pay_type") == InfoPaygift::kPayItem;
     if (!isFree && !global.pay_open) return Alert::open(getSrcText("暂未开放"));
     const int left = InfoPaygift::countNotSoldout(packs);
