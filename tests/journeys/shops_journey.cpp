@@ -3,6 +3,7 @@
 // of large cells over their providers.
 
 #include "driver/game_fixture.h"
+#include "engine/files.h"
 #include "model/artifact/info_artifact.h"
 #include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
@@ -307,6 +308,37 @@ TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNot
     EXPECT_EQ(screen("frame_mygift_all").as<FRAME_mygift_all>()->shownID(), 9);
     EXPECT_EQ(text("frame_mygift_all.flag_buy_count"), "2/2");
     shots("mygift_all");
+}
+
+TEST_P(ShopsJourney, AnOffersPictureThatComesLateIsNotPutOnTheTabChosenSince) {
+    server().web().onPath("/slow/", [](const standin::WebRequest&) {
+        return standin::WebAnswer{.body = engine::files::read("image/pic/mygift/supply.png").value_or(""),
+                                  .delaySeconds = 1};
+    });
+    const std::string address = fmt::format("http://127.0.0.1:{}/slow/supply.png", server().web().port());
+    const auto now = static_cast<std::int64_t>(server().now());
+    const auto offer = [now](int id, std::string title, std::string page) {
+        return proto::mygiftInfo{
+            .id = id, .rmb_id = 1, .title = title, .page = page, .award = "[]", .stime = now - 60, .etime = now + 600};
+    };
+    account().state<proto::mygiftState>().list = std::vector<proto::mygiftInfo>{
+        offer(5, "cn:补给|en:Supplies", "cn:" + address + "|en:" + address), offer(9, "cn:探索|en:Explorer", "")};
+    standInCamp();
+    tap("frame_dungeon.mainTaskUI.bt_mygift");
+    const auto window = screen("frame_mygift_all").as<FRAME_mygift_all>();
+    ASSERT_TRUE(window);
+    window->select(2);
+    ASSERT_TRUE(waitUntil([this] { return !webRequests().empty(); }, 5));
+    frames(3 * 60);
+    settle();
+    EXPECT_EQ(window->shownID(), 9);
+    EXPECT_FALSE(window->getComponentByTag<engine::Node>("pic_mask__pic")) << "the first tab's picture came late";
+
+    tap(rowWhere<int>("frame_mygift_all.flag_tag_list", [](int id) { return id == 5; }) + ".unselected");
+    ASSERT_TRUE(waitUntil(
+        [&window] { return static_cast<bool>(window->getComponentByTag<engine::Node>("pic_mask__pic")); }, 5));
+    settle();
+    shots("mygift_picture");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShopsJourney, testing::Values("zh", "en"));

@@ -282,12 +282,13 @@ void FRAME_gacha::tapOption(const Row& option, const Ref<UILayout>& cell, engine
         return DropManager::popDetail(
             {DropType::ITEM, ItemCount{option.integer("cost_id"), option.integer64("cost_num")}});
     }
-    const auto brighten = [weakCell = Weak<UILayout>(cell)](bool isSelected) {
+    const auto brighten = [weakCell = Weak<UILayout>(cell), id = option.id()](bool isSelected) {
         const Ref<UILayout> shown = weakCell.lock();
         if (!shown) return;
         shown->show("selected", isSelected);
         const double tone = isSelected ? 255 : kDimmed;
-        for (const auto& picture : shown->getLabelsOnFlag("pic_mask")) picture->setColor({tone, tone, tone});
+        const auto picture = shown->createPicOnFlag("pic_mask", IconManager::getGachaPic(id), SCALE_TYPE::LARGE);
+        if (picture) picture->setColor({tone, tone, tone});
     };
     brighten(true);
     FRAME_gacha_preview::open(option, [brighten] { brighten(false); });

@@ -105,7 +105,12 @@ void MygiftScreen::showCount(int id) {
 /// another tab may have been chosen meanwhile.
 void MygiftScreen::showPicture(int id) {
     const auto offer = InfoMygift::get(id);
-    if (offer->page->empty()) return;
+    if (offer->page->empty()) {
+        // Not the last offer's picture.
+        pictureUrl_.clear();
+        show("pic_mask", true);
+        return removePicOnFlag("pic_mask");
+    }
     show("pic_mask", false);
     pictureUrl_ = localised(*offer->page);
     PicLoader::load(pictureUrl_, safeFunc([this, id, url = pictureUrl_](const std::string& path) {
