@@ -278,6 +278,7 @@ TEST_F(PassJourney, APassTaskIsClaimedTheLevelsAndThePaidTierPaid) {
 
 TEST_F(PassJourney, ThePassWindowReadsInEnglish) {
     setLanguage("en");
+    setWindowSize(720, 720);
     standInCamp();
     InfoBpAchieve::checkRefresh();
     settle();
@@ -391,6 +392,7 @@ TEST_F(PassJourney, AReturningPlayerSignsInClaimsTheDailySetAndAFullTaskAndEnter
 
 TEST_F(PassJourney, TheReturningScreenReadsInEnglish) {
     setLanguage("en");
+    setViewSize(960, 640);
     standInCamp();
     standin::makeReturning(account());
     standin::countBackTask(account(), "hire");
