@@ -191,6 +191,19 @@ TEST_P(ShopsJourney, AShortageWithoutAFillUpAsksToBuyTheDrawAndAnOptionShowsItsP
     EXPECT_THAT(requests<proto::gacha_gacha>(), testing::IsEmpty()) << "30 diamonds are more than 10";
     EXPECT_THAT(takeToasts(), testing::Not(testing::IsEmpty()));
 
+    // The ten draws offer their gift pack when the diamonds run short, in the player's language.
+    tap(option(kTen) + ".bt_buy");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    shots("gacha_go_to_shop");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_paygift") << "on the option's pack";
+    PopManager::close();
+    settle();
+
     tap(option(kTen) + ".flag_name");
     settle();
     ASSERT_EQ(topPopUp(), "frame_gacha_preview");

@@ -1,6 +1,5 @@
 #include "view/gacha/frame_gacha.h"
 
-#include "base/not_built.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "model/card/info_card.h"
@@ -20,7 +19,6 @@
 #include "runtime/string_util.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
 #include "ui/pop_msg.h"
@@ -29,6 +27,7 @@
 #include "ui/ui_manager.h"
 #include "view/gacha/frame_gacha_preview.h"
 #include "view/gacha/frame_gacha_result.h"
+#include "view/pay/frame_paygift.h"
 #include "view/pay/frame_season_guide.h"
 #include "world/clip/clip_on_map.h"
 #include "world/clip/drop_item.h"
@@ -343,10 +342,7 @@ void FRAME_gacha::sayShort(int itemID) {
     if (!chosen_.isSet("gift_id")) return Alert::open(itemName(itemID) + getSrcText("不足"));
     // Built through the localisation like the questions above, so that it reads in the player's language.
     POP_notice::open(StringUtil::replace(getSrcText(kGoToShop), Style::goldenStr, itemName(itemID)),
-                     {.confirmFunc = [] {
-                         NOT_BUILT("FRAME_paygift::open, with the option's gift_id");
-                         sayNotOpen();
-                     }});
+                     {.confirmFunc = [gift = chosen_.integer("gift_id")] { FRAME_paygift::open(gift); }});
 }
 
 void FRAME_gacha::drawFor(InfoGacha::COST_TYPE costType, const Callback<void()>& onConfirm) {
