@@ -264,8 +264,9 @@ TEST_F(ClipJourney, TheGallery) {
     for (const std::string& file : engine::files::list("res/model", engine::files::Listing::FilesBelow)) {
         if (file.ends_with("/model_data.json")) names.push_back(file.substr(0, file.find('/')));
     }
+    // The folder also holds the developer viewer's list of sets, which is no set.
     for (const std::string& file : engine::files::list("res/spine_set"))
-        names.push_back("@" + file.substr(0, file.find('.')));
+        if (file != "_list.json") names.push_back("@" + file.substr(0, file.find('.')));
     constexpr std::size_t kColumns = 9;
     constexpr std::size_t kPage = kColumns * 4;
     for (std::size_t first = 0; first < names.size(); first += kPage) {

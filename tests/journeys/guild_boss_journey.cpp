@@ -65,6 +65,14 @@ protected:
         settle();
     }
 
+    /// English, with the guild's map built again as the settings' change of language does.
+    void enterInEnglish() {
+        setLanguage("en");
+        InfoUnion::enterMap();
+        awaitParty();
+        settle();
+    }
+
     void openBossMap() {
         FRAME_union_pve::open();
         settle();
@@ -162,7 +170,7 @@ TEST_F(GuildWarJourneyBoss, AClearedStageBringsThePlayerBackToTheSameMap) {
     EXPECT_FALSE(FRAME_union_pve::ui());
     EXPECT_EQ(InfoVars::get("scene").integer(), 0) << "leaving by the button ends the return";
 
-    setLanguage("en");
+    enterInEnglish();
     openBossMap();
     EXPECT_TRUE(showsNoChinese());
     shot("guild_boss_map_en");
@@ -350,10 +358,10 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     frames(10);
     settle();
 
-    setLanguage("en");
     tap("frame_union_pve.nav.bt_exit");
     frames(60);
     settle();
+    enterInEnglish();
     openBossMap();
     tap("frame_union_pve.nav.bt_ranking");
     settle();
