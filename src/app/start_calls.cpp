@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "devtools/panels/frame_attr_debug.h"
 #include "model/abyss/info_abyss_area.h"
 #include "model/abyss/info_abyss_call.h"
 #include "model/abyss/info_abyss_gift.h"
@@ -92,6 +93,7 @@ namespace {
 /// Of two models that listen for one push, the later gets it. A comment keeps the place of a model that is not built.
 constexpr void (*kStartCalls[])() = {
     [] { TaHelper::init(); },
+    FRAME_attr_debug::listen,
     POP_conn::listen,
     CombatAttr::init,
     InfoUser::init,

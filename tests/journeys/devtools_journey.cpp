@@ -1,5 +1,6 @@
 #include "base/json.h"
 #include "devtools/console/console.h"
+#include "devtools/panels/frame_attr_debug.h"
 #include "devtools/panels/pop_envcolor.h"
 #include "devtools/panels/pop_skill_test.h"
 #include "devtools/panels/pop_test_hint.h"
@@ -15,12 +16,17 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "proto/gm.h"
+#include "rules/attr_set.h"
 #include "runtime/cookie.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
+#include "view/hud/links/battle_hud_links.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
+#include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
 
@@ -355,6 +361,41 @@ TEST_F(DevtoolsJourney, TheHintTesterShowsRowsInTheirWidgetsAndPassesThroughThem
               find("pop_test_hint.list").as<ListOf<Row>>()->getData(2).text("id"))
         << "in guide mode the first step shows row 2";
     shot("test_guide");
+}
+
+TEST_F(DevtoolsJourney, TheAttributePanelOverridesAValueAndTheBackKeyResumesTheBattle) {
+    standInCamp();
+    openConsole();
+    enter("shuxing");
+    enter("map:gm_test");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
+    settle();
+    openConsole();
+    enter("bt:1");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_dungeon_battle.mainUI.bt_attr"); }));
+    settle();
+    // The console still covers the HUD: the button's own handler is what its tap runs.
+    BattleHudLinks::openAttrDebug();
+    settle();
+    ASSERT_TRUE(isShown("frame_attr_debug")) << topPopUp();
+    EXPECT_TRUE(MapFrameManager::core().isPaused());
+    const auto units = find("frame_attr_debug.units").as<ListOf<Ref<CombatUnit>>>();
+    ASSERT_GT(units->getItemCount(), 0);
+    const Ref<CombatUnit> unit = units->getData(1);
+    EXPECT_EQ(unit->battleData.camp, 1) << "the player's side comes first";
+    const std::string atkRow =
+        rowWhere<AttrDebugRow>("frame_attr_debug.attrs", [](const AttrDebugRow& row) { return row.id == "atk"; });
+    screen(atkRow)->getEditBoxByTag("bt_modify")->beginEditing();
+    type("0");
+    pressKey(engine::Key::Enter);
+    settle();
+    EXPECT_EQ(unit->attrs[AttrId("atk")], 0) << "the override holds for the rest of the battle";
+    shot("attr_debug");
+    pressKey(engine::Key::Back);
+    settle();
+    EXPECT_FALSE(isShown("frame_attr_debug"));
+    EXPECT_FALSE(MapFrameManager::core().isPaused()) << "the back key lets the battle go on";
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

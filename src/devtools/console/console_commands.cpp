@@ -19,6 +19,7 @@
 #include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
 #include "model/order/info_order.h"
+#include "model/paygift/info_paygift.h"
 #include "model/sigil/info_sigil.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
@@ -399,8 +400,11 @@ Result dropLimit(const Line&) {
     return Result::Accepted;
 }
 
+/// The new marks go at once, without waiting for the reply.
 Result resetOrder(const Line&) {
     InfoGM::resetOrder();
+    InfoPaygift::clearNew();
+    InfoOrder::clearNewgiftNew();
     return Result::Accepted;
 }
 

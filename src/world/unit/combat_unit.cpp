@@ -97,10 +97,17 @@ void CombatUnit::attrAddup(const std::vector<CombatAttr::BuffAttr>& entries, con
     if (changesPace && WarMachine::on() && data) speed = data.number("speed") * (1 + attrs["battle_speed"] / 100);
 }
 
-void CombatUnit::setdebugAttrs(AttrId attr, double value) {
+void CombatUnit::setdebugAttrs(AttrId attr, std::optional<double> value) {
     if (!DEV_MODE) return;
     if (!debugAttrs_) debugAttrs_.emplace();
-    debugAttrs_->set(attr, value);
+    if (value) {
+        debugAttrs_->set(attr, *value);
+    } else {
+        AttrSet kept;
+        for (const auto& [other, overridden] : debugAttrs_->entries())
+            if (other != attr) kept.set(other, overridden);
+        debugAttrs_ = std::move(kept);
+    }
     refreshBattleData();
 }
 

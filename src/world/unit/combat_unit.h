@@ -116,8 +116,10 @@ public:
     virtual void setBattleData(AttrSet base);
     void attrAddup(const std::vector<CombatAttr::BuffAttr>& entries, const AttrSet& base, BUFF_TYPE stack,
                    double buffSeed);
-    /// Only in developer mode, and until the next start or end of a battle.
-    void setdebugAttrs(AttrId attr, double value);
+    /// Only in developer mode, and until the next start or end of a battle. Without a value the override goes.
+    void setdebugAttrs(AttrId attr, std::optional<double> value);
+    /// The developer's overrides; absent when none was set.
+    const std::optional<AttrSet>& debugAttrs() const { return debugAttrs_; }
     /// Null where the season gives that skill family nothing.
     const CombatAttr::SkillProps* getDustSkill(int skillBaseID) const;
     const AttrSet* getDustSkillAttrs(int skillBaseID) const;
