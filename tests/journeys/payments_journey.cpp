@@ -1,12 +1,16 @@
 // Paying for real money through the desktop store: diamond packs, the cards, and what the server credits.
 
 #include "driver/game_fixture.h"
+#include "engine/desktop_host.h"
 #include "engine/desktop_store.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
 #include "model/paygift/info_paygift.h"
 #include "proto/order.h"
 #include "proto/paygift.h"
+#include "proto/rebate.h"
+#include "runtime/app.h"
+#include "ui/pop_manager.h"
 #include "runtime/game_config.h"
 #include "standin/item.h"
 #include "standin/order.h"
@@ -247,6 +251,67 @@ TEST_P(PaymentsJourney, WelfareSellsTheDaysOffersALimitedPackAndGivesAFreeLuckyB
     tapOutside();
     settle();
     EXPECT_FALSE(isShown("frame_welfare.flag_page.redot_1"));
+}
+
+TEST_P(PaymentsJourney, APaymentWhoseDoneIsCutOffIsRecoveredAtTheNextSetUpOnce) {
+    enterCamp();
+    const std::int64_t diamonds = InfoItem::getNum(GameConfig::zuan_item);
+    // The store takes the money just as the line goes down, so the server's pushes reach nobody.
+    engine::desktop_host::setDeferredOperation("Order", [this](const Value& order, auto answer) {
+        server().setReachable(false);
+        engine::desktop_store::pay(order, answer);
+    });
+    openDiamondShop();
+    tap(packRow(kFirstPack) + ".bt_buy");
+    ASSERT_TRUE(waitUntil([&] { return !account().state<proto::orderLedger>().unconsumed.get().empty(); }));
+    EXPECT_EQ(InfoItem::getNum(GameConfig::zuan_item), diamonds) << "no order_done came";
+
+    server().setReachable(true);
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty() || isShown("pop_conn.conn_pb"); }));
+    if (isShown("pop_conn.conn_pb")) tap("pop_conn.conn_pb");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() != "pop_conn"; }));
+    settle();
+    PopManager::closeAll();
+    settle();
+    forgetRequests();
+    MyApp::resetScene(); // the next set-up of the HUD
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; }, 20));
+    picture("recovered");
+    EXPECT_EQ(requests<proto::order_recover>().size(), 1u);
+    EXPECT_THAT(account().state<proto::orderLedger>().unconsumed.get(), IsEmpty()) << "consumed at the store";
+    EXPECT_EQ(InfoItem::getNum(GameConfig::zuan_item), diamonds + 120);
+    PopManager::closeAll();
+    settle();
+    MyApp::resetScene();
+    settle();
+    EXPECT_NE(topPopUp(), "pop_reward") << "recovered once";
+}
+
+TEST_P(PaymentsJourney, ARebateOwedIsOfferedAtCampEntryAndClaimedOnce) {
+    account().state<proto::rebateOwed>().rebate_num = 5;
+    enterCamp();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_notice"; }));
+    picture("rebate_question");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_EQ(takeToasts().size(), 1u) << "奖励已通过邮件发送";
+    EXPECT_TRUE(account().state<proto::rebateOwed>().claimed.get());
+    MyApp::resetScene();
+    settle();
+    EXPECT_NE(topPopUp(), "pop_notice") << "the server has pushed rebate_num 0";
+    EXPECT_EQ(requests<proto::rebate_req>().size(), 1u);
+}
+
+TEST_P(PaymentsJourney, WithPaymentsSwitchedOffEveryPriceSaysSoAndATapIsRefused) {
+    standin::setPayOpen(server(), false);
+    enterCamp();
+    openDiamondShop();
+    picture("diamond_shop_closed");
+    EXPECT_EQ(text(packRow(kFirstPack) + ".flag_cost"), GetParam() == std::string("cn") ? "暂未开放" : "Not on sale yet");
+    tap(packRow(kFirstPack) + ".bt_buy");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_msg") << "未开启充值";
+    EXPECT_THAT(requests<proto::order_create>(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PaymentsJourney, testing::Values("cn", "en"));

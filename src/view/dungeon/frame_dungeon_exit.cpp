@@ -2,7 +2,6 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_where.h"
 
-#include "base/not_built.h"
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/guide/info_guide.h"
@@ -13,13 +12,13 @@
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_notice.h"
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_dungeon_result.h"
 #include "view/item/frame_item_detail.h"
+#include "view/pay/frame_mooncard.h"
 #include "world/map/map.h"
 
 namespace {
@@ -54,8 +53,7 @@ void showCount(UILayout& ui, const std::string& tag, std::int64_t count) {
 }
 
 void openMonthCard() {
-    NOT_BUILT("FRAME_mooncard::open, to close itself after a purchase");
-    sayNotOpen();
+    FRAME_mooncard::open(true);
 }
 
 void explainMoonKey() {

@@ -60,6 +60,7 @@
 #include "view/sigil/frame_sigil_fusion.h"
 #include "view/travel/frame_travel.h"
 #include "view/union/frame_union_create.h"
+#include "view/pay/frame_mooncard.h"
 
 namespace Rings {
 namespace {
@@ -252,7 +253,7 @@ Ring NAV_mooncard(Owner npc) {
         });
     });
     showMonthCard(ring->face(2));
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_mooncard::open, closing after a purchase"));
+    ring->setAction(2, [] { FRAME_mooncard::open(true); });
     return ring;
 }
 
