@@ -266,16 +266,17 @@ TEST_P(PaymentsJourney, APaymentWhoseDoneIsCutOffIsRecoveredAtTheNextSetUpOnce) 
     ASSERT_TRUE(waitUntil([&] { return !account().state<proto::orderLedger>().unconsumed.get().empty(); }));
     EXPECT_EQ(InfoItem::getNum(GameConfig::zuan_item), diamonds) << "no order_done came";
 
+    forgetRequests();
     server().setReachable(true);
-    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty() || isShown("pop_conn.conn_pb"); }));
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() != "pop_conn" || isShown("pop_conn.conn_pb"); }));
     if (isShown("pop_conn.conn_pb")) tap("pop_conn.conn_pb");
     ASSERT_TRUE(waitUntil([&] { return topPopUp() != "pop_conn"; }));
     settle();
-    PopManager::closeAll();
+    PopManager::closeAll(); // the shop, which the player leaves
     settle();
-    forgetRequests();
-    MyApp::resetScene(); // the next set-up of the HUD
-    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_reward"; }, 20));
+    if (requests<proto::order_recover>().empty()) MyApp::resetScene(); // the next set-up of the HUD
+    // The rewards, and over them the names of what was credited.
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_msg"; }, 20));
     picture("recovered");
     EXPECT_EQ(requests<proto::order_recover>().size(), 1u);
     EXPECT_THAT(account().state<proto::orderLedger>().unconsumed.get(), IsEmpty()) << "consumed at the store";
@@ -284,7 +285,8 @@ TEST_P(PaymentsJourney, APaymentWhoseDoneIsCutOffIsRecoveredAtTheNextSetUpOnce) 
     settle();
     MyApp::resetScene();
     settle();
-    EXPECT_NE(topPopUp(), "pop_reward") << "recovered once";
+    EXPECT_TRUE(topPopUp().empty()) << "recovered once";
+    EXPECT_EQ(requests<proto::order_recover>().size(), 2u) << "at each set-up";
 }
 
 TEST_P(PaymentsJourney, ARebateOwedIsOfferedAtCampEntryAndClaimedOnce) {
