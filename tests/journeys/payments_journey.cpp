@@ -205,6 +205,7 @@ TEST_P(PaymentsJourney, TheGiftShopAsksAgainAtAResetOneRequestAtATime) {
 }
 
 TEST_P(PaymentsJourney, WelfareSellsTheDaysOffersALimitedPackAndGivesAFreeLuckyBag) {
+    standin::grant(account(), {{kPlans, 1}});
     enterCamp();
     tap("frame_dungeon.mainTaskUI.bt_daily_order");
     settle();
@@ -233,6 +234,11 @@ TEST_P(PaymentsJourney, WelfareSellsTheDaysOffersALimitedPackAndGivesAFreeLuckyB
     tap("frame_welfare.flag_list[2].unselected");
     settle();
     picture("welfare_limited");
+    const std::string owned = rowShowing("frame_welfare.flag_page.flag_list", "flag_name",
+                                         GetParam() == std::string("cn") ? "图纸礼包" : "Plans pack");
+    EXPECT_TRUE(isShown(owned + ".soldout")) << "an owned pack is not for sale";
+    EXPECT_FALSE(isShown(owned + ".bt_get"));
+    EXPECT_FALSE(isShown(owned + ".timeout1"));
     tap("frame_welfare.flag_page.flag_list[1].bt_get");
     settle();
     EXPECT_EQ(topPopUp(), "pop_reward");
