@@ -10,10 +10,10 @@
 #include "proto/paygift.h"
 #include "proto/rebate.h"
 #include "runtime/app.h"
-#include "ui/pop_manager.h"
 #include "runtime/game_config.h"
 #include "standin/item.h"
 #include "standin/order.h"
+#include "ui/pop_manager.h"
 #include "view/pay/frame_paygift.h"
 
 #include <gmock/gmock.h>
@@ -315,7 +315,8 @@ TEST_P(PaymentsJourney, WithPaymentsSwitchedOffEveryPriceSaysSoAndATapIsRefused)
     enterCamp();
     openDiamondShop();
     picture("diamond_shop_closed");
-    EXPECT_EQ(text(packRow(kFirstPack) + ".flag_cost"), GetParam() == std::string("cn") ? "暂未开放" : "Not on sale yet");
+    EXPECT_EQ(text(packRow(kFirstPack) + ".flag_cost"),
+              GetParam() == std::string("cn") ? "暂未开放" : "Not on sale yet");
     tap(packRow(kFirstPack) + ".bt_buy");
     settle();
     EXPECT_EQ(topPopUp(), "pop_msg") << "未开启充值";

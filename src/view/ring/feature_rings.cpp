@@ -49,6 +49,7 @@
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
 #include "view/manual/frame_manual.h"
+#include "view/pay/frame_mooncard.h"
 #include "view/ranking/frame_ranking.h"
 #include "view/ring/ring_parts.h"
 #include "view/seat/frame_seat.h"
@@ -60,7 +61,6 @@
 #include "view/sigil/frame_sigil_fusion.h"
 #include "view/travel/frame_travel.h"
 #include "view/union/frame_union_create.h"
-#include "view/pay/frame_mooncard.h"
 
 namespace Rings {
 namespace {
