@@ -6,6 +6,7 @@
 #include "devtools/panels/pop_test_hint.h"
 #include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
+#include "devtools/sheet/frame_gm_select.h"
 #include "devtools/test/test_scene.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
@@ -18,6 +19,7 @@
 #include "proto/gm.h"
 #include "rules/attr_set.h"
 #include "runtime/cookie.h"
+#include "runtime/csv_parser.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
@@ -396,6 +398,47 @@ TEST_F(DevtoolsJourney, TheAttributePanelOverridesAValueAndTheBackKeyResumesTheB
     settle();
     EXPECT_FALSE(isShown("frame_attr_debug"));
     EXPECT_FALSE(MapFrameManager::core().isPaused()) << "the back key lets the battle go on";
+}
+
+TEST_F(DevtoolsJourney, TheItemPickerHandsOnItsRowAndTheSheetListShowsEveryRow) {
+    logIn();
+    std::vector<std::optional<std::string>> picked;
+    const auto onSelect = [&](const std::optional<FRAME_gm_select::Item>& item) {
+        picked.push_back(item ? std::optional(item->msg) : std::nullopt);
+    };
+    const std::vector<FRAME_gm_select::Item> items{
+        {.msg = "金币", .type = DropType::ITEM, .info = {.type = DropType::ITEM, .info = ItemCount{kGold, 5}}},
+        {.msg = "技能", .type = DropType::SKILL, .info = {}}};
+    FRAME_gm_select::open(items, onSelect);
+    settle();
+    tap("frame_gm_select.bt_confirm");
+    settle();
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_FALSE(picked[0]) << "confirmed without a selection";
+    EXPECT_FALSE(isShown("frame_gm_select"));
+
+    FRAME_gm_select::open(items, onSelect);
+    settle();
+    tap("frame_gm_select.list[2]");
+    EXPECT_EQ(topPopUp(), "frame_gm_select") << "a row of another kind opens nothing";
+    tap("frame_gm_select.list[1]");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_item_detail");
+    shot("gm_select_detail");
+    PopManager::close();
+    settle();
+    tap("frame_gm_select.bt_confirm");
+    settle();
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked[1], "金币");
+
+    FRAME_sheet_map::open("guide");
+    settle();
+    const auto rows = find("frame_sheet.list").as<ListOf<Value>>();
+    EXPECT_EQ(rows->getItemCount(), static_cast<int>(CsvParser::getCsvList("guide").size()));
+    shot("sheet_map");
+    tap("frame_sheet.btn_close");
+    EXPECT_FALSE(FRAME_sheet_map::instance);
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

@@ -19,12 +19,17 @@ constexpr int kDepth = 5000;
 /// The most columns of a sheet that its list shows.
 constexpr std::size_t kMostColumns = 6;
 
-/// The columns of a sheet: its own names, the first few, in equal widths.
+/// The columns of a sheet: the first few of its own that any row fills, in equal widths.
 SheetColumns columnsOf(const std::string& sheet) {
     const std::vector<Row> rows = CsvParser::getCsvRaw(sheet);
     std::vector<std::string> names;
-    if (!rows.empty()) names = rows.front().columns();
-    if (names.size() > kMostColumns) names.resize(kMostColumns);
+    if (!rows.empty()) {
+        for (const std::string& name : rows.front().columns()) {
+            if (names.size() == kMostColumns) break;
+            if (std::ranges::any_of(rows, [&](const Row& row) { return !row.text(name).empty(); }))
+                names.push_back(name);
+        }
+    }
     SheetColumns columns;
     for (const std::string& name : names) {
         columns.push_back({.title = name,
