@@ -401,6 +401,18 @@ proto::dungeonRun startStage(Account& account, int stageID, int stageType) {
     return describeRun(account);
 }
 
+proto::dungeonRun moveOnToStage(Account& account, int stageID, int stageType) {
+    require(static_cast<bool>(CsvParser::findCsvData("stage", stageID)), "dungeon_closed");
+    openRun(account);
+    proto::dungeonRun run;
+    run.type = RunType::STAGE;
+    run.dungeon_id = std::to_string(stageID);
+    run.stage_type = stageType;
+    run.stage_id = stageID;
+    openMaps(account, run);
+    return describeRun(account);
+}
+
 proto::runSave& openRun(Account& account) {
     auto& save = account.state<proto::runSave>();
     require(save.run.has(), "dungeon_not_in");

@@ -17,6 +17,8 @@ void reachLayer(Account& account, int layer, int level);
 /// Opens a run on a row of "stage", and returns the reply that enters it. Refuses while another run is open.
 proto::dungeonRun startStage(Account& account, int stageID, int stageType = StageType::NORMAL);
 
+/// The stage that a gate of the current run leads to: the trip goes on, with the new stage's maps.
+proto::dungeonRun moveOnToStage(Account& account, int stageID, int stageType);
 RunPlan::Identity identityOf(const proto::dungeonRun& run);
 /// Closes the open run, as leaving it would; a safe leave keeps its finds.
 proto::dungeonResult endRun(Account& account, bool isSafe);

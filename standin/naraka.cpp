@@ -80,7 +80,7 @@ proto::dungeonRun passNarakaGate(Account& account, int stageID, const Value& mod
         }
     }
     setModes(account, fmt::format("{}", fmt::join(chosen, ",")));
-    return startStage(account, stage.id(), StageType::NARAKA_BOSS);
+    return moveOnToStage(account, stage.id(), StageType::NARAKA_BOSS);
 }
 
 std::vector<proto::serverReward> beatNarakaBoss(Account& account, int stageID) {

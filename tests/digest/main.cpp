@@ -14,6 +14,7 @@
 #include "model/arena/info_arena.h"
 #include "model/attr/combat_attr.h"
 #include "model/dungeon/dungeon_terrain.h"
+#include "model/dungeon/dungeon_where.h"
 #include "proto/arena.h"
 #include "rules/core_wave.h"
 #include "rules/dust_stage.h"
@@ -358,7 +359,7 @@ std::string describeCoreWave(OffScreenWorld& world, int n) {
     const std::int64_t week = kCoreFirstWeek + n / 10;
     const std::vector<Row> maps = CsvParser::getCsvList("core_battle");
     const int wave = 1 + n % std::max(1, CsvParser::getMaxID("core_wave").value_or(1));
-    const Row map = maps.at(static_cast<std::size_t>(CoreWave::mapPosition(week, static_cast<int>(maps.size())) - 1));
+    const Row& map = maps.at(static_cast<std::size_t>(CoreWave::mapPosition(week, static_cast<int>(maps.size())) - 1));
     const Row waveRow = CsvParser::getCsvData("core_wave", wave);
     const int level = waveRow.integer("level", 1);
     const int seed = static_cast<int>(CoreWave::waveSeed(week, wave));
@@ -420,6 +421,8 @@ int main(int argc, char** argv) {
         fmt::print(out, "{}\n", line);
         all += line;
     }
+    // The trial's battle stays on across its waves: the engine leaves winning and losing to the trial.
+    InfoDungeon::setType(RunType::CORE);
     for (int n = 1; n <= kCoreWaves; ++n) {
         const std::string line = fmt::format("core {:3} {}", n, describeCoreWave(world, n));
         fmt::print(out, "{}\n", line);

@@ -1,16 +1,24 @@
-#include "driver/game_fixture.h"
+#include "driver/run_fixture.h"
 #include "model/core/info_core.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
+#include "model/maruka/info_maruka.h"
+#include "model/naraka/info_naraka.h"
 #include "proto/core.h"
 #include "proto/dungeon.h"
+#include "proto/naraka.h"
 #include "runtime/csv_parser.h"
+#include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "view/core/frame_core_reward.h"
+#include "view/shop/frame_any_shop.h"
 #include "world/battle/war_machine.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/monster.h"
 
 #include <gmock/gmock.h>
 
@@ -22,7 +30,7 @@ constexpr int kAltarLayer = 4;
 /// Long enough for any wave of a small party.
 constexpr double kWaveSeconds = 240;
 
-class ChallengesJourney : public GameFixture {
+class ChallengesJourney : public RunFixture {
 protected:
     void closeTop() {
         settle();
@@ -189,6 +197,99 @@ TEST_F(ChallengesJourney, ThePickClosesOnlyWithAPickAndChoosesByChanceWhenTimeRu
     wait(0.6);
     EXPECT_NE(topPopUp(), "frame_core_reward") << "a second after the countdown";
     EXPECT_THAT(picked, testing::ElementsAre(offered[0].id()));
+}
+
+}
+
+namespace {
+
+constexpr int kAbyssGate = 10004;
+constexpr int kKeeper = 10014;
+constexpr int kNarakaLayer = 5;
+constexpr int kMark = 370001;
+constexpr int kNarakaMilestone = 1;
+
+TEST_F(ChallengesJourney, NarakaModesAtTheGateMakeTheBossHarderAndItsLastRewardedTryCountsForTheDay) {
+    const std::string lang = "en";
+    setLanguage(lang);
+    account().state<proto::abyssProgress>().abyss_max_layer = kNarakaLayer;
+    account().state<proto::narakaInfo>() = {.reward_count = 2, .reward_time = static_cast<std::int64_t>(Time::now())};
+    hireVeterans(30);
+    standInCamp();
+    const InfoMaruka::Progress before = InfoMaruka::getDailyProgress();
+    walkUpTo(kAbyssGate);
+    tap("frame_dungeon.nav_abyss.button_4");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_naraka");
+    shot("naraka_list_" + lang);
+    tap("frame_naraka.flag_list[2].bg");
+    settle();
+    EXPECT_TRUE(toasted("暂未开放#stage")) << "the wyrm's court is locked";
+    global.ignore = true;
+    awaitMap([this] { tap("frame_naraka.enter_pb"); });
+    EXPECT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::NARAKA_PREPARE);
+
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+    settle();
+    EXPECT_EQ(text("frame_naraka_gate.flag_score"), "0");
+    shot("naraka_gate_" + lang);
+    tap("frame_naraka_gate.flag_list[1].bg");
+    tap("frame_naraka_gate.flag_list[3].bg");
+    settle();
+    EXPECT_EQ(text("frame_naraka_gate.flag_score"), "3") << "1 and 2 points";
+    shot("naraka_gate_chosen_" + lang);
+    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+    EXPECT_THAT(InfoNaraka::getModes(), testing::ElementsAre(1, 3));
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        EXPECT_EQ(monster->infoLevel(), InfoDungeon::getLevel() + 3) << "the hardened mode";
+    }
+    shot("naraka_boss_" + lang);
+    tap("frame_dungeon.narakaUI.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_naraka_boss");
+    shot("naraka_boss_modes_" + lang);
+    closeTop();
+
+    global.ignore = false;
+    clearLayer();
+    std::size_t rewards = 0;
+    InfoDungeon::finishStage([&](const auto& reply) { rewards = reply.rewards->size(); });
+    settle();
+    EXPECT_GT(rewards, 0U);
+    EXPECT_EQ(InfoNaraka::getRewardTimes().left, 0) << "the last rewarded try of the day";
+    EXPECT_EQ(InfoMaruka::getDailyProgress().done, before.done + 1);
+    EXPECT_FALSE(InfoMaruka::getDailyRewardAlready(kNarakaMilestone));
+    InfoMaruka::getReward(kNarakaMilestone, {});
+    settle();
+    EXPECT_TRUE(InfoMaruka::getDailyRewardAlready(kNarakaMilestone));
+}
+
+TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        standin::grant(account(), {{kMark, 10}});
+        standInCamp();
+        walkUpTo(kKeeper);
+        tap("frame_dungeon.nav_reclaim.button_3");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_any_shop");
+        shot(fmt::format("naraka_shop_{}", lang));
+        if (std::string(lang) == "en") break;
+        closeTop();
+        closeTop();
+    }
+    const std::string row = rowWhere<AnyShopCell>(
+        "frame_any_shop.flag_list", [](const AnyShopCell& cell) { return cell.goods && cell.goods->shop_id == 2; });
+    tap(row + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_any_buy");
+    tap("frame_any_buy.bt_buy");
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kMark), 20 - 2);
+    EXPECT_EQ(InfoItem::getNum(450011), 1);
 }
 
 }

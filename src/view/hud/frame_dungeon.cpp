@@ -1,6 +1,6 @@
 #include "view/hud/frame_dungeon.h"
+#include "view/naraka/frame_naraka_main.h"
 
-#include "base/not_built.h"
 #include "engine/action.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_events.h"
@@ -92,7 +92,7 @@ void FRAME_dungeon::init() {
     initTeamScore();
     notify::safeRegister(this, InfoDungeon::kSneakPointChanged, [this] { refreshSneakPoint(); });
     refreshSneakPoint();
-    if (InfoNaraka::inNarakaBoss()) NOT_BUILT("FRAME_naraka_main: add it to the HUD");
+    if (InfoNaraka::inNarakaBoss()) expose("narakaUI", add<FRAME_naraka_main>());
     notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { refreshLiuhai(); });
     refreshLiuhai();
     refreshAutoDown();

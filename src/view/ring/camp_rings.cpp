@@ -31,6 +31,7 @@
 #include "view/kanban/frame_kanban.h"
 #include "view/mirror/frame_mirror.h"
 #include "view/modao/frame_modao.h"
+#include "view/naraka/frame_naraka.h"
 #include "view/reclaim/frame_reclaim.h"
 #include "view/ring/ring_parts.h"
 #include "view/shop/frame_any_shop.h"
@@ -124,7 +125,7 @@ Ring NAV_abyss(Owner npc) {
     ring->follow({InfoAbyssGift::kTopic}, [ring] { refreshGift(ring, 3); });
     ring->setAction(3, [npc] { FRAME_abyss_gift::open(npc); });
     showIfOpen(ring, 4, Feature::kNaraka);
-    ring->setAction(4, NOT_BUILT_SCREEN("FRAME_naraka::open"));
+    ring->setAction(4, [npc] { FRAME_naraka::open(npc); });
     return ring;
 }
 

@@ -16,6 +16,7 @@
 #include "view/chance/chance_utils.h"
 #include "view/common/pop_reward.h"
 #include "view/dungeon/frame_relic_get.h"
+#include "view/naraka/frame_naraka_gate.h"
 #include "view/ring/nav_util.h"
 #include "view/ring/ring_parts.h"
 #include "world/clip/drop_item.h"
@@ -154,9 +155,8 @@ void takeRune(Owner npc) {
     });
 }
 
-void openNarakaGate(Owner) {
-    NOT_BUILT("FRAME_naraka_gate::open, with the unit");
-    sayNotOpen();
+void openNarakaGate(Owner npc) {
+    FRAME_naraka_gate::open(npc);
 }
 
 }
