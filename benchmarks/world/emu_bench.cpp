@@ -11,9 +11,9 @@
 #include "engine/files.h"
 #include "engine/scene.h"
 #include "runtime/cookie.h"
+#include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"
-#include "runtime/global.h"
 #include "runtime/random.h"
 #include "ui/ui_manager.h"
 #include "world/battle/war_machine.h"
@@ -65,8 +65,8 @@ void emulate(benchmark::State& state, int battles) {
             Random random(kSeed);
             Waves waves = MapEventManager::getMonsterGroup(
                 kSet, random, {.depth = 1, .custom_max_depth = 1, .custom_abyss_level = kLevel});
-            screen->startAbyss(kLevel, kHeroLevel, kTeam, kLevel, kSeed, std::move(waves),
-                               [&](bool) { over = true; }, kSet);
+            screen->startAbyss(
+                kLevel, kHeroLevel, kTeam, kLevel, kSeed, std::move(waves), [&](bool) { over = true; }, kSet);
             for (int frame = 0; !over && frame < kMostFrames; ++frame) engine::Director::step(kFrameSeconds);
             if (!over) {
                 Log::print("battle {} did not end: on {} frame {} own {} enemy {}", battle + 1, WarMachine::on(),
