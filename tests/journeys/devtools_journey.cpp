@@ -441,6 +441,24 @@ TEST_F(DevtoolsJourney, TheItemPickerHandsOnItsRowAndTheSheetListShowsEveryRow) 
     EXPECT_FALSE(FRAME_sheet_map::instance);
 }
 
+TEST_F(DevtoolsJourney, ThePanelsReadInEnglish) {
+    setLanguage("en");
+    hireParty();
+    standInCamp();
+    openConsole();
+    tap("com_console.btn_gm_abyss");
+    EXPECT_TRUE(showsText("Deepest layer (from 0)"));
+    shot("sheet_abyss_en");
+    tap("frame_sheet.btn_back");
+    enter("envcolor");
+    shot("envcolor_en");
+    openConsole();
+    enter("envcolor");
+    openConsole();
+    enter("real_usedrop");
+    shot("usedrop_en");
+}
+
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {
     standInCamp();
     openConsole();

@@ -99,7 +99,7 @@ void POP_usedrop::initUI() {
     if (stored.isNumber())
         onSelectItem(static_cast<int>(stored.integer()));
     else
-        createLabelOnFlag("flag_usedrop", "没有 use_drop");
+        createLabelOnFlag("flag_usedrop", getSrcText("没有 use_drop"), {.noLocal = true});
 }
 
 void POP_usedrop::onSelectItem(int itemID) {
@@ -108,8 +108,8 @@ void POP_usedrop::onSelectItem(int itemID) {
     item_ = itemID;
     slot_->setDrop({.type = DropType::ITEM, .info = ItemCount{itemID, InfoItem::getNum(itemID)}});
     const std::string useDrop = row.text("use_drop");
-    createLabelOnFlag("flag_usedrop", useDrop.empty() ? std::string("没有 use_drop") : "use_drop：" + useDrop,
-                      {.noLocal = !useDrop.empty()});
+    createLabelOnFlag("flag_usedrop", useDrop.empty() ? getSrcText("没有 use_drop") : "use_drop：" + useDrop,
+                      {.noLocal = true});
 }
 
 void POP_usedrop::log(const std::string& line, std::optional<engine::Color> color) {
