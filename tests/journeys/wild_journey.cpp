@@ -1,3 +1,4 @@
+#include "app/my_app.h"
 #include "driver/game_fixture.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
@@ -333,6 +334,9 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     tap("frame_wild.nav.bt_exit");
     settle();
     EXPECT_FALSE(FRAME_wild::ui());
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
     openWildMap();
     expectEvenSpotRows();
     shot("wild_map_en");
