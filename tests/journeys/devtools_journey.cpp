@@ -28,6 +28,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
+#include "world/story/pop_dialog.h"
 #include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
@@ -353,6 +354,10 @@ TEST_F(DevtoolsJourney, TheHintTesterShowsRowsInTheirWidgetsAndPassesThroughThem
     ASSERT_TRUE(POP_test_hint::isOpen());
     tap("pop_test_hint.list[1]");
     settle();
+    const auto dialogRows = find("pop_test_hint.list").as<ListOf<Row>>();
+    ASSERT_TRUE(POP_dialog::isOpening()) << "the row's dialogue is shown";
+    EXPECT_EQ(screen("pop_test_hint")->getEditBoxByTag("eb_new_text")->getText(), dialogRows->getData(1).text("text"));
+    EXPECT_TRUE(isShown("pop_dialog"));
     shot("test_dialog");
     openConsole();
     enter("testguide");

@@ -143,7 +143,7 @@ void POP_test_hint::showCurrent(std::optional<std::string> replacement) {
         fill(shown.text("text"));
         dialogueRunning_ = true;
         POP_dialog::open(shown.text("id"), {},
-                         POP_dialog::Test{.testText = replacement.value_or(""),
+                         POP_dialog::Test{.testText = replacement,
                                           .onTestError = safeFunc([this](POP_dialog& box, const std::string& event) {
                                               onDialogEvent(box, event);
                                           })});

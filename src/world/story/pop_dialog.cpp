@@ -98,7 +98,7 @@ void POP_dialog::showRow(const std::string& dialogID) {
     component("mask")->setOpacity(row ? std::floor(row.number("bg_alpha") * 255) : 0);
 
     dialogs_.clear();
-    const std::string text = test_ ? test_->testText : row ? row.text("text") : "";
+    const std::string text = test_ && test_->testText ? *test_->testText : row ? row.text("text") : "";
     for (const std::string& line : StringUtil::split(text, "\n")) {
         const auto fields = StringUtil::split(StoryText::expand(line), "#");
         if (fields.size() < 2 || Speaker(fields[0]).isMissing()) continue;

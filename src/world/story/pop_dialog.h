@@ -12,7 +12,8 @@ class POP_dialog : public UI_base {
 public:
     /// The text checker's mode: a small box that types nothing.
     struct Test {
-        std::string testText;
+        /// Shown in place of the row's text when given.
+        std::optional<std::string> testText;
         /// Hears "next" or "tooHeight" for each page, and "over".
         Callback<void(POP_dialog& box, const std::string& event)> onTestError;
     };
