@@ -1,6 +1,5 @@
 #include "view/farm/frame_farm_shop.h"
 
-#include "base/not_built.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "model/drop/drop_manager.h"
@@ -26,6 +25,7 @@
 #include "ui/style.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
+#include "view/pay/frame_season_guide.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
@@ -247,7 +247,7 @@ void FRAME_farm_shop::initUI() {
     });
     mini_->button("bt_confirm", [this](engine::Vec2) { confirm(); });
     expose("mini", mini_);
-    if (InfoGuide::isFin()) NOT_BUILT("FRAME_season_guide, for perk 4, with the special dishes");
+    FRAME_season_guide::addTo(*this, InfoOrder::kSeasonID, kSeasonPerk, "flag_season");
 }
 
 void FRAME_farm_shop::subscribe() {

@@ -1,6 +1,5 @@
 #include "view/home/frame_craft_shop.h"
 
-#include "base/not_built.h"
 #include "engine/action.h"
 #include "model/building/info_building.h"
 #include "model/drop/drop_manager.h"
@@ -24,11 +23,15 @@
 #include "view/common/tab_list.h"
 #include "view/item/frame_item_detail.h"
 #include "view/shop/goods_grid.h"
+#include "view/pay/frame_season_guide.h"
 #include "world/unit/npc.h"
 
 #include <variant>
 
 namespace {
+
+/// The month card's perk of more crafts at once.
+constexpr int kHomeShopPerk = 8;
 
 constexpr double kRecipeHeight = 90, kRecipeGap = 2, kHeadingHeight = 50;
 constexpr double kCostHeight = 80;
@@ -167,7 +170,7 @@ FRAME_craft_shop::FRAME_craft_shop(CraftProvider& provider, Ref<Npc> npc, bool i
 void FRAME_craft_shop::initUI() {
     blockTouches("bg");
     closeButton();
-    NOT_BUILT("FRAME_season_guide, for the month card's perk 8");
+    FRAME_season_guide::addTo(*this, InfoOrder::kMoonID, kHomeShopPerk);
 
     list_ = createListOnFlag<LIST_craft_shop>("flag_list", provider_);
     list_->setTapGroup();

@@ -1,6 +1,5 @@
 #include "view/kanban/frame_kanban.h"
 
-#include "base/not_built.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/festival/info_festival.h"
@@ -22,11 +21,15 @@
 #include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
 #include "view/dungeon/frame_dungeon_prepare.h"
+#include "view/pay/frame_season_guide.h"
 #include "world/unit/unit.h"
 
 using Localization::getSrcText;
 
 namespace {
+
+/// The season card's perk of more action points.
+constexpr int kActPointPerk = 1;
 
 /// The tutorial's step in which the first quest is played.
 constexpr int kBoardGuideStep = 3010;
@@ -131,7 +134,7 @@ void FRAME_kanban::initUI() {
     list_->setTapGroup();
     list_->addTap([this](const auto& tap) { onQuest(*tap.data.quest, tap.data.quest == list_->getData(1).quest); });
     createLabelOnFlag("flag_refresh_time", Time::formatHour(InfoKanban::getNextRefreshTime() - Time::now()));
-    NOT_BUILT("FRAME_season_guide, for perk 1");
+    FRAME_season_guide::addTo(*this, InfoOrder::kSeasonID, kActPointPerk);
 }
 
 void FRAME_kanban::subscribe() {

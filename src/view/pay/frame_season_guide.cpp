@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kLineHeight = 25;
 constexpr int kLines = 3;
 
 struct Lines {
@@ -52,6 +51,13 @@ Lines linesOf(int cardID, int perk) {
 
 }
 
+void FRAME_season_guide::addTo(UILayout& screen, int cardID, int perk, const std::string& flagName) {
+    if (!screen.getFlagByTag(flagName)) return;
+    const auto badge = make<FRAME_season_guide>(cardID, perk);
+    screen.createNodeOnFlag(flagName, badge);
+    screen.expose(flagName, badge);
+}
+
 FRAME_season_guide::FRAME_season_guide(int cardID, int perk)
     : UI_base("frame_season_guide"), cardID_(cardID), perk_(perk) {}
 
@@ -64,7 +70,6 @@ void FRAME_season_guide::initUI() {
     const Row card = CsvParser::getCsvData("rmb_member", cardID_);
     createLabelOnFlag("flag_name", card.text("name"));
     createIconOnFlag("flag_icon", IconManager::getItemPic(card.text("pic")), {.fit = SCALE_TYPE::SMALL});
-    fullHeight_ = component("bg")->height;
     tapArea("bg",
             [this] { cardID_ == InfoOrder::kMoonID ? FRAME_mooncard::open(true) : FRAME_seasoncard::open(true); });
 }
@@ -85,8 +90,6 @@ void FRAME_season_guide::refresh() {
             removeLabelOnFlag(flagName);
         }
     }
-    const auto absent = static_cast<double>(kLines - std::ssize(shown));
-    component("bg")->setSize(component("bg")->width, fullHeight_ - absent * kLineHeight);
 }
 
 void FRAME_season_guide::subscribe() {

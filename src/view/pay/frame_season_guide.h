@@ -5,6 +5,9 @@
 /// The badge of a card's perk that feature screens carry. It shows nothing before the tutorial's end.
 class FRAME_season_guide final : public UI_base {
 public:
+    /// Puts the badge on the screen's flag `flagName`, where the screen's layout has one.
+    static void addTo(UILayout& screen, int cardID, int perk, const std::string& flagName = "flag_season_guide");
+
     FRAME_season_guide(int cardID, int perk);
 
 private:
@@ -15,5 +18,4 @@ private:
 
     const int cardID_;
     const int perk_;
-    double fullHeight_ = 0;
 };

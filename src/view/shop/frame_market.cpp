@@ -1,6 +1,5 @@
 #include "view/shop/frame_market.h"
 
-#include "base/not_built.h"
 #include "model/order/info_order.h"
 #include "model/shop/info_shop.h"
 #include "runtime/csv_parser.h"
@@ -11,6 +10,7 @@
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
 #include "view/common/item_lists.h"
+#include "view/pay/frame_season_guide.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ std::optional<int> currencyOf(int type) {
     return std::nullopt;
 }
 
-void addSeasonCardBadge(UILayout& /*screen*/, int /*perk*/) {
-    NOT_BUILT("FRAME_season_guide");
+void addSeasonCardBadge(UILayout& screen, int perk) {
+    FRAME_season_guide::addTo(screen, InfoOrder::kSeasonID, perk);
 }
 
 /// Buys one good at a time, and stays open.
