@@ -22,8 +22,8 @@
 #include "view/common/drop_slot.h"
 #include "view/common/tab_list.h"
 #include "view/item/frame_item_detail.h"
-#include "view/shop/goods_grid.h"
 #include "view/pay/frame_season_guide.h"
+#include "view/shop/goods_grid.h"
 #include "world/unit/npc.h"
 
 #include <variant>
