@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace action = engine::action;
 using engine::Ease;
@@ -61,8 +62,10 @@ bool diamondHolds(const UIComponent& button, engine::Vec2 point) {
 }
 
 /// How far from the right edge the HUD's column and the corner map may reach, and the gap a ring keeps from them.
-constexpr double kColumnBand = 240;
+constexpr double kColumnBand = 330;
 constexpr double kClearGap = 6;
+/// How far down from the top the task strip's rows reach; a ring under them may drop clear rather than slide left.
+constexpr double kTopRows = 200;
 
 engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
     const engine::Vec2 low = node.toScreen(local.origin());
@@ -150,6 +153,18 @@ double diamondShiftLeft(const engine::Rect& button, const engine::Rect& part, do
     const double reach = halfWidth * (1 - rise);
     if (centre.x - reach >= part.right()) return 0;
     return std::max(0.0, centre.x + reach - part.x);
+}
+
+/// How far the diamond that fills `button` must move down so that `gap` stays between it and `part` above it.
+double diamondShiftDown(const engine::Rect& button, const engine::Rect& part, double gap) {
+    const double halfWidth = button.width / 2 + gap;
+    const double halfHeight = button.height / 2 + gap;
+    if (halfWidth <= 0 || halfHeight <= 0) return 0;
+    const engine::Vec2 centre = button.center();
+    const double nearestX = std::clamp(centre.x, part.x, part.right());
+    const double aside = std::abs(nearestX - centre.x) / halfWidth;
+    if (aside >= 1) return 0;
+    return std::max(0.0, centre.y + halfHeight * (1 - aside) - part.y);
 }
 
 double quakeOf(double progress) {
@@ -261,36 +276,53 @@ std::vector<engine::Rect> NAV_base::buttonBoxes() const {
     return boxes;
 }
 
-void NAV_base::shiftButtons(double dx) {
+void NAV_base::shiftButtons(double dx, double dy) {
     for (const Button& entry : buttons_) {
         for (const auto& node : {entry.button, entry.shadow}) {
             if (!node) continue;
-            node->setPosition(node->getPosition().x + dx, node->getPosition().y);
+            node->setPosition(node->getPosition().x + dx, node->getPosition().y + dy);
             node->x += dx;
+            node->y += dy;
         }
     }
-    for (const auto& inner : additionalUI_) inner->shiftButtons(dx);
+    for (const auto& inner : additionalUI_) inner->shiftButtons(dx, dy);
 }
 
-/// The ring stands wherever its layout puts it, moved left as far as it must to leave the HUD's column and corner
-/// map free to see and to touch. Only the shown buttons count; rings hide theirs once they are built, so this runs
+/// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD's column and corner map free
+/// to see and to touch: down, clear of the task strip's rows along the top, else left of the column. Only the shown buttons count; rings hide theirs once they are built, so this runs
 /// again on the next frame.
 void NAV_base::keepClearOfHud() {
     const auto hud = MapHud::current.lock();
     if (!hud) return;
-    shiftButtons(std::exchange(clearShift_, 0));
+    shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
     std::vector<engine::Rect> column;
     collectColumn(*hud, engine::Director::viewSize().width, column);
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
+    const double top = engine::Director::viewSize().height;
     for (int round = 0; round < 4; ++round) {
         double shift = 0;
+        double drop = 0;
         for (const engine::Rect& button : buttonBoxes()) {
-            for (const engine::Rect& part : column) shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
+            for (const engine::Rect& part : column) {
+                const double left = diamondShiftLeft(button, part, kClearGap);
+                if (left <= 0) continue;
+                shift = std::max(shift, left);
+                // Only the strip's rows along the top are cleared by going down.
+                drop = part.top() >= top - kTopRows ? std::max(drop, diamondShiftDown(button, part, kClearGap))
+                                                    : std::numeric_limits<double>::infinity();
+            }
         }
         if (shift <= 0) break;
-        const double local = shift / (scale > 0 ? scale : 1);
-        shiftButtons(-local);
-        clearShift_ += local;
+        const double factor = scale > 0 ? scale : 1;
+        // Sliding left under the top rows would take the ring over the party in the middle; dropping keeps it beside
+        // its building.
+        if (std::isfinite(drop) && drop > 0) {
+            shiftButtons(0, -drop / factor);
+            clearDrop_ += drop / factor;
+        } else {
+            shiftButtons(-shift / factor);
+            clearShift_ += shift / factor;
+        }
     }
     keepBubblesClear(column, scale);
 }

@@ -115,7 +115,7 @@ private:
     void addButton(int index, const Ref<UIComponent>& place);
     void attachQuest();
     double leftEdge() const;
-    void shiftButtons(double dx);
+    void shiftButtons(double dx, double dy = 0);
     void keepClearOfHud();
     void keepBubblesClear(const std::vector<engine::Rect>& column, double scale);
     void keepPartyInSight();
@@ -141,8 +141,9 @@ private:
     std::vector<Ref<NAV_base>> additionalUI_;
     Ref<UILayout> sidePanel_;
     bool closed_ = false;
-    /// How far the buttons stand left of their places in the layout.
+    /// How far the buttons stand left of and below their places in the layout.
     double clearShift_ = 0;
+    double clearDrop_ = 0;
     int buildingLvupIndex_ = 0;
     bool isUnion_ = false;
     int pressed_ = 0;
