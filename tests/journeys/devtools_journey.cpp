@@ -23,6 +23,7 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
+#include "view/guide/frame_main_guide.h"
 #include "view/hud/links/battle_hud_links.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -367,7 +368,19 @@ TEST_F(DevtoolsJourney, TheHintTesterShowsRowsInTheirWidgetsAndPassesThroughThem
     EXPECT_EQ(text("pop_test_hint.flag_current_id"),
               find("pop_test_hint.list").as<ListOf<Row>>()->getData(2).text("id"))
         << "in guide mode the first step shows row 2";
+    const auto banner = find("pop_test_hint.list").as<ListOf<Row>>()->getData(2);
+    ASSERT_TRUE(banner.text("text_camp").empty()) << "this row has no camp text of its own";
+    EXPECT_EQ(screen("pop_test_hint")->getEditBoxByTag("eb_new_text")->getText(), banner.text("name"))
+        << "a row without a goal for this place shows what it has";
+    bool bannerShown = false;
+    for (const auto& child : screen("pop_test_hint")->getChildren()) {
+        if (const auto guide = child.as<FRAME_main_guide>()) bannerShown = guide->isShown();
+    }
+    EXPECT_TRUE(bannerShown) << "the banner is shown";
     shot("test_guide");
+    tap("pop_test_hint.bt_auto");
+    const auto withGoal = find("pop_test_hint.list").as<ListOf<Row>>()->getData(3);
+    EXPECT_EQ(screen("pop_test_hint")->getEditBoxByTag("eb_new_text")->getText(), withGoal.text("text_camp"));
 }
 
 TEST_F(DevtoolsJourney, TheAttributePanelOverridesAValueAndTheBackKeyResumesTheBattle) {

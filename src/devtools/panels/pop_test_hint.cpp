@@ -148,10 +148,15 @@ void POP_test_hint::showCurrent(std::optional<std::string> replacement) {
                                               onDialogEvent(box, event);
                                           })});
     } else {
+        // A row written for the other place still shows what it has.
+        std::string cell = shown.text(InfoDungeon::isCamp() ? "text_camp" : "text_dungeon");
+        for (const char* column : {"text_camp", "text_dungeon", "text_dungeon_clear", "text_detail", "name"}) {
+            if (cell.empty()) cell = shown.text(column);
+        }
         if (banner_) banner_->removeFromParent();
-        banner_ = make<FRAME_main_guide>(shown, replacement.value_or(""));
+        banner_ = make<FRAME_main_guide>(shown, replacement.value_or(cell));
         addChild(banner_);
-        fill(shown.text(InfoDungeon::isCamp() ? "text_camp" : "text_dungeon"));
+        fill(cell);
     }
     select(position_);
 }
