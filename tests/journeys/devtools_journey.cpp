@@ -14,6 +14,7 @@
 #include "engine/desktop_host.h"
 #include "engine/edit_box.h"
 #include "engine/input.h"
+#include "engine/label.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "proto/gm.h"
@@ -454,6 +455,26 @@ TEST_F(DevtoolsJourney, TheItemPickerHandsOnItsRowAndTheSheetListShowsEveryRow) 
     settle();
     const auto rows = find("frame_sheet.list").as<ListOf<Value>>();
     EXPECT_EQ(rows->getItemCount(), static_cast<int>(CsvParser::getCsvList("guide").size()));
+    // Each column's title stands centred above that column's cells.
+    const auto centreOf = [](const Ref<engine::Node>& under, const std::string& shown) {
+        std::optional<double> centre;
+        const std::function<void(const Ref<engine::Node>&)> walk = [&](const Ref<engine::Node>& node) {
+            if (const auto label = node.as<engine::Label>(); label && label->getText() == shown && !centre)
+                centre = label->getScreenBox().x + label->getScreenBox().width / 2;
+            for (const auto& child : node->getChildren()) walk(child);
+        };
+        walk(under);
+        return centre;
+    };
+    const Ref<engine::Node> sheetPanel = screen("frame_sheet");
+    const Row firstRow = CsvParser::getCsvList("guide").front();
+    for (const auto& [title, cell] :
+         {std::pair{"id", firstRow.text("id")}, std::pair{"fin_type", firstRow.text("fin_type")}}) {
+        const auto above = centreOf(sheetPanel, title);
+        const auto below = centreOf(rows, cell);
+        ASSERT_TRUE(above && below) << title;
+        EXPECT_NEAR(*above, *below, 2) << title;
+    }
     shot("sheet_map");
     tap("frame_sheet.btn_close");
     EXPECT_FALSE(FRAME_sheet_map::instance);

@@ -114,7 +114,7 @@ void FRAME_sheet_map::onExit() {
 
 void FRAME_sheet_map::refreshSheet() {
     const SheetColumns columns = columnsOf(sheetName_);
-    placeSheetHeader(*header_, columns);
+    placeSheetHeader(*header_, columns, list_.get());
     std::vector<Value> rows;
     for (const Row& row : CsvParser::getCsvList(sheetName_)) {
         Value::Members cells;

@@ -80,14 +80,19 @@ void SheetList::onCellRemove(UILayout& ui, const Value&, int) {
     ui.clearDuplicated(kMarker);
 }
 
-void placeSheetHeader(UILayout& header, const SheetColumns& columns) {
+void placeSheetHeader(UILayout& header, const SheetColumns& columns, const engine::Node* rows) {
     const Ref<UIComponent> bg = header.component("bg");
     const UIFlag& place = header.flag("flag_msg");
     const LabelStyle style = header.getStyleByTag("flag_msg").value_or(LabelStyle{}).with({.noLocal = true});
     for (const auto& node : std::exchange(header.attachment<Added>().nodes, {})) node->removeFromParent();
     double left = bg->x;
+    double width = bg->width;
+    if (rows) {
+        left = header.toLocal(rows->toScreen({0, 0})).x;
+        width = header.toLocal(rows->toScreen({rows->getContentSize().width, 0})).x - left;
+    }
     for (const SheetColumn& column : columns) {
-        const double columnWidth = column.width * bg->width;
+        const double columnWidth = column.width * width;
         header.attachment<Added>().nodes.push_back(
             header.createLabel(columnBox(place, left, columnWidth), getSrcText(column.title), style));
         left += columnWidth;

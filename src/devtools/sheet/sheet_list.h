@@ -43,5 +43,6 @@ private:
     SheetColumns columns_;
 };
 
-/// Lays one label per column along the header's "bg", on the place and in the style of its "flag_msg".
-void placeSheetHeader(UILayout& header, const SheetColumns& columns);
+/// Lays one label per column on the place and in the style of the header's "flag_msg": along the header's "bg", or,
+/// when `rows` is given, over the same span as that list's cells so each title stands above its column.
+void placeSheetHeader(UILayout& header, const SheetColumns& columns, const engine::Node* rows = nullptr);

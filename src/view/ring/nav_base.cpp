@@ -289,8 +289,8 @@ void NAV_base::shiftButtons(double dx, double dy) {
 }
 
 /// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD's column and corner map free
-/// to see and to touch: down, clear of the task strip's rows along the top, else left of the column. Only the shown buttons count; rings hide theirs once they are built, so this runs
-/// again on the next frame.
+/// to see and to touch: down, clear of the task strip's rows along the top, else left of the column. Only the shown
+/// buttons count; rings hide theirs once they are built, so this runs again on the next frame.
 void NAV_base::keepClearOfHud() {
     const auto hud = MapHud::current.lock();
     if (!hud) return;
