@@ -10,13 +10,17 @@
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/mygift/info_mygift.h"
+#include "model/order/info_order.h"
+#include "model/vars/info_vars.h"
 #include "model/sigil/info_sigil.h"
 #include "proto/gacha.h"
 #include "proto/mygift.h"
 #include "proto/order.h"
+#include "proto/vars.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/sound.h"
+#include "runtime/time.h"
 #include "standin/item.h"
 #include "standin/order.h"
 #include "ui/list_of.h"
@@ -24,6 +28,7 @@
 #include "view/gacha/frame_gacha.h"
 #include "view/gacha/frame_gacha_preview.h"
 #include "view/pay/frame_mygift.h"
+#include "view/pay/frame_newgift.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/frame_single_shop.h"
 #include "world/map/map.h"
@@ -352,6 +357,76 @@ TEST_P(ShopsJourney, AnOffersPictureThatComesLateIsNotPutOnTheTabChosenSince) {
         [&window] { return static_cast<bool>(window->getComponentByTag<engine::Node>("pic_mask__pic")); }, 5));
     settle();
     shots("mygift_picture");
+}
+
+TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWithItsPricesNotYetOpen) {
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_newgift");
+    const auto login = PopManager::top().as<FRAME_newgift>();
+    ASSERT_TRUE(login);
+    ASSERT_THAT(login->pages(), testing::SizeIs(1)) << "only the first page has a good that is not locked";
+    EXPECT_FALSE(isShown("frame_newgift.page[1].flag_list[1].new")) << "no new marks at log-in";
+    EXPECT_FALSE(login->hasComponent("bt_right")) << "one page has no arrows";
+    tap("frame_newgift.page[1].bt_ignore");
+    EXPECT_TRUE(login->isTicked(1));
+    EXPECT_TRUE(isShown("frame_newgift.page[1].selected_ignore"));
+    shots("newgift_login");
+    PopManager::close();
+    settle();
+    ASSERT_THAT(requests<proto::vars_set_ignore>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::vars_set_ignore>().at(0).index, InfoVars::IGNORE::FIRST_1_1);
+    EXPECT_TRUE(InfoOrder::getNewgiftList(true, 1).empty()) << "the ticked page is hidden at log-in";
+    EXPECT_FALSE(InfoOrder::isNewgiftNewPage(1)) << "a page seen at log-in is marked seen too";
+
+    // As when the server's "auth_ready" switches payments off.
+    global.pay_open = false;
+    tap("frame_dungeon.mainTaskUI.bt_record_first");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_newgift");
+    const auto browse = PopManager::top().as<FRAME_newgift>();
+    ASSERT_THAT(browse->pages(), testing::SizeIs(3)) << "locked pages are still sold from the strip";
+    EXPECT_FALSE(isShown("frame_newgift.new_1"));
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) {
+            tap("frame_newgift.bt_right");
+            settle();
+        }
+        ASSERT_EQ(browse->position(), page);
+        const auto goods = InfoOrder::getOnceList(browse->pages().at(page - 1).integer("once_index"));
+        int priced = 0;
+        for (const Row& row : goods) {
+            const std::string cell = rowWhere<Row>(fmt::format("frame_newgift.page[{}].flag_list", page),
+                                                   [&row](const Row& shown) { return shown.id() == row.id(); });
+            EXPECT_FALSE(isShown(cell + ".label_already"));
+            if (!isShown(cell + ".bt_buy")) {
+                EXPECT_TRUE(isShown(cell + ".locker")) << "a good that cannot be bought says why";
+                continue;
+            }
+            ++priced;
+            EXPECT_EQ(text(cell + ".flag_cost"), getSrcText("暂未开放"));
+        }
+        EXPECT_EQ(priced, page == 1 ? 1 : 0) << "page " << page;
+        shots(fmt::format("newgift_browse_{}", page));
+    }
+    tap("frame_newgift.bt_right");
+    settle();
+    EXPECT_EQ(browse->position(), 1) << "past the last page comes the first";
+    tap(rowWhere<Row>("frame_newgift.page[1].flag_list", [](const Row& row) { return row.id() == 1; }) + ".bt_buy");
+    settle();
+    EXPECT_TRUE(requests<proto::order_create>().empty()) << "a closed store takes no order";
+    PopManager::close();
+    settle();
+    EXPECT_THAT(requests<proto::vars_set_ignore>(), testing::SizeIs(1)) << "the strip's deck has no ticks";
+
+    const auto passDays = [this](int days) {
+        server().setTime(server().now() + days * Time::SECONDS_PER_DAY);
+        Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    };
+    passDays(6);
+    EXPECT_TRUE(InfoOrder::getNewgiftList(true, 1).empty()) << "still hidden on the sixth day after";
+    passDays(1);
+    ASSERT_THAT(InfoOrder::getNewgiftList(true, 1), testing::SizeIs(1)) << "back at log-in after seven days";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShopsJourney, testing::Values("zh", "en"));

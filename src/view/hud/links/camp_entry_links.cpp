@@ -3,10 +3,13 @@
 #include "base/not_built.h"
 #include "model/abyss/info_abyss_reward.h"
 #include "model/mygift/info_mygift.h"
+#include "model/order/info_order.h"
+#include "model/params/info_params.h"
 #include "ui/ui_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/dungeon/frame_dungeon_result.h"
 #include "view/pay/frame_mygift.h"
+#include "view/pay/frame_newgift.h"
 #include "view/settings/account_forms.h"
 #include "view/tavern/frame_tavern.h"
 #include "world/unit/npc.h"
@@ -33,7 +36,10 @@ void openDailyOffers(const Callback<Action()>& count) {
     for (const int id : InfoMygift::getJumpList()) {
         if (!InfoMygift::checkIgnore(id)) FRAME_mygift::open(id, count());
     }
-    NOT_BUILT("FRAME_actv_sign, FRAME_record_month, FRAME_record_week, FRAME_newgift");
+    NOT_BUILT("FRAME_actv_sign, FRAME_record_month, FRAME_record_week");
+    const auto season = InfoParams::getValue("newgift");
+    const int newgiftSeason = season.has() ? static_cast<int>(season) : 1;
+    if (!InfoOrder::getNewgiftList(true, newgiftSeason).empty()) FRAME_newgift::open(count(), true, newgiftSeason);
 }
 
 void openNickname(const Action& onClose) {

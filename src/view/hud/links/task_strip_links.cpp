@@ -5,6 +5,7 @@
 #include "view/back/frame_back.h"
 #include "view/bp/frame_bp.h"
 #include "view/pay/frame_mygift.h"
+#include "view/pay/frame_newgift.h"
 #include "view/pay/frame_welfare.h"
 
 namespace TaskStripLinks {
@@ -27,9 +28,8 @@ void openWelfare() {
     FRAME_welfare::open();
 }
 
-void openNewgift(int) {
-    NOT_BUILT("FRAME_newgift::open");
-    sayNotOpen();
+void openNewgift(int season) {
+    FRAME_newgift::open({}, false, season);
 }
 
 void openFirstAchieve() {
