@@ -4,12 +4,15 @@
 
 #include "app/entry.h"
 #include "app/my_app.h"
+#include "base/json.h"
 #include "base/zlib.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "model/user/login_flow.h"
+#include "model/vars/info_vars.h"
 #include "proto/abyss.h"
 #include "proto/hero.h"
+#include "proto/vars.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
@@ -130,6 +133,14 @@ void GameFixture::prepareForCamp(standin::Account& account) {
     if (standin::teamOf(account).empty()) hireParty(account);
     // The rewards for the levels that a test has set would open over the camp.
     account.state<proto::abyssRewardInfo>().already_id = standin::playerLevel(account);
+    // So would the newbie gift pages, each day: a test that wants them sets the record first, if only to "{}".
+    Field<std::string>& ignored = account.state<proto::varsInfo>().ignore_record;
+    if (ignored->empty()) {
+        Value marks = Value::object();
+        for (int slot = InfoVars::IGNORE::FIRST_1_1; slot <= InfoVars::IGNORE::FIRST_2_4; ++slot)
+            marks.set(std::to_string(slot), account.now());
+        ignored = Json::encode(marks);
+    }
 }
 
 void GameFixture::standInCamp() {

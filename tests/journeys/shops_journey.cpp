@@ -11,8 +11,8 @@
 #include "model/item/info_item.h"
 #include "model/mygift/info_mygift.h"
 #include "model/order/info_order.h"
-#include "model/vars/info_vars.h"
 #include "model/sigil/info_sigil.h"
+#include "model/vars/info_vars.h"
 #include "proto/gacha.h"
 #include "proto/mygift.h"
 #include "proto/order.h"
@@ -360,6 +360,7 @@ TEST_P(ShopsJourney, AnOffersPictureThatComesLateIsNotPutOnTheTabChosenSince) {
 }
 
 TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWithItsPricesNotYetOpen) {
+    account().state<proto::varsInfo>().ignore_record = "{}";
     standInCamp();
     settle();
     ASSERT_EQ(topPopUp(), "frame_newgift");

@@ -94,11 +94,9 @@ struct CellPlaces {
 LIST_newgift::LIST_newgift(const engine::Rect& box)
     : ListOf(box, {.cell = "cell_newgift", .extent = kCellHeight, .isBounc = false}) {}
 
-void LIST_newgift::onCellInit(UILayout& ui, const Row& goods, int index) {
-    const int id = goods.id();
-    const bool isNew = InfoOrder::isNewgiftNew(id);
-    if (onNew_) onNew_(id);
+namespace {
 
+void showRewards(UILayout& ui, const Row& goods) {
     const int rewards = rewardCount(goods);
     for (int n = 1; n <= kRewardSlots; ++n) {
         const auto slot = ui.widgetOnFlag<DropSlot>(fmt::format("flag_slot_{}", n), "slot_01");
@@ -111,6 +109,48 @@ void LIST_newgift::onCellInit(UILayout& ui, const Row& goods, int index) {
             slot->clearDrop();
         }
     }
+}
+
+/// On a page of fewer than three rewards a good, the price and the conditions move closer to them.
+void shiftControls(UILayout& ui, int maxReward) {
+    auto& places = ui.attachment<CellPlaces>();
+    if (!places.isKept) {
+        places = {.isKept = true,
+                  .buy = ui.component("bt_buy")->getPosition().x,
+                  .already = ui.component("label_already")->getPosition().x};
+    }
+    const double shift = maxReward < kRewardSlots ? -kFewRewardsShift : 0;
+    for (const char* tag : {"flag_cost", "flag_cant"}) {
+        ui.flag(tag).restore();
+        ui.flag(tag).x += shift;
+    }
+    ui.component("bt_buy")->setPositionX(places.buy + shift);
+    ui.component("label_already")->setPositionX(places.already + shift);
+}
+
+void showState(UILayout& ui, int id, const std::vector<InfoOrder::Condition>& unmet) {
+    if (InfoOrder::getOnce(id) != 0) return ui.show("label_already");
+    if (!unmet.empty()) {
+        std::vector<std::string> messages;
+        for (const auto& condition : unmet) messages.push_back(condition.message);
+        const auto label = ui.createLabelOnFlag("flag_cant", StringUtil::join(messages, "\n"));
+        const auto cant = ui.component("label_cant");
+        cant->setPositionX(label->getPosition().x);
+        cant->setVisible(true);
+        return;
+    }
+    ui.show("bt_buy");
+    if (!global.pay_open) return void(ui.createLabelOnFlag("flag_cost", getSrcText("暂未开放")));
+    ui.replaceLabelOnFlag("flag_cost", {InfoOrder::getCost("once", id), InfoOrder::getCurrencyCode()});
+}
+
+}
+
+void LIST_newgift::onCellInit(UILayout& ui, const Row& goods, int index) {
+    const int id = goods.id();
+    const bool isNew = InfoOrder::isNewgiftNew(id);
+    if (onNew_) onNew_(id);
+    showRewards(ui, goods);
 
     ui.hide("bt_buy");
     ui.hide("label_already");
@@ -118,39 +158,9 @@ void LIST_newgift::onCellInit(UILayout& ui, const Row& goods, int index) {
     ui.removeLabelOnFlag("flag_cant");
     ui.hide("label_cant");
     global.pay_open ? Shader::recover(ui.component("bt_buy")) : Shader::gray(ui.component("bt_buy"));
-
-    auto& places = ui.attachment<CellPlaces>();
-    if (!places.isKept) {
-        places = {.isKept = true,
-                  .buy = ui.component("bt_buy")->getPosition().x,
-                  .already = ui.component("label_already")->getPosition().x};
-    }
-    const double shift = maxReward_ < kRewardSlots ? -kFewRewardsShift : 0;
-    for (const char* tag : {"flag_cost", "flag_cant"}) {
-        ui.flag(tag).restore();
-        ui.flag(tag).x += shift;
-    }
-    ui.component("bt_buy")->setPositionX(places.buy + shift);
-    ui.component("label_already")->setPositionX(places.already + shift);
-
+    shiftControls(ui, maxReward_);
     const std::vector<InfoOrder::Condition> unmet = InfoOrder::getCondition(id);
-    if (InfoOrder::getOnce(id) != 0) {
-        ui.show("label_already");
-    } else if (!unmet.empty()) {
-        std::vector<std::string> messages;
-        for (const auto& condition : unmet) messages.push_back(condition.message);
-        const auto label = ui.createLabelOnFlag("flag_cant", StringUtil::join(messages, "\n"));
-        const auto cant = ui.component("label_cant");
-        cant->setPositionX(label->getPosition().x);
-        cant->setVisible(true);
-    } else {
-        ui.show("bt_buy");
-        if (!global.pay_open) {
-            ui.createLabelOnFlag("flag_cost", getSrcText("暂未开放"));
-        } else {
-            ui.replaceLabelOnFlag("flag_cost", {InfoOrder::getCost("once", id), InfoOrder::getCurrencyCode()});
-        }
-    }
+    showState(ui, id, unmet);
 
     for (const char* tag : {"locker", "new"}) {
         ui.component(tag)->stopAllActions();
@@ -167,7 +177,6 @@ void LIST_newgift::onCellInit(UILayout& ui, const Row& goods, int index) {
     } else {
         ui.createLabelOnFlag("flag_index", std::to_string(index));
     }
-
     ui.button("bt_buy", [goods] { InfoOrder::order(goods, {}, kOrderInterval); })->setTapGroup("button_click");
 }
 
@@ -247,9 +256,11 @@ void FRAME_newgift::initPageButtons() {
         const bool isNew = !isJump_ && InfoOrder::isNewgiftNewPage(pages_.at(i - 1).integer("once_index"));
         show(mark, isNew);
         if (isNew) component(mark)->setFrame(newFrame());
-        this->button(button, [this, i] {
-            if (pages_.size() > 1) changePage(i, i > position_);
-        })->setTapGroup("button_click");
+        this->button(button,
+                     [this, i] {
+                         if (pages_.size() > 1) changePage(i, i > position_);
+                     })
+            ->setTapGroup("button_click");
     }
 }
 
@@ -281,9 +292,8 @@ void FRAME_newgift::changePage(int to, bool slideLeft) {
     if (wasShown) {
         const auto& old = views_.at(position_).ui;
         old->stopAllActions();
-        old->runAction(action::together(
-            {action::sequence({action::fadeTo(kMove, 0, Ease::OutSine), action::hide()}),
-             action::moveTo(kMove, {offset.x + away, offset.y}, Ease::OutSine)}));
+        old->runAction(action::together({action::sequence({action::fadeTo(kMove, 0, Ease::OutSine), action::hide()}),
+                                         action::moveTo(kMove, {offset.x + away, offset.y}, Ease::OutSine)}));
     }
     position_ = to;
     PageView& view = buildPage(to);
@@ -296,7 +306,7 @@ void FRAME_newgift::changePage(int to, bool slideLeft) {
         view.ui->setPosition({offset.x - away, offset.y});
         view.ui->runAction(action::sequence(
             {action::delay(kDelay), action::together({action::fadeTo(kMove, 255, Ease::OutSine),
-                                                       action::moveTo(kMove, {offset.x, offset.y}, Ease::OutSine)})}));
+                                                      action::moveTo(kMove, {offset.x, offset.y}, Ease::OutSine)})}));
         Sound::playSound("ui_close");
     } else {
         view.ui->setOpacity(255);
@@ -359,8 +369,9 @@ FRAME_newgift::PageView& FRAME_newgift::buildPage(int at) {
         ui.removeLabelOnFlag("label_ignore");
     }
     if (ui.hasComponent("icon_bg")) {
-        ui.tapArea("icon_bg", [this, at] { playNextAction(views_.at(at), pages_.at(at - 1)); })
-            ->setTapGroup("bg_click");
+        ui.tapArea("icon_bg", [this, at] {
+              playNextAction(views_.at(at), pages_.at(at - 1));
+          })->setTapGroup("bg_click");
     }
     initShowcase(view, page);
     return view;
