@@ -1,4 +1,5 @@
 #include "driver/run_fixture.h"
+#include "engine/director.h"
 #include "model/abyss/info_abyss_area.h"
 #include "model/abyss/info_abyss_gift.h"
 #include "model/abyss/info_abyss_pass.h"
@@ -13,6 +14,14 @@
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
+#include "view/hud/frame_dungeon.h"
+#include "world/clip/clip_on_map.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
+#include "world/map/tile.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 using namespace InfoDungeon;
 
@@ -158,6 +167,84 @@ TEST_F(AbyssJourney, ALevelRewardOfExperienceAloneIsShown) {
     EXPECT_EQ(topPopUp(), "frame_abyss_reward");
     EXPECT_TRUE(showsText("经验 +50"));
     shot("abyss_reward_exp");
+}
+
+/// After a fight the camera stands the party where the loot on the ground and the fallen are not under the HUD's
+/// panels, at each shape of window.
+class AbyssJourneyFraming : public AbyssJourney, public testing::WithParamInterface<engine::Size> {
+protected:
+    void SetUp() override {
+        AbyssJourney::SetUp();
+        setViewSize(GetParam().width, GetParam().height);
+        hireVeterans(30);
+        standin::reachLayer(account(), 1, 1);
+        standInAbyss(1);
+        engage(MapEventManager::getEventByTagArray("monster").front());
+        winBattle();
+        settle();
+    }
+
+    std::string suffix() const { return fmt::format("{}x{}", GetParam().width, GetParam().height); }
+
+    /// The runes, the quick slots, the buttons at the lower right and the heads at the upper left.
+    std::vector<std::pair<std::string, engine::Rect>> panels() const {
+        std::vector<std::pair<std::string, engine::Rect>> found;
+        for (const char* path : {"frame_dungeon.shrineUI.rune_bg", "frame_dungeon.shrineUI.rune_caption",
+                                 "frame_dungeon.shrineUI.bt_top_map", "frame_dungeon.shrineUI.bt_battle_setup",
+                                 "frame_dungeon.bottomUI.bt_bag", "frame_dungeon.headUI.heroHeads[1]",
+                                 "frame_dungeon.headUI.heroHeads[2]", "frame_dungeon.headUI.heroHeads[3]"}) {
+            if (isShown(path)) found.emplace_back(path, find(path)->getScreenBox());
+        }
+        for (int slot = 1; isShown(fmt::format("frame_dungeon.bottomUI.itemSlots[{}]", slot)); ++slot) {
+            const std::string path = fmt::format("frame_dungeon.bottomUI.itemSlots[{}]", slot);
+            found.emplace_back(path, find(path)->getScreenBox());
+        }
+        return found;
+    }
+
+    void expectInSight(const ClipOnMap& thing, const std::string& what) const {
+        const engine::Vec2 at = Map::current->mapToScreen(thing.position());
+        const engine::Size view = engine::Director::viewSize();
+        EXPECT_TRUE(engine::Rect(0, 0, view.width, view.height).contains(at)) << what << " is out of the view";
+        for (const auto& [path, box] : panels()) EXPECT_FALSE(box.contains(at)) << what << " lies under " << path;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyFraming,
+                         testing::Values(engine::Size{960, 640}, engine::Size{1136, 640}, engine::Size{1280, 720}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+
+TEST_P(AbyssJourneyFraming, TheLootOfAFightLiesInSight) {
+    shot("abyss_after_the_fight_" + suffix());
+    const auto loot = ClipOnMap::getUnitList({"dropItem"});
+    ASSERT_FALSE(loot.empty());
+    for (const auto& drop : loot) expectInSight(*drop, "loot");
+}
+
+/// Loot under the runes and a fallen hero under the buttons at the lower right, where the panels would cover them had
+/// the camera stood the party in the middle: the camera moves the party aside until they show.
+TEST_P(AbyssJourneyFraming, LootAndAFallenHeroUnderThePanelsAreBroughtIntoSight) {
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> player = Player::current.lock();
+    map->setFrameShift({});
+    map->scrollTo(player->x, player->y);
+    const auto loot = ClipOnMap::getUnitList({"dropItem"});
+    ASSERT_FALSE(loot.empty());
+    const auto& drop = loot.front();
+    const MapPoint underRunes = map->screenToMap(find("frame_dungeon.shrineUI.rune_bg")->getScreenBox().center());
+    drop->draw(underRunes.x, underRunes.y, true);
+    const auto fallen = TeamManager::getUnit(3);
+    fallen->die();
+    const MapPoint underSetup =
+        map->screenToMap(find("frame_dungeon.shrineUI.bt_battle_setup")->getScreenBox().center());
+    fallen->draw(underSetup.x, underSetup.y, true);
+
+    MapFraming::frameAfterFight(*map, player->position());
+    map->tweenToUnit(player, 1);
+    settle();
+    shot("abyss_framed_" + suffix());
+    expectInSight(*drop, "the loot");
+    expectInSight(*fallen, "the fallen hero");
 }
 
 }

@@ -29,6 +29,8 @@ namespace ports {
 Ref<engine::Node> mainHud();
 /// Shows or hides the current HUD.
 void showMapHud(bool shown);
+/// Where on the screen the shown HUD draws over the map: every strip, bar, slot and button of it. None without one.
+std::vector<engine::Rect> hudPanelBoxes();
 /// Hides the HUD's head strip and makes the rest of it transparent, or brings both back.
 void dimMapHud(bool dimmed);
 /// Tells the HUD that a battle has been prepared.

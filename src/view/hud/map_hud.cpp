@@ -1,10 +1,12 @@
 #include "view/hud/map_hud.h"
 
+#include "engine/director.h"
 #include "engine/host.h"
 #include "runtime/config.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "ui/layer_config.h"
+#include "ui/ui_component.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
@@ -38,6 +40,33 @@ void MapHud::initDeveloperButtons(UILayout& ui) {
     });
     for (const auto& shown : {inspect, pause})
         shown->setVisible(DEV_MODE && (engine::platform() == engine::Platform::Windows || global.shuxing));
+}
+
+namespace {
+
+/// A part of the HUD larger than this share of the view is a surface, not a panel over the map.
+constexpr double kMostOfAPanel = 0.25;
+
+void collectPanels(const engine::Node& node, engine::Size view, std::vector<engine::Rect>& boxes) {
+    for (const Ref<engine::Node>& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        if (const auto part = child.as<UIComponent>(); part && part->getOpacity() > 0) {
+            const engine::Rect box = part->getScreenBox();
+            const double area = box.width * box.height;
+            if (area > 0 && area < view.width * view.height * kMostOfAPanel) boxes.push_back(box);
+        }
+        collectPanels(*child, view, boxes);
+    }
+}
+
+}
+
+std::vector<engine::Rect> MapHud::shownPanelBoxes() {
+    const auto hud = current.lock();
+    if (!hud || !hud->isShown()) return {};
+    std::vector<engine::Rect> boxes;
+    collectPanels(*hud, engine::Director::viewSize(), boxes);
+    return boxes;
 }
 
 std::vector<engine::Rect> MapHud::shownStripBoxes() {

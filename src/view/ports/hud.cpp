@@ -73,6 +73,10 @@ std::vector<engine::Rect> hudStripBoxes() {
     return MapHud::shownStripBoxes();
 }
 
+std::vector<engine::Rect> hudPanelBoxes() {
+    return MapHud::shownPanelBoxes();
+}
+
 void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}
 
 void removeInquireNpcUI(const std::string&) {}

@@ -19,6 +19,7 @@
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
+#include "world/map/map_framing.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
 #include "world/unit/team_manager.h"
@@ -162,6 +163,7 @@ void playClosing(const MapEventRef& firstEvent) {
     };
     const Ref<Player> player = Player::current.lock();
     if (!player) return onCameraBack();
+    MapFraming::frameAfterFight(*map, player->position());
     map->tweenFov(player->x, player->y, kCameraReturnFrames);
     map->tweenToUnit(player, kCameraReturnFrames, onCameraBack);
 }

@@ -3,6 +3,7 @@
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_framing.h"
 #include "world/map/tile.h"
 #include "world/unit/combat_unit.h"
 
@@ -125,8 +126,13 @@ void BattleField::moveViewIn(Callback<void()> onArrived) {
     const auto startUnlessCalledOff = [map = weakOf(&map_), onArrived] {
         if (map->isBattle()) onArrived();
     };
-    map_.tweenScrollTo(center.x - raise, center.y - raise,
-                       {.frames = kPrepareFrames, .onComplete = startUnlessCalledOff, .noFix = true});
+    // Those who fight stand in what the HUD's panels leave free, so that a boss at the field's edge is not behind one.
+    const MapPoint look{center.x - raise, center.y - raise};
+    std::vector<MapPoint> fighters;
+    for (const Ref<Unit>& unit : involved_) fighters.push_back(unit->position());
+    map_.setFrameShift(MapFraming::shiftToShow(map_, look, fighters, map_.battleZoom()));
+    const MapPoint aim = map_.framed(look, map_.battleZoom());
+    map_.tweenScrollTo(aim.x, aim.y, {.frames = kPrepareFrames, .onComplete = startUnlessCalledOff, .noFix = true});
     map_.setMaskPosition(center.x, center.y);
 }
 

@@ -142,6 +142,13 @@ public:
                         std::string_view easing = "outQuad");
     /// Covers 1 / `tight` of the way in each frame until it is there.
     void scrollToUnit(const Ref<ClipOnMap>& unit, double tight = 10, Callback<void()> onComplete = {});
+    /// Where a followed unit stands on the screen, from the view's middle: the middle of what the HUD's panels leave
+    /// free of the map, so that what lies around the party (loot, a fallen hero, a boss) is not under them. The HUD
+    /// sets it; none by default.
+    void setFrameShift(engine::Vec2 shift) { frameShift_ = shift; }
+    engine::Vec2 frameShift() const { return frameShift_; }
+    /// The point to scroll to so that `at` stands at the framed place, at the view zoom given or the present one.
+    MapPoint framed(MapPoint at, std::optional<double> atViewZoom = {}) const;
     /// Until it is released, every scroll goes to this point.
     void lockScroll(double atX, double atY) { scrollLockPosition = MapPoint{atX, atY}; }
     void releaseLockScroll() { scrollLockPosition.reset(); }
@@ -315,6 +322,7 @@ private:
     std::unique_ptr<Astar> astar_;
     std::map<std::string, Ref<engine::Sprite>> colorMaskMap_;
     std::map<std::string, engine::Vec2> positionOffsetTagMap_;
+    engine::Vec2 frameShift_;
     std::vector<std::pair<std::string, Callback<void(const engine::Touch&)>>> touchHandlers_;
     TweenId scrollTweenID_;
     TweenId unitTweenID_;

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "engine/director.h"
 #include "engine/tilemap/tilemap.h"
 #include "runtime/looper.h"
 #include "ui/ui_manager.h"
@@ -85,11 +86,19 @@ TweenId Map::tweenScrollTo(double toX, double toY, const ScrollTweenOptions& opt
     return scrollTweenID_;
 }
 
+MapPoint Map::framed(MapPoint at, std::optional<double> atViewZoom) const {
+    if (frameShift_.x == 0 && frameShift_.y == 0) return at;
+    const engine::Vec2 middle = engine::Director::viewSize().center();
+    const MapPoint shift = screenToMap(middle + frameShift_, true) - screenToMap(middle, true);
+    const double scale = atViewZoom && *atViewZoom > 0 ? viewZoom / *atViewZoom : 1;
+    return at - shift * scale;
+}
+
 TweenId Map::tweenToUnit(const Ref<ClipOnMap>& unit, double frames, Callback<void()> onComplete,
                          std::string_view easing) {
     MapFrameManager::stopTween(unitTweenID_);
     const auto step = [this, unit, frames, start = MapPoint(x, y)](const TweenValues& countdown) {
-        const MapPoint at = start + (unit->position() - start) * (1 - countdown[0] / frames);
+        const MapPoint at = start + (framed(unit->position()) - start) * (1 - countdown[0] / frames);
         scrollTo(at.x, at.y);
     };
     unitTweenID_ = MapFrameManager::tween(frames, frames, 0.0, easing, std::move(onComplete), whileAlive(step));
@@ -103,9 +112,10 @@ void Map::scrollToUnit(const Ref<ClipOnMap>& unit, double tight, Callback<void()
     const auto loop = make<LoopId>();
     *loop = MapFrameManager::startLoop(this, [=, this](const Tick& tick) {
         const MapPoint before(x, y);
-        const MapPoint at = before + (unit->position() - before) / tight * tick.passed;
+        const MapPoint aim = framed(unit->position());
+        const MapPoint at = before + (aim - before) / tight * tick.passed;
         scrollTo(at.x, at.y);
-        if (!within(unit->position() - MapPoint(x, y), 1) && !within(MapPoint(x, y) - before, 0.1)) return;
+        if (!within(aim - MapPoint(x, y), 1) && !within(MapPoint(x, y) - before, 0.1)) return;
         MapFrameManager::stopLoop(*loop);
         onComplete();
     });

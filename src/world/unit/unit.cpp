@@ -46,7 +46,8 @@ MapPoint Unit::draw(std::optional<double> atX, std::optional<double> atY, bool s
     const MapPoint at{atX.value_or(x), atY.value_or(y)};
     const MapPoint drawn = EffectHolder::draw(atX, atY, setXY);
     if (focusUnit.lock() == this && map && !map->isBattle()) {
-        map->scrollTo(at.x, at.y);
+        const MapPoint aim = map->framed(at);
+        map->scrollTo(aim.x, aim.y);
         map->setFov(at.x, at.y);
     }
     for (const auto& [name, foot] : footsMap) foot->setPosition(drawn.x, -drawn.y);

@@ -1,0 +1,73 @@
+#include "world/map/map_framing.h"
+
+#include "engine/director.h"
+#include "runtime/ports/hud.h"
+#include "world/clip/clip_on_map.h"
+#include "world/map/map.h"
+#include "world/unit/hero.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MapFraming {
+
+namespace {
+
+/// How far the party may stand from the view's middle, and in what steps that is tried.
+constexpr engine::Vec2 kMostShift{200, 150};
+constexpr double kShiftStep = 8;
+/// A watched thing keeps this far inside the view's edges and off the panels: it is drawn around its point.
+constexpr double kRoomAround = 24;
+
+bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels) {
+    if (at.x < kRoomAround || at.y < kRoomAround || at.x > view.width - kRoomAround ||
+        at.y > view.height - kRoomAround) {
+        return false;
+    }
+    return std::ranges::none_of(panels, [&](const engine::Rect& panel) {
+        return at.x > panel.x - kRoomAround && at.x < panel.right() + kRoomAround && at.y > panel.y - kRoomAround &&
+               at.y < panel.top() + kRoomAround;
+    });
+}
+
+}
+
+engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<MapPoint>& watched,
+                         std::optional<double> atViewZoom) {
+    const std::vector<engine::Rect> panels = ports::hudPanelBoxes();
+    if (panels.empty() || watched.empty()) return {};
+    const engine::Size view = engine::Director::viewSize();
+    const double scale = atViewZoom && map.viewZoom > 0 ? *atViewZoom / map.viewZoom : 1;
+    std::vector<engine::Vec2> places;
+    for (const MapPoint point : watched)
+        places.push_back(view.center() + (map.mapToScreen(point) - map.mapToScreen(followed)) * scale);
+    engine::Vec2 best;
+    long bestShown = -1;
+    const auto length = [](engine::Vec2 shift) { return std::abs(shift.x) + std::abs(shift.y); };
+    for (double x = -kMostShift.x; x <= kMostShift.x; x += kShiftStep) {
+        for (double y = -kMostShift.y; y <= kMostShift.y; y += kShiftStep) {
+            const engine::Vec2 shift{x, y};
+            const long shown =
+                std::ranges::count_if(places, [&](engine::Vec2 place) { return isClear(place + shift, view, panels); });
+            if (shown > bestShown || (shown == bestShown && length(shift) < length(best))) {
+                best = shift;
+                bestShown = shown;
+            }
+        }
+    }
+    return best;
+}
+
+void frameAfterFight(Map& map, MapPoint party) {
+    std::vector<MapPoint> watched{party};
+    for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
+        if (clip->map.lock().get() == &map) watched.push_back(clip->position());
+    }
+    for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
+        const auto hero = clip.as<Hero>();
+        if (hero && hero->map.lock().get() == &map && hero->battleData.die) watched.push_back(hero->position());
+    }
+    map.setFrameShift(watched.size() > 1 ? shiftToShow(map, party, watched) : engine::Vec2{});
+}
+
+}
