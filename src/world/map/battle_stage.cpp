@@ -246,6 +246,8 @@ void BattleStage::battleOff() {
     MapFrameManager::clearSuperTimeRatio();
     isBattlePrepare_ = false;
     isBattle_ = false;
+    // The fight's framing ends with it; what it left on the ground is framed anew.
+    map_.setFrameShift({});
     map_.tilemap->resumeUpdate();
     cancelBattleLight();
     map_.tweenViewZoom(1, kZoomBackFrames, resumeRoaming);

@@ -4,7 +4,9 @@
 #include "runtime/ports/hud.h"
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
 #include "world/unit/hero.h"
+#include "world/unit/unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,8 @@ constexpr engine::Vec2 kMostShift{200, 150};
 constexpr double kShiftStep = 8;
 /// A watched thing keeps this far inside the view's edges and off the panels: it is drawn around its point.
 constexpr double kRoomAround = 24;
+/// Of the shift, what is left after each frame of the glide back.
+constexpr double kSettleShare = 0.9;
 
 bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels) {
     if (at.x < kRoomAround || at.y < kRoomAround || at.x > view.width - kRoomAround ||
@@ -58,16 +62,54 @@ engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<Ma
     return best;
 }
 
-void frameAfterFight(Map& map, MapPoint party) {
-    std::vector<MapPoint> watched{party};
+namespace {
+
+LoopId settling;
+
+/// The loot on the ground and the fallen of the map.
+std::vector<MapPoint> leftByTheFight(const Map& map) {
+    std::vector<MapPoint> left;
     for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
-        if (clip->map.lock().get() == &map) watched.push_back(clip->position());
+        if (clip->map.lock().get() == &map) left.push_back(clip->position());
     }
     for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
         const auto hero = clip.as<Hero>();
-        if (hero && hero->map.lock().get() == &map && hero->battleData.die) watched.push_back(hero->position());
+        if (hero && hero->map.lock().get() == &map && hero->battleData.die) left.push_back(hero->position());
     }
+    return left;
+}
+
+/// Once nothing is left to watch, the party glides back to the middle of the view.
+void settleWhenCleared(Map& map) {
+    MapFrameManager::stopLoop(settling);
+    settling = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
+        const Ref<Map> shown = weak.lock();
+        if (!shown) return MapFrameManager::stopLoop(settling);
+        // Loot left behind, or a hero fallen in a room that the party has left, is nothing to keep framing.
+        const engine::Size view = engine::Director::viewSize();
+        const bool isWatching = std::ranges::any_of(leftByTheFight(*shown), [&](MapPoint point) {
+            return engine::Rect(0, 0, view.width, view.height).contains(shown->mapToScreen(point));
+        });
+        if (shown->isBattle() || isWatching) return;
+        const engine::Vec2 shift = shown->frameShift() * kSettleShare;
+        const bool isSettled = std::abs(shift.x) + std::abs(shift.y) < 1;
+        shown->setFrameShift(isSettled ? engine::Vec2{} : shift);
+        const Ref<ClipOnMap> followed = Unit::focusUnit.lock();
+        if (followed && followed->map.lock().get() == shown.get()) {
+            const MapPoint aim = shown->framed(followed->position());
+            shown->scrollTo(aim.x, aim.y);
+        }
+        if (isSettled) MapFrameManager::stopLoop(settling);
+    });
+}
+
+}
+
+void frameAfterFight(Map& map, MapPoint party) {
+    std::vector<MapPoint> watched = leftByTheFight(map);
+    watched.insert(watched.begin(), party);
     map.setFrameShift(watched.size() > 1 ? shiftToShow(map, party, watched) : engine::Vec2{});
+    settleWhenCleared(map);
 }
 
 }
