@@ -62,7 +62,7 @@ void checkGift(OnSuccess onSuccess, OnError onFailure) {
 std::optional<Gift> getGift(int areaID) {
     auto offer = reachedGift(CsvParser::getCsvData("abyss_area", areaID));
     if (!offer) return {};
-    const int days = CsvParser::getCsvData("config", "abyss_area_gift_days").integer("value");
+    const int days = CsvParser::getConfig("abyss_area_gift_days").integer();
     offer->daysLeft = days - (Time::getToday() - toInteger(recordOf(areaID).gift_open_day));
     return offer->daysLeft > 0 ? offer : std::nullopt;
 }

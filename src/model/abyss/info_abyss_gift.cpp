@@ -66,7 +66,7 @@ ShopProvider& shop() {
          .requests = CommonShop::requestsOf<proto::abyss_gift_shop_list, proto::abyss_gift_shop_buy>(),
          .refreshType = RefreshManager::TYPE::ABYSS_GIFT_SHOP,
          .expiry = [] { return static_cast<double>(*record.shop_refresh_time); },
-         .costNeed = [] { return CsvParser::getCsvData("config", "abyss_gift_shop_need").integer("value"); }});
+         .costNeed = [] { return CsvParser::getConfig("abyss_gift_shop_need").integer(); }});
     return giftShop;
 }
 

@@ -52,10 +52,6 @@ double localNow() {
     return Time::lifeTime();
 }
 
-int configValue(const char* name) {
-    return CsvParser::getCsvData("config", name).integer("value");
-}
-
 int pageOf(int rank) {
     return (rank - 1) / GameConfig::ranking_page + 1;
 }
@@ -99,7 +95,8 @@ void sync(const proto::coreInfo& push) {
 }
 
 std::int64_t getWeekID() {
-    return CoreWave::weekID(static_cast<std::int64_t>(std::floor(Time::now())), configValue("core_week_offset"));
+    return CoreWave::weekID(static_cast<std::int64_t>(std::floor(Time::now())),
+                            CsvParser::getConfig("core_week_offset").integer());
 }
 
 proto::coreWeekRecord getCurrentData() {
@@ -223,7 +220,7 @@ std::optional<std::string> getRankingSnapshot(std::int64_t weekID) {
 
 void getRanking(std::int64_t weekID, int page, OnReply<proto::core_ranking> onSuccess, OnError onFailure) {
     const int startIndex = (page - 1) * GameConfig::ranking_page + 1;
-    if (startIndex > configValue("core_ranking_max")) return;
+    if (startIndex > CsvParser::getConfig("core_ranking_max").integer()) return;
     rankings[weekID].inFlight.insert(page);
     const auto answered = [weekID, page](bool isRefused) {
         Ranking& kept = rankings[weekID];

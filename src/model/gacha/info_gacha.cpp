@@ -60,7 +60,7 @@ public:
                .requests = CommonShop::requestsOf<proto::gacha_shop_list, proto::gacha_shop_buy>(),
                .refreshType = RefreshManager::TYPE::GACHA_SHOP,
                .expiry = [] { return static_cast<double>(*data().shop_refresh_time); },
-               .costNeed = [] { return CsvParser::getCsvData("config", "gacha_shop_need").integer("value"); },
+               .costNeed = [] { return CsvParser::getConfig("gacha_shop_need").integer(); },
                .isOffered =
                    [](const Row& goods) { return checkShopOpen(goods.integerIf("group")) && suitsAbyssLevel(goods); },
                .order = [](const proto::shopItem& a, const proto::shopItem& b) { return indexOf(a) < indexOf(b); }}) {}

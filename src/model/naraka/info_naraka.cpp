@@ -26,10 +26,6 @@ constexpr const char* kShopNeedConfig = "naraka_shop_need";
 
 proto::narakaInfo record;
 
-int configValue(const char* name) {
-    return CsvParser::getCsvData("config", name).integer("value");
-}
-
 Row areaOf(const Row& stage) {
     return CsvParser::getCsvData("abyss_area", stage.integer("abyss_area"));
 }
@@ -61,7 +57,7 @@ public:
                       .requests = CommonShop::requestsOf<proto::naraka_shop_list, proto::naraka_shop_buy>(),
                       .refreshType = RefreshManager::TYPE::NARAKA_SHOP,
                       .expiry = [] { return static_cast<double>(*record.shop_refresh_time); },
-                      .costNeed = [] { return configValue(kShopNeedConfig); }}) {}
+                      .costNeed = [] { return CsvParser::getConfig(kShopNeedConfig).integer(); }}) {}
 };
 
 NarakaShop& narakaShop() {
@@ -194,7 +190,7 @@ std::vector<int> getModeBuffs() {
 // ---- Rewarded tries
 
 Times getRewardTimes() {
-    const int most = configValue(kRewardTimesConfig);
+    const int most = CsvParser::getConfig(kRewardTimesConfig).integer();
     int used = static_cast<int>(*record.reward_count);
     if (RefreshManager::checkTimePassed(RefreshManager::TYPE::NAKARA, Time::now(),
                                         static_cast<double>(*record.reward_time))) {

@@ -32,7 +32,7 @@ constexpr int kEquipmentSubtype = 1;
 constexpr char kCountdown[] = "refreshTime_autopick";
 
 ItemCount heldOf(const char* configKey) {
-    const int item = CsvParser::getCsvData("config", configKey).integer("value");
+    const int item = CsvParser::getConfig(configKey).integer();
     return {item, InfoItem::getNum(item)};
 }
 

@@ -101,7 +101,7 @@ class Autopick final : public UI_base {
 public:
     Autopick()
         : UI_base("frame_autopick", BIG_TYPE::POP),
-          item_(CsvParser::getCsvData("item", CsvParser::getCsvData("config", "autopick_item")["value"])),
+          item_(CsvParser::getCsvData("item", CsvParser::getConfig("autopick_item"))),
           maxNum_(InfoItem::getNum(item_.id())), minNum_(std::min<std::int64_t>(maxNum_, 1)), num_(minNum_) {}
 
 private:

@@ -133,7 +133,7 @@ void FRAME_core_ranking::showSelf() {
     if (mine != 0) {
         createLabelOnFlag("flag_my_rank", std::to_string(mine), {.size = kOwnRankSize, .color = rankColor(mine)});
     } else {
-        const int most = CsvParser::getCsvData("config", "core_ranking_max").integer("value");
+        const int most = CsvParser::getConfig("core_ranking_max").integer();
         createLabelOnFlag("flag_my_rank", StringUtil::replace(getSrcText("未进入前{1}名"), most));
     }
     const std::optional<std::string> snapshot = InfoCore::getRankingSnapshot(shownWeek());

@@ -87,7 +87,7 @@ void FRAME_core_reward::tick() {
         if (++endingFrames_ >= kEndingFrames) end();
         return;
     }
-    const double wait = CsvParser::getCsvData("config", "core_reward_wait").number("value");
+    const double wait = CsvParser::getConfig("core_reward_wait").number();
     const double left = wait - (Time::lifeTime() - openedAt_);
     replaceLabelOnFlag("flag_time", {static_cast<int>(std::max(0.0, std::floor(left)))});
     if (left > 0 || phase_ != Phase::Choosing) return;

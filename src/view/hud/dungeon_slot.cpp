@@ -130,7 +130,7 @@ void DungeonSlot::followHero() {
     follower_.follow(HeroBase::kSwitchSkill, [this](const HeroBase::SwitchSkill& change) {
         setContent(hero_.lock(), hero_->getActiveSkill());
         if (change.noCD) return;
-        const double length = CsvParser::getCsvData("config", "switch_skill_cd").number("value");
+        const double length = CsvParser::getConfig("switch_skill_cd").number();
         startCD(WarMachine::getFrame() + length, length, true);
     });
     if (hero_->type == UnitType::kHeroCopy) {

@@ -57,7 +57,7 @@ bool isRetryOffered() {
 }
 
 double retryWait() {
-    return CsvParser::getCsvData("config", "battle_retry_wait").number("value");
+    return CsvParser::getConfig("battle_retry_wait").number();
 }
 
 void playBattleMusic() {

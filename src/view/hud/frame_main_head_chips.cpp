@@ -103,7 +103,7 @@ Ref<UILayout> FRAME_main_head::addChip(const std::string& layout, double top) {
 
 void FRAME_main_head::addEggChip(double hatchTime, double top) {
     UILayout* const chip = addChip("com_guide_pet", top).get();
-    addBouncingIcon(*chip, CsvParser::getCsvData("config", "guide_pet_item")["value"]);
+    addBouncingIcon(*chip, CsvParser::getConfig("guide_pet_item"));
     chip->component("redot")->setDepth(kFrontDepth);
 
     const auto showTime = [chip, hatchTime] {

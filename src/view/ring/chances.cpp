@@ -143,7 +143,7 @@ void takeEgg(Owner npc) {
     claim(npc, [npc] {
         requestOver(npc)();
         notify::dispatch(TeamManager::kRefreshPet);
-        const int egg = CsvParser::getCsvData("config", "guide_pet_item").integer("value");
+        const int egg = CsvParser::getConfig("guide_pet_item").integer();
         POP_reward::open({{DropType::ITEM, ItemCount{egg, 1}}}, {}, getSrcText("获得宠物蛋？"));
     });
 }

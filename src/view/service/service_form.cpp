@@ -21,7 +21,7 @@ std::string ServiceForm::trimmed() const {
 void ServiceForm::initUI() {
     blockTouches("bg");
     closeButton();
-    limit_ = CsvParser::getCsvData("config", limitKey_).integer("value");
+    limit_ = CsvParser::getConfig(limitKey_).integer();
     const auto box = createEditBoxOnComponent("eb_text");
     box->setInputMode(engine::EditBox::InputMode::Any);
     box->setHandler([this](engine::EditEvent event, engine::EditBox&) {

@@ -67,7 +67,7 @@ void FRAME_any_buy::subscribe() {
 }
 
 int FRAME_any_buy::maxCount() const {
-    const std::int64_t limit = CsvParser::getCsvData("config", "buy_max").integer("value");
+    const std::int64_t limit = CsvParser::getConfig("buy_max").integer();
     std::int64_t affordable = limit;
     for (const ItemCount& cost : priceOf(goods())) {
         if (cost.num > 0) affordable = std::min(affordable, InfoItem::getNum(cost.base_id) / cost.num);

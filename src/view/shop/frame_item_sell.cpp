@@ -64,7 +64,7 @@ void FRAME_item_sell::setCount(std::int64_t count) {
 void FRAME_item_sell::confirm() {
     if (count_ == 0) return Alert::open(getSrcText("请选择出售数量"));
     const int quality = CsvParser::getCsvData("item", held_.base_id).integer("quality");
-    if (quality <= CsvParser::getCsvData("config", "itemsell_tips_quality").integer("value")) return sell();
+    if (quality <= CsvParser::getConfig("itemsell_tips_quality").integer()) return sell();
     POP_notice::open(getSrcText("出售的道具是稀有道具，确定要这么做吗？"),
                      {.confirmFunc = safeFunc([this] { sell(); })});
 }

@@ -266,7 +266,7 @@ void FRAME_td_battle::refreshHeroList() {
 /// Clearing a slot ends its countdown, so a reload that is still due starts again from its own end.
 void FRAME_td_battle::restartReloads() {
     if (!WarMachine::on()) return;
-    const double length = CsvParser::getCsvData("config", "td_reload_cd").number("value");
+    const double length = CsvParser::getConfig("td_reload_cd").number();
     for (const auto& [position, end] : reloadEnds_) {
         if (end > WarMachine::getFrame() && !getHeroByIndex(position).unit) {
             skillSlots.at(position - 1)->startCD(end, length, true);
@@ -414,7 +414,7 @@ void FRAME_td_battle::updateModaoMana() {
         if (spell) slot->setSkillEnabled(InfoModao::checkMp(spell->data.number("mp")));
     }
     if (WarMachine::on()) {
-        const double cost = CsvParser::getCsvData("config", "td_reload_mana").number("value");
+        const double cost = CsvParser::getConfig("td_reload_mana").number();
         for (int position = 1; position <= std::ssize(heros); ++position) {
             if (!getHeroByIndex(position).unit) skillSlots[position - 1]->setSkillEnabled(InfoModao::checkMp(cost));
         }

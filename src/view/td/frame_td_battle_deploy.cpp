@@ -38,10 +38,6 @@ constexpr double kRemoveZoom = 1.25;
 /// The range overlays keep their strength whatever the light.
 constexpr double kFullOpacity = 255;
 
-double configValue(const char* row) {
-    return CsvParser::getCsvData("config", row).number("value");
-}
-
 Value infoOf(const TdDeployMark& spot) {
     return ConfParser::parse(spot.eventData->info);
 }
@@ -193,7 +189,7 @@ void FRAME_td_battle::clearDeploySelection(Vec2 finger, bool deploy, bool flyout
     }
     const std::optional<int> spot = deploy ? spotUnder(at, true) : std::nullopt;
     if (spot && deployHeroInfo) {
-        if (WarMachine::on()) InfoModao::useMp(configValue("td_reload_mana"));
+        if (WarMachine::on()) InfoModao::useMp(CsvParser::getConfig("td_reload_mana").number());
         InfoTD::setDeploy(*spot, deployHeroInfo->id);
         mainUI->refreshDeployMark();
         refreshDeployedHero();
@@ -260,7 +256,7 @@ void FRAME_td_battle::refreshDeployedHero() {
 
 void FRAME_td_battle::onHeroDie(int deployIndex) {
     const std::optional<int> position = getIndexByDeploy(deployIndex);
-    const double length = configValue("td_reload_cd");
+    const double length = CsvParser::getConfig("td_reload_cd").number();
     if (WarMachine::on() && position) reloadEnds_[*position] = WarMachine::getFrame() + length;
     InfoTD::removeDeploy(deployIndex);
     refreshHeroList();

@@ -39,13 +39,9 @@ Fighter attackerOf(const AttackPack& pack) {
     return attacker;
 }
 
-double configValue(std::string_view key) {
-    return CsvParser::getConfig(key).number();
-}
-
 DamageFormula::Circumstances circumstancesOf(const AttackPack& pack) {
-    DamageFormula::Circumstances at{.levelRange = configValue("level_advance_range"),
-                                    .levelRatio = configValue("level_advance_ratio"),
+    DamageFormula::Circumstances at{.levelRange = CsvParser::getConfig("level_advance_range").number(),
+                                    .levelRatio = CsvParser::getConfig("level_advance_ratio").number(),
                                     .dmgRatio = WarMachine::dmg_ratio(),
                                     .healRatio = WarMachine::heal_ratio()};
     if (pack.suitSkill) at.suitCritical = pack.suitSkill->skill_critical_add;
