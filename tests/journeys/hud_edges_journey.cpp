@@ -307,7 +307,8 @@ TEST_P(HudEdgesJourneyRun, TheShrinesRingLeavesTheCornerMapClear) {
     }
     EXPECT_GT(parts.size(), 3U);
     for (const engine::Rect& button : ring->buttonBoxes()) {
-        for (const auto& [name, box] : parts) EXPECT_FALSE(overlap(button, box)) << "the ring lies over " << name;
+        for (const auto& [name, box] : parts)
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << "the ring lies over " << name;
     }
 }
 

@@ -62,7 +62,9 @@ bool diamondHolds(const UIComponent& button, engine::Vec2 point) {
 }
 
 /// How far from the right edge the HUD's column and the corner map may reach, and the gap a ring keeps from them.
-constexpr double kColumnBand = 330;
+constexpr double kColumnBand = 240;
+/// The task strip's rows along the top reach further left than the column below them.
+constexpr double kTopRowsBand = 330;
 constexpr double kClearGap = 6;
 /// How far down from the top the task strip's rows reach; a ring under them may drop clear rather than slide left.
 constexpr double kTopRows = 200;
@@ -79,7 +81,9 @@ void collectColumn(const engine::Node& node, double viewWidth, std::vector<engin
     for (const auto& child : node.getChildren()) {
         if (!child->isVisible() || child.as<NAV_base>()) continue;
         const auto keep = [&](const engine::Rect& box) {
-            if (box.width > 0 && box.height > 0 && box.x >= viewWidth - kColumnBand) found.push_back(box);
+            const bool inTopRows = box.top() >= engine::Director::viewSize().height - kTopRows;
+            if (box.width > 0 && box.height > 0 && box.x >= viewWidth - (inTopRows ? kTopRowsBand : kColumnBand))
+                found.push_back(box);
         };
         if (const auto part = child.as<UIComponent>()) {
             if (!part->tag.starts_with("flag_") || !part->getChildren().empty()) keep(part->getScreenBox());
