@@ -43,11 +43,11 @@ Vec2 DragAim::rightAnchor() {
 }
 
 MapPoint DragAim::fingerToMap(Vec2 finger) const {
-    return Map::current->screenToMap(anchor + (finger - anchor) * reach());
+    return Map::current->screenToMap(selectConfig + (finger - selectConfig) * reach());
 }
 
 Vec2 DragAim::mapToFinger(MapPoint point) const {
-    return anchor + (Map::current->mapToScreen(point) - anchor) * (1 / reach());
+    return selectConfig + (Map::current->mapToScreen(point) - selectConfig) * (1 / reach());
 }
 
 void DragAim::press(Vec2 finger) {

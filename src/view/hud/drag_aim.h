@@ -13,7 +13,7 @@ class UILayout;
 class DragAim final : public engine::Node {
 public:
     /// The finger reaches twice as far from this point as it is. At first it lies near the lower right corner.
-    engine::Vec2 anchor = rightAnchor();
+    engine::Vec2 selectConfig = rightAnchor();
     static engine::Vec2 rightAnchor();
 
     MapPoint fingerToMap(engine::Vec2 finger) const;

@@ -28,12 +28,12 @@ constexpr const char* kTouchPause = "battle_touch_freeze";
 }
 
 void FRAME_dungeon_battle::setToLeft() {
-    finger_->anchor.x = 0;
+    finger_->selectConfig.x = 0;
     cancelFlag_ = "flag_cancel_left";
 }
 
 void FRAME_dungeon_battle::setToRight() {
-    finger_->anchor.x = engine::Director::viewSize().width;
+    finger_->selectConfig.x = engine::Director::viewSize().width;
     cancelFlag_ = "flag_cancel_right";
 }
 

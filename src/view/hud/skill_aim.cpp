@@ -43,19 +43,19 @@ SkillAim::~SkillAim() = default;
 
 void SkillAim::setUp() {
     Node::setUp();
-    arc_ = add<AimArc>();
+    selectionArrow = add<AimArc>();
 }
 
 bool SkillAim::createSkillSelection(SKILL_TYPE skillType, int index) {
-    skillType_ = skillType;
-    index_ = index;
+    selectedSkillType = skillType;
+    selectedSkillIndex = index;
     if (skillType == SKILL_TYPE::HERO) {
         hero_ = TeamManager::getUnit(index);
-        pack_ = hero_ ? hero_->getActiveSkill() : nullptr;
+        skillSelectPack = hero_ ? hero_->getActiveSkill() : nullptr;
     } else if (skillType == SKILL_TYPE::MODAO) {
-        pack_ = Modao::current->getActiveSkill(index);
+        skillSelectPack = Modao::current->getActiveSkill(index);
     } else {
-        pack_ = Modao::current->getItemSkillPack(InfoDungeon::getRune(index)->base_id);
+        skillSelectPack = Modao::current->getItemSkillPack(InfoDungeon::getRune(index)->base_id);
     }
     std::vector<Ref<HeroBase>> team;
     for (const auto& member : TeamManager::getTeam()) team.push_back(member);
@@ -63,17 +63,17 @@ bool SkillAim::createSkillSelection(SKILL_TYPE skillType, int index) {
 }
 
 bool SkillAim::createSkillSelection(const Ref<HeroBase>& hero, std::vector<Ref<HeroBase>> others) {
-    skillType_ = SKILL_TYPE::HERO;
-    index_ = 0;
+    selectedSkillType = SKILL_TYPE::HERO;
+    selectedSkillIndex = 0;
     hero_ = hero;
-    pack_ = hero_ ? hero_->getActiveSkill() : nullptr;
+    skillSelectPack = hero_ ? hero_->getActiveSkill() : nullptr;
     return beginAim(std::move(others));
 }
 
 bool SkillAim::beginAim(std::vector<Ref<HeroBase>> others) {
-    if (!pack_) return false;
+    if (!skillSelectPack) return false;
 
-    caster_ = hero_ ? Ref<Caster>(hero_) : pack_->caster;
+    caster_ = hero_ ? Ref<Caster>(hero_) : skillSelectPack->caster;
     if (!hero_) Modao::current->onPause();
     refreshRangeArea();
     darkened_ = std::move(others);
@@ -83,14 +83,14 @@ bool SkillAim::beginAim(std::vector<Ref<HeroBase>> others) {
 }
 
 void SkillAim::refreshRangeArea() {
-    range_ = SkillManager::getRangeArea(*caster_, pack_->data);
+    range_ = SkillManager::getRangeArea(*caster_, skillSelectPack->data);
     for (const auto& tile : range_.legal) tile->openAsset("skill_range");
     for (const auto& tile : range_.disabled) tile->openAsset("skill_range_disable");
 }
 
 void SkillAim::refreshSkillArea(MapPoint point) {
     const Map& map = *Map::current.lock();
-    const SelectType kind = selectTypeOf(pack_->data);
+    const SelectType kind = selectTypeOf(skillSelectPack->data);
     if (kind == SelectType::kUnit) {
         selectUnit(nearestUnit(point));
     } else if (kind == SelectType::kSelf) {
@@ -100,14 +100,15 @@ void SkillAim::refreshSkillArea(MapPoint point) {
     } else if (kind == SelectType::kDirection) {
         if (const Ref<Tile> tile = map.mapToTile(point)) selectTile(tile, point, false);
     }
-    hero_&& target_ ? arc_->aim(hero_->position(), target_.position()) : arc_->clear();
+    hero_&& selectedTarget ? selectionArrow->aim(hero_->position(), selectedTarget.position())
+                           : selectionArrow->clear();
 }
 
 Ref<CombatUnit> SkillAim::nearestUnit(MapPoint point) const {
     const int ownCamp = std::max(caster_->casterBattleData().camp, WarMachine::kOwnCamp);
-    const int camp = pack_->data.integer("friend") == 0 ? WarMachine::getEnemyCamp(ownCamp) : ownCamp;
-    const double range = pack_->data.number("range");
-    const bool isHeal = pack_->data.integer("is_heal") == 1;
+    const int camp = skillSelectPack->data.integer("friend") == 0 ? WarMachine::getEnemyCamp(ownCamp) : ownCamp;
+    const double range = skillSelectPack->data.number("range");
+    const bool isHeal = skillSelectPack->data.integer("is_heal") == 1;
     const Ref<Tile> from = caster_->casterTile();
     WarMachine::Units units = WarMachine::getUnitsByCamp(camp);
     std::erase_if(units, [&](const Ref<CombatUnit>& unit) {
@@ -124,23 +125,24 @@ Ref<Tile> SkillAim::nearestTileInRange(MapPoint point) const {
 }
 
 void SkillAim::selectUnit(const Ref<CombatUnit>& unit) {
-    if (unit == target_.unit()) return;
-    if (target_.unit()) target_.unit()->closeSkillSelect();
-    target_ = unit;
+    if (unit == selectedTarget.unit()) return;
+    if (selectedTarget.unit()) selectedTarget.unit()->closeSkillSelect();
+    selectedTarget = unit;
     if (unit) unit->openSkillSelect();
 }
 
 void SkillAim::selectTile(const Ref<Tile>& tile, MapPoint target, bool atLeastItself) {
-    target_ = target;
-    TileList tiles = SkillManager::getAffectTiles(*caster_, pack_->data, tile).tiles;
+    selectedTarget = target;
+    TileList tiles = SkillManager::getAffectTiles(*caster_, skillSelectPack->data, tile).tiles;
     if (tiles.empty() && atLeastItself) tiles = {tile};
     refreshSelectArea(tiles);
 }
 
 void SkillAim::refreshSelectArea(const TileList& tiles) {
-    TileMap before = std::exchange(selectedTiles_, {});
+    TileMap before = std::exchange(selectedTilesMap, {});
     for (const Ref<Tile>& tile : tiles) {
-        if (!tile->getVisible() || !selectedTiles_.emplace(tile->tag, tile).second || before.erase(tile->tag)) continue;
+        if (!tile->getVisible() || !selectedTilesMap.emplace(tile->tag, tile).second || before.erase(tile->tag))
+            continue;
         if (const auto mark = tile->openAsset("skill_select")) {
             const double fullScale = mark->getScale();
             mark->setScale(0);
@@ -152,16 +154,16 @@ void SkillAim::refreshSelectArea(const TileList& tiles) {
 }
 
 void SkillAim::refreshSelectedUnits(const TileList& tiles) {
-    const int aimedAt = pack_ ? pack_->data.integer("friend") : 0;
+    const int aimedAt = skillSelectPack ? skillSelectPack->data.integer("friend") : 0;
     const int mainCamp = aimedAt == kAtFriends ? WarMachine::kOwnCamp : WarMachine::kEnemyCamp;
-    auto before = std::exchange(selectedUnits_, {});
+    auto before = std::exchange(selectedUnitsMap, {});
     for (const Ref<Tile>& tile : tiles) {
         for (const auto& [id, standing] : tile->unitMap) {
             const auto unit = standing.as<CombatUnit>();
             if (!unit || unit->noEntity) continue;
             const bool isFriend = aimedAt == kAtBothCamps && unit->battleData.camp == WarMachine::kOwnCamp;
             if (unit->battleData.camp != mainCamp && !isFriend) continue;
-            if (selectedUnits_.emplace(id, unit).second && !before.erase(id)) unit->openSkillSelect({}, isFriend);
+            if (selectedUnitsMap.emplace(id, unit).second && !before.erase(id)) unit->openSkillSelect({}, isFriend);
         }
     }
     for (const auto& [id, unit] : before) unit->closeSkillSelect();
@@ -169,18 +171,18 @@ void SkillAim::refreshSelectedUnits(const TileList& tiles) {
 
 void SkillAim::cast() {
     const int frame = WarMachine::getFrame();
-    if (!pack_ || !target_ || (pack_->opCD && *pack_->opCD >= frame)) return;
-    if (pack_->data.number("cd") != 0) pack_->opCD = frame + MiscConfig::castCD;
+    if (!skillSelectPack || !selectedTarget || (skillSelectPack->opCD && *skillSelectPack->opCD >= frame)) return;
+    if (skillSelectPack->data.number("cd") != 0) skillSelectPack->opCD = frame + MiscConfig::castCD;
     // A cast may end the battle, and with it this aim.
-    const Ref<SkillPack> pack = pack_;
-    const SkillTarget target = target_;
+    const Ref<SkillPack> pack = skillSelectPack;
+    const SkillTarget target = selectedTarget;
     if (const Ref<HeroBase> hero = hero_) {
         hero->castHandSkill(pack, target);
-    } else if (skillType_ == SKILL_TYPE::MODAO) {
+    } else if (selectedSkillType == SKILL_TYPE::MODAO) {
         Modao::current->castSkill(pack, target);
-    } else if (InfoDungeon::getRune(index_)->num > 0) {
+    } else if (InfoDungeon::getRune(selectedSkillIndex)->num > 0) {
         Modao::current->castSkill(pack, target, true);
-        InfoDungeon::useRuneBattle(index_);
+        InfoDungeon::useRuneBattle(selectedSkillIndex);
     }
 }
 
@@ -192,14 +194,14 @@ void SkillAim::clearMarks() {
 }
 
 void SkillAim::clearSkillSelection() {
-    if (!pack_) return;
-    arc_->clear();
+    if (!skillSelectPack) return;
+    selectionArrow->clear();
     selectUnit({});
     clearMarks();
     if (!hero_) Modao::current->onResume();
-    target_ = {};
+    selectedTarget = {};
     hero_ = {};
     caster_ = {};
-    pack_ = {};
+    skillSelectPack = {};
     for (const auto& member : std::exchange(darkened_, {})) member->clearForceLight();
 }

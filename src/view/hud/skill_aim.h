@@ -20,7 +20,7 @@ public:
     bool createSkillSelection(SkillManager::SKILL_TYPE skillType, int index);
     /// Starts to aim the active skill of a hero that stands outside the team; `others` are darkened meanwhile.
     bool createSkillSelection(const Ref<HeroBase>& hero, std::vector<Ref<HeroBase>> others);
-    bool isAiming() const { return static_cast<bool>(pack_); }
+    bool isAiming() const { return static_cast<bool>(skillSelectPack); }
     void refreshSkillArea(MapPoint point);
     /// At the target, if there is one and the skill was not cast a moment ago.
     void cast();
@@ -44,15 +44,15 @@ private:
     void refreshSelectArea(const TileList& tiles);
     void refreshSelectedUnits(const TileList& tiles);
 
-    SkillManager::SKILL_TYPE skillType_ = SkillManager::SKILL_TYPE::HERO;
-    int index_ = 0;
+    SkillManager::SKILL_TYPE selectedSkillType = SkillManager::SKILL_TYPE::HERO;
+    int selectedSkillIndex = 0;
     Ref<HeroBase> hero_;
     Ref<Caster> caster_;
-    Ref<SkillPack> pack_;
-    SkillTarget target_;
+    Ref<SkillPack> skillSelectPack;
+    SkillTarget selectedTarget;
     SkillManager::RangeArea range_;
-    TileMap selectedTiles_;
-    std::map<int, Ref<CombatUnit>> selectedUnits_;
-    Ref<AimArc> arc_;
+    TileMap selectedTilesMap;
+    std::map<int, Ref<CombatUnit>> selectedUnitsMap;
+    Ref<AimArc> selectionArrow;
     std::vector<Ref<HeroBase>> darkened_;
 };

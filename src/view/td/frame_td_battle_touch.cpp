@@ -24,15 +24,23 @@ constexpr double loneTapTimeStart = 0.5;
 constexpr double loneTapTimeEnd = 1.5;
 constexpr double kAnchorHeightShare = 0.25;
 
+/// Item and support-caster skills are aimed from the left edge, heroes' from the right, a quarter down.
+Vec2 leftSelectConfig() {
+    return {0, engine::Director::viewSize().height * kAnchorHeightShare};
+}
+
+Vec2 rightSelectConfig() {
+    return {engine::Director::viewSize().width, engine::Director::viewSize().height * kAnchorHeightShare};
+}
+
 }
 
 void FRAME_td_battle::setToLeft() {
-    finger_->anchor = {0, engine::Director::viewSize().height * kAnchorHeightShare};
+    finger_->selectConfig = leftSelectConfig();
 }
 
 void FRAME_td_battle::setToRight() {
-    const engine::Size view = engine::Director::viewSize();
-    finger_->anchor = {view.width, view.height * kAnchorHeightShare};
+    finger_->selectConfig = rightSelectConfig();
 }
 
 MapPoint FRAME_td_battle::fingerToMap(Vec2 finger) const {
