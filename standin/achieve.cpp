@@ -3,6 +3,7 @@
 #include "proto/achieve.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
+#include "standin/first_achieve.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "standin/records.h"
@@ -60,6 +61,7 @@ void countAchieve(Account& account, std::string_view kind, std::int64_t amount) 
         changed.push_back(record);
     }
     if (!changed.empty()) account.push(proto::achieve_sync{.list = changed});
+    countFirstAchieve(account, kind, amount);
 }
 
 void addAchieve(Server& server) {

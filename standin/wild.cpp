@@ -9,6 +9,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "standin/dungeon.h"
+#include "standin/first_achieve.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "standin/td.h"
@@ -80,6 +81,7 @@ void passWildStar(Account& account) {
     pending.spot_id = 0;
     pending.star_id = 0;
     account.push(proto::wild_sync{{.list = std::vector{spot}}});
+    countFirstAchieve(account, "wild");
     grant(account, itemCounts(star, "reward_id_", "reward_num_"));
     checkGrowth(account);
 }

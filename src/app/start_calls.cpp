@@ -6,6 +6,7 @@
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
 #include "model/achieve/info_achieve.h"
+#include "model/achieve/info_first_achieve.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -114,7 +115,7 @@ constexpr void (*kStartCalls[])() = {
     InfoTravel::init,
     InfoArena::init,
     // InfoAchieve
-    // InfoFirstAchieve
+    InfoFirstAchieve::init,
     InfoDust::init,
     InfoDustAchieve::init,
     InfoDustPass::init,

@@ -5,6 +5,7 @@
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
 #include "model/achieve/info_achieve.h"
+#include "model/achieve/info_first_achieve.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -217,7 +218,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::params_query, InfoParams::onQuery>,
     route<proto::manual_query, InfoManual::onQuery>,
     route<proto::lang_query, InfoLang::onQuery>,
-    // InfoFirstAchieve
+    route<proto::first_achieve_query, InfoFirstAchieve::onQuery>,
     route<proto::union_query, InfoUnion::onQuery>,
 };
 
