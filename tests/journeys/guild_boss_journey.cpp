@@ -608,7 +608,8 @@ TEST_F(GuildBattleScreens, AWarFightNamesItsZoneAndRoundAndItsBarKeepsItsFillWit
         int round;
         std::string text;
     };
-    for (const Case& test : {Case{0, 1, "巅峰赛区 · 32强"}, {7, 4, "7赛区 · 半决赛"}, {3, 5, "3赛区 · 决赛"}}) {
+    for (const Case& test :
+         {Case{0, 1, "巅峰赛区 · 32强"}, {7, 4, "7赛区 · 半决赛"}, {3, 5, "3赛区 · 决赛"}, {-2, 5, "决赛"}}) {
         GwarScene::data = {.type = GwarCore::TYPE::PVP,
                            .union1 = guild(1, "Lamplighters"),
                            .union2 = guild(2, "Stonewatch"),

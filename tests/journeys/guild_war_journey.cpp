@@ -386,14 +386,17 @@ TEST_F(GuildWarJourney, NonsenseFromTheServerLeavesEveryWarScreenOpenWithWhatIsV
 
     // The bracket: a round before the first or past the final, a guild without its record, matches of guilds that
     // the zone does not list, more matches than the round has and a final won by a stranger.
+    // A zone below 0 has no name: the header names the round alone.
     struct ZoneCase {
+        std::int64_t zone;
         std::int64_t round;
         std::string header;
     };
-    for (const ZoneCase& test : {ZoneCase{0, "巅峰赛区 · 32强"}, {99, "巅峰赛区 · 决赛"}, {-4, "巅峰赛区 · 32强"}}) {
+    for (const ZoneCase& test :
+         {ZoneCase{0, 0, "巅峰赛区 · 32强"}, {0, 99, "巅峰赛区 · 决赛"}, {0, -4, "巅峰赛区 · 32强"}, {-2, 3, "8强"}}) {
         SCOPED_TRACE(test.round);
         server().on<proto::union_war_view_zone_info>([&](standin::Account&, const auto&, auto& reply) {
-            reply.zone_id = 0;
+            reply.zone_id = test.zone;
             reply.round = test.round;
             reply.union_infos = std::vector<proto::unionWarZoneUnion>{{.union_info = known}, {}};
             reply.round_1_info = std::vector<proto::unionWarMatch>(

@@ -98,6 +98,7 @@ bool pveStepBan(const std::string& key, int step) {
 }
 
 std::string zoneName(std::int64_t zone_id) {
+    if (zone_id < kPeakZone) return {};
     if (zone_id == kPeakZone) return getSrcText("巅峰赛区");
     return StringUtil::replace(getSrcText("{1}赛区"), zone_id);
 }

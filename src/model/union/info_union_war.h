@@ -55,7 +55,7 @@ bool warStepBan(const std::string& key, int step);
 /// The same over "gwar_step", for a guild boss step.
 bool pveStepBan(const std::string& key, int step);
 
-/// "巅峰赛区" for zone 0, else "{1}赛区".
+/// "巅峰赛区" for zone 0, else "{1}赛区"; nothing for a zone below 0, which the war does not have.
 std::string zoneName(std::int64_t zone_id);
 /// The name of bracket round 1 to 5: "{1}强", "半决赛", "决赛".
 std::string roundName(int round);

@@ -128,7 +128,11 @@ void FRAME_gwar::initUI() {
 
 void FRAME_gwar::initPvp() {
     const GwarBattleData& data = GwarScene::data;
-    replaceLabelOnFlag("flag_zone", {zoneText(data.zone_id), roundText(data.round)});
+    if (const std::string zone = zoneText(data.zone_id); zone.empty()) {
+        createLabelOnFlag("flag_zone", roundText(data.round), {.noLocal = true});
+    } else {
+        replaceLabelOnFlag("flag_zone", {zone, roundText(data.round)});
+    }
     showGuild(1, data.union1);
     showGuild(2, data.union2);
     showBuffs(1, data.buff1);

@@ -156,7 +156,12 @@ void FRAME_union_war_zone::buildHalf(int half) {
 
 void FRAME_union_war_zone::refresh() {
     const int round = currentRound();
-    replaceLabelOnFlag("flag_zone", {InfoUnion::zoneName(zone_.zone_id), InfoUnion::roundName(round)});
+    // A zone without a name: the header names the round alone.
+    if (InfoUnion::zoneName(zone_.zone_id).empty()) {
+        createLabelOnFlag("flag_zone", InfoUnion::roundName(round), {.noLocal = true});
+    } else {
+        replaceLabelOnFlag("flag_zone", {InfoUnion::zoneName(zone_.zone_id), InfoUnion::roundName(round)});
+    }
     if (zone_.zone_id == kPeakZone) {
         replaceLabelOnFlag("flag_bet_times", {zone_.bet_union_id == 0 ? "1" : "0"},
                            {.size = kBetSize, .color = Style::font2});

@@ -68,6 +68,7 @@ TEST_F(UnionWarSeason, RoundsAndResultsAreNamedByHowManyGuildsAreLeft) {
     EXPECT_EQ(InfoUnion::resultName(5), "Champion");
     EXPECT_EQ(InfoUnion::zoneName(0), "Peak zone");
     EXPECT_EQ(InfoUnion::zoneName(3), "Area 3");
+    EXPECT_EQ(InfoUnion::zoneName(-2), "");
 }
 
 TEST_F(UnionWarSeason, AStepWithoutARowBansNothing) {
