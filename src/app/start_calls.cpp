@@ -7,6 +7,7 @@
 #include "model/abyss/info_abyss_reward.h"
 #include "model/achieve/info_achieve.h"
 #include "model/achieve/info_first_achieve.h"
+#include "model/actv/info_actv.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -141,7 +142,7 @@ constexpr void (*kStartCalls[])() = {
     InfoParams::init,
     InfoLang::init,
     InfoMygift::init,
-    // InfoActv
+    InfoActv::init,
     // InfoActvAchieve
     // InfoActvMonster
     // InfoActvStage

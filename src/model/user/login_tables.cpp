@@ -6,6 +6,7 @@
 #include "model/abyss/info_abyss_reward.h"
 #include "model/achieve/info_achieve.h"
 #include "model/achieve/info_first_achieve.h"
+#include "model/actv/info_actv.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -127,7 +128,7 @@ const std::vector<Step> kSteps = {
     {InfoMailPerson::query, "加载个人邮件"},
     {OnlineChat::query, "加载聊天信息"},
     {initQueryDust, "加载尘封"},
-    // InfoActv, "加载活动"
+    {InfoActv::query, "加载活动"},
     {initQueryActv, "加载活动"},
     {initQuery, "初始化"},
 };

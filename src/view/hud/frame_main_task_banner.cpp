@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace action = engine::action;
-using InfoActv::Activity;
+using Activity = Ref<const InfoActv::Record>;
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr double kTitleLineHeight = 22;
 
 std::vector<Activity> activitiesWithBanner() {
     std::vector<Activity> activities = InfoGuide::isFin() ? InfoActv::getViewList() : std::vector<Activity>{};
-    std::erase_if(activities, [](const Activity& one) { return Localization::getTextByLang(one.banner).empty(); });
+    std::erase_if(activities, [](const Activity& one) { return Localization::getTextByLang(*one->banner).empty(); });
     return activities;
 }
 
@@ -28,10 +28,10 @@ void addBanner(engine::Node& strip, const Activity& activity, double x) {
     const auto banner = strip.add<UILayout>("actv_banner");
     banner->setPositionX(x);
     banner->createLabelOnFlag(
-        "flag_name", Localization::getTextByLang(activity.title),
+        "flag_name", Localization::getTextByLang(*activity->title),
         {.valign = Style::vcenter, .wrap = true, .noLocal = true, .lineHeight = kTitleLineHeight});
     banner->hide("mask");
-    PicLoader::load(Localization::getTextByLang(activity.banner),
+    PicLoader::load(Localization::getTextByLang(*activity->banner),
                     notify::safeFunc(banner.get(), [banner = banner.get()](const std::string& path) {
                         banner->show("mask");
                         banner->createPicOnFlag("mask", path, SCALE_TYPE::LARGE, UILayout::kLabelDepth);
@@ -55,8 +55,8 @@ void FRAME_main_task::refreshBanner() {
     double expiry = std::numeric_limits<double>::infinity();
     for (const Activity& activity : activities) {
         addBanner(*strip, activity, step * static_cast<double>(ids.size()));
-        ids.push_back(activity.id);
-        expiry = std::min(expiry, activity.shop_time.value_or(expiry));
+        ids.push_back(static_cast<int>(*activity->id));
+        expiry = std::min(expiry, InfoActv::getTime(static_cast<int>(*activity->id))->shop_time);
     }
     createNodeOnFlag("actv_mask", strip);
     bannerActivity_ = ids.front();

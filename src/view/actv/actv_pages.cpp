@@ -1,0 +1,58 @@
+#include "view/actv/actv_page.h"
+
+#include <map>
+
+void ActvPage::resetData(const ActvTabData&) {}
+
+namespace ActvPages {
+namespace {
+
+/// Every page that the activities window and the campaign hub build, by class. A kind adds its page here.
+const std::map<std::string, ActvPageFactory, std::less<>>& pages() {
+    static const std::map<std::string, ActvPageFactory, std::less<>> table = {
+        // {"FRAME_actv_main", makePage<FRAME_actv_main>},
+        // {"FRAME_actv_stage", makePage<FRAME_actv_stage>},
+        // {"FRAME_actv_achieve", makePage<FRAME_actv_achieve>},
+        // {"FRAME_actv_sign", makePage<FRAME_actv_sign>},
+        // {"FRAME_charge_gift", makePage<FRAME_charge_gift>},
+        // {"FRAME_actv_monster", makePage<FRAME_actv_monster>},
+        // {"FRAME_probup_campaign", makePage<FRAME_probup_campaign>},
+        // {"FRAME_actv_turntable", makePage<FRAME_actv_turntable>},
+        // {"FRAME_record_week", makePage<FRAME_record_week>},
+        // {"FRAME_record_month", makePage<FRAME_record_month>},
+    };
+    return table;
+}
+
+}
+
+const ActvPageFactory* find(std::string_view uiClass) {
+    const auto found = pages().find(uiClass);
+    return found != pages().end() ? &found->second : nullptr;
+}
+
+Ref<ActvPage> build(std::string_view uiClass, const std::optional<std::string>& uiName, const ActvTabData& data) {
+    const ActvPageFactory* factory = find(uiClass);
+    if (!factory) return nullptr;
+    Ref<ActvPage> page = (*factory)(uiName, data);
+    page->uiClass = std::string(uiClass);
+    return page;
+}
+
+/// A row for each kind, in the window's order: stage, daily targets, sign-in, whole-period targets, charge gifts,
+/// monster hunt, probability-up, turntable. The festival has no sub-tab: it shows through the main page's go button.
+const std::vector<ActvSubTab>& subTabs() {
+    static const std::vector<ActvSubTab> table = {
+        // stage (6), "iframe_actv_stage", FRAME_actv_stage; "试玩副本" for a stage row of type 4
+        // achieve (4), FRAME_actv_achieve with actv_type 4
+        // record (8), "iframe_actv_sign", FRAME_actv_sign
+        // achieve_full (7), FRAME_actv_achieve with actv_type 7
+        // charge (3), FRAME_charge_gift
+        // monster (5), FRAME_actv_monster, no red dot
+        // probup (2), "iframe_probup_campaign", FRAME_probup_campaign, no red dot
+        // turntable (9), "iframe_actv_turntable", FRAME_actv_turntable
+    };
+    return table;
+}
+
+}
