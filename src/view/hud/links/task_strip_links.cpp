@@ -2,6 +2,7 @@
 
 #include "base/not_built.h"
 #include "ui/not_open.h"
+#include "view/achieve/frame_first_achieve.h"
 #include "view/back/frame_back.h"
 #include "view/bp/frame_bp.h"
 #include "view/pay/frame_mygift.h"
@@ -33,8 +34,7 @@ void openNewgift(int season) {
 }
 
 void openFirstAchieve() {
-    NOT_BUILT("FRAME_first_achieve::open");
-    sayNotOpen();
+    FRAME_first_achieve::open();
 }
 
 void openBp() {
