@@ -5,6 +5,7 @@
 #include "base/wire/record.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "proto/gm.h"
 #include "rules/event_draws.h"
 #include "rules/rantile.h"
 #include "runtime/csv_parser.h"
@@ -316,6 +317,22 @@ void finish(Account& account, bool isStage, Reply& reply) {
     reply.time_used = closeRun(account, true).time_used;
 }
 
+/// A developer's jump into a layer: a run that is open ends first, as an unsafe leave would end it.
+void jumpTo(Account& account, const proto::gm_dungeon_enter& request, proto::dungeonRun& reply) {
+    require(account.server().options().devMode, "gm_deny");
+    require(!teamOf(account).empty(), "dungeon_no_team");
+    // Any row of the layer will do, a descent's too, which no entrance leads to.
+    Row abyss = rowOfLayer(account, static_cast<int>(*request.layer));
+    if (!abyss) abyss = CsvParser::getFilteredData("abyss", {{"layer", request.layer}});
+    require(static_cast<bool>(abyss), "dungeon_closed");
+    if (account.state<proto::runSave>().run.has()) closeRun(account, false);
+    beginTrip(account);
+    proto::dungeonRun trip;
+    trip.enter_layer = request.enter_layer.has() ? request.enter_layer : request.layer;
+    openLayer(account, abyss, trip);
+    reply = describeRun(account);
+}
+
 void query(Account& account, const proto::dungeon_query&, proto::dungeonQuery& reply) {
     reply.dungeon_id = "0";
     proto::merge(reply, *withoutGap(account).run);
@@ -469,6 +486,7 @@ void addDungeon(Server& server) {
     server.on<proto::dungeon_query>(query);
     server.on<proto::dungeon_check_version>(checkVersion);
     server.on<proto::dungeon_enter>(enter);
+    server.on<proto::gm_dungeon_enter>(jumpTo);
     server.on<proto::dungeon_abyss_next>(descend);
     server.on<proto::dungeon_exit>(leave);
     server.on<proto::dungeon_state>(saveState);

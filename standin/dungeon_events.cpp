@@ -3,6 +3,7 @@
 #include "base/wire/record.h"
 #include "model/attr/monster_birth.h"
 #include "model/dungeon/dungeon_terrain.h"
+#include "proto/gm.h"
 #include "proto/mirror.h"
 #include "rules/event_draws.h"
 #include "rules/monster_group.h"
@@ -190,6 +191,17 @@ void finishMonster(Account& account, const proto::dungeon_finish_monster& reques
     reply.relic = savedEventOf(account, request.map_index, event->index).relics;
 }
 
+/// A developer's win at a monster spot: the spot is done and counts towards the layer's safety, without spoils.
+void winAtSpot(Account& account, const proto::gm_dungeon_monster& request, proto::gm_dungeon_monster::Reply&) {
+    require(account.server().options().devMode, "gm_deny");
+    const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"monster"});
+    require(savedEventOf(account, request.map_index, event->index).fin == 0, "dungeon_event_done");
+    markFinished(account, request.map_index, event->index);
+    proto::dungeonRun& run = openRun(account).run.edit();
+    run.pass_count += 1;
+    run.layer_safe = run.pass_count >= run.pass_total;
+}
+
 void pickUp(Account& account, const proto::dungeon_get_drop_item& request, proto::dungeon_get_drop_item::Reply&) {
     for (const proto::droppedItem& item : request.items) {
         Items& left = savedEventOf(account, request.map_index, request.event_index).left.edit();
@@ -328,6 +340,7 @@ void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, cons
 
 void addDungeonEvents(Server& server) {
     server.on<proto::dungeon_finish_monster>(finishMonster);
+    server.on<proto::gm_dungeon_monster>(winAtSpot);
     server.on<proto::dungeon_get_drop_item>(pickUp);
     server.on<proto::dungeon_get_gather_info>(showGather);
     server.on<proto::dungeon_get_gather>(gather);

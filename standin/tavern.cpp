@@ -1,5 +1,7 @@
+#include "proto/tavern.h"
 #include "model/building/info_building.h"
 #include "model/tavern/info_tavern.h"
+#include "proto/gm.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "standin/achieve.h"
@@ -111,6 +113,11 @@ void addTavern(Server& server) {
     server.answerWithState<proto::tavern_query, proto::tavernInfo>();
     server.on<proto::tavern_refresh>(refresh);
     server.on<proto::tavern_hire>(hire);
+    server.on<proto::gm_refresh_tavern>([](Account& account, const auto&, auto&) {
+        require(account.server().options().devMode, "gm_deny");
+        rollOffers(account);
+        account.push(proto::tavern_sync{account.state<proto::tavernInfo>()});
+    });
     server.on<proto::tavern_target_quality>([](Account& account, const auto& request, auto&) {
         account.state<proto::tavernInfo>().target_quality = request.target_quality;
     });

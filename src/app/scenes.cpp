@@ -1,6 +1,7 @@
 #include "app/login_scene.h"
 #include "app/my_app.h"
 #include "base/error.h"
+#include "devtools/bench/benchmark.h"
 #include "devtools/emu/emu_scene.h"
 #include "devtools/test/test_scene.h"
 #include "view/arena/arena_scene.h"
@@ -25,15 +26,11 @@ Ref<engine::Scene> build() {
 }
 
 std::map<std::string, Callback<Ref<engine::Scene>()>> scenes = {
-    {"ArenaScene", build<ArenaScene>},
-    {"DungeonScene", build<DungeonScene>},
-    {"EmuScene", build<EmuScene::Scene>},
-    {"GwarScene", build<GwarScene>},
-    {"LoginScene", build<LoginScene>},
-    {"TdScene", build<TdScene>},
-    {"TransitionScene", build<TransitionScene>},
-    {"TestScene", build<TestScene>},
-    {"Test", build<TestMapScene>},
+    {"ArenaScene", build<ArenaScene>},     {"Benchmark", build<Benchmark>},
+    {"DungeonScene", build<DungeonScene>}, {"EmuScene", build<EmuScene::Scene>},
+    {"GwarScene", build<GwarScene>},       {"LoginScene", build<LoginScene>},
+    {"TdScene", build<TdScene>},           {"TransitionScene", build<TransitionScene>},
+    {"TestScene", build<TestScene>},       {"Test", build<TestMapScene>},
 };
 
 }

@@ -16,3 +16,7 @@ void ConnBench::request(std::string_view cmd, wire::RecordRef args, const wire::
         if (callback) callback(reply, Time::time() - calledAt);
     });
 }
+
+void ConnBench::showErr(const Field<std::string>& err) {
+    if (err.has() && !err->empty()) ErrCode::onErr(*err);
+}

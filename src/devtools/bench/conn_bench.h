@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/game_connection.h"
+#include "runtime/time.h"
 
 /// The connection of one load-test player: the game server's protocol as the player's own connection speaks it, one
 /// request in flight and the send lock, with none of what belongs to the one real player (the sign-in pushes, the
@@ -21,4 +22,16 @@ public:
         });
     }
     void request(std::string_view cmd, wire::RecordRef args, const wire::RecordType& replyType, OnReply callback);
+    /// A login, which leaves while a new line holds the other requests until one is accepted.
+    template <wire::Request M>
+    void requestLogin(M message, Callback<void(const typename M::Reply&, double lag)> callback = {}) {
+        const double calledAt = Time::time();
+        GameConnection::requestLogin(message, [calledAt, callback](const typename M::Reply& reply) {
+            showErr(reply.err);
+            if (callback) callback(reply, Time::time() - calledAt);
+        });
+    }
+
+private:
+    static void showErr(const Field<std::string>& err);
 };
