@@ -12,6 +12,7 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/order.h"
 #include "standin/records.h"
 
 namespace standin {
@@ -179,6 +180,15 @@ Rewards claimPass(Account& account, const std::vector<proto::abyssPassClaim>& cl
     return grant(account, items);
 }
 
+/// The paid side of a pass, bought once.
+Rewards payPass(Account& account, int passID) {
+    auto& pass = account.state<proto::abyssPassInfo>();
+    rowOf("abyss_pass", passID);
+    pass.paid[passID] = 1;
+    account.push(proto::abyss_pass_sync{pass});
+    return {};
+}
+
 /// A letter comes when the boss of its area has fallen.
 void sendLetters(Account& account, int areaID) {
     auto& letters = account.state<proto::abyssLetters>();
@@ -239,6 +249,7 @@ void addAbyss(Server& server) {
     server.on<proto::abyss_gift_shop_buy>(buyGift);
 
     server.answerWithState<proto::abyss_pass_query, proto::abyssPassInfo>();
+    onGoods("pass", payPass);
     server.on<proto::abyss_pass_get_reward>([](Account& account, const auto& request, auto& reply) {
         reply.rewards = claimPass(account, {{request.is_pay, request.id}});
     });
