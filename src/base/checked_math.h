@@ -41,3 +41,32 @@ inline std::int64_t wholeWithinExact(double value) {
     constexpr auto kEnd = static_cast<double>(kLargestExactInDouble);
     return static_cast<std::int64_t>(value < -kEnd ? -kEnd : value > kEnd ? kEnd : value);
 }
+
+/// A count from outside as the int that screens and lists take: none below 0, and no more than an int holds.
+inline int countWithinInt(std::int64_t count) {
+    return static_cast<int>(count < 0                                 ? 0
+                            : count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                                      : count);
+}
+
+/// An id from outside as the int that sheet rows are keyed by. One that an int cannot hold names no row: a plain cast
+/// would read 4294967396 as 100.
+inline bool fitsIntID(std::int64_t id) {
+    return id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max();
+}
+
+/// The whole part of a figure worked out from outside numbers, stopped at the ends of an int; not a number gives 0.
+inline int wholeWithinInt(double value) {
+    if (!(value == value)) return 0;
+    constexpr auto kLow = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr auto kHigh = static_cast<double>(std::numeric_limits<int>::max());
+    return static_cast<int>(value < kLow ? kLow : value > kHigh ? kHigh : value);
+}
+
+/// Whether the day index of a time from outside, in seconds since 1970, fits an int with a day to spare for any time
+/// zone: the clock's day of one beyond that throws.
+inline bool hasDayIndex(double seconds) {
+    constexpr double kSecondsPerDay = 86400;
+    constexpr double kFarthest = (static_cast<double>(std::numeric_limits<int>::max()) - 1) * kSecondsPerDay;
+    return (seconds < 0 ? -seconds : seconds) < kFarthest;
+}

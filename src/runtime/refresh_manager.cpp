@@ -1,5 +1,6 @@
 #include "runtime/refresh_manager.h"
 
+#include "base/checked_math.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/sheet_util.h"
@@ -89,7 +90,7 @@ bool checkTimePassed(int type, double now, double before, double zone) {
 
 int checkTimePassedDays(int type, double now, double before, double zone) {
     const double apart = getNextTime(type, now, zone) - getNextTime(type, before, zone);
-    return toInteger(std::floor(apart / Time::SECONDS_PER_DAY));
+    return wholeWithinInt(std::floor(apart / Time::SECONDS_PER_DAY));
 }
 
 Section getSection(int type, double time, double zone) {

@@ -1,5 +1,6 @@
 #include "model/back/info_back.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/dungeon/dungeon_terrain.h"
 #include "net/connection.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -71,6 +74,8 @@ void ask(auto request, void (*onQuery)(const Reply&), OnSuccess onSuccess, OnErr
 namespace InfoBack {
 namespace {
 
+constexpr int kMostInt = std::numeric_limits<int>::max();
+
 std::map<std::int64_t, Event> events;
 
 }
@@ -102,9 +107,16 @@ void sync(const proto::back_sync& push) {
 Opening checkOpening(std::int64_t id) {
     const Event event = getEvent(id);
     if (!event) return {};
-    const int elapsed = Time::getToday() - Time::getDay(static_cast<double>(*event->create_time));
-    const auto lasting = static_cast<int>(*event->lasting_days);
-    return {.open = elapsed < lasting, .daysLeft = lasting - elapsed};
+    // The creation and the length come from outside, and may be anything: one created beyond the calendar's days is
+    // never open, and the days are counted in 64 bits.
+    const double created = static_cast<double>(*event->create_time);
+    if (!hasDayIndex(created)) return {};
+    const std::int64_t elapsed = std::int64_t{Time::getToday()} - Time::getDay(created);
+    const std::int64_t left = saturatingSub(*event->lasting_days, elapsed);
+    return {.open = left > 0,
+            .daysLeft = std::in_range<int>(left) ? static_cast<int>(left)
+                        : left > 0               ? kMostInt
+                                                 : -kMostInt};
 }
 
 Event getCurrent() {
@@ -140,7 +152,7 @@ std::vector<Tab> getTabList(const proto::backInfo& event) {
          .pageType = InfoBackAchieve::FULL,
          .countRedot = InfoBackAchieve::countRedot},
     };
-    const Row row = CsvParser::findCsvData("back", static_cast<int>(*event.base_id));
+    const Row row = CsvParser::findCsvData("back", *event.base_id);
     if (row && !row.text("stage_id").empty()) {
         tabs.push_back({.label = Localization::getUiLabel("InfoBack.list_4"),
                         .page = Tab::STAGE,
@@ -206,9 +218,9 @@ void getReward(std::int64_t backID, int day, OnReply<proto::back_record_get_rewa
 int getDays(std::int64_t backID) {
     const auto record = recordOf(backID);
     if (!record) return 0;
-    return static_cast<int>(*record->login_days) +
-           RefreshManager::checkTimePassedDays(RefreshManager::TYPE::BACK_SIGN, Time::now(),
-                                               static_cast<double>(*record->login_time));
+    const int since = RefreshManager::checkTimePassedDays(RefreshManager::TYPE::BACK_SIGN, Time::now(),
+                                                          static_cast<double>(*record->login_time));
+    return countWithinInt(saturatingAdd(*record->login_days, since));
 }
 
 bool checkSign(std::int64_t backID, int day) {
@@ -220,15 +232,15 @@ bool checkRewarded(std::int64_t backID, int day) {
     return record && day >= 1 && ((*record->reward_record >> (day - 1)) & 1) != 0;
 }
 
-const std::vector<Row>& getList(int baseID) {
+const std::vector<Row>& getList(std::int64_t baseID) {
     // Built once for every kind of event, and kept for the run.
-    static const std::map<int, std::vector<Row>> days = [] {
-        std::map<int, std::vector<Row>> byKind;
+    static const std::map<std::int64_t, std::vector<Row>> days = [] {
+        std::map<std::int64_t, std::vector<Row>> byKind;
         for (const Row& row : CsvParser::getCsvList("back_record")) {
             for (const std::string& entry : StringUtil::split(row.text("back_id"), ",")) {
                 const std::string trimmed = StringUtil::trim(entry);
                 if (!trimmed.empty() && std::ranges::all_of(trimmed, [](char c) { return c >= '0' && c <= '9'; }))
-                    byKind[std::stoi(trimmed)].push_back(row);
+                    byKind[std::stoll(trimmed)].push_back(row);
             }
         }
         return byKind;
@@ -240,7 +252,7 @@ const std::vector<Row>& getList(int baseID) {
 
 int countRedot(const proto::backInfo& event) {
     if (!recordOf(event.id)) return 0;
-    const int days = static_cast<int>(getList(static_cast<int>(*event.base_id)).size());
+    const int days = static_cast<int>(getList(*event.base_id).size());
     const int signed_ = getDays(event.id);
     int count = 0;
     for (int day = 1; day <= days; ++day) count += day <= signed_ && !checkRewarded(event.id, day) ? 1 : 0;
@@ -293,7 +305,9 @@ void getReward(std::int64_t recordID, OnReply<proto::back_achieve_get_reward> on
 }
 
 Count getCount(const proto::backAchieve& record) {
-    const Row row = CsvParser::getCsvData("back_achieve", record.base_id);
+    // A line that names no row is counted as it stands; no row of the event's lists takes it.
+    const Row row = CsvParser::findCsvData("back_achieve", record.base_id);
+    if (!row) return {.count = record.count, .claimed = record.rewarded != 0};
     const bool daily = row.integer("type") == DAY;
     Count result{.count = record.count, .target = row.integer64("num")};
     if (daily && hasPassed(RefreshManager::TYPE::BACK_ACHIEVE_DAY, record.day_time)) result.count = 0;
@@ -316,7 +330,7 @@ std::vector<Line> getList(const proto::backInfo& event, int pageType) {
     }
     for (const auto& [id, record] : records) {
         if (record->back_id != event.id) continue;
-        const Row row = CsvParser::findCsvData("back_achieve", static_cast<int>(*record->base_id));
+        const Row row = CsvParser::findCsvData("back_achieve", *record->base_id);
         if (!row || row.integer("type") != pageType) continue;
         const auto found = byType.find(*record->achieve_type);
         if (found == byType.end()) continue;
@@ -338,7 +352,7 @@ std::vector<Line> getList(const proto::backInfo& event, int pageType) {
 
 std::optional<DayReward> getAchieveDayReward(const proto::backInfo* event) {
     if (!event) return std::nullopt;
-    const Row row = CsvParser::findCsvData("back", static_cast<int>(*event->base_id));
+    const Row row = CsvParser::findCsvData("back", *event->base_id);
     DayReward reward{.rewards = SheetUtil::getColumnList(row, {"daily_reward_", "reward_num_"}, {"base_id", "num"})};
     reward.claimed =
         event->achieve_rewarded != 0 && !hasPassed(RefreshManager::TYPE::BACK_ACHIEVE_DAY, event->achieve_refresh);
@@ -349,7 +363,7 @@ bool getAchieveDayReady(const proto::backInfo& event) {
     std::set<int> done;
     for (const auto& [id, record] : records) {
         if (record->back_id != event.id) continue;
-        const Row row = CsvParser::findCsvData("back_achieve", static_cast<int>(*record->base_id));
+        const Row row = CsvParser::findCsvData("back_achieve", *record->base_id);
         if (!row || row.integer("type") != DAY) continue;
         if (getCount(*record).count >= row.integer64("num")) done.insert(row.id());
     }

@@ -72,7 +72,7 @@ int getDays(std::int64_t backID);
 bool checkSign(std::int64_t backID, int day);
 bool checkRewarded(std::int64_t backID, int day);
 /// The day rows of a kind of event, day 1 first.
-const std::vector<Row>& getList(int baseID);
+const std::vector<Row>& getList(std::int64_t baseID);
 int countRedot(const proto::backInfo& event);
 
 }

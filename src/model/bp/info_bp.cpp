@@ -1,5 +1,6 @@
 #include "model/bp/info_bp.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "net/connection.h"
 #include "runtime/bit_util.h"
@@ -87,8 +88,9 @@ std::int64_t getExp(const proto::bpInfo& pass) {
 }
 
 Level getPassLevel(const proto::bpInfo& pass) {
-    Level level{.left = pass.exp};
-    std::int64_t exp = pass.exp;
+    // Exp below none is none, so that the walk down the rows cannot run past the lowest number.
+    std::int64_t exp = std::max<std::int64_t>(0, pass.exp);
+    Level level{.left = exp};
     for (const Row& gift : getGiftList(pass)) {
         exp -= gift.integer64("next_exp");
         if (exp < 0) {
@@ -153,8 +155,9 @@ int countRedot(const proto::bpInfo& pass) {
 
 Heat getHeat(const proto::bpInfo& pass) {
     const auto& overall = InfoBpOverall::getData();
-    const std::int64_t skipped = pass.session - overall.pre_session;
-    Heat heat{.heat = skipped <= 1 ? *overall.heat : std::max<std::int64_t>(0, overall.heat - (skipped - 1))};
+    const std::int64_t skipped = saturatingSub(pass.session, overall.pre_session);
+    Heat heat{.heat =
+                  skipped <= 1 ? *overall.heat : std::max<std::int64_t>(0, saturatingSub(overall.heat, skipped - 1))};
     const auto rows = CsvParser::getCsvList("bp_heat");
     if (!rows.empty()) heat.row = rows.front();
     for (const Row& row : rows) {
@@ -190,6 +193,11 @@ std::int64_t weekRefresh = 0;
 
 bool hasPassed(int type, std::int64_t time) {
     return RefreshManager::checkTimePassed(type, Time::now(), static_cast<double>(time));
+}
+
+/// The task's row of "bp_achieve"; a task that names none is neither listed nor counted.
+Row rowOf(const proto::bpAchieveTask& task) {
+    return CsvParser::findCsvData("bp_achieve", task.base_id);
 }
 
 void takeStamps(const proto::bpAchieveSet& set) {
@@ -244,7 +252,9 @@ void syncRemove(const proto::bp_achieve_sync_remove& push) {
 
 std::vector<Task> getList() {
     std::vector<Task> list;
-    for (const auto& [id, task] : tasks) list.push_back(task);
+    for (const auto& [id, task] : tasks) {
+        if (rowOf(*task)) list.push_back(task);
+    }
     std::ranges::stable_sort(list, [](const Task& a, const Task& b) {
         if (a->type != b->type) return *a->type < *b->type;
         return *a->base_id < *b->base_id;
@@ -253,8 +263,9 @@ std::vector<Task> getList() {
 }
 
 Exp checkExp(const proto::bpAchieveTask& task) {
-    const Row row = CsvParser::getCsvData("bp_achieve", task.base_id);
-    std::int64_t count = task.count;
+    const Row row = rowOf(task);
+    if (!row) return {.rewarded = task.rewarded};
+    std::int64_t count = std::max<std::int64_t>(0, task.count);
     const int type = row.integer("type");
     if ((type == DAY && hasPassed(RefreshManager::TYPE::BP_ACHIEVE_DAY, task.count_time)) ||
         (type == WEEK && hasPassed(RefreshManager::TYPE::BP_ACHIEVE_WEEK, task.count_time)))
@@ -264,6 +275,7 @@ Exp checkExp(const proto::bpAchieveTask& task) {
 }
 
 bool canClaim(const proto::bpAchieveTask& task) {
+    if (!rowOf(task)) return false;
     const Exp exp = checkExp(task);
     return exp.rewarded == 0 && exp.count >= exp.countMax;
 }

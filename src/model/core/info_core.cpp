@@ -1,5 +1,6 @@
 #include "model/core/info_core.h"
 
+#include "base/checked_math.h"
 #include "base/json.h"
 #include "model/modao/info_modao.h"
 #include "model/user/info_user.h"
@@ -195,8 +196,10 @@ void startRanking(std::int64_t weekID, OnReply<proto::core_ranking_start> onSucc
         proto::core_ranking_start{.week_id = weekID},
         [weekID, onSuccess](const proto::core_ranking_start::Reply& reply) {
             Ranking& kept = rankings[weekID];
-            kept.amount = static_cast<int>(*reply.amount);
-            kept.myRank = static_cast<int>(*reply.self_rank);
+            // The board lists no more rows than it may ask for, and ranks count from 1: others place the player on
+            // no row.
+            kept.amount = countWithinInt(std::min(*reply.amount, CsvParser::getConfig("core_ranking_max").integer64()));
+            kept.myRank = *reply.self_rank >= 1 ? countWithinInt(*reply.self_rank) : 0;
             kept.snapshot = *reply.snapshot;
             onSuccess(reply);
         },
@@ -237,10 +240,12 @@ void getRanking(std::int64_t weekID, int page, OnReply<proto::core_ranking> onSu
         [=](const proto::core_ranking::Reply& reply) {
             answered(false);
             Ranking& kept = rankings[weekID];
-            int rank = startIndex;
-            for (const proto::coreRankEntry& entry : reply.list) {
+            // A longer list holds nothing of this page beyond its last row.
+            const std::size_t rows = std::min(reply.list->size(), static_cast<std::size_t>(GameConfig::ranking_page));
+            for (std::size_t i = 0; i < rows; ++i) {
+                const int rank = startIndex + static_cast<int>(i);
+                const proto::coreRankEntry& entry = reply.list->at(i);
                 kept.entries[rank] = {.rank = rank, .entry = entry, .snapshot = decodeSnapshot(*entry.snapshot)};
-                ++rank;
             }
             onSuccess(reply);
         },

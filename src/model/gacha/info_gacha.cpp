@@ -1,5 +1,6 @@
 #include "model/gacha/info_gacha.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/order/info_order.h"
@@ -25,13 +26,18 @@ std::map<int, std::int64_t> scores;
 
 std::map<int, std::int64_t> switchesOf(const std::vector<proto::gachaSwitch>& list) {
     std::map<int, std::int64_t> switches;
-    for (const proto::gachaSwitch& entry : list) switches[static_cast<int>(*entry.id)] = *entry.open;
+    for (const proto::gachaSwitch& entry : list) {
+        // An id cut to 32 bits would switch another draw.
+        if (fitsIntID(entry.id)) switches[static_cast<int>(*entry.id)] = *entry.open;
+    }
     return switches;
 }
 
 void writeScores(const Field<std::vector<proto::gachaScore>>& list) {
     if (!list.has()) return;
-    for (const proto::gachaScore& entry : *list) scores[static_cast<int>(*entry.group)] = *entry.score;
+    for (const proto::gachaScore& entry : *list) {
+        if (fitsIntID(entry.group)) scores[static_cast<int>(*entry.group)] = *entry.score;
+    }
 }
 
 void rebuildSwitches(const Field<std::vector<proto::gachaSwitch>>& list,

@@ -1,5 +1,6 @@
 #include "model/mygift/info_mygift.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/dungeon/dungeon_where.h"
 #include "net/connection.h"
@@ -14,6 +15,11 @@ namespace {
 
 /// By id, for the whole run: the next log-in replaces it.
 std::map<int, Ref<proto::mygiftInfo>> offers;
+
+/// An offer is known by its id; one without, or with one that an int cannot hold, names none.
+bool isNamed(const proto::mygiftInfo& offer) {
+    return offer.id.has() && fitsIntID(offer.id);
+}
 
 void put(const proto::mygiftInfo& offer) {
     offers[static_cast<int>(*offer.id)] = make<proto::mygiftInfo>(offer);
@@ -41,12 +47,15 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void onQuery(const proto::mygift_query::Reply& reply) {
     offers.clear();
-    for (const proto::mygiftInfo& offer : *reply.list) put(offer);
+    for (const proto::mygiftInfo& offer : *reply.list) {
+        if (isNamed(offer)) put(offer);
+    }
 }
 
 void sync(const proto::mygift_sync& push) {
     if (push.is_all == 1) offers.clear();
     for (const proto::mygiftInfo& offer : *push.list) {
+        if (!isNamed(offer)) continue;
         const auto known = offers.find(static_cast<int>(*offer.id));
         if (known == offers.end()) {
             put(offer);
@@ -74,7 +83,9 @@ bool isLevelMet(const proto::mygiftInfo& offer) {
 bool checkIgnore(int id) {
     const auto offer = get(id);
     if (!offer || !offer->ignore_time.has()) return false;
-    return Time::getToday() < Time::getDay(static_cast<double>(*offer->ignore_time)) + kIgnoreDays;
+    // A time beyond the calendar hides nothing.
+    const auto hidden = static_cast<double>(*offer->ignore_time);
+    return hasDayIndex(hidden) && std::int64_t{Time::getToday()} < std::int64_t{Time::getDay(hidden)} + kIgnoreDays;
 }
 
 void setIgnore(int id) {

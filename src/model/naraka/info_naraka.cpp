@@ -1,5 +1,6 @@
 #include "model/naraka/info_naraka.h"
 
+#include "base/checked_math.h"
 #include "model/chapter/info_chapter.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_terrain.h"
@@ -191,7 +192,8 @@ std::vector<int> getModeBuffs() {
 
 Times getRewardTimes() {
     const int most = CsvParser::getConfig(kRewardTimesConfig).integer();
-    int used = static_cast<int>(*record.reward_count);
+    // None below 0; more than the period allows is shown as it is, as far as an int holds it.
+    int used = countWithinInt(*record.reward_count);
     if (RefreshManager::checkTimePassed(RefreshManager::TYPE::NAKARA, Time::now(),
                                         static_cast<double>(*record.reward_time))) {
         used = 0;

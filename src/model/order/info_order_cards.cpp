@@ -2,6 +2,7 @@
 
 #include "model/order/info_order.h"
 
+#include "base/checked_math.h"
 #include "net/connection.h"
 #include "proto/order.h"
 #include "runtime/csv_parser.h"
@@ -10,6 +11,8 @@
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace InfoOrder {
@@ -28,6 +31,13 @@ Row cardRow(int id) {
     return CsvParser::findCsvData("rmb_member", id);
 }
 
+/// Days left, counting today, of a card whose last day the server gives, within what an int holds.
+int daysLeftUntil(std::int64_t lastDay) {
+    const std::int64_t left = saturatingSub(saturatingAdd(lastDay, 1), Time::getToday());
+    return static_cast<int>(
+        std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 }
 
 bool inMoon() {
@@ -39,11 +49,11 @@ bool inSeason() {
 }
 
 int getMoonDayLeft() {
-    return static_cast<int>(getData().mooncard_day.get() + 1 - Time::getToday());
+    return daysLeftUntil(getData().mooncard_day.get());
 }
 
 int getSeasonDayLeft() {
-    return static_cast<int>(getData().seasoncard_day.get() + 1 - Time::getToday());
+    return daysLeftUntil(getData().seasoncard_day.get());
 }
 
 bool moonToday() {
@@ -89,7 +99,7 @@ MoonSafe checkMoonSafe() {
     const proto::orderInfo& record = getData();
     const int perDay = cardRow(kMoonID).integer(fmt::format("func_{}", kSafeReturnPerk));
     const std::int64_t used = record.safe_return_day.get() < Time::getToday() ? 0 : record.safe_return_used.get();
-    return {.left = static_cast<int>(std::max<std::int64_t>(0, perDay - used)), .perDay = perDay};
+    return {.left = countWithinInt(saturatingSub(perDay, used)), .perDay = perDay};
 }
 
 int getHomeShopLimit() {

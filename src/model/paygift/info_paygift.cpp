@@ -1,5 +1,6 @@
 #include "model/paygift/info_paygift.h"
 
+#include "base/checked_math.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/festival/info_festival.h"
 #include "model/item/info_item.h"
@@ -29,11 +30,20 @@ proto::paygiftInfo record;
 std::map<int, proto::paygiftItem> entries;
 std::map<int, std::int64_t> switches;
 
+/// Group switches by group; one whose id an int cannot hold switches no group.
+void takeSwitches() {
+    switches.clear();
+    for (const auto& open : record.open_list.get()) {
+        if (fitsIntID(open.id)) switches[static_cast<int>(open.id.get())] = open.open;
+    }
+}
+
 void rebuild() {
     entries.clear();
-    switches.clear();
-    for (const auto& entry : record.list.get()) entries[static_cast<int>(entry.shop_id.get())] = entry;
-    for (const auto& open : record.open_list.get()) switches[static_cast<int>(open.id.get())] = open.open;
+    for (const auto& entry : record.list.get()) {
+        if (fitsIntID(entry.shop_id)) entries[static_cast<int>(entry.shop_id.get())] = entry;
+    }
+    takeSwitches();
 }
 
 void sync(const proto::paygift_sync& push) {
@@ -42,6 +52,8 @@ void sync(const proto::paygift_sync& push) {
     fields.open_list.clear();
     proto::merge(record, fields);
     for (const auto& element : push.list.get()) {
+        // A shop id cut to 32 bits would name another pack.
+        if (!fitsIntID(element.shop_id)) continue;
         const int shopID = static_cast<int>(element.shop_id.get());
         auto& kept = entries[shopID];
         proto::merge(kept, element);
@@ -56,8 +68,7 @@ void sync(const proto::paygift_sync& push) {
 
 void syncOpen(const proto::paygift_open_sync& push) {
     record.open_list = push.open_list.get();
-    switches.clear();
-    for (const auto& open : record.open_list.get()) switches[static_cast<int>(open.id.get())] = open.open;
+    takeSwitches();
     ManagerInfo::dataChange(kOpenTopic);
 }
 

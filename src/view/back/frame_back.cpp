@@ -41,7 +41,7 @@ constexpr engine::Color kPictureTint{220, 220, 220};
 constexpr int kPageDepth = 1100;
 
 Row kindOf(const proto::backInfo& event) {
-    return CsvParser::findCsvData("back", static_cast<int>(*event.base_id));
+    return CsvParser::findCsvData("back", *event.base_id);
 }
 
 rewardInfo itemOf(const Row& row, std::string_view idColumn, std::string_view numColumn) {
@@ -260,7 +260,7 @@ void FRAME_back_record::initUI() {
 }
 
 void FRAME_back_record::refresh() {
-    list_->setItems(InfoBackRecord::getList(static_cast<int>(*event_->base_id)), true);
+    list_->setItems(InfoBackRecord::getList(*event_->base_id), true);
 }
 
 void FRAME_back_record::subscribe() {

@@ -63,7 +63,7 @@ constexpr int kShowActionCount = static_cast<int>(std::size(kShowActions));
 enum SHOW_TYPE { SHOW_PET = 1, SHOW_HERO = 2, SHOW_CARD = 3 };
 
 Row passRow(const proto::bpInfo& pass) {
-    return CsvParser::findCsvData("bp", static_cast<int>(*pass.base_id));
+    return CsvParser::findCsvData("bp", *pass.base_id);
 }
 
 /// A heat step's name, in its colour when it has one.

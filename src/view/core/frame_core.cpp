@@ -1,5 +1,6 @@
 #include "view/core/frame_core.h"
 
+#include "base/checked_math.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
@@ -90,7 +91,7 @@ void FRAME_core::showBest() {
         removeLabelOnFlag("flag_best_time");
         return;
     }
-    replaceLabelOnFlag("flag_best_wave", {static_cast<int>(*shown_.best_wave)}, {.color = Style::font3});
+    replaceLabelOnFlag("flag_best_wave", {countWithinInt(*shown_.best_wave)}, {.color = Style::font3});
     createLabelOnFlag("flag_best_time", Time::showSec(static_cast<double>(*shown_.best_time)),
                       {.color = Style::font3, .align = Style::left});
 }

@@ -1,5 +1,6 @@
 #include "view/core/frame_core_over.h"
 
+#include "base/checked_math.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "runtime/time.h"
@@ -16,9 +17,9 @@ void FRAME_core_over::open(const proto::coreWeekRecord& record) {
 void FRAME_core_over::initUI() {
     blockTouches("bg");
     const LabelStyle shown{.color = Style::font3, .align = Style::left};
-    replaceLabelOnFlag("flag_wave", {static_cast<int>(*record_.wave)}, shown);
+    replaceLabelOnFlag("flag_wave", {countWithinInt(*record_.wave)}, shown);
     createLabelOnFlag("flag_time", Time::showSec(static_cast<double>(*record_.time)), shown);
-    replaceLabelOnFlag("flag_best_wave", {static_cast<int>(*record_.best_wave)}, shown);
+    replaceLabelOnFlag("flag_best_wave", {countWithinInt(*record_.best_wave)}, shown);
     createLabelOnFlag("flag_best_time", Time::showSec(static_cast<double>(*record_.best_time)), shown);
     button("confirm_pb", [] { InfoDungeon::enterCamp(); });
     button("retry_pb", [] { InfoCore::retry(); });

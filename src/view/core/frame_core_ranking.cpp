@@ -1,5 +1,6 @@
 #include "view/core/frame_core_ranking.h"
 
+#include "base/checked_math.h"
 #include "engine/action.h"
 #include "model/arena/arena_copy.h"
 #include "model/core/info_core.h"
@@ -73,9 +74,9 @@ private:
         ui.removeEnterFrame(kWaitTask);
         const proto::coreRankEntry& entry = ranked.entry;
         ui.createLabelOnFlag("flag_name", *entry.name, {.noLocal = true});
-        ui.replaceLabelOnFlag("flag_level", {static_cast<int>(*entry.best_wave)});
+        ui.replaceLabelOnFlag("flag_level", {countWithinInt(*entry.best_wave)});
         ui.createLabelOnFlag("flag_time", Time::showSec(static_cast<double>(*entry.best_time)), {.align = Style::left});
-        ui.replaceLabelOnFlag("flag_score", {static_cast<int>(*entry.score)});
+        ui.replaceLabelOnFlag("flag_score", {countWithinInt(*entry.score)});
         ui.createLabelOnFlag("flag_rank", std::to_string(ranked.rank),
                              {.size = kCellRankSize, .color = rankColor(ranked.rank)});
         ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({*entry.head, *entry.head_frame});
@@ -143,7 +144,7 @@ void FRAME_core_ranking::showSelf() {
     createLabelOnFlag("flag_name", InfoUser::getNickName(), {.noLocal = true});
     const std::optional<proto::coreWeekRecord> record = InfoCore::getData(shownWeek());
     if (record && (record->best_wave > 1 || record->best_time > 0)) {
-        replaceLabelOnFlag("flag_my_wave", {static_cast<int>(*record->best_wave)});
+        replaceLabelOnFlag("flag_my_wave", {countWithinInt(*record->best_wave)});
         createLabelOnFlag("flag_my_time", Time::showSec(static_cast<double>(*record->best_time)),
                           {.align = Style::left});
     } else {

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 using ReturningPlayers = GameFixture;
@@ -119,6 +121,38 @@ TEST_F(ReturningPlayers, DailyProgressAndTheSetsClaimLastUntilTheNextDailyReset)
     EXPECT_EQ(InfoBackAchieve::countRedotDay(held), 1);
     EXPECT_EQ(InfoBack::countRedot(held), 1);
     EXPECT_FALSE(InfoBackAchieve::getAchieveDayReward(nullptr));
+}
+
+TEST_F(ReturningPlayers, PushedNonsenseOpensNoEventItCannotCountAndNamesNoRowByACutID) {
+    logIn();
+    constexpr std::int64_t kLow = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kHigh = std::numeric_limits<std::int64_t>::max();
+    // 4294967297 cut to 32 bits would be kind 1, which has days and a stage.
+    const struct {
+        backInfo event;
+        bool open;
+    } cases[] = {
+        {{.id = kEvent, .base_id = 1, .create_time = kHigh, .lasting_days = 7}, false},
+        {{.id = kEvent, .base_id = 1, .create_time = kLow, .lasting_days = 7}, false},
+        {{.id = kEvent, .base_id = 1, .create_time = now(), .lasting_days = kHigh}, true},
+        {{.id = kEvent, .base_id = 1, .create_time = now(), .lasting_days = kLow}, false},
+        {{.id = kEvent, .base_id = 4'294'967'297LL, .create_time = now(), .lasting_days = 7}, true},
+    };
+    for (const auto& [event, open] : cases) {
+        push(proto::back_sync{.is_all = 1, .list = std::vector{event}});
+        push(proto::back_record_sync{
+            .list = std::vector<proto::backRecord>{{.back_id = kEvent, .login_days = kHigh, .login_time = kLow}}});
+        // A full line of a step that the sheet lacks, done many times over.
+        push(proto::back_achieve_sync{.list = std::vector{taskOf(7, 999, 2, "hire", kHigh)}});
+        frames(2);
+        EXPECT_EQ(InfoBack::checkOpening(kEvent).open, open) << event.create_time << " " << event.lasting_days;
+        const backInfo& held = *InfoBack::getEvent(kEvent);
+        EXPECT_EQ(InfoBackAchieve::countRedot(held), 0);
+        EXPECT_EQ(shownRows(InfoBackAchieve::getList(held, InfoBackAchieve::FULL)).size(), held.base_id == 1 ? 2U : 0U);
+        const int days = held.base_id == 1 ? static_cast<int>(InfoBackRecord::getList(1).size()) : 0;
+        EXPECT_EQ(InfoBackRecord::countRedot(held), days) << "every day of the kind is signed, none claimed";
+        EXPECT_EQ(InfoBack::getTabList(held).size(), held.base_id == 1 ? 4U : 3U);
+    }
 }
 
 /// The stand-in notes when the player left; the first login a week later opens the welcome, one of six days does not.

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 using BattlePass = GameFixture;
@@ -135,6 +137,58 @@ TEST_F(BattlePass, ATaskCountedBeforeTheDailyResetReadsZeroAndACountAboveItsTarg
     EXPECT_THAT(order, testing::ElementsAre(101, 201, 301));
     InfoBpAchieve::syncRemove({.list = std::vector<std::int64_t>{201}});
     EXPECT_EQ(InfoBpAchieve::getList().size(), 2U);
+}
+
+TEST_F(BattlePass, PushedNonsenseReadsWithinTheRowsAndATaskOfNoRowIsNeitherListedNorCounted) {
+    logIn();
+    constexpr std::int64_t kLow = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kHigh = std::numeric_limits<std::int64_t>::max();
+    const auto now = static_cast<std::int64_t>(Time::now());
+    const struct {
+        std::int64_t exp;
+        int level;
+        bool top;
+    } passes[] = {{kLow, 0, false}, {-1, 0, false}, {kHigh, 5, true}};
+    for (const auto& c : passes) {
+        push(proto::bp_sync{
+            .list = std::vector{bpInfo{
+                .id = 7, .base_id = kSeasonOne, .session = 1, .stime = now - 10, .etime = now + 100, .exp = c.exp}},
+            .is_all = 1});
+        frames(2);
+        const InfoBp::Pass pass = InfoBp::getCurrent();
+        ASSERT_TRUE(pass);
+        const InfoBp::Level level = InfoBp::getPassLevel(*pass);
+        EXPECT_EQ(level.level, c.level) << c.exp;
+        EXPECT_EQ(level.top, c.top) << c.exp;
+        EXPECT_GE(level.left, 0) << c.exp;
+    }
+
+    // Seasons and heat at the ends of 64 bits: the heat of the pass stays a step of the sheet.
+    const struct {
+        std::int64_t session, preSession, heat;
+    } heats[] = {{kLow, kHigh, kHigh}, {kHigh, kLow, kLow}, {kHigh, kLow, kHigh}, {kLow, kLow, kLow}};
+    for (const auto& [session, preSession, heat] : heats) {
+        push(proto::bp_overall_sync{{.heat = heat, .pre_session = preSession}});
+        frames(2);
+        bpInfo pass = passOf(0);
+        pass.session = session;
+        EXPECT_TRUE(InfoBp::getHeat(pass).row) << session << " " << preSession << " " << heat;
+    }
+
+    // A task that the sheet lacks, done many times over, and one whose count is below none.
+    push(proto::bp_achieve_sync{{.list =
+                                     std::vector<proto::bpAchieveTask>{
+                                         {.base_id = 999, .type = 1, .count = kHigh, .count_time = now, .rewarded = 0},
+                                         {.base_id = 201, .type = 2, .count = kLow, .count_time = now, .rewarded = 0}},
+                                 .bp_id = 7,
+                                 .day_refresh = now,
+                                 .week_refresh = now}});
+    frames(2);
+    std::vector<std::int64_t> listed;
+    for (const auto& task : InfoBpAchieve::getList()) listed.push_back(task->base_id);
+    EXPECT_THAT(listed, testing::ElementsAre(201));
+    EXPECT_EQ(InfoBpAchieve::checkExp(*InfoBpAchieve::getList().front()).count, 0);
+    EXPECT_EQ(InfoBpAchieve::countRedot(), 0);
 }
 
 TEST_F(BattlePass, TasksExpPurchasesAndThePaidTierAreServedAndPushed) {

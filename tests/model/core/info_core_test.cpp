@@ -3,10 +3,13 @@
 #include "net/connection.h"
 #include "proto/core.h"
 #include "rules/core_wave.h"
+#include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/item.h"
 
 #include <gmock/gmock.h>
+
+#include <limits>
 
 namespace {
 
@@ -125,6 +128,48 @@ TEST_F(CoreModel, ARefusedPageRestsFiveSecondsAndALostOneIsForgottenWithTheLine)
     EXPECT_FALSE(InfoCore::getRankingData(id, 6));
     settle();
     EXPECT_EQ(pagesAsked(), before + 1) << "a page lost with the line is no longer in flight";
+}
+
+TEST_F(CoreModel, ARankingReplyOfNonsenseStaysWithinTheBoard) {
+    logIn();
+    const std::int64_t id = week();
+    const int most = CsvParser::getConfig("core_ranking_max").integer();
+    const struct {
+        std::int64_t amount, selfRank;
+        int shownAmount, shownRank;
+    } cases[] = {
+        {4'000'000'000'000LL, -7, most, 0},
+        {-4'000'000'000'000LL, 0, 0, 0},
+        {2'000'000'000, 4'294'967'297LL, most, std::numeric_limits<int>::max()},
+        {3, 2, 3, 2},
+    };
+    for (const auto& c : cases) {
+        server().on<proto::core_ranking_start>([&](standin::Account&, const auto&, auto& reply) {
+            reply.amount = c.amount;
+            reply.self_rank = c.selfRank;
+        });
+        InfoCore::clearRanking();
+        InfoCore::startRanking(id, [](const auto&) {});
+        settle();
+        EXPECT_EQ(InfoCore::getRankingAmount(id), c.shownAmount) << c.amount;
+        EXPECT_EQ(InfoCore::getMyRank(id), c.shownRank) << c.selfRank;
+    }
+
+    // A page of twelve rows: rank 6 is the second page's, which the first page's sixth row must not stand in for.
+    server().on<proto::core_ranking>([](standin::Account&, const auto& request, auto& reply) {
+        for (int i = 0; i < 12; ++i) {
+            reply.list.edit().push_back({.id = 1000 + i, .name = "page " + std::to_string(*request.start_index)});
+        }
+    });
+    EXPECT_FALSE(InfoCore::getRankingData(id, 1));
+    settle();
+    ASSERT_TRUE(InfoCore::getRankingData(id, 1));
+    EXPECT_FALSE(InfoCore::getRankingData(id, 6));
+    settle();
+    const auto sixth = InfoCore::getRankingData(id, 6);
+    ASSERT_TRUE(sixth);
+    EXPECT_EQ(*sixth->entry.name, "page 6");
+    EXPECT_EQ(*sixth->entry.id, 1000);
 }
 
 }

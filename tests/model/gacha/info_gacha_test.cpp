@@ -51,6 +51,11 @@ TEST_F(GachaModel, TheServersSwitchesOverrideEachRowsDefaultAndAPushRebuildsThem
     settle();
     EXPECT_THAT(idsOf(InfoGacha::getList()), testing::ElementsAre(kSingle))
         << "the single draw's switch is gone, and only 1 switches on";
+
+    // Cut to 32 bits, 4294967297 would switch the single draw off.
+    push(proto::gacha_open_sync{.list = std::vector<proto::gachaSwitch>{{.id = 4'294'967'296LL + kSingle, .open = 0}}});
+    settle();
+    EXPECT_THAT(idsOf(InfoGacha::getList()), testing::ElementsAre(kSingle, kTen));
 }
 
 TEST_F(GachaModel, ShopGroupsLevelsAndGoodsWithoutALimitThatLeaveOnceSoldOut) {

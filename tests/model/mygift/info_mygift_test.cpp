@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 constexpr std::int64_t kDay = 86400;
@@ -75,6 +77,28 @@ TEST_F(MygiftModel, APushMergesFieldByFieldAndOneOfEverythingReplacesTheStore) {
     settle();
     EXPECT_FALSE(InfoMygift::get(1));
     EXPECT_THAT(InfoMygift::getTabList(), testing::ElementsAre(4));
+}
+
+TEST_F(MygiftModel, AnOfferWithoutAnIdOrWithOneBeyondAnIntIsLeftOutAndAFarHidingTimeHidesNothing) {
+    give({offer(5)});
+    logIn();
+    auto unnamed = offer(0);
+    unnamed.id.clear();
+    // Cut to 32 bits, 4294967301 would be offer 5.
+    auto cut = offer(0);
+    cut.id = 4'294'967'301LL;
+    cut.rmb_id = 9;
+    push(proto::mygift_sync{.list = std::vector{unnamed, cut}});
+    settle();
+    EXPECT_THAT(InfoMygift::getTabList(), testing::ElementsAre(5));
+    EXPECT_EQ(InfoMygift::get(5)->rmb_id, 1);
+
+    for (const std::int64_t far :
+         {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+        push(proto::mygift_sync{.list = std::vector<proto::mygiftInfo>{{.id = 5, .ignore_time = far}}});
+        settle();
+        EXPECT_FALSE(InfoMygift::checkIgnore(5)) << far;
+    }
 }
 
 }

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using testing::ElementsAre;
 
 namespace {
@@ -22,6 +24,7 @@ constexpr int kMark = 370001;
 constexpr int kEndlessGood = 1;
 /// `times` 1 and `no_supply` 1: it leaves the shelf once bought.
 constexpr int kRareGood = 3;
+constexpr int kMostInt = std::numeric_limits<int>::max();
 
 class NarakaModel : public GameFixture {
 protected:
@@ -83,6 +86,17 @@ TEST_F(NarakaModel, TheRewardedTriesComeBackAtTheNextResetWithoutAMessage) {
 
     logInWith({.reward_count = 5, .reward_time = static_cast<std::int64_t>(Time::now())});
     EXPECT_EQ(InfoNaraka::getRewardTimes().left, -2) << "more than the period allows is shown as it is";
+
+    // Counts that no server means: below none, and beyond an int, which cut to 32 bits would read as 1.
+    const struct {
+        std::int64_t count;
+        int left;
+    } nonsense[] = {{-5, 3}, {std::numeric_limits<std::int64_t>::min(), 3}, {4'294'967'297LL, 3 - kMostInt}};
+    for (const auto& [count, left] : nonsense) {
+        push(proto::naraka_sync{{.reward_count = count}});
+        frames(2);
+        EXPECT_EQ(InfoNaraka::getRewardTimes().left, left) << count;
+    }
 }
 
 TEST_F(NarakaModel, StagesOfTheChapterAreListedOpenOnesFirstAndTheDeepestAreaFirst) {

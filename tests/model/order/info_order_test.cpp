@@ -8,9 +8,12 @@
 #include "proto/order.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/time.h"
 #include "standin/order.h"
 
 #include <gmock/gmock.h>
+
+#include <limits>
 
 namespace {
 
@@ -224,6 +227,32 @@ TEST_F(Orders, PricesOneTimeBitsAndProductIds) {
         for (const int other : {1, 30, 31, 60}) {
             if (other != c.id) EXPECT_EQ(InfoOrder::getOnce(other), 0) << c.id << " is not " << other;
         }
+    }
+}
+
+TEST_F(Orders, CardDaysAndSafeReturnsPushedAtTheEndsOf64BitsReadWithinAnInt) {
+    logIn();
+    constexpr std::int64_t kLow = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kHigh = std::numeric_limits<std::int64_t>::max();
+    constexpr int kMostInt = std::numeric_limits<int>::max();
+    const std::int64_t today = Time::getToday();
+    const struct {
+        std::int64_t lastDay, used;
+        int daysLeft, safeLeft;
+    } cases[] = {
+        {kHigh, kLow, kMostInt, kMostInt},
+        {kLow, kHigh, -kMostInt - 1, 0},
+        {today + 2, 1, 3, 2}, // the month card's three returns a day, one used
+    };
+    for (const auto& c : cases) {
+        push(proto::order_sync{{.mooncard_day = c.lastDay,
+                                .seasoncard_day = c.lastDay,
+                                .safe_return_day = today,
+                                .safe_return_used = c.used}});
+        frames(2);
+        EXPECT_EQ(InfoOrder::getMoonDayLeft(), c.daysLeft) << c.lastDay;
+        EXPECT_EQ(InfoOrder::getSeasonDayLeft(), c.daysLeft) << c.lastDay;
+        EXPECT_EQ(InfoOrder::checkMoonSafe().left, c.safeLeft) << c.used;
     }
 }
 
