@@ -61,4 +61,27 @@ TEST_F(MarukaModel, AReachedMilestoneDotsUntilClaimedAndComesBackAfterTheReset) 
     EXPECT_EQ(InfoMaruka::countRedot(), dots);
 }
 
+TEST_F(MarukaModel, TheServerPaysAMilestoneOnlyOnceTheDaysActivitiesReachItsPoint) {
+    standin::reachLayer(account(), kNarakaLayer, kNarakaLayer);
+    logIn();
+    const int done = InfoMaruka::getDailyProgress().done;
+    patchSheet(InfoMaruka::kRewardSheet, "1", "point", done + 1);
+    const auto claim = [&] {
+        std::string result = "none";
+        InfoMaruka::getReward(
+            kFirstMilestone, [&](const auto&) { result = ""; }, [&](const std::string& err) { result = err; });
+        settle();
+        return result;
+    };
+    EXPECT_EQ(claim(), "maruka_not_reached") << "one activity short";
+    EXPECT_FALSE(InfoMaruka::getDailyRewardAlready(kFirstMilestone));
+
+    // The naraka's last rewarded try is the activity that was missing.
+    account().state<proto::narakaInfo>() = {.reward_count = 3, .reward_time = static_cast<std::int64_t>(Time::now())};
+    reload();
+    ASSERT_EQ(InfoMaruka::getDailyProgress().done, done + 1);
+    EXPECT_EQ(claim(), "");
+    EXPECT_TRUE(InfoMaruka::getDailyRewardAlready(kFirstMilestone));
+}
+
 }
