@@ -7,6 +7,7 @@
 #include "proto/mirror.h"
 #include "rules/event_draws.h"
 #include "rules/monster_group.h"
+#include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/random.h"
@@ -15,6 +16,7 @@
 #include "standin/bard.h"
 #include "standin/drop.h"
 #include "standin/dungeon_loot.h"
+#include "standin/festival.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
@@ -108,6 +110,23 @@ Items mostOnGround(Account& account, const Members& members, const RunPlan::Muta
     return most;
 }
 
+namespace {
+
+/// One of the pack is lucky, and in the abyss and the dust adds what the open festivals bring, rolled from the seed
+/// of its event.
+void addFestivalDrops(Account& account, const proto::dungeonRun& run, const MapEvent& event, Items& loot) {
+    const bool isFestive =
+        run.type == RunType::ABYSS || (run.type == RunType::STAGE && run.stage_type == StageType::DUST);
+    if (!isFestive) return;
+    for (const int dropID : openFestivalDrops(account)) {
+        for (const auto& item : rollItems(account, dropID, rollOf(account, static_cast<int>(event.seed)))) {
+            if (!goesInBag(item.base_id)) addItem(loot, item.base_id, item.num);
+        }
+    }
+}
+
+}
+
 proto::eventLoot chestOf(Account& account, const Members& members, const RunPlan::Mutation& mutation) {
     proto::eventLoot chest;
     for (const auto& member : members) {
@@ -138,6 +157,7 @@ void leaveSpoils(Account& account, int mapIndex, const MapEvent& event) {
 
     proto::savedEvent& saved = savedEventOf(account, mapIndex, event.index);
     saved.left = mostOnGround(account, members, mutation);
+    if (!members.empty()) addFestivalDrops(account, run, event, saved.left.edit());
     saved.chest = chestOf(account, members, mutation);
     if (!saved.chest->drop_items.empty() || !saved.chest->drop_equips.empty() || !saved.chest->drop_cards.empty())
         leaveRelic(saved, Relic::kTrophy);

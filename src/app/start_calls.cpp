@@ -30,6 +30,7 @@
 #include "model/equip/info_equip.h"
 #include "model/exchange/info_exchange.h"
 #include "model/farm/info_farm.h"
+#include "model/festival/info_festival.h"
 #include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gacha/info_gacha.h"
@@ -135,7 +136,7 @@ constexpr void (*kStartCalls[])() = {
     InfoAbyssGift::init,
     InfoConsume::init,
     InfoIllusion::init,
-    // InfoFestival
+    InfoFestival::init,
     // InfoProbup
     // InfoCharge
     InfoWorld::init,

@@ -29,10 +29,13 @@ protected:
     Ref<UILayout> addSky() {
         const auto sky = UIManager::getUI("star_sky");
         scene()->addChild(sky);
+        bareSky = sky->getChildCount();
         return sky;
     }
 
     Ref<Map> map;
+    /// What the sky holds of its own, without a show.
+    int bareSky = 0;
     Ref<Unit> user = make<Unit>();
 };
 
@@ -54,13 +57,13 @@ TEST_F(FestivalJourney, RocketsBurstAndWriteALineWhileTheViewIsAway) {
     EXPECT_TRUE(sky->getLabelsOnFlag("flag_lines").empty());
     frames(45);
     EXPECT_EQ(MapPoint(map->x, map->y), user->position());
-    EXPECT_EQ(sky->getChildCount(), 2);
+    EXPECT_EQ(sky->getChildCount(), bareSky);
 }
 
 TEST_F(FestivalJourney, ConfettiAndOtherPlayersShowsAreCappedAndClearUp) {
     const auto sky = addSky();
     FestivalUtils::confettiShot();
-    EXPECT_EQ(sky->getChildCount(), 2);
+    EXPECT_EQ(sky->getChildCount(), bareSky);
     FestivalUtils::confettiOnline(sky);
     const int oneShot = sky->getChildCount();
     FestivalUtils::confettiOnline(sky);
@@ -75,7 +78,7 @@ TEST_F(FestivalJourney, ConfettiAndOtherPlayersShowsAreCappedAndClearUp) {
     shot("clips_confetti");
     FestivalUtils::stopConfetti(user);
     frames(100);
-    EXPECT_EQ(sky->getChildCount(), 2);
+    EXPECT_EQ(sky->getChildCount(), bareSky);
     EXPECT_FALSE(sky->hasEnterFrame("hanabi_loop") || sky->hasEnterFrame("confetti_loop_online"));
 }
 

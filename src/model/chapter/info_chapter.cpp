@@ -45,7 +45,7 @@ Row getChapterData() {
 
 std::string getCampMap() {
     const Row chapter = getChapterData();
-    const std::optional<int> variant = InfoFestival::getFestivalCamp();
+    const std::optional<int> variant = InfoFestival::getCampMap();
     if (variant && chapter.isSet({"festival_camp_", *variant})) return chapter.text({"festival_camp_", *variant});
     return chapter.text("camp_map");
 }

@@ -1,33 +1,77 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
+#include "net/reply.h"
+#include "proto/festival.h"
+#include "runtime/event_name.h"
 #include "runtime/row.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
-/// The running festivals and their items.
+class ShopProvider;
+
+/// The festivals that live activities carry: the camp map and characters they bring, the items used at the camp,
+/// the loot they add, and the festival's exchange shop.
+///
+/// A festival is open while an activity of the festival kind that carries it is open, and in exchange while that
+/// activity's shop is. When several qualify, the lowest activity id goes first.
 namespace InfoFestival {
 
-/// A festival item's first or second sound; empty for none.
-std::string useItemSound(int itemID, int n = 1);
+/// What its changes are told under; also the name of its shop, so that an open shop follows every push.
+inline constexpr DataTopic kTopic{"festival"};
+inline constexpr const char* kSheet = "festival";
+inline constexpr const char* kItemSheet = "festival_item";
+inline constexpr const char* kShopSheet = "festival_shop";
 
-/// The row of the running festivals that names the character; absent if none does.
+/// What a festival item shows while it is held.
+enum class Effect { Firework = 1, Rockets = 2, Confetti = 3 };
+
+void init();
+void query(OnSuccess onSuccess = {}, OnSuccess onFailure = {});
+/// Takes the whole festival map from the record.
+void onQuery(const proto::festivalInfo& record);
+/// A push with `current_list` replaces the whole map; every push tells a change.
+void sync(const proto::festivalInfo& push);
+
+/// The activity, when it is of the festival kind and open; absent otherwise.
+std::optional<int> checkOpeningByActv(int actvID);
+/// The same for the activity's exchange window.
+std::optional<int> checkShopOpeningByActv(int actvID);
+/// The first activity that carries the festival and is open.
+std::optional<int> checkOpening(int festivalID);
+/// The first activity that carries the festival and keeps its shop open.
+std::optional<int> checkShopOpening(int festivalID);
+/// The festival that the activity carries now.
+std::optional<int> checkCurrent(int actvID);
+
+/// The row of a festival in exchange whose character that is; absent if none.
 Row getDataForNPC(int npcID);
-/// The characters of the running festivals that stand at that position.
+/// The characters of festivals in exchange that stand at that position of "actv_npc".
 std::vector<int> getNpsListByPos(int pos);
 
-/// The drops that lucky monsters add while their festivals are open.
+/// The items of the first open festival, in the order of its row; empty when none runs.
+std::vector<int> getCampItems();
+/// The number of the chapter's festival camp that the first open festival asks for.
+std::optional<int> getCampMap();
+/// The drops that lucky monsters of the abyss and the dust add while their festivals are open.
 std::vector<int> getDropList();
-/// Those that they add to a target of the quest board.
+/// Those that the open festivals add to a target of the quest board.
 std::vector<int> getKanbanDropList(int targetID);
-/// The number of the camp's variant that a festival asks for.
-std::optional<int> getFestivalCamp();
 
-bool checkOpening(int festivalID);
-/// The activity whose shop is open.
-std::optional<int> checkShopOpening(int festivalID);
+/// A festival item's first or second sound, one of its choices; empty for none.
+std::string useItemSound(int itemID, int index = 1);
+/// The counts change by the item pushes alone.
+void useItem(int itemIndex, int itemID, int num, OnReply<proto::festival_item_use> onSuccess, OnError onFailure = {});
+/// Tells the server that a use of an item with a marquee has ended; nothing for any other item.
+void useItemOver(int itemID, OnSuccess onSuccess = {}, OnError onFailure = {});
+
+// ---- The exchange shop
+
+/// The activity whose shop the provider serves from now on.
 void setShopActvID(int actvID);
+ShopProvider& shop();
+/// Forgets the lists and when they were fetched, so that the next opening asks again.
+void clearOnReconnect();
 
 }

@@ -29,6 +29,7 @@
 #include "model/equip/info_equip.h"
 #include "model/exchange/info_exchange.h"
 #include "model/farm/info_farm.h"
+#include "model/festival/info_festival.h"
 #include "model/fishing/info_fishing.h"
 #include "model/furnace/info_furnace.h"
 #include "model/gacha/info_gacha.h"
@@ -142,7 +143,7 @@ const std::vector<Route> kDustRoutes = {
 
 const std::vector<Route> kActvRoutes = {
     // InfoCharge
-    // InfoFestival
+    route<proto::festival_query, InfoFestival::onQuery>,
     route<proto::mygift_query, InfoMygift::onQuery>,
     // InfoActvAchieve
     // InfoActvMonster
@@ -239,7 +240,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoExchange::clearOnReconnect,
     InfoHome::clearOnReconnect,
     InfoArena::clearOnReconnect,
-    // InfoFestival::clearOnReconnect
+    InfoFestival::clearOnReconnect,
     InfoAbyssGift::clearOnReconnect,
     InfoFishing::clearOnReconnect,
     InfoGacha::clearOnReconnect,

@@ -90,7 +90,7 @@ void FRAME_dungeon::refreshNpcUI(bool force) {
 
 void FRAME_dungeon::refreshFestivalItem() {
     if (!InfoDungeon::isCamp() || !InfoGuide::isFin()) return;
-    if (const auto panel = std::exchange(festivalItemUI, {}).lock()) panel->removeFromParent();
+    if (const auto panel = std::exchange(festivalItemUI, {}).lock()) PartyLinks::closeFestivalItems(panel);
     if (!npcUI) festivalItemUI = PartyLinks::openFestivalItems();
 }
 

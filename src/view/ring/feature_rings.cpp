@@ -45,6 +45,7 @@
 #include "view/exchange/frame_appr.h"
 #include "view/exchange/frame_exchange_buy.h"
 #include "view/exchange/frame_exchange_sell.h"
+#include "view/festival/frame_festival_preview.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/bottom_bar_links.h"
@@ -205,14 +206,13 @@ Ring NAV_exchange_sell(Owner npc) {
 Ring NAV_festival(Owner npc) {
     const int festivalID = InfoFestival::getDataForNPC(npc->data.id()).id();
     const Ring ring = openRing(npc, "nav_festival");
-    ring->setAction(1, [festivalID] {
+    ring->setAction(1, [npc, festivalID] {
         const auto activity = InfoFestival::checkShopOpening(festivalID);
         if (!activity) return Alert::open(getSrcText("兑换已结束"));
         InfoFestival::setShopActvID(*activity);
-        NOT_BUILT("FRAME_big_shop::open, over InfoFestival, with the unit");
-        sayNotOpen();
+        FRAME_big_shop::open(InfoFestival::shop(), npc);
     });
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_festival_preview::open, with the festival's id"));
+    ring->setAction(2, [festivalID] { FRAME_festival_preview::open(festivalID); });
 
     const auto gachas = InfoGacha::getList(festivalID);
     ring->setButtonVisible(3, !gachas.empty());

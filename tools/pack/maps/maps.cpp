@@ -68,6 +68,21 @@ private:
             target.statements.insert(target.statements.end(), source.statements.begin(), source.statements.end());
             target.settings += source.settings;
         }
+        for (MapSource& source : sources_) {
+            if (source.kind == "map" && !source.option("like").empty()) copyBase(source);
+        }
+    }
+
+    /// "map camp_festival like=camp": the grid, title, options, settings and events of that map, extensions included,
+    /// under what the map itself says.
+    void copyBase(MapSource& copy) {
+        const MapSource& base = find(copy.option("like"), {"map"}, copy.place);
+        if (!base.option("like").empty()) failAt(copy.place, "{} is itself a copy", base.name);
+        if (copy.grid.empty()) copy.grid = base.grid;
+        if (copy.title.empty()) copy.title = base.title;
+        for (const auto& [key, value] : base.options) copy.options.try_emplace(key, value);
+        copy.settings = base.settings + copy.settings;
+        copy.statements.insert(copy.statements.begin(), base.statements.begin(), base.statements.end());
     }
 
     MapSource& find(const std::string& name, std::initializer_list<std::string_view> kinds, const Place& place) {

@@ -2,19 +2,18 @@
 
 #include "view/dust/frame_dust.h"
 
-#include "base/not_built.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
 #include "model/union/info_union.h"
-#include "ui/not_open.h"
 #include "view/dust/frame_dust_team.h"
 #include "view/dust/pass_hub.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_team.h"
 #include "view/home/frame_home_manager.h"
 #include "view/home/frame_main_home.h"
+#include "view/maruka/frame_maruka.h"
 #include "view/online/frame_emoji.h"
 #include "view/pay/frame_paygift.h"
 #include "view/pet/frame_pet_feed.h"
@@ -25,8 +24,7 @@
 namespace BottomBarLinks {
 
 void openMaruka() {
-    NOT_BUILT("FRAME_maruka::open");
-    sayNotOpen();
+    FRAME_maruka::open();
 }
 
 void openEmoji() {

@@ -1,6 +1,7 @@
 #include "view/hud/links/party_links.h"
 
-#include "base/not_built.h"
+#include "model/festival/info_festival.h"
+#include "view/festival/frame_festival_item.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/nav_util.h"
 
@@ -15,8 +16,12 @@ void closeNpcNav(const Ref<engine::Node>& ring, bool isQuick) {
 }
 
 Ref<engine::Node> openFestivalItems() {
-    NOT_BUILT("FRAME_festival_item::open, if InfoFestival::getCampItems has any");
-    return {};
+    if (InfoFestival::getCampItems().empty()) return {};
+    return FRAME_festival_item::open();
+}
+
+void closeFestivalItems(const Ref<engine::Node>& panel) {
+    panel.as<FRAME_festival_item>()->close();
 }
 
 }

@@ -12,6 +12,9 @@ namespace PartyLinks {
 
 Ref<engine::Node> createNpcNav(const Ref<Unit>& unit);
 void closeNpcNav(const Ref<engine::Node>& ring, bool isQuick);
+/// The festival's item slots, when an open festival has items for the camp.
 Ref<engine::Node> openFestivalItems();
+/// Fades them out, ending a show that is held.
+void closeFestivalItems(const Ref<engine::Node>& panel);
 
 }

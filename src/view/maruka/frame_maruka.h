@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/ui_base.h"
+
+#include <vector>
+
+/// The day at a glance: each daily activity's count against its quota, with a way to its building; the day's points
+/// and the milestones that they unlock, claimed here; the ways to the achievements, the codex and the questions.
+class FRAME_maruka final : public UI_base {
+public:
+    static void open();
+
+    FRAME_maruka() : UI_base("frame_maruka", BIG_TYPE::POP) {}
+
+    /// The milestones' width stands for this many points, whatever the day's maximum.
+    static constexpr int kBarPoints = 5;
+
+private:
+    void initUI() override;
+    void subscribe() override;
+
+    /// The rows, the points and the milestones, as the models hold them now.
+    void refreshDaily();
+    void refreshRedot();
+    void placeRewards(int points);
+
+    /// Walks the player to the building of that tag on the camp, and closes the page; nothing else.
+    void goBuilding(int tag);
+    /// The wild map, from the camp only.
+    void goTower();
+
+    std::vector<Ref<UILayout>> rewardMarks_;
+};
