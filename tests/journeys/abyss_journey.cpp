@@ -7,11 +7,14 @@
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/item/info_item.h"
+#include "model/order/info_order.h"
+#include "proto/order.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/row.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
+#include "standin/order.h"
 #include "ui/pop_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/hud/frame_dungeon.h"
@@ -158,6 +161,40 @@ TEST_F(AbyssJourney, AFullMeterBuysOneGiftADayAndThePassPaysOnlyItsFreeSide) {
     EXPECT_EQ(InfoAbyssPass::getRecord(2, false), 2);
     EXPECT_EQ(InfoAbyssPass::getRecord(2, true), 0);
     EXPECT_EQ(InfoAbyssPass::countRedot(1), 0);
+}
+
+/// The cards' badges beside the map: the month card's safe returns, and below them the season card's drop boost. Each
+/// background gives up a line's height for each line that it does not show.
+TEST_F(AbyssJourney, TheCardsBadgesTellTheirPerksInBoxesOfTheirLines) {
+    const auto badge = [this](const std::string& path) {
+        std::vector<std::string> lines;
+        for (int n = 1; n <= 3; ++n) {
+            const std::string line = text(fmt::format("{}.flag_line_{}", path, n));
+            if (!line.empty()) lines.push_back(line);
+        }
+        return std::pair{lines, screen(path)->component("bg")->height};
+    };
+    standInCamp();
+    openAbyssMap();
+    look("abyss_badges");
+    EXPECT_EQ(badge("frame_abyss.flag_season_guide"),
+              std::pair(std::vector<std::string>{"安全返回", "尚未开通"}, 103.0));
+    EXPECT_EQ(badge("frame_abyss.season_guide_2"), std::pair(std::vector<std::string>{"掉落增幅", "尚未开通"}, 103.0));
+
+    proto::orderInfo& cards = account().state<proto::orderInfo>();
+    cards.mooncard_day = standin::dayOf(account()) + 29;
+    cards.seasoncard_day = standin::dayOf(account()) + 89;
+    push(proto::order_sync{cards});
+    settle();
+    EXPECT_EQ(badge("frame_abyss.flag_season_guide"), std::pair(std::vector<std::string>{"安全返回", "3/3"}, 103.0));
+    EXPECT_EQ(badge("frame_abyss.season_guide_2"), std::pair(std::vector<std::string>{"掉落增幅"}, 78.0));
+
+    PopManager::closeAll();
+    settle();
+    setLanguage("en");
+    openAbyssMap();
+    look("abyss_badges_active_en");
+    EXPECT_TRUE(showsText("Safe returns"));
 }
 
 TEST_F(AbyssJourney, ALevelRewardOfExperienceAloneIsShown) {

@@ -13,6 +13,7 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/abyss/frame_abyss_pass.h"
+#include "view/pay/frame_mooncard.h"
 #include "view/pay/frame_order_gift.h"
 
 #include <gmock/gmock.h>
@@ -58,6 +59,40 @@ protected:
         settle();
     }
 };
+
+// ---- Both cards
+
+using PaymentsJourneyMoonSeason = PaymentsJourneyPages;
+
+TEST_P(PaymentsJourneyMoonSeason, BothCardsAreSoldOnOnePageThatStaysOpen) {
+    enter();
+    host(make<FRAME_moon_season>());
+    settle();
+    picture("moon_season");
+    EXPECT_TRUE(isShown("iframe_moon_season.flag_moon.label_not_yet"));
+    EXPECT_FALSE(isShown("iframe_moon_season.flag_moon.redot"));
+    tap("iframe_moon_season.flag_moon.bt_buy");
+    settle();
+    EXPECT_TRUE(InfoOrder::inMoon());
+    EXPECT_THAT(takeToasts(), testing::ElementsAre(isCn() ? "购买成功" : "Purchase successful"));
+    EXPECT_EQ(topPopUp(), "iframe_moon_season") << "a purchase leaves the page open";
+    EXPECT_TRUE(isShown("iframe_moon_season.flag_moon.redot"));
+    tap("iframe_moon_season.flag_moon.bt_get_reward");
+    settle();
+    ASSERT_TRUE(topPopUp().starts_with("pop_reward")) << topPopUp();
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown("iframe_moon_season.flag_moon.bt_get_reward_disabled"));
+    EXPECT_FALSE(isShown("iframe_moon_season.flag_moon.redot")) << "the dot goes with the take button";
+
+    tap("iframe_moon_season.flag_season.bt_buy");
+    settle();
+    EXPECT_TRUE(InfoOrder::inSeason());
+    EXPECT_EQ(topPopUp(), "iframe_moon_season");
+    picture("moon_season_bought");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PaymentsJourneyMoonSeason, testing::Values("cn", "en"));
 
 // ---- The pay-total gifts
 

@@ -18,6 +18,7 @@
 #include "ui/alert.h"
 #include "view/abyss/abyss_entry.h"
 #include "view/abyss/frame_area_gift.h"
+#include "view/pay/frame_season_guide.h"
 #include "world/map/map.h"
 #include "world/unit/unit.h"
 
@@ -36,9 +37,19 @@ constexpr double kDimOpacity = 150;
 constexpr double kClosedStartOpacity = 100;
 constexpr double kLoneNameDrop = 14;
 
-void addBanners() {
+constexpr int kSafeReturnPerk = 6;
+constexpr int kDropBoostPerk = 9;
+constexpr double kSecondBadgeDrop = 180;
+
+void addBanners(UILayout& screen) {
     NOT_BUILT("FRAME_probup on flag_probup, titled 深渊, for the activity types 4 and 5");
-    NOT_BUILT("FRAME_season_guide: the month card's perk 6, and 180 lower the season card's perk 9");
+    // The month card's safe returns, and the season card's drop boost below them.
+    FRAME_season_guide::addTo(screen, InfoOrder::kMoonID, kSafeReturnPerk);
+    const UIFlag& place = screen.flag("flag_season_guide");
+    const auto second = make<FRAME_season_guide>(InfoOrder::kSeasonID, kDropBoostPerk);
+    screen.addChild(second, UILayout::kLabelDepth);
+    second->setPosition(place.x, place.y - kSecondBadgeDrop);
+    screen.expose("season_guide_2", second);
 }
 
 }
@@ -137,7 +148,7 @@ void FRAME_abyss::initUI() {
     initBossPanels();
     initAreas();
 
-    addBanners();
+    addBanners(*this);
     gift_ = make<FRAME_area_gift>();
     gift_->setPosition(flag("flag_gift").x, flag("flag_gift").y);
     addChild(gift_, kListDepth);

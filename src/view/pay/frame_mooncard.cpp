@@ -125,6 +125,7 @@ void FRAME_mooncard::refresh() {
     const bool active = InfoOrder::inMoon();
     showDaysLeft(*this, InfoOrder::getMoonDayLeft());
     show("bt_get_reward", active && InfoOrder::moonToday());
+    show("redot", active && InfoOrder::moonToday());
     show("bt_get_reward_disabled", active && !InfoOrder::moonToday());
     show("bt_buy", !active);
     show("bt_buy_2", active);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kLines = 3;
+/// What the badge's background loses for each line that it does not show.
+constexpr double kLineHeight = 25;
 
 struct Lines {
     std::string first;
@@ -67,6 +69,8 @@ bool FRAME_season_guide::isActive() const {
 
 void FRAME_season_guide::initUI() {
     setVisible(InfoGuide::isFin());
+    bgSize_ = {component("bg")->width, component("bg")->height};
+    bgBottom_ = component("bg")->y;
     const Row card = CsvParser::getCsvData("rmb_member", cardID_);
     createLabelOnFlag("flag_name", card.text("name"));
     createIconOnFlag("flag_icon", IconManager::getItemPic(card.text("pic")), {.fit = SCALE_TYPE::SMALL});
@@ -90,6 +94,11 @@ void FRAME_season_guide::refresh() {
             removeLabelOnFlag(flagName);
         }
     }
+    // The lines stand from the top, so the background gives up its lower edge.
+    const double shrink = kLineHeight * static_cast<double>(kLines - std::ssize(shown));
+    const auto bg = component("bg");
+    bg->setSize(bgSize_.width, bgSize_.height - shrink);
+    bg->setPos({}, bgBottom_ + shrink);
 }
 
 void FRAME_season_guide::subscribe() {

@@ -18,4 +18,7 @@ private:
 
     const int cardID_;
     const int perk_;
+    /// The background as the layout draws it, for all three lines.
+    engine::Size bgSize_;
+    double bgBottom_ = 0;
 };
