@@ -99,7 +99,9 @@ Listing listingOf(Account& account) {
     auto& world = schedule(server);
     Listing listing;
     std::map<std::int64_t, std::vector<int>> kinds;
-    for (const Row& row : CsvParser::getCsvList("actv_schedule")) {
+    const std::vector<Row> rows =
+        server.options().liveEvents ? CsvParser::getCsvList("actv_schedule") : std::vector<Row>{};
+    for (const Row& row : rows) {
         listing.records[row.id()] = recordOf(server, row, *world.start);
         for (const std::string& kind : StringUtil::split(row.text("kinds"), ";"))
             kinds[row.id()].push_back(std::stoi(kind));

@@ -13,7 +13,8 @@
 // start, and the kinds of content it hosts (`kinds`, codes joined by ";"). A kind adds its own activities in a file
 // of its own, content/<feature>/sheets/actv_schedule.<kind>.sheet, and finds them with `activitiesOfKind`. The whole
 // world shares one schedule, timed once: its start is the midnight (of the server's zone) before the world was first
-// asked, so a test that sets the clock before the first log-in gets the same times every run.
+// asked, so a test that sets the clock before the first log-in gets the same times every run. The sheet's rows run
+// only with `Options::liveEvents`, which tests turn on when they want them.
 namespace standin {
 
 class Account;

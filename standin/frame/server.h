@@ -28,6 +28,8 @@ struct Options {
     std::int64_t passwordRounds = 600'000;
     /// Whether robot players keep the camp alive.
     bool robots = true;
+    /// Whether the live activities of the sheet "actv_schedule" run; without them only those put in do.
+    bool liveEvents = true;
 };
 
 /// What a test makes of a request before the server sees it.

@@ -12,6 +12,8 @@ void ServerFixture::SetUp() {
     serverOptions.folder = scratchFolder() + "/server";
     serverOptions.passwordRounds = 2; // cheap logins
     serverOptions.robots = false;
+    // Their banner and pop-ups would stand in the camp of every journey: a test that wants them turns them on.
+    serverOptions.liveEvents = false;
     Connection::observeDiscardedErrors([](const std::exception& error) {
         ADD_FAILURE() << "An error was discarded in a callback: " << error.what() << "\n" << tracebackOf(error);
     });

@@ -27,6 +27,7 @@ class ActvModel : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        serverOptions.liveEvents = true;
         logIn();
         now_ = static_cast<std::int64_t>(server().now());
     }
