@@ -14,8 +14,10 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/mission/info_mission.h"
+#include "model/online/online_camp.h"
 #include "proto/guide.h"
 #include "proto/mission.h"
+#include "proto/online.h"
 #include "proto/tavern.h"
 #include "rules/room_plan.h"
 #include "runtime/bit_util.h"
@@ -47,6 +49,8 @@
 #include "world/story/pop_hint.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
+#include "world/unit/online_player.h"
+#include "world/unit/online_players.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
@@ -327,7 +331,7 @@ protected:
         EXPECT_EQ(client.topPopUp(), "");
     }
 
-    static constexpr int kForge = 10002, kGatekeeper = 10051, kGold = 100100, kNewMonster = 100001;
+    static constexpr int kForge = 10002, kAbyssGate = 10004, kGatekeeper = 10051, kGold = 100100, kNewMonster = 100001;
     static constexpr int kMostPacks = 6;
     static constexpr int kWarriorClass = 1, kRangerClass = 2, kPriestClass = 4;
     /// How soon the party sets off after a tap on the ground, and how long one tap's walk may take at most.
@@ -1205,4 +1209,68 @@ TEST_F(FirstHourJourney, TheQuietChatStripSaysWhatATapOnItDoes) {
     tap("frame_main_bard.bg");
     settle();
     EXPECT_EQ(topPopUp(), "frame_chat_solo");
+}
+
+/// A name plate is drawn over the props of the camp that stand in front of its hero: just behind the front left
+/// pillar of the abyss's gate, the pillar hid the middle of "Floor 1". The player's own plate, and another player's.
+class FirstHourJourneyPlates : public FirstHourJourney, public testing::WithParamInterface<bool> {
+protected:
+    /// Where the plate is drawn whole, the picture with it differs from the picture without it in every column of its
+    /// text but the gaps between letters; a prop over it leaves a wide band of columns that it does not change.
+    void expectDrawnWhole(Hero& hero, const std::string& name) {
+        const engine::Rect plate = hero.titleLabel->getScreenBox();
+        const auto colours = [&](const std::string& picture) {
+            shot(picture);
+            std::vector<std::vector<engine::Color>> columns;
+            for (double x = plate.x; x < plate.right(); ++x) {
+                columns.emplace_back();
+                for (double y = plate.y; y < plate.top(); ++y) columns.back().push_back(pixel({x, y}));
+            }
+            return columns;
+        };
+        const auto with = colours(name);
+        hero.titleLabel->setVisible(false);
+        const auto without = colours(name + "_without");
+        hero.titleLabel->setVisible(true);
+        int unchanged = 0;
+        int widestUnchanged = 0;
+        for (std::size_t column = 0; column < with.size(); ++column) {
+            unchanged = with[column] == without[column] ? unchanged + 1 : 0;
+            widestUnchanged = std::max(widestUnchanged, unchanged);
+        }
+        EXPECT_LT(widestUnchanged, plate.height / 2)
+            << "something hides " << widestUnchanged << " px of the " << plate.width << " px plate";
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyPlates, testing::Bool(),
+                         [](const auto& info) { return info.param ? "AnotherPlayers" : "Own"; });
+
+TEST_P(FirstHourJourneyPlates, NoPropCoversANamePlate) {
+    constexpr TilePos kFrontLeftPillar{10, 13};
+    setLanguage("en");
+    skipsTutorial = true;
+    standInCamp();
+    walkUpTo(kAbyssGate);
+    const Ref<Player> player = Player::current.lock();
+    const double quarter = Map::current->ptPerTile / 4;
+    const MapPoint behind =
+        Map::current->tileToMap(kFrontLeftPillar.x, kFrontLeftPillar.y) - MapPoint{quarter, quarter};
+    Ref<Hero> shown = player;
+    if (GetParam()) {
+        proto::campPlayer other;
+        other.user_info = proto::campUser{{.user_id = 501, .nickname = "Ada"}, "en"};
+        other.x = player->tile->x + 1;
+        other.y = player->tile->y;
+        other.appear =
+            Json::encode(Value::object({{"team", Value::array({proto::toValue(standin::teamOf(account()).at(0))})}}));
+        other.abyss_level = 1;
+        push(proto::camp_enter_push{other});
+        frames(2);
+        shown = OnlineCamp::getLeader(501);
+        ASSERT_TRUE(shown);
+    }
+    shown->draw(behind.x, behind.y, true);
+    settle();
+    ASSERT_TRUE(shown->titleLabel);
+    expectDrawnWhole(*shown, GetParam() ? "first_hour_plate_of_another_en" : "first_hour_plate_en");
 }

@@ -60,6 +60,9 @@ public:
     void clearTitle();
     /// How high above its feet the name plate ends, medals included; 0 without one.
     double titleTop() const;
+    /// On a map the plate stands in its high layer, over every prop, following the hero's place and visibility.
+    double setBmpY() override;
+    void setVisible(bool shown) override;
 
     std::set<std::int64_t> currentEquipMap;
     std::set<std::int64_t> currentCardMap;
@@ -73,12 +76,18 @@ public:
     Ref<engine::Node> titleLabel;
     Ref<engine::Node> titleMedals;
     Ref<engine::Node> titleUnion;
+    /// What holds the plate's parts: in the high layer of the hero's map, or the hero itself off a map.
+    Ref<engine::Node> titlePlate;
 
 protected:
     void setUp() override;
+    void onEnter() override;
+    void onExit() override;
+    void onCleanup() override;
     int defaultStance() const override { return recordedStance(); }
 
 private:
+    void placeTitle();
     void rebuild();
     std::vector<Ref<const proto::equipInfo>> collectPieces();
     Row withEquipLooks(Row row);

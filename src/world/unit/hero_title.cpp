@@ -5,6 +5,7 @@
 #include "runtime/ports/screens.h"
 #include "runtime/string_util.h"
 #include "ui/labels.h"
+#include "world/map/map.h"
 #include "world/map/map_point.h"
 #include "world/unit/hero.h"
 
@@ -61,19 +62,21 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
         style.lang = lang;
         style.font = Localization::getFont(lang);
     }
+    titlePlate = make<engine::Node>();
+    placeTitle();
     const auto label =
         UIManager::createLabel({shift - kLineWidth / 2, middle - kLineHeight / 2, kLineWidth, kLineHeight}, str, style);
-    addChild(titleLabel = label, kTitleDepth);
+    titlePlate->addChild(titleLabel = label, kTitleDepth);
 
     if (hasFlag) {
         const double left = shift - label->getContentSize().width / 2 - kFlagSide;
         titleUnion = ports::makeUnionFlag({left, middle - kFlagSide / 2, kFlagSide, kFlagSide}, union_info);
-        addChild(titleUnion, kTitleDepth);
+        titlePlate->addChild(titleUnion, kTitleDepth);
     }
     if (!medalArr.empty()) {
         titleMedals = medalRow(medalArr);
         titleMedals->setPosition(0, middle + (kLineHeight + kMedalSide) / 2);
-        addChild(titleMedals, kTitleDepth);
+        titlePlate->addChild(titleMedals, kTitleDepth);
     }
 }
 
@@ -84,7 +87,55 @@ double Hero::titleTop() const {
 }
 
 void Hero::clearTitle() {
-    for (Ref<engine::Node>* part : {&titleLabel, &titleMedals, &titleUnion}) {
+    for (Ref<engine::Node>* part : {&titleLabel, &titleMedals, &titleUnion, &titlePlate}) {
         if (*part) std::exchange(*part, {})->removeFromParent();
     }
+}
+
+// A plate among the units would be covered by every prop in front of its hero (an arch, a bonfire, a roof), so on a map
+// it stands in the high layer, which is drawn over them, at the hero's place; a plate further back stays behind one
+// nearer the viewer.
+void Hero::placeTitle() {
+    if (!titlePlate) return;
+    const Ref<Map> onMap = map.lock();
+    engine::Node& holder = onMap && onMap->highLayer && getParent() ? *onMap->highLayer : *this;
+    if (titlePlate->getParent().get() != &holder) {
+        if (titlePlate->getParent()) {
+            titlePlate->moveToParent(holder);
+        } else {
+            holder.addChild(titlePlate);
+        }
+    }
+    const bool isOwn = &holder == this;
+    titlePlate->setPosition(isOwn ? engine::Vec2{} : getPosition());
+    const int depth = isOwn ? 0 : depthAt(drawY);
+    if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
+    titlePlate->setVisible(isVisible());
+}
+
+double Hero::setBmpY() {
+    const double offset = HeroBase::setBmpY();
+    placeTitle();
+    return offset;
+}
+
+void Hero::setVisible(bool shown) {
+    HeroBase::setVisible(shown);
+    if (titlePlate) titlePlate->setVisible(shown);
+}
+
+void Hero::onEnter() {
+    HeroBase::onEnter();
+    placeTitle();
+}
+
+void Hero::onExit() {
+    // The plate leaves with its hero, and stands again wherever the hero enters next.
+    if (titlePlate && titlePlate->getParent().get() != this) titlePlate->detach();
+    HeroBase::onExit();
+}
+
+void Hero::onCleanup() {
+    clearTitle();
+    HeroBase::onCleanup();
 }
