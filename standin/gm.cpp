@@ -140,6 +140,9 @@ void setHero(Account& account, const proto::gm_set_hero& request, proto::gm_set_
 
 }
 
+/// The statistical tests (gm_tests.cpp).
+void addDeveloperTests(Server& server);
+
 void addDeveloper(Server& server) {
     server.onAnyClient<proto::gm_log_error>([&server](Client&, const auto& report, auto&) {
         auto& reports = server.world().state<proto::gmErrors>().list.edit();
@@ -147,6 +150,7 @@ void addDeveloper(Server& server) {
         reports.push_back(report);
     });
 
+    addDeveloperTests(server);
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);
     onDeveloper<proto::gm_quest_state>(server, setQuestState);

@@ -2,7 +2,10 @@
 #include "devtools/console/console.h"
 #include "devtools/emu/emu_scene.h"
 #include "devtools/gwar/pop_gwar_test.h"
+#include "devtools/panels/pop_attr_test.h"
+#include "devtools/panels/pop_drop_test.h"
 #include "devtools/panels/pop_envcolor.h"
+#include "devtools/panels/pop_gacha_test.h"
 #include "devtools/panels/pop_test_hint.h"
 #include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
@@ -688,6 +691,9 @@ void addPanels(Commands& all) {
     all["testguide"] = [](const Line&) { return openPanel([] { POP_test_hint::switchOpen("guide"); }); };
     all["real_usedrop"] = [](const Line&) { return openPanel(POP_usedrop::open); };
     all["view_spine"] = [](const Line&) { return openPanel(POP_view_spine::open); };
+    all["attrtest"] = [](const Line&) { return openPanel([] { POP_attr_test::open(); }); };
+    all["droptest"] = [](const Line&) { return openPanel([] { POP_drop_test::open(); }); };
+    all["gachatest"] = [](const Line&) { return openPanel([] { POP_gacha_test::open(); }); };
     all["gwartest"] = [](const Line&) { return openPanel(POP_gwar_test::open); };
     all["gwarpve"] = [](const Line&) { return openPanel(POP_gwar_pve_test::open); };
 }

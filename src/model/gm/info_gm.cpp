@@ -199,6 +199,24 @@ void gachaInfo(OnReply<proto::gm_gacha_info> onSuccess, OnError onFailure) {
     Connection::request(proto::gm_gacha_info{}, onSuccess, onFailure);
 }
 
+void dropTest(std::int64_t loop, std::int64_t mf, std::int64_t equipLevel, OnReply<proto::gm_drop_test> onSuccess,
+              OnError onFailure) {
+    Connection::request(proto::gm_drop_test{.loop = loop, .mf = mf, .equip_level = equipLevel}, onSuccess, onFailure);
+}
+
+void gachaTestClear(std::int64_t gachaID, OnSuccess onDone) {
+    Connection::request(
+        proto::gm_gacha_test_clear{.gacha_id = gachaID}, [onDone](const auto&) { onDone(); },
+        [onDone](const std::string&) { onDone(); });
+}
+
+void gachaTest(std::int64_t loop, std::int64_t gachaID, const std::optional<std::vector<std::int64_t>>& weights,
+               OnReply<proto::gm_gacha_test> onSuccess, OnError onFailure) {
+    proto::gm_gacha_test request{.loop = loop, .gacha_id = gachaID};
+    if (weights) request.weight_arr = *weights;
+    Connection::request(request, onSuccess, onFailure);
+}
+
 void getAttrs(OnReply<proto::gm_attrs> onSuccess, OnError onFailure) {
     Connection::request(proto::gm_attrs{}, onSuccess, onFailure);
 }

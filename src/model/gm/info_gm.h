@@ -72,6 +72,17 @@ void dropCheck(int dropID, int num, OnSuccess onSuccess = {}, OnError onFailure 
 void usedrop(int itemID, int num, OnSuccess onSuccess = {}, OnError onFailure = {});
 void usedropUI(int itemID, int num, OnReply<proto::gm_item_usedrop_ui> onSuccess = {}, OnError onFailure = {});
 void gachaInfo(OnReply<proto::gm_gacha_info> onSuccess = {}, OnError onFailure = {});
+
+// ---- Statistical tests, which the server runs
+
+/// Rolls the quality of that many equipment drops.
+void dropTest(std::int64_t loop, std::int64_t mf, std::int64_t equipLevel, OnReply<proto::gm_drop_test> onSuccess = {},
+              OnError onFailure = {});
+/// Sent before each test of the option; `onDone` runs whatever the reply says.
+void gachaTestClear(std::int64_t gachaID, OnSuccess onDone);
+/// That many pulls of the option; with `weights`, the weight of each quality from 1 in place of the stall's own.
+void gachaTest(std::int64_t loop, std::int64_t gachaID, const std::optional<std::vector<std::int64_t>>& weights,
+               OnReply<proto::gm_gacha_test> onSuccess = {}, OnError onFailure = {});
 void getAttrs(OnReply<proto::gm_attrs> onSuccess = {}, OnError onFailure = {});
 void test(int id, OnReply<proto::gm_test> onSuccess = {}, OnError onFailure = {});
 void rankingAdd(int type, std::int64_t points, std::int64_t user_id, OnSuccess onSuccess = {}, OnError onFailure = {});
