@@ -11,6 +11,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "standin/abyss.h"
+#include "standin/actv_stage.h"
 #include "standin/bag.h"
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
@@ -314,7 +315,9 @@ void finish(Account& account, bool isStage, Reply& reply) {
             reply.rewards.edit().push_back(std::move(reward));
         }
     }
+    const bool isActvStage = run.stage_type == StageType::ACTV;
     reply.time_used = closeRun(account, true).time_used;
+    if (isActvStage) finishActvStage(account, reply.time_used);
 }
 
 /// A developer's jump into a layer: a run that is open ends first, as an unsafe leave would end it.

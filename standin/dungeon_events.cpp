@@ -12,6 +12,7 @@
 #include "runtime/game_config.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
+#include "standin/actv_stage.h"
 #include "standin/bag.h"
 #include "standin/bard.h"
 #include "standin/drop.h"
@@ -206,6 +207,8 @@ void finishMonster(Account& account, const proto::dungeon_finish_monster& reques
         run.pass_count += 1;
         run.layer_safe = run.pass_count >= run.pass_total;
         if (run.layer_safe == 1 && !isInGap(account)) account.push(proto::dungeon_layer_safe{.layer_safe = 1});
+        if (run.layer_safe == 1 && run.stage_type == StageType::ACTV && !isInGap(account))
+            markActvStagePassed(account, account.now() - openRun(account).start_time);
     }
     if (!isInGap(account)) reply.pass_count = run.pass_count;
     reply.relic = savedEventOf(account, request.map_index, event->index).relics;

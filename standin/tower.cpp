@@ -45,7 +45,7 @@ proto::towerRoom* roomWith(Server& server, const Account& account) {
 }
 
 Row towerRow(const proto::towerRoom& room) {
-    return CsvParser::findCsvData(InfoTower::kRoomSheet, room.room_id);
+    return CsvParser::findCsvData(room.sheet->empty() ? std::string(InfoTower::kRoomSheet) : *room.sheet, room.room_id);
 }
 
 /// The members' lines, robots included.
@@ -63,7 +63,7 @@ proto::openRoom entryOf(Server& server, const proto::towerRoom& room) {
     const proto::userInfo user = owner ? owner->state<proto::userInfo>() : proto::userInfo{};
     return {.id = room.id,
             .room_id = room.room_id,
-            .name = InfoTower::kRoomSheet,
+            .name = room.sheet->empty() ? std::string(InfoTower::kRoomSheet) : *room.sheet,
             .nickname = user.nickname,
             .nicklang = user.nicklang,
             .count = static_cast<std::int64_t>(room.members.size()),
@@ -120,23 +120,26 @@ void joinRoom(Server& server, Account& account, proto::towerRoom& room) {
     for (const proto::roomMember& member : room.members) account.push(proto::room_enter{member});
 }
 
-/// The oldest public room of the tower that has space and no countdown.
-proto::towerRoom* openRoomOf(Server& server, std::int64_t towerId, int most) {
+/// The oldest public room of the row that has space and no countdown.
+proto::towerRoom* openRoomOf(Server& server, const RoomOrder& order, int most) {
     for (proto::towerRoom& room : roomsOf(server)) {
-        if (room.room_id == towerId && room.is_private != 1 && room.countdown_end == 0 &&
-            std::ssize(room.members) < most)
+        if (room.room_id == order.rowID && *room.sheet == order.sheet && room.is_private != 1 &&
+            room.countdown_end == 0 && std::ssize(room.members) < most)
             return &room;
     }
     return nullptr;
 }
 
-proto::towerRoom& newRoom(Server& server, Account& account, std::int64_t towerId, bool isPrivate) {
+proto::towerRoom& newRoom(Server& server, Account& account, const RoomOrder& order) {
     return roomsOf(server).emplace_back(proto::towerRoom{.id = server.newId(),
-                                                         .room_id = towerId,
+                                                         .room_id = order.rowID,
                                                          .owner = account.id(),
-                                                         .is_private = isPrivate ? 1 : 0,
+                                                         .is_private = order.isPrivate ? 1 : 0,
                                                          .time = account.now(),
-                                                         .countdown_end = 0});
+                                                         .countdown_end = 0,
+                                                         .sheet = order.sheet,
+                                                         .stage_id = order.stageID,
+                                                         .stage_type = order.stageType});
 }
 
 /// Once the countdown has run out, and nobody has taken back the mark meanwhile, the members go in together.
@@ -148,10 +151,11 @@ void summon(Server& server, std::int64_t id, std::int64_t end) {
         if (Account* account = server.findAccount(static_cast<std::int64_t>(*member.user_id)))
             members.push_back(account);
     }
-    const std::int64_t towerId = room->room_id;
+    const int stageID = static_cast<int>(*room->stage_id);
+    const int stageType = static_cast<int>(*room->stage_type);
     closeRoom(server, id);
-    // Each stands in the tower's run before the summon brings them into it together.
-    for (Account* member : members) startStage(*member, static_cast<int>(towerId), StageType::tower);
+    // Each stands in the stage's run before the summon brings them into it together.
+    for (Account* member : members) startStage(*member, stageID, stageType);
     // One stage for all: every member's maps come from the first member's seeds, so that their monsters are the same.
     if (!members.empty()) {
         const proto::runSave& first = openRun(*members.front());
@@ -184,29 +188,40 @@ void enter(Server& server, Account& account, const proto::tower_enter_room& requ
     const Row tower = CsvParser::findCsvData(InfoTower::kRoomSheet, request.room_id);
     require(static_cast<bool>(tower), "tower_not_exist");
     require(!tower.has("unlock_level") || playerLevel(account) >= tower.integer("unlock_level"), "tower_locked");
-    const int most = tower.integer("user_max", 1);
-    proto::towerRoom* room = nullptr;
-    if (request.inst_id.has()) {
-        room = findRoom(server, request.inst_id);
-        require(room != nullptr && room->room_id == request.room_id, "room_not_exist");
-        require(!isMember(*room, account), "room_already_in");
-        require(std::ssize(room->members) < most, "room_full");
-        require(room->countdown_end == 0, "room_starting");
-    }
-    leaveRoom(server, account);
-    if (!request.inst_id.has() && request.is_private != 1) room = openRoomOf(server, request.room_id, most);
-    const bool isNew = room == nullptr;
-    if (isNew) room = &newRoom(server, account, request.room_id, request.is_private == 1);
-    joinRoom(server, account, *room);
-    tellBrowsers(server, *room, isNew);
-    reply.inst_id = room->id;
-    reply.is_private = room->is_private;
+    RoomOrder order{.rowID = request.room_id,
+                    .stageID = tower.id(),
+                    .stageType = StageType::tower,
+                    .isPrivate = request.is_private == 1};
+    if (request.inst_id.has()) order.instID = request.inst_id;
+    proto::merge(reply, enterRoom(server, account, order));
 }
 
 }
 
 const proto::towerRoom* roomOf(Server& server, const Account& account) {
     return roomWith(server, account);
+}
+
+proto::roomEnter enterRoom(Server& server, Account& account, const RoomOrder& order) {
+    const Row row =
+        CsvParser::findCsvData(order.sheet.empty() ? std::string(InfoTower::kRoomSheet) : order.sheet, order.rowID);
+    require(static_cast<bool>(row), "room_not_exist");
+    const int most = row.integer("user_max", 1);
+    proto::towerRoom* room = nullptr;
+    if (order.instID) {
+        room = findRoom(server, *order.instID);
+        require(room != nullptr && room->room_id == order.rowID && *room->sheet == order.sheet, "room_not_exist");
+        require(!isMember(*room, account), "room_already_in");
+        require(std::ssize(room->members) < most, "room_full");
+        require(room->countdown_end == 0, "room_starting");
+    }
+    leaveRoom(server, account);
+    if (!order.instID && !order.isPrivate) room = openRoomOf(server, order, most);
+    const bool isNew = room == nullptr;
+    if (isNew) room = &newRoom(server, account, order);
+    joinRoom(server, account, *room);
+    tellBrowsers(server, *room, isNew);
+    return {.inst_id = room->id, .is_private = room->is_private};
 }
 
 void addTower(Server& server) {

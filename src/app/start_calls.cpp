@@ -8,6 +8,7 @@
 #include "model/achieve/info_achieve.h"
 #include "model/achieve/info_first_achieve.h"
 #include "model/actv/info_actv.h"
+#include "model/actv/info_actv_stage.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -146,7 +147,7 @@ constexpr void (*kStartCalls[])() = {
     InfoActv::init,
     // InfoActvAchieve
     // InfoActvMonster
-    // InfoActvStage
+    InfoActvStage::init,
     // InfoActvRecord
     // InfoActvTurntable
     InfoCampfire::init,

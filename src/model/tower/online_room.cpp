@@ -12,6 +12,7 @@ namespace {
 /// By user id.
 std::map<std::int64_t, Ref<proto::roomMember>> members;
 std::optional<std::int64_t> countdownEnd;
+std::optional<int> roomID;
 
 void enter(const proto::room_enter& push) {
     members[push.user_id] = make<proto::roomMember>(push);
@@ -87,6 +88,14 @@ std::optional<std::int64_t> getCountdown() {
 void clear() {
     members.clear();
     countdownEnd.reset();
+}
+
+void setRoomID(int id) {
+    roomID = id;
+}
+
+std::optional<int> getRoomID() {
+    return roomID;
 }
 
 }

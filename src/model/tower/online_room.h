@@ -34,5 +34,8 @@ Ref<const proto::roomMember> getMember(std::int64_t user_id);
 /// The server time at which the countdown ends, while one runs.
 std::optional<std::int64_t> getCountdown();
 void clear();
+/// The row of the sheet that the room was entered for; absent before the first.
+void setRoomID(int roomID);
+std::optional<int> getRoomID();
 
 }

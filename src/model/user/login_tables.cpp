@@ -7,6 +7,7 @@
 #include "model/achieve/info_achieve.h"
 #include "model/achieve/info_first_achieve.h"
 #include "model/actv/info_actv.h"
+#include "model/actv/info_actv_stage.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -147,7 +148,7 @@ const std::vector<Route> kActvRoutes = {
     route<proto::mygift_query, InfoMygift::onQuery>,
     // InfoActvAchieve
     // InfoActvMonster
-    // InfoActvStage
+    route<proto::actv_stage_query, InfoActvStage::onQuery>,
     // InfoActvRecord
     route<proto::bp_overall_query, InfoBpOverall::onQuery>,
     route<proto::bp_query, InfoBp::onQuery>,

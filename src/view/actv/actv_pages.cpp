@@ -1,5 +1,12 @@
 #include "view/actv/actv_page.h"
 
+#include "model/actv/info_actv_stage.h"
+#include "runtime/game_config.h"
+#include "runtime/localization.h"
+#include "view/actv/frame_actv_stage.h"
+
+#include <fmt/format.h>
+
 #include <map>
 
 void ActvPage::resetData(const ActvTabData&) {}
@@ -11,7 +18,7 @@ namespace {
 const std::map<std::string, ActvPageFactory, std::less<>>& pages() {
     static const std::map<std::string, ActvPageFactory, std::less<>> table = {
         // {"FRAME_actv_main", makePage<FRAME_actv_main>},
-        // {"FRAME_actv_stage", makePage<FRAME_actv_stage>},
+        {"FRAME_actv_stage", makePage<FRAME_actv_stage>},
         // {"FRAME_actv_achieve", makePage<FRAME_actv_achieve>},
         // {"FRAME_actv_sign", makePage<FRAME_actv_sign>},
         // {"FRAME_charge_gift", makePage<FRAME_charge_gift>},
@@ -43,7 +50,20 @@ Ref<ActvPage> build(std::string_view uiClass, const std::optional<std::string>& 
 /// monster hunt, probability-up, turntable. The festival has no sub-tab: it shows through the main page's go button.
 const std::vector<ActvSubTab>& subTabs() {
     static const std::vector<ActvSubTab> table = {
-        // stage (6), "iframe_actv_stage", FRAME_actv_stage; "试玩副本" for a stage row of type 4
+        {.type = GameConfig::ACTV_TYPE::stage,
+         .uiName = "iframe_actv_stage",
+         .uiClass = "FRAME_actv_stage",
+         .isShown =
+             [](int actvID) {
+                 return InfoActvStage::checkOpening(actvID) && static_cast<bool>(InfoActvStage::getCurrentCSV(actvID));
+             },
+         .countRedot = InfoActvStage::countRedot,
+         .label = [](int actvID) -> std::string {
+             const Row stage = InfoActvStage::getCurrentCSV(actvID);
+             if (stage && stage.integer("type") == static_cast<int>(InfoActvStage::Kind::TRIAL))
+                 return Localization::getSrcText("试玩副本");
+             return Localization::getUiLabel(fmt::format("FRAME_actv.list_{}", GameConfig::ACTV_TYPE::stage));
+         }},
         // achieve (4), FRAME_actv_achieve with actv_type 4
         // record (8), "iframe_actv_sign", FRAME_actv_sign
         // achieve_full (7), FRAME_actv_achieve with actv_type 7

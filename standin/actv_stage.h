@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace standin {
+
+class Account;
+
+/// The open run of a stage activity has beaten its last pack, in that many seconds: the record's latest time.
+void markActvStagePassed(Account& account, std::int64_t seconds);
+/// The run is handed in: the best level and time, the ranking, the day's reward and a trial hero's reward.
+void finishActvStage(Account& account, std::int64_t seconds);
+
+}
