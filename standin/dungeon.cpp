@@ -421,12 +421,13 @@ proto::dungeonRun startStage(Account& account, int stageID, int stageType) {
     return describeRun(account);
 }
 
-proto::dungeonRun moveOnToStage(Account& account, int stageID, int stageType) {
-    require(static_cast<bool>(CsvParser::findCsvData("stage", stageID)), "dungeon_closed");
+proto::dungeonRun moveOnToStage(Account& account, int stageID, int stageType, std::optional<int> mapsOf) {
+    const int mapRow = mapsOf.value_or(stageID);
+    require(static_cast<bool>(CsvParser::findCsvData("stage", mapRow)), "dungeon_closed");
     openRun(account);
     proto::dungeonRun run;
     run.type = RunType::STAGE;
-    run.dungeon_id = std::to_string(stageID);
+    run.dungeon_id = std::to_string(mapRow);
     run.stage_type = stageType;
     run.stage_id = stageID;
     openMaps(account, run);

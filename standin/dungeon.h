@@ -4,6 +4,8 @@
 #include "rules/map_event.h"
 #include "rules/run_plan.h"
 
+#include <optional>
+
 namespace standin {
 
 class Account;
@@ -17,8 +19,9 @@ void reachLayer(Account& account, int layer, int level);
 /// Opens a run on a row of "stage", and returns the reply that enters it. Refuses while another run is open.
 proto::dungeonRun startStage(Account& account, int stageID, int stageType = StageType::NORMAL);
 
-/// The stage that a gate of the current run leads to: the trip goes on, with the new stage's maps.
-proto::dungeonRun moveOnToStage(Account& account, int stageID, int stageType);
+/// The stage that a gate of the current run leads to: the trip goes on, with the new stage's maps, or those of the row
+/// `mapsOf` of "stage" while the run keeps `stageID` as its stage.
+proto::dungeonRun moveOnToStage(Account& account, int stageID, int stageType, std::optional<int> mapsOf = {});
 RunPlan::Identity identityOf(const proto::dungeonRun& run);
 /// Closes the open run, as leaving it would; a safe leave keeps its finds.
 proto::dungeonResult endRun(Account& account, bool isSafe);

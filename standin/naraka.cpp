@@ -80,7 +80,8 @@ proto::dungeonRun passNarakaGate(Account& account, int stageID, const Value& mod
         }
     }
     setModes(account, fmt::format("{}", fmt::join(chosen, ",")));
-    return moveOnToStage(account, stage.id(), StageType::NARAKA_BOSS);
+    const Row prepare = rowOf("stage", stage.id());
+    return moveOnToStage(account, stage.id(), StageType::NARAKA_BOSS, prepare.integer("boss_stage"));
 }
 
 std::vector<proto::serverReward> beatNarakaBoss(Account& account, int stageID) {
