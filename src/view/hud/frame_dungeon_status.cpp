@@ -91,7 +91,10 @@ void FRAME_dungeon::refreshNpcUI(bool force) {
 void FRAME_dungeon::refreshFestivalItem() {
     if (!InfoDungeon::isCamp() || !InfoGuide::isFin()) return;
     if (const auto panel = std::exchange(festivalItemUI, {}).lock()) PartyLinks::closeFestivalItems(panel);
-    if (!npcUI) festivalItemUI = PartyLinks::openFestivalItems();
+    if (npcUI) return;
+    const auto panel = PartyLinks::openFestivalItems();
+    festivalItemUI = panel;
+    if (panel) expose("festival_item", panel);
 }
 
 void FRAME_dungeon::initSafeCheck() {

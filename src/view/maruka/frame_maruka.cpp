@@ -147,7 +147,7 @@ void FRAME_maruka::refreshDaily() {
 
     const auto [points, most] = InfoMaruka::getDailyProgress();
     replaceLabelGroupOnFlag("flag_points", {{points, {.color = Style::font3}}, {most}});
-    for (int n = 1; n <= kBarPoints; ++n) component(fmt::format("target_{}", n))->setFrame(points >= n ? 0 : 1);
+    for (int n = 1; n <= kBarPoints; ++n) show(fmt::format("target_{}", n), points >= n);
     placeRewards(points);
 }
 
@@ -184,7 +184,7 @@ void FRAME_maruka::placeRewards(int points) {
 void FRAME_maruka::refreshRedot() {
     show("redot_achieve", InfoAchieve::countRedot() > 0);
     show("new_manual", FRAME_manual::countRedot() > 0 || InfoManual::checkNewAll());
-    component("new_manual")->setFrame(Localization::getLang() == GameConfig::default_lang ? 0 : 1);
+    component("new_manual")->setFrame(Localization::getLang() == GameConfig::default_lang ? 1 : 2);
 }
 
 // ---- Ways out

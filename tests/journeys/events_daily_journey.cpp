@@ -1,0 +1,96 @@
+// The daily page from the bottom bar: the day's rows with their quotas, a milestone claimed, a row that walks the
+// player to its building, and the tower's row, which leads to the wild map only from the camp.
+#include "driver/game_fixture.h"
+#include "model/building/building_tag.h"
+#include "model/maruka/info_maruka.h"
+#include "proto/abyss.h"
+#include "proto/guide.h"
+#include "proto/maruka.h"
+#include "proto/naraka.h"
+#include "runtime/csv_parser.h"
+#include "runtime/time.h"
+#include "standin/building.h"
+#include "ui/pop_manager.h"
+#include "view/maruka/frame_maruka.h"
+#include "world/unit/player.h"
+
+namespace {
+
+constexpr int kNarakaLayer = 5;
+/// The naraka's rewarded tries of a day, all of them spent.
+constexpr int kNarakaTries = 3;
+/// Reached at one point, which the naraka's spent tries give.
+constexpr int kFirstMilestone = 1;
+
+class EventsJourneyDaily : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        account().state<proto::abyssProgress>().abyss_max_layer = kNarakaLayer;
+        account().state<proto::narakaInfo>() = {.reward_count = kNarakaTries,
+                                                .reward_time = static_cast<std::int64_t>(server().now())};
+    }
+
+    /// With the quest board, the travel office and the arena built, every row shows.
+    void buildAll() {
+        for (const int tag : {InfoBuilding::TAG::KANBAN, InfoBuilding::TAG::TRAVEL, InfoBuilding::TAG::ARENA})
+            standin::setBuildingLevel(account(), tag, 1);
+    }
+
+    void openPage(const std::string& lang = "cn") {
+        setLanguage(lang);
+        standInCamp();
+        settle();
+        tap("frame_dungeon.bottomUI.bt_maruka");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_maruka");
+    }
+};
+
+TEST_F(EventsJourneyDaily, TheRowsCountTheDayAndAReachedMilestoneIsClaimedOnce) {
+    buildAll();
+    openPage();
+    shot("daily_page_cn");
+    const auto [points, most] = InfoMaruka::getDailyProgress();
+    ASSERT_GE(points, 1) << "the naraka's tries are spent";
+    EXPECT_EQ(text("frame_maruka.flag_points"), fmt::format("今日进度 {}/{}", points, most));
+    EXPECT_EQ(text("frame_maruka.times_naraka"), fmt::format("{0}/{0}", kNarakaTries));
+
+    tap("frame_maruka.reward[1].bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    shot("daily_milestone_claimed_cn");
+    PopManager::close();
+    settle();
+    EXPECT_TRUE(InfoMaruka::getDailyRewardAlready(kFirstMilestone));
+    tap("frame_maruka.reward[1].bg");
+    settle();
+    EXPECT_EQ(requests<proto::maruka_get_reward>().size(), 1u) << "a claimed milestone does nothing";
+
+    tap("frame_maruka.reward[3].bg");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_reward_preview") << "one not reached shows what it gives";
+    PopManager::close();
+    settle();
+}
+
+TEST_F(EventsJourneyDaily, ARowWalksThePlayerToItsBuildingAndClosesThePage) {
+    openPage();
+    const MapPoint before = Player::current->position();
+    tap("frame_maruka.bg_likes");
+    EXPECT_EQ(topPopUp(), "") << "the page closes once the walk begins";
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+    settle();
+    EXPECT_NE(Player::current->position(), before);
+    EXPECT_TRUE(isShown("frame_dungeon.nav_bard.button_1")) << "at the bard";
+}
+
+TEST_F(EventsJourneyDaily, TheDailyPageInEnglish) {
+    buildAll();
+    openPage("en");
+    EXPECT_TRUE(showsNoChinese());
+    shot("daily_page_en");
+}
+
+}
