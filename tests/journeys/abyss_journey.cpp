@@ -9,6 +9,7 @@
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
 #include "proto/order.h"
+#include "rules/monster_group.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/row.h"
@@ -18,13 +19,17 @@
 #include "ui/pop_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/hud/frame_dungeon.h"
+#include "world/battle/war_machine.h"
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
 #include "world/map/tile.h"
+#include "world/unit/combat_unit.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
+#include <gmock/gmock.h>
+#include <set>
 
 using namespace InfoDungeon;
 
@@ -282,6 +287,82 @@ TEST_P(AbyssJourneyFraming, LootAndAFallenHeroUnderThePanelsAreBroughtIntoSight)
     shot("abyss_framed_" + suffix());
     expectInSight(*drop, "the loot");
     expectInSight(*fallen, "the fallen hero");
+}
+
+}
+
+namespace {
+
+struct BossCase {
+    int width;
+    int height;
+    bool isWindow;
+};
+
+/// The first area's boss, met at each shape of window: from the moment the view has moved in on the fight to its end,
+/// the feet and the head of every fighter that stands stay in the view and clear of the battle HUD's panels.
+class AbyssJourneyBossFraming : public AbyssJourney, public testing::WithParamInterface<BossCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyBossFraming,
+                         testing::Values(BossCase{960, 640, false}, BossCase{1136, 640, false},
+                                         BossCase{1280, 720, false}, BossCase{720, 720, true}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+
+TEST_P(AbyssJourneyBossFraming, EveryFighterStandsClearOfThePanelsThroughTheFight) {
+    const auto [width, height, isWindow] = GetParam();
+    if (isWindow) {
+        setWindowSize(width, height);
+    } else {
+        setViewSize(width, height);
+    }
+    hireVeterans(40);
+    reach(3, 3, 0);
+    standInCamp();
+    openAbyssMap();
+    tap("frame_abyss.flag_boss.bt_boss");
+    settle();
+    awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
+        engage(pack);
+        if (WarMachine::getMaxClass() == MonsterClass::kBoss) break;
+        winBattle();
+    }
+    ASSERT_EQ(WarMachine::getMaxClass(), MonsterClass::kBoss) << "no boss on the boss's layer";
+    ASSERT_TRUE(waitUntil([] { return !Map::current->isBattlePrepare(); }));
+    const std::string suffix = fmt::format("{}x{}", width, height);
+    shot("abyss_boss_fight_" + suffix);
+
+    std::vector<std::pair<std::string, engine::Rect>> panels;
+    for (const char* list : {"skillSlots", "runeSlots", "modaoSlots", "headUI.heroHeads", "monsterUI.bars"}) {
+        for (int n = 1; n <= 5; ++n) {
+            const std::string path = fmt::format("frame_dungeon_battle.{}[{}]", list, n);
+            if (isShown(path)) panels.emplace_back(path, find(path)->getScreenBox());
+        }
+    }
+    for (const char* path : {"frame_dungeon_battle.rune_caption", "frame_dungeon_battle.mana_bar"}) {
+        if (isShown(path)) panels.emplace_back(path, find(path)->getScreenBox());
+    }
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> covered;
+    const auto look = [&] {
+        for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
+            if (unit->isDead()) continue;
+            for (const engine::Vec2 at : {unit->toScreen({}), unit->toScreen({0, unit->getTotalHeight()})}) {
+                if (!engine::Rect(0, 0, view.width, view.height).contains(at))
+                    covered.insert(unit->type + " out of the view");
+                for (const auto& [path, box] : panels) {
+                    if (box.contains(at)) covered.insert(fmt::format("{} under {}", unit->type, path));
+                }
+            }
+        }
+    };
+    for (int step = 0; step < 400 && WarMachine::on(); ++step) {
+        look();
+        frames(15);
+    }
+    shot("abyss_boss_fight_end_" + suffix);
+    EXPECT_THAT(covered, testing::IsEmpty());
 }
 
 }
