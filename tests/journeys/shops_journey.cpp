@@ -148,6 +148,32 @@ TEST_P(ShopsJourney, TheMonthCardsFreeDrawIsTakenOnceAtTheOptionThatItFrees) {
     settle();
     EXPECT_FALSE(isShown(option(kSingle) + ".bt_free")) << "today's is taken";
     EXPECT_EQ(InfoGacha::countRedot(), 0);
+
+    // The card's badge beside the panel opens the card, whose reward of the day is taken once.
+    tap("frame_gacha.guide.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_mooncard");
+    tap("frame_mooncard.bt_get_reward");
+    settle();
+    ASSERT_TRUE(topPopUp().starts_with("pop_reward")) << topPopUp();
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown("frame_mooncard.bt_get_reward_disabled"));
+    PopManager::closeAll();
+    settle();
+
+    // The next day both return.
+    server().setTime(server().now() + 86400);
+    Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    tap("frame_dungeon.nav_gacha.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    EXPECT_TRUE(isShown(option(kSingle) + ".bt_free"));
+    EXPECT_EQ(InfoGacha::countRedot(), 1);
+    tap("frame_gacha.guide.bg");
+    settle();
+    EXPECT_TRUE(isShown("frame_mooncard.bt_get_reward"));
+    shots("gacha_next_day_card");
 }
 
 TEST_P(ShopsJourney, TheBackKeyOnTheResultConfirmsAndARefusedDrawAgainBringsThePanelBack) {
