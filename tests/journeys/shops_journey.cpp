@@ -3,6 +3,7 @@
 // of large cells over their providers.
 
 #include "driver/game_fixture.h"
+#include "engine/desktop_store.h"
 #include "engine/files.h"
 #include "model/artifact/info_artifact.h"
 #include "model/fishing/info_fishing.h"
@@ -16,6 +17,7 @@
 #include "proto/gacha.h"
 #include "proto/mygift.h"
 #include "proto/order.h"
+#include "proto/params.h"
 #include "proto/vars.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
@@ -454,6 +456,52 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     EXPECT_TRUE(InfoOrder::getNewgiftList(true, 1).empty()) << "still hidden on the sixth day after";
     passDays(1);
     ASSERT_THAT(InfoOrder::getNewgiftList(true, 1), testing::SizeIs(1)) << "back at log-in after seven days";
+}
+
+TEST_P(ShopsJourney, TheSecondSeasonsPagesAreSweptThroughAndAGoodIsPaidForWhileItsPageStays) {
+    server().world().state<proto::paramList>().list.edit().push_back({.code = "newgift", .value = 2});
+    engine::desktop_store::setServer(server().web().address());
+    engine::desktop_store::setChoice(engine::desktop_store::Choice::Pay);
+    standInCamp();
+    tap("frame_dungeon.mainTaskUI.bt_record_first");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_newgift2") << "the season's own frame";
+    const auto deck = PopManager::top().as<FRAME_newgift>();
+    ASSERT_THAT(deck->pages(), testing::SizeIs(4));
+    EXPECT_TRUE(isShown("frame_newgift2.page_4"));
+    shots("newgift_season_2");
+
+    // Swipes across the showcase: quick and far enough, or nothing.
+    const engine::Vec2 start = find("frame_newgift2.page[1]")->toScreen({250, 340}); // on the showcase
+    const struct {
+        double dx, seconds;
+        int position;
+    } swipes[] = {{-150, 0.2, 2}, {-120, 0.6, 2}, {-90, 0.2, 2}, {150, 0.2, 1}, {150, 0.2, 4}, {-150, 0.2, 1}};
+    for (const auto& swipe : swipes) {
+        drag(start, start + engine::Vec2{swipe.dx, 0}, swipe.seconds);
+        settle();
+        EXPECT_EQ(deck->position(), swipe.position) << swipe.dx << " px in " << swipe.seconds << " s";
+    }
+
+    const auto cell = [this](int id) {
+        return rowWhere<Row>("frame_newgift2.page[1].flag_list", [id](const Row& row) { return row.id() == id; });
+    };
+    EXPECT_TRUE(isShown(cell(6) + ".locker")) << "it follows the first";
+    tap(cell(5) + ".bt_buy");
+    settle();
+    ASSERT_TRUE(topPopUp().starts_with("pop_reward")) << topPopUp();
+    tapOutside();
+    settle();
+    EXPECT_NE(InfoOrder::getOnce(5), 0);
+    EXPECT_TRUE(isShown(cell(5) + ".label_already")) << "a bought good keeps its cell";
+    EXPECT_FALSE(isShown(cell(5) + ".bt_buy"));
+    EXPECT_TRUE(isShown(cell(6) + ".bt_buy")) << "the next good is open now";
+    EXPECT_TRUE(isShown(cell(6) + ".new")) << "a good whose condition is met now is new";
+    shots("newgift_season_2_bought");
+    tap("frame_newgift2.bt_right");
+    settle();
+    EXPECT_EQ(deck->position(), 2);
+    ASSERT_THAT(deck->pages(), testing::SizeIs(4)) << "the deck stays as it opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShopsJourney, testing::Values("zh", "en"));
