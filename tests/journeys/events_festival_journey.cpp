@@ -21,6 +21,7 @@
 #include "view/shop/frame_big_shop.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/drop_item.h"
+#include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
@@ -159,6 +160,33 @@ TEST_F(EventsJourneyFestival, HoldingTheFountainThrowsCoinsAndShowsOneSummedPopU
     wait(2);
     EXPECT_EQ(topPopUp(), "") << "no second pop-up";
     EXPECT_TRUE(requests<proto::festival_item_use_over>().empty()) << "the fountain has no marquee";
+}
+
+TEST_F(EventsJourneyFestival, ARefusedUseHoldsTheRewardsBackNoLonger) {
+    stepAway();
+    press(centerOf(find("frame_dungeon.festival_item.slot[3]")));
+    wait(0.6);
+    ASSERT_EQ(requests<proto::festival_item_use>().size(), 1u);
+    refuseNext<proto::festival_item_use>("festival_not_item");
+    wait(1);
+    ASSERT_EQ(requests<proto::festival_item_use>().size(), 2u);
+    release();
+    frames(35);
+    EXPECT_EQ(topPopUp(), "pop_reward") << "half a second after the release, as no use is in flight";
+}
+
+TEST_F(EventsJourneyFestival, ClosingThePanelDuringAPressEndsTheShow) {
+    stepAway();
+    press(centerOf(find("frame_dungeon.festival_item.slot[3]")));
+    wait(0.6);
+    ASSERT_TRUE(Effect::getEffect("firework_1")) << "the fountain plays";
+    FRAME_festival_item::current->close();
+    frames(40);
+    release();
+    EXPECT_FALSE(FRAME_festival_item::current) << "the panel has gone";
+    ASSERT_TRUE(waitUntil([] { return !Effect::getEffect("firework_1"); }, 3)) << "and so has its fountain";
+    settle();
+    EXPECT_EQ(topPopUp(), "") << "what the press had won went with the panel";
 }
 
 TEST_F(EventsJourneyFestival, AfterTheEndOnlyTheHostAndTheExchangeRemain) {
