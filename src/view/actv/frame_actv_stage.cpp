@@ -15,6 +15,7 @@
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
+#include "ui/clipping.h"
 #include "ui/list_of.h"
 #include "ui/pop_level_select.h"
 #include "ui/pop_manager.h"
@@ -143,7 +144,7 @@ void FRAME_actv_stage::refreshSpCells() {
         cell->setPosition(start.x + kSpCellStep * (position - 1), start.y + (start.height - cell->height) / 2);
         addChild(cell, UILayout::kListDepth);
         const Row hero = CsvParser::getCsvData("hero_sp", spHeroes_[position - 1]);
-        cell->createClippingOnFlag("pic_mask", "sp_stage_btn", hero.text("pic"));
+        cell->createNodeOnFlag("pic_mask", make<Clipping>("sp_stage_btn", hero.text("pic") + ".png"));
         cell->hide("selected");
         cell->show("redot", InfoActvStage::getRecordSp(actvID_, position) == 0);
         cell->tapArea("bg", [this, position](engine::Vec2) { selectSp(position); })->setTapGroup("bg_click");

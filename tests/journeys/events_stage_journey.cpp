@@ -1,0 +1,314 @@
+// The stage activities: a ranked stage chosen, passed and ranked, its ranking scrolled and its reward claimed after the
+// end; a trial stage's heroes; a room stage matched, created and joined by code by a second client.
+
+#include "driver/client_process.h"
+#include "driver/run_fixture.h"
+#include "engine/clock.h"
+#include "model/actv/info_actv.h"
+#include "model/actv/info_actv_stage.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/tower/online_room.h"
+#include "model/user/info_user.h"
+#include "proto/actv.h"
+#include "proto/dungeon.h"
+#include "proto/guide.h"
+#include "proto/user.h"
+#include "runtime/game_config.h"
+#include "runtime/time.h"
+#include "standin/actv.h"
+#include "standin/dungeon.h"
+#include "standin/item.h"
+#include "standin/login.h"
+#include "ui/pop_manager.h"
+#include "view/actv/actv_page.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using proto::actvStageRecord;
+
+constexpr int kRace = 201, kTrial = 202, kRoom = 203;
+constexpr int kRaceStage = 6001;
+constexpr std::int64_t kDay = 86400;
+constexpr int kDiamonds = 100200;
+
+/// The stage activities of the schedule, begun a day ago and running five more.
+void putStageActivities(standin::Server& server) {
+    const auto now = static_cast<std::int64_t>(server.now());
+    for (const int id : {kRace, kTrial, kRoom}) {
+        standin::putActivity(server,
+                             {.id = id,
+                              .title = "cn:活动|en:Event",
+                              .pre_time = now - 2 * kDay,
+                              .stime = now - kDay,
+                              .etime = now + 5 * kDay,
+                              .shop_time = now + 6 * kDay,
+                              .close = 0,
+                              .limit_level = 0},
+                             {GameConfig::ACTV_TYPE::stage});
+    }
+}
+
+/// The page of an activity's stage, as its tab builds it, on the pop-up stack.
+void openStagePage(int actvID) {
+    PopManager::open(ActvPages::build("FRAME_actv_stage", std::nullopt, {.actv_id = actvID}));
+}
+
+/// The second client opens the room stage's page.
+const ClientProcess::Question kOpenRoomPage{"open-stage-room-page", [](const std::string&) {
+                                                openStagePage(kRoom);
+                                                return std::string("yes");
+                                            }};
+// "room-members", which the players' journeys add, tells how many the room holds.
+
+class EventsJourneyStage : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        putStageActivities(server());
+    }
+
+    void openPage(int actvID) {
+        openStagePage(actvID);
+        settle();
+    }
+
+    static std::string page(const char* layout, const std::string& part) { return std::string(layout) + "." + part; }
+
+    void closeTop() {
+        PopManager::close();
+        settle();
+    }
+};
+
+constexpr const char* kRanked = "iframe_actv_stage_final";
+constexpr const char* kTrialPage = "iframe_actv_stage_sp";
+constexpr const char* kRoomPage = "iframe_actv_stage";
+constexpr const char* kRanking = "frame_actv_stage_ranking";
+
+TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterTheEnd) {
+    account().state<proto::abyssProgress>().abyss_max_level = 40;
+    hireVeterans(30);
+    standInCamp();
+    openPage(kRace);
+    EXPECT_EQ(text(page(kRanked, "flag_level_1")), "最高通关难度：--");
+    EXPECT_EQ(text(page(kRanked, "flag_level_2")), "当前难度：32（32~45）");
+    EXPECT_TRUE(isShown(page(kRanked, "bt_enter2")));
+    EXPECT_FALSE(isShown(page(kRanked, "in_final")));
+    shot("stage_ranked");
+
+    tap(page(kRanked, "bt_level"));
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_level_select");
+    tap("pop_level_select.confirm_pb");
+    settle();
+    EXPECT_TRUE(requests<proto::actv_stage_set_level>().empty()) << "the level that is already current";
+    tap(page(kRanked, "bt_level"));
+    settle();
+    tap("pop_level_select.bt_add");
+    tap("pop_level_select.confirm_pb");
+    settle();
+    EXPECT_EQ(text(page(kRanked, "flag_level_2")), "当前难度：33（32~45）") << "the push brings the level";
+
+    awaitMap([this] { tap(page(kRanked, "bt_enter2")); });
+    EXPECT_EQ(InfoDungeon::getLevel(), 33);
+    EXPECT_FALSE(InfoActvStage::checkNewRecord(kRaceStage)) << "not yet passed";
+    clearLayer();
+    settle();
+    EXPECT_TRUE(InfoActvStage::checkNewRecord(kRaceStage));
+    EXPECT_THAT(text("frame_dungeon.shrineUI.flag_time_used"), testing::HasSubstr("新纪录"));
+    shot("stage_ranked_record");
+    bool handedIn = false;
+    InfoDungeon::finishStage([&](const auto&) { handedIn = true; });
+    settle();
+    ASSERT_TRUE(handedIn);
+    EXPECT_EQ(InfoActvStage::getData(kRace)->passed_level, 33);
+    awaitMap([] { InfoDungeon::enterCamp(); });
+
+    // Ten made-up players passed a higher level: the player is 10th.
+    openPage(kRace);
+    EXPECT_EQ(text(page(kRanked, "flag_level_1")), "最高通关难度：33");
+    tap(page(kRanked, "bt_ranking"));
+    settle();
+    ASSERT_EQ(topPopUp(), kRanking);
+    EXPECT_EQ(text(std::string(kRanking) + ".flag_rank"), "10");
+    EXPECT_EQ(text(std::string(kRanking) + ".flag_level"), "难度33");
+    // A row shows once its page has come, at its next look into the cache.
+    ASSERT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[1]"); }, 2));
+    EXPECT_EQ(text(std::string(kRanking) + ".flag_list[1].flag_name"), "Ysolde");
+    EXPECT_EQ(requests<proto::actv_stage_ranking>().size(), 1U) << "only the page in sight";
+    shot("stage_ranking");
+    // Scrolled to its end, the list asks for the pages that come into sight, and their rows fade in.
+    drag(find(std::string(kRanking) + ".flag_list"), {0, 600});
+    settle();
+    drag(find(std::string(kRanking) + ".flag_list"), {0, 600});
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[14]"); }, 2));
+    EXPECT_EQ(requests<proto::actv_stage_ranking>().size(), 3U);
+    EXPECT_EQ(text(std::string(kRanking) + ".flag_list[14].flag_name"), "Linnet");
+    EXPECT_TRUE(isShown(std::string(kRanking) + ".flag_list[14].flag_name"));
+    shot("stage_ranking_scrolled");
+    closeTop();
+    closeTop();
+
+    // Once the event has ended, the next camp entry claims the 10th place's reward.
+    const auto end = InfoActv::getTime(kRace)->etime;
+    const double ahead = end + 60 - server().now();
+    server().setTime(server().now() + ahead);
+    engine::clock::advance(ahead);
+    const std::int64_t diamonds = standin::held(account(), kDiamonds);
+    awaitMap([] { InfoDungeon::enterCamp(); });
+    settle();
+    EXPECT_EQ(requests<proto::actv_stage_ranking_reward>().size(), 1U);
+    EXPECT_EQ(standin::held(account(), kDiamonds), diamonds + 150);
+    EXPECT_EQ(InfoActvStage::getData(kRace)->rewarded, 1);
+    awaitMap([] { InfoDungeon::enterCamp(); });
+    EXPECT_EQ(requests<proto::actv_stage_ranking_reward>().size(), 1U) << "nothing is due any more";
+}
+
+TEST_F(EventsJourneyStage, TheFinalPhaseTakesAwayEntryAndCountsDownOnAnOpenPage) {
+    standInCamp();
+    openPage(kRace);
+    ASSERT_TRUE(isShown(page(kRanked, "bt_enter2")));
+    // The final phase is the last day: let the clock run into it while the page is open.
+    const auto end = InfoActv::getTime(kRace)->etime;
+    const double ahead = end - 3600 - Time::now();
+    engine::clock::advance(ahead);
+    server().setTime(server().now() + ahead);
+    frames(2);
+    EXPECT_TRUE(isShown(page(kRanked, "in_final")));
+    EXPECT_FALSE(isShown(page(kRanked, "bt_enter2")));
+    EXPECT_FALSE(isShown(page(kRanked, "bt_level")));
+    EXPECT_TRUE(isShown(page(kRanked, "bt_ranking")));
+    EXPECT_TRUE(isShown(page(kRanked, "bt_hint")));
+    const std::string before = text(page(kRanked, "flag_final_time"));
+    wait(2); // the page's own second count
+    EXPECT_NE(text(page(kRanked, "flag_final_time")), before);
+    shot("stage_ranked_final");
+    tap(page(kRanked, "bt_hint"));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_actv_stage_rule");
+    EXPECT_EQ(text("frame_actv_stage_rule.flag_list[2].flag_rank"), "第2~3名");
+    EXPECT_FALSE(isShown("frame_actv_stage_rule.flag_list[2].flag_reward_3")) << "two rewards only";
+    shot("stage_rules");
+}
+
+TEST_F(EventsJourneyStage, ABrokenSnapshotShowsEmptyHeroSlots) {
+    // Two made-up players whose teams do not read: one not JSON, one whose heroes are not hero records.
+    auto& entries = server().world().state<proto::actvStageRankings>().list.edit();
+    entries.push_back({.actv_id = kRace,
+                       .user_id = 9'000'001,
+                       .robot = 1,
+                       .level = 58,
+                       .level_time = 412,
+                       .time = 0,
+                       .snapshot = "not json"});
+    entries.push_back({.actv_id = kRace,
+                       .user_id = 9'000'002,
+                       .robot = 2,
+                       .level = 57,
+                       .level_time = 388,
+                       .time = 0,
+                       .snapshot = R"({"hero": [7, "x", {"base_id": "nobody"}]})"});
+    standInCamp();
+    openPage(kRace);
+    tap(page(kRanked, "bt_ranking"));
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[3]"); }, 2));
+    for (const int row : {1, 2}) {
+        for (const int slot : {1, 2, 3}) {
+            const auto node = find(fmt::format("{}.flag_list[{}].slot_{}", kRanking, row, slot));
+            ASSERT_TRUE(node);
+            EXPECT_EQ(node->getOpacity(), 100) << "row " << row << " slot " << slot;
+        }
+    }
+    EXPECT_EQ(find(fmt::format("{}.flag_list[3].slot_1", kRanking))->getOpacity(), 255) << "a readable team";
+    shot("stage_ranking_broken");
+}
+
+TEST_F(EventsJourneyStage, ATrialStageShowsEachHerosRewardAndDot) {
+    setLanguage("en");
+    account().state<proto::actvStageRecords>().list.edit().push_back(
+        {.actv_id = kTrial, .current = 6002, .sp_reward_record = 0});
+    standInCamp();
+    openPage(kTrial);
+    EXPECT_TRUE(isShown(page(kTrialPage, "sp[1].selected")));
+    EXPECT_TRUE(isShown(page(kTrialPage, "sp[1].redot")));
+    EXPECT_TRUE(isShown(page(kTrialPage, "sp[2].redot")));
+    EXPECT_EQ(text(page(kTrialPage, "flag_name")), "Sui");
+    shot("stage_trial_en");
+    tap(page(kTrialPage, "sp[2].bg"));
+    settle();
+    EXPECT_EQ(text(page(kTrialPage, "flag_name")), "Ren");
+    EXPECT_FALSE(isShown(page(kTrialPage, "label_reward_already")));
+    EXPECT_EQ(InfoActvStage::countRedot(kTrial), 2);
+
+    // The second hero's reward comes by push: its dot goes and the page keeps it selected.
+    push(proto::actv_stage_sync{.list = std::vector{actvStageRecord{.actv_id = kTrial, .sp_reward_record = 0b10}}});
+    settle();
+    EXPECT_TRUE(isShown(page(kTrialPage, "sp[2].selected")));
+    EXPECT_FALSE(isShown(page(kTrialPage, "sp[2].redot")));
+    EXPECT_TRUE(isShown(page(kTrialPage, "label_reward_already")));
+    EXPECT_EQ(InfoActvStage::countRedot(kTrial), 1);
+    shot("stage_trial_given_en");
+    EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
+    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    account().state<proto::userInfo>().nickname = "Ann";
+    standInCamp();
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+    openPage(kRoom);
+    shot("stage_room");
+
+    // Both match into the same open room.
+    tap(page(kRoomPage, "bt_match"));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_unified_room");
+    ASSERT_EQ(bob.ask("open-stage-room-page"), "yes");
+    bob.settle();
+    bob.tap(page(kRoomPage, "bt_match"));
+    bob.settle();
+    EXPECT_EQ(bob.topPopUp(), "frame_unified_room");
+    settle();
+    EXPECT_EQ(OnlineRoom::getList().size(), 2U);
+    shot("stage_room_matched");
+    tap("frame_unified_room.bt_exit");
+    settle();
+
+    // A private room, joined by its code; a code outside the alphabet sends nothing.
+    tap(page(kRoomPage, "bt_create_room"));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_unified_room");
+    const std::string shown = text("frame_unified_room.flag_code");
+    const std::string code = shown.substr(shown.rfind(' ') + 1);
+    bob.tap("frame_unified_room.bt_exit");
+    bob.settle();
+    forgetRequests();
+    bob.tap(page(kRoomPage, "bt_join_room"));
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type("#?");
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    EXPECT_EQ(bob.takeToasts(), "房间不存在");
+    EXPECT_TRUE(requests<proto::actv_stage_enter_room>().empty());
+    bob.tap(page(kRoomPage, "bt_join_room"));
+    bob.settle();
+    bob.tap("pop_notice_input.eb_input");
+    bob.type(code);
+    bob.tap("pop_notice_input.confirm_pb");
+    bob.settle();
+    settle();
+    EXPECT_EQ(bob.topPopUp(), "frame_unified_room");
+    EXPECT_EQ(bob.ask("room-members"), "2");
+    EXPECT_EQ(OnlineRoom::getList().size(), 2U);
+    shot("stage_room_joined");
+    bob.shot("stage_room_joined_bob");
+}
+
+}
