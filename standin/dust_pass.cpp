@@ -7,6 +7,7 @@
 #include "runtime/sheet_util.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/order.h"
 #include "standin/records.h"
 
 #include <algorithm>
@@ -128,6 +129,13 @@ void discoverDustAttrs(Account& account, const proto::equipInfo& piece) {
 }
 
 void addDustPass(Server& server) {
+    // The paid track of each season's pass, sold under the pass's rmb type with the season's id.
+    for (const Row& pass : CsvParser::getCsvList("dust_pass")) {
+        onGoods(pass.text("rmb_type"), [](Account& account, int dustID) {
+            grantPaidPass(account, dustID);
+            return std::vector<proto::serverReward>{};
+        });
+    }
     server.answerWithState<proto::dust_pass_query, proto::dustPassInfo>();
     server.on<proto::dust_pass_get_reward>([](Account& account, const auto& request, auto& reply) {
         reply.rewards = claimPass(account, {{request.is_pay, request.id}});

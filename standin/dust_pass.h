@@ -15,7 +15,7 @@ proto::dustSeasonRecord& seasonRecordOf(Account& account, int dustID);
 void pushSeason(Account& account, const proto::dustSeasonRecord& record);
 /// Adds notes exp to the season, up to the pass's total, and pushes the record.
 void addPassExp(Account& account, int dustID, std::int64_t exp);
-/// The payment of the season's paid track: stands for the store until purchases are served.
+/// The season's paid track, as its payment gives it.
 void grantPaidPass(Account& account, int dustID);
 /// Records in the codex the dust attributes of a piece that it does not know yet.
 void discoverDustAttrs(Account& account, const proto::equipInfo& piece);

@@ -3,6 +3,7 @@
 
 #include "base/utf8.h"
 #include "driver/game_fixture.h"
+#include "engine/desktop_store.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
@@ -181,13 +182,17 @@ TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
     EXPECT_FALSE(isShown("frame_dust_pass.tab_1.top.bt_get_all"));
     EXPECT_NE(InfoDustPass::getRecord(2, false), 0);
 
-    // The store stands in for the payment: the paid track comes with the server's push.
+    // Paid through the desktop store: the paid track comes with the server's push once the payment is reported.
+    EXPECT_EQ(text("frame_dust_pass.tab_1.top.flag_rmb_cost"), "售价 30 CNY");
+    engine::desktop_store::setServer(server().web().address());
+    engine::desktop_store::setChoice(engine::desktop_store::Choice::Pay);
     tap("frame_dust_pass.tab_1.top.bt_pay");
     settle();
-    takeToasts();
-    standin::grantPaidPass(player, kSeason);
+    ASSERT_TRUE(waitUntil([&] { return InfoDustPass::isPaid(kSeason); }));
     settle();
-    EXPECT_TRUE(InfoDustPass::isPaid(kSeason));
+    if (topPopUp() == "pop_reward") tapOutside();
+    settle();
+    takeToasts();
     EXPECT_TRUE(tabDot(1)) << "the paid rewards of the levels reached";
     EXPECT_EQ(text("frame_dust_pass.tab_1.top.label_pay"), "第5级高级奖励");
     shots("dust_pass_notes_paid");
