@@ -240,6 +240,21 @@ TEST_F(ChallengesJourney, NarakaModesAtTheGateMakeTheBossHarderAndItsLastRewarde
     settle();
     EXPECT_EQ(text("frame_naraka_gate.flag_score"), "3") << "1 and 2 points";
     shot("naraka_gate_chosen_" + lang);
+    // With every mode the third reward takes a second line, alone; a slot opens its detail.
+    tap("frame_naraka_gate.flag_list[2].bg");
+    tap("frame_naraka_gate.flag_list[4].bg");
+    settle();
+    EXPECT_EQ(text("frame_naraka_gate.flag_score"), "6");
+    EXPECT_TRUE(isShown("frame_naraka_gate.flag_reward[4].slot_3"));
+    EXPECT_FALSE(isShown("frame_naraka_gate.flag_reward[2].slot_3")) << "two stage rewards fill one line";
+    shot("naraka_gate_all_" + lang);
+    tap("frame_naraka_gate.flag_reward[4].slot_2");
+    settle();
+    EXPECT_NE(topPopUp(), "frame_naraka_gate");
+    closeTop();
+    tap("frame_naraka_gate.flag_list[2].bg");
+    tap("frame_naraka_gate.flag_list[4].bg");
+    settle();
     awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
     ASSERT_TRUE(InfoNaraka::inNarakaBoss());
     EXPECT_THAT(InfoNaraka::getModes(), testing::ElementsAre(1, 3));

@@ -43,8 +43,9 @@ struct FirstTitle {};
 struct SecondTitle {
     int score = 0;
 };
-using RewardLine = std::vector<ItemCount>;
-using RewardRow = std::variant<FirstTitle, SecondTitle, RewardLine>;
+/// All the items under a title, in lines of two slots.
+using RewardItems = std::vector<ItemCount>;
+using RewardRow = std::variant<FirstTitle, SecondTitle, RewardItems>;
 
 std::vector<ItemCount> itemsOf(const std::string& display) {
     std::vector<ItemCount> items;
@@ -64,12 +65,8 @@ std::vector<ItemCount> scoreRewardsOf(int score) {
     return items;
 }
 
-/// Two slots a line, from the top line down.
-void addLines(std::vector<RewardRow>& rows, const std::vector<ItemCount>& items) {
-    for (std::size_t first = 0; first < items.size(); first += kSlotsPerLine) {
-        const auto end = items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), first + kSlotsPerLine));
-        rows.emplace_back(RewardLine(items.begin() + static_cast<std::ptrdiff_t>(first), end));
-    }
+std::size_t linesOf(const RewardItems& items) {
+    return (items.size() + kSlotsPerLine - 1) / kSlotsPerLine;
 }
 
 int chosenScore(const std::set<int>& chosen) {
@@ -110,6 +107,11 @@ public:
 
     int allPoints = 0;
 
+    /// The slots that a cell of items has placed, in the order of its items.
+    struct Slots {
+        std::vector<Ref<DropSlot>> placed;
+    };
+
 private:
     std::string getCellName(int row) override {
         const RewardRow& item = getData(row);
@@ -119,8 +121,8 @@ private:
     }
 
     engine::Size getCellSize(int row) override {
-        const bool isLine = std::holds_alternative<RewardLine>(getData(row));
-        return {cellSize.width, isLine ? kLineHeight + 2 : kTitleHeight};
+        const auto* items = std::get_if<RewardItems>(&getData(row));
+        return {cellSize.width, items ? static_cast<double>(linesOf(*items)) * kLineHeight + 2 : kTitleHeight};
     }
 
     void onCellInit(UILayout& ui, const Item& row, int) override {
@@ -128,17 +130,20 @@ private:
             ui.replaceLabelOnFlag("flag_title", {title->score}, {.color = narakaScoreColor(title->score, allPoints)});
             return;
         }
-        const auto* line = std::get_if<RewardLine>(&row);
-        if (!line) return;
-        for (std::size_t slot = 1; slot <= kSlotsPerLine; ++slot) {
-            const auto widget = ui.widgetOnFlag<DropSlot>("slot_" + std::to_string(slot), "slot_01");
-            if (slot > line->size()) {
-                widget->clearDrop();
-                widget->setVisible(false);
-                continue;
-            }
-            widget->setVisible(true);
-            widget->setDrop({DropType::ITEM, (*line)[slot - 1]});
+        const auto* items = std::get_if<RewardItems>(&row);
+        if (!items) return;
+        auto& placed = ui.attachment<Slots>().placed;
+        for (const auto& slot : std::exchange(placed, {})) slot->removeFromParent();
+        // Two slots a line at the places of the layout's two, from the top line down and from left to right.
+        const std::size_t lines = linesOf(*items);
+        for (std::size_t index = 0; index < items->size(); ++index) {
+            const engine::Rect flag = ui.flag("slot_" + std::to_string(index % kSlotsPerLine + 1)).rect();
+            const double lift = static_cast<double>(lines - 1 - index / kSlotsPerLine) * kLineHeight;
+            const auto slot = make<DropSlot>(engine::Rect{flag.x, flag.y + lift, flag.width, flag.height}, "slot_01");
+            ui.addChild(slot, UILayout::kListDepth + 1);
+            slot->setDrop({DropType::ITEM, (*items)[index]});
+            ui.expose("slot_" + std::to_string(index + 1), slot);
+            placed.push_back(slot);
         }
     }
 };
@@ -166,13 +171,14 @@ void FRAME_naraka_gate::initUI() {
     rewards_ = createListOnFlag<LIST_naraka_reward>("flag_reward");
     rewards_->allPoints = InfoNaraka::getPoints().all;
     rewards_->addTap([this](const auto& tap) {
-        const auto* line = std::get_if<RewardLine>(&tap.data);
-        if (!line) return;
+        const auto* items = std::get_if<RewardItems>(&tap.data);
+        if (!items) return;
         const engine::Vec2 point = rewards_->toScreen(tap.point);
-        for (std::size_t slot = 1; slot <= line->size(); ++slot) {
-            if (!tap.ui->hitTestByFlag("slot_" + std::to_string(slot), point, true)) continue;
-            UIManager::callTapGroup("slot_click", tap.ui->getMember("slot_" + std::to_string(slot)));
-            return DropManager::popDetail({DropType::ITEM, (*line)[slot - 1]});
+        const auto& placed = tap.ui->template attachment<LIST_naraka_reward::Slots>().placed;
+        for (std::size_t index = 0; index < placed.size() && index < items->size(); ++index) {
+            if (!placed[index]->hitTest(point)) continue;
+            UIManager::callTapGroup("slot_click", placed[index]);
+            return DropManager::popDetail({DropType::ITEM, (*items)[index]});
         }
     });
     button("enter_pb", [this] { enter(); });
@@ -182,11 +188,8 @@ void FRAME_naraka_gate::initUI() {
 void FRAME_naraka_gate::refreshRewards() {
     const int score = chosenScore(modes_->chosen());
     showScore(*this, score, rewards_->allPoints);
-    std::vector<RewardRow> rows{FirstTitle{}};
-    addLines(rows, itemsOf(InfoNaraka::getNarakaCSV().text("item_display")));
-    rows.emplace_back(SecondTitle{score});
-    addLines(rows, scoreRewardsOf(score));
-    rewards_->setItems(rows);
+    rewards_->setItems({FirstTitle{}, itemsOf(InfoNaraka::getNarakaCSV().text("item_display")), SecondTitle{score},
+                        scoreRewardsOf(score)});
 }
 
 void FRAME_naraka_gate::enter() {

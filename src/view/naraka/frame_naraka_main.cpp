@@ -27,12 +27,10 @@ private:
         const auto icon =
             ui.createIconOnFlag("flag_icon", IconManager::getNarakaMode(mode.id()), {.fit = SCALE_TYPE::SMALL});
         if (!icon) return;
+        // Every icon lies under the mask's opacity; one whose mode is not chosen is also grey.
+        icon->setOpacity(kDimOpacity);
         const std::vector<int> chosen = InfoNaraka::getModes();
-        const bool isChosen = std::ranges::find(chosen, mode.id()) != chosen.end();
-        if (!isChosen) {
-            Shader::gray(icon);
-            icon->setOpacity(kDimOpacity);
-        }
+        if (std::ranges::find(chosen, mode.id()) == chosen.end()) Shader::gray(icon);
     }
 };
 
