@@ -111,13 +111,15 @@ void FRAME_core::showReward() {
     show("redot_claim", canClaim);
     show("claim_grey_pb", !canClaim);
     if (shown_.rewarded > 0) {
+        removeLabelGroupOnFlag("flag_count");
         createLabelOnFlag("flag_count", getSrcText("本周已领取"));
         return;
     }
+    removeLabelOnFlag("flag_count");
     if (shown_.best_wave > 0) {
-        replaceLabelOnFlag("flag_count", {1}, {.color = Style::enableColor});
+        replaceLabelGroupOnFlag("flag_count", {{1, {.color = Style::enableColor}}});
     } else {
-        replaceLabelOnFlag("flag_count", {0});
+        replaceLabelGroupOnFlag("flag_count", {{0}});
     }
 }
 

@@ -47,6 +47,8 @@ constexpr int kRetryFeature = 10400;
 constexpr double kSpeedupRoom = 80;
 constexpr const char* kRetryPause = "bt_retry";
 constexpr int kCoreStripDepth = 100;
+/// How far below its usual row the core run's notices begin, clear of its bar of wave, time and buttons along the top.
+constexpr double kCoreBarRoom = 56;
 
 bool isCore() {
     return InfoDungeon::getType() == InfoDungeon::TYPE::CORE;
@@ -90,7 +92,7 @@ void FRAME_dungeon_battle::init() {
     instance = refOf(this);
     initUI();
     initNotify();
-    expose("cautionUI", add<POP_caution>());
+    expose("cautionUI", add<POP_caution>(isCore() ? POP_caution::kFirstRowY - kCoreBarRoom : POP_caution::kFirstRowY));
     initModao();
     subscribe();
     refreshLiuhai();

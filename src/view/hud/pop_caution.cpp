@@ -15,8 +15,6 @@ namespace {
 constexpr int kColumns = 3;
 constexpr double kColumnStep = 240;
 constexpr double kRowStep = 100;
-/// The middle of the first row, whose top stays a few pixels below the battle's first row of elite and boss bars.
-constexpr double kFirstRowY = 534;
 constexpr double kFadeSeconds = 0.2;
 constexpr int kIconDepth = 100;
 
@@ -67,7 +65,7 @@ void POP_caution::arrange() {
     for (int index = 0; Notice & notice : notices_) {
         const int row = index / kColumns;
         expose("notices[" + std::to_string(index + 1) + "]", notice.ui);
-        const engine::Vec2 place{firstX + index++ % kColumns * kColumnStep, kFirstRowY - row * kRowStep};
+        const engine::Vec2 place{firstX + index++ % kColumns * kColumnStep, firstRowY_ - row * kRowStep};
         if (std::exchange(notice.isNew, false)) {
             notice.ui->setPosition(place.x, place.y + kRowStep);
             notice.ui->runAction(action::fadeIn(kFadeSeconds));
