@@ -1,5 +1,6 @@
 // Achievements and the battle pass: what the player does is counted, then claimed by touch.
 
+#include "base/zlib.h"
 #include "driver/game_fixture.h"
 #include "engine/clip_node.h"
 #include "engine/desktop_store.h"
@@ -12,6 +13,7 @@
 #include "proto/bp.h"
 #include "proto/tavern.h"
 #include "rules/run_type.h"
+#include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/back.h"
 #include "standin/bp.h"
@@ -23,6 +25,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace {
 
 using testing::ElementsAre;
@@ -31,7 +35,7 @@ constexpr int kGold = 100100;
 constexpr int kHiring = 201;
 constexpr int kFirstRecruit = 2011;
 constexpr int kDiamonds = 100200;
-constexpr int kDailySmithing = 101, kDailyErrand = 102;
+constexpr int kDailySmithing = 101, kDailyErrand = 102, kWeeklySmithing = 201;
 
 class PassJourney : public GameFixture {
 protected:
@@ -60,6 +64,12 @@ protected:
     static constexpr const char* kLevelOne = "frame_bp.page_1.flag_list[2]";
 
     InfoBp::Pass pass() { return InfoBp::getCurrent(); }
+
+    /// The stand-in's clock and the client's move on together, as a device's does with the server's.
+    void setNow(double time) {
+        server().setTime(static_cast<std::int64_t>(time));
+        Time::setServerTime(time, server().options().zoneOffset);
+    }
 
     void buyExpOnce() {
         tap("frame_bp.bt_exp");
@@ -460,4 +470,59 @@ TEST_F(PassJourney, AHeatScaleWithoutRoomAndATaskWithoutATargetReadFull) {
     EXPECT_DOUBLE_EQ(filled(find(weekly), "count_bar"), 1);
     EXPECT_TRUE(isShown(weekly + ".bt_exp"));
     EXPECT_EQ(text(weekly + ".flag_count"), "0/0");
+}
+
+TEST_F(PassJourney, AClaimAtThreeAndOneAtFiveFallOnTwoDaysWhileWithinADayTheGuardSendsNothing) {
+    // The next Wednesday at 03:00 in the server's zone. The guard's day begins at 04:00 and the weekly task resets on
+    // Mondays, so the weekly task stays finished and unclaimed from 03:00 to 05:00 while its claims are lost.
+    const double zone = server().options().zoneOffset;
+    auto day = static_cast<std::int64_t>(std::floor((server().now() + zone) / Time::SECONDS_PER_DAY)) + 1;
+    while ((day + 3) % 7 != 2) ++day; // day 0 was a Thursday
+    const double wednesday = static_cast<double>(day * Time::SECONDS_PER_DAY) - zone;
+    setNow(wednesday + 3 * Time::SECONDS_PER_HOUR);
+    standInCamp();
+    InfoBpAchieve::checkRefresh();
+    settle();
+    standin::countBpTask(account(), "enhance", 10);
+    settle();
+    openPass();
+    tap("frame_bp.flag_tag_list[2].unselected");
+    settle();
+    const auto claims = [&] { return requests<proto::bp_achieve_get_exp>().size(); };
+
+    ignoreNext<proto::bp_achieve_get_exp>();
+    tap(taskRow(kWeeklySmithing) + ".bt_exp");
+    settle();
+    EXPECT_EQ(claims(), 1U);
+    wait(1.1);
+    setNow(wednesday + 3.9 * Time::SECONDS_PER_HOUR);
+    tap(taskRow(kWeeklySmithing) + ".bt_exp");
+    settle();
+    EXPECT_EQ(claims(), 1U) << "the same day index, though the claim was never answered";
+
+    wait(1.1);
+    setNow(wednesday + 5 * Time::SECONDS_PER_HOUR);
+    ASSERT_TRUE(isShown(taskRow(kWeeklySmithing) + ".bt_exp"));
+    tap(taskRow(kWeeklySmithing) + ".bt_exp");
+    settle();
+    EXPECT_EQ(claims(), 2U) << "05:00 is of the next day index";
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{"奖励已领取"});
+    EXPECT_TRUE(isShown(taskRow(kWeeklySmithing) + ".bt_exp_already"));
+}
+
+TEST_F(PassJourney, AHeatSheetOfOneStepNamesItsStepAndFillsTheBarWithoutMarks) {
+    provideFile("res/data/bp_heat.csv", Zlib::compress("id,num,rmb_type,color,goods_count,name,goods_name,goods_desc\n"
+                                                       "1,0,bp,,1,平静,进阶通行证,解锁通行证的付费奖励\n",
+                                                       Zlib::Framing::Wrapped));
+    CsvParser::clearCache();
+    standInCamp();
+    openPass();
+    EXPECT_EQ(text("frame_bp.mini.flag_heat"), "热度：平静");
+    tap("frame_bp.mini.hint");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_bp_hint");
+    EXPECT_EQ(text("frame_bp_hint.flag_current"), "当前热度：平静");
+    EXPECT_FALSE(isShown("frame_bp_hint.mark_1")) << "no scale to mark";
+    EXPECT_DOUBLE_EQ(filled(find("frame_bp_hint"), "bar"), 1) << "a scale without room reads full";
+    shot("bp_hint_one_step");
 }

@@ -437,7 +437,8 @@ void FRAME_bp_hint::initUI() {
 
     const auto rows = CsvParser::getCsvList("bp_heat");
     createBarByTag("bar");
-    if (rows.size() < 2) return;
+    // A scale of one step has no room either: it reads full.
+    if (rows.size() < 2) return setBarProgressByTag("bar", 1);
     const std::int64_t maxHeat = rows[1].integer64("num") - rows[0].integer64("num") + rows.back().integer64("num");
     // A scale without room fills the bar rather than divide by nothing.
     setBarProgressByTag(
