@@ -24,7 +24,7 @@ namespace {
 constexpr double kTitleHeight = 35;
 constexpr double kLockHeight = 50;
 constexpr double kLevelHeight = 100;
-/// At the ends of the track; the cells leave as much between their rows.
+/// Between the levels, and at the ends of the track.
 constexpr double kRowGap = 5;
 constexpr double kSlotGap = 14;
 constexpr double kScrollDelay = 0.2;
@@ -87,9 +87,10 @@ private:
 
     engine::Size getCellSize(int index) override {
         const AbyssPassItem& item = getData(index);
+        // A level's cell stands at the foot of its row, below the gap to the row above.
         const double height = std::holds_alternative<AbyssPassTitle>(item)  ? kTitleHeight
                               : std::holds_alternative<AbyssPassLock>(item) ? kLockHeight
-                                                                            : kLevelHeight;
+                                                                            : kLevelHeight + kRowGap;
         return {getContentSize().width, height};
     }
 

@@ -29,6 +29,7 @@
 #include "view/bp/frame_bp_main.h"
 #include "view/card/frame_card.h"
 #include "view/common/drop_slot.h"
+#include "view/common/slot_row.h"
 #include "view/hero/frame_hero_preview.h"
 #include "view/pet/frame_pet.h"
 #include "world/map/map.h"
@@ -377,18 +378,9 @@ void FRAME_bp::refreshPay() {
 
     if (paid && special) {
         mini.replaceLabelOnFlag("label_pay", {special->integer("pass_level")}, {.color = Style::font3});
-        const auto rewards = SheetUtil::getColumnList(*special, {"pay_reward_", "pay_num_"}, {"base_id", "num"});
-        const engine::Rect box = mini.flag("flag_sp").rect();
-        const double side = box.height;
-        const double width = side * std::ssize(rewards) + kSlotGap * std::max<double>(0, std::ssize(rewards) - 1);
-        double x = box.center().x - width / 2;
-        for (const Row& reward : rewards) {
-            const auto slot = make<DropSlot>(engine::Rect{x, box.y, side, side}, "slot_01");
-            mini.addChild(slot, UILayout::kListDepth + 1);
-            slot->setDrop({DropType::ITEM, ItemCount{reward.integer("base_id"), reward.integer64("num")}});
+        const auto rewards = itemsOfColumns(*special, "pay_reward_", "pay_num_");
+        for (const auto& slot : placeSlotRow(mini, "flag_sp", rewards, "slot_01", kSlotGap))
             slot->setDetailEnabled(true);
-            x += side + kSlotGap;
-        }
     } else if (!paid) {
         const Row row = passRow(*pass_);
         const auto samples = SheetUtil::getColumnList(row, {"sample_item_", "sample_num_"}, {"base_id", "num"});

@@ -9,6 +9,7 @@
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
+#include "view/common/slot_row.h"
 
 #include <algorithm>
 #include <variant>
@@ -37,12 +38,7 @@ struct GiftItem {
 using PassItem = std::variant<TitleItem, LockItem, GiftItem>;
 
 std::vector<rewardInfo> rewardsOf(const Row& gift, bool isPay) {
-    const auto columns = isPay ? SheetUtil::getColumnList(gift, {"pay_reward_", "pay_num_"}, {"base_id", "num"})
-                               : SheetUtil::getColumnList(gift, {"free_reward_", "free_num_"}, {"base_id", "num"});
-    std::vector<rewardInfo> rewards;
-    for (const Row& column : columns)
-        rewards.push_back({DropType::ITEM, ItemCount{column.integer("base_id"), column.integer64("num")}});
-    return rewards;
+    return isPay ? itemsOfColumns(gift, "pay_reward_", "pay_num_") : itemsOfColumns(gift, "free_reward_", "free_num_");
 }
 
 }
@@ -79,24 +75,6 @@ private:
         return {getContentSize().width, height};
     }
 
-    /// Squares of the flag's height, `kSlotGap` apart, centred on it.
-    static std::vector<Ref<DropSlot>> placeSlots(UILayout& ui, const std::string& flagTag,
-                                                 const std::vector<rewardInfo>& rewards) {
-        const engine::Rect box = ui.flag(flagTag).rect();
-        const double side = box.height;
-        const double width = side * std::ssize(rewards) + kSlotGap * std::max<double>(0, std::ssize(rewards) - 1);
-        std::vector<Ref<DropSlot>> slots;
-        double x = box.center().x - width / 2;
-        for (const rewardInfo& reward : rewards) {
-            const auto slot = make<DropSlot>(engine::Rect{x, box.y, side, side}, "slot_abyss_pass");
-            ui.addChild(slot, UILayout::kListDepth + 1);
-            slot->setDrop(reward);
-            slots.push_back(slot);
-            x += side + kSlotGap;
-        }
-        return slots;
-    }
-
     void onCellInit(UILayout& ui, const Item& item, int) override {
         auto& slots = ui.attachment<Slots>();
         for (auto* kind : {&slots.free, &slots.pay}) {
@@ -122,8 +100,8 @@ private:
         for (const char* tag : {"bg_layer", "bg_layer_sp", "bg1", "bg2"})
             ui.component(tag)->setOpacity(isOpen ? 255 : kShutOpacity);
 
-        slots.free = placeSlots(ui, "flag_free_reward", rewardsOf(gift, false));
-        slots.pay = placeSlots(ui, "flag_pay_reward", rewardsOf(gift, true));
+        slots.free = placeSlotRow(ui, "flag_free_reward", rewardsOf(gift, false), "slot_abyss_pass", kSlotGap);
+        slots.pay = placeSlotRow(ui, "flag_pay_reward", rewardsOf(gift, true), "slot_abyss_pass", kSlotGap);
         ui.expose("free", slots.free);
         ui.expose("pay", slots.pay);
         const bool paid = InfoBp::isPaid(*pass_);

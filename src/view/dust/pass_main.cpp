@@ -24,6 +24,7 @@
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
+#include "view/common/slot_row.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,34 +54,11 @@ struct LockDivider {};
 using PassItem = std::variant<GiftItem, LockDivider>;
 
 std::vector<rewardInfo> rewardsOf(const Row& gift, bool isPay) {
-    const auto columns = isPay ? SheetUtil::getColumnList(gift, {"pay_reward_", "pay_num_"}, {"base_id", "num"})
-                               : SheetUtil::getColumnList(gift, {"free_reward_", "free_num_"}, {"base_id", "num"});
-    std::vector<rewardInfo> rewards;
-    for (const Row& column : columns)
-        rewards.push_back({DropType::ITEM, ItemCount{column.integer("base_id"), column.integer64("num")}});
-    return rewards;
+    return isPay ? itemsOfColumns(gift, "pay_reward_", "pay_num_") : itemsOfColumns(gift, "free_reward_", "free_num_");
 }
 
 bool isEnded() {
     return InfoDust::getState().state == InfoDust::STATE::ENDED;
-}
-
-/// Squares of the flag's height, `kSlotGap` apart, centred on it.
-std::vector<Ref<DropSlot>> placeSlots(UILayout& ui, const std::string& flagTag, const std::vector<rewardInfo>& rewards,
-                                      const std::string& slotLayout) {
-    const engine::Rect box = ui.flag(flagTag).rect();
-    const double side = box.height;
-    const double width = side * std::ssize(rewards) + kSlotGap * std::max<double>(0, std::ssize(rewards) - 1);
-    std::vector<Ref<DropSlot>> slots;
-    double x = box.center().x - width / 2;
-    for (const rewardInfo& reward : rewards) {
-        const auto slot = make<DropSlot>(engine::Rect{x, box.y, side, side}, slotLayout);
-        ui.addChild(slot, UILayout::kListDepth + 1);
-        slot->setDrop(reward);
-        slots.push_back(slot);
-        x += side + kSlotGap;
-    }
-    return slots;
 }
 
 }
@@ -135,8 +113,8 @@ private:
             ui.component(tag)->setOpacity(isOpen ? 255 : kShutOpacity);
 
         const bool isBought = InfoDustPass::isPaid(gift.integer("pass_id"));
-        slots.free = placeSlots(ui, "flag_free_reward", rewardsOf(gift, false), "slot_abyss_pass");
-        slots.pay = placeSlots(ui, "flag_pay_reward", rewardsOf(gift, true), "slot_abyss_pass");
+        slots.free = placeSlotRow(ui, "flag_free_reward", rewardsOf(gift, false), "slot_abyss_pass", kSlotGap);
+        slots.pay = placeSlotRow(ui, "flag_pay_reward", rewardsOf(gift, true), "slot_abyss_pass", kSlotGap);
         ui.expose("free", slots.free);
         ui.expose("pay", slots.pay);
         for (const bool isPay : {false, true}) {
@@ -311,7 +289,7 @@ void FRAME_dust_pass_main::showSamples(UILayout& top) {
 void FRAME_dust_pass_main::showSpecial(UILayout& top) {
     const Row special = InfoDustPass::getNextSpReward(dustID_);
     top.replaceLabelOnFlag("label_pay", {special.integer("pass_level")}, {.color = Style::font3});
-    for (const auto& slot : placeSlots(top, "flag_sp", rewardsOf(special, true), "slot_01"))
+    for (const auto& slot : placeSlotRow(top, "flag_sp", rewardsOf(special, true), "slot_01", kSlotGap))
         slot->setDetailEnabled(true);
 }
 
