@@ -139,6 +139,7 @@ TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterT
     ASSERT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[1]"); }, 2));
     EXPECT_EQ(text(std::string(kRanking) + ".flag_list[1].flag_name"), "Ysolde");
     EXPECT_EQ(requests<proto::actv_stage_ranking>().size(), 1U) << "only the page in sight";
+    settle();
     shot("stage_ranking");
     // Scrolled to its end, the list asks for the pages that come into sight, and their rows fade in.
     drag(find(std::string(kRanking) + ".flag_list"), {0, 600});
@@ -310,5 +311,42 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     shot("stage_room_joined");
     bob.shot("stage_room_joined_bob");
 }
+
+/// Every page and pop-up of the stage activities, in each language.
+class EventsJourneyStagePages : public EventsJourneyStage, public testing::WithParamInterface<std::string> {
+protected:
+    void look(const std::string& name) {
+        shot(name + "_" + GetParam());
+        if (GetParam() == "en") EXPECT_TRUE(showsNoChinese()) << name;
+    }
+};
+
+TEST_P(EventsJourneyStagePages, EveryPageShows) {
+    if (GetParam() == "en") setLanguage("en");
+    account().state<proto::abyssProgress>().abyss_max_level = 40;
+    standInCamp();
+    openPage(kRace);
+    look("stage_page_ranked");
+    tap(page(kRanked, "bt_hint"));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_actv_stage_rule");
+    look("stage_page_rules");
+    closeTop();
+    tap(page(kRanked, "bt_ranking"));
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[1]"); }, 2));
+    settle();
+    EXPECT_EQ(text(std::string(kRanking) + ".flag_rank"), GetParam() == "en" ? "Not in the top 20" : "未进入前20名");
+    look("stage_page_ranking");
+    closeTop();
+    closeTop();
+    openPage(kTrial);
+    look("stage_page_trial");
+    closeTop();
+    openPage(kRoom);
+    look("stage_page_room");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EventsJourneyStagePages, testing::Values("cn", "en"));
 
 }

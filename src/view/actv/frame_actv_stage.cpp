@@ -259,6 +259,7 @@ void FRAME_actv_stage::drawFinal(double finalTime) {
     show("label_final_time", inFinal);
     show("in_final", inFinal);
     if (!inFinal) {
+        show("label_reward");
         removeLabelOnFlag("flag_final_time");
         return;
     }
