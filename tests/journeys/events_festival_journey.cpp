@@ -34,6 +34,8 @@ constexpr std::int64_t kHour = 3600;
 constexpr int kFestivalActivity = 110;
 constexpr int kHost = 89001;
 constexpr int kFirework = 890001;
+constexpr int kRocket = 890002;
+constexpr int kConfetti = 890003;
 constexpr int kLantern = 890010;
 constexpr int kGold = 100100;
 /// A tile of the plaza that no character stands near.
@@ -160,6 +162,34 @@ TEST_F(EventsJourneyFestival, HoldingTheFountainThrowsCoinsAndShowsOneSummedPopU
     wait(2);
     EXPECT_EQ(topPopUp(), "") << "no second pop-up";
     EXPECT_TRUE(requests<proto::festival_item_use_over>().empty()) << "the fountain has no marquee";
+}
+
+TEST_F(EventsJourneyFestival, RocketsAndConfettiFillTheNightSkyAndTheRocketsTellTheirEnd) {
+    stepAway();
+    // None held: the press sets nothing off, but the release still tells the end of a use with a marquee.
+    hold(centerOf(find("frame_dungeon.festival_item.slot[2]")), 1.5);
+    EXPECT_TRUE(requests<proto::festival_item_use>().empty());
+    EXPECT_EQ(requests<proto::festival_item_use_over>().size(), 1u);
+
+    standin::grant(account(), {{kRocket, 4}, {kConfetti, 3}});
+    settle();
+    press(centerOf(find("frame_dungeon.festival_item.slot[2]")));
+    wait(2.6);
+    shot("festival_rockets_cn");
+    release();
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }, 3));
+    EXPECT_EQ(requests<proto::festival_item_use_over>().size(), 2u);
+    EXPECT_EQ(requests<proto::festival_item_use>().front().item_index, 2);
+    PopManager::closeAll();
+    settle();
+
+    press(centerOf(find("frame_dungeon.festival_item.slot[1]")));
+    wait(1.2);
+    shot("festival_confetti_cn");
+    release();
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }, 3));
+    EXPECT_EQ(requests<proto::festival_item_use>().back().item_index, 3) << "the last item stands at the flag";
+    EXPECT_EQ(requests<proto::festival_item_use_over>().size(), 2u) << "confetti has no marquee";
 }
 
 TEST_F(EventsJourneyFestival, ARefusedUseHoldsTheRewardsBackNoLonger) {

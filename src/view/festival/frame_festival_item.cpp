@@ -90,6 +90,8 @@ void FRAME_festival_item::buildSky() {
     addChild(sky_, -1);
     if (getBigScale() != 1) sky_->setScale(1 / getBigScale());
     sky_->blockTouches("mask");
+    // Its fades carry to the stars and to what the shows draw on it.
+    sky_->setCascadeOpacity(true);
     sky_->setVisible(false);
     sky_->setOpacity(0);
     const auto star = sky_->component("bg_star");
