@@ -119,10 +119,16 @@ std::vector<proto::serverReward> payDaily(Account& account, int id) {
 
 // ---- Paying and consuming
 
+std::map<std::string, Callback<void(Account&, std::int64_t)>, std::less<>>& paymentListeners() {
+    static std::map<std::string, Callback<void(Account&, std::int64_t)>, std::less<>> listeners;
+    return listeners;
+}
+
 void creditPayment(Account& account, proto::orderInfo& record, const std::string& goodsID) {
     record.total_pay_100 = record.total_pay_100.get() + hundredthsOf(goodsID);
     if (!record.first_pay_time.has()) record.first_pay_time = account.now();
     record.last_pay_time = account.now();
+    for (const auto& [feature, listener] : paymentListeners()) listener(account, hundredthsOf(goodsID));
 }
 
 Value pay(Server& server, const WebRequest& request) {
@@ -256,6 +262,10 @@ void setUpRecord(Account& account) {
     for (const Row& pack : CsvParser::getCsvList("rmb_shop")) record.first[pack.integer("commodity")] = 0;
 }
 
+}
+
+void onPayment(const std::string& feature, Callback<void(Account&, std::int64_t)> listener) {
+    paymentListeners()[feature] = std::move(listener);
 }
 
 void onGoods(const std::string& rmbType, GoodsEffect effect) {

@@ -8,7 +8,10 @@
 #include "model/achieve/info_achieve.h"
 #include "model/achieve/info_first_achieve.h"
 #include "model/actv/info_actv.h"
+#include "model/actv/info_actv_achieve.h"
+#include "model/actv/info_actv_record.h"
 #include "model/actv/info_actv_stage.h"
+#include "model/actv/info_actv_turntable.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -20,6 +23,7 @@
 #include "model/building/info_building.h"
 #include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
+#include "model/charge/info_charge.h"
 #include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
 #include "model/core/info_core.h"
@@ -71,6 +75,7 @@
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/ranking/info_ranking.h"
 #include "model/rebate/info_rebate.h"
+#include "model/record/info_record.h"
 #include "model/service/info_service.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
@@ -139,17 +144,17 @@ constexpr void (*kStartCalls[])() = {
     InfoIllusion::init,
     InfoFestival::init,
     // InfoProbup
-    // InfoCharge
+    InfoCharge::init,
     InfoWorld::init,
     InfoParams::init,
     InfoLang::init,
     InfoMygift::init,
     InfoActv::init,
-    // InfoActvAchieve
+    InfoActvAchieve::init,
     // InfoActvMonster
     InfoActvStage::init,
-    // InfoActvRecord
-    // InfoActvTurntable
+    InfoActvRecord::init,
+    InfoActvTurntable::init,
     InfoCampfire::init,
     InfoTower::init,
     InfoAbyssPass::init,
@@ -185,8 +190,8 @@ constexpr void (*kStartCalls[])() = {
     InfoMailPerson::init,
     InfoQuickSlots::init,
     InfoOrder::init,
-    // InfoRecordFest
-    // InfoRecordMonth
+    InfoRecordFest::init,
+    InfoRecordMonth::init,
     InfoPaygift::init,
     InfoTD::init,
     InfoBook::init,

@@ -8,16 +8,21 @@
 #include "base/zlib.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
+#include "model/record/info_record.h"
 #include "model/user/login_flow.h"
 #include "model/vars/info_vars.h"
 #include "proto/abyss.h"
+#include "proto/actv.h"
 #include "proto/hero.h"
+#include "proto/record.h"
 #include "proto/vars.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/resources.h"
 #include "runtime/string_util.h"
+#include "standin/actv.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "standin/login.h"
@@ -140,6 +145,32 @@ void GameFixture::prepareForCamp(standin::Account& account) {
         for (int slot = InfoVars::IGNORE::FIRST_1_1; slot <= InfoVars::IGNORE::FIRST_2_4; ++slot)
             marks.set(std::to_string(slot), account.now());
         ignored = Json::encode(marks);
+    }
+    quietSignIns(account);
+}
+
+void GameFixture::quietSignIns(standin::Account& account) {
+    // So would the sign-ins: every day of the week's, the month's and each event's counts as claimed, and the month's
+    // next turn never comes. A test that wants them sets their records first.
+    constexpr std::int64_t kAllDays = 0x7f;
+    constexpr std::int64_t kNever = 10LL * 365 * 86400;
+    auto& week = account.state<proto::recordFestState>().list;
+    if (week->empty()) {
+        week = std::vector{proto::recordFestInfo{
+            .type = InfoRecordFest::WEEK, .login_days = 1, .login_time = account.now(), .reward_record = kAllDays}};
+    }
+    auto& month = account.state<proto::recordMonthInfo>();
+    if (!month.turn.has()) {
+        month = {.turn = 1,
+                 .reward_record = kAllDays,
+                 .reward_time = account.now() + kNever,
+                 .login_days = 1,
+                 .login_time = account.now()};
+    }
+    auto& signIns = account.state<proto::actvRecordState>().list;
+    if (signIns->empty()) {
+        for (const std::int64_t id : standin::activitiesOfKind(account, GameConfig::ACTV_TYPE::record))
+            signIns.edit().push_back({.actv_id = id, .sign_record = kAllDays, .reward_record = kAllDays});
     }
 }
 

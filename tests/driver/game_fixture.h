@@ -27,6 +27,9 @@ public:
     static void hireParty(standin::Account& account, int level = 1);
     /// What `standInCamp` does to the account before the login.
     static void prepareForCamp(standin::Account& account);
+    /// Marks every sign-in day claimed, unless the test has set the sign-ins' records, so that no pop-up of theirs
+    /// opens over the camp.
+    static void quietSignIns(standin::Account& account);
     /// Logs in, with a party unless the account has one, and waits until it stands in the camp.
     void standInCamp();
     /// From the camp into that layer of the abyss, without the screens between. The account must have reached it.

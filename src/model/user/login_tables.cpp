@@ -7,7 +7,10 @@
 #include "model/achieve/info_achieve.h"
 #include "model/achieve/info_first_achieve.h"
 #include "model/actv/info_actv.h"
+#include "model/actv/info_actv_achieve.h"
+#include "model/actv/info_actv_record.h"
 #include "model/actv/info_actv_stage.h"
+#include "model/actv/info_actv_turntable.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -19,6 +22,7 @@
 #include "model/campfire/info_campfire.h"
 #include "model/card/info_card.h"
 #include "model/chapter/info_chapter.h"
+#include "model/charge/info_charge.h"
 #include "model/chat/online_chat.h"
 #include "model/consume/info_consume.h"
 #include "model/core/info_core.h"
@@ -68,6 +72,7 @@
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/ranking/info_ranking.h"
 #include "model/rebate/info_rebate.h"
+#include "model/record/info_record.h"
 #include "model/service/info_service.h"
 #include "model/shop/info_shop.h"
 #include "model/sigil/info_sigil.h"
@@ -143,17 +148,17 @@ const std::vector<Route> kDustRoutes = {
 };
 
 const std::vector<Route> kActvRoutes = {
-    // InfoCharge
+    route<proto::charge_query, InfoCharge::onQuery>,
     route<proto::festival_query, InfoFestival::onQuery>,
     route<proto::mygift_query, InfoMygift::onQuery>,
-    // InfoActvAchieve
+    route<proto::actv_achieve_query, InfoActvAchieve::onQuery>,
     // InfoActvMonster
     route<proto::actv_stage_query, InfoActvStage::onQuery>,
-    // InfoActvRecord
+    route<proto::actv_record_query, InfoActvRecord::onQuery>,
     route<proto::bp_overall_query, InfoBpOverall::onQuery>,
     route<proto::bp_query, InfoBp::onQuery>,
     route<proto::bp_achieve_query, InfoBpAchieve::onQuery>,
-    // InfoActvTurntable
+    route<proto::actv_turntable_query, InfoActvTurntable::onQuery>,
     route<proto::back_query, InfoBack::onQuery>,
     route<proto::back_record_query, InfoBackRecord::onQuery>,
     route<proto::back_achieve_query, InfoBackAchieve::onQuery>,
@@ -184,8 +189,8 @@ const std::vector<Route> kMainRoutes = {
     route<proto::travel_query, InfoTravel::onQuery>,
     route<proto::arena_query, InfoArena::onQuery>,
     // InfoAchieve
-    // InfoRecordFest
-    // InfoRecordMonth
+    route<proto::record_fest_query, InfoRecordFest::onQuery>,
+    route<proto::record_month_query, InfoRecordMonth::onQuery>,
     route<proto::paygift_query, InfoPaygift::onQuery>,
     route<proto::likes_query, InfoLikes::onQuery>,
     route<proto::farm_query, InfoFarm::onQuery>,
@@ -255,6 +260,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoArtifact::clearOnReconnect,
     InfoRanking::clear,
     InfoBpAchieve::clearExpAlready,
+    InfoActvRecord::clearOnReconnect,
 };
 // clang-format on
 

@@ -1,9 +1,18 @@
 #include "view/actv/actv_page.h"
 
+#include "model/actv/info_actv_achieve.h"
+#include "model/actv/info_actv_record.h"
 #include "model/actv/info_actv_stage.h"
+#include "model/actv/info_actv_turntable.h"
+#include "model/charge/info_charge.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
+#include "view/actv/frame_actv_achieve.h"
+#include "view/actv/frame_actv_sign.h"
 #include "view/actv/frame_actv_stage.h"
+#include "view/actv/frame_actv_turntable.h"
+#include "view/charge/frame_charge_gift.h"
+#include "view/record/frame_record.h"
 
 #include <fmt/format.h>
 
@@ -14,19 +23,25 @@ void ActvPage::resetData(const ActvTabData&) {}
 namespace ActvPages {
 namespace {
 
+namespace ACTV_TYPE = GameConfig::ACTV_TYPE;
+
+bool targetsShown(int actvID, int type) {
+    return InfoActvAchieve::checkOpening(actvID, type) && !InfoActvAchieve::getTargetList(actvID, type).empty();
+}
+
 /// Every page that the activities window and the campaign hub build, by class. A kind adds its page here.
 const std::map<std::string, ActvPageFactory, std::less<>>& pages() {
     static const std::map<std::string, ActvPageFactory, std::less<>> table = {
         // {"FRAME_actv_main", makePage<FRAME_actv_main>},
         {"FRAME_actv_stage", makePage<FRAME_actv_stage>},
-        // {"FRAME_actv_achieve", makePage<FRAME_actv_achieve>},
-        // {"FRAME_actv_sign", makePage<FRAME_actv_sign>},
-        // {"FRAME_charge_gift", makePage<FRAME_charge_gift>},
+        {"FRAME_actv_achieve", makePage<FRAME_actv_achieve>},
+        {"FRAME_actv_sign", makePage<FRAME_actv_sign>},
+        {"FRAME_charge_gift", makePage<FRAME_charge_gift>},
         // {"FRAME_actv_monster", makePage<FRAME_actv_monster>},
         // {"FRAME_probup_campaign", makePage<FRAME_probup_campaign>},
-        // {"FRAME_actv_turntable", makePage<FRAME_actv_turntable>},
-        // {"FRAME_record_week", makePage<FRAME_record_week>},
-        // {"FRAME_record_month", makePage<FRAME_record_month>},
+        {"FRAME_actv_turntable", makePage<FRAME_actv_turntable>},
+        {"FRAME_record_week", makePage<FRAME_record_week>},
+        {"FRAME_record_month", makePage<FRAME_record_month>},
     };
     return table;
 }
@@ -64,13 +79,32 @@ const std::vector<ActvSubTab>& subTabs() {
                  return Localization::getSrcText("试玩副本");
              return Localization::getUiLabel(fmt::format("FRAME_actv.list_{}", GameConfig::ACTV_TYPE::stage));
          }},
-        // achieve (4), FRAME_actv_achieve with actv_type 4
-        // record (8), "iframe_actv_sign", FRAME_actv_sign
-        // achieve_full (7), FRAME_actv_achieve with actv_type 7
-        // charge (3), FRAME_charge_gift
+        {.type = ACTV_TYPE::achieve,
+         .uiClass = "FRAME_actv_achieve",
+         .isShown = [](int id) { return targetsShown(id, ACTV_TYPE::achieve); },
+         .countRedot = [](int id) { return InfoActvAchieve::countRedot(id, ACTV_TYPE::achieve); },
+         .actvType = ACTV_TYPE::achieve},
+        {.type = ACTV_TYPE::record,
+         .uiName = "iframe_actv_sign",
+         .uiClass = "FRAME_actv_sign",
+         .isShown = [](int id) { return InfoActvRecord::checkOpening(id) && InfoActvRecord::getData(id); },
+         .countRedot = InfoActvRecord::countRedot},
+        {.type = ACTV_TYPE::achieve_full,
+         .uiClass = "FRAME_actv_achieve",
+         .isShown = [](int id) { return targetsShown(id, ACTV_TYPE::achieve_full); },
+         .countRedot = [](int id) { return InfoActvAchieve::countRedot(id, ACTV_TYPE::achieve_full); },
+         .actvType = ACTV_TYPE::achieve_full},
+        {.type = ACTV_TYPE::charge,
+         .uiClass = "FRAME_charge_gift",
+         .isShown = [](int id) { return InfoCharge::checkOpening(id) && !InfoCharge::getList(id).empty(); },
+         .countRedot = InfoCharge::countRedot},
         // monster (5), FRAME_actv_monster, no red dot
         // probup (2), "iframe_probup_campaign", FRAME_probup_campaign, no red dot
-        // turntable (9), "iframe_actv_turntable", FRAME_actv_turntable
+        {.type = ACTV_TYPE::turntable,
+         .uiName = "iframe_actv_turntable",
+         .uiClass = "FRAME_actv_turntable",
+         .isShown = [](int id) { return InfoActvTurntable::checkOpening(id) && InfoActvTurntable::getData(id); },
+         .countRedot = InfoActvTurntable::countRedot},
     };
     return table;
 }

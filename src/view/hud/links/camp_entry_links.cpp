@@ -2,14 +2,19 @@
 
 #include "base/not_built.h"
 #include "model/abyss/info_abyss_reward.h"
+#include "model/actv/info_actv_record.h"
 #include "model/mygift/info_mygift.h"
 #include "model/order/info_order.h"
 #include "model/params/info_params.h"
+#include "model/record/info_record.h"
+#include "runtime/game_config.h"
 #include "ui/ui_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
+#include "view/actv/frame_actv_sign.h"
 #include "view/dungeon/frame_dungeon_result.h"
 #include "view/pay/frame_mygift.h"
 #include "view/pay/frame_newgift.h"
+#include "view/record/frame_record.h"
 #include "view/settings/account_forms.h"
 #include "view/tavern/frame_tavern.h"
 #include "world/unit/npc.h"
@@ -36,7 +41,14 @@ void openDailyOffers(const Callback<Action()>& count) {
     for (const int id : InfoMygift::getJumpList()) {
         if (!InfoMygift::checkIgnore(id)) FRAME_mygift::open(id, count());
     }
-    NOT_BUILT("FRAME_actv_sign, FRAME_record_month, FRAME_record_week");
+    for (const auto& record : InfoActvRecord::getJumpList()) {
+        const ActvTabData data{.actv_id = static_cast<int>(*record->actv_id),
+                               .actv_type = GameConfig::ACTV_TYPE::record};
+        FRAME_actv_sign::open("frame_sign_week", data, count());
+    }
+    if (InfoRecordMonth::countRedot() > 0) FRAME_record_month::open(count());
+    if (InfoRecordFest::isActived(InfoRecordFest::WEEK) && InfoRecordFest::countRedot(InfoRecordFest::WEEK) > 0)
+        FRAME_record_week::open(count());
     const auto season = InfoParams::getValue("newgift");
     const int newgiftSeason = season.has() ? static_cast<int>(season) : 1;
     if (!InfoOrder::getNewgiftList(true, newgiftSeason).empty()) FRAME_newgift::open(count(), true, newgiftSeason);

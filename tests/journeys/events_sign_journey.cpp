@@ -1,0 +1,204 @@
+// The sign-ins: an event's seven days (claim a day, make up a missed one for its card), and the pop-ups of the day's
+// first visit to the camp, with the week's and the month's sign-ins.
+
+#include "driver/game_fixture.h"
+#include "model/actv/info_actv_record.h"
+#include "model/record/info_record.h"
+#include "proto/actv.h"
+#include "proto/record.h"
+#include "runtime/time.h"
+#include "standin/actv_kinds.h"
+#include "standin/item.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kSpring = 801;
+constexpr std::int64_t kDay = 86400;
+constexpr int kGold = 100100, kDiamonds = 100200, kMakeUpCard = 870002;
+constexpr const char* kWeekPage = "frame_sign_week";
+
+class EventsJourneySign : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        serverOptions.liveEvents = true;
+    }
+
+    /// The stand-in's clock and the client's move on together.
+    void pass(std::int64_t seconds) {
+        server().setTime(server().now() + seconds);
+        Time::setServerTime(server().now(), Time::getTimezoneOffset());
+    }
+
+    proto::actvRecordInfo& spring() {
+        for (auto& record : account().state<proto::actvRecordState>().list.edit()) {
+            if (record.actv_id == kSpring) return record;
+        }
+        fail("the account has no sign-in of the spring fair");
+    }
+
+    /// The cell of the day, found by its reward.
+    std::string dayCell(int day) {
+        const auto& award = spring().award->at(static_cast<std::size_t>(day - 1));
+        return rowWhere<InfoActvRecord::DayAward>(std::string(kWeekPage) + ".flag_list",
+                                                  [&](const InfoActvRecord::DayAward& shown) {
+                                                      return shown.item.id == award.id && shown.item.num == award.num;
+                                                  });
+    }
+};
+
+TEST_F(EventsJourneySign, DayOneIsClaimedAndAMissedDayIsMadeUpWithACard) {
+    standin::openSignIns(account());
+    // Signed earlier today, on another device: the day's first visit shows the sign-in.
+    spring().sign_record = 1;
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), kWeekPage);
+    EXPECT_EQ(InfoActvRecord::getCurrentDay(kSpring), 1);
+    EXPECT_TRUE(isShown(dayCell(1) + ".ok"));
+    EXPECT_EQ(InfoActvRecord::countRedot(kSpring), 1);
+    shot("sign_day1");
+
+    const std::int64_t gold = standin::held(account(), kGold);
+    tap(dayCell(1) + ".face");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    EXPECT_EQ(standin::held(account(), kGold), gold + 1000);
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown(dayCell(1) + ".already"));
+    EXPECT_EQ(InfoActvRecord::countRedot(kSpring), 0);
+
+    // Two days on, while the page stays open: day 3 is signed by itself, and day 2 was missed.
+    pass(2 * kDay);
+    settle();
+    ASSERT_TRUE(waitUntil([] { return InfoActvRecord::checkSign(kSpring, 3); }));
+    settle();
+    EXPECT_EQ(InfoActvRecord::getCurrentDay(kSpring), 3);
+    EXPECT_TRUE(isShown(dayCell(2) + ".flag_buqian"));
+    EXPECT_FALSE(isShown(dayCell(3) + ".flag_buqian"));
+    EXPECT_FALSE(isShown(dayCell(4) + ".flag_buqian")) << "a day to come cannot be made up";
+    shot("sign_day3");
+
+    tap(dayCell(2) + ".face");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sign_detail");
+    shot("sign_make_up");
+    tap("frame_sign_detail.bt_get");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("消耗物品不足"));
+    EXPECT_FALSE(InfoActvRecord::checkRewarded(kSpring, 2)) << "nothing was asked";
+
+    standin::grant(account(), {{kMakeUpCard, 1}});
+    settle();
+    const std::int64_t diamonds = standin::held(account(), kDiamonds);
+    tap("frame_sign_detail.bt_get");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    EXPECT_EQ(standin::held(account(), kDiamonds), diamonds + 20);
+    EXPECT_EQ(standin::held(account(), kMakeUpCard), 0);
+    tapOutside();
+    settle();
+    EXPECT_EQ(topPopUp(), kWeekPage) << "the make-up closes with its reward";
+    EXPECT_TRUE(isShown(dayCell(2) + ".already"));
+    EXPECT_TRUE(isShown(dayCell(3) + ".ok"));
+}
+
+TEST_F(EventsJourneySign, ARefusedSignIsNotAskedAgainEverySecond) {
+    standin::openSignIns(account());
+    refuseNext<proto::actv_record_sign>("actv_closed");
+    standInCamp();
+    settle();
+    takeToasts();
+    ASSERT_EQ(requests<proto::actv_record_sign>().size(), 1U);
+    EXPECT_FALSE(InfoActvRecord::checkSign(kSpring, 1));
+    // A page that would ask each second asks again only after a minute.
+    InfoActvRecord::trySign();
+    frames(10 * 60);
+    EXPECT_EQ(requests<proto::actv_record_sign>().size(), 1U);
+    frames(55 * 60);
+    settle();
+    EXPECT_EQ(requests<proto::actv_record_sign>().size(), 1U) << "nothing asks by itself without a page";
+    InfoActvRecord::trySign();
+    settle();
+    EXPECT_EQ(requests<proto::actv_record_sign>().size(), 2U);
+    EXPECT_TRUE(InfoActvRecord::checkSign(kSpring, 1));
+}
+
+TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
+    // Three login days of the week with day 1 claimed, and two of the month with none.
+    account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
+        .type = InfoRecordFest::WEEK, .login_days = 3, .login_time = server().now(), .reward_record = 1}};
+    account().state<proto::recordMonthInfo>() = {
+        .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
+    standInCamp();
+    settle();
+    // The week's opened last, on top.
+    ASSERT_EQ(topPopUp(), "frame_record_week");
+    EXPECT_EQ(InfoRecordFest::countRedot(InfoRecordFest::WEEK), 2);
+    const auto weekDay = [this](int day) {
+        return rowWhere<Row>("frame_record_week.flag_list",
+                             [day](const Row& row) { return row.integer("day") == day; });
+    };
+    EXPECT_TRUE(isShown(weekDay(1) + ".label_already"));
+    EXPECT_TRUE(isShown(weekDay(3) + ".bt_get"));
+    EXPECT_TRUE(isShown(weekDay(4) + ".bt_get_disabled"));
+    shot("sign_week");
+    tap(weekDay(5) + ".bt_get_disabled");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("2天后可领取"));
+    tap(weekDay(3) + ".bt_get");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown(weekDay(3) + ".label_already"));
+    tapOutside();
+    settle();
+
+    ASSERT_EQ(topPopUp(), "frame_record_month");
+    const auto monthDay = [this](int day) {
+        return rowWhere<Row>("frame_record_month.flag_list",
+                             [day](const Row& row) { return row.integer("day") == day; });
+    };
+    EXPECT_TRUE(isShown(monthDay(2) + ".ok"));
+    EXPECT_FALSE(isShown(monthDay(3) + ".ok"));
+    shot("sign_month");
+    const std::int64_t diamonds = standin::held(account(), kDiamonds);
+    tap(monthDay(2) + ".face");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    EXPECT_EQ(standin::held(account(), kDiamonds), diamonds + 10);
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown(monthDay(2) + ".already"));
+    EXPECT_EQ(InfoRecordMonth::countRedot(), 1);
+}
+
+TEST_F(EventsJourneySign, TheSignInsReadInEnglish) {
+    setLanguage("en");
+    standin::openSignIns(account());
+    spring().sign_record = 1;
+    account().state<proto::recordMonthInfo>() = {
+        .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_record_month");
+    EXPECT_TRUE(showsNoChinese());
+    shot("sign_month_en");
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), kWeekPage);
+    EXPECT_TRUE(showsNoChinese());
+    shot("sign_day1_en");
+    pass(2 * kDay);
+    settle();
+    tap(dayCell(2) + ".face");
+    settle();
+    EXPECT_TRUE(showsNoChinese());
+    shot("sign_make_up_en");
+}
+
+}
