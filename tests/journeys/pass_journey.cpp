@@ -12,6 +12,7 @@
 #include "proto/achieve.h"
 #include "proto/bp.h"
 #include "proto/tavern.h"
+#include "proto/vars.h"
 #include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
@@ -22,6 +23,7 @@
 #include "ui/ui_layout.h"
 #include "view/achieve/frame_achieve.h"
 #include "view/bp/frame_bp.h"
+#include "world/unit/hero.h"
 
 #include <gmock/gmock.h>
 
@@ -525,4 +527,46 @@ TEST_F(PassJourney, AHeatSheetOfOneStepNamesItsStepAndFillsTheBarWithoutMarks) {
     EXPECT_FALSE(isShown("frame_bp_hint.mark_1")) << "no scale to mark";
     EXPECT_DOUBLE_EQ(filled(find("frame_bp_hint"), "bar"), 1) << "a scale without room reads full";
     shot("bp_hint_one_step");
+}
+
+TEST_F(PassJourney, TheSecondSeasonShowsAHeroAndACardShowcaseStandsInItsFrame) {
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        // The camp's log-in pages are kept off as of the day the camp is entered, four weeks on the second time.
+        account().state<proto::varsInfo>().ignore_record = "";
+        standInCamp();
+        const InfoBp::Pass first = InfoBp::getCurrent();
+        ASSERT_TRUE(first);
+        if (first->base_id == 1) setNow(static_cast<double>(*first->etime) + 60);
+        settle();
+        ASSERT_TRUE(pass());
+        ASSERT_EQ(pass()->base_id, 2) << "the second season has begun";
+        openPass();
+        ASSERT_TRUE(find("frame_bp.unit").as<Hero>()) << "season two shows a hero";
+        EXPECT_FALSE(isShown("frame_bp.card_border"));
+        EXPECT_EQ(text("frame_bp.flag_show_name"), std::string(lang) == "cn" ? "季节英雄" : "The season's hero");
+        tap("frame_bp.show_bg");
+        tap("frame_bp.show_bg");
+        settle();
+        tap("frame_bp.bt_detail");
+        settle();
+        EXPECT_EQ(topPopUp(), "frame_bp") << "a template that is no hero of the sheet has no detail";
+        shot(std::string("bp_hero_showcase_") + lang);
+        tapOutside();
+        settle();
+    }
+
+    // A card showcase: no unit, the card in its quality's frame, and its preview from the detail button.
+    patchSheet("bp", "2", "show_type", 3);
+    patchSheet("bp", "2", "show_id", 5003);
+    openPass();
+    EXPECT_FALSE(isShown("frame_bp.unit"));
+    EXPECT_TRUE(isShown("frame_bp.card_border"));
+    EXPECT_TRUE(isShown("frame_bp.card_bg"));
+    tap("frame_bp.show_bg");
+    settle();
+    shot("bp_card_showcase_en");
+    tap("frame_bp.bt_detail");
+    settle();
+    EXPECT_NE(topPopUp(), "frame_bp") << "the card's preview";
 }

@@ -246,7 +246,9 @@ void FRAME_bp::openShowDetail(const Row& row) {
         break;
     }
     case SHOW_HERO:
-        if (!CsvParser::findCsvData("hero", showID).text("sp_id").empty()) FRAME_hero_preview::open(showID);
+        // Only a hero of the sheet with a special form has a preview; a template without a row has none.
+        if (const Row hero = CsvParser::findCsvData("hero", showID); hero && !hero.text("sp_id").empty())
+            FRAME_hero_preview::open(showID);
         break;
     case SHOW_CARD: {
         proto::cardInfo card{};
