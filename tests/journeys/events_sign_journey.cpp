@@ -2,13 +2,23 @@
 // first visit to the camp, with the week's and the month's sign-ins.
 
 #include "driver/game_fixture.h"
+#include "engine/director.h"
+#include "model/actv/info_actv_achieve.h"
 #include "model/actv/info_actv_record.h"
 #include "model/record/info_record.h"
 #include "proto/actv.h"
 #include "proto/record.h"
+#include "runtime/cookie.h"
+#include "runtime/game_config.h"
 #include "runtime/time.h"
 #include "standin/actv_kinds.h"
 #include "standin/item.h"
+#include "ui/pop_manager.h"
+#include "view/actv/actv_page.h"
+#include "view/actv/frame_actv_achieve.h"
+#include "view/actv/frame_actv_turntable.h"
+
+#include <variant>
 
 #include <gmock/gmock.h>
 
@@ -18,6 +28,8 @@ constexpr int kSpring = 801;
 constexpr std::int64_t kDay = 86400;
 constexpr int kGold = 100100, kDiamonds = 100200, kMakeUpCard = 870002;
 constexpr const char* kWeekPage = "frame_sign_week";
+constexpr const char* kTargets = "iframe_actv_achieve";
+constexpr int kSignedIn = 870101, kSignInDay = 870102, kSpun = 870103;
 
 class EventsJourneySign : public GameFixture {
 protected:
@@ -37,6 +49,25 @@ protected:
             if (record.actv_id == kSpring) return record;
         }
         fail("the account has no sign-in of the spring fair");
+    }
+
+    /// The page of the event's daily targets, over the camp.
+    void openTargets() {
+        const auto page = ActvPages::build("FRAME_actv_achieve", std::nullopt,
+                                           {.actv_id = kSpring, .actv_type = GameConfig::ACTV_TYPE::achieve});
+        const engine::Size view = engine::Director::viewSize();
+        page->setPosition((view.width - page->getContentSize().width) / 2,
+                          (view.height - page->getContentSize().height) / 2);
+        PopManager::open(page);
+        settle();
+        ASSERT_EQ(topPopUp(), kTargets);
+    }
+
+    std::string targetRow(int id) {
+        return rowWhere<ActvAchieveRow>(std::string(kTargets) + ".flag_list", [id](const ActvAchieveRow& item) {
+            const auto* target = std::get_if<proto::actvAchieveItem>(&item);
+            return target && target->id == id;
+        });
     }
 
     /// The cell of the day, found by its reward.
@@ -104,6 +135,72 @@ TEST_F(EventsJourneySign, DayOneIsClaimedAndAMissedDayIsMadeUpWithACard) {
     EXPECT_EQ(topPopUp(), kWeekPage) << "the make-up closes with its reward";
     EXPECT_TRUE(isShown(dayCell(2) + ".already"));
     EXPECT_TRUE(isShown(dayCell(3) + ".ok"));
+}
+
+TEST_F(EventsJourneySign, EveryTargetIsReachedByPlayAndTheAwardClaimed) {
+    standin::openSignIns(account());
+    spring().sign_record = 1;
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), kWeekPage);
+    tap(dayCell(1) + ".face");
+    settle();
+    tapOutside();
+    settle();
+    tapOutside();
+    settle();
+
+    openTargets();
+    EXPECT_EQ(InfoActvAchieve::getCount(kSpring, GameConfig::ACTV_TYPE::achieve, kSignedIn), 1) << "today's login";
+    EXPECT_EQ(InfoActvAchieve::getCount(kSpring, GameConfig::ACTV_TYPE::achieve, kSignInDay), 1);
+    EXPECT_EQ(text(targetRow(kSpun) + ".flag_count"), "0/2");
+    EXPECT_TRUE(isShown(std::string(kTargets) + ".flag_list[1].bt_get_disabled"));
+    shot("targets_open");
+    tap(std::string(kTargets) + ".flag_list[1].bt_get_disabled");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("尚未完成所有目标"));
+    tapOutside();
+    settle();
+
+    // Two turns of the wheel, without its walk.
+    UserCookie::set("tt_no_ani", Value(1), true);
+    standin::grant(account(), {{870001, 2}});
+    settle();
+    FRAME_actv_turntable::open(std::nullopt, {.actv_id = kSpring});
+    settle();
+    for (int turn = 0; turn < 2; ++turn) {
+        tap("iframe_actv_turntable.bt_roll");
+        settle();
+        ASSERT_EQ(topPopUp(), "pop_reward");
+        tapOutside();
+        settle();
+    }
+    tapOutside();
+    settle();
+
+    openTargets();
+    EXPECT_EQ(text(targetRow(kSpun) + ".flag_count"), "2/2");
+    EXPECT_TRUE(InfoActvAchieve::rewardReady(kSpring, GameConfig::ACTV_TYPE::achieve));
+    ASSERT_TRUE(isShown(std::string(kTargets) + ".flag_list[1].bt_get"));
+    shot("targets_reached");
+    const std::int64_t diamonds = standin::held(account(), kDiamonds);
+    tap(std::string(kTargets) + ".flag_list[1].bt_get");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    EXPECT_EQ(standin::held(account(), kDiamonds), diamonds + 50);
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown(std::string(kTargets) + ".flag_list[1].label_already"));
+    EXPECT_EQ(InfoActvAchieve::countRedot(kSpring, GameConfig::ACTV_TYPE::achieve), 0);
+}
+
+TEST_F(EventsJourneySign, TheTargetsReadInEnglish) {
+    setLanguage("en");
+    standInCamp();
+    settle();
+    openTargets();
+    EXPECT_TRUE(showsNoChinese());
+    shot("targets_open_en");
 }
 
 TEST_F(EventsJourneySign, ARefusedSignIsNotAskedAgainEverySecond) {

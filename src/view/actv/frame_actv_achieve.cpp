@@ -29,10 +29,8 @@ constexpr double kListEnds = 5;
 constexpr double kSlotGap = 10;
 constexpr double kPictureOpacity = 60;
 
-struct Award {
-    std::vector<proto::actvAchieveItem> items;
-};
-using Item = std::variant<Award, proto::actvAchieveItem>;
+using Award = ActvAchieveAward;
+using Item = ActvAchieveRow;
 
 rewardInfo itemOf(const proto::actvAchieveItem& entry) {
     return {DropType::ITEM, ItemCount{static_cast<int>(*entry.id), entry.num}};
