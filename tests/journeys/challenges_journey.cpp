@@ -209,8 +209,12 @@ constexpr int kNarakaLayer = 5;
 constexpr int kMark = 370001;
 constexpr int kNarakaMilestone = 1;
 
-TEST_F(ChallengesJourney, NarakaModesAtTheGateMakeTheBossHarderAndItsLastRewardedTryCountsForTheDay) {
-    const std::string lang = "en";
+/// The naraka run, played in each language.
+class ChallengesJourneyNaraka : public ChallengesJourney, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNaraka, testing::Values("cn", "en"));
+
+TEST_P(ChallengesJourneyNaraka, ModesAtTheGateMakeTheBossHarderAndItsLastRewardedTryCountsForTheDay) {
+    const std::string lang = GetParam();
     setLanguage(lang);
     account().state<proto::abyssProgress>().abyss_max_layer = kNarakaLayer;
     account().state<proto::narakaInfo>() = {.reward_count = 2, .reward_time = static_cast<std::int64_t>(Time::now())};
