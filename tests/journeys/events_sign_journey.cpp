@@ -280,7 +280,14 @@ TEST_F(EventsJourneySign, TheSignInsReadInEnglish) {
     spring().sign_record = 1;
     account().state<proto::recordMonthInfo>() = {
         .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
+    account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
+        .type = InfoRecordFest::WEEK, .login_days = 3, .login_time = server().now(), .reward_record = 1}};
     standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_record_week");
+    EXPECT_TRUE(showsNoChinese());
+    shot("sign_week_en");
+    tapOutside();
     settle();
     ASSERT_EQ(topPopUp(), "frame_record_month");
     EXPECT_TRUE(showsNoChinese());
