@@ -432,10 +432,14 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     readLessons();
     picture("home");
     closeWhatOpens();
-    // Hidden through the tutorial, the daily hub's button now shows, and tells that the hub is not open yet.
-    takeToasts();
+    // Hidden through the tutorial, the daily hub's button now shows, and opens the day's overview.
     tap("frame_dungeon.bottomUI.bt_maruka");
-    EXPECT_EQ(takeToasts().size(), 1);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_maruka");
+    picture("daily");
+    if (isEnglish) EXPECT_TRUE(showsNoChinese());
+    tap("frame_maruka.close_pb");
+    settle();
 
     // The forge's first use: a piece enhanced with what the bag holds.
     walkUpByTaps(kForge);
