@@ -1,5 +1,6 @@
 #include "runtime/time.h"
 
+#include "base/checked_math.h"
 #include "engine/clock.h"
 #include "runtime/localization.h"
 #include "runtime/math_util.h"
@@ -45,7 +46,8 @@ double startOfMonth(int month) {
 
 struct Duration {
     explicit Duration(double duration) {
-        const std::int64_t total = toInteger64(std::max(0.0, duration));
+        // A duration to a time from outside may be beyond any clock: it shows as the longest that a double holds.
+        const std::int64_t total = wholeWithinExact(std::max(0.0, duration));
         days = total / SECONDS_PER_DAY;
         hours = total % SECONDS_PER_DAY / SECONDS_PER_HOUR;
         minutes = total % SECONDS_PER_HOUR / SECONDS_PER_MIN;

@@ -8,6 +8,9 @@
 
 #include "base/json.h"
 
+#include <cstdint>
+#include <limits>
+
 using namespace StringUtil;
 
 namespace {
@@ -84,6 +87,8 @@ TEST_F(RuntimeText, NumbersDatesAndDurationsFollowTheLanguage) {
         {Time::showMin(86400), "1天0小时"},
         {Time::showMin(7200, true), "2小时"},
         {Time::showSec(-5), "0秒"},
+        // Until a time at the end of 64 bits, which no clock reaches.
+        {Time::showMin(static_cast<double>(std::numeric_limits<std::int64_t>::max())), "104249991374天7小时"},
         {Time::formatHour(90061), "1:01:01"},
         {Time::format(3599.5), "59:59"},
         {Time::formatMinite(3600), "60:00"},
