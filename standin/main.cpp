@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double kPollSeconds = 0.01;
+/// Files that the stand-in may hold open: the lines of a full load test and some to spare.
+constexpr long kOpenFiles = 4096;
 
 volatile std::sig_atomic_t isStopping = 0;
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
+        // A load test brings a thousand players, each on a line of its own.
+        engine::network::allowOpenFiles(kOpenFiles);
         options.folder = std::filesystem::absolute(options.folder);
         run(options, std::filesystem::absolute(pack), verbose);
         return 0;

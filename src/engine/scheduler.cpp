@@ -22,6 +22,9 @@ struct Timer {
 /// Ids rise, so this is the order in which they were set.
 std::map<int, Timer> timers;
 int lastId = 0;
+/// Counts the timers taken out, so that a walk knows when its place may have gone.
+long long removals = 0;
+long long passCount = 0;
 
 int add(Timer timer) {
     timers.emplace(++lastId, std::move(timer));
@@ -55,6 +58,7 @@ int after(double seconds, Callback<void()> function) {
 void cancel(int id) {
     // The function goes only once the map is whole again: what it holds may cancel timers as it dies.
     const auto removed = timers.extract(id);
+    if (removed) ++removals;
 }
 
 int count() {
@@ -71,15 +75,23 @@ std::optional<double> nextOnce() {
 }
 
 void cancelAll() {
+    ++removals;
     std::map<int, Timer>().swap(timers);
 }
 
+long long passes() {
+    return passCount;
+}
+
 void advance(double seconds) {
+    ++passCount;
     const int newest = lastId;
     for (auto next = timers.begin(); next != timers.end() && next->first <= newest;) {
         const int id = next->first;
+        const long long before = removals;
         advanceTimer(id, next->second, seconds);
-        next = timers.upper_bound(id);
+        // What is added comes after, with a higher id: unless a timer was taken out, the walk's place still stands.
+        next = removals == before ? std::next(next) : timers.upper_bound(id);
     }
 }
 

@@ -26,5 +26,7 @@ std::optional<double> nextOnce();
 
 /// The director calls this once a frame.
 void advance(double seconds);
+/// How many passes `advance` has begun: the timers of one pass see the same number.
+long long passes();
 
 }

@@ -10,12 +10,15 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/write.hpp>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -35,10 +38,18 @@ struct Network {
     asio::executor_work_guard<asio::io_context::executor_type> keepWaiting = asio::make_work_guard(io);
     /// Those that are connecting or open.
     std::set<const Stream*> streams;
+    /// The open ones by their local and remote ports (`portPair`), so that either end of a line in this process finds
+    /// the other.
+    std::unordered_map<std::int64_t, const Stream*> byPorts;
     std::set<int> listenedPorts;
     /// The local ports of the connections that this process has opened, to tell its clients from those of others.
-    std::set<int> clientPorts;
+    std::unordered_set<int> clientPorts;
 };
+
+std::int64_t portPair(int local, int remote) {
+    constexpr std::int64_t kPorts = 65536;
+    return local * kPorts + remote;
+}
 
 /// Never destroyed: sockets that live in static objects still need it at exit.
 Network& theNetwork() {
@@ -50,7 +61,7 @@ Network& theNetwork() {
 class Stream : public std::enable_shared_from_this<Stream> {
 public:
     Stream() { theNetwork().streams.insert(this); }
-    ~Stream() { theNetwork().streams.erase(this); }
+    ~Stream() { forget(); }
 
     void connect(const std::string& host, int port) {
         if (port <= 0 || port > kMaxPort) return end();
@@ -118,10 +129,16 @@ public:
 
 private:
     const Stream* peer() const {
-        const auto found = std::ranges::find_if(theNetwork().streams, [this](const Stream* peer) {
-            return peer->localPort_ == remotePort_ && peer->remotePort_ == localPort_;
-        });
-        return found == theNetwork().streams.end() ? nullptr : *found;
+        const auto& byPorts = theNetwork().byPorts;
+        const auto found = byPorts.find(portPair(remotePort_, localPort_));
+        return found == byPorts.end() ? nullptr : found->second;
+    }
+
+    void forget() {
+        Network& network = theNetwork();
+        network.streams.erase(this);
+        const auto found = network.byPorts.find(portPair(localPort_, remotePort_));
+        if (found != network.byPorts.end() && found->second == this) network.byPorts.erase(found);
     }
 
     template <class Endpoints>
@@ -138,6 +155,7 @@ private:
         socket_.set_option(tcp::no_delay(true), ignored);
         localPort_ = socket_.local_endpoint(ignored).port();
         remotePort_ = socket_.remote_endpoint(ignored).port();
+        theNetwork().byPorts[portPair(localPort_, remotePort_)] = this;
         read();
     }
 
@@ -163,7 +181,7 @@ private:
     void end() {
         hasEnded_ = true;
         outbox_.clear();
-        theNetwork().streams.erase(this);
+        forget();
         resolver_.cancel();
         asio::error_code ignored;
         socket_.close(ignored);
@@ -239,7 +257,9 @@ Socket::Socket(std::shared_ptr<Core> core) : core_(std::move(core)) {}
 Socket::Socket(std::string host, int port, Events events)
     : core_(new Core{.host = std::move(host), .port = port, .events = std::move(events)}) {
     timer_ = Scheduler::everyFrame([this] {
-        network::poll();
+        // One poll moves the bytes of every socket: a frame makes it once, however many sockets are open.
+        static long long polledPass = -1;
+        if (std::exchange(polledPass, Scheduler::passes()) != Scheduler::passes()) network::poll();
         deliver();
     });
 }
@@ -322,6 +342,18 @@ void network::poll(double seconds) {
     asio::io_context& io = theNetwork().io;
     if (seconds > 0) io.run_one_for(std::chrono::microseconds(std::lround(seconds * 1e6)));
     io.poll();
+}
+
+long network::allowOpenFiles(long wanted) {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    const auto want = static_cast<rlim_t>(wanted);
+    if (files.rlim_cur < want && files.rlim_cur != RLIM_INFINITY) {
+        rlimit raised = files;
+        raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? want : std::min(want, files.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+    }
+    return files.rlim_cur == RLIM_INFINITY ? wanted : static_cast<long>(files.rlim_cur);
 }
 
 network::Traffic network::trafficBetween(int localPort, int peerPort) {

@@ -72,6 +72,10 @@ namespace network {
 /// Moves the bytes of all sockets, after waiting up to `seconds` of real time for any. Delivers no event.
 void poll(double seconds = 0);
 
+/// Lets the process hold at least `wanted` open files, sockets among them, as far as the system allows without
+/// privileges. Returns how many it may hold now.
+long allowOpenFiles(long wanted);
+
 /// Whether nothing is on its way between the sockets and listeners of this process. A test that waits for this before
 /// each frame sees the same frames on every run.
 bool isSettled();

@@ -27,8 +27,10 @@ void GameConnection::init(const std::string& host, int port) {
     net::protocol(); // broken schema texts show now, and not as packages that do not decode
     host_ = host;
     port_ = port;
-    // A new connection starts as the first one did; only a line that comes back on its own waits for a login.
+    // A new connection starts as the first one did: what is asked of it waits until it connects, and only a line that
+    // comes back on its own waits for a login.
     isHeld_ = false;
+    isDown_ = false;
     initSocket();
     if (pumpTimer_ == 0) pumpTimer_ = engine::Scheduler::every(kPumpSeconds, [this] { pump(); });
 }

@@ -2,6 +2,8 @@
 #include "driver/server_fixture.h"
 #include "proto/dungeon.h"
 #include "proto/gm.h"
+#include "proto/login.h"
+#include "proto/online.h"
 #include "runtime/config.h"
 
 #include <gmock/gmock.h>
@@ -58,6 +60,58 @@ TEST_F(BenchPlayer, ARunStartedAgainSignsInToTheAccountsThatItMadeAndTheirHeroes
     const std::vector<std::string> names = requestNames();
     EXPECT_THAT(names, testing::Not(testing::Contains("auth_register")));
     EXPECT_THAT(names, testing::Not(testing::Contains("tavern_hire")));
+}
+
+}
+
+namespace {
+
+/// Through the centre server: a web login names the game server and a token, which a gate login takes there.
+class BenchPlayerByCentre : public BenchPlayer {
+protected:
+    void SetUp() override {
+        BenchPlayer::SetUp();
+        CONFIG.dafu = true;
+        CONFIG.is_https = false;
+        CONFIG.center_addr = fmt::format("127.0.0.1:{}", server().web().port());
+    }
+
+    void TearDown() override {
+        CONFIG.dafu = false;
+        BenchPlayer::TearDown();
+    }
+
+    template <wire::Request M>
+    std::size_t sent() const {
+        return requests<M>().size();
+    }
+};
+
+TEST_F(BenchPlayerByCentre, APlayerRegistersAtTheCentreAndAfterALostLineLogsInAgainAndWalksOnWithoutEnteringAgain) {
+    BenchEventMap events;
+    events.emplace("camp_move", BenchEvent{.id = "camp_move", .name = "营地走动", .defaultInterval = 1, .interval = 1});
+    BenchUnit player("Centre", 1, {}, events);
+    EXPECT_EQ(player.getStat(), "unknown") << "no line before the centre names one";
+    play(player, 4);
+    ASSERT_TRUE(player.isHeroReady());
+    std::vector<std::string> commands;
+    for (const auto& request : webRequests()) commands.push_back(request.fields["cmd"].text());
+    EXPECT_THAT(commands, testing::ElementsAre("auth_login", "auth_register")) << "the account was new";
+    EXPECT_EQ(sent<proto::auth_login_gate>(), 1U);
+    EXPECT_EQ(sent<proto::camp_enter>(), 1U);
+    const std::size_t walks = sent<proto::camp_move>();
+    EXPECT_GE(walks, 2U);
+
+    cutLine();
+    play(player, 3);
+    EXPECT_EQ(player.getStat(), "connected");
+    EXPECT_EQ(sent<proto::auth_login_gate>(), 2U) << "a new line, by a new token";
+    EXPECT_EQ(sent<proto::camp_enter>(), 1U) << "the player remembers that it is in the camp";
+    EXPECT_GT(sent<proto::camp_move>(), walks);
+    for (const auto& request : webRequests()) {
+        EXPECT_FALSE(request.fields["password"].text().empty());
+        EXPECT_NE(request.fields["password"].text(), "a-developer-secret") << "only the digest is sent";
+    }
 }
 
 }

@@ -110,3 +110,24 @@ TEST_F(Actions, TheSchedulerKeepsItsPaceAcrossScenes) {
 }
 
 }
+
+namespace {
+
+TEST_F(Actions, APassOfTheSchedulerBearsTheTimersThatItsCallsCancelAndAdd) {
+    std::string log;
+    int third = 0;
+    Scheduler::everyFrame([&] { log += 'a'; });
+    Scheduler::everyFrame([&] {
+        log += 'b';
+        Scheduler::cancel(third);
+        Scheduler::after(0, [&] { log += 'n'; });
+    });
+    third = Scheduler::everyFrame([&] { log += 'c'; });
+    Scheduler::everyFrame([&] { log += 'd'; });
+    frames();
+    EXPECT_EQ(log, "abd") << "the one cancelled ahead of the walk never runs; the one added waits";
+    frames();
+    EXPECT_EQ(log, "abdabdn") << "last pass's addition runs in its place, this pass's waits again";
+}
+
+}

@@ -133,9 +133,13 @@ int BenchUnit::getAbyssLayer() {
 }
 
 BenchUnit::Counts BenchUnit::update() {
+    const std::string stat = getStat();
+    // A lost line takes the replies of its requests with it: a step that waited for one waits no more, so that a
+    // player of the centre server can log in again.
+    if (CONFIG.dafu && (stat == "closed" || stat == "failed")) isBusy_ = false;
     const bool isWaiting = retryAt_ && Time::time() < *retryAt_;
     if (!isBusy_ && !isWaiting) {
-        const bool isConnected = connection_.getStat() == "connected";
+        const bool isConnected = stat == "connected";
         if (isConnected && !connection_.isLocked()) {
             if (!playerID_) {
                 login();
