@@ -103,7 +103,9 @@ void FRAME_actv_stage::wireControls() {
     };
     wire("bt_enter", [this] { onEnterStage(); });
     wire("bt_enter2", [this] { onEnterStage(); });
-    wire("bt_hint", [this] { FRAME_actv_stage_rule::open(csv_); });
+    wire("bt_hint", [this] {
+        if (csv_) FRAME_actv_stage_rule::open(csv_);
+    });
     wire("bt_ranking", [this] { FRAME_actv_stage_ranking::open(actvID_); });
     wire("bt_match", [this] {
         if (!isOpenSaying()) return;
@@ -273,7 +275,8 @@ void FRAME_actv_stage::drawFinal(double finalTime) {
 }
 
 bool FRAME_actv_stage::isOpenSaying() const {
-    if (InfoActvStage::checkOpening(actvID_)) return true;
+    // A push may have taken the activity's stage away while the page was open.
+    if (InfoActvStage::checkOpening(actvID_) && csv_) return true;
     Alert::open(getSrcText("活动未在开启中"));
     return false;
 }
