@@ -1,5 +1,6 @@
 // The ranking, the settlement, the pass levels, the bosses, the mirror skills, the red dots and the dust shop.
 
+#include "base/checked_math.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_task.h"
 #include "model/shop/common_shop.h"
@@ -71,8 +72,7 @@ void startRanking(OnSuccess onSuccess, OnError onFailure) {
     Connection::request(
         proto::dust_ranking_start{},
         [onSuccess, now](const proto::dust_ranking_start::Reply& reply) {
-            summary.amount =
-                static_cast<int>(std::clamp<std::int64_t>(*reply.amount, 0, std::numeric_limits<int>::max()));
+            summary.amount = countWithinInt(*reply.amount);
             summary.selfRank = reply.self_rank.has() && reply.self_rank > 0
                                    ? std::optional(static_cast<int>(*reply.self_rank))
                                    : std::nullopt;
@@ -158,7 +158,7 @@ void checkSeason() {
 int getPassExp(int dustID) {
     const RecordRef record = getDataByID(dustID);
     // An exp below 0 or beyond what a number holds reads as none or as the most.
-    return record ? static_cast<int>(std::clamp<std::int64_t>(*record->exp, 0, std::numeric_limits<int>::max())) : 0;
+    return record ? countWithinInt(*record->exp) : 0;
 }
 
 PassLevel getPassLevel(int dustID) {

@@ -1,5 +1,6 @@
 #include "model/likes/info_likes.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
@@ -7,24 +8,16 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace InfoLikes {
 namespace {
 
 proto::likesInfo record;
 
-/// A count as the screens show it: none below 0, and no more than an int holds.
-int asCount(std::int64_t count) {
-    return static_cast<int>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<int>::max()));
-}
-
 /// The count as of `time`, or 0 once the day has been reset since.
 int today(std::int64_t count, std::int64_t time) {
     const bool reset =
         RefreshManager::checkTimePassed(RefreshManager::TYPE::LIKES_DAILY, Time::now(), static_cast<double>(time));
-    return reset ? 0 : asCount(count);
+    return reset ? 0 : countWithinInt(count);
 }
 
 }
@@ -69,7 +62,7 @@ std::int64_t countLikes() {
 }
 
 int countLikesOffline() {
-    return asCount(*record.likes_offline);
+    return countWithinInt(*record.likes_offline);
 }
 
 Daily likesDaily() {
