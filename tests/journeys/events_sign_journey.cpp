@@ -196,6 +196,7 @@ TEST_F(EventsJourneySign, EveryTargetIsReachedByPlayAndTheAwardClaimed) {
 
 TEST_F(EventsJourneySign, TheTargetsReadInEnglish) {
     setLanguage("en");
+    standin::openSignIns(account());
     standInCamp();
     settle();
     openTargets();

@@ -128,7 +128,7 @@ void FRAME_actv_sign::showPicture() {
     PicLoader::load(pictureUrl_, safeFunc([this, url = pictureUrl_](const std::string& path) {
                         if (url != pictureUrl_) return;
                         show("pic_mask");
-                        createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE);
+                        createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE, UILayout::kLabelDepth - 1);
                     }));
 }
 
