@@ -58,6 +58,14 @@ void emulate(benchmark::State& state, int battles) {
         const auto map = world.scene().add<Map>();
         Map::current = map;
         map->load("emu_abyss");
+        // As the emulator's scene does: a battle's field takes in only ground that has been seen.
+        if (const MapEventRef center = MapEventManager::getEventByTagOne("battle-center")) {
+            if (const Ref<Tile> tile = MapEventManager::getEventCenterTile(center)) {
+                const MapPoint point = map->tileToMap(*tile);
+                map->scrollTo(point.x, point.y, true);
+                map->setFov(point.x, point.y, true);
+            }
+        }
         const auto screen = world.scene().add<FRAME_emu>(map, false);
         const auto began = bench::ProcessCpuClock::now();
         for (int battle = 0; battle < battles; ++battle) {
