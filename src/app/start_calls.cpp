@@ -9,6 +9,7 @@
 #include "model/achieve/info_first_achieve.h"
 #include "model/actv/info_actv.h"
 #include "model/actv/info_actv_achieve.h"
+#include "model/actv/info_actv_monster.h"
 #include "model/actv/info_actv_record.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/actv/info_actv_turntable.h"
@@ -71,6 +72,7 @@
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
 #include "model/pet/info_pet_hatch.h"
+#include "model/probup/info_probup.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/ranking/info_ranking.h"
@@ -143,7 +145,7 @@ constexpr void (*kStartCalls[])() = {
     InfoConsume::init,
     InfoIllusion::init,
     InfoFestival::init,
-    // InfoProbup
+    InfoProbup::init,
     InfoCharge::init,
     InfoWorld::init,
     InfoParams::init,
@@ -151,7 +153,7 @@ constexpr void (*kStartCalls[])() = {
     InfoMygift::init,
     InfoActv::init,
     InfoActvAchieve::init,
-    // InfoActvMonster
+    InfoActvMonster::init,
     InfoActvStage::init,
     InfoActvRecord::init,
     InfoActvTurntable::init,

@@ -8,6 +8,7 @@
 #include "model/achieve/info_first_achieve.h"
 #include "model/actv/info_actv.h"
 #include "model/actv/info_actv_achieve.h"
+#include "model/actv/info_actv_monster.h"
 #include "model/actv/info_actv_record.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/actv/info_actv_turntable.h"
@@ -68,6 +69,7 @@
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
 #include "model/pet/info_pet_hatch.h"
+#include "model/probup/info_probup.h"
 #include "model/quest/info_quest.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/ranking/info_ranking.h"
@@ -152,7 +154,7 @@ const std::vector<Route> kActvRoutes = {
     route<proto::festival_query, InfoFestival::onQuery>,
     route<proto::mygift_query, InfoMygift::onQuery>,
     route<proto::actv_achieve_query, InfoActvAchieve::onQuery>,
-    // InfoActvMonster
+    route<proto::actv_monster_query, InfoActvMonster::onQuery>,
     route<proto::actv_stage_query, InfoActvStage::onQuery>,
     route<proto::actv_record_query, InfoActvRecord::onQuery>,
     route<proto::bp_overall_query, InfoBpOverall::onQuery>,
@@ -204,7 +206,7 @@ const std::vector<Route> kMainRoutes = {
     route<proto::illusion_query, InfoIllusion::onQuery>,
     route<proto::consume_query, InfoConsume::onQuery>,
     route<proto::vars_query, InfoVars::onQuery>,
-    // InfoProbup
+    route<proto::probup_query, InfoProbup::onQuery>,
     route<proto::campfire_query, InfoCampfire::onQuery>,
     route<proto::tower_query, InfoTower::onQuery>,
     route<proto::abyss_pass_query, InfoAbyssPass::onQuery>,

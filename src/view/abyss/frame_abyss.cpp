@@ -1,7 +1,6 @@
 #include "view/abyss/frame_abyss.h"
 #include "model/dungeon/dungeon_abyss.h"
 
-#include "base/not_built.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "model/abyss/info_abyss_area.h"
@@ -19,6 +18,7 @@
 #include "view/abyss/abyss_entry.h"
 #include "view/abyss/frame_area_gift.h"
 #include "view/pay/frame_season_guide.h"
+#include "view/probup/frame_probup.h"
 #include "world/map/map.h"
 #include "world/unit/unit.h"
 
@@ -41,8 +41,12 @@ constexpr int kSafeReturnPerk = 6;
 constexpr int kDropBoostPerk = 9;
 constexpr double kSecondBadgeDrop = 180;
 
+/// The abyss's own types of raised chances: its finds and its encounters.
+constexpr int kProbupFinds = 4;
+constexpr int kProbupEncounters = 5;
+
 void addBanners(UILayout& screen) {
-    NOT_BUILT("FRAME_probup on flag_probup, titled 深渊, for the activity types 4 and 5");
+    FRAME_probup::createOnFlag(screen, "flag_probup", getSrcText("深渊"), {kProbupFinds, kProbupEncounters});
     // The month card's safe returns, and the season card's drop boost below them.
     FRAME_season_guide::addTo(screen, InfoOrder::kMoonID, kSafeReturnPerk);
     const UIFlag& place = screen.flag("flag_season_guide");

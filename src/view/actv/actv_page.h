@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/ref.h"
 #include "proto/records/actv.h"
+#include "runtime/event_name.h"
 #include "ui/ui_base.h"
 
 #include <optional>
@@ -71,6 +72,11 @@ struct ActvSubTab {
     Callback<std::string(int actvID)> label;
     /// Handed to the page as `actv_type`; the targets' two kinds share one page.
     std::optional<int> actvType;
+    /// The kind's data change, on which an open window takes its tabs anew; absent for none.
+    std::optional<DataTopic> topic;
+    /// Whether that change also shows the chosen tab's page again, as a change of its records does; a change that
+    /// only moves red dots (the turntable's) leaves the page as it is.
+    bool topicShowsPage = true;
 };
 
 namespace ActvPages {

@@ -47,7 +47,7 @@ std::map<int, double> bonuses() {
     for (const InfoProbup::Entry& entry : InfoProbup::getList(kProbupType)) {
         for (const std::string& part : StringUtil::split(entry.csv.text("param"), ",")) {
             if (const auto quality = toNumber(part))
-                byQuality[static_cast<int>(*quality)] = entry.csv.number("value_" + std::to_string(entry.level));
+                byQuality[static_cast<int>(*quality)] = entry.csv.number("value_" + std::to_string(entry.open));
         }
     }
     return byQuality;

@@ -3,6 +3,8 @@
 #include "base/not_built.h"
 #include "ui/not_open.h"
 #include "view/achieve/frame_first_achieve.h"
+#include "view/actv/frame_actv.h"
+#include "view/actv/frame_campaign.h"
 #include "view/back/frame_back.h"
 #include "view/bp/frame_bp.h"
 #include "view/pay/frame_mygift.h"
@@ -12,13 +14,11 @@
 namespace TaskStripLinks {
 
 void openCampaign() {
-    NOT_BUILT("FRAME_campaign::open");
-    sayNotOpen();
+    FRAME_campaign::open();
 }
 
-void openActv(int) {
-    NOT_BUILT("FRAME_actv::open");
-    sayNotOpen();
+void openActv(int activityID) {
+    FRAME_actv::open(activityID);
 }
 
 void openMygift() {
@@ -46,13 +46,11 @@ void openBack(std::int64_t backID) {
 }
 
 int countCampaignRedot() {
-    NOT_BUILT("FRAME_campaign::countRedot");
-    return 0;
+    return FRAME_campaign::countRedot();
 }
 
 int countActvRedot() {
-    NOT_BUILT("FRAME_actv::countRedot");
-    return 0;
+    return FRAME_actv::countRedot();
 }
 
 int countBpRedot() {
