@@ -7,6 +7,7 @@
 #include "model/actv/info_actv.h"
 #include "model/actv/info_actv_stage.h"
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/tower/online_room.h"
 #include "model/user/info_user.h"
@@ -22,8 +23,11 @@
 #include "standin/login.h"
 #include "ui/pop_manager.h"
 #include "view/actv/actv_page.h"
+#include "world/map/map_event_manager.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace {
 
@@ -37,10 +41,13 @@ constexpr int kDiamonds = 100200;
 /// The stage activities of the schedule, begun a day ago and running five more.
 void putStageActivities(standin::Server& server) {
     const auto now = static_cast<std::int64_t>(server.now());
-    for (const int id : {kRace, kTrial, kRoom}) {
+    const std::map<int, std::string> titles = {{kRace, "cn:深渊竞速|en:The Abyss Race"},
+                                               {kTrial, "cn:执炬人试炼|en:The Torchbearers' Trial"},
+                                               {kRoom, "cn:结伴远征|en:Together into the Grove"}};
+    for (const auto& [id, title] : titles) {
         standin::putActivity(server,
                              {.id = id,
-                              .title = "cn:活动|en:Event",
+                              .title = title,
                               .pre_time = now - 2 * kDay,
                               .stime = now - kDay,
                               .etime = now + 5 * kDay,
@@ -76,6 +83,15 @@ protected:
     }
 
     static std::string page(const char* layout, const std::string& part) { return std::string(layout) + "." + part; }
+
+    /// Reports every pack of the stage beaten, as a won fight does: the fights themselves are the battle journeys'.
+    void beatThePacks() {
+        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+            InfoDungeon::finishMonster(pack->index);
+            settle();
+        }
+        ASSERT_TRUE(InfoDungeon::isPassed().isPassed);
+    }
 
     void closeTop() {
         PopManager::close();
@@ -115,8 +131,7 @@ TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterT
     awaitMap([this] { tap(page(kRanked, "bt_enter2")); });
     EXPECT_EQ(InfoDungeon::getLevel(), 33);
     EXPECT_FALSE(InfoActvStage::checkNewRecord(kRaceStage)) << "not yet passed";
-    clearLayer();
-    settle();
+    beatThePacks();
     EXPECT_TRUE(InfoActvStage::checkNewRecord(kRaceStage));
     EXPECT_THAT(text("frame_dungeon.shrineUI.flag_time_used"), testing::HasSubstr("新纪录"));
     shot("stage_ranked_record");
