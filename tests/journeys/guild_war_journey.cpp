@@ -1,5 +1,6 @@
 // The guild war's season seen from the war hall: enrolment by its ring, the state panel that follows the calendar
 // through every step, the peak zone's bracket with a bet and a decided match, and the guild's history.
+#include "devtools/gwar/pop_gwar_test.h"
 #include "driver/game_fixture.h"
 #include "engine/director.h"
 #include "model/union/info_union.h"
@@ -7,6 +8,7 @@
 #include "model/user/info_user.h"
 #include "proto/union.h"
 #include "proto/user.h"
+#include "runtime/cookie.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "ui/list.h"
@@ -19,6 +21,7 @@
 #include "view/union/war_history.h"
 #include "view/union/war_info.h"
 #include "view/union/war_zone.h"
+#include "world/gwar/gwar_play.h"
 
 #include <gmock/gmock.h>
 
@@ -290,6 +293,61 @@ TEST_F(GuildWarJourney, AMemberWithoutTheRightToEnrolSeesNoEnrolButton) {
     EXPECT_FALSE(isShown(kRing + ".button_4"));
     EXPECT_FALSE(isShown(kRing + ".button_3"));
     shot("guild_war_ring_member");
+}
+
+// The developer's battle tests in real mode take each army from a side of a battle the server has fought: a series of
+// them, and one played in the scene, which names the winner of its own simulation.
+TEST_F(GuildWarJourney, TheBattleTestsInRealModeFightTheSidesOfARecordedBattle) {
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
+    foundAndEnterBase();
+    InfoUnion::warEnroll();
+    settle();
+    stepTo(moment(RT::UNION_WAR_ROUND_1, 1) + 1);
+    InfoUnion::warViewZone(std::nullopt);
+    settle();
+    const auto& fights = *server().world().state<proto::unionWarWorld>().zones->front().fights;
+    const auto fought = std::ranges::find_if(fights, [](const proto::unionWarFight& fight) {
+        return fight.round == 1 && fight.union_id_A > 0 && fight.union_id_B > 0 && fight.who_is_win != 0;
+    });
+    ASSERT_NE(fought, fights.end());
+    const proto::unionWarFight fight = *fought;
+    ASSERT_FALSE(fight.side_a->heros->empty());
+    ASSERT_FALSE(fight.side_b->heros->empty());
+
+    // Army 1 is the battle's side B and army 2 its side A.
+    const std::string id = std::to_string(*fight.battle_id);
+    Cookie::set("POP_gwar_test_team1", Value(id + ",2"), true);
+    Cookie::set("POP_gwar_test_team2", Value(id + ",1"), true);
+    Cookie::set("POP_gwar_test_num", Value("6"), true);
+    Cookie::set("POP_gwar_test_real", Value(true), true);
+    POP_gwar_test::open();
+    settle();
+    EXPECT_TRUE(isShown("pop_gwar_test.real"));
+    tap("pop_gwar_test.bt_start");
+    settle();
+    EXPECT_THAT(text("pop_gwar_test.flag_log"), testing::HasSubstr("测试场次:6 用时:"));
+    EXPECT_THAT(text("pop_gwar_test.flag_log"), testing::HasSubstr("胜率:"));
+    shot("gwar_test_real_series_cn");
+
+    tap("pop_gwar_test.bt_scene");
+    settle();
+    const Ref<GwarScene> scene = GwarScene::running();
+    ASSERT_TRUE(scene);
+    const GwarBattleData& data = GwarScene::data;
+    EXPECT_TRUE(data.isTest);
+    ASSERT_TRUE(data.union1 && data.union2);
+    EXPECT_EQ(data.union1->union_id, fight.side_b->union_info->union_id);
+    EXPECT_EQ(data.union2->union_id, fight.side_a->union_info->union_id);
+    EXPECT_EQ(data.team1.size(), fight.side_b->heros->size());
+    EXPECT_EQ(data.team2.size(), fight.side_a->heros->size());
+    EXPECT_EQ(scene->gplay->unitMap.size(), data.team1.size() + data.team2.size());
+    playToResult();
+    ASSERT_EQ(topPopUp(), "frame_gwar_result");
+    const int winner = scene->gcore->winCamp;
+    ASSERT_TRUE(winner == 1 || winner == 2);
+    EXPECT_EQ(text(fmt::format("frame_gwar_result.flag_win_{}", winner)), "胜利");
+    EXPECT_EQ(text(fmt::format("frame_gwar_result.flag_win_{}", 3 - winner)), "失败");
+    shot("gwar_test_real_result_cn");
 }
 
 }
