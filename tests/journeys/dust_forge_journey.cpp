@@ -18,6 +18,7 @@
 #include "standin/dust_pass.h"
 #include "standin/equip.h"
 #include "standin/item.h"
+#include "ui/list_of.h"
 #include "view/common/item_lists.h"
 #include "view/dust/forge_displace.h"
 #include "view/dust/forge_extract.h"
@@ -285,6 +286,26 @@ TEST_F(DustJourneyForge, TheSwapNamesWhatIsMissingAndTheEditorSavesOnlyRealAttri
     EXPECT_EQ(piece(first).dust_level[1], 0);
     EXPECT_EQ(piece(first).dust_id_[2], 0);
     EXPECT_EQ(text("frame_dust_gm.flag_dust_2"), "无") << "the rows follow the piece's push";
+    // A row's sheet-pick button fills its id box and label from the picked row of every dust attribute.
+    tap("frame_dust_gm.bt_dust_select_2");
+    settle();
+    ASSERT_TRUE(isShown("pop_sheet_select"));
+    const auto rows = find("pop_sheet_select.flag_list").as<ListOf<Value>>();
+    EXPECT_EQ(rows->getItemCount(), static_cast<int>(CsvParser::getCsvList("dust_attr").size()));
+    const std::string echo = CsvParser::findCsvData("dust_attr", kEcho).text("name");
+    tap("pop_sheet_select.eb_filter");
+    type(echo);
+    settle();
+    shot("dust_forge_editor_pick");
+    ASSERT_EQ(rows->getItemCount(), 1);
+    tap("pop_sheet_select.flag_list[1]");
+    settle();
+    EXPECT_FALSE(isShown("pop_sheet_select"));
+    EXPECT_EQ(editor->getEditBoxByTag("eb_id_2")->getText(), std::to_string(kEcho));
+    EXPECT_EQ(text("frame_dust_gm.flag_dust_2"), echo);
+    tap("frame_dust_gm.bt_confirm");
+    settle();
+    EXPECT_EQ(piece(first).dust_id_[2], kEcho);
 
     tap("frame_dust_gm.close_pb");
     settle();

@@ -1,5 +1,5 @@
 #include "devtools/gwar/pop_gwar_test.h"
-#include "devtools/sheet/pop_sheet_select.h"
+#include "ui/pop_sheet_select.h"
 
 #include "engine/edit_box.h"
 #include "model/hero/info_hero.h"

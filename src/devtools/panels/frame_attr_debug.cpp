@@ -1,6 +1,5 @@
 #include "devtools/panels/frame_attr_debug.h"
 
-#include "devtools/sheet/pop_sheet_select.h"
 #include "engine/edit_box.h"
 #include "model/hero/info_hero.h"
 #include "proto/hero.h"
@@ -13,6 +12,7 @@
 #include "runtime/string_util.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "ui/pop_sheet_select.h"
 #include "ui/ui_component.h"
 #include "view/hud/links/battle_hud_links.h"
 #include "world/battle/war_machine.h"

@@ -1,6 +1,5 @@
 #include "devtools/panels/pop_skill_test.h"
 
-#include "devtools/sheet/pop_sheet_select.h"
 #include "engine/edit_box.h"
 #include "runtime/cell.h"
 #include "runtime/cookie.h"
@@ -8,6 +7,7 @@
 #include "runtime/looper.h"
 #include "ui/alert.h"
 #include "ui/layer_config.h"
+#include "ui/pop_sheet_select.h"
 #include "world/battle/damage_rule.h"
 #include "world/map/map.h"
 #include "world/unit/buff.h"

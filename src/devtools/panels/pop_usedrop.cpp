@@ -1,6 +1,5 @@
 #include "devtools/panels/pop_usedrop.h"
 
-#include "devtools/sheet/pop_sheet_select.h"
 #include "engine/clock.h"
 #include "engine/edit_box.h"
 #include "model/drop/drop_manager.h"
@@ -14,6 +13,7 @@
 #include "runtime/localization.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_msg.h"
+#include "ui/pop_sheet_select.h"
 #include "ui/style.h"
 #include "ui/text_area.h"
 #include "view/common/drop_slot.h"

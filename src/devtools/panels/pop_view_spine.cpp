@@ -1,12 +1,12 @@
 #include "devtools/panels/pop_view_spine.h"
 
-#include "devtools/sheet/pop_sheet_select.h"
 #include "devtools/test/list_label.h"
 #include "engine/skeleton.h"
 #include "runtime/cookie.h"
 #include "runtime/json_parser.h"
 #include "runtime/resources.h"
 #include "ui/pop_manager.h"
+#include "ui/pop_sheet_select.h"
 #include "ui/ui_component.h"
 
 #include <algorithm>

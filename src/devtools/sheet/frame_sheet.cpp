@@ -1,11 +1,11 @@
 #include "devtools/sheet/frame_sheet.h"
 
 #include "devtools/console/console.h"
-#include "devtools/sheet/pop_sheet_select.h"
 #include "proto/net.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
 #include "ui/layer_config.h"
+#include "ui/pop_sheet_select.h"
 #include "view/common/pop_reward.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
+#include "ui/pop_sheet_select.h"
 
 #include <charconv>
 
@@ -143,9 +143,20 @@ void FRAME_dust_gm::initUI() {
                                                                       : getSrcText("id错误"));
         });
         createEditBoxOnComponent(fmt::format("eb_level_{}", n));
-        button(fmt::format("bt_dust_select_{}", n), NOT_BUILT_SCREEN("POP_sheet_select::open, over \"dust_attr\""));
+        button(fmt::format("bt_dust_select_{}", n), [this, n](engine::Vec2) { pickAttr(n); });
     }
     button("bt_confirm", [this](engine::Vec2) { save(); });
+}
+
+void FRAME_dust_gm::pickAttr(int n) {
+    std::vector<Value> rows;
+    for (const Row& row : CsvParser::getCsvList("dust_attr"))
+        rows.push_back(Value::object({{"id", row.id()}, {"name", row.text("name")}}));
+    POP_sheet_select::open(
+        "dust_attr", std::move(rows), safeFunc([this, n](const Value& picked) {
+            getEditBoxByTag(fmt::format("eb_id_{}", n))->setText(std::to_string(picked["id"].integer()));
+            createLabelOnFlag(fmt::format("flag_dust_{}", n), picked["name"].text());
+        }));
 }
 
 void FRAME_dust_gm::refresh() {

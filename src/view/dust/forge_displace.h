@@ -39,6 +39,8 @@ private:
 
     void choose();
     void fillRows();
+    /// Row n's sheet-pick button: a "dust_attr" row chosen in the developer's picker fills its id box and label.
+    void pickAttr(int n);
     void save();
 
     EquipRef piece_;

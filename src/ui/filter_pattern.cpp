@@ -1,4 +1,4 @@
-#include "devtools/sheet/filter_pattern.h"
+#include "ui/filter_pattern.h"
 
 #include <cctype>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "devtools/sheet/pop_sheet_select.h"
+#include "ui/pop_sheet_select.h"
 
-#include "devtools/sheet/filter_pattern.h"
 #include "engine/edit_box.h"
 #include "runtime/cookie.h"
+#include "ui/filter_pattern.h"
 #include "ui/layer_config.h"
 #include "ui/list_of.h"
 
