@@ -16,6 +16,7 @@
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
+#include "view/actv/frame_actv.h"
 #include "view/festival/frame_festival_item.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/shop/frame_big_shop.h"
@@ -128,6 +129,21 @@ TEST_F(EventsJourneyFestival, TheCampChangesAndItsHostShowsThePreviewAndSellsUnt
     if (topPopUp() == "frame_big_buy") EXPECT_FALSE(isShown("frame_big_buy.bt_buy")) << "sold out";
     EXPECT_EQ(requests<proto::festival_shop_buy>().size(), 3u);
     EXPECT_EQ(requests<proto::festival_shop_list>().size(), 1u);
+}
+
+TEST_F(EventsJourneyFestival, TheEventsMainPageWalksToTheHostAndShowsThePreview) {
+    FRAME_actv::open(kFestivalActivity);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_actv");
+    tap("frame_actv.FRAME_actv_main.bt_info");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_actv_preview");
+    PopManager::close();
+    settle();
+    tap("frame_actv.FRAME_actv_main.bt_go");
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+    settle();
+    EXPECT_TRUE(isShown("frame_dungeon.nav_festival.button_1")) << "at the host";
 }
 
 TEST_F(EventsJourneyFestival, HoldingTheFountainThrowsCoinsAndShowsOneSummedPopUp) {
