@@ -15,6 +15,7 @@
 #include "model/item/info_item.h"
 #include "model/mission/info_mission.h"
 #include "model/online/online_camp.h"
+#include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "proto/mission.h"
 #include "proto/online.h"
@@ -22,8 +23,10 @@
 #include "rules/room_plan.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/json_parser.h"
+#include "runtime/log.h"
 #include "runtime/random.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
@@ -1170,10 +1173,11 @@ TEST_P(FirstHourJourneyPacks, EveryPackIsInReachWhenItSeesTheParty) {
 
 /// The heart of the grove's first pack guards an ember, and the party that walks up to it sees a vision on a map of its
 /// own. Back where it stood, the story goes on to the fight; it neither begins again nor sends the party back to the
-/// vision, whichever way the pack first saw it.
-TEST_F(FirstHourJourney, TheEmbersVisionLeadsOnToTheFightAndIsSeenOnce) {
+/// vision, whichever way the pack first saw it. The story brings a pack of its own to that fight, and what that pack
+/// drops is the loot that the server lets the party pick up.
+TEST_F(FirstHourJourney, TheEmbersVisionLeadsOnToTheFightWhoseLootIsPickedUp) {
     skipsTutorial = true;
-    hireParty(4);
+    hireParty(15);
     standin::reachLayer(account(), 3, 3);
     logIn();
     standInAbyss(3);
@@ -1197,6 +1201,24 @@ TEST_F(FirstHourJourney, TheEmbersVisionLeadsOnToTheFightAndIsSeenOnce) {
     shot("first_hour_ember_back");
     EXPECT_TRUE(showsText("醒醒")) << "the story begins again after its vision";
     EXPECT_FALSE(showsText("嘘"));
+
+    const std::int64_t coins = InfoItem::getNum(GameConfig::coin_item);
+    std::string logged;
+    Log::setOutput([&](const std::string& line) { logged += line + "\n"; });
+    const std::shared_ptr<void> restoreLog(nullptr, [](void*) { Log::setOutput({}); });
+    readDialog("the wake-up call");
+    const bool isWon = waitUntil(POP_dialog::isOpening, 120);
+    shot("first_hour_ember_fight");
+    ASSERT_TRUE(isWon) << "the fight goes on";
+    readDialog("the word after the fight");
+    await("the story's end", [] { return DramaManager::playingName().empty(); });
+    await("the fight's report", [&] { return !requests<proto::dungeon_finish_monster>().empty(); });
+    frames(10);
+    Player::current->checkDropItem();
+    wait(5);
+    EXPECT_FALSE(requests<proto::dungeon_get_drop_item>().empty());
+    EXPECT_THAT(logged, testing::Not(testing::HasSubstr("dungeon_no_such_loot")));
+    EXPECT_GT(InfoItem::getNum(GameConfig::coin_item), coins);
 }
 
 /// The chat strip at the lower edge is no empty bar while nobody has spoken: it says what a tap on it does, and the tap

@@ -231,6 +231,8 @@ void setReplacedBattle(MapEventRef event, std::optional<std::vector<rewardInfo>>
 void showBattleLose(const Done& onClose = {});
 /// Reports the battle's events one after another, each until the server has taken it.
 void sendBattleOver(const Done& onSent, const MapEventRef& firstEvent);
+/// Reports, as `sendBattleOver` does, the events that joined a battle whose own event is reported by its starter.
+void sendJoinedOver(const Done& onSent, const MapEventRef& ownEvent);
 
 // ---- Loot (war_drops.cpp)
 

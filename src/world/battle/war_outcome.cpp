@@ -298,6 +298,11 @@ void sendBattleOver(const Done& onSent, const MapEventRef& firstEvent) {
     reportNextEvent(onSent);
 }
 
+void sendJoinedOver(const Done& onSent, const MapEventRef& ownEvent) {
+    std::erase(eventDataStack, ownEvent);
+    reportNextEvent(onSent);
+}
+
 void showBattleLose(const Done& onClose) {
     announceEnd();
     if (std::exchange(internal::state().noLose, false)) return notify::dispatch(WarMachine::kBattleOverDrama);

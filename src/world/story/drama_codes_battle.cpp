@@ -59,10 +59,12 @@ void fightNewGroup(const Args& args) {
     event->info = fmt::format("id={}", id);
     const MonsterSetRef pack = MapEventManager::makeMonsterSet(event, id, true);
     ++MapEventManager::monsterSetIndex;
+    // The story reports its own event when it ends; a pack that joined the fight has died with its loot on the
+    // ground, and is reported as after any fight, or the server would hold that loot back.
     const auto onBattleWin = [event](const Callback<void()>& onSent) {
         MapEffect::bulletTime("WarMachine_over", kVictorySlowMotion);
         WarMachine::killAllMonster(event);
-        onSent();
+        WarMachine::sendJoinedOver(onSent, event);
     };
     fight(center, event, {.id = id, .pack = pack, .random = make<Random>(event->seed), .onBattleWin = onBattleWin});
 }
