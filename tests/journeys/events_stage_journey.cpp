@@ -23,6 +23,7 @@
 #include "standin/login.h"
 #include "ui/pop_manager.h"
 #include "view/actv/actv_page.h"
+#include "view/actv/frame_actv.h"
 #include "world/map/map_event_manager.h"
 
 #include <gmock/gmock.h>
@@ -58,16 +59,17 @@ void putStageActivities(standin::Server& server) {
     }
 }
 
-/// The page of an activity's stage, as its tab builds it, on the pop-up stack.
-void openStagePage(int actvID) {
-    PopManager::open(ActvPages::build("FRAME_actv_stage", std::nullopt, {.actv_id = actvID}));
+bool isStageTab(const ActvTab& tab, int actvID) {
+    return !tab.isMain && tab.type == GameConfig::ACTV_TYPE::stage && tab.data.actv_id == actvID;
 }
 
-/// The second client opens the room stage's page.
-const ClientProcess::Question kOpenRoomPage{"open-stage-room-page", [](const std::string&) {
-                                                openStagePage(kRoom);
-                                                return std::string("yes");
-                                            }};
+/// The second client opens the activities window on an activity.
+const ClientProcess::Question kOpenActv{"open-actv", [](const std::string& actvID) {
+                                            FRAME_actv::open(std::stoi(actvID));
+                                            return std::string("yes");
+                                        }};
+const ClientProcess::RowTest<ActvTab> kStageTab{
+    "stage-tab", [](const ActvTab& tab, const std::string& actvID) { return isStageTab(tab, std::stoi(actvID)); }};
 // "room-members", which the players' journeys add, tells how many the room holds.
 
 class EventsJourneyStage : public RunFixture {
@@ -77,12 +79,19 @@ protected:
         putStageActivities(server());
     }
 
+    /// The activities window on the activity, and its stage tab.
     void openPage(int actvID) {
-        openStagePage(actvID);
+        FRAME_actv::open(actvID);
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_actv");
+        tap(rowWhere<ActvTab>("frame_actv.flag_tag_list",
+                              [actvID](const ActvTab& tab) { return isStageTab(tab, actvID); }) +
+            ".unselected");
         settle();
     }
 
-    static std::string page(const char* layout, const std::string& part) { return std::string(layout) + "." + part; }
+    /// A part of the stage page in the window.
+    static std::string page(const std::string& part) { return "frame_actv.FRAME_actv_stage." + part; }
 
     /// Reports every pack of the stage beaten, as a won fight does: the fights themselves are the battle journeys'.
     void beatThePacks() {
@@ -99,9 +108,6 @@ protected:
     }
 };
 
-constexpr const char* kRanked = "iframe_actv_stage_final";
-constexpr const char* kTrialPage = "iframe_actv_stage_sp";
-constexpr const char* kRoomPage = "iframe_actv_stage";
 constexpr const char* kRanking = "frame_actv_stage_ranking";
 
 TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterTheEnd) {
@@ -109,26 +115,26 @@ TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterT
     hireVeterans(30);
     standInCamp();
     openPage(kRace);
-    EXPECT_EQ(text(page(kRanked, "flag_level_1")), "最高通关难度：--");
-    EXPECT_EQ(text(page(kRanked, "flag_level_2")), "当前难度：32（32~45）");
-    EXPECT_TRUE(isShown(page(kRanked, "bt_enter2")));
-    EXPECT_FALSE(isShown(page(kRanked, "in_final")));
+    EXPECT_EQ(text(page("flag_level_1")), "最高通关难度：--");
+    EXPECT_EQ(text(page("flag_level_2")), "当前难度：32（32~45）");
+    EXPECT_TRUE(isShown(page("bt_enter2")));
+    EXPECT_FALSE(isShown(page("in_final")));
     shot("stage_ranked");
 
-    tap(page(kRanked, "bt_level"));
+    tap(page("bt_level"));
     settle();
     ASSERT_EQ(topPopUp(), "pop_level_select");
     tap("pop_level_select.confirm_pb");
     settle();
     EXPECT_TRUE(requests<proto::actv_stage_set_level>().empty()) << "the level that is already current";
-    tap(page(kRanked, "bt_level"));
+    tap(page("bt_level"));
     settle();
     tap("pop_level_select.bt_add");
     tap("pop_level_select.confirm_pb");
     settle();
-    EXPECT_EQ(text(page(kRanked, "flag_level_2")), "当前难度：33（32~45）") << "the push brings the level";
+    EXPECT_EQ(text(page("flag_level_2")), "当前难度：33（32~45）") << "the push brings the level";
 
-    awaitMap([this] { tap(page(kRanked, "bt_enter2")); });
+    awaitMap([this] { tap(page("bt_enter2")); });
     EXPECT_EQ(InfoDungeon::getLevel(), 33);
     EXPECT_FALSE(InfoActvStage::checkNewRecord(kRaceStage)) << "not yet passed";
     beatThePacks();
@@ -144,8 +150,8 @@ TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterT
 
     // Ten made-up players passed a higher level: the player is 10th.
     openPage(kRace);
-    EXPECT_EQ(text(page(kRanked, "flag_level_1")), "最高通关难度：33");
-    tap(page(kRanked, "bt_ranking"));
+    EXPECT_EQ(text(page("flag_level_1")), "最高通关难度：33");
+    tap(page("bt_ranking"));
     settle();
     ASSERT_EQ(topPopUp(), kRanking);
     EXPECT_EQ(text(std::string(kRanking) + ".flag_rank"), "10");
@@ -187,23 +193,23 @@ TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterT
 TEST_F(EventsJourneyStage, TheFinalPhaseTakesAwayEntryAndCountsDownOnAnOpenPage) {
     standInCamp();
     openPage(kRace);
-    ASSERT_TRUE(isShown(page(kRanked, "bt_enter2")));
+    ASSERT_TRUE(isShown(page("bt_enter2")));
     // The final phase is the last day: let the clock run into it while the page is open.
     const auto end = InfoActv::getTime(kRace)->etime;
     const double ahead = end - 3600 - Time::now();
     engine::clock::advance(ahead);
     server().setTime(server().now() + ahead);
     frames(2);
-    EXPECT_TRUE(isShown(page(kRanked, "in_final")));
-    EXPECT_FALSE(isShown(page(kRanked, "bt_enter2")));
-    EXPECT_FALSE(isShown(page(kRanked, "bt_level")));
-    EXPECT_TRUE(isShown(page(kRanked, "bt_ranking")));
-    EXPECT_TRUE(isShown(page(kRanked, "bt_hint")));
-    const std::string before = text(page(kRanked, "flag_final_time"));
+    EXPECT_TRUE(isShown(page("in_final")));
+    EXPECT_FALSE(isShown(page("bt_enter2")));
+    EXPECT_FALSE(isShown(page("bt_level")));
+    EXPECT_TRUE(isShown(page("bt_ranking")));
+    EXPECT_TRUE(isShown(page("bt_hint")));
+    const std::string before = text(page("flag_final_time"));
     wait(2); // the page's own second count
-    EXPECT_NE(text(page(kRanked, "flag_final_time")), before);
+    EXPECT_NE(text(page("flag_final_time")), before);
     shot("stage_ranked_final");
-    tap(page(kRanked, "bt_hint"));
+    tap(page("bt_hint"));
     settle();
     ASSERT_EQ(topPopUp(), "frame_actv_stage_rule");
     EXPECT_EQ(text("frame_actv_stage_rule.flag_list[2].flag_rank"), "第2~3名");
@@ -230,7 +236,7 @@ TEST_F(EventsJourneyStage, ABrokenSnapshotShowsEmptyHeroSlots) {
                        .snapshot = R"({"hero": [7, "x", {"base_id": "nobody"}]})"});
     standInCamp();
     openPage(kRace);
-    tap(page(kRanked, "bt_ranking"));
+    tap(page("bt_ranking"));
     settle();
     ASSERT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[3]"); }, 2));
     for (const int row : {1, 2}) {
@@ -250,23 +256,23 @@ TEST_F(EventsJourneyStage, ATrialStageShowsEachHerosRewardAndDot) {
         {.actv_id = kTrial, .current = 6002, .sp_reward_record = 0});
     standInCamp();
     openPage(kTrial);
-    EXPECT_TRUE(isShown(page(kTrialPage, "sp[1].selected")));
-    EXPECT_TRUE(isShown(page(kTrialPage, "sp[1].redot")));
-    EXPECT_TRUE(isShown(page(kTrialPage, "sp[2].redot")));
-    EXPECT_EQ(text(page(kTrialPage, "flag_name")), "Sui");
+    EXPECT_TRUE(isShown(page("sp[1].selected")));
+    EXPECT_TRUE(isShown(page("sp[1].redot")));
+    EXPECT_TRUE(isShown(page("sp[2].redot")));
+    EXPECT_EQ(text(page("flag_name")), "Sui");
     shot("stage_trial_en");
-    tap(page(kTrialPage, "sp[2].bg"));
+    tap(page("sp[2].bg"));
     settle();
-    EXPECT_EQ(text(page(kTrialPage, "flag_name")), "Ren");
-    EXPECT_FALSE(isShown(page(kTrialPage, "label_reward_already")));
+    EXPECT_EQ(text(page("flag_name")), "Ren");
+    EXPECT_FALSE(isShown(page("label_reward_already")));
     EXPECT_EQ(InfoActvStage::countRedot(kTrial), 2);
 
     // The second hero's reward comes by push: its dot goes and the page keeps it selected.
     push(proto::actv_stage_sync{.list = std::vector{actvStageRecord{.actv_id = kTrial, .sp_reward_record = 0b10}}});
     settle();
-    EXPECT_TRUE(isShown(page(kTrialPage, "sp[2].selected")));
-    EXPECT_FALSE(isShown(page(kTrialPage, "sp[2].redot")));
-    EXPECT_TRUE(isShown(page(kTrialPage, "label_reward_already")));
+    EXPECT_TRUE(isShown(page("sp[2].selected")));
+    EXPECT_FALSE(isShown(page("sp[2].redot")));
+    EXPECT_TRUE(isShown(page("label_reward_already")));
     EXPECT_EQ(InfoActvStage::countRedot(kTrial), 1);
     shot("stage_trial_given_en");
     EXPECT_TRUE(showsNoChinese());
@@ -282,12 +288,14 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     shot("stage_room");
 
     // Both match into the same open room.
-    tap(page(kRoomPage, "bt_match"));
+    tap(page("bt_match"));
     settle();
     ASSERT_EQ(topPopUp(), "frame_unified_room");
-    ASSERT_EQ(bob.ask("open-stage-room-page"), "yes");
+    ASSERT_EQ(bob.ask(fmt::format("open-actv {}", kRoom)), "yes");
     bob.settle();
-    bob.tap(page(kRoomPage, "bt_match"));
+    bob.tap(bob.rowWhere("frame_actv.flag_tag_list", kStageTab, std::to_string(kRoom)) + ".unselected");
+    bob.settle();
+    bob.tap(page("bt_match"));
     bob.settle();
     EXPECT_EQ(bob.topPopUp(), "frame_unified_room");
     settle();
@@ -297,7 +305,7 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     settle();
 
     // A private room, joined by its code; a code outside the alphabet sends nothing.
-    tap(page(kRoomPage, "bt_create_room"));
+    tap(page("bt_create_room"));
     settle();
     ASSERT_EQ(topPopUp(), "frame_unified_room");
     const std::string shown = text("frame_unified_room.flag_code");
@@ -305,7 +313,7 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     bob.tap("frame_unified_room.bt_exit");
     bob.settle();
     forgetRequests();
-    bob.tap(page(kRoomPage, "bt_join_room"));
+    bob.tap(page("bt_join_room"));
     bob.settle();
     bob.tap("pop_notice_input.eb_input");
     bob.type("#?");
@@ -313,7 +321,7 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     bob.settle();
     EXPECT_EQ(bob.takeToasts(), "房间不存在");
     EXPECT_TRUE(requests<proto::actv_stage_enter_room>().empty());
-    bob.tap(page(kRoomPage, "bt_join_room"));
+    bob.tap(page("bt_join_room"));
     bob.settle();
     bob.tap("pop_notice_input.eb_input");
     bob.type(code);
@@ -342,12 +350,12 @@ TEST_P(EventsJourneyStagePages, EveryPageShows) {
     standInCamp();
     openPage(kRace);
     look("stage_page_ranked");
-    tap(page(kRanked, "bt_hint"));
+    tap(page("bt_hint"));
     settle();
     ASSERT_EQ(topPopUp(), "frame_actv_stage_rule");
     look("stage_page_rules");
     closeTop();
-    tap(page(kRanked, "bt_ranking"));
+    tap(page("bt_ranking"));
     settle();
     ASSERT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[1]"); }, 2));
     settle();
