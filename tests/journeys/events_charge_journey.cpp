@@ -7,10 +7,11 @@
 #include "model/charge/info_charge.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "proto/charge.h"
+#include "runtime/game_config.h"
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
-#include "view/actv/actv_page.h"
+#include "view/actv/frame_actv.h"
 
 #include <gmock/gmock.h>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr int kTopUp = 802;
 constexpr std::int64_t kHour = 3600;
 constexpr int kFirstPack = 101, kRegularPack = 201;
-constexpr const char* kPage = "iframe_charge_gift";
+constexpr const char* kPage = "frame_actv.FRAME_charge_gift";
 
 class EventsJourneyCharge : public GameFixture {
 protected:
@@ -50,12 +51,16 @@ protected:
     }
 
     void openGifts() {
-        const auto page = ActvPages::build("FRAME_charge_gift", std::nullopt, {.actv_id = kTopUp});
-        const engine::Size view = engine::Director::viewSize();
-        page->setPosition((view.width - page->getContentSize().width) / 2,
-                          (view.height - page->getContentSize().height) / 2);
-        PopManager::open(page);
+        tap("frame_dungeon.mainTaskUI.bt_actv");
         settle();
+        ASSERT_EQ(topPopUp(), "frame_actv");
+        tap(rowWhere<ActvTab>("frame_actv.flag_tag_list",
+                              [](const ActvTab& tab) {
+                                  return tab.data.actv_id == kTopUp && tab.type == GameConfig::ACTV_TYPE::charge;
+                              }) +
+            ".unselected");
+        settle();
+        ASSERT_TRUE(isShown(kPage));
     }
 };
 

@@ -15,8 +15,8 @@
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "view/actv/actv_page.h"
+#include "view/actv/frame_actv.h"
 #include "view/actv/frame_actv_achieve.h"
-#include "view/actv/frame_actv_turntable.h"
 
 #include <variant>
 
@@ -28,7 +28,7 @@ constexpr int kSpring = 801;
 constexpr std::int64_t kDay = 86400;
 constexpr int kGold = 100100, kDiamonds = 100200, kMakeUpCard = 870002;
 constexpr const char* kWeekPage = "frame_sign_week";
-constexpr const char* kTargets = "iframe_actv_achieve";
+constexpr const char* kTargets = "frame_actv.FRAME_actv_achieve";
 constexpr int kSignedIn = 870101, kSignInDay = 870102, kSpun = 870103;
 
 class EventsJourneySign : public GameFixture {
@@ -51,16 +51,22 @@ protected:
         fail("the account has no sign-in of the spring fair");
     }
 
-    /// The page of the event's daily targets, over the camp.
-    void openTargets() {
-        const auto page = ActvPages::build("FRAME_actv_achieve", std::nullopt,
-                                           {.actv_id = kSpring, .actv_type = GameConfig::ACTV_TYPE::achieve});
-        const engine::Size view = engine::Director::viewSize();
-        page->setPosition((view.width - page->getContentSize().width) / 2,
-                          (view.height - page->getContentSize().height) / 2);
-        PopManager::open(page);
+    /// The event's tab of that kind in the activities window, from the HUD.
+    void openTab(int type) {
+        if (topPopUp() != "frame_actv") {
+            tap("frame_dungeon.mainTaskUI.bt_actv");
+            settle();
+            ASSERT_EQ(topPopUp(), "frame_actv");
+        }
+        tap(rowWhere<ActvTab>("frame_actv.flag_tag_list",
+                              [type](const ActvTab& tab) { return tab.data.actv_id == kSpring && tab.type == type; }) +
+            ".unselected");
         settle();
-        ASSERT_EQ(topPopUp(), kTargets);
+    }
+
+    void openTargets() {
+        openTab(GameConfig::ACTV_TYPE::achieve);
+        ASSERT_TRUE(isShown(kTargets));
     }
 
     std::string targetRow(int id) {
@@ -159,24 +165,19 @@ TEST_F(EventsJourneySign, EveryTargetIsReachedByPlayAndTheAwardClaimed) {
     tap(std::string(kTargets) + ".flag_list[1].bt_get_disabled");
     settle();
     EXPECT_THAT(takeToasts(), testing::ElementsAre("尚未完成所有目标"));
-    tapOutside();
-    settle();
 
     // Two turns of the wheel, without its walk.
     UserCookie::set("tt_no_ani", Value(1), true);
     standin::grant(account(), {{870001, 2}});
     settle();
-    FRAME_actv_turntable::open(std::nullopt, {.actv_id = kSpring});
-    settle();
+    openTab(GameConfig::ACTV_TYPE::turntable);
     for (int turn = 0; turn < 2; ++turn) {
-        tap("iframe_actv_turntable.bt_roll");
+        tap("frame_actv.FRAME_actv_turntable.bt_roll");
         settle();
         ASSERT_EQ(topPopUp(), "pop_reward");
         tapOutside();
         settle();
     }
-    tapOutside();
-    settle();
 
     openTargets();
     EXPECT_EQ(text(targetRow(kSpun) + ".flag_count"), "2/2");
@@ -192,6 +193,11 @@ TEST_F(EventsJourneySign, EveryTargetIsReachedByPlayAndTheAwardClaimed) {
     settle();
     EXPECT_TRUE(isShown(std::string(kTargets) + ".flag_list[1].label_already"));
     EXPECT_EQ(InfoActvAchieve::countRedot(kSpring, GameConfig::ACTV_TYPE::achieve), 0);
+
+    // The sign-in's tab shows the claimed day, as its pop-up did.
+    openTab(GameConfig::ACTV_TYPE::record);
+    EXPECT_TRUE(isShown("frame_actv.FRAME_actv_sign.flag_list[1].already"));
+    shot("sign_tab");
 }
 
 TEST_F(EventsJourneySign, TheTargetsReadInEnglish) {
@@ -202,6 +208,9 @@ TEST_F(EventsJourneySign, TheTargetsReadInEnglish) {
     openTargets();
     EXPECT_TRUE(showsNoChinese());
     shot("targets_open_en");
+    openTab(GameConfig::ACTV_TYPE::record);
+    EXPECT_TRUE(showsNoChinese());
+    shot("sign_tab_en");
 }
 
 TEST_F(EventsJourneySign, ARefusedSignIsNotAskedAgainEverySecond) {

@@ -5,7 +5,9 @@
 #include "model/actv/info_actv_turntable.h"
 #include "proto/actv.h"
 #include "runtime/cookie.h"
+#include "runtime/game_config.h"
 #include "standin/item.h"
+#include "view/actv/frame_actv.h"
 #include "view/actv/frame_actv_turntable.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +16,8 @@ namespace {
 
 constexpr int kSpring = 801;
 constexpr int kToken = 870001, kDiamonds = 100200;
-constexpr const char* kPage = "iframe_actv_turntable";
+constexpr const char* kWindow = "frame_actv";
+constexpr const char* kPage = "frame_actv.FRAME_actv_turntable";
 
 class EventsJourneyTurntable : public GameFixture {
 protected:
@@ -28,9 +31,16 @@ protected:
         settle();
         standin::grant(account(), {{kToken, tokens}});
         settle();
-        FRAME_actv_turntable::open(std::nullopt, {.actv_id = kSpring});
+        tap("frame_dungeon.mainTaskUI.bt_actv");
         settle();
-        ASSERT_EQ(topPopUp(), kPage);
+        ASSERT_EQ(topPopUp(), kWindow);
+        tap(rowWhere<ActvTab>("frame_actv.flag_tag_list",
+                              [](const ActvTab& tab) {
+                                  return tab.data.actv_id == kSpring && tab.type == GameConfig::ACTV_TYPE::turntable;
+                              }) +
+            ".unselected");
+        settle();
+        ASSERT_TRUE(isShown(kPage));
     }
 
     /// One spin, to its pop-up and past it.
@@ -120,7 +130,7 @@ TEST_F(EventsJourneyTurntable, OneTapSpinsOnAndShowsAllItWonAtOnce) {
     shot("turntable_many");
     tapOutside();
     settle();
-    EXPECT_EQ(topPopUp(), kPage) << "one pop-up for the three";
+    EXPECT_EQ(topPopUp(), kWindow) << "one pop-up for the three";
     EXPECT_EQ(standin::held(account(), kToken), 0);
 }
 
@@ -130,7 +140,7 @@ TEST_F(EventsJourneyTurntable, AfterARefusedSpinTheWheelStillTurns) {
     tap(std::string(kPage) + ".bt_roll");
     settle();
     takeToasts();
-    EXPECT_EQ(topPopUp(), kPage);
+    EXPECT_EQ(topPopUp(), kWindow);
     EXPECT_EQ(drawn(), 0);
     spin();
     EXPECT_EQ(drawn(), 1);
@@ -144,7 +154,7 @@ TEST_F(EventsJourneyTurntable, AfterARefusedSpinTheWheelStillTurns) {
     tap(std::string(kPage) + ".bt_roll");
     settle();
     takeToasts();
-    EXPECT_EQ(topPopUp(), kPage) << "nothing was won before the refusal";
+    EXPECT_EQ(topPopUp(), kWindow) << "nothing was won before the refusal";
     tap(std::string(kPage) + ".bt_roll");
     settle();
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }));
