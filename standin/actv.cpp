@@ -3,11 +3,11 @@
 
 #include "standin/actv.h"
 
-#include "engine/files.h"
 #include "proto/actv.h"
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
 #include "standin/frame/server.h"
+#include "standin/pictures.h"
 #include "standin/records.h"
 
 #include <algorithm>
@@ -23,23 +23,6 @@ constexpr std::string_view kPicturePath = "/actv/";
 
 using proto::actvBind;
 using proto::actvData;
-
-/// A plain name of lower-case letters, digits and "_", and ".png": nothing that leaves the folder.
-bool isPictureName(std::string_view name) {
-    constexpr std::string_view kSuffix = ".png";
-    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) return false;
-    name.remove_suffix(kSuffix.size());
-    return std::ranges::all_of(name,
-                               [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
-}
-
-WebAnswer picture(const WebRequest& request) {
-    const std::string_view name = std::string_view(request.path).substr(kPicturePath.size());
-    if (!isPictureName(name)) return {.status = 404};
-    const auto bytes = engine::files::read("image/pic/actv/" + std::string(name));
-    if (!bytes) return {.status = 404};
-    return {.body = *bytes};
-}
 
 proto::actvSchedule& schedule(Server& server) {
     auto& world = server.world().state<proto::actvSchedule>();
@@ -186,7 +169,7 @@ void pushActivities(Account& account) {
 }
 
 void addActv(Server& server) {
-    server.web().onPath(std::string(kPicturePath), picture);
+    servePictures(server, kPicturePath, "image/pic/actv");
     server.on<proto::actv_query>([](Account& account, const auto&, proto::actv_query::Reply& reply) {
         const Listing listing = listingOf(account);
         reply.list = recordsOf(listing);

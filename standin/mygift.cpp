@@ -2,38 +2,19 @@
 // those of the pack's folder "image/pic/mygift", at "/mygift/NAME.png" of the web side.
 
 #include "proto/mygift.h"
-#include "engine/files.h"
 #include "standin/frame/server.h"
+#include "standin/pictures.h"
 #include "standin/records.h"
-
-#include <algorithm>
 
 namespace standin {
 namespace {
 
 constexpr std::string_view kPicturePath = "/mygift/";
 
-/// A plain name of lower-case letters, digits and "_", and ".png": nothing that leaves the folder.
-bool isPictureName(std::string_view name) {
-    constexpr std::string_view kSuffix = ".png";
-    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) return false;
-    name.remove_suffix(kSuffix.size());
-    return std::ranges::all_of(name,
-                               [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
-}
-
-WebAnswer picture(const WebRequest& request) {
-    const std::string_view name = std::string_view(request.path).substr(kPicturePath.size());
-    if (!isPictureName(name)) return {.status = 404};
-    const auto bytes = engine::files::read("image/pic/mygift/" + std::string(name));
-    if (!bytes) return {.status = 404};
-    return {.body = *bytes};
-}
-
 }
 
 void addMygift(Server& server) {
-    server.web().onPath(std::string(kPicturePath), picture);
+    servePictures(server, kPicturePath, "image/pic/mygift");
     server.on<proto::mygift_query>([](Account& account, const auto&, proto::mygift_query::Reply& reply) {
         reply.list = account.state<proto::mygiftState>().list;
     });
