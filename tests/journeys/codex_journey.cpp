@@ -288,7 +288,6 @@ TEST_F(CodexJourney, TheCodexScreensReadInEnglish) {
 
 TEST_F(CodexJourney, AWeaponGainedEntersTheCodexAndRaisesEveryHero) {
     account().state<proto::manualState>() = {};
-    logIn();
     standInCamp();
     settle();
     const HeroRef hero = InfoHero::getTeam().front();
