@@ -310,6 +310,8 @@ TEST_F(GuildWarJourney, TheBattleTestsInRealModeFightTheSidesOfARecordedBattle) 
         return fight.round == 1 && fight.union_id_A > 0 && fight.union_id_B > 0 && fight.who_is_win != 0;
     });
     ASSERT_NE(fought, fights.end());
+    // A copy: the war's state is the stand-in's, and the battles below may change it.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const proto::unionWarFight fight = *fought;
     ASSERT_FALSE(fight.side_a->heros->empty());
     ASSERT_FALSE(fight.side_b->heros->empty());
