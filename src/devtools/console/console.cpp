@@ -12,7 +12,6 @@
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "ui/layer_config.h"
-#include "ui/not_open.h"
 #include "ui/text_area.h"
 #include "ui/ui_base.h"
 #include "world/battle/war_machine.h"

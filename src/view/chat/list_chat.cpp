@@ -14,7 +14,6 @@
 #include "runtime/notify.h"
 #include "ui/alert.h"
 #include "ui/labels.h"
-#include "ui/not_open.h"
 #include "ui/pop_notice.h"
 #include "ui/style.h"
 #include "ui/ui_manager.h"
@@ -281,7 +280,6 @@ void LIST_chat::openCard(std::int64_t userID, std::int64_t id) {
     OnlineChat::getCardInfo(userID, id, [](const auto& reply) {
         FRAME_card::openPreview(Ref<const proto::cardInfo>(std::make_shared<proto::cardInfo>(reply.data)),
                                 FRAME_card::OPEN_TYPE::LOOK);
-        sayNotOpen();
     });
 }
 

@@ -21,7 +21,6 @@
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_msg.h"
 #include "ui/pop_notice.h"
 #include "view/common/drop_slot.h"
@@ -204,7 +203,6 @@ void POP_user_info::initUI() {
     button("bt_home", [this] {
         if (InfoDungeon::inDungeon()) return Alert::open(getSrcText("在地城中不能执行此操作"));
         InfoHome::visit(userID_);
-        sayNotOpen();
     })->setVisible(showsHome);
     const bool isOwn = userID_ == InfoUser::getID();
     const auto checkButton = button("bt_check", [this, isOwn] {

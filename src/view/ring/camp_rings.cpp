@@ -13,7 +13,6 @@
 #include "runtime/localization.h"
 #include "runtime/ta_helper.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "view/abyss/frame_abyss.h"
 #include "view/abyss/frame_abyss_gift.h"
 #include "view/common/head_slot.h"
@@ -221,8 +220,7 @@ Ring NAV_mono(Owner npc) {
 Ring NAV_reclaim(Owner npc) {
     const Ring ring = openRing(npc, "nav_reclaim");
     ring->setAction(1, [npc] { FRAME_reclaim::openFor(npc); });
-    // The abyss gift shop opens with the abyss's gifts.
-    ring->setAction(2, NOT_BUILT_SCREEN("FRAME_any_shop::open, over InfoAbyssGift, with the unit"));
+    ring->setAction(2, [npc] { FRAME_any_shop::open(InfoAbyssGift::shop(), npc); });
     ring->setAction(3, [npc] { FRAME_any_shop::open(InfoNaraka::shop(), npc); });
     return ring;
 }

@@ -11,7 +11,6 @@
 #include "runtime/looper.h"
 #include "runtime/ta_helper.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "view/chance/chance_screens.h"
 #include "view/chance/chance_utils.h"
 #include "view/common/pop_reward.h"

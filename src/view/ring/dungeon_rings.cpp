@@ -12,7 +12,6 @@
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
 #include "runtime/ta_helper.h"
-#include "ui/not_open.h"
 #include "ui/pop_notice.h"
 #include "view/chance/chance_utils.h"
 #include "view/dungeon/frame_dungeon_result.h"

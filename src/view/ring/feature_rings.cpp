@@ -24,7 +24,6 @@
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "view/arena/frame_arena.h"
 #include "view/arena/frame_arena_ready.h"
 #include "view/arena/frame_arena_replay.h"

@@ -7,7 +7,6 @@
 #include "model/user/info_user.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_notice_input.h"
 #include "view/farm/frame_farm_shop.h"
 #include "view/home/frame_craft_shop.h"

@@ -8,7 +8,6 @@
 #include "runtime/looper.h"
 #include "ui/alert.h"
 #include "ui/animation.h"
-#include "ui/not_open.h"
 #include "ui/pop_manager.h"
 #include "view/common/pop_reward.h"
 #include "view/dungeon/dungeon_scene.h"

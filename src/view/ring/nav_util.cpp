@@ -2,7 +2,6 @@
 #include "view/ring/nav_util.h"
 #include "model/dungeon/dungeon_maps.h"
 
-#include "base/not_built.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/farm/info_farm.h"
@@ -25,12 +24,6 @@ using namespace Rings;
 namespace TAG = InfoBuilding::TAG;
 
 constexpr double kGreetingFrames = 120;
-
-#define NOT_BUILT_RING(name)                                                                                           \
-    [](Owner) {                                                                                                        \
-        NOT_BUILT(name);                                                                                               \
-        return Ring();                                                                                                 \
-    }
 
 template <int ShopType>
 Ring merchantRing(Owner npc) {

@@ -4,7 +4,6 @@
 #include "model/union/info_union.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
-#include "ui/not_open.h"
 #include "ui/pop_msg.h"
 #include "view/ranking/frame_ranking.h"
 #include "view/ring/ring_parts.h"

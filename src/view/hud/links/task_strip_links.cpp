@@ -1,7 +1,6 @@
 #include "view/hud/links/task_strip_links.h"
 
 #include "base/not_built.h"
-#include "ui/not_open.h"
 #include "view/achieve/frame_first_achieve.h"
 #include "view/actv/frame_actv.h"
 #include "view/actv/frame_campaign.h"
