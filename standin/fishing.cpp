@@ -1,13 +1,17 @@
 // Fishing: each account's catches and pond counts, its chosen rod and the fishing shop, which restocks weekly; and the
-// casts at the spots of a run, whose fish and weights the server draws.
+// casts at the spots of a run or at the camp's jetty, whose fish and weights the server draws.
 
 #include "proto/fishing.h"
 #include "model/shop/shop_provider.h"
 #include "proto/dungeon.h"
 #include "proto/user.h"
+#include "rules/event_draws.h"
+#include "rules/rantile.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/sheet_util.h"
 #include "standin/dungeon.h"
+#include "standin/frame/client.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 
@@ -35,11 +39,51 @@ proto::fishingInfo& infoOf(Account& account) {
     return own(account).info.edit();
 }
 
-/// The pond of a run's "fishing" event; refuses an event whose pond the sheet lacks, as a closed one.
+/// The pond of a "fishing" event; refuses an event whose pond the sheet lacks, as a closed one.
 Row pondOf(const MapEventRef& event) {
     const Row pond = CsvParser::findCsvData("fishing_pond", static_cast<int>(event->parsedInfo()["id"].number()));
     require(static_cast<bool>(pond), "fishing_closed");
     return pond;
+}
+
+bool isCampMap(const std::string& name) {
+    return std::ranges::any_of(CsvParser::getCsvList("chapter"), [&](const Row& chapter) {
+        const auto variants = SheetUtil::getColumnValueList(chapter, "festival_camp_");
+        return chapter.text("camp_map") == name ||
+               std::ranges::any_of(variants, [&](const Cell& variant) { return variant.text() == name; });
+    });
+}
+
+/// A "fishing" event of the camp that the player stands in. The camp's events are those of its file, unseeded.
+MapEventRef campEventOf(Account& account, int eventIndex) {
+    const Client* line = account.server().clientOf(account);
+    require(line != nullptr && isCampMap(line->place()), "dungeon_not_in");
+    constexpr ViewSize kAnyView{1136, 640};
+    const Ref<const MapFile> file = Rantile::getMapData(line->place(), 0, kAnyView);
+    const MapEventList events = EventDraws::makeEvents(*file, {}, [](int) { return 0; });
+    require(eventIndex >= 1 && eventIndex <= std::ssize(events) && events[eventIndex - 1]->tag == "fishing");
+    return events[eventIndex - 1];
+}
+
+/// Where a line or a net goes in: a spot of the run's maps, or, outside a run (map 0), the camp's jetty, which keeps no
+/// count of its own beside its pond's.
+struct Spot {
+    MapEventRef event;
+    Row pond;
+    int mapIndex = 0;
+
+    bool inRun() const { return mapIndex != 0; }
+};
+
+Spot spotOf(Account& account, std::int64_t mapIndex, std::int64_t eventIndex) {
+    const auto map = static_cast<int>(mapIndex);
+    const MapEventRef event = map == 0 ? campEventOf(account, static_cast<int>(eventIndex))
+                                       : eventOf(account, map, static_cast<int>(eventIndex), {"fishing"});
+    return {event, pondOf(event), map};
+}
+
+std::int64_t runCountAt(Account& account, const Spot& spot) {
+    return spot.inRun() ? *savedEventOf(account, spot.mapIndex, spot.event->index).fin : 0;
 }
 
 proto::pondRecord& pondRecordOf(Account& account, const Row& pond) {
@@ -118,13 +162,18 @@ std::int64_t record(Account& account, const Row& fish, std::int64_t weight) {
     return weight > worldBest ? kWorldRecord : kPersonalRecord;
 }
 
-/// Takes one fish out of the pond, for the period and for the event of the run.
-std::int64_t takeOut(Account& account, const Row& pond, int mapIndex, int eventIndex) {
-    proto::pondRecord& counted = pondRecordOf(account, pond);
-    takenAt(account, pond, 0);
+/// Takes one fish out of the pond, for the period and for the event of a run.
+void takeOut(Account& account, const Spot& spot) {
+    proto::pondRecord& counted = pondRecordOf(account, spot.pond);
+    takenAt(account, spot.pond, 0);
     counted.amount_count += 1;
     counted.amount_time = account.now();
-    return savedEventOf(account, mapIndex, eventIndex).fin += 1;
+    if (spot.inRun()) savedEventOf(account, spot.mapIndex, spot.event->index).fin += 1;
+}
+
+/// The spot's count after a cast: of the run's event, or at the camp of its pond's period.
+std::int64_t finAt(Account& account, const Spot& spot) {
+    return spot.inRun() ? runCountAt(account, spot) : takenAt(account, spot.pond, 0);
 }
 
 struct Catch {
@@ -133,10 +182,10 @@ struct Catch {
     std::int64_t newType = 0;
 };
 
-Catch land(Account& account, const Row& fish, const Row& pond, int mapIndex, int eventIndex) {
+Catch land(Account& account, const Row& fish, const Spot& spot) {
     const std::int64_t weight = drawWeight(account, fish);
     const std::int64_t newType = record(account, fish, weight);
-    takeOut(account, pond, mapIndex, eventIndex);
+    takeOut(account, spot);
     grant(account, {{fish.integer("item_id"), 1}});
     return {fish, weight, newType};
 }
@@ -149,9 +198,9 @@ void pushRecords(Account& account) {
 // ---- Casts
 
 void start(Account& account, const proto::dungeon_fishing_start& request, proto::fishingResult& reply) {
-    const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"fishing"});
-    const Row pond = pondOf(event);
-    requireFishLeft(account, pond, savedEventOf(account, request.map_index, event->index).fin);
+    const Spot spot = spotOf(account, request.map_index, request.event_index);
+    const Row& pond = spot.pond;
+    requireFishLeft(account, pond, runCountAt(account, spot));
     const Row rod = CsvParser::findCsvData("fishing_rod", request.rod_id);
     require(rod && held(account, rod.integer("item_id")) > 0, "fishing_no_rod");
     std::vector<Row> baits;
@@ -174,33 +223,32 @@ void over(Account& account, const proto::dungeon_fishing_over& request, proto::f
     proto::fishingBite& bite = own(account).bite.edit();
     require(bite.fish_id != 0 && bite.map_index == request.map_index && bite.event_index == request.event_index,
             "fishing_no_bite");
-    const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"fishing"});
-    const Row pond = pondOf(event);
+    const Spot spot = spotOf(account, request.map_index, request.event_index);
     const Row fish = CsvParser::getCsvData("fishing_fish", bite.fish_id);
     bite = {};
-    openRun(account).team = request.state;
+    if (spot.inRun()) openRun(account).team = request.state;
     reply.fish_id = fish.id();
-    reply.pond_id = pond.id();
+    reply.pond_id = spot.pond.id();
     if (request.succ != 1) {
-        reply.fin = savedEventOf(account, request.map_index, event->index).fin;
+        reply.fin = finAt(account, spot);
         return;
     }
-    const Catch caught = land(account, fish, pond, request.map_index, event->index);
+    const Catch caught = land(account, fish, spot);
     pushRecords(account);
     reply.weight = caught.weight;
     reply.new_type = caught.newType;
-    reply.fin = savedEventOf(account, request.map_index, event->index).fin;
+    reply.fin = finAt(account, spot);
 }
 
 void haul(Account& account, const proto::dungeon_fishnet& request, proto::fishingResult& reply) {
-    const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"fishing"});
-    const Row pond = pondOf(event);
-    const std::int64_t runCount = savedEventOf(account, request.map_index, event->index).fin;
+    const Spot spot = spotOf(account, request.map_index, request.event_index);
+    const Row& pond = spot.pond;
+    const std::int64_t runCount = runCountAt(account, spot);
     requireFishLeft(account, pond, runCount);
     const Row net = CsvParser::findCsvData("fishing_bait", request.bait_id);
     require(net && net.integer("is_net") == 1 && net.integer("group") == pond.integer("bait_group"), "fishing_no_bait");
     pay(account, {{net.integer("item_id"), 1}});
-    openRun(account).team = request.state;
+    if (spot.inRun()) openRun(account).team = request.state;
 
     const int amount = pond.integer("amount");
     std::int64_t room = amount == 0 ? kMostInNet : amount - takenAt(account, pond, runCount);
@@ -210,7 +258,7 @@ void haul(Account& account, const proto::dungeon_fishnet& request, proto::fishin
     std::vector<std::int64_t> weights;
     std::vector<std::int64_t> newTypes;
     for (std::int64_t i = 0; i < count; ++i) {
-        const Catch caught = land(account, drawFish(account, false), pond, request.map_index, event->index);
+        const Catch caught = land(account, drawFish(account, false), spot);
         fishIDs.push_back(caught.fish.id());
         weights.push_back(caught.weight);
         newTypes.push_back(caught.newType);
@@ -220,7 +268,7 @@ void haul(Account& account, const proto::dungeon_fishnet& request, proto::fishin
     reply.weight_arr = weights;
     reply.new_type_arr = newTypes;
     reply.pond_id = pond.id();
-    reply.fin = savedEventOf(account, request.map_index, event->index).fin;
+    reply.fin = finAt(account, spot);
 }
 
 // ---- The rest

@@ -1,6 +1,6 @@
 // Fishing at the lake that a wild map's spot leads to: a rod cast through bite, strike and fight, an escape, a net,
 // the rod choice and the fishing shop.
-#include "driver/game_fixture.h"
+#include "driver/fishing_fixture.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
@@ -26,7 +26,6 @@
 namespace {
 
 using engine::Vec2;
-using State = FRAME_fishing::State;
 
 constexpr int kLakeSpot = 1;
 constexpr int kIronRod = 2;
@@ -35,12 +34,11 @@ constexpr int kIronRodGoods = 4;
 constexpr int kTravelCharacter = 10015;
 constexpr int kGold = 100100;
 constexpr int kFightGuide = 36;
-constexpr double kStrikeAt = 0.95;
 
-class WildJourneyFishing : public GameFixture {
+class WildJourneyFishing : public FishingFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        FishingFixture::SetUp();
         // Past the main tutorial and down to level 2, so that the wild map is open.
         account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
         auto& progress = account().state<proto::abyssProgress>();
@@ -49,13 +47,6 @@ protected:
         standin::grant(account(), {{kGold, 20000}});
         standInCamp();
         settle();
-    }
-
-    Ref<UILayout> openLayout(const std::string& name) const {
-        for (const auto& child : scene()->getChildren()) {
-            if (const auto layout = child.as<UILayout>(); layout && layout->ui_title == name) return layout;
-        }
-        return {};
     }
 
     /// The net while it is in the air.
@@ -71,25 +62,6 @@ protected:
         search(*Map::current->baseLayer);
         return found;
     }
-
-    /// The caught fish on its way in.
-    static Ref<Effect> flyingFish() {
-        for (const Ref<engine::Node>& child : Map::current->highLayer->getChildren()) {
-            if (const auto clip = child.as<Effect>(); clip && clip->fixedLight == 255 && clip->alwaysVisible)
-                return clip;
-        }
-        return {};
-    }
-
-    /// The cast's game while it is open.
-    Ref<FRAME_fishing> game() const {
-        const auto found = openLayout("frame_fishing");
-        return found ? found.as<FRAME_fishing>() : nullptr;
-    }
-
-    bool isOpen(const std::string& layout) const { return static_cast<bool>(openLayout(layout)); }
-
-    bool isIn(State state) const { return game() && game()->state() == state; }
 
     /// From the wild map's pond, on to the lake.
     void goToTheLake() {
@@ -108,10 +80,6 @@ protected:
         settle();
     }
 
-    Vec2 onScreen(const MapEventRef& event) const {
-        return Map::current->mapToScreen(MapEventManager::getEventCenter(event));
-    }
-
     void walkOntoTheSpot() {
         const MapEventRef spot = MapEventManager::getEventByTagOne("fishing");
         ASSERT_TRUE(spot);
@@ -119,45 +87,6 @@ protected:
         ASSERT_TRUE(waitUntil([] { return InfoFishing::inPond() && !Player::current->moving; }));
         settle();
     }
-
-    Vec2 water() const { return onScreen(InfoFishing::getFishingEvent().target); }
-
-    void dropOnWater(const std::string& slotFlag) {
-        press(screen("frame_dungeon.bottomUI")->flag(slotFlag).center());
-        moveTo(water() + Vec2{1, 1});
-        frames(10);
-        moveTo(water());
-        frames(5);
-        release();
-        frames(2);
-    }
-
-    /// Lets every lesson that opens be read and closed.
-    void readLessons() {
-        for (int i = 0; i < 10 && ports::isStoryOpening(); ++i) {
-            tap(Vec2{480, 320});
-            frames(10);
-        }
-    }
-
-    void awaitBite() {
-        ASSERT_TRUE(waitUntil([this] { return isIn(State::Biting); }, 20));
-    }
-
-    Vec2 actionButton() { return centerOf(find("frame_fishing.button_1")); }
-
-    /// Holds the power in the window as a player reads the bars, until the fight ends.
-    void playTheFish() {
-        for (int i = 0; i < 60 * 40 && game() && game()->state() == State::Fighting; ++i) {
-            readLessons();
-            const FishingFight* fight = game()->fight();
-            const bool wantsPull = fight->power < fight->tensionPos;
-            if (wantsPull != fight->pulling) wantsPull ? press(actionButton()) : release();
-            frames(1);
-        }
-    }
-
-    static int fishTaken() { return InfoFishing::getFishAmount()->count; }
 };
 
 TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsByOne) {

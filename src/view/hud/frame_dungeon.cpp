@@ -158,6 +158,8 @@ void FRAME_dungeon::initUI() {
     if (const auto kind = ExitStrip::kindOfMap()) exitUI = addPart<ExitStrip>("exitUI", *kind);
     bottomUI = addPart<BottomBar>("bottomUI");
     if (shrineUI) initRunBar();
+    // The camp's jetty is a pond, whose baits and tackle its bar shows while the party stands there.
+    if (InfoDungeon::isCamp()) quickSlots = bottomUI->add<QuickSlots>(bottomUI, false);
     loot = add<LootThrow>();
     steering = addPart<Steering>("steering");
     drag = add<MapDrag>();

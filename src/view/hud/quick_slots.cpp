@@ -72,7 +72,7 @@ void QuickSlots::refreshQuickSlots() {
     isAtPond_ = pond.has_value();
     showTackle(pond);
     std::vector<ItemCount> items;
-    for (int index = 1; index <= GameConfig::quick_slots_num; ++index)
+    for (int index = 1; index <= GameConfig::quick_slots_num && hasQuickItems_; ++index)
         items.push_back(inBag(InfoQuickSlots::get(index)));
     showItems(pond ? pond->baits : items);
 
@@ -92,6 +92,8 @@ void QuickSlots::showItems(const std::vector<ItemCount>& items) {
     }
     // Hints name the player's quick items by their own numbers, which start at the first box in use.
     bar_->expose("itemSlots", std::vector(quickSlots.begin() + quickStartIndex - 1, quickSlots.end()));
+    // Over a bar of feature buttons the buttons keep the chat's place.
+    if (!hasQuickItems_) return;
     bar_->bottomX = quickSlots.at(std::min(quickStartIndex, kPositions) - 1)->size.x;
     bar_->refreshBardPosition();
 }

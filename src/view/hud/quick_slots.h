@@ -12,9 +12,11 @@ struct Pond;
 
 /// The row of slots on a run's bottom bar: the quick items, or at a pond the baits and tackle. A tap chooses what a
 /// slot holds, and a drag aims it. Positions count from 1 at the left, and the row is filled from its right end.
+/// Without `hasQuickItems` (the camp's bar) the row shows only at a pond.
 class QuickSlots final : public engine::Node {
 public:
-    explicit QuickSlots(const Ref<BottomBar>& bar) : bar_(bar) {}
+    explicit QuickSlots(const Ref<BottomBar>& bar, bool hasQuickItems = true)
+        : bar_(bar), hasQuickItems_(hasQuickItems) {}
 
     void refreshQuickSlots();
     /// 0 empties the slot. The row changes when the server has agreed.
@@ -47,6 +49,7 @@ private:
     void chooseItem(int position);
 
     Weak<BottomBar> bar_;
+    bool hasQuickItems_ = true;
     Ref<DropSlot> rodSlot_;
     Ref<DropSlot> fishnetSlot_;
     bool isAtPond_ = false;

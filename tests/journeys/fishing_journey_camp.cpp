@@ -1,0 +1,153 @@
+// Fishing at the camp's jetty: the bar shows the pond's baits and tackle only on the jetty's end, a cast there plays
+// through to the catch, which the fish codex then lists, and a net hauls from the same pond.
+#include "driver/fishing_fixture.h"
+#include "proto/dungeon.h"
+#include "proto/fishing.h"
+#include "proto/guide.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "ui/pop_manager.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/manual/frame_manual.h"
+
+#include <algorithm>
+
+namespace {
+
+using engine::Vec2;
+
+class FishingJourneyCamp : public FishingFixture {
+protected:
+    void SetUp() override {
+        FishingFixture::SetUp();
+        // Past the main tutorial, whose lessons would hold the party.
+        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    }
+
+    void arrive(const std::string& lang) {
+        setLanguage(lang);
+        standInCamp();
+        settle();
+    }
+
+    static MapEventRef jetty() { return MapEventManager::getEventByTagOne("fishing"); }
+
+    /// Taps the farthest tile of the way to the event that the view shows clear of the HUD, until the party stands
+    /// there.
+    void walkByTapsTo(const MapEventRef& event, const std::function<bool()>& hasArrived) {
+        const auto isClear = [](Vec2 point) {
+            return point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
+        };
+        const Ref<Tile> goal = Map::current->getTile(event->x, event->y);
+        for (int tapCount = 0; tapCount < 12 && !hasArrived(); ++tapCount) {
+            const Path way = Map::current->findPath(Player::current->tile, goal);
+            const auto farthest = std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) {
+                return isClear(Map::current->mapToScreen(Map::current->tileToMap(tile)));
+            });
+            ASSERT_NE(farthest, way.rend()) << "no tile of the way is in view";
+            tap(Map::current->mapToScreen(Map::current->tileToMap(*farthest)));
+            if (!waitUntil([] { return !Player::current->moving; })) break;
+        }
+        settle();
+    }
+
+    void walkOntoTheJetty() {
+        ASSERT_TRUE(jetty()) << "the camp has a fishing spot";
+        walkByTapsTo(jetty(), [] { return InfoFishing::inPond() && !Player::current->moving; });
+        ASSERT_TRUE(InfoFishing::inPond()) << "the jetty's end starts the fishing";
+    }
+
+    void walkOffTheJetty() {
+        const MapEventRef pier = MapEventManager::getEventByTagOne("travel_start");
+        ASSERT_TRUE(pier);
+        walkByTapsTo(pier, [] { return !InfoFishing::inPond() && !Player::current->moving; });
+    }
+
+    bool showsBait(int position) const {
+        return isShown(fmt::format("frame_dungeon.bottomUI.quickSlots[{}]", position));
+    }
+};
+
+TEST_F(FishingJourneyCamp, ACastFromTheJettyLandsAFishThatTheCodexThenListsAndTheBarForgetsTheTackleAshore) {
+    arrive("cn");
+    for (int position = 1; position <= 6; ++position) EXPECT_FALSE(showsBait(position)) << position;
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.fishing_bg"));
+    walkOntoTheJetty();
+    EXPECT_TRUE(waitUntil([] { return Map::current->viewZoom == 1.25; })) << "the map closes in on the spot";
+    EXPECT_TRUE(showsBait(5) && showsBait(6)) << "both baits of the pond, at the row's right end";
+    EXPECT_FALSE(showsBait(4));
+    EXPECT_TRUE(showsText("鱼群剩余：10"));
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_team")) << "the feature buttons stay under the tackle";
+    shot("fishing_camp_jetty_cn");
+
+    dropOnWater("flag_item_5");
+    ASSERT_TRUE(game()) << "a worm on the water opens the cast";
+    readLessons();
+    awaitBite();
+    wait(kStrikeAt);
+    press(actionButton());
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    readLessons();
+    frames(30);
+    shot("fishing_camp_fight_cn");
+    playTheFish();
+    ASSERT_TRUE(waitUntil([this] { return isOpen("frame_fishing_over"); }, 20));
+    settle();
+    shot("fishing_camp_over_cn");
+
+    const auto starts = requests<proto::dungeon_fishing_start>();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts.front().map_index, 0) << "outside a run";
+    EXPECT_EQ(starts.front().event_index, jetty()->index);
+    ASSERT_EQ(requests<proto::dungeon_fishing_over>().size(), 1u);
+    ASSERT_EQ(InfoFishing::getHeadList().size(), 1u) << "the catch's record came with the push";
+    const Row caught = InfoFishing::getHeadList().front();
+    EXPECT_EQ(InfoFishing::getBestWeight(caught.id())->count, 1);
+    EXPECT_EQ(fishTaken(), 1) << "the pond counts the catch";
+    tap("frame_fishing_over.confirm_pb");
+    settle();
+    EXPECT_FALSE(game());
+    EXPECT_TRUE(showsText("鱼群剩余：9"));
+
+    FRAME_manual::open();
+    settle();
+    tap("frame_manual.bt_fish");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_fish");
+    EXPECT_TRUE(showsText(CsvParser::getCsvData("item", caught.integer("item_id")).text("name")));
+    shot("fishing_camp_codex_cn");
+    PopManager::closeAll();
+    settle();
+
+    walkOffTheJetty();
+    EXPECT_FALSE(InfoFishing::inPond());
+    EXPECT_FALSE(showsBait(5) || showsBait(6)) << "ashore the row is gone";
+    EXPECT_FALSE(isShown("frame_dungeon.bottomUI.fishing_bg"));
+    EXPECT_TRUE(waitUntil([] { return Map::current->viewZoom == 1; })) << "the view's zoom goes back";
+}
+
+TEST_F(FishingJourneyCamp, ANetFromTheJettyHaulsFromTheSamePondInEnglish) {
+    arrive("en");
+    walkOntoTheJetty();
+    EXPECT_TRUE(showsText("Fish left: 10"));
+    shot("fishing_camp_jetty_en");
+    dropOnWater("flag_fishnet");
+    ASSERT_TRUE(game()) << "the net on the water opens the cast";
+    readLessons();
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Waiting); }, 20));
+    settle();
+    shot("fishing_camp_net_en");
+    tap(actionButton());
+    ASSERT_TRUE(waitUntil([this] { return isOpen("frame_fishnet_over"); }, 20));
+    settle();
+    shot("fishing_camp_net_over_en");
+    ASSERT_EQ(requests<proto::dungeon_fishnet>().size(), 1u);
+    EXPECT_EQ(requests<proto::dungeon_fishnet>().front().map_index, 0);
+    EXPECT_GE(fishTaken(), 1);
+    EXPECT_FALSE(InfoFishing::getHeadList().empty()) << "the haul's records came with the push";
+    tap("frame_fishnet_over.confirm_pb");
+    settle();
+    EXPECT_FALSE(game());
+}
+
+}
