@@ -1,5 +1,6 @@
 // The guild war's season seen from the war hall: enrolment by its ring, the state panel that follows the calendar
 // through every step, the peak zone's bracket with a bet and a decided match, and the guild's history.
+#include "app/my_app.h"
 #include "devtools/gwar/pop_gwar_test.h"
 #include "driver/game_fixture.h"
 #include "engine/director.h"
@@ -36,7 +37,17 @@ class GuildWarJourney : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // Before the first login, which would make the day's sign-ins that then open over the pictures.
+        quietSignIns(account());
         logIn();
+    }
+
+    /// Changes the language and builds the base's map again, as the settings do.
+    void speak(const std::string& lang) {
+        setLanguage(lang);
+        InfoUnion::enterMap(true);
+        awaitParty();
+        settle();
     }
 
     void setNow(double time) {
@@ -93,6 +104,21 @@ protected:
         settle();
     }
 
+    /// The panel stands whole within the view, and leaves the bar's buttons under it free to tap.
+    void expectPanelClear() {
+        const engine::Rect panel = find(kPanel + ".bg")->getScreenBox();
+        EXPECT_GE(panel.x, 0);
+        EXPECT_LE(panel.x + panel.width, engine::Director::viewSize().width);
+        for (const std::string button : {"bt_emoji", "bt_union", "bt_paygift", "bt_team", "bt_pet"}) {
+            const auto node = find("frame_dungeon.bottomUI." + button);
+            if (!node->isShown()) continue;
+            const engine::Rect box = node->getScreenBox();
+            const bool apart = box.x >= panel.x + panel.width || panel.x >= box.x + box.width ||
+                               box.y >= panel.y + panel.height || panel.y >= box.y + box.height;
+            EXPECT_TRUE(apart) << button;
+        }
+    }
+
     std::string stat() { return text(kPanel + ".flag_stat"); }
     std::string countdown() { return text(kPanel + ".flag_stat_time"); }
 };
@@ -125,6 +151,7 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     stepTo(moment(RT::UNION_WAR_ENROLL, 1) + 1);
     EXPECT_EQ(stat(), "第1轮比赛准备时间");
     EXPECT_FALSE(countdown().empty());
+    expectPanelClear();
     shot("guild_war_panel_setting");
     stepTo(moment(RT::UNION_WAR_ROUND_1, 0));
     EXPECT_EQ(stat(), "第1轮比赛等待开战");
@@ -239,7 +266,7 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     awaitParty();
     EXPECT_TRUE(InfoUnion::inMap());
 
-    setLanguage("en");
+    speak("en");
     reopenRing();
     shot("guild_war_ring_en");
     tap(kRing + ".button_3");
@@ -249,7 +276,7 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     settle();
     shot("guild_war_match_en");
     closeAll();
-    setLanguage("cn");
+    speak("cn");
 
     // After the season's end the panel counts to next month's enrolment, and the history lists the season.
     stepTo(moment(RT::UNION_WAR_END, 0) + 1);
@@ -263,7 +290,7 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
     EXPECT_TRUE(showsText("巅峰赛区"));
     shot("guild_war_history");
     closeAll();
-    setLanguage("en");
+    speak("en");
     reopenRing();
     tap(kRing + ".button_2");
     settle();
@@ -368,13 +395,11 @@ TEST_F(GuildWarJourney, TheWarScreensFitANarrowWindow) {
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"报名成功"});
     stepTo(moment(RT::UNION_WAR_ROUND_2, 0) + 60);
     for (const std::string lang : {"cn", "en"}) {
-        if (lang == "en") setLanguage("en");
+        if (lang == "en") speak("en");
         reopenRing();
         // The rank form is the wider one; it stays whole within the view.
         ASSERT_TRUE(find(kPanel).as<UILayout>()->getFlagByTag("flag_rank"));
-        const engine::Rect panel = find(kPanel + ".bg")->getScreenBox();
-        EXPECT_GE(panel.x, 0);
-        EXPECT_LE(panel.x + panel.width, engine::Director::viewSize().width);
+        expectPanelClear();
         shot("guild_war_ring_720_" + lang);
         tap(kRing + ".button_3");
         settle();
@@ -386,10 +411,10 @@ TEST_F(GuildWarJourney, TheWarScreensFitANarrowWindow) {
         shot("guild_war_bet_720_" + lang);
         closeAll();
     }
-    setLanguage("cn");
+    speak("cn");
     stepTo(moment(RT::UNION_WAR_END, 0) + 1);
     for (const std::string lang : {"cn", "en"}) {
-        if (lang == "en") setLanguage("en");
+        if (lang == "en") speak("en");
         reopenRing();
         tap(kRing + ".button_2");
         settle();
@@ -400,29 +425,23 @@ TEST_F(GuildWarJourney, TheWarScreensFitANarrowWindow) {
 }
 
 // The panel takes the rank from the server's record as it is: only 1 to 100 are named, and only from the setting of
-// the first round to the season's end.
+// the first round to the season's end; a guild the server gives no rank shows the plain form.
 TEST_F(GuildWarJourney, ThePanelNamesRanksFromOneToAHundredAndOnlyDuringTheRounds) {
     namespace STEP = InfoUnion::UNION_WAR_STEP;
     standInCamp();
     struct Case {
         int step;
-        std::int64_t rank;
+        std::optional<std::int64_t> rank;
         std::optional<std::string> shown;
     };
-    for (const Case& test : {Case{STEP::ROUND_SETTING, 1, "排名 1"},
-                             {STEP::ROUND_FIGHTING, 100, "排名 100"},
-                             {STEP::WAR_WATING_END, 101, "排名 100名以外"},
-                             {STEP::ROUND_WATING_START, 0, "排名 100名以外"},
-                             {STEP::ROUND_SETTING, -7, "排名 100名以外"},
-                             {STEP::ENROLL, 5, std::nullopt},
-                             {STEP::WAR_END, 5, std::nullopt}}) {
-        SCOPED_TRACE(testing::Message() << "step " << test.step << ", rank " << test.rank);
+    const auto check = [&](const Case& test) {
+        SCOPED_TRACE(testing::Message() << "step " << test.step << ", rank " << test.rank.value_or(-999));
         server().on<proto::union_war_check_season_enroll>([&](standin::Account&, const auto&, auto& reply) {
             reply.step = test.step;
             reply.season = 3;
             reply.round = 1;
             reply.enroll = 1;
-            reply.self_rank = test.rank;
+            if (test.rank) reply.self_rank = *test.rank;
         });
         InfoUnion::warCheckSeason();
         settle();
@@ -430,11 +449,30 @@ TEST_F(GuildWarJourney, ThePanelNamesRanksFromOneToAHundredAndOnlyDuringTheRound
         scene()->addChild(panel);
         settle();
         EXPECT_EQ(panel->getFlagByTag("flag_rank") != nullptr, test.shown.has_value());
+        EXPECT_EQ(panel->ui_title, test.shown ? "frame_union_war_info_rank" : "frame_union_war_info");
         if (test.shown) EXPECT_EQ(text("frame_union_war_info_rank.flag_rank"), *test.shown);
+        return panel;
+    };
+    for (const Case& test : {Case{STEP::ROUND_SETTING, 1, "排名 1"},
+                             {STEP::ROUND_FIGHTING, 100, "排名 100"},
+                             {STEP::WAR_WATING_END, 101, "排名 100名以外"},
+                             {STEP::ROUND_WATING_START, 0, "排名 100名以外"},
+                             {STEP::ROUND_SETTING, -7, "排名 100名以外"},
+                             {STEP::ROUND_FIGHTING, std::nullopt, std::nullopt},
+                             {STEP::ENROLL, 5, std::nullopt},
+                             {STEP::WAR_END, 5, std::nullopt}}) {
+        const auto panel = check(test);
         if (test.rank == 101) shot("guild_war_panel_rank_beyond");
         panel->removeFromParent();
         settle();
     }
+    setLanguage("en");
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
+    const auto panel = check({STEP::ROUND_SETTING, 2000, "Rank 100+"});
+    EXPECT_TRUE(showsNoChinese());
+    shot("guild_war_panel_rank_beyond_en");
 }
 
 // What the server sends may name guilds, jobs and buffs that nothing holds, leave records out or count past every

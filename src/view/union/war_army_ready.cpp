@@ -45,7 +45,7 @@ constexpr double kPopSeconds = 0.2;
 constexpr double kPopDelay = 0.1;
 constexpr double kMoveFrames = 10;
 constexpr double kLabelSize = 24;
-constexpr double kInfoLift = 526;
+constexpr double kInfoLift = 468;
 constexpr int kLineLength = static_cast<int>(GwarCore::RAW_ARR.size());
 
 /// The right and the step flag of ring buttons 2 to 4.
