@@ -49,7 +49,8 @@ void POP_spot::showGrowth() {
     const auto growth = InfoWild::getSpotGrowth(csv_.id());
     std::string desc = StringUtil::replaceAll(csv_.text("desc"), "\\n", "\n");
     if (!growth.hasGrowth) {
-        hide("growth");
+        // The row's text is drawn over the layout, not inside the row: it goes too.
+        for (const char* tag : {"growth", "flag_growth", "flag_growth_icon"}) hide(tag);
         auto& box = flag("flag_desc");
         box.y -= kDescGrowsBy;
         box.height += kDescGrowsBy;
