@@ -229,7 +229,12 @@ void passLayer(Account& account, const Row& abyss, std::int64_t score) {
 }
 
 void addAbyss(Server& server) {
-    server.answerWithState<proto::abyss_area_query, proto::abyssAreas>();
+    // The letters have no query of their own: they come with the areas at each login.
+    server.on<proto::abyss_area_query>([](Account& account, const auto&, auto& reply) {
+        const auto& letters = account.state<proto::abyssLetters>();
+        if (!letters.list->empty()) account.push(proto::abyss_call_sync{letters});
+        proto::merge(reply, account.state<proto::abyssAreas>());
+    });
     server.on<proto::abyss_area_gift_check>(startGifts);
     server.on<proto::abyss_area_neo_open>(openNeo);
     server.on<proto::abyss_area_first_average>(averageFirstScore);

@@ -4,6 +4,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "model/abyss/info_abyss_area.h"
+#include "model/abyss/info_abyss_call.h"
 #include "model/furnace/info_furnace.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
@@ -16,6 +17,7 @@
 #include "runtime/shader.h"
 #include "ui/alert.h"
 #include "view/abyss/abyss_entry.h"
+#include "view/abyss/frame_abyss_call.h"
 #include "view/abyss/frame_area_gift.h"
 #include "view/pay/frame_season_guide.h"
 #include "view/probup/frame_probup.h"
@@ -146,7 +148,7 @@ void FRAME_abyss::initUI() {
                    "flag_boss_neo", "bg_closed"},
                   kWideExtra);
         moveLeft({"stand_mask"}, kWideExtra / 2);
-        moveLeft({"flag_target"}, kWideExtra);
+        moveLeft({"flag_target", "bt_call", "redot_call"}, kWideExtra);
     }
     initLists();
     initBossPanels();
@@ -157,6 +159,8 @@ void FRAME_abyss::initUI() {
     gift_->setPosition(flag("flag_gift").x, flag("flag_gift").y);
     addChild(gift_, kListDepth);
     expose("giftUI", gift_);
+    button("bt_call", [] { FRAME_abyss_call::open(); });
+    refreshCallRedot();
     placeColumn();
 
     const auto& areas = areaList_->items();
@@ -168,6 +172,11 @@ void FRAME_abyss::initUI() {
 
 void FRAME_abyss::subscribe() {
     ManagerInfo::onDataChange(this, InfoOrder::kTopic, [this] { refreshGift(); });
+    ManagerInfo::onDataChange(this, InfoAbyssCall::kTopic, [this] { refreshCallRedot(); });
+}
+
+void FRAME_abyss::refreshCallRedot() {
+    show("redot_call", InfoAbyssCall::countRedot() > 0);
 }
 
 void FRAME_abyss::initLists() {

@@ -37,6 +37,7 @@ private:
     void showLayers(const Row& area);
     void showClosed(const Row& area);
     void refreshGift();
+    void refreshCallRedot();
     void openLayer(const Row& abyss, int position);
     static bool isBossShut(const Row& abyss);
 
