@@ -58,6 +58,7 @@ private:
 
     void useOnce() {
         require(saved().fin == 0, "dungeon_event_done");
+        requirePickLeft(account_, request_.map_index, event_->index);
         payCost();
         markFinished(account_, request_.map_index, event_->index);
         switch (row_.integer("type")) {

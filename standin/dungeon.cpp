@@ -424,8 +424,9 @@ proto::dungeonRun startStage(Account& account, int stageID, int stageType) {
 proto::dungeonRun moveOnToStage(Account& account, int stageID, int stageType, std::optional<int> mapsOf) {
     const int mapRow = mapsOf.value_or(stageID);
     require(static_cast<bool>(CsvParser::findCsvData("stage", mapRow)), "dungeon_closed");
-    openRun(account);
     proto::dungeonRun run;
+    // The shrines taken on the way go on with the party.
+    run.shrine = openRun(account).run->shrine;
     run.type = RunType::STAGE;
     run.dungeon_id = std::to_string(mapRow);
     run.stage_type = stageType;

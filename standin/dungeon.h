@@ -36,8 +36,11 @@ MapEventRef eventOf(Account& account, int mapIndex, int eventIndex, std::initial
 int maxDepthOf(Account& account, int mapIndex);
 /// What is kept of an event; it is added when it is first asked for.
 proto::savedEvent& savedEventOf(Account& account, int mapIndex, int eventIndex);
-/// A door counts the finished events that it is linked to.
+/// A door counts the finished events that it is linked to, and so does a selector, which lets the player pick only
+/// `num` of the shrines and rune stones linked to it.
 void markFinished(Account& account, int mapIndex, int eventIndex);
+/// Refuses an event linked to a selector that has counted all its picks.
+void requirePickLeft(Account& account, int mapIndex, int eventIndex);
 /// Refuses the report of a fight that is not this session's, or whose integrity digest is not the one it sealed.
 void checkBattleHash(Account& account, int mapIndex, const MapEvent& event, const Field<std::string>& hash,
                      const Field<std::string>& check);

@@ -312,6 +312,7 @@ void gather(Account& account, const proto::dungeon_get_gather& request, proto::e
 
 void takeShrine(Account& account, const proto::dungeon_get_shrine& request, proto::eventCompletion& reply) {
     const auto shrine = choose(account, request, "shrine");
+    requirePickLeft(account, request.map_index, request.event_index);
     proto::dungeonRun& run = openRun(account).run.edit();
     const auto luck = luckOf(account, EventDraws::shrineMirrorSkill(shrine.info));
     const Row row = CsvParser::getCsvData("shrine", EventDraws::shrineOf(shrine.info, shrine.seed, run.level, luck));
@@ -329,11 +330,20 @@ void removeShrine(Account& account, const proto::dungeon_shrine_remove& request,
 
 }
 
+void requirePickLeft(Account& account, int mapIndex, int eventIndex) {
+    const MapEventList events = eventsOf(account, mapIndex);
+    for (const Weak<MapEvent>& linked : checkedAt(events, eventIndex - 1)->link) {
+        if (linked->tag != "selector") continue;
+        const std::int64_t most = linked->parsedInfo()["num"].integer();
+        require(savedEventOf(account, mapIndex, linked->index).fin < most, "dungeon_no_pick_left");
+    }
+}
+
 void markFinished(Account& account, int mapIndex, int eventIndex) {
     savedEventOf(account, mapIndex, eventIndex).fin = 1;
     const MapEventList events = eventsOf(account, mapIndex);
     for (const Weak<MapEvent>& linked : checkedAt(events, eventIndex - 1)->link) {
-        if (linked->tag != "door") continue;
+        if (linked->tag != "door" && linked->tag != "selector") continue;
         const std::int64_t count = savedEventOf(account, mapIndex, linked->index).fin += 1;
         account.push(proto::dungeon_event_fin{.list = std::vector<proto::eventFin>{{linked->index, count}}});
     }

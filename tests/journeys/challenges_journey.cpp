@@ -1,16 +1,21 @@
 #include "driver/run_fixture.h"
+#include "model/bag/info_bag.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
 #include "model/maruka/info_maruka.h"
 #include "model/naraka/info_naraka.h"
+#include "net/err_code.h"
 #include "proto/core.h"
 #include "proto/dungeon.h"
 #include "proto/naraka.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
+#include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
@@ -284,6 +289,66 @@ TEST_P(ChallengesJourneyNaraka, ModesAtTheGateMakeTheBossHarderAndItsLastRewarde
     InfoMaruka::getReward(kNarakaMilestone, {});
     settle();
     EXPECT_TRUE(InfoMaruka::getDailyRewardAlready(kNarakaMilestone));
+}
+
+/// The court's event at that tile.
+MapEventRef courtEventAt(int x, int y) {
+    for (const char* tag : {"shrine", "chance"}) {
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray(tag)) {
+            if (event->ox == x && event->oy == y) return event;
+        }
+    }
+    return {};
+}
+
+TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneStonesToTheBoss) {
+    constexpr int kFrostRune = 310002;
+    const std::string lang = GetParam();
+    setLanguage(lang);
+    account().state<proto::abyssProgress>().abyss_max_layer = kNarakaLayer;
+    hireVeterans(30);
+    standInCamp();
+    walkUpTo(kAbyssGate);
+    tap("frame_dungeon.nav_abyss.button_4");
+    settle();
+    awaitMap([this] { tap("frame_naraka.enter_pb"); });
+    ASSERT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::NARAKA_PREPARE);
+    const auto tipOf = [](int picks) { return StringUtil::replace(getSrcText("选择{1}个神龛或符文石"), picks); };
+    const std::string tip = "frame_dungeon.mainUI.label_tip";
+    settle();
+    EXPECT_EQ(text(tip), tipOf(2));
+    shot("naraka_picks_" + lang);
+
+    walkUpTo(courtEventAt(6, 2));
+    hold(ringButton(), 3); // a shrine is prayed at before it is taken
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
+    settle();
+    EXPECT_EQ(text(tip), tipOf(1));
+    shot("naraka_picks_one_left_" + lang);
+
+    walkUpTo(courtEventAt(15, 2));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([] { return InfoBag::getItemNum(kFrostRune) == 1; })) << "the rune goes into the bag";
+    settle();
+    EXPECT_FALSE(isShown(tip)) << "no pick is left";
+    shot("naraka_picks_none_left_" + lang);
+
+    takeToasts();
+    walkUpTo(courtEventAt(6, 8));
+    hold(ringButton(), 3);
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains(ErrCode::getMsg("dungeon_no_pick_left"))) << "a third pick";
+    EXPECT_EQ(InfoDungeon::getShrineData().size(), 1U);
+    EXPECT_EQ(InfoDungeon::getEventInfo(courtEventAt(6, 8)->index)->fin, 0);
+    shot("naraka_picks_refused_" + lang);
+
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+    settle();
+    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+    EXPECT_EQ(InfoDungeon::getShrineData().size(), 1U) << "the shrine goes on with the party";
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {

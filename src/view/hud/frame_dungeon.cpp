@@ -245,6 +245,8 @@ void FRAME_dungeon::openNarakaPrepare() {
         if (times <= 0) return mainUI->removeLabelOnFlag("label_tip");
         mainUI->createLabelOnFlag("label_tip", StringUtil::replace(getSrcText("选择{1}个神龛或符文石"), times));
     };
-    notify::safeRegister(this, InfoDungeon::kEventFin.name, refreshTip);
+    notify::safeRegister(this, InfoDungeon::kEventFin, [selector, refreshTip](int index) {
+        if (index == selector->index) refreshTip();
+    });
     refreshTip();
 }
