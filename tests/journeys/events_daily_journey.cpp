@@ -75,6 +75,29 @@ TEST_F(EventsJourneyDaily, TheRowsCountTheDayAndAReachedMilestoneIsClaimedOnce) 
     settle();
 }
 
+TEST_F(EventsJourneyDaily, TheBoardAndTheTravellerCountFromTheStartAndAHiddenRowLeavesNoGap) {
+    openPage();
+    EXPECT_TRUE(isShown("frame_maruka.bg_kanban")) << "the notice board stands in every camp";
+    EXPECT_TRUE(isShown("frame_maruka.bg_travel")) << "and so does the traveller";
+    EXPECT_FALSE(isShown("frame_maruka.bg_arena")) << "the arena waits for its charter";
+
+    std::vector<engine::Rect> shown;
+    for (const char* tag : {"likes", "kanban", "travel", "arena", "tower", "naraka"}) {
+        const std::string row = fmt::format("frame_maruka.bg_{}", tag);
+        if (!isShown(row)) continue;
+        shown.push_back(find(row)->getScreenBox());
+        const engine::Rect count = find(fmt::format("frame_maruka.times_{}", tag))->getScreenBox();
+        EXPECT_GE(count.y, shown.back().y) << tag << "'s count stays in its row";
+        EXPECT_LE(count.y + count.height, shown.back().y + shown.back().height) << tag;
+    }
+    ASSERT_GE(shown.size(), 4u);
+    const double pitch = shown[1].y - shown[0].y;
+    for (size_t n = 1; n < shown.size(); ++n) EXPECT_DOUBLE_EQ(shown[n].y - shown[n - 1].y, pitch) << "row " << n;
+    EXPECT_EQ(InfoMaruka::getDailyProgress().total, static_cast<int>(shown.size()) - 1)
+        << "every shown row but the likes counts towards the day's points";
+    shot("daily_page_unbuilt_arena_cn");
+}
+
 TEST_F(EventsJourneyDaily, ARowWalksThePlayerToItsBuildingAndClosesThePage) {
     openPage();
     const MapPoint before = Player::current->position();

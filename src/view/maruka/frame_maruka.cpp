@@ -133,6 +133,9 @@ void FRAME_maruka::refreshDaily() {
         {"tower", static_cast<bool>(InfoFunction::checkFuncOpen(kTowerFeature)), used(tower.left(), tower.most)},
         {"naraka", static_cast<bool>(InfoFunction::checkFuncOpen(kNarakaFeature)), used(naraka.left, naraka.most)},
     };
+    std::vector<std::pair<std::string, bool>> rows;
+    for (const Line& line : lines) rows.emplace_back(line.tag, line.isShown);
+    stackRows(rows);
     for (const Line& line : lines) {
         const std::string tag = line.tag;
         show("bg_" + tag, line.isShown);
@@ -149,6 +152,24 @@ void FRAME_maruka::refreshDaily() {
     replaceLabelGroupOnFlag("flag_points", {{points, {.color = Style::font3}}, {most}});
     for (int n = 1; n <= kBarPoints; ++n) show(fmt::format("target_{}", n), points >= n);
     placeRewards(points);
+}
+
+void FRAME_maruka::stackRows(const std::vector<std::pair<std::string, bool>>& rows) {
+    if (rowPlaces_.empty()) {
+        for (const auto& [tag, shown] : rows)
+            rowPlaces_.push_back({component("bg_" + tag)->originalY, flag("times_" + tag).originalY});
+    }
+    size_t place = 0;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const auto& [tag, shown] = rows[row];
+        if (!shown) continue;
+        const RowPlace& taken = rowPlaces_[place++];
+        const auto box = component("bg_" + tag);
+        if (const auto title = getComponentByTag("title_" + tag))
+            title->setPositionY(title->getPosition().y - box->y + taken.boxY);
+        box->setPos(std::nullopt, taken.boxY);
+        flag("times_" + tag).y = taken.countY;
+    }
 }
 
 void FRAME_maruka::placeRewards(int points) {

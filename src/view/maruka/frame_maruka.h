@@ -2,6 +2,8 @@
 
 #include "ui/ui_base.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 /// The day at a glance: each daily activity's count against its quota, with a way to its building; the day's points
@@ -23,6 +25,8 @@ private:
     void refreshDaily();
     void refreshRedot();
     void placeRewards(int points);
+    /// Puts the shown rows in the first places of the column, in their order, so that a hidden row leaves no gap.
+    void stackRows(const std::vector<std::pair<std::string, bool>>& rows);
 
     /// Walks the player to the building of that tag on the camp, and closes the page; nothing else.
     void goBuilding(int tag);
@@ -30,4 +34,10 @@ private:
     void goTower();
 
     std::vector<Ref<UILayout>> rewardMarks_;
+    /// Each row's place as the layout built it, top first: its box, and its count's flag.
+    struct RowPlace {
+        double boxY = 0;
+        double countY = 0;
+    };
+    std::vector<RowPlace> rowPlaces_;
 };
