@@ -194,6 +194,31 @@ TEST_P(EventsJourney, ARebuildKeepsTheChosenActivityAndKind) {
     EXPECT_EQ(window()->shownPage()->uiClass, "FRAME_actv_main");
 }
 
+TEST_P(EventsJourney, AKindWithoutAPageKeepsItsTabAndSaysSo) {
+    constexpr int kUnknownKind = 42;
+    serverOptions.liveEvents = false;
+    standin::putActivity(server(), activity(5), {kUnknownKind, ACTV_TYPE::probup});
+    standInCamp();
+    push(proto::probup_sync{.list = std::vector<proto::probupEntry>{{.actv_id = 5, .id = 1, .open = 1}}});
+    settle();
+    openFromHud();
+    ASSERT_TRUE(hasTab(5, kUnknownKind));
+    EXPECT_TRUE(hasTab(5, ACTV_TYPE::probup)) << "the kinds it knows are there as ever";
+    EXPECT_FALSE(isShown("frame_actv.unknown_page")) << "the main page shows";
+    tap(tabOf(5, kUnknownKind) + ".unselected");
+    settle();
+    EXPECT_EQ(chosen(), std::make_pair(5, kUnknownKind));
+    EXPECT_TRUE(isShown("frame_actv.unknown_page"));
+    EXPECT_TRUE(showsText(GetParam() == "en" ? "This page cannot be shown for now" : "这个页面暂时无法显示"));
+    EXPECT_FALSE(window()->shownPage()) << "no other kind's page stands over it";
+    shots("actv_unknown_kind");
+
+    tap(tabOf(5, ACTV_TYPE::probup) + ".unselected");
+    settle();
+    EXPECT_FALSE(isShown("frame_actv.unknown_page"));
+    EXPECT_EQ(window()->shownPage()->uiClass, "FRAME_probup_campaign");
+}
+
 TEST_P(EventsJourney, AMonsterHuntCountsOnlyTodaysHunts) {
     const auto now = static_cast<std::int64_t>(server().now());
     account().state<proto::actvMonsterState>().list = std::vector<proto::actvMonsterCount>{

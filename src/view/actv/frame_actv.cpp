@@ -7,12 +7,12 @@
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
-#include "runtime/pic_loader.h"
 #include "runtime/time.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "ui/text_area.h"
+#include "view/actv/actv_picture.h"
 #include "view/common/tab_list.h"
 #include "world/map/camp_utils.h"
 
@@ -30,6 +30,10 @@ constexpr int kPageDepth = 1100;
 constexpr double kTimeBgMargin = 10;
 constexpr double kTimeSize = 20;
 constexpr double kPreviewSpace = 3;
+
+bool isKnownKind(int type) {
+    return std::ranges::any_of(ActvPages::subTabs(), [type](const ActvSubTab& kind) { return kind.type == type; });
+}
 
 bool sameTab(const ActvTab& a, const ActvTab& b) {
     return a.data.actv_id == b.data.actv_id && a.type == b.type;
@@ -89,6 +93,12 @@ std::vector<ActvTab> FRAME_actv::getList() {
                         .data = {.actv_id = id, .actv_type = kind.actvType}};
             if (kind.countRedot) tab.countRedot = [count = kind.countRedot, id] { return count(id); };
             tabs.push_back(std::move(tab));
+        }
+        // A kind that this client has no page for keeps a tab, whose page says that it cannot be shown. The
+        // festival shows through the main page.
+        for (const int type : InfoActv::getBindTypes(id)) {
+            if (type <= 0 || type == ACTV_TYPE::festival || isKnownKind(type)) continue;
+            tabs.push_back({.type = type, .label = getSrcText("其他内容"), .data = {.actv_id = id}});
         }
     }
     return tabs;
@@ -239,15 +249,8 @@ std::optional<int> FRAME_actv_main::openFestival() const {
 }
 
 void FRAME_actv_main::showPicture() {
-    hide("pic_mask");
-    removePicOnFlag("pic_mask");
-    pictureURL_ = data_.record ? Localization::getTextByLang(*data_.record->page) : std::string();
-    if (pictureURL_.empty()) return;
-    PicLoader::load(pictureURL_, safeFunc([this, url = pictureURL_](const std::string& path) {
-                        if (url != pictureURL_) return;
-                        show("pic_mask");
-                        createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE, UILayout::kLabelDepth - 1);
-                    }));
+    const std::string url = data_.record ? Localization::getTextByLang(*data_.record->page) : std::string();
+    ActvPicture::show(*this, url, {.depth = UILayout::kLabelDepth - 1});
 }
 
 void FRAME_actv_main::showTimes() {

@@ -79,8 +79,6 @@ private:
     std::optional<int> openFestival() const;
 
     ActvTabData data_;
-    /// The address whose picture is awaited; a picture of another one comes too late and is dropped.
-    std::string pictureURL_;
 };
 
 /// The activity's title and description.

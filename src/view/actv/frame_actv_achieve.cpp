@@ -8,12 +8,12 @@
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
-#include "runtime/pic_loader.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
 #include "ui/style.h"
 #include "ui/ui_manager.h"
+#include "view/actv/actv_picture.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
 
@@ -55,7 +55,6 @@ private:
     struct Made {
         bool bar = false;
         std::vector<Ref<DropSlot>> rewards;
-        std::string pictureUrl;
     };
 
     std::string getCellName(int index) override {
@@ -93,28 +92,12 @@ private:
             x += box.height + kSlotGap;
         }
         ui.expose("rewards", made.rewards);
-        showPicture(ui, made);
+        ActvPicture::show(ui, ActvPicture::pageURL(actvID_), {.opacity = kPictureOpacity});
         const bool claimed = InfoActvAchieve::rewardAlready(actvID_, actvType_);
         const bool ready = InfoActvAchieve::rewardReady(actvID_, actvType_);
         ui.show("label_already", claimed);
         ui.show("bt_get", !claimed && ready);
         ui.show("bt_get_disabled", !claimed && !ready);
-    }
-
-    /// The activity's picture, faint; one that comes after the cell has turned to another activity is dropped.
-    void showPicture(UILayout& ui, Made& made) {
-        const auto record = InfoActv::get(actvID_);
-        const std::string url = record ? Localization::getTextByLang(*record->page) : std::string();
-        if (url == made.pictureUrl) return;
-        made.pictureUrl = url;
-        ui.hide("pic_mask");
-        if (url.empty()) return;
-        PicLoader::load(url, notify::safeFunc(&ui, [&ui, url](const std::string& path) {
-                            if (ui.attachment<Made>().pictureUrl != url) return;
-                            ui.show("pic_mask");
-                            const auto picture = ui.createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE);
-                            if (picture) picture->setOpacity(kPictureOpacity);
-                        }));
     }
 
     int actvID_ = 0;

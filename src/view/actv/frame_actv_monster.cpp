@@ -5,9 +5,9 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
-#include "runtime/pic_loader.h"
 #include "ui/list_of.h"
 #include "ui/style.h"
+#include "view/actv/actv_picture.h"
 #include "view/common/figures.h"
 #include "world/unit/monster.h"
 
@@ -19,7 +19,6 @@ constexpr double kHeadHeight = 110;
 constexpr double kMonsterHeight = 150;
 constexpr double kSpace = 5;
 constexpr double kMostScale = 2;
-constexpr double kFaint = 128;
 constexpr const char* kIdle = "idle";
 
 using Head = ActvMonsterHead;
@@ -39,8 +38,6 @@ public:
 private:
     struct Made {
         Ref<engine::Node> figure;
-        /// The address that the head cell waits for.
-        std::string pictureURL;
     };
 
     std::string getCellName(int index) override {
@@ -55,7 +52,7 @@ private:
         Made& made = ui.attachment<Made>();
         if (made.figure) made.figure->removeFromParent();
         made.figure = nullptr;
-        if (std::holds_alternative<Head>(row)) return showHead(ui, made);
+        if (std::holds_alternative<Head>(row)) return showHead(ui);
         showMonster(ui, made, std::get<InfoActvMonster::Hunt>(row));
     }
 
@@ -63,25 +60,10 @@ private:
         Made& made = ui.attachment<Made>();
         if (made.figure) made.figure->removeFromParent();
         made.figure = nullptr;
-        made.pictureURL.clear();
+        ActvPicture::forget(ui);
     }
 
-    void showHead(UILayout& ui, Made& made) const {
-        ui.hide("pic_mask");
-        ui.removePicOnFlag("pic_mask");
-        const Ref<const proto::actvData> record = InfoActv::get(actvID_);
-        made.pictureURL = record ? Localization::getTextByLang(*record->page) : std::string();
-        if (made.pictureURL.empty()) return;
-        // The cell may show another activity, or another list's row, by the time the picture comes.
-        PicLoader::load(made.pictureURL,
-                        notify::safeFunc(&ui, [ui = &ui, url = made.pictureURL](const std::string& path) {
-                            if (ui->attachment<Made>().pictureURL != url) return;
-                            ui->show("pic_mask");
-                            const auto picture =
-                                ui->createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE, UILayout::kLabelDepth - 1);
-                            picture->setOpacity(kFaint);
-                        }));
-    }
+    void showHead(UILayout& ui) const { ActvPicture::showHead(ui, actvID_); }
 
     static void showMonster(UILayout& ui, Made& made, const InfoActvMonster::Hunt& hunt) {
         const int id = static_cast<int>(*hunt.entry.id);

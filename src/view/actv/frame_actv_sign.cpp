@@ -6,12 +6,12 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
-#include "runtime/pic_loader.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "view/actv/actv_picture.h"
 #include "view/common/drop_slot.h"
 #include "view/common/item_lists.h"
 #include "view/common/pop_reward.h"
@@ -119,17 +119,11 @@ void FRAME_actv_sign::refresh() {
     list_->setItems(InfoActvRecord::getAwardList(actvID_), true);
 }
 
-/// A picture that comes after the page has turned to another activity is dropped.
+/// The sign-in's own picture; one that comes after the page has turned to another activity is dropped.
 void FRAME_actv_sign::showPicture() {
-    hide("pic_mask");
     const InfoActvRecord::Record record = InfoActvRecord::getData(actvID_);
-    pictureUrl_ = record ? Localization::getTextByLang(*record->pic) : std::string();
-    if (pictureUrl_.empty()) return;
-    PicLoader::load(pictureUrl_, safeFunc([this, url = pictureUrl_](const std::string& path) {
-                        if (url != pictureUrl_) return;
-                        show("pic_mask");
-                        createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE, UILayout::kLabelDepth - 1);
-                    }));
+    const std::string url = record ? Localization::getTextByLang(*record->pic) : std::string();
+    ActvPicture::show(*this, url, {.depth = UILayout::kLabelDepth - 1});
 }
 
 void FRAME_actv_sign::onDay(int day, const InfoActvRecord::DayAward& award) {

@@ -25,7 +25,6 @@ private:
 
     int actvID_;
     Ref<LIST_sign_week> list_;
-    std::string pictureUrl_;
 };
 
 /// Makes up a missed day for its price.

@@ -5,11 +5,11 @@
 #include "model/drop/drop_manager.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
-#include "runtime/pic_loader.h"
 #include "runtime/string_util.h"
 #include "ui/alert.h"
 #include "ui/list_of.h"
 #include "ui/ui_manager.h"
+#include "view/actv/actv_picture.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
 
@@ -24,7 +24,6 @@ constexpr double kListEnds = 5;
 constexpr double kSlotGap = 10;
 /// "amount_bg" reaches this far beyond the total's label.
 constexpr double kAmountRoom = 152;
-constexpr double kPictureOpacity = 60;
 constexpr double kCent = 100;
 
 struct Header {};
@@ -53,7 +52,6 @@ public:
 private:
     struct Made {
         std::vector<Ref<DropSlot>> rewards;
-        std::string pictureUrl;
     };
 
     std::string getCellName(int index) override {
@@ -62,7 +60,7 @@ private:
 
     void onCellInit(UILayout& ui, const Item& item, int index) override {
         auto& made = ui.attachment<Made>();
-        if (std::holds_alternative<Header>(item)) return showHeader(ui, made);
+        if (std::holds_alternative<Header>(item)) return showHeader(ui);
         const auto& gift = std::get<proto::chargeGift>(item);
         for (const auto& slot : std::exchange(made.rewards, {})) slot->removeFromParent();
         const engine::Rect box = ui.flag("flag_reward").rect();
@@ -84,30 +82,18 @@ private:
         ui.show("bt_get_disabled", !claimed && !earned);
     }
 
-    void showHeader(UILayout& ui, Made& made) {
+    void showHeader(UILayout& ui) const {
         const auto label = ui.replaceLabelOnFlag("flag_amount", {amountText(InfoCharge::getTotalPay100(actvID_))});
         if (label) {
             const auto back = ui.component("amount_bg");
             back->setContentSize({label->getContentSize().width + kAmountRoom, back->getContentSize().height});
         }
         if (!InfoCharge::checkOpening(actvID_)) {
-            made.pictureUrl.clear();
-            ui.hide("pic_mask");
+            ActvPicture::show(ui, "");
             ui.removeLabelOnFlag("flag_time_start");
             return;
         }
-        const auto record = InfoActv::get(actvID_);
-        const std::string url = record ? Localization::getTextByLang(*record->page) : std::string();
-        if (url == made.pictureUrl) return;
-        made.pictureUrl = url;
-        ui.hide("pic_mask");
-        if (url.empty()) return;
-        PicLoader::load(url, notify::safeFunc(&ui, [&ui, url](const std::string& path) {
-                            if (ui.attachment<Made>().pictureUrl != url) return;
-                            ui.show("pic_mask");
-                            const auto picture = ui.createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE);
-                            if (picture) picture->setOpacity(kPictureOpacity);
-                        }));
+        ActvPicture::showHead(ui, actvID_);
     }
 
     int actvID_ = 0;

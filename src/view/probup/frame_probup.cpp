@@ -3,9 +3,9 @@
 #include "model/actv/info_actv.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
-#include "runtime/pic_loader.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "view/actv/actv_picture.h"
 
 #include <variant>
 
@@ -16,7 +16,6 @@ namespace {
 constexpr double kHeadHeight = 110;
 constexpr double kEntryHeight = 70;
 constexpr double kSpace = 5;
-constexpr double kFaint = 128;
 constexpr int kBadgeDepth = 1200;
 
 /// The cell before the raises, with the activity's picture.
@@ -43,11 +42,6 @@ public:
     void setActvID(int actvID) { actvID_ = actvID; }
 
 private:
-    /// The address that the head cell waits for.
-    struct Awaited {
-        std::string url;
-    };
-
     std::string getCellName(int index) override {
         return std::holds_alternative<Head>(getData(index)) ? "cell_probup_first" : "cell_probup";
     }
@@ -62,22 +56,10 @@ private:
             ui.createLabelOnFlag("flag_open", levelWord(entry->open), {.noLocal = true});
             return;
         }
-        ui.hide("pic_mask");
-        ui.removePicOnFlag("pic_mask");
-        const Ref<const proto::actvData> record = InfoActv::get(actvID_);
-        std::string& awaited = ui.attachment<Awaited>().url;
-        awaited = record ? Localization::getTextByLang(*record->page) : std::string();
-        if (awaited.empty()) return;
-        // The cell may show another activity's head by the time the picture comes.
-        PicLoader::load(
-            awaited, notify::safeFunc(&ui, [ui = &ui, url = awaited](const std::string& path) {
-                if (ui->attachment<Awaited>().url != url) return;
-                ui->show("pic_mask");
-                ui->createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE, UILayout::kLabelDepth - 1)->setOpacity(kFaint);
-            }));
+        ActvPicture::showHead(ui, actvID_);
     }
 
-    void onCellRemove(UILayout& ui, const ProbupRow&, int) override { ui.attachment<Awaited>().url.clear(); }
+    void onCellRemove(UILayout& ui, const ProbupRow&, int) override { ActvPicture::forget(ui); }
 
     int actvID_ = 0;
 };
