@@ -14,6 +14,7 @@
 #include "standin/frame/client.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/probup.h"
 
 #include <algorithm>
 
@@ -27,9 +28,12 @@ constexpr std::int64_t kWorldRecord = 3;
 constexpr int kLightest = 50;
 constexpr int kHeaviest = 300;
 constexpr int kMostInNet = 3;
-/// How often each quality of fish bites, from 1 up; a better bait doubles the chance of the rarer three.
+/// How often each quality of fish bites, from 1 up; a better bait doubles the chance of the rarer three, and a raise
+/// of the world's and fishing's finds makes them bite its value in percent more often.
 constexpr std::array<int, 5> kBiteWeights{40, 30, 18, 9, 3};
 constexpr int kRareQuality = 3;
+constexpr int kFindsRaise = 9;
+constexpr std::int64_t kPercent = 100;
 
 proto::fishingAccount& own(Account& account) {
     return account.state<proto::fishingAccount>();
@@ -120,11 +124,14 @@ int qualityOf(const Row& fish) {
 }
 
 Row drawFish(Account& account, bool isRareBait) {
-    std::vector<std::pair<Row, int>> weighted;
-    int total = 0;
+    const std::int64_t raise = raiseOf(account, kFindsRaise);
+    std::vector<std::pair<Row, std::int64_t>> weighted;
+    std::int64_t total = 0;
     for (const Row& fish : CsvParser::getCsvList("fishing_fish")) {
         const int quality = std::clamp(qualityOf(fish), 1, static_cast<int>(kBiteWeights.size()));
-        const int weight = kBiteWeights.at(quality - 1) * (isRareBait && quality >= kRareQuality ? 2 : 1);
+        const bool isRare = quality >= kRareQuality;
+        const std::int64_t weight =
+            kBiteWeights.at(quality - 1) * (isRareBait && isRare ? 2 : 1) * (kPercent + (isRare ? raise : 0));
         weighted.emplace_back(fish, weight);
         total += weight;
     }

@@ -1,5 +1,6 @@
 // The heroes' journeys: one per destination, paid from a daily budget of hours, and on their return a roll for each
-// reward that the destination shows, at the chance that its heroes' qualities give, and exp for the heroes.
+// reward that the destination shows, at the chance that its heroes' qualities give and a raise of great dispatch
+// results adds to, and exp for the heroes.
 
 #include "proto/travel.h"
 #include "runtime/csv_parser.h"
@@ -10,6 +11,7 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/probup.h"
 
 #include <algorithm>
 
@@ -18,6 +20,8 @@ namespace {
 
 constexpr std::int64_t kHour = 3600;
 constexpr int kPercent = 100;
+/// Its value is percentage points on each reward's chance.
+constexpr int kGreatResultsRaise = 6;
 
 proto::travelState& stateOf(Account& account) {
     auto& state = account.state<proto::travelState>();
@@ -94,6 +98,7 @@ std::vector<ItemCount> rollRewards(Account& account, const Row& row, const proto
             const std::size_t at = static_cast<std::size_t>(heroOf(account, entry.hero[h]).quality + 1);
             if (at < parts.size()) chance += toNumber(parts[at]).value_or(0);
         }
+        chance += static_cast<double>(raiseOf(account, kGreatResultsRaise));
         if (account.server().roll(1, kPercent) <= chance) {
             const std::int64_t num = row.integer(fmt::format("reward_num{}", n));
             won.push_back({static_cast<int>(row.integer(fmt::format("show_reward{}", n))), num > 0 ? num : 1});

@@ -1,5 +1,5 @@
 // The wild map: the stars cleared at each spot, the battles of the next star, and the hourly growth that the cleared
-// stars add to the growth items.
+// stars add to the growth items, which a raise of the world's finds lifts by its value in percent while it lasts.
 
 #include "standin/wild.h"
 
@@ -12,6 +12,7 @@
 #include "standin/first_achieve.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/probup.h"
 #include "standin/td.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ namespace standin {
 namespace {
 
 constexpr int kGrowthColumns = 4;
+constexpr int kFindsRaise = 9;
+constexpr std::int64_t kPercent = 100;
 
 proto::wildSpot& spotOf(Account& account, std::int64_t spotID) {
     auto& list = account.state<proto::wildInfo>().list.edit();
@@ -35,7 +38,7 @@ std::int64_t clearedAt(Account& account, std::int64_t spotID) {
     return found == list.end() ? 0 : *found->star;
 }
 
-/// Sets each growth item's hourly growth to what the cleared stars of every spot add up to.
+/// Sets each growth item's hourly growth to what the cleared stars of every spot add up to, raised.
 void checkGrowth(Account& account) {
     std::map<int, std::int64_t> perHour;
     for (const int item : GameConfig::item_growth_list) perHour[item] = 0;
@@ -46,7 +49,8 @@ void checkGrowth(Account& account) {
                 perHour[star.integer({"growth_id_", i})] += star.integer({"growth_num_", i});
         }
     }
-    for (const auto& [item, growth] : perHour) setGrowth(account, item, growth);
+    const std::int64_t raise = raiseOf(account, kFindsRaise);
+    for (const auto& [item, growth] : perHour) setGrowth(account, item, growth * (kPercent + raise) / kPercent);
 }
 
 void battle(Account& account, const proto::wild_spot_battle& request, proto::wild_spot_battle::Reply& reply) {
