@@ -6,6 +6,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/string_util.h"
+#include "standin/drop.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
@@ -110,6 +111,10 @@ void draw(Account& account, const proto::gacha_gacha& request, proto::gacha_gach
         moveScore(account, drawGroup, odds);
         if (odds.isSet("hero_recipe")) {
             reply.heros.edit().push_back(addHero(account, rollHero(account, odds.integer("hero_recipe"))));
+            continue;
+        }
+        if (odds.isSet("card_id")) {
+            reply.goods.edit().push_back(grantPiece(account, DropType::CARD, odds.integer("card_id")));
             continue;
         }
         for (const auto& reward : grant(account, {{odds.integer("item_id"), odds.integer64("item_num")}})) {

@@ -82,7 +82,9 @@ std::vector<std::int64_t> rowWeights(const std::vector<Row>& rows) {
     return weights;
 }
 
+/// The quality of what an odds row gives: a card's own, or its item's.
 int itemQuality(const Row& odds) {
+    if (odds.isSet("card_id")) return CsvParser::getCsvData("card", odds.integer("card_id")).integer("quality", 1);
     return CsvParser::getCsvData("item", odds.integer("item_id")).integer("quality", 1);
 }
 
@@ -133,6 +135,7 @@ void gachaTest(Account& account, const proto::gm_gacha_test& request, proto::gm_
     const std::vector<Row> rows = oddsOf(drawGroup);
     const std::int64_t perPull = std::max<std::int64_t>(1, option.integer64("times"));
     std::map<int, Hits> hits;
+    std::map<std::int64_t, std::int64_t> cards;
     std::int64_t drawn = 0;
     for (std::int64_t pull = 0; pull < request.loop; ++pull) {
         for (std::int64_t n = 0; n < perPull; ++n) {
@@ -142,6 +145,7 @@ void gachaTest(Account& account, const proto::gm_gacha_test& request, proto::gm_
             of.times += 1;
             of.gaps.push_back(drawn - of.last);
             of.last = drawn;
+            if (one.odds.isSet("card_id")) cards[one.odds.integer64("card_id")] += 1;
             moveScore(account, drawGroup, one.odds);
         }
     }
@@ -150,8 +154,8 @@ void gachaTest(Account& account, const proto::gm_gacha_test& request, proto::gm_
         reply.results.edit().push_back(
             {.id = quality, .times = of.times, .variance = std::llround(varianceOf(of.gaps) * kVarianceScale)});
     }
-    // The stall gives no cards, so no card is counted.
-    reply.card_result = std::vector<proto::gmCardCount>{};
+    std::vector<proto::gmCardCount>& tally = reply.card_result.edit();
+    for (const auto& [card, num] : cards) tally.push_back({.id = card, .num = num});
 }
 
 /// Each test starts from an empty meter.

@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <regex>
+
 namespace {
 
 using testing::ElementsAre;
@@ -19,6 +21,28 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr int kLongestField = 12;
+
+/// The printed tally of the cards of a gacha test: a total, then a line for each card, the rarest first. The stall
+/// gives a cave rat card 4 times in 106 and a bat card 2 times.
+void expectCardTally(const std::string& printed) {
+    const std::regex heading("= 抽卡测试 = 总数:(\\d+)\n");
+    const std::regex line("id:(\\d+)\tname:([^\t]*)\t数量:(\\d+)\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(printed, match, heading)) << printed;
+    const int total = std::stoi(match[1]);
+    std::string rest = match.suffix();
+    std::vector<std::pair<std::string, int>> cards;
+    while (std::regex_search(rest, match, line)) {
+        cards.emplace_back(match[2], std::stoi(match[3]));
+        rest = match.suffix();
+    }
+    ASSERT_EQ(cards.size(), 2U) << printed;
+    EXPECT_EQ(cards[0].first, "蝙蝠卡");
+    EXPECT_EQ(cards[1].first, "洞鼠卡");
+    EXPECT_LE(cards[0].second, cards[1].second) << "fewest first";
+    EXPECT_EQ(cards[0].second + cards[1].second, total);
+    EXPECT_GT(cards[0].second, 0);
+}
 
 /// The statistical testers, opened from the console of a developer build against a stand-in that runs their tests.
 class DevtoolsJourneyTesters : public GameFixture {
@@ -190,17 +214,22 @@ TEST_F(DevtoolsJourneyTesters, TheDropTestRefusesWhatIsNoNumberChartsTheQualitie
 TEST_F(DevtoolsJourneyTesters, TheGachaTestChartsAnOptionAndItsApproximationMovesTheWeightsTowardsTheTargets) {
     const auto test = openTester<POP_gacha_test>("gachatest");
     ASSERT_TRUE(test);
+    EXPECT_EQ(test->getEditBoxByTag("eb_gacha_id")->getText(), "1") << "the stall's first option";
+    fill("pop_gacha_test.eb_gacha_id", "1002");
     tap("pop_gacha_test.bt_test");
     EXPECT_THAT(takeToasts(), ElementsAre("抽卡id不对")) << "the pack has no option 1002";
     EXPECT_TRUE(requests<proto::gm_gacha_test>().empty());
 
     fill("pop_gacha_test.eb_gacha_id", "1");
     fill("pop_gacha_test.eb_loop", "4000");
+    testing::internal::CaptureStdout();
     tap("pop_gacha_test.bt_test");
     settle();
+    const std::string tally = testing::internal::GetCapturedStdout();
     EXPECT_THAT(requestNames(), testing::IsSupersetOf({"gm_gacha_test_clear", "gm_gacha_test"}));
     ASSERT_EQ(test->results().size(), 1U);
     EXPECT_FALSE(requests<proto::gm_gacha_test>()[0].weight_arr.has());
+    expectCardTally(tally);
     EXPECT_THAT(text("pop_gacha_test.v_4"), StartsWith("方差:"));
     EXPECT_THAT(text("pop_gacha_test.v_4"), HasSubstr("，修正方差:"));
 

@@ -43,7 +43,9 @@ Ref<POP_gacha_test> POP_gacha_test::open() {
 POP_gacha_test::POP_gacha_test() : QualityTest("pop_gacha_test") {}
 
 void POP_gacha_test::initUI() {
-    createEditBoxOnComponent("eb_gacha_id")->setText("1002");
+    // The first option of the stall, so that a test runs as it opens.
+    const std::vector<Row> options = CsvParser::getCsvList("gacha");
+    createEditBoxOnComponent("eb_gacha_id")->setText(options.empty() ? "" : std::to_string(options.front().id()));
     createEditBoxOnComponent("eb_loop")->setText("1000");
     createEditBoxOnComponent("eb_adj")->setText("100");
     QualityTest::initUI();

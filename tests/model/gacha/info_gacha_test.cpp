@@ -1,8 +1,10 @@
 #include "driver/game_fixture.h"
+#include "model/card/info_card.h"
 #include "model/gacha/info_gacha.h"
 #include "model/item/info_item.h"
 #include "model/shop/shop_provider.h"
 #include "proto/gacha.h"
+#include "rules/drop_type.h"
 #include "standin/item.h"
 
 #include <gmock/gmock.h>
@@ -98,6 +100,24 @@ TEST_F(GachaModel, AFilledUpTenDrawPaysTheMissingTicketsInDiamondsAndMovesTheSco
     ASSERT_THAT(*drawn->converts, testing::SizeIs(1));
     EXPECT_EQ(drawn->converts->front().item_num, 10);
     EXPECT_EQ(InfoGacha::getScore(1), record().score_group->front().score) << "the push came before the reply";
+}
+
+TEST_F(GachaModel, TheStallAlsoGivesCardsThatJoinTheCardStore) {
+    // A card comes 6 times in 106; two hundred draws bring one but for a chance of about 1 in 100,000.
+    constexpr int kDraws = 20;
+    standin::grant(account(), {{kTicket, 10 * kDraws}});
+    logIn();
+    std::vector<proto::serverReward> cards;
+    for (int draw = 0; draw < kDraws && cards.empty(); ++draw) {
+        InfoGacha::gacha(kTen, InfoGacha::COST, [&cards](const auto& reply) {
+            for (const auto& good : *reply.goods)
+                if (good.type == DropType::CARD) cards.push_back(good);
+        });
+        settle();
+    }
+    ASSERT_FALSE(cards.empty());
+    const CardRef card = InfoCard::getCardInfo(*cards.front().card_id);
+    EXPECT_THAT(card->base_id.get(), testing::AnyOf(5001, 5003)) << "a kind that the stall's odds name";
 }
 
 TEST_F(GachaModel, ARefusedDrawChangesNothingAndPassesTheError) {
