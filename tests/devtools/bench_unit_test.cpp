@@ -4,6 +4,7 @@
 #include "proto/gm.h"
 #include "proto/login.h"
 #include "proto/online.h"
+#include "proto/tavern.h"
 #include "runtime/config.h"
 
 #include <gmock/gmock.h>
@@ -47,6 +48,28 @@ TEST_F(BenchPlayer, ARefusedAbyssStepRunsAgainFiveSecondsLaterAndThePlayerGoesOn
     EXPECT_EQ(account->state<proto::abyssProgress>().abyss_max_layer, *requests<proto::gm_set_abyss>()[1].max_layer);
 }
 
+TEST_F(BenchPlayer, ATavernWithoutAnUnhiredOfferIsRefreshedUntilItOffersAgainAndThePlayerHiresItsThree) {
+    // A new account's offers are all taken, and the first refresh leaves them so.
+    server().onNewAccount([](standin::Account& account) {
+        for (auto& offer : account.state<proto::tavernInfo>().list.edit()) offer.hired = 1;
+    });
+    int refreshes = 0;
+    server().on<proto::gm_refresh_tavern>([&refreshes](standin::Account& account, const auto&, auto&) {
+        if (++refreshes < 2) return;
+        for (auto& offer : account.state<proto::tavernInfo>().list.edit()) offer.hired = 0;
+    });
+    BenchUnit player("Tavern", 1, {}, {});
+    play(player, 4);
+    ASSERT_TRUE(player.isHeroReady());
+    std::vector<std::string> tavern;
+    for (const std::string& name : requestNames()) {
+        if (name.starts_with("tavern_") || name == "gm_refresh_tavern") tavern.push_back(name);
+    }
+    EXPECT_THAT(tavern, testing::ElementsAre("tavern_query", "gm_refresh_tavern", "tavern_query", "gm_refresh_tavern",
+                                             "tavern_query", "tavern_hire", "tavern_query", "tavern_hire",
+                                             "tavern_query", "tavern_hire"));
+}
+
 TEST_F(BenchPlayer, ARunStartedAgainSignsInToTheAccountsThatItMadeAndTheirHeroesCountAtOnce) {
     {
         BenchUnit first("Again", 1, {}, {});
@@ -86,6 +109,27 @@ protected:
         return requests<M>().size();
     }
 };
+
+TEST_F(BenchPlayerByCentre, ALoginRefusedAtTheCentreIsTriedAgainFiveSecondsLater) {
+    const auto commands = [this] {
+        std::vector<std::string> sent;
+        for (const auto& request : webRequests()) sent.push_back(request.fields["cmd"].text());
+        return sent;
+    };
+    server().web().answerNext("auth_login", {.body = R"({"err":"login_fail_password"})"});
+    server().web().answerNext("auth_register", {.body = R"({"err":"login_fail_password"})"});
+    BenchUnit player("Refused", 1, {}, {});
+    play(player, 4);
+    EXPECT_THAT(commands(), testing::ElementsAre("auth_login", "auth_register"));
+    EXPECT_FALSE(player.isLoginReady());
+    EXPECT_EQ(sent<proto::auth_login_gate>(), 0U);
+    play(player, 4);
+    EXPECT_THAT(commands(), testing::ElementsAre("auth_login", "auth_register", "auth_login", "auth_register"))
+        << "once more after five seconds, and the account is made";
+    play(player, 2);
+    EXPECT_TRUE(player.isLoginReady());
+    EXPECT_EQ(sent<proto::auth_login_gate>(), 1U);
+}
 
 TEST_F(BenchPlayerByCentre, APlayerRegistersAtTheCentreAndAfterALostLineLogsInAgainAndWalksOnWithoutEnteringAgain) {
     BenchEventMap events;

@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "proto/login.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/global.h"
@@ -196,6 +197,43 @@ TEST_F(DevtoolsJourneyBench, TheSetupKeepsItsChoicesAndARunPausesWithoutABurst) 
         EXPECT_THAT(block, HasSubstr("Camp walks times:"));
     }
     shot("benchmark_run_en");
+}
+
+}
+
+namespace {
+
+/// Settings of a run under which no player is ever made.
+struct IdleRun {
+    const char* name;
+    double speed;
+    double logInterval;
+};
+
+class DevtoolsJourneyBenchIdle : public DevtoolsJourneyBench, public testing::WithParamInterface<IdleRun> {};
+
+INSTANTIATE_TEST_SUITE_P(, DevtoolsJourneyBenchIdle,
+                         testing::Values(IdleRun{"SpeedZero", 0, 1}, IdleRun{"LogEveryFrame", 100, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(DevtoolsJourneyBenchIdle, NoPlayerIsMade) {
+    launch();
+    ASSERT_TRUE(reachesScene(Benchmark::kName));
+    setUpRun(GetParam().name, 5, GetParam().speed, GetParam().logInterval);
+    tap("frame_benchmark_ready.bt_start");
+    ASSERT_TRUE(run());
+    const std::size_t before = blocks().size();
+    wait(2.5);
+    EXPECT_TRUE(run()->players().empty());
+    EXPECT_TRUE(requests<proto::auth_login>().empty());
+    if (GetParam().logInterval == 0) {
+        // Each frame writes a block and does nothing else, so the counts are never shown.
+        EXPECT_GE(blocks().size(), before + 99) << "a block every frame, up to the log's 100 entries";
+        EXPECT_EQ(text("frame_benchmark.flag_total"), "");
+    } else {
+        EXPECT_EQ(blocks().size(), before + 2) << "a block a second";
+        EXPECT_EQ(text("frame_benchmark.flag_total"), "0/5");
+    }
 }
 
 }

@@ -133,6 +133,15 @@ TEST_F(DevtoolsJourney, HelpListsTheCommandsAndSwitchesLogTheirState) {
     openConsole();
     tap("com_console.btn_help");
     EXPECT_THAT(consoleText(), HasSubstr("map   强跳地图 map:camp\n" + std::string(80, '-')));
+    // The testers' lines stand higher up: the log is pulled down to them.
+    const engine::Rect log = find("com_console.flag_text")->getScreenBox();
+    for (int pull = 0; pull < 3 && consoleText().find("gachatest") == std::string::npos; ++pull) {
+        drag(engine::Vec2{log.x + log.width / 2, log.y + log.height * 0.8},
+             engine::Vec2{log.x + log.width / 2, log.y + log.height * 0.2});
+        settle();
+    }
+    for (const char* line : {"gachatest   抽卡万测机", "droptest   掉落万测机", "attrtest   属性万测机"})
+        EXPECT_THAT(consoleText(), HasSubstr(line)) << "every tester has its line";
     enter("god");
     enter("safe");
     EXPECT_THAT(consoleText(), HasSubstr("god,true"));

@@ -749,6 +749,7 @@ constexpr const char* kHelpLines[] = {
     "gachainfo   抽卡信息",
     "gachatest   抽卡万测机",
     "droptest   掉落万测机",
+    "attrtest   属性万测机",
     "full   满血满蓝（仅客户端）",
     "bt:xxx   测试战斗",
     "td:xxx   测试塔防",
