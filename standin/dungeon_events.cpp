@@ -311,8 +311,9 @@ void gather(Account& account, const proto::dungeon_get_gather& request, proto::e
 }
 
 void takeShrine(Account& account, const proto::dungeon_get_shrine& request, proto::eventCompletion& reply) {
-    const auto shrine = choose(account, request, "shrine");
+    // Before the choice, which an event set keeps.
     requirePickLeft(account, request.map_index, request.event_index);
+    const auto shrine = choose(account, request, "shrine");
     proto::dungeonRun& run = openRun(account).run.edit();
     const auto luck = luckOf(account, EventDraws::shrineMirrorSkill(shrine.info));
     const Row row = CsvParser::getCsvData("shrine", EventDraws::shrineOf(shrine.info, shrine.seed, run.level, luck));

@@ -49,9 +49,17 @@ void setModes(Account& account, const std::string& modes) {
     account.push(proto::naraka_sync{{.mode_arr = modes}});
 }
 
+bool isInNaraka(Account& account) {
+    const proto::runSave& save = account.state<proto::runSave>();
+    if (!save.run.has() || save.run->type != RunType::STAGE) return false;
+    return save.run->stage_type == StageType::NARAKA_PREPARE || save.run->stage_type == StageType::NARAKA_BOSS;
+}
+
+/// Entering again from inside a naraka run starts the challenge over: that try is given up.
 void enterStage(Account& account, const proto::naraka_stage& request, proto::naraka_stage::Reply& reply) {
     const Row stage = rowOf(InfoNaraka::kStageSheet, request.stage_id);
     require(isOpenFor(account, stage), "naraka_locked");
+    if (isInNaraka(account)) endRun(account, false);
     setModes(account, "");
     reply.dungeon_result = startStage(account, stage.id(), StageType::NARAKA_PREPARE);
 }

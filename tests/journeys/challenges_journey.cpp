@@ -349,6 +349,20 @@ TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneSt
     awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
     ASSERT_TRUE(InfoNaraka::inNarakaBoss());
     EXPECT_EQ(InfoDungeon::getShrineData().size(), 1U) << "the shrine goes on with the party";
+
+    // Starting over leads back to the court, where the picks are all to make again.
+    tap("frame_dungeon.narakaUI.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_naraka_boss");
+    tap("frame_naraka_boss.restart_pb");
+    settle();
+    awaitMap([this] { tap("pop_notice.confirm_pb_1"); });
+    ASSERT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::NARAKA_PREPARE);
+    settle();
+    EXPECT_TRUE(InfoDungeon::getShrineData().empty());
+    EXPECT_EQ(text(tip), tipOf(2));
+    EXPECT_EQ(InfoDungeon::getEventInfo(courtEventAt(6, 2)->index)->fin, 0);
+    shot("naraka_picks_again_" + lang);
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
