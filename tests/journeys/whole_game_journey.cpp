@@ -4,8 +4,10 @@
 // developer requests do (`gm_set_abyss`, `gm_building_level`, `gm_drop_item` ...); the rest is played.
 
 #include "base/json.h"
+#include "driver/client_process.h"
 #include "driver/run_fixture.h"
 #include "engine/desktop_store.h"
+#include "engine/director.h"
 #include "engine/input.h"
 #include "model/abyss/info_abyss_gift.h"
 #include "model/arena/info_arena.h"
@@ -13,30 +15,50 @@
 #include "model/card/info_card.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/exchange/info_exchange.h"
+#include "model/fishing/info_fishing.h"
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/mail/info_mail.h"
+#include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "proto/abyss.h"
+#include "proto/actv.h"
 #include "proto/dungeon.h"
+#include "proto/dust.h"
+#include "proto/exchange.h"
 #include "proto/hero.h"
 #include "proto/mail.h"
+#include "proto/user.h"
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
+#include "standin/actv.h"
 #include "standin/artifact.h"
 #include "standin/building.h"
 #include "standin/card.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
+#include "standin/login.h"
 #include "standin/mail.h"
 #include "standin/pet.h"
 #include "standin/sigil.h"
 #include "ui/pop_manager.h"
+#include "view/actv/frame_actv.h"
+#include "view/exchange/frame_exchange_sell.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/td/td_scene.h"
+#include "view/union/pve_map.h"
 #include "view/wild/frame_wild.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/tile.h"
+#include "world/unit/player.h"
 
 namespace {
 
@@ -77,7 +99,8 @@ protected:
     void open(const std::string& path, const std::string& screen) {
         tap(path);
         settle();
-        ASSERT_EQ(topPopUp(), screen) << "after a tap on " << path;
+        ASSERT_EQ(topPopUp(), screen) << "after a tap on " << path << ", which said "
+                                      << testing::PrintToString(takeToasts());
     }
 
     void closeTop() {
@@ -90,6 +113,11 @@ protected:
         settle();
         PopManager::closeAll();
         settle();
+    }
+
+    std::string wildSpot(const std::string& tag) {
+        return rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
+                                                                  [&](const auto& item) { return item.first == tag; });
     }
 
     std::string heroTab(BagTabKind kind) {
@@ -296,9 +324,7 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     settle();
     ASSERT_TRUE(FRAME_wild::ui());
     picture("wild");
-    tap(rowWhere<std::pair<std::string, FRAME_wild::Spot>>(
-            "frame_wild.left.flag_list", [](const auto& item) { return item.first == kDefenceSpot; }) +
-        ".bg");
+    tap(wildSpot(kDefenceSpot) + ".bg");
     settle();
     ASSERT_EQ(topPopUp(), "pop_spot");
     EXPECT_FALSE(isShown("pop_spot.flag_growth")) << "a defence spot grows nothing";
@@ -348,6 +374,262 @@ TEST_P(WholeGameJourney, TheDeveloperConsoleInTheDeveloperBuild) {
     settle();
     EXPECT_EQ(InfoItem::getNum(kGold), gold + 50);
     picture("console");
+}
+
+}
+
+namespace {
+
+constexpr int kTraveller = 10015, kWarHall = 10506, kGuildCentre = 10501, kFarmPlot = 10037, kExchange = 10013;
+constexpr int kFestivalActivity = 110, kFirework = 890001;
+constexpr int kSilver = 100900;
+constexpr int kWhetstone = 410001, kCornSeed = 600102, kDustStair = 14601;
+/// Deep enough for guilds, and for the wild map.
+constexpr int kGuildLayer = 3;
+constexpr std::int64_t kHour = 3600;
+const std::string kWarRing = "frame_dungeon.nav_union_war";
+
+namespace RT = RefreshManager::TYPE;
+
+/// Row `index` (from 0) of that calendar this month.
+double moment(int type, std::size_t index) {
+    return RefreshManager::getSection(type, Time::now()).moments.at(index);
+}
+
+/// The second player walks up to the exchange and on to the tile before the first stall: "yes" once its ring is open.
+const ClientProcess::Question kToFirstStall{
+    "whole-game-first-stall", [](GameFixture& player, const std::string&) -> std::string {
+        player.walkUpTo(kExchange);
+        player.wait(1); // the view eases back from the ring's panel before the party steers again
+        const Ref<Map> map = Map::current.lock();
+        for (const int x : {19, 20}) {
+            player.tap(map->mapToScreen(map->tileToMap(x, 37)));
+            if (!player.waitUntil([] { return !Player::current->moving; }, 30)) return "stuck";
+            player.settle();
+            if (player.isShown("frame_dungeon.nav_stall")) return "yes";
+        }
+        return "no stall at " + Player::current->tile->tag;
+    }};
+
+/// The stall's whetstone on the buy screen.
+const ClientProcess::RowTest<InfoExchange::BuyRow> kWhetstoneGood{
+    "whole-game-whetstone", [](const InfoExchange::BuyRow& row, const std::string&) {
+        const auto* goods = std::get_if<InfoExchange::GoodsRow>(&row);
+        return goods && *goods->data->item_id == kWhetstone;
+    }};
+
+class WholeGameJourneyGuild : public WholeGameJourney {
+protected:
+    void setNow(double time) {
+        server().setTime(static_cast<std::int64_t>(time));
+        Time::setServerTime(time, Time::getTimezoneOffset());
+        settle();
+    }
+
+    /// At the traveller, by the founding page, with a name typed.
+    void foundAGuild() {
+        account().state<proto::userInfo>().nickname = "Ann";
+        raiseToLayer(kGuildLayer);
+        standin::grant(account(), {{kGold, 5000}});
+        standInCamp();
+        walkUpTo(kTraveller);
+        open("frame_dungeon.nav_travel.button_3", "frame_union_create");
+        tap(rowWhere<std::string>("frame_union_create.flag_tag_list",
+                                  [](const std::string& tab) { return tab == getSrcText("创建联盟"); }) +
+            ".unselected");
+        settle();
+        tap("frame_union_create.found.eb_name");
+        type("Lamplighters");
+        settle();
+        picture("guild_found");
+        open("frame_union_create.found.bt_create", "pop_confirm");
+        tap("pop_confirm.confirm_pb");
+        settle();
+        ASSERT_GT(InfoUnion::getUnionID(), 0);
+        closeAll();
+        walkUpTo(kTraveller);
+        tap("frame_dungeon.nav_travel.button_4");
+        awaitParty();
+        ASSERT_TRUE(InfoUnion::inMap());
+        settle();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, WholeGameJourneyGuild, testing::Values("cn", "en"));
+
+TEST_P(WholeGameJourneyGuild, AGuildFoundedAtTheTravellerAndItsBoss) {
+    setNow(RefreshManager::getSection(RT::UNION_PVE_BOSS1, Time::now()).moments.at(0) + kHour);
+    foundAGuild();
+    picture("guild_base");
+    open("frame_dungeon.bottomUI.bt_union", "frame_union_info");
+    picture("guild_info");
+    closeAll();
+    tap("frame_dungeon.exitUI.bt_union_pve");
+    settle();
+    frames(40);
+    settle();
+    ASSERT_TRUE(FRAME_union_pve::ui());
+    picture("guild_boss_map");
+}
+
+TEST_P(WholeGameJourneyGuild, AGuildWarThroughItsSeason) {
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + kHour);
+    foundAGuild();
+    walkUpTo(kWarHall);
+    tap(kWarRing + ".button_4");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{getSrcText("报名成功")});
+    picture("guild_war_enrolled");
+    // The season's own calendar is what passes: from the end of its rounds, when the bracket shows its final.
+    setNow(moment(RT::UNION_WAR_ROUND_5, 2) + 1);
+    walkUpTo(kGuildCentre);
+    walkUpTo(kWarHall);
+    open(kWarRing + ".button_3", "frame_union_war_zone");
+    picture("guild_war_zone");
+    closeAll();
+    setNow(moment(RT::UNION_WAR_END, 0) + 1);
+    walkUpTo(kGuildCentre);
+    walkUpTo(kWarHall);
+    open(kWarRing + ".button_2", "frame_union_war_history");
+    EXPECT_TRUE(showsText(GetParam() == "en" ? "Season 1" : "第1赛季"));
+    picture("guild_war_history");
+}
+
+TEST_P(WholeGameJourney, TheDustSeasonFromItsButton) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
+    server().world().state<proto::dustWorld>().gm_list = std::vector<proto::dustSeasonTime>{
+        {.id = 1, .stime = now - kHour, .pre_etime = now + 20 * 86400, .etime = now + 22 * 86400}};
+    hireParty(30);
+    standInCamp();
+    open("frame_dungeon.bottomUI.bt_dust", "frame_dust");
+    picture("dust_hub");
+    ASSERT_TRUE(isShown("frame_dust.main.bt_go"));
+    tap("frame_dust.main.bt_go");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDustPrepare());
+    picture("dust_prepare");
+    walkUpTo(kDustStair);
+    open("frame_dungeon.nav_dust_enter.button_1", "frame_dust_enter");
+    picture("dust_enter");
+}
+
+TEST_P(WholeGameJourney, TheFarmFishingAndAJourney) {
+    raiseToLayer(2, 2);
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
+    standin::grant(account(), {{kCornSeed, 1}});
+    standInCamp();
+    walkUpTo(kFarmPlot);
+    tap("frame_dungeon.nav_farm_seed.button_1");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_farm_seed"; }));
+    picture("farm_seed");
+    closeAll();
+
+    walkUpTo(kTraveller);
+    open("frame_dungeon.nav_travel.button_1", "frame_travel");
+    picture("journey");
+    closeAll();
+
+    tap("frame_dungeon.bottomUI.bt_wild");
+    settle();
+    ASSERT_TRUE(FRAME_wild::ui());
+    tap(wildSpot("pond") + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_fishing");
+    tap("pop_fishing.start_pb");
+    awaitParty();
+    settle();
+    const MapEventRef spot = MapEventManager::getEventByTagOne("fishing");
+    ASSERT_TRUE(spot);
+    tap(Map::current->mapToScreen(MapEventManager::getEventCenter(spot)));
+    ASSERT_TRUE(waitUntil([] { return InfoFishing::inPond() && !Player::current->moving; }));
+    settle();
+    picture("fishing");
+}
+
+TEST_P(WholeGameJourney, TheWildMapsTowerAndARoom) {
+    raiseToLayer(2, 2);
+    standInCamp();
+    tap("frame_dungeon.bottomUI.bt_wild");
+    settle();
+    ASSERT_TRUE(FRAME_wild::ui());
+    open(wildSpot("tower") + ".bg", "frame_tower_spot");
+    open(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg",
+         "frame_tower");
+    open("frame_tower.flag_panel.bt_create", "frame_unified_room");
+    picture("room");
+}
+
+TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
+    serverOptions.liveEvents = true;
+    const auto now = static_cast<std::int64_t>(server().now());
+    // The operator's schedule: a festival that has run for an hour and runs for a day more.
+    standin::putActivity(server(),
+                         {.id = kFestivalActivity,
+                          .title = "cn:火炬节|en:Torch Festival",
+                          .pre_time = now - kHour,
+                          .stime = now - kHour,
+                          .etime = now + 24 * kHour,
+                          .shop_time = now + 48 * kHour},
+                         {GameConfig::ACTV_TYPE::festival});
+    standin::grant(account(), {{kFirework, 12}});
+    standInCamp();
+    open("frame_dungeon.mainTaskUI.bt_actv", "frame_actv");
+    tap(rowWhere<ActvTab>("frame_actv.flag_tag_list",
+                          [](const ActvTab& tab) { return tab.data.actv_id == kFestivalActivity && tab.isMain; }) +
+        ".unselected");
+    settle();
+    picture("events");
+    tap("frame_actv.FRAME_actv_main.bt_go");
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+    settle();
+    ASSERT_TRUE(isShown("frame_dungeon.nav_festival.button_1")) << "the page walks the party to the festival's host";
+    picture("festival_host");
+    open("frame_dungeon.nav_festival.button_1", "frame_big_shop");
+    picture("festival_exchange");
+}
+
+TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
+    standin::grant(account(), {{kWhetstone, 5}});
+    server().world().state<proto::exchangeMarket>().price_arr =
+        std::vector<proto::exchangePrice>{{.item_id = kWhetstone, .price = 90}};
+    standInCamp();
+    walkUpTo(kExchange);
+    // A stall is decorated before it sells: the first hero stands behind it.
+    open("frame_dungeon.nav_exchange_sell.button_2", "frame_appr");
+    drag(find("frame_appr.flag_list[1]")->getScreenBox().center(),
+         engine::Vec2{200, engine::Director::viewSize().height / 2}, 0.6);
+    settle();
+    picture("market_stall_decorated");
+    tap("frame_appr.flag_confirm.bt_confirm");
+    settle();
+    closeAll();
+    open("frame_dungeon.nav_exchange_sell.button_1", "frame_exchange_sell");
+    open(rowWhere<SellableEntry>("frame_exchange_sell.flag_list",
+                                 [](const SellableEntry& entry) { return entry.exchangeID == kWhetstone; }) +
+             ".bg",
+         "frame_exchange_sell_confirm");
+    tap("frame_exchange_sell_confirm.bt_confirm");
+    settle();
+    if (topPopUp() == "pop_notice") tap("pop_notice.confirm_pb_1");
+    settle();
+    picture("market_listed");
+    ASSERT_EQ(*InfoExchange::getSellInfo(1)->open, 1);
+
+    // Bob plays in a process of his own, in Chinese, with silver to pay.
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    standin::grant(standin::channelAccount(server(), "bob"), {{kSilver, 50}});
+    bob.standInCamp();
+    ASSERT_EQ(bob.ask("whole-game-first-stall"), "yes");
+    bob.tap("frame_dungeon.nav_stall.button_1");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "frame_exchange_buy");
+    if (GetParam() == "cn") bob.shot("whole_game_market_stall_bob_cn");
+    const std::int64_t bobsWhetstones = std::stoll(bob.ask("item 410001"));
+    bob.tap(bob.rowWhere("frame_exchange_buy.flag_list", kWhetstoneGood) + ".bt_buy");
+    bob.settle();
+    EXPECT_TRUE(waitUntil([] { return *InfoExchange::getSellInfo(1)->open == 0; }, 5)) << "the good is sold";
+    EXPECT_EQ(std::stoll(bob.ask("item 410001")), bobsWhetstones + 1);
 }
 
 }
