@@ -118,6 +118,8 @@ double getTimeByDay(int day) {
 }
 
 bool checkDayPassed(double time) {
+    // A time from outside may lie beyond any day that an int counts: long before today, or long after.
+    if (!hasDayIndex(time)) return time < 0;
     return getToday() > getDay(time);
 }
 

@@ -1,5 +1,6 @@
 #include "model/actv/info_actv.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/dungeon/dungeon_where.h"
 #include "net/connection.h"
@@ -20,14 +21,17 @@ std::map<int, Ref<Record>> records;
 /// The kinds that each activity hosts.
 std::map<int, std::set<int>> bindings;
 
+/// An id that no int holds names no activity: cut to an int, it would land on another one.
 void put(const Record& record) {
-    records[static_cast<int>(*record.id)] = make<Record>(record);
+    if (fitsIntID(record.id)) records[static_cast<int>(*record.id)] = make<Record>(record);
 }
 
 void bindAll(const std::vector<proto::actvBind>& list) {
     bindings.clear();
-    for (const proto::actvBind& bind : list)
-        bindings[static_cast<int>(*bind.actv_id)].insert(static_cast<int>(*bind.type));
+    for (const proto::actvBind& bind : list) {
+        if (fitsIntID(bind.actv_id) && fitsIntID(bind.type))
+            bindings[static_cast<int>(*bind.actv_id)].insert(static_cast<int>(*bind.type));
+    }
 }
 
 const Record* find(int id) {
@@ -119,6 +123,7 @@ void sync(const proto::actv_sync& push) {
         if (push.bind_list.has()) bindAll(*push.bind_list);
     } else {
         for (const Record& record : *push.list) {
+            if (!fitsIntID(record.id)) continue;
             const auto known = records.find(static_cast<int>(*record.id));
             if (known == records.end()) {
                 put(record);
@@ -203,7 +208,7 @@ std::vector<Ref<const Record>> getJumpList() {
 
 bool checkIgnore(int id) {
     const Record* record = find(id);
-    if (!record || !record->ignore_time.has()) return false;
+    if (!record || !record->ignore_time.has() || !hasDayIndex(static_cast<double>(*record->ignore_time))) return false;
     return Time::getToday() < Time::getDay(static_cast<double>(*record->ignore_time)) + kIgnoreDays;
 }
 

@@ -1,5 +1,6 @@
 #include "model/actv/info_actv_achieve.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/actv/info_actv.h"
 #include "model/caution.h"
@@ -49,7 +50,7 @@ Maps* mapsOfRecord(const Record& record) {
 
 void mergeRecord(const Record& record) {
     Maps* maps = mapsOfRecord(record);
-    if (!maps) return;
+    if (!maps || !fitsIntID(record.actv_id)) return;
     Ref<Record>& held = maps->records[static_cast<int>(*record.actv_id)][record.base_id];
     if (held)
         proto::merge(*held, record);
@@ -59,6 +60,7 @@ void mergeRecord(const Record& record) {
 
 void mergeConfigs(std::map<int, Config>& configs, const std::vector<Config>& pushed) {
     for (const Config& config : pushed) {
+        if (!fitsIntID(config.actv_id)) continue;
         const auto actvID = static_cast<int>(*config.actv_id);
         const auto found = configs.find(actvID);
         if (found == configs.end())

@@ -1,5 +1,6 @@
 #include "model/actv/info_actv_monster.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/actv/info_actv.h"
 #include "net/connection.h"
@@ -20,12 +21,14 @@ std::map<int, std::map<int, proto::actvMonsterCount>> counts;
 std::map<int, proto::actvMonsterConfig> configs;
 
 void mergeCount(const proto::actvMonsterCount& count) {
+    if (!fitsIntID(count.actv_id) || !fitsIntID(count.base_id)) return;
     auto& perMonster = counts[static_cast<int>(*count.actv_id)];
     const auto [known, isNew] = perMonster.try_emplace(static_cast<int>(*count.base_id), count);
     if (!isNew) proto::merge(known->second, count);
 }
 
 void mergeConfig(const proto::actvMonsterConfig& config) {
+    if (!fitsIntID(config.actv_id)) return;
     const auto [known, isNew] = configs.try_emplace(static_cast<int>(*config.actv_id), config);
     if (!isNew) proto::merge(known->second, config);
 }
@@ -79,10 +82,10 @@ std::vector<Hunt> getMonsterList(int actvID) {
     std::vector<Hunt> hunts;
     for (const proto::actvMonsterEntry& entry : *config->second.monster) {
         Hunt hunt{.entry = entry};
-        if (own != counts.end()) {
+        if (own != counts.end() && fitsIntID(entry.id)) {
             const auto count = own->second.find(static_cast<int>(*entry.id));
             if (count != own->second.end() && !Time::checkDayPassed(static_cast<double>(*count->second.day_time)))
-                hunt.count = static_cast<int>(*count->second.day_count);
+                hunt.count = countWithinInt(count->second.day_count);
         }
         hunts.push_back(std::move(hunt));
     }

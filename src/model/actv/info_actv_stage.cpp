@@ -1,5 +1,6 @@
 #include "model/actv/info_actv_stage.h"
 
+#include "base/checked_math.h"
 #include "base/json.h"
 #include "base/wire/record.h"
 #include "model/actv/info_actv.h"
@@ -63,6 +64,7 @@ int firstRankOf(int page) {
 }
 
 void store(const Record& record) {
+    if (!fitsIntID(record.actv_id)) return;
     const auto found = records.find(static_cast<int>(*record.actv_id));
     if (found == records.end()) {
         records.emplace(static_cast<int>(*record.actv_id), make<Record>(record));
@@ -156,13 +158,20 @@ std::optional<LevelRange> getLevel(int actvID, int stageID) {
     const Ref<const Record> record = getData(actvID);
     LevelRange range;
     range.lowest = static_cast<int>(std::floor(playerLevel * stage.number("min_level_ratio")));
-    const int daysPassed = Time::getToday() - Time::getDay(static_cast<double>(*activity->stime));
+    const auto start = static_cast<double>(*activity->stime);
+    // A start beyond any day that an int counts has not begun to raise the levels.
+    const std::int64_t daysPassed =
+        hasDayIndex(start) ? std::int64_t{Time::getToday()} - std::int64_t{Time::getDay(start)} : std::int64_t{0};
     const int dailyUp = stage.integer("daily_level_up");
     const int most = stage.integer("max_level");
-    range.highest = dailyUp == -1 ? most : std::min(playerLevel + dailyUp * daysPassed, most);
-    const int chosen = record ? static_cast<int>(*record->current_level) : 0;
+    range.highest = dailyUp == -1 ? most
+                                  : static_cast<int>(std::min<std::int64_t>(
+                                        saturatingAdd(playerLevel, wholeWithinExact(static_cast<double>(dailyUp) *
+                                                                                    static_cast<double>(daysPassed))),
+                                        most));
+    const int chosen = record ? countWithinInt(record->current_level) : 0;
     range.current = std::max(std::min(chosen, range.highest), range.lowest);
-    range.passed = record ? static_cast<int>(*record->passed_level) : 0;
+    range.passed = record ? countWithinInt(record->passed_level) : 0;
     return range;
 }
 
@@ -240,8 +249,9 @@ std::vector<ItemCount> getRewardList(int actvID) {
     const Ref<const Record> record = getData(actvID);
     std::vector<ItemCount> rewards;
     if (!checkOpening(actvID) || !record) return rewards;
-    for (const proto::actvStageAward& award : *record->award)
-        rewards.push_back({static_cast<int>(*award.id), *award.num});
+    for (const proto::actvStageAward& award : *record->award) {
+        if (fitsIntID(award.id)) rewards.push_back({static_cast<int>(*award.id), *award.num});
+    }
     return rewards;
 }
 
@@ -288,8 +298,8 @@ void startRanking(int actvID, bool isArea, OnSuccess onSuccess, OnError onFailur
         proto::actv_stage_ranking_start{.actv_id = actvID, .is_area = isArea ? 1 : 0},
         [actvID, onSuccess](const proto::actv_stage_ranking_start::Reply& reply) {
             Ranking& ranking = prepareRanking(actvID);
-            ranking.amount = static_cast<int>(*reply.amount);
-            ranking.selfRank = static_cast<int>(*reply.self_rank);
+            ranking.amount = countWithinInt(reply.amount);
+            ranking.selfRank = countWithinInt(reply.self_rank);
             ranking.snapshot = *reply.snapshot;
             if (onSuccess) onSuccess();
         },

@@ -1,5 +1,6 @@
 #include "model/actv/info_actv_turntable.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/actv/info_actv.h"
 #include "model/item/info_item.h"
@@ -51,12 +52,15 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void onQuery(const proto::actv_turntable_query::Reply& loaded) {
     records.clear();
-    for (const auto& record : *loaded.list)
-        records[static_cast<int>(*record.actv_id)] = make<proto::actvTurntableInfo>(record);
+    for (const auto& record : *loaded.list) {
+        if (fitsIntID(record.actv_id))
+            records[static_cast<int>(*record.actv_id)] = make<proto::actvTurntableInfo>(record);
+    }
 }
 
 void sync(const proto::actv_turntable_sync& push) {
     for (const auto& record : *push.list) {
+        if (!fitsIntID(record.actv_id)) continue;
         Ref<proto::actvTurntableInfo>& held = records[static_cast<int>(*record.actv_id)];
         if (held)
             proto::merge(*held, record);
@@ -134,7 +138,7 @@ int countRedot(int actvID) {
 std::int64_t Cost::affordable(std::int64_t ownedCost, std::int64_t ownedZuan, bool withZuan) const {
     constexpr std::int64_t kUnlimited = std::numeric_limits<std::int32_t>::max();
     std::int64_t rolls = costID == 0 ? 0 : costNum > 0 ? ownedCost / costNum : kUnlimited;
-    if (withZuan && hasZuan()) rolls = std::min(kUnlimited, rolls + ownedZuan / zuanNum);
+    if (withZuan && hasZuan()) rolls = std::min(kUnlimited, saturatingAdd(rolls, ownedZuan / zuanNum));
     return rolls;
 }
 

@@ -1,5 +1,6 @@
 #include "model/charge/info_charge.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/actv/info_actv.h"
 #include "net/connection.h"
@@ -35,12 +36,14 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void onQuery(const proto::charge_query::Reply& loaded) {
     records.clear();
-    for (const auto& record : *loaded.list)
-        records[static_cast<int>(*record.actv_id)] = make<proto::chargeInfo>(record);
+    for (const auto& record : *loaded.list) {
+        if (fitsIntID(record.actv_id)) records[static_cast<int>(*record.actv_id)] = make<proto::chargeInfo>(record);
+    }
 }
 
 void sync(const proto::charge_sync& push) {
     for (const auto& record : *push.list) {
+        if (!fitsIntID(record.actv_id)) continue;
         Ref<proto::chargeInfo>& held = records[static_cast<int>(*record.actv_id)];
         if (held)
             proto::merge(*held, record);

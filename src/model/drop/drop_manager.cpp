@@ -1,5 +1,6 @@
 #include "model/drop/drop_manager.h"
 
+#include "base/checked_math.h"
 #include "model/artifact/info_artifact.h"
 #include "model/card/info_card.h"
 #include "model/drop/reward_info.h"
@@ -29,11 +30,15 @@ std::optional<Name> nameOfRow(std::string_view sheet, int id, std::optional<int>
 }
 
 std::optional<rewardInfo> getRewardInfo(const proto::serverReward& reward) {
-    const int type = reward.type;
+    // A type or an item id that no int holds names none: cut to an int, it would name another.
+    if (!fitsIntID(reward.type)) return std::nullopt;
+    const auto type = static_cast<int>(*reward.type);
     switch (type) {
     case TYPE::EQUIP: return convertDrop(type, InfoEquip::getInfo(reward.equip_id));
     case TYPE::ITEM:
-    case TYPE::ITEM_GROWTH: return convertDrop(type, ItemCount{static_cast<int>(reward.item_id), reward.item_num});
+    case TYPE::ITEM_GROWTH:
+        if (!fitsIntID(reward.item_id)) return std::nullopt;
+        return convertDrop(type, ItemCount{static_cast<int>(*reward.item_id), reward.item_num});
     case TYPE::CARD: return convertDrop(type, InfoCard::getCardInfo(reward.card_id));
     case TYPE::SIGIL: return convertDrop(type, InfoSigil::getInfo(reward.sigil_id));
     case TYPE::ARTIFACT: return convertDrop(type, InfoArtifact::getInfo(reward.artifact_id));
@@ -58,7 +63,7 @@ std::vector<ItemCount> combineItems(const std::vector<std::vector<ItemCount>>& l
 std::optional<Name> getName(const rewardInfo& entry) {
     if (entry.type == TYPE::HERO) {
         const HeroRef hero = entry.record<proto::heroInfo>();
-        return Name{hero->name, static_cast<int>(hero->quality)};
+        return Name{hero->name, countWithinInt(hero->quality)};
     }
     const int id = entry.baseId();
     if (id == 0) return std::nullopt;

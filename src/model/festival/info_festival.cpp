@@ -1,5 +1,6 @@
 #include "model/festival/info_festival.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/actv/info_actv.h"
 #include "model/item/info_item.h"
@@ -24,7 +25,10 @@ std::map<int, int> festivals;
 
 void replaceMap(const std::vector<proto::festivalEntry>& list) {
     festivals.clear();
-    for (const proto::festivalEntry& entry : list) festivals[static_cast<int>(*entry.actv_id)] = entry.base_id;
+    for (const proto::festivalEntry& entry : list) {
+        if (fitsIntID(entry.actv_id) && fitsIntID(entry.base_id))
+            festivals[static_cast<int>(*entry.actv_id)] = static_cast<int>(*entry.base_id);
+    }
 }
 
 /// A festival without a row has no character, items, camp map or drops.

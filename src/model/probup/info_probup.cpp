@@ -1,5 +1,6 @@
 #include "model/probup/info_probup.h"
 
+#include "base/checked_math.h"
 #include "model/actv/info_actv.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
@@ -17,8 +18,10 @@ std::map<int, std::map<int, int>> raises;
 
 void store(const std::vector<proto::probupEntry>& list) {
     raises.clear();
-    for (const proto::probupEntry& entry : list)
-        raises[static_cast<int>(*entry.actv_id)][static_cast<int>(*entry.id)] = static_cast<int>(*entry.open);
+    for (const proto::probupEntry& entry : list) {
+        if (fitsIntID(entry.actv_id) && fitsIntID(entry.id) && fitsIntID(entry.open))
+            raises[static_cast<int>(*entry.actv_id)][static_cast<int>(*entry.id)] = static_cast<int>(*entry.open);
+    }
 }
 
 bool passes(const Types& types, int type) {

@@ -1,5 +1,6 @@
 #include "model/record/info_record.h"
 
+#include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/festival/info_festival.h"
 #include "net/connection.h"
@@ -17,8 +18,9 @@ namespace {
 
 /// The login days reached: those counted at `loginTime`, and one for each sign-in reset since.
 int daysReached(std::int64_t loginDays, std::int64_t loginTime) {
-    return static_cast<int>(loginDays) + RefreshManager::checkTimePassedDays(RefreshManager::TYPE::SIGN_IN, Time::now(),
-                                                                             static_cast<double>(loginTime));
+    return countWithinInt(
+        saturatingAdd(loginDays, RefreshManager::checkTimePassedDays(RefreshManager::TYPE::SIGN_IN, Time::now(),
+                                                                     static_cast<double>(loginTime))));
 }
 
 const std::vector<Row> kNoRows;
@@ -78,12 +80,14 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void onQuery(const proto::record_fest_query::Reply& loaded) {
     records.clear();
-    for (const auto& record : *loaded.list)
-        records[static_cast<int>(*record.type)] = make<proto::recordFestInfo>(record);
+    for (const auto& record : *loaded.list) {
+        if (fitsIntID(record.type)) records[static_cast<int>(*record.type)] = make<proto::recordFestInfo>(record);
+    }
 }
 
 void sync(const proto::record_fest_sync& push) {
     for (const auto& record : *push.list) {
+        if (!fitsIntID(record.type)) continue;
         Ref<proto::recordFestInfo>& held = records[static_cast<int>(*record.type)];
         if (held)
             proto::merge(*held, record);
