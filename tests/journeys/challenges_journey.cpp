@@ -63,6 +63,7 @@ protected:
 
     /// The whole trial, in one language: every screen is opened in it.
     void playCoreTrial(const std::string& lang);
+    void enterCourt(int abyssLayer);
     void visitHubBeforeFighting();
     void pickABoon();
     void claimTheWeek();
@@ -301,11 +302,15 @@ MapEventRef courtEventAt(int x, int y) {
     return {};
 }
 
-TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneStonesToTheBoss) {
-    constexpr int kFrostRune = 310002;
-    const std::string lang = GetParam();
-    setLanguage(lang);
-    account().state<proto::abyssProgress>().abyss_max_layer = kNarakaLayer;
+std::string tipOf(int picks) {
+    return StringUtil::replace(getSrcText("选择{1}个神龛或符文石"), picks);
+}
+
+constexpr const char* kTip = "frame_dungeon.mainUI.label_tip";
+
+/// With the abyss beaten to that layer, into the court that the list chooses first.
+void ChallengesJourney::enterCourt(int abyssLayer) {
+    account().state<proto::abyssProgress>().abyss_max_layer = abyssLayer;
     hireVeterans(30);
     standInCamp();
     walkUpTo(kAbyssGate);
@@ -313,9 +318,15 @@ TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneSt
     settle();
     awaitMap([this] { tap("frame_naraka.enter_pb"); });
     ASSERT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::NARAKA_PREPARE);
-    const auto tipOf = [](int picks) { return StringUtil::replace(getSrcText("选择{1}个神龛或符文石"), picks); };
-    const std::string tip = "frame_dungeon.mainUI.label_tip";
     settle();
+}
+
+TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneStonesToTheBoss) {
+    constexpr int kFrostRune = 310002;
+    const std::string lang = GetParam();
+    setLanguage(lang);
+    enterCourt(kNarakaLayer);
+    const std::string tip = kTip;
     EXPECT_EQ(text(tip), tipOf(2));
     shot("naraka_picks_" + lang);
 
@@ -363,6 +374,34 @@ TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneSt
     EXPECT_EQ(text(tip), tipOf(2));
     EXPECT_EQ(InfoDungeon::getEventInfo(courtEventAt(6, 2)->index)->fin, 0);
     shot("naraka_picks_again_" + lang);
+}
+
+TEST_P(ChallengesJourneyNaraka, TheWyrmsCourtHasPicksOfItsOwnAndAHollowBeyondItsGate) {
+    constexpr int kWyrmsCourt = 302;
+    constexpr int kWyrmsAreaBeaten = 22;
+    const std::string lang = GetParam();
+    setLanguage(lang);
+    enterCourt(kWyrmsAreaBeaten);
+    ASSERT_EQ(InfoNaraka::getNarakaCSV().id(), kWyrmsCourt) << "the deeper area comes first";
+    EXPECT_EQ(text(kTip), tipOf(2));
+    shot("naraka_wyrm_court_" + lang);
+    walkUpTo(courtEventAt(6, 2));
+    hold(ringButton(), 3);
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
+    settle();
+    EXPECT_EQ(text(kTip), tipOf(1));
+
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+    settle();
+    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+    EXPECT_EQ(InfoNaraka::getNarakaCSV().id(), kWyrmsCourt);
+    EXPECT_TRUE(MapEventManager::getEventByTagArray("chance").empty()) << "no gate in the hollow";
+    EXPECT_FALSE(Monster::getAllMonster().empty());
+    EXPECT_EQ(InfoDungeon::getShrineData().size(), 1U);
+    shot("naraka_wyrm_hollow_" + lang);
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
