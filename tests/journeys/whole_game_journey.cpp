@@ -11,9 +11,12 @@
 #include "engine/input.h"
 #include "model/abyss/info_abyss_gift.h"
 #include "model/arena/info_arena.h"
+#include "model/book/info_book.h"
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
+#include "model/chat/online_chat.h"
 #include "model/core/info_core.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/exchange/info_exchange.h"
 #include "model/fishing/info_fishing.h"
@@ -24,6 +27,8 @@
 #include "model/user/info_user.h"
 #include "proto/abyss.h"
 #include "proto/actv.h"
+#include "proto/book.h"
+#include "proto/chat.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
 #include "proto/exchange.h"
@@ -47,10 +52,15 @@
 #include "standin/pet.h"
 #include "standin/sigil.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_manager.h"
 #include "view/actv/frame_actv.h"
+#include "view/chat/list_chat.h"
 #include "view/exchange/frame_exchange_sell.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/hero/hero_screen_lists.h"
+#include "view/hud/drag_aim.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/quick_slots.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/td/td_scene.h"
 #include "view/union/pve_map.h"
@@ -514,7 +524,7 @@ TEST_P(WholeGameJourney, TheDustSeasonFromItsButton) {
     picture("dust_enter");
 }
 
-TEST_P(WholeGameJourney, TheFarmFishingAndAJourney) {
+TEST_P(WholeGameJourney, TheFarmAndAJourney) {
     raiseToLayer(2, 2);
     standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
     standin::grant(account(), {{kCornSeed, 1}});
@@ -529,22 +539,33 @@ TEST_P(WholeGameJourney, TheFarmFishingAndAJourney) {
     open("frame_dungeon.nav_travel.button_1", "frame_travel");
     picture("journey");
     closeAll();
+}
 
-    tap("frame_dungeon.bottomUI.bt_wild");
+TEST_P(WholeGameJourney, FishingFromTheCampsJetty) {
+    standInCamp();
+    const MapEventRef jetty = MapEventManager::getEventByTagOne("fishing");
+    ASSERT_TRUE(jetty) << "the camp has a fishing spot";
+    walkTo(MapEventManager::getEventCenter(jetty), [] { return InfoFishing::inPond() && !Player::current->moving; });
     settle();
-    ASSERT_TRUE(FRAME_wild::ui());
-    tap(wildSpot("pond") + ".bg");
-    settle();
-    ASSERT_EQ(topPopUp(), "pop_fishing");
-    tap("pop_fishing.start_pb");
-    awaitParty();
-    settle();
-    const MapEventRef spot = MapEventManager::getEventByTagOne("fishing");
-    ASSERT_TRUE(spot);
-    tap(Map::current->mapToScreen(MapEventManager::getEventCenter(spot)));
-    ASSERT_TRUE(waitUntil([] { return InfoFishing::inPond() && !Player::current->moving; }));
-    settle();
-    picture("fishing");
+    picture("fishing_jetty");
+    // A worm dragged from the bar onto the water casts.
+    const auto hud = FRAME_dungeon::instance.lock();
+    const MapPoint water = MapEventManager::getEventCenter(InfoFishing::getFishingEvent().target);
+    press(screen("frame_dungeon.bottomUI")->flag("flag_item_5").center());
+    moveTo(Map::current->mapToScreen(water) + engine::Vec2{1, 1});
+    frames(10);
+    moveTo(hud->quickSlots->aim->drag->mapToFinger(water));
+    frames(5);
+    release();
+    frames(2);
+    const auto castOpen = [this] {
+        return std::ranges::any_of(scene()->getChildren(), [](const Ref<engine::Node>& child) {
+            const auto layout = child.as<UILayout>();
+            return layout && layout->ui_title == "frame_fishing";
+        });
+    };
+    ASSERT_TRUE(waitUntil(castOpen, 5)) << "a worm on the water opens the cast";
+    picture("fishing_cast");
 }
 
 TEST_P(WholeGameJourney, TheWildMapsTowerAndARoom) {
@@ -630,6 +651,83 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     bob.settle();
     EXPECT_TRUE(waitUntil([] { return *InfoExchange::getSellInfo(1)->open == 0; }, 5)) << "the good is sold";
     EXPECT_EQ(std::stoll(bob.ask("item 410001")), bobsWhetstones + 1);
+}
+
+}
+
+namespace {
+
+constexpr int kDuelScroll = 620001;
+constexpr int kBookPageChance = 10009, kGroveBook = 1;
+
+bool isDuelInvitation(const Ref<const OnlineChat::Message>& message) {
+    return OnlineChat::typeOf(*message) == OnlineChat::TYPE::BATTLE;
+}
+
+/// Past the tutorial and into the abyss, so that the camp shows the chat strip; a party of that level.
+void readyForChat(standin::Account& player, const std::string& name, int level) {
+    player.state<proto::userInfo>().nickname = name;
+    GameFixture::hireParty(player, level);
+    standin::reachLayer(player, 1, 1);
+}
+
+TEST_P(WholeGameJourney, AChatDuelPostedByASecondPlayerIsTakenUp) {
+    readyForChat(account(), "Ada", 30);
+    standInCamp();
+    // Bob plays in a process of his own, in Chinese, and posts a duel with his scroll.
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    standin::Account& bobsAccount = standin::channelAccount(server(), "bob");
+    readyForChat(bobsAccount, "Bob", 1);
+    standin::grant(bobsAccount, {{kDuelScroll, 1}});
+    bob.standInCamp();
+    bob.tap("frame_main_bard.bg");
+    bob.settle();
+    bob.tap("frame_chat_solo.bt_battle");
+    bob.settle();
+    ASSERT_EQ(bob.topPopUp(), "pop_notice");
+    bob.tap("pop_notice.confirm_pb_1");
+    bob.settle();
+    ASSERT_EQ(standin::held(bobsAccount, kDuelScroll), 0);
+
+    open("frame_main_bard.bg", "frame_chat_solo");
+    ASSERT_TRUE(waitUntil([] {
+        const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+        return list && std::ranges::any_of(list->items(), isDuelInvitation);
+    }));
+    picture("chat_duel");
+    tap(rowWhere<LIST_chat::Item>("frame_chat_solo.flag_list", isDuelInvitation) + ".bt_battle");
+    ASSERT_TRUE(reachesScene("ArenaScene"));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_arena_prepare");
+    tap("frame_arena_prepare.bt_start");
+    ASSERT_TRUE(
+        waitUntil([this] { return isShown("frame_chat_win_s") || isShown("frame_chat_lose_s"); }, kLongestFight));
+    EXPECT_TRUE(isShown("frame_chat_win_s")) << "a party of thirty beats a party of one";
+    picture("chat_duel_result");
+    EXPECT_EQ(requests<proto::chat_battle_over>().size(), 1U);
+}
+
+TEST_P(WholeGameJourney, ABooksPageFoundInARun) {
+    proto::bookInfo notes{.base_id = kGroveBook, .reward_already = 0, .create_time = 1};
+    notes.record[1] = 0b011; // two of its three pages
+    account().state<proto::bookState>().books = std::vector{notes};
+    furnishLayers(kBookPageChance);
+    hireVeterans(1);
+    global.ignore = true; // past the monsters, to the page
+    standInCamp();
+    openAbyssMap();
+    tap(rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list",
+                                        [](const InfoDungeon::Entrance& entrance) {
+                                            return entrance.csv.integer("layer") == 1 && !entrance.isAkasa;
+                                        }) +
+        ".bg");
+    settle();
+    awaitMap([&] { tap("frame_abyss_prepare.bt_enter"); });
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_aside"); })) << "the book's narration";
+    EXPECT_TRUE(InfoBook::getProgress(kGroveBook).complete);
+    picture("book_page");
 }
 
 }
