@@ -11,6 +11,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/ports/screens.h"
+#include "runtime/string_util.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "view/fishing/fishing_screens.h"
@@ -23,9 +24,12 @@
 #include "world/map/map_event_manager.h"
 #include "world/unit/player.h"
 
+#include <algorithm>
+
 namespace {
 
 using engine::Vec2;
+using Localization::getSrcText;
 
 constexpr int kLakeSpot = 1;
 constexpr int kIronRod = 2;
@@ -69,9 +73,16 @@ protected:
         settle();
         ASSERT_TRUE(FRAME_wild::ui()) << "the wild map did not open";
         shot("fishing_wild_map_" + Localization::getLang());
-        tap(rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
-                                                               [](const auto& item) { return item.first == "pond"; }) +
-            ".bg");
+        const std::string pond = rowWhere<std::pair<std::string, FRAME_wild::Spot>>(
+            "frame_wild.left.flag_list", [](const auto& item) { return item.first == "pond"; });
+        const auto spots = CsvParser::getCsvList("fishing_spot");
+        const auto spot = std::ranges::find_if(spots, [](const Row& row) { return row.text("spot") == "pond"; });
+        ASSERT_NE(spot, spots.end());
+        const InfoFishing::Amount shoal = InfoFishing::getGlobalAmount(spot->integer("pond"));
+        EXPECT_EQ(text(pond + ".flag_amount"),
+                  StringUtil::replace(getSrcText("鱼群剩余：{1}"), shoal.amount - shoal.count))
+            << "the row says what its number is";
+        tap(pond + ".bg");
         settle();
         ASSERT_EQ(topPopUp(), "pop_fishing") << "the pond's row opens its spot";
         shot(Localization::getLang() == "en" ? "fishing_pop_spot_from_map_en" : "fishing_pop_spot_cn");

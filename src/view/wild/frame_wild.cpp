@@ -17,6 +17,7 @@
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/layer_config.h"
 #include "ui/list_of.h"
@@ -83,7 +84,8 @@ void showShoal(UILayout& ui, const Row& spot) {
     }
     if (!isOpen) return ui.removeLabelOnFlag("flag_amount");
     const int left = std::max(0, shoal.amount - shoal.count);
-    ui.replaceLabelOnFlag("flag_amount", {left}, left == 0 ? LabelStyle{.color = Style::colorDisabled} : LabelStyle{});
+    ui.replaceLabelOnFlag("flag_amount", {StringUtil::replace(getSrcText("鱼群剩余：{1}"), left)},
+                          left == 0 ? LabelStyle{.color = Style::colorDisabled} : LabelStyle{});
 }
 
 }
