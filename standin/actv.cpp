@@ -40,15 +40,16 @@ std::string bothLanguages(const Row& row, std::string_view column) {
     return fmt::format("cn:{}|en:{}", cn, en);
 }
 
+std::string pictureAddress(Server& server, std::string_view name) {
+    return fmt::format("http://127.0.0.1:{}{}{}.png", server.web().port(), kPicturePath, name);
+}
+
 /// A picture of the pack at the web side's address; the English one where the row names it.
 std::string pictureOf(Server& server, const Row& row, std::string_view column) {
     const std::string cn = row.text(column);
     if (cn.empty()) return {};
     const std::string en = row.text(fmt::format("{}_en", column), cn);
-    const auto address = [&](const std::string& name) {
-        return fmt::format("http://127.0.0.1:{}{}{}.png", server.web().port(), kPicturePath, name);
-    };
-    return fmt::format("cn:{}|en:{}", address(cn), address(en));
+    return fmt::format("cn:{}|en:{}", pictureAddress(server, cn), pictureAddress(server, en));
 }
 
 actvData recordOf(Server& server, const Row& row, std::int64_t start) {
@@ -161,6 +162,11 @@ void putActivity(Server& server, const proto::actvData& record, const std::vecto
     for (Client* client : server.clients()) {
         if (Account* account = client->account()) pushActivities(*account);
     }
+}
+
+std::string activityPicture(Server& server, std::string_view name) {
+    const std::string address = pictureAddress(server, name);
+    return fmt::format("cn:{}|en:{}", address, address);
 }
 
 void pushActivities(Account& account) {

@@ -82,6 +82,8 @@ constexpr int kGold = 100100;
 constexpr int kKnight = 100021;
 /// Past every level that opens a screen of this journey.
 constexpr int kTopAbyssLevel = 10;
+/// A tavern whose heroes' cap is above thirty.
+constexpr int kKnightsTavern = 3;
 
 class WholeGameJourney : public RunFixture, public testing::WithParamInterface<std::string> {
 protected:
@@ -93,8 +95,10 @@ protected:
     /// What the stand-in's `gm_set_abyss` does: the player has cleared so many layers, and reached that level.
     void raiseToLayer(int layer, int level = kTopAbyssLevel) { standin::reachLayer(account(), layer, level); }
 
-    /// What `gm_set_hero` does: the first hero is a knight of that level, far enough for an artifact.
+    /// What `gm_set_hero` does: the first hero is a knight of that level, far enough for an artifact. The tavern is
+    /// raised to a level whose cap the knight's level is within, as play would have it.
     void promoteTheWarrior(int level) {
+        standin::setBuildingLevel(account(), InfoBuilding::TAG::TAVERN, kKnightsTavern);
         proto::heroInfo& hero = account().state<proto::heroState>().heroes.edit().at(0);
         hero.base_id = kKnight;
         hero.level = level;
@@ -450,6 +454,8 @@ protected:
         settle();
         tap("frame_union_create.found.eb_name");
         type("Lamplighters");
+        tap("frame_union_create.found.eb_notice");
+        type(GetParam() == "en" ? "A light for every floor." : "每一层都有灯火。");
         settle();
         picture("guild_found");
         open("frame_union_create.found.bt_create", "pop_confirm");
@@ -588,6 +594,8 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
     standin::putActivity(server(),
                          {.id = kFestivalActivity,
                           .title = "cn:火炬节|en:Torch Festival",
+                          .page = standin::activityPicture(server(), "festival_page"),
+                          .banner = standin::activityPicture(server(), "festival_banner"),
                           .pre_time = now - kHour,
                           .stime = now - kHour,
                           .etime = now + 24 * kHour,
@@ -596,10 +604,13 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
     standin::grant(account(), {{kFirework, 12}});
     standInCamp();
     open("frame_dungeon.mainTaskUI.bt_actv", "frame_actv");
-    tap(rowWhere<ActvTab>("frame_actv.flag_tag_list",
-                          [](const ActvTab& tab) { return tab.data.actv_id == kFestivalActivity && tab.isMain; }) +
-        ".unselected");
+    // The banner that the strip shows first may be the festival's, which opens on its own tab.
+    const std::string festivalTab = rowWhere<ActvTab>("frame_actv.flag_tag_list", [](const ActvTab& tab) {
+        return tab.data.actv_id == kFestivalActivity && tab.isMain;
+    });
+    if (isShown(festivalTab + ".unselected")) tap(festivalTab + ".unselected");
     settle();
+    ASSERT_TRUE(isShown(festivalTab + ".selected"));
     picture("events");
     tap("frame_actv.FRAME_actv_main.bt_go");
     ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));

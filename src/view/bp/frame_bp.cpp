@@ -47,6 +47,7 @@ constexpr double kTabHeight = 105;
 constexpr double kPictureOpacity = 100;
 constexpr double kLevelSize = 24;
 constexpr double kHeatSize = 20;
+/// Between the heat's label and its hint button, which has no margin of its own to lap over the label with.
 constexpr double kHintGap = 5;
 constexpr double kSlotGap = 10;
 constexpr double kMostUnitScale = 2;
@@ -374,7 +375,7 @@ void FRAME_bp::refreshPay() {
     const auto hint = mini.component("hint");
     if (label && hint) {
         const engine::Rect text = label->getBoundingBox();
-        hint->setPosition(text.right() - kHintGap + hint->width / 2, hint->getPosition().y);
+        hint->setPosition(text.right() + kHintGap + hint->width / 2, hint->getPosition().y);
     }
     mini.button("hint", [this](engine::Vec2) { FRAME_bp_hint::open(pass_); })->setTapGroup("button_click");
 

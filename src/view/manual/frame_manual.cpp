@@ -266,7 +266,7 @@ private:
 class LIST_manual_attr final : public ListOf<AttrValue> {
 public:
     explicit LIST_manual_attr(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_manual_attr", .extent = kAttrHeight, .noEmptyText = true}) {}
+        : ListOf(box, {.cell = "cell_manual_attr", .extent = kAttrHeight}) {}
 
 private:
     void onCellInit(UILayout& ui, const AttrValue& attr, int) override {
@@ -381,7 +381,9 @@ void ManualCollection::initUI() {
     case TYPE::ARTIFACT: bonuses = InfoManual::getAttrArtifact(); break;
     default: bonuses = InfoManual::getAttrWeapon();
     }
-    createListOnFlag<LIST_manual_attr>("flag_attr")->setItems(std::move(bonuses));
+    const auto bonusList = createListOnFlag<LIST_manual_attr>("flag_attr");
+    bonusList->setEmptyText(getSrcText("收集图鉴中的条目\\n可获得属性加成"));
+    bonusList->setItems(std::move(bonuses));
     replaceLabelOnFlag("flag_score", {InfoManual::getAttrUp(type_)});
     for (const auto& [title, type] : {std::pair{"title_weapon", TYPE::WEAPON}, std::pair{"title_avatar", TYPE::AVATAR},
                                       std::pair{"title_artifact", TYPE::ARTIFACT}}) {

@@ -41,7 +41,14 @@ std::vector<int> displayItems(const Row& stage) {
 std::string itemNames(const Row& stage) {
     std::vector<std::string> names;
     for (const int id : displayItems(stage)) names.push_back(CsvParser::getCsvData("item", id).text("name"));
-    return StringUtil::join(names, ",");
+    return StringUtil::join(names, getSrcText("、"));
+}
+
+/// The terrain's name where the pack has a row for its key, else the key as the stage writes it.
+std::string terrainName(const Row& stage) {
+    const std::string key = stage.text("map_type");
+    const Row terrain = key.empty() ? Row() : CsvParser::findCsvData("abyss_terrain", key);
+    return terrain ? terrain.text("name") : key;
 }
 
 }
@@ -132,7 +139,7 @@ void FRAME_naraka::showDetail(const Row& stage) {
     std::vector<ItemCount> items;
     for (const int id : displayItems(stage)) items.push_back({id, 0});
     rewards->setItems(items);
-    replaceLabelOnFlag("flag_map", {stage.text("map_type")}, {.color = Style::font3});
+    replaceLabelOnFlag("flag_map", {terrainName(stage)}, {.color = Style::font3});
     replaceLabelOnFlag("flag_depth", {InfoDungeon::getAbyssMaxLevel()}, {.color = Style::font3});
 }
 
