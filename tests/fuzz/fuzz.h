@@ -20,6 +20,13 @@ void mapFiles(std::string_view bytes);
 void updateLists(std::string_view bytes);
 /// Stored arena teams, plain and packed.
 void teamCopies(std::string_view bytes);
+/// The pack of a chat message's link, as each kind of link.
+void chatLinks(std::string_view bytes);
+/// A camp player's team of looks, and one look.
+void looks(std::string_view bytes);
+void stallLooks(std::string_view bytes);
+/// A home's furniture and its music.
+void homeLayouts(std::string_view bytes);
 
 /// The text inside `bytes` if they are a zlib stream, else `bytes` as they are.
 std::string_view inflated(std::string_view bytes, std::string& buffer);

@@ -28,6 +28,10 @@ constexpr Target kTargets[] = {
     {"map_files", fuzz::mapFiles},
     {"update_lists", fuzz::updateLists},
     {"team_copies", fuzz::teamCopies},
+    {"chat_links", fuzz::chatLinks},
+    {"looks", fuzz::looks},
+    {"stall_looks", fuzz::stallLooks},
+    {"home_layouts", fuzz::homeLayouts},
 };
 
 const Target* chosen = nullptr;
