@@ -86,6 +86,7 @@ void ServerFixture::beforeFrame() {
 standin::Interference ServerFixture::onRequest(const wire::SchemaMessage& message, const wire::Package& package) {
     received_.emplace_back(message.name, package);
     ++requestsSeen_;
+    if (observer_) observer_(message.name);
     standin::Interference planned;
     if (positional_ && requestsSeen_ == positional_->first) {
         planned = std::exchange(positional_, {})->second;

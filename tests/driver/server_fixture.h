@@ -4,6 +4,7 @@
 #include "standin/frame/server.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -55,6 +56,11 @@ public:
         plans_.emplace(M::kName, standin::Interference{.isAnswered = false, .cutsLine = true});
     }
 
+    /// The next request of that name, of whatever type, meets this.
+    void interfereWithNext(const std::string& name, const standin::Interference& interference) {
+        plans_.emplace(name, interference);
+    }
+
     /// The request that comes `position`th from now, of whatever name, meets this in place of its plan.
     void interfereAt(int position, const standin::Interference& interference) {
         positional_ = {requestsSeen_ + position, interference};
@@ -73,6 +79,8 @@ public:
     }
     const std::vector<standin::WebRequest>& webRequests() const { return webRequests_; }
     void forgetRequests();
+    /// Hears the name of every request as it comes, before the stand-in carries it out.
+    void observeRequests(std::function<void(const std::string& name)> observer) { observer_ = std::move(observer); }
 
 protected:
     void SetUp() override;
@@ -99,4 +107,5 @@ private:
     /// The sessions of the requests that are never to be answered.
     std::set<std::int64_t> kept_;
     std::vector<standin::WebRequest> webRequests_;
+    std::function<void(const std::string&)> observer_;
 };

@@ -6,6 +6,7 @@
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/item/info_item.h"
+#include "net/protocol.h"
 #include "proto/item.h"
 #include "runtime/global.h"
 #include "shake/shake.h"
@@ -152,6 +153,14 @@ TEST_F(ShakeFaults, CutAfter) {
 
 TEST_F(ShakeFaults, Refuse) {
     playWith({.err = "server_error"}, "a refusal");
+}
+
+// The requests of the game, as its protocol declares them. `./shake` meets each with every fault where the monkey
+// first sends it.
+TEST_F(ShakeFaults, EveryRequest) {
+    const auto messages = net::protocol().clientToServer().messages();
+    ASSERT_FALSE(messages.empty());
+    for (const wire::SchemaMessage* message : messages) fmt::print("shake: the game asks {}\n", message->name);
 }
 
 }

@@ -1,14 +1,46 @@
-// Random taps, drags and back keys, from the camp, a run and a battle. Whatever they do, the game must report no error,
-// and the player must always be able to close what is open and walk again.
+// Random taps, drags and back keys, from the camp, a run and a battle, and from every side mode and screen, entered as
+// a player enters it. Whatever they do, the game must report no error, and the player must always be able to close what
+// is open and walk again.
 
+#include "app/my_app.h"
+#include "engine/desktop_store.h"
 #include "engine/director.h"
+#include "model/building/building_tag.h"
+#include "model/core/info_core.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/fishing/info_fishing.h"
+#include "model/home/info_home.h"
+#include "model/union/info_union.h"
+#include "proto/abyss.h"
+#include "proto/dust.h"
+#include "proto/user.h"
+#include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
+#include "standin/actv.h"
+#include "standin/building.h"
+#include "standin/card.h"
+#include "standin/dungeon.h"
+#include "standin/item.h"
+#include "standin/mail.h"
+#include "standin/pet.h"
+#include "ui/pop_manager.h"
+#include "view/td/td_scene.h"
+#include "view/union/pve_map.h"
+#include "view/wild/frame_wild.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/player.h"
 
 #include <deque>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 using engine::Vec2;
 
@@ -18,20 +50,66 @@ constexpr int kActionsAlone = 300;
 /// How often the monkey stops to see that the party can still walk.
 constexpr int kActionsBetweenChecks = 500;
 constexpr size_t kActionsRemembered = 12;
+/// How long the monkey plays on after a fault has met its request.
+constexpr int kActionsAfterFault = 40;
+
+/// What a fault case does to the first request of a name; TORCHWAY_SHAKE_FAULT says "KIND NAME".
+const std::map<std::string, standin::Interference> kFaults{
+    {"cut_before", {.isHandled = false, .isAnswered = false, .cutsLine = true}},
+    {"cut_after", {.isAnswered = false, .cutsLine = true}},
+    {"refuse", {.err = "server_error"}},
+};
 
 class ShakeMonkey : public ShakeFixture {
 protected:
+    /// Each request is named the first time it goes out, with the action that sent it, so that `./shake` can meet each
+    /// one with a fault where the monkey first sends it: the same seed repeats the same play up to there.
     void SetUp() override {
         ShakeFixture::SetUp();
         random_.seed(shake::seed());
+        if (const char* fault = std::getenv("TORCHWAY_SHAKE_FAULT"); fault && *fault) {
+            std::istringstream words(fault);
+            words >> faultKind_ >> faultRequest_;
+            ASSERT_TRUE(kFaults.contains(faultKind_)) << "no fault is called " << faultKind_;
+            interfereWithNext(faultRequest_, kFaults.at(faultKind_));
+        }
+        observeRequests([this](const std::string& name) {
+            if (sent_.insert(name).second) fmt::print("shake: request {} first at {}\n", name, phase_);
+            if (name == faultRequest_ && faultAt_ < 0) {
+                faultAt_ = phase_ == "login" || phase_ == "entry" ? 0 : std::stoi(phase_);
+                fmt::print("shake: {} met {} at {}\n", faultKind_, name, phase_);
+            }
+        });
+    }
+
+    /// Logs in and goes to the place; a fault on the way ends the way there, and the player must find the way back.
+    /// False when the place is not reached.
+    bool begin(const std::function<void()>& enter = {}, const std::function<bool()>& isThere = {}) {
+        standInCamp();
+        phase_ = "entry";
+        try {
+            if (enter) enter();
+        } catch (const std::exception& error) {
+            if (faultAt_ < 0) throw;
+            fmt::print("shake: the way there broke off: {}\n", error.what());
+        }
+        phase_ = "0";
+        if (faultAt_ >= 0) return true;
+        return !isThere || isThere();
     }
 
     /// Acts `shake::size` times, and checks now and then that the party can walk. Stops at the first failure, saying
-    /// what the last actions were.
+    /// what the last actions were. With a fault, it plays on a little after the fault's request, and then looks for
+    /// the way back.
     void play() {
         const int actions = shake::size(kActionsAlone);
         for (int done = 0; done < actions && !HasFailure(); ++done) {
             if (hasLeftTheGame()) return report(done, "the game was left through its own question");
+            if (faultAt_ >= 0 && done >= faultAt_ + kActionsAfterFault) {
+                EXPECT_TRUE(getsBackToWalking()) << "after " << faultKind_ << " of " << faultRequest_;
+                return report(done, HasFailure() ? "failed after the fault" : "back after the fault");
+            }
+            phase_ = std::to_string(done + 1);
             act();
             if ((done + 1) % kActionsBetweenChecks == 0 || done + 1 == actions) EXPECT_TRUE(getsBackToWalking());
             if (HasFailure()) {
@@ -39,6 +117,11 @@ protected:
                               << fmt::format("{}", fmt::join(history_, "\n"));
                 return report(done + 1, "failed");
             }
+        }
+        if (faultAt_ >= 0) EXPECT_TRUE(getsBackToWalking()) << "after " << faultKind_ << " of " << faultRequest_;
+        if (!faultRequest_.empty() && faultAt_ < 0) {
+            ADD_FAILURE() << "the play of seed " << shake::seed() << " sent no " << faultRequest_
+                          << " this time: it does not repeat itself";
         }
         report(actions, "all done");
     }
@@ -91,24 +174,321 @@ private:
     std::mt19937 random_;
     std::deque<std::string> history_;
     std::set<std::string> screensSeen_;
+    std::set<std::string> sent_;
+    /// "login", "entry", or the number of the action under way.
+    std::string phase_ = "login";
+    std::string faultKind_;
+    std::string faultRequest_;
+    /// The action at which the fault met its request, 0 on the way to the place; -1 before.
+    int faultAt_ = -1;
 };
 
 TEST_F(ShakeMonkey, FromTheCamp) {
-    standInCamp();
+    ASSERT_TRUE(begin());
     play();
 }
 
 TEST_F(ShakeMonkey, FromARun) {
     hireVeterans(5);
-    standInAbyss();
+    ASSERT_TRUE(begin([this] { standInAbyss(); }));
     play();
 }
 
 TEST_F(ShakeMonkey, FromABattle) {
     hireVeterans(20);
-    standInAbyss();
-    engage(MapEventManager::getEventByTagOne("monster"));
+    ASSERT_TRUE(begin([this] {
+        standInAbyss();
+        engage(MapEventManager::getEventByTagOne("monster"));
+    }));
     play();
 }
+
+// ---- The side modes and screens, each entered as a player enters it
+
+constexpr int kBard = 10005, kAbyssGate = 10004, kLuckyStall = 10012, kExchange = 10013, kTraveller = 10015;
+constexpr int kHomeGate = 10019, kSigilAltar = 10020, kArtifactAltar = 10021, kFarmPlot = 10037, kWarHall = 10506;
+constexpr int kGold = 100100, kWhetstone = 410001, kCornSeed = 600102, kGachaTicket = 480001, kFirework = 890001;
+constexpr int kFox = 200010, kWolfCard = 5004;
+constexpr int kFestivalActivity = 110;
+/// Past every level that opens a mode; the layers that open guilds, the core wave and naraka.
+constexpr int kTopLevel = 10, kGuildLayer = 3, kCoreLayer = 4, kNarakaLayer = 5;
+constexpr std::int64_t kHour = 3600, kDay = 24 * kHour;
+
+/// The places, in the order of `./shake`'s table. Each is a case of its own: monkey/NAME.
+const std::vector<std::string> kPlaces{
+    "guild",  "guild_boss", "guild_war", "dust",   "home",  "wild", "room",   "fishing",
+    "farm",   "market",     "defence",   "events", "gacha", "shop", "pass",   "core",
+    "naraka", "mail",       "ranking",   "codex",  "pets",  "team", "sigils", "journey",
+};
+
+class ShakeMonkeyAt : public ShakeMonkey, public testing::WithParamInterface<std::string> {
+protected:
+    struct Place {
+        /// What the account holds before the login.
+        std::function<void()> prepare;
+        /// From walking in the camp to the place, by touches where a player has them.
+        std::function<void()> enter;
+        /// Whether the player stands there.
+        std::function<bool()> isThere;
+    };
+
+    void raiseToLayer(int layer, int level = kTopLevel) { standin::reachLayer(account(), layer, level); }
+
+    void openWild() {
+        tap("frame_dungeon.bottomUI.bt_wild");
+        settle();
+    }
+
+    std::string wildSpot(const std::string& tag) {
+        return rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
+                                                                  [&](const auto& item) { return item.first == tag; });
+    }
+
+    void foundGuildAndEnter() {
+        InfoUnion::create({.union_name = "Lamplighters",
+                           .union_type = 1,
+                           .union_notice = "",
+                           .union_icon = {1000, 1000, 2000, 2000}});
+        settle();
+        InfoUnion::enterMap();
+        awaitParty();
+        settle();
+    }
+
+    void prepareGuild() {
+        account().state<proto::userInfo>().nickname = "Ann";
+        raiseToLayer(kGuildLayer);
+        standin::grant(account(), {{kGold, 5000}});
+        hireParty(20);
+    }
+
+    /// A screen opened from a ring or a button is there while it is on top.
+    std::function<bool()> onTop(const std::string& screen) {
+        return [this, screen] { return topPopUp() == screen; };
+    }
+
+    std::map<std::string, Place> places() {
+        const auto tapRing = [this](int npc, const std::string& button) {
+            return [this, npc, button] {
+                walkUpTo(npc);
+                tap(button);
+                settle();
+            };
+        };
+        const auto tapButton = [this](const std::string& button) {
+            return [this, button] {
+                tap(button);
+                settle();
+            };
+        };
+        return {
+            {"guild",
+             {[this] { prepareGuild(); }, [this] { foundGuildAndEnter(); }, [] { return InfoUnion::inMap(); }}},
+            {"guild_boss",
+             {[this] {
+                  // An hour into the boss's first window.
+                  const double start =
+                      RefreshManager::getSection(RefreshManager::TYPE::UNION_PVE_BOSS1, Time::now()).moments.at(0);
+                  server().setTime(static_cast<std::int64_t>(start + kHour));
+                  Time::setServerTime(start + kHour, Time::getTimezoneOffset());
+                  prepareGuild();
+              },
+              [this] {
+                  foundGuildAndEnter();
+                  tap("frame_dungeon.exitUI.bt_union_pve");
+                  settle();
+                  frames(40);
+                  settle();
+              },
+              [] { return FRAME_union_pve::ui() != nullptr; }}},
+            {"guild_war",
+             {[this] { prepareGuild(); },
+              [this] {
+                  foundGuildAndEnter();
+                  walkUpTo(kWarHall);
+              },
+              [this] { return isShown("frame_dungeon.nav_union_war"); }}},
+            {"dust",
+             {[this] {
+                  const auto now = static_cast<std::int64_t>(server().now());
+                  account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
+                  server().world().state<proto::dustWorld>().gm_list = std::vector<proto::dustSeasonTime>{
+                      {.id = 1, .stime = now - kHour, .pre_etime = now + 20 * kDay, .etime = now + 22 * kDay}};
+                  hireParty(30);
+              },
+              [this] {
+                  tap("frame_dungeon.bottomUI.bt_dust");
+                  settle();
+                  tap("frame_dust.main.bt_go");
+                  awaitParty();
+              },
+              [] { return InfoDungeon::inDustPrepare(); }}},
+            {"home",
+             {[] {},
+              [this] {
+                  walkUpTo(kHomeGate);
+                  tap("frame_dungeon.nav_home.button_1");
+                  awaitParty();
+              },
+              [] { return InfoHome::inMap(); }}},
+            {"wild",
+             {[this] { raiseToLayer(2, 2); }, [this] { openWild(); }, [] { return FRAME_wild::ui() != nullptr; }}},
+            {"room",
+             {[this] { raiseToLayer(2, 2); },
+              [this] {
+                  openWild();
+                  tap(wildSpot("tower") + ".bg");
+                  settle();
+                  tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) +
+                      ".bg");
+                  settle();
+                  tap("frame_tower.flag_panel.bt_create");
+                  settle();
+              },
+              onTop("frame_unified_room")}},
+            {"fishing",
+             {[this] { raiseToLayer(2, 2); },
+              [this] {
+                  openWild();
+                  tap(wildSpot("pond") + ".bg");
+                  settle();
+                  tap("pop_fishing.start_pb");
+                  awaitParty();
+                  settle();
+                  const MapEventRef spot = MapEventManager::getEventByTagOne("fishing");
+                  if (!spot) return;
+                  tap(Map::current->mapToScreen(MapEventManager::getEventCenter(spot)));
+                  (void)waitUntil([] { return InfoFishing::inPond() && !Player::current->moving; });
+                  settle();
+              },
+              [] { return InfoFishing::inPond(); }}},
+            {"farm",
+             {[this] {
+                  raiseToLayer(2, 2);
+                  standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
+                  standin::grant(account(), {{kCornSeed, 1}});
+              },
+              [this] {
+                  walkUpTo(kFarmPlot);
+                  tap("frame_dungeon.nav_farm_seed.button_1");
+                  (void)waitUntil([this] { return topPopUp() == "pop_farm_seed"; });
+              },
+              onTop("pop_farm_seed")}},
+            // A stall is decorated before it sells.
+            {"market",
+             {[this] { standin::grant(account(), {{kWhetstone, 5}}); },
+              tapRing(kExchange, "frame_dungeon.nav_exchange_sell.button_2"), onTop("frame_appr")}},
+            {"defence",
+             {[this] {
+                  raiseToLayer(2, 2);
+                  hireParty(20);
+              },
+              [this] {
+                  openWild();
+                  tap(wildSpot("wood_3") + ".bg");
+                  settle();
+                  tap("pop_spot.bt_start");
+                  (void)waitUntil([] { return TdScene::tdUI.lock() != nullptr; });
+                  settle();
+              },
+              [] { return TdScene::tdUI.lock() != nullptr; }}},
+            {"events",
+             {[this] {
+                  serverOptions.liveEvents = true;
+                  const auto now = static_cast<std::int64_t>(server().now());
+                  standin::putActivity(server(),
+                                       {.id = kFestivalActivity,
+                                        .title = "cn:火炬节|en:Torch Festival",
+                                        .pre_time = now - kHour,
+                                        .stime = now - kHour,
+                                        .etime = now + kDay,
+                                        .shop_time = now + 2 * kDay},
+                                       {GameConfig::ACTV_TYPE::festival});
+                  standin::grant(account(), {{kFirework, 12}});
+              },
+              tapButton("frame_dungeon.mainTaskUI.bt_actv"), onTop("frame_actv")}},
+            {"gacha",
+             {[this] { standin::grant(account(), {{kGachaTicket, 3}}); },
+              tapRing(kLuckyStall, "frame_dungeon.nav_gacha.button_1"), onTop("frame_gacha")}},
+            {"shop",
+             {[this] {
+                  engine::desktop_store::setServer(server().web().address());
+                  engine::desktop_store::setChoice(engine::desktop_store::Choice::Pay);
+              },
+              tapButton("frame_dungeon.resource.item_100200.bt_rmb"), onTop("frame_rmb_shop")}},
+            {"pass", {[] {}, tapButton("frame_dungeon.mainTaskUI.bt_bp"), onTop("frame_bp")}},
+            {"core",
+             {[this] {
+                  raiseToLayer(kCoreLayer);
+                  hireVeterans(3);
+              },
+              [this] {
+                  walkUpTo(kArtifactAltar);
+                  tap("frame_dungeon.nav_artifact.button_1");
+                  settle();
+                  tap("frame_core.enter_pb");
+                  (void)waitUntil([] { return InfoCore::run().wave >= 1; }, 30);
+              },
+              [] { return InfoCore::run().wave >= 1; }}},
+            {"naraka",
+             {[this] {
+                  raiseToLayer(kNarakaLayer);
+                  hireVeterans(30);
+              },
+              [this] {
+                  walkUpTo(kAbyssGate);
+                  tap("frame_dungeon.nav_abyss.button_4");
+                  settle();
+                  awaitMap([this] { tap("frame_naraka.enter_pb"); });
+              },
+              [] { return InfoDungeon::getStage().type == InfoDungeon::STAGE_TYPE::NARAKA_PREPARE; }}},
+            {"mail",
+             {[] {},
+              [this] {
+                  standin::postLetter(server(), "cn:营地的来信|en:A letter from the camp",
+                                      "cn:祝你好运。|en:Good luck!", {{.base_id = kGold, .num = 300}});
+                  settle();
+                  tap("frame_dungeon.resource.bt_mail");
+                  settle();
+              },
+              onTop("frame_mail")}},
+            {"ranking", {[] {}, tapRing(kBard, "frame_dungeon.nav_bard.button_3"), onTop("frame_ranking")}},
+            {"codex", {[] {}, tapRing(kBard, "frame_dungeon.nav_bard.button_4"), onTop("frame_manual")}},
+            {"pets",
+             {[this] {
+                  standin::setBuildingLevel(account(), InfoBuilding::TAG::PET, 1);
+                  standin::addPet(account(), kFox, 1, false);
+              },
+              tapButton("frame_dungeon.bottomUI.bt_pet"), onTop("frame_team_pet")}},
+            {"team",
+             {[this] {
+                  raiseToLayer(kCoreLayer);
+                  hireParty(30);
+                  standin::addCard(account(), standin::rollCard(account(), kWolfCard));
+              },
+              tapButton("frame_dungeon.bottomUI.bt_team"), onTop("frame_team")}},
+            {"sigils",
+             {[this] { raiseToLayer(kCoreLayer); }, tapRing(kSigilAltar, "frame_dungeon.nav_sigil.button_1"),
+              onTop("frame_sigil")}},
+            {"journey",
+             {[this] { raiseToLayer(2, 2); }, tapRing(kTraveller, "frame_dungeon.nav_travel.button_1"),
+              onTop("frame_travel")}},
+        };
+    }
+};
+
+TEST_P(ShakeMonkeyAt, Place) {
+    const auto table = places();
+    const auto place = table.find(GetParam());
+    ASSERT_NE(place, table.end()) << "no way is written to " << GetParam();
+    place->second.prepare();
+    ASSERT_TRUE(begin(place->second.enter, place->second.isThere))
+        << "the player does not reach " << GetParam() << "; on top is '" << topPopUp() << "', the scene is "
+        << MyApp::sceneName();
+    play();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ShakeMonkeyAt, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }

@@ -12,10 +12,13 @@
 #include "view/arena/arena_scene.h"
 #include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/gwar/gwar_scene.h"
+#include "view/td/td_scene.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/unit/player.h"
 
+#include <map>
 #include <set>
 
 using engine::Vec2;
@@ -25,6 +28,9 @@ namespace {
 constexpr double kLongestRecovery = 180;
 /// The arena battle's own quit button, which after a refused report leads to the camp at once.
 constexpr const char* kArenaExit = "frame_dungeon_battle.arenaUI.bt_exit";
+constexpr const char* kCoreExit = "frame_dungeon_battle.frame_core_battle.exit_pb";
+/// The screens whose close button has a name of its own, and whose back key leaves them open.
+const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
 
 }
 
@@ -49,7 +55,7 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             tap("pop_conn.conn_pb");
             return false;
         }
-        if (stepsOutOfTheArena()) return false;
+        if (stepsOutOfTheArena() || stepsOutOfASideScene()) return false;
         if (isFighting() || Transition::exists() || !DungeonScene::running()) return false;
         const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
@@ -57,7 +63,14 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             pressKey(engine::Key::Back);
             settle();
             if (topPopUp() != top) return false;
-            for (const char* button : {".close_pb", ".cancel_pb", ".bt_confirm", ".confirm_pb"}) {
+            if (const auto own = kOwnCloseButtons.find(top);
+                own != kOwnCloseButtons.end() && isShown(top + own->second)) {
+                tap(top + own->second);
+                settle();
+                return false;
+            }
+            for (const char* button :
+                 {".close_pb", ".cancel_pb", ".bt_confirm", ".confirm_pb", ".bt_close", ".bt_exit"}) {
                 if (!isShown(top + button)) continue;
                 tap(top + button);
                 settle();
@@ -73,9 +86,9 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             return false;
         }
         // Off the ground that can be reached from the entrance the game offers the way back, at a campfire a button
-        // to get up, and the wild map, which hides the camp, its way out.
-        for (const char* button :
-             {"frame_dungeon.safeRecoverUI.bt_recover", "frame_fire.bt_cancel", "frame_wild.nav.bt_exit"}) {
+        // to get up, and the wild map and the guild boss's map, which hide the ground, their ways out.
+        for (const char* button : {"frame_dungeon.safeRecoverUI.bt_recover", "frame_fire.bt_cancel",
+                                   "frame_wild.nav.bt_exit", "frame_union_pve.nav.bt_exit"}) {
             if (!isShown(button)) continue;
             tap(button);
             wait(1);
@@ -131,6 +144,35 @@ bool ShakeFixture::stepsOutOfTheArena() {
         wait(1);
     }
     settle();
+    return true;
+}
+
+bool ShakeFixture::stepsOutOfASideScene() {
+    if (Transition::exists()) return false;
+    // The ways out of the defence's and the guild war's scenes and of a core wave, each asked again by a question.
+    static const char* const kWaysOut[] = {
+        "frame_td_win.bt_exit",     "frame_td_lose.bt_exit",      "frame_td.battleUI.bt_exit",
+        "frame_td.readyUI.bt_exit", "frame_gwar_result.bt_close", "frame_gwar_result_pve.bt_close",
+        "frame_gwar.bt_exit",       "frame_gwar_pve.bt_exit",     kCoreExit};
+    const bool isSideScene = TdScene::running() || GwarScene::running() || isShown(kCoreExit);
+    if (!isSideScene) return false;
+    if (topPopUp() == "pop_notice" && isShown("pop_notice.confirm_pb_1")) {
+        tap("pop_notice.confirm_pb_1");
+        settle();
+        return true;
+    }
+    for (const char* button : kWaysOut) {
+        if (!isShown(button)) continue;
+        tap(button);
+        settle();
+        return true;
+    }
+    if (!topPopUp().empty()) {
+        pressKey(engine::Key::Back);
+        settle();
+        return true;
+    }
+    wait(1);
     return true;
 }
 

@@ -23,6 +23,8 @@ protected:
     static bool isArenaResult(const std::string& layout);
     /// One step of a player towards the camp from the arena's scene or its result; false where there is none to take.
     bool stepsOutOfTheArena();
+    /// One step towards the camp from the defence's or the guild war's scene, or from a core wave.
+    bool stepsOutOfASideScene();
 
     /// Taps the ground two tiles away, all round, until the party sets off.
     bool walks();

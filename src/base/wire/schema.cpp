@@ -114,4 +114,11 @@ const SchemaMessage& Schema::messageOfTag(std::int64_t tag) const {
     return *found->second;
 }
 
+std::vector<const SchemaMessage*> Schema::messages() const {
+    std::vector<const SchemaMessage*> all;
+    all.reserve(messages_.size());
+    for (const auto& [name, message] : messages_) all.push_back(&message);
+    return all;
+}
+
 }

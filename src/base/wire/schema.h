@@ -52,6 +52,8 @@ public:
     const SchemaRecord& record(std::string_view name) const;
     const SchemaMessage& message(std::string_view name) const;
     const SchemaMessage& messageOfTag(std::int64_t tag) const;
+    /// Every message, in the order of their names.
+    std::vector<const SchemaMessage*> messages() const;
 
 private:
     class Parser;
