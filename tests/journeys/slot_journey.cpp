@@ -3,10 +3,18 @@
 #include "base/zlib.h"
 #include "driver/game_fixture.h"
 #include "model/artifact/info_artifact.h"
+#include "model/card/info_card.h"
+#include "model/drop/drop_manager.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/pet/info_pet.h"
+#include "model/sigil/info_sigil.h"
+#include "proto/artifact.h"
+#include "proto/card.h"
+#include "proto/equip.h"
 #include "proto/item.h"
+#include "proto/sigil.h"
+#include "runtime/string_util.h"
 #include "standin/artifact.h"
 #include "standin/card.h"
 #include "standin/equip.h"
@@ -28,6 +36,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 using engine::Rect;
@@ -39,7 +49,7 @@ constexpr int kSword = 211003;
 
 class SlotJourney : public GameFixture {
 protected:
-    static proto::serverReward item(int id, int num) {
+    static proto::serverReward item(int id, std::int64_t num) {
         return {.type = DropType::ITEM, .item_id = id, .item_num = num};
     }
     static rewardInfo entry(int id, int num) { return {DropType::ITEM, ItemCount{id, num}}; }
@@ -96,6 +106,53 @@ TEST_F(SlotJourney, ARewardPopUpShowsTheSixKindsOfServerRewards) {
     shot("holdings_rewards_en");
     EXPECT_EQ(text("pop_reward.slot[1].flag_num"), "12 K");
     EXPECT_TRUE(showsNoChinese());
+}
+
+TEST_F(SlotJourney, ARewardPopUpOfNonsenseShowsWhatItCanAndStillTellsTheCaller) {
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+    // Read as an int, it would be the first card of the pack.
+    constexpr std::int64_t kWrapsOntoACard = 5001 + (std::int64_t{1} << 32);
+    constexpr int kNoSuchRow = 99999;
+    logIn();
+    // Pushed records that name no row of this pack: one that it lacks, and one beyond an int.
+    InfoCard::sync({.list = std::vector<proto::cardInfo>{{.id = 91, .base_id = kNoSuchRow, .level = 1, .star = 1},
+                                                         {.id = 92, .base_id = kWrapsOntoACard, .level = 1}}});
+    InfoSigil::sync({.list = std::vector<proto::sigilInfo>{{.id = 93, .base_id = kNoSuchRow, .quality = 2}}});
+    InfoArtifact::sync({.list = std::vector<proto::artifactInfo>{{.id = 94, .base_id = kNoSuchRow, .star = 1}}});
+    InfoEquip::sync({.list = std::vector<proto::equipInfo>{{.id = 95, .base_id = kNoSuchRow, .quality = 2}}});
+    settle();
+    const std::vector<proto::serverReward> rewards{
+        item(kGold, kHighest),
+        {.type = DropType::CARD, .card_id = 91},
+        {.type = DropType::CARD, .card_id = 92},
+        {.type = DropType::SIGIL, .sigil_id = 93},
+        {.type = DropType::ARTIFACT, .artifact_id = 94},
+        {.type = DropType::EQUIP, .equip_id = 95},
+        item(kDiamonds, -5), // no reward takes anything away
+        item(kNoSuchRow, 2),
+        item(kGold, kHighest)}; // summed with the first, at the end of 64 bits
+    int closed = 0;
+    POP_reward::openMixed(rewards, [&] { ++closed; }, "获得物品", true);
+    settle();
+    shot("holdings_rewards_nonsense");
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    ASSERT_TRUE(screen("pop_reward")->getMember("slot[7]"));
+    EXPECT_FALSE(screen("pop_reward")->getMember("slot[8]")) << "all but the diamonds taken away";
+    EXPECT_EQ(text("pop_reward.slot[1].flag_num"), StringUtil::simplifyNumber(static_cast<double>(kHighest)));
+    EXPECT_EQ(find("pop_reward.slot[3]").as<DropSlot>()->entry().baseId(), 0) << "not the card of the pack";
+    EXPECT_FALSE(find("pop_reward.slot[3]").as<DropSlot>()->icon);
+    EXPECT_FALSE(DropManager::getName(find("pop_reward.slot[3]").as<DropSlot>()->entry()));
+    EXPECT_EQ(text("pop_reward.slot[7].flag_num"), "2");
+    for (int k = 2; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        tap(fmt::format("pop_reward.slot[{}]", k));
+        settle();
+        if (topPopUp() != "pop_reward") PopManager::close();
+        settle();
+    }
+    tapOutside();
+    settle();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(SlotJourney, MedalsLieOverTheRewardsAndTheLastToCloseTellsTheCaller) {

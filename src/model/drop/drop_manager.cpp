@@ -27,6 +27,19 @@ std::optional<Name> nameOfRow(std::string_view sheet, int id, std::optional<int>
     return Name{row.text("name"), quality.value_or(row.integer("quality"))};
 }
 
+/// Whether a record that a model holds names a row of this pack. A server newer than the pack may push others, whose
+/// details would have nothing to show.
+bool namesARow(const rewardInfo& entry) {
+    const int id = entry.baseId();
+    if (id == 0) return false;
+    switch (entry.type) {
+    case TYPE::CARD: return static_cast<bool>(CsvParser::findCsvData("card", id));
+    case TYPE::SIGIL: return static_cast<bool>(CsvParser::findCsvData("sigil", id));
+    case TYPE::ARTIFACT: return static_cast<bool>(CsvParser::findCsvData("artifact", id));
+    default: return true;
+    }
+}
+
 }
 
 std::optional<rewardInfo> getRewardInfo(const proto::serverReward& reward) {
@@ -37,7 +50,8 @@ std::optional<rewardInfo> getRewardInfo(const proto::serverReward& reward) {
     case TYPE::EQUIP: return convertDrop(type, InfoEquip::getInfo(reward.equip_id));
     case TYPE::ITEM:
     case TYPE::ITEM_GROWTH:
-        if (!fitsIntID(reward.item_id)) return std::nullopt;
+        // Nor does a reward take anything away: a count below 0 is none.
+        if (!fitsIntID(reward.item_id) || reward.item_num < 0) return std::nullopt;
         return convertDrop(type, ItemCount{static_cast<int>(*reward.item_id), reward.item_num});
     case TYPE::CARD: return convertDrop(type, InfoCard::getCardInfo(reward.card_id));
     case TYPE::SIGIL: return convertDrop(type, InfoSigil::getInfo(reward.sigil_id));
@@ -58,6 +72,12 @@ std::vector<ItemCount> combineItems(const std::vector<std::vector<ItemCount>>& l
     std::vector<ItemCount> totals = InfoItem::mixItemArr(lists);
     std::erase_if(totals, [](const ItemCount& total) { return total.num <= 0; });
     return totals;
+}
+
+void addToTotal(ItemTotals& totals, std::int64_t itemID, std::int64_t num) {
+    if (!fitsIntID(itemID)) return;
+    std::int64_t& total = totals[static_cast<int>(itemID)];
+    total = saturatingAdd(total, num);
 }
 
 std::optional<Name> getName(const rewardInfo& entry) {
@@ -84,7 +104,7 @@ std::optional<Name> getName(const rewardInfo& entry) {
 }
 
 void popDetail(const rewardInfo& entry) {
-    if (entry.hasInfo()) ports::openRewardDetail(entry);
+    if (entry.hasInfo() && namesARow(entry)) ports::openRewardDetail(entry);
 }
 
 std::vector<itemStack> drop(int dropID, int level, double rarity, double seed, bool isAbyss) {

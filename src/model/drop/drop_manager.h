@@ -3,6 +3,7 @@
 #include "model/drop/reward_info.h"
 #include "rules/loot.h"
 
+#include <map>
 #include <vector>
 
 namespace proto {
@@ -34,6 +35,12 @@ std::vector<rewardInfo> convertDropList(int type, const Things& things) {
 
 /// The totals by item that are above 0.
 std::vector<ItemCount> combineItems(const std::vector<std::vector<ItemCount>>& lists);
+
+/// Counts by item id, as screens sum what several rewards gave.
+using ItemTotals = std::map<int, std::int64_t>;
+/// Adds a count from outside to the item's total, which stops at the ends of 64 bits. An id that no int holds names
+/// no item and adds nothing.
+void addToTotal(ItemTotals& totals, std::int64_t itemID, std::int64_t num);
 
 struct Name {
     std::string name;

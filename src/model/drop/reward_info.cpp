@@ -1,5 +1,7 @@
 #include "model/drop/reward_info.h"
 
+#include "base/checked_math.h"
+
 // Every kind of record must be complete here, or `StoredRecord` below would quietly fail for it.
 #include "proto/records/artifact.h"
 #include "proto/records/card.h"
@@ -33,7 +35,8 @@ bool rewardInfo::hasInfo() const {
 int rewardInfo::baseId() const {
     return std::visit(
         []<class Thing>(const Thing& thing) -> int {
-            if constexpr (StoredRecord<Thing>) return thing ? *thing->base_id : 0;
+            // A pushed row id that no int holds names no row: cut to an int, it would name another.
+            if constexpr (StoredRecord<Thing>) return thing && fitsIntID(thing->base_id) ? *thing->base_id : 0;
             if constexpr (requires { thing.base_id; }) return thing.base_id;
             if constexpr (std::same_as<Thing, RowId>) return thing.id;
             return 0;

@@ -1,3 +1,4 @@
+#include "base/checked_math.h"
 #include "model/building/info_building.h"
 #include "model/item/info_item.h"
 #include "net/connection.h"
@@ -120,7 +121,12 @@ void mergeNext(Batch batch) {
         if (times <= 0) continue;
         batch.totals[material] -= std::int64_t{times} * recipe.integer("compose_num");
         const auto goOn = [batch](const std::vector<proto::serverReward>& rewards) mutable {
-            for (const auto& reward : rewards) batch.totals[reward.item_id] += reward.item_num;
+            for (const auto& reward : rewards) {
+                // An id that no int holds would fall onto another item; a count from outside may be any.
+                if (!fitsIntID(reward.item_id)) continue;
+                std::int64_t& total = batch.totals[static_cast<int>(*reward.item_id)];
+                total = saturatingAdd(total, reward.item_num);
+            }
             mergeNext(batch);
         };
         return batch.kind->send(recipe.id(), times, goOn, batch.onFailure);

@@ -175,6 +175,8 @@ void DropSlot::Painter::showGear(const Gear& gear, const Row& row, int quality, 
 
 void DropSlot::Painter::paintCard(const proto::cardInfo& card) {
     const Row row = CsvParser::getCsvData("card", card.base_id);
+    // A record of a kind that this pack lacks, from a server newer than the pack, leaves the slot empty.
+    if (!row) return;
     showIcon(IconManager::getCardIcon(card.base_id));
     showGear(card, row, row.integer("quality"), static_cast<bool>(InfoCard::getEquipedHero(card)));
     slot_.refreshStars(card.star.optional());
@@ -182,12 +184,14 @@ void DropSlot::Painter::paintCard(const proto::cardInfo& card) {
 
 void DropSlot::Painter::paintSigil(const proto::sigilInfo& sigil) {
     const Row row = CsvParser::getCsvData("sigil", sigil.base_id);
+    if (!row) return;
     showIcon(mode_.inDisk ? IconManager::getHeroIcon(row.text("pic")) : IconManager::getItemPic(row.text("pic")));
     showGear(sigil, row, sigil.quality, static_cast<bool>(InfoSigil::getEquipedHero(sigil)));
 }
 
 void DropSlot::Painter::paintArtifact(const proto::artifactInfo& artifact) {
     const Row row = CsvParser::getCsvData("artifact", artifact.base_id);
+    if (!row) return;
     showIcon(IconManager::getArtifactIcon(row.text(artifact.star >= row.integer("unlock_star") ? "pic_2" : "pic_1")));
     showGear(artifact, row, row.integer("quality"), static_cast<bool>(InfoArtifact::getEquipedHero(artifact)));
     if (artifact.star.has()) {

@@ -1,5 +1,6 @@
 #include "view/common/pop_reward.h"
 
+#include "base/checked_math.h"
 #include "model/drop/drop_manager.h"
 #include "proto/records/drop.h"
 #include "runtime/csv_parser.h"
@@ -33,7 +34,7 @@ std::vector<proto::serverReward> stackItems(const std::vector<proto::serverRewar
         if (first == stacked.end()) {
             stacked.push_back(reward);
         } else {
-            first->item_num += reward.item_num;
+            first->item_num = saturatingAdd(first->item_num, reward.item_num);
         }
     }
     return stacked;

@@ -1,6 +1,8 @@
 #include "view/festival/frame_festival_item.h"
 
+#include "base/checked_math.h"
 #include "engine/action.h"
+#include "model/drop/drop_manager.h"
 #include "model/festival/info_festival.h"
 #include "model/item/info_item.h"
 #include "runtime/csv_parser.h"
@@ -269,7 +271,7 @@ void FRAME_festival_item::useStep(const Callback<void(const std::vector<proto::s
         const int effect = effect_;
         const auto used = [this, onUsed, itemID, effect](const proto::festival_item_use::Reply& reply) {
             for (const proto::serverReward& reward : *reply.rewards) {
-                if (reward.item_id.has()) tally_[static_cast<int>(*reward.item_id)] += reward.item_num;
+                if (reward.item_id.has()) DropManager::addToTotal(tally_, reward.item_id, reward.item_num);
             }
             onUsed(*reply.rewards);
             if (!holding_) {
@@ -288,9 +290,9 @@ void FRAME_festival_item::flyCoins(const std::vector<proto::serverReward>& rewar
     const auto hud = FRAME_dungeon::instance.lock();
     const Ref<Map> map = Map::current.lock();
     if (!hud || !hud->loot || !map || !fireworkTile_) return;
-    std::map<int, std::int64_t> sums;
+    DropManager::ItemTotals sums;
     for (const proto::serverReward& reward : rewards) {
-        if (reward.item_id.has()) sums[static_cast<int>(*reward.item_id)] += reward.item_num;
+        if (reward.item_id.has()) DropManager::addToTotal(sums, reward.item_id, reward.item_num);
     }
     std::vector<LootThrow::Coin> coins;
     for (const auto& [itemID, count] : sums) {
@@ -304,7 +306,8 @@ int FRAME_festival_item::coinsFor(std::int64_t count) {
     constexpr double kGrowth = 0.6;
     constexpr double kScale = 100;
     constexpr double kCoins = 10;
-    const double n = static_cast<double>(count);
+    // A count beyond what an int holds flies as many as that would: hundreds, not a flock that stops the game.
+    const double n = countWithinInt(count);
     const double coins = std::ceil(std::max(1.0, std::sqrt(std::pow(n, kGrowth) / kScale)) * kCoins);
     return static_cast<int>(std::min(n, coins));
 }
@@ -368,7 +371,10 @@ void FRAME_festival_item::showRewards() {
         removeEnterFrame("reward_delay");
         if (tally_.empty()) return;
         std::vector<rewardInfo> rewards;
-        for (const auto& [itemID, count] : tally_) rewards.push_back({DropType::ITEM, ItemCount{itemID, count}});
+        for (const auto& [itemID, count] : tally_) {
+            // What a press gathered: a total that came to nothing or less is no reward.
+            if (count > 0) rewards.push_back({DropType::ITEM, ItemCount{itemID, count}});
+        }
         tally_.clear();
         POP_reward::open(rewards, {}, getSrcText("获得奖励"));
     });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(FestivalItemUse, AHeldItemIsUsedByItsIntervalAndNoMoreThanIsHeld) {
@@ -22,8 +24,18 @@ TEST(FestivalItemUse, AHeldItemIsUsedByItsIntervalAndNoMoreThanIsHeld) {
 }
 
 TEST(FestivalItemUse, CoinsGrowSlowlyWithTheCount) {
-    const std::pair<std::int64_t, int> cases[] = {{1, 1},     {3, 3},     {10, 10},    {1000, 10},
-                                                  {2154, 10}, {5000, 13}, {100000, 32}};
+    const std::pair<std::int64_t, int> cases[] = {
+        {1, 1},
+        {3, 3},
+        {10, 10},
+        {1000, 10},
+        {2154, 10},
+        {5000, 13},
+        {100000, 32},
+        // Nonsense from the server: none for a count below 0, and no more for a count beyond an int than for its end.
+        {-5, 0},
+        {std::numeric_limits<std::int32_t>::max(), 631},
+        {std::numeric_limits<std::int64_t>::max(), 631}};
     for (const auto& [count, coins] : cases) EXPECT_EQ(FRAME_festival_item::coinsFor(count), coins) << count;
 }
 
