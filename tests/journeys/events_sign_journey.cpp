@@ -307,12 +307,27 @@ TEST_F(EventsJourneySign, TheSignInsReadInEnglish) {
     ASSERT_EQ(topPopUp(), kWeekPage);
     EXPECT_TRUE(showsNoChinese());
     shot("sign_day1_en");
-    pass(2 * kDay);
+    // Days 2 and 3 missed: a make-up that is short of its card, then one of a reward with words of its own that is not.
+    pass(3 * kDay);
+    settle();
+    ASSERT_TRUE(waitUntil([] { return InfoActvRecord::checkSign(kSpring, 4); }));
     settle();
     tap(dayCell(2) + ".face");
     settle();
+    ASSERT_EQ(topPopUp(), "frame_sign_detail");
+    EXPECT_FALSE(isShown("frame_sign_detail.unique_bg"));
     EXPECT_TRUE(showsNoChinese());
     shot("sign_make_up_en");
+    tapOutside();
+    settle();
+    standin::grant(account(), {{kMakeUpCard, 1}});
+    settle();
+    tap(dayCell(3) + ".face");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sign_detail");
+    EXPECT_TRUE(isShown("frame_sign_detail.unique_bg"));
+    EXPECT_TRUE(showsNoChinese());
+    shot("sign_make_up_covered_en");
 }
 
 }

@@ -291,6 +291,9 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     tap(page("bt_match"));
     settle();
     ASSERT_EQ(topPopUp(), "frame_unified_room");
+    // Alone, the room says how many it needs and its ready button is dimmed.
+    EXPECT_EQ(text("frame_unified_room.flag_need"), "至少需要2人");
+    EXPECT_LT(find("frame_unified_room.bt_ready")->getOpacity(), 255);
     ASSERT_EQ(bob.ask(fmt::format("open-actv {}", kRoom)), "yes");
     bob.settle();
     bob.tap(bob.rowWhere("frame_actv.flag_tag_list", kStageTab, std::to_string(kRoom)) + ".unselected");
@@ -300,6 +303,9 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     EXPECT_EQ(bob.topPopUp(), "frame_unified_room");
     settle();
     EXPECT_EQ(OnlineRoom::getList().size(), 2U);
+    // Two are enough to get ready; until a countdown runs, the room goes on saying how many it needs.
+    EXPECT_EQ(find("frame_unified_room.bt_ready")->getOpacity(), 255);
+    EXPECT_EQ(text("frame_unified_room.flag_need"), "至少需要2人");
     shot("stage_room_matched");
     tap("frame_unified_room.bt_exit");
     settle();

@@ -5,6 +5,7 @@
 #include "model/festival/info_festival.h"
 #include "net/connection.h"
 #include "runtime/bit_util.h"
+#include "runtime/cache_data.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
@@ -25,18 +26,8 @@ int daysReached(std::int64_t loginDays, std::int64_t loginTime) {
 
 const std::vector<Row> kNoRows;
 
-/// Rows grouped by a column and sorted by "day", once for the run.
-std::map<std::int64_t, std::vector<Row>> groupByDay(std::string_view sheet, std::string_view column) {
-    std::map<std::int64_t, std::vector<Row>> groups;
-    for (const Row& row : CsvParser::getCsvList(sheet)) groups[row.integer64(column)].push_back(row);
-    for (auto& [key, rows] : groups)
-        std::ranges::stable_sort(rows, {}, [](const Row& row) { return row.integer("day"); });
-    return groups;
-}
-
-const std::vector<Row>& rowsOf(const std::map<std::int64_t, std::vector<Row>>& groups, std::int64_t key) {
-    const auto found = groups.find(key);
-    return found == groups.end() ? kNoRows : found->second;
+void sortByDay(std::vector<Row>& rows) {
+    std::ranges::stable_sort(rows, {}, [](const Row& row) { return row.integer("day"); });
 }
 
 }
@@ -46,9 +37,29 @@ namespace {
 
 std::map<int, Ref<proto::recordFestInfo>> records;
 
-const std::map<std::int64_t, std::vector<Row>>& typeMap() {
-    static const auto groups = groupByDay("record_fest", "type");
-    return groups;
+/// A kind's row of "record_fest_type", and its days.
+struct Kind {
+    Row type;
+    std::vector<Row> days;
+};
+using KindMap = std::map<std::int64_t, Kind>;
+
+/// Made on first use, and kept for the run.
+const KindMap& typeMap() {
+    constexpr std::string_view kKey = "InfoRecordFest_record_fest_typeMap";
+    if (!CacheData::find(kKey)) {
+        KindMap kinds;
+        for (const Row& type : CsvParser::getCsvList("record_fest_type")) kinds[type.id()].type = type;
+        for (const Row& day : CsvParser::getCsvList("record_fest")) kinds[day.integer64("type")].days.push_back(day);
+        for (auto& [id, kind] : kinds) sortByDay(kind.days);
+        CacheData::set(kKey, std::move(kinds));
+    }
+    return *CacheData::get<KindMap>(kKey);
+}
+
+const Kind* kindOf(int type) {
+    const auto found = typeMap().find(type);
+    return found == typeMap().end() ? nullptr : &found->second;
 }
 
 Ref<const proto::recordFestInfo> recordOf(int type) {
@@ -57,8 +68,8 @@ Ref<const proto::recordFestInfo> recordOf(int type) {
 }
 
 bool gateOpen(int type) {
-    const Row row = CsvParser::findCsvData("record_fest_type", type);
-    const int festivalID = row ? row.integer("festival_id") : 0;
+    const Kind* kind = kindOf(type);
+    const int festivalID = kind && kind->type ? kind->type.integer("festival_id") : 0;
     return festivalID == 0 || InfoFestival::checkOpening(festivalID);
 }
 
@@ -113,7 +124,8 @@ int getDays(int type) {
 }
 
 const std::vector<Row>& getList(int type) {
-    return rowsOf(typeMap(), type);
+    const Kind* kind = kindOf(type);
+    return kind ? kind->days : kNoRows;
 }
 
 int countRedot(int type) {
@@ -148,9 +160,18 @@ namespace {
 
 proto::recordMonthInfo record;
 
-const std::map<std::int64_t, std::vector<Row>>& turnMap() {
-    static const auto groups = groupByDay("record_month", "turn");
-    return groups;
+using TurnMap = std::map<std::int64_t, std::vector<Row>>;
+
+/// Each turn's days, made on first use and kept for the run.
+const TurnMap& turnMap() {
+    constexpr std::string_view kKey = "InfoRecordMonth_record_month_turnMap";
+    if (!CacheData::find(kKey)) {
+        TurnMap turns;
+        for (const Row& day : CsvParser::getCsvList("record_month")) turns[day.integer64("turn")].push_back(day);
+        for (auto& [turn, days] : turns) sortByDay(days);
+        CacheData::set(kKey, std::move(turns));
+    }
+    return *CacheData::get<TurnMap>(kKey);
 }
 
 /// The turn's days from 1 up to the first day number that it lacks.
@@ -212,7 +233,8 @@ int getDays() {
 }
 
 const std::vector<Row>& getList() {
-    return rowsOf(turnMap(), record.turn);
+    const auto found = turnMap().find(record.turn);
+    return found == turnMap().end() ? kNoRows : found->second;
 }
 
 int countRedot() {

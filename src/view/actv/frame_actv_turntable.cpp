@@ -53,6 +53,19 @@ constexpr double kSlowFrames = 20;
 constexpr double kFramesPerSecond = 60;
 constexpr int kLastStep = -2;
 
+/// The width of a slot whose drawn mark is drawn at its own size.
+constexpr double kMarkedSlotWidth = 70;
+constexpr int kMarkDepth = 1000;
+
+/// The drawn mark lies over everything in the slot, in its middle, scaled with the slot's width.
+void placeDrawnMark(DropSlot& slot) {
+    const auto mark = slot.component("clear");
+    const engine::Vec2 middle = slot.component("bg")->rect().center();
+    mark->setScale(slot.size.width / kMarkedSlotWidth);
+    mark->setPos(middle.x - mark->width / 2, middle.y - mark->height / 2);
+    mark->setDepth(kMarkDepth);
+}
+
 bool isOn(const char* key) {
     return UserCookie::get(key).integer(0) == 1;
 }
@@ -115,10 +128,12 @@ void FRAME_actv_turntable::initUI() {
         slot = widgetOnFlag<DropSlot>(fmt::format("flag_slot_{}", position), "slot_turntable");
         slot->setDetailEnabled(true);
         slot->setAlwaysShowNumber(true);
+        placeDrawnMark(*slot);
     }
     big_ = widgetOnFlag<DropSlot>("flag_big", "slot_turntable");
     big_->setDetailEnabled(true);
     big_->setAlwaysShowNumber(true);
+    placeDrawnMark(*big_);
     cost_ = createListOnFlag<CostListH>("flag_cost", "cell_cost", flag("flag_cost").width);
     zuan_ = createListOnFlag<CostListH>("flag_zuan", "cell_cost", flag("flag_zuan").width);
     button("bt_roll", [this](engine::Vec2) { tapRoll(); })->setTapGroup("button_click");
