@@ -23,6 +23,7 @@
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/mail/info_mail.h"
+#include "model/sigil/info_sigil.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "proto/abyss.h"
@@ -59,12 +60,16 @@
 #include "view/gacha/frame_gacha.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hud/drag_aim.h"
+#include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/quick_slots.h"
 #include "view/shop/frame_any_shop.h"
+#include "view/td/frame_td.h"
+#include "view/td/frame_td_battle.h"
 #include "view/td/td_scene.h"
 #include "view/union/pve_map.h"
 #include "view/wild/frame_wild.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
@@ -150,7 +155,7 @@ TEST_P(WholeGameJourney, ThePetsCardsSigilsAndArtifactsScreens) {
     const PetId fox = standin::addPet(account(), kFox, 1, false);
     const CardId wolf = standin::addCard(account(), standin::rollCard(account(), kWolfCard));
     const std::int64_t horn = standin::addArtifact(account(), kHorn);
-    standin::addSigil(account(), standin::rollSigil(account(), kFlameSigil, 1, 1));
+    const std::int64_t flame = standin::addSigil(account(), standin::rollSigil(account(), kFlameSigil, 1, 1));
     standInCamp();
 
     open("frame_dungeon.bottomUI.bt_pet", "frame_team_pet");
@@ -180,6 +185,20 @@ TEST_P(WholeGameJourney, ThePetsCardsSigilsAndArtifactsScreens) {
     walkUpTo(kSigilAltar);
     open("frame_dungeon.nav_sigil.button_1", "frame_sigil");
     picture("sigils");
+    const HeroId warrior = account().state<proto::heroState>().heroes.get().at(0).id;
+    tap(rowOfHero("frame_sigil.hero_list", warrior));
+    settle();
+    ASSERT_TRUE(isShown("frame_sigil.frame_sigil_mini.bg"));
+    const engine::Vec2 from = centerOf(find(rowOfRecord("frame_sigil.sigil_grid", flame)));
+    const engine::Vec2 to = centerOf(find("frame_sigil.frame_sigil_mini.cell_1.bg"));
+    press(from);
+    moveTo({from.x - 30, from.y}); // sideways first, so that the grid does not scroll
+    moveTo((from + to) * 0.5);
+    moveTo(to);
+    release();
+    settle();
+    EXPECT_EQ(InfoSigil::getInfo(flame)->hero_id, warrior);
+    picture("sigil_board");
 }
 
 TEST_P(WholeGameJourney, TheReclaimKeeperSellsTheAbyssGiftShop) {
@@ -231,6 +250,8 @@ constexpr int kNarakaLayer = 5;
 constexpr const char* kDefenceSpot = "wood_3";
 /// As long as an arena fight or a core wave of a small party may last.
 constexpr double kLongestFight = 80, kLongestWave = 240;
+/// Long enough for the first monsters to come down the paths.
+constexpr double kDefenceUnderWay = 8;
 
 TEST_P(WholeGameJourney, AnArenaFightFromItsRing) {
     standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
@@ -348,6 +369,30 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     settle();
     ASSERT_EQ(topPopUp(), "frame_td_prepare");
     picture("defence_prepare");
+    tap("frame_td_prepare.bt_yijian");
+    tap("frame_td_prepare.bt_start");
+    settle();
+    const auto td = TdScene::tdUI.lock();
+    ASSERT_TRUE(td && td->battleUI);
+    // The first card is slid onto the first spot and held there still, so that the release is no flick.
+    const auto& [spot, place] = *td->deployMap.begin();
+    td->battleUI->setToRight();
+    const engine::Vec2 from = centerOf(td->battleUI->skillSlots.at(0));
+    const engine::Vec2 to = td->battleUI->mapToFinger(MapEventManager::getEventCenter(place.eventData));
+    press(from);
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps; ++step) moveTo(from + (to - from) * (step / static_cast<double>(kSteps)));
+    frames(12);
+    release();
+    settle();
+    ASSERT_EQ(td->battleUI->deployedHeroMap.count(spot), 1U) << "a hero stands on the spot";
+    tap("frame_td.battleUI.bt_start");
+    settle();
+    if (topPopUp() == "pop_notice") tap("pop_notice.confirm_pb_1"); // the other spots stand empty
+    settle();
+    ASSERT_TRUE(WarMachine::on());
+    wait(kDefenceUnderWay);
+    picture("defence_battle");
 }
 
 TEST_P(WholeGameJourney, TheHomeAndAVisitByThePlayersCode) {
@@ -528,6 +573,10 @@ TEST_P(WholeGameJourney, TheDustSeasonFromItsButton) {
     walkUpTo(kDustStair);
     open("frame_dungeon.nav_dust_enter.button_1", "frame_dust_enter");
     picture("dust_enter");
+    tap("frame_dust_enter.bt_enter");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDust());
+    picture("dust_floor");
 }
 
 TEST_P(WholeGameJourney, TheFarmAndAJourney) {
