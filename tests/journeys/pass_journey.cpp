@@ -4,6 +4,7 @@
 #include "driver/game_fixture.h"
 #include "engine/clip_node.h"
 #include "engine/desktop_store.h"
+#include "engine/director.h"
 #include "model/achieve/info_achieve.h"
 #include "model/back/info_back.h"
 #include "model/bp/info_bp.h"
@@ -299,6 +300,8 @@ TEST_F(PassJourney, ThePassWindowReadsInEnglish) {
     openPass();
     shot("bp_rewards_en");
     EXPECT_TRUE(showsNoChinese());
+    const engine::Rect close = find("frame_bp.close_pb")->getScreenBox();
+    EXPECT_LE(close.x + close.width, engine::Director::viewSize().width) << "the close button runs off a narrow view";
     tap("frame_bp.flag_tag_list[2].unselected");
     settle();
     shot("bp_tasks_en");
