@@ -253,6 +253,54 @@ TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
     EXPECT_EQ(saved.back().angle, 270);
 }
 
+TEST_F(HomeJourney, AChairDroppedWhereItCannotStandOrPastTheLimitIsNotPlacedAndARefusedSaveKeepsTheEdits) {
+    enterOwnHome();
+    tap("frame_dungeon.bottomUI.bt_device");
+    settle();
+    const auto nothingPlaced = [this](const char* where) {
+        EXPECT_EQ(unitsOf(kChair), 0) << where;
+        EXPECT_EQ(InfoHome::getHistory().index, 1) << where;
+        EXPECT_EQ(text("frame_dungeon.homeUI.device.flag_max"), "2 / 12") << where;
+    };
+    const Ref<engine::Node> panel = find("frame_dungeon.homeUI.device.bg");
+    const std::string chair = rowWhere<InfoHome::ItemLeft>("frame_dungeon.homeUI.device.flag_list",
+                                                           [](const auto& left) { return left.base_id == kChair; });
+    const engine::Vec2 cell = centerOf(find(chair));
+    // Over a free tile first, and back onto the panel to let go.
+    const Ref<Map> map = Map::current.lock();
+    press(cell);
+    moveTo(cell + engine::Vec2{0, 30});
+    moveTo(map->mapToScreen(map->tileToMap(freeTile())) - engine::Vec2{0, kDropLift});
+    moveTo(engine::Vec2{cell.x + 120, panel->getScreenBox().y + 20});
+    release();
+    settle();
+    nothingPlaced("over the panel");
+    dragOnto(kChair, Npc::getDevice(kMusicBoxDevice)->tile);
+    nothingPlaced("on the music box's tile");
+
+    patchSheet("home_map", "1", "device_max", Cell::parse("2"));
+    dragOnto(kChair, freeTile());
+    EXPECT_EQ(unitsOf(kChair), 0) << "the map holds no more";
+    EXPECT_EQ(InfoHome::getHistory().index, 1);
+    patchSheet("home_map", "1", "device_max", Cell::parse("12"));
+
+    const std::string before = *account().state<proto::homeAccount>().device_str;
+    const Ref<Tile> spot = freeTile();
+    dragOnto(kChair, spot);
+    ASSERT_TRUE(angleAt(kChair, *spot));
+    refuseNext<proto::home_device_save>("server_error");
+    tap("frame_dungeon.homeUI.device.bt_save");
+    settle();
+    EXPECT_TRUE(isShown("frame_dungeon.homeUI.device.bg")) << "the editor stays open";
+    EXPECT_EQ(unitsOf(kChair), 1);
+    EXPECT_TRUE(angleAt(kChair, *spot)) << "with the edits";
+    EXPECT_EQ(*account().state<proto::homeAccount>().device_str, before);
+    tap("frame_dungeon.homeUI.device.bt_save");
+    settle();
+    EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.bg"));
+    EXPECT_EQ(InfoHome::decodeDevices(*account().state<proto::homeAccount>().device_str).size(), 3U);
+}
+
 TEST_F(HomeJourney, TheWorkbenchCraftsUntilItsSlotsAreFullAndTheCraftIsCollectedWhenDone) {
     furnishWorkbench();
     walkUpToDevice(kWorkbenchDevice);
