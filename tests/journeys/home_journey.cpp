@@ -3,6 +3,7 @@
 #include "driver/game_fixture.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
+#include "model/item/info_item.h"
 #include "model/user/info_user.h"
 #include "proto/home.h"
 #include "proto/user.h"
@@ -11,6 +12,7 @@
 #include "standin/item.h"
 #include "standin/login.h"
 #include "view/home/frame_main_home.h"
+#include "view/shop/frame_big_shop.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_utils.h"
@@ -299,6 +301,27 @@ TEST_F(HomeJourney, AChairDroppedWhereItCannotStandOrPastTheLimitIsNotPlacedAndA
     settle();
     EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.bg"));
     EXPECT_EQ(InfoHome::decodeDevices(*account().state<proto::homeAccount>().device_str).size(), 3U);
+}
+
+TEST_F(HomeJourney, TheHomesBarOpensItsShopWhichSellsAChairForGold) {
+    constexpr int kGold = 100100, kChairGood = 1, kChairPrice = 300;
+    standin::grant(account(), {{kGold, 1000}});
+    enterOwnHome();
+    tap("frame_dungeon.bottomUI.bt_home_shop");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_big_shop");
+    const std::int64_t chairs = InfoItem::getNum(kChair), gold = InfoItem::getNum(kGold);
+    tap(rowWhere<BigShopCell>("frame_big_shop.flag_list",
+                              [](const BigShopCell& cell) { return cell.goods && cell.goods->shop_id == kChairGood; }) +
+        ".flag_name");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_big_buy");
+    tap("frame_big_buy.bt_buy");
+    settle();
+    ASSERT_EQ(requests<proto::home_shop_buy>().size(), 1U);
+    EXPECT_EQ(requests<proto::home_shop_buy>().front().shop_id, kChairGood);
+    EXPECT_EQ(InfoItem::getNum(kChair), chairs + 1);
+    EXPECT_EQ(InfoItem::getNum(kGold), gold - kChairPrice);
 }
 
 TEST_F(HomeJourney, TheWorkbenchCraftsUntilItsSlotsAreFullAndTheCraftIsCollectedWhenDone) {

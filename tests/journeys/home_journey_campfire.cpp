@@ -9,6 +9,7 @@
 #include "standin/pet.h"
 #include "ui/ui_component.h"
 #include "ui/ui_layout.h"
+#include "view/common/drop_slot.h"
 #include "view/seat/frame_seat.h"
 #include "world/map/map.h"
 #include "world/unit/player.h"
@@ -72,6 +73,21 @@ TEST_F(HomeJourneyCampfire, HeldWoodFeedsTheFireAndTheScoreAndRewardsRise) {
     openCampfire();
     shot("campfire_fed_en");
     EXPECT_TRUE(showsText("Night of Torches"));
+}
+
+TEST_F(HomeJourneyCampfire, ARefusedLogEndsTheHoldAndTheCellShowsTheWoodHeldAgain) {
+    standin::grant(account(), {{kFirewood, 40}});
+    standInCamp();
+    openCampfire();
+    const std::int64_t owned = InfoItem::getNum(kFirewood);
+    refuseNext<proto::campfire_add_wood>("server_error");
+    hold(find(woodCell()), 1.2);
+    settle();
+    EXPECT_EQ(requests<proto::campfire_add_wood>().size(), 1U) << "the refusal ends the hold: nothing more is sent";
+    EXPECT_EQ(InfoItem::getNum(kFirewood), owned);
+    const std::string slot = rowWhere<int>("frame_campfire.flag_list", [](int wood) { return wood == kFirewood; });
+    EXPECT_EQ(find(slot + ".flag_slot").as<DropSlot>()->entry().item().num, owned);
+    EXPECT_TRUE(isShown("frame_campfire.label_zero")) << "no score from a refused log";
 }
 
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <gmock/gmock.h>
+#include <tuple>
 
 namespace {
 
@@ -164,6 +165,38 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     EXPECT_EQ(InfoTravel::countRedot(), 0);
     EXPECT_FALSE(InfoTravel::inTravel(sent.hero_1));
     shot("travel_collected");
+}
+
+TEST_F(WildJourneyTravel, ARefusedDepartureKeepsThePreparationAndItsChoiceAndSailsNoBoat) {
+    bench(4);
+    standInCamp();
+    openBoard();
+    tap(destination(kBay) + ".bt_start");
+    settle();
+    tap("frame_travel_prepare.bt_fill");
+    settle();
+    refuseNext<proto::travel_start>("server_error");
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(requests<proto::travel_start>().size(), 1U);
+    EXPECT_EQ(topPopUp(), "frame_travel_prepare") << "the preparation stays open";
+    EXPECT_FALSE(find("frame_travel").as<FRAME_travel>()->isAnimating()) << "no boat leaves";
+    const proto::travel_start refused = requests<proto::travel_start>().front();
+    EXPECT_FALSE(InfoTravel::inTravel(refused.hero_1));
+
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(requests<proto::travel_start>().size(), 2U);
+    const proto::travel_start again = requests<proto::travel_start>().back();
+    EXPECT_EQ(std::tuple(*again.hero_1, *again.hero_2, *again.hero_3, *again.hour_index),
+              std::tuple(*refused.hero_1, *refused.hero_2, *refused.hero_3, *refused.hour_index))
+        << "with the same choice";
+    EXPECT_TRUE(InfoTravel::inTravel(again.hero_1));
+    awaitDeparture();
 }
 
 TEST_F(WildJourneyTravel, HeroesBackFromAJourneyHaveLearntItsExpAndThePopUpRunsEachBarFromBefore) {
