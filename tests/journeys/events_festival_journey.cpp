@@ -23,6 +23,7 @@
 #include "world/battle/war_machine.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
+#include "world/clip/festival_show.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
@@ -39,6 +40,8 @@ constexpr int kRocket = 890002;
 constexpr int kConfetti = 890003;
 constexpr int kLantern = 890010;
 constexpr int kGold = 100100;
+/// More dots of trail in the sky than rising rockets leave.
+constexpr std::ptrdiff_t kBurstTrail = 150;
 /// A tile of the plaza that no character stands near.
 constexpr std::pair<int, int> kOpenTile{34, 34};
 /// The daily good of fireworks, three a day.
@@ -86,6 +89,14 @@ protected:
         ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
         settle();
         ASSERT_FALSE(FRAME_dungeon::instance->npcUI.lock()) << "no ring is open there";
+    }
+
+    /// The sparks of a burst leave far more trail in the sky than rising rockets do.
+    bool aBurstIsInView() const {
+        const auto pieces = find("frame_dungeon.festival_item.sky")->getChildren();
+        return std::ranges::count_if(pieces, [](const auto& piece) {
+                   return piece->getDepth() == FestivalShow::kPieceDepth;
+               }) > kBurstTrail;
     }
 
     std::int64_t now_ = 0;
@@ -190,7 +201,7 @@ TEST_F(EventsJourneyFestival, RocketsAndConfettiFillTheNightSkyAndTheRocketsTell
     standin::grant(account(), {{kRocket, 4}, {kConfetti, 3}});
     settle();
     press(centerOf(find("frame_dungeon.festival_item.slot[2]")));
-    wait(2.6);
+    ASSERT_TRUE(waitUntil([this] { return aBurstIsInView(); }, 5));
     shot("festival_rockets_cn");
     release();
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }, 3));
@@ -273,6 +284,15 @@ TEST_F(EventsJourneyFestival, TheFestivalInEnglish) {
     settle();
     stepAway();
     shot("festival_items_en");
+
+    standin::grant(account(), {{kRocket, 2}});
+    settle();
+    press(centerOf(find("frame_dungeon.festival_item.slot[2]")));
+    ASSERT_TRUE(waitUntil([this] { return aBurstIsInView(); }, 5));
+    EXPECT_TRUE(showsNoChinese());
+    shot("festival_rockets_en");
+    release();
+    settle();
 }
 
 /// The items of that kind that lie on the map.
