@@ -38,7 +38,6 @@
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
-#include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
@@ -63,6 +62,7 @@
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/quick_slots.h"
+#include "view/ring/nav_base.h"
 #include "view/shop/frame_any_shop.h"
 #include "view/td/frame_td.h"
 #include "view/td/frame_td_battle.h"
@@ -73,6 +73,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 namespace {
@@ -335,7 +336,6 @@ TEST_P(WholeGameJourney, NarakaFromTheAbyssGate) {
     walkUpTo(kAbyssGate);
     open("frame_dungeon.nav_abyss.button_4", "frame_naraka");
     picture("naraka");
-    global.ignore = true;
     awaitMap([this] { tap("frame_naraka.enter_pb"); });
     EXPECT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::NARAKA_PREPARE);
     picture("naraka_prepare");
@@ -719,6 +719,9 @@ namespace {
 
 constexpr int kDuelScroll = 620001;
 constexpr int kBookPageChance = 10009, kGroveBook = 1;
+/// Strong enough for the first layer's packs.
+constexpr int kPageFinders = 10;
+constexpr int kMostFightsOnTheWay = 6;
 
 bool isDuelInvitation(const Ref<const OnlineChat::Message>& message) {
     return OnlineChat::typeOf(*message) == OnlineChat::TYPE::BATTLE;
@@ -772,8 +775,7 @@ TEST_P(WholeGameJourney, ABooksPageFoundInARun) {
     notes.record[1] = 0b011; // two of its three pages
     account().state<proto::bookState>().books = std::vector{notes};
     furnishLayers(kBookPageChance);
-    hireVeterans(1);
-    global.ignore = true; // past the monsters, to the page
+    hireVeterans(kPageFinders);
     standInCamp();
     openAbyssMap();
     tap(rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list",
@@ -783,7 +785,19 @@ TEST_P(WholeGameJourney, ABooksPageFoundInARun) {
         ".bg");
     settle();
     awaitMap([&] { tap("frame_abyss_prepare.bt_enter"); });
-    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    // Towards the page, winning each fight that a pack on the way starts.
+    const MapEventRef page = MapEventManager::getEventByTagOne("chance");
+    const std::function<bool()> atThePage = [&] {
+        const Ref<Npc> npc = Npc::getByEvent(page->index);
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        return npc && !Player::current->moving && ring && ring->npc == npc;
+    };
+    for (int fights = 0; !atThePage(); ++fights) {
+        ASSERT_LT(fights, kMostFightsOnTheWay);
+        walkTo(MapEventManager::getEventCenter(page), atThePage);
+        if (Map::current->isBattle() || Map::current->isBattlePrepare()) winBattle();
+    }
+    settle();
     tap(ringButton());
     ASSERT_TRUE(waitUntil([&] { return isShown("pop_aside"); })) << "the book's narration";
     EXPECT_TRUE(InfoBook::getProgress(kGroveBook).complete);
