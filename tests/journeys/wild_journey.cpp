@@ -292,6 +292,30 @@ TEST_F(WildJourney, TheKitchenCooksAMenuOfTwoDishes) {
     shot("farm_kitchen_en");
 }
 
+TEST_F(WildJourney, ARefusedMenuIsClearedAndNothingComesOutOfTheKitchen) {
+    prepareFarm();
+    standin::grant(account(), {{600201, 6}, {600202, 2}, {GameConfig::farm_item, 40}});
+    standInCamp();
+    walkUpTo(kFarm);
+    tap("frame_dungeon.nav_farm.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_farm_shop");
+    tap(rowWhere<ShopItem>("frame_farm_shop.flag_list", [](const ShopItem& entry) { return entry->shop_id == 1; }) +
+        ".bg");
+    settle();
+    const auto menu = find("frame_farm_shop.mini.flag_menu").as<ListOf<proto::farmOrder>>();
+    ASSERT_EQ(menu->items().size(), 1U);
+    const std::int64_t bread = InfoItem::getNum(kBread);
+    refuseNext<proto::farm_shop_buy>("server_error");
+    tap("frame_farm_shop.mini.bt_confirm");
+    frames(240);
+    settle();
+    ASSERT_EQ(requests<proto::farm_shop_buy>().size(), 1U);
+    EXPECT_EQ(menu->items().size(), 0U) << "the menu is cleared";
+    EXPECT_EQ(topPopUp(), "frame_farm_shop") << "no dishes are served";
+    EXPECT_EQ(InfoItem::getNum(kBread), bread);
+}
+
 TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     prepare(2);
     standInCamp();
