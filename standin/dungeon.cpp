@@ -407,6 +407,7 @@ void reachLayer(Account& account, int layer, int level) {
     progress.abyss_max_layer = std::max<std::int64_t>(progress.abyss_max_layer, layer);
     progress.abyss_max_level = std::max<std::int64_t>(progress.abyss_max_level, level);
     account.push(proto::convert<proto::dungeon_abyss_max_layer>(progress));
+    keepValuables(account);
 }
 
 proto::dungeonRun startStage(Account& account, int stageID, int stageType) {

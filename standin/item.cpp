@@ -147,6 +147,27 @@ void giveFirstItems(Account& account) {
 
 }
 
+std::vector<std::int64_t> returnValuables(Account& account, const std::vector<std::int64_t>& asked) {
+    std::vector<std::int64_t> lost;
+    std::ranges::copy_if(asked, std::back_inserter(lost), [&](std::int64_t id) {
+        const Row item = rowOf("item", id);
+        return item.integer("is_precious") == 1 && item.integer("drop_level_min") <= playerLevel(account) &&
+               held(account, item.id()) == 0 && std::ranges::find(lost, id) == lost.end();
+    });
+    std::vector<ItemCount> items;
+    for (const std::int64_t id : lost) items.push_back({static_cast<int>(id), 1});
+    grant(account, items);
+    return lost;
+}
+
+void keepValuables(Account& account) {
+    if (account.server().options().returnsValuables) return;
+    std::vector<std::int64_t> precious;
+    for (const Row& item : CsvParser::getCsvList("item", {.filters = {{"is_precious", 1}}}))
+        precious.push_back(item.id());
+    returnValuables(account, precious);
+}
+
 std::int64_t held(Account& account, int itemID) {
     const itemInfo* record = find(account.state<proto::itemState>().list, &itemInfo::base_id, itemID);
     if (!record) return 0;
@@ -208,7 +229,10 @@ void setShopRefreshTime(Account& account, int type, int id, std::int64_t time) {
 void addItems(Server& server) {
     onItemUse(InfoItem::USE_TYPE::ON_HERO, feedHero);
     server.onNewAccount(giveFirstItems);
-    server.answerWithState<proto::item_query, proto::itemState>();
+    server.on<proto::item_query>([](Account& account, const auto&, auto& reply) {
+        keepValuables(account);
+        proto::merge(reply, account.state<proto::itemState>());
+    });
     server.answerWithState<proto::item_limit_query, proto::itemLimits>();
     server.answerWithState<proto::item_shop_query, proto::itemShopTimes>();
 
@@ -225,13 +249,8 @@ void addItems(Server& server) {
         const int highest = buildingValue(account, InfoBuilding::TAG::PET, "value5");
         reply.rewards = merge(account, rowOf("pet_equip", request.pet_equip_id), request.num, highest);
     });
-    // Names those of the precious items that the player could have found by now, and has not.
     server.on<proto::item_drop_check>([](Account& account, const auto& request, auto& reply) {
-        std::ranges::copy_if(request.list, std::back_inserter(reply.list.edit()), [&](std::int64_t id) {
-            const Row item = rowOf("item", id);
-            return item.integer("is_precious") == 1 && item.integer("drop_level_min") <= playerLevel(account) &&
-                   held(account, item.id()) == 0;
-        });
+        reply.list = returnValuables(account, request.list);
     });
 }
 

@@ -19,6 +19,11 @@ std::int64_t held(Account& account, int itemID);
 void pay(Account& account, const std::vector<ItemCount>& cost);
 /// Adds the items to the store, pushes the change, and returns them as a reply's rewards.
 std::vector<proto::serverReward> grant(Account& account, const std::vector<ItemCount>& items);
+/// Puts those of the `asked` precious items back into the store that the player could have found by now and holds
+/// none of, each once, and returns their ids.
+std::vector<std::int64_t> returnValuables(Account& account, const std::vector<std::int64_t>& asked);
+/// Without `Options::returnsValuables`, gives the account every precious item that its level has reached and it lacks.
+void keepValuables(Account& account);
 /// From now on the item grows by so many an hour, up to what the storage building holds.
 void setGrowth(Account& account, int itemID, std::int64_t perHour);
 

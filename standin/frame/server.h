@@ -30,6 +30,10 @@ struct Options {
     bool robots = true;
     /// Whether the live activities of the sheet "actv_schedule" run; without them only those put in do.
     bool liveEvents = true;
+    /// Whether the camp's check puts back the precious items that an account lacks. Without it an account is given
+    /// each as soon as its level reaches the item's, at the load and as it goes deeper, so the check has nothing to
+    /// ask.
+    bool returnsValuables = true;
 };
 
 /// What a test makes of a request before the server sees it.

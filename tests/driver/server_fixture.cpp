@@ -14,6 +14,8 @@ void ServerFixture::SetUp() {
     serverOptions.robots = false;
     // Their banner and pop-ups would stand in the camp of every journey: a test that wants them turns them on.
     serverOptions.liveEvents = false;
+    // So would the login report of the valuables put back: the accounts hold theirs, unless a test wants the report.
+    serverOptions.returnsValuables = false;
     Connection::observeDiscardedErrors([](const std::exception& error) {
         ADD_FAILURE() << "An error was discarded in a callback: " << error.what() << "\n" << tracebackOf(error);
     });

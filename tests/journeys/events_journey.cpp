@@ -4,9 +4,12 @@
 
 #include "driver/game_fixture.h"
 #include "model/actv/info_actv.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/item/info_item.h"
 #include "proto/abyss.h"
 #include "proto/actv.h"
 #include "proto/dungeon.h"
+#include "proto/item.h"
 #include "proto/likes.h"
 #include "proto/probup.h"
 #include "runtime/csv_parser.h"
@@ -14,6 +17,7 @@
 #include "runtime/localization.h"
 #include "runtime/time.h"
 #include "standin/actv.h"
+#include "standin/dungeon.h"
 #include "standin/item.h"
 #include "view/actv/frame_actv.h"
 #include "view/actv/frame_actv_monster.h"
@@ -40,6 +44,8 @@ constexpr int kGold = 100100;
 /// Precious items, which the camp's entry puts back when they are lost.
 constexpr int kPlan = 420001;
 constexpr int kMould = 611021;
+constexpr int kCharter = 600001;
+constexpr int kGildedSignboard = 612012;
 
 /// Played once in each language, for the pictures of both.
 class EventsJourney : public GameFixture, public testing::WithParamInterface<std::string> {
@@ -281,17 +287,24 @@ TEST_P(EventsJourney, TheCampaignHubShowsEachOfItsPages) {
     EXPECT_GE(hub->tabs().size(), 3U);
 }
 
-TEST_P(EventsJourney, TheLoginReportListsTheLikesAndTheValuablesPutBack) {
+/// At level 5 the plans, the charter and the plug-ins of level 3 could have been found; the gilded signboard is of 13.
+TEST_P(EventsJourney, TheDaysFirstCampEntryReportsTheLikesAndPutsBackTheLostValuablesOnce) {
+    serverOptions.returnsValuables = true;
+    standin::reachLayer(account(), 5, 5);
+    account().state<proto::likesInfo>().likes_offline = 3;
     standInCamp();
-    Value harvest = Value::object();
-    harvest.set("likes_num", 3);
-    FRAME_first_report::open({{.type = FRAME_first_report::DROP_CHECK, .base_id = kPlan},
-                              {.type = FRAME_first_report::DROP_CHECK, .base_id = kMould},
-                              {.type = FRAME_first_report::LIKES, .data = harvest}},
-                             {});
     settle();
     ASSERT_EQ(topPopUp(), "frame_first_report");
+    ASSERT_EQ(requests<proto::item_drop_check>().size(), 1U);
+    EXPECT_THAT(*requests<proto::item_drop_check>().at(0).list, testing::IsSupersetOf({kPlan, kMould, kCharter}));
+    EXPECT_THAT(*requests<proto::item_drop_check>().at(0).list, testing::Not(testing::Contains(kGildedSignboard)));
+    for (const int item : {kPlan, kMould, kCharter}) EXPECT_EQ(InfoItem::getNum(item), 1) << item << " is put back";
+
     const std::string list = "frame_first_report.flag_list";
+    const auto& entries = find(list).as<ListOf<FRAME_first_report::Entry>>()->items();
+    ASSERT_EQ(entries.size(), requests<proto::item_drop_check>().at(0).list->size() + 1);
+    EXPECT_EQ(entries.back().type, FRAME_first_report::LIKES) << "the likes come after the valuables";
+    EXPECT_EQ(entries.back().data["likes_num"].integer(), 3);
     const std::string likes = GetParam() == "en" ? "While you slept you received 3 likes" : "你休眠时收到3个点赞";
     EXPECT_NO_THROW(rowShowing(list, "flag_text", likes));
     shots("first_report");
@@ -309,6 +322,26 @@ TEST_P(EventsJourney, TheLoginReportListsTheLikesAndTheValuablesPutBack) {
     tap("frame_first_report.bt_close");
     settle();
     EXPECT_NE(topPopUp(), "frame_first_report");
+
+    // The next entry of the day finds nothing lacking and no likes to collect.
+    forgetRequests();
+    InfoDungeon::enterCamp();
+    awaitParty();
+    settle();
+    EXPECT_TRUE(requests<proto::item_drop_check>().empty());
+    EXPECT_TRUE(requests<proto::likes_harvest>().empty());
+    EXPECT_NE(topPopUp(), "frame_first_report");
+}
+
+/// A refused step ends the loading: the server's error shows and the report stays away.
+TEST_P(EventsJourney, ARefusedHarvestLeavesTheReportOut) {
+    account().state<proto::likesInfo>().likes_offline = 2;
+    refuseNext<proto::likes_harvest>("likes_all_claimed");
+    standInCamp();
+    settle();
+    EXPECT_EQ(requests<proto::likes_harvest>().size(), 1U);
+    EXPECT_NE(topPopUp(), "frame_first_report");
+    EXPECT_FALSE(takeToasts().empty()) << "the refusal is told";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EventsJourney, testing::Values("zh", "en"));

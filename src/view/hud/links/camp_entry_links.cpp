@@ -1,6 +1,5 @@
 #include "view/hud/links/camp_entry_links.h"
 
-#include "base/not_built.h"
 #include "model/abyss/info_abyss_reward.h"
 #include "model/actv/info_actv_record.h"
 #include "model/mygift/info_mygift.h"
@@ -11,6 +10,7 @@
 #include "ui/ui_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/actv/frame_actv_sign.h"
+#include "view/actv/frame_first_report.h"
 #include "view/dungeon/frame_dungeon_result.h"
 #include "view/pay/frame_mygift.h"
 #include "view/pay/frame_newgift.h"
@@ -21,9 +21,12 @@
 
 namespace CampEntryLinks {
 
-void openFirstReport(const ReportEntries&, const Action& onClose) {
-    NOT_BUILT("FRAME_first_report::open");
-    onClose();
+void openFirstReport(const ReportEntries& entries, const Action& onClose) {
+    std::vector<FRAME_first_report::Entry> shown;
+    for (const std::int64_t id : entries.valuables)
+        shown.push_back({.type = FRAME_first_report::DROP_CHECK, .base_id = id});
+    if (!entries.likes.isNull()) shown.push_back({.type = FRAME_first_report::LIKES, .data = entries.likes});
+    FRAME_first_report::open(std::move(shown), onClose);
 }
 
 void claimAbyssReward(const Action& onClose) {
