@@ -5,12 +5,14 @@
 #include "engine/director.h"
 #include "model/actv/info_actv_achieve.h"
 #include "model/actv/info_actv_record.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/record/info_record.h"
 #include "proto/actv.h"
 #include "proto/record.h"
 #include "runtime/cookie.h"
 #include "runtime/game_config.h"
 #include "runtime/time.h"
+#include "standin/actv.h"
 #include "standin/actv_kinds.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
@@ -76,13 +78,12 @@ protected:
         });
     }
 
-    /// The cell of the day, found by its reward.
-    std::string dayCell(int day) {
+    /// The cell of the day, found by its reward, in the pop-up or on the window's page.
+    std::string dayCell(int day, const std::string& page = kWeekPage) {
         const auto& award = spring().award->at(static_cast<std::size_t>(day - 1));
-        return rowWhere<InfoActvRecord::DayAward>(std::string(kWeekPage) + ".flag_list",
-                                                  [&](const InfoActvRecord::DayAward& shown) {
-                                                      return shown.item.id == award.id && shown.item.num == award.num;
-                                                  });
+        return rowWhere<InfoActvRecord::DayAward>(page + ".flag_list", [&](const InfoActvRecord::DayAward& shown) {
+            return shown.item.id == award.id && shown.item.num == award.num;
+        });
     }
 };
 
@@ -198,6 +199,66 @@ TEST_F(EventsJourneySign, EveryTargetIsReachedByPlayAndTheAwardClaimed) {
     openTab(GameConfig::ACTV_TYPE::record);
     EXPECT_TRUE(isShown("frame_actv.FRAME_actv_sign.flag_list[1].already"));
     shot("sign_tab");
+}
+
+/// The activities button's red dot stands for what waits to be claimed in the window. The spring fair runs alone
+/// here, with its sign-in only, so that nothing else can hold the dot up.
+TEST_F(EventsJourneySign, TheActivitiesButtonsRedDotComesWithADayToClaimAndGoesWithIt) {
+    serverOptions.liveEvents = false;
+    const auto now = static_cast<std::int64_t>(server().now());
+    const std::string banner = fmt::format("http://127.0.0.1:{}/actv/spring_banner.png", server().web().port());
+    standin::putActivity(server(),
+                         {.id = kSpring,
+                          .title = "cn:春日集市|en:Spring Fair",
+                          .banner = fmt::format("cn:{}|en:{}", banner, banner),
+                          .stime = now - 60,
+                          .etime = now + 7 * kDay,
+                          .shop_time = now + 7 * kDay,
+                          .close = 0,
+                          .limit_level = 0},
+                         {GameConfig::ACTV_TYPE::record});
+    const std::string dot = "frame_dungeon.mainTaskUI.redot_actv";
+    const auto tabDot = [&] {
+        return rowWhere<ActvTab>("frame_actv.flag_tag_list",
+                                 [](const ActvTab& tab) {
+                                     return tab.data.actv_id == kSpring && tab.type == GameConfig::ACTV_TYPE::record;
+                                 }) +
+               ".redot";
+    };
+    standin::openSignIns(account());
+    spring().sign_record = 1;
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), kWeekPage);
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown(dot)) << "day 1 was signed and left unclaimed";
+    shot("hud_redot_actv");
+
+    openTab(GameConfig::ACTV_TYPE::record);
+    EXPECT_TRUE(isShown(tabDot()));
+    tap(dayCell(1, "frame_actv.FRAME_actv_sign") + ".face");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_FALSE(isShown(tabDot()));
+    tapOutside();
+    settle();
+    ASSERT_EQ(topPopUp(), "");
+    EXPECT_FALSE(isShown(dot)) << "nothing waits any more";
+
+    // The next day's entry signs day 2, which waits again.
+    pass(kDay);
+    InfoDungeon::enterCamp();
+    awaitParty();
+    ASSERT_TRUE(waitUntil([] { return InfoActvRecord::checkSign(kSpring, 2); }));
+    settle();
+    while (!topPopUp().empty()) {
+        tapOutside();
+        settle();
+    }
+    EXPECT_TRUE(isShown(dot)) << "day 2 waits to be claimed";
 }
 
 TEST_F(EventsJourneySign, TheTargetsReadInEnglish) {
