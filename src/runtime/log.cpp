@@ -1,6 +1,5 @@
 #include "runtime/log.h"
 
-#include "base/not_built.h"
 #include "engine/clock.h"
 #include "engine/host.h"
 #include "runtime/cell.h"
@@ -59,13 +58,11 @@ void setConsole(Sink console) {
 
 void setQuiet(bool quiet) {
     isQuiet = quiet;
-    setNotBuiltOutput([](std::string_view line) { output(Level::Debug, std::string(line)); });
 }
 
 bool openFile(const std::string& path) {
     if (file) std::fclose(file);
     file = std::fopen(path.c_str(), "w");
-    setNotBuiltOutput([](std::string_view line) { output(Level::Debug, std::string(line)); });
     return file != nullptr;
 }
 

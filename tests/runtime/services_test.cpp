@@ -1,5 +1,4 @@
 #include "base/json.h"
-#include "base/not_built.h"
 #include "driver/runtime_fixture.h"
 #include "engine/clock.h"
 #include "engine/desktop_host.h"
@@ -87,15 +86,13 @@ TEST_F(RuntimeServices, AQuietLogShowsOnlyWarningsAndFilesEveryLine) {
     Log::debug("a debug line");
     Log::print("a plain line");
     Log::warn("a warning");
-    NOT_BUILT("the quiet feature");
     Log::record("an error block");
     Log::setQuiet(false);
     Log::debug("a loud line");
-    EXPECT_THAT(logged,
-                AllOf(HasSubstr("a warning"), Not(HasSubstr("a debug line")), Not(HasSubstr("a plain line")),
-                      Not(HasSubstr("quiet feature")), Not(HasSubstr("error block")), HasSubstr("a loud line")));
+    EXPECT_THAT(logged, AllOf(HasSubstr("a warning"), Not(HasSubstr("a debug line")), Not(HasSubstr("a plain line")),
+                              Not(HasSubstr("error block")), HasSubstr("a loud line")));
     EXPECT_EQ(files::read(path), "[verbose]\ta verbose line\n[* debug]\ta debug line\na plain line\n"
-                                 "[*** warn]\ta warning\n[not built]\tthe quiet feature\nan error block\n"
+                                 "[*** warn]\ta warning\nan error block\n"
                                  "[* debug]\ta loud line\n");
 }
 

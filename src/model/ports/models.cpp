@@ -1,6 +1,5 @@
 #include "runtime/ports/models.h"
 
-#include "base/not_built.h"
 #include "base/wire/record.h"
 #include "model/arena/info_arena.h"
 #include "model/attr/combat_attr.h"

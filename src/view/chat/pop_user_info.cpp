@@ -2,7 +2,6 @@
 #include "view/manual/frame_manual_fish.h"
 
 #include "base/json.h"
-#include "base/not_built.h"
 #include "model/arena/info_arena.h"
 #include "model/chat/online_chat.h"
 #include "model/drop/drop_manager.h"

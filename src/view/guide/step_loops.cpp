@@ -1,4 +1,3 @@
-#include "base/not_built.h"
 #include "model/bag/info_bag.h"
 #include "model/drop/reward_info.h"
 #include "model/equip/info_equip.h"

@@ -3,7 +3,6 @@
 #include "view/core/frame_core_over.h"
 #include "view/core/frame_core_reward.h"
 
-#include "base/not_built.h"
 #include "model/drop/reward_info.h"
 #include "proto/arena.h"
 #include "proto/dungeon.h"

@@ -1,6 +1,5 @@
 #include "view/hud/links/task_strip_links.h"
 
-#include "base/not_built.h"
 #include "view/achieve/frame_first_achieve.h"
 #include "view/actv/frame_actv.h"
 #include "view/actv/frame_campaign.h"
