@@ -344,6 +344,19 @@ TEST_P(EventsJourney, ARefusedHarvestLeavesTheReportOut) {
     EXPECT_FALSE(takeToasts().empty()) << "the refusal is told";
 }
 
+/// Without likes received while away nothing is collected, and the report lists only what was put back.
+TEST_P(EventsJourney, WithoutLikesTheReportListsOnlyTheValuables) {
+    serverOptions.returnsValuables = true;
+    standin::reachLayer(account(), 5, 5);
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_first_report");
+    EXPECT_TRUE(requests<proto::likes_harvest>().empty());
+    const auto& entries = find("frame_first_report.flag_list").as<ListOf<FRAME_first_report::Entry>>()->items();
+    ASSERT_FALSE(entries.empty());
+    for (const auto& entry : entries) EXPECT_EQ(entry.type, FRAME_first_report::DROP_CHECK) << entry.base_id;
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, EventsJourney, testing::Values("zh", "en"));
 
 }
