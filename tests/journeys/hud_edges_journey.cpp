@@ -98,6 +98,9 @@ protected:
         return found;
     }
 
+    std::vector<std::pair<std::string, engine::Rect>> campColumn() const;
+    void expectRingsClearOfTheColumn(const std::string& picture);
+
     /// Stands the hero with its feet at that point of the screen.
     static void standAt(Hero& hero, engine::Vec2 feet) {
         const MapPoint at = Map::current->screenToMap(feet, true);
@@ -242,24 +245,24 @@ TEST_P(HudEdgesJourneyRun, AQuickSlotAimsWhileARingIsOpen) {
     EXPECT_TRUE(requests<proto::item_use>().empty());
 }
 
-/// At every shape of window, no button of a camp ring lies over the right-hand column: its offers, the characters who
-/// wait with a task and the build sites.
-TEST_P(HudEdgesJourney, NoCampRingCoversTheRightHandColumn) {
-    standin::setBuildingLevel(account(), InfoBuilding::TAG::FORGE, 3);
-    standInCamp();
-    const auto column = [this] {
-        std::vector<std::pair<std::string, engine::Rect>> found;
-        for (const auto& [path, box] : strips()) {
-            if (path.find("mainTaskUI") != std::string::npos) found.emplace_back(path, box);
+/// The camp's right-hand column: its buttons, its banner, the characters who wait with a task and the build sites.
+std::vector<std::pair<std::string, engine::Rect>> HudEdgesJourney::campColumn() const {
+    std::vector<std::pair<std::string, engine::Rect>> found;
+    for (const auto& [tag, part] : screen("frame_dungeon.mainTaskUI")->getComponentMap()) {
+        if ((tag.starts_with("bt_") || tag == "actv_mask") && !tag.ends_with("_shade") && part->isShown())
+            found.emplace_back(tag, part->getScreenBox());
+    }
+    for (const char* kind : {"taskHeads", "leadHeads"}) {
+        for (int index = 1; index <= 6; ++index) {
+            const std::string path = fmt::format("frame_dungeon.mainTaskUI.{}[{}]", kind, index);
+            if (isShown(path)) found.emplace_back(path, boxOf(path));
         }
-        for (const char* kind : {"taskHeads", "leadHeads"}) {
-            for (int index = 1; index <= 6; ++index) {
-                const std::string path = fmt::format("frame_dungeon.mainTaskUI.{}[{}]", kind, index);
-                if (isShown(path)) found.emplace_back(path, boxOf(path));
-            }
-        }
-        return found;
-    };
+    }
+    return found;
+}
+
+/// Walks up to every character of the camp who has a ring: no button of it leaves the view or lies over the column.
+void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
     const engine::Size view = engine::Director::viewSize();
     int rings = 0;
     for (const int npc : {10001, 10002, 10003, 10004, 10005, 10006, 10008, 10009, 10010, 10011, 10012, 10013, 10015,
@@ -269,16 +272,49 @@ TEST_P(HudEdgesJourney, NoCampRingCoversTheRightHandColumn) {
         if (!ring) continue;
         ++rings;
         settle();
-        const auto parts = column();
+        const auto parts = campColumn();
         for (const engine::Rect& button : ring->buttonBoxes()) {
             EXPECT_TRUE(button.x >= 0 && button.right() <= view.width && button.y >= 0 && button.top() <= view.height)
                 << ring->ui_title << " leaves the view";
             for (const auto& [path, box] : parts)
                 EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring->ui_title << " over " << path;
         }
-        shot(fmt::format("hud_edges_ring_{}_{}", ring->ui_title, suffix()));
+        shot(fmt::format("{}_{}_{}", picture, ring->ui_title, suffix()));
     }
     EXPECT_GT(rings, 10);
+}
+
+/// At every shape of window, no button of a camp ring lies over the right-hand column: its offers, the characters who
+/// wait with a task and the build sites.
+TEST_P(HudEdgesJourney, NoCampRingCoversTheRightHandColumn) {
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FORGE, 3);
+    standInCamp();
+    expectRingsClearOfTheColumn("hud_edges_ring");
+}
+
+namespace {
+
+/// The camp with the live activities running: their banner stands under the column's row of offers.
+class HudEdgesJourneyLive : public HudEdgesJourney {
+protected:
+    void SetUp() override {
+        HudEdgesJourney::SetUp();
+        serverOptions.liveEvents = true;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyLive,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         nameOf);
+
+}
+
+/// With the activities' banner and every offer of the row shown, the rings still leave the whole column clear.
+TEST_P(HudEdgesJourneyLive, NoCampRingCoversTheColumnOrTheBanner) {
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FORGE, 3);
+    standInCamp();
+    ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_actv")) << "the banner of the running activities";
+    expectRingsClearOfTheColumn("hud_edges_live_ring");
 }
 
 /// At every shape of window the corner map is whole inside the view, below the shrines' row, and the shrine's ring

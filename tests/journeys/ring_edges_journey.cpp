@@ -113,7 +113,7 @@ TEST_F(RingJourneyEdges, TheSmithsWordsFindTheirWayOutOfTheHudsCorner) {
     const engine::Rect words = smith->sayBallon->box->getScreenBox();
     const engine::Size view = engine::Director::viewSize();
     EXPECT_TRUE(words.x >= 0 && words.right() <= view.width && words.y >= 0 && words.top() <= view.height);
-    const std::vector<engine::Rect> strips = ports::hudStripBoxes();
+    const std::vector<engine::Rect> strips = ports::hudArea().strips;
     ASSERT_FALSE(strips.empty());
     for (const engine::Rect& strip : strips) {
         EXPECT_FALSE(overlap(words, strip)) << "a strip at " << strip.x << ", " << strip.y;
@@ -127,6 +127,8 @@ TEST_F(RingJourneyEdges, TheSmithsWordsFindTheirWayOutOfTheHudsCorner) {
 class RingJourneyEdgesWidths : public RingJourneyEdges, public testing::WithParamInterface<int> {};
 INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesWidths, testing::Values(1136, 960, 720));
 
+/// The build cost's bubble leaves the camp's column in sight, and in sliding clear of it does not come to lie over the
+/// heroes' heads at the upper left.
 TEST_P(RingJourneyEdgesWidths, TheBuildCostLeavesTheCampsColumnInSight) {
     setViewSize(GetParam(), 640);
     standInCamp();
@@ -135,9 +137,12 @@ TEST_P(RingJourneyEdgesWidths, TheBuildCostLeavesTheCampsColumnInSight) {
     shot(fmt::format("ring_build_cost_{}", GetParam()));
     ASSERT_TRUE(isShown("frame_dungeon.nav_build.info"));
     const engine::Rect bubble = boxOf("frame_dungeon.nav_build.info.bg");
-    for (const char* part : {"bt_campaign", "bt_daily_order", "bt_mygift", "bt_record_first"}) {
-        const std::string path = std::string("frame_dungeon.mainTaskUI.") + part;
-        if (isShown(path)) EXPECT_FALSE(overlap(bubble, boxOf(path))) << part;
+    std::vector<std::string> clear;
+    for (const char* part : {"bt_campaign", "bt_daily_order", "bt_mygift", "bt_record_first"})
+        clear.push_back(std::string("frame_dungeon.mainTaskUI.") + part);
+    for (int head = 1; head <= 3; ++head) clear.push_back(fmt::format("frame_dungeon.headUI.heroHeads[{}]", head));
+    for (const std::string& path : clear) {
+        if (isShown(path)) EXPECT_FALSE(overlap(bubble, boxOf(path))) << path;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/callback.h"
 #include "base/ref.h"
 #include "engine/geometry.h"
+#include "runtime/hud_area.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,9 @@ namespace ports {
 Ref<engine::Node> mainHud();
 /// Shows or hides the current HUD.
 void showMapHud(bool shown);
-/// Where on the screen the shown HUD draws over the map: every strip, bar, slot and button of it. None without one.
-std::vector<engine::Rect> hudPanelBoxes();
+/// What the shown HUD takes of the screen. Whatever must stay clear of it reads this one answer: the rings, the words
+/// of characters and of the tutorial, the marks of the way, and the camera. Empty without a shown HUD.
+HudArea hudArea();
 /// Hides the HUD's head strip and makes the rest of it transparent, or brings both back.
 void dimMapHud(bool dimmed);
 /// Tells the HUD that a battle has been prepared.
@@ -47,9 +49,6 @@ void playMapBgm();
 engine::Vec2 bagButtonPosition();
 /// Where on the screen the buttons of the open ring stand; none while no ring is open.
 std::vector<engine::Rect> openRingBoxes();
-/// Where on the screen the strips of the shown HUD stand that a character's words must leave clear: the heads at the
-/// upper left with the hints below them, the resource counters and the camp's right-hand column. None without a HUD.
-std::vector<engine::Rect> hudStripBoxes();
 /// The button that a HUD may offer while the player stands on a talking spot. Neither map HUD offers one, so these do
 /// nothing, and stepping on such a spot opens nothing.
 void addInquireNpcUI(const std::string& tag, const Value& info, Callback<void()> onTouch);

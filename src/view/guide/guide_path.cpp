@@ -120,7 +120,7 @@ private:
 
     /// A mark that lies under the HUD's strips is not shown, so that the way does not seem to run beneath them.
     void keepMarksOutOfHud() {
-        const std::vector<engine::Rect> strips = MapHud::shownStripBoxes();
+        const std::vector<engine::Rect> strips = MapHud::shownArea().strips;
         for (const auto& [tag, mark] : marks_) {
             const Ref<Unit> unit = mark.lock();
             const Ref<Effect> picture = unit ? pictures_[tag].lock() : nullptr;

@@ -12,6 +12,9 @@ public:
 
     /// Where on the screen the shown buttons, the banner and the characters' heads of the column stand.
     std::vector<engine::Rect> shownBoxes() const;
+    /// Where on the screen the row of offers stands at its whole reach, as wide as it is with every offer shown, and
+    /// the banner while it shows. None before the row opens with the end of the tutorial.
+    std::vector<engine::Rect> topRowBoxes() const;
 
 private:
     /// The days that are left; absent once it has closed.

@@ -189,3 +189,15 @@ std::vector<engine::Rect> FRAME_main_task::shownBoxes() const {
     }
     return boxes;
 }
+
+std::vector<engine::Rect> FRAME_main_task::topRowBoxes() const {
+    if (!InfoGuide::isFin()) return {};
+    // The last offer of the row stands furthest left.
+    const auto last = component(std::string("bt_") + std::rbegin(kRow)->name);
+    const double lastX = flag("flag_nav").x - kButtonStep * static_cast<double>(std::size(kRow) - 1);
+    const engine::Vec2 low = toScreen({lastX - last->width / 2, last->y});
+    const engine::Rect first = component("bt_campaign")->getScreenBox();
+    std::vector<engine::Rect> boxes{{low.x, first.y, first.right() - low.x, first.height}};
+    if (const auto banner = component("bt_actv"); banner->isShown()) boxes.push_back(banner->getScreenBox());
+    return boxes;
+}

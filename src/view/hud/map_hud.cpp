@@ -1,5 +1,6 @@
 #include "view/hud/map_hud.h"
 
+#include "engine/clip_node.h"
 #include "engine/director.h"
 #include "engine/host.h"
 #include "runtime/config.h"
@@ -7,12 +8,14 @@
 #include "runtime/localization.h"
 #include "ui/layer_config.h"
 #include "ui/ui_component.h"
+#include "ui/ui_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/frame_main_task.h"
 #include "view/hud/links/battle_hud_links.h"
 #include "view/notice/pop_notify.h"
+#include "view/ring/nav_base.h"
 #include "world/map/map_frame_manager.h"
 
 #include <algorithm>
@@ -47,38 +50,50 @@ namespace {
 /// A part of the HUD larger than this share of the view is a surface, not a panel over the map.
 constexpr double kMostOfAPanel = 0.25;
 
-void collectPanels(const engine::Node& node, engine::Size view, std::vector<engine::Rect>& boxes) {
+engine::Rect clipBox(const engine::RectClip& clip) {
+    const engine::Rect local = clip.getClipRect();
+    const engine::Vec2 low = clip.toScreen(local.origin());
+    const engine::Vec2 high = clip.toScreen({local.right(), local.top()});
+    return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y)};
+}
+
+/// Whether the part takes that place from the map: it shows something of its own, or a touch there goes to it. A
+/// placeholder shows what is put in it.
+bool takesItsPlace(const UIComponent& part) {
+    if (part.tag.starts_with("flag_")) return false;
+    if (part.tapHandler || part.touchHandler) return true;
+    return part.getOpacity() > 0 && (part.label || part.texture != UIManager::getEmptyTexture());
+}
+
+/// The open ring is not the HUD's own.
+void collectParts(const engine::Node& node, engine::Size view, std::vector<engine::Rect>& boxes) {
+    const auto keep = [&](const engine::Rect& box) {
+        const double area = box.width * box.height;
+        if (area > 0 && area < view.width * view.height * kMostOfAPanel) boxes.push_back(box);
+    };
     for (const Ref<engine::Node>& child : node.getChildren()) {
-        if (!child->isVisible()) continue;
-        if (const auto part = child.as<UIComponent>(); part && part->getOpacity() > 0) {
-            const engine::Rect box = part->getScreenBox();
-            const double area = box.width * box.height;
-            if (area > 0 && area < view.width * view.height * kMostOfAPanel) boxes.push_back(box);
-        }
-        collectPanels(*child, view, boxes);
+        if (!child->isVisible() || child.as<NAV_base>()) continue;
+        if (const auto part = child.as<UIComponent>(); part && takesItsPlace(*part)) keep(part->getScreenBox());
+        // The corner map shows only what lies inside its clip.
+        if (const auto clip = child.as<engine::RectClip>()) keep(clipBox(*clip));
+        collectParts(*child, view, boxes);
     }
 }
 
 }
 
-std::vector<engine::Rect> MapHud::shownPanelBoxes() {
+HudArea MapHud::shownArea() {
     const auto hud = current.lock();
     if (!hud || !hud->isShown()) return {};
-    std::vector<engine::Rect> boxes;
-    collectPanels(*hud, engine::Director::viewSize(), boxes);
-    return boxes;
-}
-
-std::vector<engine::Rect> MapHud::shownStripBoxes() {
-    const auto hud = current.lock();
-    if (!hud || !hud->isShown()) return {};
-    std::vector<engine::Rect> boxes = hud->headUI ? hud->headUI->shownBoxes() : std::vector<engine::Rect>{};
-    if (const auto strip = FRAME_main_resource::current.lock()) {
-        std::ranges::copy(strip->shownBoxes(), std::back_inserter(boxes));
-    }
+    HudArea area;
+    collectParts(*hud, engine::Director::viewSize(), area.parts);
+    if (hud->headUI) area.strips = hud->headUI->shownBoxes();
+    if (const auto strip = FRAME_main_resource::current.lock())
+        std::ranges::copy(strip->shownBoxes(), std::back_inserter(area.strips));
     const auto walking = FRAME_dungeon::instance.lock();
     if (walking && walking.get() == hud.get() && walking->mainTaskUI) {
-        std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(boxes));
+        std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(area.strips));
+        if (walking->mainTaskUI->isShown()) area.topRows = walking->mainTaskUI->topRowBoxes();
     }
-    return boxes;
+    return area;
 }

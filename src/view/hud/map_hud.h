@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/hud_area.h"
 #include "ui/ui_base.h"
 
 class FRAME_main_head;
@@ -12,12 +13,8 @@ public:
 
     /// The one that is shown; absent outside a map scene.
     static inline Weak<MapHud> current;
-    /// Where on the screen the strips of the current HUD stand, while it is shown: the heads at the upper left with
-    /// the hints below them, the resource counters and the camp's right-hand column.
-    static std::vector<engine::Rect> shownStripBoxes();
-    /// Where on the screen the current HUD, while it is shown, draws over the map: every part of it that shows,
-    /// but for surfaces as large as much of the view.
-    static std::vector<engine::Rect> shownPanelBoxes();
+    /// What the current HUD takes of the screen while it is shown; empty otherwise.
+    static HudArea shownArea();
 
     /// It becomes the current one, and it stops being that. Both may come many times.
     virtual void ready() = 0;

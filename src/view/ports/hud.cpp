@@ -69,12 +69,8 @@ std::vector<engine::Rect> openRingBoxes() {
     return ring ? ring->buttonBoxes() : std::vector<engine::Rect>{};
 }
 
-std::vector<engine::Rect> hudStripBoxes() {
-    return MapHud::shownStripBoxes();
-}
-
-std::vector<engine::Rect> hudPanelBoxes() {
-    return MapHud::shownPanelBoxes();
+HudArea hudArea() {
+    return MapHud::shownArea();
 }
 
 void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}

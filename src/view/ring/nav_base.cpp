@@ -63,10 +63,9 @@ bool diamondHolds(const UIComponent& button, engine::Vec2 point) {
 
 /// How far from the right edge the HUD's column and the corner map may reach, and the gap a ring keeps from them.
 constexpr double kColumnBand = 240;
-/// The task strip's rows along the top reach further left than the column below them.
-constexpr double kTopRowsBand = 330;
 constexpr double kClearGap = 6;
-/// How far down from the top the task strip's rows reach; a ring under them may drop clear rather than slide left.
+/// How far down from the top the buttons at the upper right reach; a ring under them drops clear rather than slide
+/// left.
 constexpr double kTopRows = 200;
 
 engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
@@ -75,23 +74,34 @@ engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
     return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y)};
 }
 
-/// The parts of the HUD's right-hand column and its corner map that are on the screen: whatever shown part lies
-/// wholly near the right edge. A placeholder counts once something is in it.
-void collectColumn(const engine::Node& node, double viewWidth, std::vector<engine::Rect>& found) {
-    for (const auto& child : node.getChildren()) {
-        if (!child->isVisible() || child.as<NAV_base>()) continue;
-        const auto keep = [&](const engine::Rect& box) {
-            const bool inTopRows = box.top() >= engine::Director::viewSize().height - kTopRows;
-            if (box.width > 0 && box.height > 0 && box.x >= viewWidth - (inTopRows ? kTopRowsBand : kColumnBand))
-                found.push_back(box);
-        };
-        if (const auto part = child.as<UIComponent>()) {
-            if (!part->tag.starts_with("flag_") || !part->getChildren().empty()) keep(part->getScreenBox());
+/// What of the HUD a ring keeps clear of: the rows along the top, which it drops below, and the column at the right
+/// edge with the corner map, which it moves left of. Its bubbles slide left of what of them is shown, not of the rows'
+/// whole reach, or they would come to lie over the strips at the upper left.
+struct RingObstacles {
+    std::vector<engine::Rect> top;
+    std::vector<engine::Rect> column;
+    std::vector<engine::Rect> shown;
+};
+
+RingObstacles ringObstacles() {
+    const HudArea area = MapHud::shownArea();
+    const engine::Size view = engine::Director::viewSize();
+    RingObstacles found{.top = area.topRows, .column = {}};
+    const auto inTopRows = [&](const engine::Rect& part) {
+        return std::ranges::any_of(area.topRows, [&](const engine::Rect& row) {
+            return part.x >= row.x && part.right() <= row.right() && part.y >= row.y && part.top() <= row.top();
+        });
+    };
+    for (const engine::Rect& part : area.parts) {
+        if (inTopRows(part)) {
+            found.shown.push_back(part);
+            continue;
         }
-        // The corner map shows only what lies inside its clip.
-        if (const auto clip = child.as<engine::RectClip>()) keep(boxOf(*clip, clip->getClipRect()));
-        collectColumn(*child, viewWidth, found);
+        if (part.x < view.width - kColumnBand) continue;
+        (part.top() >= view.height - kTopRows ? found.top : found.column).push_back(part);
+        found.shown.push_back(part);
     }
+    return found;
 }
 
 /// While a ring would stand over the party or its own unit, the map slides left under it, and back once it closes.
@@ -293,42 +303,44 @@ void NAV_base::shiftButtons(double dx, double dy) {
 }
 
 /// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD's column and corner map free
-/// to see and to touch: down, clear of the task strip's rows along the top, else left of the column. Only the shown
+/// to see and to touch: down, clear of the rows along the top, and left of the column below them. Only the shown
 /// buttons count; rings hide theirs once they are built, so this runs again on the next frame.
 void NAV_base::keepClearOfHud() {
-    const auto hud = MapHud::current.lock();
-    if (!hud) return;
+    if (!MapHud::current) return;
     shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
-    std::vector<engine::Rect> column;
-    collectColumn(*hud, engine::Director::viewSize().width, column);
+    const RingObstacles obstacles = ringObstacles();
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
-    const double top = engine::Director::viewSize().height;
+    const double factor = scale > 0 ? scale : 1;
     for (int round = 0; round < 4; ++round) {
-        double shift = 0;
         double drop = 0;
+        double shift = 0;
+        double lowest = std::numeric_limits<double>::infinity();
         for (const engine::Rect& button : buttonBoxes()) {
-            for (const engine::Rect& part : column) {
-                const double left = diamondShiftLeft(button, part, kClearGap);
-                if (left <= 0) continue;
-                shift = std::max(shift, left);
-                // Only the strip's rows along the top are cleared by going down.
-                drop = part.top() >= top - kTopRows ? std::max(drop, diamondShiftDown(button, part, kClearGap))
-                                                    : std::numeric_limits<double>::infinity();
+            lowest = std::min(lowest, button.y);
+            for (const engine::Rect& part : obstacles.top) {
+                if (diamondShiftLeft(button, part, kClearGap) > 0)
+                    drop = std::max(drop, diamondShiftDown(button, part, kClearGap));
             }
+            for (const engine::Rect& part : obstacles.column)
+                shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
         }
-        if (shift <= 0) break;
-        const double factor = scale > 0 ? scale : 1;
-        // Sliding left under the top rows would take the ring over the party in the middle; dropping keeps it beside
-        // its building.
-        if (std::isfinite(drop) && drop > 0) {
+        // Dropping keeps the ring beside its building, where sliding left under the rows along the top would take it
+        // over the party in the middle; the column below them it leaves by going left.
+        if (drop > 0 && lowest - drop >= kClearGap) {
             shiftButtons(0, -drop / factor);
             clearDrop_ += drop / factor;
-        } else {
+        } else if (shift > 0 || drop > 0) {
+            for (const engine::Rect& button : buttonBoxes()) {
+                for (const engine::Rect& part : obstacles.top)
+                    shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
+            }
             shiftButtons(-shift / factor);
             clearShift_ += shift / factor;
+        } else {
+            break;
         }
     }
-    keepBubblesClear(column, scale);
+    keepBubblesClear(obstacles.shown, scale);
 }
 
 /// A bubble stands above its button, flush with the button's right side, unless the HUD's column would then lie under

@@ -38,7 +38,7 @@ bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
 
 engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<MapPoint>& watched,
                          std::optional<double> atViewZoom) {
-    const std::vector<engine::Rect> panels = ports::hudPanelBoxes();
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
     if (panels.empty() || watched.empty()) return {};
     const engine::Size view = engine::Director::viewSize();
     const double scale = atViewZoom && map.viewZoom > 0 ? *atViewZoom / map.viewZoom : 1;

@@ -169,7 +169,7 @@ private:
     /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top and the HUD's
     /// strips.
     static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options) {
-        std::vector<Rect> boxes = ports::hudStripBoxes();
+        std::vector<Rect> boxes = ports::hudArea().strips;
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
         const engine::Size view = engine::Director::viewSize();
         const auto screen = PopManager::top().as<UILayout>();

@@ -222,7 +222,7 @@ namespace {
 /// What a balloon leaves clear: the buttons of the open ring, the HUD's strips and the player's own name plate.
 std::vector<engine::Rect> balloonObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
-    std::ranges::copy(ports::hudStripBoxes(), std::back_inserter(boxes));
+    std::ranges::copy(ports::hudArea().strips, std::back_inserter(boxes));
     const Ref<Player> player = Player::current.lock();
     if (player && player->titleLabel && player->titleLabel->isShown())
         boxes.push_back(player->titleLabel->getScreenBox());

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/geometry.h"
+
+#include <vector>
+
+/// What the HUD of a map takes of the screen, in screen boxes.
+struct HudArea {
+    /// Every part of it that draws over the map: strips, bars, slots, buttons and the corner map, but for surfaces as
+    /// large as much of the view and for the open ring.
+    std::vector<engine::Rect> parts;
+    /// Of them, the strips along the edges that words stand clear of, each as a whole: the heads at the upper left
+    /// with the hints below them, the resource counters and the camp's right-hand column.
+    std::vector<engine::Rect> strips;
+    /// The camp's rows along the top at their whole reach: the row of offers as wide as it is with every offer shown,
+    /// and the activities' banner while it shows. However many offers show, a ring keeps below them.
+    std::vector<engine::Rect> topRows;
+};
