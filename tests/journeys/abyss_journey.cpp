@@ -26,6 +26,7 @@
 #include "world/map/map_framing.h"
 #include "world/map/tile.h"
 #include "world/unit/combat_unit.h"
+#include "world/unit/monster.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 #include <gmock/gmock.h>
@@ -287,6 +288,74 @@ TEST_P(AbyssJourneyFraming, LootAndAFallenHeroUnderThePanelsAreBroughtIntoSight)
     shot("abyss_framed_" + suffix());
     expectInSight(*drop, "the loot");
     expectInSight(*fallen, "the fallen hero");
+}
+
+/// Walking up to the packs of the boss's layer, at each shape of window: once a monster has been near the party for a
+/// moment, the camera has stood it in the view and clear of the HUD's panels, as the party itself.
+class AbyssJourneyWayFraming : public AbyssJourneyFraming {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        if (GetParam().width == 720) {
+            setWindowSize(720, 720);
+        } else {
+            setViewSize(GetParam().width, GetParam().height);
+        }
+        hireVeterans(40);
+        reach(3, 3, 0);
+        standInCamp();
+        openAbyssMap();
+        tap("frame_abyss.flag_boss.bt_boss");
+        settle();
+        awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyWayFraming,
+                         testing::Values(engine::Size{960, 640}, engine::Size{1136, 640}, engine::Size{720, 720}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+
+TEST_P(AbyssJourneyWayFraming, WhatThePartyWalksUpToStandsClearOfThePanels) {
+    constexpr double kNearTiles = 8;
+    constexpr int kGlideFrames = 40;
+    std::map<int, int> nearFor;
+    std::set<std::string> covered;
+    const auto look = [&](const std::string& pack) {
+        if (Map::current->isBattle()) return;
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            const bool isNear = Player::current->getRange(monster->position()) < kNearTiles * Map::current->ptPerTile;
+            int& frames = nearFor[monster->id];
+            frames = isNear && !monster->isDead() ? frames + 10 : 0;
+            if (frames < kGlideFrames) continue;
+            const engine::Vec2 at = Map::current->mapToScreen(monster->position());
+            const engine::Size view = engine::Director::viewSize();
+            if (!engine::Rect(0, 0, view.width, view.height).contains(at))
+                covered.insert(fmt::format("{}: {} out of the view", pack, monster->data.id()));
+            for (const auto& [path, box] : panels()) {
+                if (box.contains(at)) covered.insert(fmt::format("{}: {} under {}", pack, monster->data.id(), path));
+            }
+        }
+    };
+    int packs = 0;
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
+        const std::string name = fmt::format("pack {}", pack->index);
+        const auto monsters = [&] { return Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped)); };
+        int walked = 0;
+        walkTo(MapEventManager::getEventCenter(pack), [&] {
+            if (++walked % 10 == 0) look(name);
+            return !monsters().empty() &&
+                   Player::current->getRange(monsters().at(0)->position()) < 3 * Map::current->ptPerTile;
+        });
+        ++packs;
+        shot(fmt::format("abyss_way_{}_{}", pack->index, suffix()));
+        if (!Map::current->isBattle()) engage(pack);
+        if (WarMachine::getMaxClass() == MonsterClass::kBoss) break;
+        winBattle();
+        settle();
+    }
+    EXPECT_GT(packs, 1);
+    EXPECT_THAT(covered, testing::IsEmpty());
 }
 
 }

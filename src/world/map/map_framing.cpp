@@ -6,6 +6,8 @@
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/hero.h"
+#include "world/unit/monster.h"
+#include "world/unit/player.h"
 #include "world/unit/unit.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ constexpr engine::Vec2 kMostShift{200, 150};
 constexpr double kShiftStep = 8;
 /// A watched thing keeps this far inside the view's edges and off the panels: it is drawn around its point.
 constexpr double kRoomAround = 24;
-/// Of the shift, what is left after each frame of the glide back.
+/// Of what is left of a glide, what is left after each frame.
 constexpr double kSettleShare = 0.9;
 
 bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels) {
@@ -64,7 +66,20 @@ engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<Ma
 
 namespace {
 
-LoopId settling;
+/// How often, in frames of the map clock, a walking party looks again at what lies ahead.
+constexpr int kLookFrames = 10;
+/// A monster this near the party, in tiles, is what it walks up to.
+constexpr double kNearTiles = 8;
+
+LoopId following;
+/// The shift that the camera glides to.
+engine::Vec2 aimed;
+int sinceLook = kLookFrames;
+
+bool isInView(const Map& map, MapPoint point) {
+    const engine::Size view = engine::Director::viewSize();
+    return engine::Rect(0, 0, view.width, view.height).contains(map.mapToScreen(point));
+}
 
 /// The loot on the ground and the fallen of the map.
 std::vector<MapPoint> leftByTheFight(const Map& map) {
@@ -79,28 +94,18 @@ std::vector<MapPoint> leftByTheFight(const Map& map) {
     return left;
 }
 
-/// Once nothing is left to watch, the party glides back to the middle of the view.
-void settleWhenCleared(Map& map) {
-    MapFrameManager::stopLoop(settling);
-    settling = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
-        const Ref<Map> shown = weak.lock();
-        if (!shown) return MapFrameManager::stopLoop(settling);
-        // Loot left behind, or a hero fallen in a room that the party has left, is nothing to keep framing.
-        const engine::Size view = engine::Director::viewSize();
-        const bool isWatching = std::ranges::any_of(leftByTheFight(*shown), [&](MapPoint point) {
-            return engine::Rect(0, 0, view.width, view.height).contains(shown->mapToScreen(point));
-        });
-        if (shown->isBattle() || isWatching) return;
-        const engine::Vec2 shift = shown->frameShift() * kSettleShare;
-        const bool isSettled = std::abs(shift.x) + std::abs(shift.y) < 1;
-        shown->setFrameShift(isSettled ? engine::Vec2{} : shift);
-        const Ref<ClipOnMap> followed = Unit::focusUnit.lock();
-        if (followed && followed->map.lock().get() == shown.get()) {
-            const MapPoint aim = shown->framed(followed->position());
-            shown->scrollTo(aim.x, aim.y);
-        }
-        if (isSettled) MapFrameManager::stopLoop(settling);
-    });
+/// Where the camera should stand the party now: clear of the panels, with the monsters near it and what a fight left
+/// in view. Loot left behind, or a hero fallen in a room that the party has left, is nothing to keep framing.
+engine::Vec2 aimFor(const Map& map, const Player& party) {
+    std::vector<MapPoint> watched{party.position()};
+    for (const MapPoint point : leftByTheFight(map)) {
+        if (isInView(map, point)) watched.push_back(point);
+    }
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
+        if (isNear && !monster->isDead() && monster->map.lock().get() == &map) watched.push_back(monster->position());
+    }
+    return watched.size() > 1 ? shiftToShow(map, party.position(), watched) : engine::Vec2{};
 }
 
 }
@@ -108,8 +113,38 @@ void settleWhenCleared(Map& map) {
 void frameAfterFight(Map& map, MapPoint party) {
     std::vector<MapPoint> watched = leftByTheFight(map);
     watched.insert(watched.begin(), party);
-    map.setFrameShift(watched.size() > 1 ? shiftToShow(map, party, watched) : engine::Vec2{});
-    settleWhenCleared(map);
+    aimed = watched.size() > 1 ? shiftToShow(map, party, watched) : engine::Vec2{};
+    map.setFrameShift(aimed);
+    sinceLook = 0;
+}
+
+void followTheWay(Map& map) {
+    MapFrameManager::stopLoop(following);
+    aimed = {};
+    sinceLook = kLookFrames;
+    following = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
+        const Ref<Map> shown = weak.lock();
+        if (!shown) return MapFrameManager::stopLoop(following);
+        const Ref<Player> party = Player::current.lock();
+        // A fight frames itself, and what it leaves is framed when it ends.
+        if (shown->isBattle()) {
+            aimed = {};
+            sinceLook = kLookFrames;
+            return;
+        }
+        if (!party || Unit::focusUnit.lock() != party || party->map.lock() != shown) return;
+        if (party->moving && ++sinceLook >= kLookFrames) {
+            sinceLook = 0;
+            aimed = aimFor(*shown, *party);
+        }
+        const engine::Vec2 shift = shown->frameShift();
+        const engine::Vec2 rest = aimed - shift;
+        if (rest.x == 0 && rest.y == 0) return;
+        const bool isThere = std::abs(rest.x) + std::abs(rest.y) < 1;
+        shown->setFrameShift(isThere ? aimed : shift + rest * (1 - kSettleShare));
+        const MapPoint aim = shown->framed(party->position());
+        shown->scrollTo(aim.x, aim.y);
+    });
 }
 
 }

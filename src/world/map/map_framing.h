@@ -20,4 +20,9 @@ engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<Ma
 /// the party, until the next fight sets it anew.
 void frameAfterFight(Map& map, MapPoint party);
 
+/// While the party walks outside a fight, the camera glides to stand clear of the panels what it walks up to: the
+/// monsters near it, and the loot and the fallen still in view; with none of them, it glides back to the middle. The
+/// view stays on the party all the while. Runs from the map's start to its end.
+void followTheWay(Map& map);
+
 }

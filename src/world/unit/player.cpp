@@ -12,6 +12,7 @@
 #include "runtime/time.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void Player::display(const Ref<Map>& onMap, std::optional<double> atX, std::opti
                      const Ref<engine::Node>& customLayer) {
     Hero::display(onMap, atX, atY, customLayer);
     setFocusUnit(refOf(this));
+    if (onMap) MapFraming::followTheWay(*onMap);
     train_.prePos = position();
     notify::dispatch(kDisplay, position());
     if (OnlineCamp::isOnline()) refreshTitle();
