@@ -67,8 +67,12 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     standInCamp();
     const auto tileAt = [](Vec2 point) { return Map::current->mapToTile(Map::current->screenToMap(point)); };
     const auto redMarks = [] {
-        const auto marks = Map::current->lowLayer->getChildren();
-        return std::ranges::count_if(marks, [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
+        long count = 0;
+        for (const auto& layer : {Map::current->lowLayer, Map::current->highLayer}) {
+            count += std::ranges::count_if(layer->getChildren(),
+                                           [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
+        }
+        return count;
     };
     std::optional<Vec2> blocked;
     std::optional<Vec2> open;
@@ -204,4 +208,32 @@ TEST_F(HudJourney, OverlappingThrowsAllComplete) {
     EXPECT_EQ(completed, 4);
 }
 
+}
+
+/// At a clearing's edge the trees stand over the tiles that no way leads to: the red mark of a tap there shows over
+/// them, or the tap would seem to do nothing at all.
+TEST_F(HudJourney, ATapIntoTheTreesShowsItsRedMarkOverThem) {
+    setViewSize(960, 640);
+    standInAbyss();
+    settle();
+    const Vec2 trees{120, 90};
+    const Ref<Tile> tile = Map::current->mapToTile(Map::current->screenToMap(trees));
+    ASSERT_TRUE(tile && !tile->getWalkable()) << "no tile that no way leads to under the trees";
+    const auto reddish = [&] {
+        int count = 0;
+        for (double x = trees.x - 30; x <= trees.x + 30; x += 2) {
+            for (double y = trees.y - 20; y <= trees.y + 20; y += 2) {
+                const engine::Color found = pixel({x, y});
+                if (found.r > 150 && found.r > found.g + 60 && found.r > found.b + 60) ++count;
+            }
+        }
+        return count;
+    };
+    shot("hud_tap_trees_before");
+    const int before = reddish();
+    press(trees);
+    release();
+    frames(2);
+    shot("hud_tap_trees_refused");
+    EXPECT_GT(reddish(), before + 40) << "the red mark is hidden";
 }

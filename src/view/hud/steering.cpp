@@ -28,6 +28,8 @@ constexpr double kSlackOpacity = 100;
 constexpr double kShake = 6;
 constexpr double kShakeSeconds = 0.05;
 constexpr double kRefusedSeconds = 0.3;
+/// In the map's high layer, over every prop.
+constexpr int kOverProps = 1 << 20;
 
 std::optional<int> directionOf(Key key) {
     if (key == keyOf('w')) return kUpRight;
@@ -174,10 +176,12 @@ void Steering::walkTo(const Tile& tile) {
     notify::dispatch(Map::kTap, target);
 }
 
-/// A tile that no way leads to: the marker turns red, shakes its head and fades.
+/// A tile that no way leads to: the marker turns red, shakes its head and fades. Such a tile often lies under what is
+/// drawn over the ground, as the trees at a clearing's edge, so the refusal shows over them.
 void Steering::refuse() {
     const auto marker = marker_.lock();
     if (!marker) return;
+    if (Map::current && Map::current->highLayer) marker->moveToParent(*Map::current->highLayer, kOverProps);
     marker->stopAllActions();
     marker->setScale(1);
     marker->setOpacity(255);
