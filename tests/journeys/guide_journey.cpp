@@ -2,6 +2,7 @@
 
 #include "driver/game_fixture.h"
 #include "engine/director.h"
+#include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
@@ -244,6 +245,36 @@ TEST_P(FreeLessonJourney, ABowInTheBagPointsTheGearLessonAtTheRangerOnce) {
     GuideManager::free20();
     frames();
     EXPECT_FALSE(HintManager::opening()) << "the lesson is given once";
+}
+
+/// The gear lesson played as a player plays it: a tap on the head that it points at opens the hero, its words are read,
+/// and the bow is dragged from the bag, as a hand drags it, straight onto the empty slot, where the ranger puts it on.
+TEST_P(FreeLessonJourney, TheGearLessonsBowIsDraggedOntoTheRanger) {
+    const proto::serverReward bow = standin::grantEquip(account(), standin::rollEquip(account(), kBow));
+    standin::putInBag(account(), bow);
+    standInAbyss();
+    GuideManager::free20();
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_20_1"; }));
+    settle();
+    tap(HintManager::fillPointer("frame_dungeon.headUI.heroHeads[{1}].touch"));
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_20_2"; }));
+    settle();
+    shot(shotName("free_gear_lesson_drag"));
+    const std::string cell = rowOfKind("frame_hero.flag_bag_list", kBow) + ".bg";
+    const engine::Vec2 slot = centerOf(find("frame_hero.equip_1"));
+    // While the words show, the bag starts no drag and the mask takes every touch: nothing is put on.
+    drag(centerOf(find(cell)), slot);
+    settle();
+    EXPECT_EQ(InfoEquip::getInfo(bow.equip_id)->hero_id, 0);
+    if (HintManager::opening()) {
+        tap(engine::Vec2{480, 320});
+        settle();
+    }
+    ASSERT_FALSE(HintManager::opening());
+    drag(centerOf(find(cell)), slot);
+    settle();
+    EXPECT_EQ(InfoEquip::getInfo(bow.equip_id)->hero_id, TeamManager::getHeroByPos(2)->info->id);
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::count(finishedLessons(), kGearLesson) == 1; }));
 }
 
 TEST_P(FreeLessonJourney, AFallenHeroWithAFeatherAndAPotionAtHandPlaysTheReviveLessonOnce) {
