@@ -38,6 +38,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -134,6 +135,26 @@ private:
         return {uniform(0, view.width), uniform(0, view.height)};
     }
 
+    /// The middle of a shown node, within the view, that has a touch handler; none when none is shown.
+    std::optional<Vec2> anyTouchable() {
+        std::vector<Vec2> found;
+        const engine::Size view = engine::Director::viewSize();
+        const std::function<void(const Ref<engine::Node>&)> visit = [&](const Ref<engine::Node>& node) {
+            if (!node->isVisible()) return;
+            if (node->hasTouchHandler()) {
+                const engine::Rect box = node->getScreenBox();
+                const Vec2 middle = box.center();
+                const bool isInView = middle.x > 0 && middle.y > 0 && middle.x < view.width && middle.y < view.height;
+                if (isInView && box.width > 0 && box.height > 0) found.push_back(middle);
+            }
+            for (const Ref<engine::Node>& child : node->getChildren()) visit(child);
+        };
+        visit(scene());
+        if (found.empty()) return std::nullopt;
+        const auto pick = static_cast<std::size_t>(uniform(0, static_cast<double>(found.size())));
+        return found[std::min(pick, found.size() - 1)];
+    }
+
     void remember(std::string action) {
         const std::string top = topPopUp();
         if (!top.empty()) screensSeen_.insert(top);
@@ -150,7 +171,13 @@ private:
         }
         const double kind = uniform(0, 1);
         const Vec2 from = anyPoint();
-        if (kind < 0.75) {
+        if (kind < 0.45) {
+            // Most of a player's taps go to something that answers them: so the monkey reaches the screens behind
+            // screens, and the requests that their buttons send.
+            const Vec2 at = anyTouchable().value_or(from);
+            remember(fmt::format("tap {:.0f},{:.0f} on what answers a touch", at.x, at.y));
+            tap(at);
+        } else if (kind < 0.75) {
             remember(fmt::format("tap {:.0f},{:.0f}", from.x, from.y));
             tap(from);
         } else if (kind < 0.93) {
