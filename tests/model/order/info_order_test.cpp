@@ -205,6 +205,17 @@ TEST_F(Orders, WithPaymentsClosedThePriceSaysSoAndATapEndsInTheRefusal) {
     EXPECT_THAT(requests<proto::order_create>(), IsEmpty());
 }
 
+TEST_F(Orders, AFirstWeekDayPackIsGrantedAndKeptAsBought) {
+    logIn();
+    const Row dayPack = CsvParser::getCsvData("once_order", 3601);
+    const std::int64_t before = InfoItem::getNum(kDiamond);
+    ASSERT_EQ(InfoOrder::getOnce(3601), 0);
+    EXPECT_TRUE(buy(dayPack));
+    EXPECT_EQ(InfoItem::getNum(kDiamond), before + dayPack.integer("product_num1"));
+    EXPECT_GT(InfoOrder::getOnce(3601), 0);
+    EXPECT_EQ(InfoOrder::getOnce(3602), 0);
+}
+
 TEST_F(Orders, PricesOneTimeBitsAndProductIds) {
     logIn();
     global.fixed_currency = "USD";
