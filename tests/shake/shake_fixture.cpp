@@ -18,6 +18,7 @@
 #include "world/map/map.h"
 #include "world/unit/player.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -99,7 +100,10 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
         return false;
     };
     if (waitUntil(isBack, kLongestRecovery)) return testing::AssertionSuccess();
-    shot(fmt::format("shake_stuck_{}", shake::seed()));
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = fmt::format("shake_stuck_{}_{}_{}", test.test_suite_name(), test.name(), shake::seed());
+    std::ranges::replace(name, '/', '_');
+    shot(name);
     const bool isLocked = Player::current && Player::current->isGoDirectionLocked();
     const std::string top = topPopUpHold();
     if (!top.empty()) {
@@ -192,6 +196,19 @@ bool ShakeFixture::walks() {
             tap(Map::current->mapToScreen(start + way * reach));
             frames(10);
             // Only a party that has come away from where it stood walks: a walk that is under way in name only is none.
+            if (Player::current->position() != start) {
+                Player::current->stop();
+                return true;
+            }
+        }
+    }
+    // A drag may have taken the view away from the party: a player then taps the ground that is in view.
+    const engine::Size view = engine::Director::viewSize();
+    for (const double across : {0.5, 0.3, 0.7}) {
+        for (const double up : {0.5, 0.35, 0.65}) {
+            const Vec2 start = Player::current->position();
+            tap(Vec2{view.width * across, view.height * up});
+            frames(10);
             if (Player::current->position() != start) {
                 Player::current->stop();
                 return true;
