@@ -24,6 +24,7 @@
 #include "model/item/info_item.h"
 #include "model/mail/info_mail.h"
 #include "model/sigil/info_sigil.h"
+#include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "proto/abyss.h"
@@ -33,12 +34,15 @@
 #include "proto/dungeon.h"
 #include "proto/dust.h"
 #include "proto/exchange.h"
+#include "proto/fishing.h"
 #include "proto/hero.h"
 #include "proto/mail.h"
+#include "proto/travel.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
+#include "runtime/ports/screens.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/actv.h"
@@ -46,6 +50,7 @@
 #include "standin/building.h"
 #include "standin/card.h"
 #include "standin/dungeon.h"
+#include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/login.h"
 #include "standin/mail.h"
@@ -56,6 +61,8 @@
 #include "view/actv/frame_actv.h"
 #include "view/chat/list_chat.h"
 #include "view/exchange/frame_exchange_sell.h"
+#include "view/fishing/fishing_fight.h"
+#include "view/fishing/frame_fishing.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hud/drag_aim.h"
@@ -67,6 +74,7 @@
 #include "view/td/frame_td.h"
 #include "view/td/frame_td_battle.h"
 #include "view/td/td_scene.h"
+#include "view/travel/frame_travel.h"
 #include "view/union/pve_map.h"
 #include "view/wild/frame_wild.h"
 #include "world/battle/war_machine.h"
@@ -251,6 +259,10 @@ constexpr int kNarakaLayer = 5;
 constexpr const char* kDefenceSpot = "wood_3";
 /// As long as an arena fight or a core wave of a small party may last.
 constexpr double kLongestFight = 80, kLongestWave = 240;
+/// Into the last tenth of a bite, when a strike hooks the fish; as long as a fish fights, in frames; more lessons than
+/// a cast opens.
+constexpr double kStrikeAt = 0.95;
+constexpr int kLongestFishFight = 60 * 40, kMostLessons = 10;
 /// Long enough for the first monsters to come down the paths.
 constexpr double kDefenceUnderWay = 8;
 
@@ -443,6 +455,8 @@ constexpr int kTraveller = 10015, kWarHall = 10506, kGuildCentre = 10501, kFarmP
 constexpr int kFestivalActivity = 110, kFirework = 890001;
 constexpr int kSilver = 100900;
 constexpr int kWhetstone = 410001, kCornSeed = 600102, kDustStair = 14601;
+/// A journey's crew, and where the first journey sails.
+constexpr int kJourneyCrew = 3, kFirstPort = 1;
 /// Deep enough for guilds, and for the wild map.
 constexpr int kGuildLayer = 3;
 constexpr std::int64_t kHour = 3600;
@@ -583,6 +597,10 @@ TEST_P(WholeGameJourney, TheFarmAndAJourney) {
     raiseToLayer(2, 2);
     standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
     standin::grant(account(), {{kCornSeed, 1}});
+    // Three heroes on the bench beside the party, for the journey: a tavern of level 1 has room for them.
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::TAVERN, 1);
+    hireParty(1);
+    for (int hired = 0; hired < kJourneyCrew; ++hired) standin::addHero(account(), standin::rollHero(account(), 1));
     standInCamp();
     walkUpTo(kFarmPlot);
     tap("frame_dungeon.nav_farm_seed.button_1");
@@ -593,7 +611,19 @@ TEST_P(WholeGameJourney, TheFarmAndAJourney) {
     walkUpTo(kTraveller);
     open("frame_dungeon.nav_travel.button_1", "frame_travel");
     picture("journey");
-    closeAll();
+    open(rowWhere<LIST_travel::Item>(
+             "frame_travel.flag_list",
+             [](const LIST_travel::Item& item) { return item && item->csv.integer("id") == kFirstPort; }) +
+             ".bt_start",
+         "frame_travel_prepare");
+    tap("frame_travel_prepare.bt_fill");
+    settle();
+    picture("journey_crew");
+    open("frame_travel_prepare.bt_confirm", "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_EQ(requests<proto::travel_start>().size(), 1U);
+    EXPECT_TRUE(InfoTravel::inTravel(*requests<proto::travel_start>().front().hero_1));
 }
 
 TEST_P(WholeGameJourney, FishingFromTheCampsJetty) {
@@ -613,14 +643,43 @@ TEST_P(WholeGameJourney, FishingFromTheCampsJetty) {
     frames(5);
     release();
     frames(2);
-    const auto castOpen = [this] {
-        return std::ranges::any_of(scene()->getChildren(), [](const Ref<engine::Node>& child) {
-            const auto layout = child.as<UILayout>();
-            return layout && layout->ui_title == "frame_fishing";
-        });
+    const auto layoutOpen = [this](const std::string& name) -> Ref<UILayout> {
+        for (const auto& child : scene()->getChildren()) {
+            if (const auto layout = child.as<UILayout>(); layout && layout->ui_title == name) return layout;
+        }
+        return {};
     };
-    ASSERT_TRUE(waitUntil(castOpen, 5)) << "a worm on the water opens the cast";
+    const auto cast = [&] {
+        const Ref<UILayout> layout = layoutOpen("frame_fishing");
+        return layout ? layout.as<FRAME_fishing>() : nullptr;
+    };
+    const auto isIn = [&](FRAME_fishing::State state) { return cast() && cast()->state() == state; };
+    const auto readLessons = [this] {
+        for (int i = 0; i < kMostLessons && ports::isStoryOpening(); ++i) {
+            tap(engine::Vec2{480, 320});
+            frames(10);
+        }
+    };
+    ASSERT_TRUE(waitUntil([&] { return cast() != nullptr; }, 5)) << "a worm on the water opens the cast";
     picture("fishing_cast");
+
+    // The float bobs: a strike, then the power held under the line's tension as the bars show, until the fish is in.
+    readLessons();
+    ASSERT_TRUE(waitUntil([&] { return isIn(FRAME_fishing::State::Biting); }, 20));
+    wait(kStrikeAt);
+    const engine::Vec2 button = centerOf(find("frame_fishing.button_1"));
+    press(button);
+    ASSERT_TRUE(waitUntil([&] { return isIn(FRAME_fishing::State::Fighting); }));
+    for (int frame = 0; frame < kLongestFishFight && isIn(FRAME_fishing::State::Fighting); ++frame) {
+        readLessons();
+        const FishingFight* fight = cast()->fight();
+        const bool wantsPull = fight->power < fight->tensionPos;
+        if (wantsPull != fight->pulling) wantsPull ? press(button) : release();
+        frames(1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return layoutOpen("frame_fishing_over") != nullptr; }, 20)) << "the fish is landed";
+    picture("fishing_catch");
+    EXPECT_EQ(requests<proto::dungeon_fishing_over>().size(), 1U);
 }
 
 TEST_P(WholeGameJourney, TheWildMapsTowerAndARoom) {
