@@ -496,6 +496,11 @@ TEST_F(HomeJourney, TheManagerListsDeedsAndStationsAndClosesTheHomeAndThePostbox
     tap("frame_home_manager.button_public");
     settle();
     EXPECT_TRUE(isShown("frame_home_manager.selected_public"));
+    refuseNext<proto::home_set_public>("server_error");
+    tap("frame_home_manager.button_public");
+    settle();
+    EXPECT_TRUE(isShown("frame_home_manager.selected_public")) << "a refused switch leaves the mark as it was";
+    EXPECT_EQ(account().state<proto::homeAccount>().info->is_public, 1);
     tap(rowWhere<InfoHome::BuildingDevice>("frame_home_manager.flag_device",
                                            [](const auto& row) { return row.item->base_id == kMusicBox; }) +
         ".bt_edit");
