@@ -84,6 +84,28 @@ protected:
         tap(engine::Vec2{box.x + box.width * share, box.y + box.height / 2});
     }
 
+    /// Each title of the open sheet window stands centred above a cell of its column, given by its text; no cell may
+    /// read as a title.
+    void expectTitlesOverCells(const std::vector<std::pair<std::string, std::string>>& titlesAndCells) {
+        const auto centreOf = [](const Ref<engine::Node>& under, const std::string& shown) {
+            std::optional<double> centre;
+            const std::function<void(const Ref<engine::Node>&)> walk = [&](const Ref<engine::Node>& node) {
+                if (const auto label = node.as<engine::Label>(); label && label->getText() == shown && !centre)
+                    centre = label->getScreenBox().x + label->getScreenBox().width / 2;
+                for (const auto& child : node->getChildren()) walk(child);
+            };
+            walk(under);
+            return centre;
+        };
+        const Ref<engine::Node> rows = find("frame_sheet.list");
+        for (const auto& [title, cell] : titlesAndCells) {
+            const auto above = centreOf(screen("frame_sheet"), title);
+            const auto below = centreOf(rows, cell);
+            ASSERT_TRUE(above && below) << title;
+            EXPECT_NEAR(*above, *below, 2) << title;
+        }
+    }
+
     /// The field starts with the value shown, which the developer deletes first.
     void typeInto(const std::string& row, double share, const std::string& typed, std::size_t shownLength = 1) {
         tapSheetColumn(row, share);
@@ -169,6 +191,7 @@ TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
     EXPECT_EQ(InfoHero::getHero(hero->id)->level, 7);
     EXPECT_EQ(text(heroRow()), fmt::format("{}\n{}\n{}\n7", *hero->id, InfoHero::getName(*hero), *hero->base_id))
         << "the editor reads its rows again after the change";
+    expectTitlesOverCells({{"id", std::to_string(*hero->id)}, {"name", InfoHero::getName(*hero)}});
     shot("sheet_hero");
 
     tap("frame_sheet.bt_jump");
@@ -464,26 +487,8 @@ TEST_F(DevtoolsJourney, TheItemPickerHandsOnItsRowAndTheSheetListShowsEveryRow) 
     settle();
     const auto rows = find("frame_sheet.list").as<ListOf<Value>>();
     EXPECT_EQ(rows->getItemCount(), static_cast<int>(CsvParser::getCsvList("guide").size()));
-    // Each column's title stands centred above that column's cells.
-    const auto centreOf = [](const Ref<engine::Node>& under, const std::string& shown) {
-        std::optional<double> centre;
-        const std::function<void(const Ref<engine::Node>&)> walk = [&](const Ref<engine::Node>& node) {
-            if (const auto label = node.as<engine::Label>(); label && label->getText() == shown && !centre)
-                centre = label->getScreenBox().x + label->getScreenBox().width / 2;
-            for (const auto& child : node->getChildren()) walk(child);
-        };
-        walk(under);
-        return centre;
-    };
-    const Ref<engine::Node> sheetPanel = screen("frame_sheet");
     const Row firstRow = CsvParser::getCsvList("guide").front();
-    for (const auto& [title, cell] :
-         {std::pair{"id", firstRow.text("id")}, std::pair{"fin_type", firstRow.text("fin_type")}}) {
-        const auto above = centreOf(sheetPanel, title);
-        const auto below = centreOf(rows, cell);
-        ASSERT_TRUE(above && below) << title;
-        EXPECT_NEAR(*above, *below, 2) << title;
-    }
+    expectTitlesOverCells({{"id", firstRow.text("id")}, {"fin_type", firstRow.text("fin_type")}});
     shot("sheet_map");
     tap("frame_sheet.btn_close");
     EXPECT_FALSE(FRAME_sheet_map::instance);
@@ -494,6 +499,16 @@ TEST_F(DevtoolsJourney, ThePanelsReadInEnglish) {
     hireParty();
     standInCamp();
     openConsole();
+    tap("com_console.btn_help");
+    shot("console_help_en");
+    tap("com_console.btn_gm_hero");
+    ASSERT_TRUE(isShown("frame_sheet"));
+    shot("sheet_hero_en");
+    tap("frame_sheet.bt_jump");
+    ASSERT_TRUE(isShown("pop_sheet_select"));
+    shot("sheet_picker_en");
+    tap("pop_sheet_select.flag_list[1]");
+    tap("frame_sheet.btn_back");
     tap("com_console.btn_gm_abyss");
     EXPECT_TRUE(showsText("Deepest layer (from 0)"));
     shot("sheet_abyss_en");
@@ -505,6 +520,82 @@ TEST_F(DevtoolsJourney, ThePanelsReadInEnglish) {
     openConsole();
     enter("real_usedrop");
     shot("usedrop_en");
+    PopManager::closeAll();
+    settle();
+    openConsole();
+    enter("view_spine");
+    ASSERT_TRUE(isShown("frame_spine_view"));
+    shot("view_spine_en");
+    tap("frame_spine_view.btn_close");
+    for (const std::string tester : {"testhint", "testdialog", "testguide"}) {
+        openConsole();
+        enter(tester);
+        ASSERT_TRUE(POP_test_hint::isOpen()) << tester;
+        tap("pop_test_hint.list[1]");
+        settle();
+        shot(tester + "_en");
+        // The same command closes its panel again.
+        openConsole();
+        enter(tester);
+        ASSERT_FALSE(POP_test_hint::isOpen()) << tester;
+    }
+    FRAME_gm_select::open(
+        {{.msg = "Gold", .type = DropType::ITEM, .info = {.type = DropType::ITEM, .info = ItemCount{kGold, 5}}}},
+        [](const auto&) {});
+    settle();
+    shot("gm_select_en");
+    tap("frame_gm_select.bt_confirm");
+    FRAME_sheet_map::open("guide");
+    settle();
+    shot("sheet_map_en");
+    tap("frame_sheet.btn_close");
+}
+
+TEST_F(DevtoolsJourney, TheSkillTestReadsInEnglish) {
+    setLanguage("en");
+    standInCamp();
+    openConsole();
+    enter("map:gm_test");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
+    settle();
+    walkTo(Map::current->tileToMap(2, 3), [] { return Player::current->tile && Player::current->tile->tag == "2_3"; });
+    walkTo(Map::current->tileToMap(5, 6), [] { return POP_skill_test::isOpening(); });
+    ASSERT_TRUE(waitUntil([] { return POP_skill_test::isOpening(); }));
+    settle();
+    shot("skill_test_en");
+}
+
+TEST_F(DevtoolsJourney, TheAttributePanelReadsInEnglish) {
+    setLanguage("en");
+    standInCamp();
+    openConsole();
+    enter("shuxing");
+    enter("map:gm_test");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
+    settle();
+    openConsole();
+    enter("bt:1");
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_dungeon_battle.mainUI.bt_attr"); }));
+    settle();
+    BattleHudLinks::openAttrDebug();
+    settle();
+    ASSERT_TRUE(isShown("frame_attr_debug"));
+    // The console stays open over the battle: it is closed to show the panel.
+    tap("com_console.btn_close");
+    EXPECT_FALSE(isShown("com_console"));
+    ASSERT_TRUE(isShown("frame_attr_debug"));
+    shot("attr_debug_en");
+}
+
+TEST_F(DevtoolsJourney, TheTestSceneReadsInEnglish) {
+    setLanguage("en");
+    hireParty();
+    logIn();
+    TestScene::enter({.team1 = std::vector{1, 0, 0}, .team2 = std::vector{2, 1, 0}});
+    ASSERT_TRUE(reachesScene("TestScene"));
+    settle();
+    shot("test_scene_en");
 }
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {

@@ -58,7 +58,7 @@ void FRAME_sheet::initUI() {
     list_ = createListOnFlag<SheetList>("flag_list", editor_.columns);
     list_->setHolders({component("holder")}, true);
     list_->addTap([this](const auto& tap) {
-        const auto column = SheetList::columnAt(editor_.columns, header_->component("bg")->width, tap.point.x);
+        const auto column = SheetList::columnAt(editor_.columns, list_->getContentSize().width, tap.point.x);
         if (column && editor_.columns[*column].tap) editor_.columns[*column].tap(tap.data);
     });
     expose("list", list_);
@@ -72,7 +72,7 @@ void FRAME_sheet::onExit() {
 }
 
 void FRAME_sheet::refreshSheet() {
-    placeSheetHeader(*header_, editor_.columns);
+    placeSheetHeader(*header_, editor_.columns, list_.get());
     data_ = editor_.getData();
     isRead_ = true;
     list_->setItems(data_, true);
