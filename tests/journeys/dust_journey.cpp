@@ -12,6 +12,7 @@
 #include "proto/dust.h"
 #include "proto/hero.h"
 #include "proto/shop.h"
+#include "rules/event_draws.h"
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/hero.h"
@@ -31,6 +32,10 @@ constexpr int kMarket = 14603;
 constexpr int kCrystal = 460001;
 constexpr int kWarrior = 100020;
 constexpr std::int64_t kOpensIn = 60;
+/// The first lord's floor, its pack and its guide.
+constexpr int kLordFloor = 3;
+constexpr int kLordGroup = 4631;
+constexpr int kGuide = 14605;
 
 /// Played once in each language, for the pictures of both.
 class DustJourney : public RunFixture, public testing::WithParamInterface<std::string> {
@@ -314,6 +319,99 @@ TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOn
     settle();
     EXPECT_THAT(requests<proto::dust_ranking_last>(), testing::SizeIs(1));
     shots("dust_ranking_over");
+}
+
+TEST_P(DustJourney, ALordsFloorIsWalkedToItsLordAndItsGuideLeadsOnOnlyOnceTheLordHasFallen) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 10, now + 20 * 86400, now + 22 * 86400);
+    // The record stands on the first lord's floor; the team is strong enough to beat it by itself.
+    account().state<proto::dustState>().list =
+        std::vector<proto::dustSeasonRecord>{{.base_id = 1, .curr_level = kLordFloor, .max_level = kLordFloor}};
+    prepareForCamp(account());
+    for (proto::heroInfo& hero : account().state<proto::heroState>().heroes.edit()) {
+        hero.level = 30;
+        hero.auto_skill = 1;
+    }
+    standInCamp();
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    tap("frame_dust.main.bt_go");
+    awaitParty();
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_1");
+    settle();
+    tap("frame_dust_enter.bt_enter");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDust());
+    ASSERT_EQ(InfoDust::getCurrLevel(), kLordFloor);
+    const Row lord = CsvParser::getCsvData("dust_boss", *InfoDust::checkBossStage(1, kLordFloor));
+    EXPECT_EQ(InfoDungeon::getID(), lord.text("stage_id"));
+    shots("dust_lord_floor", false);
+
+    // The guide sends the party back while the lord stands.
+    const auto guideEvent = [] {
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray("npc")) {
+            if (EventDraws::cellOf(event->parsedInfo()["id"]).integer() == kGuide) return event;
+        }
+        return MapEventRef();
+    };
+    ASSERT_TRUE(guideEvent()) << "the lord's floor has its guide";
+    walkUpTo(guideEvent());
+    ASSERT_TRUE(find("frame_dungeon.nav_dust_next.button_1"));
+    shots("dust_lord_guide");
+    takeToasts();
+    tap("frame_dungeon.nav_dust_next.button_1");
+    settle();
+    EXPECT_THAT(takeToasts(),
+                testing::ElementsAre(GetParam() == "en" ? "Defeat this floor's lord first" : "请先击败本层的首领"));
+    EXPECT_THAT(topPopUp(), testing::Not(testing::StartsWith("frame_dust_next")));
+
+    // The lord stands deepest in the floor: the party walks to it and beats it.
+    MapEventRef lordPack;
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        if (EventDraws::cellOf(pack->parsedInfo()["id"]).integer() == kLordGroup) lordPack = pack;
+    }
+    ASSERT_TRUE(lordPack);
+    bool foughtShot = false;
+    for (int fight = 0; fight < 4 && InfoDungeon::getEventInfo(lordPack->index)->fin == 0; ++fight) {
+        engage(lordPack);
+        if (!foughtShot) {
+            frames(120);
+            shots("dust_lord_fight", false);
+            foughtShot = true;
+        }
+        winBattle();
+    }
+    ASSERT_GT(InfoDungeon::getEventInfo(lordPack->index)->fin, 0) << "the lord has fallen";
+    EXPECT_TRUE(MapEventManager::checkBossKilled());
+    shots("dust_lord_fallen", false);
+
+    // Now the guide leads on: card 2, its reward, and exactly that stage.
+    walkUpTo(guideEvent());
+    tap("frame_dungeon.nav_dust_next.button_1");
+    settle();
+    const std::string next = topPopUp();
+    ASSERT_THAT(next, testing::StartsWith("frame_dust_next_"));
+    EXPECT_NE(next, "frame_dust_next_boss");
+    const InfoDust::RunSeason floor = InfoDust::getData();
+    const auto guideInfo = InfoDungeon::getEventInfo(guideEvent()->index);
+    const DustStage::Card secondCard = InfoDust::getStageName(
+        floor.record, floor.row, guideInfo ? static_cast<double>(guideInfo->seed) : 1, false, 2, kLordFloor + 1);
+    tap(next + ".flag_list[2].bg");
+    settle();
+    EXPECT_TRUE(isShown(next + ".flag_list[2].selected"));
+    shots("dust_lord_next");
+    tap(next + ".bt_enter");
+    settle();
+    ASSERT_THAT(requests<proto::dust_next>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::dust_next>().at(0).enter_index, 2);
+    ASSERT_EQ(topPopUp(), "frame_dust_next_reward");
+    tap("frame_dust_next_reward.bt_close");
+    awaitParty();
+    EXPECT_EQ(InfoDungeon::getID(), std::to_string(secondCard.stageName));
+    EXPECT_EQ(InfoDust::getCurrLevel(), kLordFloor + 1);
+    EXPECT_EQ(InfoDust::getDataByID(1)->boss_level, kLordFloor) << "the lord counts as beaten";
+    shots("dust_after_lord", false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DustJourney, testing::Values("zh", "en"));

@@ -134,11 +134,15 @@ TileList farSideOf(const MapEvent& event) {
     return tiles;
 }
 
-/// Returns the tile that it starts on.
+/// Returns the tile that it starts on: a free one of the far side. One set down in water or rock would see no one from
+/// there, and a lord that nobody can fight would keep its floor from ever being done.
 Ref<Tile> sendOnPatrol(Monster& monster, const MapEvent& event, const Ref<Tile>& position) {
     const TileList farSide = farSideOf(event);
     monster.setPatrolArea(TileSet(farSide.empty() ? tilesOf(event) : farSide));
-    return farSide.empty() ? position : anyOf(farSide);
+    if (farSide.empty()) return position;
+    TileList free = farSide;
+    std::erase_if(free, [](const Ref<Tile>& tile) { return tile->getWalk() != 0; });
+    return anyOf(free.empty() ? farSide : free);
 }
 
 // ---- Who they are
@@ -247,10 +251,11 @@ Waves getMonsterGroup(int id, Random& random, const GroupOptions& options) {
 bool checkBossKilled(bool isAll) {
     int bosses = 0;
     int killed = 0;
-    for (const auto& [eventIndex, setIndex] : eventGroups) {
-        const MapEventRef event = getEventByIndex(eventIndex);
-        if (!event || event->tag != "monster") continue;
-        const auto state = InfoDungeon::getEventInfo(eventIndex);
+    // Every pack of the map counts, also one that has not come into sight yet: a boss that nobody has seen is not
+    // beaten.
+    for (const MapEventRef& event : getEventByTagArray("monster")) {
+        const auto state = InfoDungeon::getEventInfo(event->index);
+        if (!state) continue;
         const auto group =
             MonsterGroups::ofEvent(cellOf(event->parsedInfo()["id"]), state->seed, settingOf({.depth = event->depth}));
         for (const monsterGroup& wave : group.waves) {
