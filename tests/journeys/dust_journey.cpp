@@ -18,10 +18,12 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "view/dust/frame_dust_next.h"
+#include "view/dust/frame_dust_ranking.h"
 #include "view/dust/pass_hub.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
 
@@ -36,6 +38,7 @@ constexpr std::int64_t kOpensIn = 60;
 constexpr int kLordFloor = 3;
 constexpr int kLordGroup = 4631;
 constexpr int kGuide = 14605;
+constexpr int kTavernKeeper = 10001;
 
 /// Played once in each language, for the pictures of both.
 class DustJourney : public RunFixture, public testing::WithParamInterface<std::string> {
@@ -412,6 +415,45 @@ TEST_P(DustJourney, ALordsFloorIsWalkedToItsLordAndItsGuideLeadsOnOnlyOnceTheLor
     EXPECT_EQ(InfoDust::getCurrLevel(), kLordFloor + 1);
     EXPECT_EQ(InfoDust::getDataByID(1)->boss_level, kLordFloor) << "the lord counts as beaten";
     shots("dust_after_lord", false);
+}
+
+// The older way in, from a character of the map: the ranking comes first, a ranked player's card opens from it, and the
+// first season's prepare stage is entered from it.
+TEST_P(DustJourney, TheOlderEntryWaitsForTheRankingAndLeadsIntoThePrepareStage) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 100, now + 20 * 86400, now + 22 * 86400);
+    // Deeper than every made-up player, the player heads the ranking.
+    account().state<proto::dustState>().list =
+        std::vector<proto::dustSeasonRecord>{{.base_id = 1, .curr_level = 20, .max_level = 20, .level_time = 3000}};
+    prepareForCamp(account());
+    standInCamp();
+    walkUpTo(kTavernKeeper);
+    const Ref<Npc> keeper = Npc::getInstance(kTavernKeeper);
+    ASSERT_TRUE(keeper);
+    const std::size_t asked = requests<proto::dust_ranking>().size();
+    FRAME_dust_prepare::open(keeper);
+    EXPECT_EQ(topPopUp(), "") << "it waits for the ranking";
+    settle();
+    EXPECT_GT(requests<proto::dust_ranking>().size(), asked);
+    ASSERT_EQ(topPopUp(), "frame_dust_prepare");
+    ASSERT_TRUE(waitUntil([this] { return isShown("frame_dust_prepare.flag_list[1]"); }, 2));
+    EXPECT_EQ(text("frame_dust_prepare.flag_list[1].flag_name"), account().name());
+    EXPECT_EQ(text("frame_dust_prepare.flag_list[2].flag_name"), "Ashen Wren");
+    settle();
+    shots("dust_prepare_entry");
+
+    tap("frame_dust_prepare.flag_list[1].bg");
+    settle();
+    EXPECT_TRUE(isShown("pop_user_info")) << "the ranked player's card";
+    tapOutside();
+    settle();
+
+    ASSERT_EQ(topPopUp(), "frame_dust_prepare");
+    tap("frame_dust_prepare.bt_enter");
+    awaitParty();
+    ASSERT_THAT(requests<proto::dust_prepare>(), testing::SizeIs(1));
+    EXPECT_EQ(requests<proto::dust_prepare>().at(0).base_id, 1);
+    EXPECT_TRUE(InfoDungeon::inDustPrepare());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DustJourney, testing::Values("zh", "en"));

@@ -1,6 +1,8 @@
 #include "view/dust/frame_dust_ranking.h"
 
 #include "engine/action.h"
+#include "engine/director.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dust/info_dust.h"
 #include "model/user/info_user.h"
 #include "runtime/csv_parser.h"
@@ -12,6 +14,10 @@
 #include "ui/style.h"
 #include "view/chat/pop_user_info.h"
 #include "view/common/head_slot.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "world/map/map.h"
+#include "world/map/map_focus.h"
+#include "world/unit/npc.h"
 
 #include <fmt/format.h>
 
@@ -26,6 +32,24 @@ constexpr double kRankSpace = 2;
 constexpr int kAskEveryFrames = 11;
 constexpr double kFadeInSeconds = 0.2;
 constexpr const char* kWaitTask = "ranking_wait";
+/// The season that the older entry leads into.
+constexpr int kFirstSeason = 1;
+constexpr double kFocusZoom = 1.4;
+constexpr double kFocusInFrames = 10;
+constexpr double kFocusOutFrames = 15;
+constexpr double kMaskOpacity = 100;
+constexpr const char* kMapOffset = "ui_open";
+
+/// Rows past what may be asked for would wait for ever.
+std::vector<int> shownRanks() {
+    const int shown = CsvParser::getConfig("dust_ranking_look_num").integer();
+    std::vector<int> ranks(std::clamp(InfoDust::getRankingAmount(), 0, shown));
+    std::iota(ranks.begin(), ranks.end(), 1);
+    return ranks;
+}
+
+/// A tap on a ranked player opens that player's card.
+void openCardOnTap(LIST_dust_ranking& list);
 
 HeadSlot::Head ownHead() {
     const InfoUser::Head head = InfoUser::getHead();
@@ -108,6 +132,19 @@ private:
     }
 };
 
+namespace {
+
+void openCardOnTap(LIST_dust_ranking& list) {
+    list.setTapGroup();
+    list.addTap([&list](const auto& tap) {
+        const proto::dustRankEntry* entry = InfoDust::getRankingData(tap.data);
+        if (!entry || !entry->user_id.has()) return;
+        POP_user_info::open(list.toScreen(tap.point), *entry->user_id);
+    });
+}
+
+}
+
 void FRAME_dust_ranking::open() {
     const auto season = InfoDust::getState();
     if (!season.id) return;
@@ -119,22 +156,13 @@ void FRAME_dust_ranking::initUI() {
     if (hasComponent("close_pb")) closeButton();
     list_ = createListOnFlag<LIST_dust_ranking>("flag_list");
     list_->useHolder();
-    list_->setTapGroup();
-    list_->addTap([this](const auto& tap) {
-        const proto::dustRankEntry* entry = InfoDust::getRankingData(tap.data);
-        if (!entry || !entry->user_id.has()) return;
-        POP_user_info::open(list_->toScreen(tap.point), *entry->user_id);
-    });
+    openCardOnTap(*list_);
     head_ = widgetOnFlag<HeadSlot>("flag_head");
     InfoDust::startRanking(safeFunc([this] { fill(); }));
 }
 
 void FRAME_dust_ranking::fill() {
-    // Rows past what may be asked for would wait for ever.
-    const int shown = CsvParser::getConfig("dust_ranking_look_num").integer();
-    std::vector<int> ranks(std::clamp(InfoDust::getRankingAmount(), 0, shown));
-    std::iota(ranks.begin(), ranks.end(), 1);
-    list_->setItems(ranks);
+    list_->setItems(shownRanks());
     DustRankingShow::showOwnRank(*this, InfoDust::getMyRank());
     head_->setHead(ownHead());
     createLabelOnFlag("flag_name", InfoUser::getNickName(), {.noLocal = true});
@@ -153,4 +181,40 @@ void FRAME_dust_ranking_over::initUI() {
         createLabelOnFlag("flag_name", InfoUser::getNickName(), {.noLocal = true});
         show("flag_no_level", !DustRankingShow::showOwnLevel(*this, dustID_));
     }));
+}
+
+// ---- The older entry
+
+void FRAME_dust_prepare::open(const Ref<Npc>& npc) {
+    InfoDust::startRanking([npc] {
+        const auto screen = make<FRAME_dust_prepare>(npc);
+        PopManager::open(screen, {.onClose = [screen] { screen->onClose(); },
+                                  .animType = PopManager::ANIM_TYPE::FADE,
+                                  .maskOpacity = kMaskOpacity});
+        if (const Ref<Map> map = Map::current.lock()) {
+            const double width = engine::Director::viewSize().width;
+            map->setPositionOffset(kMapOffset, screen->component("bg")->x / 2 - width / 2, 0);
+        }
+        if (npc) MapUtils::focusIn(npc, {.time = kFocusInFrames, .zoom = kFocusZoom});
+    });
+}
+
+void FRAME_dust_prepare::initUI() {
+    blockTouches("bg");
+    if (hasComponent("close_pb")) closeButton();
+    list_ = createListOnFlag<LIST_dust_ranking>("flag_list");
+    list_->useHolder();
+    openCardOnTap(*list_);
+    list_->setItems(shownRanks());
+    button("bt_enter", [] {
+        InfoDust::enterPrepare(kFirstSeason, [](const proto::dungeonRun& run) {
+            InfoDungeon::enterStage(run);
+            DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+        });
+    })->setTapGroup("button_click");
+}
+
+void FRAME_dust_prepare::onClose() {
+    if (const Ref<Map> map = Map::current.lock()) map->setPositionOffset(kMapOffset, 0, 0);
+    if (npc_) MapUtils::focusOut(npc_, {.time = kFocusOutFrames});
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/ref.h"
 #include "ui/ui_base.h"
 
 #include <optional>
 
 class HeadSlot;
 class LIST_dust_ranking;
+class Npc;
 
 /// The live ranking of the season: the player's own rank, floor and time above every ranked player, whose rows load
 /// page by page as they come into view.
@@ -40,6 +42,23 @@ private:
 
     int dustID_;
     Ref<HeadSlot> head_;
+};
+
+/// The older way into the season from a character of the map: the live ranking, and the way into the first season's
+/// prepare stage. Nothing in the game opens it any more.
+class FRAME_dust_prepare final : public UI_base {
+public:
+    /// Asks for the ranking first; opens only once it has come, with the map focused on the character.
+    static void open(const Ref<Npc>& npc);
+
+    explicit FRAME_dust_prepare(Ref<Npc> npc) : UI_base("frame_dust_prepare", BIG_TYPE::POP), npc_(std::move(npc)) {}
+
+private:
+    void initUI() override;
+    void onClose();
+
+    Ref<Npc> npc_;
+    Ref<LIST_dust_ranking> list_;
 };
 
 namespace DustRankingShow {
