@@ -383,10 +383,20 @@ TEST_F(GuildWarJourney, TheBattleTestsInRealModeFightTheSidesOfARecordedBattle) 
 
 namespace {
 
+/// A window of another shape than the design's: a square one, and a low wide one.
+struct WindowShape {
+    int width;
+    int height;
+    std::string name() const { return std::to_string(width); }
+};
+
+class GuildWarJourneyNarrow : public GuildWarJourney, public testing::WithParamInterface<WindowShape> {};
+
 // A window narrower than the design's shape shows the war hall's ring, the bracket, a match and the history whole.
-TEST_F(GuildWarJourney, TheWarScreensFitANarrowWindow) {
+TEST_P(GuildWarJourneyNarrow, TheWarScreensFitANarrowWindow) {
+    const std::string size = GetParam().name();
     setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
-    setWindowSize(720, 720);
+    setWindowSize(GetParam().width, GetParam().height);
     foundAndEnterBase();
     takeToasts();
     walkUpTo(kWarHall);
@@ -400,15 +410,15 @@ TEST_F(GuildWarJourney, TheWarScreensFitANarrowWindow) {
         // The rank form is the wider one; it stays whole within the view.
         ASSERT_TRUE(find(kPanel).as<UILayout>()->getFlagByTag("flag_rank"));
         expectPanelClear();
-        shot("guild_war_ring_720_" + lang);
+        shot("guild_war_ring_" + size + "_" + lang);
         tap(kRing + ".button_3");
         settle();
         ASSERT_EQ(topPopUp(), "frame_union_war_zone");
-        shot("guild_war_zone_720_" + lang);
+        shot("guild_war_zone_" + size + "_" + lang);
         tap("frame_union_war_zone.cell_2_1.bg");
         settle();
         ASSERT_EQ(topPopUp(), "frame_union_battle_bet");
-        shot("guild_war_bet_720_" + lang);
+        shot("guild_war_bet_" + size + "_" + lang);
         closeAll();
     }
     speak("cn");
@@ -419,10 +429,13 @@ TEST_F(GuildWarJourney, TheWarScreensFitANarrowWindow) {
         tap(kRing + ".button_2");
         settle();
         ASSERT_EQ(topPopUp(), "frame_union_war_history");
-        shot("guild_war_history_720_" + lang);
+        shot("guild_war_history_" + size + "_" + lang);
         closeAll();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyNarrow, testing::Values(WindowShape{720, 720}, WindowShape{960, 640}),
+                         [](const auto& info) { return info.param.name(); });
 
 // The panel takes the rank from the server's record as it is: only 1 to 100 are named, and only from the setting of
 // the first round to the season's end; a guild the server gives no rank shows the plain form.
@@ -543,20 +556,21 @@ TEST_F(GuildWarJourney, NonsenseFromTheServerLeavesEveryWarScreenOpenWithWhatIsV
     PopManager::close();
     settle();
 
-    // The history: a season below 0, a zone that no draw makes, and more won rounds than a season has.
+    // The history: a season below 0, a zone that no draw makes, and more won rounds than a season has. Fewer than none
+    // is a season that ended in its first round.
     server().on<proto::union_war_history>([](standin::Account&, const auto&, auto& reply) {
-        reply.records = std::vector<proto::unionWarHistory>{{.season_id = -1, .zone_id = -2, .win_round = 99},
-                                                            {.season_id = 2, .zone_id = 1, .win_round = 6},
-                                                            {.season_id = 2, .zone_id = 1, .win_round = 2},
-                                                            {.win_round = -5},
-                                                            {}};
+        reply.records = std::vector<proto::unionWarHistory>{
+            {.season_id = -1, .zone_id = -2, .win_round = 99}, {.season_id = 2, .zone_id = 1, .win_round = 6},
+            {.season_id = 2, .zone_id = 1, .win_round = 2},    {.win_round = -5},
+            {.season_id = 3, .zone_id = 2, .win_round = -5},   {}};
     });
     FRAME_union_war_history::open();
     settle();
     ASSERT_EQ(topPopUp(), "frame_union_war_history");
-    EXPECT_EQ(find("frame_union_war_history.flag_list").as<List>()->getItemCount(), 1)
-        << "only the line that says what can be";
+    EXPECT_EQ(find("frame_union_war_history.flag_list").as<List>()->getItemCount(), 2)
+        << "only the lines that say what can be";
     EXPECT_TRUE(showsText("8强"));
+    EXPECT_TRUE(showsText("止步首轮"));
     shot("guild_war_bad_history");
     PopManager::close();
     settle();

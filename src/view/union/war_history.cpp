@@ -36,10 +36,10 @@ void FRAME_union_war_history::open() {
 
 FRAME_union_war_history::FRAME_union_war_history(std::vector<proto::unionWarHistory> records)
     : UI_base("frame_union_war_history", BIG_TYPE::POP), records_(std::move(records)) {
-    // A line that names no season, no zone or more won rounds than a season has would say something untrue.
+    // A line that names no season, no zone or more won rounds than a season has would say something untrue; none or
+    // fewer won rounds read as out in the first round.
     std::erase_if(records_, [](const proto::unionWarHistory& record) {
-        return record.season_id < 1 || record.zone_id < 0 || record.win_round < 0 ||
-               record.win_round > InfoUnion::kWarRounds;
+        return record.season_id < 1 || record.zone_id < 0 || record.win_round > InfoUnion::kWarRounds;
     });
 }
 
