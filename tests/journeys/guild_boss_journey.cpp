@@ -466,18 +466,23 @@ TEST_F(GuildWarJourneyBoss, NonsenseFromTheServerLeavesTheBossMapWithCountsThatC
     shot("guild_boss_bad_map");
 }
 
-// A window narrower than the design's shape shows the boss map and its pop-ups whole, between bars.
-TEST_F(GuildWarJourneyBoss, TheBossScreensFitANarrowWindow) {
-    setWindowSize(720, 720);
+/// A square window, and a low wide one.
+class GuildWarJourneyBossNarrow : public GuildWarJourneyBoss,
+                                  public testing::WithParamInterface<std::pair<int, int>> {};
+
+// A window of another shape than the design's shows the boss map and its pop-ups whole, between bars.
+TEST_P(GuildWarJourneyBossNarrow, TheBossScreensFitANarrowWindow) {
+    const std::string size = std::to_string(GetParam().first);
+    setWindowSize(GetParam().first, GetParam().second);
     foundAndEnter();
     for (const std::string lang : {"cn", "en"}) {
         if (lang == "en") setLanguage("en");
         openBossMap();
-        shot("guild_boss_map_720_" + lang);
+        shot("guild_boss_map_" + size + "_" + lang);
         for (const std::string spot : {"stage_1_1", "boss_1"}) {
             tapSpot(spot);
             ASSERT_FALSE(topPopUp().empty()) << spot;
-            shot("guild_boss_" + spot + "_720_" + lang);
+            shot("guild_boss_" + spot + "_" + size + "_" + lang);
             PopManager::close();
             settle();
         }
@@ -486,13 +491,13 @@ TEST_F(GuildWarJourneyBoss, TheBossScreensFitANarrowWindow) {
         frames(30);
         settle();
         ASSERT_EQ(topPopUp(), "frame_pve_boss_ranking");
-        shot("guild_boss_ranking_720_" + lang);
+        shot("guild_boss_ranking_" + size + "_" + lang);
         PopManager::close();
         settle();
         tap("frame_union_pve.nav.hint");
         settle();
         ASSERT_EQ(topPopUp(), "frame_union_pve_hint");
-        shot("guild_boss_rules_720_" + lang);
+        shot("guild_boss_rules_" + size + "_" + lang);
         PopManager::close();
         settle();
         tap("frame_union_pve.nav.bt_exit");
@@ -501,6 +506,11 @@ TEST_F(GuildWarJourneyBoss, TheBossScreensFitANarrowWindow) {
         ASSERT_FALSE(FRAME_union_pve::ui());
     }
 }
+
+const auto kShapes = testing::Values(std::pair{720, 720}, std::pair{960, 640});
+const auto kShapeName = [](const auto& info) { return std::to_string(info.param.first); };
+
+INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyBossNarrow, kShapes, kShapeName);
 
 TEST_F(GuildWarJourneyBoss, AStepOutOfTheMonthOpensNothingAndSaysSo) {
     standInCamp();
@@ -663,8 +673,11 @@ TEST_F(GuildBattleScreens, TheSpeedUpLastsIntoTheNextBattleAndAShortTouchIsATap)
     EXPECT_EQ(engine::Vec2(map->x, map->y), before) << "and scrolls nothing";
 }
 
-TEST_F(GuildBattleScreens, TheBattleScreensFitANarrowWindow) {
-    setWindowSize(720, 720);
+class GuildBattleScreensNarrow : public GuildBattleScreens, public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(GuildBattleScreensNarrow, TheBattleScreensFitANarrowWindow) {
+    const std::string size = std::to_string(GetParam().first);
+    setWindowSize(GetParam().first, GetParam().second);
     for (const std::string lang : {"cn", "en"}) {
         if (lang == "en") setLanguage("en");
         GwarScene::data = {.type = GwarCore::TYPE::PVP,
@@ -679,12 +692,12 @@ TEST_F(GuildBattleScreens, TheBattleScreensFitANarrowWindow) {
         settle();
         war->onTeamChange({{1, {.max = 9, .num = 6}}, {2, {.max = 9, .num = 3}}});
         frames(30);
-        shot("guild_battle_hud_war_720_" + lang);
+        shot("guild_battle_hud_war_" + size + "_" + lang);
         GwarCore finished;
         finished.winCamp = 1;
         FRAME_gwar_result::open(finished);
         settle();
-        shot("guild_battle_result_war_720_" + lang);
+        shot("guild_battle_result_war_" + size + "_" + lang);
         PopManager::close();
         war.as<FRAME_gwar>()->removeFromParent();
         settle();
@@ -695,16 +708,18 @@ TEST_F(GuildBattleScreens, TheBattleScreensFitANarrowWindow) {
         boss->onTeamChange({{1, {.max = 9, .num = 7}}});
         boss->onBossChange({.level = 2, .score = 115, .hp = 60, .hpMax = 100});
         frames(30);
-        shot("guild_battle_hud_boss_720_" + lang);
+        shot("guild_battle_hud_boss_" + size + "_" + lang);
         finished.level = 2;
         FRAME_gwar_result::open(finished);
         settle();
-        shot("guild_battle_result_boss_720_" + lang);
+        shot("guild_battle_result_boss_" + size + "_" + lang);
         PopManager::close();
         boss.as<FRAME_gwar>()->removeFromParent();
         settle();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, GuildBattleScreensNarrow, kShapes, kShapeName);
 
 TEST_F(GuildBattleScreens, TheResultShowsTheServersVerdictAndAReplaysLocalScore) {
     DEV_MODE = false;

@@ -23,7 +23,9 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <tuple>
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -319,33 +321,35 @@ TEST_F(GuildWarJourneyArmy, ASecondOfficerIsRefusedTheEditorUntilTheFirstClosesI
 
 // The same screens in English.
 /// A window narrower than the design's shape shows the army screen and its editors whole, between bars.
-class GuildWarJourneyArmyNarrow : public GuildWarJourneyArmy, public testing::WithParamInterface<const char*> {};
+class GuildWarJourneyArmyNarrow : public GuildWarJourneyArmy,
+                                  public testing::WithParamInterface<std::tuple<const char*, int, int>> {};
 
 TEST_P(GuildWarJourneyArmyNarrow, TheArmyScreensFitANarrowWindow) {
-    const std::string lang = GetParam();
+    const auto [lang, width, height] = GetParam();
+    const std::string size = std::to_string(width);
     enrol();
     const std::int64_t warrior = lend(kWarrior, 30);
     lend(kRanger, 20);
     lend(kMage, 25);
-    if (lang == "en") setLanguage("en");
-    setWindowSize(720, 720);
+    if (std::string(lang) == "en") setLanguage("en");
+    setWindowSize(width, height);
     foundAndEnter();
     takeToasts();
     openArmy();
-    shot("gwar_ready_720_" + lang);
+    shot(fmt::format("gwar_ready_{}_{}", size, lang));
     tap("frame_gwar_ready.button_2");
     settle();
     tap(prepareRow(warrior) + ".bg");
-    shot("gwar_prepare_720_" + lang);
+    shot(fmt::format("gwar_prepare_{}_{}", size, lang));
     tap("frame_gwar_prepare.bt_confirm");
     settle();
     tap("frame_gwar_ready.button_4");
     settle();
     dragRowTo(warrior, 3, 1);
-    shot("gwar_formation_720_" + lang);
+    shot(fmt::format("gwar_formation_{}_{}", size, lang));
     tap("frame_gwar_formation.bt_auto");
     settle();
-    shot("gwar_formation_auto_720_" + lang);
+    shot(fmt::format("gwar_formation_auto_{}_{}", size, lang));
     tap("frame_gwar_formation_auto.bt_confirm");
     settle();
     tap("frame_gwar_formation.bt_confirm");
@@ -353,11 +357,15 @@ TEST_P(GuildWarJourneyArmyNarrow, TheArmyScreensFitANarrowWindow) {
     tap("frame_gwar_ready.button_3");
     settle();
     ASSERT_EQ(topPopUp(), "frame_gwar_buff");
-    shot("gwar_buff_720_" + lang);
+    shot(fmt::format("gwar_buff_{}_{}", size, lang));
 }
 
-INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyArmyNarrow, testing::Values("cn", "en"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyArmyNarrow,
+                         testing::Values(std::tuple{"cn", 720, 720}, std::tuple{"en", 720, 720},
+                                         std::tuple{"cn", 960, 640}, std::tuple{"en", 960, 640}),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", std::get<0>(info.param), std::get<1>(info.param));
+                         });
 
 TEST_F(GuildWarJourneyArmy, TheArmyScreensReadInEnglish) {
     enrol();
