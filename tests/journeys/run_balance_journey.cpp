@@ -157,7 +157,7 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(, RunJourneyBalance,
                          testing::Values(Case{1, 1, Gear::kNone, false, true, 0.6, 1, "first_bare"},
                                          Case{2, 2, Gear::kLesson, false, false, 0, 0, "second_lesson"},
-                                         Case{2, 2, Gear::kStoreroom, false, true, 0.35, 1, "second_storeroom"},
+                                         Case{2, 2, Gear::kStoreroom, false, true, 1.0 / 3, 1, "second_storeroom"},
                                          Case{3, 3, Gear::kLesson, false, false, 0, 0, "third_lesson"},
                                          Case{3, 3, Gear::kStoreroom, false, true, 0, 1, "third_storeroom"},
                                          Case{4, 4, Gear::kStoreroom, true, false, 0, 0, "boss_storeroom"},
