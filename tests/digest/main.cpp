@@ -1,9 +1,10 @@
-// Prints what 200 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of the
-// first fight; how 200 seeded arena fights between the robot teams end, played and then replayed at twice the
-// speed; the stage cards of 200 seeded dust choices; how 1,000 seeded guild battles end, guild wars and guild boss
-// fights, run whole and then turn by turn; and 50 seeded waves of the core trial, their places, boons and fights. Every
-// build must print the same, since the server repeats all of it from the same seeds; CI compares the release build's
-// lines with the checked build's.
+// Prints what 10,000 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of
+// the first fight; how 1,000 seeded arena fights between the robot teams end, played and then replayed at twice the
+// speed; the stage cards of 1,000 seeded dust choices; how 1,000 seeded guild battles end, guild wars and guild boss
+// fights, run whole and then turn by turn; and 1,000 seeded waves of the core trial, their places, boons and fights.
+// Every build must print the same, since the server repeats all of it from the same seeds; CI compares the release
+// build's lines with the checked build's. A run may take one part of each kind's seeds, so that several processes
+// share the work; each seed's lines are the same whatever part prints them.
 
 #include "base/json.h"
 #include "base/md5.h"
@@ -34,10 +35,14 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <optional>
+#include <string_view>
+
 namespace {
 
-constexpr int kFloors = 200;
-constexpr int kDustChoices = 200;
+constexpr int kFloors = 10000;
+constexpr int kDustChoices = 1000;
 /// The first layers, up to and with the first of the void: a rest, a lair and seeded floors of every kind.
 constexpr int kLayers = 9;
 constexpr ViewSize kView{1136, 640};
@@ -132,7 +137,7 @@ std::string describeBattle(OffScreenWorld& world, const std::vector<MonsterGroup
 
 // ---- Arena fights
 
-constexpr int kArenaFights = 200;
+constexpr int kArenaFights = 1000;
 constexpr int kArenaFightFrames = 7200;
 
 /// A robot's team as the stand-in stores it, its seeds from the fight's.
@@ -321,7 +326,6 @@ Floor describeFloor(OffScreenWorld& world, int seed) {
 
 }
 
-/// Writes the lines to the file that the argument names; the game's warnings and errors alone reach the terminal.
 /// The entry card of a dust run and the cards of a next-floor choice. Run seeds reach past where seeding in doubles
 /// is exact; event seeds stay below 65536, as the maps give them.
 std::string describeDustChoice(int n) {
@@ -348,7 +352,7 @@ std::string describeDustChoice(int n) {
 
 // ---- Core waves
 
-constexpr int kCoreWaves = 50;
+constexpr int kCoreWaves = 1000;
 /// The free tiles of the core trial ground's anchor.
 constexpr int kCoreAnchorTiles = 28;
 /// A week of the year 2026, from which the waves run on.
@@ -382,9 +386,46 @@ std::string describeCoreWave(OffScreenWorld& world, int n) {
                        Md5::hex(describeBattle(world, members, level, seed)));
 }
 
+/// Which share of each kind's seeds this run prints: part `index` of `count`, each a run of consecutive seeds.
+struct Part {
+    int index = 1;
+    int count = 1;
+
+    /// The seeds from 1 to `total` that fall to this part.
+    [[nodiscard]] std::pair<int, int> range(int total) const {
+        const auto bound = [&](int part) { return static_cast<int>(static_cast<std::int64_t>(total) * part / count); };
+        return {bound(index - 1) + 1, bound(index)};
+    }
+};
+
+std::optional<Part> parsePart(std::string_view text) {
+    Part part;
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const auto number = [](std::string_view digits, int& into) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), into);
+        return error == std::errc{} && end == digits.data() + digits.size();
+    };
+    if (!number(text.substr(0, slash), part.index) || !number(text.substr(slash + 1), part.count)) return std::nullopt;
+    if (part.count < 1 || part.index < 1 || part.index > part.count) return std::nullopt;
+    return part;
+}
+
+/// Prints a line for each seed of this part's share of `total`.
+template <typename Describe>
+void printSeeds(std::FILE* out, const Part& part, int total, Describe describe) {
+    const auto [first, last] = part.range(total);
+    for (int seed = first; seed <= last; ++seed) fmt::print(out, "{}\n", describe(seed));
+}
+
+/// Writes the lines to the file that the argument names; the game's warnings and errors alone reach the terminal.
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fmt::print(stderr, "Usage: torchway_digest FILE   write a line for each seeded floor, and their digest\n");
+    const std::optional<Part> part = argc == 2 ? Part{} : argc == 4 && std::string_view(argv[2]) == "--part"
+                                                              ? parsePart(argv[3])
+                                                              : std::nullopt;
+    if (!part) {
+        fmt::print(stderr, "Usage: torchway_digest FILE [--part K/N]   write a line for each seeded floor, fight, "
+                           "choice and wave, or for part K of N of each kind's seeds\n");
         return 2;
     }
     OffScreenWorld world("torchway-digest");
@@ -395,40 +436,23 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "Cannot write {}\n", argv[1]);
         return 1;
     }
-    std::string all;
-    for (int seed = 1; seed <= kFloors; ++seed) {
+    printSeeds(out, *part, kFloors, [&](int seed) {
         const Floor floor = describeFloor(world, seed);
-        const std::string line = fmt::format("floor {:3} map {} loot {} battle {}", seed, Md5::hex(floor.map),
-                                             Md5::hex(floor.loot), Md5::hex(floor.battle));
-        fmt::print(out, "{}\n", line);
-        all += line;
-    }
-    for (int seed = 1; seed <= kArenaFights; ++seed) {
+        return fmt::format("floor {:5} map {} loot {} battle {}", seed, Md5::hex(floor.map), Md5::hex(floor.loot),
+                           Md5::hex(floor.battle));
+    });
+    printSeeds(out, *part, kArenaFights, [&](int seed) {
         const std::string fight = describeArenaFight(world, seed);
-        const std::string line = fmt::format("arena {:3} {} {}", seed, Md5::hex(fight),
-                                             fight.find("DIFFERS") == std::string::npos ? "replays" : "DIFFERS");
-        fmt::print(out, "{}\n", line);
-        all += line;
-    }
-    for (int n = 1; n <= kDustChoices; ++n) {
-        const std::string line = fmt::format("dust {:3} {}", n, describeDustChoice(n));
-        fmt::print(out, "{}\n", line);
-        all += line;
-    }
-    for (int seed = 1; seed <= kGuildBattles; ++seed) {
-        const std::string battle = describeGuildBattle(seed);
-        const std::string line = fmt::format("guild {:4} {}", seed, battle);
-        fmt::print(out, "{}\n", line);
-        all += line;
-    }
+        return fmt::format("arena {:4} {} {}", seed, Md5::hex(fight),
+                           fight.find("DIFFERS") == std::string::npos ? "replays" : "DIFFERS");
+    });
+    printSeeds(out, *part, kDustChoices, [](int n) { return fmt::format("dust {:4} {}", n, describeDustChoice(n)); });
+    printSeeds(out, *part, kGuildBattles,
+               [](int seed) { return fmt::format("guild {:4} {}", seed, describeGuildBattle(seed)); });
     // The trial's battle stays on across its waves: the engine leaves winning and losing to the trial.
     InfoDungeon::setType(RunType::CORE);
-    for (int n = 1; n <= kCoreWaves; ++n) {
-        const std::string line = fmt::format("core {:3} {}", n, describeCoreWave(world, n));
-        fmt::print(out, "{}\n", line);
-        all += line;
-    }
-    fmt::print(out, "digest {}\n", Md5::hex(all));
+    printSeeds(out, *part, kCoreWaves,
+               [&](int n) { return fmt::format("core {:4} {}", n, describeCoreWave(world, n)); });
     const bool written = std::fclose(out) == 0;
     std::fflush(nullptr);
     std::_Exit(written ? 0 : 1); // modules keep their state until the process ends
