@@ -109,4 +109,8 @@ void clearOnScene() {
     std::erase_if(cache, [&](const auto& entry) { return entry.second.time < oldest; });
 }
 
+void clear() {
+    cache.clear();
+}
+
 }

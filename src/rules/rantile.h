@@ -43,5 +43,7 @@ Ref<const MapFile> getMapData(const std::string& name, std::int64_t seed, ViewSi
 
 /// Forgets the maps that were not asked for in the last minute.
 void clearOnScene();
+/// Forgets every map, so that the next ask assembles it afresh, its filler drawn anew.
+void clear();
 
 }

@@ -1,10 +1,10 @@
-// Prints what 10,000 seeded abyss floors become: their tiles and events, the loot of their packs, and the course of
-// the first fight; how 1,000 seeded arena fights between the robot teams end, played and then replayed at twice the
-// speed; the stage cards of 1,000 seeded dust choices; how 1,000 seeded guild battles end, guild wars and guild boss
-// fights, run whole and then turn by turn; and 1,000 seeded waves of the core trial, their places, boons and fights.
-// Every build must print the same, since the server repeats all of it from the same seeds; CI compares the release
-// build's lines with the checked build's. A run may take one part of each kind's seeds, so that several processes
-// share the work; each seed's lines are the same whatever part prints them.
+// Prints what 10,000 seeded abyss floors become: their tiles and events, the loot of their packs, and for one floor
+// in ten the course of the first fight; how 1,000 seeded arena fights between the robot teams end, played and then
+// replayed at twice the speed; the stage cards of 1,000 seeded dust choices; how 1,000 seeded guild battles end, guild
+// wars and guild boss fights, run whole and then turn by turn; and 1,000 seeded waves of the core trial, their places,
+// boons and fights. Every build must print the same, since the server repeats all of it from the same seeds; CI
+// compares the release build's lines with the checked build's. A run may take one part of each kind's seeds, so that
+// several processes share the work; each seed's lines are the same whatever part prints them.
 
 #include "base/json.h"
 #include "base/md5.h"
@@ -28,6 +28,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/log.h"
 #include "runtime/looper.h"
+#include "runtime/random.h"
 #include "runtime/sheet_util.h"
 #include "world/battle/arena_fight.h"
 #include "world/map/map_frame_manager.h"
@@ -42,6 +43,14 @@
 namespace {
 
 constexpr int kFloors = 10000;
+/// Every floor's maps and loot are printed, and the first fight of one floor in ten: fights cost the checked build
+/// about half a second each. The floor fought in each ten alternates between an odd and an even seed, so that fights
+/// are seen on both kinds of floor and on every layer.
+constexpr int kFloorsPerFight = 10;
+bool isFought(int seed) {
+    const int index = seed - 1;
+    return index % kFloorsPerFight == (index / kFloorsPerFight) % 2;
+}
 constexpr int kDustChoices = 1000;
 /// The first layers, up to and with the first of the void: a rest, a lair and seeded floors of every kind.
 constexpr int kLayers = 9;
@@ -290,6 +299,11 @@ struct Floor {
 };
 
 Floor describeFloor(OffScreenWorld& world, int seed) {
+    // The cells that no room covers take filler from the unseeded generator, and an assembled layout is kept for the
+    // next floor that draws it: each floor starts from the same generator and no kept layout, so that its lines do not
+    // hang on the floors printed before it.
+    Unseeded::seed(static_cast<std::uint64_t>(seed));
+    Rantile::clear();
     Floor floor;
     Random server(seed);
     const int layer = 1 + (seed - 1) % kLayers;
@@ -317,7 +331,7 @@ Floor describeFloor(OffScreenWorld& world, int seed) {
             floor.loot += describeLoot(members, level) + "\n";
             if (!firstPack && !members.empty()) {
                 firstPack = event;
-                floor.battle = describeBattle(world, members, level, event->seed);
+                if (isFought(seed)) floor.battle = describeBattle(world, members, level, event->seed);
             }
         }
     }
@@ -439,7 +453,7 @@ int main(int argc, char** argv) {
     printSeeds(out, *part, kFloors, [&](int seed) {
         const Floor floor = describeFloor(world, seed);
         return fmt::format("floor {:5} map {} loot {} battle {}", seed, Md5::hex(floor.map), Md5::hex(floor.loot),
-                           Md5::hex(floor.battle));
+                           isFought(seed) ? Md5::hex(floor.battle) : std::string("-"));
     });
     printSeeds(out, *part, kArenaFights, [&](int seed) {
         const std::string fight = describeArenaFight(world, seed);
