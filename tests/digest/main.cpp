@@ -434,9 +434,9 @@ void printSeeds(std::FILE* out, const Part& part, int total, Describe describe) 
 
 /// Writes the lines to the file that the argument names; the game's warnings and errors alone reach the terminal.
 int main(int argc, char** argv) {
-    const std::optional<Part> part = argc == 2 ? Part{} : argc == 4 && std::string_view(argv[2]) == "--part"
-                                                              ? parsePart(argv[3])
-                                                              : std::nullopt;
+    const std::optional<Part> part = argc == 2                                            ? Part{}
+                                     : argc == 4 && std::string_view(argv[2]) == "--part" ? parsePart(argv[3])
+                                                                                          : std::nullopt;
     if (!part) {
         fmt::print(stderr, "Usage: torchway_digest FILE [--part K/N]   write a line for each seeded floor, fight, "
                            "choice and wave, or for part K of N of each kind's seeds\n");
