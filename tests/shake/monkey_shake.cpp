@@ -67,12 +67,7 @@ protected:
     /// one with a fault where the monkey first sends it: the same seed repeats the same play up to there.
     void SetUp() override {
         ShakeFixture::SetUp();
-        // Each place plays its own game of the seed, not the same taps from another start.
-        const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-        std::vector<std::uint32_t> words{static_cast<std::uint32_t>(shake::seed())};
-        for (const char letter : std::string(test.name())) words.push_back(static_cast<unsigned char>(letter));
-        std::seed_seq sequence(words.begin(), words.end());
-        random_.seed(sequence);
+        random_.seed(shake::seed());
         if (const char* fault = std::getenv("TORCHWAY_SHAKE_FAULT"); fault && *fault) {
             std::istringstream words(fault);
             words >> faultKind_ >> faultRequest_;

@@ -50,6 +50,7 @@ bool ShakeFixture::isFighting() {
 }
 
 testing::AssertionResult ShakeFixture::getsBackToWalking() {
+    std::size_t besideTaps = 0;
     const auto isBack = [&] {
         if (hasLeftTheGame()) return true;
         if (isShown("pop_conn.conn_pb")) {
@@ -77,7 +78,11 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
                 settle();
                 return false;
             }
-            tapOutside();
+            // Beside it, somewhere else each time: a screen's edge may stand over the mask of a hint above it.
+            const engine::Size view = engine::Director::viewSize();
+            const Vec2 corners[] = {
+                {2, 2}, {view.width - 2, view.height - 2}, {view.width - 2, 2}, {2, view.height - 2}};
+            tap(corners[besideTaps++ % std::size(corners)]);
             settle();
             return false;
         }
