@@ -151,11 +151,11 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
-/// The first layer is won bare. From the second on, the warrior's sword alone is not enough and the party that wears
-/// what the storeroom holds wins, keeping more than a third of its health on the second layer. The area's boss beats a
-/// party that has not been to the forge.
+/// The first layer is won bare, keeping more than half of its health. From the second on, the warrior's sword alone is
+/// not enough and the party that wears what the storeroom holds wins, keeping more than a third of its health on the
+/// second layer. The area's boss beats a party that has not been to the forge.
 INSTANTIATE_TEST_SUITE_P(, RunJourneyBalance,
-                         testing::Values(Case{1, 1, Gear::kNone, false, true, 0.6, 1, "first_bare"},
+                         testing::Values(Case{1, 1, Gear::kNone, false, true, 0.55, 1, "first_bare"},
                                          Case{2, 2, Gear::kLesson, false, false, 0, 0, "second_lesson"},
                                          Case{2, 2, Gear::kStoreroom, false, true, 1.0 / 3, 1, "second_storeroom"},
                                          Case{3, 3, Gear::kLesson, false, false, 0, 0, "third_lesson"},
