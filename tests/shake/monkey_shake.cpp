@@ -294,20 +294,22 @@ protected:
         return [this, screen] { return topPopUp() == screen; };
     }
 
-    std::map<std::string, Place> places() {
-        const auto tapRing = [this](int npc, const std::string& button) {
-            return [this, npc, button] {
-                walkUpTo(npc);
-                tap(button);
-                settle();
-            };
+    /// Walks up to the character and taps its ring's button.
+    std::function<void()> tapRing(int npc, const std::string& button) {
+        return [this, npc, button] {
+            walkUpTo(npc);
+            tap(button);
+            settle();
         };
-        const auto tapButton = [this](const std::string& button) {
-            return [this, button] {
-                tap(button);
-                settle();
-            };
+    }
+    std::function<void()> tapButton(const std::string& button) {
+        return [this, button] {
+            tap(button);
+            settle();
         };
+    }
+
+    std::map<std::string, Place> guildPlaces() {
         return {
             {"guild",
              {[this] { prepareGuild(); }, [this] { foundGuildAndEnter(); }, [] { return InfoUnion::inMap(); }}},
@@ -335,6 +337,11 @@ protected:
                   walkUpTo(kWarHall);
               },
               [this] { return isShown("frame_dungeon.nav_union_war"); }}},
+        };
+    }
+
+    std::map<std::string, Place> worldPlaces() {
+        return {
             {"dust",
              {[this] {
                   const auto now = static_cast<std::int64_t>(server().now());
@@ -373,6 +380,11 @@ protected:
                   settle();
               },
               onTop("frame_unified_room")}},
+        };
+    }
+
+    std::map<std::string, Place> fieldPlaces() {
+        return {
             {"fishing",
              {[this] { raiseToLayer(2, 2); },
               [this] {
@@ -419,6 +431,11 @@ protected:
                   settle();
               },
               [] { return TdScene::tdUI.lock() != nullptr; }}},
+        };
+    }
+
+    std::map<std::string, Place> shopAndTrialPlaces() {
+        return {
             {"events",
              {[this] {
                   serverOptions.liveEvents = true;
@@ -469,6 +486,11 @@ protected:
                   awaitMap([this] { tap("frame_naraka.enter_pb"); });
               },
               [] { return InfoDungeon::getStage().type == InfoDungeon::STAGE_TYPE::NARAKA_PREPARE; }}},
+        };
+    }
+
+    std::map<std::string, Place> screenPlaces() {
+        return {
             {"mail",
              {[] {},
               [this] {
@@ -501,6 +523,15 @@ protected:
              {[this] { raiseToLayer(2, 2); }, tapRing(kTraveller, "frame_dungeon.nav_travel.button_1"),
               onTop("frame_travel")}},
         };
+    }
+
+    std::map<std::string, Place> places() {
+        std::map<std::string, Place> all = guildPlaces();
+        all.merge(worldPlaces());
+        all.merge(fieldPlaces());
+        all.merge(shopAndTrialPlaces());
+        all.merge(screenPlaces());
+        return all;
     }
 };
 

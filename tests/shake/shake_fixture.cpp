@@ -49,6 +49,28 @@ bool ShakeFixture::isFighting() {
     return WarMachine::on() || (Map::current && (Map::current->isBattle() || Map::current->isBattlePrepare()));
 }
 
+void ShakeFixture::closeTopPopUp(const std::string& top, std::size_t& besideTaps) {
+    pressKey(engine::Key::Back);
+    settle();
+    if (topPopUp() != top) return;
+    if (const auto own = kOwnCloseButtons.find(top); own != kOwnCloseButtons.end() && isShown(top + own->second)) {
+        tap(top + own->second);
+        settle();
+        return;
+    }
+    for (const char* button : {".close_pb", ".cancel_pb", ".bt_confirm", ".confirm_pb", ".bt_close", ".bt_exit"}) {
+        if (!isShown(top + button)) continue;
+        tap(top + button);
+        settle();
+        return;
+    }
+    // Beside it, somewhere else each time: a screen's edge may stand over the mask of a hint above it.
+    const engine::Size view = engine::Director::viewSize();
+    const Vec2 corners[] = {{2, 2}, {view.width - 2, view.height - 2}, {view.width - 2, 2}, {2, view.height - 2}};
+    tap(corners[besideTaps++ % std::size(corners)]);
+    settle();
+}
+
 testing::AssertionResult ShakeFixture::getsBackToWalking() {
     std::size_t besideTaps = 0;
     const auto isBack = [&] {
@@ -62,28 +84,7 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
         const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
         if (!top.empty()) {
-            pressKey(engine::Key::Back);
-            settle();
-            if (topPopUp() != top) return false;
-            if (const auto own = kOwnCloseButtons.find(top);
-                own != kOwnCloseButtons.end() && isShown(top + own->second)) {
-                tap(top + own->second);
-                settle();
-                return false;
-            }
-            for (const char* button :
-                 {".close_pb", ".cancel_pb", ".bt_confirm", ".confirm_pb", ".bt_close", ".bt_exit"}) {
-                if (!isShown(top + button)) continue;
-                tap(top + button);
-                settle();
-                return false;
-            }
-            // Beside it, somewhere else each time: a screen's edge may stand over the mask of a hint above it.
-            const engine::Size view = engine::Director::viewSize();
-            const Vec2 corners[] = {
-                {2, 2}, {view.width - 2, view.height - 2}, {view.width - 2, 2}, {2, view.height - 2}};
-            tap(corners[besideTaps++ % std::size(corners)]);
-            settle();
+            closeTopPopUp(top, besideTaps);
             return false;
         }
         // A banner goes by itself.
@@ -105,6 +106,10 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
         return false;
     };
     if (waitUntil(isBack, kLongestRecovery)) return testing::AssertionSuccess();
+    return whatHoldsTheParty();
+}
+
+testing::AssertionResult ShakeFixture::whatHoldsTheParty() {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     std::string name = fmt::format("shake_stuck_{}_{}_{}", test.test_suite_name(), test.name(), shake::seed());
     std::ranges::replace(name, '/', '_');

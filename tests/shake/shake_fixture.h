@@ -18,6 +18,11 @@ protected:
     /// As a player would: back keys, close buttons and the reconnect button, and patience while a battle, a curtain or
     /// a reconnect lasts, until the party walks.
     testing::AssertionResult getsBackToWalking();
+    /// One try at closing the top pop-up: the back key, its own close button, a common one, or a tap beside it, at the
+    /// next corner of those that `besideTaps` counts.
+    void closeTopPopUp(const std::string& top, std::size_t& besideTaps);
+    /// Pictures the stuck screen and says what holds the party.
+    testing::AssertionResult whatHoldsTheParty();
 
     /// The results of an arena fight or chat duel, which close only through their "bt_exit".
     static bool isArenaResult(const std::string& layout);
