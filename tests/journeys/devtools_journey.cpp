@@ -78,6 +78,35 @@ protected:
 
     std::string consoleText() const { return text("com_console.flag_text"); }
 
+    /// Goes by the console to the developer's test map, from where the traveller stands.
+    void enterTestMap() {
+        if (!isShown("com_console")) openConsole();
+        enter("map:gm_test");
+        ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
+        settle();
+    }
+
+    /// Starts a test battle on the test map with the attribute button switched on, and opens the panel by it.
+    void openAttributePanel() {
+        standInCamp();
+        openConsole();
+        enter("shuxing");
+        ASSERT_NO_FATAL_FAILURE(enterTestMap());
+        openConsole();
+        enter("bt:1");
+        ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+        ASSERT_TRUE(waitUntil([&] { return isShown("frame_dungeon_battle.mainUI.bt_attr"); }));
+        settle();
+        // The console still covers the HUD: the button's own handler is what its tap runs.
+        BattleHudLinks::openAttrDebug();
+        settle();
+        ASSERT_TRUE(isShown("frame_attr_debug")) << topPopUp();
+        // The console stays open over the battle: it is closed to show the panel.
+        tap("com_console.btn_close");
+        ASSERT_FALSE(isShown("com_console"));
+        ASSERT_TRUE(isShown("frame_attr_debug"));
+    }
+
     /// Taps a row of the open sheet editor at that share of its width, where the column lies.
     void tapSheetColumn(const std::string& row, double share) {
         const engine::Rect box = find(row)->getScreenBox();
@@ -318,10 +347,7 @@ TEST_F(DevtoolsJourney, TheSkillTestCastsTheChosenSkillAndSwitchesATestBuff) {
     Cookie::set("POP_skill_test_skill", "10001");
     Cookie::set("POP_skill_test_buff", "nonesuch", true);
     standInCamp();
-    openConsole();
-    enter("map:gm_test");
-    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enterTestMap());
     walkTo(Map::current->tileToMap(2, 3), [] { return Player::current->tile && Player::current->tile->tag == "2_3"; });
     walkTo(Map::current->tileToMap(5, 6), [] { return POP_skill_test::isOpening(); });
     ASSERT_TRUE(waitUntil([] { return POP_skill_test::isOpening(); }));
@@ -417,21 +443,7 @@ TEST_F(DevtoolsJourney, TheHintTesterShowsRowsInTheirWidgetsAndPassesThroughThem
 }
 
 TEST_F(DevtoolsJourney, TheAttributePanelOverridesAValueAndTheBackKeyResumesTheBattle) {
-    standInCamp();
-    openConsole();
-    enter("shuxing");
-    enter("map:gm_test");
-    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
-    settle();
-    openConsole();
-    enter("bt:1");
-    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
-    ASSERT_TRUE(waitUntil([&] { return isShown("frame_dungeon_battle.mainUI.bt_attr"); }));
-    settle();
-    // The console still covers the HUD: the button's own handler is what its tap runs.
-    BattleHudLinks::openAttrDebug();
-    settle();
-    ASSERT_TRUE(isShown("frame_attr_debug")) << topPopUp();
+    ASSERT_NO_FATAL_FAILURE(openAttributePanel());
     EXPECT_TRUE(MapFrameManager::core().isPaused());
     const auto units = find("frame_attr_debug.units").as<ListOf<Ref<CombatUnit>>>();
     ASSERT_GT(units->getItemCount(), 0);
@@ -554,10 +566,7 @@ TEST_F(DevtoolsJourney, ThePanelsReadInEnglish) {
 TEST_F(DevtoolsJourney, TheSkillTestReadsInEnglish) {
     setLanguage("en");
     standInCamp();
-    openConsole();
-    enter("map:gm_test");
-    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enterTestMap());
     walkTo(Map::current->tileToMap(2, 3), [] { return Player::current->tile && Player::current->tile->tag == "2_3"; });
     walkTo(Map::current->tileToMap(5, 6), [] { return POP_skill_test::isOpening(); });
     ASSERT_TRUE(waitUntil([] { return POP_skill_test::isOpening(); }));
@@ -567,24 +576,24 @@ TEST_F(DevtoolsJourney, TheSkillTestReadsInEnglish) {
 
 TEST_F(DevtoolsJourney, TheAttributePanelReadsInEnglish) {
     setLanguage("en");
-    standInCamp();
-    openConsole();
-    enter("shuxing");
-    enter("map:gm_test");
-    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
-    settle();
-    openConsole();
-    enter("bt:1");
-    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
-    ASSERT_TRUE(waitUntil([&] { return isShown("frame_dungeon_battle.mainUI.bt_attr"); }));
-    settle();
-    BattleHudLinks::openAttrDebug();
-    settle();
-    ASSERT_TRUE(isShown("frame_attr_debug"));
-    // The console stays open over the battle: it is closed to show the panel.
-    tap("com_console.btn_close");
-    EXPECT_FALSE(isShown("com_console"));
-    ASSERT_TRUE(isShown("frame_attr_debug"));
+    ASSERT_NO_FATAL_FAILURE(openAttributePanel());
+    const auto units = find("frame_attr_debug.units").as<ListOf<Ref<CombatUnit>>>();
+    ASSERT_GT(units->getItemCount(), 0);
+    for (int index = 1; index <= units->getItemCount(); ++index) {
+        const Ref<UILayout> cell = units->getCellUI(index);
+        if (!cell) continue;
+        const auto portrait = cell->getComponentByTag<engine::Node>("flag_icon__pic");
+        ASSERT_TRUE(portrait && !portrait->getChildren().empty()) << "unit " << index;
+        const engine::Rect inside = cell->component("bg")->getScreenBox();
+        // The picture itself, which its holder centres on the holder's origin.
+        const engine::Rect drawn = portrait->getChildren().front()->getScreenBox();
+        EXPECT_TRUE(drawn.width > 0 && drawn.x >= inside.x && drawn.y >= inside.y &&
+                    drawn.x + drawn.width <= inside.x + inside.width &&
+                    drawn.y + drawn.height <= inside.y + inside.height)
+            << "the portrait of unit " << index << " stays in its cell: " << drawn.x << "," << drawn.y << " "
+            << drawn.width << "x" << drawn.height << " in " << inside.x << "," << inside.y << " " << inside.width << "x"
+            << inside.height;
+    }
     shot("attr_debug_en");
 }
 
@@ -600,10 +609,7 @@ TEST_F(DevtoolsJourney, TheTestSceneReadsInEnglish) {
 
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {
     standInCamp();
-    openConsole();
-    enter("map:gm_test");
-    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "gm_test" && Player::current; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enterTestMap());
     openConsole();
     enter("bt:1,5");
     EXPECT_TRUE(Monster::noCheckBattle);

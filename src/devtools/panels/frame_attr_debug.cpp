@@ -35,7 +35,6 @@ constexpr double kDimmed = 120;
 constexpr double kFull = 255;
 constexpr engine::Color kOwnCamp{35, 180, 28};
 constexpr engine::Color kOtherCamp{248, 184, 16};
-constexpr engine::Size kIconSize{64, 64};
 
 Weak<FRAME_attr_debug> openPanel;
 
@@ -75,7 +74,11 @@ private:
             ui.removeLabelOnFlag("flag_debug_attr");
         }
         ui.component("bg")->setColor(unit->battleData.camp == 1 ? kOwnCamp : kOtherCamp);
-        const auto icon = PortraitManager::getUnitMugshot(unit, kIconSize, {.scale = kIconScale});
+        // The picture is centred on its origin: it stands in the middle of its place, at the place's size.
+        const engine::Size place = ui.flag("flag_icon").rect().size();
+        const auto icon = PortraitManager::getUnitMugshot(unit, place, {.scale = kIconScale});
+        if (!icon) return;
+        icon->setPosition(place.width / 2, place.height / 2);
         ui.createNodeOnFlag("flag_icon", icon);
     }
     void onCellSelected(UILayout& ui, const Ref<CombatUnit>&, bool selected, bool) override {
