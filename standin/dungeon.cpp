@@ -289,6 +289,8 @@ proto::dungeonResult closeRun(Account& account, bool isSafe) {
 
 void leave(Account& account, const proto::dungeon_exit& request, proto::dungeonResult& reply) {
     const auto kind = static_cast<ExitKind>(*request.safe_type);
+    // The guild's base holds no run: its plain exit only leaves the map, with nothing to keep or lose.
+    if (kind == ExitKind::Lossy && !account.state<proto::runSave>().run.has()) return;
     switch (kind) {
     case ExitKind::Lossy: break;
     case ExitKind::WithItem: require(takeItems(account, GameConfig::tp_item, 1) == 1, "dungeon_no_way_home"); break;

@@ -12,6 +12,7 @@
 #include "model/abyss/info_abyss_gift.h"
 #include "model/arena/info_arena.h"
 #include "model/book/info_book.h"
+#include "model/bp/info_bp.h"
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
 #include "model/chat/online_chat.h"
@@ -20,9 +21,11 @@
 #include "model/dungeon/dungeon_where.h"
 #include "model/exchange/info_exchange.h"
 #include "model/fishing/info_fishing.h"
+#include "model/hero/hero_ref.h"
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/mail/info_mail.h"
+#include "model/naraka/info_naraka.h"
 #include "model/sigil/info_sigil.h"
 #include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
@@ -38,6 +41,7 @@
 #include "proto/hero.h"
 #include "proto/mail.h"
 #include "proto/travel.h"
+#include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
@@ -57,6 +61,7 @@
 #include "standin/pet.h"
 #include "standin/sigil.h"
 #include "ui/pop_manager.h"
+#include "ui/scroll_map.h"
 #include "ui/ui_manager.h"
 #include "view/actv/frame_actv.h"
 #include "view/chat/list_chat.h"
@@ -64,6 +69,7 @@
 #include "view/fishing/fishing_fight.h"
 #include "view/fishing/frame_fishing.h"
 #include "view/gacha/frame_gacha.h"
+#include "view/gwar/gwar_scene.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
@@ -255,6 +261,9 @@ constexpr int kArena = 10033, kLuckyStall = 10012, kArtifactAltar = 10021, kAbys
 constexpr int kGachaTicket = 480001, kSingleDraw = 1, kFirstDiamondPack = 101;
 constexpr int kDiamond = 100200;
 constexpr int kNarakaLayer = 5;
+/// The pass's points to its first level, and that level's cell below the title.
+constexpr int kPassLevel = 100;
+constexpr const char* kPassLevelOne = "frame_bp.page_1.flag_list[2]";
 /// The wild map's spot whose first star is the first defence stage.
 constexpr const char* kDefenceSpot = "wood_3";
 /// As long as an arena fight or a core wave of a small party may last.
@@ -322,10 +331,36 @@ TEST_P(WholeGameJourney, TheGachaAndADiamondPackPaidThroughTheStore) {
     EXPECT_EQ(standin::held(account(), kDiamond), InfoItem::getNum(kDiamond));
 }
 
-TEST_P(WholeGameJourney, ThePassFromTheTaskStrip) {
+TEST_P(WholeGameJourney, ThePassFromTheTaskStripIsLevelledClaimedAndPaid) {
+    standin::grant(account(), {{kDiamond, 500}});
     standInCamp();
     open("frame_dungeon.mainTaskUI.bt_bp", "frame_bp");
     picture("pass");
+    // A level bought with diamonds opens the first free reward.
+    open("frame_bp.bt_exp", "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    ASSERT_GE(InfoBp::getCurrent()->exp, kPassLevel);
+    open(std::string(kPassLevelOne) + ".free[1]", "pop_reward");
+    picture("pass_reward");
+    tapOutside();
+    settle();
+    EXPECT_NE(InfoBp::getRecord(*InfoBp::getCurrent(), 1), 0);
+
+    // The paid tier through the store, and its first reward.
+    engine::desktop_store::setServer(server().web().address());
+    engine::desktop_store::setChoice(engine::desktop_store::Choice::Pay);
+    tap("frame_bp.mini.bt_pay");
+    ASSERT_TRUE(waitUntil([] { return InfoBp::isPaid(*InfoBp::getCurrent()); }));
+    settle();
+    if (topPopUp() == "pop_reward") tapOutside();
+    settle();
+    takeToasts();
+    picture("pass_paid");
+    open(std::string(kPassLevelOne) + ".pay[1]", "pop_reward");
+    tapOutside();
+    settle();
+    EXPECT_EQ(InfoBp::countRedot(*InfoBp::getCurrent()), 0);
 }
 
 TEST_P(WholeGameJourney, ACoreWaveFromTheArtifactAltar) {
@@ -341,7 +376,7 @@ TEST_P(WholeGameJourney, ACoreWaveFromTheArtifactAltar) {
     ASSERT_TRUE(waitUntil([] { return InfoCore::run().wave >= 2; }, kLongestWave)) << "the first wave is cleared";
 }
 
-TEST_P(WholeGameJourney, NarakaFromTheAbyssGate) {
+TEST_P(WholeGameJourney, NarakaFromTheAbyssGateToItsBoss) {
     raiseToLayer(kNarakaLayer);
     hireVeterans(30);
     standInCamp();
@@ -351,6 +386,23 @@ TEST_P(WholeGameJourney, NarakaFromTheAbyssGate) {
     awaitMap([this] { tap("frame_naraka.enter_pb"); });
     EXPECT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::NARAKA_PREPARE);
     picture("naraka_prepare");
+
+    // The court's gate: no harder mode, and in to its boss.
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+    picture("naraka_gate");
+    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+    picture("naraka_boss");
+    clearLayer();
+    open("frame_dungeon.exitUI.bt_finish", "frame_dungeon_exit");
+    tap("frame_dungeon_exit.bt_exit");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }));
+    picture("naraka_reward");
+    EXPECT_EQ(requests<proto::dungeon_finish_stage>().size(), 1U);
+    awaitMap([this] { tapOutside(); });
+    EXPECT_TRUE(InfoDungeon::isCamp());
 }
 
 TEST_P(WholeGameJourney, TheCodexFromTheBard) {
@@ -460,6 +512,10 @@ constexpr int kJourneyCrew = 3, kFirstPort = 1;
 /// Deep enough for guilds, and for the wild map.
 constexpr int kGuildLayer = 3;
 constexpr std::int64_t kHour = 3600;
+/// As long as a fight of the guild's army against a boss may last, sped up.
+constexpr double kLongestBossFight = 120;
+/// From the foot of a boss's marker up to its body.
+constexpr double kBossFootToBody = 40;
 const std::string kWarRing = "frame_dungeon.nav_union_war";
 
 namespace RT = RefreshManager::TYPE;
@@ -522,29 +578,90 @@ protected:
         settle();
         ASSERT_GT(InfoUnion::getUnionID(), 0);
         closeAll();
+        enterTheBase();
+    }
+
+    /// From the camp, through the traveller's ring.
+    void enterTheBase() {
         walkUpTo(kTraveller);
         tap("frame_dungeon.nav_travel.button_4");
         awaitParty();
         ASSERT_TRUE(InfoUnion::inMap());
         settle();
     }
+
+    /// At the war hall: the party lent to the guild's army, placed by the editor's auto fill, and saved.
+    void raiseTheArmy() {
+        walkUpTo(kWarHall);
+        open(kWarRing + ".button_1", "frame_gwar_ready");
+        open("frame_gwar_ready.button_2", "frame_gwar_prepare");
+        for (const proto::heroInfo& hero : *account().state<proto::heroState>().heroes) {
+            tap(rowWhere<HeroRef>("frame_gwar_prepare.flag_list",
+                                  [&](const HeroRef& row) { return row->id == hero.id; }) +
+                ".bg");
+        }
+        picture("guild_army_lent");
+        open("frame_gwar_prepare.bt_confirm", "frame_gwar_ready");
+        open("frame_gwar_ready.button_4", "frame_gwar_formation");
+        open("frame_gwar_formation.bt_auto", "frame_gwar_formation_auto");
+        open("frame_gwar_formation_auto.bt_confirm", "frame_gwar_formation");
+        picture("guild_army_placed");
+        open("frame_gwar_formation.bt_confirm", "frame_gwar_ready");
+        ASSERT_EQ(requests<proto::union_war_set_hero_in_battle>().size(), 1U);
+        takeToasts();
+        closeAll();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, WholeGameJourneyGuild, testing::Values("cn", "en"));
 
 TEST_P(WholeGameJourneyGuild, AGuildFoundedAtTheTravellerAndItsBoss) {
-    setNow(RefreshManager::getSection(RT::UNION_PVE_BOSS1, Time::now()).moments.at(0) + kHour);
+    // The army is raised while the war's enrolment is open; the boss's days come later in the month.
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + kHour);
+    hireParty(20);
     foundAGuild();
     picture("guild_base");
     open("frame_dungeon.bottomUI.bt_union", "frame_union_info");
     picture("guild_info");
     closeAll();
+    raiseTheArmy();
+    setNow(moment(RT::UNION_PVE_BOSS1, 0) + kHour);
+    open("frame_dungeon.exitUI.bt_exit", "frame_dungeon_exit");
+    tap("frame_dungeon_exit.bt_exit");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::isCamp());
+    closeAll(); // the new day's offers
+    enterTheBase();
+
     tap("frame_dungeon.exitUI.bt_union_pve");
     settle();
     frames(40);
     settle();
     ASSERT_TRUE(FRAME_union_pve::ui());
     picture("guild_boss_map");
+    // The first boss stands at the map's lower left: the map is dragged to bring it into view, and the boss itself,
+    // above the foot of its marker, is tapped.
+    drag(engine::Vec2{300, 150}, engine::Vec2{800, 450}, 0.6);
+    settle();
+    const engine::Rect boss = find("frame_union_pve.spot_boss_1")->getScreenBox();
+    tap(engine::Vec2{boss.center().x, boss.y + kBossFootToBody});
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_pve_spot_boss"; })) << "the map glides to the boss";
+    settle();
+    picture("guild_boss");
+    open("pop_pve_spot_boss.bt_fight", "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([] { return GwarScene::running() != nullptr; }));
+    settle();
+    tap("frame_gwar_pve.bt_speedup_no");
+    wait(2);
+    picture("guild_boss_battle");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_gwar_result_pve"; }, kLongestBossFight));
+    picture("guild_boss_result");
+    const std::int64_t score = *InfoUnion::getPveData()->boss_stage_info->at(0).score;
+    EXPECT_GT(score, 0) << "the guild's army scores against the boss";
+    tap("frame_gwar_result_pve.bt_close");
+    awaitParty();
+    EXPECT_TRUE(InfoUnion::inMap()) << "the fight ends on the guild's base";
 }
 
 TEST_P(WholeGameJourneyGuild, AGuildWarThroughItsSeason) {
