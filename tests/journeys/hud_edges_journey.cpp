@@ -380,3 +380,25 @@ TEST_P(HudEdgesJourney, TheWayToTheGateShowsNoMarkUnderTheStrips) {
     }
     EXPECT_GT(shown, 0) << "the marks before the strips show";
 }
+
+/// The abyss's gate screen beside its panel: no strip of the HUD is left showing under the panel, and the letters
+/// button stands in the column of banners, clear of them and of the panel, inside the view. Closed, the strip is back.
+TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel) {
+    setLanguage("en");
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    ASSERT_TRUE(isShown("frame_main_bard.bg"));
+    openAbyssMap();
+    shot("hud_edges_gate_screen_" + suffix());
+    EXPECT_FALSE(isShown("frame_main_bard.bg")) << "the chat strip runs under the panel";
+    const engine::Rect letters = boxOf("frame_abyss.bt_call");
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(letters.x >= 0 && letters.right() <= view.width && letters.y >= 0 && letters.top() <= view.height);
+    for (const char* part : {"frame_abyss.bg", "frame_abyss.season_guide_2.bg"})
+        EXPECT_FALSE(overlap(letters, boxOf(part))) << part;
+    EXPECT_LT(letters.right(), boxOf("frame_abyss.bg").x);
+    tapOutside();
+    settle();
+    EXPECT_TRUE(isShown("frame_main_bard.bg")) << "the chat strip stays hidden";
+}

@@ -148,7 +148,7 @@ void FRAME_abyss::initUI() {
                    "flag_boss_neo", "bg_closed"},
                   kWideExtra);
         moveLeft({"stand_mask"}, kWideExtra / 2);
-        moveLeft({"flag_target", "bt_call", "redot_call"}, kWideExtra);
+        moveLeft({"flag_target"}, kWideExtra);
     }
     initLists();
     initBossPanels();

@@ -5,6 +5,7 @@
 #include "view/hud/bottom_bar.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/frame_main_task.h"
@@ -27,6 +28,8 @@ Ref<engine::Node> mainHud() {
 
 void showMapHud(bool shown) {
     if (MapHud::current) MapHud::current->setVisible(shown);
+    // The chat strip along the lower edge goes with the rest, or a side panel cuts it in two.
+    if (const auto strip = FRAME_main_bard::main_bard.lock()) strip->setVisible(shown);
 }
 
 void dimMapHud(bool dimmed) {
