@@ -247,12 +247,14 @@ TEST_P(FreeLessonJourney, ABowInTheBagPointsTheGearLessonAtTheRangerOnce) {
     EXPECT_FALSE(HintManager::opening()) << "the lesson is given once";
 }
 
-/// The gear lesson played as a player plays it: a tap on the head that it points at opens the hero, its words are read,
-/// and the bow is dragged from the bag, as a hand drags it, straight onto the empty slot, where the ranger puts it on.
+/// The gear lesson played as a player plays it: a tap on the head that it points at opens the hero, whose screen lights
+/// the bow in the bag, and the bow is dragged from there, as a hand drags it, straight onto the empty slot while the
+/// lesson's words show. The ranger puts it on, and that ends the lesson.
 TEST_P(FreeLessonJourney, TheGearLessonsBowIsDraggedOntoTheRanger) {
     const proto::serverReward bow = standin::grantEquip(account(), standin::rollEquip(account(), kBow));
     standin::putInBag(account(), bow);
     standInAbyss();
+    const HeroId ranger = TeamManager::getHeroByPos(2)->info->id;
     GuideManager::free20();
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_20_1"; }));
     settle();
@@ -261,19 +263,12 @@ TEST_P(FreeLessonJourney, TheGearLessonsBowIsDraggedOntoTheRanger) {
     settle();
     shot(shotName("free_gear_lesson_drag"));
     const std::string cell = rowOfKind("frame_hero.flag_bag_list", kBow) + ".bg";
-    const engine::Vec2 slot = centerOf(find("frame_hero.equip_1"));
-    // While the words show, the bag starts no drag and the mask takes every touch: nothing is put on.
-    drag(centerOf(find(cell)), slot);
+    EXPECT_EQ(HintManager::fillPointer("frame_hero.flag_bag_list[{2}].bg"), cell) << "the light is not on the bow";
+    ASSERT_TRUE(HintManager::opening());
+    drag(centerOf(find(cell)), centerOf(find("frame_hero.equip_1")));
     settle();
-    EXPECT_EQ(InfoEquip::getInfo(bow.equip_id)->hero_id, 0);
-    if (HintManager::opening()) {
-        tap(engine::Vec2{480, 320});
-        settle();
-    }
-    ASSERT_FALSE(HintManager::opening());
-    drag(centerOf(find(cell)), slot);
-    settle();
-    EXPECT_EQ(InfoEquip::getInfo(bow.equip_id)->hero_id, TeamManager::getHeroByPos(2)->info->id);
+    EXPECT_EQ(InfoEquip::getInfo(bow.equip_id)->hero_id, ranger);
+    EXPECT_TRUE(waitUntil([] { return !HintManager::opening(); })) << "the lesson goes on after the bow is on";
     EXPECT_TRUE(waitUntil([&] { return std::ranges::count(finishedLessons(), kGearLesson) == 1; }));
 }
 

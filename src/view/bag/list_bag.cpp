@@ -93,8 +93,9 @@ void LIST_bag::onCellSelected(UILayout& ui, const rewardInfo&, bool selected, bo
     ui.show("selected", selected);
 }
 
-bool LIST_bag::checkPickable(UILayout&, const rewardInfo& entry, engine::Vec2) {
-    return !HintManager::opening() && entry.type != DropType::NONE;
+bool LIST_bag::checkPickable(UILayout& ui, const rewardInfo& entry, engine::Vec2) {
+    // While a lesson shows, only the piece in its spotlight may be lifted: the one that it asks to be dragged.
+    return (!HintManager::opening() || HintManager::spotlights(ui)) && entry.type != DropType::NONE;
 }
 
 Ref<engine::Node> LIST_bag::getPickNode(UILayout& ui) {

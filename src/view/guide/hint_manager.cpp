@@ -33,6 +33,8 @@ struct Hint {
     Row row;
     Callback<void()> onComplete;
     Options options;
+    /// What the spotlight stands on, once found.
+    Weak<engine::Node> target;
 };
 
 /// Whatever waits for a hint holds it weakly, and so does nothing once another has taken its place.
@@ -135,6 +137,7 @@ void reopen() {
 
 void spotlight(const Ref<engine::Node>& target) {
     const Ref<Hint> hint = shown;
+    hint->target = target;
     const auto openBubble = [hint = Weak<Hint>(hint), target = Weak<engine::Node>(target)] {
         if (shown && hint.lock() == shown && needsBubble()) POP_hint::openOnNode(target.lock(), shown->row.key());
     };
@@ -214,6 +217,14 @@ void clear() {
 
 bool opening() {
     return isOpening;
+}
+
+bool spotlights(const engine::Node& node) {
+    if (!isOpening || !shown) return false;
+    for (Ref<engine::Node> inside = shown->target.lock(); inside; inside = inside->getParent()) {
+        if (inside.get() == &node) return true;
+    }
+    return false;
 }
 
 std::optional<std::string> getHintID() {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Node;
+}
+
 /// Shows chains of rows of "hint", one at a time: a bubble in the middle of the screen, or beside a component that a
 /// spotlight makes the player touch.
 namespace HintManager {
@@ -31,6 +35,9 @@ void clear();
 
 /// Whether a hint shows.
 bool opening();
+/// Whether the spotlight of the hint that shows stands on the node or on something inside it, so that the node may
+/// take the touches that reach it through the hole.
+bool spotlights(const engine::Node& node);
 std::optional<std::string> getHintID();
 /// The path with the `pointerReplace` of the last `open` filled in.
 std::string fillPointer(std::string path);

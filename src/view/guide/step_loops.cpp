@@ -110,15 +110,26 @@ int readyPosition(const Callback<bool(const proto::heroInfo&)>& test) {
     return positionIn(FRAME_hero_transfer::getHeroReady(), isMeant).value_or(1);
 }
 
+/// A piece of the first page of gear that the hero can wear; `isForEmptyPlace` asks also that its place be empty.
+bool isGearFor(const proto::heroInfo& hero, const rewardInfo& entry, bool isForEmptyPlace) {
+    const EquipRef piece = entry.equip();
+    if (!piece) return false;
+    const int pos = CsvParser::getCsvData("equip", piece->base_id).integer("equip_pos");
+    return pos >= 1 && pos <= kLastGearPos && (!isForEmptyPlace || !InfoEquip::getEquipOnHero(hero, pos)) &&
+           InfoEquip::checkEquipForHero(hero, *piece);
+}
+
 /// Whether one of the entries is a piece for an empty place of the hero.
 bool hasGearFor(const proto::heroInfo& hero, const std::vector<rewardInfo>& entries) {
-    return std::ranges::any_of(entries, [&](const rewardInfo& entry) {
-        const EquipRef piece = entry.equip();
-        if (!piece) return false;
-        const int pos = CsvParser::getCsvData("equip", piece->base_id).integer("equip_pos");
-        return pos <= kLastGearPos && !InfoEquip::getEquipOnHero(hero, pos) &&
-               InfoEquip::checkEquipForHero(hero, *piece);
-    });
+    return std::ranges::any_of(entries, [&](const rewardInfo& entry) { return isGearFor(hero, entry, true); });
+}
+
+/// Where the first piece of the bag for an empty place of the hero stands in the hero screen's list of gear, which
+/// opens on the pieces of the bag that the hero can wear on the first page, in the order of storage.
+int bagPositionOfGearFor(const proto::heroInfo& hero) {
+    const std::vector<rewardInfo> listed = InfoEquip::sortWareList(
+        InfoBag::getAll([&](const rewardInfo& entry) { return isGearFor(hero, entry, false); }));
+    return positionIn(listed, [&](const rewardInfo& entry) { return isGearFor(hero, entry, true); }).value_or(1);
 }
 
 /// Has a better hero take an old one's place, and be fed and armed.
@@ -314,9 +325,11 @@ void stopStepLoops() {
 void free20() {
     if (InfoGuide::getFreeRecord(kEquipGuide) != 0) return;
     const std::vector<rewardInfo> bag = InfoBag::getAll();
-    const auto place = positionIn(InfoHero::getTeam(), [&](const HeroRef& hero) { return hasGearFor(*hero, bag); });
+    const std::vector<HeroRef> team = InfoHero::getTeam();
+    const auto place = positionIn(team, [&](const HeroRef& hero) { return hasGearFor(*hero, bag); });
     if (!place) return;
-    showHint(CsvParser::getCsvData("guide_free", kEquipGuide), 1, {*place}, [] { InfoGuide::finishFree(kEquipGuide); });
+    showHint(CsvParser::getCsvData("guide_free", kEquipGuide), 1, {*place, bagPositionOfGearFor(*team[*place - 1])},
+             [] { InfoGuide::finishFree(kEquipGuide); });
 }
 
 void free28() {
