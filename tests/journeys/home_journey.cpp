@@ -11,6 +11,8 @@
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "standin/login.h"
+#include "ui/labels.h"
+#include "ui/style.h"
 #include "view/home/frame_main_home.h"
 #include "view/shop/frame_big_shop.h"
 #include "world/map/map.h"
@@ -18,9 +20,13 @@
 #include "world/map/map_utils.h"
 #include "world/map/tile.h"
 #include "world/unit/npc.h"
+#include "world/unit/online_player.h"
+#include "world/unit/online_players.h"
 #include "world/unit/player.h"
 
 #include <gmock/gmock.h>
+
+using testing::ElementsAre;
 
 namespace {
 
@@ -60,6 +66,16 @@ const ClientProcess::Question kWalkToDevice{"home-walk-to", [](const std::string
                                                 Player::current->goPath(std::move(path), true);
                                                 return std::string("ok");
                                             }};
+/// Whether the host's party, seen from the visitor's client, has come to a stand on the tile "x,y".
+const ClientProcess::Question kHostStandsAt{
+    "home-host-at", [](const std::string& tile) {
+        bool there = !OnlineCamp::shownPlayers().empty();
+        for (const auto& [userId, leader] : OnlineCamp::shownPlayers()) {
+            for (const Ref<OnlinePlayer>& unit : leader->getTrainUnits()) there = there && !unit->moving;
+            there = there && leader->tile && fmt::format("{},{}", leader->tile->x, leader->tile->y) == tile;
+        }
+        return std::string(there ? "yes" : "no");
+    }};
 const ClientProcess::Question kArrived{
     "home-arrived", [](const std::string&) { return std::string(Player::current->moving ? "no" : "yes"); }};
 const ClientProcess::Question kBorrowedCrafts{
@@ -153,6 +169,13 @@ protected:
         settle();
     }
 
+    void walkToTile(int x, int y) {
+        const MapPoint to = Map::current->tileToMap(x, y);
+        if (!Player::current->go(to.x, to.y)) fail("no way to {},{}", x, y);
+        if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk did not end");
+        settle();
+    }
+
     /// A visit to a host named "{2}" whose playlist holds an entry that is no song, with its music box's screen open.
     void openHostsPlaylist() {
         standin::Account& host = hostWithWorkbench();
@@ -166,15 +189,30 @@ protected:
         ASSERT_EQ(topPopUp(), "frame_home_dj_other");
     }
 
+    void selectTab(int subtype) {
+        tap(rowWhere<FRAME_main_home::Subtype>("frame_dungeon.homeUI.device.flag_subtype",
+                                               [subtype](const auto& tab) { return tab.subtype == subtype; }) +
+            ".unselected");
+        settle();
+    }
+
+    /// The colours of the editor's count: the number placed, the limit.
+    std::vector<engine::Color> countColors() const {
+        std::vector<engine::Color> colors;
+        for (const Ref<engine::Node>& piece : screen("frame_dungeon.homeUI.device")->getLabelsOnFlag("flag_max")) {
+            const auto label = piece.as<PlacedLabel>();
+            if (label && label->getText().find_first_of("0123456789") != std::string::npos)
+                colors.push_back(label->getStyle().color);
+        }
+        return colors;
+    }
+
     /// The own home with a workbench: placed in the editor, as a player does, and saved.
     void furnishWorkbench() {
         enterOwnHome();
         tap("frame_dungeon.bottomUI.bt_device");
         settle();
-        tap(rowWhere<FRAME_main_home::Subtype>("frame_dungeon.homeUI.device.flag_subtype",
-                                               [](const auto& tab) { return tab.subtype == InfoHome::SUB_DEVICE; }) +
-            ".unselected");
-        settle();
+        selectTab(InfoHome::SUB_DEVICE);
         dragOnto(kWorkbench, freeTile(2));
         tap("frame_dungeon.homeUI.device.bt_save");
         settle();
@@ -255,6 +293,28 @@ TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
     EXPECT_EQ(saved.back().angle, 270);
 }
 
+TEST_F(HomeJourney, EveryPieceOfFurnitureStandsToThePartysScale) {
+    // Each kind once, on the floor of the cottage.
+    account().state<proto::homeAccount>().device_str =
+        R"([{"base_id":6301001,"x":5,"y":4},{"base_id":6301002,"x":8,"y":4},{"base_id":6301003,"x":11,"y":4},)"
+        R"({"base_id":6301004,"x":5,"y":7},{"base_id":6301005,"x":6,"y":7},{"base_id":6302001,"x":7,"y":7},)"
+        R"({"base_id":6302002,"x":8,"y":6},{"base_id":6302003,"x":10,"y":7},{"base_id":6303001,"x":11,"y":7},)"
+        R"({"base_id":6303002,"x":6,"y":2}])";
+    enterOwnHome();
+    const double person = Player::current->height;
+    int pieces = 0;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->npcType != Npc::TYPE::DEVICE) continue;
+        ++pieces;
+        SCOPED_TRACE(npc->deviceItem);
+        // No piece stands over the people of the home, and a chair, a box or a lamp reaches their chest.
+        constexpr double kChest = 0.75;
+        EXPECT_LT(npc->height, npc->size == 1 ? person * kChest : person) << "beside a person " << person << " high";
+    }
+    EXPECT_EQ(pieces, 10);
+    shot("home_furniture_cn");
+}
+
 TEST_F(HomeJourney, AChairDroppedWhereItCannotStandOrPastTheLimitIsNotPlacedAndARefusedSaveKeepsTheEdits) {
     enterOwnHome();
     tap("frame_dungeon.bottomUI.bt_device");
@@ -280,11 +340,17 @@ TEST_F(HomeJourney, AChairDroppedWhereItCannotStandOrPastTheLimitIsNotPlacedAndA
     dragOnto(kChair, Npc::getDevice(kMusicBoxDevice)->tile);
     nothingPlaced("on the music box's tile");
 
+    // At the limit the number placed turns red, from the next refill of the list on; the limit keeps its colour.
     patchSheet("home_map", "1", "device_max", Cell::parse("2"));
-    dragOnto(kChair, freeTile());
-    EXPECT_EQ(unitsOf(kChair), 0) << "the map holds no more";
+    selectTab(InfoHome::SUB_LIGHTING);
+    EXPECT_EQ(text("frame_dungeon.homeUI.device.flag_max"), "2 / 2");
+    EXPECT_THAT(countColors(), ElementsAre(Style::red, Style::font3));
+    dragOnto(kLantern, freeTile());
+    EXPECT_EQ(unitsOf(kLantern), 0) << "the map holds no more";
     EXPECT_EQ(InfoHome::getHistory().index, 1);
     patchSheet("home_map", "1", "device_max", Cell::parse("12"));
+    selectTab(InfoHome::SUB_DECORATION);
+    EXPECT_THAT(countColors(), ElementsAre(Style::font3, Style::font3));
 
     const std::string before = *account().state<proto::homeAccount>().device_str;
     const Ref<Tile> spot = freeTile();
@@ -543,9 +609,11 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
         const char* lang;
         const char* plate;
         const char* started;
+        int hostX, hostY; ///< the floor tile to which the host walks off
     };
-    const Visitor visitors[] = {{"bob", "Bob", "cn", "Ada的工作台", "开始制作"},
-                                {"cyd", "Cyd", "en", "Ada's Workbench", "Crafting has begun"}};
+    // The host is about the home while each visitor calls: the visitor arrives at the gate, and the host walks off.
+    const Visitor visitors[] = {{"bob", "Bob", "cn", "Ada的工作台", "开始制作", 11, 5},
+                                {"cyd", "Cyd", "en", "Ada's Workbench", "Crafting has begun", 12, 6}};
     for (const Visitor& visitor : visitors) {
         standin::channelAccount(server(), visitor.id).state<proto::userInfo>().nickname = visitor.name;
     }
@@ -566,7 +634,12 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
         EXPECT_EQ(guest.ask("home-furniture"), "6301001,6301004,6301005")
             << "the host's workbench, music box and postbox";
         EXPECT_EQ(guest.ask("home-playlist"), std::to_string(kFirstSong));
+        walkToTile(visitor.hostX, visitor.hostY);
+        ASSERT_TRUE(guest.waitUntil(fmt::format("home-host-at {},{}", visitor.hostX, visitor.hostY), kLongestWalk))
+            << "the visitor sees the host walk off";
+        guest.settle();
         guest.shot("home_visit_second_player_" + lang);
+        shot("home_visit_host_sees_" + lang);
 
         ASSERT_EQ(guest.ask("home-walk-to " + std::to_string(kWorkbenchDevice)), "ok");
         ASSERT_TRUE(guest.waitUntil("home-arrived", kLongestWalk));
@@ -628,10 +701,7 @@ TEST_F(HomeJourney, TheOwnersScreensInEnglish) {
 
     tap("frame_dungeon.bottomUI.bt_device");
     settle();
-    tap(rowWhere<FRAME_main_home::Subtype>("frame_dungeon.homeUI.device.flag_subtype",
-                                           [](const auto& tab) { return tab.subtype == InfoHome::SUB_DEVICE; }) +
-        ".unselected");
-    settle();
+    selectTab(InfoHome::SUB_DEVICE);
     shot("home_editor_en");
     EXPECT_TRUE(showsNoChinese());
     dragOnto(kWorkbench, freeTile(2));

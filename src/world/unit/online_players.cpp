@@ -19,6 +19,7 @@
 #include "world/unit/online_monsters.h"
 #include "world/unit/online_player.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <algorithm>
 
@@ -141,6 +142,8 @@ void showPlayer(const Ref<const proto::campPlayer>& record) {
             leader->addToTrain(unit);
         }
     }
+    // The team appears in one place until it walks: the leader, who wears the plate, is the one seen there.
+    TeamManager::showLeaderInFront(*leader);
     showTitle(*leader);
     shown[*record->user_id] = leader;
     MapFrameManager::startLoop(map, &stackPlates);

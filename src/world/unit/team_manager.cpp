@@ -149,11 +149,13 @@ void tellUnitChange() {
 
 // A node that takes a new depth goes in front of its siblings of that depth.
 void showLeaderInFront() {
-    const auto leader = Player::current.lock();
-    if (!leader) return;
-    const int depth = leader->getDepth();
-    leader->setDepth(depth + 1);
-    leader->setDepth(depth);
+    if (const auto leader = Player::current.lock()) showLeaderInFront(*leader);
+}
+
+void showLeaderInFront(engine::Node& leader) {
+    const int depth = leader.getDepth();
+    leader.setDepth(depth + 1);
+    leader.setDepth(depth);
 }
 
 void refreshTeam(bool inDungeon) {

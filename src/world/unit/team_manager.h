@@ -83,8 +83,9 @@ void onPartyChanged();
 /// Runs the listener that `setUnitChangeListener` set, if any.
 void tellUnitChange();
 /// Draws the leader in front of the followers that share its spot until the party walks, so that the one seen there is
-/// the first of the team and not the last to join.
+/// the first of the team and not the last to join: the player's own party, or another player's.
 void showLeaderInFront();
+void showLeaderInFront(engine::Node& leader);
 /// Runs after a party has been built or matched to the team. There is one.
 void setUnitChangeListener(Callback<void()> callback);
 void clearUnitChangeListener();

@@ -79,6 +79,18 @@ TEST_F(OnlinePlayersTest, EntersTheCampAndShowsAnotherPlayersTeamAtBaseStrength)
     EXPECT_FALSE(team[1]->titleLabel);
     EXPECT_EQ(leader->findInTrain(1001), team[1]);
     EXPECT_FALSE(leader->findInTrain(4242));
+
+    // The team stands on one spot until it walks, and the one seen there is the leader, who wears the plate.
+    const std::vector<Ref<engine::Node>> drawn = leader->getParent()->getChildren();
+    const auto drawnAt = [&drawn](const Ref<OnlinePlayer>& unit) {
+        return std::ranges::find_if(drawn,
+                                    [&unit](const Ref<engine::Node>& node) { return node.get() == unit.get(); }) -
+               drawn.begin();
+    };
+    for (const auto& follower : {team[1], team[2]}) {
+        EXPECT_EQ(follower->getPosition(), leader->getPosition());
+        EXPECT_LT(drawnAt(follower), drawnAt(leader)) << "the leader is drawn last, over the others";
+    }
 }
 
 TEST_F(OnlinePlayersTest, AnotherArrivalOfOnePlayerReplacesTheUnits) {
