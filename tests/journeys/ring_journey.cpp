@@ -5,6 +5,7 @@
 #include "model/guide/info_guide.h"
 #include "proto/dungeon.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
@@ -39,6 +40,7 @@ constexpr int kMarket = 10008;
 constexpr int kPiggy = 10011;
 constexpr int kArtifactAltar = 10021;
 constexpr int kFurnaceSite = 10041;
+constexpr int kFarm = 10035;
 constexpr int kFarmSite = 10045;
 constexpr int kWayside = 5;
 
@@ -344,6 +346,26 @@ TEST_F(RingJourney, AWaystoneSendsOneRequestHomeAtATimeAndAgainAfterARefusal) {
     askAndConfirm();
     askAndConfirm();
     EXPECT_EQ(requests<proto::dungeon_abyss_home>().size(), 2);
+}
+
+/// The resources' hint leads to a building too: the farm's front lies within it, and a walk to its spot alone ended
+/// inside the farm, where the party could not walk on once it blocked the way.
+TEST_F(RingJourney, TheWayFromAResourcesHintEndsBesideTheFarm) {
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
+    standInCamp();
+    tap(fmt::format("frame_dungeon.resource.item_{}.bg1", GameConfig::farm_item));
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_hint_resource");
+    tap("pop_hint_resource.rows[1].bg");
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
+    const Ref<Npc> farm = Npc::getInstance(kFarm);
+    const Ref<Tile> at = Player::current->tile;
+    const auto within = [&](int tile, int first) { return tile >= first && tile < first + farm->size; };
+    EXPECT_FALSE(within(at->x, farm->tile->x) && within(at->y, farm->tile->y));
+    EXPECT_EQ(ring()->npc, farm);
+    walkTo(Map::current->tileToMap(at->x, at->y - 3));
+    EXPECT_NE(Player::current->tile, at) << "the party walks on";
 }
 
 /// Buildings that are off the screen block nothing yet, and yet the walk must not end inside one.

@@ -22,7 +22,6 @@
 #include "view/common/pop_reward.h"
 #include "view/wild/frame_wild.h"
 #include "world/map/camp_utils.h"
-#include "world/map/map_focus.h"
 #include "world/unit/player.h"
 
 #include <algorithm>
@@ -350,12 +349,6 @@ void FRAME_first_achieve::goBuilding(const std::string& location) {
                        }});
         return;
     }
-    const auto keeper = CampUtils::findBuldingNpc(Cell::parse(location).integer());
-    if (!keeper) return;
-    const auto spot = CampUtils::getNpcGo(keeper->id);
-    if (!spot) return;
-    const Path path = MapUtils::getPathClose(spot->point.x, spot->point.y);
-    if (path.empty()) return;
-    Player::current->goPath(path, true);
+    if (!CampUtils::goBuilding(Cell::parse(location).integer())) return;
     closeSelf();
 }

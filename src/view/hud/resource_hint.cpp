@@ -13,8 +13,6 @@
 #include "ui/ui_manager.h"
 #include "view/hud/stock_bar.h"
 #include "world/map/camp_utils.h"
-#include "world/map/map_focus.h"
-#include "world/unit/player.h"
 
 namespace TAG = InfoBuilding::TAG;
 
@@ -64,10 +62,8 @@ std::optional<GrowthLines> growthOf(int itemID) {
 }
 
 void walkToKeeper(int tag) {
-    const auto keeper = CampUtils::findBuldingNpc(tag);
-    if (!keeper) return;
-    const auto spot = CampUtils::getNpcGo(keeper->id);
-    if (spot && Player::current) Player::current->goPath(MapUtils::getPathClose(spot->point.x, spot->point.y), true);
+    if (!CampUtils::findBuldingNpc(tag)) return;
+    CampUtils::goBuilding(tag);
     PopManager::close();
 }
 

@@ -33,8 +33,6 @@
 #include "view/service/frame_service.h"
 #include "view/wild/frame_wild.h"
 #include "world/map/camp_utils.h"
-#include "world/map/map_focus.h"
-#include "world/unit/player.h"
 
 #include <fmt/format.h>
 
@@ -211,15 +209,7 @@ void FRAME_maruka::refreshRedot() {
 // ---- Ways out
 
 void FRAME_maruka::goBuilding(int tag) {
-    const Ref<Player> player = Player::current.lock();
-    if (!InfoDungeon::isCamp() || !player) return;
-    const auto keeper = CampUtils::findBuldingNpc(tag);
-    if (!keeper) return;
-    const auto spot = CampUtils::getNpcGo(keeper->id);
-    if (!spot) return;
-    Path path = MapUtils::getPathClose(spot->point.x, spot->point.y);
-    if (path.empty()) return;
-    player->goPath(std::move(path), true);
+    if (!InfoDungeon::isCamp() || !CampUtils::goBuilding(tag)) return;
     closeSelf();
 }
 

@@ -66,12 +66,12 @@ std::optional<Keeper> findKeeper(const char* column, int tag) {
 
 /// A building that is off the screen blocks nothing yet, so a way to its spot may end inside it: the way must be told
 /// to end beside the whole of it.
-void walkTo(int npcID) {
+bool walkTo(int npcID) {
     const MapEventRef event = findEvent(npcID);
-    if (!event) return;
+    if (!event) return false;
     const MapPoint corner = spotOf(event).point;
     Path path = MapUtils::getPathClose(corner.x, corner.y, std::max(1, cellOf(npcID, "size")));
-    if (!path.empty()) Player::current->goPath(std::move(path), true);
+    return !path.empty() && Player::current->goPath(std::move(path), true);
 }
 
 }
@@ -100,6 +100,11 @@ void goNpc(int npcID) {
     walkTo(npcID);
     if (const auto keeper = findBuldingNpc(cellOf(npcID, "building")); keeper && keeper->id != npcID)
         walkTo(keeper->id);
+}
+
+bool goBuilding(int tag) {
+    const std::optional<Keeper> keeper = findBuldingNpc(tag);
+    return keeper && Player::current && walkTo(keeper->id);
 }
 
 std::optional<Keeper> findBuldingNpc(int tag) {

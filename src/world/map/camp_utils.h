@@ -26,6 +26,8 @@ std::optional<Spot> getGoNext();
 std::optional<Spot> getNpcGo(int npcID);
 /// Walks the player to the character, or to the keeper of its building. Without a way there nothing happens.
 void goNpc(int npcID);
+/// Walks the player beside the whole of the building of that tag, wherever it stands; false without a way there.
+bool goBuilding(int tag);
 
 /// The character's own "npc" event, or absent.
 Ref<MapEvent> getNpcEvent(int npcID);
