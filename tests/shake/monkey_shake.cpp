@@ -163,8 +163,8 @@ private:
     }
 
     void act() {
-        // A player who means to stay answers the question to quit with no; one who taps it away goes on below.
-        if (topPopUp() == "com_exit" && uniform(0, 1) < 0.9) {
+        // The monkey means to stay: it answers the question to quit with no, so that a case plays its whole length.
+        if (topPopUp() == "com_exit") {
             remember("stay");
             tap("com_exit.cancel_pb");
             return;

@@ -58,7 +58,10 @@ void ShakeFixture::closeTopPopUp(const std::string& top, std::size_t& besideTaps
         settle();
         return;
     }
-    for (const char* button : {".close_pb", ".cancel_pb", ".bt_confirm", ".confirm_pb", ".bt_close", ".bt_exit"}) {
+    // A question whose answers have captions of their own holds the back key: its "no" comes first.
+    for (const char* button :
+         {".close_pb", ".cancel_pb", ".cancel_pb_1", ".cancel_pb_2", ".cancel_pb_3", ".bt_confirm", ".confirm_pb",
+          ".confirm_pb_1", ".confirm_pb_2", ".confirm_pb_3", ".bt_close", ".bt_exit"}) {
         if (!isShown(top + button)) continue;
         tap(top + button);
         settle();
