@@ -30,13 +30,44 @@
 #include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
+#include "view/hud/frame_dungeon.h"
 #include "world/map/camp_utils.h"
+#include "world/map/map.h"
+#include "world/map/map_switch.h"
+#include "world/map/tile.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/player.h"
 
 #include <algorithm>
 
 namespace {
+
+/// Whether something visible in that tree, short of a layer over the whole view (which passes a touch on to the map),
+/// would take a touch at that point of the screen.
+bool takesTouchAt(const engine::Node& node, engine::Vec2 point) {
+    if (!node.isVisible()) return false;
+    const engine::Rect box = node.getScreenBox();
+    const engine::Size view = engine::Director::viewSize();
+    const bool isOverAll = box.contains({0, 0}) && box.contains({view.width - 1, view.height - 1});
+    if (node.hasTouchHandler() && !isOverAll && node.hitTest(point)) return true;
+    return std::ranges::any_of(node.getChildren(),
+                               [&](const Ref<engine::Node>& child) { return takesTouchAt(*child, point); });
+}
+
+/// Every tile of the party's way to that tile, also through what it has not seen.
+Path fullWayTo(const Ref<Tile>& goal) {
+    const Ref<Player> player = Player::current.lock();
+    const MapSwitch unseenToo(Map::walkOnVislble, false);
+    const auto search = [&] {
+        return Map::current->findPath(
+            player->tile, goal,
+            {.walkLevel = player->walkLevel, .size = player->size, .occupiedCheckUnit = player, .smoothLevel = 0});
+    };
+    if (Path way = search(); !way.empty()) return way;
+    // Those who stand in the way step aside as the party comes.
+    const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
+    return search();
+}
 
 class EmptyScene : public engine::Scene {
     void onEnter() override { MyApp::onSceneEnter(*this); }
@@ -192,6 +223,28 @@ void GameFixture::walkUpTo(int npcID) {
     CampUtils::goNpc(npcID);
     if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk to {} did not end", npcID);
     settle();
+}
+
+void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived) {
+    constexpr int kMostTaps = 12;
+    const auto isClear = [this](engine::Vec2 point) {
+        const bool isInView = point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
+        return isInView && !std::ranges::any_of(scene()->getChildren(), [&](const Ref<engine::Node>& layer) {
+                   return layer != Map::current.lock() && takesTouchAt(*layer, point);
+               });
+    };
+    for (int tapCount = 0; tapCount < kMostTaps && !hasArrived(); ++tapCount) {
+        const Path way = fullWayTo(goal);
+        const auto farthest = std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) {
+            return isClear(Map::current->mapToScreen(Map::current->tileToMap(tile)));
+        });
+        if (farthest == way.rend())
+            fail("no tile of the way to {},{} is in view: {} tiles from {},{}", goal->x, goal->y, way.size(),
+                 Player::current->tile->x, Player::current->tile->y);
+        tap(Map::current->mapToScreen(Map::current->tileToMap(*farthest)));
+        if (!waitUntil([] { return !Player::current->moving; })) break;
+        settle(); // a ring that opens on the way eases the view aside
+    }
 }
 
 void GameFixture::awaitParty() {

@@ -5,6 +5,8 @@
 #include "model/hero/hero_ref.h"
 #include "runtime/cell.h"
 
+class Tile;
+
 /// The real application beside the stand-in. Most journeys prepare `account()`, call `logIn()` and open their screen:
 ///
 ///     account().state<proto::tavernInfo>().count = 9;
@@ -38,6 +40,8 @@ public:
     void awaitParty();
     /// Walks to that character of the map, and lets its ring open: then `tap("frame_dungeon.nav_forge.button_1")`.
     void walkUpTo(int npcID);
+    /// Taps the farthest tile of the way to `goal` that the view shows clear of the HUD, until `hasArrived`.
+    void walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived);
 
     /// Starts the application as the hot update does, and waits for its first scene.
     void launch();

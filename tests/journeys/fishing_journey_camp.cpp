@@ -9,6 +9,7 @@
 #include "ui/pop_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/manual/frame_manual.h"
+#include "world/map/tile.h"
 
 #include <algorithm>
 
@@ -31,36 +32,18 @@ protected:
     }
 
     static MapEventRef jetty() { return MapEventManager::getEventByTagOne("fishing"); }
-
-    /// Taps the farthest tile of the way to the event that the view shows clear of the HUD, until the party stands
-    /// there.
-    void walkByTapsTo(const MapEventRef& event, const std::function<bool()>& hasArrived) {
-        const auto isClear = [](Vec2 point) {
-            return point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
-        };
-        const Ref<Tile> goal = Map::current->getTile(event->x, event->y);
-        for (int tapCount = 0; tapCount < 12 && !hasArrived(); ++tapCount) {
-            const Path way = Map::current->findPath(Player::current->tile, goal);
-            const auto farthest = std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) {
-                return isClear(Map::current->mapToScreen(Map::current->tileToMap(tile)));
-            });
-            ASSERT_NE(farthest, way.rend()) << "no tile of the way is in view";
-            tap(Map::current->mapToScreen(Map::current->tileToMap(*farthest)));
-            if (!waitUntil([] { return !Player::current->moving; })) break;
-        }
-        settle();
-    }
+    static Ref<Tile> tileOf(const MapEventRef& event) { return Map::current->getTile(event->x, event->y); }
 
     void walkOntoTheJetty() {
         ASSERT_TRUE(jetty()) << "the camp has a fishing spot";
-        walkByTapsTo(jetty(), [] { return InfoFishing::inPond() && !Player::current->moving; });
+        walkByTapsTo(tileOf(jetty()), [] { return InfoFishing::inPond() && !Player::current->moving; });
         ASSERT_TRUE(InfoFishing::inPond()) << "the jetty's end starts the fishing";
     }
 
     void walkOffTheJetty() {
         const MapEventRef pier = MapEventManager::getEventByTagOne("travel_start");
         ASSERT_TRUE(pier);
-        walkByTapsTo(pier, [] { return !InfoFishing::inPond() && !Player::current->moving; });
+        walkByTapsTo(tileOf(pier), [] { return !InfoFishing::inPond() && !Player::current->moving; });
     }
 
     bool showsBait(int position) const {
@@ -84,9 +67,7 @@ TEST_F(FishingJourneyCamp, ACastFromTheJettyLandsAFishThatTheCodexThenListsAndTh
     ASSERT_TRUE(game()) << "a worm on the water opens the cast";
     readLessons();
     awaitBite();
-    wait(kStrikeAt);
-    press(actionButton());
-    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    ASSERT_TRUE(strike());
     readLessons();
     frames(30);
     shot("fishing_camp_fight_cn");

@@ -4,6 +4,7 @@
 // developer requests do (`gm_set_abyss`, `gm_building_level`, `gm_drop_item` ...); the rest is played.
 
 #include "base/json.h"
+#include "driver/angler.h"
 #include "driver/client_process.h"
 #include "driver/run_fixture.h"
 #include "engine/desktop_store.h"
@@ -27,6 +28,7 @@
 #include "model/mail/info_mail.h"
 #include "model/naraka/info_naraka.h"
 #include "model/sigil/info_sigil.h"
+#include "model/td/info_td.h"
 #include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
@@ -40,13 +42,13 @@
 #include "proto/fishing.h"
 #include "proto/hero.h"
 #include "proto/mail.h"
+#include "proto/td.h"
 #include "proto/travel.h"
 #include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
-#include "runtime/ports/screens.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/actv.h"
@@ -66,17 +68,14 @@
 #include "view/actv/frame_actv.h"
 #include "view/chat/list_chat.h"
 #include "view/exchange/frame_exchange_sell.h"
-#include "view/fishing/fishing_fight.h"
-#include "view/fishing/frame_fishing.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/gwar/gwar_scene.h"
 #include "view/hero/hero_screen_lists.h"
-#include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon.h"
-#include "view/hud/quick_slots.h"
 #include "view/ring/nav_base.h"
 #include "view/shop/frame_any_shop.h"
+#include "view/shop/frame_big_shop.h"
 #include "view/td/frame_td.h"
 #include "view/td/frame_td_battle.h"
 #include "view/td/td_scene.h"
@@ -84,8 +83,10 @@
 #include "view/union/pve_map.h"
 #include "view/wild/frame_wild.h"
 #include "world/battle/war_machine.h"
+#include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_focus.h"
 #include "world/map/tile.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
@@ -124,6 +125,31 @@ protected:
         hero.level = level;
     }
 
+    using RunFixture::walkUpTo;
+    /// Up to that character of the map by taps on the ground along the way, as a player walks, until its ring is open.
+    void walkUpTo(int npcID) {
+        const std::optional<CampUtils::Spot> spot = CampUtils::getNpcGo(npcID);
+        ASSERT_TRUE(spot) << "no character " << npcID << " on this map";
+        const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y);
+        ASSERT_FALSE(way.empty()) << "no way to character " << npcID;
+        const auto isThere = [&] {
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            return !Player::current->moving && ring && ring->npc && ring->npc == Npc::getByEvent(spot->eventIndex);
+        };
+        walkByTapsTo(way.back(), isThere);
+        if (!isThere()) shot("whole_game_walk_stuck");
+        ASSERT_TRUE(isThere()) << "the party is not at character " << npcID << " but at " << Player::current->tile->x
+                               << "," << Player::current->tile->y << " on its way to " << way.back()->x << ","
+                               << way.back()->y;
+    }
+
+    /// The stand-in's clock and the client's move on together.
+    void setNow(double time) {
+        server().setTime(static_cast<std::int64_t>(time));
+        Time::setServerTime(time, Time::getTimezoneOffset());
+        settle();
+    }
+
     void picture(const std::string& name) {
         settle();
         shot(fmt::format("whole_game_{}_{}", name, GetParam()));
@@ -147,6 +173,25 @@ protected:
         settle();
         PopManager::closeAll();
         settle();
+    }
+
+    /// Slides the card at that position onto the spot and holds it there still, so that the release is no flick.
+    void slideCard(const FRAME_td_battle& battle, int position, MapPoint spot) {
+        constexpr int kSteps = 20, kHeld = 12;
+        const engine::Vec2 from = centerOf(battle.getSkillSlot(position));
+        press(from);
+        frames(1);
+        const engine::Vec2 to = battle.mapToFinger(spot); // the press chose which side the finger's marker runs
+        for (int step = 1; step <= kSteps; ++step) moveTo(from + (to - from) * (step / static_cast<double>(kSteps)));
+        frames(kHeld);
+        release();
+        settle();
+    }
+
+    /// The tab of the activities window for that activity's content.
+    std::string actvTab(int actvID, int type) {
+        return rowWhere<ActvTab>("frame_actv.flag_tag_list",
+                                 [=](const ActvTab& tab) { return tab.data.actv_id == actvID && tab.type == type; });
     }
 
     std::string wildSpot(const std::string& tag) {
@@ -268,12 +313,8 @@ constexpr const char* kPassLevelOne = "frame_bp.page_1.flag_list[2]";
 constexpr const char* kDefenceSpot = "wood_3";
 /// As long as an arena fight or a core wave of a small party may last.
 constexpr double kLongestFight = 80, kLongestWave = 240;
-/// Into the last tenth of a bite, when a strike hooks the fish; as long as a fish fights, in frames; more lessons than
-/// a cast opens.
-constexpr double kStrikeAt = 0.95;
-constexpr int kLongestFishFight = 60 * 40, kMostLessons = 10;
-/// Long enough for the first monsters to come down the paths.
-constexpr double kDefenceUnderWay = 8;
+/// Long enough for the first monsters to come down the paths; as long as a defence of a strong party lasts.
+constexpr double kDefenceUnderWay = 8, kLongestDefence = 240;
 
 TEST_P(WholeGameJourney, AnArenaFightFromItsRing) {
     standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
@@ -418,6 +459,7 @@ TEST_P(WholeGameJourney, TheCodexFromTheBard) {
 
 TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     raiseToLayer(2, 2);
+    hireParty(30);
     standInCamp();
     tap("frame_dungeon.bottomUI.bt_wild");
     settle();
@@ -438,25 +480,35 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     settle();
     const auto td = TdScene::tdUI.lock();
     ASSERT_TRUE(td && td->battleUI);
-    // The first card is slid onto the first spot and held there still, so that the release is no flick.
-    const auto& [spot, place] = *td->deployMap.begin();
-    td->battleUI->setToRight();
-    const engine::Vec2 from = centerOf(td->battleUI->skillSlots.at(0));
-    const engine::Vec2 to = td->battleUI->mapToFinger(MapEventManager::getEventCenter(place.eventData));
-    press(from);
-    constexpr int kSteps = 20;
-    for (int step = 1; step <= kSteps; ++step) moveTo(from + (to - from) * (step / static_cast<double>(kSteps)));
-    frames(12);
-    release();
-    settle();
-    ASSERT_EQ(td->battleUI->deployedHeroMap.count(spot), 1U) << "a hero stands on the spot";
+    // Each hero's card is slid onto a spot of its own.
+    int position = 1;
+    for (const auto& [spot, place] : td->deployMap) {
+        if (position > std::ssize(td->battleUI->heros)) break;
+        slideCard(*td->battleUI, position++, MapEventManager::getEventCenter(place.eventData));
+        ASSERT_EQ(td->battleUI->deployedHeroMap.count(spot), 1U) << "a hero stands on spot " << spot;
+    }
+    picture("defence_deployed");
     tap("frame_td.battleUI.bt_start");
     settle();
-    if (topPopUp() == "pop_notice") tap("pop_notice.confirm_pb_1"); // the other spots stand empty
+    if (topPopUp() == "pop_notice") tap("pop_notice.confirm_pb_1"); // a spot or more may stand empty
     settle();
     ASSERT_TRUE(WarMachine::on());
     wait(kDefenceUnderWay);
     picture("defence_battle");
+    // Every wave is beaten while life is left; the rewards open over the win, which leads back to the camp.
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }, kLongestDefence));
+    ASSERT_EQ(requests<proto::td_finish_stage>().size(), 1U);
+    EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultWin);
+    picture("defence_rewards");
+    while (topPopUp() == "pop_reward") {
+        tapOutside();
+        settle();
+    }
+    ASSERT_EQ(topPopUp(), "frame_td_win");
+    picture("defence_won");
+    tap("frame_td_win.bt_exit");
+    awaitParty();
+    EXPECT_TRUE(InfoDungeon::isCamp());
 }
 
 TEST_P(WholeGameJourney, TheHomeAndAVisitByThePlayersCode) {
@@ -504,14 +556,21 @@ TEST_P(WholeGameJourney, TheDeveloperConsoleInTheDeveloperBuild) {
 namespace {
 
 constexpr int kTraveller = 10015, kWarHall = 10506, kGuildCentre = 10501, kFarmPlot = 10037, kExchange = 10013;
-constexpr int kFestivalActivity = 110, kFirework = 890001;
+constexpr int kFestivalActivity = 110, kFirework = 890001, kLantern = 890010;
+/// The festival's daily good of fireworks, and how many it gives.
+constexpr int kFireworkGoods = 1, kFireworksAGood = 5;
+/// The spring fair, whose wheel turns for its token.
+constexpr int kSpringFair = 801, kWheelToken = 870001;
+/// A tile of the festival's plaza that no character stands near; long enough a hold for a few throws of the fountain.
+constexpr std::pair<int, int> kOpenTile{34, 34};
+constexpr double kFountainHeld = 1.5;
 constexpr int kSilver = 100900;
 constexpr int kWhetstone = 410001, kCornSeed = 600102, kDustStair = 14601;
 /// A journey's crew, and where the first journey sails.
 constexpr int kJourneyCrew = 3, kFirstPort = 1;
+constexpr std::int64_t kHour = 3600, kShortestJourney = 4 * kHour;
 /// Deep enough for guilds, and for the wild map.
 constexpr int kGuildLayer = 3;
-constexpr std::int64_t kHour = 3600;
 /// As long as a fight of the guild's army against a boss may last, sped up.
 constexpr double kLongestBossFight = 120;
 /// From the foot of a boss's marker up to its body.
@@ -549,12 +608,6 @@ const ClientProcess::RowTest<InfoExchange::BuyRow> kWhetstoneGood{
 
 class WholeGameJourneyGuild : public WholeGameJourney {
 protected:
-    void setNow(double time) {
-        server().setTime(static_cast<std::int64_t>(time));
-        Time::setServerTime(time, Time::getTimezoneOffset());
-        settle();
-    }
-
     /// At the traveller, by the founding page, with a name typed.
     void foundAGuild() {
         account().state<proto::userInfo>().nickname = "Ann";
@@ -728,11 +781,11 @@ TEST_P(WholeGameJourney, TheFarmAndAJourney) {
     walkUpTo(kTraveller);
     open("frame_dungeon.nav_travel.button_1", "frame_travel");
     picture("journey");
-    open(rowWhere<LIST_travel::Item>(
-             "frame_travel.flag_list",
-             [](const LIST_travel::Item& item) { return item && item->csv.integer("id") == kFirstPort; }) +
-             ".bt_start",
-         "frame_travel_prepare");
+    const std::string firstPort =
+        rowWhere<LIST_travel::Item>("frame_travel.flag_list", [](const LIST_travel::Item& item) {
+            return item && item->csv.integer("id") == kFirstPort;
+        });
+    open(firstPort + ".bt_start", "frame_travel_prepare");
     tap("frame_travel_prepare.bt_fill");
     settle();
     picture("journey_crew");
@@ -740,61 +793,39 @@ TEST_P(WholeGameJourney, TheFarmAndAJourney) {
     tap("pop_notice.confirm_pb_1");
     settle();
     ASSERT_EQ(requests<proto::travel_start>().size(), 1U);
-    EXPECT_TRUE(InfoTravel::inTravel(*requests<proto::travel_start>().front().hero_1));
+    const HeroId sailor = *requests<proto::travel_start>().front().hero_1;
+    EXPECT_TRUE(InfoTravel::inTravel(sailor));
+    // The boat sails off with the board locked; the journey's hours pass, and the crew is collected from its row.
+    const auto board = screen("frame_travel").as<FRAME_travel>();
+    ASSERT_TRUE(waitUntil([&] { return !board->isAnimating(); }, 30));
+    setNow(server().now() + kShortestJourney + 1);
+    ASSERT_TRUE(waitUntil([] { return InfoTravel::countRedot() == 1; })) << "the journey has ended";
+    picture("journey_ended");
+    tap(firstPort + ".bt_fin");
+    settle();
+    EXPECT_FALSE(InfoTravel::inTravel(sailor)) << "the crew is back";
+    picture("journey_back");
 }
 
 TEST_P(WholeGameJourney, FishingFromTheCampsJetty) {
     standInCamp();
     const MapEventRef jetty = MapEventManager::getEventByTagOne("fishing");
     ASSERT_TRUE(jetty) << "the camp has a fishing spot";
-    walkTo(MapEventManager::getEventCenter(jetty), [] { return InfoFishing::inPond() && !Player::current->moving; });
-    settle();
+    walkByTapsTo(Map::current->getTile(jetty->x, jetty->y),
+                 [] { return InfoFishing::inPond() && !Player::current->moving; });
+    ASSERT_TRUE(InfoFishing::inPond()) << "the jetty's end starts the fishing";
     picture("fishing_jetty");
-    // A worm dragged from the bar onto the water casts.
-    const auto hud = FRAME_dungeon::instance.lock();
-    const MapPoint water = MapEventManager::getEventCenter(InfoFishing::getFishingEvent().target);
-    press(screen("frame_dungeon.bottomUI")->flag("flag_item_5").center());
-    moveTo(Map::current->mapToScreen(water) + engine::Vec2{1, 1});
-    frames(10);
-    moveTo(hud->quickSlots->aim->drag->mapToFinger(water));
-    frames(5);
-    release();
-    frames(2);
-    const auto layoutOpen = [this](const std::string& name) -> Ref<UILayout> {
-        for (const auto& child : scene()->getChildren()) {
-            if (const auto layout = child.as<UILayout>(); layout && layout->ui_title == name) return layout;
-        }
-        return {};
-    };
-    const auto cast = [&] {
-        const Ref<UILayout> layout = layoutOpen("frame_fishing");
-        return layout ? layout.as<FRAME_fishing>() : nullptr;
-    };
-    const auto isIn = [&](FRAME_fishing::State state) { return cast() && cast()->state() == state; };
-    const auto readLessons = [this] {
-        for (int i = 0; i < kMostLessons && ports::isStoryOpening(); ++i) {
-            tap(engine::Vec2{480, 320});
-            frames(10);
-        }
-    };
-    ASSERT_TRUE(waitUntil([&] { return cast() != nullptr; }, 5)) << "a worm on the water opens the cast";
+    Angler angler(*this);
+    angler.dropOnWater("flag_item_5");
+    ASSERT_TRUE(angler.game()) << "a worm on the water opens the cast";
     picture("fishing_cast");
 
     // The float bobs: a strike, then the power held under the line's tension as the bars show, until the fish is in.
-    readLessons();
-    ASSERT_TRUE(waitUntil([&] { return isIn(FRAME_fishing::State::Biting); }, 20));
-    wait(kStrikeAt);
-    const engine::Vec2 button = centerOf(find("frame_fishing.button_1"));
-    press(button);
-    ASSERT_TRUE(waitUntil([&] { return isIn(FRAME_fishing::State::Fighting); }));
-    for (int frame = 0; frame < kLongestFishFight && isIn(FRAME_fishing::State::Fighting); ++frame) {
-        readLessons();
-        const FishingFight* fight = cast()->fight();
-        const bool wantsPull = fight->power < fight->tensionPos;
-        if (wantsPull != fight->pulling) wantsPull ? press(button) : release();
-        frames(1);
-    }
-    ASSERT_TRUE(waitUntil([&] { return layoutOpen("frame_fishing_over") != nullptr; }, 20)) << "the fish is landed";
+    angler.readLessons();
+    angler.awaitBite();
+    ASSERT_TRUE(angler.strike());
+    angler.playTheFish();
+    ASSERT_TRUE(waitUntil([&] { return angler.isOpen("frame_fishing_over"); }, 20)) << "the fish is landed";
     picture("fishing_catch");
     EXPECT_EQ(requests<proto::dungeon_fishing_over>().size(), 1U);
 }
@@ -826,14 +857,27 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
                           .etime = now + 24 * kHour,
                           .shop_time = now + 48 * kHour},
                          {GameConfig::ACTV_TYPE::festival});
-    standin::grant(account(), {{kFirework, 12}});
+    standin::grant(account(), {{kFirework, 12}, {kLantern, 40}, {kWheelToken, 1}});
     standInCamp();
     open("frame_dungeon.mainTaskUI.bt_actv", "frame_actv");
-    // The banner that the strip shows first may be the festival's, which opens on its own tab.
+    // The spring fair's wheel, spun with its token to a reward.
+    tap(actvTab(kSpringFair, GameConfig::ACTV_TYPE::turntable) + ".unselected");
+    settle();
+    ASSERT_TRUE(isShown("frame_actv.FRAME_actv_turntable"));
+    picture("event_wheel");
+    tap("frame_actv.FRAME_actv_turntable.bt_roll");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; })) << "the wheel stops on its reward";
+    picture("event_wheel_reward");
+    tapOutside();
+    settle();
+    EXPECT_EQ(requests<proto::actv_turntable_roll>().size(), 1U);
+    EXPECT_EQ(InfoItem::getNum(kWheelToken), 0);
+
+    // The festival's page walks the party to its host, who exchanges lanterns for the day's fireworks.
     const std::string festivalTab = rowWhere<ActvTab>("frame_actv.flag_tag_list", [](const ActvTab& tab) {
         return tab.data.actv_id == kFestivalActivity && tab.isMain;
     });
-    if (isShown(festivalTab + ".unselected")) tap(festivalTab + ".unselected");
+    tap(festivalTab + ".unselected");
     settle();
     ASSERT_TRUE(isShown(festivalTab + ".selected"));
     picture("events");
@@ -844,6 +888,27 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
     picture("festival_host");
     open("frame_dungeon.nav_festival.button_1", "frame_big_shop");
     picture("festival_exchange");
+    open(rowWhere<BigShopCell>(
+             "frame_big_shop.flag_list",
+             [](const BigShopCell& cell) { return cell.goods && cell.goods->shop_id == kFireworkGoods; }) +
+             ".flag_name",
+         "frame_big_buy");
+    tap("frame_big_buy.bt_buy");
+    settle();
+    EXPECT_EQ(InfoItem::getNum(kFirework), 12 + kFireworksAGood);
+    EXPECT_EQ(InfoItem::getNum(kLantern), standin::held(account(), kLantern));
+    closeAll();
+
+    // On the plaza, away from everyone, the fountain held for a while throws coins: one pop-up with their sum.
+    const Ref<Tile> plaza = Map::current->getTile(kOpenTile.first, kOpenTile.second);
+    walkByTapsTo(plaza, [&] { return Player::current->tile == plaza && !Player::current->moving; });
+    ASSERT_TRUE(isShown("frame_dungeon.festival_item.slot[3]")) << "the fountain stands at the left";
+    picture("festival_items");
+    hold(find("frame_dungeon.festival_item.slot[3]"), kFountainHeld);
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }, 3));
+    picture("festival_fountain");
+    EXPECT_LT(InfoItem::getNum(kFirework), 12 + kFireworksAGood);
+    EXPECT_EQ(InfoItem::getNum(kFirework), standin::held(account(), kFirework));
 }
 
 TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
@@ -873,6 +938,7 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     picture("market_listed");
     ASSERT_EQ(*InfoExchange::getSellInfo(1)->open, 1);
 
+    const std::int64_t silver = InfoItem::getNum(kSilver);
     // Bob plays in a process of his own, in Chinese, with silver to pay.
     ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
     standin::grant(standin::channelAccount(server(), "bob"), {{kSilver, 50}});
@@ -887,6 +953,9 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     bob.settle();
     EXPECT_TRUE(waitUntil([] { return *InfoExchange::getSellInfo(1)->open == 0; }, 5)) << "the good is sold";
     EXPECT_EQ(std::stoll(bob.ask("item 410001")), bobsWhetstones + 1);
+    EXPECT_GT(InfoItem::getNum(kSilver), silver) << "the money arrives";
+    EXPECT_EQ(InfoItem::getNum(kSilver), standin::held(account(), kSilver));
+    picture("market_sold");
 }
 
 }
@@ -944,6 +1013,10 @@ TEST_P(WholeGameJourney, AChatDuelPostedByASecondPlayerIsTakenUp) {
     EXPECT_TRUE(isShown("frame_chat_win_s")) << "a party of thirty beats a party of one";
     picture("chat_duel_result");
     EXPECT_EQ(requests<proto::chat_battle_over>().size(), 1U);
+    // A like for the loser's fight, and back to the camp.
+    tap("frame_chat_win_s.bt_like");
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    EXPECT_EQ(bobsAccount.state<proto::chatDuelAccount>().likes, 1);
 }
 
 TEST_P(WholeGameJourney, ABooksPageFoundInARun) {

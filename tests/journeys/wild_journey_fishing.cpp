@@ -112,9 +112,7 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
     readLessons();
     awaitBite();
     shot("fishing_bite_cn");
-    wait(kStrikeAt);
-    press(actionButton());
-    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    ASSERT_TRUE(strike());
     readLessons();
 
     // The first fight is guided: let go for a long while and the fish stays on.
@@ -151,9 +149,7 @@ TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsB
     ASSERT_NE(InfoGuide::getFreeRecord(kFightGuide), 0);
     dropOnWater("flag_item_5");
     awaitBite();
-    wait(kStrikeAt);
-    press(actionButton());
-    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    ASSERT_TRUE(strike());
     ASSERT_TRUE(waitUntil([this] { return game()->fight()->fleeReady; }));
     release();
     ASSERT_TRUE(waitUntil([this] { return !game(); }, 20));
@@ -216,9 +212,7 @@ TEST_F(WildJourneyFishing, LeavingWhileTheCatchFliesDropsItRestoresTheMapAndOpen
     ASSERT_EQ(rods.size(), 1u);
     EXPECT_EQ(std::abs(rods.front()->zorderOffset), 10) << "the rod sorts before or behind the fisher";
     shot("fishing_bite_en");
-    wait(kStrikeAt);
-    press(actionButton());
-    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    ASSERT_TRUE(strike());
     readLessons();
     frames(30);
     shot("fishing_fight_en");
