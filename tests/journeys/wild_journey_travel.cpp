@@ -11,7 +11,9 @@
 #include "view/hero/frame_hero.h"
 #include "view/travel/frame_travel.h"
 #include "view/travel/frame_travel_prepare.h"
+#include "world/clip/effect.h"
 #include "world/map/map.h"
+#include "world/unit/hero.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -25,6 +27,7 @@ constexpr int kBay = 1;
 constexpr double kHour = 3600;
 constexpr int kGrove = 101;
 constexpr int kApe = 101101;
+constexpr double kTile = 96;
 
 class WildJourneyTravel : public GameFixture {
 protected:
@@ -81,6 +84,28 @@ protected:
         ASSERT_EQ(topPopUp(), "frame_travel");
     }
 
+    /// Whether the heroes stand in the boat: each within a tile of its foot point, and drawn over it.
+    static testing::AssertionResult heroesRideTheBoat(const std::vector<HeroId>& riders) {
+        const std::vector<Ref<engine::Node>> drawn = Map::current->baseLayer->getChildren();
+        const auto boat = std::ranges::find_if(drawn, [](const Ref<engine::Node>& node) {
+            const auto clip = node.as<Effect>();
+            return clip && clip->modelName == "travel_boat";
+        });
+        if (boat == drawn.end()) return testing::AssertionFailure() << "no boat";
+        const auto& sailing = boat->as<Effect>();
+        int aboard = 0;
+        for (auto unit = drawn.begin(); unit != drawn.end(); ++unit) {
+            const auto hero = unit->as<Hero>();
+            if (!hero || !hero->info || std::ranges::find(riders, *hero->info->id) == riders.end()) continue;
+            if (std::hypot(hero->x - sailing->x, hero->y - sailing->y) > kTile)
+                return testing::AssertionFailure() << "a hero stands off the boat";
+            if (unit < boat) return testing::AssertionFailure() << "hero " << *hero->info->id << " is drawn behind it";
+            ++aboard;
+        }
+        return aboard == std::ssize(riders) ? testing::AssertionSuccess()
+                                            : testing::AssertionFailure() << aboard << " heroes aboard";
+    }
+
     /// The boat sails for several seconds of the display's clock, with the board locked.
     void awaitDeparture() {
         constexpr int kMostFrames = 60 * 30;
@@ -132,6 +157,9 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     }
     frames(200);
     shot("travel_boat_boarding");
+    frames(80); // the heroes have hopped aboard, as the departure's own clock has it
+    EXPECT_TRUE(heroesRideTheBoat({*sent.hero_1, *sent.hero_2, *sent.hero_3}));
+    shot("travel_boat_aboard");
     awaitDeparture();
     frames(120);
     EXPECT_EQ(topPopUp(), "frame_travel");
