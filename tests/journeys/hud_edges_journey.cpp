@@ -402,3 +402,32 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel
     settle();
     EXPECT_TRUE(isShown("frame_main_bard.bg")) << "the chat strip stays hidden";
 }
+
+/// The banner that opens a fight, and the notices of the monsters met for the first time, lie clear of the party,
+/// whose heroes stand whole in the view, and of each other.
+TEST_P(HudEdgesJourneyRun, TheBattlesBannerAndNoticesLeaveThePartyInSight) {
+    hireVeterans(30);
+    standInAbyss();
+    const auto isBanner = [&] { return isShown("pop_battle_start.band"); };
+    walkTo(MapEventManager::getEventCenter(MapEventManager::getEventByTagOne("monster")), isBanner);
+    ASSERT_TRUE(waitUntil(isBanner, 10)) << "no banner";
+    ASSERT_TRUE(waitUntil([&] { return isShown("frame_dungeon_battle.cautionUI.notices[1]"); }, 2)) << "no notice";
+    frames(10);
+    shot("hud_edges_battle_banner_" + suffix());
+    std::vector<std::pair<std::string, engine::Rect>> notices;
+    for (int index = 1; isShown(fmt::format("frame_dungeon_battle.cautionUI.notices[{}]", index)); ++index) {
+        const std::string path = fmt::format("frame_dungeon_battle.cautionUI.notices[{}].bg", index);
+        notices.emplace_back(path, boxOf(path));
+    }
+    const engine::Rect band = boxOf("pop_battle_start.band");
+    for (const auto& [path, notice] : notices) EXPECT_FALSE(overlap(band, notice)) << "the banner covers " << path;
+    for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+        const engine::Vec2 feet = hero->getParent()->toScreen(hero->getPosition());
+        const double head =
+            hero->getParent()->toScreen(hero->getPosition() + engine::Vec2{0, hero->getTotalHeight()}).y;
+        const engine::Rect figure{feet.x - 20, feet.y, 40, head - feet.y};
+        EXPECT_FALSE(overlap(band, figure)) << "the banner covers a hero at " << feet.x << ", " << feet.y;
+        for (const auto& [path, notice] : notices)
+            EXPECT_FALSE(overlap(notice, figure)) << path << " covers a hero at " << feet.x << ", " << feet.y;
+    }
+}

@@ -92,10 +92,19 @@ void FRAME_dungeon_battle::init() {
     instance = refOf(this);
     initUI();
     initNotify();
-    expose("cautionUI", add<POP_caution>(isCore() ? POP_caution::kFirstRowY - kCoreBarRoom : POP_caution::kFirstRowY));
+    expose("cautionUI", add<POP_caution>(isCore() ? POP_caution::kFirstRowY - kCoreBarRoom : POP_caution::kFirstRowY,
+                                         [this] { return roomOfNotices(); }));
     initModao();
     subscribe();
     refreshLiuhai();
+}
+
+/// The notices of the fight leave the fighters in sight, and stay below the bars along the top; they live no longer
+/// than the HUD.
+KeepClear::Room FRAME_dungeon_battle::roomOfNotices() const {
+    KeepClear::Room room{.obstacles = KeepClear::fighters()};
+    for (const engine::Rect& bar : monsterUI->barBoxes()) room.highest = std::min(room.highest.value_or(bar.y), bar.y);
+    return room;
 }
 
 void FRAME_dungeon_battle::initUI() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/frame_looper.h"
+#include "view/hud/keep_clear.h"
 #include "view/hud/mana_bar.h"
 #include "view/hud/map_hud.h"
 #include "world/battle/skill_manager.h"
@@ -89,6 +90,7 @@ private:
 
     void init() override;
     void initUI() override;
+    KeepClear::Room roomOfNotices() const;
     void subscribe() override;
     void onExit() override;
 

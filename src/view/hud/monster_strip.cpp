@@ -58,6 +58,14 @@ void MonsterStrip::clearMonsterBar() {
     arrangeMonsterBar();
 }
 
+std::vector<engine::Rect> MonsterStrip::barBoxes() const {
+    std::vector<engine::Rect> boxes;
+    for (const MonsterBar& shown : monsterBars_) {
+        if (shown.bar->isShown()) boxes.push_back(shown.bar->getScreenBox());
+    }
+    return boxes;
+}
+
 void MonsterStrip::addMonsterBar(const Ref<CombatUnit>& monster) {
     if (!monster->data || monster->data.integer("class") < MonsterClass::kElite) return;
     const auto bar = add<BattleHead>("com_monster_bar", monster);

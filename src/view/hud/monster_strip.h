@@ -17,6 +17,8 @@ public:
     /// Adds the bars of those who are there, and follows who comes and goes until `clearMonsterBar`.
     void initMonsterBar();
     void clearMonsterBar();
+    /// Where the bars stand on the screen.
+    std::vector<engine::Rect> barBoxes() const;
 
     void refreshWaveList(const std::vector<WaveListEntry>& waveList);
     /// Marks the first wave as about to enter.

@@ -6,6 +6,8 @@
 #include "runtime/looper.h"
 #include "runtime/time.h"
 #include "ui/layer_config.h"
+#include "view/hud/keep_clear.h"
+#include "view/hud/pop_caution.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map_effect.h"
 
@@ -21,6 +23,18 @@ constexpr double kSweepFrames = 15;
 constexpr double kStayFrames = 45;
 constexpr double kDefenceStayFrames = 60;
 constexpr double kLeaveSeconds = 0.3;
+/// The parts that sweep in together: the band with its lines, and the places of its words.
+constexpr const char* kBandPictures[] = {"band", "line_1", "line_2"};
+constexpr const char* kBandWords[] = {"title", "flag_name"};
+
+/// What the band leaves in sight: the party, and the row at the top where the notices of a fight's start come in.
+KeepClear::Room roomOfTheBand() {
+    KeepClear::Room room{.obstacles = KeepClear::party()};
+    const engine::Size view = engine::Director::viewSize();
+    const double noticesBottom = POP_caution::kFirstRowY - POP_caution::kHalfHeight;
+    room.obstacles.push_back({0, noticesBottom, view.width, view.height - noticesBottom});
+    return room;
+}
 
 const char* layoutOf(int maxClass) {
     if (maxClass == MonsterClass::kElite) return "pop_battle_start_elite";
@@ -40,6 +54,7 @@ POP_battle_start::POP_battle_start(std::string layout, std::optional<double> sur
     : UI_base(std::move(layout)), surviveFrames_(surviveFrames) {}
 
 void POP_battle_start::initUI() {
+    placeClearOfTheParty();
     component("mask")->setOpacity(0);
     component("mask")->runAction(action::fadeTo(kMaskSeconds, kMaskOpacity, engine::Ease::InSine));
     if (surviveFrames_) {
@@ -49,6 +64,21 @@ void POP_battle_start::initUI() {
     addEnterFrame("sweep", [this](double seconds) { sweepIn(seconds); });
     sweepIn(0);
     Looper::setTimeout([this] { leave(); }, surviveFrames_ ? kDefenceStayFrames : kStayFrames, this);
+}
+
+void POP_battle_start::placeClearOfTheParty() {
+    const auto band = component("band");
+    const engine::Rect box = band->getScreenBox();
+    const double screenShift = KeepClear::verticalShift(box, roomOfTheBand());
+    if (screenShift == 0 || box.height <= 0) return;
+    const double shift = screenShift * band->height / box.height;
+    for (const char* tag : kBandPictures) component(tag)->setPositionY(component(tag)->getPosition().y + shift);
+    for (const char* tag : kBandWords) {
+        const auto place = getFlagByTag(tag);
+        if (!place) continue;
+        place->y += shift;
+        for (const auto& label : getLabelsOnFlag(tag)) label->setPositionY(label->getPosition().y + shift);
+    }
 }
 
 void POP_battle_start::sweepIn(double seconds) {

@@ -12,6 +12,8 @@ public:
 
 private:
     void initUI() override;
+    /// Moves the band up or down the screen, the least that leaves the party and the notices' row in sight.
+    void placeClearOfTheParty();
     void sweepIn(double seconds);
     void leave();
 

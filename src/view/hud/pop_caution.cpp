@@ -8,6 +8,8 @@
 #include "runtime/time.h"
 #include "view/common/drop_slot.h"
 
+#include <cmath>
+
 namespace action = engine::action;
 
 namespace {
@@ -53,19 +55,40 @@ void POP_caution::push(const Caution& caution) {
     ui->setAnchor({0.5, 0.5});
     ui->setOpacity(0);
     notices_.push_back({.ui = ui, .leaveTime = Time::time() + caution.time});
+    placeRows();
     addEnterFrame("arrange", [this] { arrange(); });
+}
+
+double POP_caution::firstX() const {
+    const double middle = std::max(getBigWidth(), engine::Director::viewSize().width) / 2;
+    return middle - (std::min<double>(notices_.size(), kColumns) - 1) / 2 * kColumnStep;
+}
+
+void POP_caution::placeRows() {
+    rowShift_ = 0;
+    if (!room_ || notices_.empty()) return;
+    const double columns = std::min<double>(notices_.size(), kColumns);
+    const double rows = std::ceil(static_cast<double>(notices_.size()) / kColumns);
+    const double halfWidth = notices_.front().ui->width / 2;
+    const engine::Rect rowsBox{firstX() - halfWidth, firstRowY_ - (rows - 1) * kRowStep - kHalfHeight,
+                               (columns - 1) * kColumnStep + 2 * halfWidth, (rows - 1) * kRowStep + 2 * kHalfHeight};
+    const engine::Affine toScreen = getTransformToScreen();
+    if (toScreen.d <= 0) return;
+    KeepClear::Room room = room_();
+    room.lowest = std::max(room.lowest, engine::Director::viewSize().height / 2);
+    rowShift_ = KeepClear::verticalShift(toScreen.bounds(rowsBox), room) / toScreen.d;
 }
 
 void POP_caution::arrange() {
     std::erase_if(notices_, [](const Notice& notice) { return notice.ui->isCleanedUp(); });
     if (notices_.empty()) return removeEnterFrame("arrange");
 
-    const double middle = std::max(getBigWidth(), engine::Director::viewSize().width) / 2;
-    const double firstX = middle - (std::min<double>(notices_.size(), kColumns) - 1) / 2 * kColumnStep;
+    const double left = firstX();
+    const double firstRow = firstRowY_ + rowShift_;
     for (int index = 0; Notice & notice : notices_) {
         const int row = index / kColumns;
         expose("notices[" + std::to_string(index + 1) + "]", notice.ui);
-        const engine::Vec2 place{firstX + index++ % kColumns * kColumnStep, firstRowY_ - row * kRowStep};
+        const engine::Vec2 place{left + index++ % kColumns * kColumnStep, firstRow - row * kRowStep};
         if (std::exchange(notice.isNew, false)) {
             notice.ui->setPosition(place.x, place.y + kRowStep);
             notice.ui->runAction(action::fadeIn(kFadeSeconds));

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/ui_base.h"
+#include "view/hud/keep_clear.h"
+
+#include <functional>
 
 struct Caution;
 
@@ -9,10 +12,17 @@ class POP_caution final : public UI_base {
 public:
     /// The middle of the first row, whose top stays a few pixels below the battle's first row of elite and boss bars.
     static constexpr double kFirstRowY = 534;
+    /// Half the height of a notice.
+    static constexpr double kHalfHeight = 42;
 
-    /// `firstRowY` lower than the default keeps the notices clear of a bar that a mode lays along the top.
-    explicit POP_caution(double firstRowY = kFirstRowY)
-        : UI_base("pop_caution", BIG_TYPE::TOP), firstRowY_(firstRowY) {}
+    /// Where the notices may go, and what they leave in sight there.
+    using RoomOfNotices = std::function<KeepClear::Room()>;
+
+    /// `firstRowY` lower than the default keeps the notices clear of a bar that a mode lays along the top. When a
+    /// notice comes, the rows move up or down from there, within the upper half of the view, the least that leaves
+    /// what `room` gives in sight.
+    explicit POP_caution(double firstRowY = kFirstRowY, RoomOfNotices room = {})
+        : UI_base("pop_caution", BIG_TYPE::TOP), firstRowY_(firstRowY), room_(std::move(room)) {}
 
 private:
     struct Notice {
@@ -25,7 +35,13 @@ private:
     void subscribe() override;
     void push(const Caution& caution);
     void arrange();
+    /// The shift of the rows that leaves the kept things in sight, worked out again as each notice comes.
+    void placeRows();
+    /// The middle of the first column.
+    double firstX() const;
 
     double firstRowY_;
+    RoomOfNotices room_;
+    double rowShift_ = 0;
     std::vector<Notice> notices_;
 };
