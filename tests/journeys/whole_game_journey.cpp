@@ -800,6 +800,7 @@ TEST_P(WholeGameJourney, TheFarmAndAJourney) {
     ASSERT_TRUE(waitUntil([&] { return !board->isAnimating(); }, 30));
     setNow(server().now() + kShortestJourney + 1);
     ASSERT_TRUE(waitUntil([] { return InfoTravel::countRedot() == 1; })) << "the journey has ended";
+    EXPECT_FALSE(showsText(GetParam() == "en" ? "Under way" : "派遣中")) << "the crew is back, waiting";
     picture("journey_ended");
     tap(firstPort + ".bt_fin");
     settle();
@@ -937,6 +938,7 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     settle();
     picture("market_listed");
     ASSERT_EQ(*InfoExchange::getSellInfo(1)->open, 1);
+    ASSERT_TRUE(showsText(" x 1")) << "the slot shows what it sells";
 
     const std::int64_t silver = InfoItem::getNum(kSilver);
     // Bob plays in a process of his own, in Chinese, with silver to pay.
@@ -955,6 +957,7 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     EXPECT_EQ(std::stoll(bob.ask("item 410001")), bobsWhetstones + 1);
     EXPECT_GT(InfoItem::getNum(kSilver), silver) << "the money arrives";
     EXPECT_EQ(InfoItem::getNum(kSilver), standin::held(account(), kSilver));
+    EXPECT_FALSE(showsText(" x 1")) << "the sold slot stands empty";
     picture("market_sold");
 }
 

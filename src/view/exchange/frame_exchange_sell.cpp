@@ -85,7 +85,8 @@ private:
         const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
         slot->setVisible(isOpen);
         if (!isOpen) {
-            for (const char* label : {"flag_name", "flag_total", "flag_time"}) ui.removeLabelOnFlag(label);
+            ui.removeLabelGroupOnFlag("flag_name");
+            for (const char* label : {"flag_total", "flag_time"}) ui.removeLabelOnFlag(label);
             ui.removeIconOnFlag("flag_cost_icon");
             slot->clearDrop();
             return;

@@ -68,6 +68,12 @@ void showJourney(UILayout& ui, const InfoTravel::Entry& entry) {
     }
     if (!running) return ui.removeLabelOnFlag("flag_time");
     ui.createLabelOnFlag("flag_time", left > 0 ? Time::formatHour(left) : getSrcText("派遣结束"));
+    // Once the hours have passed the crew is back, waiting to be collected.
+    if (left > 0) {
+        ui.replaceLabelOnFlag("label_doing");
+    } else {
+        ui.createLabelOnFlag("label_doing", getSrcText("已归来"));
+    }
 }
 
 }
