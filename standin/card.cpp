@@ -6,8 +6,10 @@
 #include "runtime/sheet_util.h"
 #include "standin/drop.h"
 #include "standin/gear_shelf.h"
+#include "standin/guide.h"
 #include "standin/item.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace standin {
@@ -24,6 +26,7 @@ void putOn(Account& account, cardInfo& card, const proto::card_on& request) {
     require(request.pos >= 1 && request.pos <= std::min(InfoHero::getCardTotal(hero), GameConfig::max_card));
     require(InfoCard::checkCardForHero(hero, card), "card_wrong_class");
     Cards::putOn(account, card, hero.id, &cardInfo::pos, request.pos);
+    advanceTutorial(account);
 }
 
 void takeOff(Account& account, cardInfo& card, const proto::card_off& request) {
@@ -160,6 +163,10 @@ std::int64_t addCard(Account& account, cardInfo card) {
 cardInfo rollCard(Account& account, int kind) {
     Random random(account.server().roll(1, Loot::kMaxSeed));
     return Loot::generateCard(kind, 1, 0, random);
+}
+
+bool wearsAnyCard(Account& account) {
+    return std::ranges::any_of(Cards::all(account), [](const cardInfo& card) { return card.hero_id != 0; });
 }
 
 void addCards(Server& server) {

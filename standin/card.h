@@ -13,5 +13,7 @@ proto::cardInfo rollCard(Account& account, int kind);
 
 /// Removes a card and returns it. Refuses one that is worn or locked.
 proto::cardInfo takeSpareCard(Account& account, std::int64_t id);
+/// Whether a hero of the account wears a card.
+bool wearsAnyCard(Account& account);
 
 }

@@ -5,6 +5,7 @@
 #include "proto/gm.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
+#include "standin/card.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/pet.h"
@@ -13,11 +14,14 @@ namespace standin {
 namespace {
 
 /// The values of "fin_type" that are the server's to watch. "fin_value" is the layer, or the size of the team.
-enum FinType : int { kReachLayer = 4, kFillTeam = 5 };
+enum FinType : int { kReachLayer = 4, kFillTeam = 5, kWearCard = 6 };
 
 constexpr int kLastFreeGuide = 60;
 constexpr int kFullTeamStep = 1030;
 constexpr int kGiftPetQuality = 1;
+/// The lesson of cards, and the card that the camp keeps for it: the cave rat's, which every class can wear.
+constexpr int kCardLesson = 10020;
+constexpr int kLessonCard = 5001;
 
 proto::guideInfo& guideOf(Account& account) {
     return account.state<proto::guideInfo>();
@@ -29,6 +33,9 @@ Row currentStep(Account& account) {
 
 void moveTo(Account& account, std::int64_t stepID) {
     guideOf(account).guide_id = stepID;
+    // The card is given as its lesson comes, so that the lesson has one to put on, and before the step's news.
+    const Row next = currentStep(account);
+    if (next && next.id() == kCardLesson && !wearsAnyCard(account)) addCard(account, rollCard(account, kLessonCard));
     account.push(proto::guide_sync{{.guide_id = stepID}});
 }
 
@@ -48,6 +55,7 @@ bool isMet(Account& account, const Row& step) {
     switch (step.integer("fin_type")) {
     case kReachLayer: return account.state<proto::runSave>().run->abyss_layer >= goal;
     case kFillTeam: return std::ssize(teamOf(account)) >= goal;
+    case kWearCard: return wearsAnyCard(account);
     default: return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/manager_info.h"
 #include "standin/hero.h"
@@ -158,7 +159,7 @@ TEST_F(CampJourney, TheBarPacksItsOpenButtonsFromTheRight) {
     EXPECT_EQ(xOf("bt_team"), start);
     EXPECT_EQ(xOf("bt_emoji"), start - emojiGap) << "the emoji button follows the row";
 
-    InfoGuide::setID(2010);
+    InfoGuide::setID(*CsvParser::getMaxID("guide"));
     ManagerInfo::dataChange(InfoGuide::kMainTopic);
     EXPECT_EQ(xOf("bt_team"), start - 95);
     EXPECT_EQ(xOf("bt_emoji"), start - 2 * 95 - emojiGap);

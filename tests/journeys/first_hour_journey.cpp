@@ -3,6 +3,7 @@
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "engine/input.h"
+#include "model/card/info_card.h"
 #include "model/caution.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -28,6 +29,7 @@
 #include "runtime/json_parser.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
+#include "standin/card.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
@@ -60,6 +62,9 @@
 #include <set>
 
 namespace {
+
+/// The tutorial's card lesson, and the card that the camp keeps for it.
+constexpr int kCardLesson = 10020, kLessonCard = 5001;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -138,6 +143,27 @@ protected:
         EXPECT_EQ(InfoEquip::select([&](const proto::equipInfo& piece) { return piece.hero_id == warrior->id; }).size(),
                   1u);
         EXPECT_EQ(topPopUp(), "");
+    }
+
+    /// The card lesson: the warrior's portrait, the page of cards and the card's place are pointed at; then a finger
+    /// drags the card onto him until the player does so, which puts it on, closes his screen and ends the lesson.
+    void putOnTheCard() {
+        const HeroRef warrior = InfoHero::getTeam().at(0);
+        for (const char* id : {"guide_10020_1", "guide_10020_2", "guide_10020_3", "guide_10020_4", "guide_10020_5"})
+            follow(id);
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_hero") << "a tap on the card while the keeper points at it opened its page";
+        EXPECT_FALSE(HintManager::opening());
+        const std::string card = "frame_hero.flag_bag_list[1].bg";
+        ASSERT_TRUE(isShown(card)) << "no card on the page of cards";
+        EXPECT_TRUE(isShown("frame_hero.skillUI.card_opening")) << "the card's place does not show that it is free";
+        picture("card_lesson_drag");
+        drag(centerOf(find(card)), centerOf(find("frame_hero.skillUI.card_bg")));
+        read("guide_10020_6");
+        settle();
+        EXPECT_TRUE(InfoCard::getCardOnHero(*warrior, 1)) << "the card is not on the warrior";
+        EXPECT_EQ(topPopUp(), "");
+        EXPECT_TRUE(InfoGuide::isAfter(kCardLesson));
     }
 
     /// The first offer of the tavern that is not hired and that `matches`.
@@ -392,11 +418,12 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     read("guide_1040_1");
     read("guide_1040_2");
     armTheWarrior();
+    putOnTheCard();
 
     followTheArrows();
     EXPECT_FALSE(InfoGuide::isFin());
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_maruka")) << "the daily hub waits for the end of the tutorial";
-    awaitHint("guide_2010_1");
+    awaitHint("guide_12010_1");
     tap(ringButton());
     settle();
     tap(rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list",
@@ -683,8 +710,9 @@ TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheGate) {
     read("guide_1040_1");
     read("guide_1040_2");
     armTheWarrior();
+    putOnTheCard();
     followTheArrows();
-    awaitHint("guide_2010_1");
+    awaitHint("guide_12010_1");
 }
 
 TEST_F(FirstHourJourney, ALoginAfterTheNameLeadsToTheTavern) {
@@ -693,16 +721,28 @@ TEST_F(FirstHourJourney, ALoginAfterTheNameLeadsToTheTavern) {
 }
 
 TEST_F(FirstHourJourney, ALoginAfterSettingOutLeadsOnToTheGate) {
-    arrive(1040, 3);
+    hireParty();
+    arrive(1040);
     armTheWarrior();
+    putOnTheCard();
     followTheArrows();
-    awaitHint("guide_2010_1");
+    awaitHint("guide_12010_1");
 }
 
-TEST_F(FirstHourJourney, ALoginWithAnArmedWarriorLeadsStraightToTheGate) {
-    arrive(1050, 3);
+/// The camp's card was given with the end of the gear lesson, and is kept.
+TEST_F(FirstHourJourney, ALoginWithAnArmedWarriorLeadsToTheCardLesson) {
+    hireParty();
+    standin::addCard(account(), standin::rollCard(account(), kLessonCard));
+    arrive(1050);
+    putOnTheCard();
     followTheArrows();
-    awaitHint("guide_2010_1");
+    awaitHint("guide_12010_1");
+}
+
+TEST_F(FirstHourJourney, ALoginWithACardOnLeadsStraightToTheGate) {
+    arrive(kCardLesson, 3);
+    followTheArrows();
+    awaitHint("guide_12010_1");
 }
 
 /// The notice of a monster met for the first time shows it in a small slot, which frames its face.

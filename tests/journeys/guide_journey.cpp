@@ -38,7 +38,8 @@ namespace {
 constexpr int kPartyHired = 1030;
 constexpr int kSettingOut = 1040;
 constexpr int kArmed = 1050;
-constexpr int kTheGate = 2010;
+constexpr int kCardLesson = 10020;
+constexpr int kTheGate = 12010;
 constexpr int kGearLesson = 20, kReviveLesson = 28;
 constexpr int kBow = 212001, kPotion = 300101, kFeather = 300201;
 
@@ -94,7 +95,7 @@ protected:
         if (GetParam() == "en") setLanguage("en");
         hireParty();
         standin::startTutorial(account());
-        account().state<proto::guideInfo>().guide_id = kArmed;
+        account().state<proto::guideInfo>().guide_id = kCardLesson;
     }
 
     std::string shotName(const std::string& name) const { return name + (GetParam() == "en" ? "_en" : ""); }
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(, FreeLessonJourney, testing::Values("cn", "en"));
 TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
     hireParty();
     standin::startTutorial(account());
-    account().state<proto::guideInfo>().guide_id = kArmed;
+    account().state<proto::guideInfo>().guide_id = kCardLesson;
     standInCamp();
     const auto inCamp = showBanner(kPartyHired);
     EXPECT_TRUE(inCamp->isVisible());
@@ -151,7 +152,7 @@ TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {
     ASSERT_TRUE(list);
     std::vector<int> steps;
     for (const Row& step : list->items()) steps.push_back(step.id());
-    EXPECT_EQ(steps, (std::vector<int>{1020, 1030, kArmed, kTheGate}));
+    EXPECT_EQ(steps, (std::vector<int>{1020, 1030, kArmed, kCardLesson, kTheGate}));
     EXPECT_TRUE(showsText("A party has three adventurers"));
     EXPECT_TRUE(showsNoChinese());
     shot("story_guide_detail");
