@@ -1,3 +1,4 @@
+#include "app/my_app.h"
 #include "driver/game_fixture.h"
 #include "model/campfire/info_campfire.h"
 #include "model/item/info_item.h"
@@ -70,8 +71,12 @@ TEST_F(HomeJourneyCampfire, HeldWoodFeedsTheFireAndTheScoreAndRewardsRise) {
     tapOutside();
     settle();
     setLanguage("en");
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
     openCampfire();
     shot("campfire_fed_en");
+    EXPECT_TRUE(showsNoChinese());
     EXPECT_TRUE(showsText("Night of Torches"));
 }
 

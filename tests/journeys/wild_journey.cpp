@@ -177,11 +177,15 @@ TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
     shot("farm_harvested");
 
     setLanguage("en");
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
     POP_farm_seed::open(CsvParser::getCsvData("farm_seed", kCorn), 25, 48);
     settle();
     EXPECT_TRUE(showsText("A new seed"));
     EXPECT_TRUE(showsText("Corn seed"));
     shot("farm_seed_pop_en");
+    EXPECT_TRUE(showsNoChinese());
 }
 
 TEST_F(WildJourney, AHarvestWaitsForTheOutcomeOfTheOneBeforeWhileThePlotsFollowTheirPushes) {
@@ -279,17 +283,22 @@ TEST_F(WildJourney, TheKitchenCooksAMenuOfTwoDishes) {
     EXPECT_EQ(text(dish(2).substr(0, dish(2).size() - 3) + ".label_sold_left"), "3/3") << "the new period's portions";
 
     setLanguage("en");
-    tap("frame_farm_shop.mini.bt_confirm");
     PopManager::close();
+    settle();
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
     settle();
     tap("frame_dungeon.nav_farm.button_1");
     settle();
-    tap(dish(1));
+    tap("frame_farm_shop.mini.bt_confirm");
     settle();
     EXPECT_TRUE(showsText("Pick a dish first, meow~")) << "the cook asks for a dish";
+    tap(dish(1));
+    settle();
     EXPECT_TRUE(showsText("New menu in"));
     EXPECT_FALSE(showsText("厨房"));
     shot("farm_kitchen_en");
+    EXPECT_TRUE(showsNoChinese());
 }
 
 TEST_F(WildJourney, ARefusedMenuIsClearedAndNothingComesOutOfTheKitchen) {

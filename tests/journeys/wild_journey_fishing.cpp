@@ -1,5 +1,6 @@
 // Fishing at the lake that a wild map's spot leads to: a rod cast through bite, strike and fight, an escape, a net,
 // the rod choice and the fishing shop.
+#include "app/my_app.h"
 #include "driver/fishing_fixture.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
@@ -286,11 +287,15 @@ TEST_F(WildJourneyFishing, TheShopSellsTheIronRodThatTheRodChoiceThenUses) {
 
 TEST_F(WildJourneyFishing, TheFishingShopTheRodChoiceAndTheNetInEnglish) {
     setLanguage("en");
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
     walkUpTo(kTravelCharacter);
     tap("frame_dungeon.nav_travel.button_2");
     settle();
     ASSERT_EQ(topPopUp(), "frame_big_shop");
     shot("fishing_shop_en");
+    EXPECT_TRUE(showsNoChinese());
     PopManager::closeAll();
     settle();
 
@@ -319,9 +324,13 @@ TEST_F(WildJourneyFishing, ANetReplyOfUnevenListsShowsTheFishOfTheShortest) {
     EXPECT_EQ(FRAME_fishnet_over::entriesOf(uneven).front().new_type, 3) << "a world record comes first";
 
     setLanguage("en");
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
     POP_fishing::open(CsvParser::getCsvData("fishing_spot", kLakeSpot), {0, 0});
     settle();
     shot("fishing_pop_spot_en");
+    EXPECT_TRUE(showsNoChinese());
     PopManager::closeAll();
     FRAME_fishnet_over::open(uneven, [] { PopManager::closeAll(); });
     settle();
@@ -335,6 +344,7 @@ TEST_F(WildJourneyFishing, ANetReplyOfUnevenListsShowsTheFishOfTheShortest) {
     FRAME_fishing_over::open(catchOf, [] { PopManager::closeAll(); });
     settle();
     shot("fishing_over_en");
+    EXPECT_TRUE(showsNoChinese());
 }
 
 }
