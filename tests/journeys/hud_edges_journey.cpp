@@ -5,6 +5,7 @@
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "model/building/info_building.h"
+#include "model/dungeon/dungeon_abyss.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
 #include "proto/item.h"
@@ -398,6 +399,13 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel
     for (const char* part : {"frame_abyss.bg", "frame_abyss.season_guide_2.bg"})
         EXPECT_FALSE(overlap(letters, boxOf(part))) << part;
     EXPECT_LT(letters.right(), boxOf("frame_abyss.bg").x);
+    // The one layer reached: the panel ends a little below its row, with no empty well under it.
+    const engine::Rect row = boxOf(
+        rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list", [](const InfoDungeon::Entrance&) { return true; }) +
+        ".bg");
+    const engine::Rect panel = boxOf("frame_abyss.bg");
+    EXPECT_GT(panel.y, row.y - 60) << "the panel runs " << row.y - panel.y << " below the last row";
+    EXPECT_LT(panel.y, row.y) << "the row stands inside the panel";
     tapOutside();
     settle();
     EXPECT_TRUE(isShown("frame_main_bard.bg")) << "the chat strip stays hidden";

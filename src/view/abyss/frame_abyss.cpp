@@ -38,6 +38,11 @@ constexpr double kFadeSeconds = 0.2;
 constexpr double kDimOpacity = 150;
 constexpr double kClosedStartOpacity = 100;
 constexpr double kLoneNameDrop = 14;
+/// A layer's row, and the room above the first and below the last.
+constexpr double kLayerExtent = 110;
+constexpr double kLayerEnds = 5;
+/// What ends with the layer list when it is short: its place, its well and the panel.
+constexpr const char* kFitted[] = {"flag_list", "flag_list_boss", "holder_bg", "holder_bg_boss", "bg"};
 
 constexpr int kSafeReturnPerk = 6;
 constexpr int kDropBoostPerk = 9;
@@ -64,9 +69,9 @@ class LIST_abyss final : public ListOf<Entrance> {
 public:
     LIST_abyss(const engine::Rect& box, bool isWide)
         : ListOf(box, {.cell = isWide ? "cell_abyss_l" : "cell_abyss",
-                       .extent = 110,
-                       .topSpace = 5,
-                       .bottomSpace = 5,
+                       .extent = kLayerExtent,
+                       .topSpace = kLayerEnds,
+                       .bottomSpace = kLayerEnds,
                        .noEmptyText = true}) {}
 
 private:
@@ -150,6 +155,10 @@ void FRAME_abyss::initUI() {
         moveLeft({"stand_mask"}, kWideExtra / 2);
         moveLeft({"flag_target"}, kWideExtra);
     }
+    for (const char* tag : kFitted) {
+        const auto place = getFlagByTag(tag);
+        fullSizes_[tag] = place ? place->rect() : component(tag)->rect();
+    }
     initLists();
     initBossPanels();
     initAreas();
@@ -231,6 +240,7 @@ void FRAME_abyss::refreshArea() {
     for (const char* tag : {"holder_bg", "holder_bg_boss", "bg_closed", "stand_mask"}) hide(tag);
     for (const auto& part : std::initializer_list<Ref<Node>>{list_, bossUI_, neoUI_}) part->setVisible(false);
     removeClippingOnFlag("stand_mask");
+    endListAbove(0);
     const std::optional<Row> area = areaList_->getSelectedItem();
     if (area) area->id() <= InfoWorld::getAbyssArea() ? showLayers(*area) : showClosed(*area);
 }
@@ -242,9 +252,25 @@ void FRAME_abyss::showLayers(const Row& area) {
     if (kind == kNeo) return showNeo();
     show(kind == kWithBoss ? "holder_bg_boss" : "holder_bg");
     list_->setVisible(true);
+    const double rows = static_cast<double>(entrances.size()) * kLayerExtent + 2 * kLayerEnds;
+    endListAbove(std::max(0.0, flag(kind == kWithBoss ? "flag_list_boss" : "flag_list").height - rows));
     list_->setRect(flag(kind == kWithBoss ? "flag_list_boss" : "flag_list"));
     list_->setItems(entrances);
     if (kind == kWithBoss) showBoss();
+}
+
+/// A short list of layers ends below its last row, and the panel with it, so that no empty well is left under it.
+void FRAME_abyss::endListAbove(double cut) {
+    for (const char* tag : kFitted) {
+        const engine::Rect& full = fullSizes_.at(tag);
+        if (const auto place = getFlagByTag(tag)) {
+            place->y = full.y + cut;
+            place->height = full.height - cut;
+        } else {
+            component(tag)->setPos(full.x, full.y + cut);
+            component(tag)->setSize(full.width, full.height - cut);
+        }
+    }
 }
 
 void FRAME_abyss::showClosed(const Row& area) {

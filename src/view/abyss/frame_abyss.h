@@ -3,6 +3,8 @@
 #include "runtime/row.h"
 #include "view/common/side_panel.h"
 
+#include <map>
+
 class FRAME_area_gift;
 class LIST_abyss;
 class LIST_abyss_area;
@@ -36,6 +38,8 @@ private:
     void refreshArea();
     void showLayers(const Row& area);
     void showClosed(const Row& area);
+    /// Raises the foot of the layer list, its well and the panel by `cut` from where the layout put them.
+    void endListAbove(double cut);
     void refreshGift();
     void refreshCallRedot();
     void openLayer(const Row& abyss, int position);
@@ -55,6 +59,8 @@ private:
 
     const Ref<Unit> npc_;
     bool isWide_ = false;
+    /// The places and pictures that a short list of layers shortens, as the layout and the view's width made them.
+    std::map<std::string, engine::Rect> fullSizes_;
     /// Of the last area shown that has a boss.
     std::optional<BossInfo> bossInfo_;
     /// Where the screen stands while the column of areas shows.
