@@ -172,6 +172,7 @@ TEST_F(MarketJourney, TheStallIsDecoratedNamedAndFilledAndAListingComesBack) {
 
     decorate("market_appr", "摊位");
     EXPECT_THAT(takeToasts(), ElementsAre("店铺名称超出长度限制"));
+    EXPECT_EQ(text("frame_appr.flag_confirm.flag_stars"), "暂无评价") << "a new stall's rating row says it has none";
     screen("frame_appr.flag_confirm")->getEditBoxByTag("eb_name")->setText("我的店铺");
     tap("frame_appr.flag_confirm.bt_confirm");
     settle();
