@@ -34,6 +34,7 @@
 #include "standin/guide.h"
 #include "standin/hero.h"
 #include "ui/transition.h"
+#include "ui/ui_component.h"
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
@@ -1274,7 +1275,17 @@ TEST_F(FirstHourJourney, TheQuietChatStripSaysWhatATapOnItDoes) {
     shot("first_hour_chat_strip");
     tap("frame_main_bard.bg");
     settle();
-    EXPECT_EQ(topPopUp(), "frame_chat_solo");
+    ASSERT_EQ(topPopUp(), "frame_chat_solo");
+    shot("first_hour_chat_en");
+    // Each button over the input line keeps its word at the size of the others: the longest is not squeezed.
+    const auto wordOf = [&](const std::string& button) {
+        const auto part = find("frame_chat_solo." + button).as<UIComponent>();
+        if (!part || !part->label) fail("{} has no word", button);
+        return part->label->getScreenBox();
+    };
+    const double height = wordOf("bt_equip").height;
+    for (const char* button : {"bt_card", "bt_hero", "bt_pet", "bt_emoji", "bt_battle"})
+        EXPECT_NEAR(wordOf(button).height, height, 0.5) << button << " is squeezed";
 }
 
 /// A name plate is drawn over the props of the camp that stand in front of its hero: just behind the front left
