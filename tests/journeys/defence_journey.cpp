@@ -657,6 +657,22 @@ TEST_F(DefenceJourney, HeroesAreDraggedBetweenThePoolAndTheSlots) {
     ASSERT_TRUE(pool && ready);
     const HeroRef first = pool->getData(1);
     const auto cellOf = [this](const std::string& row) { return centerOf(find(row + ".bg")); };
+    // Two to a column, whole inside the list: the cards stand as far apart across as down.
+    ASSERT_GE(pool->getItemCount(), 3);
+    const auto cardOf = [&](int item) {
+        const HeroRef hero = pool->getData(item);
+        return find(rowWhere<HeroRef>("frame_td_prepare.flag_list",
+                                      [&](const HeroRef& shown) { return shown == hero; }) +
+                    ".bg")
+            ->getScreenBox();
+    };
+    const engine::Rect upper = cardOf(1);
+    const engine::Rect lower = cardOf(2);
+    EXPECT_EQ(upper.x, lower.x) << "the first two share a column";
+    const engine::Rect beside = cardOf(3);
+    EXPECT_GE(upper.y - lower.top(), 4) << "the cards of a column touch";
+    EXPECT_NEAR(beside.x - upper.right(), upper.y - lower.top(), 4) << "the gap between columns, and within one";
+    EXPECT_GE(upper.x, pool->getScreenBox().x) << "the list's edge cuts the first column";
     const auto slotRow = [this](int slot) {
         return rowWhere<TdReadySlot>("frame_td_prepare.flag_ready_list",
                                      [slot](const TdReadySlot& item) { return item.slot == slot; });

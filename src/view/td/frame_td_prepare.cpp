@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double kPoolColumn = 130;
+/// A card of the pool is as wide as its column but for the gap between the two cards of a column, so that the columns
+/// stand as far apart as the rows.
+constexpr double kPoolCardGap = 20;
 constexpr double kPoolEdge = 5;
 constexpr int kPoolRows = 2;
 constexpr double kReadyCell = 116;
@@ -41,6 +44,13 @@ void showLevel(UILayout& ui, const proto::heroInfo& hero) {
     ui.replaceLabelOnFlag("flag_level", {InfoHero::getExp(hero).shownLevel});
 }
 
+/// Widens the card to either side of its middle.
+void widenCard(UIComponent& card) {
+    const double width = kPoolColumn - kPoolCardGap;
+    card.setPos(card.originalX - (width - card.originalWidth) / 2, {});
+    card.setSize(width, {});
+}
+
 std::string skillIconOf(const proto::heroInfo& hero) {
     return IconManager::getSkillIcon(CsvParser::getCsvData("hero", hero.base_id).integer("skill_id"));
 }
@@ -55,11 +65,12 @@ public:
                        .extent = kPoolColumn,
                        .cols = kPoolRows,
                        .direction = ListDirection::DIRECTION_HORIZONTAL,
-                       .leftSpace = kPoolEdge,
-                       .rightSpace = kPoolEdge}) {}
+                       .topSpace = kPoolEdge,
+                       .bottomSpace = kPoolEdge}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& hero, int) override {
+        widenCard(*ui.component("bg"));
         const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
         slot->setDrop({DropType::HERO, hero});
         HeroDisplay::showName(ui, *hero);
