@@ -29,7 +29,7 @@ struct PictureOrigin {
 struct LayoutRecord : engine::Rect {
     std::string tag;
     bool flag = false;
-    /// Given to every label on a flag.
+    /// Given to every label on a flag; a component starts at it.
     std::optional<double> opacity;
     std::string labelText;
     std::optional<LabelStyle> labelStyle;

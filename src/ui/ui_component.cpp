@@ -69,6 +69,7 @@ void UIComponent::setUp() {
     setCascade(true);
     buildPicture();
     setPosition(getDefaultPosition());
+    if (data->opacity) setOpacity(*data->opacity);
     if (!data->shader.empty()) Shader::custom(frames_.empty() ? refOf<Sprite>(this) : drawScale9Sprite(), data->shader);
     if (fit_) fitToScreen(*fit_);
     // Last, so that it is centred in the box as fitted.

@@ -129,8 +129,11 @@ TEST_F(EventsJourneySign, DayOneIsClaimedAndAMissedDayIsMadeUpWithACard) {
     EXPECT_THAT(takeToasts(), testing::ElementsAre("消耗物品不足"));
     EXPECT_FALSE(InfoActvRecord::checkRewarded(kSpring, 2)) << "nothing was asked";
 
+    EXPECT_EQ(text("frame_sign_detail.flag_cost[1].flag_num"), "0/1");
+    // The card arrives while the make-up is open: its count follows.
     standin::grant(account(), {{kMakeUpCard, 1}});
     settle();
+    EXPECT_EQ(text("frame_sign_detail.flag_cost[1].flag_num"), "1/1");
     const std::int64_t diamonds = standin::held(account(), kDiamonds);
     tap("frame_sign_detail.bt_get");
     settle();
@@ -259,6 +262,21 @@ TEST_F(EventsJourneySign, TheActivitiesButtonsRedDotComesWithADayToClaimAndGoesW
         settle();
     }
     EXPECT_TRUE(isShown(dot)) << "day 2 waits to be claimed";
+
+    // Without a banner the button goes, and its dot with it, though the day still waits.
+    standin::putActivity(server(),
+                         {.id = kSpring,
+                          .title = "cn:春日集市|en:Spring Fair",
+                          .stime = now - 60,
+                          .etime = now + 7 * kDay,
+                          .shop_time = now + 7 * kDay,
+                          .close = 0,
+                          .limit_level = 0},
+                         {GameConfig::ACTV_TYPE::record});
+    settle();
+    EXPECT_FALSE(isShown("frame_dungeon.mainTaskUI.bt_actv"));
+    EXPECT_FALSE(isShown(dot));
+    EXPECT_GT(InfoActvRecord::countRedot(kSpring), 0);
 }
 
 TEST_F(EventsJourneySign, TheTargetsReadInEnglish) {
@@ -314,6 +332,13 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
     EXPECT_TRUE(isShown(weekDay(3) + ".bt_get"));
     EXPECT_TRUE(isShown(weekDay(4) + ".bt_get_disabled"));
     shot("sign_week");
+    // The banner is clipped to the shape of its mask: its sun shows inside, and nothing outside the shape.
+    const engine::Rect mask = find("frame_record_week.pic_mask")->getScreenBox();
+    const engine::Color sun = pixel({mask.x + mask.width * 0.2, mask.y + mask.height * 0.72});
+    EXPECT_TRUE(sun.r > 150 && sun.g > 100 && sun.b < 100) << "the banner's sun";
+    const double top = mask.y + mask.height;
+    const engine::Color sky = pixel({mask.x + 20, top - 5});
+    EXPECT_FALSE(showsColor({mask.x + 0.5, top - 0.5}, sky)) << "the mask's rounded corner is left out";
     tap(weekDay(5) + ".bt_get_disabled");
     settle();
     EXPECT_THAT(takeToasts(), testing::ElementsAre("2天后可领取"));

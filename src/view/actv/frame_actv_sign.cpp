@@ -156,7 +156,8 @@ FRAME_actv_sign_detail::FRAME_actv_sign_detail(const ItemCount& itemInfo, const 
 void FRAME_actv_sign_detail::initUI() {
     blockTouches("bg");
     if (hasComponent("close_pb")) closeButton();
-    createListOnFlag<CostListH>("flag_cost")->setItems({cost_});
+    costList_ = createListOnFlag<CostListH>("flag_cost");
+    costList_->setItems({cost_});
     const auto name = InfoItem::getNameDisplay(item_.base_id);
     createLabelOnFlag("flag_name", name.name, {.color = name.color, .noLocal = true});
     widgetOnFlag<DropSlot>("flag_icon", "slot_01")->setDrop({DropType::ITEM, item_});
@@ -165,6 +166,10 @@ void FRAME_actv_sign_detail::initUI() {
     desc->setSpace(kDescSpacing, kDescSpacing);
     desc->describe(CsvParser::getCsvData("item", item_.base_id));
     button("bt_get", [this](engine::Vec2) { claim(); })->setTapGroup("button_click");
+}
+
+void FRAME_actv_sign_detail::subscribe() {
+    ManagerInfo::onDataChange(this, InfoItem::kTopic, TextId(cost_.base_id), [this] { costList_->setItems({cost_}); });
 }
 
 void FRAME_actv_sign_detail::showUnique() {

@@ -4,6 +4,7 @@
 #include "model/item/item_count.h"
 #include "view/actv/actv_page.h"
 
+class CostListH;
 class LIST_sign_week;
 
 /// The seven days of a sign-in: a page of the activities window on "iframe_actv_sign", or a pop-up on
@@ -27,7 +28,7 @@ private:
     Ref<LIST_sign_week> list_;
 };
 
-/// Makes up a missed day for its price.
+/// Makes up a missed day for its price, showing what is held of it as that changes.
 class FRAME_actv_sign_detail final : public UI_base {
 public:
     static void open(const ItemCount& itemInfo, const ItemCount& costItem, int day, int actvID);
@@ -36,6 +37,7 @@ public:
 
 private:
     void initUI() override;
+    void subscribe() override;
     void showUnique();
     void claim();
 
@@ -43,4 +45,5 @@ private:
     ItemCount cost_;
     int day_;
     int actvID_;
+    Ref<CostListH> costList_;
 };

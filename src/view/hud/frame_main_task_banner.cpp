@@ -46,6 +46,7 @@ void FRAME_main_task::refreshBanner() {
     const std::vector<Activity> activities = activitiesWithBanner();
     show("bt_actv", !activities.empty());
     show("actv_mask", !activities.empty());
+    refreshBannerRedot();
     if (activities.empty()) return;
 
     const auto strip = make<engine::Node>();
@@ -82,6 +83,7 @@ void FRAME_main_task::stepBanner(const Ref<engine::Node>& strip, std::vector<int
     }));
 }
 
+/// The dot goes with its button, which stands only while an activity has a banner.
 void FRAME_main_task::refreshBannerRedot() {
-    show("redot_actv", InfoGuide::isFin() && TaskStripLinks::countActvRedot() > 0);
+    show("redot_actv", component("bt_actv")->isVisible() && InfoGuide::isFin() && TaskStripLinks::countActvRedot() > 0);
 }

@@ -129,7 +129,7 @@ void FRAME_record_week::initUI() {
     blockTouches("bg");
     if (hasComponent("close_pb")) closeButton();
     // The banner fills the shape of "pic_mask", dimmed.
-    const auto banner = createPicOnFlag("flag_pic", IconManager::getCampaignPic("record_week_bg"), SCALE_TYPE::FILL);
+    const auto banner = createPicOnFlag("pic_mask", IconManager::getCampaignPic("record_week_bg"), SCALE_TYPE::FILL);
     if (banner) banner->setColor(kBannerTint);
     list_ = createListOnFlag<LIST_record_week>("flag_list");
     refresh();

@@ -43,6 +43,9 @@ struct Element {
     /// An attribute written without a value is 0.
     double number(std::string_view attribute, double fallback = 0) const;
     double fontSize() const;
+    /// A picture at `opacity=0` keeps its pixels whole and its component starts unseen, so that it can be faded in
+    /// or give its shape to a clip; any other opacity is drawn into the pixels.
+    bool startsUnseen() const { return has("opacity") && number("opacity") == 0; }
     /// Takes over whatever `other` states.
     void overlay(const Element& other);
 };

@@ -83,6 +83,7 @@ private:
         if (element.kind == Element::Kind::Picture) {
             record.set("origin", theme_.use(element, size, feature_));
             if (element.has("shader")) record.set("shader", Value::object({{"shader", element.text("shader")}}));
+            if (element.startsUnseen()) record.set("opacity", 0);
         } else {
             record.set("flag", true);
             if (element.has("opacity")) record.set("opacity", element.number("opacity"));

@@ -109,9 +109,10 @@ Picture Theme::describe(const Art& art, const Element& element, std::optional<Si
         description.erase(own, description.find(' ', own + 1) - own);
     }
     const Picture picture = pack_.studio().picture(description + sized, art.place);
-    if (!element.has("tint") && !element.has("opacity")) return picture;
+    const bool faded = element.has("opacity") && !element.startsUnseen();
+    if (!element.has("tint") && !faded) return picture;
     Color tint = color(element.text("tint", "white"), element.place);
-    tint.a *= static_cast<float>(element.number("opacity", 255) / 255);
+    if (faded) tint.a *= static_cast<float>(element.number("opacity") / 255);
     return tinted(picture, tint);
 }
 
