@@ -1,7 +1,8 @@
 // The stage activities: each scheduled activity of the kind offers the row of "actv_stage" that its schedule row names
 // (`stage`), played as the row of "stage" of the same id. Runs are entered alone or through a room; a passed run marks
 // its time, and handing it in keeps the best level and time, the day's stage reward and a trial hero's reward. Ranked
-// stages keep one ranking for the world, of the players who passed them and of made-up players ("actv_stage_robot").
+// stages keep one ranking for the world, of the players who passed them and of made-up players ("actv_stage_robot");
+// asked for the area's, they count only those who play on the player's server.
 
 #include "standin/actv_stage.h"
 
@@ -20,6 +21,7 @@
 #include "standin/arena_copy.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
+#include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/order.h"
 #include "standin/records.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace standin {
 namespace {
@@ -112,8 +115,16 @@ std::vector<actvStageEntry>& entriesOf(Server& server) {
     return server.world().state<proto::actvStageRankings>().list.edit();
 }
 
-/// The activity's entries, best first: the higher level, then the shorter time, then the earlier.
-std::vector<actvStageEntry> rankingOf(Server& server, std::int64_t actvID) {
+/// The area an entry plays in: a made-up player's row names it, and an account's is the server it plays on.
+std::int64_t areaOf(Server& server, const actvStageEntry& entry) {
+    if (entry.robot != 0) return rowOf("actv_stage_robot", entry.robot).integer("area");
+    Account* player = server.findAccount(entry.user_id);
+    return player ? *player->state<proto::userInfo>().server_id : 0;
+}
+
+/// The activity's entries, best first: the higher level, then the shorter time, then the earlier. With an area, only
+/// those who play in it.
+std::vector<actvStageEntry> rankingOf(Server& server, std::int64_t actvID, std::optional<std::int64_t> area = {}) {
     auto& all = entriesOf(server);
     // Every made-up player stands in every ranking; one that is there already is kept as it is.
     for (const Row& robot : CsvParser::getCsvList("actv_stage_robot")) {
@@ -129,7 +140,7 @@ std::vector<actvStageEntry> rankingOf(Server& server, std::int64_t actvID) {
     }
     std::vector<actvStageEntry> ranked;
     for (const actvStageEntry& entry : all) {
-        if (entry.actv_id == actvID) ranked.push_back(entry);
+        if (entry.actv_id == actvID && (!area || areaOf(server, entry) == *area)) ranked.push_back(entry);
     }
     std::ranges::stable_sort(ranked, [](const actvStageEntry& a, const actvStageEntry& b) {
         if (a.level != b.level) return a.level > b.level;
@@ -140,8 +151,8 @@ std::vector<actvStageEntry> rankingOf(Server& server, std::int64_t actvID) {
     return ranked;
 }
 
-int rankOf(Server& server, std::int64_t actvID, std::int64_t userID) {
-    const auto ranked = rankingOf(server, actvID);
+int rankOf(Server& server, std::int64_t actvID, std::int64_t userID, std::optional<std::int64_t> area = {}) {
+    const auto ranked = rankingOf(server, actvID, area);
     const auto found = std::ranges::find(ranked, userID, [](const actvStageEntry& entry) { return *entry.user_id; });
     return found == ranked.end() ? 0 : static_cast<int>(found - ranked.begin()) + 1;
 }
@@ -214,6 +225,13 @@ bool isInFinalPhase(Account& account, std::int64_t actvID, const actvStageRecord
     return activity && account.now() >= activity->etime - record.final_hour * kHour;
 }
 
+/// The trial's hero, of its row of "hero_sp", joins the team for the run at the level of the team's best.
+LentHero lendTrialHero(Account& account, int spID) {
+    proto::heroInfo hero = rollHero(account, rowOf("hero_sp", spID).integer("random_hero"));
+    for (const proto::heroInfo& member : teamOf(account)) hero.level = std::max(*hero.level, *member.level);
+    return lendHero(account, hero);
+}
+
 proto::dungeonRun enter(Account& account, const proto::actv_stage_enter& request) {
     const Row stage = openStageOf(account, request.actv_id, request.stage_id);
     const auto kind = static_cast<Kind>(stage.integer("type"));
@@ -228,11 +246,17 @@ proto::dungeonRun enter(Account& account, const proto::actv_stage_enter& request
     } else {
         require(request.sp_index == 0, "bad_request");
     }
-    account.state<proto::actvStageRun>() = {
-        .actv_id = request.actv_id, .stage_id = request.stage_id, .level = request.level, .sp_index = request.sp_index};
     proto::dungeonRun run = startStage(account, stage.id(), StageType::ACTV);
     openRun(account).run.edit().level = request.level;
     run.level = request.level;
+    auto& entered = account.state<proto::actvStageRun>();
+    entered = {
+        .actv_id = request.actv_id, .stage_id = request.stage_id, .level = request.level, .sp_index = request.sp_index};
+    if (kind == Kind::TRIAL) {
+        const LentHero lent = lendTrialHero(account, heroes.at(static_cast<std::size_t>(request.sp_index - 1)));
+        entered.trial_hero = lent.id;
+        entered.aside_hero = lent.aside;
+    }
     return run;
 }
 
@@ -248,17 +272,24 @@ proto::roomEnter enterRoomOf(Account& account, const proto::actv_stage_enter_roo
     return enterRoom(account.server(), account, order);
 }
 
+/// The player's own area when the request asks for the area's ranking, else none: the whole world's.
+std::optional<std::int64_t> areaAsked(Account& account, std::int64_t isArea) {
+    if (isArea == 0) return std::nullopt;
+    return *account.state<proto::userInfo>().server_id;
+}
+
 void startRanking(Account& account, const proto::actv_stage_ranking_start& request,
                   proto::actv_stage_ranking_start::Reply& reply) {
     require(findActivity(account, request.actv_id).has_value(), "actv_not_open");
-    reply.amount = static_cast<std::int64_t>(rankingOf(account.server(), request.actv_id).size());
-    reply.self_rank = rankOf(account.server(), request.actv_id, account.id());
+    const auto area = areaAsked(account, request.is_area);
+    reply.amount = static_cast<std::int64_t>(rankingOf(account.server(), request.actv_id, area).size());
+    reply.self_rank = rankOf(account.server(), request.actv_id, account.id(), area);
     reply.snapshot = snapshotOfCopy(currentTeamCopy(account));
 }
 
 void rankingPage(Account& account, const proto::actv_stage_ranking& request, proto::actv_stage_ranking::Reply& reply) {
     require(request.start_index >= 1, "bad_request");
-    const auto ranked = rankingOf(account.server(), request.actv_id);
+    const auto ranked = rankingOf(account.server(), request.actv_id, areaAsked(account, request.is_area));
     auto& list = reply.list.edit();
     for (std::int64_t rank = request.start_index;
          rank < request.start_index + GameConfig::ranking_page && rank <= std::ssize(ranked); ++rank)
@@ -302,6 +333,14 @@ void markActvStagePassed(Account& account, std::int64_t seconds) {
     record.level_time_mark = seconds;
     account.push(proto::actv_stage_sync{
         .list = std::vector{actvStageRecord{.actv_id = record.actv_id, .level_time_mark = seconds}}});
+}
+
+void returnTrialHero(Account& account) {
+    auto& run = account.state<proto::actvStageRun>();
+    if (run.trial_hero == 0) return;
+    returnHero(account, {.id = run.trial_hero, .aside = run.aside_hero});
+    run.trial_hero = 0;
+    run.aside_hero = 0;
 }
 
 void finishActvStage(Account& account, std::int64_t seconds) {

@@ -278,6 +278,7 @@ void keepGains(Account& account, proto::dungeonResult& result) {
 proto::dungeonResult closeRun(Account& account, bool isSafe) {
     leaveGap(account);
     const proto::runSave save = std::exchange(openRun(account), {});
+    returnTrialHero(account);
     proto::dungeonResult result = save.result;
     result.safe = isSafe;
     result.enter_layer = save.run->enter_layer;

@@ -52,6 +52,13 @@ void setBranches(heroInfo& hero, const InfoHero::Branches& branches) {
     }
 }
 
+/// The lowest position of the team that nobody holds; beyond the team's size when it is full.
+int firstFreePos(Account& account) {
+    int freePos = 1;
+    for (const heroInfo& member : teamOf(account)) freePos += member.pos == freePos;
+    return freePos;
+}
+
 /// Registers a request that changes the hero that it names by `id` or `hero_id`, and pushes that hero.
 template <class Request>
 void onHeroChange(Server& server, void (*change)(Account&, heroInfo&, const Request&)) {
@@ -291,13 +298,39 @@ heroInfo rollHero(Account& account, int recipeID) {
 
 HeroId addHero(Account& account, heroInfo hero) {
     require(std::ssize(roster(account)) < tavern(account).integer("value2"), "hero_full");
-    int freePos = 1;
-    for (const heroInfo& member : teamOf(account)) freePos += member.pos == freePos;
+    const int freePos = firstFreePos(account);
     hero.pos = freePos <= GameConfig::hero_team_num ? freePos : 0;
     hero.id = account.server().newId();
     pushHero(account, roster(account).emplace_back(hero));
     recordInCodex(account, InfoManual::TYPE::SP, InfoHero::getJob(hero).integer("sp_id"));
     return hero.id;
+}
+
+LentHero lendHero(Account& account, heroInfo hero) {
+    const std::vector<heroInfo> team = teamOf(account);
+    LentHero lent;
+    if (std::ssize(team) >= GameConfig::hero_team_num) {
+        heroInfo& last = heroOf(account, team.back().id);
+        lent.aside = last.id;
+        hero.pos = last.pos;
+        last.pos = 0;
+        pushHero(account, last);
+    } else {
+        hero.pos = firstFreePos(account);
+    }
+    hero.id = lent.id = account.server().newId();
+    pushHero(account, roster(account).emplace_back(hero));
+    return lent;
+}
+
+void returnHero(Account& account, const LentHero& lent) {
+    const auto gone = std::erase_if(roster(account), [&](const heroInfo& hero) { return hero.id == lent.id; });
+    if (gone > 0) account.push(proto::hero_sync_remove{.list = std::vector{lent.id}});
+    const auto aside = std::ranges::find(roster(account), lent.aside, [](const heroInfo& hero) { return *hero.id; });
+    const int freePos = firstFreePos(account);
+    if (aside == roster(account).end() || aside->pos != 0 || freePos > GameConfig::hero_team_num) return;
+    aside->pos = freePos;
+    pushHero(account, *aside);
 }
 
 bool addHeroExp(Account& account, HeroId id, std::int64_t exp) {

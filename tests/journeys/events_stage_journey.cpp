@@ -9,6 +9,7 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/hero/info_hero.h"
 #include "model/tower/online_room.h"
 #include "model/user/info_user.h"
 #include "proto/actv.h"
@@ -24,7 +25,7 @@
 #include "ui/pop_manager.h"
 #include "view/actv/actv_page.h"
 #include "view/actv/frame_actv.h"
-#include "world/map/map_event_manager.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -93,12 +94,10 @@ protected:
     /// A part of the stage page in the window.
     static std::string page(const std::string& part) { return "frame_actv.FRAME_actv_stage." + part; }
 
-    /// Reports every pack of the stage beaten, as a won fight does: the fights themselves are the battle journeys'.
+    /// Walks into every pack of the stage and fights it, by touches, until the stage is passed.
     void beatThePacks() {
-        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
-            InfoDungeon::finishMonster(pack->index);
-            settle();
-        }
+        clearLayer();
+        settle();
         ASSERT_TRUE(InfoDungeon::isPassed().isPassed);
     }
 
@@ -250,6 +249,40 @@ TEST_F(EventsJourneyStage, ABrokenSnapshotShowsEmptyHeroSlots) {
     shot("stage_ranking_broken");
 }
 
+/// The ranking pop-up asks for the world's ranking; asked for the area's, the server counts only those who play on the
+/// player's server, and the player's rank among them.
+TEST_F(EventsJourneyStage, TheAreasRankingHoldsOnlyThoseOfThePlayersServer) {
+    // A player of the other server passed the stage, third of the world.
+    standin::Account& other = standin::channelAccount(server(), "bob");
+    other.state<proto::userInfo>().server_id = 2;
+    other.state<proto::userInfo>().nickname = "Bob";
+    server().world().state<proto::actvStageRankings>().list.edit().push_back(
+        {.actv_id = kRace, .user_id = other.id(), .level = 56, .level_time = 300, .time = 0});
+    standInCamp();
+    const auto start = [this](bool isArea) {
+        bool started = false;
+        InfoActvStage::startRanking(kRace, isArea, [&] { started = true; });
+        settle();
+        ASSERT_TRUE(started);
+    };
+    const auto nameAt = [this](int rank, bool isArea) -> std::string {
+        if (!InfoActvStage::getRankingData(kRace, rank, isArea)) settle();
+        const auto row = InfoActvStage::getRankingData(kRace, rank, isArea);
+        return row ? std::string(*row->row.name) : std::string("none");
+    };
+    start(true);
+    EXPECT_EQ(InfoActvStage::getRankingAmount(kRace), 9) << "the made-up players of server 1";
+    EXPECT_EQ(nameAt(2, true), "Maelis") << "Brannoc and the other player play on server 2";
+    EXPECT_EQ(nameAt(5, true), "Ilse");
+
+    InfoActvStage::clearRanking(kRace);
+    start(false);
+    EXPECT_EQ(InfoActvStage::getRankingAmount(kRace), 14) << "both servers, the other player among them";
+    EXPECT_EQ(nameAt(2, false), "Brannoc");
+    EXPECT_EQ(nameAt(3, false), "Bob");
+    EXPECT_EQ(requests<proto::actv_stage_ranking_start>().back().is_area, 0);
+}
+
 TEST_F(EventsJourneyStage, ATrialStageShowsEachHerosRewardAndDot) {
     setLanguage("en");
     account().state<proto::actvStageRecords>().list.edit().push_back(
@@ -276,6 +309,47 @@ TEST_F(EventsJourneyStage, ATrialStageShowsEachHerosRewardAndDot) {
     EXPECT_EQ(InfoActvStage::countRedot(kTrial), 1);
     shot("stage_trial_given_en");
     EXPECT_TRUE(showsNoChinese());
+}
+
+/// The chosen torchbearer joins the party for the trial. The team is full, so its last member stands aside for the run;
+/// once the party has left the run the torchbearer has gone and the member is back in its place.
+TEST_F(EventsJourneyStage, TheTrialsHeroJoinsThePartyForTheRun) {
+    hireVeterans(30);
+    account().state<proto::actvStageRecords>().list.edit().push_back(
+        {.actv_id = kTrial, .current = 6002, .sp_reward_record = 0});
+    standInCamp();
+    const auto idsOf = [](const std::vector<HeroRef>& heroes) {
+        std::vector<HeroId> ids;
+        for (const HeroRef& hero : heroes) ids.push_back(*hero->id);
+        return ids;
+    };
+    const std::vector<HeroId> before = idsOf(InfoHero::getTeam());
+    ASSERT_EQ(before.size(), 3U);
+    const std::size_t roster = InfoHero::getAll().size();
+    openPage(kTrial);
+    awaitMap([this] { tap(page("bt_enter")); });
+
+    const std::vector<HeroRef> team = InfoHero::getTeam();
+    ASSERT_EQ(team.size(), 3U);
+    EXPECT_EQ(*team[0]->id, before[0]);
+    EXPECT_EQ(*team[1]->id, before[1]);
+    const HeroRef torchbearer = team[2];
+    EXPECT_THAT(before, testing::Not(testing::Contains(*torchbearer->id))) << "a hero of its own";
+    EXPECT_EQ(*torchbearer->base_id, 100060) << "the first trial hero's recipe";
+    EXPECT_EQ(*torchbearer->level, 30) << "at the team's level";
+    EXPECT_EQ(InfoHero::getAll().size(), roster + 1);
+    EXPECT_TRUE(TeamManager::getHeroByID(torchbearer->id)) << "on the map with the party";
+    shot("stage_trial_party");
+
+    awaitMap([this] {
+        tap("frame_dungeon.exitUI.bt_exit");
+        settle();
+        tap("frame_dungeon_exit.bt_exit");
+    });
+    EXPECT_EQ(idsOf(InfoHero::getTeam()), before) << "the member who stood aside is back";
+    EXPECT_EQ(InfoHero::getAll().size(), roster);
+    EXPECT_FALSE(TeamManager::getHeroByID(torchbearer->id));
+    EXPECT_EQ(InfoActvStage::getRecordSp(kTrial, 1), 0) << "left, not passed";
 }
 
 TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
