@@ -210,16 +210,19 @@ TEST_F(EventsJourneySign, TheActivitiesButtonsRedDotComesWithADayToClaimAndGoesW
     serverOptions.liveEvents = false;
     const auto now = static_cast<std::int64_t>(server().now());
     const std::string banner = fmt::format("http://127.0.0.1:{}/actv/spring_banner.png", server().web().port());
-    standin::putActivity(server(),
-                         {.id = kSpring,
-                          .title = "cn:春日集市|en:Spring Fair",
-                          .banner = fmt::format("cn:{}|en:{}", banner, banner),
-                          .stime = now - 60,
-                          .etime = now + 7 * kDay,
-                          .shop_time = now + 7 * kDay,
-                          .close = 0,
-                          .limit_level = 0},
-                         {GameConfig::ACTV_TYPE::record});
+    // The fair with its sign-in only, and with the banner given or none.
+    const auto putFair = [&](const std::string& bannerText) {
+        proto::actvData fair{.id = kSpring,
+                             .title = "cn:春日集市|en:Spring Fair",
+                             .stime = now - 60,
+                             .etime = now + 7 * kDay,
+                             .shop_time = now + 7 * kDay,
+                             .close = 0,
+                             .limit_level = 0};
+        if (!bannerText.empty()) fair.banner = bannerText;
+        standin::putActivity(server(), fair, {GameConfig::ACTV_TYPE::record});
+    };
+    putFair(fmt::format("cn:{}|en:{}", banner, banner));
     const std::string dot = "frame_dungeon.mainTaskUI.redot_actv";
     const auto tabDot = [&] {
         return rowWhere<ActvTab>("frame_actv.flag_tag_list",
@@ -264,15 +267,7 @@ TEST_F(EventsJourneySign, TheActivitiesButtonsRedDotComesWithADayToClaimAndGoesW
     EXPECT_TRUE(isShown(dot)) << "day 2 waits to be claimed";
 
     // Without a banner the button goes, and its dot with it, though the day still waits.
-    standin::putActivity(server(),
-                         {.id = kSpring,
-                          .title = "cn:春日集市|en:Spring Fair",
-                          .stime = now - 60,
-                          .etime = now + 7 * kDay,
-                          .shop_time = now + 7 * kDay,
-                          .close = 0,
-                          .limit_level = 0},
-                         {GameConfig::ACTV_TYPE::record});
+    putFair("");
     settle();
     EXPECT_FALSE(isShown("frame_dungeon.mainTaskUI.bt_actv"));
     EXPECT_FALSE(isShown(dot));

@@ -333,7 +333,7 @@ TEST_F(EventsJourneyStage, TheTrialsHeroJoinsThePartyForTheRun) {
     ASSERT_EQ(team.size(), 3U);
     EXPECT_EQ(*team[0]->id, before[0]);
     EXPECT_EQ(*team[1]->id, before[1]);
-    const HeroRef torchbearer = team[2];
+    const HeroRef& torchbearer = team[2];
     EXPECT_THAT(before, testing::Not(testing::Contains(*torchbearer->id))) << "a hero of its own";
     EXPECT_EQ(*torchbearer->base_id, 100060) << "the first trial hero's recipe";
     EXPECT_EQ(*torchbearer->level, 30) << "at the team's level";
