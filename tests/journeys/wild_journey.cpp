@@ -390,9 +390,13 @@ TEST_F(WildJourney, TheNarrowViewKeepsTheSpotListEven) {
     setLanguage("en");
     tap("frame_wild.nav.bt_exit");
     settle();
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
     openWildMap();
     expectEvenSpotRows();
     shot("wild_map_960_en");
+    EXPECT_TRUE(showsNoChinese());
 }
 
 }

@@ -1,3 +1,4 @@
+#include "app/my_app.h"
 #include "driver/game_fixture.h"
 #include "model/hero/info_hero.h"
 #include "model/travel/info_travel.h"
@@ -257,6 +258,9 @@ TEST_F(WildJourneyTravel, HeroesBackFromAJourneyHaveLearntItsExpAndThePopUpRunsE
 
     for (const std::string lang : {"cn", "en"}) {
         setLanguage(lang);
+        MyApp::resetScene(); // as the settings' change of language does
+        awaitParty();
+        settle();
         POP_travel_exp::open(journey, 0, before);
         frames(20);
         const std::vector<std::string> midway = visibleTexts();
@@ -268,6 +272,7 @@ TEST_F(WildJourneyTravel, HeroesBackFromAJourneyHaveLearntItsExpAndThePopUpRunsE
         const HeroRef first = InfoHero::getHero(heroes[0]);
         EXPECT_EQ(static_cast<bool>(showsText(lang == "cn" ? "升级了" : "Level up")), first->level > before[0].level);
         shot("travel_exp_" + lang);
+        if (lang == "en") EXPECT_TRUE(showsNoChinese());
         tap("pop_travel_exp.close_pb");
         settle();
     }
