@@ -708,6 +708,9 @@ TEST_P(WholeGameJourneyGuild, AGuildFoundedAtTheTravellerAndItsBoss) {
     tap("frame_gwar_pve.bt_speedup_no");
     wait(2);
     picture("guild_boss_battle");
+    const engine::Rect card = find("frame_gwar_pve.boss_bg")->getScreenBox();
+    EXPECT_LE(card.right(), find("frame_gwar_pve.bg_force")->getScreenBox().x) << "the army's bar is clear of the boss";
+    EXPECT_GE(find("frame_gwar_pve.union_bg_1")->getScreenBox().x, 0) << "the guild's banner is whole on the screen";
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_gwar_result_pve"; }, kLongestBossFight));
     picture("guild_boss_result");
     const std::int64_t score = *InfoUnion::getPveData()->boss_stage_info->at(0).score;

@@ -212,9 +212,13 @@ void FRAME_gwar::widen() {
     }
     if (hasComponent("union_bg_2")) component("union_bg_2")->setSize(component("union_bg_2")->width + extra, {});
     if (type_ != GwarCore::TYPE::PVE) return;
-    // The boss's card grows with its bar.
-    for (const char* tag : {"bar_force", "bg_force", "bar_boss", "bg_boss", "boss_bg"}) {
+    // The boss's card grows with its bar; the army's bar, at the right edge, grows toward the middle.
+    for (const char* tag : {"bar_boss", "bg_boss", "boss_bg"})
         component(tag)->setSize(component(tag)->width + extra, {});
+    for (const char* tag : {"bar_force", "bg_force"}) {
+        const auto bar = component(tag);
+        bar->setSize(bar->width + extra, {});
+        bar->setPos(bar->x - extra, {});
     }
 }
 
