@@ -83,6 +83,8 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     EXPECT_EQ(InfoItem::getNum(kCryptKey), 0);
     EXPECT_NO_THROW(rowShowing("frame_abyss.flag_list", "flag_name", "遗忘墓穴")) << "the new area's layers are listed";
     shot("abyss_two_areas");
+    EXPECT_EQ(find("frame_abyss.bg")->getScreenBox().y, find("frame_abyss.bg1")->getScreenBox().y)
+        << "beside the column of areas the panel ends where the column does";
 }
 
 TEST_F(AbyssJourney, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {

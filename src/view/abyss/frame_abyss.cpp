@@ -252,8 +252,10 @@ void FRAME_abyss::showLayers(const Row& area) {
     if (kind == kNeo) return showNeo();
     show(kind == kWithBoss ? "holder_bg_boss" : "holder_bg");
     list_->setVisible(true);
+    // Beside the column of areas the panel keeps the column's height.
     const double rows = static_cast<double>(entrances.size()) * kLayerExtent + 2 * kLayerEnds;
-    endListAbove(std::max(0.0, flag(kind == kWithBoss ? "flag_list_boss" : "flag_list").height - rows));
+    const double room = flag(kind == kWithBoss ? "flag_list_boss" : "flag_list").height;
+    if (!component("bg1")->isVisible()) endListAbove(std::max(0.0, room - rows));
     list_->setRect(flag(kind == kWithBoss ? "flag_list_boss" : "flag_list"));
     list_->setItems(entrances);
     if (kind == kWithBoss) showBoss();
