@@ -74,10 +74,10 @@ BENCHMARK_CAPTURE(battle, horde, 120)->Name("battle/120")->UseManualTime()->Unit
 const bench::Target pace{.what = "percent of real time for 3 heroes and a pet against 30 monsters, undrawn",
                          .measured = "battle/30",
                          .counter = "percent_of_real_time",
-                         .atMost = 0.5};
+                         .atMost = 0.1};
 const bench::Target growth{.what = "a battle against 120 monsters, against one with 30",
                            .measured = "battle/120",
                            .against = "battle/30",
-                           .atMost = 5};
+                           .atMost = 3};
 
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kTrips = 100;
+constexpr int kTrips = 300;
 /// The trip from which the heap is judged.
-constexpr int kSettledTrip = 10;
+constexpr int kSettledTrip = 50;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 class Tripper : public SoakFixture {
@@ -36,6 +36,7 @@ private:
 void trips(benchmark::State& state) {
     const char* asked = std::getenv("TORCHWAY_SOAK_TRIPS");
     const int count = asked && *asked ? std::atoi(asked) : kTrips;
+    if (count <= kSettledTrip) return state.SkipWithError("the heap is judged only after the caches have filled");
     for ([[maybe_unused]] auto iteration : state) {
         Tripper& tripper = Tripper::get();
         double settled = 0;
@@ -51,15 +52,15 @@ void trips(benchmark::State& state) {
         const double last = Census::now().heapBytes;
         state.counters["trips"] = count;
         state.counters["heap_mb"] = last / kMegabyte;
-        state.counters["growth"] = count > kSettledTrip ? last / settled - 1 : 0;
+        state.counters["growth"] = last / settled - 1;
     }
 }
 
 BENCHMARK(trips)->Name("soak/trips")->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
-const bench::Target heapGrowth{.what = "growth of the heap from the tenth trip to the last, as a share",
+const bench::Target heapGrowth{.what = "growth of the heap from the fiftieth trip to the last, as a share",
                                .measured = "soak/trips",
                                .counter = "growth",
-                               .atMost = 0.02};
+                               .atMost = 0.005};
 
 }
