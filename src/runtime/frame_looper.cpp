@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -54,6 +55,8 @@ struct RunningTween {
 /// What `clear` resets.
 struct State {
     std::map<std::uint64_t, std::shared_ptr<const Loop>> loops;
+    /// The serials of each owner's loops, in running order: starting, stopping and clearing a loop look only there.
+    std::unordered_map<const void*, std::vector<std::uint64_t>> loopsOf;
     std::map<std::uint64_t, std::shared_ptr<RunningTween>> tweens;
     LoopId tweenUpdater;
     std::set<std::string, std::less<>> pauseTags;
@@ -88,7 +91,13 @@ public:
     std::shared_ptr<const void> ownerToken;
     std::optional<double> timeUsed;
 
-    void clear() { const State dropped = std::exchange<State>(*this, {}); }
+    /// Counts the loops taken out, so that a pass knows when its place in the list may have gone.
+    std::uint64_t removals = 0;
+
+    void clear() {
+        ++removals;
+        const State dropped = std::exchange<State>(*this, {});
+    }
 
     double timeRatio() const {
         double product = 1;
@@ -117,28 +126,43 @@ public:
     std::uint64_t add(LoopOwner loopOwner, const LoopFunction& function) {
         auto loop = std::make_shared<const Loop>(Loop{loopOwner.address, refOf(loopOwner.object), function});
         loops.emplace(++lastSerial, std::move(loop));
+        loopsOf[loopOwner.address].push_back(lastSerial);
         return lastSerial;
     }
 
     /// 0 when the pair is not listed.
     std::uint64_t find(LoopOwner loopOwner, const LoopFunction& function) const {
-        for (const auto& [serial, loop] : loops) {
-            if (loop->owner == loopOwner.address && loop->function == function) return serial;
+        const auto owned = loopsOf.find(loopOwner.address);
+        if (owned == loopsOf.end()) return 0;
+        for (const std::uint64_t serial : owned->second) {
+            if (loops.at(serial)->function == function) return serial;
         }
         return 0;
     }
 
-    void remove(std::uint64_t serial) { const auto dropped = loops.extract(serial); }
+    /// The owner's loops, in running order.
+    std::vector<std::uint64_t> owned(const void* address) const {
+        const auto found = loopsOf.find(address);
+        return found == loopsOf.end() ? std::vector<std::uint64_t>() : found->second;
+    }
 
+    void remove(std::uint64_t serial) {
+        const auto dropped = loops.extract(serial);
+        if (!dropped) return;
+        ++removals;
+        const auto owned = loopsOf.find(dropped.mapped()->owner);
+        std::erase(owned->second, serial);
+        if (owned->second.empty()) loopsOf.erase(owned);
+    }
+
+    /// Advances the tweens that were running when it began, then has those still running show their values.
     void updateTweens(double passed) {
-        for (const auto& [serial, tween] : std::map(tweens)) {
-            if (!tweens.contains(serial) || !tween->motion->advance(passed)) continue;
+        forEachTween([&](std::uint64_t serial, RunningTween& tween) {
+            if (!tween.motion->advance(passed)) return;
             stopTween(serial);
-            tween->onComplete();
-        }
-        for (const auto& [serial, tween] : std::map(tweens)) {
-            if (tweens.contains(serial)) tween->onUpdate(tween->values);
-        }
+            tween.onComplete();
+        });
+        forEachTween([](std::uint64_t, const RunningTween& tween) { tween.onUpdate(tween.values); });
         retireIdleUpdater();
     }
 
@@ -150,13 +174,28 @@ public:
     }
 
 private:
-    /// Calls, once each, the loops that were listed when it began and still are when their turn comes.
+    /// Calls, once each, the loops that were listed when it began and still are when their turn comes. The walk steps
+    /// on from where it was, and looks its place up again only after a loop was taken out during the call.
     void runPass(const Tick& tick) {
         const std::uint64_t newest = lastSerial;
         for (auto next = loops.begin(); next != loops.end() && next->first <= newest;) {
             const std::uint64_t serial = next->first;
+            const std::uint64_t removedBefore = removals;
             protect([&tick, loop = next->second] { loop->function(loop->object.get(), tick); });
-            next = loops.upper_bound(serial);
+            next = removals == removedBefore ? std::next(next) : loops.upper_bound(serial);
+        }
+    }
+
+    /// Calls `visit` for each tween that runs when it begins and still does when its turn comes, in running order.
+    /// A tween is kept alive through its own call.
+    template <class Visit>
+    void forEachTween(Visit visit) {
+        const std::uint64_t newest = lastSerial;
+        for (auto next = tweens.begin(); next != tweens.end() && next->first <= newest;) {
+            const std::uint64_t serial = next->first;
+            const std::shared_ptr<RunningTween> tween = next->second;
+            visit(serial, *tween);
+            next = tweens.upper_bound(serial);
         }
     }
 
@@ -266,11 +305,7 @@ void FrameLooper::stopLoop(LoopId id) {
 }
 
 void FrameLooper::clearLoop(LoopOwner owner) {
-    std::vector<std::uint64_t> owned;
-    for (const auto& [serial, loop] : core_->loops) {
-        if (loop->owner == owner.address) owned.push_back(serial);
-    }
-    for (const std::uint64_t serial : owned) core_->remove(serial);
+    for (const std::uint64_t serial : core_->owned(owner.address)) core_->remove(serial);
 }
 
 TimeoutId FrameLooper::setTimeout(Callback<void()> function, double frames, engine::Node* node) {

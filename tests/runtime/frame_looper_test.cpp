@@ -102,6 +102,29 @@ TEST_F(RuntimeClock, ClearEndsThePass) {
     EXPECT_EQ(calls, 10);
 }
 
+TEST_F(RuntimeClock, APassSkipsTheLoopsStoppedDuringItAndLeavesThoseStartedToTheNext) {
+    std::vector<std::string> run;
+    const auto counter = make<Counter>();
+    LoopId third;
+    clock.startLoop(owner, [&] {
+        run.emplace_back("first");
+        clock.stopLoop(third);
+    });
+    const LoopId second = clock.startLoop(counter, [&] {
+        run.emplace_back("second");
+        clock.stopLoop(second);
+        clock.startLoop(counter, [&] { run.emplace_back("fourth"); });
+    });
+    third = clock.startLoop(owner, [&] { run.emplace_back("third"); });
+    clock.startLoop(counter, &Counter::count);
+    clock.next();
+    clock.clearLoop(counter);
+    clock.next();
+    EXPECT_THAT(run, ElementsAre("first", "second", "first"));
+    EXPECT_EQ(counter->calls, 1);
+    EXPECT_EQ(clock.loopCount(), 1);
+}
+
 TEST_F(RuntimeClock, TweensUpdateThenCompleteAndAStoppedOneNeverCompletes) {
     std::vector<double> seen;
     const auto note = [&](double value) { seen.push_back(value); };
