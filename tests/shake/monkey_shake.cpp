@@ -29,11 +29,16 @@
 #include "standin/mail.h"
 #include "standin/pet.h"
 #include "ui/pop_manager.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "view/td/td_scene.h"
 #include "view/union/pve_map.h"
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_focus.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 #include <deque>
@@ -51,6 +56,12 @@ constexpr int kActionsAlone = 300;
 /// How often the monkey stops to see that the party can still walk.
 constexpr int kActionsBetweenChecks = 500;
 constexpr size_t kActionsRemembered = 12;
+constexpr const char* kLogOutQuestion = "确认退出当前账号吗";
+/// The share of actions that walk up to a character and tap its ring.
+constexpr double kShareOfVisits = 0.08;
+constexpr double kLongestVisit = 20;
+/// The longest that the monkey waits between two actions.
+constexpr double kLongestPause = 0.25;
 /// How long the monkey plays on after a fault has met its request.
 constexpr int kActionsAfterFault = 40;
 
@@ -135,8 +146,11 @@ private:
         return {uniform(0, view.width), uniform(0, view.height)};
     }
 
-    /// The middle of a shown node, within the view, that has a touch handler; none when none is shown.
+    /// The middle of a shown node, within the view, that has a touch handler: of the top pop-up while one is open, as a
+    /// player taps what is in front, and else of the whole scene. None when none is shown.
     std::optional<Vec2> anyTouchable() {
+        const std::string top = topPopUp();
+        const Ref<engine::Node> front = top.empty() ? Ref<engine::Node>() : find(top);
         std::vector<Vec2> found;
         const engine::Size view = engine::Director::viewSize();
         const std::function<void(const Ref<engine::Node>&)> visit = [&](const Ref<engine::Node>& node) {
@@ -149,7 +163,8 @@ private:
             }
             for (const Ref<engine::Node>& child : node->getChildren()) visit(child);
         };
-        visit(scene());
+        if (front) visit(front);
+        if (found.empty()) visit(scene());
         if (found.empty()) return std::nullopt;
         const auto pick = static_cast<std::size_t>(uniform(0, static_cast<double>(found.size())));
         return found[std::min(pick, found.size() - 1)];
@@ -163,14 +178,10 @@ private:
     }
 
     void act() {
-        // The monkey means to stay: it answers the question to quit with no, so that a case plays its whole length.
-        if (topPopUp() == "com_exit") {
-            remember("stay");
-            tap("com_exit.cancel_pb");
-            return;
-        }
+        if (staysInTheGame()) return;
         const double kind = uniform(0, 1);
         const Vec2 from = anyPoint();
+        if (kind < kShareOfVisits && visitsACharacter()) return wait(uniform(0, kLongestPause));
         if (kind < 0.45) {
             // Most of a player's taps go to something that answers them: so the monkey reaches the screens behind
             // screens, and the requests that their buttons send.
@@ -190,7 +201,56 @@ private:
             remember("back");
             pressKey(engine::Key::Back);
         }
-        wait(uniform(0, 0.25));
+        wait(uniform(0, kLongestPause));
+    }
+
+    /// The monkey means to stay: it answers the questions to quit and to log out with no, so that a case plays its
+    /// whole length. The question to quit may stand behind a notice that left the back key to it.
+    bool staysInTheGame() {
+        std::string no;
+        if (isShown("com_exit.cancel_pb")) {
+            no = "com_exit.cancel_pb";
+        } else if (topPopUp() == "pop_notice" && showsText(kLogOutQuestion)) {
+            for (const char* button : {"pop_notice.cancel_pb_1", "pop_notice.cancel_pb_2", "pop_notice.cancel_pb_3"}) {
+                if (isShown(button)) no = button;
+            }
+        }
+        if (no.empty()) return false;
+        remember("stay: " + no);
+        tap(no);
+        return true;
+    }
+
+    /// As a player who means to use the map: the party walks up to one of its characters, and a button of the ring
+    /// that opens is tapped. So the monkey reaches the screens behind the rings of every map, and what they send.
+    /// False where no party walks, or a pop-up is open.
+    bool visitsACharacter() {
+        if (!DungeonScene::running() || !Player::current || !Map::current || !topPopUp().empty() || isFighting() ||
+            Player::current->isGoDirectionLocked())
+            return false;
+        std::vector<Ref<Npc>> characters;
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->npcType == Npc::TYPE::NPC && npc->tile && !npc->isHidden() && npc->isInteractive())
+                characters.push_back(npc);
+        }
+        if (characters.empty()) return false;
+        const auto pick = static_cast<std::size_t>(uniform(0, static_cast<double>(characters.size())));
+        const Ref<Npc> npc = characters[std::min(pick, characters.size() - 1)];
+        remember(fmt::format("visit the character at {},{}", npc->tile->x, npc->tile->y));
+        const MapPoint corner = Map::current->tileToMap(npc->tile->x, npc->tile->y);
+        Path way = MapUtils::getPathClose(corner.x, corner.y, std::max(1, npc->size));
+        if (way.empty() || !Player::current->goPath(std::move(way), true)) return true;
+        (void)waitUntil([] { return !Player::current || !Player::current->moving; }, kLongestVisit);
+        settle();
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock().as<NAV_base>() : nullptr;
+        if (!ring || ring->isClosed()) return true;
+        const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+        if (buttons.empty()) return true;
+        const auto button = static_cast<std::size_t>(uniform(0, static_cast<double>(buttons.size())));
+        const Vec2 at = buttons[std::min(button, buttons.size() - 1)].center();
+        remember(fmt::format("tap {:.0f},{:.0f} on its ring", at.x, at.y));
+        tap(at);
+        return true;
     }
 
     void report(int done, const std::string& how) {

@@ -30,6 +30,7 @@ constexpr double kLongestRecovery = 180;
 /// The arena battle's own quit button, which after a refused report leads to the camp at once.
 constexpr const char* kArenaExit = "frame_dungeon_battle.arenaUI.bt_exit";
 constexpr const char* kCoreExit = "frame_dungeon_battle.frame_core_battle.exit_pb";
+constexpr const char* kExitQuestion = "com_exit";
 /// The screens whose close button has a name of its own, and whose back key leaves them open.
 const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
 
@@ -52,7 +53,13 @@ bool ShakeFixture::isFighting() {
 void ShakeFixture::closeTopPopUp(const std::string& top, std::size_t& besideTaps) {
     pressKey(engine::Key::Back);
     settle();
-    if (topPopUp() != top) return;
+    // A notice that leaves the back key to the game lets it ask to quit: the player stays, and answers the notice.
+    const bool isAskedToQuit = top != kExitQuestion && isShown(std::string(kExitQuestion) + ".cancel_pb");
+    if (isAskedToQuit) {
+        tap(std::string(kExitQuestion) + ".cancel_pb");
+        settle();
+    }
+    if (!isAskedToQuit && topPopUp() != top) return;
     if (const auto own = kOwnCloseButtons.find(top); own != kOwnCloseButtons.end() && isShown(top + own->second)) {
         tap(top + own->second);
         settle();
