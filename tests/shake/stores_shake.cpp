@@ -7,10 +7,15 @@
 #include "driver/runtime_fixture.h"
 #include "engine/desktop_operations.h"
 #include "engine/files.h"
+#include "engine/http.h"
 #include "runtime/cookie.h"
 #include "runtime/lag_record.h"
+#include "runtime/pic_loader.h"
+#include "standin/frame/web_server.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace files = engine::files;
 namespace fs = std::filesystem;
@@ -20,6 +25,8 @@ namespace {
 constexpr const char* kKey = "shake_round";
 constexpr int kLagSamples = 100;
 constexpr int kAccount = 42;
+constexpr int kMostPollTurns = 5000;
+constexpr int kNotFound = 404;
 
 struct Store {
     const char* name;
@@ -98,6 +105,56 @@ const Store kEmulatorGear{"emulator gear cache",
                               return keysOf(std::string(Emu::kEquipFile));
                           }};
 
+/// The cache of the pictures that the game downloads, such as other players' heads, each named for its address: a
+/// start uses what it finds there. Round 1 fetches one picture and round 2 another; at a start the server answers no
+/// more, so that what the start reads is only what the cache holds.
+class PictureCache {
+public:
+    /// `frame` steps the game, which hands finished downloads to their callbacks.
+    explicit PictureCache(std::function<void()> frame) : frame_(std::move(frame)) {
+        web_.onPath("/", [this](const standin::WebRequest& request) {
+            if (!isServing_) return standin::WebAnswer{.status = kNotFound};
+            return standin::WebAnswer{.body = "picture " + request.path};
+        });
+    }
+
+    Store store() {
+        return {"picture cache",
+                [this](int round) {
+                    isServing_ = true;
+                    PicLoader::load(url(round), {});
+                    settle();
+                },
+                [this] {
+                    isServing_ = false;
+                    std::string found;
+                    for (const int round : {1, 2}) {
+                        PicLoader::load(url(round), [&found](const std::string& path) {
+                            found += files::read(path).value_or("unreadable") + "; ";
+                        });
+                    }
+                    settle();
+                    return found.empty() ? std::string("nothing") : found;
+                }};
+    }
+
+private:
+    std::string url(int round) const { return fmt::format("http://{}/head_{}.png", web_.address(), round); }
+
+    /// Lets every download end and its callbacks run.
+    void settle() {
+        for (int turn = 0; turn < kMostPollTurns && engine::http::poll() > 0; ++turn) {
+            web_.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        frame_();
+    }
+
+    std::function<void()> frame_;
+    standin::WebServer web_{0};
+    bool isServing_ = true;
+};
+
 class ShakeStores : public RuntimeFixture {
 protected:
     void killedAtEachWrite(const Store& store) {
@@ -132,6 +189,8 @@ protected:
 
 TEST_F(ShakeStores, KilledAtEachWrite) {
     for (const Store& store : kStores) killedAtEachWrite(store);
+    PictureCache pictures([this] { frames(); });
+    killedAtEachWrite(pictures.store());
 }
 
 TEST_F(ShakeStores, TheEmulatorsGearCacheKilledAtEachWrite) {
