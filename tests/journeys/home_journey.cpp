@@ -19,6 +19,7 @@
 #include "world/map/map_focus.h"
 #include "world/map/map_utils.h"
 #include "world/map/tile.h"
+#include "world/story/pop_mapname.h"
 #include "world/unit/npc.h"
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
@@ -312,6 +313,11 @@ TEST_F(HomeJourney, EveryPieceOfFurnitureStandsToThePartysScale) {
         EXPECT_LT(npc->height, npc->size == 1 ? person * kChest : person) << "beside a person " << person << " high";
     }
     EXPECT_EQ(pieces, 10);
+    // The picture is of the floor, once the map's name has gone.
+    const MapPoint floor = Map::current->tileToMap(8, 5);
+    Map::current.lock()->scrollTo(floor.x, floor.y, true);
+    POP_mapname::close();
+    settle();
     shot("home_furniture_cn");
 }
 
