@@ -1,8 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
-#include <map>
-#include <ranges>
+#include <vector>
 
 #include "base/error.h"
 #include "engine/internal/time.h"
@@ -11,33 +10,52 @@ namespace engine::Scheduler {
 namespace {
 
 struct Timer {
+    int id = 0;
     double interval;
     bool repeats;
     Callback<void(double)> function;
     double sinceCall = 0;
     /// How late the last call was, so that the calls keep their pace.
     double lateness = 0;
+    /// A cancelled timer keeps its place, and its id for the search, until the array is tidied.
+    bool isCancelled = false;
 };
 
-/// Ids rise, so this is the order in which they were set.
-std::map<int, Timer> timers;
+/// In the order they were set, which is that of their rising ids. A frame walks them in one sweep over the array; a
+/// cancelled one is only marked, and goes when no walk is under way.
+std::vector<Timer> timers;
 int lastId = 0;
-/// Counts the timers taken out, so that a walk knows when its place may have gone.
-long long removals = 0;
+int cancelled = 0;
+int walks = 0;
 long long passCount = 0;
 
 int add(Timer timer) {
-    timers.emplace(++lastId, std::move(timer));
+    timer.id = ++lastId;
+    timers.push_back(std::move(timer));
     return lastId;
 }
 
-void advanceTimer(int id, Timer& timer, double seconds) {
+/// Drops the cancelled timers, unless a walk is under way.
+void tidy() {
+    if (walks > 0 || cancelled == 0) return;
+    std::erase_if(timers, [](const Timer& timer) { return timer.isCancelled; });
+    cancelled = 0;
+}
+
+std::vector<Timer>::iterator find(int id) {
+    const auto found = std::ranges::lower_bound(timers, id, {}, &Timer::id);
+    return found != timers.end() && found->id == id && !found->isCancelled ? found : timers.end();
+}
+
+void advanceTimer(std::size_t index, double seconds) {
+    Timer& timer = timers[index];
     timer.sinceCall += seconds;
     if (!hasReached(timer.sinceCall + timer.lateness, timer.interval)) return;
     timer.lateness = std::min(timer.sinceCall + timer.lateness - timer.interval, timer.interval);
     const double passed = std::exchange(timer.sinceCall, 0);
+    // The call may add timers, which moves the array: nothing of it is held across the call.
     const auto function = timer.function;
-    if (!timer.repeats) cancel(id);
+    if (!timer.repeats) cancel(timer.id);
     protect([&] { function(passed); });
 }
 
@@ -48,35 +66,43 @@ int everyFrame(Callback<void(double)> function) {
 }
 
 int every(double seconds, Callback<void(double)> function) {
-    return add({seconds, true, std::move(function)});
+    return add({.interval = seconds, .repeats = true, .function = std::move(function)});
 }
 
 int after(double seconds, Callback<void()> function) {
-    return add({seconds, false, std::move(function)});
+    return add({.interval = seconds, .repeats = false, .function = std::move(function)});
 }
 
 void cancel(int id) {
-    // The function goes only once the map is whole again: what it holds may cancel timers as it dies.
-    const auto removed = timers.extract(id);
-    if (removed) ++removals;
+    if (id <= 0) return;
+    const auto found = find(id);
+    if (found == timers.end()) return;
+    found->isCancelled = true;
+    ++cancelled;
+    // The function goes only once the array is whole again: what it holds may cancel timers as it dies.
+    const auto dying = std::move(found->function);
+    found->function = {};
+    tidy();
 }
 
 int count() {
-    return static_cast<int>(timers.size());
+    return static_cast<int>(timers.size()) - cancelled;
 }
 
 std::optional<double> nextOnce() {
     std::optional<double> soonest;
-    for (const Timer& timer : std::views::values(timers)) {
+    for (const Timer& timer : timers) {
         const double left = timer.interval - timer.sinceCall - timer.lateness;
-        if (!timer.repeats && (!soonest || left < *soonest)) soonest = std::max(left, 0.0);
+        if (!timer.isCancelled && !timer.repeats && (!soonest || left < *soonest)) soonest = std::max(left, 0.0);
     }
     return soonest;
 }
 
 void cancelAll() {
-    ++removals;
-    std::map<int, Timer>().swap(timers);
+    std::vector<Timer> dropped;
+    dropped.swap(timers);
+    cancelled = 0;
+    // A walk under way finds the array empty and ends.
 }
 
 long long passes() {
@@ -86,13 +112,13 @@ long long passes() {
 void advance(double seconds) {
     ++passCount;
     const int newest = lastId;
-    for (auto next = timers.begin(); next != timers.end() && next->first <= newest;) {
-        const int id = next->first;
-        const long long before = removals;
-        advanceTimer(id, next->second, seconds);
-        // What is added comes after, with a higher id: unless a timer was taken out, the walk's place still stands.
-        next = removals == before ? std::next(next) : timers.upper_bound(id);
+    ++walks;
+    // What is added comes after, with a higher id, and waits for the next pass.
+    for (std::size_t index = 0; index < timers.size() && timers[index].id <= newest; ++index) {
+        if (!timers[index].isCancelled) advanceTimer(index, seconds);
     }
+    --walks;
+    tidy();
 }
 
 }

@@ -38,6 +38,9 @@ struct Network {
     asio::executor_work_guard<asio::io_context::executor_type> keepWaiting = asio::make_work_guard(io);
     /// Those that are connecting or open.
     std::set<const Stream*> streams;
+    /// Those of `streams` that may have something on its way: each has sent since it was last found settled, or
+    /// something it is measured by has changed. The others are settled, so that a wait looks only at these.
+    std::unordered_set<const Stream*> unsure;
     /// The open ones by their local and remote ports (`portPair`), so that either end of a line in this process finds
     /// the other.
     std::unordered_map<std::int64_t, const Stream*> byPorts;
@@ -60,7 +63,10 @@ Network& theNetwork() {
 /// One connection, or the attempt to make it. Its pending operations own it, so its last bytes outlive its socket.
 class Stream : public std::enable_shared_from_this<Stream> {
 public:
-    Stream() { theNetwork().streams.insert(this); }
+    Stream() {
+        theNetwork().streams.insert(this);
+        theNetwork().unsure.insert(this);
+    }
     ~Stream() { forget(); }
 
     void connect(const std::string& host, int port) {
@@ -82,6 +88,7 @@ public:
     void send(std::string_view bytes) {
         if (hasEnded_) return;
         sent_ += bytes.size();
+        theNetwork().unsure.insert(this);
         outbox_ += bytes;
         if (maxUnsent_ > 0 && outbox_.size() + writing_.size() > maxUnsent_) return end();
         write();
@@ -137,8 +144,11 @@ private:
     void forget() {
         Network& network = theNetwork();
         network.streams.erase(this);
+        network.unsure.erase(this);
         const auto found = network.byPorts.find(portPair(localPort_, remotePort_));
         if (found != network.byPorts.end() && found->second == this) network.byPorts.erase(found);
+        // Its other end waits for it no more, or waits in vain.
+        if (const Stream* peer = this->peer(); peer && peer != this) network.unsure.insert(peer);
     }
 
     template <class Endpoints>
@@ -155,7 +165,10 @@ private:
         socket_.set_option(tcp::no_delay(true), ignored);
         localPort_ = socket_.local_endpoint(ignored).port();
         remotePort_ = socket_.remote_endpoint(ignored).port();
-        theNetwork().byPorts[portPair(localPort_, remotePort_)] = this;
+        Network& network = theNetwork();
+        network.byPorts[portPair(localPort_, remotePort_)] = this;
+        network.unsure.insert(this);
+        if (const Stream* peer = this->peer()) network.unsure.insert(peer);
         read();
     }
 
@@ -317,7 +330,10 @@ Listener::Listener(int port) : core_(new Core) {
     } catch (const std::system_error& error) {
         fail("cannot listen on port {}: {}", port, error.code().message());
     }
-    theNetwork().listenedPorts.insert(this->port());
+    Network& network = theNetwork();
+    network.listenedPorts.insert(this->port());
+    // Which lines reach into this process has changed: every one is looked at again.
+    network.unsure.insert(network.streams.begin(), network.streams.end());
 }
 
 Listener::~Listener() = default;
@@ -376,7 +392,12 @@ std::vector<int> network::portsConnectedTo(int peerPort) {
 }
 
 bool network::isSettled() {
-    return std::ranges::all_of(theNetwork().streams, &Stream::isSettled);
+    auto& unsure = theNetwork().unsure;
+    for (auto stream = unsure.begin(); stream != unsure.end();) {
+        if (!(*stream)->isSettled()) return false;
+        stream = unsure.erase(stream);
+    }
+    return true;
 }
 
 std::vector<std::string> network::unsettled() {
