@@ -86,6 +86,17 @@ protected:
         settle();
     }
 
+    /// Walks the test map from the camp onto the tile that opens the skill test.
+    void openSkillTest() {
+        standInCamp();
+        ASSERT_NO_FATAL_FAILURE(enterTestMap());
+        walkTo(Map::current->tileToMap(2, 3),
+               [] { return Player::current->tile && Player::current->tile->tag == "2_3"; });
+        walkTo(Map::current->tileToMap(5, 6), [] { return POP_skill_test::isOpening(); });
+        ASSERT_TRUE(waitUntil([] { return POP_skill_test::isOpening(); }));
+        settle();
+    }
+
     /// Starts a test battle on the test map with the attribute button switched on, and opens the panel by it.
     void openAttributePanel() {
         standInCamp();
@@ -346,12 +357,7 @@ TEST_F(DevtoolsJourney, TheSkillTestCastsTheChosenSkillAndSwitchesATestBuff) {
     Cookie::set("POP_skill_test_target", "monster:101001");
     Cookie::set("POP_skill_test_skill", "10001");
     Cookie::set("POP_skill_test_buff", "nonesuch", true);
-    standInCamp();
-    ASSERT_NO_FATAL_FAILURE(enterTestMap());
-    walkTo(Map::current->tileToMap(2, 3), [] { return Player::current->tile && Player::current->tile->tag == "2_3"; });
-    walkTo(Map::current->tileToMap(5, 6), [] { return POP_skill_test::isOpening(); });
-    ASSERT_TRUE(waitUntil([] { return POP_skill_test::isOpening(); }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openSkillTest());
     EXPECT_EQ(screen("pop_skill_test")->getEditBoxByTag("eb_attacker")->getText(), "hero:9101");
     tap("pop_skill_test.pb_buff_1");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"no buff id:nonesuch"});
@@ -565,12 +571,7 @@ TEST_F(DevtoolsJourney, ThePanelsReadInEnglish) {
 
 TEST_F(DevtoolsJourney, TheSkillTestReadsInEnglish) {
     setLanguage("en");
-    standInCamp();
-    ASSERT_NO_FATAL_FAILURE(enterTestMap());
-    walkTo(Map::current->tileToMap(2, 3), [] { return Player::current->tile && Player::current->tile->tag == "2_3"; });
-    walkTo(Map::current->tileToMap(5, 6), [] { return POP_skill_test::isOpening(); });
-    ASSERT_TRUE(waitUntil([] { return POP_skill_test::isOpening(); }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openSkillTest());
     shot("skill_test_en");
 }
 
