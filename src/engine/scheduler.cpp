@@ -53,10 +53,15 @@ void advanceTimer(std::size_t index, double seconds) {
     if (!hasReached(timer.sinceCall + timer.lateness, timer.interval)) return;
     timer.lateness = std::min(timer.sinceCall + timer.lateness - timer.interval, timer.interval);
     const double passed = std::exchange(timer.sinceCall, 0);
-    // The call may add timers, which moves the array: nothing of it is held across the call.
-    const auto function = timer.function;
-    if (!timer.repeats) cancel(timer.id);
-    protect([&] { function(passed); });
+    if (!timer.repeats) {
+        const auto function = timer.function;
+        cancel(timer.id);
+        protect([&] { function(passed); });
+        return;
+    }
+    // The call may add timers, which moves the array; a callback holds its own function while that runs, so nothing
+    // of the array is used once the call has begun.
+    protect([&] { timers[index].function(passed); });
 }
 
 }

@@ -47,6 +47,9 @@ struct Network {
     std::set<int> listenedPorts;
     /// The local ports of the connections that this process has opened, to tell its clients from those of others.
     std::unordered_set<int> clientPorts;
+    /// Counts what a delivery may find new: bytes read, a line opened or ended. While it stands, a socket that has
+    /// delivered all it had finds nothing more.
+    long long changes = 0;
 };
 
 std::int64_t portPair(int local, int remote) {
@@ -168,6 +171,7 @@ private:
         Network& network = theNetwork();
         network.byPorts[portPair(localPort_, remotePort_)] = this;
         network.unsure.insert(this);
+        ++network.changes;
         if (const Stream* peer = this->peer()) network.unsure.insert(peer);
         read();
     }
@@ -175,6 +179,7 @@ private:
     void read() {
         socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto error, std::size_t size) {
             if (error) return self->end();
+            ++theNetwork().changes;
             self->received_ += size;
             self->inbox_.append(self->buffer_.data(), size);
             if (self->inbox_.size() < kMaxWaiting) self->read();
@@ -193,6 +198,7 @@ private:
 
     void end() {
         hasEnded_ = true;
+        ++theNetwork().changes;
         outbox_.clear();
         forget();
         resolver_.cancel();
@@ -226,10 +232,13 @@ struct Socket::Core {
     std::shared_ptr<Stream> stream;
     std::size_t maxUnsent = 0;
     double deadline = 0;
+    /// The socket that keeps a copy of the state, until it goes.
+    Socket* owner = nullptr;
 
     void enter(State next) {
         state = next;
         unannounced.push_back(next);
+        if (owner) owner->onEntered(next);
     }
 
     void drop(State next) {
@@ -265,10 +274,13 @@ struct Socket::Core {
     }
 };
 
-Socket::Socket(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+Socket::Socket(std::shared_ptr<Core> core) : core_(std::move(core)), state_(core_->state) {
+    core_->owner = this;
+}
 
 Socket::Socket(std::string host, int port, Events events)
     : core_(new Core{.host = std::move(host), .port = port, .events = std::move(events)}) {
+    core_->owner = this;
     timer_ = Scheduler::everyFrame([this] {
         // One poll moves the bytes of every socket: a frame makes it once, however many sockets are open.
         static long long polledPass = -1;
@@ -279,6 +291,7 @@ Socket::Socket(std::string host, int port, Events events)
 
 Socket::~Socket() {
     if (timer_ != 0) Scheduler::cancel(timer_);
+    core_->owner = nullptr;
     core_->events = {};
     if (core_->stream) core_->drop(State::Closed);
 }
@@ -306,7 +319,7 @@ void Socket::limitUnsent(std::size_t bytes) {
 }
 
 Socket::State Socket::state() const {
-    return core_->state;
+    return state_;
 }
 
 bool Socket::isBroken() const {
@@ -314,8 +327,19 @@ bool Socket::isBroken() const {
 }
 
 void Socket::deliver() {
+    // A quiet socket is not looked into: many stay quiet for most frames.
+    const long long changes = theNetwork().changes;
+    if (changes == delivered_ && state_ != State::Connecting) return;
+    delivered_ = changes;
+    // A handler may destroy this socket: nothing of it is used after the delivery.
     const std::shared_ptr<Core> core = core_;
     core->deliver();
+}
+
+void Socket::onEntered(State next) {
+    state_ = next;
+    // Until it is announced, a delivery has something to do.
+    delivered_ = -1;
 }
 
 struct Listener::Core {

@@ -25,6 +25,8 @@ public:
     Socket(std::string host, int port, Events events);
     /// Closes without an event. A handler may destroy its own socket.
     ~Socket();
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
 
     /// Ignored while connecting or connected.
     void connect();
@@ -46,9 +48,14 @@ private:
     friend class Listener;
     struct Core;
     explicit Socket(std::shared_ptr<Core> core);
+    void onEntered(State next);
 
     std::shared_ptr<Core> core_;
     int timer_ = 0;
+    /// Copied from the core's at each change, so that a look at it stays in this object.
+    State state_ = State::Idle;
+    /// The network's changes as the last delivery began, or -1 while a state waits to be announced.
+    long long delivered_ = -1;
 };
 
 /// Takes connections on the loopback address.
