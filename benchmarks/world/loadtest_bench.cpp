@@ -1,7 +1,8 @@
 // Load-test players that have signed in and prepared their accounts, with no event to play: what each of them costs a
 // frame, the frame of an empty scene taken off, among 1,000 against among 100. Their connections and the stand-in's
 // lines run in this process, so the cost is that of the whole loopback. Timed in processor time, the quickest of a few
-// plays of each.
+// plays of each; the ratio is the median of a few rounds, each in a process of its own: a round that followed another
+// in the same process would find its players' records strewn over the heap the last one left.
 
 #include "benchmarks/harness/cpu_clock.h"
 #include "benchmarks/harness/target.h"
@@ -10,17 +11,28 @@
 #include "engine/socket.h"
 #include "runtime/config.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <sys/wait.h>
+#include <type_traits>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using WorkClock = bench::ProcessCpuClock;
 using Seconds = std::chrono::duration<double>;
 
-constexpr int kFrames = 1000;
-constexpr int kPlays = 4;
+constexpr int kFrames = 2000;
+/// The quickest of many plays: what the machine does beside them only adds time.
+constexpr int kPlays = 20;
+/// A player costs a few hundred processor cycles a frame: what the machine does beside it moves one round's ratio by
+/// a tenth or more, so the middle one of several is taken.
+constexpr int kRounds = 5;
 /// Files besides the players' sockets and the stand-in's ends of them.
 constexpr long kSpareFiles = 256;
 constexpr double kReadySeconds = 120;
@@ -86,27 +98,73 @@ double perPlayerFrame(Seconds full, Seconds empty, int players) {
     return std::max(0.0, (full - empty).count()) / kFrames / players;
 }
 
+/// One round's frames, each a frame's processor time. Plain data, so that it crosses a pipe.
+struct Round {
+    Seconds empty{};
+    Seconds full{};
+    double few = 0;
+    double many = 0;
+
+    double ratio() const { return few > 0 ? many / few : 0; }
+};
+static_assert(std::is_trivially_copyable_v<Round>);
+
+/// A stand-in with no player, then 100, then 1,000.
+std::optional<Round> playRound() {
+    LoadTester tester;
+    tester.play(); // the first frames warm up what the scene caches
+    Round round{.empty = tester.quickest()};
+    if (!tester.bringReady(kFew)) return std::nullopt;
+    round.few = perPlayerFrame(tester.quickest(), round.empty, kFew);
+    if (!tester.bringReady(kMany - kFew)) return std::nullopt;
+    round.full = tester.quickest();
+    round.many = perPlayerFrame(round.full, round.empty, kMany);
+    return round;
+}
+
+/// Plays a round in a child process and hands back what it measured.
+std::optional<Round> playRoundApart() {
+    std::array<int, 2> ends{};
+    if (pipe(ends.data()) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const std::optional<Round> round = playRound();
+        const bool isSent = round && write(ends[1], &*round, sizeof(Round)) == sizeof(Round);
+        _exit(isSent ? 0 : 1);
+    }
+    close(ends[1]);
+    Round round;
+    const bool isRead = child > 0 && read(ends[0], &round, sizeof round) == sizeof round;
+    close(ends[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return isRead ? std::optional(round) : std::nullopt;
+}
+
 void idle(benchmark::State& state) {
     if (engine::network::allowOpenFiles(2L * kMany + kSpareFiles) < 2L * kMany + kSpareFiles)
         return state.SkipWithError("the system allows too few open files");
-    LoadTester tester;
     for ([[maybe_unused]] auto iteration : state) {
-        tester.play(); // the first frames warm up what the scene caches
-        const Seconds empty = tester.quickest();
-        if (!tester.bringReady(kFew)) return state.SkipWithError("not every player got ready");
-        const double few = perPlayerFrame(tester.quickest(), empty, kFew);
-        if (!tester.bringReady(kMany - kFew)) return state.SkipWithError("not every player got ready");
-        const Seconds full = tester.quickest();
-        const double many = perPlayerFrame(full, empty, kMany);
-        state.SetIterationTime(full.count() / kFrames);
-        state.counters["empty_frame_us"] = 1e6 * empty.count() / kFrames;
-        state.counters["player_frame_100_us"] = 1e6 * few;
-        state.counters["player_frame_1000_us"] = 1e6 * many;
-        state.counters["ratio"] = few > 0 ? many / few : 0;
+        std::vector<Round> rounds;
+        for (int count = 0; count < kRounds; ++count) {
+            const std::optional<Round> round = playRoundApart();
+            if (!round) return state.SkipWithError("not every player got ready");
+            rounds.push_back(*round);
+        }
+        std::ranges::sort(rounds, {}, &Round::ratio);
+        const Round& middle = rounds[rounds.size() / 2];
+        state.SetIterationTime(middle.full.count() / kFrames);
+        state.counters["empty_frame_us"] = 1e6 * middle.empty.count() / kFrames;
+        state.counters["player_frame_100_us"] = 1e6 * middle.few;
+        state.counters["player_frame_1000_us"] = 1e6 * middle.many;
+        state.counters["ratio"] = middle.ratio();
+        state.counters["lowest_ratio"] = rounds.front().ratio();
+        state.counters["highest_ratio"] = rounds.back().ratio();
     }
 }
 
-// ./bench runs it in a process of its own, as its players stay connected for good.
+// ./bench runs it in a process of its own: a round's child forked from one that has drawn or logged in would find
+// that state half there.
 BENCHMARK(idle)->Name("loadtest/idle")->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 const bench::Target perPlayer{.what = "an idle load-test player's frame among 1,000, against among 100",
