@@ -130,4 +130,23 @@ TEST_F(Actions, APassOfTheSchedulerBearsTheTimersThatItsCallsCancelAndAdd) {
     EXPECT_EQ(log, "abdabdn") << "last pass's addition runs in its place, this pass's waits again";
 }
 
+TEST_F(Actions, ARepeatingTimerRunsOnAfterItsCallMovesTheTimersAndCancelsItself) {
+    constexpr int kAdded = 200;
+    int steps = 0;
+    int added = 0;
+    int self = 0;
+    self = Scheduler::everyFrame([&] {
+        ++steps;
+        for (int count = 0; count < kAdded; ++count) Scheduler::after(0, [&] { ++added; });
+        Scheduler::cancel(self);
+        ++steps; // what the call holds is still there once its place has moved and gone
+    });
+    frames();
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(added, 0) << "what a pass adds waits for the next";
+    frames();
+    EXPECT_EQ(steps, 2) << "cancelled during its own call";
+    EXPECT_EQ(added, kAdded);
+}
+
 }
