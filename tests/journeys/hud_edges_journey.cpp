@@ -262,7 +262,8 @@ std::vector<std::pair<std::string, engine::Rect>> HudEdgesJourney::campColumn() 
     return found;
 }
 
-/// Walks up to every character of the camp who has a ring: no button of it leaves the view or lies over the column.
+/// Walks up to every character of the camp who has a ring: no button of it leaves the view or lies over the column, nor
+/// does a button's bubble.
 void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
     const engine::Size view = engine::Director::viewSize();
     int rings = 0;
@@ -279,6 +280,12 @@ void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
                 << ring->ui_title << " leaves the view";
             for (const auto& [path, box] : parts)
                 EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring->ui_title << " over " << path;
+        }
+        // A button's bubble, as the build cost's, slides clear of the column too.
+        const std::string bubble = fmt::format("frame_dungeon.{}.info", ring->ui_title);
+        if (isShown(bubble)) {
+            for (const auto& [path, box] : parts)
+                EXPECT_FALSE(overlap(boxOf(bubble + ".bg"), box)) << ring->ui_title << "'s bubble over " << path;
         }
         shot(fmt::format("{}_{}_{}", picture, ring->ui_title, suffix()));
     }

@@ -355,9 +355,16 @@ void NAV_base::keepBubblesClear(const std::vector<engine::Rect>& column, double 
         const engine::Vec2 corner = entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2};
         const engine::Rect box = boxOf(
             *this, {corner.x + home.x, corner.y + home.y, entry.info->width, entry.info->component("bg")->height});
+        // Sliding clear of one part may bring the bubble over the next one to its left, as along the row of offers.
         double shift = 0;
-        for (const engine::Rect& part : column) {
-            if (overlaps(box, part)) shift = std::max(shift, box.right() - part.x + kClearGap);
+        for (bool moved = true; moved;) {
+            moved = false;
+            const engine::Rect slid{box.x - shift, box.y, box.width, box.height};
+            for (const engine::Rect& part : column) {
+                if (!overlaps(slid, part)) continue;
+                shift = std::max(shift, box.right() - part.x + kClearGap);
+                moved = true;
+            }
         }
         if (shift > 0) entry.info->setPosition(home.x - shift / (scale > 0 ? scale : 1), home.y);
     }
