@@ -165,6 +165,15 @@ cardInfo rollCard(Account& account, int kind) {
     return Loot::generateCard(kind, 1, 0, random);
 }
 
+void keepCardFor(Account& account, const proto::heroInfo& hero, int kind) {
+    const auto isSpareFor = [&](const cardInfo& card) {
+        return card.hero_id == 0 && InfoCard::checkCardForHero(hero, card);
+    };
+    if (std::ranges::any_of(Cards::all(account), isSpareFor)) return;
+    cardInfo card = rollCard(account, kind);
+    if (InfoCard::checkCardForHero(hero, card)) addCard(account, std::move(card));
+}
+
 bool wearsAnyCard(Account& account) {
     return std::ranges::any_of(Cards::all(account), [](const cardInfo& card) { return card.hero_id != 0; });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "proto/records/card.h"
+#include "proto/records/hero.h"
 
 namespace standin {
 
@@ -13,6 +14,9 @@ proto::cardInfo rollCard(Account& account, int kind);
 
 /// Removes a card and returns it. Refuses one that is worn or locked.
 proto::cardInfo takeSpareCard(Account& account, std::int64_t id);
+/// Gives a card of that kind, unless the account holds a spare card that the hero can wear, or that kind does not suit
+/// the hero.
+void keepCardFor(Account& account, const proto::heroInfo& hero, int kind);
 /// Whether a hero of the account wears a card.
 bool wearsAnyCard(Account& account);
 

@@ -33,9 +33,8 @@ Row currentStep(Account& account) {
 
 void moveTo(Account& account, std::int64_t stepID) {
     guideOf(account).guide_id = stepID;
-    // The card is given as its lesson comes, so that the lesson has one to put on, and before the step's news.
-    const Row next = currentStep(account);
-    if (next && next.id() == kCardLesson && !wearsAnyCard(account)) addCard(account, rollCard(account, kLessonCard));
+    // Before the step's news, so that the lesson that comes has its card.
+    keepLessonCard(account);
     account.push(proto::guide_sync{{.guide_id = stepID}});
 }
 
@@ -77,6 +76,13 @@ void hatchGift(Account& account, const proto::guide_pet_get&, proto::guide_pet_g
     account.push(proto::guide_sync{{.pet_state = guide.pet_state}});
 }
 
+}
+
+void keepLessonCard(Account& account) {
+    const Row step = currentStep(account);
+    const std::vector<proto::heroInfo> team = teamOf(account);
+    if (step && step.id() == kCardLesson && !team.empty() && !wearsAnyCard(account))
+        keepCardFor(account, team.front(), kLessonCard);
 }
 
 void startTutorial(Account& account) {

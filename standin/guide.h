@@ -11,6 +11,9 @@ void skipTutorial(Account& account);
 
 /// Finishes the steps that end by what the account has: heroes, or the layer that it is on.
 void advanceTutorial(Account& account);
+/// At the card lesson, gives the team's first hero a card to put on unless one is at hand or worn already: the step
+/// ends only once a card is worn.
+void keepLessonCard(Account& account);
 /// Whether the tutorial still waits for the team to be filled.
 bool isHiringFirstParty(Account& account);
 

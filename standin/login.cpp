@@ -9,6 +9,7 @@
 #include "runtime/cell.h"
 #include "runtime/game_config.h"
 #include "standin/frame/server.h"
+#include "standin/guide.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -170,6 +171,8 @@ void signIn(Client& client, const Pass& pass, const std::string& lang, Reply& re
     }
     kickOthers(client, account);
     client.signIn(account);
+    // An account saved at the card lesson before the camp gave its card finds one at hand.
+    keepLessonCard(account);
     client.push(proto::auth_ok_push{});
 
     auto& user = account.state<proto::userInfo>();

@@ -29,7 +29,6 @@
 #include "runtime/json_parser.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
-#include "standin/card.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
@@ -64,8 +63,8 @@
 
 namespace {
 
-/// The tutorial's card lesson, and the card that the camp keeps for it.
-constexpr int kCardLesson = 10020, kLessonCard = 5001;
+/// The tutorial's card lesson.
+constexpr int kCardLesson = 10020;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -730,10 +729,9 @@ TEST_F(FirstHourJourney, ALoginAfterSettingOutLeadsOnToTheGate) {
     awaitHint("guide_12010_1");
 }
 
-/// The camp's card was given with the end of the gear lesson, and is kept.
+/// Saved at the card lesson without a card, as before the camp gave one, the account finds one at hand at its login.
 TEST_F(FirstHourJourney, ALoginWithAnArmedWarriorLeadsToTheCardLesson) {
     hireParty();
-    standin::addCard(account(), standin::rollCard(account(), kLessonCard));
     arrive(1050);
     putOnTheCard();
     followTheArrows();
