@@ -85,6 +85,14 @@ void keepLessonCard(Account& account) {
         keepCardFor(account, team.front(), kLessonCard);
 }
 
+void bringTutorialUpToDate(Account& account) {
+    proto::guideInfo& guide = guideOf(account);
+    // A step that the tutorial no longer has was the last of the older one, which the account has finished.
+    if (guide.guide_id != 0 && !CsvParser::findCsvData("guide", static_cast<int>(*guide.guide_id)))
+        guide.guide_id = *CsvParser::getMaxID("guide");
+    keepLessonCard(account);
+}
+
 void startTutorial(Account& account) {
     guideOf(account) = {.guide_id = 0, .pet_state = InfoGuide::PetState::kUnfound};
     for (int id = 1; id <= kLastFreeGuide; ++id) markFree(account, id, !CsvParser::findCsvData("guide_free", id));

@@ -14,6 +14,9 @@ void advanceTutorial(Account& account);
 /// At the card lesson, gives the team's first hero a card to put on unless one is at hand or worn already: the step
 /// ends only once a card is worn.
 void keepLessonCard(Account& account);
+/// For an account saved with an older tutorial: a step that this one no longer has counts as its end, and the card
+/// lesson finds its card.
+void bringTutorialUpToDate(Account& account);
 /// Whether the tutorial still waits for the team to be filled.
 bool isHiringFirstParty(Account& account);
 

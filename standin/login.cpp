@@ -171,8 +171,7 @@ void signIn(Client& client, const Pass& pass, const std::string& lang, Reply& re
     }
     kickOthers(client, account);
     client.signIn(account);
-    // An account saved at the card lesson before the camp gave its card finds one at hand.
-    keepLessonCard(account);
+    bringTutorialUpToDate(account);
     client.push(proto::auth_ok_push{});
 
     auto& user = account.state<proto::userInfo>();

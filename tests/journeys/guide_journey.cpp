@@ -143,6 +143,17 @@ TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
     EXPECT_TRUE(showsText("试一试"));
 }
 
+/// A player saved at the end of an older tutorial, at its gate, which is now a step of another number, has finished it.
+TEST_F(GuideJourney, AStepThatTheTutorialNoLongerHasCountsAsItsEnd) {
+    constexpr int kOlderGate = 2010;
+    hireParty();
+    standin::startTutorial(account());
+    account().state<proto::guideInfo>().guide_id = kOlderGate;
+    standInCamp();
+    EXPECT_TRUE(InfoGuide::isFin());
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_maruka")) << "the daily hub waits for a tutorial that is over";
+}
+
 TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {
     setLanguage("en");
     standInCamp();
