@@ -565,6 +565,8 @@ constexpr int kSpringFair = 801, kWheelToken = 870001;
 constexpr std::pair<int, int> kOpenTile{34, 34};
 constexpr double kFountainHeld = 1.5;
 constexpr int kSilver = 100900;
+/// Long enough for the market's recommended goods to follow their page.
+constexpr double kRecommendedIn = 0.5;
 constexpr int kWhetstone = 410001, kCornSeed = 600102, kDustStair = 14601;
 /// A journey's crew, and where the first journey sails.
 constexpr int kJourneyCrew = 3, kFirstPort = 1;
@@ -952,6 +954,7 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     bob.tap("frame_dungeon.nav_stall.button_1");
     bob.settle();
     ASSERT_EQ(bob.topPopUp(), "frame_exchange_buy");
+    bob.wait(kRecommendedIn);
     if (GetParam() == "cn") bob.shot("whole_game_market_stall_bob_cn");
     const std::int64_t bobsWhetstones = std::stoll(bob.ask("item 410001"));
     bob.tap(bob.rowWhere("frame_exchange_buy.flag_list", kWhetstoneGood) + ".bt_buy");
