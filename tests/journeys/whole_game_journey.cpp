@@ -956,6 +956,8 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     ASSERT_EQ(bob.topPopUp(), "frame_exchange_buy");
     bob.wait(kRecommendedIn);
     if (GetParam() == "cn") bob.shot("whole_game_market_stall_bob_cn");
+    EXPECT_EQ(bob.text("frame_exchange_buy.flag_list[3].flag_line"), "推荐的商品"); // Bob plays in Chinese
+    EXPECT_EQ(bob.text("frame_exchange_buy.flag_list[3].flag_stars"), "") << "the recommended goods have no rating";
     const std::int64_t bobsWhetstones = std::stoll(bob.ask("item 410001"));
     bob.tap(bob.rowWhere("frame_exchange_buy.flag_list", kWhetstoneGood) + ".bt_buy");
     bob.settle();

@@ -59,6 +59,11 @@ void LIST_exchange_buy::onCellInit(UILayout& ui, const BuyRow& row, int) {
     ui.removeEnterFrame(kWaitingTask);
     if (const auto* header = std::get_if<InfoExchange::HeaderRow>(&row)) {
         const auto label = ui.createLabelOnFlag("flag_line", header->line, {.align = Style::left, .noLocal = true});
+        // Only a stall is rated: the recommended goods' line has no stars, nor words for their lack.
+        if (!header->score) {
+            ui.removeNodeOnFlag("flag_stars");
+            return ui.removeLabelOnFlag("flag_stars");
+        }
         // The stars follow the name, however long it is.
         const double nameEnd = ui.flag("flag_line").rect().x + label->getContentSize().width + kStarGap;
         showStallStars(ui, "flag_stars", header->score.value_or(0), nameEnd - ui.flag("flag_stars").rect().x);
