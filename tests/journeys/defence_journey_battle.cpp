@@ -1,5 +1,6 @@
 // The defence battle as the player fights it: waves beaten, life running out, blockers and leaps, fixed monsters.
 #include "driver/game_fixture.h"
+#include "model/caution.h"
 #include "model/td/info_td.h"
 #include "proto/dungeon.h"
 #include "proto/td.h"
@@ -140,4 +141,38 @@ TEST_F(DefenceJourneyBattle, WithoutHeroesTheBlockerHoldsTheLaneUntilLeapersAndT
     EXPECT_EQ(requests<proto::td_finish_stage>().at(0).result, 0);
 }
 
+}
+
+/// The notices of monsters met for the first time come in over the defence as it starts, and leave its fighters in
+/// sight: the heroes on their spots and the first of the wave.
+TEST_F(DefenceJourneyBattle, TheNoticesOfAFightLeaveTheDefendersInSight) {
+    enterStage(kWoodStage, 30);
+    const MapEventList all = spots();
+    for (const MapEventRef& spot : {all.at(1), all.at(2), all.at(3)}) deployNext(spot);
+    startBattle();
+    ASSERT_TRUE(waitUntil([] { return !camp(WarMachine::kEnemyCamp).empty(); }, 20)) << "no wave comes";
+    for (const int monster : {101001, 101002, 101003})
+        notify::dispatch(kCautionPush, {.base_id = 100001, .id = monster});
+    frames(20);
+    shot("td_battle_notices");
+    std::vector<engine::Rect> figures;
+    for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
+        if (!unit->isShown()) continue;
+        const engine::Vec2 feet = unit->getParent()->toScreen(unit->getPosition());
+        const double head =
+            unit->getParent()->toScreen(unit->getPosition() + engine::Vec2{0, unit->getTotalHeight()}).y;
+        figures.push_back({feet.x - 20, feet.y, 40, head - feet.y});
+    }
+    ASSERT_FALSE(figures.empty());
+    int shown = 0;
+    for (int index = 1; isShown(fmt::format("frame_td.battleUI.cautionUI.notices[{}]", index)); ++index, ++shown) {
+        const engine::Rect notice =
+            find(fmt::format("frame_td.battleUI.cautionUI.notices[{}].bg", index))->getScreenBox();
+        for (const engine::Rect& figure : figures) {
+            const engine::Rect common = notice.intersection(figure);
+            EXPECT_FALSE(common.width > 0 && common.height > 0)
+                << "notice " << index << " covers a fighter at " << figure.x << ", " << figure.y;
+        }
+    }
+    EXPECT_GE(shown, 3) << "with those of the pack's own first meetings";
 }

@@ -83,7 +83,8 @@ void FRAME_td_battle::initUI() {
         const auto notices = make<POP_notify>(place->rect(), std::vector<int>{InfoNotify::kLine});
         LayerConfig::addToScene(notices, LayerConfig::notify);
     }
-    add<POP_caution>(POP_caution::kFirstRowY, [] { return KeepClear::Room{.obstacles = KeepClear::fighters()}; });
+    expose("cautionUI", add<POP_caution>(POP_caution::kFirstRowY,
+                                         [] { return KeepClear::Room{.obstacles = KeepClear::fighters()}; }));
     initModao();
     refreshHeroList();
     mainUI->setDeployMarkVisible(true);
