@@ -31,6 +31,8 @@ constexpr double kLongestRecovery = 180;
 constexpr const char* kArenaExit = "frame_dungeon_battle.arenaUI.bt_exit";
 constexpr const char* kCoreExit = "frame_dungeon_battle.frame_core_battle.exit_pb";
 constexpr const char* kExitQuestion = "com_exit";
+/// The screens of a lost battle, which holds the battle until the player chooses a way on.
+constexpr const char* kDefeat = "frame_battle_lose";
 /// The screens whose close button has a name of its own, and whose back key leaves them open.
 const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
 
@@ -89,7 +91,7 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             tap("pop_conn.conn_pb");
             return false;
         }
-        if (stepsOutOfTheArena() || stepsOutOfASideScene()) return false;
+        if (stepsOutOfTheArena() || stepsOutOfASideScene() || takesTheWayHomeFromADefeat()) return false;
         if (isFighting() || Transition::exists() || !DungeonScene::running()) return false;
         const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
@@ -167,6 +169,21 @@ bool ShakeFixture::stepsOutOfTheArena() {
     } else {
         wait(1);
     }
+    settle();
+    return true;
+}
+
+bool ShakeFixture::takesTheWayHomeFromADefeat() {
+    // The back key on that screen asks to quit: the player stays.
+    const std::string stay = std::string(kExitQuestion) + ".cancel_pb";
+    if (isShown(stay) && isFighting()) {
+        tap(stay);
+        settle();
+        return true;
+    }
+    const std::string top = topPopUpHold();
+    if (!top.starts_with(kDefeat) || !isShown(top + ".bt_exit")) return false;
+    tap(top + ".bt_exit");
     settle();
     return true;
 }

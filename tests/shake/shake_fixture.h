@@ -28,6 +28,8 @@ protected:
     static bool isArenaResult(const std::string& layout);
     /// One step of a player towards the camp from the arena's scene or its result; false where there is none to take.
     bool stepsOutOfTheArena();
+    /// Takes the way home from the screen of a lost battle; false where none is open.
+    bool takesTheWayHomeFromADefeat();
     /// One step towards the camp from the defence's or the guild war's scene, or from a core wave.
     bool stepsOutOfASideScene();
 
