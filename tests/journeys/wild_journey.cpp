@@ -32,6 +32,8 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -116,6 +118,31 @@ protected:
                 });
             EXPECT_TRUE(hasSign) << name->getText() << " shows no sign";
         }
+    }
+
+    /// Every text over a spot lies inside the view, also at the edge of a narrow one.
+    void expectSpotTextsInView() {
+        using Item = std::pair<std::string, FRAME_wild::Spot>;
+        const auto list = find("frame_wild.left.flag_list").as<ListOf<Item>>();
+        ASSERT_TRUE(list);
+        const double width = engine::Director::viewSize().width;
+        int texts = 0;
+        std::function<void(const engine::Node&, const std::string&)> walk = [&](const auto& node, const auto& tag) {
+            for (const auto& child : node.getChildren()) {
+                if (const auto label = child.template as<PlacedLabel>(); label && label->isShown()) {
+                    ++texts;
+                    const engine::Rect box = label->getScreenBox();
+                    EXPECT_GE(box.x, 0) << tag << ": " << label->getText() << " is cut at the left";
+                    EXPECT_LE(box.right(), width) << tag << ": " << label->getText() << " is cut at the right";
+                }
+                walk(*child, tag);
+            }
+        };
+        for (int index = 1; index <= list->getItemCount(); ++index) {
+            const std::string& tag = list->getData(index).first;
+            walk(*find("frame_wild.spot_" + tag), tag);
+        }
+        EXPECT_GT(texts, list->getItemCount()) << "the spots show no texts";
     }
 
     void winStage() {
@@ -379,26 +406,6 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     shot("wild_spot_en");
 }
 
-/// On the narrowest view the spot list keeps one size for its names, and the map is built the same.
-TEST_F(WildJourney, TheNarrowViewKeepsTheSpotListEven) {
-    setViewSize(960, 640);
-    prepare(2);
-    standInCamp();
-    openWildMap();
-    expectEvenSpotRows();
-    shot("wild_map_960");
-    setLanguage("en");
-    tap("frame_wild.nav.bt_exit");
-    settle();
-    MyApp::resetScene(); // as the settings' change of language does
-    awaitParty();
-    settle();
-    openWildMap();
-    expectEvenSpotRows();
-    shot("wild_map_960_en");
-    EXPECT_TRUE(showsNoChinese());
-}
-
 }
 
 struct ViewCase {
@@ -473,4 +480,27 @@ TEST_P(WildJourneyViews, ATapWhereASpotIsDrawnOpensIt) {
         map.scrollToTag("tower", 0, 50);
         frames();
     }
+}
+
+/// On every shape of window, in either language, the spot list keeps one size for its names, and no text over a spot
+/// is cut at the edge of the view.
+TEST_P(WildJourneyViews, TheSpotListStaysEvenAndTheSpotTextsOnTheScreen) {
+    setWindowSize(GetParam().width, GetParam().height);
+    prepare(2);
+    standInCamp();
+    openWildMap();
+    expectEvenSpotRows();
+    expectSpotTextsInView();
+    shot(fmt::format("wild_map_{}", GetParam().width));
+    setLanguage("en");
+    tap("frame_wild.nav.bt_exit");
+    settle();
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    settle();
+    openWildMap();
+    expectEvenSpotRows();
+    expectSpotTextsInView();
+    shot(fmt::format("wild_map_{}_en", GetParam().width));
+    EXPECT_TRUE(showsNoChinese());
 }

@@ -135,6 +135,18 @@ class COM_spot final : public UILayout {
 public:
     explicit COM_spot(FRAME_wild::Spot spot) : UILayout("wild_spot"), spot_(std::move(spot)) {}
 
+    /// Slides the name sideways, by at most half its width so that it stays over its spot, to keep it inside a view
+    /// of that width.
+    void keepOverlayWithin(double viewWidth) {
+        if (!overlay_) return;
+        overlay_->setPositionX(overlayX_);
+        const engine::Rect box = overlay_->getScreenBox();
+        if (box.width <= 0) return;
+        const double over = box.x < 0 ? -box.x : std::min(0.0, viewWidth - box.right());
+        const double shift = std::clamp(over, -box.width / 2, box.width / 2);
+        overlay_->setPositionX(overlayX_ + shift * overlay_->getContentSize().width / box.width);
+    }
+
 private:
     void setUp() override {
         UILayout::setUp();
@@ -146,20 +158,23 @@ private:
         model_->setPosition(flag("flag_model").width / 2, 0);
         createNodeOnFlag("flag_model", model_);
         if (spot_.kind == Kind::FISHING) {
-            const auto overlay = createUIOnFlag("flag_overlay", "wild_spot_fishing");
-            overlay->createLabelOnFlag("flag_name", spot_.csv.text("name"));
-            overlay->setPositionY(overlay->getPosition().y + kFishingNameRaise);
+            overlay_ = createUIOnFlag("flag_overlay", "wild_spot_fishing");
+            overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
+            overlay_->setPositionY(overlay_->getPosition().y + kFishingNameRaise);
         } else if (spot_.kind == Kind::TOWER) {
-            createUIOnFlag("flag_overlay", "wild_spot_tower")->createLabelOnFlag("flag_name", spot_.csv.text("name"));
+            overlay_ = createUIOnFlag("flag_overlay", "wild_spot_tower");
+            overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
         } else {
             model_->setScale(kStageModelScale);
             if (InfoWild::getStarDisplay(spot_.csv.id()).opening && spot_.star) showStar();
         }
+        if (overlay_) overlayX_ = overlay_->getPosition().x;
     }
 
     void showStar() {
         const int id = spot_.csv.id();
-        const auto overlay = createUIOnFlag("flag_overlay", "wild_spot_star");
+        overlay_ = createUIOnFlag("flag_overlay", "wild_spot_star");
+        const auto& overlay = overlay_;
         overlay->createLabelOnFlag("flag_name", spot_.csv.text("name"));
         if (const auto growth = InfoWild::getSpotGrowth(id); growth.itemID) {
             overlay->createIconOnFlag("flag_growth", IconManager::getItemIcon(*growth.itemID),
@@ -185,6 +200,8 @@ private:
 
     FRAME_wild::Spot spot_;
     Ref<Clip> model_;
+    Ref<UILayout> overlay_;
+    double overlayX_ = 0;
 };
 
 void FRAME_wild::open() {
@@ -257,6 +274,10 @@ void FRAME_wild::initUI() {
 void FRAME_wild::initMap() {
     map_ = RouteMapView::create(*this, kMapDepth, InfoChapter::getWildMap(), "tower");
     map_->onTapTag = [this](const RouteMap::Icon& spot) { onSpotTap(spot); };
+    // A spot near the edge of a narrow view keeps its name on the screen.
+    map_->setScrollListener([this](engine::Vec2) {
+        for (const auto& marker : markers_) marker->keepOverlayWithin(engine::Director::viewSize().width);
+    });
     component("mask")->setDepth(kMaskDepth);
     for (const char* tag : {"shade", "vignette"}) component(tag)->setDepth(kMaskDepth);
     component("mask")->setTouchHandler([this](const engine::Touch& touch) { return map_->onTouch(touch); });
@@ -288,6 +309,7 @@ void FRAME_wild::placeBard() {
 
 void FRAME_wild::initSpots() {
     spots_.clear();
+    markers_.clear();
     std::vector<std::pair<std::string, Spot>> stages;
     for (const Row& row : rowsOf("wild_spot")) {
         if (!isPlaced(row, *map_)) continue;
@@ -328,6 +350,8 @@ void FRAME_wild::placeSpot(const std::string& tag, Spot spot) {
     // The marker stands on the tag with the middle of its foot, so that its model and name are over the spot.
     marker->setPositionX(marker->getPosition().x - marker->getContentSize().width / 2);
     expose("spot_" + tag, marker);
+    markers_.push_back(marker);
+    marker->keepOverlayWithin(engine::Director::viewSize().width);
 }
 
 void FRAME_wild::onSpotTap(const RouteMap::Icon& icon) {

@@ -6,7 +6,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+class COM_spot;
 class LIST_wild_spot;
 class ScrollMap;
 
@@ -62,6 +64,7 @@ private:
     Ref<UILayout> nav_;
     Ref<LIST_wild_spot> list_;
     std::map<std::string, Spot> spots_;
+    std::vector<Ref<COM_spot>> markers_;
     double leftX_ = 0;
     bool exiting_ = false;
 };
