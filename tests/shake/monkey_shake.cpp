@@ -46,7 +46,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 
 using engine::Vec2;
 
@@ -65,13 +64,6 @@ constexpr double kLongestPause = 0.25;
 /// How long the monkey plays on after a fault has met its request.
 constexpr int kActionsAfterFault = 40;
 
-/// What a fault case does to the first request of a name; TORCHWAY_SHAKE_FAULT says "KIND NAME".
-const std::map<std::string, standin::Interference> kFaults{
-    {"cut_before", {.isHandled = false, .isAnswered = false, .cutsLine = true}},
-    {"cut_after", {.isAnswered = false, .cutsLine = true}},
-    {"refuse", {.err = "server_error"}},
-};
-
 class ShakeMonkey : public ShakeFixture {
 protected:
     /// Each request is named the first time it goes out, with the action that sent it, so that `./shake` can meet each
@@ -79,11 +71,10 @@ protected:
     void SetUp() override {
         ShakeFixture::SetUp();
         random_.seed(shake::seed());
-        if (const char* fault = std::getenv("TORCHWAY_SHAKE_FAULT"); fault && *fault) {
-            std::istringstream words(fault);
-            words >> faultKind_ >> faultRequest_;
-            ASSERT_TRUE(kFaults.contains(faultKind_)) << "no fault is called " << faultKind_;
-            interfereWithNext(faultRequest_, kFaults.at(faultKind_));
+        std::tie(faultKind_, faultRequest_) = askedFault();
+        if (!faultKind_.empty()) {
+            ASSERT_TRUE(faults().contains(faultKind_)) << "no fault is called " << faultKind_;
+            interfereWithNext(faultRequest_, faults().at(faultKind_));
         }
         observeRequests([this](const std::string& name) {
             if (sent_.insert(name).second) fmt::print("shake: request {} first at {}\n", name, phase_);

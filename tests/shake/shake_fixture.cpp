@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 
 using engine::Vec2;
 
@@ -36,6 +37,24 @@ constexpr const char* kDefeat = "frame_battle_lose";
 /// The screens whose close button has a name of its own, and whose back key leaves them open.
 const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
 
+}
+
+const std::map<std::string, standin::Interference>& ShakeFixture::faults() {
+    static const std::map<std::string, standin::Interference> kinds{
+        {"cut_before", {.isHandled = false, .isAnswered = false, .cutsLine = true}},
+        {"cut_after", {.isAnswered = false, .cutsLine = true}},
+        {"refuse", {.err = "server_error"}},
+    };
+    return kinds;
+}
+
+std::pair<std::string, std::string> ShakeFixture::askedFault() {
+    std::pair<std::string, std::string> asked;
+    if (const char* fault = std::getenv("TORCHWAY_SHAKE_FAULT"); fault && *fault) {
+        std::istringstream words(fault);
+        words >> asked.first >> asked.second;
+    }
+    return asked;
 }
 
 void ShakeFixture::SetUp() {

@@ -2,11 +2,18 @@
 
 #include "driver/run_fixture.h"
 
+#include <map>
+
 /// What the shakes share: a run fixture whose unseeded source follows the shake's seed, and a player who can always
 /// find the way back to walking.
 class ShakeFixture : public RunFixture {
 protected:
     void SetUp() override;
+
+    /// What a fault case does to the first request of a name: "cut_before", "cut_after" or "refuse".
+    static const std::map<std::string, standin::Interference>& faults();
+    /// The fault that TORCHWAY_SHAKE_FAULT asks for, "KIND NAME"; both are empty when it asks none.
+    static std::pair<std::string, std::string> askedFault();
 
     /// Whether the game was left through one of its own questions: to quit, or to log out. A login screen that the
     /// game fell back to on its own is none.
