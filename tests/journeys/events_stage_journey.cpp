@@ -29,6 +29,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -350,6 +351,48 @@ TEST_F(EventsJourneyStage, TheTrialsHeroJoinsThePartyForTheRun) {
     EXPECT_EQ(InfoHero::getAll().size(), roster);
     EXPECT_FALSE(TeamManager::getHeroByID(torchbearer->id));
     EXPECT_EQ(InfoActvStage::getRecordSp(kTrial, 1), 0) << "left, not passed";
+}
+
+/// Each trial hero is lent as itself: its own name, job, look and skill.
+TEST_F(EventsJourneyStage, EachTrialHeroIsLentAsItself) {
+    struct Lent {
+        std::string name;
+        std::int64_t job = 0;
+        std::string hair;
+        int skill = 0;
+    };
+    hireVeterans(30);
+    account().state<proto::actvStageRecords>().list.edit().push_back(
+        {.actv_id = kTrial, .current = 6002, .sp_reward_record = 0});
+    standInCamp();
+    const auto lend = [this](int cell) {
+        openPage(kTrial);
+        tap(page(fmt::format("sp[{}].bg", cell)));
+        settle();
+        awaitMap([this] { tap(page("bt_enter")); });
+        const std::vector<HeroRef> team = InfoHero::getTeam();
+        const auto lent = std::ranges::find_if(team, [](const HeroRef& hero) { return InfoHero::isTrueSp(*hero); });
+        EXPECT_NE(lent, team.end()) << "trial hero " << cell << " in the party";
+        if (lent == team.end()) return Lent{};
+        shot(fmt::format("stage_trial_party_{}", cell));
+        const Lent seen{InfoHero::getName(**lent), *(*lent)->base_id, *(*lent)->hair, InfoHero::getSkill(**lent)};
+        awaitMap([this] {
+            tap("frame_dungeon.exitUI.bt_exit");
+            settle();
+            tap("frame_dungeon_exit.bt_exit");
+        });
+        return seen;
+    };
+    const Lent sui = lend(1);
+    const Lent ren = lend(2);
+    EXPECT_EQ(sui.name, "燧");
+    EXPECT_EQ(ren.name, "烬");
+    EXPECT_EQ(sui.job, 100060);
+    EXPECT_EQ(ren.job, 100070);
+    EXPECT_EQ(sui.hair, "hair_sp1");
+    EXPECT_EQ(ren.hair, "hair_sp2");
+    EXPECT_EQ(sui.skill / 1000, 15);
+    EXPECT_EQ(ren.skill / 1000, 16);
 }
 
 TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
