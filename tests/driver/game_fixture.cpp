@@ -31,11 +31,14 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
+#include "world/map/map_focus.h"
 #include "world/map/map_switch.h"
 #include "world/map/tile.h"
 #include "world/story/drama_manager.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 #include <algorithm>
@@ -220,26 +223,46 @@ void GameFixture::standInAbyss(int layer) {
 
 void GameFixture::walkUpTo(int npcID) {
     constexpr double kLongestWalk = 30;
+    if (walksByTaps) return walkByTapsUpTo(npcID);
     CampUtils::goNpc(npcID);
     if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk to {} did not end", npcID);
     settle();
 }
 
+void GameFixture::walkByTapsUpTo(int npcID) {
+    const std::optional<CampUtils::Spot> spot = CampUtils::getNpcGo(npcID);
+    if (!spot) fail("no character {} on this map", npcID);
+    const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y);
+    if (way.empty()) fail("no way to character {}", npcID);
+    const auto isThere = [&] {
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        return !Player::current->moving && ring && ring->npc && ring->npc == Npc::getByEvent(spot->eventIndex);
+    };
+    walkByTapsTo(way.back(), isThere);
+    if (isThere()) return settle();
+    shot("walk_stuck");
+    fail("the party is not at character {} but at {},{} on its way to {},{}", npcID, Player::current->tile->x,
+         Player::current->tile->y, way.back()->x, way.back()->y);
+}
+
 void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived) {
-    constexpr int kMostTaps = 12;
-    const auto isClear = [this](engine::Vec2 point) {
+    constexpr int kMostTaps = 40;
+    const auto isClear = [this](const Ref<Tile>& tile) {
+        const engine::Vec2 point = Map::current->mapToScreen(Map::current->tileToMap(tile));
         const bool isInView = point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
-        return isInView && !std::ranges::any_of(scene()->getChildren(), [&](const Ref<engine::Node>& layer) {
+        const bool isSeen = !Map::walkOnVislble || tile->getVisible();
+        return isInView && isSeen && !std::ranges::any_of(scene()->getChildren(), [&](const Ref<engine::Node>& layer) {
                    return layer != Map::current.lock() && takesTouchAt(*layer, point);
                });
     };
-    for (int tapCount = 0; tapCount < kMostTaps && !hasArrived(); ++tapCount) {
+    const auto isDone = [&] { return hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare(); };
+    for (int tapCount = 0; tapCount < kMostTaps && !isDone(); ++tapCount) {
+        // After a fight the party stands a moment before it answers the steering again.
+        if (!waitUntil([] { return !Player::current->isGoDirectionLocked(); })) break;
         const Path way = fullWayTo(goal);
-        const auto farthest = std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) {
-            return isClear(Map::current->mapToScreen(Map::current->tileToMap(tile)));
-        });
-        if (farthest == way.rend())
-            fail("no tile of the way to {},{} is in view: {} tiles from {},{}", goal->x, goal->y, way.size(),
+        const auto farthest = std::find_if(way.rbegin(), way.rend(), isClear);
+        if (farthest == way.rend() || *farthest == Player::current->tile)
+            fail("no tile of the way to {},{} is in sight: {} tiles from {},{}", goal->x, goal->y, way.size(),
                  Player::current->tile->x, Player::current->tile->y);
         tap(Map::current->mapToScreen(Map::current->tileToMap(*farthest)));
         if (!waitUntil([] { return !Player::current->moving; })) break;

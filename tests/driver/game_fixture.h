@@ -39,8 +39,12 @@ public:
     /// Waits until the party stands on a new map.
     void awaitParty();
     /// Walks to that character of the map, and lets its ring open: then `tap("frame_dungeon.nav_forge.button_1")`.
+    /// The game walks the party there, unless `walksByTaps`.
     void walkUpTo(int npcID);
-    /// Taps the farthest tile of the way to `goal` that the view shows clear of the HUD, until `hasArrived`.
+    /// Up to that character by taps on the ground along the way, as a player walks, until its ring is open.
+    void walkByTapsUpTo(int npcID);
+    /// Taps the farthest tile of the way to `goal` that the player sees and the view shows clear of the HUD, until
+    /// `hasArrived` or a battle begins.
     void walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived);
 
     /// Starts the application as the hot update does, and waits for its first scene.
@@ -74,6 +78,8 @@ protected:
     Value config = Value::object();
     /// Whom the host's channel login names.
     std::string userId = "tester";
+    /// Whether the fixture's walks go by taps on the ground, as a player's do, rather than by the game's own walk.
+    bool walksByTaps = false;
 
 private:
     void load(const std::function<void(const Callback<void()>&, const Callback<void()>&)>& start);

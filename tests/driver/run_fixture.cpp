@@ -48,6 +48,13 @@ void RunFixture::furnishLayers(int chanceID, const std::string& packInfo) {
 }
 
 void RunFixture::walkTo(MapPoint goal, const std::function<bool()>& hasArrived) {
+    if (walksByTaps) {
+        walkByTapsTo(Map::current->mapToTile(goal.x, goal.y), hasArrived);
+        if (hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare()) return;
+        shot("run_stuck");
+        fail("the party's taps end at {},{} on its way to {},{}; on top is '{}'", Player::current->x,
+             Player::current->y, goal.x, goal.y, topPopUp());
+    }
     const auto step = [&] {
         if (hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare()) return true;
         if (Player::current->moving || Player::current->isGoDirectionLocked()) return false;

@@ -16,7 +16,8 @@ protected:
     /// Before the login: every layer has one pack, of that info, and that chance event in place of its chest.
     void furnishLayers(int chanceID, const std::string& packInfo = "id=1");
 
-    /// Finds its way also through what has not been seen, and stops when `hasArrived` or a battle begins.
+    /// Finds its way also through what has not been seen, and stops when `hasArrived` or a battle begins. By taps, it
+    /// goes as far as the party sees each time.
     void walkTo(MapPoint goal, const std::function<bool()>& hasArrived);
     // Until its ring is open.
     using GameFixture::walkUpTo;

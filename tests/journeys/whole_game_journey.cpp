@@ -111,6 +111,7 @@ protected:
     void SetUp() override {
         RunFixture::SetUp();
         setLanguage(GetParam());
+        walksByTaps = true;
     }
 
     /// What the stand-in's `gm_set_abyss` does: the player has cleared so many layers, and reached that level.
@@ -123,24 +124,6 @@ protected:
         proto::heroInfo& hero = account().state<proto::heroState>().heroes.edit().at(0);
         hero.base_id = kKnight;
         hero.level = level;
-    }
-
-    using RunFixture::walkUpTo;
-    /// Up to that character of the map by taps on the ground along the way, as a player walks, until its ring is open.
-    void walkUpTo(int npcID) {
-        const std::optional<CampUtils::Spot> spot = CampUtils::getNpcGo(npcID);
-        ASSERT_TRUE(spot) << "no character " << npcID << " on this map";
-        const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y);
-        ASSERT_FALSE(way.empty()) << "no way to character " << npcID;
-        const auto isThere = [&] {
-            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
-            return !Player::current->moving && ring && ring->npc && ring->npc == Npc::getByEvent(spot->eventIndex);
-        };
-        walkByTapsTo(way.back(), isThere);
-        if (!isThere()) shot("whole_game_walk_stuck");
-        ASSERT_TRUE(isThere()) << "the party is not at character " << npcID << " but at " << Player::current->tile->x
-                               << "," << Player::current->tile->y << " on its way to " << way.back()->x << ","
-                               << way.back()->y;
     }
 
     /// The stand-in's clock and the client's move on together.
@@ -589,7 +572,7 @@ double moment(int type, std::size_t index) {
 /// The second player walks up to the exchange and on to the tile before the first stall: "yes" once its ring is open.
 const ClientProcess::Question kToFirstStall{
     "whole-game-first-stall", [](GameFixture& player, const std::string&) -> std::string {
-        player.walkUpTo(kExchange);
+        player.walkByTapsUpTo(kExchange);
         player.wait(1); // the view eases back from the ring's panel before the party steers again
         const Ref<Map> map = Map::current.lock();
         for (const int x : {19, 20}) {
@@ -933,10 +916,15 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     settle();
     closeAll();
     open("frame_dungeon.nav_exchange_sell.button_1", "frame_exchange_sell");
-    open(rowWhere<SellableEntry>("frame_exchange_sell.flag_list",
-                                 [](const SellableEntry& entry) { return entry.exchangeID == kWhetstone; }) +
-             ".bg",
-         "frame_exchange_sell_confirm");
+    const auto whetstoneCell = [this] {
+        return rowWhere<SellableEntry>("frame_exchange_sell.flag_list",
+                                       [](const SellableEntry& entry) { return entry.exchangeID == kWhetstone; });
+    };
+    // The new account's own whetstones and the five given: the grid says what the bag holds.
+    const std::int64_t whetstones = standin::held(account(), kWhetstone);
+    ASSERT_GT(whetstones, 5);
+    EXPECT_EQ(text(whetstoneCell() + ".flag_slot.flag_num"), std::to_string(whetstones));
+    open(whetstoneCell() + ".bg", "frame_exchange_sell_confirm");
     tap("frame_exchange_sell_confirm.bt_confirm");
     settle();
     if (topPopUp() == "pop_notice") tap("pop_notice.confirm_pb_1");
@@ -944,6 +932,8 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     picture("market_listed");
     ASSERT_EQ(*InfoExchange::getSellInfo(1)->open, 1);
     ASSERT_TRUE(showsText(" x 1")) << "the slot shows what it sells";
+    EXPECT_EQ(standin::held(account(), kWhetstone), whetstones - 1) << "the listed one leaves the bag";
+    EXPECT_EQ(text(whetstoneCell() + ".flag_slot.flag_num"), std::to_string(whetstones - 1));
 
     const std::int64_t silver = InfoItem::getNum(kSilver);
     // Bob plays in a process of his own, in Chinese, with silver to pay.
