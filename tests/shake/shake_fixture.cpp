@@ -34,6 +34,9 @@ constexpr const char* kCoreExit = "frame_dungeon_battle.frame_core_battle.exit_p
 constexpr const char* kExitQuestion = "com_exit";
 /// The screens of a lost battle, which holds the battle until the player chooses a way on.
 constexpr const char* kDefeat = "frame_battle_lose";
+/// The home's furniture editor, which holds the party in place until it is left by its own buttons.
+constexpr const char* kHomeEditorCancel = "frame_dungeon.homeUI.device.bt_cancel";
+constexpr const char* kGiveUpEditing = "放弃编辑吗？";
 /// The screens whose close button has a name of its own, and whose back key leaves them open.
 const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
 
@@ -111,7 +114,7 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             return false;
         }
         if (stepsOutOfTheArena() || stepsOutOfASideScene() || takesTheWayHomeFromADefeat()) return false;
-        if (isFighting() || Transition::exists() || !DungeonScene::running()) return false;
+        if (isFighting() || Transition::exists() || !DungeonScene::running() || leavesTheHomeEditor()) return false;
         const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
         if (!top.empty()) {
@@ -203,6 +206,21 @@ bool ShakeFixture::takesTheWayHomeFromADefeat() {
     const std::string top = topPopUpHold();
     if (!top.starts_with(kDefeat) || !isShown(top + ".bt_exit")) return false;
     tap(top + ".bt_exit");
+    settle();
+    return true;
+}
+
+bool ShakeFixture::leavesTheHomeEditor() {
+    if (!isShown(kHomeEditorCancel)) return false;
+    const std::string top = topPopUp();
+    // Leaving with changes asks whether to give them up: the player does.
+    if (top == "pop_notice" && showsText(kGiveUpEditing)) {
+        tap("pop_notice.confirm_pb_1");
+    } else if (top.empty()) {
+        tap(kHomeEditorCancel);
+    } else {
+        return false;
+    }
     settle();
     return true;
 }

@@ -37,6 +37,9 @@ protected:
     bool stepsOutOfTheArena();
     /// Takes the way home from the screen of a lost battle; false where none is open.
     bool takesTheWayHomeFromADefeat();
+    /// Leaves the home's furniture editor by its cancel button, giving up what was changed; false where it is closed or
+    /// a pop-up stands over it.
+    bool leavesTheHomeEditor();
     /// One step towards the camp from the defence's or the guild war's scene, or from a core wave.
     bool stepsOutOfASideScene();
 
