@@ -92,6 +92,17 @@ protected:
         EXPECT_GE(InfoDungeon::getEventTimes("monster").finished, 2);
     }
 
+    /// The nearest pack, made again as a swarm of one kind that a second wave follows. Its looks draw from here on.
+    static MapEventRef twoWavePack() {
+        Unseeded::seed(1);
+        const MapEventRef pack = nextPack();
+        for (const auto& monster : Monster::getAllMonster()) monster->removeFromParent();
+        MapEventManager::clearMonsterSet(pack);
+        pack->info = "id=3";
+        pack->monsterGroupID = MapEventManager::makeMonsterSet(pack, MapEventManager::monsterSetIndex++)->index;
+        return pack;
+    }
+
     static void holdFire(bool isHeld) {
         for (const auto& hero : TeamManager::getTeam()) {
             hero->isTestBattle = isHeld;
@@ -127,12 +138,7 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
     // The fight starts from the party at rest and its looks draw from here on, however long the loading took.
     ASSERT_TRUE(waitUntil([] { return !player()->moving; }));
     settle();
-    Unseeded::seed(1);
-    const MapEventRef pack = nextPack();
-    for (const auto& monster : Monster::getAllMonster()) monster->removeFromParent();
-    MapEventManager::clearMonsterSet(pack);
-    pack->info = "id=3";
-    pack->monsterGroupID = MapEventManager::makeMonsterSet(pack, MapEventManager::monsterSetIndex++)->index;
+    const MapEventRef pack = twoWavePack();
     ASSERT_NO_FATAL_FAILURE(engage(pack));
     shot("fight_start");
 
@@ -168,6 +174,32 @@ TEST_F(BattleJourneyFights, ATwoWavePackIsFoughtWithSkillsASummonAndThePet) {
     ASSERT_TRUE(waitUntil([] { return !ClipOnMap::getUnitList({"dropItem"}).empty(); }));
     wait(0.5); // the picture is of the loot as it scatters, in its own time
     shot("fight_won");
+    ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
+    EXPECT_EQ(InfoDungeon::getEventInfo(pack->index)->fin, 1);
+}
+
+/// A later wave joins on the battle's fenced field. Sent off to the far side of a pack whose ground reaches past the
+/// field, as that of a story's fight at its own place may, it could reach nobody, and the battle would never end.
+TEST_F(BattleJourneyFights, ALaterWaveJoinsOnTheFieldWhereverThePacksGroundReaches) {
+    train(kFirstLevelOfSecondJobs);
+    enterLayer(1);
+    ASSERT_TRUE(waitUntil([] { return !player()->moving; }));
+    settle();
+    const MapEventRef pack = twoWavePack();
+    ASSERT_NO_FATAL_FAILURE(engage(pack));
+    // Its ground now takes in the whole map, most of it far from the field.
+    static_cast<TileRect&>(*pack) = {0, 0, map->tileW, map->tileH};
+    std::vector<Ref<Monster>> wave;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& monster : Monster::getAllMonster()) {
+                if (monster->isNextWave) wave.push_back(monster);
+            }
+            return !wave.empty() || !WarMachine::on();
+        },
+        90));
+    ASSERT_FALSE(wave.empty()) << "no second wave came";
+    for (const auto& monster : wave) EXPECT_TRUE(WarMachine::checkAreaTileMap(monster->tile)) << monster->tile->tag;
     ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
     EXPECT_EQ(InfoDungeon::getEventInfo(pack->index)->fin, 1);
 }

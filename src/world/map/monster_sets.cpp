@@ -135,14 +135,16 @@ TileList farSideOf(const MapEvent& event) {
 }
 
 /// Returns the tile that it starts on: a free one of the far side. One set down in water or rock would see no one from
-/// there, and a lord that nobody can fight would keep its floor from ever being done.
-Ref<Tile> sendOnPatrol(Monster& monster, const MapEvent& event, const Ref<Tile>& position) {
+/// there, and a lord that nobody can fight would keep its floor from ever being done. A later wave joins a battle whose
+/// field is fenced: it keeps its place on the field where the far side lies beyond it, or the battle could never end.
+Ref<Tile> sendOnPatrol(Monster& monster, const MapEvent& event, const Ref<Tile>& position, bool isNextWave) {
     const TileList farSide = farSideOf(event);
     monster.setPatrolArea(TileSet(farSide.empty() ? tilesOf(event) : farSide));
     if (farSide.empty()) return position;
     TileList free = farSide;
     std::erase_if(free, [](const Ref<Tile>& tile) { return tile->getWalk() != 0; });
-    return anyOf(free.empty() ? farSide : free);
+    const Ref<Tile> start = anyOf(free.empty() ? farSide : free);
+    return isNextWave && !WarMachine::checkAreaTileMap(start) ? position : start;
 }
 
 // ---- Who they are
@@ -309,7 +311,7 @@ std::vector<Ref<Monster>> makeMonsterGroup(const monsterGroup& groupData, const 
         monster->isNextWave = isNextWave;
         eventGroups[event.index] = pack->index;
         if (isEmpty(info["rush_type"])) {
-            tile = sendOnPatrol(*monster, event, tile);
+            tile = sendOnPatrol(*monster, event, tile, isNextWave);
         } else {
             monster->getEffectGen()->fadeTo(0, 0);
         }
