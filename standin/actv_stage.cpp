@@ -97,7 +97,8 @@ std::pair<int, int> levelRangeOf(Account& account, std::int64_t actvID, const Ro
     const int level = playerLevel(account);
     const std::optional<proto::actvData> activity = findActivity(account, actvID);
     require(activity.has_value(), "actv_not_open");
-    const int lowest = static_cast<int>(std::floor(level * stage.number("min_level_ratio")));
+    // As the client's: never below the first level, which is the lowest that has monsters.
+    const int lowest = std::max(1, static_cast<int>(std::floor(level * stage.number("min_level_ratio"))));
     const int daysPassed = dayOf(account) - dayIndexOf(account, activity->stime);
     const int dailyUp = stage.integer("daily_level_up");
     const int most = stage.integer("max_level");

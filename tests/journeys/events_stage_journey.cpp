@@ -313,7 +313,7 @@ TEST_F(EventsJourneyStage, ATrialStageShowsEachHerosRewardAndDot) {
 }
 
 /// The chosen torchbearer joins the party for the trial. The team is full, so its last member stands aside for the run;
-/// once the party has left the run the torchbearer has gone and the member is back in its place.
+/// once the stage is handed in the torchbearer has gone and the member is back in its place.
 TEST_F(EventsJourneyStage, TheTrialsHeroJoinsThePartyForTheRun) {
     hireVeterans(30);
     account().state<proto::actvStageRecords>().list.edit().push_back(
@@ -342,15 +342,19 @@ TEST_F(EventsJourneyStage, TheTrialsHeroJoinsThePartyForTheRun) {
     EXPECT_TRUE(TeamManager::getHeroByID(torchbearer->id)) << "on the map with the party";
     shot("stage_trial_party");
 
-    awaitMap([this] {
-        tap("frame_dungeon.exitUI.bt_exit");
-        settle();
-        tap("frame_dungeon_exit.bt_exit");
-    });
+    // The stage played to its end and handed in pays the first hero's reward once.
+    const std::int64_t diamonds = standin::held(account(), kDiamonds);
+    beatThePacks();
+    bool handedIn = false;
+    InfoDungeon::finishStage([&](const auto&) { handedIn = true; });
+    settle();
+    ASSERT_TRUE(handedIn);
+    EXPECT_EQ(InfoActvStage::getRecordSp(kTrial, 1), 1);
+    EXPECT_EQ(standin::held(account(), kDiamonds), diamonds + 80);
+    awaitMap([] { InfoDungeon::enterCamp(); });
     EXPECT_EQ(idsOf(InfoHero::getTeam()), before) << "the member who stood aside is back";
     EXPECT_EQ(InfoHero::getAll().size(), roster);
     EXPECT_FALSE(TeamManager::getHeroByID(torchbearer->id));
-    EXPECT_EQ(InfoActvStage::getRecordSp(kTrial, 1), 0) << "left, not passed";
 }
 
 /// Each trial hero is lent as itself: its own name, job, look and skill.

@@ -157,7 +157,8 @@ std::optional<LevelRange> getLevel(int actvID, int stageID) {
     if (!activity) return std::nullopt;
     const Ref<const Record> record = getData(actvID);
     LevelRange range;
-    range.lowest = static_cast<int>(std::floor(playerLevel * stage.number("min_level_ratio")));
+    // No run is made below the first level: a level of 0 has no monsters, and its stage could never be passed.
+    range.lowest = std::max(1, static_cast<int>(std::floor(playerLevel * stage.number("min_level_ratio"))));
     const auto start = static_cast<double>(*activity->stime);
     // A start beyond any day that an int counts has not begun to raise the levels.
     const std::int64_t daysPassed =

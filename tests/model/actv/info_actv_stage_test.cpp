@@ -88,6 +88,15 @@ TEST_F(StageModel, TheLevelRangeGrowsDailyFromTheLowestAndKeepsTheChosenLevelIns
     ASSERT_TRUE(high);
     EXPECT_EQ(high->lowest, 72);
     EXPECT_EQ(high->current, 72);
+
+    // A new player, of level 1: the range begins at the first level, as a level of 0 has no monsters.
+    account().state<proto::abyssProgress>().abyss_max_level = 1;
+    reload();
+    load({{.actv_id = kRace, .current = kRaceStage}});
+    const auto first = InfoActvStage::getLevel(kRace, kRaceStage);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->lowest, 1);
+    EXPECT_EQ(first->current, 1);
 }
 
 TEST_F(StageModel, RewardsOfADayPushesAndTrialDots) {
