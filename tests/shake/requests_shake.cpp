@@ -6,6 +6,9 @@
 #include "app/my_app.h"
 #include "engine/desktop_store.h"
 #include "model/building/building_tag.h"
+#include "model/shop/shop_provider.h"
+#include "model/shop/goods.h"
+#include "runtime/csv_parser.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
@@ -18,12 +21,20 @@
 #include "standin/item.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
+#include "view/shop/goods_grid.h"
+#include "standin/dungeon.h"
 
 #include <map>
 
 namespace {
 
 constexpr double kLongestLogin = 120;
+constexpr int kMarket = 10008, kPedlar = 10009, kLuckyStall = 10012, kReclaimKeeper = 10014;
+constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
+constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
+constexpr int kSingleDraw = 1;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
 public:
@@ -37,6 +48,7 @@ public:
         bool isAtLogin = false;
     };
     static const std::map<std::string, Way>& ways();
+    static void addShops(std::map<std::string, Way>& table);
     static std::vector<std::string> names();
 
 protected:
@@ -66,6 +78,26 @@ protected:
         };
         if (waitUntil(isInCamp, kLongestLogin)) return testing::AssertionSuccess();
         return whatHoldsTheParty() << "; the screen says: " << StringUtil::join(visibleTexts(), " | ");
+    }
+
+    /// Walks up to the character, as a player taps the ground, and taps the button of its ring that stands at that place.
+    void tapRing(int npc, int button) {
+        walkUpTo(npc);
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock().as<NAV_base>() : nullptr;
+        if (!ring || ring->isClosed()) fail("no ring opens at character {}", npc);
+        tap(ring->face(button).getScreenBox().center());
+        settle();
+    }
+
+    /// The cell of a list of goods that sells that product and is not sold out.
+    std::string goodsRow(const std::string& list, int product) {
+        return rowWhere<ShopItem>(list, [=](const ShopItem& entry) {
+            return entry->soldout == 0 && productOf(CsvParser::getCsvData("shop", entry->shop_id)).base_id == product;
+        });
+    }
+    std::string shopRow(const std::string& list, int shopID) {
+        return rowWhere<GoodsCell>(list,
+                                   [=](const GoodsCell& cell) { return cell.goods && cell.goods->shop_id == shopID; });
     }
 
     /// The touches of the way, once: true when they sent the request.
@@ -102,9 +134,63 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "pet_hatch_query",      "item_query", "equip_query",          "card_query",        "sigil_query",
                  "artifact_query",       "hero_query", "mail_query",           "mail_person_query", "chat_query",
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
+        addShops(table);
         return table;
     }();
     return all;
+}
+
+void ShakeRequest::addShops(std::map<std::string, Way>& table) {
+    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
+    table["shop_buy_market"] = {.open = [](ShakeRequest& t) { t.tapRing(kMarket, 1); },
+                                .send = [](ShakeRequest& t) {
+                                    t.tap(t.goodsRow("frame_market.flag_list", kJobBadge) + ".bg");
+                                    t.settle();
+                                    t.tap("frame_market_buy.bt_buy");
+                                }};
+    table["shop_refresh"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); },
+                             .open = [](ShakeRequest& t) { t.tapRing(kMarket, 1); },
+                             .send = tap("frame_market.bt_refresh")};
+    table["dungeon_get_merchant"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); },
+                                     .open = [](ShakeRequest& t) { t.tapRing(kPedlar, 1); },
+                                     .send = [](ShakeRequest& t) {
+                                         // Each lot sells once: the next try takes another.
+                                         t.tap(t.rowWhere<ShopItem>("frame_merchant.flag_shop_list",
+                                                                    [](const ShopItem& lot) { return lot->soldout == 0; }) +
+                                               ".bt_buy");
+                                     }};
+    table["gacha_shop_buy"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kLuckyCoin, 100}}); },
+                               .open = [](ShakeRequest& t) { t.tapRing(kLuckyStall, 2); },
+                               .send = [](ShakeRequest& t) {
+                                   t.tap(t.shopRow("frame_any_shop.flag_list", 1) + ".bg");
+                                   t.settle();
+                                   t.tap("frame_any_buy.bt_buy");
+                               }};
+    table["abyss_gift_shop_buy"] = {.prepare =
+                                        [](ShakeRequest& t) {
+                                            standin::reachLayer(t.account(), 1, 1);
+                                            standin::grant(t.account(), {{kAbyssToken, 3}});
+                                        },
+                                    .open = [](ShakeRequest& t) { t.tapRing(kReclaimKeeper, 2); },
+                                    .send = [](ShakeRequest& t) {
+                                        t.tap(t.shopRow("frame_any_shop.flag_list", 1) + ".bg");
+                                        t.settle();
+                                        t.tap("frame_any_buy.bt_buy");
+                                    }};
+    table["bp_buy_exp"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kDiamond, kPlenty}}); },
+                           .open = tap("frame_dungeon.mainTaskUI.bt_bp"),
+                           .send = [](ShakeRequest& t) {
+                               t.tap("frame_bp.bt_exp");
+                               t.settle();
+                               t.tap("pop_notice.confirm_pb_1");
+                           }};
+    table["gacha_gacha"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGachaTicket, 3}}); },
+                            .open = [](ShakeRequest& t) { t.tapRing(kLuckyStall, 1); },
+                            .send = [](ShakeRequest& t) {
+                                t.tap(t.rowWhere<Row>("frame_gacha.flag_list",
+                                                      [](const Row& row) { return row.id() == kSingleDraw; }) +
+                                      ".bt_buy");
+                            }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
