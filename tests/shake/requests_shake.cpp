@@ -5,26 +5,37 @@
 
 #include "app/my_app.h"
 #include "engine/desktop_store.h"
+#include "engine/edit_box.h"
+#include "model/bp/info_bp.h"
 #include "model/building/building_tag.h"
-#include "model/shop/shop_provider.h"
-#include "model/shop/goods.h"
-#include "runtime/csv_parser.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/home/info_home.h"
+#include "model/kanban/info_kanban.h"
+#include "model/reclaim/info_reclaim.h"
+#include "model/shop/goods.h"
+#include "model/shop/shop_provider.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
+#include "proto/quest.h"
 #include "proto/user.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/string_util.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
+#include "standin/bp.h"
 #include "standin/building.h"
+#include "standin/dungeon.h"
+#include "standin/equip.h"
 #include "standin/item.h"
+#include "standin/reclaim.h"
 #include "ui/transition.h"
+#include "ui/ui_layout.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
+#include "view/shop/frame_big_shop.h"
 #include "view/shop/goods_grid.h"
-#include "standin/dungeon.h"
 
 #include <map>
 
@@ -35,6 +46,9 @@ constexpr int kMarket = 10008, kPedlar = 10009, kLuckyStall = 10012, kReclaimKee
 constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
 constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
 constexpr int kSingleDraw = 1;
+/// The pass's levels that open a free reward lie at most this far apart.
+constexpr int kLevelsToAFreeReward = 4;
+constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
 public:
@@ -49,13 +63,19 @@ public:
     };
     static const std::map<std::string, Way>& ways();
     static void addShops(std::map<std::string, Way>& table);
+    static void addStalls(std::map<std::string, Way>& table);
+    static void addPass(std::map<std::string, Way>& table);
+    static void addHome(std::map<std::string, Way>& table);
+    static void addCounters(std::map<std::string, Way>& table);
     static std::vector<std::string> names();
 
 protected:
     void SetUp() override {
         ShakeFixture::SetUp();
         observeRequests([this](const std::string& name) {
-            if (name == GetParam()) ++sends_;
+            if (name != GetParam()) return;
+            ++sends_;
+            if (isArmed_ && faulted_ == 0) faulted_ = sends_;
         });
     }
 
@@ -80,7 +100,8 @@ protected:
         return whatHoldsTheParty() << "; the screen says: " << StringUtil::join(visibleTexts(), " | ");
     }
 
-    /// Walks up to the character, as a player taps the ground, and taps the button of its ring that stands at that place.
+    /// Walks up to the character, as a player taps the ground, and taps the button of its ring that stands at that
+    /// place.
     void tapRing(int npc, int button) {
         walkUpTo(npc);
         const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock().as<NAV_base>() : nullptr;
@@ -92,12 +113,40 @@ protected:
     /// The cell of a list of goods that sells that product and is not sold out.
     std::string goodsRow(const std::string& list, int product) {
         return rowWhere<ShopItem>(list, [=](const ShopItem& entry) {
-            return entry->soldout == 0 && productOf(CsvParser::getCsvData("shop", entry->shop_id)).base_id == product;
+            const Row goods = CsvParser::getCsvData("shop", entry->shop_id);
+            return !isSoldOut(goods, *entry) && productOf(goods).base_id == product;
         });
     }
     std::string shopRow(const std::string& list, int shopID) {
         return rowWhere<GoodsCell>(list,
                                    [=](const GoodsCell& cell) { return cell.goods && cell.goods->shop_id == shopID; });
+    }
+
+    /// Taps it, and "yes" to the question that it asks.
+    void confirm(const std::string& path) {
+        tap(path);
+        settle();
+        tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+
+    void write(const std::string& box, const std::string& text) {
+        tap(box);
+        type(text);
+        screen(box.substr(0, box.find('.')))->getEditBoxByTag(box.substr(box.find('.') + 1))->endEditing();
+        settle();
+    }
+
+    /// The marker of the lowest target of the quest board that is reached and not claimed.
+    static std::string openTarget() {
+        const std::vector<Row> targets = InfoKanban::getQuestTargets();
+        for (std::size_t index = 0; index < targets.size(); ++index) {
+            const int point = static_cast<int>(targets[index].integer("point"));
+            const bool isReached = point <= InfoKanban::getQuestTargetPoints().points;
+            if (isReached && !InfoKanban::getRewardRecord(point))
+                return fmt::format("frame_kanban.target[{}]", index + 1);
+        }
+        fail("none of the board's {} targets is reached and open", targets.size());
     }
 
     /// The touches of the way, once: true when they sent the request.
@@ -116,7 +165,16 @@ protected:
         return sends_ > before;
     }
 
+    /// Arms the fault for the next request of the case's name.
+    void arm(const standin::Interference& fault) {
+        interfereWithNext(GetParam(), fault);
+        isArmed_ = true;
+    }
+
     int sends_ = 0;
+    bool isArmed_ = false;
+    /// Which of the sends met the fault, from 1; 0 before.
+    int faulted_ = 0;
 };
 
 const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
@@ -135,6 +193,10 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "artifact_query",       "hero_query", "mail_query",           "mail_person_query", "chat_query",
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
         addShops(table);
+        addStalls(table);
+        addPass(table);
+        addHome(table);
+        addCounters(table);
         return table;
     }();
     return all;
@@ -143,54 +205,183 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
 void ShakeRequest::addShops(std::map<std::string, Way>& table) {
     const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
     table["shop_buy_market"] = {.open = [](ShakeRequest& t) { t.tapRing(kMarket, 1); },
-                                .send = [](ShakeRequest& t) {
-                                    t.tap(t.goodsRow("frame_market.flag_list", kJobBadge) + ".bg");
-                                    t.settle();
-                                    t.tap("frame_market_buy.bt_buy");
-                                }};
+                                .send =
+                                    [](ShakeRequest& t) {
+                                        t.tap(t.goodsRow("frame_market.flag_list", kJobBadge) + ".bg");
+                                        t.settle();
+                                        t.tap("frame_market_buy.bt_buy");
+                                    }};
     table["shop_refresh"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); },
                              .open = [](ShakeRequest& t) { t.tapRing(kMarket, 1); },
                              .send = tap("frame_market.bt_refresh")};
-    table["dungeon_get_merchant"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); },
-                                     .open = [](ShakeRequest& t) { t.tapRing(kPedlar, 1); },
-                                     .send = [](ShakeRequest& t) {
-                                         // Each lot sells once: the next try takes another.
-                                         t.tap(t.rowWhere<ShopItem>("frame_merchant.flag_shop_list",
-                                                                    [](const ShopItem& lot) { return lot->soldout == 0; }) +
-                                               ".bt_buy");
-                                     }};
+    table["dungeon_get_merchant"] = {
+        .prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); },
+        .open = [](ShakeRequest& t) { t.tapRing(kPedlar, 1); },
+        .send =
+            [](ShakeRequest& t) {
+                // Each lot sells once: the next try takes another.
+                t.tap(t.rowWhere<ShopItem>("frame_merchant.flag_shop_list", [](const ShopItem& lot) {
+                    return !isSoldOut(CsvParser::getCsvData("shop", lot->shop_id), *lot);
+                }) + ".bt_buy");
+            }};
+}
+
+void ShakeRequest::addStalls(std::map<std::string, Way>& table) {
     table["gacha_shop_buy"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kLuckyCoin, 100}}); },
                                .open = [](ShakeRequest& t) { t.tapRing(kLuckyStall, 2); },
-                               .send = [](ShakeRequest& t) {
-                                   t.tap(t.shopRow("frame_any_shop.flag_list", 1) + ".bg");
-                                   t.settle();
-                                   t.tap("frame_any_buy.bt_buy");
-                               }};
+                               .send =
+                                   [](ShakeRequest& t) {
+                                       t.tap(t.shopRow("frame_any_shop.flag_list", 1) + ".bg");
+                                       t.settle();
+                                       t.tap("frame_any_buy.bt_buy");
+                                   }};
     table["abyss_gift_shop_buy"] = {.prepare =
                                         [](ShakeRequest& t) {
                                             standin::reachLayer(t.account(), 1, 1);
                                             standin::grant(t.account(), {{kAbyssToken, 3}});
                                         },
                                     .open = [](ShakeRequest& t) { t.tapRing(kReclaimKeeper, 2); },
-                                    .send = [](ShakeRequest& t) {
-                                        t.tap(t.shopRow("frame_any_shop.flag_list", 1) + ".bg");
-                                        t.settle();
-                                        t.tap("frame_any_buy.bt_buy");
-                                    }};
-    table["bp_buy_exp"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kDiamond, kPlenty}}); },
-                           .open = tap("frame_dungeon.mainTaskUI.bt_bp"),
-                           .send = [](ShakeRequest& t) {
-                               t.tap("frame_bp.bt_exp");
-                               t.settle();
-                               t.tap("pop_notice.confirm_pb_1");
-                           }};
+                                    .send =
+                                        [](ShakeRequest& t) {
+                                            t.tap(t.shopRow("frame_any_shop.flag_list", 1) + ".bg");
+                                            t.settle();
+                                            t.tap("frame_any_buy.bt_buy");
+                                        }};
     table["gacha_gacha"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGachaTicket, 3}}); },
                             .open = [](ShakeRequest& t) { t.tapRing(kLuckyStall, 1); },
-                            .send = [](ShakeRequest& t) {
-                                t.tap(t.rowWhere<Row>("frame_gacha.flag_list",
-                                                      [](const Row& row) { return row.id() == kSingleDraw; }) +
-                                      ".bt_buy");
-                            }};
+                            .send =
+                                [](ShakeRequest& t) {
+                                    t.tap(t.rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) {
+                                        return row.id() == kSingleDraw;
+                                    }) + ".bt_buy");
+                                }};
+}
+
+void ShakeRequest::addPass(std::map<std::string, Way>& table) {
+    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
+    const auto diamonds = [](ShakeRequest& t) { standin::grant(t.account(), {{kDiamond, kPlenty}}); };
+    table["bp_buy_exp"] = {
+        .prepare = diamonds, .open = tap("frame_dungeon.mainTaskUI.bt_bp"), .send = [](ShakeRequest& t) {
+            t.tap("frame_bp.bt_exp");
+            t.settle();
+            t.tap("pop_notice.confirm_pb_1");
+        }};
+    // Levels bought until one opens a free reward, and what they open claimed.
+    table["bp_get_reward_all"] = {
+        .prepare = diamonds, .open = tap("frame_dungeon.mainTaskUI.bt_bp"), .send = [](ShakeRequest& t) {
+            for (int bought = 0; bought < kLevelsToAFreeReward; ++bought) {
+                t.confirm("frame_bp.bt_exp");
+                if (t.isShown("frame_bp.page_1.bt_get_all")) break;
+            }
+            t.tap("frame_bp.page_1.bt_get_all");
+        }};
+    // The day's smithing and errand are done: one claimed on each try.
+    table["bp_achieve_get_exp"] = {
+        .open =
+            [](ShakeRequest& t) {
+                // The set of tasks is made as the pass opens.
+                t.tap("frame_dungeon.mainTaskUI.bt_bp");
+                t.settle();
+                for (const auto& [kind, count] : {std::pair{"task", 1}, {"enhance", 10}, {"hire", 3}})
+                    standin::countBpTask(t.account(), kind, count);
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap("frame_bp.flag_tag_list[2].unselected");
+                t.settle();
+                const auto isOpen = [](const InfoBpAchieve::Task& task) { return InfoBpAchieve::canClaim(*task); };
+                t.tap(t.rowWhere<InfoBpAchieve::Task>("frame_bp.page_2.flag_list", isOpen) + ".bt_exp");
+            }};
+}
+
+void ShakeRequest::addHome(std::map<std::string, Way>& table) {
+    const auto inHome = [](ShakeRequest& t) {
+        if (InfoHome::inMap()) return;
+        t.walkUpTo(kHomeGate);
+        t.tap("frame_dungeon.nav_home.button_1");
+        t.awaitParty();
+    };
+    const auto inCamp = [](ShakeRequest& t) {
+        if (!InfoHome::inMap()) return;
+        t.tap("frame_dungeon.homeUI.top.bt_exit");
+        t.awaitParty();
+    };
+    // The home's shop is asked for as the home is entered.
+    table["home_shop_list"] = {.open = inHome,
+                               .send = [](ShakeRequest& t) { t.tap("frame_dungeon.bottomUI.bt_home_shop"); }};
+    table["home_shop_buy"] = {
+        .prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); },
+        .open =
+            [inHome](ShakeRequest& t) {
+                inHome(t);
+                t.tap("frame_dungeon.bottomUI.bt_home_shop");
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<BigShopCell>("frame_big_shop.flag_list", [](const BigShopCell& cell) {
+                    return cell.goods && cell.goods->shop_id == kChairGood;
+                }) + ".flag_name");
+                t.settle();
+                t.tap("frame_big_buy.bt_buy");
+            }};
+    table["home_set_public"] = {.open =
+                                    [inHome](ShakeRequest& t) {
+                                        inHome(t);
+                                        t.tap("frame_dungeon.bottomUI.bt_manager");
+                                    },
+                                .send = [](ShakeRequest& t) { t.tap("frame_home_manager.button_public"); }};
+    // By the code of another player's home, typed at the gate.
+    table["home_visit"] = {.prepare = [](ShakeRequest& t) { t.server().createAccount("host"); },
+                           .open =
+                               [inCamp](ShakeRequest& t) {
+                                   inCamp(t);
+                                   t.walkUpTo(kHomeGate);
+                                   t.tap("frame_dungeon.nav_home.button_2");
+                               },
+                           .send =
+                               [](ShakeRequest& t) {
+                                   t.tap("pop_notice_input.eb_input");
+                                   t.type(InfoUser::encodeID(t.server().findAccount("host")->id()));
+                                   t.tap("pop_notice_input.confirm_pb");
+                               }};
+}
+
+void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
+    table["reclaim_buy"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::grant(t.account(), {{kDiamond, kPlenty}});
+                for (int lost = 0; lost < 2; ++lost)
+                    standin::loseEquip(t.account(), standin::rollEquip(t.account(), kSword));
+            },
+        .open = [](ShakeRequest& t) { t.tapRing(kReclaimKeeper, 1); },
+        .send =
+            [](ShakeRequest& t) {
+                t.confirm(t.rowWhere<InfoReclaim::Entry>("frame_reclaim.flag_list", [](const auto&) { return true; }) +
+                          ".bt_buy");
+            }};
+    table["kanban_get_target_reward"] = {.open =
+                                             [](ShakeRequest& t) {
+                                                 auto& board = t.account().state<proto::kanbanInfo>();
+                                                 board.points = kKanbanPoints;
+                                                 t.account().push(proto::kanban_sync{board});
+                                                 t.settle();
+                                                 t.tapRing(kBoard, 1);
+                                             },
+                                         .send = [](ShakeRequest& t) { t.tap(t.openTarget() + ".bg"); }};
+    table["service_feedback"] = {.open =
+                                     [](ShakeRequest& t) {
+                                         t.tap("frame_dungeon.resource.bt_setup");
+                                         t.settle();
+                                         t.tap("pop_setup.bt_service");
+                                         t.settle();
+                                         t.tap("frame_service.bt_feedback");
+                                     },
+                                 .send =
+                                     [](ShakeRequest& t) {
+                                         t.write("frame_feedback.eb_text", "The forge's button is small");
+                                         t.tap("frame_feedback.bt_confirm");
+                                     }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
@@ -229,7 +420,7 @@ TEST_P(ShakeRequest, Meets) {
     if (way.prepare) way.prepare(*this);
     if (way.isAtLogin) {
         prepareForCamp(account());
-        interfereWithNext(GetParam(), faults().at(kind));
+        arm(faults().at(kind));
         launch();
         way.send(*this);
         ASSERT_GT(sends_, 0) << "the login sent no " << GetParam();
@@ -237,12 +428,16 @@ TEST_P(ShakeRequest, Meets) {
         return;
     }
     standInCamp();
-    interfereWithNext(GetParam(), faults().at(kind));
+    arm(faults().at(kind));
     ASSERT_TRUE(sendsOnce(way)) << "the touches sent no " << GetParam();
     fmt::print("shake: {} met {}\n", kind, GetParam());
     ASSERT_TRUE(getsBackToWalking()) << "after " << kind << " of " << GetParam();
-    EXPECT_TRUE(sendsOnce(way)) << "after " << kind << ", the touches send no " << GetParam() << " again";
+    // The way back may send it again itself, and have it answered: then nothing of the fault holds it back.
+    if (sends_ > faulted_) return fmt::print("shake: {} was sent again on the way back\n", GetParam());
+    EXPECT_TRUE(sendsOnce(way)) << "after " << kind << ", the touches send no " << GetParam() << " again; on top is '"
+                                << topPopUp() << "', and the screen says: " << StringUtil::join(visibleTexts(), " | ");
     EXPECT_TRUE(getsBackToWalking()) << "after " << GetParam() << " was sent again";
+    if (HasFailure()) fmt::print("shake: the requests were {}\n", fmt::join(requestNames(), " "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directed, ShakeRequest, testing::ValuesIn(ShakeRequest::names()),
