@@ -15,6 +15,7 @@
 #include "standin/building.h"
 #include "standin/item.h"
 #include "standin/pet.h"
+#include "ui/labels.h"
 #include "ui/pop_manager.h"
 #include "view/building/frame_building_levelup.h"
 #include "view/building/frame_building_plus.h"
@@ -118,6 +119,29 @@ TEST_F(BuildingJourney, ATavernIsRaisedAndTakesAPlugIn) {
     tap("frame_plus_push.confirm_pb");
     picture("building_plus_set");
     EXPECT_EQ(text("frame_building_plus.slot[1].flag_desc"), "The finest guests come twice as often");
+}
+
+TEST_F(BuildingJourney, AFirstPlugInOfItsKindIsAnnouncedWithNoneInTheMiddleOfThePlaceOfTheOld) {
+    account().state<proto::itemState>() = {};
+    setLanguage("en");
+    standInCamp();
+    give({{kSignboard, 1}});
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_plus_push");
+    picture("plus_push_first");
+    const auto none = screen("frame_plus_push")->getLabelsOnFlag("flag_none_pre");
+    ASSERT_EQ(none.size(), 1U);
+    EXPECT_EQ(none.front().as<PlacedLabel>()->getText(), "None");
+    const engine::Rect place = find("frame_plus_push.pre_bg")->getScreenBox();
+    const engine::Rect word = none.front()->getScreenBox();
+    EXPECT_NEAR(word.center().x, place.center().x, 1) << "the word stands in the middle of the empty place";
+    EXPECT_TRUE(place.contains(word.origin()) && place.contains({word.right(), word.top()}));
+    tap("frame_plus_push.confirm_pb");
+    settle();
+
+    give({{kGildedSignboard, 1}});
+    settle();
+    EXPECT_TRUE(screen("frame_plus_push")->getLabelsOnFlag("flag_none_pre").empty()) << "an old one is shown instead";
 }
 
 TEST_F(BuildingJourney, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {

@@ -10,7 +10,11 @@ void FRAME_plus_push::open(int tag, int item_id, int pre_item_id) {
     const auto popUp = make<FRAME_plus_push>();
     popUp->createLabelOnFlag("flag_title", InfoBuilding::getBuildingData(tag).current.text("name"));
     popUp->showPlugIn(item_id, "");
-    if (pre_item_id != 0) popUp->showPlugIn(pre_item_id, "_pre");
+    // Without an old plug-in its place says so across its whole width.
+    if (pre_item_id != 0) {
+        popUp->removeLabelOnFlag("flag_none_pre");
+        popUp->showPlugIn(pre_item_id, "_pre");
+    }
     PopManager::open(popUp);
 }
 
