@@ -12,7 +12,8 @@
 
 #include <filesystem>
 
-OffScreenWorld::OffScreenWorld(const std::string& folderName) : offScreenToo_(Map::walkOnVislble, false) {
+OffScreenWorld::OffScreenWorld(const std::string& folderName)
+    : offScreenToo_(Map::walkOnVislble, false), undrawn_(Map::isDrawn, false) {
     engine::files::setSearchPaths({paths::pack(), paths::pack() + "/res"});
     engine::files::setWritableFolder((std::filesystem::temp_directory_path() / folderName).string());
     CombatAttr::init();

@@ -10,7 +10,8 @@ class Scene;
 }
 
 /// The game's world in a program of its own, without a window: the pack and a writable folder under the temporary
-/// one, the attribute tables, and a running scene that owns the loops. Maps walk off screen too, as nothing is drawn.
+/// one, the attribute tables, and a running scene that owns the loops. Nothing is drawn: maps walk off screen too, and
+/// what only shows a hit is not made.
 class OffScreenWorld {
 public:
     explicit OffScreenWorld(const std::string& folderName);
@@ -26,5 +27,6 @@ public:
 
 private:
     MapSwitch offScreenToo_;
+    MapSwitch undrawn_;
     Ref<engine::Scene> scene_;
 };

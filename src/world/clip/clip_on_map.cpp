@@ -235,7 +235,7 @@ void ClipOnMap::jumpWord(const std::string& text, const std::string& font, const
     constexpr engine::Vec2 kScatter{16, 10};
     constexpr double kAboveHead = 30;
     constexpr double kLowerWithoutBody = 15;
-    if (global.noEffect || !map) return;
+    if (global.noEffect || !map || !Map::isDrawn) return;
 
     engine::Vec2 offset{0, getTotalHeight() + kAboveHead + options.yOffset - (noEntity ? kLowerWithoutBody : 0)};
     if (!options.noRandom) {

@@ -9,6 +9,7 @@
 #include "world/clip/arc_effect.h"
 #include "world/clip/effect_string.h"
 #include "world/clip/unit_effect.h"
+#include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/unit.h"
@@ -95,13 +96,15 @@ void meteor(const Cast& c) {
 
 void effect(const Cast& c) {
     if (const auto holder = c.target.clip().as<EffectHolder>()) {
-        holder->addEffect(c.p.text(1));
+        // One that is attached lies on no tile: it only shows.
+        if (Map::isDrawn) holder->addEffect(c.p.text(1));
     } else {
         c.on->addEffect(c.p.text(1));
     }
 }
 
 void sfx(const Cast& c) {
+    if (!Map::isDrawn) return;
     Sound::playSound(c.p.text(Unseeded::nextInt(1, c.p.count())));
 }
 

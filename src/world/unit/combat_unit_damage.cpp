@@ -7,6 +7,7 @@
 #include "runtime/random.h"
 #include "world/battle/damage_rule.h"
 #include "world/battle/war_machine.h"
+#include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/unit/combat_unit.h"
 
@@ -177,15 +178,16 @@ private:
         credit(rootSummoner(*attacker_), damage_, attacker_->type == UnitType::kSummoned || !isAttack());
     }
 
-    /// The developer's switch of effects leaves only the skill's own.
+    /// The developer's switch of effects leaves only the skill's own; an undrawn map not even those pictures.
     void showBlow() const {
         if (!unit_.map) return;
-        if (result_.isBlock && !global.noEffect) {
+        const bool showsOwn = !global.noEffect && Map::isDrawn;
+        if (result_.isBlock && showsOwn) {
             const auto block = unit_.addEffect(MiscConfig::block_effect);
             block->setAngle(unit_.getAngle(caster_.casterPosition()));
         }
         unit_.playEffect(skill_.text("hurt_effect"), caster_.casterAnchor());
-        if (global.noEffect || !isAttack() || result_.bestElement.empty()) return;
+        if (!showsOwn || !isAttack() || result_.bestElement.empty()) return;
         if (const auto effect = CombatAttr::getElementEffect(result_.bestElement); effect && !effect->empty()) {
             unit_.addEffect(*effect);
         }

@@ -2,6 +2,7 @@
 
 #include "ui/labels.h"
 #include "world/battle/war_machine.h"
+#include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 
 namespace {
@@ -89,6 +90,11 @@ void UnitBars::setWidth(double pixels) {
 void UnitBars::setHP(double percent, bool isInit) {
     hpbar->setFraction(percent);
     const double shown = hpbar->fraction();
+    // The trail of what was lost only shows.
+    if (!Map::isDrawn) {
+        prePercent_ = shown;
+        return;
+    }
     MapFrameManager::clearTimeout(dmgbarRemainID_);
     MapFrameManager::stopLoop(this, &UnitBars::dmgbarDecreace);
     if (isInit) prePercent_ = shown;

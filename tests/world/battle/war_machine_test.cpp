@@ -5,6 +5,7 @@
 #include "world/battle/war_machine.h"
 #include "world/battle/war_testing.h"
 #include "world/clip/drop_item.h"
+#include "world/map/map_switch.h"
 
 namespace {
 
@@ -153,6 +154,38 @@ TEST_F(WarMachineTest, AFlyOutThatItsSceneCutsShortDoesNotHoldUpTheNext) {
     flyThree();
     wait(3);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(WarMachineTest, AnUndrawnBattleShowsNoHitsAndEndsAsADrawnOne) {
+    struct Course {
+        std::vector<double> lost;
+        int picturesOfHits = 0; ///< effects on the fighters and words over them, summed over the frames
+    };
+    const auto fight = [this] {
+        openField();
+        const AttrSet tough{{"hp", 1e5}, {"atk", 30}, {"critical", 50}};
+        const std::vector fighters{
+            ally(4, 5, {.attrs = tough, .skills = {10001, 11001}}), ally(2, 5, {.attrs = tough, .skills = {10002}}),
+            enemy(6, 5, {.attrs = tough, .skills = {10001}}), enemy(8, 6, {.attrs = tough, .skills = {10002}})};
+        start();
+        Course course;
+        for (int frame = 0; frame < 600; ++frame) {
+            frames(1);
+            course.picturesOfHits += map->hudHighLayer->getChildCount();
+            for (const auto& unit : fighters) course.picturesOfHits += static_cast<int>(unit->effects.size());
+        }
+        for (const auto& unit : fighters) course.lost.push_back(lostBy(unit));
+        return course;
+    };
+    const Course drawn = fight();
+    const MapSwitch undrawn(Map::isDrawn, false);
+    const Course undrawnCourse = fight();
+    EXPECT_GT(drawn.picturesOfHits, 0);
+    EXPECT_EQ(undrawnCourse.picturesOfHits, 0);
+    // The archers' arrows and the swordsmen's blows land on the swordsmen.
+    EXPECT_GT(drawn.lost[0], 0);
+    EXPECT_GT(drawn.lost[2], 0);
+    EXPECT_EQ(undrawnCourse.lost, drawn.lost);
 }
 
 }
