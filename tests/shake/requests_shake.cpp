@@ -8,9 +8,11 @@
 #include "engine/edit_box.h"
 #include "model/bp/info_bp.h"
 #include "model/building/building_tag.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/home/info_home.h"
 #include "model/kanban/info_kanban.h"
+#include "model/pet/info_pet.h"
 #include "model/reclaim/info_reclaim.h"
 #include "model/shop/goods.h"
 #include "model/shop/shop_provider.h"
@@ -25,9 +27,11 @@
 #include "shake/shake_fixture.h"
 #include "standin/bp.h"
 #include "standin/building.h"
+#include "standin/card.h"
 #include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/item.h"
+#include "standin/pet.h"
 #include "standin/reclaim.h"
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
@@ -46,6 +50,8 @@ constexpr int kMarket = 10008, kPedlar = 10009, kLuckyStall = 10012, kReclaimKee
 constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
 constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
 constexpr int kSingleDraw = 1;
+constexpr int kLongestText = 16, kTapsToTheConsole = 3;
+constexpr int kFox = 200010, kWolfCard = 5004, kInk = 500101;
 /// The pass's levels that open a free reward lie at most this far apart.
 constexpr int kLevelsToAFreeReward = 4;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
@@ -67,6 +73,10 @@ public:
     static void addPass(std::map<std::string, Way>& table);
     static void addHome(std::map<std::string, Way>& table);
     static void addCounters(std::map<std::string, Way>& table);
+    static void addSettings(std::map<std::string, Way>& table);
+    static void addPets(std::map<std::string, Way>& table);
+    static void addCards(std::map<std::string, Way>& table);
+    static void addConsole(std::map<std::string, Way>& table);
     static std::vector<std::string> names();
 
 protected:
@@ -127,6 +137,14 @@ protected:
         tap(path);
         settle();
         tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+
+    /// Types it into an empty box.
+    void typeInto(const std::string& box, const std::string& text) {
+        tap(box);
+        for (int left = kLongestText; left > 0; --left) pressKey(engine::Key::Backspace);
+        type(text);
         settle();
     }
 
@@ -197,6 +215,10 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addPass(table);
         addHome(table);
         addCounters(table);
+        addSettings(table);
+        addPets(table);
+        addCards(table);
+        addConsole(table);
         return table;
     }();
     return all;
@@ -382,6 +404,127 @@ void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
                                          t.write("frame_feedback.eb_text", "The forge's button is small");
                                          t.tap("frame_feedback.bt_confirm");
                                      }};
+}
+
+void ShakeRequest::addSettings(std::map<std::string, Way>& table) {
+    const auto settings = [](ShakeRequest& t) { t.tap("frame_dungeon.resource.bt_setup"); };
+    // A new name each time, paid in diamonds.
+    table["user_set_name"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kDiamond, kPlenty}}); },
+                              .open = settings,
+                              .send =
+                                  [](ShakeRequest& t) {
+                                      t.tap("pop_setup.name_change");
+                                      t.settle();
+                                      t.typeInto("pop_notice_input_cost.eb_input", fmt::format("Ann{}", t.sends_ + 1));
+                                      t.confirm("pop_notice_input_cost.confirm_pb");
+                                  }};
+    // Each code works once for an account: the second try takes the other.
+    table["user_redeem"] = {.open = settings, .send = [](ShakeRequest& t) {
+                                t.tap("pop_setup.bt_redeem");
+                                t.settle();
+                                t.typeInto("frame_redeem.eb_input", t.sends_ == 0 ? "EMBERS" : "TORCHWAY");
+                                t.tap("frame_redeem.confirm_pb");
+                            }};
+}
+
+void ShakeRequest::addPets(std::map<std::string, Way>& table) {
+    const auto foxes = [](ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+        for (int fox = 0; fox < 2; ++fox) standin::addPet(t.account(), kFox, 1, false);
+    };
+    // The first fox of the menagerie's list.
+    const auto aFox = [](ShakeRequest& t) {
+        t.tap("frame_dungeon.bottomUI.bt_pet");
+        t.settle();
+        t.tap(t.rowWhere<PetRef>("frame_team_pet.flag_list", [](const PetRef& pet) {
+            return pet && pet->base_id == kFox;
+        }) + ".bg");
+    };
+    table["pet_lock"] = {.prepare = foxes, .open = aFox, .send = [](ShakeRequest& t) { t.tap("frame_pet.lock"); }};
+    table["pet_set_name"] = {.prepare = foxes, .open = aFox, .send = [](ShakeRequest& t) {
+                                 t.tap("frame_pet.name_change");
+                                 t.settle();
+                                 t.typeInto("pop_notice_input.eb_input", fmt::format("Ember{}", t.sends_ + 1));
+                                 t.tap("pop_notice_input.confirm_pb");
+                             }};
+    table["pet_dismiss"] = {.prepare = foxes, .open = aFox, .send = [](ShakeRequest& t) {
+                                t.tap("frame_pet.bt_dismiss");
+                                t.settle();
+                                t.tap("frame_pet_dismiss.bt_confirm");
+                            }};
+}
+
+void ShakeRequest::addCards(std::map<std::string, Way>& table) {
+    const auto wolf = [](ShakeRequest& t) {
+        standin::addCard(t.account(), standin::rollCard(t.account(), kWolfCard));
+        standin::grant(t.account(), {{kInk, 10}});
+    };
+    // From the team's first hero, by the tab of cards.
+    const auto theWolf = [](ShakeRequest& t) {
+        t.tap("frame_dungeon.bottomUI.bt_team");
+        t.settle();
+        t.tap("frame_team.flag_pos_list[1].bg");
+        t.settle();
+        t.tap("frame_hero.flag_tag_list[2].unselected");
+        t.settle();
+        t.tap(t.rowWhere<rewardInfo>("frame_hero.flag_bag_list", [](const rewardInfo& held) {
+            return held.baseId() == kWolfCard;
+        }) + ".bg");
+    };
+    table["card_lock"] = {
+        .prepare = wolf, .open = theWolf, .send = [](ShakeRequest& t) { t.tap("frame_card.face.lock"); }};
+    table["card_levelup"] = {.prepare = wolf, .open = theWolf, .send = [](ShakeRequest& t) {
+                                 t.tap("frame_card.flag_tag_list[2].unselected");
+                                 t.settle();
+                                 t.tap(t.rowWhere<ItemCount>("frame_card.level.flag_list", [](const ItemCount& held) {
+                                     return held.base_id == kInk;
+                                 }) + ".bt_use");
+                                 t.tap("frame_card.level.bt_confirm");
+                             }};
+}
+
+void ShakeRequest::addConsole(std::map<std::string, Way>& table) {
+    // The developer's console, in the developer build, opened by three taps on the keyboard's corner; what a line
+    // sends.
+    const std::pair<const char*, const char*> lines[] = {
+        {"gm_set_item", "item:100100,50"},
+        {"gm_bag_item", "bagitem:300101,1"},
+        {"gm_bag_card", "bagcard:5004"},
+        {"gm_init_item", "init_item"},
+        {"gm_drop_limit", "droplimit"},
+        {"gm_order_reset", "resetorder"},
+        {"gm_task_reset", "task_reset"},
+        {"gm_equip_remove_unequiped", "remove_equip"},
+        {"gm_hero_dismiss_nonpos", "remove_hero"},
+        {"gm_card_remove_unequiped", "remove_card"},
+        {"gm_clear_nonexist_item", "clear_non_item"},
+        {"gm_gacha_info", "gachainfo"},
+        {"gm_test", "gmtest:1"},
+        {"gm_ranking_add", "ranking:1,10"},
+        {"gm_item_usedrop", "usedrop:440001,2"},
+        {"gm_drop_check", "drop:8901,2"},
+    };
+    for (const auto& [request, line] : lines) {
+        table[request] = {.prepare =
+                              [](ShakeRequest& t) {
+                                  t.config.set("dev_mode", true);
+                                  t.serverOptions.devMode = true;
+                              },
+                          .open =
+                              [](ShakeRequest& t) {
+                                  if (t.isShown("com_console")) return;
+                                  const engine::Vec2 corner = t.find("com_keyboard.menu_pb")->getScreenBox().center();
+                                  for (int taps = 0; taps < kTapsToTheConsole; ++taps) t.tap(corner);
+                              },
+                          .send =
+                              [line = std::string(line)](ShakeRequest& t) {
+                                  t.tap("com_console.input_bg");
+                                  t.type(line);
+                                  t.pressKey(engine::Key::Enter);
+                                  t.settle();
+                                  t.tap("com_console.btn_close");
+                              }};
+    }
 }
 
 std::vector<std::string> ShakeRequest::names() {
