@@ -10,6 +10,7 @@
 #include "model/building/building_tag.h"
 #include "model/drop/reward_info.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
 #include "model/kanban/info_kanban.h"
 #include "model/pet/info_pet.h"
@@ -51,6 +52,8 @@ constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
 constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
 constexpr int kSingleDraw = 1;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
+/// Where the heroes' editor shows a level, as a share of its row.
+constexpr double kLevelColumn = 0.875;
 constexpr int kFox = 200010, kWolfCard = 5004, kInk = 500101;
 /// The pass's levels that open a free reward lie at most this far apart.
 constexpr int kLevelsToAFreeReward = 4;
@@ -77,6 +80,7 @@ public:
     static void addPets(std::map<std::string, Way>& table);
     static void addCards(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
+    static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static std::vector<std::string> names();
 
 protected:
@@ -137,6 +141,14 @@ protected:
         tap(path);
         settle();
         tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+
+    /// A line typed into the developer's console.
+    void enterLine(const std::string& line) {
+        tap("com_console.input_bg");
+        type(line);
+        pressKey(engine::Key::Enter);
         settle();
     }
 
@@ -484,6 +496,15 @@ void ShakeRequest::addCards(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addConsole(std::map<std::string, Way>& table) {
+    const auto developer = [](ShakeRequest& t) {
+        t.config.set("dev_mode", true);
+        t.serverOptions.devMode = true;
+    };
+    const auto console = [](ShakeRequest& t) {
+        if (t.isShown("com_console")) return;
+        const engine::Vec2 corner = t.find("com_keyboard.menu_pb")->getScreenBox().center();
+        for (int taps = 0; taps < kTapsToTheConsole; ++taps) t.tap(corner);
+    };
     // The developer's console, in the developer build, opened by three taps on the keyboard's corner; what a line
     // sends.
     const std::pair<const char*, const char*> lines[] = {
@@ -505,26 +526,56 @@ void ShakeRequest::addConsole(std::map<std::string, Way>& table) {
         {"gm_drop_check", "drop:8901,2"},
     };
     for (const auto& [request, line] : lines) {
-        table[request] = {.prepare =
-                              [](ShakeRequest& t) {
-                                  t.config.set("dev_mode", true);
-                                  t.serverOptions.devMode = true;
-                              },
-                          .open =
-                              [](ShakeRequest& t) {
-                                  if (t.isShown("com_console")) return;
-                                  const engine::Vec2 corner = t.find("com_keyboard.menu_pb")->getScreenBox().center();
-                                  for (int taps = 0; taps < kTapsToTheConsole; ++taps) t.tap(corner);
-                              },
-                          .send =
-                              [line = std::string(line)](ShakeRequest& t) {
-                                  t.tap("com_console.input_bg");
-                                  t.type(line);
-                                  t.pressKey(engine::Key::Enter);
-                                  t.settle();
-                                  t.tap("com_console.btn_close");
-                              }};
+        table[request] = {.prepare = developer, .open = console, .send = [line = std::string(line)](ShakeRequest& t) {
+                              t.enterLine(line);
+                              t.tap("com_console.btn_close");
+                          }};
     }
+    addTesters(table, developer, console);
+}
+
+void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console) {
+    // The testers that a line opens over the console.
+    const auto tester = [](std::string line, std::string screen,
+                           std::vector<std::pair<std::string, std::string>> fields) {
+        return [=](ShakeRequest& t) {
+            t.enterLine(line);
+            for (const auto& [box, value] : fields) t.typeInto(screen + "." + box, value);
+            t.tap(screen + ".bt_test");
+            t.settle();
+            t.tap(screen + ".close_pb");
+        };
+    };
+    table["gm_drop_test"] = {.prepare = developer,
+                             .open = console,
+                             .send = tester("droptest", "pop_drop_test", {{"eb_loop", "2000"}, {"eb_mf", "0"}})};
+    for (const char* request : {"gm_gacha_test_clear", "gm_gacha_test"}) {
+        table[request] = {.prepare = developer,
+                          .open = console,
+                          .send = tester("gachatest", "pop_gacha_test", {{"eb_gacha_id", "1"}, {"eb_loop", "400"}})};
+    }
+    // The editors behind the console's buttons: the attributes' asks the server as it opens, and the heroes' takes the
+    // level of the team's first hero, typed into its row.
+    table["gm_attrs"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
+                             t.tap("com_console.btn_gm_attrs");
+                             t.settle();
+                             t.tap("frame_sheet.btn_close");
+                         }};
+    table["gm_set_hero"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
+                                t.tap("com_console.btn_gm_hero");
+                                t.settle();
+                                const HeroRef hero = InfoHero::getTeam().front();
+                                const std::string row = t.rowWhere<Value>("frame_sheet.list", [&](const Value& shown) {
+                                    return shown["id"].integer() == hero->id;
+                                });
+                                const engine::Rect box = t.find(row)->getScreenBox();
+                                t.tap(engine::Vec2{box.x + box.width * kLevelColumn, box.y + box.height / 2});
+                                for (int left = kLongestText; left > 0; --left) t.pressKey(engine::Key::Backspace);
+                                t.type(std::to_string(hero->level + 1));
+                                t.pressKey(engine::Key::Enter);
+                                t.settle();
+                                t.tap("frame_sheet.btn_close");
+                            }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
