@@ -51,6 +51,9 @@ constexpr int kMarket = 10008, kPedlar = 10009, kLuckyStall = 10012, kReclaimKee
 constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
 constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
 constexpr int kSingleDraw = 1;
+constexpr int kSigilAltar = 10020, kArtifactAltar = 10021, kTraveller = 10015, kNarakaCoin = 370001;
+constexpr int kCrystal = 100300;
+constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
 /// Where the heroes' editor shows a level, as a share of its row.
 constexpr double kLevelColumn = 0.875;
@@ -79,6 +82,7 @@ public:
     static void addSettings(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
     static void addCards(std::map<std::string, Way>& table);
+    static void addFeatureShops(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static std::vector<std::string> names();
@@ -230,6 +234,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addSettings(table);
         addPets(table);
         addCards(table);
+        addFeatureShops(table);
         addConsole(table);
         return table;
     }();
@@ -576,6 +581,53 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                                 t.settle();
                                 t.tap("frame_sheet.btn_close");
                             }};
+}
+
+void ShakeRequest::addFeatureShops(std::map<std::string, Way>& table) {
+    struct Shop {
+        const char* list;
+        const char* buy;
+        int npc;
+        const char* button;
+        /// "frame_any_shop", whose goods are bought on "frame_any_buy", or a shop of big cells bought on
+        /// "frame_big_buy".
+        const char* screen;
+        const char* sheet;
+        int layer;
+        int currency;
+    };
+    const Shop shops[] = {
+        {"sigil_shop_list", "sigil_shop_buy", kSigilAltar, "nav_sigil.button_4", "frame_single_shop", "sigil_shop",
+         kCoreLayer, kGold},
+        {"artifact_shop_list", "artifact_shop_buy", kArtifactAltar, "nav_artifact.button_2", "frame_single_shop",
+         "artifact_shop", kCoreLayer, kGold},
+        {nullptr, "naraka_shop_buy", kReclaimKeeper, "nav_reclaim.button_3", "frame_any_shop", "naraka_shop",
+         kNarakaLayer, kNarakaCoin},
+        {nullptr, "fishing_shop_buy", kTraveller, "nav_travel.button_2", "frame_big_shop", "fishing_shop", 2, kGold},
+    };
+    for (const Shop& shop : shops) {
+        const Step prepare = [shop](ShakeRequest& t) {
+            standin::reachLayer(t.account(), shop.layer, kTopLevel);
+            // Some goods cost crystals besides.
+            standin::grant(t.account(), {{shop.currency, kPlenty}, {kCrystal, kPlenty}});
+        };
+        const Step openShop = [shop](ShakeRequest& t) {
+            t.walkUpTo(shop.npc);
+            t.tap(std::string("frame_dungeon.") + shop.button);
+        };
+        if (shop.list) table[shop.list] = {.prepare = prepare, .send = openShop};
+        table[shop.buy] = {.prepare = prepare, .open = openShop, .send = [shop](ShakeRequest& t) {
+                               const std::string screen = shop.screen;
+                               const bool isAny = screen == "frame_any_shop";
+                               t.tap(t.rowWhere<GoodsCell>(screen + ".flag_list", [&](const GoodsCell& cell) {
+                                   return cell.goods &&
+                                          !isSoldOut(CsvParser::getCsvData(shop.sheet, cell.goods->shop_id),
+                                                     *cell.goods);
+                               }) + (isAny ? ".bg" : ".flag_name"));
+                               t.settle();
+                               t.tap(isAny ? "frame_any_buy.bt_buy" : "frame_big_buy.bt_buy");
+                           }};
+    }
 }
 
 std::vector<std::string> ShakeRequest::names() {
