@@ -3,6 +3,7 @@
 #include "base/checked_math.h"
 #include "base/wire/record.h"
 #include "model/actv/info_actv.h"
+#include "model/actv/info_actv_stage.h"
 #include "model/item/info_item.h"
 #include "model/shop/shop_provider.h"
 #include "net/connection.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace InfoFestival {
 namespace {
@@ -318,6 +320,54 @@ ShopProvider& shop() {
 
 void clearOnReconnect() {
     festivalShop().clearOnReconnect();
+}
+
+}
+
+// ---- The festival pages
+
+namespace InfoFestival {
+namespace {
+
+/// The rows of "actv_stage" that name the festival and that an open activity offers now, in sheet order.
+std::vector<Row> stagesOf(int festivalID) {
+    std::vector<Row> stages;
+    for (const Row& stage : CsvParser::getCsvList(kStageSheet, {.filters = {{"festival_id", festivalID}}})) {
+        if (InfoActvStage::getActvID(stage.id())) stages.push_back(stage);
+    }
+    return stages;
+}
+
+}
+
+std::vector<FestivalTab> getFestivalTabs() {
+    std::vector<FestivalTab> tabs;
+    for (const auto& [actvID, festivalID] : festivals) {
+        const Ref<const proto::actvData> record = InfoActv::get(actvID);
+        const Row row = festivalRow(festivalID);
+        if (record && row && checkShopOpeningByActv(actvID)) tabs.push_back({.gmData = record, .csv = row});
+    }
+    return tabs;
+}
+
+Row getStage(int festivalID) {
+    const std::vector<Row> stages = stagesOf(festivalID);
+    return stages.empty() ? Row() : stages.front();
+}
+
+std::vector<Row> getStageList() {
+    std::vector<Row> stages;
+    std::set<int> listed;
+    for (const FestivalTab& tab : getFestivalTabs()) {
+        if (!listed.insert(tab.csv.id()).second) continue;
+        for (const Row& stage : stagesOf(tab.csv.id())) stages.push_back(stage);
+    }
+    return stages;
+}
+
+InfoActvStage::DailyRewards getStageRewardRecord(const Row& stage) {
+    const std::optional<int> actvID = stage ? InfoActvStage::getActvID(stage.id()) : std::nullopt;
+    return actvID ? InfoActvStage::stageRecord(*actvID) : InfoActvStage::DailyRewards{};
 }
 
 }

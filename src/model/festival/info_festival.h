@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/actv/info_actv_stage.h"
 #include "net/reply.h"
+#include "proto/actv.h"
 #include "proto/festival.h"
 #include "runtime/event_name.h"
 #include "runtime/row.h"
@@ -23,6 +25,8 @@ inline constexpr DataTopic kTopic{"festival"};
 inline constexpr const char* kSheet = "festival";
 inline constexpr const char* kItemSheet = "festival_item";
 inline constexpr const char* kShopSheet = "festival_shop";
+/// The stages that a festival offers are rows of this sheet that name it.
+inline constexpr const char* kStageSheet = "actv_stage";
 
 /// What a festival item shows while it is held.
 enum class Effect { Firework = 1, Rockets = 2, Confetti = 3 };
@@ -73,5 +77,23 @@ void setShopActvID(int actvID);
 ShopProvider& shop();
 /// Forgets the lists and when they were fetched, so that the next opening asks again.
 void clearOnReconnect();
+
+// ---- The festival pages
+
+/// A festival as the festival list shows it: the record of the activity that carries it, and the festival's row.
+struct FestivalTab {
+    Ref<const proto::actvData> gmData;
+    Row csv;
+};
+/// One for each activity that carries a festival with a row and keeps its exchange open, in activity order.
+std::vector<FestivalTab> getFestivalTabs();
+/// The first row of "actv_stage" that names the festival in its `festival_id` and that an open activity offers now;
+/// absent if none.
+Row getStage(int festivalID);
+/// Those rows for every festival of the list, in the order of the list and of the sheet.
+std::vector<Row> getStageList();
+/// How many of a festival stage's rewards were given today, and the most: those of the activity that offers it, and
+/// none when no open activity does.
+InfoActvStage::DailyRewards getStageRewardRecord(const Row& stage);
 
 }

@@ -13,6 +13,7 @@
 #include "ui/style.h"
 #include "ui/text_area.h"
 #include "view/actv/actv_picture.h"
+#include "view/actv/actv_times.h"
 #include "view/common/tab_list.h"
 #include "world/map/camp_utils.h"
 
@@ -28,7 +29,6 @@ constexpr double kMainTabHeight = 80;
 constexpr double kSubTabHeight = 70;
 constexpr int kPageDepth = 1100;
 constexpr double kTimeBgMargin = 10;
-constexpr double kTimeSize = 20;
 constexpr double kPreviewSpace = 3;
 
 bool isKnownKind(int type) {
@@ -70,8 +70,8 @@ private:
 
 // ---- The window
 
-void FRAME_actv::open(std::optional<int> actvID) {
-    PopManager::open(make<FRAME_actv>(actvID));
+void FRAME_actv::open(std::optional<int> actvID, std::optional<int> type) {
+    PopManager::open(make<FRAME_actv>(actvID, type));
 }
 
 std::vector<ActvTab> FRAME_actv::getList() {
@@ -112,7 +112,8 @@ int FRAME_actv::countRedot() {
     return count;
 }
 
-FRAME_actv::FRAME_actv(std::optional<int> actvID) : UI_base("frame_actv", BIG_TYPE::POP), openOn_(actvID) {}
+FRAME_actv::FRAME_actv(std::optional<int> actvID, std::optional<int> type)
+    : UI_base("frame_actv", BIG_TYPE::POP), openOn_(actvID), openType_(type) {}
 
 Ref<ActvPage> FRAME_actv::shownPage() const {
     for (const auto& [type, page] : pages_) {
@@ -136,8 +137,13 @@ void FRAME_actv::initUI() {
     list_->setItems(tabs_);
     selected_ = tabs_.empty() ? 0 : 1;
     if (openOn_) {
-        const auto found = std::ranges::find_if(
-            tabs_, [this](const ActvTab& tab) { return tab.isMain && tab.data.actv_id == *openOn_; });
+        const auto isAsked = [this](const ActvTab& tab, bool ofKind) {
+            return tab.data.actv_id == *openOn_ && (ofKind ? !tab.isMain && tab.type == openType_ : tab.isMain);
+        };
+        auto found =
+            std::ranges::find_if(tabs_, [&](const ActvTab& tab) { return isAsked(tab, openType_.has_value()); });
+        if (found == tabs_.end())
+            found = std::ranges::find_if(tabs_, [&](const ActvTab& tab) { return isAsked(tab, false); });
         if (found != tabs_.end()) {
             selected_ = static_cast<int>(found - tabs_.begin()) + 1;
             list_->scrollToIndex(selected_);
@@ -254,21 +260,12 @@ void FRAME_actv_main::showPicture() {
 }
 
 void FRAME_actv_main::showTimes() {
-    const std::optional<InfoActv::Times> times = InfoActv::getTime(data_.actv_id);
-    const auto group = [this](const char* flagName, const char* caption, const std::string& value) {
-        return createLabelGroupOnFlag(
-            flagName, {GroupPiece(getSrcText(caption)), GroupPiece(value, {.color = Style::font3})},
-            {.align = Style::Align::left, .valign = Style::vcenter, .style = {.size = kTimeSize}});
-    };
-    const std::string start = times ? Time::ymdtFormat(times->stime) : std::string();
-    const std::string end = times ? Time::ymdtFormat(times->etime) : std::string();
     // A record without a shop time exchanges until the end: its `getTime` says so.
-    const bool sameEnd = !times || times->shop_time == times->etime;
-    const std::string shop = sameEnd ? getSrcText("同活动结束时间") : Time::ymdtFormat(times->shop_time);
-    const double widest =
-        std::max({group("flag_time_start", "开始时间：", start).width, group("flag_time_end", "结束时间：", end).width,
-                  group("flag_time_shop", "兑换截止时间：", shop).width});
-    component("time_bg")->setSize(widest + kTimeBgMargin, std::nullopt);
+    const std::optional<InfoActv::Times> times = InfoActv::getTime(data_.actv_id);
+    ActvTimes::show(*this,
+                    times ? ActvTimes::Dates{.start = times->stime, .end = times->etime, .shop = times->shop_time}
+                          : ActvTimes::Dates{},
+                    kTimeBgMargin);
 }
 
 // ---- The preview

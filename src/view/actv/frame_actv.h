@@ -25,14 +25,15 @@ struct ActvTab {
 /// that it shows now, beside the page of the chosen tab. Pages are kept by kind and handed the data of the tab chosen.
 class FRAME_actv final : public UI_base {
 public:
-    /// On the main tab of that activity when it has one, else on the first.
-    static void open(std::optional<int> actvID = std::nullopt);
+    /// On the main tab of that activity when it has one, else on the first; with `type`, on the activity's tab of that
+    /// kind when it has one.
+    static void open(std::optional<int> actvID = std::nullopt, std::optional<int> type = std::nullopt);
     /// The tabs as the window would show them now.
     static std::vector<ActvTab> getList();
     /// Of all tabs, counted afresh.
     static int countRedot();
 
-    explicit FRAME_actv(std::optional<int> actvID);
+    explicit FRAME_actv(std::optional<int> actvID, std::optional<int> type = std::nullopt);
 
     /// The activity that it was asked to open on.
     std::optional<int> openedOn() const { return openOn_; }
@@ -53,6 +54,7 @@ private:
     void showSelected();
 
     std::optional<int> openOn_;
+    std::optional<int> openType_;
     std::vector<ActvTab> tabs_;
     int selected_ = 0;
     /// By kind: every activity's tab of one kind shares its page.
