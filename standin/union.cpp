@@ -627,8 +627,14 @@ void monoStage(Account& account, const proto::union_mono_stage& request, proto::
     require(row.integer("level") <= levelOf(guild, TAG::UNION_MONO), "union_building_low");
     const bool solo = request.is_solo == 1;
     require(!solo || request.solo_hero_id.has(), "bad_request");
+    if (solo) heroOf(account, request.solo_hero_id);
     proto::dungeonRun run = startStage(account, row.integer(solo ? "value2" : "value1"),
                                        solo ? StageType::UNION_SOLO : StageType::UNION_TRAIN);
+    // The one hero of a solo stage is named in its parameters, which a recovered run carries too.
+    if (solo) {
+        run.stage_params = Json::encode(Value::object({{"hero_id", *request.solo_hero_id}}));
+        openRun(account).run.edit().stage_params = run.stage_params;
+    }
     run.union_buff = runningBuffs(account, guild);
     reply.dungeon_result = run;
 }

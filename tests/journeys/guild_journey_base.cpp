@@ -20,6 +20,8 @@
 #include "view/union/frame_union_info.h"
 #include "view/union/frame_union_mono_stage.h"
 #include "view/union/frame_union_shop.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -534,7 +536,13 @@ TEST_F(GuildJourneyBase, TheTrainingGroundRemembersEachModesStageAndEntersARun) 
     const auto sent = requests<proto::union_mono_stage>().at(0);
     EXPECT_EQ(sent.building_id, 50501);
     EXPECT_EQ(sent.is_solo, 1);
-    EXPECT_TRUE(sent.solo_hero_id.has());
+    ASSERT_TRUE(sent.solo_hero_id.has());
+    // The chosen hero walks the stage alone.
+    const auto isThere = [] { return InfoDungeon::getStage().type == InfoDungeon::STAGE_TYPE::UNION_SOLO; };
+    ASSERT_TRUE(waitUntil([&] { return isThere() && Player::current; })) << "no party walks the solo stage";
+    settle();
+    EXPECT_EQ(Player::current->infoID(), *sent.solo_hero_id);
+    EXPECT_EQ(TeamManager::getTeamNum(), 1);
 }
 
 TEST_F(GuildJourneyBase, TheTrainingGroundListsItsLevelsAndSelectsTheRememberedOneWithinThem) {
