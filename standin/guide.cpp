@@ -9,12 +9,13 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/pet.h"
+#include "standin/wild.h"
 
 namespace standin {
 namespace {
 
 /// The values of "fin_type" that are the server's to watch. "fin_value" is the layer, or the size of the team.
-enum FinType : int { kReachLayer = 4, kFillTeam = 5, kWearCard = 6 };
+enum FinType : int { kReachLayer = 4, kFillTeam = 5, kWearCard = 6, kWinWildStar = 7 };
 
 constexpr int kLastFreeGuide = 60;
 constexpr int kFullTeamStep = 1030;
@@ -55,6 +56,7 @@ bool isMet(Account& account, const Row& step) {
     case kReachLayer: return account.state<proto::runSave>().run->abyss_layer >= goal;
     case kFillTeam: return std::ssize(teamOf(account)) >= goal;
     case kWearCard: return wearsAnyCard(account);
+    case kWinWildStar: return hasWonWildStar(account);
     default: return false;
     }
 }

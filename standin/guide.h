@@ -9,7 +9,8 @@ void startTutorial(Account& account);
 /// Puts it behind the last step and all free guides.
 void skipTutorial(Account& account);
 
-/// Finishes the steps that end by what the account has: heroes, or the layer that it is on.
+/// Finishes the steps that end by what the account has: heroes, a card worn, a star of the wild map, or the layer that
+/// it is on.
 void advanceTutorial(Account& account);
 /// At the card lesson, gives the team's first hero a card to put on unless one is at hand or worn already: the step
 /// ends only once a card is worn.

@@ -11,6 +11,7 @@
 #include "standin/dungeon.h"
 #include "standin/first_achieve.h"
 #include "standin/frame/server.h"
+#include "standin/guide.h"
 #include "standin/item.h"
 #include "standin/probup.h"
 #include "standin/td.h"
@@ -88,6 +89,12 @@ void passWildStar(Account& account) {
     countFirstAchieve(account, "wild");
     grant(account, itemCounts(star, "reward_id_", "reward_num_"));
     checkGrowth(account);
+    advanceTutorial(account);
+}
+
+bool hasWonWildStar(Account& account) {
+    return std::ranges::any_of(*account.state<proto::wildInfo>().list,
+                               [](const proto::wildSpot& spot) { return spot.star > 0; });
 }
 
 void addWild(Server& server) {

@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "driver/client_process.h"
 #include "driver/run_fixture.h"
+#include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "engine/input.h"
 #include "model/card/info_card.h"
@@ -23,6 +24,7 @@
 #include "proto/tavern.h"
 #include "rules/room_plan.h"
 #include "runtime/bit_util.h"
+#include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -37,9 +39,13 @@
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
+#include "view/guide/guide_cast.h"
 #include "view/guide/hint_manager.h"
+#include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
 #include "view/ring/nav_base.h"
+#include "view/wild/frame_wild.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/effect.h"
 #include "world/map/camp_utils.h"
@@ -59,12 +65,15 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <gmock/gmock.h>
+
 #include <set>
 
 namespace {
 
-/// The tutorial's card lesson.
+/// The tutorial's card lesson, and its lesson of the wild map.
 constexpr int kCardLesson = 10020;
+constexpr int kWildLesson = 11010;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -166,6 +175,32 @@ protected:
         EXPECT_TRUE(InfoGuide::isAfter(kCardLesson));
     }
 
+    /// The wild map's lesson: its button, the list of spots and what they grow; then the Boar Wood, which the lesson
+    /// opens, is fought by touches and handed in, which ends the lesson back in the camp.
+    void learnTheWildMap() {
+        follow("guide_11010_1");
+        await("the wild map", [] { return static_cast<bool>(FRAME_wild::ui()); });
+        follow("guide_11010_2");
+        follow("guide_11010_3");
+        awaitHint("guide_11010_4");
+        ASSERT_EQ(topPopUp(), "pop_spot") << "the lesson did not open the Boar Wood";
+        awaitMap([&] { follow("guide_11010_4"); });
+        EXPECT_FALSE(FRAME_wild::ui());
+        picture("wild_stage");
+        fightUntil([] { return InfoDungeon::isPassed().isPassed; });
+        picture("wild_stage_won");
+        tap("frame_dungeon.exitUI.bt_finish");
+        settle();
+        awaitMap([&] {
+            tap(topPopUp() + ".bt_exit");
+            settle();
+            picture("wild_reward");
+            closeWhatOpens();
+        });
+        ASSERT_TRUE(InfoDungeon::isCamp());
+        EXPECT_TRUE(InfoGuide::isAfter(kWildLesson));
+    }
+
     /// The first offer of the tavern that is not hired and that `matches`.
     void hire(const std::function<bool(const proto::tavernOffer&)>& matches) {
         settle();
@@ -243,7 +278,33 @@ protected:
             FAIL() << "no battle began on the way to the pack; on top is '" << topPopUp() << "', hint "
                    << HintManager::getHintID().value_or("none");
         }
+        const auto isLesson = [] { return HintManager::getHintID() == "free_1_1"; };
+        if (waitUntil([&] { return !WarMachine::on() || isLesson(); }, kLongestFight) && isLesson())
+            castTheLessonsSkill();
         winBattle();
+    }
+
+    /// The first fight stops once the leader's skill is ready, if it has not been won by then: the skill is held and
+    /// dragged slowly onto the marked enemy, as its lesson asks, and the praise read.
+    void castTheLessonsSkill() {
+        awaitHint("free_1_1");
+        const auto battle = FRAME_dungeon_battle::instance.lock();
+        ASSERT_TRUE(battle);
+        const engine::Vec2 slot = centerOf(battle->getSkillSlot(1)->component("bg"));
+        // The mark on the enemy comes with the first touch.
+        press(slot);
+        Ref<GUIDE_cast> mark;
+        await("the mark", [&] {
+            for (const auto& child : battle->getChildren()) mark = mark ? mark : child.as<GUIDE_cast>();
+            return static_cast<bool>(mark);
+        });
+        const engine::Vec2 target = battle->mapToFinger(mark->position);
+        for (int step = 1; step <= kDragSteps; ++step) moveTo(slot + (target - slot) * step / kDragSteps);
+        // A release that follows a move soon enough is a flick, which the lesson refuses.
+        wait(kHoldBeforeRelease);
+        picture("skill_lesson_aimed");
+        release();
+        read("free_1_2");
     }
 
     /// Taps the ground on the way to `goal`, as far as the open middle of the screen reaches, until `hasArrived`.
@@ -365,6 +426,8 @@ protected:
     static constexpr int kWarriorClass = 1, kRangerClass = 2, kPriestClass = 4;
     /// How soon the party sets off after a tap on the ground, and how long one tap's walk may take at most.
     static constexpr double kSetOffSeconds = 0.5, kLongestWalkSeconds = 6;
+    static constexpr double kLongestFight = 120, kHoldBeforeRelease = 0.2;
+    static constexpr int kDragSteps = 60;
     static constexpr double kLongestTap = 220;
     static constexpr engine::Vec2 kBlankSpot{400, 420};
     static constexpr engine::Rect kOpenGround{250, 130, 600, 400};
@@ -419,6 +482,7 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     read("guide_1040_2");
     armTheWarrior();
     putOnTheCard();
+    learnTheWildMap();
 
     followTheArrows();
     EXPECT_FALSE(InfoGuide::isFin());
@@ -699,20 +763,24 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
 
 TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {
     arrive(1020, 2);
+    // The wild map's button shows from the start, but waits for its lesson.
+    tap("frame_dungeon.bottomUI.bt_wild");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("请先完成前序引导"));
+    EXPECT_FALSE(FRAME_wild::ui());
     followTheArrows();
     follow("guide_1030_1");
     hire([](const proto::tavernOffer&) { return true; });
     awaitHint("guide_1040_1");
 }
 
-TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheGate) {
+TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheWildMap) {
     arrive(1030, 3);
     read("guide_1040_1");
     read("guide_1040_2");
     armTheWarrior();
     putOnTheCard();
-    followTheArrows();
-    awaitHint("guide_12010_1");
+    awaitHint("guide_11010_1");
 }
 
 TEST_F(FirstHourJourney, ALoginAfterTheNameLeadsToTheTavern) {
@@ -720,13 +788,12 @@ TEST_F(FirstHourJourney, ALoginAfterTheNameLeadsToTheTavern) {
     awaitHint("guide_1010_1");
 }
 
-TEST_F(FirstHourJourney, ALoginAfterSettingOutLeadsOnToTheGate) {
+TEST_F(FirstHourJourney, ALoginAfterSettingOutLeadsOnToTheWildMap) {
     hireParty();
     arrive(1040);
     armTheWarrior();
     putOnTheCard();
-    followTheArrows();
-    awaitHint("guide_12010_1");
+    awaitHint("guide_11010_1");
 }
 
 /// Saved at the card lesson without a card, as before the camp gave one, the account finds one at hand at its login.
@@ -734,12 +801,26 @@ TEST_F(FirstHourJourney, ALoginWithAnArmedWarriorLeadsToTheCardLesson) {
     hireParty();
     arrive(1050);
     putOnTheCard();
-    followTheArrows();
-    awaitHint("guide_12010_1");
+    awaitHint("guide_11010_1");
 }
 
-TEST_F(FirstHourJourney, ALoginWithACardOnLeadsStraightToTheGate) {
+/// Saved with its card on, before the tutorial had the wild map's lesson, the account has that lesson and then the
+/// gate; the lesson's end is counted once, although the tutorial goes on.
+TEST_F(FirstHourJourney, ALoginWithACardOnLeadsThroughTheWildMapToTheGate) {
+    CONFIG.is_ta = true;
     arrive(kCardLesson, 3);
+    learnTheWildMap();
+    followTheArrows();
+    awaitHint("guide_12010_1");
+    std::vector<std::int64_t> milestones;
+    for (const Value& event : engine::desktop_host::callsTo("taTrack")) {
+        if (event["trackName"].text() == "guide_detail") milestones.push_back(event["id"].integer());
+    }
+    EXPECT_THAT(milestones, testing::Contains(15500).Times(1)) << "the wild map's milestone was not counted";
+}
+
+TEST_F(FirstHourJourney, ALoginAfterTheWildMapLeadsStraightToTheGate) {
+    arrive(kWildLesson, 3);
     followTheArrows();
     awaitHint("guide_12010_1");
 }

@@ -39,6 +39,7 @@ constexpr int kPartyHired = 1030;
 constexpr int kSettingOut = 1040;
 constexpr int kArmed = 1050;
 constexpr int kCardLesson = 10020;
+constexpr int kWildLesson = 11010;
 constexpr int kTheGate = 12010;
 constexpr int kGearLesson = 20, kReviveLesson = 28;
 constexpr int kBow = 212001, kPotion = 300101, kFeather = 300201;
@@ -95,7 +96,7 @@ protected:
         if (GetParam() == "en") setLanguage("en");
         hireParty();
         standin::startTutorial(account());
-        account().state<proto::guideInfo>().guide_id = kCardLesson;
+        account().state<proto::guideInfo>().guide_id = kWildLesson;
     }
 
     std::string shotName(const std::string& name) const { return name + (GetParam() == "en" ? "_en" : ""); }
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(, FreeLessonJourney, testing::Values("cn", "en"));
 TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
     hireParty();
     standin::startTutorial(account());
-    account().state<proto::guideInfo>().guide_id = kCardLesson;
+    account().state<proto::guideInfo>().guide_id = kWildLesson;
     standInCamp();
     const auto inCamp = showBanner(kPartyHired);
     EXPECT_TRUE(inCamp->isVisible());
@@ -163,7 +164,7 @@ TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {
     ASSERT_TRUE(list);
     std::vector<int> steps;
     for (const Row& step : list->items()) steps.push_back(step.id());
-    EXPECT_EQ(steps, (std::vector<int>{1020, 1030, kArmed, kCardLesson, kTheGate}));
+    EXPECT_EQ(steps, (std::vector<int>{1020, 1030, kArmed, kCardLesson, kWildLesson, kTheGate}));
     EXPECT_TRUE(showsText("A party has three adventurers"));
     EXPECT_TRUE(showsNoChinese());
     shot("story_guide_detail");

@@ -104,7 +104,7 @@ TEST_F(RingJourney, EachRingOfTheCampOffersWhatIsUnlocked) {
     const std::pair<int, const char*> rings[] = {
         {kTavern, "nav_tavern 123"}, {kForge, "nav_forge 1246"}, {10003, "nav_kanban 1"},
         {kAbyssGate, "nav_abyss 1"}, {10005, "nav_bard 134"},    {kMageTower, "nav_mono 1234"},
-        {kMarket, "nav_market 1"},   {10009, "nav_merchant 1"},  {10010, "nav_storage 1"},
+        {kMarket, "nav_market 1"},   {10009, "nav_merchant 1"},  {10010, "nav_storage 12"},
         {10011, "nav_pig 1"},        {10012, "nav_gacha 123"},   {10013, "nav_exchange_sell 123"},
         {10015, "nav_travel 12"},    {10016, "nav_wild_shop 1"}, {10019, "nav_home 1234"},
         {10020, "nav_sigil 1234"},   {10035, "nav_build 1"},

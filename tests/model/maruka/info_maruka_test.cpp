@@ -12,13 +12,15 @@
 
 namespace {
 
-/// Where the tower and the naraka open.
+/// Where the naraka opens, and the tower with it in this test; in the pack the tower is open from the start.
 constexpr int kNarakaLayer = 5;
+constexpr int kTowerFeature = 10110;
 constexpr int kFirstMilestone = 1;
 
 class MarukaModel : public GameFixture {};
 
 TEST_F(MarukaModel, TheTowerAndTheNarakaCountOnlyOnceOpenAndTheNarakaIsDoneWithItsLastTry) {
+    patchSheet("function_open", std::to_string(kTowerFeature), "need_abyss_layer", kNarakaLayer);
     logIn();
     const InfoMaruka::Progress before = InfoMaruka::getDailyProgress();
 
