@@ -6,7 +6,6 @@
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/refresh_manager.h"
-#include "runtime/sheet_util.h"
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
@@ -131,7 +130,7 @@ void LIST_festival_stage::onCellInit(UILayout& ui, const Row& stage, int) {
 
 /// The rewards left today over the most, and when they come again.
 void LIST_festival_stage::showRewardTimes(UILayout& ui, const Row& stage, double extra) {
-    const bool hasRewards = !SheetUtil::getColumnValueList(stage, "award_id_").empty() && stage.isSet("award_id_1");
+    const bool hasRewards = stage.isSet("award_id_1");
     const bool resets = stage.isSet("refresh_type");
     UIFlag& times = ui.flag("flag_reward_times");
     times.restore();
