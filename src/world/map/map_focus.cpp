@@ -29,6 +29,8 @@ constexpr double kDropFrames = 30;
 constexpr double kFramesBetweenDrops = 10;
 
 std::optional<Map::LightConfig> normalLight;
+/// The focuses taken so far: a focus out gives the steering back late only while no focus has been taken since.
+int focusCount = 0;
 
 struct SafeState {
     std::optional<TileSet> area;
@@ -63,6 +65,7 @@ void spotlight(ClipOnMap& clip, const FocusInOptions& options) {
 
 void zoomIn(const FocusInOptions& options) {
     if (!options.keepHud) ports::showMapHud(false);
+    ++focusCount;
     if (Player::current) Player::current->setGoDirectionLocked(kFocusLock, true);
     Map::current->tweenViewZoom(options.zoom, options.time, options.onComplete, true);
     Unit::setFocusUnit({});
@@ -118,11 +121,21 @@ void focusOut(const Ref<ClipOnMap>& unit, const FocusOutOptions& options) {
     if (unit && unit->customLight) unit->clearCustomLight();
     if (normalLight) setLight(*map, *normalLight);
     ports::showMapHud(true);
-    const auto finish = [onComplete = options.onComplete] {
-        onComplete();
+    const auto release = [] {
         if (Player::current) Player::current->setGoDirectionLocked(kFocusLock, false);
     };
+    const auto finish = [onComplete = options.onComplete, release] {
+        onComplete();
+        release();
+    };
     map->tweenViewZoom(options.zoom, options.time, finish, !options.fix);
+    // Another zoom that takes this one over before its end, as that of a screen opened at once, stops it for good: the
+    // steering comes back a frame after the end all the same, unless a focus has been taken again meanwhile.
+    MapFrameManager::setTimeout(
+        [release, count = focusCount] {
+            if (count == focusCount) release();
+        },
+        options.time + 1);
 }
 
 std::optional<Map::LightConfig> getNormalLight() {

@@ -142,6 +142,33 @@ TEST_F(MapView, FocusDarkensAroundAUnitAndIsUndone) {
     EXPECT_FALSE(MapUtils::getNormalLight());
 }
 
+/// The steering comes back at the end of the zoom out, also when another zoom takes that one over before it ends, as a
+/// screen that opens at once after the last one closed does; a focus taken again meanwhile keeps it.
+TEST_F(MapView, TheSteeringComesBackAfterAFocusOutThatAnotherZoomTakesOver) {
+    loadOpenGround(40);
+    const auto player = placeUnit<Player>(20, 20);
+    Player::current = player;
+    const auto smith = placeUnit<Unit>(22, 20, "npc");
+    MapUtils::focusIn(smith, {.time = 10});
+    frames(12);
+    MapUtils::focusOut(smith, {.time = 10});
+    frames(3);
+    map->tweenViewZoom(1.2, 10);
+    frames(30);
+    EXPECT_FALSE(player->isGoDirectionLocked());
+
+    MapUtils::focusIn(smith, {.time = 10});
+    frames(12);
+    MapUtils::focusOut(smith, {.time = 10});
+    frames(3);
+    MapUtils::focusIn(smith, {.time = 10});
+    frames(30);
+    EXPECT_TRUE(player->isGoDirectionLocked()) << "the second focus holds the steering until its own end";
+    MapUtils::focusOut(smith, {.time = 10});
+    frames(12);
+    EXPECT_FALSE(player->isGoDirectionLocked());
+}
+
 TEST_F(MapView, APlayerOutsideTheSafeAreaIsDroppedOnTheLastSafeTile) {
     loadGrid({"...W.", "...W."});
     const auto player = placeUnit<Player>(4, 0);
