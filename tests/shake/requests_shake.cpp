@@ -17,12 +17,14 @@
 #include "model/reclaim/info_reclaim.h"
 #include "model/shop/goods.h"
 #include "model/shop/shop_provider.h"
+#include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
 #include "proto/quest.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "runtime/string_util.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
@@ -34,6 +36,7 @@
 #include "standin/item.h"
 #include "standin/pet.h"
 #include "standin/reclaim.h"
+#include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -53,6 +56,7 @@ constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kA
 constexpr int kSingleDraw = 1;
 constexpr int kSigilAltar = 10020, kArtifactAltar = 10021, kTraveller = 10015, kNarakaCoin = 370001;
 constexpr int kCrystal = 100300;
+constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
 /// Where the heroes' editor shows a level, as a share of its row.
@@ -83,6 +87,7 @@ public:
     static void addPets(std::map<std::string, Way>& table);
     static void addCards(std::map<std::string, Way>& table);
     static void addFeatureShops(std::map<std::string, Way>& table);
+    static void addGuild(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static std::vector<std::string> names();
@@ -183,6 +188,30 @@ protected:
         fail("none of the board's {} targets is reached and open", targets.size());
     }
 
+    /// From the camp or the base: a guild founded at the traveller where the player has none, and its base entered.
+    void standOnTheGuildsBase() {
+        if (InfoUnion::inMap()) return;
+        if (!InfoUnion::hasUnion()) {
+            walkUpTo(kTraveller);
+            tap("frame_dungeon.nav_travel.button_3");
+            settle();
+            tap(rowWhere<std::string>("frame_union_create.flag_tag_list",
+                                      [](const std::string& tab) { return tab == getSrcText("创建联盟"); }) +
+                ".unselected");
+            settle();
+            typeInto("frame_union_create.found.eb_name", "Lamplighters");
+            tap("frame_union_create.found.bt_create");
+            settle();
+            tap("pop_confirm.confirm_pb");
+            settle();
+            PopManager::closeAll();
+            settle();
+        }
+        walkUpTo(kTraveller);
+        tap("frame_dungeon.nav_travel.button_4");
+        awaitParty();
+    }
+
     /// The touches of the way, once: true when they sent the request.
     bool sendsOnce(const Way& way) {
         const int before = sends_;
@@ -235,6 +264,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addPets(table);
         addCards(table);
         addFeatureShops(table);
+        addGuild(table);
         addConsole(table);
         return table;
     }();
@@ -628,6 +658,47 @@ void ShakeRequest::addFeatureShops(std::map<std::string, Way>& table) {
                                t.tap(isAny ? "frame_any_buy.bt_buy" : "frame_big_buy.bt_buy");
                            }};
     }
+}
+
+void ShakeRequest::addGuild(std::map<std::string, Way>& table) {
+    const auto player = [](ShakeRequest& t) {
+        t.account().state<proto::userInfo>().nickname = "Ann";
+        standin::reachLayer(t.account(), kGuildLayer, kTopLevel);
+        standin::grant(t.account(), {{kGold, kPlenty}, {kTimber, kPlenty}, {kMemberCoin, kPlenty}});
+    };
+    table["union_contribution"] = {
+        .prepare = player,
+        .open =
+            [](ShakeRequest& t) {
+                t.standOnTheGuildsBase();
+                t.walkUpTo(kDonationHall);
+                t.tap("frame_dungeon.nav_union_donate.button_1");
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<InfoUnion::DonateEntry>("frame_union_donate.flag_list", [](const auto& entry) {
+                    return entry.base_id == kTimber;
+                }) + ".bt_donate");
+                t.settle();
+                t.tap("frame_union_donate_confirm.bt_confirm");
+            }};
+    table["union_member_shop_buy"] = {
+        .prepare = player,
+        .open =
+            [](ShakeRequest& t) {
+                t.standOnTheGuildsBase();
+                t.walkUpTo(kGuildShop);
+                t.tap("frame_dungeon.nav_union_shop.button_1");
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<GoodsCell>("frame_any_shop.flag_list", [](const GoodsCell& cell) {
+                    return cell.goods &&
+                           !isSoldOut(CsvParser::getCsvData("union_member_shop", cell.goods->shop_id), *cell.goods);
+                }) + ".bg");
+                t.settle();
+                t.tap("frame_any_buy.bt_buy");
+            }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
