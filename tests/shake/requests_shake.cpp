@@ -35,6 +35,8 @@
 #include "standin/equip.h"
 #include "standin/item.h"
 #include "standin/pet.h"
+#include "standin/hero.h"
+#include "proto/tavern.h"
 #include "standin/reclaim.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
@@ -55,7 +57,7 @@ constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
 constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
 constexpr int kSingleDraw = 1;
 constexpr int kSigilAltar = 10020, kArtifactAltar = 10021, kTraveller = 10015, kNarakaCoin = 370001;
-constexpr int kCrystal = 100300;
+constexpr int kCrystal = 100300, kTavern = 10001;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
@@ -149,8 +151,16 @@ protected:
     void confirm(const std::string& path) {
         tap(path);
         settle();
-        tap("pop_notice.confirm_pb_1");
+        sayYes();
         settle();
+    }
+
+    /// "Yes" to the notice on top, whichever of its layouts it has.
+    void sayYes() {
+        for (const char* yes : {"pop_notice.confirm_pb_1", "pop_notice.confirm_pb_2", "pop_notice.confirm_pb_3"}) {
+            if (isShown(yes)) return tap(yes);
+        }
+        fail("the notice on top has no button for yes");
     }
 
     /// A line typed into the developer's console.
@@ -416,6 +426,29 @@ void ShakeRequest::addHome(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
+    const auto tavern = [](ShakeRequest& t) {
+        t.walkUpTo(kTavern);
+        t.tap("frame_dungeon.nav_tavern.button_1");
+    };
+    const auto gold = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); };
+    // Offers of a fine quality make the tavern ask first.
+    table["tavern_refresh"] = {.prepare = gold, .open = tavern, .send = [](ShakeRequest& t) {
+                                   t.tap("frame_tavern.bt_refresh");
+                                   t.settle();
+                                   if (t.topPopUp() == "pop_notice") t.sayYes();
+                               }};
+    // A party of one has room to hire: an offer not yet hired, each time.
+    table["tavern_hire"] = {.prepare = [](ShakeRequest& t) { standin::addHero(t.account(), standin::rollHero(t.account(), 1)); },
+                            .open = tavern,
+                            .send = [](ShakeRequest& t) {
+                                t.tap(t.rowWhere<proto::tavernOffer>("frame_tavern.flag_list",
+                                                                     [](const proto::tavernOffer& offer) {
+                                                                         return offer.hired == 0;
+                                                                     }) +
+                                      ".bg");
+                                t.settle();
+                                t.tap("frame_tavern_preview.bt_hire");
+                            }};
     table["reclaim_buy"] = {
         .prepare =
             [](ShakeRequest& t) {
