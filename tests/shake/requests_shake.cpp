@@ -21,6 +21,7 @@
 #include "model/user/info_user.h"
 #include "net/protocol.h"
 #include "proto/quest.h"
+#include "proto/tavern.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
@@ -33,10 +34,9 @@
 #include "standin/card.h"
 #include "standin/dungeon.h"
 #include "standin/equip.h"
+#include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/pet.h"
-#include "standin/hero.h"
-#include "proto/tavern.h"
 #include "standin/reclaim.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
@@ -161,6 +161,17 @@ protected:
             if (isShown(yes)) return tap(yes);
         }
         fail("the notice on top has no button for yes");
+    }
+
+    /// The rewards that an editor's line dropped first, as they stand over it, then the editor itself.
+    void closesTheEditor() {
+        settle();
+        while (!topPopUp().empty()) {
+            PopManager::close();
+            settle();
+        }
+        tap("frame_sheet.btn_close");
+        settle();
     }
 
     /// A line typed into the developer's console.
@@ -438,17 +449,17 @@ void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
                                    if (t.topPopUp() == "pop_notice") t.sayYes();
                                }};
     // A party of one has room to hire: an offer not yet hired, each time.
-    table["tavern_hire"] = {.prepare = [](ShakeRequest& t) { standin::addHero(t.account(), standin::rollHero(t.account(), 1)); },
-                            .open = tavern,
-                            .send = [](ShakeRequest& t) {
-                                t.tap(t.rowWhere<proto::tavernOffer>("frame_tavern.flag_list",
-                                                                     [](const proto::tavernOffer& offer) {
-                                                                         return offer.hired == 0;
-                                                                     }) +
-                                      ".bg");
-                                t.settle();
-                                t.tap("frame_tavern_preview.bt_hire");
-                            }};
+    table["tavern_hire"] = {
+        .prepare = [](ShakeRequest& t) { standin::addHero(t.account(), standin::rollHero(t.account(), 1)); },
+        .open = tavern,
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<proto::tavernOffer>("frame_tavern.flag_list", [](const proto::tavernOffer& offer) {
+                    return offer.hired == 0;
+                }) + ".bg");
+                t.settle();
+                t.tap("frame_tavern_preview.bt_hire");
+            }};
     table["reclaim_buy"] = {
         .prepare =
             [](ShakeRequest& t) {
@@ -626,9 +637,45 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
     // level of the team's first hero, typed into its row.
     table["gm_attrs"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
                              t.tap("com_console.btn_gm_attrs");
-                             t.settle();
-                             t.tap("frame_sheet.btn_close");
+                             t.closesTheEditor();
                          }};
+    // A cell of the first row of an editor, tapped at its column's middle, a share of the row; typed into where it is
+    // a number.
+    struct Cell {
+        const char* request;
+        const char* editor;
+        double share;
+        const char* typed;
+    };
+    const Cell cells[] = {
+        {"gm_set_item_limit", "item", 0.825, "5"},
+        {"gm_drop_item", "item", 0.95, nullptr},
+        {"gm_drop", "drop", 0.9, nullptr},
+        {"gm_quest_state", "quest", 0.575, "1"},
+        {"gm_guide", "guide", 0.85, nullptr},
+        {"gm_guide_free", "guide_free", 0.85, nullptr},
+        {"gm_building_level", "building", 0.85, "1"},
+        {"gm_mine", "mine", 0.8, nullptr},
+        {"gm_mirror_set_level", "mirror", 0.75, "1"},
+        {"gm_book", "book", 0.7, nullptr},
+        {"gm_set_abyss", "abyss", 0.75, "3"},
+        {"gm_mission", "mission", 0.5, nullptr},
+    };
+    for (const Cell& cell : cells) {
+        table[cell.request] = {.prepare = developer, .open = console, .send = [cell](ShakeRequest& t) {
+                                   t.tap(std::string("com_console.btn_gm_") + cell.editor);
+                                   t.settle();
+                                   const engine::Rect box = t.find("frame_sheet.list[1]")->getScreenBox();
+                                   t.tap(engine::Vec2{box.x + box.width * cell.share, box.y + box.height / 2});
+                                   if (cell.typed) {
+                                       for (int left = kLongestText; left > 0; --left)
+                                           t.pressKey(engine::Key::Backspace);
+                                       t.type(cell.typed);
+                                       t.pressKey(engine::Key::Enter);
+                                   }
+                                   t.closesTheEditor();
+                               }};
+    }
     table["gm_set_hero"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
                                 t.tap("com_console.btn_gm_hero");
                                 t.settle();
@@ -641,8 +688,7 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                                 for (int left = kLongestText; left > 0; --left) t.pressKey(engine::Key::Backspace);
                                 t.type(std::to_string(hero->level + 1));
                                 t.pressKey(engine::Key::Enter);
-                                t.settle();
-                                t.tap("frame_sheet.btn_close");
+                                t.closesTheEditor();
                             }};
 }
 
