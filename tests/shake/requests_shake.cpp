@@ -639,33 +639,37 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                              t.tap("com_console.btn_gm_attrs");
                              t.closesTheEditor();
                          }};
-    // A cell of the first row of an editor, tapped at its column's middle, a share of the row; typed into where it is
-    // a number.
+    // A cell of an editor's row, tapped at its column's middle, a share of the row; typed into where it is a number.
     struct Cell {
         const char* request;
         const char* editor;
+        int row;
         double share;
         const char* typed;
     };
     const Cell cells[] = {
-        {"gm_set_item_limit", "item", 0.825, "5"},
-        {"gm_drop_item", "item", 0.95, nullptr},
-        {"gm_drop", "drop", 0.9, nullptr},
-        {"gm_quest_state", "quest", 0.575, "1"},
-        {"gm_guide", "guide", 0.85, nullptr},
-        {"gm_guide_free", "guide_free", 0.85, nullptr},
-        {"gm_building_level", "building", 0.85, "1"},
-        {"gm_mine", "mine", 0.8, nullptr},
-        {"gm_mirror_set_level", "mirror", 0.75, "1"},
-        {"gm_book", "book", 0.7, nullptr},
-        {"gm_set_abyss", "abyss", 0.75, "3"},
-        {"gm_mission", "mission", 0.5, nullptr},
+        {"gm_set_item_limit", "item", 1, 0.825, "5"},
+        {"gm_drop_item", "item", 1, 0.95, nullptr},
+        {"gm_drop", "drop", 1, 0.9, nullptr},
+        {"gm_quest_state", "quest", 1, 0.575, "1"},
+        {"gm_guide", "guide", 1, 0.85, nullptr},
+        {"gm_guide_free", "guide_free", 1, 0.85, nullptr},
+        {"gm_building_level", "building", 1, 0.85, "1"},
+        {"gm_mine", "mine", 1, 0.8, nullptr},
+        {"gm_mirror_set_level", "mirror", 1, 0.75, "1"},
+        {"gm_book", "book", 1, 0.7, nullptr},
+        {"gm_set_abyss", "abyss", 1, 0.75, "3"},
+        {"gm_mission", "mission", 1, 0.5, nullptr},
+        // The arena's points, below the server's season, which is not the developer's to set.
+        {"gm_set_arena", "arena", 3, 0.75, "100"},
+        {"gm_union_set_money_and_res", "union", 1, 0.75, "1000"},
     };
     for (const Cell& cell : cells) {
         table[cell.request] = {.prepare = developer, .open = console, .send = [cell](ShakeRequest& t) {
                                    t.tap(std::string("com_console.btn_gm_") + cell.editor);
                                    t.settle();
-                                   const engine::Rect box = t.find("frame_sheet.list[1]")->getScreenBox();
+                                   const engine::Rect box =
+                                       t.find(fmt::format("frame_sheet.list[{}]", cell.row))->getScreenBox();
                                    t.tap(engine::Vec2{box.x + box.width * cell.share, box.y + box.height / 2});
                                    if (cell.typed) {
                                        for (int left = kLongestText; left > 0; --left)
