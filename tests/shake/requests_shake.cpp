@@ -92,6 +92,7 @@ public:
     static void addGuild(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
+    static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static std::vector<std::string> names();
 
 protected:
@@ -633,12 +634,15 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                           .open = console,
                           .send = tester("gachatest", "pop_gacha_test", {{"eb_gacha_id", "1"}, {"eb_loop", "400"}})};
     }
-    // The editors behind the console's buttons: the attributes' asks the server as it opens, and the heroes' takes the
-    // level of the team's first hero, typed into its row.
+    // The editors behind the console's buttons: the attributes' asks the server as it opens.
     table["gm_attrs"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
                              t.tap("com_console.btn_gm_attrs");
                              t.closesTheEditor();
                          }};
+    addEditors(table, developer, console);
+}
+
+void ShakeRequest::addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console) {
     // A cell of an editor's row, tapped at its column's middle, a share of the row; typed into where it is a number.
     struct Cell {
         const char* request;
@@ -680,6 +684,7 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                                    t.closesTheEditor();
                                }};
     }
+    // The heroes' takes the level of the team's first hero, typed into its row.
     table["gm_set_hero"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
                                 t.tap("com_console.btn_gm_hero");
                                 t.settle();
