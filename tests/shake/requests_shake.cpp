@@ -38,6 +38,7 @@
 #include "standin/item.h"
 #include "standin/pet.h"
 #include "standin/reclaim.h"
+#include "standin/sigil.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
@@ -57,7 +58,7 @@ constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
 constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
 constexpr int kSingleDraw = 1;
 constexpr int kSigilAltar = 10020, kArtifactAltar = 10021, kTraveller = 10015, kNarakaCoin = 370001;
-constexpr int kCrystal = 100300, kTavern = 10001;
+constexpr int kCrystal = 100300, kTavern = 10001, kFlameSigil = 6001;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
@@ -438,6 +439,24 @@ void ShakeRequest::addHome(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
+    // A sigil of the altar's grid, and its detail's lock.
+    table["sigil_lock"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+                standin::addSigil(t.account(), standin::rollSigil(t.account(), kFlameSigil, 1, 1));
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.walkUpTo(kSigilAltar);
+                t.tap("frame_dungeon.nav_sigil.button_1");
+                t.settle();
+                t.tap(t.rowWhere<HeroRef>("frame_sigil.hero_list", [](const HeroRef&) { return true; }));
+                t.settle();
+                t.tap(t.rowWhere<rewardInfo>("frame_sigil.sigil_grid",
+                                             [](const rewardInfo& held) { return held.baseId() == kFlameSigil; }));
+            },
+        .send = [](ShakeRequest& t) { t.tap("frame_sigil_detail.lock"); }};
     const auto tavern = [](ShakeRequest& t) {
         t.walkUpTo(kTavern);
         t.tap("frame_dungeon.nav_tavern.button_1");
