@@ -20,6 +20,7 @@
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
+#include "proto/hero.h"
 #include "proto/quest.h"
 #include "proto/tavern.h"
 #include "proto/user.h"
@@ -29,6 +30,7 @@
 #include "runtime/string_util.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
+#include "standin/artifact.h"
 #include "standin/bp.h"
 #include "standin/building.h"
 #include "standin/card.h"
@@ -43,6 +45,7 @@
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hero/hero_screen_lists.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "view/shop/frame_big_shop.h"
@@ -59,6 +62,8 @@ constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kA
 constexpr int kSingleDraw = 1;
 constexpr int kSigilAltar = 10020, kArtifactAltar = 10021, kTraveller = 10015, kNarakaCoin = 370001;
 constexpr int kCrystal = 100300, kTavern = 10001, kFlameSigil = 6001;
+/// A knight of this level may wear an artifact; a tavern of this level lets a hero be one.
+constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7001;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
@@ -582,6 +587,32 @@ void ShakeRequest::addCards(std::map<std::string, Way>& table) {
             return held.baseId() == kWolfCard;
         }) + ".bg");
     };
+    // A knight far enough for an artifact wears the horn: from the hero's tab of artifacts.
+    table["artifact_lock"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+                t.hireParty(kKnightLevel);
+                standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kKnightsTavern);
+                proto::heroInfo& hero = t.account().state<proto::heroState>().heroes.edit().at(0);
+                hero.base_id = kKnight;
+                standin::addArtifact(t.account(), kHorn);
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.tap("frame_dungeon.bottomUI.bt_team");
+                t.settle();
+                t.tap("frame_team.flag_pos_list[1].bg");
+                t.settle();
+                t.tap(t.rowWhere<BagTab>("frame_hero.flag_tag_list", [](const BagTab& tab) {
+                    return tab.type == BagTabKind::Artifacts;
+                }) + ".unselected");
+                t.settle();
+                t.tap(t.rowWhere<rewardInfo>("frame_hero.flag_bag_list", [](const rewardInfo& held) {
+                    return held.baseId() == kHorn;
+                }) + ".bg");
+            },
+        .send = [](ShakeRequest& t) { t.tap("frame_artifact.lock"); }};
     table["card_lock"] = {
         .prepare = wolf, .open = theWolf, .send = [](ShakeRequest& t) { t.tap("frame_card.face.lock"); }};
     table["card_levelup"] = {.prepare = wolf, .open = theWolf, .send = [](ShakeRequest& t) {
