@@ -94,6 +94,7 @@ public:
     static void addSettings(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
     static void addCards(std::map<std::string, Way>& table);
+    static void addSigils(std::map<std::string, Way>& table);
     static void addFeatureShops(std::map<std::string, Way>& table);
     static void addGuild(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
@@ -291,6 +292,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addSettings(table);
         addPets(table);
         addCards(table);
+        addSigils(table);
         addFeatureShops(table);
         addGuild(table);
         addConsole(table);
@@ -444,24 +446,6 @@ void ShakeRequest::addHome(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
-    // A sigil of the altar's grid, and its detail's lock.
-    table["sigil_lock"] = {
-        .prepare =
-            [](ShakeRequest& t) {
-                standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
-                standin::addSigil(t.account(), standin::rollSigil(t.account(), kFlameSigil, 1, 1));
-            },
-        .open =
-            [](ShakeRequest& t) {
-                t.walkUpTo(kSigilAltar);
-                t.tap("frame_dungeon.nav_sigil.button_1");
-                t.settle();
-                t.tap(t.rowWhere<HeroRef>("frame_sigil.hero_list", [](const HeroRef&) { return true; }));
-                t.settle();
-                t.tap(t.rowWhere<rewardInfo>("frame_sigil.sigil_grid",
-                                             [](const rewardInfo& held) { return held.baseId() == kFlameSigil; }));
-            },
-        .send = [](ShakeRequest& t) { t.tap("frame_sigil_detail.lock"); }};
     const auto tavern = [](ShakeRequest& t) {
         t.walkUpTo(kTavern);
         t.tap("frame_dungeon.nav_tavern.button_1");
@@ -568,6 +552,27 @@ void ShakeRequest::addPets(std::map<std::string, Way>& table) {
                                 t.settle();
                                 t.tap("frame_pet_dismiss.bt_confirm");
                             }};
+}
+
+void ShakeRequest::addSigils(std::map<std::string, Way>& table) {
+    // A sigil of the altar's grid, and its detail's lock.
+    table["sigil_lock"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+                standin::addSigil(t.account(), standin::rollSigil(t.account(), kFlameSigil, 1, 1));
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.walkUpTo(kSigilAltar);
+                t.tap("frame_dungeon.nav_sigil.button_1");
+                t.settle();
+                t.tap(t.rowWhere<HeroRef>("frame_sigil.hero_list", [](const HeroRef&) { return true; }));
+                t.settle();
+                t.tap(t.rowWhere<rewardInfo>("frame_sigil.sigil_grid",
+                                             [](const rewardInfo& held) { return held.baseId() == kFlameSigil; }));
+            },
+        .send = [](ShakeRequest& t) { t.tap("frame_sigil_detail.lock"); }};
 }
 
 void ShakeRequest::addCards(std::map<std::string, Way>& table) {
