@@ -44,6 +44,9 @@ struct Table {
 };
 
 TextMap<Table> tables;
+/// The copies read while a `PackagedReading` lives.
+TextMap<Table> packagedTables;
+int packagedReadings = 0;
 /// Look-ups come in runs on one sheet.
 Table* lastUsed = nullptr;
 Callback<void(const Row&)> checkFunc;
@@ -86,8 +89,13 @@ std::shared_ptr<const Sheet> load(std::string_view name, bool castToNumber, Lang
 
 Table& table(std::string_view name) {
     if (lastUsed && lastUsed->sheet->name() == name) return *lastUsed;
-    auto found = tables.find(name);
-    if (found == tables.end()) found = tables.emplace(name, Table(load(name, true, Language::Current))).first;
+    const bool isPackaged = packagedReadings > 0;
+    TextMap<Table>& kept = isPackaged ? packagedTables : tables;
+    auto found = kept.find(name);
+    if (found == kept.end()) {
+        found =
+            kept.emplace(name, Table(load(name, true, isPackaged ? Language::AsPackaged : Language::Current))).first;
+    }
     lastUsed = &found->second;
     return *lastUsed;
 }
@@ -188,6 +196,15 @@ bool hasSheet(std::string_view name) {
 void clearCache() {
     lastUsed = nullptr;
     tables.clear();
+    packagedTables.clear();
+}
+
+PackagedReading::PackagedReading() {
+    if (packagedReadings++ == 0) lastUsed = nullptr;
+}
+
+PackagedReading::~PackagedReading() {
+    if (--packagedReadings == 0) lastUsed = nullptr;
 }
 
 std::vector<Row> loadFile(std::string_view name, bool castToNumber) {

@@ -52,6 +52,16 @@ bool hasSheet(std::string_view name);
 
 void clearCache();
 
+/// While one lives, the sheets are read as packaged, in the pack's own language whatever the current one, and kept
+/// apart from the shared copies: so a server that runs in the client's process reads what it would read in its own.
+class PackagedReading {
+public:
+    PackagedReading();
+    ~PackagedReading();
+    PackagedReading(const PackagedReading&) = delete;
+    PackagedReading& operator=(const PackagedReading&) = delete;
+};
+
 /// Reads a sheet afresh, in the current language, without caching it.
 std::vector<Row> loadFile(std::string_view name, bool castToNumber = true);
 /// Reads a sheet as it is packaged: no language file, no translations, rows of equal key all kept.

@@ -5,6 +5,7 @@
 #include "engine/socket.h"
 #include "net/protocol.h"
 #include "proto/standin.h"
+#include "runtime/csv_parser.h"
 #include "runtime/log.h"
 #include "standin/frame/transaction.h"
 
@@ -137,6 +138,7 @@ Account& Server::createAccount(const std::string& name) {
     // An account stays whole even if the request that made it is then refused.
     auto request = std::exchange(core_->transaction, std::nullopt);
     account.state<proto::standinAccount>().name = name;
+    const CsvParser::PackagedReading ownSheets;
     for (const auto& setUp : core_->accountSetUps) protect([&] { setUp(account); });
     core_->transaction = std::move(request);
     return account;
@@ -256,6 +258,7 @@ void Server::setReachable(bool isReachable) {
 
 void Server::poll() {
     engine::network::poll();
+    const CsvParser::PackagedReading ownSheets;
     acceptClients();
     core_->isBehind = false;
     for (Client& client : core_->clients) {
@@ -335,6 +338,9 @@ void Server::serveSome(Client& client) {
 }
 
 void Server::serve(Client& client, const wire::Package& package) {
+    // The stand-in reads its sheets in the pack's language, as in a process of its own, whatever a client beside it
+    // shows; so too in its polls and its accounts' set-up.
+    const CsvParser::PackagedReading ownSheets;
     const wire::SchemaMessage& message = protocol().clientToServer().messageOfTag(package.header.type);
     const Interference plan = core_->interference(message, package);
     std::string reply;

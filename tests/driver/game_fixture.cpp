@@ -131,6 +131,8 @@ void GameFixture::launch() {
     if (!config.has("server_host")) config.set("server_host", "127.0.0.1");
     if (!config.has("server_port")) config.set("server_port", isDirect ? server().port() : server().web().port());
     applyConfig(config);
+    // A client starts with no sheet read: what the test read before, in the language it had then, is dropped.
+    CsvParser::clearCache();
     Resources::version = Resources::inpackVersion;
     appentry();
     const auto reached = reachesScene(MyApp::sceneName());

@@ -1,5 +1,6 @@
 // The defence battle as the player fights it: waves beaten, life running out, blockers and leaps, fixed monsters.
 #include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
 #include "model/caution.h"
 #include "model/td/info_td.h"
 #include "proto/dungeon.h"
@@ -141,11 +142,16 @@ TEST_F(DefenceJourneyBattle, WithoutHeroesTheBlockerHoldsTheLaneUntilLeapersAndT
     EXPECT_EQ(requests<proto::td_finish_stage>().at(0).result, 0);
 }
 
+class DefenceJourneyNotices : public ShapedJourney<DefenceJourneyBattle> {};
+
+INSTANTIATE_TEST_SUITE_P(, DefenceJourneyNotices,
+                         testing::Values(Shape{1136, 640}, Shape{960, 640}, Shape{720, 720, true}), nameOf);
+
 }
 
 /// The notices of monsters met for the first time come in over the defence as it starts, and leave its fighters in
 /// sight: the heroes on their spots and the first of the wave.
-TEST_F(DefenceJourneyBattle, TheNoticesOfAFightLeaveTheDefendersInSight) {
+TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheDefendersInSight) {
     enterStage(kWoodStage, 30);
     const MapEventList all = spots();
     for (const MapEventRef& spot : {all.at(1), all.at(2), all.at(3)}) deployNext(spot);
@@ -154,7 +160,7 @@ TEST_F(DefenceJourneyBattle, TheNoticesOfAFightLeaveTheDefendersInSight) {
     for (const int monster : {101001, 101002, 101003})
         notify::dispatch(kCautionPush, {.base_id = 100001, .id = monster});
     frames(20);
-    shot("td_battle_notices");
+    shot("td_battle_notices_" + suffix());
     std::vector<engine::Rect> figures;
     for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
         if (!unit->isShown()) continue;

@@ -3,6 +3,7 @@
 #include "driver/game_fixture.h"
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_abyss.h"
@@ -11,6 +12,7 @@
 #include "proto/item.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "runtime/misc_config.h"
 #include "standin/bag.h"
 #include "standin/building.h"
@@ -35,44 +37,13 @@
 
 namespace {
 
-/// A window's shape, and whether the view fills it whole or holds the design's shape inside it.
-struct Shape {
-    int width;
-    int height;
-    bool isWindow = false;
-};
-
-std::string nameOf(const testing::TestParamInfo<Shape>& shape) {
-    return fmt::format("{}x{}{}", shape.param.width, shape.param.height, shape.param.isWindow ? "_window" : "");
-}
-
-/// The column "point_type" of "guide" for a step that leads to the abyss's gate.
-constexpr int kToTheGate = 1;
-
 bool overlap(const engine::Rect& one, const engine::Rect& other) {
     const engine::Rect common = one.intersection(other);
     return common.width > 0 && common.height > 0;
 }
 
-/// A journey at the window's shape of its parameter.
-template <class Fixture>
-class ShapedJourney : public Fixture, public testing::WithParamInterface<Shape> {
-protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        this->config.set("lang_multi", true);
-        const Shape shape = GetParam();
-        if (shape.isWindow) {
-            this->setWindowSize(shape.width, shape.height);
-        } else {
-            this->setViewSize(shape.width, shape.height);
-        }
-    }
-
-    std::string suffix() const { return nameOf({GetParam(), 0}); }
-
-    engine::Rect boxOf(const std::string& path) const { return this->find(path)->getScreenBox(); }
-};
+/// The column "point_type" of "guide" for a step that leads to the abyss's gate.
+constexpr int kToTheGate = 1;
 
 class HudEdgesJourney : public ShapedJourney<GameFixture> {
 protected:
@@ -281,11 +252,12 @@ void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
             for (const auto& [path, box] : parts)
                 EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring->ui_title << " over " << path;
         }
-        // A button's bubble, as the build cost's, slides clear of the column too.
+        // A button's bubble, as the build cost's, slides clear of the column too, and speaks the player's language.
         const std::string bubble = fmt::format("frame_dungeon.{}.info", ring->ui_title);
         if (isShown(bubble)) {
             for (const auto& [path, box] : parts)
                 EXPECT_FALSE(overlap(boxOf(bubble + ".bg"), box)) << ring->ui_title << "'s bubble over " << path;
+            if (Localization::getLang() == "en") EXPECT_TRUE(showsNoChinese()) << ring->ui_title;
         }
         shot(fmt::format("{}_{}_{}", picture, ring->ui_title, suffix()));
     }

@@ -70,6 +70,26 @@ TEST_F(RuntimeSheets, RowsOutliveTheCacheAndPatchesArePrivate) {
     EXPECT_EQ(old.text("name"), "old");
 }
 
+TEST_F(RuntimeSheets, APackagedReadingKeepsThePacksLanguageApartFromTheSharedCopies) {
+    provideSheet("sample", "id,name\n1,木材");
+    provideSheet("sample", "id,name\n1,Timber", "data_en");
+    speak("en");
+    EXPECT_EQ(getCsvData("sample", 1).text("name"), "Timber");
+    {
+        const PackagedReading outer;
+        EXPECT_EQ(getCsvData("sample", 1).text("name"), "木材");
+        const PackagedReading inner;
+        EXPECT_EQ(getCsvRaw("sample").at(0).text("name"), "木材");
+    }
+    EXPECT_EQ(getCsvData("sample", 1).text("name"), "Timber");
+    clearCache();
+    {
+        const PackagedReading first;
+        EXPECT_EQ(getCsvData("sample", 1).text("name"), "木材");
+    }
+    EXPECT_EQ(getCsvData("sample", 1).text("name"), "Timber") << "a packaged reading first leaves the shared copy";
+}
+
 TEST_F(RuntimeSheets, FaultsNameTheSheetAndAMissIsOnlyLogged) {
     provideFile("res/data/torn.csv", "no zlib stream");
     provideSheet("wide", "id\n1,2");
