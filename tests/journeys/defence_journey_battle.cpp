@@ -1,6 +1,7 @@
 // The defence battle as the player fights it: waves beaten, life running out, blockers and leaps, fixed monsters.
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
+#include "engine/director.h"
 #include "model/caution.h"
 #include "model/td/info_td.h"
 #include "proto/dungeon.h"
@@ -149,9 +150,11 @@ INSTANTIATE_TEST_SUITE_P(, DefenceJourneyNotices,
 
 }
 
-/// The notices of monsters met for the first time come in over the defence as it starts, and leave its fighters in
-/// sight: the heroes on their spots and the first of the wave.
-TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheDefendersInSight) {
+/// The notices of monsters met for the first time come in over the defence as it starts, and leave its HUD's buttons
+/// and counters in sight and in reach, and its fighters too: the heroes on their spots and the first of the wave. Where
+/// the view is too narrow for three notices to a row to clear both, as at 960 wide, the HUD comes first and each
+/// fighter stays at least a third in sight.
+TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheHudAndTheDefendersInSight) {
     enterStage(kWoodStage, 30);
     const MapEventList all = spots();
     for (const MapEventRef& spot : {all.at(1), all.at(2), all.at(3)}) deployNext(spot);
@@ -161,24 +164,35 @@ TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheDefendersInSight) {
         notify::dispatch(kCautionPush, {.base_id = 100001, .id = monster});
     frames(20);
     shot("td_battle_notices_" + suffix());
-    std::vector<engine::Rect> figures;
+    const auto coveredArea = [](const engine::Rect& one, const engine::Rect& other) {
+        const engine::Rect common = one.intersection(other);
+        return common.width > 0 && common.height > 0 ? common.width * common.height : 0.0;
+    };
+    std::vector<engine::Rect> notices;
+    for (int index = 1; isShown(fmt::format("frame_td.battleUI.cautionUI.notices[{}]", index)); ++index)
+        notices.push_back(boxOf(fmt::format("frame_td.battleUI.cautionUI.notices[{}].bg", index)));
+    EXPECT_GE(notices.size(), 3U) << "with those of the pack's own first meetings";
+
+    std::vector<std::pair<std::string, engine::Rect>> hud{
+        {"counters", battle()->getTransformToScreen().bounds(battle()->flag("counters").rect())}};
+    for (const char* button : {"bt_pause", "bt_exit"})
+        hud.emplace_back(button, boxOf(fmt::format("frame_td.battleUI.{}", button)));
+    for (const auto& [part, box] : hud) {
+        for (const engine::Rect& notice : notices) EXPECT_EQ(coveredArea(notice, box), 0) << "a notice over " << part;
+    }
+    const bool isWide = engine::Director::viewSize().width >= 1136;
+    int fighters = 0;
     for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
         if (!unit->isShown()) continue;
+        ++fighters;
         const engine::Vec2 feet = unit->getParent()->toScreen(unit->getPosition());
         const double head =
             unit->getParent()->toScreen(unit->getPosition() + engine::Vec2{0, unit->getTotalHeight()}).y;
-        figures.push_back({feet.x - 20, feet.y, 40, head - feet.y});
+        const engine::Rect figure{feet.x - 20, feet.y, 40, head - feet.y};
+        double hidden = 0;
+        for (const engine::Rect& notice : notices) hidden += coveredArea(notice, figure);
+        EXPECT_LE(hidden, isWide ? 0 : figure.width * figure.height * 2 / 3)
+            << "the notices hide " << hidden << " of a fighter at " << feet.x << ", " << feet.y;
     }
-    ASSERT_FALSE(figures.empty());
-    int shown = 0;
-    for (int index = 1; isShown(fmt::format("frame_td.battleUI.cautionUI.notices[{}]", index)); ++index, ++shown) {
-        const engine::Rect notice =
-            find(fmt::format("frame_td.battleUI.cautionUI.notices[{}].bg", index))->getScreenBox();
-        for (const engine::Rect& figure : figures) {
-            const engine::Rect common = notice.intersection(figure);
-            EXPECT_FALSE(common.width > 0 && common.height > 0)
-                << "notice " << index << " covers a fighter at " << figure.x << ", " << figure.y;
-        }
-    }
-    EXPECT_GE(shown, 3) << "with those of the pack's own first meetings";
+    EXPECT_GT(fighters, 0);
 }

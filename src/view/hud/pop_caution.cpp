@@ -8,7 +8,9 @@
 #include "runtime/time.h"
 #include "view/common/drop_slot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace action = engine::action;
 
@@ -59,36 +61,44 @@ void POP_caution::push(const Caution& caution) {
     addEnterFrame("arrange", [this] { arrange(); });
 }
 
-double POP_caution::firstX() const {
+engine::Vec2 POP_caution::middleOf(int index) const {
+    const int columns = std::clamp(static_cast<int>(notices_.size()), 1, kColumns);
     const double middle = std::max(getBigWidth(), engine::Director::viewSize().width) / 2;
-    return middle - (std::min<double>(notices_.size(), kColumns) - 1) / 2 * kColumnStep;
+    const double firstX = middle - (columns - 1) / 2.0 * kColumnStep;
+    return {firstX + index % columns * kColumnStep, firstRowY_ - index / columns * kRowStep};
+}
+
+std::vector<engine::Rect> POP_caution::noticeBoxes() const {
+    std::vector<engine::Rect> boxes;
+    const double halfWidth = notices_.front().ui->width / 2;
+    for (int index = 0; index < static_cast<int>(notices_.size()); ++index) {
+        const engine::Vec2 middle = middleOf(index);
+        boxes.push_back({middle.x - halfWidth, middle.y - kHalfHeight, 2 * halfWidth, 2 * kHalfHeight});
+    }
+    return boxes;
 }
 
 void POP_caution::placeRows() {
-    rowShift_ = 0;
+    shift_ = {};
     if (!room_ || notices_.empty()) return;
-    const double columns = std::min<double>(notices_.size(), kColumns);
-    const double rows = std::ceil(static_cast<double>(notices_.size()) / kColumns);
-    const double halfWidth = notices_.front().ui->width / 2;
-    const engine::Rect rowsBox{firstX() - halfWidth, firstRowY_ - (rows - 1) * kRowStep - kHalfHeight,
-                               (columns - 1) * kColumnStep + 2 * halfWidth, (rows - 1) * kRowStep + 2 * kHalfHeight};
     const engine::Affine toScreen = getTransformToScreen();
-    if (toScreen.d <= 0) return;
+    if (toScreen.a <= 0 || toScreen.d <= 0) return;
     KeepClear::Room room = room_();
     room.lowest = std::max(room.lowest, engine::Director::viewSize().height / 2);
-    rowShift_ = KeepClear::verticalShift(toScreen.bounds(rowsBox), room) / toScreen.d;
+    std::ranges::move(KeepClear::buttons(*this), std::back_inserter(room.controls));
+    std::vector<engine::Rect> boxes = noticeBoxes();
+    for (engine::Rect& box : boxes) box = toScreen.bounds(box);
+    const engine::Vec2 shift = KeepClear::shift(boxes, room);
+    shift_ = {shift.x / toScreen.a, shift.y / toScreen.d};
 }
 
 void POP_caution::arrange() {
     std::erase_if(notices_, [](const Notice& notice) { return notice.ui->isCleanedUp(); });
     if (notices_.empty()) return removeEnterFrame("arrange");
 
-    const double left = firstX();
-    const double firstRow = firstRowY_ + rowShift_;
     for (int index = 0; Notice & notice : notices_) {
-        const int row = index / kColumns;
         expose("notices[" + std::to_string(index + 1) + "]", notice.ui);
-        const engine::Vec2 place{left + index++ % kColumns * kColumnStep, firstRow - row * kRowStep};
+        const engine::Vec2 place = middleOf(index++) + shift_;
         if (std::exchange(notice.isNew, false)) {
             notice.ui->setPosition(place.x, place.y + kRowStep);
             notice.ui->runAction(action::fadeIn(kFadeSeconds));

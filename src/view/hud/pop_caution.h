@@ -19,8 +19,8 @@ public:
     using RoomOfNotices = std::function<KeepClear::Room()>;
 
     /// `firstRowY` lower than the default keeps the notices clear of a bar that a mode lays along the top. When a
-    /// notice comes, the rows move up or down from there, within the upper half of the view, the least that leaves
-    /// what `room` gives in sight.
+    /// notice comes, the rows move from there, across the view or up and down its upper half, the least that leaves
+    /// the buttons of the screen and what `room` gives in sight.
     explicit POP_caution(double firstRowY = kFirstRowY, RoomOfNotices room = {})
         : UI_base("pop_caution", BIG_TYPE::TOP), firstRowY_(firstRowY), room_(std::move(room)) {}
 
@@ -37,11 +37,13 @@ private:
     void arrange();
     /// The shift of the rows that leaves the kept things in sight, worked out again as each notice comes.
     void placeRows();
-    /// The middle of the first column.
-    double firstX() const;
+    /// The middle of a notice, counted from 0, before the shift.
+    engine::Vec2 middleOf(int index) const;
+    /// Where the notices lie in the layout, before the shift.
+    std::vector<engine::Rect> noticeBoxes() const;
 
     double firstRowY_;
     RoomOfNotices room_;
-    double rowShift_ = 0;
+    engine::Vec2 shift_;
     std::vector<Notice> notices_;
 };

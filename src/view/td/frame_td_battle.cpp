@@ -83,8 +83,13 @@ void FRAME_td_battle::initUI() {
         const auto notices = make<POP_notify>(place->rect(), std::vector<int>{InfoNotify::kLine});
         LayerConfig::addToScene(notices, LayerConfig::notify);
     }
-    expose("cautionUI", add<POP_caution>(POP_caution::kFirstRowY,
-                                         [] { return KeepClear::Room{.obstacles = KeepClear::fighters()}; }));
+    expose("cautionUI", add<POP_caution>(POP_caution::kFirstRowY, [this] {
+               KeepClear::Room room{.obstacles = KeepClear::fighters()};
+               if (const auto counters = getFlagByTag("counters")) {
+                   room.controls.push_back(getTransformToScreen().bounds(counters->rect()));
+               }
+               return room;
+           }));
     initModao();
     refreshHeroList();
     mainUI->setDeployMarkVisible(true);
