@@ -58,6 +58,7 @@
 #include "world/story/guide_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/story/pop_hint.h"
+#include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/online_player.h"
@@ -104,6 +105,29 @@ protected:
         }
         settle();
         picture(id);
+        expectWordsClear(id);
+    }
+
+    /// The tutorial's words, over the map, leave the party in sight, and what they point at.
+    void expectWordsClear(const std::string& id) const {
+        if (!isShown("pop_hint.bg") || !topPopUp().empty()) return;
+        const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
+        const auto overlaps = [&](const engine::Rect& box) {
+            const engine::Rect common = bubble.intersection(box);
+            return common.width > 0 && common.height > 0;
+        };
+        for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+            if (!hero || !hero->isShown()) continue;
+            const engine::Vec2 feet = hero->getParent()->toScreen(hero->getPosition());
+            const double head =
+                hero->getParent()->toScreen(hero->getPosition() + engine::Vec2{0, hero->getTotalHeight()}).y;
+            EXPECT_FALSE(overlaps({feet.x - 20, feet.y, 40, head - feet.y}))
+                << id << "'s words cover a hero at " << feet.x << ", " << feet.y;
+        }
+        const std::string target = HintManager::fillPointer(CsvParser::getCsvData("hint", id).text("ui_pointer"));
+        if (!target.empty() && isShown(target)) {
+            EXPECT_FALSE(overlaps(find(target)->getScreenBox())) << id << "'s words cover " << target;
+        }
     }
 
     /// The words of a text before its first markup or line break.

@@ -16,20 +16,12 @@ namespace {
 
 /// How far a notice looks for its place, in steps of the view, and how wide a fighter's body is at the least.
 constexpr double kPlaceStep = 8;
-constexpr double kHalfFigure = 22;
+constexpr double kLeastFigureWidth = 44;
 /// The tap group of what `UILayout::button` makes.
 constexpr const char* kButtonGroup = "button_click";
 
 void addFigure(std::vector<engine::Rect>& figures, const ClipOnMap& unit) {
-    if (!unit.getParent() || !unit.isShown()) return;
-    const engine::Node& ground = *unit.getParent();
-    const double half = std::max(kHalfFigure, unit.getFootWidth() / 2);
-    const engine::Vec2 left = ground.toScreen(unit.getPosition() - engine::Vec2{half, 0});
-    const engine::Vec2 right = ground.toScreen(unit.getPosition() + engine::Vec2{half, 0});
-    const engine::Vec2 head = ground.toScreen(unit.getPosition() + engine::Vec2{0, unit.getTotalHeight()});
-    const double bottom = std::min(left.y, head.y);
-    figures.push_back(
-        {std::min(left.x, right.x), bottom, std::abs(right.x - left.x), std::max(left.y, head.y) - bottom});
+    if (const auto figure = unit.figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
 }
 
 double coveredArea(const engine::Rect& box, const std::vector<engine::Rect>& obstacles) {

@@ -15,6 +15,7 @@
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -216,6 +217,18 @@ void ClipOnMap::setScale(double factor) {
     if (map) mapScale = factor * map->config.scale.unit;
     refreshSpineScale();
     Clip::setScale(map ? mapScale : factor);
+}
+
+std::optional<engine::Rect> ClipOnMap::figureOnScreen(double leastWidth) const {
+    if (!getParent() || !isShown()) return std::nullopt;
+    const engine::Node& ground = *getParent();
+    const double half = std::max(leastWidth, getFootWidth()) / 2;
+    const engine::Vec2 left = ground.toScreen(getPosition() - engine::Vec2{half, 0});
+    const engine::Vec2 right = ground.toScreen(getPosition() + engine::Vec2{half, 0});
+    const engine::Vec2 head = ground.toScreen(getPosition() + engine::Vec2{0, getTotalHeight()});
+    const double bottom = std::min(left.y, head.y);
+    return engine::Rect{std::min(left.x, right.x), bottom, std::abs(right.x - left.x),
+                        std::max(left.y, head.y) - bottom};
 }
 
 double ClipOnMap::getFootWidth() const {

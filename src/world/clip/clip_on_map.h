@@ -4,6 +4,7 @@
 #include "world/map/map_point.h"
 
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
     double getFootWidth() const;
     double getTotalWidth() const { return totalWidth.value_or(width); }
     double getTotalHeight() const { return totalHeight.value_or(height); }
+    /// Its figure's box on the screen, from its feet to its head and at least `leastWidth` across; absent while it is
+    /// off the map or not shown.
+    std::optional<engine::Rect> figureOnScreen(double leastWidth) const;
     double setBmpX() override;
     double setBmpY() override;
 

@@ -14,8 +14,11 @@
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
 #include "world/story/story_text.h"
+#include "world/unit/hero.h"
+#include "world/unit/team_manager.h"
 
 #include <algorithm>
+#include <iterator>
 
 using engine::Rect;
 using engine::Vec2;
@@ -43,6 +46,8 @@ constexpr double kLeastWidth = 320;
 constexpr double kMostOfTheView = 0.9;
 constexpr int kHeadDepth = 100;
 constexpr double kOptionHeight = 90;
+/// A hero's figure is at least this wide, however narrow its feet.
+constexpr double kLeastFigureWidth = 44;
 
 Row hintRow(const TextId& id) {
     const Row row = CsvParser::findCsvData("hint", id);
@@ -166,11 +171,31 @@ private:
         return options.isCenter || row.isSet("anchor");
     }
 
-    /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top and the HUD's
-    /// strips.
+    /// The party's figures, while no screen stands over the map.
+    static std::vector<Rect> partyInSight() {
+        std::vector<Rect> figures;
+        if (const auto screen = PopManager::top(); screen && screen->isShown()) return figures;
+        for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+            if (!hero) continue;
+            if (const auto figure = hero->figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
+        }
+        return figures;
+    }
+
+    /// What a bubble beside its target leaves clear: the target, the HUD's strips and the party.
+    static std::vector<Rect> besideObstacles(const Rect& target) {
+        std::vector<Rect> boxes = ports::hudArea().strips;
+        if (target.width > 0 && target.height > 0) boxes.push_back(target);
+        std::ranges::move(partyInSight(), std::back_inserter(boxes));
+        return boxes;
+    }
+
+    /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top, the HUD's strips
+    /// and the party.
     static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options) {
         std::vector<Rect> boxes = ports::hudArea().strips;
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
+        std::ranges::move(partyInSight(), std::back_inserter(boxes));
         const engine::Size view = engine::Director::viewSize();
         const auto screen = PopManager::top().as<UILayout>();
         if (screen && screen->hasComponent("bg") && screen->isShown()) {
@@ -188,13 +213,13 @@ private:
         return {position.x + box->x, position.y + box->y, box->width, box->height};
     }
 
-    /// By its row's anchor or beside its target; an anchored one then moves to the nearest place clear of its
-    /// obstacles, if the view has one.
+    /// By its row's anchor or beside its target; then it moves to the nearest place clear of its obstacles, if the view
+    /// has one.
     Vec2 clearPlaceFor(const Rect& target, const Row& row, const POP_hint::Options& options, double growth) const {
         const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
-        if (!isAnchored(row, options)) return position;
-        const auto move = ClearPlace::moveClear(boxAt(position), obstaclesFor(target, options),
-                                                engine::Director::viewSize(), kClearGap);
+        const std::vector<Rect> obstacles =
+            isAnchored(row, options) ? obstaclesFor(target, options) : besideObstacles(target);
+        const auto move = ClearPlace::moveClear(boxAt(position), obstacles, engine::Director::viewSize(), kClearGap);
         return position + move.value_or(Vec2{});
     }
 
