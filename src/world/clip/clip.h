@@ -225,6 +225,15 @@ protected:
     void onCleanup() override;
 
 private:
+    /// What the model holds for the action that plays, looked up again only when the action or the model changes.
+    struct Played {
+        Ref<const Model> model;
+        std::string action;
+        const Model::Sheets* sheets = nullptr;
+        const std::vector<Model::Step>* steps = nullptr;
+    };
+
+    const Played& played() const;
     void applyParameters();
     void startPlay();
     void showPicture(const Model::Sheets& sheets, Facing direction, int index);
@@ -232,6 +241,7 @@ private:
     int playableFrames(const std::string& name) const;
     std::string playable(const std::string& name) const;
 
+    mutable Played played_;
     OnOver actionOverFunc_;
     std::map<std::string, double, std::less<>> actionSkip_;
     std::map<std::string, double, std::less<>> lastFrame_;

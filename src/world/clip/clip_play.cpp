@@ -19,6 +19,13 @@ const std::vector<Model::Frame>& framesFacing(const Model::Sheets& sheets, Facin
 
 }
 
+const Clip::Played& Clip::played() const {
+    if (played_.model != model || played_.action != action) {
+        played_ = {model, action, model ? model->sheets(action) : nullptr, model ? model->steps(action) : nullptr};
+    }
+    return played_;
+}
+
 bool Clip::hasAction(const std::string& name) const {
     return model && model->sheets(name);
 }
@@ -89,7 +96,7 @@ void Clip::forceAction(const std::string& name, std::optional<int> newFrame, std
 }
 
 ClipFrame Clip::transFrame(const std::string& name, Facing direction, int index) const {
-    const auto* steps = model ? model->steps(name) : nullptr;
+    const auto* steps = name == action ? played().steps : model ? model->steps(name) : nullptr;
     if (!steps || steps->empty()) return {name, direction, index};
     const Model::Step& step = (*steps)[std::clamp(index, 1, static_cast<int>(steps->size())) - 1];
     return {step.action, direction, step.frame};
@@ -97,7 +104,8 @@ ClipFrame Clip::transFrame(const std::string& name, Facing direction, int index)
 
 ClipFrame Clip::setFrame(const std::string& name, Facing direction, int index) {
     ClipFrame shown = transFrame(name, direction, index);
-    if (const auto* sheets = model ? model->sheets(shown.action) : nullptr)
+    const bool isPlayed = shown.action == action;
+    if (const auto* sheets = isPlayed ? played().sheets : model ? model->sheets(shown.action) : nullptr)
         showPicture(*sheets, direction, shown.frame);
     setBmpX();
     setBmpY();
@@ -127,15 +135,16 @@ void Clip::randomizeFrame() {
 }
 
 int Clip::getTotalDirection() const {
-    const auto* sheets = model ? model->sheets(transFrame(action, {}, frame).action) : nullptr;
+    const Played& now = played();
+    const auto* sheets =
+        now.steps && !now.steps->empty() ? model->sheets(transFrame(action, {}, frame).action) : now.sheets;
     return sheets ? static_cast<int>(sheets->size()) : 0;
 }
 
 int Clip::getTotalFrame(std::optional<Facing> direction) const {
-    if (!model) return 0;
-    if (const auto* steps = model->steps(action)) return static_cast<int>(steps->size());
-    const Model::Sheets* sheets = model->sheets(action);
-    return sheets ? static_cast<int>(framesFacing(*sheets, direction ? *direction : getDirection()).size()) : 0;
+    const Played& now = played();
+    if (now.steps) return static_cast<int>(now.steps->size());
+    return now.sheets ? static_cast<int>(framesFacing(*now.sheets, direction ? *direction : getDirection()).size()) : 0;
 }
 
 int Clip::getFrameCount(const std::string& name) const {
