@@ -96,7 +96,8 @@ public:
 
     void clear() {
         ++removals;
-        const State dropped = std::exchange<State>(*this, {});
+        State dropped = std::exchange<State>(*this, {});
+        for (auto& [serial, loop] : dropped.loops) keepWhileCalled(loop);
     }
 
     double timeRatio() const {
@@ -147,12 +148,13 @@ public:
     }
 
     void remove(std::uint64_t serial) {
-        const auto dropped = loops.extract(serial);
+        auto dropped = loops.extract(serial);
         if (!dropped) return;
         ++removals;
         const auto owned = loopsOf.find(dropped.mapped()->owner);
         std::erase(owned->second, serial);
         if (owned->second.empty()) loopsOf.erase(owned);
+        keepWhileCalled(dropped.mapped());
     }
 
     /// Advances the tweens that were running when it began, then has those still running show their values.
@@ -174,6 +176,15 @@ public:
     }
 
 private:
+    /// The loops whose calls are under way, the innermost last (a loop may step the clock again), and those of them
+    /// taken out meanwhile, which live until their call returns.
+    std::vector<const Loop*> called;
+    std::vector<std::shared_ptr<const Loop>> retired;
+
+    void keepWhileCalled(std::shared_ptr<const Loop>& loop) {
+        if (std::ranges::find(called, loop.get()) != called.end()) retired.push_back(std::move(loop));
+    }
+
     /// Calls, once each, the loops that were listed when it began and still are when their turn comes. The walk steps
     /// on from where it was, and looks its place up again only after a loop was taken out during the call.
     void runPass(const Tick& tick) {
@@ -181,8 +192,21 @@ private:
         for (auto next = loops.begin(); next != loops.end() && next->first <= newest;) {
             const std::uint64_t serial = next->first;
             const std::uint64_t removedBefore = removals;
-            protect([&tick, loop = next->second] { loop->function(loop->object.get(), tick); });
-            next = removals == removedBefore ? std::next(next) : loops.upper_bound(serial);
+            const Loop& loop = *next->second;
+            called.push_back(&loop);
+            protect([&tick, &loop] { loop.function(loop.object.get(), tick); });
+            called.pop_back();
+            if (removals == removedBefore) {
+                next = std::next(next);
+                continue;
+            }
+            next = loops.upper_bound(serial);
+            // Taken out by its own call: it goes now, as its destructor may take out more.
+            const auto ended = std::ranges::find_if(retired, [&loop](const auto& kept) { return kept.get() == &loop; });
+            if (ended != retired.end()) {
+                const std::shared_ptr<const Loop> last = std::move(*ended);
+                retired.erase(ended);
+            }
         }
     }
 
