@@ -58,6 +58,7 @@
 #include "world/story/guide_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/story/pop_hint.h"
+#include "world/unit/combat_unit.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -96,10 +97,12 @@ protected:
         fail("no {} at step {}, hint {}", what, InfoGuide::getID(), HintManager::getHintID().value_or("none"));
     }
 
-    /// Until the row's own words show in the bubble and are typed out.
+    /// Until the row's own words show in the bubble and are typed out. The bubble leaves what the row points at in
+    /// sight.
     void awaitHint(const std::string& id) {
         await(id, [&] { return HintManager::getHintID() == id; });
-        if (const std::string words = plainOpening(CsvParser::getCsvData("hint", id).text("text")); !words.empty()) {
+        const Row row = CsvParser::getCsvData("hint", id);
+        if (const std::string words = plainOpening(row.text("text")); !words.empty()) {
             await("bubble", [&] { return static_cast<bool>(showsText(words)); });
             await("text", [] { return POP_hint::isOver; });
         }
@@ -108,14 +111,19 @@ protected:
         expectWordsClear(id);
     }
 
-    /// The tutorial's words, over the map, leave the party in sight, and what they point at.
+    /// The tutorial's words leave what they point at in sight, and, over the map, the party.
     void expectWordsClear(const std::string& id) const {
-        if (!isShown("pop_hint.bg") || !topPopUp().empty()) return;
+        if (!isShown("pop_hint.bg")) return;
         const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
         const auto overlaps = [&](const engine::Rect& box) {
             const engine::Rect common = bubble.intersection(box);
             return common.width > 0 && common.height > 0;
         };
+        const std::string target = HintManager::fillPointer(CsvParser::getCsvData("hint", id).text("ui_pointer"));
+        if (!target.empty() && isShown(target)) {
+            EXPECT_FALSE(overlaps(find(target)->getScreenBox())) << id << "'s words cover " << target;
+        }
+        if (!topPopUp().empty()) return;
         for (const Ref<Hero>& hero : TeamManager::getUnits()) {
             if (!hero || !hero->isShown()) continue;
             const engine::Vec2 feet = hero->getParent()->toScreen(hero->getPosition());
@@ -123,10 +131,6 @@ protected:
                 hero->getParent()->toScreen(hero->getPosition() + engine::Vec2{0, hero->getTotalHeight()}).y;
             EXPECT_FALSE(overlaps({feet.x - 20, feet.y, 40, head - feet.y}))
                 << id << "'s words cover a hero at " << feet.x << ", " << feet.y;
-        }
-        const std::string target = HintManager::fillPointer(CsvParser::getCsvData("hint", id).text("ui_pointer"));
-        if (!target.empty() && isShown(target)) {
-            EXPECT_FALSE(overlaps(find(target)->getScreenBox())) << id << "'s words cover " << target;
         }
     }
 
@@ -178,8 +182,9 @@ protected:
         EXPECT_EQ(topPopUp(), "");
     }
 
-    /// The card lesson: the warrior's portrait, the page of cards and the card's place are pointed at; then a finger
-    /// drags the card onto him until the player does so, which puts it on, closes his screen and ends the lesson.
+    /// The card lesson: the warrior's portrait, the page of cards and the card's place are pointed at; then a
+    /// finger drags the card onto him until the player does so, which puts it on, closes his screen and ends the
+    /// lesson.
     void putOnTheCard() {
         const HeroRef warrior = InfoHero::getTeam().at(0);
         for (const char* id : {"guide_10020_1", "guide_10020_2", "guide_10020_3", "guide_10020_4", "guide_10020_5"})
@@ -199,8 +204,8 @@ protected:
         EXPECT_TRUE(InfoGuide::isAfter(kCardLesson));
     }
 
-    /// The wild map's lesson: its button, the list of spots and what they grow; then the Boar Wood, which the lesson
-    /// opens, is fought by touches and handed in, which ends the lesson back in the camp.
+    /// The wild map's lesson: its button, the list of spots and what they grow; then the Boar Wood, which the
+    /// lesson opens, is fought by touches and handed in, which ends the lesson back in the camp.
     void learnTheWildMap() {
         follow("guide_11010_1");
         await("the wild map", [] { return static_cast<bool>(FRAME_wild::ui()); });
@@ -279,8 +284,8 @@ protected:
             << "the party walked on for " << kLongestWalkSeconds << " s after one tap";
     }
 
-    /// Taps the ground on the way to the nearest pack, as far as the open middle of the screen reaches, until a battle
-    /// begins; then waits for its end.
+    /// Taps the ground on the way to the nearest pack, as far as the open middle of the screen reaches, until a
+    /// battle begins; then waits for its end.
     void fightTheNearestPack() {
         const auto packs = MapEventManager::getEventByTagArray("monster");
         ASSERT_FALSE(packs.empty());
@@ -308,12 +313,18 @@ protected:
         winBattle();
     }
 
-    /// The first fight stops once the leader's skill is ready, if it has not been won by then: the skill is held and
-    /// dragged slowly onto the marked enemy, as its lesson asks, and the praise read.
+    /// The first fight stops once the leader's skill is ready, if it has not been won by then: the skill is held
+    /// and dragged slowly onto the marked enemy, as its lesson asks, and the praise read.
     void castTheLessonsSkill() {
         awaitHint("free_1_1");
         const auto battle = FRAME_dungeon_battle::instance.lock();
         ASSERT_TRUE(battle);
+        // The words leave the fight that they ask the player to aim at in sight.
+        const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
+        for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
+            EXPECT_FALSE(bubble.contains(Map::current->mapToScreen(unit->position())))
+                << "the bubble covers a fighter of camp " << unit->battleData.camp;
+        }
         const engine::Vec2 slot = centerOf(battle->getSkillSlot(1)->component("bg"));
         // The mark on the enemy comes with the first touch.
         press(slot);
@@ -349,8 +360,8 @@ protected:
         return true;
     }
 
-    /// Whether a tap there walks: the HUD's ground, which steers the party, is the first to be offered it, and no panel
-    /// or button over it.
+    /// Whether a tap there walks: the HUD's ground, which steers the party, is the first to be offered it, and no
+    /// panel or button over it.
     static bool reachesTheMap(engine::Vec2 point) {
         if (!engine::Rect({}, engine::Director::viewSize()).contains(point)) return false;
         const Ref<engine::Node> ground = FRAME_dungeon::instance->mainUI->component("bg");
@@ -462,7 +473,6 @@ protected:
 /// The whole road, once in each language.
 class FirstHourJourneyInBothLanguages : public FirstHourJourney, public testing::WithParamInterface<std::string> {};
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyInBothLanguages, testing::Values("cn", "en"));
-
 }
 
 TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn) {

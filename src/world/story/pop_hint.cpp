@@ -214,13 +214,16 @@ private:
     }
 
     /// By its row's anchor or beside its target; then it moves to the nearest place clear of its obstacles, if the view
-    /// has one.
+    /// has one, and otherwise at least off its target, which a bubble never covers.
     Vec2 clearPlaceFor(const Rect& target, const Row& row, const POP_hint::Options& options, double growth) const {
         const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
         const std::vector<Rect> obstacles =
             isAnchored(row, options) ? obstaclesFor(target, options) : besideObstacles(target);
-        const auto move = ClearPlace::moveClear(boxAt(position), obstacles, engine::Director::viewSize(), kClearGap);
-        return position + move.value_or(Vec2{});
+        const engine::Size view = engine::Director::viewSize();
+        if (const auto move = ClearPlace::moveClear(boxAt(position), obstacles, view, kClearGap))
+            return position + *move;
+        if (options.isCenter || !(target.width > 0 && target.height > 0)) return position;
+        return position + ClearPlace::moveClear(boxAt(position), {target}, view, kClearGap).value_or(Vec2{});
     }
 
     Vec2 placeFor(const Rect& target, const Row& row, bool isCenter) const {
