@@ -57,17 +57,31 @@ Items lootOf(Account& account, const std::vector<MonsterGroups::Member>& members
     return loot;
 }
 
+/// The pack's monster group, with its waves seeded as the client seeds them.
+MonsterGroups::Group packOf(Account& account, int mapIndex, const MapEvent& event, const RunPlan::Mutation& mutation) {
+    const proto::dungeonRun run = openRun(account).run;
+    MonsterGroups::Group pack =
+        MonsterGroups::ofEvent(EventDraws::cellOf(event.parsedInfo()["id"]), event.seed,
+                               {event.depth, maxDepthOf(account, mapIndex), toInteger(run.level), mutation.monster});
+    MonsterGroups::seedWaves(pack.waves, event.seed);
+    return pack;
+}
+
 /// Those of a pack that leave something: its first wave.
 Members droppersOf(Account& account, int mapIndex, const MapEvent& event, const RunPlan::Mutation& mutation) {
-    const proto::dungeonRun run = openRun(account).run;
-    const Value info = event.parsedInfo();
-    auto [id, waves] =
-        MonsterGroups::ofEvent(EventDraws::cellOf(info["id"]), event.seed,
-                               {event.depth, maxDepthOf(account, mapIndex), toInteger(run.level), mutation.monster});
-    if (waves.empty() || info.has("custom_drop") || CsvParser::getCsvData("monster_create", id).isSet("no_drop"))
+    const auto [id, waves] = packOf(account, mapIndex, event, mutation);
+    if (waves.empty() || event.parsedInfo().has("custom_drop") ||
+        CsvParser::getCsvData("monster_create", id).isSet("no_drop"))
         return {};
-    MonsterGroups::seedWaves(waves, event.seed);
     return MonsterGroups::membersOf(waves.front(), mutation.monster);
+}
+
+/// Every monster that the party fights at a pack: those of each wave, whether they leave something or not.
+Members foughtAt(Account& account, int mapIndex, const MapEvent& event, const RunPlan::Mutation& mutation) {
+    Members members;
+    for (const auto& wave : packOf(account, mapIndex, event, mutation).waves)
+        std::ranges::copy(MonsterGroups::membersOf(wave, mutation.monster), std::back_inserter(members));
+    return members;
 }
 
 }
@@ -76,13 +90,7 @@ double monsterHealth(Account& account, int mapIndex, int eventIndex, int index) 
     const proto::dungeonRun run = openRun(account).run;
     const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
     const MapEventRef event = eventOf(account, mapIndex, eventIndex, {"monster"});
-    auto [id, waves] =
-        MonsterGroups::ofEvent(EventDraws::cellOf(event->parsedInfo()["id"]), event->seed,
-                               {event->depth, maxDepthOf(account, mapIndex), toInteger(run.level), mutation.monster});
-    MonsterGroups::seedWaves(waves, event->seed);
-    Members members;
-    for (const auto& wave : waves)
-        std::ranges::copy(MonsterGroups::membersOf(wave, mutation.monster), std::back_inserter(members));
+    const Members members = foughtAt(account, mapIndex, *event, mutation);
     require(index >= 1 && index <= std::ssize(members), "camp_no_monster");
     const MonsterGroups::Member& member = members[index - 1];
     const Row monster = MonsterGroups::monsterRow(member.id);
@@ -139,6 +147,7 @@ proto::eventLoot chestOf(Account& account, const Members& members, const RunPlan
     return chest;
 }
 
+/// Each hero standing at the end of a fight learns from every monster fought there, the later waves' too.
 void teachSurvivors(Account& account, const Members& members) {
     const proto::runSave& save = openRun(account);
     if (RunPlan::rowsOf(identityOf(save.run)).run.isSet("fixed_team")) return;
@@ -153,8 +162,8 @@ void teachSurvivors(Account& account, const Members& members) {
 void leaveSpoils(Account& account, int mapIndex, const MapEvent& event) {
     const proto::dungeonRun run = openRun(account).run;
     const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
+    teachSurvivors(account, foughtAt(account, mapIndex, event, mutation));
     const Members members = droppersOf(account, mapIndex, event, mutation);
-    teachSurvivors(account, members);
 
     proto::savedEvent& saved = savedEventOf(account, mapIndex, event.index);
     saved.left = mostOnGround(account, members, mutation);
@@ -176,17 +185,11 @@ void recordDeed(Account& account, int mapIndex, const MapEvent& event) {
     const Row abyss = RunPlan::rowsOf(identityOf(run)).run;
     if (!abyss) return;
     const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
-    auto [id, waves] =
-        MonsterGroups::ofEvent(EventDraws::cellOf(event.parsedInfo()["id"]), event.seed,
-                               {event.depth, maxDepthOf(account, mapIndex), toInteger(run.level), mutation.monster});
-    MonsterGroups::seedWaves(waves, event.seed);
     int story = 0, monster = 0;
-    for (const auto& wave : waves) {
-        for (const auto& member : MonsterGroups::membersOf(wave, mutation.monster)) {
-            const std::int64_t kind = MonsterGroups::monsterRow(member.id).integer("class");
-            const int told = kind == kBossClass ? kBossStory : kind == kEliteClass ? kEliteStory : 0;
-            if (told != 0 && (story == 0 || told < story)) std::tie(story, monster) = std::pair(told, member.id);
-        }
+    for (const auto& member : foughtAt(account, mapIndex, event, mutation)) {
+        const std::int64_t kind = MonsterGroups::monsterRow(member.id).integer("class");
+        const int told = kind == kBossClass ? kBossStory : kind == kEliteClass ? kEliteStory : 0;
+        if (told != 0 && (story == 0 || told < story)) std::tie(story, monster) = std::pair(told, member.id);
     }
     constexpr int kMostSeed = 65535;
     if (story != 0) tellDeed(account, story, abyss.id(), monster, 1 + event.seed % kMostSeed);

@@ -9,6 +9,7 @@
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "proto/hero.h"
 #include "proto/item.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -29,7 +30,9 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_utils.h"
+#include "world/unit/combat_unit.h"
 #include "world/unit/hero.h"
+#include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -443,4 +446,35 @@ TEST_F(RunJourney, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
     shot("run_result_empty_en");
     EXPECT_TRUE(showsText("Nothing came home from this trip"));
     for (const char* heading : {"Resources gathered", "Brought home", "Lost", "Sold"}) EXPECT_FALSE(showsText(heading));
+}
+
+/// Each hero standing after a fight learns from every monster that it fought, also from a later wave, which leaves no
+/// loot: as the stand-in values a monster, its difficulty times the base of 3 and the run's level.
+TEST_F(RunJourney, EveryMonsterOfAFightTeachesItsSurvivorsTheLaterWaveToo) {
+    constexpr std::int64_t kBaseExp = 3;
+    patchSheet("abyss_event", "101", "info_1", "id=3"); // a swarm, and then a second wave
+    standInAbyss();
+    const std::int64_t level = getDungeonCSV().run.integer("level");
+    std::int64_t worth = 0;
+    int fought = 0;
+    notify::registerHandler(WarMachine::addUnitSignal(2), [&](const Ref<CombatUnit>& unit) {
+        worth += unit->data.integer("difficulty_value") * (kBaseExp + level);
+        ++fought;
+    });
+    std::map<std::int64_t, std::int64_t> learnt;
+    notify::registerHandler(InfoHero::kAddExp,
+                            [&](const proto::hero_add_exp& gain) { learnt[gain.id] += gain.exp_add; });
+    const MapEventRef pack = MapEventManager::getEventByTagArray("monster").front();
+    engage(pack);
+    const auto firstWave = std::ssize(Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped)));
+    winBattle();
+    settle();
+    ASSERT_GT(fought, firstWave) << "no second wave came";
+    int standing = 0;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->battleData.hp <= 0) continue;
+        ++standing;
+        EXPECT_EQ(learnt[hero->info->id], worth) << "hero " << hero->info->id;
+    }
+    EXPECT_GT(standing, 0);
 }
