@@ -415,6 +415,10 @@ std::vector<int> network::portsConnectedTo(int peerPort) {
     return ports;
 }
 
+long long network::changes() {
+    return theNetwork().changes;
+}
+
 bool network::isSettled() {
     auto& unsure = theNetwork().unsure;
     for (auto stream = unsure.begin(); stream != unsure.end();) {

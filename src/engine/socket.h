@@ -83,6 +83,10 @@ void poll(double seconds = 0);
 /// privileges. Returns how many it may hold now.
 long allowOpenFiles(long wanted);
 
+/// Counts what a delivery may find new: bytes read, a line opened or ended. While it stands, a socket that has
+/// delivered all it had and has no state to announce finds nothing more.
+long long changes();
+
 /// Whether nothing is on its way between the sockets and listeners of this process. A test that waits for this before
 /// each frame sees the same frames on every run.
 bool isSettled();

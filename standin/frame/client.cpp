@@ -39,6 +39,7 @@ void Client::write(std::string bytes) {
 void Client::cut() {
     server_.whenAccepted([this] {
         if (socket_) socket_->close();
+        server_.walkAtNextPoll();
     });
 }
 

@@ -53,6 +53,10 @@ struct Server::Core {
     double timeOffset = 0;
     double nextSave = 0;
     bool isBehind = false;
+    /// The network's changes at the last walk over the clients, and whether one must come all the same: a line was
+    /// opened or cut since.
+    long long walkedChanges = -1;
+    bool mustWalk = true;
 
     std::map<std::string_view, Route> routes;
     std::vector<Callback<void(Account&)>> accountSetUps;
@@ -260,6 +264,23 @@ void Server::poll() {
     engine::network::poll();
     const CsvParser::PackagedReading ownSheets;
     acceptClients();
+    serveClients();
+    core_->web.poll();
+    runDueActions();
+    if (engine::clock::monotonic() >= core_->nextSave) {
+        core_->nextSave = engine::clock::monotonic() + kSaveSeconds;
+        protect([this] { save(); });
+    }
+}
+
+void Server::serveClients() {
+    // While the network stands, and no line was opened or cut and none has requests left from the last poll, no client
+    // has anything to serve: many players stay quiet for most frames.
+    const long long changes = engine::network::changes();
+    const bool isQuiet = changes == core_->walkedChanges && !core_->isBehind && !core_->mustWalk;
+    if (isQuiet) return;
+    core_->walkedChanges = changes;
+    core_->mustWalk = false;
     core_->isBehind = false;
     for (Client& client : core_->clients) {
         if (client.isRobot()) continue;
@@ -269,12 +290,10 @@ void Server::poll() {
         serveSome(client);
     }
     dropClosedClients();
-    core_->web.poll();
-    runDueActions();
-    if (engine::clock::monotonic() >= core_->nextSave) {
-        core_->nextSave = engine::clock::monotonic() + kSaveSeconds;
-        protect([this] { save(); });
-    }
+}
+
+void Server::walkAtNextPoll() {
+    core_->mustWalk = true;
 }
 
 void Server::acceptClients() {
@@ -284,6 +303,7 @@ void Server::acceptClients() {
             core_->listener->accept({.onData = [this, &client](std::string_view bytes) { receive(client, bytes); }});
         if (!client.socket_) return core_->clients.pop_back();
         client.socket_->limitUnsent(kMaxUnsent);
+        core_->mustWalk = true;
         for (const auto& handler : core_->connectHandlers) protect([&] { handler(client); });
     }
 }

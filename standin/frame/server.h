@@ -189,6 +189,10 @@ private:
     void fillBatch(Client& client, wire::RecordRef batch);
 
     void acceptClients();
+    /// Delivers what each line brought and serves its requests, unless nothing can have come since the last time.
+    void serveClients();
+    /// A line was cut outside a poll: the next poll looks at every client.
+    void walkAtNextPoll();
     void dropClosedClients();
     void runDueActions();
     void receive(Client& client, std::string_view bytes);
