@@ -209,7 +209,7 @@ TEST_F(DevtoolsJourneyEmuByFlag, AFixedTestRaisesTheHeroLevelAtOneLossOfThreeAnd
     EXPECT_GE(first.teamLevel, 3);
     EXPECT_EQ(first.battleCount - first.winCount, first.battleCount) << "no battle of the level was won";
     EXPECT_LE(first.battleCount, 1) << "a loss decides the level: no second battle is fought at it";
-    // A run does not come to rest, as its battles follow one another: its pictures are taken as a result comes in.
+    settle();
     shot("emu_fixed_cn");
     const Value saved = stopAndResume("fixed");
     const int levelBefore = static_cast<int>(saved["teamData"][0]["teamLevel"].integer());
@@ -217,7 +217,7 @@ TEST_F(DevtoolsJourneyEmuByFlag, AFixedTestRaisesTheHeroLevelAtOneLossOfThreeAnd
     awaitBattles(1);
     EXPECT_GE(screen()->teams().front().teamLevel, levelBefore);
     setLanguage("en");
-    awaitBattles(1);
+    settle();
     shot("emu_fixed_en");
 }
 

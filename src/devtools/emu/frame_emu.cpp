@@ -554,9 +554,8 @@ void FRAME_emu::startBattle(int seed, OnResult onResult, int monsterCreateID, co
     onResult_ = std::move(onResult);
     auto done = std::make_shared<bool>(false);
     BattleParams params{.seed = seed, .pack = pack, .monsterCreateID = monsterCreateID};
-    // The result is all that a win leaves behind: not the game's own ending, whose closing play (the battle off, the
-    // party regrouped, the battle engine cleared) would come in the middle of the next battle.
-    params.onBattleWin = [this, done](const Callback<void()>&) {
+    params.onBattleWin = [this, done](const Callback<void()>& onSent) {
+        onSent();
         if (!std::exchange(*done, true) && onResult_) onResult_(true);
     };
     params.onBattleLose = [this, done] {
