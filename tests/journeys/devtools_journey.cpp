@@ -506,7 +506,7 @@ TEST_F(DevtoolsJourney, TheItemPickerHandsOnItsRowAndTheSheetListShowsEveryRow) 
     const auto rows = find("frame_sheet.list").as<ListOf<Value>>();
     EXPECT_EQ(rows->getItemCount(), static_cast<int>(CsvParser::getCsvList("guide").size()));
     const Row firstRow = CsvParser::getCsvList("guide").front();
-    expectTitlesOverCells({{"id", firstRow.text("id")}, {"name", firstRow.text("name")}});
+    expectTitlesOverCells({{"id", firstRow.text("id")}, {"pre", firstRow.text("pre")}});
     shot("sheet_map");
     tap("frame_sheet.btn_close");
     EXPECT_FALSE(FRAME_sheet_map::instance);
