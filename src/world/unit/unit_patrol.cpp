@@ -98,9 +98,6 @@ void Unit::waitForPatrol(bool isFirst) {
 void Unit::patrolWaitLoop(const Tick& tick) {
     if (tick.sharp == 0) return;
     if (!waking || !patrolData) return stopPatrolWaiting();
-    // A wait begun before a battle holds through it, as a patrol does not start during one: else a fighter would walk
-    // off on an unseeded path and the battle would not come out as its seed gives it.
-    if (map && map->isBattle()) return;
     if (--patrolData->waitCount > 0) return;
     stopPatrolWaiting();
     patrol();
