@@ -110,7 +110,7 @@ void onBuildingLevel(int tag, void (*observer)(Account&)) {
     levelObservers[tag] = observer;
 }
 
-void notePlugIn(Account& account, int itemID) {
+void notePlugIn(Account& account, int itemID, bool isNew) {
     const Row plugIn = InfoBuilding::getPlusByItem(itemID);
     if (!plugIn || held(account, itemID) != 1) return;
 
@@ -126,7 +126,7 @@ void notePlugIn(Account& account, int itemID) {
         buildingOf(account, tag).plus[*index] = itemID;
         pushBuilding(account, tag);
     }
-    account.push(proto::building_plus_push{.tag = tag, .item_id = itemID, .pre_item_id = previous});
+    if (isNew) account.push(proto::building_plus_push{.tag = tag, .item_id = itemID, .pre_item_id = previous});
 }
 
 void addBuildings(Server& server) {

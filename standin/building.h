@@ -18,7 +18,8 @@ Row buildingPlugIn(Account& account, int tag, int type);
 void setBuildingLevel(Account& account, int tag, int level);
 /// For the feature that a building houses: `observer` runs after each change of its stored level.
 void onBuildingLevel(int tag, void (*observer)(Account&));
-/// To be told of every item that is granted: a first plug-in of its kind is announced, and replaces its lower level.
-void notePlugIn(Account& account, int itemID);
+/// To be told of every item that is granted: a first plug-in of its kind replaces its lower level, and is announced
+/// when it `isNew` (one given back is listed by the login report instead).
+void notePlugIn(Account& account, int itemID, bool isNew = true);
 
 }

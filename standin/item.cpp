@@ -156,7 +156,9 @@ std::vector<std::int64_t> returnValuables(Account& account, const std::vector<st
     });
     std::vector<ItemCount> items;
     for (const std::int64_t id : lost) items.push_back({static_cast<int>(id), 1});
-    grant(account, items);
+    // The login report lists what comes back, so a plug-in among it is not announced as a new find on its own.
+    changeAll(account, items, 1);
+    for (const std::int64_t id : lost) notePlugIn(account, static_cast<int>(id), false);
     return lost;
 }
 

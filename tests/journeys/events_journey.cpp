@@ -322,6 +322,7 @@ TEST_P(EventsJourney, TheDaysFirstCampEntryReportsTheLikesAndPutsBackTheLostValu
     tap("frame_first_report.bt_close");
     settle();
     EXPECT_NE(topPopUp(), "frame_first_report");
+    EXPECT_NE(topPopUp(), "frame_plus_push") << "the plug-ins put back are told by the report, not one pop-up each";
 
     // The next entry of the day finds nothing lacking and no likes to collect.
     forgetRequests();
