@@ -312,7 +312,9 @@ void finish(Account& account, bool isStage, Reply& reply) {
     if (run.type == RunType::TASK) completeTask(account, run.quest_db_id);
     if (run.type == RunType::QUEST) reply.rewards = completeQuest(account, run.quest_db_id);
     if (run.stage_type == StageType::UNION_PVE_NORMAL_STAGE) passPveStage(account, run.stage_id);
-    if (run.stage_type == StageType::WILD) passWildStar(account);
+    if (run.stage_type == StageType::WILD) {
+        for (proto::serverReward& reward : passWildStar(account)) reply.rewards.edit().push_back(std::move(reward));
+    }
     if (run.stage_type == StageType::NARAKA_BOSS) {
         for (proto::serverReward& reward : beatNarakaBoss(account, toInteger(run.stage_id))) {
             reply.rewards.edit().push_back(std::move(reward));

@@ -42,7 +42,8 @@ void finish(Account& account, const proto::td_finish_stage& request, proto::td_f
     playing.star_id = 0;
     if (request.result != 1 || !stage) return;
     reply.rewards = grant(account, itemCounts(stage, "reward_id_", "reward_num_"));
-    if (fromWild) passWildStar(account);
+    if (!fromWild) return;
+    for (proto::serverReward& reward : passWildStar(account)) reply.rewards.edit().push_back(std::move(reward));
 }
 
 }

@@ -76,20 +76,21 @@ void battle(Account& account, const proto::wild_spot_battle& request, proto::wil
 
 }
 
-void passWildStar(Account& account) {
+std::vector<proto::serverReward> passWildStar(Account& account) {
     auto& pending = account.state<proto::wildBattle>();
     const Row star = CsvParser::findCsvData("wild_star", pending.star_id);
-    if (!star) return;
+    if (!star) return {};
     proto::wildSpot& spot = spotOf(account, pending.spot_id);
-    if (star.integer("star") != spot.star + 1) return;
+    if (star.integer("star") != spot.star + 1) return {};
     spot.star = star.integer("star");
     pending.spot_id = 0;
     pending.star_id = 0;
     account.push(proto::wild_sync{{.list = std::vector{spot}}});
     countFirstAchieve(account, "wild");
-    grant(account, itemCounts(star, "reward_id_", "reward_num_"));
+    std::vector<proto::serverReward> rewards = grant(account, itemCounts(star, "reward_id_", "reward_num_"));
     checkGrowth(account);
     advanceTutorial(account);
+    return rewards;
 }
 
 bool hasWonWildStar(Account& account) {

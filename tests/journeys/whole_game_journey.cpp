@@ -32,6 +32,7 @@
 #include "model/travel/info_travel.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
+#include "model/wild/info_wild.h"
 #include "proto/abyss.h"
 #include "proto/actv.h"
 #include "proto/book.h"
@@ -294,6 +295,7 @@ constexpr int kPassLevel = 100;
 constexpr const char* kPassLevelOne = "frame_bp.page_1.flag_list[2]";
 /// The wild map's spot whose first star is the first defence stage.
 constexpr const char* kDefenceSpot = "wood_3";
+constexpr int kDefenceSpotID = 5;
 /// As long as an arena fight or a core wave of a small party may last.
 constexpr double kLongestFight = 80, kLongestWave = 240;
 /// Long enough for the first monsters to come down the paths; as long as a defence of a strong party lasts.
@@ -452,6 +454,11 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     settle();
     ASSERT_EQ(topPopUp(), "pop_spot");
     EXPECT_FALSE(isShown("pop_spot.flag_growth")) << "a defence spot grows nothing";
+    const Row star = InfoWild::getSpotStarData(kDefenceSpotID, 1);
+    const auto starReward = find("pop_spot.flag_rewards").as<ListOf<rewardInfo>>();
+    ASSERT_TRUE(starReward && starReward->getItemCount() == 1) << "the star's own reward is shown";
+    EXPECT_EQ(starReward->getData(1).baseId(), star.integer("reward_id_1"));
+    const std::int64_t crystals = InfoItem::getNum(star.integer("reward_id_1"));
     picture("defence_spot");
     tap("pop_spot.bt_start");
     ASSERT_TRUE(waitUntil([] { return TdScene::tdUI.lock() != nullptr; }));
@@ -483,6 +490,8 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     ASSERT_EQ(requests<proto::td_finish_stage>().size(), 1U);
     EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultWin);
     picture("defence_rewards");
+    EXPECT_EQ(InfoItem::getNum(star.integer("reward_id_1")), crystals + star.integer("reward_num_1"))
+        << "the first win of the star pays its reward too";
     while (topPopUp() == "pop_reward") {
         tapOutside();
         settle();
