@@ -124,7 +124,9 @@ protected:
             EXPECT_FALSE(overlaps(find(target)->getScreenBox())) << id << "'s words cover " << target;
         }
         if (!topPopUp().empty()) return;
-        for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+        std::vector<Ref<Hero>> party = TeamManager::getUnits();
+        party.emplace_back(Player::current.lock());
+        for (const Ref<Hero>& hero : party) {
             if (!hero || !hero->isShown()) continue;
             const engine::Vec2 feet = hero->getParent()->toScreen(hero->getPosition());
             const double head =

@@ -15,6 +15,7 @@
 #include "ui/ui_manager.h"
 #include "world/story/story_text.h"
 #include "world/unit/hero.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 #include <algorithm>
@@ -175,7 +176,12 @@ private:
     static std::vector<Rect> partyInSight() {
         std::vector<Rect> figures;
         if (const auto screen = PopManager::top(); screen && screen->isShown()) return figures;
-        for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+        // The player walks alone before the first hire.
+        std::vector<Ref<Hero>> party = TeamManager::getUnits();
+        if (const Ref<Player> player = Player::current.lock();
+            player && std::ranges::find(party, player) == party.end())
+            party.emplace_back(player);
+        for (const Ref<Hero>& hero : party) {
             if (!hero) continue;
             if (const auto figure = hero->figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
         }
