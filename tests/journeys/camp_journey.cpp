@@ -147,7 +147,10 @@ TEST_F(CampJourney, TheBarPacksItsOpenButtonsFromTheRight) {
     ASSERT_TRUE(InfoGuide::isFin());
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_pet"));
     EXPECT_EQ(xOf("bt_team"), start - 95);
-    EXPECT_EQ(xOf("bt_paygift"), start - 2 * 95);
+    // The wild map is open from the start: it stands between the party and the offers.
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_wild"));
+    EXPECT_EQ(xOf("bt_wild"), start - 2 * 95);
+    EXPECT_EQ(xOf("bt_paygift"), start - 3 * 95);
     const double dotOffset = xOf("redot_paygift") - xOf("bt_paygift");
     shot("hud_camp_bar");
 
@@ -157,12 +160,13 @@ TEST_F(CampJourney, TheBarPacksItsOpenButtonsFromTheRight) {
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_maruka"));
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_paygift"));
     EXPECT_EQ(xOf("bt_team"), start);
-    EXPECT_EQ(xOf("bt_emoji"), start - emojiGap) << "the emoji button follows the row";
+    EXPECT_EQ(xOf("bt_wild"), start - 95);
+    EXPECT_EQ(xOf("bt_emoji"), start - 95 - emojiGap) << "the emoji button follows the row";
 
     InfoGuide::setID(*CsvParser::getMaxID("guide"));
     ManagerInfo::dataChange(InfoGuide::kMainTopic);
     EXPECT_EQ(xOf("bt_team"), start - 95);
-    EXPECT_EQ(xOf("bt_emoji"), start - 2 * 95 - emojiGap);
+    EXPECT_EQ(xOf("bt_emoji"), start - 3 * 95 - emojiGap);
     EXPECT_EQ(xOf("redot_paygift") - xOf("bt_paygift"), dotOffset);
 }
 
