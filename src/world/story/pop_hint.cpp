@@ -13,6 +13,7 @@
 #include "ui/pop_manager.h"
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
+#include "world/battle/war_machine.h"
 #include "world/story/story_text.h"
 #include "world/unit/hero.h"
 #include "world/unit/player.h"
@@ -172,7 +173,7 @@ private:
         return options.isCenter || row.isSet("anchor");
     }
 
-    /// The party's figures, while no screen stands over the map.
+    /// The party's figures, and in a fight every fighter's, while no screen stands over the map.
     static std::vector<Rect> partyInSight() {
         std::vector<Rect> figures;
         if (const auto screen = PopManager::top(); screen && screen->isShown()) return figures;
@@ -184,6 +185,12 @@ private:
         for (const Ref<Hero>& hero : party) {
             if (!hero) continue;
             if (const auto figure = hero->figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
+        }
+        // In a fight the words leave every fighter in sight, the enemies that a lesson asks to aim at too.
+        if (!WarMachine::on()) return figures;
+        for (const auto& unit : WarMachine::getUnits()) {
+            if (!unit) continue;
+            if (const auto figure = unit->figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
         }
         return figures;
     }
