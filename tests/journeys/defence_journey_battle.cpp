@@ -16,6 +16,9 @@
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 constexpr int kWoodStage = 1;
@@ -152,9 +155,11 @@ INSTANTIATE_TEST_SUITE_P(, DefenceJourneyNotices,
 
 /// The notices of monsters met for the first time come in over the defence as it starts, and leave its HUD's buttons
 /// and counters in sight and in reach, and its fighters too: the heroes on their spots and the first of the wave. Where
-/// the view is too narrow for three notices to a row to clear both, as at 960 wide, the HUD comes first and each
-/// fighter stays at least a third in sight.
+/// the view is too narrow for a second row to clear them, as at 960 wide, the notices that do not fit wait and come in
+/// as the first leave, so that every one is seen.
 TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheHudAndTheDefendersInSight) {
+    int pushed = 0;
+    notify::registerHandler(kCautionPush, [&pushed](const Caution&) { ++pushed; });
     enterStage(kWoodStage, 30);
     const MapEventList all = spots();
     for (const MapEventRef& spot : {all.at(1), all.at(2), all.at(3)}) deployNext(spot);
@@ -164,35 +169,45 @@ TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheHudAndTheDefendersInSigh
         notify::dispatch(kCautionPush, {.base_id = 100001, .id = monster});
     frames(20);
     shot("td_battle_notices_" + suffix());
-    const auto coveredArea = [](const engine::Rect& one, const engine::Rect& other) {
-        const engine::Rect common = one.intersection(other);
-        return common.width > 0 && common.height > 0 ? common.width * common.height : 0.0;
-    };
-    std::vector<engine::Rect> notices;
-    for (int index = 1; isShown(fmt::format("frame_td.battleUI.cautionUI.notices[{}]", index)); ++index)
-        notices.push_back(boxOf(fmt::format("frame_td.battleUI.cautionUI.notices[{}].bg", index)));
-    EXPECT_GE(notices.size(), 3U) << "with those of the pack's own first meetings";
 
-    std::vector<std::pair<std::string, engine::Rect>> hud{
-        {"counters", battle()->getTransformToScreen().bounds(battle()->flag("counters").rect())}};
-    for (const char* button : {"bt_pause", "bt_exit"})
-        hud.emplace_back(button, boxOf(fmt::format("frame_td.battleUI.{}", button)));
-    for (const auto& [part, box] : hud) {
-        for (const engine::Rect& notice : notices) EXPECT_EQ(coveredArea(notice, box), 0) << "a notice over " << part;
+    std::set<const engine::Node*> seen;
+    const auto shownNotices = [&] {
+        std::vector<std::pair<const engine::Node*, engine::Rect>> notices;
+        for (int index = 1; isShown(fmt::format("frame_td.battleUI.cautionUI.notices[{}]", index)); ++index) {
+            const std::string path = fmt::format("frame_td.battleUI.cautionUI.notices[{}]", index);
+            notices.emplace_back(find(path).get(), boxOf(path + ".bg"));
+        }
+        return notices;
+    };
+    const auto checkNotices = [&] {
+        std::vector<std::pair<std::string, engine::Rect>> kept{
+            {"counters", battle()->getTransformToScreen().bounds(battle()->flag("counters").rect())}};
+        for (const char* button : {"bt_pause", "bt_exit"})
+            kept.emplace_back(button, boxOf(fmt::format("frame_td.battleUI.{}", button)));
+        for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
+            if (!unit->isShown()) continue;
+            const engine::Vec2 feet = unit->getParent()->toScreen(unit->getPosition());
+            const double head =
+                unit->getParent()->toScreen(unit->getPosition() + engine::Vec2{0, unit->getTotalHeight()}).y;
+            kept.emplace_back(fmt::format("a fighter at {}, {}", feet.x, feet.y),
+                              engine::Rect{feet.x - 20, feet.y, 40, head - feet.y});
+        }
+        for (const auto& [node, notice] : shownNotices()) {
+            seen.insert(node);
+            for (const auto& [part, box] : kept) {
+                const engine::Rect common = notice.intersection(box);
+                EXPECT_FALSE(common.width > 0 && common.height > 0) << "a notice over " << part;
+            }
+        }
+    };
+    checkNotices();
+    EXPECT_GE(seen.size(), 3U) << "with those of the pack's own first meetings";
+    const auto aNewOneShows = [&] {
+        return std::ranges::any_of(shownNotices(), [&](const auto& notice) { return !seen.contains(notice.first); });
+    };
+    while (seen.size() < static_cast<std::size_t>(pushed) && waitUntil(aNewOneShows, 6)) {
+        frames(10);
+        checkNotices();
     }
-    const bool isWide = engine::Director::viewSize().width >= 1136;
-    int fighters = 0;
-    for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
-        if (!unit->isShown()) continue;
-        ++fighters;
-        const engine::Vec2 feet = unit->getParent()->toScreen(unit->getPosition());
-        const double head =
-            unit->getParent()->toScreen(unit->getPosition() + engine::Vec2{0, unit->getTotalHeight()}).y;
-        const engine::Rect figure{feet.x - 20, feet.y, 40, head - feet.y};
-        double hidden = 0;
-        for (const engine::Rect& notice : notices) hidden += coveredArea(notice, figure);
-        EXPECT_LE(hidden, isWide ? 0 : figure.width * figure.height * 2 / 3)
-            << "the notices hide " << hidden << " of a fighter at " << feet.x << ", " << feet.y;
-    }
-    EXPECT_GT(fighters, 0);
+    EXPECT_EQ(seen.size(), pushed) << "each notice shows in its turn";
 }

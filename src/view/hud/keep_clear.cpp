@@ -130,4 +130,8 @@ engine::Vec2 shift(const std::vector<engine::Rect>& boxes, const Room& room) {
     return search(boxes, room, true);
 }
 
+bool covers(const std::vector<engine::Rect>& boxes, engine::Vec2 shift, const Room& room) {
+    return covered(boxes, shift, room) != std::pair{0.0, 0.0};
+}
+
 }

@@ -41,4 +41,7 @@ double verticalShift(const engine::Rect& box, const Room& room);
 /// of the controls, and then of the obstacles, as can be while they stay in the view. None when they cover nothing.
 engine::Vec2 shift(const std::vector<engine::Rect>& boxes, const Room& room);
 
+/// Whether the boxes, moved by `shift`, lie over any of the controls or obstacles.
+bool covers(const std::vector<engine::Rect>& boxes, engine::Vec2 shift, const Room& room);
+
 }

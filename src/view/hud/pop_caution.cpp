@@ -34,16 +34,9 @@ rewardInfo entryOf(int type, int id) {
     return {type, RowId{id}};
 }
 
-}
-
-void POP_caution::subscribe() {
-    notify::safeRegister(this, kCautionPush, [this](const Caution& caution) { push(caution); });
-}
-
-void POP_caution::push(const Caution& caution) {
-    const Row row = CsvParser::findCsvData("caution", caution.base_id);
-    if (!row) return;
-    const auto ui = add<UILayout>("pop_caution_one");
+/// A notice, made but not yet shown.
+Ref<UILayout> makeNotice(const Caution& caution, const Row& row) {
+    const auto ui = make<UILayout>("pop_caution_one");
     const GroupParams oneLine{.align = Style::left, .limitWidth = ui->flag("flag_text").width, .limitWidthText = "…"};
     ui->createTextOnFlag("flag_text", lineOf(caution.text, row.text("text"), caution.replace), oneLine);
     ui->createTextOnFlag("flag_mini_text", lineOf(caution.sub_text, row.text("sub_text"), caution.mini_replace),
@@ -56,9 +49,35 @@ void POP_caution::push(const Caution& caution) {
     }
     ui->setAnchor({0.5, 0.5});
     ui->setOpacity(0);
-    notices_.push_back({.ui = ui, .leaveTime = Time::time() + caution.time});
-    placeRows();
+    return ui;
+}
+
+}
+
+void POP_caution::subscribe() {
+    notify::safeRegister(this, kCautionPush, [this](const Caution& caution) { push(caution); });
+}
+
+void POP_caution::push(const Caution& caution) {
+    const Row row = CsvParser::findCsvData("caution", caution.base_id);
+    if (!row) return;
+    waiting_.push_back({.ui = makeNotice(caution, row), .seconds = caution.time});
+    admit();
     addEnterFrame("arrange", [this] { arrange(); });
+}
+
+void POP_caution::admit() {
+    while (!waiting_.empty()) {
+        const Waiting next = waiting_.front();
+        notices_.push_back({.ui = next.ui, .leaveTime = Time::time() + next.seconds});
+        if (!placeRows() && notices_.size() > 1) {
+            notices_.pop_back();
+            placeRows();
+            return;
+        }
+        addChild(next.ui);
+        waiting_.erase(waiting_.begin());
+    }
 }
 
 engine::Vec2 POP_caution::middleOf(int index) const {
@@ -78,11 +97,11 @@ std::vector<engine::Rect> POP_caution::noticeBoxes() const {
     return boxes;
 }
 
-void POP_caution::placeRows() {
+bool POP_caution::placeRows() {
     shift_ = {};
-    if (!room_ || notices_.empty()) return;
+    if (!room_ || notices_.empty()) return true;
     const engine::Affine toScreen = getTransformToScreen();
-    if (toScreen.a <= 0 || toScreen.d <= 0) return;
+    if (toScreen.a <= 0 || toScreen.d <= 0) return true;
     KeepClear::Room room = room_();
     room.lowest = std::max(room.lowest, engine::Director::viewSize().height / 2);
     std::ranges::move(KeepClear::buttons(*this), std::back_inserter(room.controls));
@@ -90,10 +109,13 @@ void POP_caution::placeRows() {
     for (engine::Rect& box : boxes) box = toScreen.bounds(box);
     const engine::Vec2 shift = KeepClear::shift(boxes, room);
     shift_ = {shift.x / toScreen.a, shift.y / toScreen.d};
+    return !KeepClear::covers(boxes, shift, room);
 }
 
 void POP_caution::arrange() {
+    const std::size_t before = notices_.size();
     std::erase_if(notices_, [](const Notice& notice) { return notice.ui->isCleanedUp(); });
+    if (notices_.size() < before) admit();
     if (notices_.empty()) return removeEnterFrame("arrange");
 
     for (int index = 0; Notice & notice : notices_) {

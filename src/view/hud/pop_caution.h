@@ -7,7 +7,9 @@
 
 struct Caution;
 
-/// Shows each "caution_push" as a short notice with an icon, three to a row, for as long as its host HUD lives.
+/// Shows each "caution_push" as a short notice with an icon, three to a row, for as long as its host HUD lives. Where
+/// the rows cannot leave the screen's buttons and the kept things in sight, a notice waits until one before it has
+/// gone.
 class POP_caution final : public UI_base {
 public:
     /// The middle of the first row, whose top stays a few pixels below the battle's first row of elite and boss bars.
@@ -20,7 +22,7 @@ public:
 
     /// `firstRowY` lower than the default keeps the notices clear of a bar that a mode lays along the top. When a
     /// notice comes, the rows move from there, across the view or up and down its upper half, the least that leaves
-    /// the buttons of the screen and what `room` gives in sight.
+    /// the buttons of the screen and what `room` gives in sight; where no move does, it waits (but the first).
     explicit POP_caution(double firstRowY = kFirstRowY, RoomOfNotices room = {})
         : UI_base("pop_caution", BIG_TYPE::TOP), firstRowY_(firstRowY), room_(std::move(room)) {}
 
@@ -31,12 +33,20 @@ private:
         bool isNew = true;
         bool isLeaving = false;
     };
+    /// A notice that is made but not yet shown, and how long it is to show.
+    struct Waiting {
+        Ref<UILayout> ui;
+        double seconds = 0;
+    };
 
     void subscribe() override;
     void push(const Caution& caution);
+    /// Shows the waiting notices, in the order they came, as long as the rows can take them.
+    void admit();
     void arrange();
-    /// The shift of the rows that leaves the kept things in sight, worked out again as each notice comes.
-    void placeRows();
+    /// The shift of the rows that leaves the kept things in sight, worked out again as each notice comes. False when
+    /// the rows cover some of them wherever they go.
+    bool placeRows();
     /// The middle of a notice, counted from 0, before the shift.
     engine::Vec2 middleOf(int index) const;
     /// Where the notices lie in the layout, before the shift.
@@ -46,4 +56,5 @@ private:
     RoomOfNotices room_;
     engine::Vec2 shift_;
     std::vector<Notice> notices_;
+    std::vector<Waiting> waiting_;
 };
