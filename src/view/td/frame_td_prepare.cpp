@@ -71,8 +71,8 @@ public:
 private:
     void onCellInit(UILayout& ui, const Item& hero, int) override {
         widenCard(*ui.component("bg"));
-        const auto slot = ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01");
-        slot->setDrop({DropType::HERO, hero});
+        // The cell's own label gives the level, in the slot's corner, so the slot shows none of its own.
+        ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01")->setDrop({DropType::HERO, hero}, {.no_level = true});
         HeroDisplay::showName(ui, *hero);
         showLevel(ui, *hero);
         ui.replaceLabelOnFlag("flag_score", {InfoHero::getScore(*hero)});
@@ -118,7 +118,7 @@ private:
         ui.show("empty", !item.hero);
         ui.hide("selected");
         if (item.hero) {
-            slot->setDrop({DropType::HERO, item.hero});
+            slot->setDrop({DropType::HERO, item.hero}, {.no_level = true});
             showLevel(ui, *item.hero);
             ui.createIconOnFlag("flag_skill", skillIconOf(*item.hero), {.fit = SCALE_TYPE::FILL});
             ui.component("skill_border")->setDepth(UILayout::kLabelDepth + 1);
