@@ -553,6 +553,21 @@ TEST_F(DefenceJourney, PauseAndResumeAndAnExitQuestionCancelledWhilePausedStaysP
     EXPECT_TRUE(isShown("frame_td.battleUI.bt_pause"));
 }
 
+TEST_F(DefenceJourney, AStageLeftMidBattleFreesItsScreensWithTheScene) {
+    enterBattleScreen();
+    startBattle();
+    const Weak<FRAME_td> whole = stage();
+    const Weak<FRAME_td_battle> screen = battle();
+    tap("frame_td.battleUI.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([] { return Map::current && Map::current->mapName == "camp"; }));
+    settle();
+    EXPECT_FALSE(screen.lock()) << "the battle screen outlives its scene";
+    EXPECT_FALSE(whole.lock()) << "the stage screen outlives its scene";
+}
+
 TEST_F(DefenceJourney, TheScreensInEnglish) {
     setLanguage("en");
     enterStage();

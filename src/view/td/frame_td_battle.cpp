@@ -468,8 +468,9 @@ void FRAME_td_battle::startBattle() {
         monster->random = make<Random>(monster->seed);
         WarMachine::addUnit(monster, camp);
     };
-    for (const auto& monster : mainUI->fixedMonsters) enter(monster, WarMachine::kEnemyCamp);
-    for (const auto& monster : mainUI->blockMonsters) enter(monster, WarMachine::kOwnCamp);
+    const Ref<FRAME_td> stage = mainUI.lock();
+    for (const auto& monster : stage->fixedMonsters) enter(monster, WarMachine::kEnemyCamp);
+    for (const auto& monster : stage->blockMonsters) enter(monster, WarMachine::kOwnCamp);
     // Heroes join in the order of their spots, which is fixed for a stage.
     for (const auto& [index, unit] : deployedHeroMap) WarMachine::addUnit(unit, WarMachine::kOwnCamp);
     refreshHeroList();

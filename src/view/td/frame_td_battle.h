@@ -87,11 +87,13 @@ public:
     const SkillManager::RangeArea& deployRange() const { return deployRange_; }
 
     Row stageCSV;
-    Ref<FRAME_td> mainUI;
+    /// The stage screen, whose child this is: a strong link back would keep both alive after their scene.
+    Weak<FRAME_td> mainUI;
     std::vector<HeroRef> heros;
     std::vector<Ref<DungeonSlot>> skillSlots;
     std::vector<Ref<DungeonSlot>> modaoSlots;
     STATE state = STATE::PREPARE;
+    /// The stage screen's own; only the finish reply holds this screen past that one, and it reads no spot.
     TdDeployMap& deployMap;
     std::map<int, Ref<Hero>> deployedHeroMap;
 
