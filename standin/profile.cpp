@@ -1,9 +1,12 @@
 // The player's name, head and showcase, gift codes, and the real-name registration, of which nothing is kept.
 
 #include "base/utf8.h"
+#include "model/arena/info_arena.h"
+#include "model/building/info_building.h"
 #include "model/user/info_user_show.h"
 #include "runtime/game_config.h"
 #include "runtime/sfz.h"
+#include "standin/building.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "standin/records.h"
@@ -37,9 +40,21 @@ bool mayWear(Account& account, std::int64_t id, int type) {
     return item.integer("type") == type && (isDefault || held(account, item.id()) > 0);
 }
 
+/// The frame of the player's arena division is worn without being held, while the arena stands.
+bool givenByDivision(Account& account, std::int64_t id) {
+    const proto::arenaInfo& arena = account.state<proto::arenaInfo>();
+    if (buildingLevel(account, InfoBuilding::TAG::ARENA) <= 0 || !arena.ranking_level.has()) return false;
+    const Row division =
+        InfoArena::getDivision(static_cast<int>(*arena.points), static_cast<int>(*arena.ranking_level));
+    return division && division.integerIf("frame_id") == id;
+}
+
 void setHead(Account& account, const proto::user_head& request, proto::user_head::Reply&) {
     if (request.head.has()) require(mayWear(account, request.head, kHeadType), "head_not_owned");
-    if (request.head_frame.has()) require(mayWear(account, request.head_frame, kFrameType), "head_not_owned");
+    if (request.head_frame.has()) {
+        const bool isGiven = request.is_arena_frame == 1 && givenByDivision(account, request.head_frame);
+        require(isGiven || mayWear(account, request.head_frame, kFrameType), "head_not_owned");
+    }
     change(account, {.head = request.head, .head_frame = request.head_frame});
 }
 
@@ -50,7 +65,8 @@ void checkHead(Account& account, const proto::user_head_check&, proto::user_head
         reply.changed.edit().push_back(user.head);
         change(account, {.head = GameConfig::default_head});
     }
-    if (user.head_frame != 0 && !mayWear(account, user.head_frame, kFrameType)) {
+    const bool keepsFrame = mayWear(account, user.head_frame, kFrameType) || givenByDivision(account, user.head_frame);
+    if (user.head_frame != 0 && !keepsFrame) {
         reply.changed.edit().push_back(user.head_frame);
         change(account, {.head_frame = GameConfig::default_head_frame});
     }

@@ -63,6 +63,12 @@ int cardKindOf(int tab) {
     return kinds[tab];
 }
 
+/// A tab grows by its share of the extra columns; both its faces take the width of the chosen one.
+void widenTab(UILayout& ui, double extra) {
+    const double width = ui.component("selected")->originalWidth + extra;
+    for (const char* face : {"selected", "unselected"}) ui.component(face)->setSize(width, {});
+}
+
 class LIST_user_head final : public ListOf<Choice> {
 public:
     LIST_user_head(const engine::Rect& box, int cols)
@@ -114,13 +120,17 @@ private:
 
         const double tabWidth = flag("flag_tab").width / kTabs;
         tabs_ = createListOnFlag<TabList<Tab>>(
-            "flag_tab", TabList<Tab>::Options{
-                            .cellName = "cell_user_head_tab",
-                            .cellSpace = tabWidth,
-                            .onSelect = [this](UILayout&, const Tab& tab, int) { selectTab(tab.index); },
-                            .onCellInit = [](UILayout& ui, const Tab& tab) { labelTab(ui, getSrcText(tab.label)); },
-                            .datas = {std::begin(kTabList), std::end(kTabList)},
-                            .direction = ListDirection::DIRECTION_HORIZONTAL});
+            "flag_tab",
+            TabList<Tab>::Options{.cellName = "cell_user_head_tab",
+                                  .cellSpace = tabWidth,
+                                  .onSelect = [this](UILayout&, const Tab& tab, int) { selectTab(tab.index); },
+                                  .onCellInit =
+                                      [extra](UILayout& ui, const Tab& tab) {
+                                          widenTab(ui, extra * kChoiceWidth / kTabs);
+                                          labelTab(ui, getSrcText(tab.label));
+                                      },
+                                  .datas = {std::begin(kTabList), std::end(kTabList)},
+                                  .direction = ListDirection::DIRECTION_HORIZONTAL});
 
         editor_ = createUIOnFlag("flag_user_select", "pop_user_info_select");
         editor_->setVisible(false);
@@ -163,8 +173,9 @@ private:
         if (isShowcase) {
             editorRow_->setItems(POP_user_info::showcaseOf(InfoUserShow::getUserInfo(), cardKindOf(tab_)));
             editor_->setVisible(true);
-        } else {
-            editor_->setVisible(false);
+            Style::switchEffect(editor_, true);
+        } else if (editor_->isVisible()) {
+            Style::switchEffect(editor_, false, safeFunc([this] { editor_->setVisible(false); }));
         }
         list_->setType(tab_);
         list_->setItems(choicesOf(tab_));
@@ -191,10 +202,10 @@ private:
                                "默认",
                                false,
                                GameConfig::default_head_frame});
-            if (InfoArena::getData()) {
+            if (InfoArena::isActived()) {
                 const Row division = InfoArena::getDivision({}, InfoArena::getMyArea());
                 if (const std::optional<int> frame = division ? division.integerIf("frame_id") : std::nullopt) {
-                    choices.push_back({{DropType::ITEM, ItemCount{*frame, 1}}, "", true, *frame});
+                    choices.push_back({{DropType::ITEM, ItemCount{*frame, 1}}, "竞技场", true, *frame});
                 }
             }
             for (Choice& owned : itemChoices(kFrameType)) choices.push_back(std::move(owned));

@@ -1,8 +1,12 @@
 #include "view/user/frame_user_head.h"
 
 #include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
 #include "proto/fishing.h"
+#include "proto/user.h"
+#include "standin/building.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "view/chat/pop_user_info.h"
@@ -12,11 +16,14 @@ namespace {
 constexpr int kMedal = 7200001;
 /// The one fish that the player has caught.
 constexpr int kFish = 2;
+/// The frame of the arena's first divisions, which the player does not hold.
+constexpr int kArenaFrame = 7100003;
 
 class ProfileEditor : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        if (withArena_) standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
         standin::grant(account(), {{kMedal, 1}});
         account().state<proto::fishingAccount>().info.edit().list =
             std::vector{proto::fishRecord{.id = 1, .base_id = kFish, .best_weight = 900, .count = 2}};
@@ -24,6 +31,8 @@ protected:
         FRAME_user_head::open();
         settle();
     }
+
+    bool withArena_ = false;
 
     engine::Vec2 medalPlace(int place) {
         return centerOf(find("frame_user_head.card.flag_medal[" + std::to_string(place) + "]"));
@@ -73,6 +82,45 @@ TEST_F(ProfileEditor, ACaughtFishDraggedOntoTheCardIsShownThere) {
     tap("frame_user_head.flag_tab[4]");
     settle();
     shot("profile_editor_fish_en");
+}
+
+/// Before the arena stands, the frames are the default and those held; after, the division's own comes second.
+TEST_F(ProfileEditor, WithoutTheArenaNoArenaFrameIsOffered) {
+    tap("frame_user_head.flag_tab[2]");
+    settle();
+    EXPECT_EQ(text("frame_user_head.flag_list[1].flag_desc"), "默认");
+    for (int index = 2; isShown(fmt::format("frame_user_head.flag_list[{}]", index)); ++index) {
+        EXPECT_NE(text(fmt::format("frame_user_head.flag_list[{}].flag_desc", index)), "竞技场");
+    }
+}
+
+class ProfileEditorWithArena : public ProfileEditor {
+protected:
+    ProfileEditorWithArena() { withArena_ = true; }
+};
+
+TEST_F(ProfileEditorWithArena, TheDivisionsFrameIsWornFromTheCardWithoutBeingHeld) {
+    tap("frame_user_head.flag_tab[2]");
+    settle();
+    EXPECT_EQ(text("frame_user_head.flag_list[1].flag_desc"), "默认");
+    const std::string arena = "frame_user_head.flag_list[2]";
+    ASSERT_EQ(text(arena + ".flag_desc"), "竞技场");
+    shot("profile_editor_frames");
+    drag(centerOf(find(arena + ".flag_slot")), centerOf(find("frame_user_head.card.bg")), 0.6);
+    settle();
+    ASSERT_EQ(requests<proto::user_head>().size(), 1);
+    EXPECT_EQ(requests<proto::user_head>()[0].head_frame, kArenaFrame);
+    EXPECT_EQ(requests<proto::user_head>()[0].is_arena_frame, 1);
+    EXPECT_EQ(InfoUser::getData().head_frame, kArenaFrame) << "the stand-in lets the division's frame be worn";
+
+    setLanguage("en");
+    PopManager::close();
+    FRAME_user_head::open();
+    settle();
+    tap("frame_user_head.flag_tab[2]");
+    settle();
+    EXPECT_EQ(text(arena + ".flag_desc"), "The Arena");
+    shot("profile_editor_frames_en");
 }
 
 TEST_F(ProfileEditor, AHeadDroppedOnTheListItselfSendsNothing) {
