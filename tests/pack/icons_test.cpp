@@ -108,6 +108,21 @@ TEST_F(PackIconsOfTheContent, NoLayoutTakesAGlyphOfTheEmojiFont) {
     EXPECT_GT(checked, 1000);
 }
 
+// What the game writes out of its sheets, texts, maps and scripts is drawn in the game's font; chat that players type
+// is theirs and is not in the pack.
+TEST_F(PackIconsOfTheContent, NoSheetTextMapOrScriptHoldsAGlyphOfTheEmojiFont) {
+    int checked = 0;
+    for (const std::string_view pattern : {"**.sheet", "**.txt", "**.map", "**.drama"}) {
+        for (const pack::SourceFile& source : pack_.sources(pattern)) {
+            for (const pack::Line& line : source.lines()) {
+                EXPECT_FALSE(holdsAnEmoji(line.text)) << line.place.text() << ": " << line.text;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+
 // A model's picture follows the colon of its line, an action's the bar, and a limb's its colon.
 TEST_F(PackIconsOfTheContent, NoModelTakesAGlyphOfTheEmojiFont) {
     const auto pictureOf = [](const std::string& text, std::string_view mark) {
