@@ -24,8 +24,8 @@ public:
     /// The component is touchable exactly while no tag disables it.
     static void setTouchDisableTag(const Ref<UIComponent>& node, const std::string& tag, bool enabled);
 
-    /// Named per-frame tasks for a plain node. They last as long as the node; the caller keeps the result to change
-    /// them.
+    /// Named per-frame tasks for a plain node, as long as it lives; the caller keeps the result to change them. A
+    /// layout has tasks of its own and gets itself back, which it must not keep: that would keep it alive for ever.
     static Ref<FrameTasks> extendEnterFrame(const Ref<engine::Node>& node);
 
     /// Closes this pop-up and all that were opened above it.

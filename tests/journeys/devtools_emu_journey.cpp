@@ -11,6 +11,7 @@
 #include "runtime/sound.h"
 #include "runtime/string_util.h"
 #include "world/battle/war_machine.h"
+#include "world/map/map.h"
 
 #include <gmock/gmock.h>
 
@@ -128,7 +129,7 @@ TEST_F(DevtoolsJourneyEmu, AStoppedOwnTeamRunResumesFromItsStateFile) {
     EXPECT_EQ(screen()->myteamRows().front().battleCount, savedCount + 1) << "the resumed run counts on";
 }
 
-TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsAndSoundBack) {
+TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsAndSoundBackAndLetsGoOfItsScreen) {
     standInCamp();
     const bool soundBefore = Sound::isSoundOn();
     const std::string storedBefore = Cookie::get("soundEnabled").text();
@@ -137,8 +138,13 @@ TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsAndSoundBack) 
     EXPECT_TRUE(global.monsterNoDropItem);
     EXPECT_FALSE(Sound::isSoundOn());
     EXPECT_EQ(Cookie::get("soundEnabled").text(), storedBefore) << "the device's sound setting is not touched";
+    const Weak<FRAME_emu> left = screen();
+    const Weak<Map> leftMap = Map::current;
+    ASSERT_TRUE(leftMap);
     MyApp::enterScene("DungeonScene");
     settle();
+    EXPECT_FALSE(left) << "the emulator's screen outlives its scene";
+    EXPECT_FALSE(leftMap) << "the emulator's map outlives its scene";
     EXPECT_FALSE(global.inEmu);
     EXPECT_FALSE(global.monsterNoDropItem);
     EXPECT_FALSE(global.noEffect);

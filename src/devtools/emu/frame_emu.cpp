@@ -216,7 +216,6 @@ void FRAME_emu::initUI() {
     button("bt_equip_clear", [](engine::Vec2) { Emu::clearEquipCache(); });
     button("bt_fixed", [this](engine::Vec2) { openPanel(Mode::Fixed); });
     button("bt_overlevel", [this](engine::Vec2) { openPanel(Mode::Overlevel); });
-    tasks_ = extendEnterFrame(refOf(this));
 
     initControl();
     initPanel(fixed_, "frame_emu_fixed", kFixedKey);
@@ -369,7 +368,7 @@ void FRAME_emu::start(Mode mode) {
 void FRAME_emu::installLoop(Mode mode) {
     running_ = mode;
     const char* name = mode == Mode::Fixed ? "fixedLoop" : mode == Mode::Overlevel ? "overlevelLoop" : "myteamLoop";
-    tasks_->addEnterFrame(name, [this, mode](double) {
+    addEnterFrame(name, [this, mode](double) {
         if (inBattle_ || running_ != mode) return;
         if (mode == Mode::Fixed) return fixedLoop();
         if (mode == Mode::Overlevel) return overlevelLoop();
@@ -386,7 +385,7 @@ void FRAME_emu::setStartLabel(Mode mode) {
 void FRAME_emu::stop() {
     const Mode mode = running_;
     if (mode == Mode::None) return;
-    for (const char* name : {"fixedLoop", "overlevelLoop", "myteamLoop"}) tasks_->removeEnterFrame(name);
+    for (const char* name : {"fixedLoop", "overlevelLoop", "myteamLoop"}) removeEnterFrame(name);
     running_ = Mode::None;
     setStartLabel(mode);
     if (mode != Mode::Myteam) panelOf(mode).ui->setVisible(false);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class FrameTasks;
 class HeroCopy;
 class LIST_emu_myteam;
 class LIST_emu_overlevel;
@@ -129,7 +128,6 @@ private:
     Panel fixed_;
     Panel overlevel_;
     Panel myteamPanel_;
-    Ref<FrameTasks> tasks_;
 
     Mode running_ = Mode::None;
     bool inBattle_ = false;
