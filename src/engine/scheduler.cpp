@@ -90,6 +90,10 @@ void cancel(int id) {
     tidy();
 }
 
+bool isSet(int id) {
+    return id > 0 && find(id) != timers.end();
+}
+
 int count() {
     return static_cast<int>(timers.size()) - cancelled;
 }

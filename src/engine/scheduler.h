@@ -19,6 +19,8 @@ int after(double seconds, Callback<void()> function);
 /// An unknown id is ignored.
 void cancel(int id);
 void cancelAll();
+/// Whether the timer still waits: neither cancelled nor, once, called.
+bool isSet(int id);
 /// How many timers wait.
 int count();
 /// In how many seconds the next timer set by `after` fires; absent when none waits.

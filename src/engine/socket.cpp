@@ -221,6 +221,27 @@ private:
     bool hasEnded_ = false;
 };
 
+/// The client sockets, which one timer delivers each frame.
+struct Deliveries {
+    /// In the order they were made; null where one went during a walk, until the walk ends.
+    std::vector<Socket*> sockets;
+    int live = 0;
+    int timer = 0;
+    bool isWalking = false;
+    bool hasGaps = false;
+    /// The network's changes as the last walk began.
+    long long walked = -1;
+    /// Whether some socket may have something to deliver while the network stands: a state to announce, a connection
+    /// under way, or a socket made during the last walk.
+    bool isAwake = true;
+};
+
+/// Never destroyed, like the network.
+Deliveries& theDeliveries() {
+    static auto* deliveries = new Deliveries;
+    return *deliveries;
+}
+
 }
 
 struct Socket::Core {
@@ -281,16 +302,27 @@ Socket::Socket(std::shared_ptr<Core> core) : core_(std::move(core)), state_(core
 Socket::Socket(std::string host, int port, Events events)
     : core_(new Core{.host = std::move(host), .port = port, .events = std::move(events)}) {
     core_->owner = this;
-    timer_ = Scheduler::everyFrame([this] {
-        // One poll moves the bytes of every socket: a frame makes it once, however many sockets are open.
-        static long long polledPass = -1;
-        if (std::exchange(polledPass, Scheduler::passes()) != Scheduler::passes()) network::poll();
-        deliver();
-    });
+    madeInPass_ = Scheduler::passes();
+    Deliveries& deliveries = theDeliveries();
+    deliveries.sockets.push_back(this);
+    ++deliveries.live;
+    deliveries.isAwake = true;
+    if (!Scheduler::isSet(deliveries.timer)) deliveries.timer = Scheduler::everyFrame([] { deliverAll(); });
 }
 
 Socket::~Socket() {
-    if (timer_ != 0) Scheduler::cancel(timer_);
+    if (madeInPass_) {
+        Deliveries& deliveries = theDeliveries();
+        const auto found = std::ranges::find(deliveries.sockets, this);
+        if (deliveries.isWalking) {
+            *found = nullptr;
+            deliveries.hasGaps = true;
+        } else {
+            deliveries.sockets.erase(found);
+        }
+        // The timer goes with the last socket, so that the next one delivers where its own timer would stand.
+        if (--deliveries.live == 0) Scheduler::cancel(std::exchange(deliveries.timer, 0));
+    }
     core_->owner = nullptr;
     core_->events = {};
     if (core_->stream) core_->drop(State::Closed);
@@ -340,6 +372,33 @@ void Socket::onEntered(State next) {
     state_ = next;
     // Until it is announced, a delivery has something to do.
     delivered_ = -1;
+    theDeliveries().isAwake = true;
+}
+
+bool Socket::isAwaiting() const {
+    return delivered_ == -1 || state_ == State::Connecting;
+}
+
+void Socket::deliverAll() {
+    // One poll moves the bytes of every socket: a frame makes it once, however many sockets are open.
+    network::poll();
+    Deliveries& deliveries = theDeliveries();
+    const long long changes = theNetwork().changes;
+    if (changes == deliveries.walked && !deliveries.isAwake) return;
+    deliveries.walked = changes;
+    deliveries.isAwake = false;
+    deliveries.isWalking = true;
+    const long long pass = Scheduler::passes();
+    // A handler may make or destroy sockets: one made now waits for the next pass, as a timer set now would.
+    for (std::size_t index = 0; index < deliveries.sockets.size(); ++index) {
+        Socket* socket = deliveries.sockets[index];
+        if (socket == nullptr) continue;
+        if (socket->madeInPass_ != pass) socket->deliver();
+        socket = deliveries.sockets[index];
+        if (socket != nullptr && (socket->madeInPass_ == pass || socket->isAwaiting())) deliveries.isAwake = true;
+    }
+    deliveries.isWalking = false;
+    if (std::exchange(deliveries.hasGaps, false)) std::erase(deliveries.sockets, nullptr);
 }
 
 struct Listener::Core {

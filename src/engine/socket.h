@@ -3,13 +3,16 @@
 #include "base/callback.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-/// A TCP client socket. It is polled once a frame, and its events come only then, never during a call.
+/// A TCP client socket. It is polled once a frame, and its events come only then, never during a call. One timer
+/// delivers every client socket in the order they were made; while the network stands and none of them has a state to
+/// announce, that timer looks at none of them.
 class Socket {
 public:
     enum class State { Idle, Connecting, Connected, Failed, Closed };
@@ -49,9 +52,15 @@ private:
     struct Core;
     explicit Socket(std::shared_ptr<Core> core);
     void onEntered(State next);
+    /// Whether a delivery would have something to do although the network stands.
+    bool isAwaiting() const;
+    /// The frame's delivery of every client socket.
+    static void deliverAll();
 
     std::shared_ptr<Core> core_;
-    int timer_ = 0;
+    /// The scheduler's pass in which a client socket was made, which delivers nothing to it; absent for an accepted
+    /// one.
+    std::optional<long long> madeInPass_;
     /// Copied from the core's at each change, so that a look at it stays in this object.
     State state_ = State::Idle;
     /// The network's changes as the last delivery began, or -1 while a state waits to be announced.

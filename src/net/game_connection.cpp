@@ -47,8 +47,11 @@ void GameConnection::initSocket() {
     };
     received_ = {};
     forgetLine();
-    socket_ = std::make_unique<engine::Socket>(
-        host_, port_, engine::Socket::Events{onStateChange, [this](std::string_view bytes) { onData(bytes); }});
+    // The old line goes first: the new one's deliveries then come where a first line's would, after what was set
+    // before it.
+    socket_.reset();
+    socket_.emplace(host_, port_,
+                    engine::Socket::Events{onStateChange, [this](std::string_view bytes) { onData(bytes); }});
     connect();
 }
 
@@ -228,14 +231,15 @@ Callback<void()> GameConnection::decodePush(const wire::Package& package) {
 }
 
 void GameConnection::onResponse(Session session, const PendingReply& pending, const wire::AnyRecord& reply) {
-    if (proto::hasField(reply, "err")) {
-        const std::string err = proto::getField(reply, "err").text();
-        Log::warn("the server refuses: {}", err);
-        if (DEV_MODE && err == "request_locked") Log::warn("the locked request is {}", pending.cmd);
-        protect([&] { ErrCode::onErr(err); });
-    }
+    if (proto::hasField(reply, "err")) onRefused(pending.cmd, proto::getField(reply, "err").text());
     addCallback(pending.callback, reply);
     onAnswered(session, reply);
+}
+
+void GameConnection::onRefused(std::string_view cmd, const std::string& err) {
+    Log::warn("the server refuses: {}", err);
+    if (DEV_MODE && err == "request_locked") Log::warn("the locked request is {}", cmd);
+    protect([&] { ErrCode::onErr(err); });
 }
 
 void GameConnection::onPush(const std::string& name, const wire::AnyRecord& data) {

@@ -101,6 +101,8 @@ protected:
     virtual void onWrite(Session, std::string_view /*frame*/) {}
     /// After the reply's callback has been run or queued.
     virtual void onAnswered(Session, wire::RecordView /*reply*/) {}
+    /// A reply with `err`, before its callback: logged and shown.
+    virtual void onRefused(std::string_view cmd, const std::string& err);
 
 private:
     /// Whether a request belongs to a login and so may leave while the line holds.
@@ -138,9 +140,11 @@ private:
     void onResponse(Session session, const PendingReply& pending, const wire::AnyRecord& reply);
     void onPush(const std::string& name, const wire::AnyRecord& data);
 
+    /// Held in place, and beside the send lock: what is asked every frame of a quiet connection lies together.
+    std::optional<engine::Socket> socket_;
+    std::optional<double> sendLock_;
     std::string host_;
     int port_ = 0;
-    std::unique_ptr<engine::Socket> socket_;
     wire::FrameReader received_;
     int pumpTimer_ = 0;
     /// From the close of a connected socket until a socket connects again.
@@ -149,7 +153,6 @@ private:
     bool isHeld_ = false;
 
     Session session_ = 0;
-    std::optional<double> sendLock_;
     std::map<Session, std::string> tosendStack_;
     /// The sessions of logins and their steps, queued or waiting for their reply.
     std::set<Session> loginSteps_;

@@ -1,3 +1,4 @@
+#include "base/md5.h"
 #include "devtools/bench/bench_unit.h"
 #include "driver/server_fixture.h"
 #include "proto/dungeon.h"
@@ -6,6 +7,7 @@
 #include "proto/online.h"
 #include "proto/tavern.h"
 #include "runtime/config.h"
+#include "runtime/log.h"
 
 #include <gmock/gmock.h>
 
@@ -68,6 +70,19 @@ TEST_F(BenchPlayer, ATavernWithoutAnUnhiredOfferIsRefreshedUntilItOffersAgainAnd
     EXPECT_THAT(tavern, testing::ElementsAre("tavern_query", "gm_refresh_tavern", "tavern_query", "gm_refresh_tavern",
                                              "tavern_query", "tavern_hire", "tavern_query", "tavern_hire",
                                              "tavern_query", "tavern_hire"));
+}
+
+TEST_F(BenchPlayer, ANewAccountsRefusedFirstLoginLogsNothingAndNoLineHoldsThePassword) {
+    std::string logged;
+    Log::setOutput([&logged](const std::string& line) { logged += line + "\n"; });
+    BenchUnit player("Quiet", 1, {}, {});
+    play(player, 3);
+    Log::setOutput({});
+    ASSERT_TRUE(player.isHeroReady());
+    EXPECT_THAT(requestNames(), testing::Contains("auth_register")) << "the account was new: its login was refused";
+    EXPECT_THAT(logged, testing::Not(testing::HasSubstr("login_fail_password")));
+    EXPECT_THAT(logged, testing::Not(testing::HasSubstr("a-developer-secret")));
+    EXPECT_THAT(logged, testing::Not(testing::HasSubstr(Md5::hex("a-developer-secret"))));
 }
 
 TEST_F(BenchPlayer, ARunStartedAgainSignsInToTheAccountsThatItMadeAndTheirHeroesCountAtOnce) {

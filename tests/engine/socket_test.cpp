@@ -1,11 +1,14 @@
 #include "engine/socket.h"
 
-#include <gtest/gtest.h>
+#include "engine/scheduler.h"
+
+#include <gmock/gmock.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,87 @@ TEST_F(SocketTest, AClosedLineLeavesNothingToWaitFor) {
     EXPECT_FALSE(network::isSettled());
     ASSERT_TRUE(pollUntil([this] { return network::isSettled() && server_->state() == Socket::State::Closed; }));
     EXPECT_EQ(atServer_, "last words") << "what was sent before the close still arrives";
+}
+
+namespace Scheduler = engine::Scheduler;
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+/// Client sockets that the frames deliver, as the game's are; the listener's ends are delivered by the test.
+class SocketFrames : public testing::Test {
+protected:
+    std::unique_ptr<Socket> open(std::string* received) {
+        auto socket = std::make_unique<Socket>(
+            "127.0.0.1", listener_.port(),
+            Socket::Events{.onState = [this](Socket::State state) { states_.push_back(state); },
+                           .onData = [received](std::string_view bytes) { *received += bytes; }});
+        socket->connect();
+        return socket;
+    }
+
+    /// Frames, taking in new lines at the listener, until `done` or a few seconds have passed.
+    bool frameUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            frame();
+        }
+        return true;
+    }
+
+    void frame() {
+        Scheduler::advance(kFrameSeconds);
+        if (auto accepted = listener_.accept({})) ends_.push_back(std::move(accepted));
+        for (const auto& end : ends_) end->deliver();
+    }
+
+    Listener listener_{0};
+    std::vector<std::unique_ptr<Socket>> ends_;
+    std::vector<Socket::State> states_;
+};
+
+TEST_F(SocketFrames, BytesAfterALongQuietSpellStillArrive) {
+    std::string received;
+    const auto client = open(&received);
+    ASSERT_TRUE(frameUntil([&] { return client->state() == Socket::State::Connected && ends_.size() == 1; }));
+    for (int quiet = 0; quiet < 100; ++quiet) frame();
+    ends_[0]->send("after the quiet");
+    ASSERT_TRUE(frameUntil([&] { return received == "after the quiet"; }));
+    EXPECT_THAT(states_, testing::ElementsAre(Socket::State::Connecting, Socket::State::Connected))
+        << "each state is told once";
+}
+
+TEST_F(SocketFrames, AHandlerMayReplaceItsOwnSocketWhichThenConnectsAndHears) {
+    std::string received;
+    std::string receivedAgain;
+    std::unique_ptr<Socket> client;
+    client = std::make_unique<Socket>("127.0.0.1", listener_.port(), Socket::Events{.onData = [&](std::string_view) {
+                                          client.reset();
+                                          client = open(&receivedAgain);
+                                      }});
+    client->connect();
+    ASSERT_TRUE(frameUntil([&] { return ends_.size() == 1 && client->state() == Socket::State::Connected; }));
+    ends_[0]->send("again");
+    ASSERT_TRUE(frameUntil([&] { return ends_.size() == 2 && client->state() == Socket::State::Connected; }));
+    ends_[1]->send("to the new one");
+    EXPECT_TRUE(frameUntil([&] { return receivedAgain == "to the new one"; }));
+}
+
+TEST_F(SocketFrames, ASocketMadeDuringAFrameIsFirstDeliveredInTheNext) {
+    std::unique_ptr<Socket> late;
+    std::vector<long long> toldIn;
+    // Set before any socket, so that it runs ahead of the frames' deliveries.
+    Scheduler::everyFrame([&] {
+        if (late || Scheduler::passes() < 3) return;
+        late = std::make_unique<Socket>("127.0.0.1", listener_.port(), Socket::Events{.onState = [&](Socket::State) {
+                                            toldIn.push_back(Scheduler::passes());
+                                        }});
+        late->connect();
+    });
+    std::string received;
+    const auto first = open(&received);
+    ASSERT_TRUE(frameUntil([&] { return !toldIn.empty(); }));
+    EXPECT_EQ(toldIn.front(), 4) << "made in the third pass";
 }
 
 }

@@ -105,7 +105,7 @@ proto::loginRequest accountLogin(const std::string& username, const std::string&
 }
 
 BenchUnit::BenchUnit(std::string code, int index, const BenchParams& params, BenchEventMap eventMap)
-    : code_(std::move(code)), index_(index), params_(params), eventMap_(std::move(eventMap)) {
+    : eventMap_(std::move(eventMap)), code_(std::move(code)), index_(index), params_(params) {
     if (!CONFIG.dafu) connection_.init(SERVER_HOST.value_or(""), SERVER_PORT.value_or(0));
 }
 
@@ -133,7 +133,7 @@ int BenchUnit::getAbyssLayer() {
 }
 
 BenchUnit::Counts BenchUnit::update() {
-    const std::string stat = getStat();
+    const std::string_view stat = connection_.getStat();
     // A lost line takes the replies of its requests with it: a step that waited for one waits no more, so that a
     // player of the centre server can log in again.
     if (CONFIG.dafu && (stat == "closed" || stat == "failed")) isBusy_ = false;
@@ -158,7 +158,7 @@ BenchUnit::Counts BenchUnit::update() {
     return std::exchange(counts_, {});
 }
 
-bool BenchUnit::isDue(const std::string& id) const {
+bool BenchUnit::isDue(std::string_view id) const {
     const auto found = dueAt_.find(id);
     return found == dueAt_.end() || found->second <= Time::time();
 }

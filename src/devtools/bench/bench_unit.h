@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace proto {
@@ -24,7 +25,8 @@ struct BenchEvent {
     double interval = 0;
 };
 
-using BenchEventMap = std::map<std::string, BenchEvent>;
+/// Looked up by the event's id as a literal, without making a text of it.
+using BenchEventMap = std::map<std::string, BenchEvent, std::less<>>;
 
 /// The settings of a load-test run.
 struct BenchParams {
@@ -94,21 +96,16 @@ private:
     void tavernRefresh();
     void campMove();
 
-    bool isDue(const std::string& id) const;
+    bool isDue(std::string_view id) const;
     void countEvent(const std::string& id, double lag);
     void buildRun(const proto::dungeonRun& run);
     static std::string password();
 
-    std::string code_;
-    int index_;
-    BenchParams params_;
-    BenchEventMap eventMap_;
-    ConnBench connection_;
-    /// Lets a web reply that comes after the player is gone do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-
+    // What every update reads comes first and lies together, up to the connection's socket and send lock: a thousand
+    // quiet players are mostly the records that a frame reads of each.
     bool isBusy_ = false;
     bool isLoggingIn_ = false;
+    bool isInCamp_ = false;
     /// A step that was refused for good runs again no sooner than this.
     std::optional<double> retryAt_;
     std::optional<std::int64_t> playerID_;
@@ -116,9 +113,16 @@ private:
     /// The heroes of the last "hero_query"; absent before the first.
     std::optional<int> heroCount_;
     std::optional<int> topLayer_;
+    BenchEventMap eventMap_;
+    Counts counts_;
+    ConnBench connection_;
+
+    std::string code_;
+    int index_;
+    BenchParams params_;
+    /// Lets a web reply that comes after the player is gone do nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<OpenRun> run_;
     std::vector<int> anchors_;
-    bool isInCamp_ = false;
-    std::map<std::string, double> dueAt_;
-    Counts counts_;
+    std::map<std::string, double, std::less<>> dueAt_;
 };

@@ -27,11 +27,12 @@ public:
     void requestLogin(M message, Callback<void(const typename M::Reply&, double lag)> callback = {}) {
         const double calledAt = Time::time();
         GameConnection::requestLogin(message, [calledAt, callback](const typename M::Reply& reply) {
-            showErr(reply.err);
             if (callback) callback(reply, Time::time() - calledAt);
         });
     }
 
-private:
-    static void showErr(const Field<std::string>& err);
+protected:
+    /// Handed to the error codes alone, which the load-test scene silences, and not logged: the caller reads "err"
+    /// itself, and a thousand players meet refusals that they expect, such as the first login of a new account.
+    void onRefused(std::string_view cmd, const std::string& err) override;
 };
