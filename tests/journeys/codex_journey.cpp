@@ -402,11 +402,27 @@ TEST_F(CodexJourney, ADustBossShowsItsRewardsWithoutAnEntryNumberOrWins) {
     settle();
     ASSERT_EQ(topPopUp(), "frame_manual_monster_detail");
     EXPECT_TRUE(showsText("首通奖励"));
-    EXPECT_TRUE(showsText("每日奖励"));
     EXPECT_FALSE(showsText("精英词缀")) << "a boss has no affix rows";
     EXPECT_FALSE(showsText("No."));
     EXPECT_FALSE(showsText("已击败"));
     shot("codex_dust_boss");
+    drag(find("frame_manual_monster_detail.flag_list"), {0, 200}, 0.6);
+    settle();
+    EXPECT_TRUE(showsText("每日奖励")) << "below the first-clear rewards";
+    PopManager::closeAll();
+
+    // Each boss of the season says how it fights, as a monster of the codex does.
+    for (const Row& boss : CsvParser::getCsvList("dust_boss")) {
+        FRAME_manual_monster_detail::open(boss, {}, FRAME_manual_monster_detail::TYPE::DUST_BOSS);
+        settle();
+        for (const char* line : {"flag_text_gongji", "flag_text_gongsu", "flag_text_tixing"}) {
+            EXPECT_FALSE(text(std::string("frame_manual_monster_detail.") + line).ends_with("："))
+                << boss.id() << " says nothing on " << line;
+        }
+        EXPECT_FALSE(boss.text("skill_desc").empty()) << boss.id();
+        EXPECT_TRUE(showsText(boss.text("skill_desc"))) << boss.id();
+        PopManager::closeAll();
+    }
 }
 
 TEST_F(CodexJourney, WithNoOpenTerrainTheMonsterCodexShowsAnEmptyListAndNoPanel) {
