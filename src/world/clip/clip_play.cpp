@@ -2,6 +2,7 @@
 #include "runtime/math_util.h"
 #include "runtime/random.h"
 #include "world/clip/clip.h"
+#include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 
 #include <algorithm>
@@ -104,6 +105,8 @@ ClipFrame Clip::transFrame(const std::string& name, Facing direction, int index)
 
 ClipFrame Clip::setFrame(const std::string& name, Facing direction, int index) {
     ClipFrame shown = transFrame(name, direction, index);
+    // Undrawn, the frame still counts for the action's timing, but its picture and what is placed by it are not shown.
+    if (!Map::isDrawn) return shown;
     const bool isPlayed = shown.action == action;
     if (const auto* sheets = isPlayed ? played().sheets : model ? model->sheets(shown.action) : nullptr)
         showPicture(*sheets, direction, shown.frame);

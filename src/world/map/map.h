@@ -58,7 +58,8 @@ public:
     static inline bool walkOnVislble = true;
     static inline bool NO_BORDER = false;
     /// Off while nothing is drawn, as when a battle is played to its end off screen: what only shows a hit (the effect
-    /// on the one hit, the number that rises over it, its sound) is then not made. Nothing that the game reads is left.
+    /// on the one hit, the number that rises over it, its sound) is then not made, and a clip's frames count on
+    /// without showing their pictures or placing what hangs on the clip. Nothing that the game reads is left.
     static inline bool isDrawn = true;
 
     using LightConfig = MapLightConfig;

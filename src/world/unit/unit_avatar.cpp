@@ -2,6 +2,7 @@
 #include "base/error.h"
 #include "runtime/sheet_util.h"
 #include "ui/animation.h"
+#include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/avatar.h"
 #include "world/unit/blade_trail.h"
@@ -175,6 +176,7 @@ const AvatarVector* Unit::getAvatarVector(std::string_view name, int direction, 
 
 ClipFrame Unit::setFrame(const std::string& name, Facing direction, int index) {
     ClipFrame shown = EffectHolder::setFrame(name, direction, index);
+    if (!Map::isDrawn) return shown;
     const auto* layers = avatarTables_ ? avatarTables_->frame(shown.action, direction.d + 1, shown.frame) : nullptr;
     if (!layers) return shown;
 
