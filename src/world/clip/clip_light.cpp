@@ -123,7 +123,8 @@ void ClipOnMap::refreshLight(std::optional<MapPoint> at) {
     if (global.noEffect || Sound::getDislayLevel() >= kLowestDisplayLevel) return;
     clearLight(true);
     const ClipLight source = customLight.value_or(light);
-    if (source.light == 0 || source.radius == 0 || !map || !visible || isHidden() || isCleanedUp()) return;
+    if (source.light == 0 || source.radius == 0 || !map || !visible || isHidden() || isCleanedUp() || !Map::isDrawn)
+        return;
 
     lightTiles(source, centerOf(at.value_or(position())));
     const double strength = source.light * opacity / kFull;

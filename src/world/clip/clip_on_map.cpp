@@ -131,6 +131,8 @@ MapPoint ClipOnMap::draw(std::optional<double> atX, std::optional<double> atY, b
     drawX = drawn.x;
     drawY = drawn.y;
     isDrawn_ = true;
+    // Undrawn, only the place on the map counts: where its nodes, its shadow and its light go does not.
+    if (!Map::isDrawn) return drawn;
     setPosition(drawX, -drawY);
     setDepth(depthAt(drawY + zorderOffset));
     for (const Limb& limb : skeletons) limb.node->setDepth(depthAt(drawY + limb.params.zoffset));
