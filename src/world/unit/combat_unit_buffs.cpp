@@ -106,7 +106,7 @@ Ref<Buff> CombatUnit::_addBuff(BUFF_TYPE stack, int buffID, const BuffOptions& o
     if (stack == BUFF_TYPE::NORMAL || stack == BUFF_TYPE::TEST) raiseShield(*buff, options);
     arm(*buff, options);
 
-    buffs_.of(stack).push_back(buff);
+    buffs_.add(stack, buff);
     refreshAfterBuffChange(*buff);
     return buff;
 }
@@ -208,7 +208,7 @@ void CombatUnit::_removeBuff(BUFF_TYPE stack, Ref<Buff> buff) {
     if (row.isSet("effect_color")) removeColor(colorTagOf(*buff));
     playEffect(row.text("over_effect"));
 
-    std::erase(buffs_.of(stack), buff);
+    buffs_.remove(stack, buff);
     refreshAfterBuffChange(*buff);
 }
 

@@ -129,6 +129,7 @@ void CombatUnit::finishTicks(Buff& buff, double share, double ratio) {
 /// The buffs whose count, filter and chance let them answer, whether or not they are cooling down.
 BuffAnswers CombatUnit::selectBuffs(BUFF_TIMING timing, const Ref<const AttackPack>& attackPack) {
     BuffAnswers answers;
+    if (!buffs_.mayAnswer(timing)) return answers;
     for (const auto& stack : buffs_.stacks()) {
         for (const auto& buff : stack.buffs) {
             if (buff->timing != timing || !countOccasion(*buff) || !acceptsDamage(*buff, attackPack)) continue;

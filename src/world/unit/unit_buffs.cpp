@@ -15,6 +15,28 @@ std::vector<Ref<Buff>>& UnitBuffs::of(BUFF_TYPE stack) {
     return std::ranges::find(stacks_, stack, &Stack::type)->buffs;
 }
 
+void UnitBuffs::add(BUFF_TYPE stack, const Ref<Buff>& buff) {
+    of(stack).push_back(buff);
+    count(*buff, 1);
+}
+
+void UnitBuffs::remove(BUFF_TYPE stack, const Ref<Buff>& buff) {
+    auto& buffs = of(stack);
+    const auto before = buffs.size();
+    std::erase(buffs, buff);
+    count(*buff, -static_cast<int>(before - buffs.size()));
+}
+
+bool UnitBuffs::mayAnswer(BUFF_TIMING timing) const {
+    const auto code = static_cast<int>(timing);
+    return beyondCounted_ > 0 || code < 0 || code >= kCountedTimings || byTiming_[code] > 0;
+}
+
+void UnitBuffs::count(const Buff& buff, int change) {
+    const auto code = static_cast<int>(buff.timing);
+    (code >= 0 && code < kCountedTimings ? byTiming_[code] : beyondCounted_) += change;
+}
+
 bool UnitBuffs::has(int buffID) const {
     return std::ranges::any_of(of(BUFF_TYPE::NORMAL), [&](const auto& buff) { return buff->id == buffID; });
 }
@@ -31,6 +53,8 @@ std::string UnitBuffs::nextStatusKey(BUFF_TYPE stack, int buffID) {
 
 void UnitBuffs::forget() {
     for (Stack& stack : stacks_) stack.buffs.clear();
+    byTiming_ = {};
+    beyondCounted_ = 0;
 }
 
 void UnitBuffs::addToughness(int buffID, double until) {

@@ -28,7 +28,11 @@ public:
     /// In the order of `BUFF_TYPE`.
     const std::array<Stack, 4>& stacks() const { return stacks_; }
     const std::vector<Ref<Buff>>& of(BUFF_TYPE stack) const;
-    std::vector<Ref<Buff>>& of(BUFF_TYPE stack);
+    /// At the end of its stack.
+    void add(BUFF_TYPE stack, const Ref<Buff>& buff);
+    void remove(BUFF_TYPE stack, const Ref<Buff>& buff);
+    /// Whether a buff of any stack may answer that timing, so that a unit without one need not look through them all.
+    bool mayAnswer(BUFF_TIMING timing) const;
     /// In the normal stack.
     bool has(int buffID) const;
     bool anyNoDie() const;
@@ -58,7 +62,12 @@ public:
     bool& answering(BUFF_TIMING timing) { return answering_[timing]; }
 
 private:
+    /// Timings are counted up to this code; a buff of a higher one is looked for whenever its timing is asked.
+    static constexpr int kCountedTimings = 128;
+
     void raiseStateChange(std::string_view state);
+    std::vector<Ref<Buff>>& of(BUFF_TYPE stack);
+    void count(const Buff& buff, int change);
 
     CombatUnit& owner_;
     std::array<Stack, 4> stacks_{{{BUFF_TYPE::NORMAL}, {BUFF_TYPE::SHRINE}, {BUFF_TYPE::CARD}, {BUFF_TYPE::TEST}}};
@@ -67,4 +76,6 @@ private:
     std::map<std::string, std::set<std::string>, std::less<>> stateMap_;
     std::map<int, Ref<TriggerBuffPack>> triggerPackMap_;
     std::map<BUFF_TIMING, bool> answering_;
+    std::array<int, kCountedTimings> byTiming_{};
+    int beyondCounted_ = 0;
 };
