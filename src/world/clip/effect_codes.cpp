@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -24,8 +25,9 @@ using engine::Ease;
 /// One entry, with all that its string was cast with.
 struct Cast {
     Ref<UnitEffect> on;
-    std::string text;
-    Parameters p;
+    /// Its parameters, as written and split; they are parsed once and kept for good (`parsedOnce`).
+    const std::string& text;
+    const Parameters& p;
     Anchor target;
     UnitEffect::Done callback;
     double angle = 0;
@@ -209,6 +211,25 @@ const Code kCodes[] = {
 };
 
 /// An entry that fails, as for a missing model, is reported and does not keep the others from running.
+/// An entry of an effect string, with its parameters split.
+struct ParsedEntry {
+    EffectEntry entry;
+    Parameters parameters;
+};
+
+/// The texts of effect strings come from cells and settings, so they are few: each is parsed once and kept. What is
+/// kept is never taken out, so that a cast that waits may hold on to its parameters.
+const std::vector<ParsedEntry>& parsedOnce(const std::string& effectStr) {
+    static std::unordered_map<std::string, std::vector<ParsedEntry>> parsed;
+    if (const auto found = parsed.find(effectStr); found != parsed.end()) return found->second;
+    std::vector<ParsedEntry> entries;
+    for (EffectEntry& entry : parseEffectString(effectStr)) {
+        Parameters parameters(entry.parameters);
+        entries.push_back({std::move(entry), std::move(parameters)});
+    }
+    return parsed.emplace(effectStr, std::move(entries)).first->second;
+}
+
 void runEntry(const std::string& name, const Cast& cast, const std::string& effectStr) {
     const Code* code = std::ranges::find(kCodes, name, &Code::name);
     if (code == std::end(kCodes)) return Log::warn("UnitEffect not found {} {}", name, effectStr);
@@ -224,13 +245,13 @@ void runEntry(const std::string& name, const Cast& cast, const std::string& effe
 void UnitEffect::castEffect(const std::string& effectStr, const Anchor& target, const Done& callback, double angle,
                             const Anchor& caster) {
     if (global.noEffect && !callback) return;
-    for (const EffectEntry& entry : parseEffectString(effectStr)) {
-        const Cast cast{refOf(this), entry.parameters, Parameters(entry.parameters), target, callback, angle, caster};
-        const auto run = [code = entry.code, cast, effectStr] { runEntry(code, cast, effectStr); };
+    for (const auto& [entry, parameters] : parsedOnce(effectStr)) {
+        const Cast cast{refOf(this), entry.parameters, parameters, target, callback, angle, caster};
         if (entry.delay == 0) {
-            run();
+            runEntry(entry.code, cast, effectStr);
         } else if (self_.position()) {
-            MapFrameManager::setTimeout(run, entry.delay, unit().get());
+            MapFrameManager::setTimeout([&code = entry.code, cast, effectStr] { runEntry(code, cast, effectStr); },
+                                        entry.delay, unit().get());
         }
     }
 }
