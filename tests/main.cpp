@@ -1,8 +1,20 @@
 #include <gmock/gmock.h>
-#include <sanitizer/lsan_interface.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+// The checked build runs under the sanitizers; the release build runs the shakes' long pass without them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORCHWAY_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TORCHWAY_SANITIZED 1
+#endif
+
+#ifdef TORCHWAY_SANITIZED
+#include <sanitizer/lsan_interface.h>
 
 extern "C" const char* __asan_default_options() {
     return "handle_abort=1:malloc_context_size=12:quarantine_size_mb=64:detect_stack_use_after_return=0";
@@ -20,6 +32,7 @@ extern "C" const char* __lsan_default_options() {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:_dri.so\nleak:libEGL\nleak:libLLVM\nleak:libglapi\nleak:<unknown module>\n";
 }
+#endif
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -30,6 +43,8 @@ int main(int argc, char** argv) {
 
     // Modules keep their state until the process ends, and their destructors would run in no useful order.
     std::fflush(nullptr);
+#ifdef TORCHWAY_SANITIZED
     if (status == 0) __lsan_do_leak_check();
+#endif
     std::_Exit(status);
 }

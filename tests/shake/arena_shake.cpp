@@ -165,7 +165,9 @@ private:
 
 TEST_F(ShakeArenaMonkey, FromTheMainScreen) {
     play();
-    if (!HasFailure() && !hasLeftTheGame()) EXPECT_TRUE(settlesInTheCamp());
+    if (!HasFailure() && !hasLeftTheGame()) {
+        EXPECT_TRUE(settlesInTheCamp());
+    }
 }
 
 // ---- The faults
@@ -234,7 +236,9 @@ protected:
             } catch (const std::exception& error) {
                 fmt::print("shake: a try for {} broke off: {}\n", goal, error.what());
             }
-            if (!isThere()) EXPECT_TRUE(getsBackToWalking()) << "on the way to " << goal;
+            if (!isThere()) {
+                EXPECT_TRUE(getsBackToWalking()) << "on the way to " << goal;
+            }
         }
         if (!HasFailure() && !isThere()) ADD_FAILURE() << "the player never reaches " << goal;
     }

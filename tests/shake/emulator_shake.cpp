@@ -168,7 +168,9 @@ protected:
             EXPECT_TRUE(found == first || found == second)
                 << run.panel << ", killed at change " << kill + 1 << " of " << kills[kill].second << ": " << found
                 << "; resumed from " << first << ", written next " << second;
-            if (screen() && screen()->isRunning()) ASSERT_NO_FATAL_FAILURE(stop(run));
+            if (screen() && screen()->isRunning()) {
+                ASSERT_NO_FATAL_FAILURE(stop(run));
+            }
         }
         files::observeChanges({});
     }

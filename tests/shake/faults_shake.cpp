@@ -77,7 +77,9 @@ protected:
                 awaitMap([] { InfoDungeon::reload(); });
                 isRebuilt = true;
             });
-        if (isRebuilt) EXPECT_TRUE(runAgrees());
+        if (isRebuilt) {
+            EXPECT_TRUE(runAgrees());
+        }
         reach(
             "the camp", [] { return InfoDungeon::isCamp() && DungeonScene::running(); },
             [&] {
@@ -100,7 +102,9 @@ protected:
             } catch (const std::exception& error) {
                 fmt::print("shake: a try for {} broke off: {}\n", goal, error.what());
             }
-            if (!isThere()) EXPECT_TRUE(getsBackToWalking()) << "on the way to " << goal;
+            if (!isThere()) {
+                EXPECT_TRUE(getsBackToWalking()) << "on the way to " << goal;
+            }
         }
         if (!HasFailure() && !isThere()) ADD_FAILURE() << "the player never reaches " << goal;
     }

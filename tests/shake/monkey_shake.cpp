@@ -114,14 +114,18 @@ protected:
             }
             phase_ = std::to_string(done + 1);
             act();
-            if ((done + 1) % kActionsBetweenChecks == 0 || done + 1 == actions) EXPECT_TRUE(getsBackToWalking());
+            if ((done + 1) % kActionsBetweenChecks == 0 || done + 1 == actions) {
+                EXPECT_TRUE(getsBackToWalking());
+            }
             if (HasFailure()) {
                 ADD_FAILURE() << "after action " << done + 1 << " of seed " << shake::seed() << "; the last were:\n"
                               << fmt::format("{}", fmt::join(history_, "\n"));
                 return report(done + 1, "failed");
             }
         }
-        if (faultAt_ >= 0) EXPECT_TRUE(getsBackToWalking()) << "after " << faultKind_ << " of " << faultRequest_;
+        if (faultAt_ >= 0) {
+            EXPECT_TRUE(getsBackToWalking()) << "after " << faultKind_ << " of " << faultRequest_;
+        }
         if (!faultRequest_.empty() && faultAt_ < 0) {
             ADD_FAILURE() << "the play of seed " << shake::seed() << " sent no " << faultRequest_
                           << " this time: it does not repeat itself";
