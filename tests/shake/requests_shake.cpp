@@ -6,10 +6,14 @@
 #include "app/my_app.h"
 #include "engine/desktop_store.h"
 #include "engine/edit_box.h"
+#include "model/artifact/info_artifact.h"
 #include "model/bp/info_bp.h"
 #include "model/building/building_tag.h"
+#include "model/building/info_building.h"
+#include "model/card/info_card.h"
 #include "model/drop/reward_info.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
 #include "model/kanban/info_kanban.h"
@@ -17,6 +21,7 @@
 #include "model/reclaim/info_reclaim.h"
 #include "model/shop/goods.h"
 #include "model/shop/shop_provider.h"
+#include "model/sigil/info_sigil.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
@@ -44,6 +49,8 @@
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
+#include "view/artifact/artifact_change.h"
+#include "view/card/card_lists.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hud/frame_dungeon.h"
@@ -62,14 +69,32 @@ constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kA
 constexpr int kSingleDraw = 1;
 constexpr int kSigilAltar = 10020, kArtifactAltar = 10021, kTraveller = 10015, kNarakaCoin = 370001;
 constexpr int kCrystal = 100300, kTavern = 10001, kFlameSigil = 6001;
+/// A hero of this level has every position of a sigil board open; a sigil of that level has two affixes and an echo.
+constexpr int kBoardLevel = 50, kSigilLevel = 10, kDye = 500201;
+constexpr int kForgeNpc = 10002, kForgeLevel = 2, kSuitSword = 211004, kSwordLevel = 5, kRare = 4;
+constexpr int kWhetstone = 410001, kReformDust = 410101, kSeal = 410102, kChippedRuby = 430011;
+/// A rare sword has this many sockets.
+constexpr int kSockets = 2, kReformLayer = 2;
+/// Where a piece dragged out of a forge's list lands on its panel, across the view.
+constexpr double kForgePanelX = 400;
+/// How far a drag goes sideways to pick a cell up, and how far off the board it lets a sigil go.
+constexpr double kSideways = 30, kOffTheBoard = 600;
 /// A knight of this level may wear an artifact; a tavern of this level lets a hero be one.
 constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7001;
+constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
 /// Where the heroes' editor shows a level, as a share of its row.
 constexpr double kLevelColumn = 0.875;
-constexpr int kFox = 200010, kWolfCard = 5004, kInk = 500101;
+constexpr int kFox = 200010, kWolfCard = 5004, kInk = 500101, kGoldLeaf = 500102, kStardust = 500103;
+constexpr int kTeamSize = 3;
+constexpr int kMenagerie = 10034, kPetStardust = 520000, kFoxSpirit = 520001, kWolfSpirit = 520004, kApple = 520101;
+constexpr int kWolf = 200040, kClaws = 530011;
+/// The fusion's target keeps its own attack where its twins have none: that marks it among them.
+constexpr int kTargetAttack = 30000, kLowGrowth = 1000, kHighGrowth = 60000;
+/// The level at which a card of the first tier stands at its cap.
+constexpr int kCardCap = 10;
 /// The pass's levels that open a free reward lie at most this far apart.
 constexpr int kLevelsToAFreeReward = 4;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
@@ -93,8 +118,16 @@ public:
     static void addCounters(std::map<std::string, Way>& table);
     static void addSettings(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
+    static void addPetKeeper(std::map<std::string, Way>& table);
+    static void addPetGear(std::map<std::string, Way>& table);
     static void addCards(std::map<std::string, Way>& table);
+    static void addCardGrowth(std::map<std::string, Way>& table);
+    static void addCardWearing(std::map<std::string, Way>& table);
+    static void addArtifacts(std::map<std::string, Way>& table);
     static void addSigils(std::map<std::string, Way>& table);
+    static void addHeroes(std::map<std::string, Way>& table);
+    static void addForge(std::map<std::string, Way>& table);
+    static void addSigilBoard(std::map<std::string, Way>& table);
     static void addFeatureShops(std::map<std::string, Way>& table);
     static void addGuild(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
@@ -205,6 +238,50 @@ protected:
         settle();
     }
 
+    /// The hero screen of the first of the team for whom the test holds, by the team's screen.
+    void openTeamHero(const std::function<bool(const proto::heroInfo&)>& test) {
+        tap("frame_dungeon.bottomUI.bt_team");
+        settle();
+        for (int pos = 1; pos <= kTeamSize; ++pos) {
+            const HeroRef hero = InfoHero::getHeroByPos(pos);
+            if (!hero || !test(*hero)) continue;
+            tap(fmt::format("frame_team.flag_pos_list[{}].bg", pos));
+            settle();
+            return;
+        }
+        fail("no hero of the team is fit");
+    }
+
+    /// The detail of a card of the hero's tab of cards for which the test holds.
+    void openCard(const std::function<bool(const proto::cardInfo&)>& test) {
+        tap("frame_hero.flag_tag_list[2].unselected");
+        settle();
+        tap(rowWhere<rewardInfo>("frame_hero.flag_bag_list",
+                                 [&](const rewardInfo& held) {
+                                     const CardRef card = held.record<proto::cardInfo>();
+                                     return card && test(*card);
+                                 }) +
+            ".bg");
+        settle();
+    }
+
+    /// A pet of the menagerie's list on one of its keeper's screens for which the test holds.
+    void tapPet(const std::string& list, const std::function<bool(const proto::petInfo&)>& test) {
+        tap(rowWhere<PetRef>(list, [&](const PetRef& pet) { return pet && test(*pet); }) + ".bg");
+        settle();
+    }
+
+    /// The position of the team's first hero's board that holds the first of its sigils, or else the first free one,
+    /// from 1.
+    static int boardPosition(bool isTaken) {
+        const InfoSigil::Board board = InfoSigil::getSigilList(*InfoHero::getHeroByPos(1), true);
+        for (std::size_t pos = 0; pos < board.positions.size(); ++pos) {
+            if (!board.positions[pos].locked && static_cast<bool>(board.positions[pos].info) == isTaken)
+                return static_cast<int>(pos) + 1;
+        }
+        fail("the board has no {} position", isTaken ? "taken" : "free");
+    }
+
     /// The marker of the lowest target of the quest board that is reached and not claimed.
     static std::string openTarget() {
         const std::vector<Row> targets = InfoKanban::getQuestTargets();
@@ -291,8 +368,16 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addCounters(table);
         addSettings(table);
         addPets(table);
+        addPetKeeper(table);
+        addPetGear(table);
         addCards(table);
+        addCardGrowth(table);
+        addCardWearing(table);
+        addArtifacts(table);
         addSigils(table);
+        addHeroes(table);
+        addForge(table);
+        addSigilBoard(table);
         addFeatureShops(table);
         addGuild(table);
         addConsole(table);
@@ -554,6 +639,126 @@ void ShakeRequest::addPets(std::map<std::string, Way>& table) {
                             }};
 }
 
+void ShakeRequest::addPetKeeper(std::map<std::string, Way>& table) {
+    // The keeper's screens beside the menagerie, of the top level: each button opens one.
+    const auto keeper = [](int button) {
+        return [button](ShakeRequest& t) {
+            t.walkUpTo(kMenagerie);
+            t.tap(fmt::format("frame_dungeon.nav_pet.button_{}", button));
+            t.settle();
+        };
+    };
+    const auto menagerie = [](ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET,
+                                  *InfoBuilding::getBuildingMaxLevel(InfoBuilding::TAG::PET));
+        standin::grant(t.account(), {{kGold, kPlenty},
+                                     {kPetStardust, kPlenty},
+                                     {kFoxSpirit, kPlenty},
+                                     {kWolfSpirit, kPlenty},
+                                     {kApple, kPlenty}});
+    };
+    const auto addPet = [](ShakeRequest& t, int baseID, int quality, const proto::petInfo& more) {
+        proto::merge(standin::petOf(t.account(), standin::addPet(t.account(), baseID, quality, false)), more);
+    };
+    // Two foxes of the first stage: one evolves on each try.
+    table["pet_transfer"] = {.prepare =
+                                 [=](ShakeRequest& t) {
+                                     menagerie(t);
+                                     for (int fox = 0; fox < 2; ++fox) addPet(t, kFox, 2, {.level = 20});
+                                 },
+                             .open = keeper(1),
+                             .send =
+                                 [](ShakeRequest& t) {
+                                     t.tapPet("frame_pet_transfer.flag_list",
+                                              [](const proto::petInfo& pet) { return pet.base_id == kFox; });
+                                     t.tap("frame_pet_transfer.side.confirm_pb");
+                                 }};
+    // A fox and two twins, each of a growth higher than the fox's: one twin fused in on each try.
+    table["pet_synth"] = {
+        .prepare =
+            [=](ShakeRequest& t) {
+                t.patchSheet("function_open", "10091", "need_abyss_layer", "");
+                menagerie(t);
+                addPet(t, kFox + 1, 2,
+                       {.level = 30, .hp_seed = kLowGrowth, .atk_seed = kTargetAttack, .def_seed = kLowGrowth});
+                addPet(t, kFox + 1, 2, {.level = 40, .hp_seed = kHighGrowth, .atk_seed = 0, .def_seed = 0});
+                addPet(t, kFox + 1, 2, {.level = 40, .hp_seed = 0, .atk_seed = 0, .def_seed = kHighGrowth});
+            },
+        .open = keeper(4),
+        .send =
+            [](ShakeRequest& t) {
+                t.tapPet("frame_pet_transfer.flag_list",
+                         [](const proto::petInfo& pet) { return pet.atk_seed == kTargetAttack; });
+                t.tap("frame_pet_transfer.side.confirm_pb");
+            }};
+    // Two wolves of quality 4: one rises to 5 on each try.
+    table["pet_quality_up"] = {.prepare =
+                                   [=](ShakeRequest& t) {
+                                       menagerie(t);
+                                       for (int wolf = 0; wolf < 2; ++wolf) addPet(t, kWolf + 1, 4, {.level = 30});
+                                   },
+                               .open = keeper(6),
+                               .send =
+                                   [](ShakeRequest& t) {
+                                       t.tapPet("frame_pet_quality.flag_list",
+                                                [](const proto::petInfo& pet) { return pet.quality == 4; });
+                                       t.confirm("frame_pet_quality.side.confirm_pb");
+                                   }};
+    // Kits of the first quality, sold by their quality's button, two at a time.
+    table["pet_sell"] = {.prepare =
+                             [=](ShakeRequest& t) {
+                                 menagerie(t);
+                                 for (int kit = 0; kit < 4; ++kit) addPet(t, kFox, 1, {.level = 5});
+                             },
+                         .open = keeper(7),
+                         .send =
+                             [](ShakeRequest& t) {
+                                 t.tap("frame_pet_sell.flag_list[1].flag_slot");
+                                 t.tap("frame_pet_sell.flag_list[2].flag_slot");
+                                 t.tap("frame_pet_sell.bt_confirm");
+                                 t.settle();
+                                 t.tap("frame_pet_sell_confirm.bt_confirm");
+                             }};
+}
+
+void ShakeRequest::addPetGear(std::map<std::string, Way>& table) {
+    // Two foxes of the second stage, from the pets' screen: a pair of claws put on one that has none, or taken off one
+    // that has them, a fox a try.
+    const auto aFox = [](bool isArmed) {
+        return [isArmed](ShakeRequest& t) {
+            t.tap("frame_dungeon.bottomUI.bt_pet");
+            t.settle();
+            t.tapPet("frame_team_pet.flag_list", [isArmed](const proto::petInfo& pet) {
+                return pet.base_id == kFox + 1 && (pet.equip[1] != 0) == isArmed;
+            });
+        };
+    };
+    const auto foxes = [](bool isArmed) {
+        return [isArmed](ShakeRequest& t) {
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET,
+                                      *InfoBuilding::getBuildingMaxLevel(InfoBuilding::TAG::PET));
+            for (int fox = 0; fox < 2; ++fox) {
+                proto::petInfo& pet = standin::petOf(t.account(), standin::addPet(t.account(), kFox + 1, 2, false));
+                pet.level = 25;
+                if (isArmed) pet.equip[1] = kClaws;
+            }
+            if (!isArmed) standin::grant(t.account(), {{kClaws, 2}});
+        };
+    };
+    table["pet_equip_on"] = {.prepare = foxes(false), .open = aFox(false), .send = [](ShakeRequest& t) {
+                                 t.tap(t.rowWhere<rewardInfo>("frame_pet.flag_bag_list", [](const rewardInfo& held) {
+                                     return held.baseId() == kClaws;
+                                 }) + ".bg");
+                                 t.settle();
+                                 t.tap("frame_pet_equip_detail.bt_equipon");
+                             }};
+    table["pet_equip_off"] = {.prepare = foxes(true), .open = aFox(true), .send = [](ShakeRequest& t) {
+                                  t.tap("frame_pet.equip_1");
+                                  t.settle();
+                                  t.tap("frame_pet_equip_detail.bt_equipoff");
+                              }};
+}
+
 void ShakeRequest::addSigils(std::map<std::string, Way>& table) {
     // A sigil of the altar's grid, and its detail's lock.
     table["sigil_lock"] = {
@@ -575,6 +780,142 @@ void ShakeRequest::addSigils(std::map<std::string, Way>& table) {
         .send = [](ShakeRequest& t) { t.tap("frame_sigil_detail.lock"); }};
 }
 
+void ShakeRequest::addHeroes(std::map<std::string, Way>& table) {
+    // Two heroes of the first quality on the bench behind the team: one dismissed on each try, from its own screen.
+    table["hero_dismiss"] = {.prepare =
+                                 [](ShakeRequest& t) {
+                                     t.hireParty();
+                                     for (int reserve = 0; reserve < 2; ++reserve) {
+                                         proto::heroInfo hero = standin::rollHero(t.account(), 1);
+                                         hero.quality = 1;
+                                         standin::addHero(t.account(), hero);
+                                     }
+                                 },
+                             .open =
+                                 [](ShakeRequest& t) {
+                                     t.tap("frame_dungeon.bottomUI.bt_team");
+                                     t.settle();
+                                     t.tap(t.rowWhere<HeroRef>("frame_team.flag_hero_list", [](const HeroRef& hero) {
+                                         return hero->pos == 0;
+                                     }) + ".bg");
+                                     t.settle();
+                                 },
+                             .send =
+                                 [](ShakeRequest& t) {
+                                     t.tap("frame_hero.bt_dismiss");
+                                     t.settle();
+                                     t.tap("frame_hero_dismiss.confirm_pb");
+                                 }};
+}
+
+void ShakeRequest::addForge(std::map<std::string, Way>& table) {
+    // A rare sword with two sockets in the bag, at a forge that offers gems and reforming, and what they use.
+    const auto forge = [](ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FORGE, kForgeLevel);
+        standin::reachLayer(t.account(), kReformLayer, kTopLevel);
+        standin::grantEquip(t.account(), standin::rollEquip(t.account(), kSuitSword, kSwordLevel, kRare));
+        standin::grant(t.account(), {{kGold, kPlenty},
+                                     {kWhetstone, kPlenty},
+                                     {kReformDust, kPlenty},
+                                     {kSeal, kPlenty},
+                                     {kChippedRuby, kPlenty}});
+    };
+    const auto sword = [](ShakeRequest& t, const std::string& screen) {
+        return t.rowOfKind(screen + ".list", kSuitSword);
+    };
+    // The sword dragged out of the list onto the forge's panel, as the screen's hint says.
+    const auto onThePanel = [sword](int button, std::string screen) {
+        return [=](ShakeRequest& t) {
+            t.tapRing(kForgeNpc, button);
+            const engine::Vec2 from = t.centerOf(t.find(sword(t, screen) + ".flag_slot.bg"));
+            t.drag(from, {kForgePanelX, from.y});
+            t.settle();
+        };
+    };
+    // The sword chosen by its detail, and whetstones piled on until the preview is full.
+    table["equip_enhance"] = {.prepare = forge,
+                              .open =
+                                  [sword](ShakeRequest& t) {
+                                      t.tapRing(kForgeNpc, 1);
+                                      t.tap(sword(t, "frame_equip_enhance") + ".flag_slot");
+                                      t.settle();
+                                      t.tap("frame_equip_detail.bt_enhance_main");
+                                      t.settle();
+                                      t.tap(t.rowOfKind("frame_equip_enhance.list", kWhetstone) + ".flag_slot");
+                                  },
+                              .send = [](ShakeRequest& t) { t.tap("frame_equip_enhance.panel.bt_confirm"); }};
+    table["equip_reform"] = {.prepare = forge,
+                             .open = onThePanel(5, "frame_equip_reform"),
+                             .send = [](ShakeRequest& t) { t.tap("frame_equip_reform.panel.bt_confirm"); }};
+    // A chipped ruby dragged into the first empty socket.
+    table["equip_gem_onoff"] = {
+        .prepare = forge, .open = onThePanel(4, "frame_equip_gem"), .send = [](ShakeRequest& t) {
+            const std::string ruby = t.rowWhere<rewardInfo>(
+                "frame_equip_gem.gemList", [](const rewardInfo& gem) { return gem.baseId() == kChippedRuby; });
+            const std::vector<EquipRef> swords =
+                InfoEquip::select([](const proto::equipInfo& piece) { return piece.base_id == kSuitSword; });
+            int socket = 1;
+            while (socket < kSockets && swords.at(0)->gem[socket] != 0) ++socket;
+            t.drag(t.centerOf(t.find(ruby + ".flag_slot.bg")),
+                   t.centerOf(t.find(fmt::format("frame_equip_gem.socket[{}].bg", socket))));
+        }};
+}
+
+void ShakeRequest::addSigilBoard(std::map<std::string, Way>& table) {
+    // Two flame sigils for the team's first hero, of a level that opens every position of its board: on the board
+    // unless `isWorn`, at its first two positions if so.
+    const auto sigils = [](bool isWorn) {
+        return [isWorn](ShakeRequest& t) {
+            standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+            t.hireParty(kBoardLevel);
+            const std::int64_t hero = t.account().state<proto::heroState>().heroes.get().at(0).id;
+            for (int pos = 1; pos <= 2; ++pos) {
+                proto::sigilInfo sigil = standin::rollSigil(t.account(), kFlameSigil, 3, kSigilLevel);
+                if (isWorn) {
+                    sigil.hero_id = hero;
+                    sigil.equip_pos = pos;
+                }
+                standin::addSigil(t.account(), sigil);
+            }
+            standin::grant(t.account(), {{kDye, kPlenty}});
+        };
+    };
+    // The altar's board of the team's first hero, by one of its buttons.
+    const auto board = [](int button) {
+        return [button](ShakeRequest& t) {
+            t.walkUpTo(kSigilAltar);
+            t.tap(fmt::format("frame_dungeon.nav_sigil.button_{}", button));
+            t.settle();
+            t.tap(t.rowOfHero("frame_sigil.hero_list", InfoHero::getHeroByPos(1)->id));
+            t.settle();
+        };
+    };
+    // Dragged sideways out of the grid onto the first free position.
+    table["sigil_on"] = {
+        .prepare = sigils(false), .open = board(1), .send = [](ShakeRequest& t) {
+            const engine::Vec2 from = t.centerOf(t.find(t.rowWhere<rewardInfo>(
+                "frame_sigil.sigil_grid", [](const rewardInfo& held) { return held.baseId() == kFlameSigil; })));
+            const engine::Vec2 to =
+                t.centerOf(t.find(fmt::format("frame_sigil.frame_sigil_mini.cell_{}.bg", boardPosition(false))));
+            t.press(from);
+            t.moveTo({from.x - kSideways, from.y});
+            t.moveTo(to);
+            t.release();
+        }};
+    // Dragged off the board, back to the grid.
+    table["sigil_off"] = {.prepare = sigils(true), .open = board(1), .send = [](ShakeRequest& t) {
+                              const engine::Vec2 from = t.centerOf(t.find(
+                                  fmt::format("frame_sigil.frame_sigil_mini.cell_{}.flag_slot", boardPosition(true))));
+                              t.drag(from, {from.x + kOffTheBoard, from.y});
+                          }};
+    // The first position recoloured with a dye, on each try.
+    table["hero_sigil_color"] = {.prepare = sigils(true), .open = board(2), .send = [](ShakeRequest& t) {
+                                     t.tap("frame_sigil.frame_sigil_color.cell_1.bg");
+                                     t.settle();
+                                     t.tap("frame_sigil.frame_sigil_color.bt_confirm");
+                                 }};
+}
+
 void ShakeRequest::addCards(std::map<std::string, Way>& table) {
     const auto wolf = [](ShakeRequest& t) {
         standin::addCard(t.account(), standin::rollCard(t.account(), kWolfCard));
@@ -592,32 +933,6 @@ void ShakeRequest::addCards(std::map<std::string, Way>& table) {
             return held.baseId() == kWolfCard;
         }) + ".bg");
     };
-    // A knight far enough for an artifact wears the horn: from the hero's tab of artifacts.
-    table["artifact_lock"] = {
-        .prepare =
-            [](ShakeRequest& t) {
-                standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
-                t.hireParty(kKnightLevel);
-                standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kKnightsTavern);
-                proto::heroInfo& hero = t.account().state<proto::heroState>().heroes.edit().at(0);
-                hero.base_id = kKnight;
-                standin::addArtifact(t.account(), kHorn);
-            },
-        .open =
-            [](ShakeRequest& t) {
-                t.tap("frame_dungeon.bottomUI.bt_team");
-                t.settle();
-                t.tap("frame_team.flag_pos_list[1].bg");
-                t.settle();
-                t.tap(t.rowWhere<BagTab>("frame_hero.flag_tag_list", [](const BagTab& tab) {
-                    return tab.type == BagTabKind::Artifacts;
-                }) + ".unselected");
-                t.settle();
-                t.tap(t.rowWhere<rewardInfo>("frame_hero.flag_bag_list", [](const rewardInfo& held) {
-                    return held.baseId() == kHorn;
-                }) + ".bg");
-            },
-        .send = [](ShakeRequest& t) { t.tap("frame_artifact.lock"); }};
     table["card_lock"] = {
         .prepare = wolf, .open = theWolf, .send = [](ShakeRequest& t) { t.tap("frame_card.face.lock"); }};
     table["card_levelup"] = {.prepare = wolf, .open = theWolf, .send = [](ShakeRequest& t) {
@@ -628,6 +943,190 @@ void ShakeRequest::addCards(std::map<std::string, Way>& table) {
                                  }) + ".bt_use");
                                  t.tap("frame_card.level.bt_confirm");
                              }};
+}
+
+void ShakeRequest::addCardGrowth(std::map<std::string, Way>& table) {
+    const auto toTheTab = [](int tab) {
+        return [tab](ShakeRequest& t) {
+            t.tap(fmt::format("frame_card.flag_tag_list[{}].unselected", tab));
+            t.settle();
+        };
+    };
+    const auto firstHero = [](ShakeRequest& t) { t.openTeamHero([](const proto::heroInfo&) { return true; }); };
+    // A wolf card of several stars to come: a star added on each try.
+    table["card_starup"] = {.prepare =
+                                [](ShakeRequest& t) {
+                                    standin::addCard(t.account(), standin::rollCard(t.account(), kWolfCard));
+                                    standin::grant(t.account(), {{kStardust, kPlenty}, {kGold, kPlenty}});
+                                },
+                            .open =
+                                [=](ShakeRequest& t) {
+                                    firstHero(t);
+                                    t.openCard([](const proto::cardInfo& card) { return card.base_id == kWolfCard; });
+                                    toTheTab(3)(t);
+                                },
+                            .send = [](ShakeRequest& t) { t.tap("frame_card.star.bt_confirm"); }};
+    // Two wolves at their cap: the limit of one that stands at its cap is broken on each try.
+    table["card_limitup"] = {.prepare =
+                                 [](ShakeRequest& t) {
+                                     for (int wolf = 0; wolf < 2; ++wolf) {
+                                         proto::cardInfo card = standin::rollCard(t.account(), kWolfCard);
+                                         proto::merge(card,
+                                                      proto::cardInfo{.level = kCardCap, .exp = 0, .level_limit = 1});
+                                         standin::addCard(t.account(), card);
+                                     }
+                                     standin::grant(t.account(), {{kGoldLeaf, kPlenty}, {kGold, kPlenty}});
+                                 },
+                             .open =
+                                 [=](ShakeRequest& t) {
+                                     firstHero(t);
+                                     t.openCard([](const proto::cardInfo& card) { return card.level_limit == 1; });
+                                     toTheTab(2)(t);
+                                 },
+                             .send = [](ShakeRequest& t) { t.tap("frame_card.limit.bt_confirm_limit"); }};
+    // A wolf of a higher level grows by a twin of the first star, one twin a try.
+    table["card_growthup"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                proto::cardInfo grown = standin::rollCard(t.account(), kWolfCard);
+                proto::merge(grown, proto::cardInfo{.level = kCardCap, .level_limit = 1, .star = 1});
+                standin::addCard(t.account(), grown);
+                for (int twin = 0; twin < 2; ++twin) {
+                    proto::cardInfo card = standin::rollCard(t.account(), kWolfCard);
+                    proto::merge(card, proto::cardInfo{.level = 1, .level_limit = 1, .star = 1});
+                    standin::addCard(t.account(), card);
+                }
+                standin::grant(t.account(), {{kGold, kPlenty}});
+            },
+        .open =
+            [=](ShakeRequest& t) {
+                firstHero(t);
+                t.openCard([](const proto::cardInfo& card) { return card.level == kCardCap; });
+                toTheTab(4)(t);
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<GrowthRow>("frame_card.growth.flag_list", [](const GrowthRow& row) {
+                    return static_cast<bool>(row.entry.record<proto::cardInfo>());
+                }) + ".bg");
+                t.settle();
+                t.tap("frame_card.growth.bt_confirm");
+                t.settle();
+                if (t.topPopUp() == "pop_notice") t.sayYes();
+            }};
+}
+
+void ShakeRequest::addCardWearing(std::map<std::string, Way>& table) {
+    // Two wolves: put on a hero that has room for a card, or taken off a hero that wears one, a hero a try.
+    table["card_on"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                for (int wolf = 0; wolf < 2; ++wolf)
+                    standin::addCard(t.account(), standin::rollCard(t.account(), kWolfCard));
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.openTeamHero([](const proto::heroInfo& hero) { return InfoHero::getFreeCardPos(hero).has_value(); });
+                t.openCard([](const proto::cardInfo& card) { return card.base_id == kWolfCard; });
+            },
+        .send = [](ShakeRequest& t) { t.tap("frame_card.bt_equipon"); }};
+    table["card_off"] = {.prepare =
+                             [](ShakeRequest& t) {
+                                 t.hireParty();
+                                 const std::vector<proto::heroInfo> team = standin::teamOf(t.account());
+                                 for (int wearer = 0; wearer < 2; ++wearer) {
+                                     proto::cardInfo card = standin::rollCard(t.account(), kWolfCard);
+                                     proto::merge(card, proto::cardInfo{.hero_id = team.at(wearer).id, .pos = 1});
+                                     standin::addCard(t.account(), card);
+                                 }
+                             },
+                         .open =
+                             [](ShakeRequest& t) {
+                                 t.openTeamHero([](const proto::heroInfo& hero) {
+                                     return static_cast<bool>(InfoCard::getCardOnHero(hero, 1));
+                                 });
+                                 t.tap("frame_hero.skillUI.card_bg");
+                             },
+                         .send = [](ShakeRequest& t) { t.tap("frame_card.bt_equipoff"); }};
+}
+
+void ShakeRequest::addArtifacts(std::map<std::string, Way>& table) {
+    // Two knights far enough for an artifact, and two horns, on nobody unless `isWorn`, at star 1 and level 1.
+    const auto knights = [](bool isWorn) {
+        return [isWorn](ShakeRequest& t) {
+            standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+            t.hireParty(kKnightLevel);
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kKnightsTavern);
+            standin::grant(t.account(), {{kGold, kPlenty}, {kRelicShard, kPlenty}, {kRelicHeart, kPlenty}});
+            auto& heroes = t.account().state<proto::heroState>().heroes.edit();
+            for (int knight = 0; knight < 2; ++knight) heroes.at(knight).base_id = kKnight;
+            for (int horn = 0; horn < 2; ++horn) {
+                const std::int64_t id = standin::addArtifact(t.account(), kHorn);
+                for (auto& artifact : t.account().state<proto::artifactState>().list.edit()) {
+                    if (artifact.id != id) continue;
+                    artifact.star = 1;
+                    artifact.level = 1;
+                    if (isWorn) artifact.hero_id = heroes.at(horn).id;
+                }
+            }
+        };
+    };
+    // From the team's first hero that has room for one, by the hero's tab of artifacts.
+    const auto aHorn = [](ShakeRequest& t) {
+        t.openTeamHero([](const proto::heroInfo& hero) { return !InfoArtifact::getArtifactOnHero(hero); });
+        t.tap(t.rowWhere<BagTab>("frame_hero.flag_tag_list", [](const BagTab& tab) {
+            return tab.type == BagTabKind::Artifacts;
+        }) + ".unselected");
+        t.settle();
+        t.tap(t.rowWhere<rewardInfo>("frame_hero.flag_bag_list", [](const rewardInfo& held) {
+            return held.baseId() == kHorn;
+        }) + ".bg");
+        t.settle();
+    };
+    const auto aTab = [aHorn](int tab) {
+        return [=](ShakeRequest& t) {
+            aHorn(t);
+            t.tap(fmt::format("frame_artifact.flag_tag_list[{}]", tab));
+            t.settle();
+        };
+    };
+    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
+    table["artifact_lock"] = {.prepare = knights(false), .open = aHorn, .send = tap("frame_artifact.lock")};
+    table["artifact_on"] = {.prepare = knights(false), .open = aHorn, .send = tap("frame_artifact.bt_equipon")};
+    table["artifact_lvup"] = {.prepare = knights(false), .open = aTab(2), .send = tap("frame_artifact.panel_2.bt_use")};
+    table["artifact_starup"] = {
+        .prepare = knights(false), .open = aTab(3), .send = tap("frame_artifact.panel_3.bt_use")};
+    // The first slot's attribute, changed for the first of the others that it may take: one that it holds already is
+    // refused by a toast.
+    table["artifact_change_attr"] = {
+        .prepare = knights(false), .open = aTab(4), .send = [](ShakeRequest& t) {
+            const auto& candidates =
+                t.find("frame_artifact.panel_4.flag_list_change").as<ListOf<ArtifactChange::Entry>>()->items();
+            for (std::size_t row = 1; row <= candidates.size(); ++row) {
+                t.tap("frame_artifact.panel_4.flag_list[1]");
+                t.tap(fmt::format("frame_artifact.panel_4.flag_list_change[{}]", row));
+                t.tap("frame_artifact.panel_4.bt_use");
+                t.settle();
+                if (t.topPopUp() == "frame_artifact_attr_change") break;
+            }
+            t.tap("frame_artifact_attr_change.bt_confirm");
+        }};
+    table["artifact_dismiss"] = {.prepare = knights(false), .open = aHorn, .send = [](ShakeRequest& t) {
+                                     t.tap("frame_artifact.bt_dismiss");
+                                     t.settle();
+                                     t.tap("frame_dismiss.bt_confirm");
+                                 }};
+    // Off the first hero of the team that wears one, by its place on the hero's screen.
+    table["artifact_off"] = {.prepare = knights(true),
+                             .open =
+                                 [](ShakeRequest& t) {
+                                     t.openTeamHero([](const proto::heroInfo& hero) {
+                                         return static_cast<bool>(InfoArtifact::getArtifactOnHero(hero));
+                                     });
+                                     t.tap("frame_hero.skillUI.artifact_bg");
+                                     t.settle();
+                                 },
+                             .send = tap("frame_artifact.bt_equipoff")};
 }
 
 void ShakeRequest::addConsole(std::map<std::string, Way>& table) {
