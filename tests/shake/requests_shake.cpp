@@ -11,6 +11,7 @@
 #include "model/building/building_tag.h"
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
+#include "model/chat/online_chat.h"
 #include "model/drop/reward_info.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/equip/info_equip.h"
@@ -25,6 +26,7 @@
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
+#include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/quest.h"
 #include "proto/tavern.h"
@@ -126,6 +128,7 @@ public:
     static void addArtifacts(std::map<std::string, Way>& table);
     static void addSigils(std::map<std::string, Way>& table);
     static void addHeroes(std::map<std::string, Way>& table);
+    static void addChat(std::map<std::string, Way>& table);
     static void addForge(std::map<std::string, Way>& table);
     static void addSigilBoard(std::map<std::string, Way>& table);
     static void addFeatureShops(std::map<std::string, Way>& table);
@@ -376,6 +379,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addArtifacts(table);
         addSigils(table);
         addHeroes(table);
+        addChat(table);
         addForge(table);
         addSigilBoard(table);
         addFeatureShops(table);
@@ -806,6 +810,57 @@ void ShakeRequest::addHeroes(std::map<std::string, Way>& table) {
                                      t.settle();
                                      t.tap("frame_hero_dismiss.confirm_pb");
                                  }};
+}
+
+void ShakeRequest::addChat(std::map<std::string, Way>& table) {
+    // Past the tutorial and into the abyss once, so that the camp shows the bard's chat; a hero, a card, a pet and a
+    // sword to show there, and the item that a duel costs.
+    const auto talker = [](ShakeRequest& t) {
+        t.account().state<proto::userInfo>().nickname = "Ann";
+        t.account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        standin::reachLayer(t.account(), 1, 1);
+        standin::addCard(t.account(), standin::rollCard(t.account(), kWolfCard));
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+        standin::addPet(t.account(), kFox, 1, false);
+        standin::grantEquip(t.account(), standin::rollEquip(t.account(), kSword));
+        standin::grant(t.account(), {{OnlineChat::battleItem(), kPlenty}});
+    };
+    const auto chat = [](ShakeRequest& t) {
+        t.tap("frame_main_bard.bg");
+        t.settle();
+    };
+    table["chat_add_msg"] = {.prepare = talker, .open = chat, .send = [](ShakeRequest& t) {
+                                 t.screen("frame_chat_solo")->getEditBoxByTag("chat_eb")->setText("");
+                                 t.tap("frame_chat_solo.chat_eb");
+                                 t.type(fmt::format("Well met {}", t.sends_ + 1));
+                                 t.tap("frame_chat_solo.bt_say");
+                             }};
+    table["chat_add_battle"] = {
+        .prepare = talker, .open = chat, .send = [](ShakeRequest& t) { t.confirm("frame_chat_solo.bt_battle"); }};
+    // A thing to show, picked by its button, and shown from its detail.
+    struct Shown {
+        const char* request;
+        const char* button;
+        int type;
+        const char* detail;
+    };
+    const Shown shown[] = {
+        {"chat_add_hero", "bt_hero", DropType::HERO, "frame_hero_detail"},
+        {"chat_add_card", "bt_card", DropType::CARD, "frame_card"},
+        {"chat_add_pet", "bt_pet", DropType::PET, "frame_pet_detail"},
+        {"chat_add_equip", "bt_equip", DropType::EQUIP, "frame_equip_detail"},
+    };
+    for (const Shown& thing : shown) {
+        table[thing.request] = {.prepare = talker, .open = chat, .send = [thing](ShakeRequest& t) {
+                                    t.tap(std::string("frame_chat_solo.") + thing.button);
+                                    t.settle();
+                                    t.tap(t.rowOf("frame_chat_select_solo.flag_list", [&](const rewardInfo& entry) {
+                                        return entry.type == thing.type;
+                                    }) + ".flag_slot");
+                                    t.settle();
+                                    t.tap(std::string(thing.detail) + ".bt_show");
+                                }};
+    }
 }
 
 void ShakeRequest::addForge(std::map<std::string, Way>& table) {
