@@ -17,6 +17,7 @@
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
+#include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
 #include "model/pet/info_pet.h"
 #include "model/reclaim/info_reclaim.h"
@@ -76,7 +77,11 @@ constexpr int kBoardLevel = 50, kSigilLevel = 10, kDye = 500201;
 constexpr int kForgeNpc = 10002, kForgeLevel = 2, kSuitSword = 211004, kSwordLevel = 5, kRare = 4;
 constexpr int kWhetstone = 410001, kReformDust = 410101, kSeal = 410102, kChippedRuby = 430011;
 /// A rare sword has this many sockets.
-constexpr int kSockets = 2, kReformLayer = 2;
+constexpr int kSockets = 2;
+/// Past this layer the forge offers reforming, glamour and suits too.
+constexpr int kForgeLayer = 4;
+constexpr int kGemMergeButton = 6, kLooksButton = 7, kSuitButton = 8;
+constexpr int kKnightSword = 211002, kSuitArmour = 212004, kPlans = 420001, kEssence = 410103;
 /// Where a piece dragged out of a forge's list lands on its panel, across the view.
 constexpr double kForgePanelX = 400;
 /// How far a drag goes sideways to pick a cell up, and how far off the board it lets a sigil go.
@@ -867,7 +872,7 @@ void ShakeRequest::addForge(std::map<std::string, Way>& table) {
     // A rare sword with two sockets in the bag, at a forge that offers gems and reforming, and what they use.
     const auto forge = [](ShakeRequest& t) {
         standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FORGE, kForgeLevel);
-        standin::reachLayer(t.account(), kReformLayer, kTopLevel);
+        standin::reachLayer(t.account(), kForgeLayer, kTopLevel);
         standin::grantEquip(t.account(), standin::rollEquip(t.account(), kSuitSword, kSwordLevel, kRare));
         standin::grant(t.account(), {{kGold, kPlenty},
                                      {kWhetstone, kPlenty},
@@ -902,6 +907,58 @@ void ShakeRequest::addForge(std::map<std::string, Way>& table) {
     table["equip_reform"] = {.prepare = forge,
                              .open = onThePanel(5, "frame_equip_reform"),
                              .send = [](ShakeRequest& t) { t.tap("frame_equip_reform.panel.bt_confirm"); }};
+    // Rubies merged by the row that makes the next of their kind.
+    table["item_compose_gem"] = {.prepare = forge,
+                                 .open = [](ShakeRequest& t) { t.tapRing(kForgeNpc, kGemMergeButton); },
+                                 .send =
+                                     [](ShakeRequest& t) {
+                                         t.tap(t.rowWhere<InfoItem::MergeEntry>("frame_gem_compose.flag_list",
+                                                                                [](const InfoItem::MergeEntry& merge) {
+                                                                                    return merge.id == kChippedRuby + 1;
+                                                                                }) +
+                                               ".bt_compose");
+                                     }};
+    // The plans of the suit's armour forged.
+    table["equip_forge"] = {.prepare =
+                                [forge](ShakeRequest& t) {
+                                    forge(t);
+                                    standin::grant(t.account(), {{kPlans, kPlenty}, {kEssence, kPlenty}});
+                                },
+                            .open = [](ShakeRequest& t) { t.tapRing(kForgeNpc, kSuitButton); },
+                            .send =
+                                [](ShakeRequest& t) {
+                                    const auto hasTheArmour = [](const Row& blueprint) {
+                                        return std::ranges::any_of(
+                                            InfoEquip::getForgeClassMap(blueprint.id()),
+                                            [](const auto& piece) { return piece.second.id() == kSuitArmour; });
+                                    };
+                                    t.tap(t.rowWhere<Row>("frame_suit.flag_list", hasTheArmour) + ".bg");
+                                    t.settle();
+                                    t.tap(t.rowWhere<Row>("frame_suit.panel.flag_list", [](const Row& piece) {
+                                        return piece.id() == kSuitArmour;
+                                    }) + ".flag_name");
+                                    t.settle();
+                                    t.tap("frame_suit.panel.bt_confirm");
+                                }};
+    // Another look for the sword: of the looks that the player holds, the first that it does not wear already.
+    table["illusion_do"] = {.prepare =
+                                [forge](ShakeRequest& t) {
+                                    forge(t);
+                                    standin::grantEquip(t.account(), standin::rollEquip(t.account(), kKnightSword));
+                                },
+                            .open = onThePanel(kLooksButton, "frame_illusion"),
+                            .send =
+                                [](ShakeRequest& t) {
+                                    const std::size_t looks =
+                                        t.find("frame_illusion.lookList").as<ListOf<Row>>()->items().size();
+                                    for (std::size_t look = 1; look <= looks; ++look) {
+                                        const int before = t.sends_;
+                                        t.tap(fmt::format("frame_illusion.lookList[{}].bg", look));
+                                        t.tap("frame_illusion.panel.bt_confirm");
+                                        t.settle();
+                                        if (t.sends_ > before) return;
+                                    }
+                                }};
     // A chipped ruby dragged into the first empty socket.
     table["equip_gem_onoff"] = {
         .prepare = forge, .open = onThePanel(4, "frame_equip_gem"), .send = [](ShakeRequest& t) {
