@@ -36,6 +36,7 @@
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_switch.h"
+#include "world/map/map_utils.h"
 #include "world/map/tile.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/npc.h"
@@ -228,6 +229,18 @@ void GameFixture::walkUpTo(int npcID) {
     if (walksByTaps) return walkByTapsUpTo(npcID);
     CampUtils::goNpc(npcID);
     if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk to {} did not end", npcID);
+    settle();
+}
+
+void GameFixture::walkUpToDevice(int deviceID) {
+    constexpr double kLongestWalk = 30;
+    const Ref<Npc> device = Npc::getDevice(deviceID);
+    if (!device || !device->tile) fail("no device {} on the map", deviceID);
+    const MapPoint corner = Map::current->tileToMap(device->tile);
+    Path path = MapUtils::getPathClose(corner.x, corner.y, device->size);
+    if (path.empty()) fail("no way to device {}", deviceID);
+    Player::current->goPath(std::move(path), true);
+    if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk did not end");
     settle();
 }
 

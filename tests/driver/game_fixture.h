@@ -43,6 +43,8 @@ public:
     void walkUpTo(int npcID);
     /// Up to that character by taps on the ground along the way, as a player walks, until its ring is open.
     void walkByTapsUpTo(int npcID);
+    /// Walks the party up to a piece of the home's furniture, whose ring then opens.
+    void walkUpToDevice(int deviceID);
     /// Taps the farthest tile of the way to `goal` that the player sees and the view shows clear of the HUD, until
     /// `hasArrived` or a battle begins.
     void walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived);

@@ -158,18 +158,6 @@ protected:
             all, [item](const Ref<Npc>& npc) { return npc->npcType == Npc::TYPE::DEVICE && npc->deviceItem == item; }));
     }
 
-    /// Walks the party up to a piece of furniture, whose ring then opens.
-    void walkUpToDevice(int deviceID) {
-        const Ref<Npc> device = Npc::getDevice(deviceID);
-        if (!device || !device->tile) fail("no device {} on the map", deviceID);
-        const MapPoint corner = Map::current->tileToMap(device->tile);
-        Path path = MapUtils::getPathClose(corner.x, corner.y, device->size);
-        if (path.empty()) fail("no way to device {}", deviceID);
-        Player::current->goPath(std::move(path), true);
-        if (!waitUntil([] { return !Player::current->moving; }, kLongestWalk)) fail("the walk did not end");
-        settle();
-    }
-
     void walkToTile(int x, int y) {
         const MapPoint to = Map::current->tileToMap(x, y);
         if (!Player::current->go(to.x, to.y)) fail("no way to {},{}", x, y);

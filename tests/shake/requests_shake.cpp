@@ -81,6 +81,7 @@ constexpr int kSockets = 2;
 /// Past this layer the forge offers reforming, glamour and suits too.
 constexpr int kForgeLayer = 4;
 constexpr int kGemMergeButton = 6, kLooksButton = 7, kSuitButton = 8;
+constexpr int kCrate = 440001;
 constexpr int kKnightSword = 211002, kSuitArmour = 212004, kPlans = 420001, kEssence = 410103;
 /// Where a piece dragged out of a forge's list lands on its panel, across the view.
 constexpr double kForgePanelX = 400;
@@ -104,6 +105,7 @@ constexpr int kTargetAttack = 30000, kLowGrowth = 1000, kHighGrowth = 60000;
 constexpr int kCardCap = 10;
 /// The pass's levels that open a free reward lie at most this far apart.
 constexpr int kLevelsToAFreeReward = 4;
+constexpr int kMusicBoxDevice = 4, kPostboxDevice = 5, kFirstSong = 6304001, kSecondSong = 6304002;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -523,6 +525,31 @@ void ShakeRequest::addHome(std::map<std::string, Way>& table) {
                                         t.tap("frame_dungeon.bottomUI.bt_manager");
                                     },
                                 .send = [](ShakeRequest& t) { t.tap("frame_home_manager.button_public"); }};
+    // The home's own stations, walked up to: the postbox lists the callers, and the music box saves its list as it
+    // closes, once the player has changed it. Two songs held and listed: each try moves the second up.
+    const auto toTheDevice = [inHome](int device, std::string button) {
+        return [=](ShakeRequest& t) {
+            inHome(t);
+            t.walkUpToDevice(device);
+            t.tap("frame_dungeon." + button);
+            t.settle();
+        };
+    };
+    table["home_get_visitors"] = {.open = [](ShakeRequest&) {},
+                                  .send = toTheDevice(kPostboxDevice, "nav_home_postbox.button_1")};
+    table["home_music_save"] = {.prepare =
+                                    [](ShakeRequest& t) {
+                                        standin::grant(t.account(), {{kFirstSong, 1}, {kSecondSong, 1}});
+                                        t.account().state<proto::homeAccount>().music_str =
+                                            fmt::format(R"({{"list":[{},{}],"order":1}})", kFirstSong, kSecondSong);
+                                    },
+                                .open = toTheDevice(kMusicBoxDevice, "nav_home_dj.button_1"),
+                                .send =
+                                    [](ShakeRequest& t) {
+                                        t.tap("frame_home_dj.flag_list[2].bt_up");
+                                        t.settle();
+                                        t.tap("frame_home_dj.close_pb");
+                                    }};
     // By the code of another player's home, typed at the gate.
     table["home_visit"] = {.prepare = [](ShakeRequest& t) { t.server().createAccount("host"); },
                            .open =
@@ -1300,6 +1327,17 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                           .open = console,
                           .send = tester("gachatest", "pop_gacha_test", {{"eb_gacha_id", "1"}, {"eb_loop", "400"}})};
     }
+    // The tester of a box that is used up many times over, for the box that its filter finds.
+    table["gm_item_usedrop_ui"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
+                                       t.enterLine("real_usedrop");
+                                       t.tap("pop_usedrop.bt_item");
+                                       t.typeInto("pop_sheet_select.eb_filter", fmt::format("^{}$", kCrate));
+                                       t.tap("pop_sheet_select.flag_list[1]");
+                                       t.typeInto("pop_usedrop.eb_num", "200");
+                                       t.tap("pop_usedrop.bt_start");
+                                       t.settle();
+                                       t.tap("pop_usedrop.close_pb");
+                                   }};
     // The editors behind the console's buttons: the attributes' asks the server as it opens.
     table["gm_attrs"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
                              t.tap("com_console.btn_gm_attrs");
@@ -1316,6 +1354,12 @@ void ShakeRequest::addEditors(std::map<std::string, Way>& table, const Step& dev
         int row;
         double share;
         const char* typed;
+        /// What the account holds besides, for a row to edit.
+        Step holds = {};
+    };
+    const Step aFox = [](ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+        standin::addPet(t.account(), kFox, 1, false);
     };
     const Cell cells[] = {
         {"gm_set_item_limit", "item", 1, 0.825, "5"},
@@ -1333,9 +1377,15 @@ void ShakeRequest::addEditors(std::map<std::string, Way>& table, const Step& dev
         // The arena's points, below the server's season, which is not the developer's to set.
         {"gm_set_arena", "arena", 3, 0.75, "100"},
         {"gm_union_set_money_and_res", "union", 1, 0.75, "1000"},
+        // The level of the first pet.
+        {"gm_set_pet", "pet", 1, 0.875, "5", aFox},
     };
     for (const Cell& cell : cells) {
-        table[cell.request] = {.prepare = developer, .open = console, .send = [cell](ShakeRequest& t) {
+        const Step prepare = [developer, holds = cell.holds](ShakeRequest& t) {
+            developer(t);
+            if (holds) holds(t);
+        };
+        table[cell.request] = {.prepare = prepare, .open = console, .send = [cell](ShakeRequest& t) {
                                    t.tap(std::string("com_console.btn_gm_") + cell.editor);
                                    t.settle();
                                    const engine::Rect box =
