@@ -93,7 +93,7 @@ constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
-/// Where the heroes' editor shows a level, as a share of its row.
+/// Where the heroes' and the pets' editors show a level, as a share of a row.
 constexpr double kLevelColumn = 0.875;
 constexpr int kFox = 200010, kWolfCard = 5004, kInk = 500101, kGoldLeaf = 500102, kStardust = 500103;
 constexpr int kTeamSize = 3;
@@ -124,25 +124,31 @@ public:
     static void addStalls(std::map<std::string, Way>& table);
     static void addPass(std::map<std::string, Way>& table);
     static void addHome(std::map<std::string, Way>& table);
+    static void addHomeStations(std::map<std::string, Way>& table);
     static void addCounters(std::map<std::string, Way>& table);
     static void addSettings(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
     static void addPetKeeper(std::map<std::string, Way>& table);
+    static void addPetTrade(std::map<std::string, Way>& table);
     static void addPetGear(std::map<std::string, Way>& table);
     static void addCards(std::map<std::string, Way>& table);
     static void addCardGrowth(std::map<std::string, Way>& table);
+    static void addCardTwins(std::map<std::string, Way>& table);
     static void addCardWearing(std::map<std::string, Way>& table);
     static void addArtifacts(std::map<std::string, Way>& table);
+    static void addArtifactGrowth(std::map<std::string, Way>& table);
     static void addSigils(std::map<std::string, Way>& table);
     static void addHeroes(std::map<std::string, Way>& table);
     static void addChat(std::map<std::string, Way>& table);
     static void addForge(std::map<std::string, Way>& table);
+    static void addForgeCrafts(std::map<std::string, Way>& table);
     static void addSigilBoard(std::map<std::string, Way>& table);
     static void addFeatureShops(std::map<std::string, Way>& table);
     static void addGuild(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
+    static void addRowEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static std::vector<std::string> names();
 
 protected:
@@ -344,6 +350,136 @@ protected:
         return sends_ > before;
     }
 
+    // The steps that several ways share.
+    /// Into the home from the camp, by its gate; back out by the home's own button.
+    static void enterHome(ShakeRequest& t) {
+        if (InfoHome::inMap()) return;
+        t.walkUpTo(kHomeGate);
+        t.tap("frame_dungeon.nav_home.button_1");
+        t.awaitParty();
+    }
+    static void leaveHome(ShakeRequest& t) {
+        if (!InfoHome::inMap()) return;
+        t.tap("frame_dungeon.homeUI.top.bt_exit");
+        t.awaitParty();
+    }
+    static void openFirstHero(ShakeRequest& t) {
+        t.openTeamHero([](const proto::heroInfo&) { return true; });
+    }
+    /// A tab of the open card's screen.
+    static Step cardTab(int tab) {
+        return [tab](ShakeRequest& t) {
+            t.tap(fmt::format("frame_card.flag_tag_list[{}].unselected", tab));
+            t.settle();
+        };
+    }
+    /// The keeper's screens beside the menagerie, of the top level: each button opens one.
+    static Step petKeeper(int button) {
+        return [button](ShakeRequest& t) {
+            t.walkUpTo(kMenagerie);
+            t.tap(fmt::format("frame_dungeon.nav_pet.button_{}", button));
+            t.settle();
+        };
+    }
+    static void stockTheMenagerie(ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET,
+                                  *InfoBuilding::getBuildingMaxLevel(InfoBuilding::TAG::PET));
+        standin::grant(t.account(), {{kGold, kPlenty},
+                                     {kPetStardust, kPlenty},
+                                     {kFoxSpirit, kPlenty},
+                                     {kWolfSpirit, kPlenty},
+                                     {kApple, kPlenty}});
+    }
+    static void addPetTo(ShakeRequest& t, int baseID, int quality, const proto::petInfo& more) {
+        proto::merge(standin::petOf(t.account(), standin::addPet(t.account(), baseID, quality, false)), more);
+    }
+    /// A rare sword with two sockets in the bag, at a forge that offers all it has, and what that uses.
+    static void stockTheForge(ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FORGE, kForgeLevel);
+        standin::reachLayer(t.account(), kForgeLayer, kTopLevel);
+        standin::grantEquip(t.account(), standin::rollEquip(t.account(), kSuitSword, kSwordLevel, kRare));
+        standin::grant(t.account(), {{kGold, kPlenty},
+                                     {kWhetstone, kPlenty},
+                                     {kReformDust, kPlenty},
+                                     {kSeal, kPlenty},
+                                     {kChippedRuby, kPlenty}});
+    }
+    /// The sword's row of a forge screen's list.
+    std::string swordRow(const std::string& screen) { return rowOfKind(screen + ".list", kSuitSword); }
+    /// The sword dragged out of the list onto the forge's panel, as the screen's hint says.
+    static Step onTheForgesPanel(int button, std::string screen) {
+        return [=](ShakeRequest& t) {
+            t.tapRing(kForgeNpc, button);
+            const engine::Vec2 from = t.centerOf(t.find(t.swordRow(screen) + ".flag_slot.bg"));
+            t.drag(from, {kForgePanelX, from.y});
+            t.settle();
+        };
+    }
+    /// Two knights far enough for an artifact, and two horns, on nobody unless `isWorn`, at star 1 and level 1.
+    static Step knights(bool isWorn) {
+        return [isWorn](ShakeRequest& t) {
+            standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+            t.hireParty(kKnightLevel);
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kKnightsTavern);
+            standin::grant(t.account(), {{kGold, kPlenty}, {kRelicShard, kPlenty}, {kRelicHeart, kPlenty}});
+            auto& heroes = t.account().state<proto::heroState>().heroes.edit();
+            for (int knight = 0; knight < 2; ++knight) heroes.at(knight).base_id = kKnight;
+            for (int horn = 0; horn < 2; ++horn) {
+                const std::int64_t id = standin::addArtifact(t.account(), kHorn);
+                for (auto& artifact : t.account().state<proto::artifactState>().list.edit()) {
+                    if (artifact.id != id) continue;
+                    artifact.star = 1;
+                    artifact.level = 1;
+                    if (isWorn) artifact.hero_id = heroes.at(horn).id;
+                }
+            }
+        };
+    }
+    /// From the team's first hero that has room for one, by the hero's tab of artifacts; and a tab of its screen.
+    static void openHorn(ShakeRequest& t) {
+        t.openTeamHero([](const proto::heroInfo& hero) { return !InfoArtifact::getArtifactOnHero(hero); });
+        t.tap(t.rowWhere<BagTab>("frame_hero.flag_tag_list", [](const BagTab& tab) {
+            return tab.type == BagTabKind::Artifacts;
+        }) + ".unselected");
+        t.settle();
+        t.tap(t.rowWhere<rewardInfo>("frame_hero.flag_bag_list", [](const rewardInfo& held) {
+            return held.baseId() == kHorn;
+        }) + ".bg");
+        t.settle();
+    }
+    static Step hornTab(int tab) {
+        return [tab](ShakeRequest& t) {
+            openHorn(t);
+            t.tap(fmt::format("frame_artifact.flag_tag_list[{}]", tab));
+            t.settle();
+        };
+    }
+    static Step tapOn(std::string path) {
+        return [path](ShakeRequest& t) { t.tap(path); };
+    }
+    /// A cell of an editor's row, tapped at its column's middle, a share of the row; typed into where it is a number.
+    struct Cell {
+        const char* request;
+        const char* editor;
+        int row;
+        double share;
+        const char* typed;
+    };
+    static Step editCell(const Cell& cell) {
+        return [cell](ShakeRequest& t) {
+            t.tap(std::string("com_console.btn_gm_") + cell.editor);
+            t.settle();
+            const engine::Rect box = t.find(fmt::format("frame_sheet.list[{}]", cell.row))->getScreenBox();
+            t.tap(engine::Vec2{box.x + box.width * cell.share, box.y + box.height / 2});
+            if (cell.typed) {
+                for (int left = kLongestText; left > 0; --left) t.pressKey(engine::Key::Backspace);
+                t.type(cell.typed);
+                t.pressKey(engine::Key::Enter);
+            }
+            t.closesTheEditor();
+        };
+    }
+
     /// Arms the fault for the next request of the case's name.
     void arm(const standin::Interference& fault) {
         interfereWithNext(GetParam(), fault);
@@ -375,19 +511,24 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addStalls(table);
         addPass(table);
         addHome(table);
+        addHomeStations(table);
         addCounters(table);
         addSettings(table);
         addPets(table);
         addPetKeeper(table);
+        addPetTrade(table);
         addPetGear(table);
         addCards(table);
         addCardGrowth(table);
+        addCardTwins(table);
         addCardWearing(table);
         addArtifacts(table);
+        addArtifactGrowth(table);
         addSigils(table);
         addHeroes(table);
         addChat(table);
         addForge(table);
+        addForgeCrafts(table);
         addSigilBoard(table);
         addFeatureShops(table);
         addGuild(table);
@@ -490,25 +631,14 @@ void ShakeRequest::addPass(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addHome(std::map<std::string, Way>& table) {
-    const auto inHome = [](ShakeRequest& t) {
-        if (InfoHome::inMap()) return;
-        t.walkUpTo(kHomeGate);
-        t.tap("frame_dungeon.nav_home.button_1");
-        t.awaitParty();
-    };
-    const auto inCamp = [](ShakeRequest& t) {
-        if (!InfoHome::inMap()) return;
-        t.tap("frame_dungeon.homeUI.top.bt_exit");
-        t.awaitParty();
-    };
     // The home's shop is asked for as the home is entered.
-    table["home_shop_list"] = {.open = inHome,
+    table["home_shop_list"] = {.open = enterHome,
                                .send = [](ShakeRequest& t) { t.tap("frame_dungeon.bottomUI.bt_home_shop"); }};
     table["home_shop_buy"] = {
         .prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kGold, kPlenty}}); },
         .open =
-            [inHome](ShakeRequest& t) {
-                inHome(t);
+            [](ShakeRequest& t) {
+                enterHome(t);
                 t.tap("frame_dungeon.bottomUI.bt_home_shop");
             },
         .send =
@@ -520,16 +650,33 @@ void ShakeRequest::addHome(std::map<std::string, Way>& table) {
                 t.tap("frame_big_buy.bt_buy");
             }};
     table["home_set_public"] = {.open =
-                                    [inHome](ShakeRequest& t) {
-                                        inHome(t);
+                                    [](ShakeRequest& t) {
+                                        enterHome(t);
                                         t.tap("frame_dungeon.bottomUI.bt_manager");
                                     },
                                 .send = [](ShakeRequest& t) { t.tap("frame_home_manager.button_public"); }};
+    // By the code of another player's home, typed at the gate.
+    table["home_visit"] = {.prepare = [](ShakeRequest& t) { t.server().createAccount("host"); },
+                           .open =
+                               [](ShakeRequest& t) {
+                                   leaveHome(t);
+                                   t.walkUpTo(kHomeGate);
+                                   t.tap("frame_dungeon.nav_home.button_2");
+                               },
+                           .send =
+                               [](ShakeRequest& t) {
+                                   t.tap("pop_notice_input.eb_input");
+                                   t.type(InfoUser::encodeID(t.server().findAccount("host")->id()));
+                                   t.tap("pop_notice_input.confirm_pb");
+                               }};
+}
+
+void ShakeRequest::addHomeStations(std::map<std::string, Way>& table) {
     // The home's own stations, walked up to: the postbox lists the callers, and the music box saves its list as it
     // closes, once the player has changed it. Two songs held and listed: each try moves the second up.
-    const auto toTheDevice = [inHome](int device, std::string button) {
+    const auto toTheDevice = [](int device, std::string button) {
         return [=](ShakeRequest& t) {
-            inHome(t);
+            enterHome(t);
             t.walkUpToDevice(device);
             t.tap("frame_dungeon." + button);
             t.settle();
@@ -550,20 +697,6 @@ void ShakeRequest::addHome(std::map<std::string, Way>& table) {
                                         t.settle();
                                         t.tap("frame_home_dj.close_pb");
                                     }};
-    // By the code of another player's home, typed at the gate.
-    table["home_visit"] = {.prepare = [](ShakeRequest& t) { t.server().createAccount("host"); },
-                           .open =
-                               [inCamp](ShakeRequest& t) {
-                                   inCamp(t);
-                                   t.walkUpTo(kHomeGate);
-                                   t.tap("frame_dungeon.nav_home.button_2");
-                               },
-                           .send =
-                               [](ShakeRequest& t) {
-                                   t.tap("pop_notice_input.eb_input");
-                                   t.type(InfoUser::encodeID(t.server().findAccount("host")->id()));
-                                   t.tap("pop_notice_input.confirm_pb");
-                               }};
 }
 
 void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
@@ -676,33 +809,13 @@ void ShakeRequest::addPets(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addPetKeeper(std::map<std::string, Way>& table) {
-    // The keeper's screens beside the menagerie, of the top level: each button opens one.
-    const auto keeper = [](int button) {
-        return [button](ShakeRequest& t) {
-            t.walkUpTo(kMenagerie);
-            t.tap(fmt::format("frame_dungeon.nav_pet.button_{}", button));
-            t.settle();
-        };
-    };
-    const auto menagerie = [](ShakeRequest& t) {
-        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET,
-                                  *InfoBuilding::getBuildingMaxLevel(InfoBuilding::TAG::PET));
-        standin::grant(t.account(), {{kGold, kPlenty},
-                                     {kPetStardust, kPlenty},
-                                     {kFoxSpirit, kPlenty},
-                                     {kWolfSpirit, kPlenty},
-                                     {kApple, kPlenty}});
-    };
-    const auto addPet = [](ShakeRequest& t, int baseID, int quality, const proto::petInfo& more) {
-        proto::merge(standin::petOf(t.account(), standin::addPet(t.account(), baseID, quality, false)), more);
-    };
     // Two foxes of the first stage: one evolves on each try.
     table["pet_transfer"] = {.prepare =
-                                 [=](ShakeRequest& t) {
-                                     menagerie(t);
-                                     for (int fox = 0; fox < 2; ++fox) addPet(t, kFox, 2, {.level = 20});
+                                 [](ShakeRequest& t) {
+                                     stockTheMenagerie(t);
+                                     for (int fox = 0; fox < 2; ++fox) addPetTo(t, kFox, 2, {.level = 20});
                                  },
-                             .open = keeper(1),
+                             .open = petKeeper(1),
                              .send =
                                  [](ShakeRequest& t) {
                                      t.tapPet("frame_pet_transfer.flag_list",
@@ -712,28 +825,31 @@ void ShakeRequest::addPetKeeper(std::map<std::string, Way>& table) {
     // A fox and two twins, each of a growth higher than the fox's: one twin fused in on each try.
     table["pet_synth"] = {
         .prepare =
-            [=](ShakeRequest& t) {
+            [](ShakeRequest& t) {
                 t.patchSheet("function_open", "10091", "need_abyss_layer", "");
-                menagerie(t);
-                addPet(t, kFox + 1, 2,
-                       {.level = 30, .hp_seed = kLowGrowth, .atk_seed = kTargetAttack, .def_seed = kLowGrowth});
-                addPet(t, kFox + 1, 2, {.level = 40, .hp_seed = kHighGrowth, .atk_seed = 0, .def_seed = 0});
-                addPet(t, kFox + 1, 2, {.level = 40, .hp_seed = 0, .atk_seed = 0, .def_seed = kHighGrowth});
+                stockTheMenagerie(t);
+                addPetTo(t, kFox + 1, 2,
+                         {.level = 30, .hp_seed = kLowGrowth, .atk_seed = kTargetAttack, .def_seed = kLowGrowth});
+                addPetTo(t, kFox + 1, 2, {.level = 40, .hp_seed = kHighGrowth, .atk_seed = 0, .def_seed = 0});
+                addPetTo(t, kFox + 1, 2, {.level = 40, .hp_seed = 0, .atk_seed = 0, .def_seed = kHighGrowth});
             },
-        .open = keeper(4),
+        .open = petKeeper(4),
         .send =
             [](ShakeRequest& t) {
                 t.tapPet("frame_pet_transfer.flag_list",
                          [](const proto::petInfo& pet) { return pet.atk_seed == kTargetAttack; });
                 t.tap("frame_pet_transfer.side.confirm_pb");
             }};
+}
+
+void ShakeRequest::addPetTrade(std::map<std::string, Way>& table) {
     // Two wolves of quality 4: one rises to 5 on each try.
     table["pet_quality_up"] = {.prepare =
-                                   [=](ShakeRequest& t) {
-                                       menagerie(t);
-                                       for (int wolf = 0; wolf < 2; ++wolf) addPet(t, kWolf + 1, 4, {.level = 30});
+                                   [](ShakeRequest& t) {
+                                       stockTheMenagerie(t);
+                                       for (int wolf = 0; wolf < 2; ++wolf) addPetTo(t, kWolf + 1, 4, {.level = 30});
                                    },
-                               .open = keeper(6),
+                               .open = petKeeper(6),
                                .send =
                                    [](ShakeRequest& t) {
                                        t.tapPet("frame_pet_quality.flag_list",
@@ -742,11 +858,11 @@ void ShakeRequest::addPetKeeper(std::map<std::string, Way>& table) {
                                    }};
     // Kits of the first quality, sold by their quality's button, two at a time.
     table["pet_sell"] = {.prepare =
-                             [=](ShakeRequest& t) {
-                                 menagerie(t);
-                                 for (int kit = 0; kit < 4; ++kit) addPet(t, kFox, 1, {.level = 5});
+                             [](ShakeRequest& t) {
+                                 stockTheMenagerie(t);
+                                 for (int kit = 0; kit < 4; ++kit) addPetTo(t, kFox, 1, {.level = 5});
                              },
-                         .open = keeper(7),
+                         .open = petKeeper(7),
                          .send =
                              [](ShakeRequest& t) {
                                  t.tap("frame_pet_sell.flag_list[1].flag_slot");
@@ -896,46 +1012,38 @@ void ShakeRequest::addChat(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addForge(std::map<std::string, Way>& table) {
-    // A rare sword with two sockets in the bag, at a forge that offers gems and reforming, and what they use.
-    const auto forge = [](ShakeRequest& t) {
-        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FORGE, kForgeLevel);
-        standin::reachLayer(t.account(), kForgeLayer, kTopLevel);
-        standin::grantEquip(t.account(), standin::rollEquip(t.account(), kSuitSword, kSwordLevel, kRare));
-        standin::grant(t.account(), {{kGold, kPlenty},
-                                     {kWhetstone, kPlenty},
-                                     {kReformDust, kPlenty},
-                                     {kSeal, kPlenty},
-                                     {kChippedRuby, kPlenty}});
-    };
-    const auto sword = [](ShakeRequest& t, const std::string& screen) {
-        return t.rowOfKind(screen + ".list", kSuitSword);
-    };
-    // The sword dragged out of the list onto the forge's panel, as the screen's hint says.
-    const auto onThePanel = [sword](int button, std::string screen) {
-        return [=](ShakeRequest& t) {
-            t.tapRing(kForgeNpc, button);
-            const engine::Vec2 from = t.centerOf(t.find(sword(t, screen) + ".flag_slot.bg"));
-            t.drag(from, {kForgePanelX, from.y});
-            t.settle();
-        };
-    };
     // The sword chosen by its detail, and whetstones piled on until the preview is full.
-    table["equip_enhance"] = {.prepare = forge,
+    table["equip_enhance"] = {.prepare = stockTheForge,
                               .open =
-                                  [sword](ShakeRequest& t) {
+                                  [](ShakeRequest& t) {
                                       t.tapRing(kForgeNpc, 1);
-                                      t.tap(sword(t, "frame_equip_enhance") + ".flag_slot");
+                                      t.tap(t.swordRow("frame_equip_enhance") + ".flag_slot");
                                       t.settle();
                                       t.tap("frame_equip_detail.bt_enhance_main");
                                       t.settle();
                                       t.tap(t.rowOfKind("frame_equip_enhance.list", kWhetstone) + ".flag_slot");
                                   },
                               .send = [](ShakeRequest& t) { t.tap("frame_equip_enhance.panel.bt_confirm"); }};
-    table["equip_reform"] = {.prepare = forge,
-                             .open = onThePanel(5, "frame_equip_reform"),
+    table["equip_reform"] = {.prepare = stockTheForge,
+                             .open = onTheForgesPanel(5, "frame_equip_reform"),
                              .send = [](ShakeRequest& t) { t.tap("frame_equip_reform.panel.bt_confirm"); }};
+    // A chipped ruby dragged into the first empty socket.
+    table["equip_gem_onoff"] = {
+        .prepare = stockTheForge, .open = onTheForgesPanel(4, "frame_equip_gem"), .send = [](ShakeRequest& t) {
+            const std::string ruby = t.rowWhere<rewardInfo>(
+                "frame_equip_gem.gemList", [](const rewardInfo& gem) { return gem.baseId() == kChippedRuby; });
+            const std::vector<EquipRef> swords =
+                InfoEquip::select([](const proto::equipInfo& piece) { return piece.base_id == kSuitSword; });
+            int socket = 1;
+            while (socket < kSockets && swords.at(0)->gem[socket] != 0) ++socket;
+            t.drag(t.centerOf(t.find(ruby + ".flag_slot.bg")),
+                   t.centerOf(t.find(fmt::format("frame_equip_gem.socket[{}].bg", socket))));
+        }};
+}
+
+void ShakeRequest::addForgeCrafts(std::map<std::string, Way>& table) {
     // Rubies merged by the row that makes the next of their kind.
-    table["item_compose_gem"] = {.prepare = forge,
+    table["item_compose_gem"] = {.prepare = stockTheForge,
                                  .open = [](ShakeRequest& t) { t.tapRing(kForgeNpc, kGemMergeButton); },
                                  .send =
                                      [](ShakeRequest& t) {
@@ -947,8 +1055,8 @@ void ShakeRequest::addForge(std::map<std::string, Way>& table) {
                                      }};
     // The plans of the suit's armour forged.
     table["equip_forge"] = {.prepare =
-                                [forge](ShakeRequest& t) {
-                                    forge(t);
+                                [](ShakeRequest& t) {
+                                    stockTheForge(t);
                                     standin::grant(t.account(), {{kPlans, kPlenty}, {kEssence, kPlenty}});
                                 },
                             .open = [](ShakeRequest& t) { t.tapRing(kForgeNpc, kSuitButton); },
@@ -969,11 +1077,11 @@ void ShakeRequest::addForge(std::map<std::string, Way>& table) {
                                 }};
     // Another look for the sword: of the looks that the player holds, the first that it does not wear already.
     table["illusion_do"] = {.prepare =
-                                [forge](ShakeRequest& t) {
-                                    forge(t);
+                                [](ShakeRequest& t) {
+                                    stockTheForge(t);
                                     standin::grantEquip(t.account(), standin::rollEquip(t.account(), kKnightSword));
                                 },
-                            .open = onThePanel(kLooksButton, "frame_illusion"),
+                            .open = onTheForgesPanel(kLooksButton, "frame_illusion"),
                             .send =
                                 [](ShakeRequest& t) {
                                     const std::size_t looks =
@@ -986,18 +1094,6 @@ void ShakeRequest::addForge(std::map<std::string, Way>& table) {
                                         if (t.sends_ > before) return;
                                     }
                                 }};
-    // A chipped ruby dragged into the first empty socket.
-    table["equip_gem_onoff"] = {
-        .prepare = forge, .open = onThePanel(4, "frame_equip_gem"), .send = [](ShakeRequest& t) {
-            const std::string ruby = t.rowWhere<rewardInfo>(
-                "frame_equip_gem.gemList", [](const rewardInfo& gem) { return gem.baseId() == kChippedRuby; });
-            const std::vector<EquipRef> swords =
-                InfoEquip::select([](const proto::equipInfo& piece) { return piece.base_id == kSuitSword; });
-            int socket = 1;
-            while (socket < kSockets && swords.at(0)->gem[socket] != 0) ++socket;
-            t.drag(t.centerOf(t.find(ruby + ".flag_slot.bg")),
-                   t.centerOf(t.find(fmt::format("frame_equip_gem.socket[{}].bg", socket))));
-        }};
 }
 
 void ShakeRequest::addSigilBoard(std::map<std::string, Way>& table) {
@@ -1085,13 +1181,6 @@ void ShakeRequest::addCards(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addCardGrowth(std::map<std::string, Way>& table) {
-    const auto toTheTab = [](int tab) {
-        return [tab](ShakeRequest& t) {
-            t.tap(fmt::format("frame_card.flag_tag_list[{}].unselected", tab));
-            t.settle();
-        };
-    };
-    const auto firstHero = [](ShakeRequest& t) { t.openTeamHero([](const proto::heroInfo&) { return true; }); };
     // A wolf card of several stars to come: a star added on each try.
     table["card_starup"] = {.prepare =
                                 [](ShakeRequest& t) {
@@ -1099,10 +1188,10 @@ void ShakeRequest::addCardGrowth(std::map<std::string, Way>& table) {
                                     standin::grant(t.account(), {{kStardust, kPlenty}, {kGold, kPlenty}});
                                 },
                             .open =
-                                [=](ShakeRequest& t) {
-                                    firstHero(t);
+                                [](ShakeRequest& t) {
+                                    openFirstHero(t);
                                     t.openCard([](const proto::cardInfo& card) { return card.base_id == kWolfCard; });
-                                    toTheTab(3)(t);
+                                    cardTab(3)(t);
                                 },
                             .send = [](ShakeRequest& t) { t.tap("frame_card.star.bt_confirm"); }};
     // Two wolves at their cap: the limit of one that stands at its cap is broken on each try.
@@ -1117,12 +1206,15 @@ void ShakeRequest::addCardGrowth(std::map<std::string, Way>& table) {
                                      standin::grant(t.account(), {{kGoldLeaf, kPlenty}, {kGold, kPlenty}});
                                  },
                              .open =
-                                 [=](ShakeRequest& t) {
-                                     firstHero(t);
+                                 [](ShakeRequest& t) {
+                                     openFirstHero(t);
                                      t.openCard([](const proto::cardInfo& card) { return card.level_limit == 1; });
-                                     toTheTab(2)(t);
+                                     cardTab(2)(t);
                                  },
                              .send = [](ShakeRequest& t) { t.tap("frame_card.limit.bt_confirm_limit"); }};
+}
+
+void ShakeRequest::addCardTwins(std::map<std::string, Way>& table) {
     // A wolf of a higher level grows by a twin of the first star, one twin a try.
     table["card_growthup"] = {
         .prepare =
@@ -1138,10 +1230,10 @@ void ShakeRequest::addCardGrowth(std::map<std::string, Way>& table) {
                 standin::grant(t.account(), {{kGold, kPlenty}});
             },
         .open =
-            [=](ShakeRequest& t) {
-                firstHero(t);
+            [](ShakeRequest& t) {
+                openFirstHero(t);
                 t.openCard([](const proto::cardInfo& card) { return card.level == kCardCap; });
-                toTheTab(4)(t);
+                cardTab(4)(t);
             },
         .send =
             [](ShakeRequest& t) {
@@ -1190,67 +1282,9 @@ void ShakeRequest::addCardWearing(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addArtifacts(std::map<std::string, Way>& table) {
-    // Two knights far enough for an artifact, and two horns, on nobody unless `isWorn`, at star 1 and level 1.
-    const auto knights = [](bool isWorn) {
-        return [isWorn](ShakeRequest& t) {
-            standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
-            t.hireParty(kKnightLevel);
-            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kKnightsTavern);
-            standin::grant(t.account(), {{kGold, kPlenty}, {kRelicShard, kPlenty}, {kRelicHeart, kPlenty}});
-            auto& heroes = t.account().state<proto::heroState>().heroes.edit();
-            for (int knight = 0; knight < 2; ++knight) heroes.at(knight).base_id = kKnight;
-            for (int horn = 0; horn < 2; ++horn) {
-                const std::int64_t id = standin::addArtifact(t.account(), kHorn);
-                for (auto& artifact : t.account().state<proto::artifactState>().list.edit()) {
-                    if (artifact.id != id) continue;
-                    artifact.star = 1;
-                    artifact.level = 1;
-                    if (isWorn) artifact.hero_id = heroes.at(horn).id;
-                }
-            }
-        };
-    };
-    // From the team's first hero that has room for one, by the hero's tab of artifacts.
-    const auto aHorn = [](ShakeRequest& t) {
-        t.openTeamHero([](const proto::heroInfo& hero) { return !InfoArtifact::getArtifactOnHero(hero); });
-        t.tap(t.rowWhere<BagTab>("frame_hero.flag_tag_list", [](const BagTab& tab) {
-            return tab.type == BagTabKind::Artifacts;
-        }) + ".unselected");
-        t.settle();
-        t.tap(t.rowWhere<rewardInfo>("frame_hero.flag_bag_list", [](const rewardInfo& held) {
-            return held.baseId() == kHorn;
-        }) + ".bg");
-        t.settle();
-    };
-    const auto aTab = [aHorn](int tab) {
-        return [=](ShakeRequest& t) {
-            aHorn(t);
-            t.tap(fmt::format("frame_artifact.flag_tag_list[{}]", tab));
-            t.settle();
-        };
-    };
-    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
-    table["artifact_lock"] = {.prepare = knights(false), .open = aHorn, .send = tap("frame_artifact.lock")};
-    table["artifact_on"] = {.prepare = knights(false), .open = aHorn, .send = tap("frame_artifact.bt_equipon")};
-    table["artifact_lvup"] = {.prepare = knights(false), .open = aTab(2), .send = tap("frame_artifact.panel_2.bt_use")};
-    table["artifact_starup"] = {
-        .prepare = knights(false), .open = aTab(3), .send = tap("frame_artifact.panel_3.bt_use")};
-    // The first slot's attribute, changed for the first of the others that it may take: one that it holds already is
-    // refused by a toast.
-    table["artifact_change_attr"] = {
-        .prepare = knights(false), .open = aTab(4), .send = [](ShakeRequest& t) {
-            const auto& candidates =
-                t.find("frame_artifact.panel_4.flag_list_change").as<ListOf<ArtifactChange::Entry>>()->items();
-            for (std::size_t row = 1; row <= candidates.size(); ++row) {
-                t.tap("frame_artifact.panel_4.flag_list[1]");
-                t.tap(fmt::format("frame_artifact.panel_4.flag_list_change[{}]", row));
-                t.tap("frame_artifact.panel_4.bt_use");
-                t.settle();
-                if (t.topPopUp() == "frame_artifact_attr_change") break;
-            }
-            t.tap("frame_artifact_attr_change.bt_confirm");
-        }};
-    table["artifact_dismiss"] = {.prepare = knights(false), .open = aHorn, .send = [](ShakeRequest& t) {
+    table["artifact_lock"] = {.prepare = knights(false), .open = openHorn, .send = tapOn("frame_artifact.lock")};
+    table["artifact_on"] = {.prepare = knights(false), .open = openHorn, .send = tapOn("frame_artifact.bt_equipon")};
+    table["artifact_dismiss"] = {.prepare = knights(false), .open = openHorn, .send = [](ShakeRequest& t) {
                                      t.tap("frame_artifact.bt_dismiss");
                                      t.settle();
                                      t.tap("frame_dismiss.bt_confirm");
@@ -1265,7 +1299,29 @@ void ShakeRequest::addArtifacts(std::map<std::string, Way>& table) {
                                      t.tap("frame_hero.skillUI.artifact_bg");
                                      t.settle();
                                  },
-                             .send = tap("frame_artifact.bt_equipoff")};
+                             .send = tapOn("frame_artifact.bt_equipoff")};
+}
+
+void ShakeRequest::addArtifactGrowth(std::map<std::string, Way>& table) {
+    table["artifact_lvup"] = {
+        .prepare = knights(false), .open = hornTab(2), .send = tapOn("frame_artifact.panel_2.bt_use")};
+    table["artifact_starup"] = {
+        .prepare = knights(false), .open = hornTab(3), .send = tapOn("frame_artifact.panel_3.bt_use")};
+    // The first slot's attribute, changed for the first of the others that it may take: one that it holds already is
+    // refused by a toast.
+    table["artifact_change_attr"] = {
+        .prepare = knights(false), .open = hornTab(4), .send = [](ShakeRequest& t) {
+            const std::size_t candidates =
+                t.find("frame_artifact.panel_4.flag_list_change").as<ListOf<ArtifactChange::Entry>>()->items().size();
+            for (std::size_t row = 1; row <= candidates; ++row) {
+                t.tap("frame_artifact.panel_4.flag_list[1]");
+                t.tap(fmt::format("frame_artifact.panel_4.flag_list_change[{}]", row));
+                t.tap("frame_artifact.panel_4.bt_use");
+                t.settle();
+                if (t.topPopUp() == "frame_artifact_attr_change") break;
+            }
+            t.tap("frame_artifact_attr_change.bt_confirm");
+        }};
 }
 
 void ShakeRequest::addConsole(std::map<std::string, Way>& table) {
@@ -1344,23 +1400,10 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                              t.closesTheEditor();
                          }};
     addEditors(table, developer, console);
+    addRowEditors(table, developer, console);
 }
 
 void ShakeRequest::addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console) {
-    // A cell of an editor's row, tapped at its column's middle, a share of the row; typed into where it is a number.
-    struct Cell {
-        const char* request;
-        const char* editor;
-        int row;
-        double share;
-        const char* typed;
-        /// What the account holds besides, for a row to edit.
-        Step holds = {};
-    };
-    const Step aFox = [](ShakeRequest& t) {
-        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
-        standin::addPet(t.account(), kFox, 1, false);
-    };
     const Cell cells[] = {
         {"gm_set_item_limit", "item", 1, 0.825, "5"},
         {"gm_drop_item", "item", 1, 0.95, nullptr},
@@ -1377,29 +1420,21 @@ void ShakeRequest::addEditors(std::map<std::string, Way>& table, const Step& dev
         // The arena's points, below the server's season, which is not the developer's to set.
         {"gm_set_arena", "arena", 3, 0.75, "100"},
         {"gm_union_set_money_and_res", "union", 1, 0.75, "1000"},
-        // The level of the first pet.
-        {"gm_set_pet", "pet", 1, 0.875, "5", aFox},
     };
-    for (const Cell& cell : cells) {
-        const Step prepare = [developer, holds = cell.holds](ShakeRequest& t) {
-            developer(t);
-            if (holds) holds(t);
-        };
-        table[cell.request] = {.prepare = prepare, .open = console, .send = [cell](ShakeRequest& t) {
-                                   t.tap(std::string("com_console.btn_gm_") + cell.editor);
-                                   t.settle();
-                                   const engine::Rect box =
-                                       t.find(fmt::format("frame_sheet.list[{}]", cell.row))->getScreenBox();
-                                   t.tap(engine::Vec2{box.x + box.width * cell.share, box.y + box.height / 2});
-                                   if (cell.typed) {
-                                       for (int left = kLongestText; left > 0; --left)
-                                           t.pressKey(engine::Key::Backspace);
-                                       t.type(cell.typed);
-                                       t.pressKey(engine::Key::Enter);
-                                   }
-                                   t.closesTheEditor();
-                               }};
-    }
+    for (const Cell& cell : cells)
+        table[cell.request] = {.prepare = developer, .open = console, .send = editCell(cell)};
+}
+
+void ShakeRequest::addRowEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console) {
+    // The pets' takes the level of the first pet, of an account that holds a fox.
+    table["gm_set_pet"] = {.prepare =
+                               [developer](ShakeRequest& t) {
+                                   developer(t);
+                                   standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+                                   standin::addPet(t.account(), kFox, 1, false);
+                               },
+                           .open = console,
+                           .send = editCell({"gm_set_pet", "pet", 1, kLevelColumn, "5"})};
     // The heroes' takes the level of the team's first hero, typed into its row.
     table["gm_set_hero"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
                                 t.tap("com_console.btn_gm_hero");
