@@ -244,6 +244,14 @@ bool isAbyssExitLocked() {
     return currentLayer() < kFirstExitLayer || (currentLayer() == kFirstExitLayer && !InfoDungeon::isLayerSafe());
 }
 
+std::string goalText(const Row& step) {
+    if (!InfoDungeon::inDungeon()) return step.text("text_camp");
+    if (step.integer("fin_type") != kReachLayer) return step.text("text_dungeon");
+    if (InfoDungeon::getType() != InfoDungeon::TYPE::ABYSS) return "";
+    const bool isReached = step.integer("fin_value") <= InfoDungeon::getAbyssMaxLayer();
+    return step.text(isReached ? "text_dungeon_clear" : "text_dungeon");
+}
+
 bool isAbyssExitGuide() {
     if (InfoDungeon::getType() != InfoDungeon::TYPE::ABYSS || currentLayer() < kFirstExitLayer) return false;
     return InfoDungeon::getDungeonCSV().run.integer("entrance") == 0 && InfoDungeon::isLayerSafe();

@@ -9,6 +9,7 @@
 #include "runtime/row.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -105,6 +106,9 @@ bool isAbyssNextLocked();
 bool isAbyssExitLocked();
 /// Whether the guide about leaving the abyss applies to this layer, during the tutorial or after it.
 bool isAbyssExitGuide();
+/// The words of the HUD's goal chip for a step: its camp text, or its run text inside a run. A step that asks for a
+/// layer of the abyss says nothing in another run, where neither its way down nor its safe layer is to be found.
+std::string goalText(const Row& step);
 /// Using items on this hero.
 bool guideHeroUseItemLock(const proto::heroInfo& hero);
 /// Raising the building above its present level.

@@ -11,8 +11,6 @@ namespace {
 
 constexpr double kBackOpacity = 200;
 constexpr double kAfterSafeChange = 0.5;
-/// The step ends when this layer of the abyss is reached.
-constexpr int kReachLayer = 4;
 
 }
 
@@ -30,10 +28,7 @@ void FRAME_main_guide::subscribe() {
 
 std::string FRAME_main_guide::goalText() const {
     if (!testText_.empty()) return testText_;
-    if (!InfoDungeon::inDungeon()) return step_.text("text_camp");
-    const bool isReached =
-        step_.integer("fin_type") == kReachLayer && step_.integer("fin_value") <= InfoDungeon::getAbyssMaxLayer();
-    return step_.text(isReached ? "text_dungeon_clear" : "text_dungeon");
+    return InfoGuide::goalText(step_);
 }
 
 void FRAME_main_guide::refresh() {

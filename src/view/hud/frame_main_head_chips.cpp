@@ -34,8 +34,6 @@ constexpr int kFeedingStep = 7040;
 constexpr int kFedQuality = 2;
 constexpr int kFedLevel = 20;
 constexpr int kFoodType = 3;
-/// The column "fin_type" of "guide".
-constexpr int kReachLayer = 4;
 
 bool isFeedingPointless() {
     const auto isFed = [](const HeroRef& hero) { return hero->quality == kFedQuality && hero->level >= kFedLevel; };
@@ -47,13 +45,6 @@ Row currentStep() {
     if (!step || step.id() != kFeedingStep || !isFeedingPointless()) return step;
     InfoGuide::skipStep(kFeedingStep);
     return InfoGuide::getCurrent();
-}
-
-std::string textOf(const Row& step) {
-    if (!InfoDungeon::inDungeon()) return step.text("text_camp");
-    const bool isReached =
-        step.integer("fin_type") == kReachLayer && step.integer("fin_value") <= InfoDungeon::getAbyssMaxLayer();
-    return step.text(isReached ? "text_dungeon_clear" : "text_dungeon");
 }
 
 /// The item's icon in a node of its own, which can move while the icon bounces.
@@ -134,7 +125,7 @@ void FRAME_main_head::addEggChip(double hatchTime, double top) {
 
 void FRAME_main_head::addGuideChip(const Row& step, double top) {
     const auto chip = addChip("com_main_guide", top);
-    const std::string text = textOf(step);
+    const std::string text = InfoGuide::goalText(step);
     chip->component("bg")->setOpacity(kChipOpacity);
     chip->setVisible(!text.empty());
     if (!text.empty()) chip->createUbbOnFlag("flag_text", text, {.wrap = true, .yspace = 0});
