@@ -73,9 +73,11 @@
 
 namespace {
 
-/// The tutorial's card lesson, and its lesson of the wild map.
+/// The tutorial's card lesson, its lesson of the wild map, and the way to the gate that follows them.
 constexpr int kCardLesson = 10020;
 constexpr int kWildLesson = 11010;
+constexpr int kGateStep = 12010;
+constexpr int kGroveBoar = 101003;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -215,9 +217,22 @@ protected:
         follow("guide_11010_3");
         awaitHint("guide_11010_4");
         ASSERT_EQ(topPopUp(), "pop_spot") << "the lesson did not open the Boar Wood";
+        // The keeper lets the star's rewards be seen: no bubble over them.
+        const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
+        ASSERT_TRUE(isShown("pop_spot.flag_rewards[1]")) << "the star shows no rewards";
+        for (int index = 1; isShown(fmt::format("pop_spot.flag_rewards[{}]", index)); ++index) {
+            const engine::Rect covered =
+                bubble.intersection(find(fmt::format("pop_spot.flag_rewards[{}]", index))->getScreenBox());
+            EXPECT_FALSE(covered.width > 0 && covered.height > 0) << "the keeper's bubble covers reward " << index;
+        }
         awaitMap([&] { follow("guide_11010_4"); });
         EXPECT_FALSE(FRAME_wild::ui());
         picture("wild_stage");
+        // Boar Wood fields what its name promises.
+        const Monster::List monsters = Monster::getAllMonster();
+        ASSERT_FALSE(monsters.empty());
+        for (const Ref<Monster>& monster : monsters)
+            EXPECT_EQ(monster->data.id(), kGroveBoar) << monster->getBattleName() << " is no boar of the wood";
         fightUntil([] { return InfoDungeon::isPassed().isPassed; });
         picture("wild_stage_won");
         tap("frame_dungeon.exitUI.bt_finish");
@@ -226,6 +241,11 @@ protected:
             tap(topPopUp() + ".bt_exit");
             settle();
             picture("wild_reward");
+            // The next step's goal is the abyss: nothing of it is said in the wood.
+            const Row gate = CsvParser::getCsvData("guide", kGateStep);
+            for (const char* column : {"text_dungeon", "text_dungeon_clear"}) {
+                EXPECT_FALSE(showsText(gate.text(column))) << column << " shows in the wild stage";
+            }
             closeWhatOpens();
         });
         ASSERT_TRUE(InfoDungeon::isCamp());
@@ -1401,6 +1421,37 @@ TEST_F(FirstHourJourney, TheQuietChatStripSaysWhatATapOnItDoes) {
     const double height = wordOf("bt_equip").height;
     for (const char* button : {"bt_card", "bt_hero", "bt_pet", "bt_emoji", "bt_battle"})
         EXPECT_NEAR(wordOf(button).height, height, 0.5) << button << " is squeezed";
+}
+
+/// A line too long for the chat strip ends with the cut mark, whether the strip's count of characters or its width cuts
+/// it: an English line used to stop after as many letters as the count allows, with nothing to say that more followed.
+class FirstHourJourneyChatLines : public FirstHourJourney, public testing::WithParamInterface<const char*> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyChatLines, testing::Values("en", "cn"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(FirstHourJourneyChatLines, ALongLineOnTheChatStripEndsWithTheCutMark) {
+    const std::string language = GetParam();
+    const std::string line = language == "en" ? "Nothing warms like the fire of the camp after a long day below"
+                                              : "营地的火是一天下来最暖和的东西，大家快回来坐坐吧，明天再下去";
+    setLanguage(language);
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    settle();
+    tap("frame_main_bard.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_chat_solo");
+    tap("frame_chat_solo.chat_eb");
+    type(line);
+    tap("frame_chat_solo.bt_say");
+    settle();
+    pressKey(engine::Key::Back);
+    settle();
+    ASSERT_EQ(topPopUp(), "");
+    const std::string shown = text("frame_main_bard.chatBar");
+    shot("first_hour_chat_long_line_" + language);
+    EXPECT_TRUE(shown.ends_with("…")) << "the strip shows \"" << shown << "\"";
+    EXPECT_TRUE(showsText(line.substr(0, 6))) << "the strip does not show the line";
 }
 
 /// A name plate is drawn over the props of the camp that stand in front of its hero: just behind the front left

@@ -25,6 +25,23 @@ constexpr double kRise = 30;
 constexpr double kNewBarScale = 0.8;
 constexpr int kBarDepth = 100;
 constexpr double kDefaultFontSize = 20;
+constexpr const char* kCutMark = "…";
+
+/// Adds the content a character a piece. Once there are more pieces than `cap`, a piece stops after its character and
+/// each later one adds its first. A line that the cap cuts short ends with the cut mark, as one that the width cuts.
+void addCapped(Pieces& pieces, const Pieces& content, double cap) {
+    bool isCut = false;
+    for (const GroupPiece& piece : content) {
+        const std::vector<std::string> characters = StringUtil::charArray(piece.text);
+        for (std::size_t index = 0; index < characters.size(); ++index) {
+            pieces.emplace_back(characters[index], piece.style);
+            if (static_cast<double>(pieces.size()) <= cap) continue;
+            isCut = isCut || index + 1 < characters.size();
+            break;
+        }
+    }
+    if (isCut) pieces.emplace_back(kCutMark, pieces.back().style);
+}
 
 /// A cell of a row that the message names; nothing if there is no such row.
 Pieces fromSheet(std::string_view sheet, int id, const char* column, engine::Color color) {
@@ -73,15 +90,10 @@ void FRAME_main_bard::showMessage(const Message& message) {
     Pieces pieces{
         {*message.user_info->nickname, Style::getFontLang(*message.user_info->nicklang).with({.color = Style::font2})},
         ":"};
-    for (const GroupPiece& piece : content) {
-        for (const std::string& character : StringUtil::charArray(piece.text)) {
-            pieces.emplace_back(character, piece.style);
-            if (static_cast<double>(pieces.size()) > cap) break;
-        }
-    }
+    addCapped(pieces, content, cap);
     chatBar_->createLabelGroupOnFlag(
         "flag_text", pieces,
-        {.align = Style::left, .limitWidth = line.width, .limitWidthText = "…", .style = {.noLocal = true}});
+        {.align = Style::left, .limitWidth = line.width, .limitWidthText = kCutMark, .style = {.noLocal = true}});
 
     placeChatBar();
 }
@@ -92,7 +104,7 @@ void FRAME_main_bard::showPrompt() {
     isPrompt_ = true;
     const UIFlag& line = chatBar_->flag("flag_text");
     chatBar_->createLabelGroupOnFlag("flag_text", {{getSrcText("点这里和大家聊天"), {.color = Style::font1}}},
-                                     {.align = Style::left, .limitWidth = line.width, .limitWidthText = "…"});
+                                     {.align = Style::left, .limitWidth = line.width, .limitWidthText = kCutMark});
     placeChatBar();
 }
 
