@@ -1431,7 +1431,7 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyChatLines, testing::Values("en", "cn"
 
 TEST_P(FirstHourJourneyChatLines, ALongLineOnTheChatStripEndsWithTheCutMark) {
     const std::string language = GetParam();
-    const std::string line = language == "en" ? "Nothing warms like the fire of the camp after a long day below"
+    const std::string line = language == "en" ? "Nothing warms like the camp fire after a long day"
                                               : "营地的火是一天下来最暖和的东西，大家快回来坐坐吧，明天再下去";
     setLanguage(language);
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);

@@ -145,6 +145,36 @@ protected:
         EXPECT_GT(texts, list->getItemCount()) << "the spots show no texts";
     }
 
+    /// No spot's plate lies under the picture of another: the spots' places on the map leave room for both.
+    void expectPlatesClearOfOtherSpots() {
+        using Item = std::pair<std::string, FRAME_wild::Spot>;
+        const auto list = find("frame_wild.left.flag_list").as<ListOf<Item>>();
+        ASSERT_TRUE(list);
+        const auto screenBox = [](const UILayout& marker, const engine::Rect& box) {
+            const engine::Vec2 low = marker.toScreen(box.origin());
+            const engine::Vec2 high = marker.toScreen(box.origin() + engine::Vec2(box.width, box.height));
+            return engine::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                                std::abs(high.y - low.y));
+        };
+        int plates = 0;
+        for (int index = 1; index <= list->getItemCount(); ++index) {
+            const std::string& tag = list->getData(index).first;
+            const std::string band = "frame_wild.spot_" + tag + ".flag_overlay.bg_open";
+            if (!isShown(band)) continue;
+            ++plates;
+            const engine::Rect plate = find(band)->getScreenBox();
+            for (int other = 1; other <= list->getItemCount(); ++other) {
+                const std::string& otherTag = list->getData(other).first;
+                if (other == index) continue;
+                const auto marker = find("frame_wild.spot_" + otherTag).as<UILayout>();
+                const engine::Rect common = plate.intersection(screenBox(*marker, marker->flag("flag_model")));
+                EXPECT_FALSE(common.width > 0 && common.height > 0)
+                    << "the plate of " << tag << " lies under the picture of " << otherTag;
+            }
+        }
+        EXPECT_GT(plates, 0) << "no spot shows a plate";
+    }
+
     void winStage() {
         for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
             for (const auto& hero : TeamManager::getTeam()) hero->battleData.hp = 200;
@@ -491,6 +521,7 @@ TEST_P(WildJourneyViews, TheSpotListStaysEvenAndTheSpotTextsOnTheScreen) {
     openWildMap();
     expectEvenSpotRows();
     expectSpotTextsInView();
+    expectPlatesClearOfOtherSpots();
     shot(fmt::format("wild_map_{}", GetParam().width));
     setLanguage("en");
     tap("frame_wild.nav.bt_exit");
