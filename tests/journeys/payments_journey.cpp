@@ -234,6 +234,9 @@ TEST_P(PaymentsJourney, WelfareSellsTheDaysOffersALimitedPackAndGivesAFreeLuckyB
     tap("frame_welfare.flag_list[2].unselected");
     settle();
     picture("welfare_limited");
+    const std::string times = text("frame_welfare.flag_page.flag_list[1].flag_times");
+    EXPECT_EQ(times.find("[color"), std::string::npos) << "the markup of the count is drawn, not written: " << times;
+    EXPECT_NE(times.find("1/1"), std::string::npos) << times;
     const std::string owned = rowShowing("frame_welfare.flag_page.flag_list", "flag_name",
                                          GetParam() == std::string("cn") ? "图纸礼包" : "Plans pack");
     EXPECT_TRUE(isShown(owned + ".soldout")) << "an owned pack is not for sale";

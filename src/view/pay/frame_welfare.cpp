@@ -86,10 +86,10 @@ bool isGiftReady(UILayout& ui, const WelfareItem& item) {
     const std::int64_t times = item.csv.integer64("times");
     if (times != 0) {
         const std::int64_t left = times - pack.soldout;
-        ui.createTextOnFlag("flag_times",
-                            fmt::format("{}[size={}][color={},{},{}]{}/{}[/color][/size]", limitPrefix(item.csv),
-                                        kTimesSize, (left > 0 ? kLeft : kNoneLeft).r, (left > 0 ? kLeft : kNoneLeft).g,
-                                        (left > 0 ? kLeft : kNoneLeft).b, left, times));
+        ui.createUbbOnFlag("flag_times",
+                           fmt::format("{} [size={}][color={},{},{}]{}/{}[/color][/size]", limitPrefix(item.csv),
+                                       kTimesSize, (left > 0 ? kLeft : kNoneLeft).r, (left > 0 ? kLeft : kNoneLeft).g,
+                                       (left > 0 ? kLeft : kNoneLeft).b, left, times));
     }
     if (InfoPaygift::isOwned(item.csv)) return false;
     return times == 0 || pack.soldout < times;
