@@ -4,6 +4,7 @@
 #include "driver/game_fixture.h"
 #include "engine/files.h"
 #include "engine/input.h"
+#include "proto/manual.h"
 #include "runtime/app.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
@@ -24,6 +25,7 @@ constexpr int kTimeoutFrames = 1800;
 
 using EmuRuns::TeamEntry;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 /// The emulator, entered from a camp or by its start flag. Its runs are real battles on its own map.
@@ -215,6 +217,9 @@ TEST_F(DevtoolsJourneyEmuByFlag, AFixedTestRaisesTheHeroLevelAtOneLossOfThreeAnd
     EXPECT_GE(first.teamLevel, 3);
     EXPECT_EQ(first.battleCount - first.winCount, first.battleCount) << "no battle of the level was won";
     EXPECT_LE(first.battleCount, 1) << "a loss decides the level: no second battle is fought at it";
+    // Nobody has logged in: the monsters met are recorded in no codex, and nothing is refused.
+    EXPECT_TRUE(requests<proto::manual_monster_meet>().empty());
+    EXPECT_THAT(takeToasts(), IsEmpty());
     settle();
     shot("emu_fixed_cn");
     const Value saved = stopAndResume("fixed");

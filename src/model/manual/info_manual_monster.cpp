@@ -3,6 +3,7 @@
 #include "model/caution.h"
 #include "model/load_then.h"
 #include "model/record_store.h"
+#include "model/user/info_user.h"
 #include "model/world/info_world.h"
 #include "net/connection.h"
 #include "runtime/cache_data.h"
@@ -68,6 +69,8 @@ void sync(const proto::manual_monster_sync& push) {
 }
 
 void meet(int monsterID, const Cell& affixID, OnSuccess onSuccess, OnError onFailure) {
+    // Without a login (the emulator started by its flag) there is no codex to record the monster in.
+    if (!InfoUser::isLogin) return;
     const std::optional<int> id = getManualByMonster(monsterID);
     if (!id || (records.find(*id) && !affixID.isSet())) return;
 

@@ -22,7 +22,7 @@ void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void onQuery(const proto::manual_monster_query::Reply& reply);
 void sync(const proto::manual_monster_sync& push);
 
-/// For every monster that joins a battle. Sends and calls nothing unless the entry or the affix is new.
+/// For every monster that joins a battle. Sends and calls nothing before a login, nor unless the entry or affix is new.
 void meet(int monsterID, const Cell& affixID = {}, OnSuccess onSuccess = {}, OnError onFailure = {});
 /// The player has viewed these entries. Sends and calls nothing unless one of them is new.
 void mark(const std::vector<int>& arr, OnSuccess onSuccess = {}, OnError onFailure = {});
