@@ -220,7 +220,7 @@ TEST_F(DevtoolsJourneyEmuByFlag, AFixedTestRaisesTheHeroLevelAtOneLossOfThreeAnd
     // Nobody has logged in: the monsters met are recorded in no codex, and nothing is refused.
     EXPECT_TRUE(requests<proto::manual_monster_meet>().empty());
     EXPECT_THAT(takeToasts(), IsEmpty());
-    settle();
+    // A run does not come to rest, as its battles follow one another: its pictures are taken as a result comes in.
     shot("emu_fixed_cn");
     const Value saved = stopAndResume("fixed");
     const int levelBefore = static_cast<int>(saved["teamData"][0]["teamLevel"].integer());
@@ -228,7 +228,7 @@ TEST_F(DevtoolsJourneyEmuByFlag, AFixedTestRaisesTheHeroLevelAtOneLossOfThreeAnd
     awaitBattles(1);
     EXPECT_GE(screen()->teams().front().teamLevel, levelBefore);
     setLanguage("en");
-    settle();
+    awaitBattles(1);
     shot("emu_fixed_en");
 }
 

@@ -423,6 +423,8 @@ void FRAME_emu::onBattleEnd(bool isWin) {
     if (running_ == Mode::Myteam) myteamBook(isWin, frames);
     refreshLists();
     runAfter(kDieDelay, [this] {
+        // What the battle made goes as the game's own ending lets it go, without the closing play around it.
+        WarMachine::clean();
         killAll();
         runAfter(kClearDelay, [this] { inBattle_ = false; });
     });
@@ -553,8 +555,9 @@ void FRAME_emu::startBattle(int seed, OnResult onResult, int monsterCreateID, co
     onResult_ = std::move(onResult);
     auto done = std::make_shared<bool>(false);
     BattleParams params{.seed = seed, .pack = pack, .monsterCreateID = monsterCreateID};
-    params.onBattleWin = [this, done](const Callback<void()>& onSent) {
-        onSent();
+    // The result is all that a win leaves behind: not the game's own ending, whose closing play (slow motion, the
+    // party regrouped, the camera brought back) would come in the middle of the next battle.
+    params.onBattleWin = [this, done](const Callback<void()>&) {
         if (!std::exchange(*done, true) && onResult_) onResult_(true);
     };
     params.onBattleLose = [this, done] {

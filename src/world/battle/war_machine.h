@@ -151,7 +151,7 @@ void over();
 /// Gives the party its walking pace back.
 void normalSpeed(bool doStop = false);
 void cleanSummoned();
-/// Takes summons, pets and warnings off the map, and forgets the area.
+/// Takes summons, pets and warnings off the map, and forgets the area: what a battle leaves once it is over.
 void clean();
 void clear();
 void clearOnRetry();
