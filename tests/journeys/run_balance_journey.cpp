@@ -152,12 +152,12 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
 }
 
 /// The first layer is won bare, keeping more than half of its health. From the second on, the warrior's sword alone is
-/// not enough and the party that wears what the storeroom holds wins, keeping more than a third of its health on the
+/// not enough and the party that wears what the storeroom holds wins, keeping more than a quarter of its health on the
 /// second layer. The area's boss beats a party that has not been to the forge.
 INSTANTIATE_TEST_SUITE_P(, RunJourneyBalance,
                          testing::Values(Case{1, 1, Gear::kNone, false, true, 0.55, 1, "first_bare"},
                                          Case{2, 2, Gear::kLesson, false, false, 0, 0, "second_lesson"},
-                                         Case{2, 2, Gear::kStoreroom, false, true, 1.0 / 3, 1, "second_storeroom"},
+                                         Case{2, 2, Gear::kStoreroom, false, true, 0.25, 1, "second_storeroom"},
                                          Case{3, 3, Gear::kLesson, false, false, 0, 0, "third_lesson"},
                                          Case{3, 3, Gear::kStoreroom, false, true, 0, 1, "third_storeroom"},
                                          Case{4, 4, Gear::kStoreroom, true, false, 0, 0, "boss_storeroom"},

@@ -194,9 +194,11 @@ TEST_F(RunJourney, AReportSurvivesACutLineAndItsPortalLeadsIntoAGapAndBack) {
     const auto dropsLeft = [] { return ClipOnMap::getUnitList({"dropItem"}); };
     std::map<std::int64_t, int> lying; // by kind
     for (const Ref<ClipOnMap>& drop : dropsLeft()) ++lying[drop.as<DropItem>()->dropInfo.base_id];
+    // One gathered on the way to another is passed over: it may have lain under something that nobody walks onto.
+    const auto isLying = [&](const Ref<ClipOnMap>& drop) { return std::ranges::count(dropsLeft(), drop) > 0; };
     for (const Ref<ClipOnMap>& drop : dropsLeft()) {
         const MapPoint at = drop->position();
-        walkTo(at, [&] { return dropsLeft().empty() || (Player::current->position() - at).length() < 1; });
+        walkTo(at, [&] { return !isLying(drop) || (Player::current->position() - at).length() < 1; });
     }
     EXPECT_TRUE(waitUntil([&] { return dropsLeft().empty(); }));
     settle();

@@ -98,6 +98,9 @@ void Unit::waitForPatrol(bool isFirst) {
 void Unit::patrolWaitLoop(const Tick& tick) {
     if (tick.sharp == 0) return;
     if (!waking || !patrolData) return stopPatrolWaiting();
+    // A wait begun before a battle holds through it, as no patrol starts during one: else a fighter would walk off on
+    // an unseeded path, and the fight and all after it would not come out as the battle's seed gives them.
+    if (map && map->isBattle()) return;
     if (--patrolData->waitCount > 0) return;
     stopPatrolWaiting();
     patrol();

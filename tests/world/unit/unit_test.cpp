@@ -277,6 +277,22 @@ TEST_F(UnitTest, APatrolStaysInItsAreaAndRestsWhileAsleep) {
     EXPECT_EQ(framesUntil([&] { return child->moving; }), -1);
 }
 
+TEST_F(UnitTest, APatrolWaitBegunBeforeABattleHoldsThroughItAndGoesOnAfter) {
+    constexpr std::uint64_t kProbe = 7;
+    const auto child = character(10052, 4, 4);
+    child->setPatrolArea(MapUtils::findFreeTile(3, 3, 2, 1));
+    child->waitForPatrol();
+    map->battle().markOnForTest(true);
+    Unseeded::seed(kProbe);
+    EXPECT_EQ(framesUntil([&] { return child->moving; }), -1) << "it went on patrol during the battle";
+    const double next = Unseeded::next();
+    Unseeded::seed(kProbe);
+    EXPECT_EQ(next, Unseeded::next()) << "the wait drew on the unseeded source, which no battle seed repeats";
+
+    map->battle().markOnForTest(false);
+    EXPECT_NE(framesUntil([&] { return child->moving; }), -1) << "the wait did not go on after the battle";
+}
+
 TEST_F(UnitTest, AFlightLeadsAwayAtItsOwnSpeedAndAction) {
     const auto hero = walker(1, 1);
     const auto rat = walker(2, 2, {{"model", "rat"}, {"speed", 2}, {"patrol_step", 1}, {"patrol_way", 0}});
