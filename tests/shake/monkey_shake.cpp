@@ -29,6 +29,7 @@
 #include "standin/mail.h"
 #include "standin/pet.h"
 #include "ui/pop_manager.h"
+#include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
@@ -59,6 +60,8 @@ constexpr const char* kLogOutQuestion = "确认退出当前账号吗";
 /// The share of actions that walk up to a character and tap its ring.
 constexpr double kShareOfVisits = 0.08;
 constexpr double kLongestVisit = 20;
+/// How long a change of scene may take.
+constexpr double kLongestCurtain = 10;
 /// The longest that the monkey waits between two actions.
 constexpr double kLongestPause = 0.25;
 /// How long the monkey plays on after a fault has met its request.
@@ -113,7 +116,12 @@ protected:
                 return report(done, HasFailure() ? "failed after the fault" : "back after the fault");
             }
             phase_ = std::to_string(done + 1);
-            act();
+            // A touch that finds nothing where it aims throws: that too is a failure, told with the last actions.
+            try {
+                act();
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "action " << done + 1 << " threw: " << error.what();
+            }
             if ((done + 1) % kActionsBetweenChecks == 0 || done + 1 == actions) {
                 EXPECT_TRUE(getsBackToWalking());
             }
@@ -202,6 +210,10 @@ private:
     /// The monkey means to stay: it answers the questions to quit and to log out with no, so that a case plays its
     /// whole length. The question to quit may stand behind a notice that left the back key to it.
     bool staysInTheGame() {
+        // A question asked as the scene is left goes with it: the monkey lets the curtain fall before it answers.
+        if (Transition::exists() && isShown("com_exit.cancel_pb") &&
+            waitUntil([] { return !Transition::exists(); }, kLongestCurtain))
+            settle();
         std::string no;
         if (isShown("com_exit.cancel_pb")) {
             no = "com_exit.cancel_pb";

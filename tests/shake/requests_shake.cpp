@@ -126,6 +126,7 @@ public:
     static void addHome(std::map<std::string, Way>& table);
     static void addHomeStations(std::map<std::string, Way>& table);
     static void addCounters(std::map<std::string, Way>& table);
+    static void addBoards(std::map<std::string, Way>& table);
     static void addSettings(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
     static void addPetKeeper(std::map<std::string, Way>& table);
@@ -513,6 +514,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addHome(table);
         addHomeStations(table);
         addCounters(table);
+        addBoards(table);
         addSettings(table);
         addPets(table);
         addPetKeeper(table);
@@ -758,6 +760,18 @@ void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
                                          t.write("frame_feedback.eb_text", "The forge's button is small");
                                          t.tap("frame_feedback.bt_confirm");
                                      }};
+}
+
+void ShakeRequest::addBoards(std::map<std::string, Way>& table) {
+    // The quest board's offers, refreshed for a price past the tutorial.
+    table["kanban_refresh"] = {.prepare =
+                                   [](ShakeRequest& t) {
+                                       t.account().state<proto::guideInfo>().guide_id =
+                                           CsvParser::getMaxID("guide").value_or(0);
+                                       standin::grant(t.account(), {{kGold, kPlenty}, {kDiamond, kPlenty}});
+                                   },
+                               .open = [](ShakeRequest& t) { t.tapRing(kBoard, 1); },
+                               .send = [](ShakeRequest& t) { t.tap("frame_kanban.bt_refresh"); }};
 }
 
 void ShakeRequest::addSettings(std::map<std::string, Way>& table) {
