@@ -39,6 +39,7 @@ constexpr const char* kHomeEditorCancel = "frame_dungeon.homeUI.device.bt_cancel
 constexpr const char* kGiveUpEditing = "放弃编辑吗？";
 /// The screens whose close button has a name of its own, and whose back key leaves them open.
 const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
+constexpr const char* kDefenceHeroes = "frame_td_prepare";
 
 }
 
@@ -236,6 +237,14 @@ bool ShakeFixture::stepsOutOfASideScene() {
     if (!isSideScene) return false;
     if (topPopUp() == "pop_notice" && isShown("pop_notice.confirm_pb_1")) {
         tap("pop_notice.confirm_pb_1");
+        settle();
+        return true;
+    }
+    // The defence's choice of heroes keeps the back key and has no close button: its way on is to start, with the
+    // heroes that it fills in itself.
+    if (topPopUp() == kDefenceHeroes) {
+        tap(std::string(kDefenceHeroes) + ".bt_yijian");
+        tap(std::string(kDefenceHeroes) + ".bt_start");
         settle();
         return true;
     }
