@@ -20,6 +20,9 @@ if(TORCHWAY_CHECKED)
     set(sanitizers -fsanitize=address,undefined -fno-sanitize=vptr,function -fno-sanitize-recover=all)
     list(APPEND TORCHWAY_FLAGS ${sanitizers} -gline-tables-only -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
     add_link_options(${sanitizers} -no-pie) # every test is a process, and relocating takes longer than most tests
+    # A build id would be a digest of the whole program, read again after each link; tracebacks find their lines
+    # in the program itself.
+    add_link_options(LINKER:--build-id=none)
     set(TORCHWAY_LEVEL -O0)     # most code is compiled far more often than it is run
     set(TORCHWAY_HOT_LEVEL -O1) # pixels, codecs and the scene graph are not
 else()
