@@ -129,10 +129,8 @@ TEST_F(DevtoolsJourneyBench, FiftyPlayersSignInGetThreeHeroesAndPlayWhileTheLogC
     const auto walks = lineOf(block, "营地走动");
     EXPECT_GE(walks->first, 50) << "every player walks once a second";
     EXPECT_GT(walks->second, 0) << "the lag of the replies, in milliseconds";
+    // The English run screen is the next test's picture: this one's screen was built in Chinese.
     shot("benchmark_run_cn");
-    setLanguage("en");
-    settle();
-    shot("benchmark_run_en");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::cout << "50 load-test players: " << seconds << " s of real time\n";
 }

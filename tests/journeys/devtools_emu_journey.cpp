@@ -227,9 +227,56 @@ TEST_F(DevtoolsJourneyEmuByFlag, AFixedTestRaisesTheHeroLevelAtOneLossOfThreeAnd
     EXPECT_EQ(screen()->teams().front().teamLevel, levelBefore) << "the teams come back from the state file";
     awaitBattles(1);
     EXPECT_GE(screen()->teams().front().teamLevel, levelBefore);
+
+    // The screen is built afresh in English, and the run resumes once more.
     setLanguage("en");
+    MyApp::enterScene(EmuScene::kName);
+    ASSERT_TRUE(reachesScene(EmuScene::kName));
+    tap("frame_emu.bt_fixed");
+    settle();
+    EXPECT_TRUE(showsText("Go on with the last test?"));
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(screen()->isRunning());
     awaitBattles(1);
+    EXPECT_TRUE(showsNoChinese());
     shot("emu_fixed_en");
+}
+
+TEST_F(DevtoolsJourneyEmuByFlag, TheControlsHideTheListsSwitchTheVisualsAndChooseTheGearAndAreKept) {
+    tap("frame_emu.bt_fixed");
+    settle();
+    EXPECT_TRUE(global.noEffect) << "visuals are off until they are switched on";
+    EXPECT_TRUE(isShown("frame_emu.control.no_effect"));
+    EXPECT_TRUE(isShown("frame_emu.fixed.flag_list_bg"));
+    EXPECT_TRUE(isShown("frame_emu.control.hide_list"));
+    EXPECT_EQ(find("frame_emu.control.mask")->getOpacity(), 255);
+    EXPECT_TRUE(isShown("frame_emu.fixed.equip_level_1"));
+
+    tap("frame_emu.control.bt_hide_list");
+    tap("frame_emu.control.bt_no_effect");
+    tap("frame_emu.fixed.bt_equip_level_2");
+    const auto expectChosen = [this] {
+        EXPECT_FALSE(isShown("frame_emu.fixed.flag_list_bg"));
+        EXPECT_FALSE(isShown("frame_emu.control.hide_list"));
+        EXPECT_EQ(find("frame_emu.control.mask")->getOpacity(), 100);
+        EXPECT_FALSE(global.noEffect);
+        EXPECT_FALSE(isShown("frame_emu.control.no_effect"));
+        EXPECT_FALSE(isShown("frame_emu.fixed.equip_level_1"));
+        EXPECT_TRUE(isShown("frame_emu.fixed.equip_level_2"));
+    };
+    expectChosen();
+    settle();
+    shot("emu_controls_cn");
+    EXPECT_EQ(Cookie::get(FRAME_emu::kFixedKey)["equip_level"].integer(), 2);
+
+    // The choices are stored: the next screen starts with them.
+    MyApp::enterScene(EmuScene::kName);
+    ASSERT_TRUE(reachesScene(EmuScene::kName));
+    tap("frame_emu.bt_fixed");
+    settle();
+    expectChosen();
+    tap("frame_emu.control.bt_hide_list");
+    EXPECT_TRUE(isShown("frame_emu.fixed.flag_list_bg"));
 }
 
 TEST_F(DevtoolsJourneyEmuByFlag, AnOverLevelTestJumpsWhileEveryTeamPassesAndResumes) {

@@ -68,6 +68,7 @@ std::vector<Entry> sortedEntries(const Value& record) {
     return entries;
 }
 
+/// A message is a tree of values: no record stands in it twice, so none is ever shown as a reference to an earlier one.
 void dumpEntries(const Value& record, int level, std::string& out) {
     const std::vector<Entry> entries = sortedEntries(record);
     std::size_t longest = 0;

@@ -64,6 +64,13 @@ constexpr const char* kNoEffectKey = "emu_no_effect";
 using EmuRuns::MyteamRow;
 using EmuRuns::TeamEntry;
 
+/// The named step that a running mode takes on every frame.
+const char* loopName(FRAME_emu::Mode mode) {
+    return mode == FRAME_emu::Mode::Fixed       ? "fixedLoop"
+           : mode == FRAME_emu::Mode::Overlevel ? "overlevelLoop"
+                                                : "myteamLoop";
+}
+
 /// The fields that a record takes from what was saved, with their defaults.
 const Value& defaultsOf(std::string_view key) {
     static const std::map<std::string_view, Value> defaults = {
@@ -223,6 +230,7 @@ void FRAME_emu::initUI() {
     initPanel(myteamPanel_, "frame_emu_myteam", kMyteamKey);
     bindGearLevel(fixed_);
     bindGearLevel(overlevel_);
+    refreshHideList();
     expose("control", control_);
     expose("fixed", fixed_.ui);
     expose("overlevel", overlevel_.ui);
@@ -244,17 +252,9 @@ void FRAME_emu::initControl() {
             MapFrameManager::setSuperTimeRatio(ratio);
         });
     ratioBox->setText(std::to_string(Cookie::get(kSpeedKey).integer(kRatioDefault)));
-    const auto showHidden = [this] {
-        const bool hidden = Cookie::get(kHideListKey).boolean();
-        control_->show("hide_list", !hidden);
-        control_->component("mask")->setOpacity(hidden ? kMaskHidden : kMaskShown);
-        for (Panel* panel : {&fixed_, &overlevel_, &myteamPanel_}) {
-            if (panel->ui) panel->ui->show("flag_list_bg", !hidden);
-        }
-    };
-    control_->button("bt_hide_list", [showHidden](engine::Vec2) {
+    control_->button("bt_hide_list", [this](engine::Vec2) {
         Cookie::set(kHideListKey, !Cookie::get(kHideListKey).boolean(), true);
-        showHidden();
+        refreshHideList();
     });
     global.noEffect = Cookie::get(kNoEffectKey).boolean(true);
     control_->show("no_effect", global.noEffect);
@@ -263,8 +263,15 @@ void FRAME_emu::initControl() {
         Cookie::set(kNoEffectKey, global.noEffect, true);
         control_->show("no_effect", global.noEffect);
     });
-    control_->show("hide_list", !Cookie::get(kHideListKey).boolean());
-    control_->component("mask")->setOpacity(Cookie::get(kHideListKey).boolean() ? kMaskHidden : kMaskShown);
+}
+
+void FRAME_emu::refreshHideList() {
+    const bool hidden = Cookie::get(kHideListKey).boolean();
+    control_->show("hide_list", !hidden);
+    control_->component("mask")->setOpacity(hidden ? kMaskHidden : kMaskShown);
+    for (Panel* panel : {&fixed_, &overlevel_, &myteamPanel_}) {
+        if (panel->ui) panel->ui->show("flag_list_bg", !hidden);
+    }
 }
 
 void FRAME_emu::initPanel(Panel& panel, const std::string& layout, const std::string& key) {
@@ -281,7 +288,6 @@ void FRAME_emu::initPanel(Panel& panel, const std::string& layout, const std::st
         panel.ui->createListOnFlag<LIST_emu_overlevel>("flag_list")->useHolder();
     }
     if (const auto holder = panel.ui->component("holder")) holder->setOpacity(kHolderOpacity);
-    panel.ui->show("flag_list_bg", !Cookie::get(kHideListKey).boolean());
 }
 
 void FRAME_emu::bindFields(UILayout& ui, const std::string& key, Value& params, bool toEmu) {
@@ -367,8 +373,7 @@ void FRAME_emu::start(Mode mode) {
 
 void FRAME_emu::installLoop(Mode mode) {
     running_ = mode;
-    const char* name = mode == Mode::Fixed ? "fixedLoop" : mode == Mode::Overlevel ? "overlevelLoop" : "myteamLoop";
-    addEnterFrame(name, [this, mode](double) {
+    addEnterFrame(loopName(mode), [this, mode](double) {
         if (inBattle_ || running_ != mode) return;
         if (mode == Mode::Fixed) return fixedLoop();
         if (mode == Mode::Overlevel) return overlevelLoop();
@@ -383,13 +388,32 @@ void FRAME_emu::setStartLabel(Mode mode) {
 }
 
 void FRAME_emu::stop() {
-    const Mode mode = running_;
-    if (mode == Mode::None) return;
-    for (const char* name : {"fixedLoop", "overlevelLoop", "myteamLoop"}) removeEnterFrame(name);
+    if (running_ == Mode::Fixed) fixedStop();
+    if (running_ == Mode::Overlevel) overlevelStop();
+    if (running_ == Mode::Myteam) myteamStop();
+}
+
+void FRAME_emu::endRun(Mode mode) {
+    removeEnterFrame(loopName(mode));
     running_ = Mode::None;
     setStartLabel(mode);
-    if (mode != Mode::Myteam) panelOf(mode).ui->setVisible(false);
     POP_confirm::open(getSrcText("模拟结束"));
+}
+
+/// A fixed or over-level panel closes only with its run.
+void FRAME_emu::fixedStop() {
+    endRun(Mode::Fixed);
+    fixed_.ui->setVisible(false);
+}
+
+void FRAME_emu::overlevelStop() {
+    endRun(Mode::Overlevel);
+    overlevel_.ui->setVisible(false);
+}
+
+/// The own-team panel stays open after its run.
+void FRAME_emu::myteamStop() {
+    endRun(Mode::Myteam);
 }
 
 void FRAME_emu::showLevel() {
@@ -626,8 +650,9 @@ void FRAME_emu::fixedStart() {
 }
 
 void FRAME_emu::fixedLoop() {
+    if (teams_.empty()) return fixedStop();
     for (std::size_t skipped = 0; teams_.at(teamIndex_ - 1).passLevel || teams_.at(teamIndex_ - 1).isLevelMax;) {
-        if (++skipped > teams_.size() || teams_.empty()) return stop();
+        if (++skipped > teams_.size()) return fixedStop();
         nextTeam();
     }
     TeamEntry& team = teams_.at(teamIndex_ - 1);
@@ -729,7 +754,7 @@ void FRAME_emu::overlevelBegin() {
     levelOver_ = false;
     for (TeamEntry& team : teams_) team.resetCounts();
     const bool allOut = std::ranges::all_of(teams_, [](const TeamEntry& team) { return team.isLevelMax; });
-    if (currentLevel_ > maxLevel_ || allOut) return stop();
+    if (currentLevel_ > maxLevel_ || allOut) return overlevelStop();
     const int times = std::max(param(overlevel_, "times"), 1);
     levelSeed_ = drawSeed();
     levelBattles_ = Emu::createMonsterTeam(levelSeed_, currentLevel_, 0, times, times);
@@ -752,12 +777,12 @@ void FRAME_emu::overlevelLoop() {
         if (running_ != Mode::Overlevel || levelOver_) return;
     }
     for (std::size_t skipped = 0; teams_.at(teamIndex_ - 1).isLevelMax;) {
-        if (++skipped > teams_.size()) return stop();
+        if (++skipped > teams_.size()) return overlevelStop();
         nextTeam();
     }
     TeamEntry& team = teams_.at(teamIndex_ - 1);
     const std::size_t n = static_cast<std::size_t>(team.battleCount) + 1;
-    if (n > levelBattles_.size() || n > levelSeeds_.size()) return stop();
+    if (n > levelBattles_.size() || n > levelSeeds_.size()) return overlevelStop();
     const Emu::Battle& battle = levelBattles_[n - 1];
     const Emu::Team fighting =
         startAbyss(currentLevel_, team.teamLevel, team.id, gearLevelFor(overlevel_, team), levelSeeds_[n - 1],
@@ -900,7 +925,7 @@ void FRAME_emu::myteamBook(bool isWin, double frames) {
         EmuRuns::bookMyteam(myteam_, myteamRows_, isWin, frames, heroes, param(myteamPanel_, "lvup_jump"));
     exportMyteam();
     showLevel();
-    if (stops) stop();
+    if (stops) myteamStop();
 }
 
 void FRAME_emu::myteamSave() {

@@ -79,10 +79,16 @@ private:
     Panel& panelOf(Mode mode);
     int param(const Panel& panel, const char* name) const;
 
+    /// Shows or hides the three result lists, as the control panel's switch says.
+    void refreshHideList();
+
     // ---- Running
     void toggle(Mode mode);
     void start(Mode mode);
+    /// Stops the running mode by its own stop.
     void stop();
+    /// What every stop does: the mode's step goes, the run ends, its button says so and a notice tells.
+    void endRun(Mode mode);
     void setStartLabel(Mode mode);
     void installLoop(Mode mode);
     void onBattleEnd(bool isWin);
@@ -91,6 +97,7 @@ private:
     void showLevel();
 
     void fixedStart();
+    void fixedStop();
     void fixedLoop();
     void fixedBook(bool isWin, double frames);
     void fixedSave();
@@ -98,6 +105,7 @@ private:
     void exportFixed();
 
     void overlevelStart();
+    void overlevelStop();
     void overlevelLoop();
     void overlevelBegin();
     void overlevelBook(bool isWin, double frames);
@@ -107,6 +115,7 @@ private:
     void exportOverlevel();
 
     void myteamStart();
+    void myteamStop();
     void myteamLoop();
     void myteamBook(bool isWin, double frames);
     void myteamSave();
