@@ -7,6 +7,7 @@
 #include "devtools/panels/pop_usedrop.h"
 #include "devtools/panels/pop_view_spine.h"
 #include "devtools/sheet/frame_gm_select.h"
+#include "devtools/sheet/frame_map_list.h"
 #include "devtools/test/test_scene.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"

@@ -31,24 +31,3 @@ private:
     OnSelect onSelect_;
     Ref<LIST_gm_select> list_;
 };
-
-/// A developer's read-only list of every row of one sheet, under its column headers.
-class FRAME_sheet_map final : public UI_base {
-public:
-    static inline Weak<FRAME_sheet_map> instance;
-
-    /// The columns are the sheet's own, the first ones that fit, in equal widths.
-    static void open(const std::string& sheetName);
-
-    explicit FRAME_sheet_map(std::string sheetName);
-
-    void refreshSheet();
-
-private:
-    void initUI() override;
-    void onExit() override;
-
-    std::string sheetName_;
-    Ref<UILayout> header_;
-    Ref<class SheetList> list_;
-};
