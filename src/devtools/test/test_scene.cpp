@@ -8,17 +8,13 @@
 #include "runtime/app.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
-#include "runtime/looper.h"
-#include "runtime/notify.h"
 #include "runtime/random.h"
 #include "runtime/sound.h"
+#include "view/hud/map_drag.h"
 #include "world/gwar/gwar_play.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
-
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -31,9 +27,6 @@ constexpr double kCurtainSeconds = 1;
 constexpr double kSpeedup = 3;
 constexpr double kBarStart = 0.5;
 constexpr double kEase = 5;
-constexpr double kDragDistance = 20;
-constexpr double kInertia = 0.9;
-constexpr double kStopSpeed = 1;
 constexpr engine::Color kRed{220, 60, 50};
 constexpr engine::Color kBlue{60, 120, 230};
 
@@ -121,15 +114,10 @@ void TestMapScene::onEnter() {
     const auto map = add<Map>();
     map->load(kRandomMap);
     Map::current = map;
-    // The map follows a finger that drags it.
-    const auto drag = std::make_shared<std::optional<std::pair<engine::Vec2, MapPoint>>>();
-    map->addMapTouch("test_drag", [map = map.get(), drag](const engine::Touch& touch) {
-        if (touch.phase == engine::TouchPhase::Began) *drag = std::pair{touch.position, MapPoint{map->x, map->y}};
-        if (!*drag) return;
-        const MapPoint from = map->screenToMap((*drag)->first, true);
-        const MapPoint to = map->screenToMap(touch.position, true);
-        map->scrollTo((*drag)->second.x + from.x - to.x, (*drag)->second.y + from.y - to.y, true);
-        if (touch.phase == engine::TouchPhase::Ended) drag->reset();
+    // The map follows a finger that drags it, and glides on when it lets go.
+    const Weak<MapDrag> drag = add<MapDrag>();
+    map->addMapTouch("test_drag", [drag](const engine::Touch& touch) {
+        if (const auto dragging = drag.lock()) dragging->onMapTouch(touch.phase, touch.position);
     });
 }
 
@@ -148,7 +136,7 @@ void FRAME_test::initUI() {
     component("bg_force")->setColor(kRed);
     createBarByTag("bar_force", kBlue);
     setBarProgressByTag("bar_force", kBarStart);
-    Looper::startLoop(this, [this](const Tick&) { percentLoop(); });
+    addEnterFrame("percent_loop", [this] { percentLoop(); });
     button("bt_retry", [this] { TestScene::enter(data_); });
     button("bt_speedup_yes", [this] {
         testSpeedup = true;
@@ -159,10 +147,13 @@ void FRAME_test::initUI() {
         refreshSpeedup();
     });
     refreshSpeedup();
+    drag_ = add<MapDrag>();
     const auto surface = component("bg");
     surface->setOpacity(0);
     surface->toTouchable();
-    surface->addTouch([this](engine::TouchPhase phase, engine::Vec2 point) { onMapTouch(phase, point); });
+    surface->addTouch([this](engine::TouchPhase phase, engine::Vec2 point) {
+        if (Map::current) drag_->onMapTouch(phase, point);
+    });
 }
 
 void FRAME_test::onExit() {
@@ -195,71 +186,4 @@ void FRAME_test::percentLoop() {
     if (!currPercent_ || !targetPercent_) return;
     *currPercent_ += (*targetPercent_ - *currPercent_) / kEase;
     setBarProgressByTag("bar_force", *currPercent_);
-}
-
-void FRAME_test::onMapTouch(engine::TouchPhase phase, engine::Vec2 point) {
-    if (!Map::current) return;
-    Map& map = *Map::current.lock();
-    if (phase == engine::TouchPhase::Began) {
-        Looper::stopLoop(this, &FRAME_test::inertiaLoop);
-        drag_ = Drag{.start = point,
-                     .startMapX = map.x,
-                     .startMapY = map.y,
-                     .preX = map.x,
-                     .preY = map.y,
-                     .currentX = map.x,
-                     .currentY = map.y};
-        speedStep();
-        Looper::startLoop(this, &FRAME_test::speedLoop);
-        return;
-    }
-    if (!drag_) return;
-    if (phase == engine::TouchPhase::Moved) {
-        if (std::hypot(point.x - drag_->start.x, point.y - drag_->start.y) > kDragDistance) drag_->dragging = true;
-        if (!drag_->dragging) return;
-        const MapPoint from = map.screenToMap(drag_->start, true);
-        const MapPoint to = map.screenToMap(point, true);
-        const double dx = from.x - to.x;
-        const double dy = from.y - to.y;
-        drag_->currentX = drag_->startMapX + dx;
-        drag_->currentY = drag_->startMapY + dy;
-        if (drag_->speed == 0) {
-            drag_->speed = std::hypot(dx, dy);
-            drag_->angle = std::atan2(dy, dx);
-        }
-        scrollMap(drag_->currentX, drag_->currentY);
-        return;
-    }
-    Looper::stopLoop(this, &FRAME_test::speedLoop);
-    if (drag_->dragging) {
-        Looper::startLoop(this, &FRAME_test::inertiaLoop);
-        return;
-    }
-    drag_.reset();
-    notify::dispatch(kMapTap, point);
-}
-
-void FRAME_test::speedLoop(const Tick&) {
-    speedStep();
-}
-
-void FRAME_test::speedStep() {
-    if (!drag_) return;
-    const double distance = std::hypot(drag_->currentX - drag_->preX, drag_->currentY - drag_->preY);
-    drag_->speed = drag_->speed == 0 ? distance : drag_->speed / 2 + distance / 2;
-    if (distance == 0) return;
-    drag_->angle = std::atan2(drag_->currentY - drag_->preY, drag_->currentX - drag_->preX);
-    drag_->preX = drag_->currentX;
-    drag_->preY = drag_->currentY;
-}
-
-void FRAME_test::inertiaLoop(const Tick&) {
-    if (!drag_) return Looper::stopLoop(this, &FRAME_test::inertiaLoop);
-    drag_->speed *= kInertia;
-    drag_->allScrolled += drag_->speed;
-    scrollMap(drag_->currentX + std::cos(drag_->angle) * drag_->allScrolled,
-              drag_->currentY + std::sin(drag_->angle) * drag_->allScrolled);
-    if (drag_->speed >= kStopSpeed) return;
-    Looper::stopLoop(this, &FRAME_test::inertiaLoop);
-    drag_.reset();
 }

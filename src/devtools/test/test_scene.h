@@ -1,8 +1,6 @@
 #pragma once
 
 #include "engine/scene.h"
-#include "runtime/event_listener.h"
-#include "runtime/frame_looper.h"
 #include "ui/ui_base.h"
 
 #include <array>
@@ -11,6 +9,7 @@
 #include <vector>
 
 class GwarPlay;
+class MapDrag;
 struct GwarTeamCount;
 
 /// A developer's mass battle: two armies of copies of the team's three heroes fight on the guild-war map.
@@ -48,11 +47,10 @@ private:
     void onExit() override;
 };
 
-/// The test scene's HUD: the balance of the living units, a threefold speed-up, a retry, and the map's drag.
+/// The test scene's HUD: the balance of the living units, a threefold speed-up, a retry, and the map's drag, whose
+/// taps raise `MapDrag::kMapTap`.
 class FRAME_test final : public UI_base {
 public:
-    /// A touch on the map that did not become a drag, at its point of the screen.
-    static constexpr Signal<engine::Vec2> kMapTap{"onMapTap"};
     static inline Weak<FRAME_test> instance;
 
     explicit FRAME_test(TestScene::Data data);
@@ -63,31 +61,13 @@ public:
     std::optional<double> shownFraction() const { return currPercent_; }
 
 private:
-    struct Drag {
-        engine::Vec2 start;
-        double startMapX = 0;
-        double startMapY = 0;
-        double preX = 0;
-        double preY = 0;
-        double currentX = 0;
-        double currentY = 0;
-        double angle = 0;
-        double speed = 0;
-        bool dragging = false;
-        double allScrolled = 0;
-    };
-
     void initUI() override;
     void onExit() override;
     void refreshSpeedup();
     void percentLoop();
-    void onMapTouch(engine::TouchPhase phase, engine::Vec2 point);
-    void speedStep();
-    void speedLoop(const Tick& tick);
-    void inertiaLoop(const Tick& tick);
 
     TestScene::Data data_;
     std::optional<double> currPercent_;
     std::optional<double> targetPercent_;
-    std::optional<Drag> drag_;
+    Ref<MapDrag> drag_;
 };
