@@ -22,16 +22,19 @@
 #include "rules/attr_set.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
+#include "runtime/notify.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
 #include "view/guide/frame_main_guide.h"
 #include "view/hud/links/battle_hud_links.h"
+#include "view/hud/map_drag.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
 #include "world/story/pop_dialog.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
@@ -260,6 +263,22 @@ TEST_F(DevtoolsJourney, TheTestSceneFollowsTheDeathsAndSpeedsUpAndRetries) {
     const auto bar = [] { return FRAME_test::instance ? FRAME_test::instance->shownFraction().value_or(-1) : -1; };
     EXPECT_NEAR(bar(), 3.0 / 4, 0.01) << "camp 2 holds three of the four living units";
     EXPECT_TRUE(Map::NO_UNIT_BLOCK);
+
+    // A touch that stays within 20 points is a tap and leaves the map; a longer one drags it against the finger.
+    std::vector<engine::Vec2> taps;
+    notify::safeRegister(scene().get(), MapDrag::kMapTap, [&](engine::Vec2 point) { taps.push_back(point); });
+    const engine::Vec2 middle = find("frame_test.bg")->getScreenBox().center();
+    const double mapX = Map::current->x;
+    drag(middle, {middle.x + 15, middle.y});
+    ASSERT_EQ(taps.size(), 1U);
+    EXPECT_NEAR(taps[0].x, middle.x + 15, 1);
+    EXPECT_EQ(Map::current->x, mapX);
+    drag(middle, {middle.x + 200, middle.y});
+    const double dropped = Map::current->x;
+    settle();
+    EXPECT_EQ(taps.size(), 1U) << "a drag is no tap";
+    EXPECT_LT(dropped, mapX - 100) << "the map follows the finger";
+    EXPECT_LT(Map::current->x, dropped) << "and glides on after it lets go";
     EXPECT_TRUE(isShown("frame_test.bt_speedup_yes"));
     EXPECT_FALSE(isShown("frame_test.bt_speedup_no"));
     tap("frame_test.bt_speedup_yes");
@@ -447,6 +466,32 @@ TEST_F(DevtoolsJourney, TheHintTesterShowsRowsInTheirWidgetsAndPassesThroughThem
     tap("pop_test_hint.bt_auto");
     const auto withGoal = find("pop_test_hint.list").as<ListOf<Row>>()->getData(3);
     EXPECT_EQ(screen("pop_test_hint")->getEditBoxByTag("eb_new_text")->getText(), withGoal.text("text_camp"));
+}
+
+TEST_F(DevtoolsJourney, TheHintPassStopsAtATallHintAndGoesOnPastItsEditedText) {
+    std::vector<Row> hints = CsvParser::getCsvList("hint");
+    std::ranges::stable_sort(hints, {}, [](const Row& row) { return row.integer("__line"); });
+    ASSERT_GT(hints.size(), 4U);
+    const std::string tall = hints[2].text("id");
+    std::string longText;
+    for (int copy = 0; copy < 6; ++copy) longText += hints[2].text("text");
+    patchSheet("hint", tall, "text", Cell(longText));
+    standInCamp();
+    openConsole();
+    enter("testhint");
+    ASSERT_TRUE(POP_test_hint::isOpen());
+    const auto current = [&] { return text("pop_test_hint.flag_current_id"); };
+    tap("pop_test_hint.bt_auto");
+    frames(10);
+    EXPECT_EQ(current(), tall) << "the pass stops at the hint that is too tall";
+    EXPECT_GT(POP_hint::textHeight, 80);
+    screen("pop_test_hint")->getEditBoxByTag("eb_new_text")->setText("短");
+    tap("pop_test_hint.bt_replace");
+    EXPECT_EQ(current(), tall) << "the edited text is tried on the same hint";
+    EXPECT_LT(POP_hint::textHeight, 80);
+    tap("pop_test_hint.bt_auto");
+    frames(10);
+    EXPECT_NE(current(), tall) << "going on, the pass leaves the hint it stopped at";
 }
 
 TEST_F(DevtoolsJourney, TheAttributePanelOverridesAValueAndTheBackKeyResumesTheBattle) {

@@ -4,7 +4,6 @@
 #include "model/dungeon/dungeon_where.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
-#include "runtime/looper.h"
 #include "ui/layer_config.h"
 #include "ui/list_of.h"
 #include "view/guide/frame_main_guide.h"
@@ -20,6 +19,8 @@ constexpr double kRowHeight = 40;
 constexpr double kListMargin = 5;
 constexpr double kTallest = 80;
 constexpr engine::Rect kHintRect{200, 300, 100, 100};
+/// The automatic pass, a step on every frame of the panel.
+constexpr const char* kAutoLoop = "auto_loop";
 
 Weak<POP_test_hint> openPanel;
 
@@ -85,25 +86,19 @@ void POP_test_hint::initUI() {
     list_->addTap([this](const auto& tap) {
         pause();
         position_ = tap.index;
-        selected_ = tap.index;
-        showCurrent();
+        showCurrent(position_);
     });
     expose("list", list_);
     createEditBoxOnComponent("eb_original_text");
     createEditBoxOnComponent("eb_new_text");
     button("bt_auto", [this] { toggleAuto(); });
+    // The pass goes on from where it was, past the row tried.
     button("bt_replace", [this] {
         pause();
-        position_ = selected_;
-        showCurrent(getEditBoxByTag("eb_new_text")->getText());
+        showCurrent(selected_, getEditBoxByTag("eb_new_text")->getText());
     });
     list_->setItems(rows_);
     if (!rows_.empty()) select(1);
-}
-
-void POP_test_hint::onCleanup() {
-    Looper::clearLoop(this);
-    UI_base::onCleanup();
 }
 
 const Row& POP_test_hint::row(int position) const {
@@ -125,9 +120,9 @@ void POP_test_hint::closeShown() {
     }
 }
 
-void POP_test_hint::showCurrent(std::optional<std::string> replacement) {
-    if (rows_.empty() || position_ < 1 || position_ > static_cast<int>(rows_.size())) return;
-    const Row& shown = row(position_);
+void POP_test_hint::showCurrent(int position, std::optional<std::string> replacement) {
+    if (rows_.empty() || position < 1 || position > static_cast<int>(rows_.size())) return;
+    const Row& shown = row(position);
     createLabelOnFlag("flag_current_id", shown.text("id"), {.noLocal = true});
     const auto fill = [&](const std::string& cell) {
         getEditBoxByTag("eb_original_text")->setText(Localization::getSheetOrginal(cell));
@@ -158,7 +153,7 @@ void POP_test_hint::showCurrent(std::optional<std::string> replacement) {
         addChild(banner_);
         fill(cell);
     }
-    select(position_);
+    select(position);
 }
 
 void POP_test_hint::onDialogEvent(POP_dialog&, const std::string& event) {
@@ -170,11 +165,11 @@ void POP_test_hint::toggleAuto() {
     if (automatic_) return pause();
     if (title_ == "guide") {
         ++position_;
-        return showCurrent();
+        return showCurrent(position_);
     }
     automatic_ = true;
     setAutoLabel("暂停");
-    Looper::startLoop(this, [this](const Tick&) { autoStep(); });
+    addEnterFrame(kAutoLoop, [this] { autoStep(); });
 }
 
 void POP_test_hint::autoStep() {
@@ -184,14 +179,14 @@ void POP_test_hint::autoStep() {
         setAutoLabel("自动测试");
         position_ = 1;
         select(1);
-        Looper::clearLoop(this);
+        removeEnterFrame(kAutoLoop);
         return;
     }
     if (title_ == "dialog" && dialogueRunning_) {
         if (const auto box = POP_dialog::getInstance()) box->next();
         return;
     }
-    showCurrent();
+    showCurrent(position_);
     ++position_;
 }
 
@@ -204,5 +199,5 @@ void POP_test_hint::pause() {
     if (!automatic_) return;
     automatic_ = false;
     setAutoLabel("继续");
-    Looper::clearLoop(this);
+    removeEnterFrame(kAutoLoop);
 }

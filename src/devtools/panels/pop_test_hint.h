@@ -25,8 +25,8 @@ public:
 
 private:
     void initUI() override;
-    void onCleanup() override;
-    void showCurrent(std::optional<std::string> replacement = {});
+    /// Shows the row at that position, with the replacement in place of its text.
+    void showCurrent(int position, std::optional<std::string> replacement = {});
     void onDialogEvent(POP_dialog& box, const std::string& event);
     void toggleAuto();
     void autoStep();
