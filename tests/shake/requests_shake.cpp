@@ -31,11 +31,13 @@
 #include "proto/hero.h"
 #include "proto/quest.h"
 #include "proto/tavern.h"
+#include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/string_util.h"
+#include "runtime/time.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
 #include "standin/artifact.h"
@@ -49,6 +51,7 @@
 #include "standin/pet.h"
 #include "standin/reclaim.h"
 #include "standin/sigil.h"
+#include "standin/union.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
@@ -91,6 +94,9 @@ constexpr double kSideways = 30, kOffTheBoard = 600;
 constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7001;
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
+constexpr int kCommandTower = 10501, kStudyHall = 10505;
+/// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
+constexpr int kTwoStudiesHall = 3, kMightFirst = 1, kGuardFirst = 11;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
 /// Where the heroes' and the pets' editors show a level, as a share of a row.
@@ -146,6 +152,7 @@ public:
     static void addSigilBoard(std::map<std::string, Way>& table);
     static void addFeatureShops(std::map<std::string, Way>& table);
     static void addGuild(std::map<std::string, Way>& table);
+    static void addGuildBuildings(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -333,6 +340,14 @@ protected:
         walkUpTo(kTraveller);
         tap("frame_dungeon.nav_travel.button_4");
         awaitParty();
+    }
+
+    /// The guild's funds filled at the server, which tells the members.
+    void fundTheGuild() {
+        proto::unionGuild& guild = *standin::guildOf(account());
+        guild.info.edit().union_money = kPlenty;
+        guild.info.edit().union_res = kPlenty;
+        account().push(proto::union_base_info_sync{guild.info});
     }
 
     /// The touches of the way, once: true when they sent the request.
@@ -534,6 +549,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addSigilBoard(table);
         addFeatureShops(table);
         addGuild(table);
+        addGuildBuildings(table);
         addConsole(table);
         return table;
     }();
@@ -1552,6 +1568,78 @@ void ShakeRequest::addGuild(std::map<std::string, Way>& table) {
                 t.settle();
                 t.tap("frame_any_buy.bt_buy");
             }};
+}
+
+void ShakeRequest::addGuildBuildings(std::map<std::string, Way>& table) {
+    const auto player = [](ShakeRequest& t) {
+        t.account().state<proto::userInfo>().nickname = "Ann";
+        standin::reachLayer(t.account(), kGuildLayer, kTopLevel);
+    };
+    const auto funded = [](int npc) {
+        return [npc](ShakeRequest& t) {
+            t.standOnTheGuildsBase();
+            t.fundTheGuild();
+            t.walkUpTo(npc);
+        };
+    };
+    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
+    table["union_buff_info"] = {
+        .prepare = player, .open = funded(kStudyHall), .send = tap("frame_dungeon.nav_union_buff.button_1")};
+    // A group not studied yet on each try.
+    table["union_study_buff"] = {.prepare = player, .open = funded(kStudyHall), .send = [](ShakeRequest& t) {
+                                     t.tap("frame_dungeon.nav_union_buff.button_1");
+                                     t.settle();
+                                     t.tap(t.rowWhere<InfoUnion::BuffGroup>(
+                                               "frame_union_buff.flag_list",
+                                               [](const InfoUnion::BuffGroup& group) { return group.level == 0; }) +
+                                           ".bg");
+                                     t.tap("frame_union_buff.bt_up");
+                                 }};
+    // Two studies done, and a hall where both may run: one not running is switched on on each try.
+    table["union_open_buff"] = {
+        .prepare = player,
+        .open =
+            [funded](ShakeRequest& t) {
+                funded(kStudyHall)(t);
+                proto::unionGuild& guild = *standin::guildOf(t.account());
+                if (guild.buffs->buff_id->empty()) {
+                    guild.buffs.edit().buff_id = std::vector<std::int64_t>{kMightFirst, kGuardFirst};
+                    for (auto& building : guild.buildings.edit()) {
+                        if (building.building_tag == InfoBuilding::TAG::UNION_BUFF_OPEN)
+                            building.building_level = kTwoStudiesHall;
+                    }
+                }
+                for (const proto::unionBuilding& building : *guild.buildings)
+                    t.account().push(proto::union_building_info_sync{building});
+                t.account().push(proto::union_buff_info_sync{guild.buffs});
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap("frame_dungeon.nav_union_buff.button_2");
+                t.settle();
+                t.tap(t.rowWhere<InfoUnion::BuffGroup>(
+                          "frame_union_buff_open.flag_list",
+                          [](const InfoUnion::BuffGroup& group) { return group.open <= Time::now(); }) +
+                      ".bg");
+                t.tap("frame_union_buff_open.bt_open");
+            }};
+    // The command tower raised a level on each try.
+    table["union_building_upgrade"] = {.prepare = player, .open = funded(kCommandTower), .send = [](ShakeRequest& t) {
+                                           t.tap("frame_dungeon.nav_union_center.button_2");
+                                           t.settle();
+                                           t.tap("frame_building_levelup.bt_confirm");
+                                       }};
+    // The guild's settings saved as they stand.
+    table["union_modify"] = {.prepare = player,
+                             .open =
+                                 [funded](ShakeRequest& t) {
+                                     funded(kCommandTower)(t);
+                                     t.tap("frame_dungeon.nav_union_center.button_1");
+                                     t.settle();
+                                     t.tap("frame_union_info.bt_manager");
+                                 },
+                             .send = tap("frame_union_modify.bt_confirm")};
 }
 
 std::vector<std::string> ShakeRequest::names() {
