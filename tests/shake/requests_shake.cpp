@@ -13,7 +13,9 @@
 #include "model/card/info_card.h"
 #include "model/chat/online_chat.h"
 #include "model/drop/reward_info.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/dust/info_dust_codex.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_home.h"
@@ -27,12 +29,15 @@
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
+#include "proto/abyss.h"
+#include "proto/dust.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/quest.h"
 #include "proto/tavern.h"
 #include "proto/union.h"
 #include "proto/user.h"
+#include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
@@ -45,6 +50,7 @@
 #include "standin/building.h"
 #include "standin/card.h"
 #include "standin/dungeon.h"
+#include "standin/dust_pass.h"
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
@@ -95,6 +101,8 @@ constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCommandTower = 10501, kStudyHall = 10505;
+/// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
+constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
 constexpr int kTwoStudiesHall = 3, kMightFirst = 1, kGuardFirst = 11;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
@@ -153,6 +161,7 @@ public:
     static void addFeatureShops(std::map<std::string, Way>& table);
     static void addGuild(std::map<std::string, Way>& table);
     static void addGuildBuildings(std::map<std::string, Way>& table);
+    static void addDustBoard(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -348,6 +357,33 @@ protected:
         guild.info.edit().union_money = kPlenty;
         guild.info.edit().union_res = kPlenty;
         account().push(proto::union_base_info_sync{guild.info});
+    }
+
+    /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
+    static void prepareTheDustSeason(ShakeRequest& t) {
+        const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");
+        t.server().world().state<proto::worldList>().list =
+            std::vector<proto::worldValue>{{.id = "abyss_area", .value = area}};
+        t.account().state<proto::abyssRewardInfo>().area_id = area;
+        standin::grant(t.account(), {{kDiamond, kPlenty}});
+    }
+    static void enterTheDustCamp(ShakeRequest& t) {
+        if (InfoDungeon::inDustPrepare()) return;
+        t.tap("frame_dungeon.bottomUI.bt_dust");
+        t.settle();
+        t.tap("frame_dust.main.bt_go");
+        t.awaitParty();
+    }
+    /// A tab of the season's notes at its board.
+    static Step dustNotes(int tab) {
+        return [tab](ShakeRequest& t) {
+            enterTheDustCamp(t);
+            t.walkUpTo(kDustBoard);
+            t.tap("frame_dungeon.nav_dust.button_3");
+            t.settle();
+            t.tap(fmt::format("frame_dust_pass.flag_tag_list[{}].bg", tab));
+            t.settle();
+        };
     }
 
     /// The touches of the way, once: true when they sent the request.
@@ -550,6 +586,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addFeatureShops(table);
         addGuild(table);
         addGuildBuildings(table);
+        addDustBoard(table);
         addConsole(table);
         return table;
     }();
@@ -1586,44 +1623,45 @@ void ShakeRequest::addGuildBuildings(std::map<std::string, Way>& table) {
     table["union_buff_info"] = {
         .prepare = player, .open = funded(kStudyHall), .send = tap("frame_dungeon.nav_union_buff.button_1")};
     // A group not studied yet on each try.
-    table["union_study_buff"] = {.prepare = player, .open = funded(kStudyHall), .send = [](ShakeRequest& t) {
-                                     t.tap("frame_dungeon.nav_union_buff.button_1");
-                                     t.settle();
-                                     t.tap(t.rowWhere<InfoUnion::BuffGroup>(
-                                               "frame_union_buff.flag_list",
-                                               [](const InfoUnion::BuffGroup& group) { return group.level == 0; }) +
-                                           ".bg");
-                                     t.tap("frame_union_buff.bt_up");
-                                 }};
+    table["union_study_buff"] = {
+        .prepare = player, .open = funded(kStudyHall), .send = [](ShakeRequest& t) {
+            t.tap("frame_dungeon.nav_union_buff.button_1");
+            t.settle();
+            t.tap(t.rowWhere<InfoUnion::BuffGroup>("frame_union_buff.flag_list", [](const InfoUnion::BuffGroup& group) {
+                return group.level == 0;
+            }) + ".bg");
+            t.tap("frame_union_buff.bt_up");
+        }};
     // Two studies done, and a hall where both may run: one not running is switched on on each try.
-    table["union_open_buff"] = {
-        .prepare = player,
-        .open =
-            [funded](ShakeRequest& t) {
-                funded(kStudyHall)(t);
-                proto::unionGuild& guild = *standin::guildOf(t.account());
-                if (guild.buffs->buff_id->empty()) {
-                    guild.buffs.edit().buff_id = std::vector<std::int64_t>{kMightFirst, kGuardFirst};
-                    for (auto& building : guild.buildings.edit()) {
-                        if (building.building_tag == InfoBuilding::TAG::UNION_BUFF_OPEN)
-                            building.building_level = kTwoStudiesHall;
-                    }
-                }
-                for (const proto::unionBuilding& building : *guild.buildings)
-                    t.account().push(proto::union_building_info_sync{building});
-                t.account().push(proto::union_buff_info_sync{guild.buffs});
-                t.settle();
-            },
-        .send =
-            [](ShakeRequest& t) {
-                t.tap("frame_dungeon.nav_union_buff.button_2");
-                t.settle();
-                t.tap(t.rowWhere<InfoUnion::BuffGroup>(
-                          "frame_union_buff_open.flag_list",
-                          [](const InfoUnion::BuffGroup& group) { return group.open <= Time::now(); }) +
-                      ".bg");
-                t.tap("frame_union_buff_open.bt_open");
-            }};
+    table["union_open_buff"] = {.prepare = player,
+                                .open =
+                                    [funded](ShakeRequest& t) {
+                                        funded(kStudyHall)(t);
+                                        proto::unionGuild& guild = *standin::guildOf(t.account());
+                                        if (guild.buffs->buff_id->empty()) {
+                                            guild.buffs.edit().buff_id =
+                                                std::vector<std::int64_t>{kMightFirst, kGuardFirst};
+                                            for (auto& building : guild.buildings.edit()) {
+                                                if (building.building_tag == InfoBuilding::TAG::UNION_BUFF_OPEN)
+                                                    building.building_level = kTwoStudiesHall;
+                                            }
+                                        }
+                                        for (const proto::unionBuilding& building : *guild.buildings)
+                                            t.account().push(proto::union_building_info_sync{building});
+                                        t.account().push(proto::union_buff_info_sync{guild.buffs});
+                                        t.settle();
+                                    },
+                                .send =
+                                    [](ShakeRequest& t) {
+                                        t.tap("frame_dungeon.nav_union_buff.button_2");
+                                        t.settle();
+                                        t.tap(t.rowWhere<InfoUnion::BuffGroup>("frame_union_buff_open.flag_list",
+                                                                               [](const InfoUnion::BuffGroup& group) {
+                                                                                   return group.open <= Time::now();
+                                                                               }) +
+                                              ".bg");
+                                        t.tap("frame_union_buff_open.bt_open");
+                                    }};
     // The command tower raised a level on each try.
     table["union_building_upgrade"] = {.prepare = player, .open = funded(kCommandTower), .send = [](ShakeRequest& t) {
                                            t.tap("frame_dungeon.nav_union_center.button_2");
@@ -1640,6 +1678,70 @@ void ShakeRequest::addGuildBuildings(std::map<std::string, Way>& table) {
                                      t.tap("frame_union_info.bt_manager");
                                  },
                              .send = tap("frame_union_modify.bt_confirm")};
+}
+
+// The dust season's board in its own camp: its ranking, and the tabs of its notes.
+void ShakeRequest::addDustBoard(std::map<std::string, Way>& table) {
+    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
+    table["dust_ranking_start"] = {.prepare = prepareTheDustSeason,
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           enterTheDustCamp(t);
+                                           t.walkUpTo(kDustBoard);
+                                       },
+                                   .send = tap("frame_dungeon.nav_dust.button_2")};
+    table["dust_pass_buy_exp"] = {.prepare = prepareTheDustSeason, .open = dustNotes(1), .send = [](ShakeRequest& t) {
+                                      t.tap("frame_dust_pass.tab_1.top.bt_exp");
+                                      t.settle();
+                                      t.tap("pop_notice.confirm_pb_1");
+                                  }};
+    // The season's exp grows before each try, so that a level is open to claim.
+    table["dust_pass_get_reward_all"] = {.prepare = prepareTheDustSeason,
+                                         .open =
+                                             [](ShakeRequest& t) {
+                                                 auto& record = standin::seasonRecordOf(t.account(), kDustSeason);
+                                                 record.exp += kSomeDustExp;
+                                                 standin::pushSeason(t.account(), record);
+                                                 dustNotes(1)(t);
+                                             },
+                                         .send = tap("frame_dust_pass.tab_1.top.bt_get_all")};
+    // The first three daily commissions done: one claimed on each try.
+    table["dust_achieve_get_exp"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                prepareTheDustSeason(t);
+                for (auto& task : t.account().state<proto::dustAchieveInfo>().list.edit()) {
+                    const Row row = CsvParser::getCsvData("dust_pass_achieve", task.base_id);
+                    task.count = row.integer64("num");
+                    task.count_time = t.account().now();
+                }
+            },
+        .open = dustNotes(2),
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<proto::dustAchieveTask>(
+                          "frame_dust_pass.tab_2.flag_list",
+                          [](const proto::dustAchieveTask& task) { return task.rewarded == 0; }) +
+                      ".bt_reward");
+            }};
+    // Two finds of the codex unclaimed: one claimed on each try.
+    table["dust_attr_manual_reward"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                prepareTheDustSeason(t);
+                auto& finds = t.account().state<proto::dustManualInfo>().list.edit();
+                for (const int find : {1, 2}) finds.push_back({.base_id = find, .rewarded = 0});
+            },
+        .open = dustNotes(6),
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<InfoDustAttrManual::Item>("frame_dust_pass.tab_6.flag_list",
+                                                           [](const InfoDustAttrManual::Item& item) {
+                                                               return item.csv && InfoDustAttrManual::countRedotLabel(
+                                                                                      {item.csv.id()}) > 0;
+                                                           }) +
+                      ".bg");
+            }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
