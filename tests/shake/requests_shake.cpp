@@ -160,8 +160,10 @@ public:
     static void addSigilBoard(std::map<std::string, Way>& table);
     static void addFeatureShops(std::map<std::string, Way>& table);
     static void addGuild(std::map<std::string, Way>& table);
-    static void addGuildBuildings(std::map<std::string, Way>& table);
+    static void addGuildStudies(std::map<std::string, Way>& table);
+    static void addGuildCentre(std::map<std::string, Way>& table);
     static void addDustBoard(std::map<std::string, Way>& table);
+    static void addDustTasks(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -351,12 +353,37 @@ protected:
         awaitParty();
     }
 
-    /// The guild's funds filled at the server, which tells the members.
-    void fundTheGuild() {
+    /// A player who may found a guild, with what its donations and its members' shop take.
+    static void guildMember(ShakeRequest& t) {
+        t.account().state<proto::userInfo>().nickname = "Ann";
+        standin::reachLayer(t.account(), kGuildLayer, kTopLevel);
+        standin::grant(t.account(), {{kGold, kPlenty}, {kTimber, kPlenty}, {kMemberCoin, kPlenty}});
+    }
+    /// On the guild's base, its funds filled at the server, which tells the members, up to the building's character.
+    static Step fundedBase(int npc) {
+        return [npc](ShakeRequest& t) {
+            t.standOnTheGuildsBase();
+            proto::unionGuild& guild = *standin::guildOf(t.account());
+            guild.info.edit().union_money = kPlenty;
+            guild.info.edit().union_res = kPlenty;
+            t.account().push(proto::union_base_info_sync{guild.info});
+            t.walkUpTo(npc);
+        };
+    }
+    /// The first levels of might and guard studied, and a study hall where both may run at once.
+    void studyTwoBuffs() {
         proto::unionGuild& guild = *standin::guildOf(account());
-        guild.info.edit().union_money = kPlenty;
-        guild.info.edit().union_res = kPlenty;
-        account().push(proto::union_base_info_sync{guild.info});
+        if (guild.buffs->buff_id->empty()) {
+            guild.buffs.edit().buff_id = std::vector<std::int64_t>{kMightFirst, kGuardFirst};
+            for (auto& building : guild.buildings.edit()) {
+                if (building.building_tag == InfoBuilding::TAG::UNION_BUFF_OPEN)
+                    building.building_level = kTwoStudiesHall;
+            }
+        }
+        for (const proto::unionBuilding& building : *guild.buildings)
+            account().push(proto::union_building_info_sync{building});
+        account().push(proto::union_buff_info_sync{guild.buffs});
+        settle();
     }
 
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
@@ -585,8 +612,10 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addSigilBoard(table);
         addFeatureShops(table);
         addGuild(table);
-        addGuildBuildings(table);
+        addGuildStudies(table);
+        addGuildCentre(table);
         addDustBoard(table);
+        addDustTasks(table);
         addConsole(table);
         return table;
     }();
@@ -1567,11 +1596,7 @@ void ShakeRequest::addFeatureShops(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addGuild(std::map<std::string, Way>& table) {
-    const auto player = [](ShakeRequest& t) {
-        t.account().state<proto::userInfo>().nickname = "Ann";
-        standin::reachLayer(t.account(), kGuildLayer, kTopLevel);
-        standin::grant(t.account(), {{kGold, kPlenty}, {kTimber, kPlenty}, {kMemberCoin, kPlenty}});
-    };
+    const Step player = guildMember;
     table["union_contribution"] = {
         .prepare = player,
         .open =
@@ -1607,24 +1632,12 @@ void ShakeRequest::addGuild(std::map<std::string, Way>& table) {
             }};
 }
 
-void ShakeRequest::addGuildBuildings(std::map<std::string, Way>& table) {
-    const auto player = [](ShakeRequest& t) {
-        t.account().state<proto::userInfo>().nickname = "Ann";
-        standin::reachLayer(t.account(), kGuildLayer, kTopLevel);
-    };
-    const auto funded = [](int npc) {
-        return [npc](ShakeRequest& t) {
-            t.standOnTheGuildsBase();
-            t.fundTheGuild();
-            t.walkUpTo(npc);
-        };
-    };
-    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
+void ShakeRequest::addGuildStudies(std::map<std::string, Way>& table) {
     table["union_buff_info"] = {
-        .prepare = player, .open = funded(kStudyHall), .send = tap("frame_dungeon.nav_union_buff.button_1")};
+        .prepare = guildMember, .open = fundedBase(kStudyHall), .send = tapOn("frame_dungeon.nav_union_buff.button_1")};
     // A group not studied yet on each try.
     table["union_study_buff"] = {
-        .prepare = player, .open = funded(kStudyHall), .send = [](ShakeRequest& t) {
+        .prepare = guildMember, .open = fundedBase(kStudyHall), .send = [](ShakeRequest& t) {
             t.tap("frame_dungeon.nav_union_buff.button_1");
             t.settle();
             t.tap(t.rowWhere<InfoUnion::BuffGroup>("frame_union_buff.flag_list", [](const InfoUnion::BuffGroup& group) {
@@ -1632,24 +1645,12 @@ void ShakeRequest::addGuildBuildings(std::map<std::string, Way>& table) {
             }) + ".bg");
             t.tap("frame_union_buff.bt_up");
         }};
-    // Two studies done, and a hall where both may run: one not running is switched on on each try.
-    table["union_open_buff"] = {.prepare = player,
+    // One study that does not run is switched on on each try.
+    table["union_open_buff"] = {.prepare = guildMember,
                                 .open =
-                                    [funded](ShakeRequest& t) {
-                                        funded(kStudyHall)(t);
-                                        proto::unionGuild& guild = *standin::guildOf(t.account());
-                                        if (guild.buffs->buff_id->empty()) {
-                                            guild.buffs.edit().buff_id =
-                                                std::vector<std::int64_t>{kMightFirst, kGuardFirst};
-                                            for (auto& building : guild.buildings.edit()) {
-                                                if (building.building_tag == InfoBuilding::TAG::UNION_BUFF_OPEN)
-                                                    building.building_level = kTwoStudiesHall;
-                                            }
-                                        }
-                                        for (const proto::unionBuilding& building : *guild.buildings)
-                                            t.account().push(proto::union_building_info_sync{building});
-                                        t.account().push(proto::union_buff_info_sync{guild.buffs});
-                                        t.settle();
+                                    [](ShakeRequest& t) {
+                                        fundedBase(kStudyHall)(t);
+                                        t.studyTwoBuffs();
                                     },
                                 .send =
                                     [](ShakeRequest& t) {
@@ -1662,34 +1663,37 @@ void ShakeRequest::addGuildBuildings(std::map<std::string, Way>& table) {
                                               ".bg");
                                         t.tap("frame_union_buff_open.bt_open");
                                     }};
+}
+
+void ShakeRequest::addGuildCentre(std::map<std::string, Way>& table) {
     // The command tower raised a level on each try.
-    table["union_building_upgrade"] = {.prepare = player, .open = funded(kCommandTower), .send = [](ShakeRequest& t) {
-                                           t.tap("frame_dungeon.nav_union_center.button_2");
-                                           t.settle();
-                                           t.tap("frame_building_levelup.bt_confirm");
-                                       }};
+    table["union_building_upgrade"] = {
+        .prepare = guildMember, .open = fundedBase(kCommandTower), .send = [](ShakeRequest& t) {
+            t.tap("frame_dungeon.nav_union_center.button_2");
+            t.settle();
+            t.tap("frame_building_levelup.bt_confirm");
+        }};
     // The guild's settings saved as they stand.
-    table["union_modify"] = {.prepare = player,
+    table["union_modify"] = {.prepare = guildMember,
                              .open =
-                                 [funded](ShakeRequest& t) {
-                                     funded(kCommandTower)(t);
+                                 [](ShakeRequest& t) {
+                                     fundedBase(kCommandTower)(t);
                                      t.tap("frame_dungeon.nav_union_center.button_1");
                                      t.settle();
                                      t.tap("frame_union_info.bt_manager");
                                  },
-                             .send = tap("frame_union_modify.bt_confirm")};
+                             .send = tapOn("frame_union_modify.bt_confirm")};
 }
 
 // The dust season's board in its own camp: its ranking, and the tabs of its notes.
 void ShakeRequest::addDustBoard(std::map<std::string, Way>& table) {
-    const auto tap = [](std::string path) { return [path](ShakeRequest& t) { t.tap(path); }; };
     table["dust_ranking_start"] = {.prepare = prepareTheDustSeason,
                                    .open =
                                        [](ShakeRequest& t) {
                                            enterTheDustCamp(t);
                                            t.walkUpTo(kDustBoard);
                                        },
-                                   .send = tap("frame_dungeon.nav_dust.button_2")};
+                                   .send = tapOn("frame_dungeon.nav_dust.button_2")};
     table["dust_pass_buy_exp"] = {.prepare = prepareTheDustSeason, .open = dustNotes(1), .send = [](ShakeRequest& t) {
                                       t.tap("frame_dust_pass.tab_1.top.bt_exp");
                                       t.settle();
@@ -1704,8 +1708,12 @@ void ShakeRequest::addDustBoard(std::map<std::string, Way>& table) {
                                                  standin::pushSeason(t.account(), record);
                                                  dustNotes(1)(t);
                                              },
-                                         .send = tap("frame_dust_pass.tab_1.top.bt_get_all")};
-    // The first three daily commissions done: one claimed on each try.
+                                         .send = tapOn("frame_dust_pass.tab_1.top.bt_get_all")};
+}
+
+// The commissions and the codex of the dust season's notes.
+void ShakeRequest::addDustTasks(std::map<std::string, Way>& table) {
+    // The daily commissions done: one claimed on each try.
     table["dust_achieve_get_exp"] = {
         .prepare =
             [](ShakeRequest& t) {
