@@ -6,6 +6,7 @@
 #include "app/my_app.h"
 #include "engine/desktop_store.h"
 #include "engine/edit_box.h"
+#include "model/arena/info_arena.h"
 #include "model/artifact/info_artifact.h"
 #include "model/bp/info_bp.h"
 #include "model/building/building_tag.h"
@@ -30,6 +31,7 @@
 #include "model/user/info_user.h"
 #include "net/protocol.h"
 #include "proto/abyss.h"
+#include "proto/arena.h"
 #include "proto/dust.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
@@ -101,6 +103,8 @@ constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCommandTower = 10501, kStudyHall = 10505;
+/// The arena's keeper; the area of its ladder that also leads to the formations, and its veterans' level.
+constexpr int kArenaKeeper = 10033, kArenaLayer = 10, kVeteranLevel = 20;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
@@ -164,6 +168,7 @@ public:
     static void addGuildCentre(std::map<std::string, Way>& table);
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
+    static void addArena(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -413,6 +418,21 @@ protected:
         };
     }
 
+    /// An arena built in the camp, a party of veterans and the arena's top area.
+    static void arenaPlayer(ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::ARENA, 1);
+        t.hireVeterans(kVeteranLevel);
+        standin::reachLayer(t.account(), kArenaLayer, 1);
+        t.account().state<proto::userInfo>().nickname = "Ada";
+        t.account().state<proto::arenaInfo>().ranking_level = InfoArena::kTopArea;
+        standin::grant(t.account(), {{kDiamond, kPlenty}, {kCrystal, kPlenty}});
+    }
+    static void openArena(ShakeRequest& t) {
+        t.walkUpTo(kArenaKeeper);
+        t.tap("frame_dungeon.nav_arena.button_1");
+        t.settle();
+    }
+
     /// The touches of the way, once: true when they sent the request.
     bool sendsOnce(const Way& way) {
         const int before = sends_;
@@ -616,6 +636,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addGuildCentre(table);
         addDustBoard(table);
         addDustTasks(table);
+        addArena(table);
         addConsole(table);
         return table;
     }();
@@ -1560,6 +1581,8 @@ void ShakeRequest::addFeatureShops(std::map<std::string, Way>& table) {
         const char* sheet;
         int layer;
         int currency;
+        /// The camp's building that the shop's character stands beside, built; 0 for none.
+        int building = 0;
     };
     const Shop shops[] = {
         {"sigil_shop_list", "sigil_shop_buy", kSigilAltar, "nav_sigil.button_4", "frame_single_shop", "sigil_shop",
@@ -1569,12 +1592,15 @@ void ShakeRequest::addFeatureShops(std::map<std::string, Way>& table) {
         {nullptr, "naraka_shop_buy", kReclaimKeeper, "nav_reclaim.button_3", "frame_any_shop", "naraka_shop",
          kNarakaLayer, kNarakaCoin},
         {nullptr, "fishing_shop_buy", kTraveller, "nav_travel.button_2", "frame_big_shop", "fishing_shop", 2, kGold},
+        {"arena_shop_list", "arena_shop_buy", kArenaKeeper, "nav_arena.button_3", "frame_any_shop", "arena_shop",
+         kArenaLayer, kCrystal, InfoBuilding::TAG::ARENA},
     };
     for (const Shop& shop : shops) {
         const Step prepare = [shop](ShakeRequest& t) {
             standin::reachLayer(t.account(), shop.layer, kTopLevel);
             // Some goods cost crystals besides.
             standin::grant(t.account(), {{shop.currency, kPlenty}, {kCrystal, kPlenty}});
+            if (shop.building) standin::setBuildingLevel(t.account(), shop.building, 1);
         };
         const Step openShop = [shop](ShakeRequest& t) {
             t.walkUpTo(shop.npc);
@@ -1750,6 +1776,38 @@ void ShakeRequest::addDustTasks(std::map<std::string, Way>& table) {
                                                            }) +
                       ".bg");
             }};
+}
+
+// The arena's ring and its main screen.
+void ShakeRequest::addArena(std::map<std::string, Way>& table) {
+    const Step keeper = [](ShakeRequest& t) { t.walkUpTo(kArenaKeeper); };
+    table["arena_replay_list"] = {
+        .prepare = arenaPlayer, .open = keeper, .send = tapOn("frame_dungeon.nav_arena.button_2")};
+    table["arena_ranking_start"] = {
+        .prepare = arenaPlayer, .open = openArena, .send = tapOn("frame_arena.flag_mini.bt_ranking")};
+    table["arena_get_formation"] = {
+        .prepare = arenaPlayer, .open = openArena, .send = tapOn("frame_arena.flag_mini.bt_ready")};
+    table["arena_buy_battle"] = {.prepare = arenaPlayer, .open = openArena, .send = [](ShakeRequest& t) {
+                                     t.tap("frame_arena.bt_buy_count");
+                                     t.settle();
+                                     t.tap("pop_notice.confirm_pb_1");
+                                 }};
+    // The default placement made the player's own and saved, yes to keeping a pet's spot free.
+    table["arena_set_formation"] = {.prepare = arenaPlayer,
+                                    .open =
+                                        [](ShakeRequest& t) {
+                                            openArena(t);
+                                            t.tap("frame_arena.flag_mini.bt_ready");
+                                            t.settle();
+                                        },
+                                    .send =
+                                        [](ShakeRequest& t) {
+                                            t.tap("frame_arena_ready.bt_default");
+                                            t.settle();
+                                            t.tap("frame_arena_ready.bt_confirm");
+                                            t.settle();
+                                            if (t.isShown("pop_notice.confirm_pb_1")) t.tap("pop_notice.confirm_pb_1");
+                                        }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
