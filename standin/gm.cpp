@@ -1,8 +1,13 @@
 // Error reports, and those developer requests that the stand-in takes when it runs with --dev.
 
 #include "proto/gm.h"
+#include "base/json.h"
+#include "model/arena/arena_copy.h"
+#include "model/attr/copy_attr.h"
+#include "proto/pet.h"
 #include "proto/quest.h"
 #include "runtime/game_config.h"
+#include "standin/arena_copy.h"
 #include "standin/building.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
@@ -11,6 +16,8 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/records.h"
+
+#include <cmath>
 
 namespace standin {
 namespace {
@@ -138,6 +145,21 @@ void setHero(Account& account, const proto::gm_set_hero& request, proto::gm_set_
     pushHero(account, hero);
 }
 
+/// Each attribute of every hero and pet of the team, as a stored copy of the team reckons it, to the whole number that
+/// the wire carries: the client sets its own figures beside these.
+void getAttrs(Account& account, const proto::gm_attrs&, proto::gm_attrs::Reply& reply) {
+    const ArenaCopy copy = ArenaCopies::decode(Json::encode(currentTeamCopy(account)));
+    auto& list = reply.attr.edit();
+    for (const HeroRef& hero : copy.team->hero) {
+        for (const AttrValue& entry : CopyAttr::getHeroAttr(*hero, *copy.team).attrs.entries())
+            list.push_back({.id = entry.attr.name(), .value = std::llround(entry.value), .hero_id = *hero->id});
+    }
+    for (const auto& pet : copy.team->pet) {
+        for (const AttrValue& entry : CopyAttr::getPetAttr(*pet).entries())
+            list.push_back({.id = entry.attr.name(), .value = std::llround(entry.value), .pet_id = *pet->id});
+    }
+}
+
 }
 
 /// The statistical tests (gm_tests.cpp).
@@ -153,6 +175,7 @@ void addDeveloper(Server& server) {
     addDeveloperTests(server);
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);
+    onDeveloper<proto::gm_attrs>(server, getAttrs);
     onDeveloper<proto::gm_quest_state>(server, setQuestState);
     onDeveloper<proto::gm_item_usedrop_ui>(server, useDropUI);
     onDeveloper<proto::gm_dust_modify>(server, setDust);

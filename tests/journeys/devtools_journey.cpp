@@ -8,6 +8,7 @@
 #include "devtools/panels/pop_view_spine.h"
 #include "devtools/sheet/frame_gm_select.h"
 #include "devtools/sheet/frame_map_list.h"
+#include "devtools/sheet/frame_sheet.h"
 #include "devtools/test/test_scene.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
@@ -22,9 +23,12 @@
 #include "rules/attr_set.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/notify.h"
+#include "standin/hero.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "ui/style.h"
 #include "ui/ui_component.h"
 #include "view/guide/frame_main_guide.h"
 #include "view/hud/links/battle_hud_links.h"
@@ -150,6 +154,26 @@ protected:
         }
     }
 
+    /// Taps each of the console's tool buttons in turn, and takes a picture of the editor it opens.
+    void openEveryEditor(const std::string& shotSuffix) {
+        hireParty();
+        standInCamp();
+        openConsole();
+        tap("com_console.btn_gm_axis");
+        EXPECT_FALSE(isShown("frame_sheet"));
+        openConsole();
+        for (const auto& [code, editor] : sheetEditors()) {
+            tap("com_console.btn_gm_" + code);
+            settle();
+            ASSERT_TRUE(isShown("frame_sheet")) << code;
+            for (const SheetColumn& column : editor.columns)
+                EXPECT_TRUE(showsText(getSrcText(column.title))) << code << ": " << column.title;
+            shot("sheet_" + code + shotSuffix);
+            tap("frame_sheet.btn_back");
+            ASSERT_TRUE(isShown("com_console")) << code;
+        }
+    }
+
     /// The field starts with the value shown, which the developer deletes first.
     void typeInto(const std::string& row, double share, const std::string& typed, std::size_t shownLength = 1) {
         tapSheetColumn(row, share);
@@ -252,6 +276,47 @@ TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
     tap("frame_sheet.btn_back");
     EXPECT_FALSE(isShown("frame_sheet"));
     EXPECT_TRUE(isShown("com_console"));
+}
+
+TEST_F(DevtoolsJourney, EachToolButtonOpensItsEditorUnderItsTitlesAndAxisOpensNothing) {
+    openEveryEditor("");
+}
+
+TEST_F(DevtoolsJourney, TheEditorsReadInEnglish) {
+    setLanguage("en");
+    openEveryEditor("_en");
+}
+
+TEST_F(DevtoolsJourney, TheAttributeComparisonListsWhatDiffersFirstInRed) {
+    hireParty();
+    standInCamp();
+    const HeroRef hero = InfoHero::getTeam().front();
+    // The server's hero rises ten levels that the client has not heard of.
+    standin::heroOf(account(), hero->id).level = hero->level + 10;
+    openConsole();
+    tap("com_console.btn_gm_attrs");
+    settle();
+    const auto rows = find("frame_sheet.list").as<ListOf<Value>>();
+    ASSERT_GT(rows->getItemCount(), 1);
+    const Value first = rows->getData(1);
+    EXPECT_TRUE(first["mismatch"].boolean());
+    EXPECT_EQ(first["key"].text(), InfoHero::getName(*hero));
+    EXPECT_NE(first["client"].number(), first["server"].number());
+    bool matched = false;
+    for (int row = 1; row <= rows->getItemCount(); ++row) {
+        const bool mismatch = rows->getData(row)["mismatch"].boolean();
+        EXPECT_FALSE(mismatch && matched) << "row " << row << " differs, below one that matches";
+        matched = matched || !mismatch;
+    }
+    EXPECT_TRUE(matched) << "the other heroes' figures agree";
+    std::vector<engine::Color> colours;
+    const std::function<void(const Ref<engine::Node>&)> walk = [&](const Ref<engine::Node>& node) {
+        if (const auto label = node.as<engine::Label>()) colours.push_back(label->getStyle().color);
+        for (const auto& child : node->getChildren()) walk(child);
+    };
+    walk(rows->getCellUI(1));
+    EXPECT_EQ(colours, std::vector<engine::Color>(4, Style::red)) << "all four cells of a row that differs are red";
+    shot("sheet_attrs_mismatch");
 }
 
 TEST_F(DevtoolsJourney, TheTestSceneFollowsTheDeathsAndSpeedsUpAndRetries) {

@@ -42,6 +42,8 @@ void SheetList::onCellInit(UILayout& ui, const Value& row, int) {
     const LabelStyle rowStyle = ui.getStyleByTag("flag_msg").value_or(LabelStyle{});
     const Ref<UIComponent> marker = ui.component(kMarker);
     const double rowWidth = getContentSize().width;
+    // A row is as wide as the list, so that the last column's field lies on it.
+    ui.component("bg")->setSize(rowWidth, {});
     double left = 0;
     for (const SheetColumn& column : columns_) {
         const double columnWidth = column.width * rowWidth;
