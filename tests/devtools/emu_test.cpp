@@ -1,6 +1,11 @@
+#include "base/error.h"
+#include "base/json.h"
 #include "devtools/emu/emu.h"
 #include "driver/runtime_fixture.h"
 #include "engine/files.h"
+#include "proto/records/card.h"
+#include "proto/records/hero.h"
+#include "proto/records/pet.h"
 #include "runtime/csv_parser.h"
 
 #include <gmock/gmock.h>
@@ -49,6 +54,115 @@ TEST_F(EmuGear, ACachedLevelIsNotSearchedAgainUntilTheCacheIsCleared) {
     EXPECT_EQ(Emu::searchedDrops(), before);
     Emu::clearEquipCache();
     EXPECT_EQ(engine::files::read(file).value_or(""), "{}");
+}
+
+TEST_F(EmuGear, ASearchWaitsOnlyForTheClassesThatTheEquipmentHas) {
+    // Two weapons of classes 1 and 2, one of each in every drop, and an armour of a class that no search waits for.
+    provideSheet("equip", "id,class,equip_pos,rare,slot_max,attr_1,value_1,gem_class\n"
+                          "211001,1,1,1,1,atk,14~18,1\n212001,2,1,1,1,atk,16~20,1\n220001,11,2,1,1,hp,90~126,2\n");
+    provideSheet("drop_lib", "id,num,base_1\n901,1,class=1\n902,1,class=2\n");
+    provideSheet("drop", "id,lib_id1,lib_id2\n10003,901&comma;1,902&comma;1\n");
+    Emu::init({});
+    const long before = Emu::searchedDrops();
+    const Emu::GearSet& gear = Emu::getEquipMap(5);
+    EXPECT_EQ(Emu::searchedDrops() - before, Emu::kLeastDrops) << "no class of 3 to 8 is waited for, as none exists";
+    ASSERT_EQ(gear.size(), 2U);
+    EXPECT_EQ(*gear.at(1).base_id, 211001);
+    EXPECT_EQ(*gear.at(2).base_id, 212001);
+    const std::optional<Value> file = Json::tryDecode(
+        engine::files::read(engine::files::writableFolder() + std::string(Emu::kEquipFile)).value_or(""));
+    ASSERT_TRUE(file);
+    EXPECT_EQ((*file)["5"]["2"]["base_id"].integer(), 212001) << "the search is stored under its level";
+}
+
+}
+
+namespace {
+
+/// A test team of the emulator, made from the pack's heroes and pets with a tier sheet of the test's own.
+class EmuTeams : public RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        provideSheet("emu_hero_team", "id,name,pay_index,hero_1,hero_2,hero_3,pet_1,pet_2,pet_3\n"
+                                      "1,T,1,1,2,1,200010,200020,200010\n");
+        // At 10 everything; at 20 no pets and no gems, whatever the counts say.
+        provideSheet("emu_pay_index", "id,pet_num_1,pet_level_1,pet_quality_1,pet_equip_level_1,enhance_level_1,"
+                                      "gem_level_1,card_star_1,card_level_1\n"
+                                      "10,5,10,2,1,3,2,99,10\n20,5,0,2,1,4,0,1,1\n");
+    }
+
+    static proto::equipInfo piece(int baseID, int pos, int sockets) {
+        proto::equipInfo made;
+        made.base_id = baseID;
+        made.equip_pos = pos;
+        made.slot = sockets;
+        for (int n = 1; n <= 3; ++n) made.gem[n] = 0;
+        return made;
+    }
+
+    /// A sword and a bow for the first position, and an armour of two sockets.
+    static Emu::GearSet gear() {
+        return {{1, piece(211001, 1, 2)}, {2, piece(212001, 1, 1)}, {11, piece(220001, 2, 2)}};
+    }
+
+    static const proto::equipInfo& worn(const proto::heroInfo& hero, int pos) {
+        for (const proto::equipInfo& each : *hero.equips) {
+            if (*each.equip_pos == pos) return each;
+        }
+        fail("nothing is worn at {}", pos);
+    }
+};
+
+TEST_F(EmuTeams, ATierGivesItsPetsGearGemsAndCardAndTheHeroesTheirWantedGems) {
+    const Emu::Team team = Emu::createHeroTeam(1, 10, gear());
+    ASSERT_EQ(team.copy->pet.size(), 3U) << "five pets ask for more than a team takes";
+    for (const auto& pet : team.copy->pet) {
+        EXPECT_EQ(*pet->level, 10);
+        EXPECT_EQ(*pet->quality, 2);
+        EXPECT_EQ(*pet->hp_seed, 32762);
+        EXPECT_EQ(pet->equip[1], Emu::getPetEquip(1, 1).value_or(0));
+    }
+    EXPECT_FALSE(team.petIndex) << "the first pet fights";
+
+    ASSERT_EQ(team.copy->hero.size(), 3U);
+    const proto::heroInfo& warrior = *team.copy->hero[0];
+    const proto::heroInfo& ranger = *team.copy->hero[1];
+    EXPECT_EQ(*warrior.level, 10);
+    EXPECT_EQ(*warrior.hair, std::string("hair_f4"));
+    EXPECT_EQ(*warrior.atk_seed, 32762);
+    EXPECT_FALSE(warrior.id.has()) << "the stage gives a hero its id";
+    EXPECT_EQ(*worn(warrior, 1).base_id, 211001) << "the warrior's class is that of the sword";
+    EXPECT_EQ(*worn(ranger, 1).base_id, 212001);
+    EXPECT_EQ(*worn(warrior, 1).enhance_level, 3);
+    // Every socket takes the same gem of the tier's level: attack in a weapon, and in armour what the hero wants most.
+    EXPECT_EQ(worn(warrior, 1).gem[2], 430012);
+    EXPECT_EQ(worn(ranger, 1).gem[2], 0) << "the bow has one socket";
+    EXPECT_EQ(worn(warrior, 2).gem[1], 430032) << "the warrior wants defence";
+    EXPECT_EQ(worn(warrior, 2).gem[2], 430032);
+    EXPECT_EQ(worn(ranger, 2).gem[1], 430022) << "the ranger wants health";
+    EXPECT_EQ(worn(ranger, 2).gem[3], 0);
+
+    ASSERT_EQ(warrior.cards->size(), 1U);
+    const proto::cardInfo& card = warrior.cards->front();
+    EXPECT_EQ(*card.base_id, 5001);
+    EXPECT_LT(*card.star, 99) << "held to the card's highest star";
+    EXPECT_EQ(*card.level, 10);
+    EXPECT_GE(card.growth[1], 400);
+    EXPECT_LE(card.growth[1], 700);
+    EXPECT_EQ(card.limit[1], 800);
+}
+
+TEST_F(EmuTeams, ATierWithoutPetLevelOrGemLevelGivesNeitherAndLevelsAreHeldToTheSheets) {
+    const Emu::Team team = Emu::createHeroTeam(1, 20, gear());
+    EXPECT_TRUE(team.copy->pet.empty()) << "a pet level of 0 gives no pet";
+    const proto::heroInfo& warrior = *team.copy->hero[0];
+    EXPECT_EQ(worn(warrior, 1).gem[1], 0) << "a gem level of 0 leaves the sockets empty";
+    EXPECT_EQ(*worn(warrior, 1).enhance_level, 4);
+
+    const Emu::Team top = Emu::createHeroTeam(1, 100000, gear());
+    EXPECT_EQ(*top.copy->hero[0]->level, *CsvParser::getMaxID("hero_base_num"));
+    EXPECT_EQ(*worn(*top.copy->hero[0], 1).enhance_level, 4) << "above the tier sheet, its last row";
 }
 
 }

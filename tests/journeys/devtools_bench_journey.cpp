@@ -1,9 +1,12 @@
+#include "devtools/bench/bench_helper.h"
 #include "devtools/bench/benchmark.h"
 #include "devtools/bench/frame_benchmark.h"
 #include "driver/game_fixture.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "model/user/login_flow.h"
 #include "proto/login.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
@@ -19,8 +22,10 @@
 
 namespace {
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 constexpr int kLongestField = 24;
 
@@ -200,6 +205,38 @@ TEST_F(DevtoolsJourneyBench, TheSetupKeepsItsChoicesAndARunPausesWithoutABurst) 
 }
 
 namespace {
+
+/// The packet log of the player's own connection, while the bench switch is on.
+class DevtoolsJourneyBenchLog : public GameFixture {
+protected:
+    static std::string read(std::string_view name) {
+        return engine::files::read(engine::files::writableFolder() + std::string(name)).value_or("");
+    }
+};
+
+TEST_F(DevtoolsJourneyBenchLog, TheSwitchLogsTheTrafficWithoutTheSignInOrItsSecrets) {
+    // Set by the developer configuration at start-up, so that the sign-in goes while it is on.
+    config.set("isBench", true);
+    logIn();
+    EXPECT_FALSE(CONFIG.isBench) << "the login reply sets the switch again, and this server does not ask for it";
+    EXPECT_EQ(read(BenchHelper::kRequestFile), "") << "the sign-in is not logged";
+    // As a server that asks for it does.
+    CONFIG.isBench = true;
+    std::string token;
+    InfoUser::selectLine(2, [&](const proto::user_request_change_line::Reply& reply) { token = *reply.token; });
+    settle();
+    ASSERT_FALSE(token.empty());
+
+    const std::string packages = read(BenchHelper::kPackageFile);
+    const std::string requests = read(BenchHelper::kRequestFile);
+    EXPECT_THAT(packages, StartsWith("----- bench start ----- "));
+    EXPECT_THAT(packages, HasSubstr("cmd:user_request_change_line msgId:"));
+    EXPECT_THAT(requests, HasSubstr("\"发包 cmd:user_request_change_line msgId:"));
+    EXPECT_THAT(requests, HasSubstr("\"返包 cmd:user_request_change_line msgId:"));
+    EXPECT_THAT(requests, ContainsRegex(R"("token" += "\*{6}")"));
+    EXPECT_THAT(packages + requests, Not(HasSubstr(token)));
+    EXPECT_THAT(packages + requests, Not(HasSubstr("auth_")));
+}
 
 /// Settings of a run under which no player is ever made.
 struct IdleRun {

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace Emu {
 namespace {
@@ -386,14 +387,27 @@ std::vector<equipInfo> drop(int dropID, int level, double rarity) {
     return equips;
 }
 
+namespace {
+
+/// The classes 1 to 8 that some equipment has: a class without any piece can never drop, and waiting for it would
+/// only run every search to its bound.
+std::vector<int> awaitedClasses() {
+    std::set<int> classes;
+    for (const Row& row : CsvParser::getCsvList("equip")) {
+        if (const int equipClass = row.integer("class"); equipClass >= 1 && equipClass <= kLastSearchedClass)
+            classes.insert(equipClass);
+    }
+    return {classes.begin(), classes.end()};
+}
+
+}
+
 GearSet dropBestEquip(int dropID, int level, double rarity) {
     GearSet best;
     std::map<int, std::int64_t> scores;
+    const std::vector<int> awaited = awaitedClasses();
     const auto hasAllClasses = [&] {
-        for (int equipClass = 1; equipClass <= kLastSearchedClass; ++equipClass) {
-            if (!best.contains(equipClass)) return false;
-        }
-        return true;
+        return std::ranges::all_of(awaited, [&](int equipClass) { return best.contains(equipClass); });
     };
     for (int drops = 1;; ++drops) {
         for (equipInfo& piece : drop(dropID, level, rarity)) {
@@ -408,7 +422,7 @@ GearSet dropBestEquip(int dropID, int level, double rarity) {
         if (drops >= kLeastDrops && hasAllClasses()) break;
         if (drops >= kMostDrops) {
             std::vector<std::string> missing;
-            for (int equipClass = 1; equipClass <= kLastSearchedClass; ++equipClass) {
+            for (const int equipClass : awaited) {
                 if (!best.contains(equipClass)) missing.push_back(std::to_string(equipClass));
             }
             Log::warn("the gear search of level {} ended after {} drops without the classes {}", level, drops,
