@@ -31,7 +31,9 @@
 #include "model/user/info_user.h"
 #include "net/protocol.h"
 #include "proto/abyss.h"
+#include "proto/actv.h"
 #include "proto/arena.h"
+#include "proto/dungeon.h"
 #include "proto/dust.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
@@ -41,12 +43,14 @@
 #include "proto/user.h"
 #include "proto/world.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
+#include "standin/actv.h"
 #include "standin/artifact.h"
 #include "standin/bp.h"
 #include "standin/building.h"
@@ -63,6 +67,7 @@
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
+#include "view/actv/frame_actv.h"
 #include "view/artifact/artifact_change.h"
 #include "view/card/card_lists.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -105,6 +110,9 @@ constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimbe
 constexpr int kCommandTower = 10501, kStudyHall = 10505;
 /// The arena's keeper; the area of its ladder that also leads to the formations, and its veterans' level.
 constexpr int kArenaKeeper = 10033, kArenaLayer = 10, kVeteranLevel = 20;
+/// The spring fair, with its wheel and the wheel's tokens; a ranked stage's event, and the depth that it asks.
+constexpr int kSpringFair = 801, kWheelToken = 870001, kRace = 201, kRaceDepth = 40;
+constexpr std::int64_t kDay = 86400;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
@@ -169,6 +177,7 @@ public:
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
+    static void addEvents(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -433,6 +442,33 @@ protected:
         t.settle();
     }
 
+    /// The live events of the schedule, the spring fair among them, and a ranked stage's event begun a day ago.
+    static void liveEvents(ShakeRequest& t) {
+        t.serverOptions.liveEvents = true;
+        const auto now = static_cast<std::int64_t>(t.server().now());
+        standin::putActivity(t.server(),
+                             {.id = kRace,
+                              .title = "cn:深渊竞速|en:The Abyss Race",
+                              .pre_time = now - 2 * kDay,
+                              .stime = now - kDay,
+                              .etime = now + 5 * kDay,
+                              .shop_time = now + 6 * kDay,
+                              .close = 0,
+                              .limit_level = 0},
+                             {GameConfig::ACTV_TYPE::stage});
+    }
+    /// The tab of that kind of the event in the activities window, from the HUD.
+    static Step eventTab(int actvID, int type) {
+        return [=](ShakeRequest& t) {
+            t.tap("frame_dungeon.mainTaskUI.bt_actv");
+            t.settle();
+            t.tap(t.rowWhere<ActvTab>("frame_actv.flag_tag_list", [=](const ActvTab& tab) {
+                return !tab.isMain && tab.data.actv_id == actvID && tab.type == type;
+            }) + ".unselected");
+            t.settle();
+        };
+    }
+
     /// The touches of the way, once: true when they sent the request.
     bool sendsOnce(const Way& way) {
         const int before = sends_;
@@ -637,6 +673,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addDustBoard(table);
         addDustTasks(table);
         addArena(table);
+        addEvents(table);
         addConsole(table);
         return table;
     }();
@@ -1808,6 +1845,34 @@ void ShakeRequest::addArena(std::map<std::string, Way>& table) {
                                             t.settle();
                                             if (t.isShown("pop_notice.confirm_pb_1")) t.tap("pop_notice.confirm_pb_1");
                                         }};
+}
+
+// The pages of the activities window.
+void ShakeRequest::addEvents(std::map<std::string, Way>& table) {
+    namespace KIND = GameConfig::ACTV_TYPE;
+    table["actv_turntable_roll"] = {.prepare =
+                                        [](ShakeRequest& t) {
+                                            liveEvents(t);
+                                            standin::grant(t.account(), {{kWheelToken, kPlenty}});
+                                        },
+                                    .open = eventTab(kSpringFair, KIND::turntable),
+                                    .send = tapOn("frame_actv.FRAME_actv_turntable.bt_roll")};
+    const Step racer = [](ShakeRequest& t) {
+        liveEvents(t);
+        t.account().state<proto::abyssProgress>().abyss_max_level = kRaceDepth;
+        t.hireVeterans(kVeteranLevel);
+    };
+    // A level higher than the current one on each try.
+    table["actv_stage_set_level"] = {
+        .prepare = racer, .open = eventTab(kRace, KIND::stage), .send = [](ShakeRequest& t) {
+            t.tap("frame_actv.FRAME_actv_stage.bt_level");
+            t.settle();
+            t.tap("pop_level_select.bt_add");
+            t.tap("pop_level_select.confirm_pb");
+        }};
+    table["actv_stage_ranking_start"] = {.prepare = racer,
+                                         .open = eventTab(kRace, KIND::stage),
+                                         .send = tapOn("frame_actv.FRAME_actv_stage.bt_ranking")};
 }
 
 std::vector<std::string> ShakeRequest::names() {
