@@ -19,6 +19,7 @@
 #include "model/dust/info_dust_codex.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
+#include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
@@ -37,6 +38,7 @@
 #include "proto/dust.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
+#include "proto/home.h"
 #include "proto/quest.h"
 #include "proto/tavern.h"
 #include "proto/union.h"
@@ -132,6 +134,13 @@ constexpr int kCardCap = 10;
 /// The pass's levels that open a free reward lie at most this far apart.
 constexpr int kLevelsToAFreeReward = 4;
 constexpr int kMusicBoxDevice = 4, kPostboxDevice = 5, kFirstSong = 6304001, kSecondSong = 6304002;
+/// The home's crafting stations, as the furniture that they are and the devices that they make; a chair and a lantern
+/// crafted, with their names.
+constexpr int kWorkbench = 6301001, kAlchemyTable = 6301002, kWorkshop = 6301003;
+constexpr int kWorkbenchDevice = 1, kAlchemyDevice = 2, kWorkshopDevice = 3;
+constexpr int kChair = 6302001, kLantern = 6303001, kStone = 100600, kIron = 100500;
+constexpr const char* kChairName = "木椅";
+constexpr const char* kLanternName = "提灯";
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -178,6 +187,8 @@ public:
     static void addDustTasks(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
     static void addEvents(std::map<std::string, Way>& table);
+    static void addHomeCrafts(std::map<std::string, Way>& table);
+    static void addHomeCraftsDone(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -469,6 +480,46 @@ protected:
         };
     }
 
+    /// The home's station of that furniture placed beside its first furniture, alone, so that its ring opens as the
+    /// party walks up; with what the recipes take.
+    static Step furnish(int station) {
+        return [station](ShakeRequest& t) {
+            t.account().state<proto::homeAccount>().device_str = fmt::format(
+                R"([{{"base_id":6301004,"x":12,"y":4}},{{"base_id":6301005,"x":6,"y":8}},{{"base_id":{},"x":8,"y":3}}])",
+                station);
+            standin::grant(
+                t.account(),
+                {{kGold, kPlenty}, {kTimber, kPlenty}, {kStone, kPlenty}, {kCrystal, kPlenty}, {kIron, kPlenty}});
+            // The workshop of this level makes two things at once.
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::HOME_WORKSHOP, 2);
+        };
+    }
+    /// The workbench, with two crafts done, a chair each, and two lanterns still on it.
+    static void furnishWithCrafts(ShakeRequest& t) {
+        furnish(kWorkbench)(t);
+        auto& state = t.account().state<proto::delayCrafts>();
+        const std::int64_t now = t.account().now();
+        for (const auto& [item, end] :
+             {std::pair{kChair, now - 1}, {kChair, now - 1}, {kLantern, now + kDay}, {kLantern, now + kDay}}) {
+            state.next_id = state.next_id + 1;
+            state.crafts.edit().push_back({.entry = proto::delayItem{.id = *state.next_id,
+                                                                     .type = InfoDelayItem::TYPE::HOME_CRAFT,
+                                                                     .item_id = item,
+                                                                     .item_num = 1,
+                                                                     .start_time = now - kDay,
+                                                                     .end_time = end}});
+        }
+    }
+    /// At the station in the home, by its ring's button.
+    static Step atTheStation(int device, std::string button) {
+        return [=](ShakeRequest& t) {
+            enterHome(t);
+            t.walkUpToDevice(device);
+            t.tap("frame_dungeon." + button);
+            t.settle();
+        };
+    }
+
     /// The touches of the way, once: true when they sent the request.
     bool sendsOnce(const Way& way) {
         const int before = sends_;
@@ -674,6 +725,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addDustTasks(table);
         addArena(table);
         addEvents(table);
+        addHomeCrafts(table);
+        addHomeCraftsDone(table);
         addConsole(table);
         return table;
     }();
@@ -1873,6 +1926,45 @@ void ShakeRequest::addEvents(std::map<std::string, Way>& table) {
     table["actv_stage_ranking_start"] = {.prepare = racer,
                                          .open = eventTab(kRace, KIND::stage),
                                          .send = tapOn("frame_actv.FRAME_actv_stage.bt_ranking")};
+}
+
+// The home's crafting stations: each lists its recipes as it opens, and crafts the one chosen.
+void ShakeRequest::addHomeCrafts(std::map<std::string, Way>& table) {
+    struct Station {
+        const char* list;
+        const char* buy;
+        int furniture;
+        int device;
+        const char* button;
+    };
+    const Station stations[] = {
+        {"home_craft_shop_list", "home_craft_shop_buy", kWorkbench, kWorkbenchDevice, "nav_home_craft.button_1"},
+        {"home_alchemy_shop_list", "home_alchemy_shop_buy", kAlchemyTable, kAlchemyDevice, "nav_home_alchemy.button_1"},
+        {"home_workshop_shop_list", "home_workshop_shop_buy", kWorkshop, kWorkshopDevice, "nav_home_workshop.button_1"},
+    };
+    for (const Station& station : stations) {
+        table[station.list] = {.prepare = furnish(station.furniture),
+                               .open = enterHome,
+                               .send = atTheStation(station.device, station.button)};
+        table[station.buy] = {.prepare = furnish(station.furniture),
+                              .open = atTheStation(station.device, station.button),
+                              .send = tapOn("frame_craft_shop.bt_confirm")};
+    }
+}
+
+// The workbench's crafts: one done is collected, one running is called off.
+void ShakeRequest::addHomeCraftsDone(std::map<std::string, Way>& table) {
+    const Step crafts = atTheStation(kWorkbenchDevice, "nav_home_craft.button_3");
+    table["delay_item_get"] = {.prepare = furnishWithCrafts, .open = crafts, .send = [](ShakeRequest& t) {
+                                   t.tap(t.rowShowing("frame_delay_item.flag_list", "flag_name", kChairName) +
+                                         ".bt_reward");
+                               }};
+    table["delay_item_cancel"] = {.prepare = furnishWithCrafts, .open = crafts, .send = [](ShakeRequest& t) {
+                                      t.tap(t.rowShowing("frame_delay_item.flag_list", "flag_name", kLanternName) +
+                                            ".bt_cancel");
+                                      t.settle();
+                                      t.sayYes();
+                                  }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
