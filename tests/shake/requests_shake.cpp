@@ -6,6 +6,7 @@
 #include "app/my_app.h"
 #include "engine/desktop_store.h"
 #include "engine/edit_box.h"
+#include "model/achieve/info_achieve.h"
 #include "model/arena/info_arena.h"
 #include "model/artifact/info_artifact.h"
 #include "model/bp/info_bp.h"
@@ -32,6 +33,7 @@
 #include "model/user/info_user.h"
 #include "net/protocol.h"
 #include "proto/abyss.h"
+#include "proto/achieve.h"
 #include "proto/actv.h"
 #include "proto/arena.h"
 #include "proto/dungeon.h"
@@ -52,6 +54,7 @@
 #include "runtime/time.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
+#include "standin/achieve.h"
 #include "standin/actv.h"
 #include "standin/artifact.h"
 #include "standin/bp.h"
@@ -115,6 +118,8 @@ constexpr int kArenaKeeper = 10033, kArenaLayer = 10, kVeteranLevel = 20;
 /// The spring fair, with its wheel and the wheel's tokens; a ranked stage's event, and the depth that it asks.
 constexpr int kSpringFair = 801, kWheelToken = 870001, kRace = 201, kRaceDepth = 40;
 constexpr std::int64_t kDay = 86400;
+/// The first week's targets of its first day that the server counts: a hire, an enhance and a task handed in.
+constexpr int kFirstHire = 1101, kFirstEnhance = 1102, kFirstTask = 1104;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
@@ -189,6 +194,7 @@ public:
     static void addEvents(std::map<std::string, Way>& table);
     static void addHomeCrafts(std::map<std::string, Way>& table);
     static void addHomeCraftsDone(std::map<std::string, Way>& table);
+    static void addAchievements(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -727,6 +733,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addEvents(table);
         addHomeCrafts(table);
         addHomeCraftsDone(table);
+        addAchievements(table);
         addConsole(table);
         return table;
     }();
@@ -1965,6 +1972,49 @@ void ShakeRequest::addHomeCraftsDone(std::map<std::string, Way>& table) {
                                       t.settle();
                                       t.sayYes();
                                   }};
+}
+
+// The achievements, by the maruka's page, and the first week's targets, by their window on the HUD.
+void ShakeRequest::addAchievements(std::map<std::string, Way>& table) {
+    // Pieces enhanced past every step of the first chain: its next step is claimed on each try.
+    table["achieve_get_reward"] = {
+        .prepare = [](ShakeRequest& t) { standin::countAchieve(t.account(), "enhance", kPlenty); },
+        .open =
+            [](ShakeRequest& t) {
+                t.tap("frame_dungeon.bottomUI.bt_maruka");
+                t.settle();
+                t.tap("frame_maruka.bg_achieve");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<InfoAchieve::Item>("frame_achieve.flag_list", InfoAchieve::isClaimable) + ".bg");
+            }};
+    // On the week's second day, with three targets of the first done: one claimed on each try.
+    table["first_achieve_get_reward"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                proto::firstAchieveInfo& week = t.account().state<proto::firstAchieveInfo>();
+                week.start_time = t.server().now() - kDay;
+                auto& targets = week.list.edit();
+                for (const int target : {kFirstHire, kFirstEnhance, kFirstTask})
+                    targets.push_back({.base_id = target, .count = 1, .rewarded = 0});
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.tap("frame_dungeon.mainTaskUI.bt_first");
+                t.settle();
+                t.tap("frame_first_achieve.flag_day[1].base");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                for (const int target : {kFirstHire, kFirstEnhance, kFirstTask}) {
+                    const std::string row = t.rowWhere<Row>("frame_first_achieve.flag_list",
+                                                            [target](const Row& each) { return each.id() == target; });
+                    if (t.isShown(row + ".bt_get")) return t.tap(row + ".bt_get");
+                }
+            }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
