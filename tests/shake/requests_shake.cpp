@@ -120,6 +120,10 @@ constexpr int kSpringFair = 801, kWheelToken = 870001, kRace = 201, kRaceDepth =
 constexpr std::int64_t kDay = 86400;
 /// The first week's targets of its first day that the server counts: a hire, an enhance and a task handed in.
 constexpr int kFirstHire = 1101, kFirstEnhance = 1102, kFirstTask = 1104;
+/// The storehouse; a pouch that lets the player choose a gem, an emerald among them, and a case that opens to a horn.
+constexpr int kStorehouse = 10010, kGemPouch = 440003, kEmerald = 430021, kHornCase = 440031;
+/// Enough of a thing for a try and the tries after it.
+constexpr int kAFew = 3;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
@@ -195,6 +199,7 @@ public:
     static void addHomeCrafts(std::map<std::string, Way>& table);
     static void addHomeCraftsDone(std::map<std::string, Way>& table);
     static void addAchievements(std::map<std::string, Way>& table);
+    static void addWarehouse(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -734,6 +739,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addHomeCrafts(table);
         addHomeCraftsDone(table);
         addAchievements(table);
+        addWarehouse(table);
         addConsole(table);
         return table;
     }();
@@ -2015,6 +2021,32 @@ void ShakeRequest::addAchievements(std::map<std::string, Way>& table) {
                     if (t.isShown(row + ".bt_get")) return t.tap(row + ".bt_get");
                 }
             }};
+}
+
+// What the storehouse's detail of an item does with it: merges whetstones, opens a pouch to a chosen gem, or a case.
+void ShakeRequest::addWarehouse(std::map<std::string, Way>& table) {
+    const Step stocked = [](ShakeRequest& t) {
+        standin::grant(t.account(), {{kWhetstone, kPlenty}, {kGemPouch, kAFew}, {kHornCase, kAFew}});
+    };
+    const auto detail = [](int item) {
+        return [item](ShakeRequest& t) {
+            t.tapRing(kStorehouse, 1);
+            t.tap(t.rowOfKind("frame_ware.flag_list", item));
+            t.settle();
+        };
+    };
+    table["item_compose"] = {
+        .prepare = stocked, .open = detail(kWhetstone), .send = tapOn("frame_item_detail.bt_compose")};
+    table["item_usedrop"] = {
+        .prepare = stocked, .open = detail(kHornCase), .send = tapOn("frame_item_detail_drop.bt_usedrop")};
+    table["item_choose"] = {.prepare = stocked, .open = detail(kGemPouch), .send = [](ShakeRequest& t) {
+                                t.tap("frame_item_detail_drop.bt_choose");
+                                t.settle();
+                                t.tap(t.rowWhere<ItemCount>("frame_item_choose.flag_list", [](const ItemCount& choice) {
+                                    return choice.base_id == kEmerald;
+                                }));
+                                t.tap("frame_item_choose.bt_confirm_num");
+                            }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
