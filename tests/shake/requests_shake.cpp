@@ -25,6 +25,7 @@
 #include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
 #include "model/pet/info_pet.h"
+#include "model/pet/info_pet_feed.h"
 #include "model/reclaim/info_reclaim.h"
 #include "model/shop/goods.h"
 #include "model/shop/shop_provider.h"
@@ -41,6 +42,7 @@
 #include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/home.h"
+#include "proto/pet.h"
 #include "proto/quest.h"
 #include "proto/tavern.h"
 #include "proto/union.h"
@@ -78,6 +80,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/pet/frame_pet_feed.h"
 #include "view/ring/nav_base.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/goods_grid.h"
@@ -124,6 +127,7 @@ constexpr int kFirstHire = 1101, kFirstEnhance = 1102, kFirstTask = 1104;
 constexpr int kStorehouse = 10010, kGemPouch = 440003, kEmerald = 430021, kHornCase = 440031;
 /// Enough of a thing for a try and the tries after it.
 constexpr int kAFew = 3;
+constexpr int kBiscuit = 510101;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
@@ -200,6 +204,7 @@ public:
     static void addHomeCraftsDone(std::map<std::string, Way>& table);
     static void addAchievements(std::map<std::string, Way>& table);
     static void addWarehouse(std::map<std::string, Way>& table);
+    static void addPetFeeding(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -740,6 +745,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addHomeCraftsDone(table);
         addAchievements(table);
         addWarehouse(table);
+        addPetFeeding(table);
         addConsole(table);
         return table;
     }();
@@ -2047,6 +2053,61 @@ void ShakeRequest::addWarehouse(std::map<std::string, Way>& table) {
                                 }));
                                 t.tap("frame_item_choose.bt_confirm_num");
                             }};
+}
+
+// The home's feeding spots, from the home's bar: a pet put on a free spot, and a snack for the pet on the first.
+void ShakeRequest::addPetFeeding(std::map<std::string, Way>& table) {
+    const Step pets = [](ShakeRequest& t) {
+        stockTheMenagerie(t);
+        for (int fox = 0; fox < kAFew; ++fox) standin::addPet(t.account(), kFox, 2, false);
+        standin::grant(t.account(), {{kBiscuit, kAFew}});
+    };
+    const Step feeding = [](ShakeRequest& t) {
+        enterHome(t);
+        t.tap("frame_dungeon.bottomUI.bt_pet_feed");
+        t.settle();
+    };
+    // A pet that has no spot, dragged onto the first free one, and yes to the question.
+    table["pet_feed_on"] = {.prepare = pets, .open = feeding, .send = [](ShakeRequest& t) {
+                                const std::string pet =
+                                    t.rowWhere<PetRef>("frame_pet_feed.flag_list", [](const PetRef& each) {
+                                        return each && !InfoPetFeed::inFeed(each->id);
+                                    });
+                                int free = 1;
+                                for (const InfoPetFeed::Spot& spot : InfoPetFeed::getList()) {
+                                    if (spot.data && spot.data->pet_id != 0) ++free;
+                                }
+                                const engine::Vec2 from = t.centerOf(t.find(pet + ".flag_slot"));
+                                t.press(from);
+                                t.moveTo(from - engine::Vec2{kSideways, 0});
+                                t.moveTo(from - engine::Vec2{2 * kSideways, 0});
+                                t.moveTo(t.centerOf(t.find(fmt::format("frame_pet_feed.flag_list_feed[{}].bg", free))));
+                                t.release();
+                                t.settle();
+                                t.tap("pop_notice.confirm_pb_1");
+                            }};
+    table["pet_feed_feed"] = {.prepare =
+                                  [pets](ShakeRequest& t) {
+                                      pets(t);
+                                      const PetId fox = t.account().state<proto::petState>().list->back().id;
+                                      t.account().state<proto::petFeedState>().list =
+                                          std::vector<proto::petFeedInfo>{{.id = 1,
+                                                                           .pos = 1,
+                                                                           .pet_id = fox,
+                                                                           .start_time = t.account().now(),
+                                                                           .reward_time = t.account().now(),
+                                                                           .feed = 0}};
+                                  },
+                              .open = feeding,
+                              .send =
+                                  [](ShakeRequest& t) {
+                                      t.tap("frame_pet_feed.flag_list_feed[1].bt_feed");
+                                      t.settle();
+                                      t.tap(t.rowWhere<Snack>("frame_pet_feed_feed.flag_list", [](const Snack& snack) {
+                                          return snack.base_id == kBiscuit;
+                                      }) + ".flag_slot");
+                                      t.tap("frame_pet_feed_feed.bt_confirm");
+                                  }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
