@@ -104,6 +104,12 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
     EXPECT_EQ(text(goodsRow(1) + ".label_sold_left"), "--") << "no limit";
     EXPECT_EQ(text(goodsRow(2) + ".label_sold_left"), "3/3");
     EXPECT_EQ(text(goodsRow(2) + ".label_sold_type"), "每日5点刷新");
+    for (const int price : {1, 2}) {
+        const engine::Rect icon = find(fmt::format("{}.flag_cost_icon_{}", goodsRow(4), price))->getScreenBox();
+        const engine::Rect number = find(fmt::format("{}.flag_cost_num_{}", goodsRow(4), price))->getScreenBox();
+        EXPECT_LE(icon.right(), number.x) << "price " << price << ": its icon stands before its number";
+        EXPECT_TRUE(icon.center().y > number.y && icon.center().y < number.top()) << "and level with it";
+    }
 
     tap(goodsRow(4) + ".cost_bg_2");
     settle();
