@@ -288,6 +288,7 @@ TEST_F(BuildingJourney, AnEggHatchesAndThePetJoinsTheTeam) {
     };
     carry(benchRow() + ".bg", centreOf(slot(1)));
     EXPECT_EQ(young->pos, 1);
+    EXPECT_FALSE(isShown("frame_team_pet.flag_pos_list[1].flag_empty"));
     carry(slot(1), centreOf(slot(2)));
     EXPECT_THAT(InfoPet::getTeam(), ElementsAre(InfoPet::getPet(veteran), young));
     carry(slot(2), {800, 300});

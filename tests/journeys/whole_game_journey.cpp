@@ -204,6 +204,8 @@ TEST_P(WholeGameJourney, ThePetsCardsSigilsAndArtifactsScreens) {
 
     open("frame_dungeon.bottomUI.bt_pet", "frame_team_pet");
     picture("pet_team");
+    EXPECT_TRUE(isShown("frame_team_pet.flag_pos_list[1].flag_empty")) << "the open slot says what it is for";
+    EXPECT_FALSE(isShown("frame_team_pet.flag_pos_list[2].flag_empty")) << "a locked one says why it is locked";
     tap(rowWhere<PetRef>("frame_team_pet.flag_list", [fox](const PetRef& pet) { return pet && pet->id == fox; }) +
         ".bg");
     settle();

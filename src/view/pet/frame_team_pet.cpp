@@ -27,6 +27,7 @@ private:
         const bool isLocked = pos > InfoPet::getPosMax();
         ui.replaceLabelOnFlag("flag_disable_2", {InfoPet::getLevelForPos(pos)});
         for (const char* tag : {"disabled", "flag_disable_1", "flag_disable_2"}) ui.show(tag, isLocked);
+        ui.show("flag_empty", !pet && !isLocked);
     }
 
     void onCellSelected(UILayout& ui, const Item&, bool selected, bool) override {
