@@ -148,6 +148,7 @@ TEST_P(PaymentsJourney, TheGiftShopSellsForItemsGivesFreePacksAndShowsWhatIsOwne
         return rowWhere<InfoPaygift::Pack>("frame_paygift.flag_list",
                                            [shopID](const InfoPaygift::Pack& pack) { return pack.shopID == shopID; });
     };
+    EXPECT_EQ(text(packRow(kFreePack) + ".label_free"), GetParam() == std::string("cn") ? "免费" : "Free");
     tap(packRow(kPotionPack) + ".bt_get");
     settle();
     EXPECT_EQ(topPopUp(), "pop_notice") << "a pack paid with an item asks first";
