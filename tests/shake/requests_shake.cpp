@@ -28,6 +28,7 @@
 #include "model/pet/info_pet_feed.h"
 #include "model/reclaim/info_reclaim.h"
 #include "model/shop/goods.h"
+#include "model/shop/info_shop.h"
 #include "model/shop/shop_provider.h"
 #include "model/sigil/info_sigil.h"
 #include "model/union/info_union.h"
@@ -127,7 +128,9 @@ constexpr int kFirstHire = 1101, kFirstEnhance = 1102, kFirstTask = 1104;
 constexpr int kStorehouse = 10010, kGemPouch = 440003, kEmerald = 430021, kHornCase = 440031;
 /// Enough of a thing for a try and the tries after it.
 constexpr int kAFew = 3;
-constexpr int kBiscuit = 510101;
+constexpr int kBiscuit = 510101, kPotion = 300101;
+/// The depth past which the market buys too.
+constexpr int kSellingLayer = 2;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
@@ -205,6 +208,7 @@ public:
     static void addAchievements(std::map<std::string, Way>& table);
     static void addWarehouse(std::map<std::string, Way>& table);
     static void addPetFeeding(std::map<std::string, Way>& table);
+    static void addSelling(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -746,6 +750,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addAchievements(table);
         addWarehouse(table);
         addPetFeeding(table);
+        addSelling(table);
         addConsole(table);
         return table;
     }();
@@ -2108,6 +2113,32 @@ void ShakeRequest::addPetFeeding(std::map<std::string, Way>& table) {
                                       }) + ".flag_slot");
                                       t.tap("frame_pet_feed_feed.bt_confirm");
                                   }};
+}
+
+// The market's counter for selling, past the tutorial: one potion sold on each try.
+void ShakeRequest::addSelling(std::map<std::string, Way>& table) {
+    table["shop_sell"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                t.account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+                standin::reachLayer(t.account(), kSellingLayer, 1);
+                standin::grant(t.account(), {{kPotion, kAFew}});
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.tapRing(kMarket, 2);
+                t.tap("frame_sell.flag_tag_list[4].unselected");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                const auto forSale = InfoShop::getSellList(InfoShop::kItemTab);
+                const auto potions = std::ranges::find(forSale, kPotion, &rewardInfo::baseId);
+                t.tap(fmt::format("frame_sell.flag_list[{}].flag_slot", potions - forSale.begin() + 1));
+                t.settle();
+                t.tap("frame_item_sell.bt_add");
+                t.tap("frame_item_sell.bt_confirm");
+            }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
