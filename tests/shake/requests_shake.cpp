@@ -43,6 +43,7 @@
 #include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/home.h"
+#include "proto/manual.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
 #include "proto/tavern.h"
@@ -131,6 +132,8 @@ constexpr int kAFew = 3;
 constexpr int kBiscuit = 510101, kPotion = 300101;
 /// The depth past which the market buys too.
 constexpr int kSellingLayer = 2;
+/// The bard, whose ring leads to the codex; the terrains that the monster codex has tabs for.
+constexpr int kBard = 10005, kTerrains = 3;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
@@ -209,6 +212,7 @@ public:
     static void addWarehouse(std::map<std::string, Way>& table);
     static void addPetFeeding(std::map<std::string, Way>& table);
     static void addSelling(std::map<std::string, Way>& table);
+    static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -751,6 +755,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addWarehouse(table);
         addPetFeeding(table);
         addSelling(table);
+        addCodex(table);
         addConsole(table);
         return table;
     }();
@@ -2138,6 +2143,36 @@ void ShakeRequest::addSelling(std::map<std::string, Way>& table) {
                 t.settle();
                 t.tap("frame_item_sell.bt_add");
                 t.tap("frame_item_sell.bt_confirm");
+            }};
+}
+
+// The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
+// reward waits is claimed on each try.
+void ShakeRequest::addCodex(std::map<std::string, Way>& table) {
+    table["manual_reward_get_reward"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::reachLayer(t.account(), kTopLevel, 1);
+                auto& monsters = t.account().state<proto::manualState>().monsters.edit();
+                monsters.clear();
+                for (const Row& entry : CsvParser::getCsvList("manual_monster"))
+                    monsters.push_back({.base_id = entry.id(), .is_new = 0, .win_count = 3});
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.tapRing(kBard, 4);
+                t.tap("frame_manual.bt_monster");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                for (int terrain = 1; terrain <= kTerrains; ++terrain) {
+                    const std::string tab = fmt::format("frame_manual_monster.flag_label[{}].bg", terrain);
+                    if (!t.isShown(tab)) break;
+                    t.tap(tab);
+                    t.settle();
+                    if (t.isShown("frame_manual_monster.claim_pb")) return t.tap("frame_manual_monster.claim_pb");
+                }
             }};
 }
 
