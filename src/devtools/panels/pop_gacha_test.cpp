@@ -82,15 +82,19 @@ void POP_gacha_test::test() {
     });
 }
 
+std::string POP_gacha_test::varianceText(std::int64_t times, double total, std::int64_t variance) {
+    const double p = total > 0 ? static_cast<double>(times) / total : 0;
+    const std::string a = p > 0 ? fmt::format("{}", cut((1 - p) / (p * p))) : std::string(kNoValue);
+    const double b = cut(static_cast<double>(variance) / kVarianceScale);
+    return fmt::format("{}{}{}{}", getSrcText("方差:"), a, getSrcText("，修正方差:"), b);
+}
+
 void POP_gacha_test::showVariances(const proto::gm_gacha_test::Reply& reply, std::int64_t loop) {
     const double total = static_cast<double>(*reply.per_gacha) * static_cast<double>(loop);
     for (const proto::gmQualityCount& result : *reply.results) {
         const std::string tag = fmt::format("v_{}", *result.id);
-        if (!getFlagByTag(tag) || total <= 0) continue;
-        const double p = static_cast<double>(*result.times) / total;
-        const double a = p > 0 ? cut((1 - p) / (p * p)) : 0;
-        const double b = cut(static_cast<double>(*result.variance) / kVarianceScale);
-        createLabelOnFlag(tag, fmt::format("{}{}{}{}", getSrcText("方差:"), a, getSrcText("，修正方差:"), b),
+        if (!getFlagByTag(tag)) continue;
+        createLabelOnFlag(tag, varianceText(result.times, total, result.variance),
                           {.color = InfoHero::getQualityColor(static_cast<int>(*result.id)), .noLocal = true});
     }
 }

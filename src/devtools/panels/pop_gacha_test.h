@@ -14,6 +14,10 @@ public:
     /// The weights of the approximation as they stand, by quality from 1.
     const std::vector<std::int64_t>& weights() const { return weights_; }
 
+    /// A quality's label: the variance of the wait for its first hit at its share of the draws, and the server's
+    /// measured one. Without a hit, or without draws, the share gives no variance, and "--" stands for it.
+    static std::string varianceText(std::int64_t times, double total, std::int64_t variance);
+
 private:
     struct Inputs {
         std::int64_t loop = 0;

@@ -141,7 +141,8 @@ void QualityTest::addLabels(const Result& result, double loop, double perDraw) {
         // A dot that the zoom lifts off the chart is cut off with its curve, and so is its label.
         if (chart.y + height > background.y + background.height) continue;
         const auto label = UIManager::getUI("pop_test_label");
-        const double share = total > 0 ? static_cast<double>(times) / total * kPercent : 0;
+        const LabelText share =
+            total > 0 ? LabelText(static_cast<double>(times) / total * kPercent) : LabelText(kNoValue);
         const auto text = label->replaceLabelOnFlag("flag_text", {times, share});
         const auto labelBackground = label->component("bg");
         labelBackground->setSize(text->getContentSize().width + kLabelPadding, std::nullopt, true);

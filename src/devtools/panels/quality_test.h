@@ -18,6 +18,8 @@ public:
 
     static constexpr double kOlderOpacity = 0.3;
     static constexpr double kMostZoom = 100;
+    /// What stands for a share over no draws, and for a variance without a hit.
+    static constexpr const char* kNoValue = "--";
 
     const std::vector<Result>& results() const { return results_; }
     double zoom() const { return zoom_; }
