@@ -7,6 +7,7 @@
 #include "proto/records/hero.h"
 #include "proto/records/pet.h"
 #include "runtime/csv_parser.h"
+#include "runtime/random.h"
 
 #include <gmock/gmock.h>
 
@@ -163,6 +164,76 @@ TEST_F(EmuTeams, ATierWithoutPetLevelOrGemLevelGivesNeitherAndLevelsAreHeldToThe
     const Emu::Team top = Emu::createHeroTeam(1, 100000, gear());
     EXPECT_EQ(*top.copy->hero[0]->level, *CsvParser::getMaxID("hero_base_num"));
     EXPECT_EQ(*worn(*top.copy->hero[0], 1).enhance_level, 4) << "above the tier sheet, its last row";
+}
+
+}
+
+namespace {
+
+class EmuLevels : public RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        // Level 5: an entrance, a floor with a normal and an elite battle, and the last floor with its boss; level 6
+        // ends in a chest.
+        provideSheet("abyss", "id,entrance,level,next,battle1_id_1,battle1_id_2\n"
+                              "1,1,5,2,801,802\n2,0,5,3,801,802\n3,0,5,,803,\n4,0,6,,804,\n");
+        provideSheet("abyss_event", "id,tag,info_1,power_1\n801,monster,id=1,1\n802,monster,id=7,1\n"
+                                    "803,monster,id=2,1\n804,chest,id=1,1\n");
+    }
+
+    static std::vector<int> setsOf(const std::vector<Emu::Battle>& battles) {
+        std::vector<int> sets;
+        for (const Emu::Battle& battle : battles) {
+            EXPECT_FALSE(battle.groups.empty()) << "set " << battle.monsterCreateID << " has its waves";
+            sets.push_back(battle.monsterCreateID);
+        }
+        return sets;
+    }
+};
+
+TEST_F(EmuLevels, ALevelGivesItsNormalThenEliteBattlesAndTheLastFloorsBossesAndAChestNone) {
+    using ::testing::ElementsAre;
+    EXPECT_THAT(setsOf(Emu::createMonsterTeam(77, 5, 0, 5, 5)), ElementsAre(1, 1, 1, 1, 1, 2, 2, 2, 2, 2));
+    EXPECT_THAT(setsOf(Emu::createMonsterTeam(77, 5, 2, 3, 1)), ElementsAre(7, 7, 1, 1, 1, 2));
+    EXPECT_TRUE(Emu::createMonsterTeam(77, 6, 0, 2, 2).empty()) << "only monsters give battles";
+    const auto first = Emu::createMonsterTeam(77, 5, 0, 5, 5);
+    const auto again = Emu::createMonsterTeam(77, 5, 0, 5, 5);
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t index = 0; index < first.size(); ++index) {
+        ASSERT_EQ(first[index].groups.size(), again[index].groups.size());
+        EXPECT_EQ(first[index].groups.front().seed, again[index].groups.front().seed) << "one seed, one list";
+        EXPECT_EQ(first[index].groups.front().monsters.size(), again[index].groups.front().monsters.size());
+    }
+}
+
+}
+
+namespace {
+
+TEST_F(EmuGear, APieceTakesTheTopOfItsSocketRangeAndAtMostFiveAffixesOfAKind) {
+    provideSheet("equip", "id,class,equip_pos,rare,slot_max\n211001,1,1,1,5\n211002,1,1,1,2\n");
+    provideSheet("affix", "id,rare,pos,target_class\n1,1,1,1\n2,2,1,1\n3,1,2,1\n4,1,2,5\n");
+    provideSheet("affix_gen", "id,level,rare,quality,ranfix_num,prefix_num,suffix_num,slot_num\n1,1,1,2,0,7,1,1~3\n");
+    const Row affixGen = CsvParser::getCsvData("affix_gen", 1);
+    Random random(5);
+    const proto::equipInfo piece = Emu::generateEquip(211001, 5, 300, affixGen, random);
+    EXPECT_EQ(*piece.slot, 3) << "the top of 1 to 3";
+    EXPECT_EQ(*piece.slot_max, 5);
+    EXPECT_EQ(*piece.quality, 2);
+    EXPECT_EQ(*piece.drop_level, 5);
+    EXPECT_EQ(*piece.drop_rare, 300);
+    EXPECT_EQ(*piece.identified, 0);
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_THAT(piece.prefix[n], ::testing::AnyOf(1, 2)) << "seven prefixes are drawn, five kept";
+        EXPECT_GE(piece.preran[n], 1);
+    }
+    EXPECT_EQ(piece.suffix[1], 3) << "only affix 3 is a suffix for class 1";
+    EXPECT_GE(piece.sufran[1], 1);
+    EXPECT_EQ(piece.suffix[2], 0);
+    EXPECT_EQ(piece.sufran[2], 0);
+    EXPECT_EQ(piece.gem[1], 0);
+    EXPECT_EQ(*Emu::generateEquip(211002, 5, 300, affixGen, random).slot, 2) << "held to the socket maximum";
 }
 
 }
