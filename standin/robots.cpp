@@ -1,8 +1,9 @@
 // Players of the stand-in's own, so that one who plays alone sees a living camp. They have no line: they stand on the
 // camp, walk its paths and now and then say a line in the world channel, all through the same handlers as a player,
 // and what is pushed to them goes nowhere. Each step is drawn from the stand-in's seed, so that a run is repeated by
-// it. A robot speaks to the players who hear the world in the languages they logged in with, so that nobody is
-// talked to in a language that is not theirs; a player whose language the lines lack hears the robot's own.
+// it. A robot says each line once: in the language that all the players who hear the world logged in with, or in its
+// own while they speak several, as a player of that language would; a player whose language the lines lack hears the
+// robot's own.
 
 #include "proto/chat.h"
 #include "proto/login.h"
@@ -83,14 +84,17 @@ std::set<std::string> languagesHearing(Server& server, const Row& line, const Ro
     return languages;
 }
 
-/// One line, said in the world as a player says it, so that the send points and the relay hold for it too: once in
-/// each language of those who hear it. A line that the pack lacks is not said.
+/// One line, said once in the world as a player says it, so that the send points and the relay hold for it too. Each
+/// player hears every line of the channel, so a line said once in each language would reach everyone twice over. A
+/// line that the pack lacks is not said.
 void talk(Server& server, Camp& camp, Client& robot, const Robot& speaker) {
     const char* id = kLines[std::uniform_int_distribution<std::size_t>(0, std::size(kLines) - 1)(camp.random)];
     const Row line = CsvParser::findCsvData("lang_long_text", id);
     if (!line || !line.isSet(speaker.lang) || !server.handles(proto::chat_add_msg::kName)) return;
-    for (const std::string& lang : languagesHearing(server, line, speaker))
-        server.ask(robot, proto::chat_add_msg{.msg = line.text(lang), .lang = lang, .channel = kWorldChannel});
+    const std::set<std::string> heard = languagesHearing(server, line, speaker);
+    if (heard.empty()) return;
+    const std::string lang = heard.size() == 1 ? *heard.begin() : std::string(speaker.lang);
+    server.ask(robot, proto::chat_add_msg{.msg = line.text(lang), .lang = lang, .channel = kWorldChannel});
 }
 
 /// One robot comes onto the camp, takes a walk or says something.

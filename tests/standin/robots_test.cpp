@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -34,23 +35,35 @@ protected:
         return *asked;
     }
 
-    /// What a player who has logged in with `lang` (none when empty) and joined the world channel hears the robots
-    /// say for a while, as "nickname lang: text".
-    std::vector<std::string> listen(double seconds, const std::string& lang = "") {
-        ScriptedPlayer listener(server().port(), [this] { frames(); });
-        proto::auth_login_qudao login{{.token = "token", .user_id = "listener", .channel_type = "1", .lang = lang}};
-        login.magi = InfoUser::signatureOf(login);
-        EXPECT_FALSE(listener.send(login).err.has());
-        EXPECT_FALSE(listener.send(proto::chat_join{.chat_channel = 1, .start_index = 0}).err.has());
-        listener.forgetPushes();
+    /// What players who have logged in with these languages (none when empty), all at once, and joined the world
+    /// channel each hear the robots say for a while, as "nickname lang: text".
+    std::vector<std::vector<std::string>> listenTogether(double seconds, const std::vector<std::string>& langs) {
+        std::vector<std::unique_ptr<ScriptedPlayer>> listeners;
+        for (const std::string& lang : langs) {
+            ScriptedPlayer& listener =
+                *listeners.emplace_back(std::make_unique<ScriptedPlayer>(server().port(), [this] { frames(); }));
+            const std::string user = listeners.size() == 1 ? "listener" : fmt::format("listener_{}", listeners.size());
+            proto::auth_login_qudao login{{.token = "token", .user_id = user, .channel_type = "1", .lang = lang}};
+            login.magi = InfoUser::signatureOf(login);
+            EXPECT_FALSE(listener.send(login).err.has());
+            EXPECT_FALSE(listener.send(proto::chat_join{.chat_channel = 1, .start_index = 0}).err.has());
+        }
+        for (const auto& listener : listeners) listener->forgetPushes();
         wait(seconds);
-        std::vector<std::string> heard;
-        while (listener.pushesWaiting<proto::chat_push_msg>() > 0) {
-            const proto::chatMsg message = listener.waitPush<proto::chat_push_msg>().data;
-            EXPECT_EQ(message.channel, 1);
-            heard.push_back(fmt::format("{} {}: {}", *message.user_info->nickname, *message.lang, *message.msg));
+        std::vector<std::vector<std::string>> heard;
+        for (const auto& listener : listeners) {
+            std::vector<std::string>& lines = heard.emplace_back();
+            while (listener->pushesWaiting<proto::chat_push_msg>() > 0) {
+                const proto::chatMsg message = listener->waitPush<proto::chat_push_msg>().data;
+                EXPECT_EQ(message.channel, 1);
+                lines.push_back(fmt::format("{} {}: {}", *message.user_info->nickname, *message.lang, *message.msg));
+            }
         }
         return heard;
+    }
+
+    std::vector<std::string> listen(double seconds, const std::string& lang = "") {
+        return listenTogether(seconds, {lang}).front();
     }
 };
 
@@ -124,6 +137,16 @@ TEST_F(StandInRobots, RobotsSpeakToAPlayerInTheLanguageItLoggedInWith) {
             EXPECT_TRUE(each.lines.contains(line.substr(colon + 2))) << line;
         }
         EXPECT_GE(speakers.size(), 2U) << "robots of either language speak to it";
+    }
+}
+
+TEST_F(StandInRobots, RobotsSayEachLineOnceInTheirOwnLanguageToPlayersOfTwoLanguages) {
+    const std::vector<std::vector<std::string>> heard = listenTogether(180, {"en", "cn"});
+    ASSERT_GE(heard[0].size(), 2U);
+    EXPECT_EQ(heard[0], heard[1]) << "both hear every line of the channel";
+    for (const std::string& line : heard[0]) {
+        const std::string speaker = line.substr(0, line.find(' '));
+        EXPECT_EQ(line.substr(0, line.find(':')), speaker + (speaker == "Ysolde" ? " en" : " cn")) << line;
     }
 }
 
