@@ -941,6 +941,9 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     if (topPopUp() == "pop_notice") tap("pop_notice.confirm_pb_1");
     settle();
     picture("market_listed");
+    EXPECT_EQ(text("frame_exchange_sell.flag_sell_list[2].flag_time"),
+              GetParam() == "cn" ? "空余出售位" : "Free sell slot")
+        << "an empty slot says what it is";
     ASSERT_EQ(*InfoExchange::getSellInfo(1)->open, 1);
     ASSERT_TRUE(showsText(" x 1")) << "the slot shows what it sells";
     EXPECT_EQ(standin::held(account(), kWhetstone), whetstones - 1) << "the listed one leaves the bag";

@@ -86,7 +86,8 @@ private:
         slot->setVisible(isOpen);
         if (!isOpen) {
             ui.removeLabelGroupOnFlag("flag_name");
-            for (const char* label : {"flag_total", "flag_time"}) ui.removeLabelOnFlag(label);
+            ui.removeLabelOnFlag("flag_total");
+            ui.createLabelOnFlag("flag_time", getSrcText("空余出售位"));
             ui.removeIconOnFlag("flag_cost_icon");
             slot->clearDrop();
             return;
