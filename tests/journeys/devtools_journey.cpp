@@ -434,7 +434,10 @@ TEST_F(DevtoolsJourney, TheUseDropTesterComparesWhatFellWithTheDropRow) {
     EXPECT_THAT(log, HasSubstr("完成 耗时:"));
     EXPECT_FALSE(isShown("pop_msg")) << "the waiting message goes when the report is done";
     shot("usedrop");
-    EXPECT_EQ(POP_usedrop::percent(0.12341), "12.35");
+    // Shares are rounded up to two decimals, and one that has two decimals stays as it is.
+    for (const auto& [share, shown] :
+         {std::pair{0.12341, "12.35"}, {0.07, "7"}, {7.0 / 100, "7"}, {0.845, "84.5"}, {1.0 / 3, "33.34"}, {0.0, "0"}})
+        EXPECT_EQ(POP_usedrop::percent(share), shown) << share;
 }
 
 TEST_F(DevtoolsJourney, TheSkillTestCastsTheChosenSkillAndSwitchesATestBuff) {

@@ -30,6 +30,8 @@ namespace {
 constexpr const char* kItemKey = "POP_usedrop_item";
 constexpr const char* kNumKey = "POP_usedrop_num";
 constexpr double kHundred = 100;
+/// In hundredths, far below what a share of whole uses can come to and far above the error of a double.
+constexpr double kSlack = 1e-6;
 constexpr double kMargin = 5;
 constexpr double kLow = 0.5;
 constexpr double kHigh = 2;
@@ -38,8 +40,12 @@ std::string number(double value) {
     return fmt::format("{}", value);
 }
 
+/// Up to two decimals. What lies within a rounding error of a hundredth stays on it: 7% of a share
+/// is 7.000000000000001, which is not 7.01.
 double roundUp(double value) {
-    return std::ceil(value * kHundred) / kHundred;
+    const double hundredths = std::ceil(value * kHundred - kSlack);
+    // Not "-0".
+    return hundredths == 0 ? 0 : hundredths / kHundred;
 }
 
 /// What one kind of reward calls itself in the log, and the sheet of its names.
