@@ -110,6 +110,8 @@ void POP_dialog::showRow(const std::string& dialogID) {
 }
 
 void POP_dialog::next() {
+    // A question waits for its answer.
+    if (!answerUiArr_.empty()) return;
     if (dialogIndex_ >= dialogs_.size()) return finish();
     const Line& line = dialogs_[dialogIndex_];
     if (stackIndex_ == 0) {

@@ -29,7 +29,7 @@ public:
 
     POP_dialog(Callback<void()> onComplete, std::optional<Test> test);
 
-    /// Goes on to the next page, question or jump, or ends.
+    /// Goes on to the next page, question or jump, or ends. While a question is asked it waits for the answer.
     void next();
 
     /// The height of the last page that was shown.
