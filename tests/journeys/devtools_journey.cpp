@@ -562,6 +562,27 @@ TEST_F(DevtoolsJourney, TheHintPassStopsAtATallHintAndGoesOnPastItsEditedText) {
     EXPECT_NE(current(), tall) << "going on, the pass leaves the hint it stopped at";
 }
 
+TEST_F(DevtoolsJourney, TheDialoguePassWaitsAtAQuestionUntilItIsAnsweredAndGoesOnAfterTheDialogue) {
+    standInCamp();
+    openConsole();
+    enter("testdialog");
+    ASSERT_TRUE(POP_test_hint::isOpen());
+    const auto current = [&] { return text("pop_test_hint.flag_current_id"); };
+    tap(rowWhere<Row>("pop_test_hint.list", [](const Row& row) { return row.text("id") == "bard_greeting"; }));
+    tap("pop_test_hint.bt_auto");
+    frames(10);
+    EXPECT_EQ(current(), "bard_greeting");
+    ASSERT_TRUE(isShown("pop_dialog.answer[1]")) << "the pass stays at the question";
+    tapText("讲吧。");
+    EXPECT_FALSE(isShown("pop_dialog.answer[1]")) << "the answer is taken";
+    // The answer's rows play to the end. The pass then shows the row at its place, the tapped one, which asks again.
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_dialog.answer[1]"); }));
+    EXPECT_EQ(current(), "bard_greeting");
+    tapText("下次吧。");
+    ASSERT_TRUE(waitUntil([&] { return current() != "bard_greeting"; }))
+        << "the pass goes on once the dialogue is over";
+}
+
 TEST_F(DevtoolsJourney, TheAttributePanelOverridesAValueAndTheBackKeyResumesTheBattle) {
     ASSERT_NO_FATAL_FAILURE(openAttributePanel());
     EXPECT_TRUE(MapFrameManager::core().isPaused());

@@ -137,11 +137,13 @@ void POP_test_hint::showCurrent(int position, std::optional<std::string> replace
         POP_dialog::close();
         fill(shown.text("text"));
         dialogueRunning_ = true;
+        // The box tells of every page and of its end, for as long as the panel lives.
         POP_dialog::open(shown.text("id"), {},
                          POP_dialog::Test{.testText = replacement,
-                                          .onTestError = safeFunc([this](POP_dialog& box, const std::string& event) {
-                                              onDialogEvent(box, event);
-                                          })});
+                                          .onTestError = [panel = Weak<POP_test_hint>(refOf(this))](
+                                                             POP_dialog& box, const std::string& event) {
+                                              if (const auto open = panel.lock()) open->onDialogEvent(box, event);
+                                          }});
     } else {
         // A row written for the other place still shows what it has.
         std::string cell = shown.text(InfoDungeon::isCamp() ? "text_camp" : "text_dungeon");
