@@ -21,6 +21,7 @@
 #include "model/item/info_item.h"
 #include "proto/gm.h"
 #include "rules/attr_set.h"
+#include "runtime/app.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
@@ -358,6 +359,21 @@ TEST_F(DevtoolsJourney, TheTestSceneFollowsTheDeathsAndSpeedsUpAndRetries) {
     EXPECT_NEAR(bar(), 3.0 / 4, 0.01) << "the retry fights the same armies";
     EXPECT_TRUE(isShown("frame_test.bt_speedup_no")) << "the speed-up outlives the scene";
     tap("frame_test.bt_speedup_no");
+}
+
+TEST_F(DevtoolsJourney, TheRandomMapSceneFollowsAFingerThatDragsIt) {
+    logIn();
+    MyApp::enterScene(std::string(TestMapScene::kName));
+    ASSERT_TRUE(reachesScene("Test"));
+    settle();
+    ASSERT_TRUE(Map::current);
+    const engine::Vec2 middle = Map::current->getScreenBox().center();
+    const double mapX = Map::current->x;
+    EXPECT_GT(mapX, 0) << "the scene opens on the map's entrance";
+    shot("test_map");
+    drag(middle, {middle.x - 200, middle.y});
+    settle();
+    EXPECT_GT(Map::current->x, mapX + 100) << "the map moves against the finger";
 }
 
 TEST_F(DevtoolsJourney, TheColourPanelLightsTheMapWhenADragEnds) {

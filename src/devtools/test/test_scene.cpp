@@ -39,6 +39,14 @@ void scrollMap(double atX, double atY) {
     Map::current->setFov(atX, atY, true);
 }
 
+/// The view and its field of view on the first event of that tag, if the map has one.
+void scrollToEvent(std::string_view tag) {
+    const MapEventRef event = MapEventManager::getEventByTagOne(tag);
+    if (!event) return;
+    const MapPoint point = MapEventManager::getEventCenter(event);
+    scrollMap(point.x, point.y);
+}
+
 /// The entries of one camp: the copies of each team position in turn, numbered on from `nextID`.
 TeamArr campOf(const std::vector<std::shared_ptr<const proto::gwarHeroInfo>>& units, const std::vector<int>& counts,
                int camp, int& nextID) {
@@ -83,10 +91,7 @@ void TestScene::initMap() {
     map->setGamma(Sound::getGamma());
     map->load(kMap);
     Map::current = map;
-    const MapEventRef center = MapEventManager::getEventByTagOne("battle-center");
-    if (!center) return;
-    const MapPoint point = MapEventManager::getEventCenter(center);
-    scrollMap(point.x, point.y);
+    scrollToEvent("battle-center");
 }
 
 void TestScene::initUnits() {
@@ -114,6 +119,7 @@ void TestMapScene::onEnter() {
     const auto map = add<Map>();
     map->load(kRandomMap);
     Map::current = map;
+    scrollToEvent("enter");
     // The map follows a finger that drags it, and glides on when it lets go.
     const Weak<MapDrag> drag = add<MapDrag>();
     map->addMapTouch("test_drag", [drag](const engine::Touch& touch) {
