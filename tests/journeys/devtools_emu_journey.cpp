@@ -252,6 +252,14 @@ TEST_F(DevtoolsJourneyEmuByFlag, TheControlsHideTheListsSwitchTheVisualsAndChoos
     EXPECT_EQ(find("frame_emu.control.mask")->getOpacity(), 255);
     EXPECT_TRUE(isShown("frame_emu.fixed.equip_level_1"));
 
+    // The speed ratio is floored and held to 1 to 100; a text that is no number keeps the ratio before it.
+    const std::pair<const char*, int> ratios[] = {{"250", 100}, {"abc", 100}, {"0.5", 1}, {"1e20", 100}, {"-1e20", 1}};
+    for (const auto& [typed, ratio] : ratios) {
+        fill("frame_emu.control.eb_ratio", typed);
+        EXPECT_EQ(Cookie::get("emu_speed_ratio").integer(), ratio) << typed;
+        EXPECT_EQ(text("frame_emu.control.eb_ratio"), std::to_string(ratio)) << typed;
+    }
+
     tap("frame_emu.control.bt_hide_list");
     tap("frame_emu.control.bt_no_effect");
     tap("frame_emu.fixed.bt_equip_level_2");

@@ -246,7 +246,10 @@ void FRAME_emu::initControl() {
             if (event != engine::EditEvent::Ended) return;
             const int previous = static_cast<int>(Cookie::get(kSpeedKey).integer(kRatioDefault));
             const std::optional<double> typed = toNumber(box.getText());
-            const int ratio = typed ? std::clamp(static_cast<int>(std::floor(*typed)), kRatioMin, kRatioMax) : previous;
+            // Held to its range before it becomes a whole number: a huge entry is the top ratio, not an overflow.
+            const int ratio =
+                typed ? static_cast<int>(std::clamp(std::floor(*typed), double{kRatioMin}, double{kRatioMax}))
+                      : previous;
             Cookie::set(kSpeedKey, ratio, true);
             box.setText(std::to_string(ratio));
             MapFrameManager::setSuperTimeRatio(ratio);
