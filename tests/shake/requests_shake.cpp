@@ -136,6 +136,8 @@ constexpr int kSellingLayer = 2;
 constexpr int kBard = 10005, kTerrains = 3;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
+/// The dust camp's stair, beside which its mirror stands, and the season's crystals that raise the mirror's skills.
+constexpr int kDustStair = 14601, kDustCrystal = 460001;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
 constexpr int kTwoStudiesHall = 3, kMightFirst = 1, kGuardFirst = 11;
 constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
@@ -204,6 +206,7 @@ public:
     static void addGuildCentre(std::map<std::string, Way>& table);
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
+    static void addDustMirror(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
     static void addEvents(std::map<std::string, Way>& table);
     static void addHomeCrafts(std::map<std::string, Way>& table);
@@ -747,6 +750,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addGuildCentre(table);
         addDustBoard(table);
         addDustTasks(table);
+        addDustMirror(table);
         addArena(table);
         addEvents(table);
         addHomeCrafts(table);
@@ -1818,6 +1822,15 @@ void ShakeRequest::addGuildCentre(std::map<std::string, Way>& table) {
             t.settle();
             t.tap("frame_building_levelup.bt_confirm");
         }};
+    // Before any guild is founded: the traveller's list of guilds to join, searched with nothing typed.
+    table["union_list_query"] = {.prepare = guildMember,
+                                 .open =
+                                     [](ShakeRequest& t) {
+                                         t.walkUpTo(kTraveller);
+                                         t.tap("frame_dungeon.nav_travel.button_3");
+                                         t.settle();
+                                     },
+                                 .send = tapOn("frame_union_create.join.bt_search")};
     // The guild's settings saved as they stand.
     table["union_modify"] = {.prepare = guildMember,
                              .open =
@@ -1854,6 +1867,25 @@ void ShakeRequest::addDustBoard(std::map<std::string, Way>& table) {
                                                  dustNotes(1)(t);
                                              },
                                          .send = tapOn("frame_dust_pass.tab_1.top.bt_get_all")};
+}
+
+// The mirror beside the dust camp's stair: its first skill raised a level on each try.
+void ShakeRequest::addDustMirror(std::map<std::string, Way>& table) {
+    table["dust_mirror_lvup"] = {.prepare =
+                                     [](ShakeRequest& t) {
+                                         prepareTheDustSeason(t);
+                                         standin::grant(t.account(), {{kDustCrystal, kPlenty}});
+                                     },
+                                 .open =
+                                     [](ShakeRequest& t) {
+                                         enterTheDustCamp(t);
+                                         t.walkUpTo(kDustStair);
+                                         t.tap("frame_dungeon.nav_dust_enter.button_2");
+                                         t.settle();
+                                         t.tap("frame_dust_mirror.cell[1].bg");
+                                         t.settle();
+                                     },
+                                 .send = tapOn("frame_dust_mirror_lvup.bt_confirm")};
 }
 
 // The commissions and the codex of the dust season's notes.
