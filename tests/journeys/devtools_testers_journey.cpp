@@ -121,10 +121,12 @@ TEST_F(DevtoolsJourneyTesters, TheAttributeTrialSetsSixRollsAgainstOneAndClears)
     const auto trial = openTester<POP_attr_test>("attrtest");
     ASSERT_TRUE(trial);
     EXPECT_EQ(text("pop_attr_test.eb_loop"), "100000");
-    fill("pop_attr_test.eb_loop", "0");
-    tap("pop_attr_test.bt_test1");
-    EXPECT_THAT(takeToasts(), ElementsAre("循环次数不对"));
-    EXPECT_TRUE(trial->results().empty());
+    for (const char* refused : {"0", "1e20"}) {
+        fill("pop_attr_test.eb_loop", refused);
+        tap("pop_attr_test.bt_test1");
+        EXPECT_THAT(takeToasts(), ElementsAre("循环次数不对")) << refused;
+        EXPECT_TRUE(trial->results().empty());
+    }
 
     fill("pop_attr_test.eb_loop", "100000");
     tap("pop_attr_test.bt_test1");
@@ -215,10 +217,14 @@ TEST_F(DevtoolsJourneyTesters, TheGachaTestChartsAnOptionAndItsApproximationMove
     const auto test = openTester<POP_gacha_test>("gachatest");
     ASSERT_TRUE(test);
     EXPECT_EQ(test->getEditBoxByTag("eb_gacha_id")->getText(), "1") << "the stall's first option";
-    fill("pop_gacha_test.eb_gacha_id", "1002");
-    tap("pop_gacha_test.bt_test");
-    EXPECT_THAT(takeToasts(), ElementsAre("抽卡id不对")) << "the pack has no option 1002";
+    // The pack has no option 1002; a fraction or an id beyond every one names none either.
+    for (const char* refused : {"1002", "1.5", "1e20"}) {
+        fill("pop_gacha_test.eb_gacha_id", refused);
+        tap("pop_gacha_test.bt_test");
+        EXPECT_THAT(takeToasts(), ElementsAre("抽卡id不对")) << refused;
+    }
     EXPECT_TRUE(requests<proto::gm_gacha_test>().empty());
+    EXPECT_TRUE(requests<proto::gm_gacha_test_clear>().empty());
 
     fill("pop_gacha_test.eb_gacha_id", "1");
     fill("pop_gacha_test.eb_loop", "4000");

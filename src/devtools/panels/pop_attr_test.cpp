@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -80,8 +81,9 @@ POP_attr_test::Result POP_attr_test::runTrial(int trial, int n) {
 
 void POP_attr_test::run(int trial) {
     const auto typed = toNumber(getEditBoxByTag("eb_loop")->getText());
-    // The chart needs one value at least; a count is a whole number.
-    if (!typed || *typed < 1 || *typed != std::floor(*typed)) return Alert::open(getSrcText("循环次数不对"));
+    // The chart needs one value at least; a count is a whole number that a run can reach.
+    if (!typed || *typed < 1 || *typed != std::floor(*typed) || *typed > std::numeric_limits<int>::max())
+        return Alert::open(getSrcText("循环次数不对"));
     results_.push_back(runTrial(trial, toInteger(*typed)));
     redraw();
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -56,7 +57,9 @@ void POP_gacha_test::initUI() {
 std::optional<POP_gacha_test::Inputs> POP_gacha_test::checkInputs() {
     const auto loop = toNumber(getEditBoxByTag("eb_loop")->getText());
     const auto id = toNumber(getEditBoxByTag("eb_gacha_id")->getText());
-    const bool isGacha = id && CsvParser::findCsvData("gacha", toInteger(*id));
+    // An option's id is a whole number: a fraction, or one beyond every id, names no option.
+    const bool isID = id && *id == std::trunc(*id) && std::abs(*id) <= std::numeric_limits<int>::max();
+    const bool isGacha = isID && CsvParser::findCsvData("gacha", toInteger(*id));
     if (!loop) Alert::open(getSrcText("循环次数不对"));
     if (!isGacha) Alert::open(getSrcText("抽卡id不对"));
     if (!loop || !isGacha) return std::nullopt;
