@@ -248,16 +248,27 @@ bool ShakeFixture::stepsOutOfASideScene() {
         settle();
         return true;
     }
-    for (const char* button : kWaysOut) {
-        if (!isShown(button)) continue;
-        tap(button);
-        settle();
-        return true;
-    }
-    if (!topPopUp().empty()) {
+    // A pop-up that stands over a way out goes first, by the back key or a tap beside it; a way out of its own is
+    // taken at once, and one under a pop-up that stays is tried after all.
+    const std::string top = topPopUp();
+    const auto isUnderTop = [&](std::string_view button) { return !top.empty() && !button.starts_with(top + "."); };
+    const auto takesAWayOut = [&](bool evenUnderTop) {
+        for (const char* button : kWaysOut) {
+            if (!isShown(button) || (isUnderTop(button) && !evenUnderTop)) continue;
+            tap(button);
+            settle();
+            return true;
+        }
+        return false;
+    };
+    if (takesAWayOut(false)) return true;
+    if (!top.empty()) {
         pressKey(engine::Key::Back);
         settle();
-        return true;
+        if (topPopUp() != top) return true;
+        tapOutside();
+        settle();
+        if (topPopUp() != top || takesAWayOut(true)) return true;
     }
     wait(1);
     return true;
