@@ -26,9 +26,8 @@ namespace {
 constexpr int kRecordsAlone = 2;
 constexpr int kFramesBetween = 2;
 constexpr int kFramesUntilLate = 30;
-/// Wall-clock seconds that one push may hold the game's thread in the checked build.
+/// Wall-clock seconds that one push may hold the game's thread in the checked build, besides reading tracebacks.
 constexpr double kMostSecondsOfOnePush = 2;
-constexpr double kSecondsToReadATraceback = 10;
 constexpr double kMostHeapGrowthBytes = 300e6;
 constexpr int kDeepestRecord = 3;
 constexpr int kLongestList = 40;
@@ -66,10 +65,13 @@ protected:
 
     void play() {
         // A hostile push may fail its handler, which the game survives: that is allowed. The game reads the traceback
-        // of each error that it reports, and so does this.
+        // of each error that it reports, and so does this, on the clock: the first read of each way to an error goes
+        // through the program's debug information, which takes seconds on a busy machine in either build.
         setErrorHook([this](const std::exception& error) {
             noteError(error);
+            const auto start = std::chrono::steady_clock::now();
             (void)tracebackOf(error);
+            readingSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
         const auto pushes = Connection::instance().listenedPushes();
         const int records = shake::size(kRecordsAlone);
@@ -160,16 +162,14 @@ private:
         }
     }
 
-    /// An error that reaches the hook has its traceback read, which in the checked build takes seconds the first time
-    /// for each way to it: that is allowed for.
+    /// The time that the tracebacks of errors took to read is not the push's.
     void expectQuick(const std::string& name, int count) {
-        const int errorsBefore = errors_;
+        const double readBefore = readingSeconds_;
         const auto start = std::chrono::steady_clock::now();
         frames(count);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double allowed =
-            kMostSecondsOfOnePush * count / kFramesBetween + kSecondsToReadATraceback * (errors_ - errorsBefore);
-        EXPECT_LT(seconds, allowed) << "the game froze on " << name;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
+                               (readingSeconds_ - readBefore);
+        EXPECT_LT(seconds, kMostSecondsOfOnePush * count / kFramesBetween) << "the game froze on " << name;
     }
 
     /// The connection still carries a request and its reply, unless a push took the player out of the game.
@@ -187,6 +187,7 @@ private:
 
     std::mt19937_64 random_;
     int errors_ = 0;
+    double readingSeconds_ = 0;
     std::string firstError_;
 };
 
