@@ -14,6 +14,7 @@
 #include "standin/equip.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
+#include "ui/pop_mask.h"
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/guide/frame_guide_detail.h"
@@ -153,6 +154,22 @@ TEST_F(GuideJourney, AStepThatTheTutorialNoLongerHasCountsAsItsEnd) {
     standInCamp();
     EXPECT_TRUE(InfoGuide::isFin());
     EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_maruka")) << "the daily hub waits for a tutorial that is over";
+}
+
+/// A building's level-up names its hint by a sentence that the hint sheet lacks: nothing shows, and a fade under way
+/// (the way out of a map) still comes to its end, where the screen closes.
+TEST_F(GuideJourney, AHintThatTheSheetLacksLeavesAnotherFadeToItsEnd) {
+    standInCamp();
+    bool faded = false;
+    POP_mask::open(15, 255, {.onComplete = [&] { faded = true; }});
+    frames(5);
+    bool ended = false;
+    HintManager::open("炉火更旺了。", [&] { ended = true; });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(HintManager::opening());
+    frames(20);
+    EXPECT_TRUE(faded) << "the fade was cut short, and what waited on it never ran";
+    POP_mask::open(0, 0);
 }
 
 TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {

@@ -15,6 +15,7 @@
 #include "standin/item.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "ui/pop_mask.h"
 #include "ui/scroll_map.h"
 #include "ui/style.h"
 #include "view/gwar/frame_gwar.h"
@@ -182,6 +183,26 @@ TEST_F(GuildWarJourneyBoss, AClearedStageBringsThePlayerBackToTheSameMap) {
     tapSpot("boss_1");
     EXPECT_TRUE(showsNoChinese());
     shot("guild_boss_boss_en");
+}
+
+/// The way out fades the map away; a flash or a dim that another part opens meanwhile cuts the fade short, and the map
+/// must close all the same, or its spent button would leave the player on it for good.
+TEST_F(GuildWarJourneyBoss, TheMapClosesByItsButtonThoughAnotherMaskCutsItsFadeShort) {
+    foundAndEnter();
+    for (const auto& cut :
+         std::vector<std::function<void()>>{[] { POP_mask::openFlash(); }, [] { POP_mask::open(0, 0); }}) {
+        openBossMap();
+        tap("frame_union_pve.nav.bt_exit");
+        frames(5);
+        cut();
+        frames(60);
+        settle();
+        EXPECT_FALSE(FRAME_union_pve::ui());
+        EXPECT_TRUE(InfoUnion::inMap());
+        if (FRAME_union_pve::ui()) tap("frame_union_pve.nav.bt_exit");
+        frames(120);
+        settle();
+    }
 }
 
 TEST_F(GuildWarJourneyBoss, ThreeChestsAreClaimedWithOneTapIntoOneRewardPopUp) {

@@ -1,6 +1,7 @@
 #include "view/common/route_map_view.h"
 
 #include "engine/director.h"
+#include "runtime/looper.h"
 #include "ui/pop_mask.h"
 #include "ui/scroll_map.h"
 #include "ui/ui_manager.h"
@@ -71,12 +72,17 @@ void glideTo(ScrollMap& map, engine::Vec2 target, Callback<void()> onArrive) {
 }
 
 void fadeOut(const Ref<engine::Node>& screen, Callback<void()> close) {
-    POP_mask::open(kExitFadeInFrames, 255, {.onComplete = [screen, close = std::move(close)] {
-                       screen->setVisible(false);
-                       if (const auto hud = FRAME_dungeon::instance.lock()) hud->onWildClose();
-                       POP_mask::open(kExitFadeOutFrames, 0);
-                       close();
-                   }});
+    POP_mask::open(kExitFadeInFrames, 255);
+    // The close waits on the frame loop, not on the fade: another mask opened meanwhile (a flash, a dim) cuts the fade
+    // short, and the screen, whose way out is spent, must close all the same.
+    Looper::setTimeout(
+        [screen, close = std::move(close)] {
+            screen->setVisible(false);
+            if (const auto hud = FRAME_dungeon::instance.lock()) hud->onWildClose();
+            POP_mask::open(kExitFadeOutFrames, 0);
+            close();
+        },
+        kExitFadeInFrames, screen.get());
 }
 
 }

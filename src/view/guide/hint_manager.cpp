@@ -63,9 +63,10 @@ void closeOverlays() {
     POP_focus::close();
 }
 
-void abandon(Callback<void()> onComplete) {
+/// A hint that was never shown put up no mask, and leaves it to whoever did.
+void abandon(Callback<void()> onComplete, bool hadMask = true) {
     clear();
-    removeMask();
+    if (hadMask) removeMask();
     closeOverlays();
     onComplete();
 }
@@ -184,10 +185,13 @@ void offerChoices(const Row& row, const std::vector<Row>& choices, const Callbac
 }
 
 void open(const std::string& id, Callback<void()> onComplete, Options options) {
+    // A chain that leads nowhere ends with its dim; a hint asked alone that the sheet lacks shows nothing, and the mask
+    // then belongs to another, whose fade it must not cut short: what waits on the fade's end would never run.
+    const bool hadMask = isOpening || static_cast<bool>(shown);
     forget();
     pointerReplace = options.pointerReplace;
     const Row row = CsvParser::findCsvData("hint", id);
-    if (!row) return abandon(std::move(onComplete));
+    if (!row) return abandon(std::move(onComplete), hadMask);
     const auto choices = SheetUtil::getColumnList(row, {"option_", "option_next_"}, {"name", "next"});
     if (!choices.empty()) return offerChoices(row, choices, onComplete);
 
