@@ -211,6 +211,7 @@ public:
     static void addEvents(std::map<std::string, Way>& table);
     static void addHomeCrafts(std::map<std::string, Way>& table);
     static void addHomeCraftsDone(std::map<std::string, Way>& table);
+    static void addHomeVisits(std::map<std::string, Way>& table);
     static void addAchievements(std::map<std::string, Way>& table);
     static void addWarehouse(std::map<std::string, Way>& table);
     static void addPetFeeding(std::map<std::string, Way>& table);
@@ -507,18 +508,29 @@ protected:
         };
     }
 
+    /// A crafting station of the home: its two requests, the furniture that it is, its device and its ring's button.
+    struct HomeStation {
+        const char* list;
+        const char* buy;
+        int furniture;
+        int device;
+        const char* button;
+    };
+    /// What the stations' recipes take, and a workshop that makes two things at once.
+    static void stockTheStations(ShakeRequest& t) {
+        standin::grant(
+            t.account(),
+            {{kGold, kPlenty}, {kTimber, kPlenty}, {kStone, kPlenty}, {kCrystal, kPlenty}, {kIron, kPlenty}});
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::HOME_WORKSHOP, 2);
+    }
     /// The home's station of that furniture placed beside its first furniture, alone, so that its ring opens as the
-    /// party walks up; with what the recipes take.
+    /// party walks up.
     static Step furnish(int station) {
         return [station](ShakeRequest& t) {
+            stockTheStations(t);
             t.account().state<proto::homeAccount>().device_str = fmt::format(
                 R"([{{"base_id":6301004,"x":12,"y":4}},{{"base_id":6301005,"x":6,"y":8}},{{"base_id":{},"x":8,"y":3}}])",
                 station);
-            standin::grant(
-                t.account(),
-                {{kGold, kPlenty}, {kTimber, kPlenty}, {kStone, kPlenty}, {kCrystal, kPlenty}, {kIron, kPlenty}});
-            // The workshop of this level makes two things at once.
-            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::HOME_WORKSHOP, 2);
         };
     }
     /// The workbench, with two crafts done, a chair each, and two lanterns still on it.
@@ -536,6 +548,18 @@ protected:
                                                                      .start_time = now - kDay,
                                                                      .end_time = end}});
         }
+    }
+    /// Into the home of the player "host", by its code typed at the camp's gate.
+    static void visitTheHost(ShakeRequest& t) {
+        if (InfoHome::inMap() && !InfoHome::isSelf()) return;
+        leaveHome(t);
+        t.walkUpTo(kHomeGate);
+        t.tap("frame_dungeon.nav_home.button_2");
+        t.settle();
+        t.tap("pop_notice_input.eb_input");
+        t.type(InfoUser::encodeID(t.server().findAccount("host")->id()));
+        t.tap("pop_notice_input.confirm_pb");
+        t.awaitParty();
     }
     /// At the station in the home, by its ring's button.
     static Step atTheStation(int device, std::string button) {
@@ -755,6 +779,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         addEvents(table);
         addHomeCrafts(table);
         addHomeCraftsDone(table);
+        addHomeVisits(table);
         addAchievements(table);
         addWarehouse(table);
         addPetFeeding(table);
@@ -1991,19 +2016,12 @@ void ShakeRequest::addEvents(std::map<std::string, Way>& table) {
 
 // The home's crafting stations: each lists its recipes as it opens, and crafts the one chosen.
 void ShakeRequest::addHomeCrafts(std::map<std::string, Way>& table) {
-    struct Station {
-        const char* list;
-        const char* buy;
-        int furniture;
-        int device;
-        const char* button;
-    };
-    const Station stations[] = {
+    const HomeStation stations[] = {
         {"home_craft_shop_list", "home_craft_shop_buy", kWorkbench, kWorkbenchDevice, "nav_home_craft.button_1"},
         {"home_alchemy_shop_list", "home_alchemy_shop_buy", kAlchemyTable, kAlchemyDevice, "nav_home_alchemy.button_1"},
         {"home_workshop_shop_list", "home_workshop_shop_buy", kWorkshop, kWorkshopDevice, "nav_home_workshop.button_1"},
     };
-    for (const Station& station : stations) {
+    for (const HomeStation& station : stations) {
         table[station.list] = {.prepare = furnish(station.furniture),
                                .open = enterHome,
                                .send = atTheStation(station.device, station.button)};
@@ -2206,6 +2224,30 @@ void ShakeRequest::addCodex(std::map<std::string, Way>& table) {
                     if (t.isShown("frame_manual_monster.claim_pb")) return t.tap("frame_manual_monster.claim_pb");
                 }
             }};
+}
+
+// Another player's home, visited: its workbench and its alchemy table, borrowed, list and craft for the visitor.
+void ShakeRequest::addHomeVisits(std::map<std::string, Way>& table) {
+    const HomeStation stations[] = {
+        {"home_craft_visit_list", "home_craft_visit_buy", kWorkbench, kWorkbenchDevice, "nav_visit_craft.button_1"},
+        {"home_alchemy_visit_list", "home_alchemy_visit_buy", kAlchemyTable, kAlchemyDevice,
+         "nav_visit_alchemy.button_1"},
+    };
+    for (const HomeStation& station : stations) {
+        const Step host = [station](ShakeRequest& t) {
+            stockTheStations(t);
+            t.server().createAccount("host").state<proto::homeAccount>().device_str =
+                fmt::format(R"([{{"base_id":{},"x":8,"y":3}}])", station.furniture);
+        };
+        const Step atTheHosts = [station](ShakeRequest& t) {
+            visitTheHost(t);
+            t.walkUpToDevice(station.device);
+            t.tap(std::string("frame_dungeon.") + station.button);
+            t.settle();
+        };
+        table[station.list] = {.prepare = host, .open = visitTheHost, .send = atTheHosts};
+        table[station.buy] = {.prepare = host, .open = atTheHosts, .send = tapOn("frame_craft_shop.bt_confirm")};
+    }
 }
 
 std::vector<std::string> ShakeRequest::names() {
