@@ -170,7 +170,14 @@ TEST_F(DevtoolsJourneyTesters, TheDropTestRefusesWhatIsNoNumberChartsTheQualitie
     fill("pop_drop_test.eb_mf", "high");
     tap("pop_drop_test.bt_test");
     EXPECT_THAT(takeToasts(), ElementsAre("循环次数不对", "mf不对"));
+    // A number beyond what a request carries is refused as no number is.
+    fill("pop_drop_test.eb_loop", "1e20");
+    fill("pop_drop_test.eb_mf", "-1e20");
+    fill("pop_drop_test.eb_equip_level", "1e20");
+    tap("pop_drop_test.bt_test");
+    EXPECT_THAT(takeToasts(), ElementsAre("循环次数不对", "mf不对", "装备等级不对"));
     EXPECT_TRUE(requests<proto::gm_drop_test>().empty()) << "nothing is sent";
+    fill("pop_drop_test.eb_equip_level", "30");
 
     fill("pop_drop_test.eb_loop", "20000");
     fill("pop_drop_test.eb_mf", "0");
@@ -223,6 +230,9 @@ TEST_F(DevtoolsJourneyTesters, TheGachaTestChartsAnOptionAndItsApproximationMove
         tap("pop_gacha_test.bt_test");
         EXPECT_THAT(takeToasts(), ElementsAre("抽卡id不对")) << refused;
     }
+    fill("pop_gacha_test.eb_loop", "1e20");
+    tap("pop_gacha_test.bt_test");
+    EXPECT_THAT(takeToasts(), ElementsAre("循环次数不对", "抽卡id不对"));
     EXPECT_TRUE(requests<proto::gm_gacha_test>().empty());
     EXPECT_TRUE(requests<proto::gm_gacha_test_clear>().empty());
 

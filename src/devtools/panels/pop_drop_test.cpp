@@ -24,9 +24,9 @@ void POP_drop_test::initUI() {
 }
 
 void POP_drop_test::test() {
-    const auto loop = toNumber(getEditBoxByTag("eb_loop")->getText());
-    const auto mf = toNumber(getEditBoxByTag("eb_mf")->getText());
-    const auto level = toNumber(getEditBoxByTag("eb_equip_level")->getText());
+    const auto loop = sentNumber("eb_loop");
+    const auto mf = sentNumber("eb_mf");
+    const auto level = sentNumber("eb_equip_level");
     if (!loop) Alert::open(getSrcText("循环次数不对"));
     if (!mf) Alert::open(getSrcText("mf不对"));
     if (!level) Alert::open(getSrcText("装备等级不对"));

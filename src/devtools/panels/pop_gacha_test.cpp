@@ -55,7 +55,7 @@ void POP_gacha_test::initUI() {
 }
 
 std::optional<POP_gacha_test::Inputs> POP_gacha_test::checkInputs() {
-    const auto loop = toNumber(getEditBoxByTag("eb_loop")->getText());
+    const auto loop = sentNumber("eb_loop");
     const auto id = toNumber(getEditBoxByTag("eb_gacha_id")->getText());
     // An option's id is a whole number: a fraction, or one beyond every id, names no option.
     const bool isID = id && *id == std::trunc(*id) && std::abs(*id) <= std::numeric_limits<int>::max();

@@ -28,6 +28,8 @@ constexpr double kMaskOpacity = 100;
 constexpr double kMaskFrames = 10;
 constexpr double kPercent = 100;
 constexpr double kFullOpacity = 255;
+/// A request carries 64-bit whole numbers.
+constexpr double kLargestSent = 0x1p63;
 constexpr int kChartDepth = UILayout::kListDepth;
 constexpr int kTagDepth = UILayout::kLabelDepth - 1;
 
@@ -73,6 +75,11 @@ void QualityTest::clear() {
 
 std::optional<double> QualityTest::loopCount() const {
     return toNumber(getEditBoxByTag("eb_loop")->getText());
+}
+
+std::optional<double> QualityTest::sentNumber(const std::string& box) const {
+    const std::optional<double> number = toNumber(getEditBoxByTag(box)->getText());
+    return number && std::abs(*number) < kLargestSent ? number : std::nullopt;
 }
 
 void QualityTest::maskIn() {

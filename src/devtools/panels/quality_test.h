@@ -36,6 +36,8 @@ protected:
     void redraw(double perDraw = 1);
     /// The number in the loop box, if it holds one.
     std::optional<double> loopCount() const;
+    /// The number in a box, if it holds one that a request can carry: one beyond its whole numbers counts as none.
+    std::optional<double> sentNumber(const std::string& box) const;
     /// The last `perDraw` that a redraw was given.
     double lastPerDraw() const { return perDraw_; }
 
