@@ -170,6 +170,8 @@ TEST_F(DevtoolsJourneyBench, TheSetupKeepsItsChoicesAndARunPausesWithoutABurst) 
     EXPECT_FALSE(isShown(rowOfEvent("abyss_battle") + ".open"));
     fill("frame_benchmark_ready.eb_max", "many");
     EXPECT_EQ(Cookie::get("benchmark_params_max"), Value(1000)) << "a non-number stores the default";
+    // A log size beyond any count keeps every entry, as the largest one does.
+    fill("frame_benchmark_ready.eb_log_max", "1e20");
     setUpRun("Paused", 20, 2, 1);
     shot("benchmark_ready_en");
     tap("frame_benchmark_ready.bt_start");

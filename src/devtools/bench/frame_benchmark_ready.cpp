@@ -12,7 +12,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,6 +38,11 @@ constexpr Setting kSettings[] = {kMax, kSpeed, kLogInterval, kLogMax};
 
 double numberOr(const std::string& text, double fallback) {
     return toNumber(text).value_or(fallback);
+}
+
+/// A count of players or of log entries, held to what a count can be: a huge entry is the most, not an overflow.
+int countOf(double value) {
+    return static_cast<int>(std::clamp(std::floor(value), 0.0, double{std::numeric_limits<int>::max()}));
 }
 
 double stored(const Setting& setting) {
@@ -91,10 +98,10 @@ double FRAME_benchmark_ready::intervalOf(const BenchEvent& event) {
 }
 
 BenchParams FRAME_benchmark_ready::storedParams() {
-    return {.max = static_cast<int>(stored(kMax)),
+    return {.max = countOf(stored(kMax)),
             .speed = stored(kSpeed),
             .logInterval = stored(kLogInterval),
-            .logMax = static_cast<int>(stored(kLogMax))};
+            .logMax = countOf(stored(kLogMax))};
 }
 
 void FRAME_benchmark_ready::initUI() {
@@ -135,10 +142,10 @@ void FRAME_benchmark_ready::start() {
     BenchParams params{.code = getEditBoxByTag("eb_code")->getText()};
     if (params.code.empty()) return Alert::open(getSrcText("需要设置名字"));
     if (!BenchUnit::hasPassword()) return Alert::open(getSrcText("需要设置压测密码"));
-    params.max = static_cast<int>(numberOr(getEditBoxByTag(kMax.box)->getText(), kMax.fallback));
+    params.max = countOf(numberOr(getEditBoxByTag(kMax.box)->getText(), kMax.fallback));
     params.speed = numberOr(getEditBoxByTag(kSpeed.box)->getText(), kSpeed.fallback);
     params.logInterval = numberOr(getEditBoxByTag(kLogInterval.box)->getText(), kLogInterval.fallback);
-    params.logMax = static_cast<int>(numberOr(getEditBoxByTag(kLogMax.box)->getText(), kLogMax.fallback));
+    params.logMax = countOf(numberOr(getEditBoxByTag(kLogMax.box)->getText(), kLogMax.fallback));
 
     BenchEventMap eventMap;
     for (BenchEvent event : Benchmark::events) {
