@@ -74,7 +74,8 @@ void glideTo(ScrollMap& map, engine::Vec2 target, Callback<void()> onArrive) {
 void fadeOut(const Ref<engine::Node>& screen, Callback<void()> close) {
     POP_mask::open(kExitFadeInFrames, 255);
     // The close waits on the frame loop, not on the fade: another mask opened meanwhile (a flash, a dim) cuts the fade
-    // short, and the screen, whose way out is spent, must close all the same.
+    // short, and the screen, whose way out is spent, must close all the same. A timeout fires on the pass after the
+    // one that used up its frames: this is the pass on which the fade ends.
     Looper::setTimeout(
         [screen, close = std::move(close)] {
             screen->setVisible(false);
@@ -82,7 +83,7 @@ void fadeOut(const Ref<engine::Node>& screen, Callback<void()> close) {
             POP_mask::open(kExitFadeOutFrames, 0);
             close();
         },
-        kExitFadeInFrames, screen.get());
+        kExitFadeInFrames - 1, screen.get());
 }
 
 }
