@@ -51,6 +51,16 @@ int packagedReadings = 0;
 Table* lastUsed = nullptr;
 Callback<void(const Row&)> checkFunc;
 
+/// A sheet read as packaged, and the bytes of its file: the translations are read at every start and change of
+/// language, and mostly find their files as they were.
+struct Packaged {
+    std::string bytes;
+    bool castToNumber = true;
+    bool noCompress = false;
+    std::shared_ptr<const Sheet> sheet;
+};
+TextMap<Packaged> packagedSheets;
+
 std::string packagedPath(std::string_view name) {
     return fmt::format("res/data/{}.csv", name);
 }
@@ -72,11 +82,27 @@ std::string readLocalisedText(std::string_view name) {
     return readText(packagedPath(name));
 }
 
+std::shared_ptr<const Sheet> readPackaged(std::string_view name, const Sheet::Reading& reading) {
+    const std::string path = packagedPath(name);
+    auto bytes = Resources::getFileData(path);
+    if (!bytes) fail("there is no file {}", path);
+    const auto kept = packagedSheets.find(name);
+    if (kept != packagedSheets.end() && kept->second.bytes == *bytes &&
+        kept->second.castToNumber == reading.castToNumber && kept->second.noCompress == noCompress) {
+        return kept->second.sheet;
+    }
+    std::string text = noCompress ? *bytes : Zlib::decompress(*bytes, Zlib::Framing::Wrapped);
+    auto sheet = std::make_shared<const Sheet>(name, std::move(text), reading);
+    packagedSheets.insert_or_assign(std::string(name),
+                                    Packaged{std::move(*bytes), reading.castToNumber, noCompress, sheet});
+    return sheet;
+}
+
 enum class Language { AsPackaged, Current };
 
 std::shared_ptr<const Sheet> load(std::string_view name, bool castToNumber, Language language) try {
     Sheet::Reading reading{.castToNumber = castToNumber};
-    if (language == Language::AsPackaged) return std::make_shared<Sheet>(name, readText(packagedPath(name)), reading);
+    if (language == Language::AsPackaged) return readPackaged(name, reading);
     if (Localization::hasSheetTexts(name)) {
         reading.translate = [name](std::string_view key, std::string_view column) {
             return Localization::getSheetText(name, key, column);

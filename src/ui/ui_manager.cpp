@@ -29,6 +29,8 @@ struct TapGroup {
 };
 
 Value file;
+/// The bytes that `file` was decoded from: each change of scene reads the file again, and mostly finds it unchanged.
+std::optional<std::string> fileBytes;
 std::map<std::string, Layout> uiList;
 engine::Size design;
 std::set<std::string> uiSpriteFrames;
@@ -38,11 +40,9 @@ std::map<std::string, TapGroup> tapGroups;
 bool locked = false;
 double lockedFrame = -1;
 
-std::string readLayoutFile() {
-    const auto bytes = Resources::getFileData(kLayoutFile);
-    if (!bytes) fail("{} is missing", kLayoutFile);
+std::string layoutText(const std::string& bytes) {
     try {
-        return Zlib::decompress(*bytes, Zlib::Framing::Wrapped);
+        return Zlib::decompress(bytes, Zlib::Framing::Wrapped);
     } catch (const Error&) {
         return Resources::getFileString(kLayoutFile).value_or("");
     }
@@ -65,9 +65,14 @@ TapGroup findTapGroup(const std::string& name) {
 
 void init() {
     clear();
-    Value decoded = Json::decode(readLayoutFile(), kLayoutFile);
+    auto bytes = Resources::getFileData(kLayoutFile);
+    if (!bytes) fail("{} is missing", kLayoutFile);
+    if (bytes != fileBytes) {
+        Value decoded = Json::decode(layoutText(*bytes), kLayoutFile);
+        file = std::move(decoded);
+        fileBytes = std::move(bytes);
+    }
     uiList.clear();
-    file = std::move(decoded);
     design = {file["design"]["width"].number(), file["design"]["height"].number()};
     for (const auto& [name, layout] : file["uilist"].members()) {
         if (layout["coms"].isArray()) uiList[name].source = &layout;
