@@ -3,12 +3,27 @@
 #   EXCEPT   a regular expression of paths to leave out
 #   SOURCES  further files
 #   HOT      optimise even in the checked build
+#   HOT_FOLDERS  optimise the sources below these even in the checked build
 #   TESTING  the sources use GoogleTest, and may include "driver/..."
 
+# A source's own options take no "SHELL:" groups: "SHELL:-include-pch \"x\"" becomes -include-pch;x.
+function(torchway_source_options result)
+    set(plain)
+    foreach(option IN LISTS ARGN)
+        if(option MATCHES "^SHELL:(.*)$")
+            separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_1}")
+            list(APPEND plain ${words})
+        else()
+            list(APPEND plain ${option})
+        endif()
+    endforeach()
+    set(${result} ${plain} PARENT_SCOPE)
+endfunction()
+
 function(torchway_sources target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "HOT;TESTING" "EXCEPT" "FOLDERS;SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "HOT;TESTING" "EXCEPT" "FOLDERS;HOT_FOLDERS;SOURCES")
     set(found)
-    foreach(folder IN LISTS arg_FOLDERS)
+    foreach(folder IN LISTS arg_FOLDERS arg_HOT_FOLDERS)
         file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
         list(APPEND found ${files})
     endforeach()
@@ -26,6 +41,17 @@ function(torchway_sources target)
         target_compile_options(${target} PRIVATE ${TORCHWAY_LEVEL} ${TORCHWAY_TEST_PRECOMPILED})
     elseif(arg_HOT)
         target_compile_options(${target} PRIVATE ${TORCHWAY_HOT_LEVEL} ${TORCHWAY_HOT_PRECOMPILED})
+    elseif(arg_HOT_FOLDERS)
+        # The level and its precompiled header go with each source, as a source may take only one of each.
+        list(TRANSFORM arg_HOT_FOLDERS PREPEND "^${PROJECT_SOURCE_DIR}/")
+        list(JOIN arg_HOT_FOLDERS "/|" hot_pattern)
+        set(hot ${found})
+        list(FILTER hot INCLUDE REGEX "${hot_pattern}/")
+        list(FILTER found EXCLUDE REGEX "${hot_pattern}/")
+        torchway_source_options(hot_options ${TORCHWAY_HOT_LEVEL} ${TORCHWAY_HOT_PRECOMPILED})
+        torchway_source_options(options ${TORCHWAY_LEVEL} ${TORCHWAY_PRECOMPILED})
+        set_property(SOURCE ${hot} APPEND PROPERTY COMPILE_OPTIONS ${hot_options})
+        set_property(SOURCE ${found} ${arg_SOURCES} APPEND PROPERTY COMPILE_OPTIONS ${options})
     else()
         target_compile_options(${target} PRIVATE ${TORCHWAY_LEVEL} ${TORCHWAY_PRECOMPILED})
     endif()
