@@ -888,6 +888,8 @@ TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
     InfoDungeon::enterCamp();
     ASSERT_TRUE(reachesScene("DungeonScene"));
     settle();
+    // The day's pop-ups would stand over the notices in the pictures.
+    closeWhatOpens();
     const auto notices = [&] { return std::ranges::count(visibleTexts(), std::string("发现新怪物")); };
     const auto rows = CsvParser::getCsvList("monster");
     constexpr std::size_t kOnScreen = 9;

@@ -27,6 +27,8 @@ constexpr double kHintGap = 15;
 constexpr double kBorderOpacity = 175;
 constexpr int kLongestMonsterText = 30;
 constexpr int kCutMonsterText = 28;
+/// As the drop slots frame a monster: its whole face, not only the eye.
+constexpr double kMonsterScale = 2.5;
 constexpr std::array kEnterGuideSteps{13900, 14800};
 
 class LayerEntry final : public AbyssEntry {
@@ -81,7 +83,8 @@ private:
         if (info.isSet("monster") && deepest <= layer_) {
             const int monster = info.integer("monster");
             const UIFlag& place = flag("flag_monster_icon");
-            const auto mugshot = PortraitManager::getMonsterMugshot(monster, {place.width, place.height}, {.scale = 3});
+            const auto mugshot =
+                PortraitManager::getMonsterMugshot(monster, {place.width, place.height}, {.scale = kMonsterScale});
             mugshot->setPosition(place.center());
             addChild(mugshot, kLabelDepth);
             button("monster_border", [monster] { FRAME_monster_detail::open({.base_id = monster}); });

@@ -36,7 +36,7 @@ constexpr double kStarSpacing = 12;
 
 /// In pixels of a model.
 constexpr double kHeadWidth = 25;
-constexpr double kMonsterScale = 3;
+constexpr double kMonsterScale = 2.5;
 constexpr double kEmojiScale = 1.75;
 constexpr double kEmojiFoot = 9;
 
