@@ -211,6 +211,16 @@ Ref<Node> top() {
     return stack.empty() ? nullptr : stack.back().ui;
 }
 
+Ref<UILayout> topScreen() {
+    const Ref<Node> popUp = top();
+    if (!popUp) return nullptr;
+    if (const auto screen = popUp.as<UILayout>()) return screen;
+    for (const auto& child : popUp->getChildren()) {
+        if (const auto screen = child.as<UILayout>()) return screen;
+    }
+    return nullptr;
+}
+
 bool isPopClear() {
     return stack.empty() && !ports::isDialogOpening();
 }

@@ -10,6 +10,7 @@ namespace engine {
 class Node;
 }
 class UIComponent;
+class UILayout;
 
 /// The stack of modal pop-ups, over one shared mask on which a tap closes the top one. A pop-up is any node; a
 /// `UI_base` also hears `popActive` and `popDeactive`, and may set `noCloseByKey`.
@@ -44,6 +45,9 @@ void closeBefore(const Ref<engine::Node>& beforeUi, Callback<void()> callback = 
 int count();
 /// Absent when the stack is empty.
 Ref<engine::Node> top();
+/// The layout on top, also one that stands in a container of its own (see `openFloating`); absent when the top is
+/// no layout.
+Ref<UILayout> topScreen();
 /// Whether the stack is empty and no story dialogue is open.
 bool isPopClear();
 /// A stack that empties under a dialogue keeps its lock tags. The dialogue box calls this when the last one has ended.

@@ -217,14 +217,16 @@ protected:
         follow("guide_11010_3");
         awaitHint("guide_11010_4");
         ASSERT_EQ(topPopUp(), "pop_spot") << "the lesson did not open the Boar Wood";
-        // The keeper lets the star's rewards be seen: no bubble over them.
+        // The keeper lets the spot be read and the star's rewards be seen: no bubble over them.
         const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
+        const auto expectClear = [&](const std::string& path) {
+            const engine::Rect covered = bubble.intersection(find(path)->getScreenBox());
+            EXPECT_FALSE(covered.width > 0 && covered.height > 0) << "the keeper's bubble covers " << path;
+        };
         ASSERT_TRUE(isShown("pop_spot.flag_rewards[1]")) << "the star shows no rewards";
-        for (int index = 1; isShown(fmt::format("pop_spot.flag_rewards[{}]", index)); ++index) {
-            const engine::Rect covered =
-                bubble.intersection(find(fmt::format("pop_spot.flag_rewards[{}]", index))->getScreenBox());
-            EXPECT_FALSE(covered.width > 0 && covered.height > 0) << "the keeper's bubble covers reward " << index;
-        }
+        for (int index = 1; isShown(fmt::format("pop_spot.flag_rewards[{}]", index)); ++index)
+            expectClear(fmt::format("pop_spot.flag_rewards[{}]", index));
+        for (const char* part : {"pop_spot.flag_pic", "pop_spot.flag_desc", "pop_spot.flag_name"}) expectClear(part);
         awaitMap([&] { follow("guide_11010_4"); });
         EXPECT_FALSE(FRAME_wild::ui());
         picture("wild_stage");

@@ -151,11 +151,12 @@ private:
     }
 
     /// An anchored bubble that finds no clear place at its built width narrows to the widest column that the view
-    /// leaves free beside what it must keep clear of, if that is not too narrow for its words.
+    /// leaves free beside what it must keep clear of, if that is not too narrow for its words. A test measures the
+    /// words at the built width, whatever stands open under its panel.
     double widthFor(const Rect& target, const Row& row, const POP_hint::Options& options, const std::string& text,
                     bool isMirrored) {
         const double built = component("bg")->originalWidth;
-        if (!isAnchored(row, options)) return built;
+        if (!isAnchored(row, options) || options.isTest) return built;
         const std::vector<Rect> obstacles = obstaclesFor(target, options);
         const engine::Size view = engine::Director::viewSize();
         const bool isFull = !row.isSet("head");
@@ -210,7 +211,7 @@ private:
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(partyInSight(), std::back_inserter(boxes));
         const engine::Size view = engine::Director::viewSize();
-        const auto screen = PopManager::top().as<UILayout>();
+        const auto screen = PopManager::topScreen();
         if (screen && screen->hasComponent("bg") && screen->isShown()) {
             const Rect panel = screen->getComponentByTag("bg")->getScreenBox();
             // A panel as large as the view leaves the bubble nowhere else to go.
