@@ -441,4 +441,29 @@ TEST_F(HeroJourney, TheScreensReadWellInEnglishOnTheNarrowestWideView) {
     }
 }
 
+/// The banner of the party's rising power stands clear of the hero's figure, whose looks it would seem to change.
+TEST_F(HeroJourney, ThePartysRisingPowerLeavesTheHerosFigureInSight) {
+    hireParty();
+    addSword();
+    standInCamp();
+    openHero(InfoHero::getTeam().front()->id);
+    // As `dragTo` does, but without waiting for quiet, which comes once the banner has gone.
+    const Vec2 sword = pointAt(bagCellOf(kSword));
+    press(sword);
+    moveTo(sword - Vec2{25, 0});
+    moveTo(pointAt("frame_hero.attr_bg"));
+    release();
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_team_score.bg"); }, 3)) << "no banner tells of the rise";
+    // It rises into its place.
+    ASSERT_TRUE(waitUntil([&] { return find("pop_team_score")->getPosition().y == 0; }, 1));
+    const auto figure = find("frame_hero.figure").as<Hero>()->figureOnScreen(0);
+    ASSERT_TRUE(figure);
+    const engine::Rect banner = find("pop_team_score.bg")->getScreenBox();
+    const engine::Rect common = banner.intersection(*figure);
+    EXPECT_FALSE(common.width > 0 && common.height > 0)
+        << "the banner, from " << banner.y << " to " << banner.top() << ", lies over the hero's figure, from "
+        << figure->y << " to " << figure->top();
+    shot("town_hero_power_risen");
+}
+
 }

@@ -88,6 +88,7 @@ FRAME_hero::FRAME_hero(HeroRef heroInfo, Options options, bool isDetail)
 void FRAME_hero::init() {
     initUI();
     unit_ = HeroDisplay::createFigure(*this, kFigureScale);
+    expose("figure", unit_);
     if (isDetail_) return setHero(heroInfo_);
 
     refreshTagList();
