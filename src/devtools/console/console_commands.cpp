@@ -64,6 +64,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -104,6 +105,7 @@ constexpr int kDisplayTicks = 301;
 constexpr int kRandomDraws = 10;
 constexpr double kRandomSeed = 65043;
 constexpr double kKilo = 1024;
+constexpr double kTenths = 10;
 constexpr int kMissionCheckpoints = 3;
 
 const char* state(bool on) {
@@ -569,7 +571,9 @@ Result memory(const Line&) {
     else if (!lines.empty())
         log(lines.front());
     const double kilobytes = static_cast<double>(engine::script::memoryInUse()) / kKilo;
-    log(fmt::format("script memory: {:0.2f} KB ({:0.2f} MB)", kilobytes, kilobytes / kKilo));
+    // The megabytes are taken up to their next tenth, so that a small use never reads as none.
+    const double megabytes = std::ceil(kilobytes / kKilo * kTenths) / kTenths;
+    log(fmt::format("script memory: {:0.2f} KB ({:0.2f} MB)", kilobytes, megabytes));
     return Result::Accepted;
 }
 
