@@ -108,20 +108,22 @@ public:
 
     void tick(double seconds) {
         if (!pauseTags.empty()) return;
-        const double start = engine::clock::monotonic();
         const double before = std::floor(frame);
         const double most = mode == MODE::STEP ? kMostStepFrames : kMostNormalFrames;
         frameSpeed = std::min(kFramesPerSecond * seconds * timeRatio(), most);
         frame += frameSpeed;
         ++absoluteFrame;
         const int crossed = static_cast<int>(std::floor(frame) - before);
+        // Only a budget of several frames and the developer's sum read the wall clock, a system call.
+        const bool timed = (mode == MODE::STEP && crossed > 1) || (DEV_MODE && timeUsed);
+        const double start = timed ? engine::clock::monotonic() : 0;
         if (mode == MODE::STEP) {
             runWholeFrames(before, crossed, seconds, start);
         } else {
             runPass(
                 {.frame = frame, .passed = frameSpeed, .sharp = crossed, .seconds = seconds, .tickSeconds = seconds});
         }
-        if (DEV_MODE && timeUsed) *timeUsed += engine::clock::monotonic() - start;
+        if (timed && DEV_MODE && timeUsed) *timeUsed += engine::clock::monotonic() - start;
     }
 
     std::uint64_t add(LoopOwner loopOwner, const LoopFunction& function) {
@@ -228,7 +230,8 @@ private:
         Tick tick{.passed = 1, .sharp = 1, .seconds = kFrameSeconds, .tickSeconds = seconds};
         for (int index = 1; index <= due; ++index) {
             tick.frame = before + index;
-            tick.timeUsed = engine::clock::monotonic() - start;
+            // The first frame begins as the tick does.
+            tick.timeUsed = index == 1 ? 0 : engine::clock::monotonic() - start;
             runPass(tick);
             const double budget = catchUpBudget(displayLevel, static_cast<double>(due - index) / due);
             if (index == due || budget >= tick.timeUsed) continue;

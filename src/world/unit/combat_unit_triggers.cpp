@@ -56,13 +56,16 @@ void startTriggerCooldown(TriggerBuffPack& pack) {
 }
 
 void CombatUnit::updateBuff() {
+    // Timed as a whole, as each reading of the clock is a system call.
+    std::optional<BuffTimer> timer;
     for (const auto& stack : buffs_.stacks()) {
         if (stack.buffs.empty()) continue;
-        const BuffTimer timer;
+        if (!timer) timer.emplace();
         // By position, since a tick may add and remove buffs.
         for (std::size_t i = 0; i < stack.buffs.size(); ++i) updateTicks(stack.buffs[i]);
         if (stack.type == BUFF_TYPE::NORMAL) expireBuffs();
     }
+    timer.reset();
     updateToughness();
 }
 
