@@ -50,20 +50,6 @@ void GridCell::setLightBase(double sum, std::span<const CellLight> colours) {
     }
 }
 
-void GridCell::setLightForce(double ground, double object) {
-    forced_ = true;
-    relit_ = true;
-    forcedGround_ = static_cast<float>(ground);
-    forcedObject_ = static_cast<float>(object);
-}
-
-void GridCell::removeLightForce() {
-    if (!forced_) return;
-    forced_ = false;
-    relit_ = true;
-    light_ = forcedGround_;
-}
-
 TileGrid::TileGrid(double viewWidth, double viewHeight) : viewWidth_(viewWidth), viewHeight_(viewHeight) {}
 
 void TileGrid::setConfig(std::string_view key, double value) {
@@ -103,6 +89,8 @@ void TileGrid::load(TileLayout layout) {
     cells_.assign(shape().cellCount(), {});
     window_ = {};
     drawn_.clear();
+    fading_.clear();
+    relit_.clear();
     changed_.clear();
     for (int x = 0; x < shape().tileW; ++x) {
         for (int y = 0; y < shape().tileH; ++y) {
@@ -186,6 +174,7 @@ void TileGrid::moveWindow(const Window& window) {
     }
     window_ = window;
     drawn_.clear();
+    fading_.clear();
     for (int row = window.top; row <= window.bottom; ++row) {
         for (int column = window.left; column <= window.right; ++column) {
             if (!isSquare() && (row + column) % 2 != 0) continue;
@@ -193,6 +182,7 @@ void TileGrid::moveWindow(const Window& window) {
             GridCell* cell = getTile(place.x, place.y);
             if (!cell) continue;
             drawn_.push_back(place);
+            if (const TileKind* object = kindAt(kObjectStack, place); object && object->fades) fading_.push_back(place);
             if (!std::exchange(cell->visible_, true)) scroll_.entered.push_back(place);
         }
     }
@@ -297,16 +287,51 @@ bool TileGrid::hidesSomething(Place place) const {
     });
 }
 
+void TileGrid::setLightForce(Place place, double ground, double object) {
+    GridCell& cell = cellAt(place);
+    cell.forced_ = true;
+    cell.forcedGround_ = static_cast<float>(ground);
+    cell.forcedObject_ = static_cast<float>(object);
+    markRelit(place);
+}
+
+void TileGrid::removeLightForce(Place place) {
+    GridCell& cell = cellAt(place);
+    if (!cell.forced_) return;
+    cell.forced_ = false;
+    cell.light_ = cell.forcedGround_;
+    markRelit(place);
+}
+
+void TileGrid::markRelit(Place place) {
+    if (!std::exchange(cellAt(place).relit_, true)) relit_.push_back(place);
+}
+
 void TileGrid::update(double frames) {
-    const auto share = static_cast<float>(std::min(1.0, frames / std::max(1.0, settings_.lightGradual)));
-    for (const Place place : drawn_) {
+    if (!paused_) {
+        const auto share = static_cast<float>(std::min(1.0, frames / std::max(1.0, settings_.lightGradual)));
+        for (const Place place : drawn_) easeLight(place, share);
+    }
+    reportRelit();
+    fadeObjects(static_cast<float>(frames));
+}
+
+/// A relit cell is reported once it is drawn.
+void TileGrid::reportRelit() {
+    std::erase_if(relit_, [this](Place place) {
         GridCell& cell = cellAt(place);
-        if (!paused_) easeLight(place, share);
-        if (std::exchange(cell.relit_, false) && (cell.filled_ || cell.hasEvent_)) markChanged(place);
-        if (const TileKind* object = kindAt(kObjectStack, place); object && object->fades) {
-            const float step = kVeilPerFrame * static_cast<float>(frames);
-            cell.veil_ = std::clamp(cell.veil_ + (hidesSomething(place) ? step : -step), 0.0F, 1.0F);
-        }
+        if (!cell.visible_) return false;
+        cell.relit_ = false;
+        if (cell.filled_ || cell.hasEvent_) markChanged(place);
+        return true;
+    });
+}
+
+void TileGrid::fadeObjects(float frames) {
+    const float step = kVeilPerFrame * frames;
+    for (const Place place : fading_) {
+        GridCell& cell = cellAt(place);
+        cell.veil_ = std::clamp(cell.veil_ + (hidesSomething(place) ? step : -step), 0.0F, 1.0F);
     }
 }
 

@@ -40,8 +40,6 @@ public:
     double getLightObj() const { return forced_ ? forcedObject_ : light_; }
     /// The light that the game's own sources add, and the part of it that is coloured.
     void setLightBase(double sum, std::span<const CellLight> colours);
-    void setLightForce(double ground, double object);
-    void removeLightForce();
 
     /// Lifts the cell's pictures by that many pixels.
     void setShockOffset(double height) { shockOffset_ = static_cast<float>(height); }
@@ -57,7 +55,7 @@ private:
     bool filled_ = false;
     bool hasEvent_ = false;
     bool forced_ = false;
-    bool relit_ = false;   // The forced light changed since the last update.
+    bool relit_ = false;   // The forced light changed since the last update: listed among the relit cells.
     bool changed_ = false; // Listed among the changed cells.
     float light_ = 0;
     float forcedGround_ = 0;
@@ -106,7 +104,12 @@ public:
     /// How far the picture has been pushed aside on the screen. The next scroll widens the drawn area to match.
     void setViewShift(double x, double y);
 
+    /// Holds a cell's light at these levels, whatever the field of view asks for, until it is removed.
+    void setLightForce(Place place, double ground, double object);
+    void removeLightForce(Place place);
+
     /// Eases the light towards what the field of view asks for. While paused, sight and light stay as they are.
+    /// Only the easing walks the whole drawn area.
     void update(double frames);
     void pauseUpdate() { paused_ = true; }
     void resumeUpdate();
@@ -171,6 +174,9 @@ private:
     void settleLight(std::span<const Place> places);
     bool hidesSomething(Place place) const;
     void markChanged(Place place);
+    void markRelit(Place place);
+    void reportRelit();
+    void fadeObjects(float frames);
     Tint tintOf(const GridCell& cell, double light) const;
 
     double viewWidth_;
@@ -187,6 +193,10 @@ private:
     std::vector<GridCell> cells_;
     Window window_;
     std::vector<Place> drawn_;
+    /// The places of the drawn area whose object fades when it stands before something.
+    std::vector<Place> fading_;
+    /// The cells whose forced light changed, and that were not drawn since.
+    std::vector<Place> relit_;
     Scroll scroll_;
     std::vector<Place> changed_;
     std::vector<Place> reported_;

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/md5.h"
 #include "engine/tilemap/tile_grid.h"
+#include "engine/tilemap/tilemap.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
@@ -59,6 +60,12 @@ Tile::~Tile() = default;
 engine::GridCell& Tile::cell() const {
     if (!mapTile) fail("tile {} is not drawn by a renderer", tag);
     return *mapTile;
+}
+
+engine::TileGrid& Tile::grid() const {
+    const Ref<Map> onMap = map.lock();
+    if (!mapTile || !onMap || !onMap->tilemap) fail("tile {} is not drawn by a renderer", tag);
+    return onMap->tilemap->grid();
 }
 
 /// Tiles and what stands on them hold each other, so a map that goes must part them.

@@ -18,6 +18,7 @@ class Unit;
 namespace engine {
 class GridCell;
 class Sprite;
+class TileGrid;
 }
 
 /// The units on a tile, by id.
@@ -188,6 +189,7 @@ private:
     };
 
     engine::GridCell& cell() const;
+    engine::TileGrid& grid() const;
     void release();
     void refreshForceWalk();
     void countFilling(const ClipOnMap& clip, int change);

@@ -111,11 +111,11 @@ double Tile::getGroundLight() const {
 }
 
 void Tile::setLightForce(double groundLight, double objLight) {
-    cell().setLightForce(groundLight, objLight);
+    grid().setLightForce({x, y}, groundLight, objLight);
 }
 
 void Tile::removeLightForce() {
-    cell().removeLightForce();
+    grid().removeLightForce({x, y});
 }
 
 engine::Color Tile::getLightColor(double c, double r, double g, double b) {

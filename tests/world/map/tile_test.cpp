@@ -1,5 +1,6 @@
 #include "driver/map_fixture.h"
 #include "engine/sprite.h"
+#include "engine/tilemap/tilemap.h"
 #include "world/unit/unit.h"
 
 namespace {
@@ -101,6 +102,23 @@ TEST_F(Tiles, AWallHidesWhatStandsBehindItUntilTheEyeComesRound) {
     frames(30);
     EXPECT_TRUE(lurker->visible);
     EXPECT_GT(lurker->darkness, 200);
+}
+
+TEST_F(Tiles, AForcedLightReachesWhatStandsThereWhileTheLightHoldsStill) {
+    loadOpenGround(3);
+    const auto standing = placeUnit<Unit>(1, 1);
+    frames();
+    map->tilemap->pauseUpdate();
+    const double before = standing->darkness;
+
+    // The tile reports its change in the frame after the one that saw it.
+    tile(1, 1)->setLightForce(0, 0);
+    frames(2);
+    EXPECT_LT(standing->darkness, before / 2);
+    tile(1, 1)->removeLightForce();
+    map->tilemap->resumeUpdate();
+    frames(60);
+    EXPECT_NEAR(standing->darkness, before, 1);
 }
 
 TEST_F(Tiles, LightsAreSummedInTheNextFrameAndTintTheTile) {
