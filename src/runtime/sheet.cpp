@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,18 @@ void forEachCell(std::string_view line, Visit visit) {
         visit(line.substr(0, comma), index);
         line.remove_prefix(comma + 1);
     }
+}
+
+/// Names up to this long are told apart by their keys alone.
+constexpr std::size_t kKeyedLength = 16;
+constexpr std::size_t kWordBytes = 8;
+
+std::uint64_t wordOf(std::string_view bytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (CHAR_BIT * i);
+    }
+    return word;
 }
 
 bool mayHoldEscapes(std::string_view text) {
@@ -47,7 +60,7 @@ public:
         const auto lines = StringUtil::splitViews(file_, "\n");
         forEachCell(lines.front(), [this](std::string_view name, std::size_t index) {
             sheet_.columns_.emplace_back(name);
-            sheet_.columnIndex_[std::string(name)] = index;
+            sheet_.indexColumn(index);
         });
         sheet_.records_.reserve(lines.size() - 1);
         sheet_.slots_.reserve((lines.size() - 1) * sheet_.columns_.size());
@@ -99,20 +112,71 @@ Sheet::Sheet(std::string_view name, std::string text, const Reading& reading) : 
 
 Sheet::Sheet(std::string_view name, const NamedCells& cells, std::string_view key, int line) : name_(name) {
     for (const auto& [column, cell] : cells) {
-        const auto [place, isNew] = columnIndex_.try_emplace(column, columns_.size());
-        if (isNew) {
+        const std::optional<std::size_t> known = columnOf(column);
+        if (!known) {
             columns_.push_back(column);
+            indexColumn(columns_.size() - 1);
             slots_.emplace_back();
         }
         const Slot filled = cell.isNumber() ? Slot::ofNumber(cell.number()) : append(cell.text());
-        slots_[place->second] = cell.isAbsent() ? kNoCell : filled;
+        slots_[known.value_or(columns_.size() - 1)] = cell.isAbsent() ? kNoCell : filled;
     }
     records_.push_back({.key = append(key), .line = line, .digest = digestOf(0)});
 }
 
 const Sheet::Slot& Sheet::slot(std::uint32_t row, std::string_view column) const {
-    const auto found = columnIndex_.find(column);
-    return found == columnIndex_.end() ? kNoCell : slots_[row * columns_.size() + found->second];
+    const std::optional<std::size_t> found = columnOf(column);
+    return found ? slots_[row * columns_.size() + *found] : kNoCell;
+}
+
+Sheet::ColumnKey Sheet::keyOf(std::string_view name) {
+    const std::size_t tailStart = std::max(kWordBytes, name.size() > kKeyedLength ? name.size() - kWordBytes : 0);
+    return {.head = wordOf(name.substr(0, kWordBytes)),
+            .tail = wordOf(name.substr(std::min(tailStart, name.size()))),
+            .length = static_cast<std::uint32_t>(name.size())};
+}
+
+namespace {
+
+std::size_t placeOf(const auto& key, std::size_t mask) {
+    constexpr std::uint64_t kMixer = 0x9E3779B97F4A7C15;
+    constexpr std::uint64_t kOtherMixer = 0xC2B2AE3D27D4EB4F;
+    constexpr int kFold = 29;
+    std::uint64_t hash = (key.head * kMixer) ^ ((key.tail + key.length) * kOtherMixer);
+    hash ^= hash >> kFold;
+    return static_cast<std::size_t>(hash) & mask;
+}
+
+}
+
+void Sheet::indexColumn(std::size_t index) {
+    if (2 * columns_.size() > columnTable_.size()) {
+        // Grown, and filled again in the order of the columns, so that the later of two namesakes still holds.
+        columnTable_.assign(std::bit_ceil(std::max<std::size_t>(8, 4 * columns_.size())), {});
+        for (std::size_t earlier = 0; earlier < index; ++earlier) indexColumn(earlier);
+    }
+    ColumnKey key = keyOf(columns_[index]);
+    key.column = static_cast<std::uint32_t>(index + 1);
+    const std::size_t mask = columnTable_.size() - 1;
+    for (std::size_t place = placeOf(key, mask);; place = (place + 1) & mask) {
+        ColumnKey& entry = columnTable_[place];
+        if (entry.column == 0 || (entry.sameName(key) && columns_[entry.column - 1] == columns_[index])) {
+            entry = key;
+            return;
+        }
+    }
+}
+
+std::optional<std::size_t> Sheet::columnOf(std::string_view name) const {
+    if (columnTable_.empty()) return {};
+    const ColumnKey key = keyOf(name);
+    const std::size_t mask = columnTable_.size() - 1;
+    for (std::size_t place = placeOf(key, mask);; place = (place + 1) & mask) {
+        const ColumnKey& entry = columnTable_[place];
+        if (entry.column == 0) return {};
+        const bool isLong = name.size() > kKeyedLength;
+        if (entry.sameName(key) && (!isLong || columns_[entry.column - 1] == name)) return entry.column - 1;
+    }
 }
 
 Cell Sheet::cellOf(const Slot& slot) const {

@@ -84,11 +84,29 @@ private:
     class Parser;
 
     Slot append(std::string_view text);
+    /// A later column of the same name takes the place of an earlier one.
+    void indexColumn(std::size_t index);
+    std::optional<std::size_t> columnOf(std::string_view name) const;
 
     std::string name_;
     std::string text_;
     std::vector<std::string> columns_;
-    TextMap<std::size_t> columnIndex_;
+    /// A column's name as whole numbers, which tell two names of up to 16 bytes apart without comparing texts.
+    struct ColumnKey {
+        std::uint64_t head = 0; ///< the first eight bytes
+        std::uint64_t tail = 0; ///< the bytes from the ninth to the sixteenth, or the last eight of a longer name
+        std::uint32_t length = 0;
+        std::uint32_t column = 0; ///< its index plus one; 0 in a free entry
+
+        bool sameName(const ColumnKey& other) const {
+            return head == other.head && tail == other.tail && length == other.length;
+        }
+    };
+    static ColumnKey keyOf(std::string_view name);
+
+    /// The columns by name, as cells are read by column name at each use: an open table whose size is a power of two,
+    /// at most half full.
+    std::vector<ColumnKey> columnTable_;
     std::vector<Record> records_;
     /// Row after row.
     std::vector<Slot> slots_;

@@ -41,6 +41,25 @@ TEST_F(RuntimeSheets, CellsBecomeNumbersOrTexts) {
     EXPECT_FALSE(getCsvData("sample", 2).isSet("value"));
 }
 
+TEST_F(RuntimeSheets, EveryColumnIsFoundByNameAndALaterNamesakeHolds) {
+    constexpr int kColumns = 40;
+    std::string header = "id";
+    std::string line = "1";
+    for (int column = 1; column <= kColumns; ++column) {
+        header += fmt::format(",c{}", column);
+        line += fmt::format(",{}", column * 10);
+    }
+    provideSheet("wide", header + ",c3\n" + line + ",-3");
+
+    const Row row = getCsvData("wide", 1);
+    for (int column = 1; column <= kColumns; ++column) {
+        EXPECT_EQ(row.integer(fmt::format("c{}", column)), column == 3 ? -3 : column * 10) << column;
+    }
+    EXPECT_TRUE(row["c41"].isAbsent());
+    EXPECT_TRUE(row["c"].isAbsent());
+    EXPECT_TRUE(row[""].isAbsent());
+}
+
 TEST_F(RuntimeSheets, ListsFiltersAndTheLargestId) {
     provideSheet("sample", "id,kind,level\n10,2,1\n9,2,1\n3,1,5\n10,2,4\n4,2,1");
     provideSheet("bare", "id,kind");
