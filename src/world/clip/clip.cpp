@@ -119,6 +119,7 @@ void Clip::load(const std::string& name) {
 }
 
 void Clip::applyParameters() {
+    played_.isKnown = false;
     actionSkip_ = holdsByAction(param["actionSkip"]);
     shadowScale = param["shadow_scale"].number(1);
     noHurtColor = param["no_hurt_color"].integer() == 1;

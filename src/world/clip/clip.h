@@ -231,6 +231,11 @@ private:
         std::string action;
         const Model::Sheets* sheets = nullptr;
         const std::vector<Model::Step>* steps = nullptr;
+        /// The action's own holds of its frames and of its last, where the parameters give them.
+        std::optional<double> hold;
+        std::optional<double> lastHold;
+        /// False once the parameters change.
+        bool isKnown = false;
     };
 
     const Played& played() const;

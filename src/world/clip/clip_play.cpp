@@ -18,11 +18,22 @@ const std::vector<Model::Frame>& framesFacing(const Model::Sheets& sheets, Facin
     return sheets[std::min<std::size_t>(direction.d, sheets.size() - 1)];
 }
 
+std::optional<double> holdIn(const std::map<std::string, double, std::less<>>& holds, const std::string& action) {
+    const auto found = holds.find(action);
+    return found != holds.end() ? std::optional(found->second) : std::nullopt;
+}
+
 }
 
 const Clip::Played& Clip::played() const {
-    if (played_.model != model || played_.action != action) {
-        played_ = {model, action, model ? model->sheets(action) : nullptr, model ? model->steps(action) : nullptr};
+    if (!played_.isKnown || played_.model != model || played_.action != action) {
+        played_ = {.model = model,
+                   .action = action,
+                   .sheets = model ? model->sheets(action) : nullptr,
+                   .steps = model ? model->steps(action) : nullptr,
+                   .hold = holdIn(actionSkip_, action),
+                   .lastHold = holdIn(lastFrame_, action),
+                   .isKnown = true};
     }
     return played_;
 }
@@ -155,10 +166,12 @@ int Clip::getFrameCount(const std::string& name) const {
 }
 
 double Clip::getPlaySkip(const std::string& name, bool isLast) const {
-    const std::string& asked = name.empty() ? action : name;
-    if (const auto hold = lastFrame_.find(asked); isLast && hold != lastFrame_.end()) return hold->second;
-    const auto hold = actionSkip_.find(asked);
-    return hold != actionSkip_.end() ? hold->second : playSkip;
+    if (name.empty() || name == action) {
+        const Played& now = played();
+        return isLast && now.lastHold ? *now.lastHold : now.hold.value_or(playSkip);
+    }
+    if (const auto hold = holdIn(lastFrame_, name); isLast && hold) return *hold;
+    return holdIn(actionSkip_, name).value_or(playSkip);
 }
 
 double Clip::getActionTotalFrameTime(const std::string& name) const {
