@@ -149,6 +149,16 @@ protected:
 TEST_F(DefenceJourney, TooFewHeroesAreRefusedAndTheAutoFillStartsTheStageWithItsSignsRunning) {
     enterStage();
     shot("td_prepare_empty");
+    // The stage's slots, fewer than the row has room for, stand in its middle.
+    const auto slotBox = [this](int slot) {
+        return find(rowWhere<TdReadySlot>("frame_td_prepare.flag_ready_list",
+                                          [slot](const TdReadySlot& item) { return item.slot == slot; }) +
+                    ".bg")
+            ->getScreenBox();
+    };
+    const engine::Rect slots = find("frame_td_prepare.flag_ready_list")->getScreenBox();
+    ASSERT_LT(heroNum() * slotBox(1).width, slots.width);
+    EXPECT_NEAR(slotBox(1).x - slots.x, slots.right() - slotBox(heroNum()).right(), 2);
     tap("frame_td_prepare.bt_start");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"配置人数不足"});
     EXPECT_EQ(topPopUp(), "frame_td_prepare");

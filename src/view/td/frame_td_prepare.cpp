@@ -258,6 +258,8 @@ void FRAME_td_prepare::refreshReadyList() {
         const std::optional<HeroId> id = InfoTD::getHeroPrepare(slot);
         slots.push_back({.slot = slot, .hero = id ? InfoHero::getHero(*id) : nullptr});
     }
+    // A stage with fewer slots than the row has room for has them in its middle.
+    readyList_->setSpace(std::max(0.0, (readyList_->rect.width - heroNum_ * kReadyCell) / 2));
     readyList_->setItems(std::move(slots), true);
 }
 
