@@ -8,6 +8,8 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
+#include <variant>
 
 namespace engine::desktop_store {
 namespace {
@@ -32,9 +34,18 @@ Choice configuredChoice() {
     return Choice::Cancel;
 }
 
-/// The player's choice in a dialog of the window, which waits for it as a store's sheet does.
-Choice ask(const Value& order) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return Choice::Cancel;
+/// Why no dialog can be shown in this window, if none can: a display that shows nothing has no one to ask.
+std::optional<std::string> withoutDialog() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return "there is no window";
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy") return fmt::format("the {} display shows no dialog", driver);
+    return std::nullopt;
+}
+
+/// The player's choice in a dialog of the window, which waits for it as a store's sheet does; the reason if the dialog
+/// could not be shown, for then the player chose nothing.
+std::variant<Choice, std::string> ask(const Value& order) {
+    if (auto reason = withoutDialog()) return *reason;
     const std::array<SDL_MessageBoxButtonData, 3> buttons{{
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Choice::Pay), "Pay"},
         {0, static_cast<int>(Choice::Fail), "Fail"},
@@ -45,7 +56,7 @@ Choice ask(const Value& order) {
     const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,       nullptr,        "Store", message.c_str(),
                                  static_cast<int>(buttons.size()), buttons.data(), nullptr};
     int pressed = static_cast<int>(Choice::Cancel);
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return Choice::Cancel;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return std::string(SDL_GetError());
     return static_cast<Choice>(pressed);
 }
 
@@ -81,7 +92,16 @@ void setServer(std::string address) {
 
 void pay(const Value& order, desktop_host::Answer answer) {
     Choice choice = chosen.value_or(configuredChoice());
-    if (choice == Choice::Ask) choice = ask(order);
+    if (choice == Choice::Ask) {
+        auto asked = ask(order);
+        if (const auto* reason = std::get_if<std::string>(&asked)) {
+            fmt::print(stderr, "The store's dialog could not be shown, so the payment failed: {}\n", *reason);
+            Value failed = outcome("failed", order);
+            failed.set("message", *reason);
+            return answer(failed);
+        }
+        choice = std::get<Choice>(asked);
+    }
     if (choice == Choice::Cancel) return answer(outcome("cancelled", order));
     if (choice == Choice::Fail) return answer(outcome("failed", order));
     report("store_pay",

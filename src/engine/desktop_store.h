@@ -12,7 +12,8 @@ enum class Choice {
     Pay,
     Cancel,
     Fail,
-    /// The player chooses in a dialog; without a window the payment is cancelled.
+    /// The player chooses in a dialog; where none can be shown (no window, or a display that shows nothing) the
+    /// payment fails, with the reason in the answer's "message".
     Ask,
 };
 
