@@ -146,7 +146,7 @@ void FRAME_chat::initControls() {
 void FRAME_chat::postDuel() {
     const int item = OnlineChat::battleItem();
     const std::string name = CsvParser::getCsvData("item", item).text("name");
-    if (InfoItem::getNum(item) < 1) return Alert::open(StringUtil::replace(getSrcText("{1}不足"), name));
+    if (InfoItem::getNum(item) < 1) return Alert::open(StringUtil::replace(getSrcText("{1}不足#none"), name));
     POP_notice::open(
         StringUtil::replace(getSrcText("是否花费[color={1}][{2}x1][/color]邀请战斗？"), Style::goldenStr, name),
         {.confirmFunc = [] { OnlineChat::addBattle(); }});
