@@ -13,6 +13,8 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/item/item_count.h"
+#include "model/shop/goods.h"
+#include "model/shop/shop_provider.h"
 #include "proto/arena.h"
 #include "proto/chat.h"
 #include "proto/drop.h"
@@ -20,6 +22,7 @@
 #include "proto/hero.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/time.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
@@ -28,6 +31,7 @@
 #include "standin/login.h"
 #include "ui/labels.h"
 #include "ui/list.h"
+#include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "ui/ui_manager.h"
 #include "view/arena/frame_arena.h"
@@ -51,6 +55,7 @@ namespace {
 
 constexpr int kArenaNpc = 10033;
 constexpr int kScroll = 620001;
+constexpr int kMarketNpc = 10008;
 
 /// Whether a message of the chat is a duel's invitation ("battle") or its report ("replay").
 bool isDuel(const Ref<const OnlineChat::Message>& message, const std::string& kind) {
@@ -810,6 +815,9 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     // Ada cannot take up her own duel; Bob can.
     tap(duelRow("battle") + ".bt_battle");
     EXPECT_THAT(takeToasts(), testing::ElementsAre("You cannot take up your own duel"));
+    tap("frame_chat_solo.bt_battle");
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("You have no Challenge scroll")) << "her one scroll is spent";
+    EXPECT_EQ(topPopUp(), "frame_chat_solo");
     bob.tap("frame_main_bard.bg");
     bob.settle();
     bob.tap("frame_chat_solo.bt_battle");
@@ -852,6 +860,39 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     ASSERT_TRUE(bob.reachesScene("ArenaScene"));
     ASSERT_TRUE(bob.waitUntil("result-over arena", kLongestFight));
     EXPECT_EQ(bob.ask("result-shown arena"), "frame_arena_win_s");
+}
+
+/// A new player has no scroll: the camp's market sells them for coins.
+TEST_F(ArenaJourney, AScrollBoughtAtTheMarketPostsADuel) {
+    setLanguage("en");
+    prepareForChat(account(), "Ada", 1);
+    standin::grant(account(), {{GameConfig::coin_item, 1000}});
+    standInCamp();
+    walkUpTo(kMarketNpc);
+    tap("frame_dungeon.nav_market.button_1");
+    settle();
+    tap(rowWhere<ShopItem>("frame_market.flag_list",
+                           [](const ShopItem& entry) {
+                               return productOf(CsvParser::getCsvData("shop", entry->shop_id)).base_id == kScroll;
+                           }) +
+        ".bg");
+    settle();
+    shot("arena_duel_scroll_bought_en");
+    tap("frame_market_buy.bt_buy");
+    settle();
+    ASSERT_EQ(standin::held(account(), kScroll), 1);
+    PopManager::closeAll();
+    settle();
+
+    tap("frame_main_bard.bg");
+    settle();
+    tap("frame_chat_solo.bt_battle");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_TRUE(duelShown("battle"));
+    EXPECT_EQ(standin::held(account(), kScroll), 0);
 }
 
 TEST_F(ArenaJourney, TheMainScreenInEnglish) {
