@@ -49,6 +49,14 @@ void fillPage(RankingCache& cache, int start, const std::vector<Entry>& list) {
     }
 }
 
+/// A page whose request failed holds not even its first rank. Its fetch time keeps the look-ups of an open ranking
+/// from asking again on every frame; a ranking opened again asks for it at once.
+void forgetFailedPages(RankingCache& cache) {
+    std::erase_if(cache.fetchTimes, [&](const auto& page) {
+        return !cache.ranks.contains((page.first - 1) * GameConfig::ranking_page + 1);
+    });
+}
+
 /// Stamps the page, failed or not, and fills it on success.
 template <class Reply>
 Callback<void(const Reply&)> pageFiller(std::optional<int> stage_id, int page, int start, OnSuccess onSuccess,
@@ -190,6 +198,7 @@ void startRanking(std::optional<int> stage_id, Callback<void(const proto::unionR
         cache.amount = static_cast<int>(std::clamp<std::int64_t>(reply.amount, 0, configInt("union_pve_rank_max")));
         cache.self_rank = static_cast<int>(std::clamp<std::int64_t>(reply.self_rank, 0, kMostInt));
         cache.self_points = static_cast<int>(std::clamp<std::int64_t>(reply.self_points, -kMostInt, kMostInt));
+        forgetFailedPages(cache);
         onSuccess(reply);
     };
     if (!stage_id) {

@@ -197,12 +197,30 @@ TEST_F(UnionPve, ARankingPageFillsItsRanksAndAMissingRankWaitsForTheCachesLifeti
     settle();
     EXPECT_EQ(requests<proto::union_pve_boss_ranking>().size(), 2U);
 
+    // A refused page is not asked for again while the ranking stays open, but at once when it is opened again.
+    InfoUnion::clearRanking(kBoss);
+    interfereWithNext("union_pve_boss_ranking", {.err = "server_error"});
+    EXPECT_EQ(InfoUnion::getRankingData(kBoss, 1), nullptr);
+    settle();
+    EXPECT_EQ(InfoUnion::getRankingData(kBoss, 1), nullptr);
+    settle();
+    EXPECT_EQ(requests<proto::union_pve_boss_ranking>().size(), 3U);
+    InfoUnion::startRanking(kBoss);
+    settle();
+    EXPECT_EQ(InfoUnion::getRankingData(kBoss, 1), nullptr);
+    settle();
+    EXPECT_EQ(requests<proto::union_pve_boss_ranking>().size(), 4U);
+    EXPECT_NE(InfoUnion::getRankingData(kBoss, 1), nullptr);
+    InfoUnion::startRanking(kBoss);
+    settle();
+    EXPECT_NE(InfoUnion::getRankingData(kBoss, 1), nullptr) << "a page that arrived is kept";
+
     // A page past the cap is never asked for.
     InfoUnion::getRanking(kBoss, 5);
     InfoUnion::getRanking(kBoss, 4);
     settle();
     const auto asked = requests<proto::union_pve_boss_ranking>();
-    ASSERT_EQ(asked.size(), 3U);
+    ASSERT_EQ(asked.size(), 5U);
     EXPECT_EQ(asked.back().start_index, 16);
 
     // A new login forgets the rankings and the month's data.
