@@ -3,6 +3,7 @@
 
 #include "driver/client_process.h"
 #include "driver/run_fixture.h"
+#include "driver/stage_event.h"
 #include "engine/clock.h"
 #include "model/actv/info_actv.h"
 #include "model/actv/info_actv_stage.h"
@@ -18,7 +19,6 @@
 #include "proto/user.h"
 #include "runtime/game_config.h"
 #include "runtime/time.h"
-#include "standin/actv.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
 #include "standin/login.h"
@@ -38,27 +38,14 @@ using proto::actvStageRecord;
 
 constexpr int kRace = 201, kTrial = 202, kRoom = 203;
 constexpr int kRaceStage = 6001;
-constexpr std::int64_t kDay = 86400;
 constexpr int kDiamonds = 100200;
 
 /// The stage activities of the schedule, begun a day ago and running five more.
 void putStageActivities(standin::Server& server) {
-    const auto now = static_cast<std::int64_t>(server.now());
     const std::map<int, std::string> titles = {{kRace, "cn:深渊竞速|en:The Abyss Race"},
                                                {kTrial, "cn:执炬人试炼|en:The Torchbearers' Trial"},
                                                {kRoom, "cn:结伴远征|en:Together into the Grove"}};
-    for (const auto& [id, title] : titles) {
-        standin::putActivity(server,
-                             {.id = id,
-                              .title = title,
-                              .pre_time = now - 2 * kDay,
-                              .stime = now - kDay,
-                              .etime = now + 5 * kDay,
-                              .shop_time = now + 6 * kDay,
-                              .close = 0,
-                              .limit_level = 0},
-                             {GameConfig::ACTV_TYPE::stage});
-    }
+    for (const auto& [id, title] : titles) putRunningStageEvent(server, id, title);
 }
 
 bool isStageTab(const ActvTab& tab, int actvID) {

@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "driver/stage_event.h"
 #include "engine/clock.h"
 #include "model/actv/info_actv.h"
 #include "model/actv/info_actv_stage.h"
@@ -6,7 +7,6 @@
 #include "proto/dungeon.h"
 #include "runtime/game_config.h"
 #include "runtime/time.h"
-#include "standin/actv.h"
 
 #include <gmock/gmock.h>
 
@@ -23,19 +23,7 @@ constexpr std::int64_t kDay = 86400;
 
 /// The three stage activities of the schedule, begun a day ago and running five more.
 void putStageActivities(standin::Server& server) {
-    const auto now = static_cast<std::int64_t>(server.now());
-    for (const int id : {201, 202, 203}) {
-        standin::putActivity(server,
-                             {.id = id,
-                              .title = "cn:活动|en:Event",
-                              .pre_time = now - 2 * kDay,
-                              .stime = now - kDay,
-                              .etime = now + 5 * kDay,
-                              .shop_time = now + 6 * kDay,
-                              .close = 0,
-                              .limit_level = 0},
-                             {GameConfig::ACTV_TYPE::stage});
-    }
+    for (const int id : {201, 202, 203}) putRunningStageEvent(server, id, "cn:活动|en:Event");
 }
 
 class StageModel : public StageActivity {
