@@ -4,7 +4,9 @@
 // touches must send the request once more and have it answered: nothing of the first try may still hold it back.
 
 #include "app/my_app.h"
+#include "driver/stage_event.h"
 #include "engine/desktop_store.h"
+#include "engine/director.h"
 #include "engine/edit_box.h"
 #include "model/achieve/info_achieve.h"
 #include "model/arena/info_arena.h"
@@ -54,12 +56,12 @@
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
+#include "runtime/refresh_manager.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
 #include "standin/achieve.h"
-#include "standin/actv.h"
 #include "standin/artifact.h"
 #include "standin/bp.h"
 #include "standin/building.h"
@@ -80,13 +82,16 @@
 #include "view/artifact/artifact_change.h"
 #include "view/card/card_lists.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/gwar/frame_gwar.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/pet/frame_pet_feed.h"
 #include "view/ring/nav_base.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/goods_grid.h"
+#include "view/union/pve_map.h"
 
+#include <array>
 #include <map>
 
 namespace {
@@ -118,6 +123,16 @@ constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
 constexpr int kCommandTower = 10501, kStudyHall = 10505;
+/// The guild boss's points that open all three of its chests; the frames in which its map or a spot's pop-up opens.
+constexpr int kAllChests = 60, kMapFrames = 40;
+/// The longest that a guild battle plays, sped up, in seconds.
+constexpr double kLongestBattle = 120;
+constexpr double kHour = 3600;
+/// A map is dragged at most this often, each time by this share of the way from the view's middle to what is sought.
+constexpr int kMapDrags = 6;
+constexpr double kDragShare = 0.8;
+/// How far above its foot a spot's figure is touched.
+constexpr double kAboveTheFoot = 15;
 /// The arena's keeper; the area of its ladder that also leads to the formations, and its veterans' level.
 constexpr int kArenaKeeper = 10033, kArenaLayer = 10, kVeteranLevel = 20;
 /// The spring fair, with its wheel and the wheel's tokens; a ranked stage's event, and the depth that it asks.
@@ -204,6 +219,8 @@ public:
     static void addGuild(std::map<std::string, Way>& table);
     static void addGuildStudies(std::map<std::string, Way>& table);
     static void addGuildCentre(std::map<std::string, Way>& table);
+    static void addGuildBoss(std::map<std::string, Way>& table);
+    static void addGuildBossRecords(std::map<std::string, Way>& table);
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
     static void addDustMirror(std::map<std::string, Way>& table);
@@ -439,6 +456,105 @@ protected:
         settle();
     }
 
+    /// A guild member an hour into the first boss's window.
+    static void bossWindow(ShakeRequest& t) {
+        guildMember(t);
+        const double start =
+            RefreshManager::getSection(RefreshManager::TYPE::UNION_PVE_BOSS1, Time::now()).moments.at(0);
+        t.server().setTime(static_cast<std::int64_t>(start + kHour));
+        Time::setServerTime(start + kHour, Time::getTimezoneOffset());
+    }
+    /// On the guild's base, with its war army placed at the server, into the boss map by the exit strip's button.
+    static void openTheBossMap(ShakeRequest& t) {
+        // A training stage is given up by the exit strip, and the base opens the boss map again.
+        if (InfoDungeon::getStage().type == InfoDungeon::STAGE_TYPE::UNION_PVE_NORMAL_STAGE) {
+            t.tap("frame_dungeon.exitUI.bt_exit");
+            t.settle();
+            t.tap("frame_dungeon_exit.bt_exit");
+            t.awaitParty();
+            t.frames(kMapFrames);
+            t.settle();
+        }
+        t.standOnTheGuildsBase();
+        t.placeTheGuildsArmy();
+        if (!FRAME_union_pve::ui()) {
+            t.tap("frame_dungeon.exitUI.bt_union_pve");
+            t.settle();
+            t.frames(kMapFrames);
+            t.settle();
+        }
+    }
+    /// A spot of the boss map, tapped where it stands: "boss_1", "stage_1_1".
+    static Step bossSpot(std::string tag) {
+        return [tag](ShakeRequest& t) {
+            openTheBossMap(t);
+            t.tapOnTheMap("frame_union_pve.spot_" + tag);
+            t.frames(kMapFrames);
+            t.settle();
+        };
+    }
+    /// A practice against the first boss fought to its result, once, so that the boss has a record to play again.
+    static void practiseOnce(ShakeRequest& t) {
+        if (!standin::guildOf(t.account()) || standin::guildOf(t.account())->pve_fights->empty()) {
+            bossSpot("boss_1")(t);
+            FRAME_gwar::testSpeedup = true;
+            t.tap("pop_pve_spot_boss.bt_emu");
+            if (!t.waitUntil([&t] { return t.topPopUp() == "frame_gwar_result_pve"; }, kLongestBattle))
+                fail("the practice has no result");
+            t.tap("frame_gwar_result_pve.bt_close");
+            t.awaitParty();
+            t.frames(kMapFrames);
+            t.settle();
+        }
+        bossSpot("boss_1")(t);
+    }
+    /// The guild has scored against the first boss, so that both rankings hold it.
+    static void scoreAgainstTheBoss(ShakeRequest& t) {
+        openTheBossMap(t);
+        const std::int64_t boss = InfoUnion::getPveData()->boss_stage_info->at(0).stage_id;
+        standin::guildOf(t.account())->pve_scores = std::vector<proto::unionStageScore>{{.stage_id = boss, .score = 1}};
+    }
+    /// Drags the map under the finger until the spot's marker stands in the middle of the view, and taps the figure
+    /// just above its foot, where a spot takes a touch.
+    void tapOnTheMap(const std::string& path) {
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 middle{view.width / 2, view.height / 2};
+        const auto foot = [&] {
+            const engine::Rect box = find(path)->getScreenBox();
+            return engine::Vec2{box.x + box.width / 2, box.y + kAboveTheFoot};
+        };
+        for (int drags = 0; drags < kMapDrags; ++drags) {
+            const engine::Vec2 off = foot() - middle;
+            if (std::abs(off.x) < middle.x / 2 && std::abs(off.y) < middle.y / 2) break;
+            drag(middle, middle - engine::Vec2{std::clamp(off.x, -middle.x, middle.x) * kDragShare,
+                                               std::clamp(off.y, -middle.y, middle.y) * kDragShare});
+            settle();
+        }
+        tap(foot());
+    }
+    /// Three heroes of each job in the guild's war army, which fights its bosses.
+    void placeTheGuildsArmy() {
+        auto& armies = server().world().state<proto::gwarArmies>().guilds.edit();
+        const std::int64_t guild = InfoUnion::getUnionID();
+        if (std::ranges::find(armies, guild, [](const auto& army) { return *army.union_id; }) != armies.end()) return;
+        constexpr std::array<std::int64_t, 3> kJobs{100020, 100040, 100030};
+        std::vector<proto::gwarHeroInfo> heros;
+        for (int place = 1; place <= 2 * static_cast<int>(kJobs.size()); ++place) {
+            heros.push_back({.uid = place,
+                             .position = place,
+                             .hero_id = place,
+                             .base_id = kJobs.at(place % kJobs.size()),
+                             .level = kVeteranLevel,
+                             .quality = 2,
+                             .body = place % 2 == 0 ? "hero_male" : "hero_female",
+                             .hair = place % 2 == 0 ? "hair_m1" : "hair_f2",
+                             .attr_hp = 1800,
+                             .attr_atk = 260,
+                             .attr_def = 90});
+        }
+        armies.push_back({.union_id = guild, .heros = heros, .buff_ids = std::vector<std::int64_t>{1}});
+    }
+
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
     static void prepareTheDustSeason(ShakeRequest& t) {
         const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");
@@ -484,17 +600,7 @@ protected:
     /// The live events of the schedule, the spring fair among them, and a ranked stage's event begun a day ago.
     static void liveEvents(ShakeRequest& t) {
         t.serverOptions.liveEvents = true;
-        const auto now = static_cast<std::int64_t>(t.server().now());
-        standin::putActivity(t.server(),
-                             {.id = kRace,
-                              .title = "cn:深渊竞速|en:The Abyss Race",
-                              .pre_time = now - 2 * kDay,
-                              .stime = now - kDay,
-                              .etime = now + 5 * kDay,
-                              .shop_time = now + 6 * kDay,
-                              .close = 0,
-                              .limit_level = 0},
-                             {GameConfig::ACTV_TYPE::stage});
+        putRunningStageEvent(t.server(), kRace, "cn:深渊竞速|en:The Abyss Race");
     }
     /// The tab of that kind of the event in the activities window, from the HUD.
     static Step eventTab(int actvID, int type) {
@@ -744,48 +850,20 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "pet_hatch_query",      "item_query", "equip_query",          "card_query",        "sigil_query",
                  "artifact_query",       "hero_query", "mail_query",           "mail_person_query", "chat_query",
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
-        addShops(table);
-        addStalls(table);
-        addPass(table);
-        addHome(table);
-        addHomeStations(table);
-        addCounters(table);
-        addBoards(table);
-        addSettings(table);
-        addPets(table);
-        addPetKeeper(table);
-        addPetTrade(table);
-        addPetGear(table);
-        addCards(table);
-        addCardGrowth(table);
-        addCardTwins(table);
-        addCardWearing(table);
-        addArtifacts(table);
-        addArtifactGrowth(table);
-        addSigils(table);
-        addHeroes(table);
-        addChat(table);
-        addForge(table);
-        addForgeCrafts(table);
-        addSigilBoard(table);
-        addFeatureShops(table);
-        addGuild(table);
-        addGuildStudies(table);
-        addGuildCentre(table);
-        addDustBoard(table);
-        addDustTasks(table);
-        addDustMirror(table);
-        addArena(table);
-        addEvents(table);
-        addHomeCrafts(table);
-        addHomeCraftsDone(table);
-        addHomeVisits(table);
-        addAchievements(table);
-        addWarehouse(table);
-        addPetFeeding(table);
-        addSelling(table);
-        addCodex(table);
-        addConsole(table);
+        // The screens' ways, each group from its own function.
+        using AddWays = void (*)(std::map<std::string, Way>&);
+        for (const AddWays addWays :
+             {&addShops,       &addStalls,         &addPass,           &addHome,         &addHomeStations,
+              &addCounters,    &addBoards,         &addSettings,       &addPets,         &addPetKeeper,
+              &addPetTrade,    &addPetGear,        &addCards,          &addCardGrowth,   &addCardTwins,
+              &addCardWearing, &addArtifacts,      &addArtifactGrowth, &addSigils,       &addHeroes,
+              &addChat,        &addForge,          &addForgeCrafts,    &addSigilBoard,   &addFeatureShops,
+              &addGuild,       &addGuildStudies,   &addGuildCentre,    &addGuildBoss,    &addGuildBossRecords,
+              &addDustBoard,   &addDustTasks,      &addDustMirror,     &addArena,        &addEvents,
+              &addHomeCrafts,  &addHomeCraftsDone, &addHomeVisits,     &addAchievements, &addWarehouse,
+              &addPetFeeding,  &addSelling,        &addCodex,          &addConsole}) {
+            addWays(table);
+        }
         return table;
     }();
     return all;
@@ -1866,6 +1944,54 @@ void ShakeRequest::addGuildCentre(std::map<std::string, Way>& table) {
                                      t.tap("frame_union_info.bt_manager");
                                  },
                              .send = tapOn("frame_union_modify.bt_confirm")};
+}
+
+// The guild boss's map, from the guild's base in the first boss's window: its chests, a training stage and the boss.
+void ShakeRequest::addGuildBoss(std::map<std::string, Way>& table) {
+    // The member's points reach every chest: the three are claimed with one tap.
+    table["union_pve_get_active_reward"] = {.prepare =
+                                                [](ShakeRequest& t) {
+                                                    bossWindow(t);
+                                                    t.account().state<proto::unionAccount>().pve.edit().active_point =
+                                                        kAllChests;
+                                                },
+                                            .open = openTheBossMap,
+                                            .send = tapOn("frame_union_pve.nav.bt_active")};
+    // Each try enters the first training stage; the way back leaves it for the base, which opens the map again.
+    table["union_pve_challenge_normal_stage"] = {
+        .prepare = bossWindow, .open = bossSpot("stage_1_1"), .send = tapOn("pop_pve_spot.bt_fight")};
+    // A practice against the boss, played on the guild battle's map to its result.
+    table["union_pve_challenge_boss"] = {
+        .prepare = bossWindow, .open = bossSpot("boss_1"), .send = [](ShakeRequest& t) {
+            FRAME_gwar::testSpeedup = true;
+            t.tap("pop_pve_spot_boss.bt_emu");
+        }};
+}
+
+// The boss's records and rankings, from its spot on the boss map.
+void ShakeRequest::addGuildBossRecords(std::map<std::string, Way>& table) {
+    table["union_pve_boss_challenge_record"] = {
+        .prepare = bossWindow, .open = bossSpot("boss_1"), .send = tapOn("pop_pve_spot_boss.bt_replay")};
+    table["union_pve_boss_challenge_replay"] = {.prepare = bossWindow,
+                                                .open =
+                                                    [](ShakeRequest& t) {
+                                                        practiseOnce(t);
+                                                        t.tap("pop_pve_spot_boss.bt_replay");
+                                                        t.settle();
+                                                    },
+                                                .send = tapOn("frame_pve_replay.flag_list[1].bt_replay")};
+    // The rankings' first pages, asked for as their first rows show.
+    table["union_pve_ranking"] = {
+        .prepare = bossWindow, .open = scoreAgainstTheBoss, .send = tapOn("frame_union_pve.nav.bt_ranking")};
+    table["union_pve_boss_ranking"] = {.prepare = bossWindow,
+                                       .open =
+                                           [](ShakeRequest& t) {
+                                               scoreAgainstTheBoss(t);
+                                               bossSpot("boss_1")(t);
+                                           },
+                                       .send = tapOn("pop_pve_spot_boss.bt_ranking")};
+    table["union_pve_boss_ranking_start"] = {
+        .prepare = bossWindow, .open = bossSpot("boss_1"), .send = tapOn("pop_pve_spot_boss.bt_ranking")};
 }
 
 // The dust season's board in its own camp: its ranking, and the tabs of its notes.
