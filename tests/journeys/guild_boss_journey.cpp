@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "driver/guild_army.h"
 #include "engine/input.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
@@ -30,8 +31,6 @@
 #include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
-
-#include <array>
 
 namespace {
 
@@ -102,27 +101,6 @@ protected:
     }
 
     proto::unionPve& pveOfAccount() { return account().state<proto::unionAccount>().pve.edit(); }
-
-    /// Six heroes of the three jobs placed in the guild's war army, and a support buff.
-    void placeArmy() {
-        static constexpr std::array<std::int64_t, 3> kJobs{100020, 100040, 100030};
-        std::vector<proto::gwarHeroInfo> heros;
-        for (int i = 0; i < 6; ++i) {
-            heros.push_back({.uid = i + 1,
-                             .position = i + 1,
-                             .hero_id = i + 1,
-                             .base_id = kJobs[i % 3],
-                             .level = 20,
-                             .quality = 2,
-                             .body = i % 2 == 0 ? "hero_male" : "hero_female",
-                             .hair = i % 2 == 0 ? "hair_m1" : "hair_f2",
-                             .attr_hp = 1800,
-                             .attr_atk = 260,
-                             .attr_def = 90});
-        }
-        server().world().state<proto::gwarArmies>().guilds.edit().push_back(
-            {.union_id = InfoUnion::getUnionID(), .heros = heros, .buff_ids = std::vector<std::int64_t>{1}});
-    }
 };
 
 TEST_F(GuildWarJourneyBoss, AClearedStageBringsThePlayerBackToTheSameMap) {
@@ -278,7 +256,7 @@ TEST_F(GuildWarJourneyBoss, AMemberMayPractiseButNotChallengeAndAClosedBossStill
 
 TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking) {
     foundAndEnter();
-    placeArmy();
+    placeGuildArmy(server(), InfoUnion::getUnionID());
     FRAME_gwar::testSpeedup = true;
     openBossMap();
     tapSpot("boss_1");

@@ -4,6 +4,7 @@
 // touches must send the request once more and have it answered: nothing of the first try may still hold it back.
 
 #include "app/my_app.h"
+#include "driver/guild_army.h"
 #include "driver/stage_event.h"
 #include "engine/desktop_store.h"
 #include "engine/director.h"
@@ -91,7 +92,6 @@
 #include "view/shop/goods_grid.h"
 #include "view/union/pve_map.h"
 
-#include <array>
 #include <map>
 
 namespace {
@@ -476,7 +476,9 @@ protected:
             t.settle();
         }
         t.standOnTheGuildsBase();
-        t.placeTheGuildsArmy();
+        if (std::ranges::none_of(*t.server().world().state<proto::gwarArmies>().guilds,
+                                 [](const auto& army) { return army.union_id == InfoUnion::getUnionID(); }))
+            placeGuildArmy(t.server(), InfoUnion::getUnionID());
         if (!FRAME_union_pve::ui()) {
             t.tap("frame_dungeon.exitUI.bt_union_pve");
             t.settle();
@@ -532,29 +534,6 @@ protected:
         }
         tap(foot());
     }
-    /// Three heroes of each job in the guild's war army, which fights its bosses.
-    void placeTheGuildsArmy() {
-        auto& armies = server().world().state<proto::gwarArmies>().guilds.edit();
-        const std::int64_t guild = InfoUnion::getUnionID();
-        if (std::ranges::find(armies, guild, [](const auto& army) { return *army.union_id; }) != armies.end()) return;
-        constexpr std::array<std::int64_t, 3> kJobs{100020, 100040, 100030};
-        std::vector<proto::gwarHeroInfo> heros;
-        for (int place = 1; place <= 2 * static_cast<int>(kJobs.size()); ++place) {
-            heros.push_back({.uid = place,
-                             .position = place,
-                             .hero_id = place,
-                             .base_id = kJobs.at(place % kJobs.size()),
-                             .level = kVeteranLevel,
-                             .quality = 2,
-                             .body = place % 2 == 0 ? "hero_male" : "hero_female",
-                             .hair = place % 2 == 0 ? "hair_m1" : "hair_f2",
-                             .attr_hp = 1800,
-                             .attr_atk = 260,
-                             .attr_def = 90});
-        }
-        armies.push_back({.union_id = guild, .heros = heros, .buff_ids = std::vector<std::int64_t>{1}});
-    }
-
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
     static void prepareTheDustSeason(ShakeRequest& t) {
         const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");

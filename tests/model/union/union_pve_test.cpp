@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "driver/guild_army.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/union/info_union.h"
@@ -14,7 +15,6 @@
 
 #include <gmock/gmock.h>
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -60,22 +60,6 @@ protected:
         InfoUnion::pveQuery();
         settle();
         ASSERT_TRUE(InfoUnion::getPveData());
-    }
-
-    /// Six heroes of the three jobs placed in the guild's war army, and a support buff.
-    void placeArmy() {
-        static constexpr std::array<std::int64_t, 3> kJobs{100020, 100040, 100030};
-        std::vector<proto::gwarHeroInfo> heros;
-        for (int i = 0; i < 6; ++i) {
-            heros.push_back({.uid = i + 1,
-                             .position = i + 1,
-                             .base_id = kJobs[i % 3],
-                             .attr_hp = 1800,
-                             .attr_atk = 260,
-                             .attr_def = 90});
-        }
-        server().world().state<proto::gwarArmies>().guilds.edit().push_back(
-            {.union_id = InfoUnion::getUnionID(), .heros = heros, .buff_ids = std::vector<std::int64_t>{1}});
     }
 
     static std::int64_t simulatedScore(const proto::unionBossBattle& battle) {
@@ -285,7 +269,7 @@ TEST_F(UnionPve, ARealBossFightIsCountedRankedAndKeptAmongTheGuildsOwnRecords) {
     EXPECT_EQ(InfoUnion::getPveData()->boss_stage_info->at(0).score, 0);
 
     // The push comes before the reply: the count and the score are up by the time the fight is told.
-    placeArmy();
+    placeGuildArmy(server(), InfoUnion::getUnionID());
     const std::int64_t firstFight = server().now();
     std::int64_t total = 0;
     for (int fight = 0; fight < 2; ++fight) {
