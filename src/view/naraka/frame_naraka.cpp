@@ -22,7 +22,9 @@ constexpr double kStageRow = 110;
 constexpr double kStageSpace = 5;
 constexpr double kDimOpacity = 150;
 constexpr double kFadeSeconds = 0.2;
-constexpr double kMugshotScale = 3;
+/// The court's bosses are the abyss's largest figures: at this scale the whole head and the shoulders show, not only
+/// the eyes.
+constexpr double kMugshotScale = 1.5;
 constexpr int kStandStartOpacity = 200;
 constexpr int kMugshotDepth = 5;
 
