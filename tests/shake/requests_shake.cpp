@@ -17,6 +17,7 @@
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
 #include "model/chat/online_chat.h"
+#include "model/core/info_core.h"
 #include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/info_dungeon.h"
@@ -41,6 +42,7 @@
 #include "proto/achieve.h"
 #include "proto/actv.h"
 #include "proto/arena.h"
+#include "proto/core.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
 #include "proto/guide.h"
@@ -90,7 +92,9 @@
 #include "view/ring/nav_base.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/goods_grid.h"
+#include "view/td/td_scene.h"
 #include "view/union/pve_map.h"
+#include "view/wild/frame_wild.h"
 
 #include <map>
 
@@ -125,6 +129,16 @@ constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimbe
 constexpr int kCommandTower = 10501, kStudyHall = 10505;
 /// The guild boss's points that open all three of its chests; the frames in which its map or a spot's pop-up opens.
 constexpr int kAllChests = 60, kMapFrames = 40;
+/// The wild map's defence spot, whose first star is its first stage; the level of the heroes for it; the longest that
+/// its monsters take to get through, in seconds.
+constexpr const char* kDefenceSpot = "wood_3";
+constexpr int kDefenceLevel = 10;
+constexpr double kLongestDefence = 240;
+/// The core's trial: the party that clears its first waves, and how long they take, in seconds, to the first boon.
+constexpr int kCoreParty = 3;
+constexpr double kLongestWaves = 720;
+/// How long a refused page of the core's ranking rests, in seconds, and a little more.
+constexpr double kRefusedPageRest = 6;
 /// The longest that a guild battle plays, sped up, in seconds.
 constexpr double kLongestBattle = 120;
 constexpr double kHour = 3600;
@@ -221,6 +235,8 @@ public:
     static void addGuildCentre(std::map<std::string, Way>& table);
     static void addGuildBoss(std::map<std::string, Way>& table);
     static void addGuildBossRecords(std::map<std::string, Way>& table);
+    static void addDefence(std::map<std::string, Way>& table);
+    static void addCoreWave(std::map<std::string, Way>& table);
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
     static void addDustMirror(std::map<std::string, Way>& table);
@@ -534,6 +550,53 @@ protected:
         }
         tap(foot());
     }
+    /// Past the tutorial, with the wild map open from the abyss's second layer, and heroes for the defence.
+    static void defencePlayer(ShakeRequest& t) {
+        t.account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        standin::reachLayer(t.account(), 2, 2);
+        t.hireParty(kDefenceLevel);
+    }
+    /// Over the wild map's defence spot into its first stage, whose choice of heroes opens; or there already.
+    static void enterTheDefence(ShakeRequest& t) {
+        if (TdScene::tdUI.lock()) return;
+        t.tap("frame_dungeon.bottomUI.bt_wild");
+        t.settle();
+        t.tap(t.rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list", [](const auto& spot) {
+            return spot.first == kDefenceSpot;
+        }) + ".bg");
+        t.settle();
+        t.tap("pop_spot.bt_start");
+        if (!t.waitUntil([] { return TdScene::tdUI.lock() != nullptr; })) fail("the defence's stage does not open");
+        t.settle();
+    }
+    /// The choice of heroes filled by its own button, and the stage started with them.
+    static void startTheDefence(ShakeRequest& t) {
+        t.tap("frame_td_prepare.bt_yijian");
+        t.tap("frame_td_prepare.bt_start");
+        t.settle();
+    }
+
+    /// The trial of the core at the altar of the artifacts, from the fourth layer on, with a small party for its waves.
+    static void corePlayer(ShakeRequest& t) {
+        standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+        t.hireParty(kCoreParty);
+    }
+    static void openTheCore(ShakeRequest& t) {
+        t.walkUpTo(kArtifactAltar);
+        t.tap("frame_dungeon.nav_artifact.button_1");
+        t.settle();
+    }
+    /// This week fought to its second wave at the server, which tells the player, and its reward not yet claimed.
+    static void foughtThisWeek(ShakeRequest& t) {
+        auto& weeks = t.account().state<proto::coreInfo>().list.edit();
+        const std::int64_t week = InfoCore::getWeekID();
+        std::erase_if(weeks, [week](const proto::coreWeekRecord& record) { return record.week_id == week; });
+        weeks.push_back(
+            {.week_id = week, .wave = 2, .time = 1, .buffs = "", .best_wave = 2, .best_time = 1, .rewarded = 0});
+        t.account().push(proto::core_sync{{.list = std::vector<proto::coreWeekRecord>{weeks.back()}}});
+        t.settle();
+    }
+
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
     static void prepareTheDustSeason(ShakeRequest& t) {
         const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");
@@ -832,15 +895,16 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
         for (const AddWays addWays :
-             {&addShops,       &addStalls,         &addPass,           &addHome,         &addHomeStations,
-              &addCounters,    &addBoards,         &addSettings,       &addPets,         &addPetKeeper,
-              &addPetTrade,    &addPetGear,        &addCards,          &addCardGrowth,   &addCardTwins,
-              &addCardWearing, &addArtifacts,      &addArtifactGrowth, &addSigils,       &addHeroes,
-              &addChat,        &addForge,          &addForgeCrafts,    &addSigilBoard,   &addFeatureShops,
-              &addGuild,       &addGuildStudies,   &addGuildCentre,    &addGuildBoss,    &addGuildBossRecords,
-              &addDustBoard,   &addDustTasks,      &addDustMirror,     &addArena,        &addEvents,
-              &addHomeCrafts,  &addHomeCraftsDone, &addHomeVisits,     &addAchievements, &addWarehouse,
-              &addPetFeeding,  &addSelling,        &addCodex,          &addConsole}) {
+             {&addShops,        &addStalls,       &addPass,           &addHome,           &addHomeStations,
+              &addCounters,     &addBoards,       &addSettings,       &addPets,           &addPetKeeper,
+              &addPetTrade,     &addPetGear,      &addCards,          &addCardGrowth,     &addCardTwins,
+              &addCardWearing,  &addArtifacts,    &addArtifactGrowth, &addSigils,         &addHeroes,
+              &addChat,         &addForge,        &addForgeCrafts,    &addSigilBoard,     &addFeatureShops,
+              &addGuild,        &addGuildStudies, &addGuildCentre,    &addGuildBoss,      &addGuildBossRecords,
+              &addDefence,      &addCoreWave,     &addDustBoard,      &addDustTasks,      &addDustMirror,
+              &addArena,        &addEvents,       &addHomeCrafts,     &addHomeCraftsDone, &addHomeVisits,
+              &addAchievements, &addWarehouse,    &addPetFeeding,     &addSelling,        &addCodex,
+              &addConsole}) {
             addWays(table);
         }
         return table;
@@ -1971,6 +2035,72 @@ void ShakeRequest::addGuildBossRecords(std::map<std::string, Way>& table) {
                                        .send = tapOn("pop_pve_spot_boss.bt_ranking")};
     table["union_pve_boss_ranking_start"] = {
         .prepare = bossWindow, .open = bossSpot("boss_1"), .send = tapOn("pop_pve_spot_boss.bt_ranking")};
+}
+
+// The defence's first stage, from the wild map: the heroes prepared for it, and its end, lost with none deployed.
+void ShakeRequest::addDefence(std::map<std::string, Way>& table) {
+    // The server keeps the prepared heroes only once it has taken them: each try sends them again.
+    table["td_update"] = {.prepare = defencePlayer, .open = enterTheDefence, .send = startTheDefence};
+    table["td_finish_stage"] = {.prepare = defencePlayer,
+                                .open =
+                                    [](ShakeRequest& t) {
+                                        enterTheDefence(t);
+                                        if (t.topPopUp() == "frame_td_prepare") startTheDefence(t);
+                                    },
+                                .send =
+                                    [](ShakeRequest& t) {
+                                        const int before = t.sends_;
+                                        t.tap("frame_td.battleUI.bt_start");
+                                        t.settle();
+                                        if (t.topPopUp() == "pop_notice") t.sayYes();
+                                        if (!t.waitUntil([&] { return t.sends_ > before; }, kLongestDefence))
+                                            fail("the stage does not end");
+                                    }};
+}
+
+// The trial of the core, from the altar of the artifacts: its ranking, a team of the ranking looked at, the week's
+// reward and a boon picked after the third wave.
+void ShakeRequest::addCoreWave(std::map<std::string, Way>& table) {
+    // The ranking holds the trial's robots: its first page is asked for as its first rows show. A refused page rests
+    // a few seconds before its rows ask for it again.
+    table["core_ranking_start"] = {.prepare = corePlayer, .open = openTheCore, .send = tapOn("frame_core.ranking_pb")};
+    table["core_ranking"] = {.prepare = corePlayer,
+                             .open =
+                                 [](ShakeRequest& t) {
+                                     t.wait(kRefusedPageRest);
+                                     openTheCore(t);
+                                 },
+                             .send = tapOn("frame_core.ranking_pb")};
+    table["core_look"] = {.prepare = corePlayer,
+                          .open =
+                              [](ShakeRequest& t) {
+                                  openTheCore(t);
+                                  t.tap("frame_core.ranking_pb");
+                                  t.settle();
+                              },
+                          .send = tapOn("frame_core_ranking.flag_list[1].slot_1")};
+    table["core_reward"] = {.prepare = corePlayer,
+                            .open =
+                                [](ShakeRequest& t) {
+                                    openTheCore(t);
+                                    foughtThisWeek(t);
+                                },
+                            .send = [](ShakeRequest& t) { t.confirm("frame_core.claim_pb"); }};
+    table["core_wave_select_buff"] = {
+        .prepare = corePlayer,
+        .open =
+            [](ShakeRequest& t) {
+                openTheCore(t);
+                t.tap("frame_core.enter_pb");
+                if (!t.waitUntil([&t] { return t.topPopUp() == "frame_core_reward"; }, kLongestWaves))
+                    fail("no boon is offered");
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap("frame_core_reward.flag_list[1].bg");
+                t.settle();
+                t.tap("frame_core_reward.confirm_pb");
+            }};
 }
 
 // The dust season's board in its own camp: its ranking, and the tabs of its notes.
