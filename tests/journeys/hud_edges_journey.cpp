@@ -298,7 +298,7 @@ TEST_P(HudEdgesJourneyLive, NoCampRingCoversTheColumnOrTheBanner) {
 }
 
 /// At every shape of window the corner map is whole inside the view, below the shrines' row, and the shrine's ring
-/// lies over neither it nor the buttons beside it.
+/// lies over neither it, nor the buttons beside it, nor the runes, the mana bar, the quick slots or the party's heads.
 TEST_P(HudEdgesJourneyRun, TheShrinesRingLeavesTheCornerMapClear) {
     openShrine();
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
@@ -322,6 +322,18 @@ TEST_P(HudEdgesJourneyRun, TheShrinesRingLeavesTheCornerMapClear) {
         parts.emplace_back(path, boxOf(path));
     }
     EXPECT_GT(parts.size(), 3U);
+    std::vector<std::string> below{"frame_dungeon.shrineUI.rune_caption", "frame_dungeon.shrineUI.rune_bg",
+                                   "frame_dungeon.bottomUI.mana_bg"};
+    for (int position = 1; position <= 3; ++position)
+        below.push_back(fmt::format("frame_dungeon.headUI.heroHeads[{}]", position));
+    for (const std::string& part : below) {
+        ASSERT_TRUE(isShown(part)) << part;
+        parts.emplace_back(part, boxOf(part));
+    }
+    for (int slot = 1; slot <= 6; ++slot) {
+        const std::string flag = fmt::format("flag_item_{}", slot);
+        parts.emplace_back(flag, screen("frame_dungeon.bottomUI")->flag(flag));
+    }
     for (const engine::Rect& button : ring->buttonBoxes()) {
         for (const auto& [name, box] : parts)
             EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << "the ring lies over " << name;

@@ -75,11 +75,14 @@ engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
 }
 
 /// What of the HUD a ring keeps clear of: the rows along the top, which it drops below, and the column at the right
-/// edge with the corner map, which it moves left of. Its bubbles slide left of what of them is shown, not of the rows'
-/// whole reach, or they would come to lie over the strips at the upper left.
+/// edge with the corner map, which it moves left of. It drops only where it meets none of the strips along the foot
+/// that reach into that column's band (the runes, the mana bar, the quick slots). Its bubbles slide left of what of the
+/// rows and the column is shown, not of the rows' whole reach, or they would come to lie over the strips at the upper
+/// left.
 struct RingObstacles {
     std::vector<engine::Rect> top;
     std::vector<engine::Rect> column;
+    std::vector<engine::Rect> floor;
     std::vector<engine::Rect> shown;
 };
 
@@ -97,7 +100,10 @@ RingObstacles ringObstacles() {
             found.shown.push_back(part);
             continue;
         }
-        if (part.x < view.width - kColumnBand) continue;
+        if (part.x < view.width - kColumnBand) {
+            if (part.right() > view.width - kColumnBand && part.top() < view.height / 2) found.floor.push_back(part);
+            continue;
+        }
         (part.top() >= view.height - kTopRows ? found.top : found.column).push_back(part);
         found.shown.push_back(part);
     }
@@ -179,6 +185,27 @@ double diamondShiftDown(const engine::Rect& button, const engine::Rect& part, do
     const double aside = std::abs(nearestX - centre.x) / halfWidth;
     if (aside >= 1) return 0;
     return std::max(0.0, centre.y + halfHeight * (1 - aside) - part.y);
+}
+
+/// How far the diamonds that fill `buttons` must move left to keep clear of every part.
+double shiftLeftOf(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts) {
+    double shift = 0;
+    for (const engine::Rect& button : buttons) {
+        for (const engine::Rect& part : parts) shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
+    }
+    return shift;
+}
+
+std::vector<engine::Rect> movedDown(std::vector<engine::Rect> boxes, double drop) {
+    for (engine::Rect& box : boxes) box.y -= drop;
+    return boxes;
+}
+
+bool meetsAny(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts) {
+    return std::ranges::any_of(buttons, [&](const engine::Rect& button) {
+        return std::ranges::any_of(
+            parts, [&](const engine::Rect& part) { return diamondShiftLeft(button, part, kClearGap) > 0; });
+    });
 }
 
 double quakeOf(double progress) {
@@ -312,30 +339,31 @@ void NAV_base::keepClearOfHud() {
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
     const double factor = scale > 0 ? scale : 1;
     for (int round = 0; round < 4; ++round) {
+        const std::vector<engine::Rect> boxes = buttonBoxes();
         double drop = 0;
-        double shift = 0;
         double lowest = std::numeric_limits<double>::infinity();
-        for (const engine::Rect& button : buttonBoxes()) {
+        double leftmost = lowest;
+        for (const engine::Rect& button : boxes) {
             lowest = std::min(lowest, button.y);
+            leftmost = std::min(leftmost, button.x);
             for (const engine::Rect& part : obstacles.top) {
                 if (diamondShiftLeft(button, part, kClearGap) > 0)
                     drop = std::max(drop, diamondShiftDown(button, part, kClearGap));
             }
-            for (const engine::Rect& part : obstacles.column)
-                shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
         }
+        const double shift = shiftLeftOf(boxes, obstacles.column);
+        const double slide = std::max(shift, shiftLeftOf(boxes, obstacles.top));
         // Dropping keeps the ring beside its building, where sliding left under the rows along the top would take it
-        // over the party in the middle; the column below them it leaves by going left.
-        if (drop > 0 && lowest - drop >= kClearGap) {
+        // over the party in the middle; the column below them it leaves by going left, and so it does the rows where
+        // a drop would bring it onto the strips along the foot, as long as going left keeps it in the right half.
+        const bool ontoTheFloor = meetsAny(movedDown(boxes, drop), obstacles.floor) &&
+                                  leftmost - slide >= engine::Director::viewSize().width / 2;
+        if (drop > 0 && lowest - drop >= kClearGap && !ontoTheFloor) {
             shiftButtons(0, -drop / factor);
             clearDrop_ += drop / factor;
         } else if (shift > 0 || drop > 0) {
-            for (const engine::Rect& button : buttonBoxes()) {
-                for (const engine::Rect& part : obstacles.top)
-                    shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
-            }
-            shiftButtons(-shift / factor);
-            clearShift_ += shift / factor;
+            shiftButtons(-slide / factor);
+            clearShift_ += slide / factor;
         } else {
             break;
         }
