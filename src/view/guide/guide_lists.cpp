@@ -32,6 +32,7 @@ const GroupParams kMarkup{.align = Style::left, .valign = Style::vbottom, .wrap 
 /// Where the cell's parts stood in the layout, before a line moved them.
 struct LinePlaces {
     std::optional<Vec2> back;
+    std::optional<double> backHeight;
     std::optional<Vec2> tick;
     std::optional<Vec2> number;
     std::vector<Ref<engine::Node>> labels;
@@ -98,8 +99,12 @@ void LIST_guide::onCellInit(UILayout& ui, const Item& line, int index) {
     ui.createLabelOnFlag("flag_index", std::to_string(index), {.noLocal = true});
     LinePlaces& places = ui.attachment<LinePlaces>();
     const auto back = ui.component("bg");
-    back->setSize(back->getContentSize().width, height + kLinePadding, true);
-    back->setPosition(placeOf(places.back, *back) + Vec2{0, kBackLift});
+    const Vec2 place = placeOf(places.back, *back);
+    if (!places.backHeight) places.backHeight = back->getContentSize().height;
+    const double backHeight = height + kLinePadding;
+    back->setSize(back->getContentSize().width, backHeight, true);
+    // The back keeps its lower edge and grows upwards, as the bottom-aligned text above it does.
+    back->setPosition(place + Vec2{0, kBackLift + (backHeight - *places.backHeight) / 2});
     const Vec2 lift{0, height / 2 - kTickSink};
     const auto tick = ui.component("tick");
     tick->setPosition(placeOf(places.tick, *tick) + lift);
