@@ -62,6 +62,17 @@ protected:
         if (isOwnScreen && GetParam() == "en") EXPECT_TRUE(showsNoChinese()) << name;
     }
 
+    /// From the camp by the season's page into its own camp, the season running for a few weeks more.
+    void enterTheSeasonsCamp() {
+        const auto now = static_cast<std::int64_t>(server().now());
+        setSeason(now - 10, now + 20 * 86400, now + 22 * 86400);
+        standInCamp();
+        tap("frame_dungeon.bottomUI.bt_dust");
+        settle();
+        tap("frame_dust.main.bt_go");
+        awaitParty();
+    }
+
     /// The text of the ranking tab in the run's language.
     static std::string rankingTab() { return GetParam() == "en" ? "Ranking" : "排行榜"; }
 };
@@ -242,14 +253,25 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     EXPECT_TRUE(InfoDungeon::inDustPrepare());
 }
 
-TEST_P(DustJourney, TheDustShopSellsInThePrepareStage) {
-    const auto now = static_cast<std::int64_t>(server().now());
-    setSeason(now - 10, now + 20 * 86400, now + 22 * 86400);
-    standInCamp();
-    tap("frame_dungeon.bottomUI.bt_dust");
+// The line is cut once the server has taken the party into the first floor, before its reply: on reconnecting the party
+// goes there, as at a login, and is not left in the season's camp, where every way in would be refused.
+TEST_P(DustJourney, AFloorEnteredAsTheLineIsCutIsWhereTheReconnectTakesTheParty) {
+    enterTheSeasonsCamp();
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_1");
     settle();
-    tap("frame_dust.main.bt_go");
+    cutAfter<proto::dust_enter>();
+    tap("frame_dust_enter.bt_enter");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([this] { return topPopUp().empty(); }));
     awaitParty();
+    EXPECT_TRUE(InfoDungeon::inDust());
+    EXPECT_TRUE(isShown("frame_dungeon.exitUI.bt_exit_tp")) << "the floor's way back to the camp";
+    shots("dust_floor_after_cut", false);
+}
+
+TEST_P(DustJourney, TheDustShopSellsInThePrepareStage) {
+    enterTheSeasonsCamp();
     walkUpTo(kMarket);
     tap("frame_dungeon.nav_market.button_3");
     settle();

@@ -34,6 +34,22 @@ bool hasTriedByItself = false;
 /// From the loss of the line until the overlay closes, also when a change of scene has taken the overlay away.
 bool isRecovering = false;
 
+/// The run whose map stood on the screen when the line was lost: its kind, its id and its stage's type.
+struct RunOnScreen {
+    int type = 0;
+    std::string dungeonID;
+    int stageType = 0;
+};
+RunOnScreen runOnScreen;
+
+/// Whether the run that the server holds is another than the one on the screen: the line was cut after the server had
+/// moved the party on, before its reply came, as from the dust season's camp into its first floor.
+bool isServerRunElsewhere() {
+    const proto::dungeonQuery& held = InfoDungeon::checkRecover().queryInfo;
+    return held.type != runOnScreen.type || *held.dungeon_id != runOnScreen.dungeonID ||
+           held.stage_type != runOnScreen.stageType;
+}
+
 bool inSharedStage() {
     return InfoDungeon::getType() == InfoDungeon::TYPE::STAGE && InfoDungeon::getStage().type > kLastSoloStageType;
 }
@@ -70,6 +86,7 @@ void POP_conn::onState(const std::string& state) {
         const auto overlay = open();
         current = overlay;
         isRecovering = true;
+        runOnScreen = {InfoDungeon::getType(), InfoDungeon::getID(), InfoDungeon::getStage().type};
         if (std::exchange(hasTriedByItself, true)) return overlay->showButton();
         overlay->showConnecting();
         overlay->askForReconnect();
@@ -125,7 +142,7 @@ void POP_conn::restore() {
 }
 
 void POP_conn::checkRun(int triesLeft) {
-    if (hasEnteredMap() && !InfoDungeon::inDungeon() && EnterGame::hasUnfinishedRun()) {
+    if (hasEnteredMap() && EnterGame::hasUnfinishedRun() && (!InfoDungeon::inDungeon() || isServerRunElsewhere())) {
         // The line was cut after the server had opened a run, before the party got there. It goes there now, as at a
         // login: the server refuses every other way in while the run is open.
         close();
