@@ -239,6 +239,7 @@ public:
     static void addCoreWave(std::map<std::string, Way>& table);
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
+    static void addDustRun(std::map<std::string, Way>& table);
     static void addDustMirror(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
     static void addEvents(std::map<std::string, Way>& table);
@@ -612,6 +613,15 @@ protected:
         t.tap("frame_dust.main.bt_go");
         t.awaitParty();
     }
+    /// Out of a floor of the season's run, by its own way back to the season's camp, and what the run brought closed.
+    static void leaveTheDustRun(ShakeRequest& t) {
+        if (!InfoDungeon::inDust() || !t.isShown("frame_dungeon.exitUI.bt_exit_tp")) return;
+        t.tap("frame_dungeon.exitUI.bt_exit_tp");
+        t.settle();
+        t.tap("frame_dungeon_exit_tp.bt_exit");
+        t.settle();
+        t.awaitMap([&t] { t.tap("frame_dungeon_result.bt_confirm"); });
+    }
     /// A tab of the season's notes at its board.
     static Step dustNotes(int tab) {
         return [tab](ShakeRequest& t) {
@@ -895,16 +905,16 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
         for (const AddWays addWays :
-             {&addShops,        &addStalls,       &addPass,           &addHome,           &addHomeStations,
-              &addCounters,     &addBoards,       &addSettings,       &addPets,           &addPetKeeper,
-              &addPetTrade,     &addPetGear,      &addCards,          &addCardGrowth,     &addCardTwins,
-              &addCardWearing,  &addArtifacts,    &addArtifactGrowth, &addSigils,         &addHeroes,
-              &addChat,         &addForge,        &addForgeCrafts,    &addSigilBoard,     &addFeatureShops,
-              &addGuild,        &addGuildStudies, &addGuildCentre,    &addGuildBoss,      &addGuildBossRecords,
-              &addDefence,      &addCoreWave,     &addDustBoard,      &addDustTasks,      &addDustMirror,
-              &addArena,        &addEvents,       &addHomeCrafts,     &addHomeCraftsDone, &addHomeVisits,
-              &addAchievements, &addWarehouse,    &addPetFeeding,     &addSelling,        &addCodex,
-              &addConsole}) {
+             {&addShops,       &addStalls,       &addPass,           &addHome,       &addHomeStations,
+              &addCounters,    &addBoards,       &addSettings,       &addPets,       &addPetKeeper,
+              &addPetTrade,    &addPetGear,      &addCards,          &addCardGrowth, &addCardTwins,
+              &addCardWearing, &addArtifacts,    &addArtifactGrowth, &addSigils,     &addHeroes,
+              &addChat,        &addForge,        &addForgeCrafts,    &addSigilBoard, &addFeatureShops,
+              &addGuild,       &addGuildStudies, &addGuildCentre,    &addGuildBoss,  &addGuildBossRecords,
+              &addDefence,     &addCoreWave,     &addDustBoard,      &addDustTasks,  &addDustRun,
+              &addDustMirror,  &addArena,        &addEvents,         &addHomeCrafts, &addHomeCraftsDone,
+              &addHomeVisits,  &addAchievements, &addWarehouse,      &addPetFeeding, &addSelling,
+              &addCodex,       &addConsole}) {
             addWays(table);
         }
         return table;
@@ -2146,6 +2156,20 @@ void ShakeRequest::addDustMirror(std::map<std::string, Way>& table) {
                                          t.settle();
                                      },
                                  .send = tapOn("frame_dust_mirror_lvup.bt_confirm")};
+}
+
+// The season's run, entered at the stair of its camp: each try enters its floor, and the way back leaves it.
+void ShakeRequest::addDustRun(std::map<std::string, Way>& table) {
+    table["dust_enter"] = {.prepare = prepareTheDustSeason,
+                           .open =
+                               [](ShakeRequest& t) {
+                                   leaveTheDustRun(t);
+                                   if (!InfoDungeon::checkInDust()) enterTheDustCamp(t);
+                                   t.walkUpTo(kDustStair);
+                                   t.tap("frame_dungeon.nav_dust_enter.button_1");
+                                   t.settle();
+                               },
+                           .send = tapOn("frame_dust_enter.bt_enter")};
 }
 
 // The commissions and the codex of the dust season's notes.
