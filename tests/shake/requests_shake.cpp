@@ -94,6 +94,7 @@
 #include "view/shop/goods_grid.h"
 #include "view/td/td_scene.h"
 #include "view/union/pve_map.h"
+#include "view/union/war_army_buff.h"
 #include "view/wild/frame_wild.h"
 
 #include <map>
@@ -126,7 +127,11 @@ constexpr double kSideways = 30, kOffTheBoard = 600;
 constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7001;
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
-constexpr int kCommandTower = 10501, kStudyHall = 10505;
+constexpr int kCommandTower = 10501, kStudyHall = 10505, kWarHall = 10506;
+constexpr const char* kWarRing = "frame_dungeon.nav_union_war";
+constexpr double kAMinute = 60;
+/// The first support of the guild war, which any guild may choose.
+constexpr int kIronWall = 1;
 /// The guild boss's points that open all three of its chests; the frames in which its map or a spot's pop-up opens.
 constexpr int kAllChests = 60, kMapFrames = 40;
 /// The wild map's defence spot, whose first star is its first stage; the level of the heroes for it; the longest that
@@ -236,6 +241,9 @@ public:
     static void addGuildBoss(std::map<std::string, Way>& table);
     static void addGuildBossRecords(std::map<std::string, Way>& table);
     static void addDefence(std::map<std::string, Way>& table);
+    static void addGuildWar(std::map<std::string, Way>& table);
+    static void addGuildWarMatches(std::map<std::string, Way>& table);
+    static void addGuildWarArmy(std::map<std::string, Way>& table);
     static void addCoreWave(std::map<std::string, Way>& table);
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
@@ -598,6 +606,92 @@ protected:
         t.settle();
     }
 
+    /// Both clocks at that row of the calendar's type this month, and some seconds past it.
+    static void setWarTime(ShakeRequest& t, int type, std::size_t row, double past) {
+        const double time = RefreshManager::getSection(type, Time::now()).moments.at(row) + past;
+        t.server().setTime(static_cast<std::int64_t>(time));
+        Time::setServerTime(time, Time::getTimezoneOffset());
+    }
+    /// A guild member an hour into the guild war's enrolment.
+    static void warEnrolment(ShakeRequest& t) {
+        guildMember(t);
+        setWarTime(t, RefreshManager::TYPE::UNION_WAR_ENROLL, 0, kHour);
+    }
+    static bool isEnrolled(ShakeRequest& t) {
+        const auto& enrolled = *t.server().world().state<proto::unionWarWorld>().enrolled;
+        return std::ranges::find(enrolled, InfoUnion::getUnionID()) != enrolled.end();
+    }
+    /// To the war hall from the command tower, so that its ring opens with a new check of the season.
+    static void toTheWarHall(ShakeRequest& t) {
+        t.walkUpTo(kCommandTower);
+        t.walkUpTo(kWarHall);
+    }
+    /// The guild enrolled by the war hall's ring, and the season's second round waiting for its fight, whose bracket
+    /// the ring's zone button opens.
+    static void warRoundTwo(ShakeRequest& t) {
+        t.standOnTheGuildsBase();
+        if (!isEnrolled(t)) {
+            toTheWarHall(t);
+            t.tap(std::string(kWarRing) + ".button_4");
+            t.settle();
+        }
+        setWarTime(t, RefreshManager::TYPE::UNION_WAR_ROUND_2, 0, kAMinute);
+        toTheWarHall(t);
+    }
+    static void openTheBracket(ShakeRequest& t) {
+        warRoundTwo(t);
+        t.tap(std::string(kWarRing) + ".button_3");
+        t.settle();
+    }
+    /// The cell of the bracket of a first-round match of two guilds, which was fought.
+    static std::string foughtMatch(ShakeRequest& t) {
+        for (const proto::unionWarFight& fight :
+             *t.server().world().state<proto::unionWarWorld>().zones->front().fights) {
+            if (fight.round == 1 && fight.union_id_A > 0 && fight.union_id_B > 0)
+                return fmt::format("frame_union_war_zone.cell_1_{}.bg", *fight.cell);
+        }
+        fail("the first round has no match of two guilds");
+    }
+
+    /// A guild member with heroes to lend to the guild's war army, in the enrolment.
+    static void warArmyPlayer(ShakeRequest& t) {
+        warEnrolment(t);
+        t.hireParty(kVeteranLevel);
+    }
+    /// The army's screen, by the war hall's ring.
+    static void openTheArmy(ShakeRequest& t) {
+        t.standOnTheGuildsBase();
+        if (t.topPopUp() == "frame_gwar_ready") return;
+        t.walkUpTo(kWarHall);
+        t.tap(std::string(kWarRing) + ".button_1");
+        t.settle();
+    }
+    /// The guild's war army at the server: the heroes that its members lent, and where they stand.
+    static std::vector<proto::gwarHeroInfo>* lentHeroes(ShakeRequest& t) {
+        for (auto& army : t.server().world().state<proto::gwarArmies>().guilds.edit()) {
+            if (army.union_id == InfoUnion::getUnionID()) return &army.heros.edit();
+        }
+        return nullptr;
+    }
+    /// The army's screen, with heroes lent by the reserve's screen where none are, and none of them placed at the
+    /// server, so that the editor's fill changes the army.
+    static void armyWithLentHeroes(ShakeRequest& t) {
+        openTheArmy(t);
+        if (!lentHeroes(t) || lentHeroes(t)->empty()) {
+            t.tap("frame_gwar_ready.button_2");
+            t.settle();
+            for (int row = 1; row <= kTeamSize; ++row) t.tap(fmt::format("frame_gwar_prepare.flag_list[{}].bg", row));
+            t.tap("frame_gwar_prepare.bt_confirm");
+            t.settle();
+        }
+        if (auto* heros = lentHeroes(t)) {
+            for (proto::gwarHeroInfo& hero : *heros) hero.position = 0;
+        }
+        PopManager::closeAll();
+        t.settle();
+        openTheArmy(t);
+    }
+
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
     static void prepareTheDustSeason(ShakeRequest& t) {
         const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");
@@ -904,17 +998,23 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
-        for (const AddWays addWays :
-             {&addShops,       &addStalls,       &addPass,           &addHome,       &addHomeStations,
-              &addCounters,    &addBoards,       &addSettings,       &addPets,       &addPetKeeper,
-              &addPetTrade,    &addPetGear,      &addCards,          &addCardGrowth, &addCardTwins,
-              &addCardWearing, &addArtifacts,    &addArtifactGrowth, &addSigils,     &addHeroes,
-              &addChat,        &addForge,        &addForgeCrafts,    &addSigilBoard, &addFeatureShops,
-              &addGuild,       &addGuildStudies, &addGuildCentre,    &addGuildBoss,  &addGuildBossRecords,
-              &addDefence,     &addCoreWave,     &addDustBoard,      &addDustTasks,  &addDustRun,
-              &addDustMirror,  &addArena,        &addEvents,         &addHomeCrafts, &addHomeCraftsDone,
-              &addHomeVisits,  &addAchievements, &addWarehouse,      &addPetFeeding, &addSelling,
-              &addCodex,       &addConsole}) {
+        for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
+                                      &addHome,           &addHomeStations, &addCounters,
+                                      &addBoards,         &addSettings,     &addPets,
+                                      &addPetKeeper,      &addPetTrade,     &addPetGear,
+                                      &addCards,          &addCardGrowth,   &addCardTwins,
+                                      &addCardWearing,    &addArtifacts,    &addArtifactGrowth,
+                                      &addSigils,         &addHeroes,       &addChat,
+                                      &addForge,          &addForgeCrafts,  &addSigilBoard,
+                                      &addFeatureShops,   &addGuild,        &addGuildStudies,
+                                      &addGuildCentre,    &addGuildBoss,    &addGuildBossRecords,
+                                      &addDefence,        &addGuildWar,     &addGuildWarMatches,
+                                      &addGuildWarArmy,   &addCoreWave,     &addDustBoard,
+                                      &addDustTasks,      &addDustRun,      &addDustMirror,
+                                      &addArena,          &addEvents,       &addHomeCrafts,
+                                      &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
+                                      &addWarehouse,      &addPetFeeding,   &addSelling,
+                                      &addCodex,          &addConsole}) {
             addWays(table);
         }
         return table;
@@ -2110,6 +2210,98 @@ void ShakeRequest::addCoreWave(std::map<std::string, Way>& table) {
                 t.tap("frame_core_reward.flag_list[1].bg");
                 t.settle();
                 t.tap("frame_core_reward.confirm_pb");
+            }};
+}
+
+// The guild war's season at the war hall of the guild's base: the enrolment, and the bracket of the peak zone.
+void ShakeRequest::addGuildWar(std::map<std::string, Way>& table) {
+    // The server forgets the enrolment before each try, and the ring asks again as the party comes back to it.
+    table["union_war_enroll"] = {.prepare = warEnrolment,
+                                 .open =
+                                     [](ShakeRequest& t) {
+                                         t.standOnTheGuildsBase();
+                                         std::erase(t.server().world().state<proto::unionWarWorld>().enrolled.edit(),
+                                                    InfoUnion::getUnionID());
+                                         toTheWarHall(t);
+                                     },
+                                 .send = tapOn(std::string(kWarRing) + ".button_4")};
+    table["union_war_view_zone_info"] = {
+        .prepare = warEnrolment, .open = warRoundTwo, .send = tapOn(std::string(kWarRing) + ".button_3")};
+}
+
+// The matches of the bracket, while the second round waits: one that is coming with its bet, one that was fought with
+// its replay.
+void ShakeRequest::addGuildWarMatches(std::map<std::string, Way>& table) {
+    table["union_war_view_battle_info"] = {
+        .prepare = warEnrolment, .open = openTheBracket, .send = tapOn("frame_union_war_zone.cell_2_1.bg")};
+    // One bet a round: the server forgets it before each try.
+    table["union_war_user_bet"] = {.prepare = warEnrolment,
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           t.account().state<proto::unionWarAccount>().bets =
+                                               std::vector<proto::unionWarBet>{};
+                                           openTheBracket(t);
+                                           t.tap("frame_union_war_zone.cell_2_1.bg");
+                                           t.settle();
+                                       },
+                                   .send = tapOn("frame_union_battle_bet.bt_bet_2")};
+    table["union_war_view_battle_replay"] = {.prepare = warEnrolment,
+                                             .open =
+                                                 [](ShakeRequest& t) {
+                                                     openTheBracket(t);
+                                                     t.tap(foughtMatch(t));
+                                                     t.settle();
+                                                 },
+                                             .send = tapOn("frame_union_battle_replay.bt_replay")};
+}
+
+// The guild's war army, from the war hall's ring: the reserve that the member lends, the editor of its places, which
+// the guild holds while it is open, and its support.
+void ShakeRequest::addGuildWarArmy(std::map<std::string, Way>& table) {
+    table["union_war_get_prepare_hero"] = {
+        .prepare = warArmyPlayer, .open = openTheArmy, .send = tapOn("frame_gwar_ready.button_2")};
+    // The first hero of the reserve lent, or taken back, on each try.
+    table["union_war_set_prepare_hero"] = {.prepare = warArmyPlayer,
+                                           .open =
+                                               [](ShakeRequest& t) {
+                                                   openTheArmy(t);
+                                                   t.tap("frame_gwar_ready.button_2");
+                                                   t.settle();
+                                               },
+                                           .send =
+                                               [](ShakeRequest& t) {
+                                                   t.tap("frame_gwar_prepare.flag_list[1].bg");
+                                                   t.tap("frame_gwar_prepare.bt_confirm");
+                                               }};
+    table["union_war_mutext_holding"] = {
+        .prepare = warArmyPlayer, .open = armyWithLentHeroes, .send = tapOn("frame_gwar_ready.button_4")};
+    table["union_war_set_hero_in_battle"] = {.prepare = warArmyPlayer,
+                                             .open =
+                                                 [](ShakeRequest& t) {
+                                                     armyWithLentHeroes(t);
+                                                     t.tap("frame_gwar_ready.button_4");
+                                                     t.settle();
+                                                     t.tap("frame_gwar_formation.bt_auto");
+                                                     t.settle();
+                                                     t.tap("frame_gwar_formation_auto.bt_confirm");
+                                                     t.settle();
+                                                 },
+                                             .send = tapOn("frame_gwar_formation.bt_confirm")};
+    // The first support chosen, or let go, on each try.
+    table["union_war_battle_buff_operate"] = {
+        .prepare = warArmyPlayer,
+        .open =
+            [](ShakeRequest& t) {
+                openTheArmy(t);
+                t.tap("frame_gwar_ready.button_3");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<GwarBuffCell>("frame_gwar_buff.flag_list", [](const GwarBuffCell& cell) {
+                    return cell.kind == GwarBuffCell::BUFF && cell.id == kIronWall;
+                }) + ".flag_cell.bg");
+                t.tap("frame_gwar_buff.bt_confirm");
             }};
 }
 
