@@ -4,6 +4,7 @@
 // touches must send the request once more and have it answered: nothing of the first try may still hold it back.
 
 #include "app/my_app.h"
+#include "driver/angler.h"
 #include "driver/guild_army.h"
 #include "driver/stage_event.h"
 #include "engine/desktop_store.h"
@@ -19,15 +20,18 @@
 #include "model/chat/online_chat.h"
 #include "model/core/info_core.h"
 #include "model/drop/reward_info.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust_codex.h"
 #include "model/equip/info_equip.h"
+#include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
+#include "model/naraka/info_naraka.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
 #include "model/reclaim/info_reclaim.h"
@@ -96,6 +100,9 @@
 #include "view/union/pve_map.h"
 #include "view/union/war_army_buff.h"
 #include "view/wild/frame_wild.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/player.h"
 
 #include <map>
 
@@ -144,6 +151,11 @@ constexpr int kCoreParty = 3;
 constexpr double kLongestWaves = 720;
 /// How long a refused page of the core's ranking rests, in seconds, and a little more.
 constexpr double kRefusedPageRest = 6;
+/// The bar's slot of the worms, on the camp's jetty.
+constexpr const char* kWormSlot = "flag_item_5";
+/// The abyss gate, whose ring leads to naraka; the veterans' level for its boss; how long a shrine is prayed at.
+constexpr int kAbyssGate = 10004, kNarakaVeterans = 30;
+constexpr double kPrayer = 3;
 /// The longest that a guild battle plays, sped up, in seconds.
 constexpr double kLongestBattle = 120;
 constexpr double kHour = 3600;
@@ -248,6 +260,8 @@ public:
     static void addDustBoard(std::map<std::string, Way>& table);
     static void addDustTasks(std::map<std::string, Way>& table);
     static void addDustRun(std::map<std::string, Way>& table);
+    static void addFishing(std::map<std::string, Way>& table);
+    static void addNaraka(std::map<std::string, Way>& table);
     static void addDustMirror(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
     static void addEvents(std::map<std::string, Way>& table);
@@ -692,6 +706,57 @@ protected:
         openTheArmy(t);
     }
 
+    /// Past the tutorial, whose lessons would hold the party on the camp's jetty.
+    static void angler(ShakeRequest& t) {
+        t.account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    }
+    /// Out along the camp's jetty, as the player taps the ground, to its end, where the fishing begins.
+    static void ontoTheJetty(ShakeRequest& t) {
+        if (InfoFishing::inPond()) return;
+        const MapEventRef jetty = MapEventManager::getEventByTagOne("fishing");
+        if (!jetty) fail("the camp has no fishing spot");
+        t.walkByTapsTo(Map::current->getTile(jetty->x, jetty->y),
+                       [] { return InfoFishing::inPond() && !Player::current->moving; });
+    }
+    /// A worm cast from the bar, and the strike on its bite.
+    static void castAndStrike(ShakeRequest& t) {
+        ontoTheJetty(t);
+        Angler fisher(t);
+        fisher.dropOnWater(kWormSlot);
+        fisher.readLessons();
+        fisher.awaitBite();
+        if (!fisher.strike()) fail("the strike hooks no fish");
+    }
+
+    /// Past the layer that opens naraka, with veterans for its boss.
+    static void narakaPlayer(ShakeRequest& t) {
+        standin::reachLayer(t.account(), kNarakaLayer, kTopLevel);
+        t.hireVeterans(kNarakaVeterans);
+    }
+    /// Into naraka's court by the abyss gate's ring; from its boss, back to the court by starting over.
+    static void intoTheCourt(ShakeRequest& t) {
+        if (InfoNaraka::inNarakaBoss()) {
+            t.tap("frame_dungeon.narakaUI.bg");
+            t.settle();
+            t.tap("frame_naraka_boss.restart_pb");
+            t.settle();
+            t.awaitMap([&t] { t.sayYes(); });
+        }
+        if (InfoDungeon::getStage().type == InfoDungeon::STAGE_TYPE::NARAKA_PREPARE) return;
+        t.walkUpTo(kAbyssGate);
+        t.tap("frame_dungeon.nav_abyss.button_4");
+        t.settle();
+        t.awaitMap([&t] { t.tap("frame_naraka.enter_pb"); });
+    }
+    /// The first of the court's shrines that is not taken yet.
+    static MapEventRef openShrine() {
+        for (const MapEventRef& shrine : MapEventManager::getEventByTagArray("shrine")) {
+            const auto info = InfoDungeon::getEventInfo(shrine->index);
+            if (info && info->fin == 0) return shrine;
+        }
+        fail("every shrine of the court is taken");
+    }
+
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
     static void prepareTheDustSeason(ShakeRequest& t) {
         const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");
@@ -998,23 +1063,24 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
-        for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
-                                      &addHome,           &addHomeStations, &addCounters,
-                                      &addBoards,         &addSettings,     &addPets,
-                                      &addPetKeeper,      &addPetTrade,     &addPetGear,
-                                      &addCards,          &addCardGrowth,   &addCardTwins,
-                                      &addCardWearing,    &addArtifacts,    &addArtifactGrowth,
-                                      &addSigils,         &addHeroes,       &addChat,
-                                      &addForge,          &addForgeCrafts,  &addSigilBoard,
-                                      &addFeatureShops,   &addGuild,        &addGuildStudies,
-                                      &addGuildCentre,    &addGuildBoss,    &addGuildBossRecords,
-                                      &addDefence,        &addGuildWar,     &addGuildWarMatches,
-                                      &addGuildWarArmy,   &addCoreWave,     &addDustBoard,
-                                      &addDustTasks,      &addDustRun,      &addDustMirror,
-                                      &addArena,          &addEvents,       &addHomeCrafts,
-                                      &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
-                                      &addWarehouse,      &addPetFeeding,   &addSelling,
-                                      &addCodex,          &addConsole}) {
+        for (const AddWays addWays : {&addShops,        &addStalls,       &addPass,
+                                      &addHome,         &addHomeStations, &addCounters,
+                                      &addBoards,       &addSettings,     &addPets,
+                                      &addPetKeeper,    &addPetTrade,     &addPetGear,
+                                      &addCards,        &addCardGrowth,   &addCardTwins,
+                                      &addCardWearing,  &addArtifacts,    &addArtifactGrowth,
+                                      &addSigils,       &addHeroes,       &addChat,
+                                      &addForge,        &addForgeCrafts,  &addSigilBoard,
+                                      &addFeatureShops, &addGuild,        &addGuildStudies,
+                                      &addGuildCentre,  &addGuildBoss,    &addGuildBossRecords,
+                                      &addDefence,      &addGuildWar,     &addGuildWarMatches,
+                                      &addGuildWarArmy, &addCoreWave,     &addDustBoard,
+                                      &addDustTasks,    &addDustRun,      &addFishing,
+                                      &addNaraka,       &addDustMirror,   &addArena,
+                                      &addEvents,       &addHomeCrafts,   &addHomeCraftsDone,
+                                      &addHomeVisits,   &addAchievements, &addWarehouse,
+                                      &addPetFeeding,   &addSelling,      &addCodex,
+                                      &addConsole}) {
             addWays(table);
         }
         return table;
@@ -2303,6 +2369,51 @@ void ShakeRequest::addGuildWarArmy(std::map<std::string, Way>& table) {
                 }) + ".flag_cell.bg");
                 t.tap("frame_gwar_buff.bt_confirm");
             }};
+}
+
+// Fishing from the camp's jetty: a worm's cast and strike, the fish played to its end, and a net.
+void ShakeRequest::addFishing(std::map<std::string, Way>& table) {
+    table["dungeon_fishing_start"] = {.prepare = angler, .open = ontoTheJetty, .send = castAndStrike};
+    table["dungeon_fishing_over"] = {.prepare = angler,
+                                     .open =
+                                         [](ShakeRequest& t) {
+                                             castAndStrike(t);
+                                             Angler(t).readLessons();
+                                         },
+                                     .send = [](ShakeRequest& t) { Angler(t).playTheFish(); }};
+    table["dungeon_fishnet"] = {.prepare = angler,
+                                .open =
+                                    [](ShakeRequest& t) {
+                                        ontoTheJetty(t);
+                                        Angler fisher(t);
+                                        fisher.dropOnWater("flag_fishnet");
+                                        fisher.readLessons();
+                                        if (!t.waitUntil([&] { return fisher.isIn(Angler::State::Waiting); }))
+                                            fail("the net does not wait on the water");
+                                    },
+                                .send = [](ShakeRequest& t) { t.tap(Angler(t).actionButton()); }};
+}
+
+// Naraka's court: a shrine taken, held in prayer first, and the gate to its boss, through which each try goes.
+void ShakeRequest::addNaraka(std::map<std::string, Way>& table) {
+    table["dungeon_get_shrine"] = {.prepare = narakaPlayer,
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           intoTheCourt(t);
+                                           t.walkUpTo(openShrine());
+                                       },
+                                   .send = [](ShakeRequest& t) { t.hold(t.ringButton(), kPrayer); }};
+    table["dungeon_get_chance"] = {.prepare = narakaPlayer,
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           intoTheCourt(t);
+                                           t.walkUpTo(MapEventManager::getEventByTagOne("chance"));
+                                           t.tap(t.ringButton());
+                                           if (!t.waitUntil([&t] { return t.topPopUp() == "frame_naraka_gate"; }))
+                                               fail("the court's gate does not open");
+                                           t.settle();
+                                       },
+                                   .send = tapOn("frame_naraka_gate.enter_pb")};
 }
 
 // The dust season's board in its own camp: its ranking, and the tabs of its notes.
