@@ -98,6 +98,22 @@ TEST_F(EventsJourneyDaily, TheBoardAndTheTravellerCountFromTheStartAndAHiddenRow
     shot("daily_page_unbuilt_arena_cn");
 }
 
+/// The rows end before the likes panel and the buttons beside them begin, whose edges they would otherwise run under.
+TEST_F(EventsJourneyDaily, TheRowsStandClearOfThePanelAndTheButtonsBesideThem) {
+    buildAll();
+    openPage();
+    const double besideLeft =
+        std::min({find("frame_maruka.bg_received")->getScreenBox().x, find("frame_maruka.bg_achieve")->getScreenBox().x,
+                  find("frame_maruka.bg_manual")->getScreenBox().x});
+    for (const char* tag : {"likes", "kanban", "travel", "arena", "tower", "naraka"}) {
+        const engine::Rect row = find(fmt::format("frame_maruka.bg_{}", tag))->getScreenBox();
+        EXPECT_LT(row.right(), besideLeft) << tag << "'s row runs under what stands beside it";
+    }
+    const engine::Rect window = find("frame_maruka.bg")->getScreenBox();
+    EXPECT_GT(find("frame_maruka.bg_likes")->getScreenBox().x, window.x) << "the rows start inside the window";
+    EXPECT_LT(find("frame_maruka.bg_achieve")->getScreenBox().right(), window.right()) << "the buttons end inside it";
+}
+
 TEST_F(EventsJourneyDaily, ARowWalksThePlayerToItsBuildingAndClosesThePage) {
     openPage();
     const MapPoint before = Player::current->position();
