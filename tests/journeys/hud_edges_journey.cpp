@@ -5,6 +5,7 @@
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/input.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/quick_slots/info_quick_slots.h"
@@ -17,12 +18,14 @@
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
+#include "standin/hero.h"
 #include "ui/ui_layout.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/item_aim.h"
 #include "view/hud/quick_slots.h"
 #include "view/hud/top_map.h"
 #include "view/ring/nav_base.h"
+#include "view/travel/frame_travel.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -72,6 +75,7 @@ protected:
 
     std::vector<std::pair<std::string, engine::Rect>> campColumn() const;
     void expectRingsClearOfTheColumn(const std::string& picture);
+    void expectRingClearOfTheColumn(const NAV_base& ring);
 
     /// Stands the hero with its feet at that point of the screen.
     static void standAt(Hero& hero, engine::Vec2 feet) {
@@ -236,7 +240,6 @@ std::vector<std::pair<std::string, engine::Rect>> HudEdgesJourney::campColumn() 
 /// Walks up to every character of the camp who has a ring: no button of it leaves the view or lies over the column, nor
 /// does a button's bubble.
 void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
-    const engine::Size view = engine::Director::viewSize();
     int rings = 0;
     for (const int npc : {10001, 10002, 10003, 10004, 10005, 10006, 10008, 10009, 10010, 10011, 10012, 10013, 10015,
                           10016, 10019, 10020, 10035}) {
@@ -245,23 +248,29 @@ void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
         if (!ring) continue;
         ++rings;
         settle();
-        const auto parts = campColumn();
-        for (const engine::Rect& button : ring->buttonBoxes()) {
-            EXPECT_TRUE(button.x >= 0 && button.right() <= view.width && button.y >= 0 && button.top() <= view.height)
-                << ring->ui_title << " leaves the view";
-            for (const auto& [path, box] : parts)
-                EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring->ui_title << " over " << path;
-        }
-        // A button's bubble, as the build cost's, slides clear of the column too, and speaks the player's language.
-        const std::string bubble = fmt::format("frame_dungeon.{}.info", ring->ui_title);
-        if (isShown(bubble)) {
-            for (const auto& [path, box] : parts)
-                EXPECT_FALSE(overlap(boxOf(bubble + ".bg"), box)) << ring->ui_title << "'s bubble over " << path;
-            if (Localization::getLang() == "en") EXPECT_TRUE(showsNoChinese()) << ring->ui_title;
-        }
+        expectRingClearOfTheColumn(*ring);
         shot(fmt::format("{}_{}_{}", picture, ring->ui_title, suffix()));
     }
     EXPECT_GT(rings, 10);
+}
+
+/// No button of the ring leaves the view or lies over the column, nor does a button's bubble.
+void HudEdgesJourney::expectRingClearOfTheColumn(const NAV_base& ring) {
+    const engine::Size view = engine::Director::viewSize();
+    const auto parts = campColumn();
+    for (const engine::Rect& button : ring.buttonBoxes()) {
+        EXPECT_TRUE(button.x >= 0 && button.right() <= view.width && button.y >= 0 && button.top() <= view.height)
+            << ring.ui_title << " leaves the view";
+        for (const auto& [path, box] : parts)
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring.ui_title << " over " << path;
+    }
+    // A button's bubble, as the build cost's, slides clear of the column too, and speaks the player's language.
+    const std::string bubble = fmt::format("frame_dungeon.{}.info", ring.ui_title);
+    if (isShown(bubble)) {
+        for (const auto& [path, box] : parts)
+            EXPECT_FALSE(overlap(boxOf(bubble + ".bg"), box)) << ring.ui_title << "'s bubble over " << path;
+        if (Localization::getLang() == "en") EXPECT_TRUE(showsNoChinese()) << ring.ui_title;
+    }
 }
 
 /// At every shape of window, no button of a camp ring lies over the right-hand column: its offers, the characters who
@@ -295,6 +304,47 @@ TEST_P(HudEdgesJourneyLive, NoCampRingCoversTheColumnOrTheBanner) {
     standInCamp();
     ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_actv")) << "the banner of the running activities";
     expectRingsClearOfTheColumn("hud_edges_live_ring");
+}
+
+/// A ring built again while a screen stands over the HUD is as clear of the column and the banner, once the screen
+/// closes, as when the party walked up: the traveller's, built again under the journeys' board once a journey has set
+/// off, with the board then closed by the back key.
+TEST_P(HudEdgesJourneyLive, ARingBackFromItsScreenLeavesTheColumnAndTheBannerClear) {
+    constexpr int kTraveller = 10015, kGuildLayer = 3;
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::TRAVEL, 1);
+    standin::reachLayer(account(), kGuildLayer, kGuildLayer); // the traveller offers to found a guild too
+    // A crew of three on the bench beside the party: a tavern of level 1 has room for them.
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::TAVERN, 1);
+    hireParty();
+    for (int hired = 0; hired < 3; ++hired) standin::addHero(account(), standin::rollHero(account(), 1));
+    standInCamp();
+    ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_actv")) << "the banner of the running activities";
+    walkUpTo(kTraveller);
+    tap("frame_dungeon.nav_travel.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel");
+    tap(rowWhere<LIST_travel::Item>("frame_travel.flag_list",
+                                    [](const LIST_travel::Item& item) { return bool(item); }) +
+        ".bt_start");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel_prepare");
+    tap("frame_travel_prepare.bt_fill");
+    settle();
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    const auto board = screen("frame_travel").as<FRAME_travel>();
+    ASSERT_TRUE(waitUntil([&] { return !board->isAnimating(); }, 30)) << "the boat has sailed";
+    settle();
+    pressKey(engine::Key::Back);
+    settle();
+    ASSERT_EQ(topPopUp(), "");
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring) << "the traveller's ring is back";
+    shot("hud_edges_live_ring_back_" + suffix());
+    expectRingClearOfTheColumn(*ring);
 }
 
 /// At every shape of window the corner map is whole inside the view, below the shrines' row, and the shrine's ring
