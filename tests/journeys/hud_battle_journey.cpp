@@ -237,6 +237,39 @@ TEST_F(HudJourneyBattle, ASpellCostsManaAndARuneIsUsedUp) {
     EXPECT_FALSE(rune->isTouchEnabledTag());
 }
 
+/// A support caster with one spell shows one slot and one plate: no empty plates stand beside it.
+TEST_F(HudJourneyBattle, OnlyAShownSlotHasItsPlate) {
+    buildSupportCaster();
+    startFight(1, false);
+    shot("battle_plates");
+    for (int index = 1; index <= 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(hud()->modaoSlots.at(index - 1)->isVisible(), index == 1);
+        EXPECT_EQ(isShown(fmt::format("frame_dungeon_battle.bottomUI.modao_bg_{}", index)), index == 1);
+    }
+}
+
+/// While the retry waits, its sign shows through the wedge over it, so that it does not read as an empty dark box.
+TEST_F(HudJourneyBattle, TheRetrysSignShowsThroughItsWait) {
+    startFight(1, false);
+    const engine::Rect button = find("frame_dungeon_battle.bottomUI.bt_retry")->getScreenBox();
+    const auto brightness = [&] {
+        double sum = 0;
+        for (double x = button.x + 4; x < button.right() - 4; x += 4) {
+            for (double y = button.y + 4; y < button.top() - 4; y += 4) {
+                const engine::Color found = pixel({x, y});
+                sum += found.r + found.g + found.b;
+            }
+        }
+        return sum;
+    };
+    shot("battle_retry_waiting");
+    const double waiting = brightness();
+    wait(10); // the retry's own wait
+    const double ready = brightness();
+    EXPECT_GT(waiting, 0.4 * ready) << "the wedge hides the retry's sign";
+}
+
 TEST_F(HudJourneyBattle, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
     startFight();
     hud()->onBattleReady();

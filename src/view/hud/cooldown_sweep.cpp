@@ -5,13 +5,8 @@
 
 using engine::Vec2;
 
-namespace {
-
-constexpr engine::Color kShade = engine::kBlack.withAlpha(0.8 * 255);
-
-}
-
-CooldownSweep::CooldownSweep(const engine::Rect& square) : square_(square.size()) {
+CooldownSweep::CooldownSweep(const engine::Rect& square, double shade)
+    : square_(square.size()), shade_(engine::kBlack.withAlpha(shade * 255)) {
     setPosition(square.center());
     setDepth(kDepth);
 }
@@ -22,7 +17,7 @@ void CooldownSweep::setFraction(double fraction) {
     if (fraction <= 0) return;
     // Drawn as triangles: a full wedge touches itself, which no single polygon may.
     const std::vector<Vec2> corners = outline(square_, std::min(fraction, 1.0));
-    for (size_t i = 2; i < corners.size(); ++i) fillPolygon({corners[0], corners[i - 1], corners[i]}, kShade);
+    for (size_t i = 2; i < corners.size(); ++i) fillPolygon({corners[0], corners[i - 1], corners[i]}, shade_);
 }
 
 std::vector<Vec2> CooldownSweep::outline(engine::Size square, double fraction) {

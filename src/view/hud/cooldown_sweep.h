@@ -9,8 +9,13 @@ class CooldownSweep final : public engine::ShapeNode {
 public:
     static constexpr int kDepth = 800;
 
-    /// `square` is in the parent's coordinates.
-    explicit CooldownSweep(const engine::Rect& square);
+    /// A slot's wedge hides most of what it covers; a button with no caption keeps its sign in sight under a lighter
+    /// one, or it would read as an empty box.
+    static constexpr double kSlotShade = 0.8;
+    static constexpr double kButtonShade = 0.5;
+
+    /// `square` is in the parent's coordinates; `shade` is the wedge's opacity, from 0 to 1.
+    explicit CooldownSweep(const engine::Rect& square, double shade = kSlotShade);
 
     /// The share of a full turn that is covered. At 0 and below the sweep is hidden.
     void setFraction(double fraction);
@@ -20,4 +25,5 @@ public:
 
 private:
     engine::Size square_;
+    engine::Color shade_;
 };

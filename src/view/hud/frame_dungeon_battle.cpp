@@ -191,7 +191,7 @@ void FRAME_dungeon_battle::initRetry() {
         retry->setPos(retry->x - kSpeedupRoom, {});
         square.x -= kSpeedupRoom;
     }
-    retrySweep_ = bottomUI->add<CooldownSweep>(square.rect());
+    retrySweep_ = bottomUI->add<CooldownSweep>(square.rect(), CooldownSweep::kButtonShade);
 }
 
 void FRAME_dungeon_battle::startRetryTimer() {

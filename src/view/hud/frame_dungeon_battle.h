@@ -108,6 +108,7 @@ private:
 
     // ---- frame_dungeon_battle_slots.cpp
     std::vector<Ref<DungeonSlot>> makeSlots(const std::string& name, SKILL_TYPE skillType, int count);
+    void showSlot(DungeonSlot& slot, const std::string& plate, int index, bool shown);
     void initSlots();
     void initModao();
     void refreshSkillAndruneSlots();

@@ -70,10 +70,16 @@ void FRAME_dungeon_battle::initModao() {
     MapFrameManager::startLoop(this, &FRAME_dungeon_battle::updateModaoManaLoop);
 }
 
+/// A slot's plate goes with it, so that no empty plate stands where a slot is hidden.
+void FRAME_dungeon_battle::showSlot(DungeonSlot& slot, const std::string& plate, int index, bool shown) {
+    slot.setVisible(shown);
+    bottomUI->show(plate + std::to_string(index), shown);
+}
+
 void FRAME_dungeon_battle::refreshSkillAndruneSlots() {
     for (int index = 1; const auto& slot : skillSlots) {
-        const Ref<Hero> hero = TeamManager::getUnit(index++);
-        slot->setVisible(static_cast<bool>(hero));
+        const Ref<Hero> hero = TeamManager::getUnit(index);
+        showSlot(*slot, "skill_bg_", index++, static_cast<bool>(hero));
         if (!hero) continue;
         slot->setContent(Ref<HeroBase>(hero), hero->getActiveSkill());
         hero->refreshAutoSkill();
@@ -102,8 +108,8 @@ void FRAME_dungeon_battle::refreshModaoSlots() {
     if (modaoSlots.empty()) return;
     Modao::current->initBattle(Unseeded::nextInt(1, kLargestSeed));
     for (int index = 1; const auto& slot : modaoSlots) {
-        const Ref<SkillPack> spell = Modao::current->getActiveSkill(index++);
-        slot->setVisible(spell && !global.modaoHidden);
+        const Ref<SkillPack> spell = Modao::current->getActiveSkill(index);
+        showSlot(*slot, "modao_bg_", index++, spell && !global.modaoHidden);
         if (global.modaoHidden) continue;
         slot->setContent(Modao::current, spell);
         slot->setMp(spell ? spell->data.number("mp") / MiscConfig::MP_BLOCK : 0);
