@@ -199,6 +199,7 @@ protected:
         const std::string card = "frame_hero.flag_bag_list[1].bg";
         ASSERT_TRUE(isShown(card)) << "no card on the page of cards";
         EXPECT_TRUE(isShown("frame_hero.skillUI.card_opening")) << "the card's place does not show that it is free";
+        EXPECT_TRUE(isShown("frame_hero.skillUI.card_caption")) << "the card's empty place does not say what it is for";
         picture("card_lesson_drag");
         drag(centerOf(find(card)), centerOf(find("frame_hero.skillUI.card_bg")));
         read("guide_10020_6");

@@ -125,6 +125,8 @@ void FRAME_hero::refreshCard() {
     skillUI_->show("card_opening", isOpen && !card);
     const Row kind = card ? InfoCard::getKind(*card) : Row{};
     skillUI_->createLabelOnFlag("flag_card_name", kind ? kind.text("name") : "");
+    // An empty place says what it is for, as the artifact's and the sigils' do.
+    skillUI_->show("card_caption", openJobLevel && !card);
 
     const auto fits = [&](const rewardInfo& entry) {
         return entry.type == DropType::CARD && InfoCard::checkCardForHero(hero, *entry.record<proto::cardInfo>());
