@@ -47,6 +47,9 @@ bool overlap(const engine::Rect& one, const engine::Rect& other) {
 
 /// The column "point_type" of "guide" for a step that leads to the abyss's gate.
 constexpr int kToTheGate = 1;
+/// The gate of the abyss, and how wide a figure on the map is taken to be at least.
+constexpr int kTheGate = 10004;
+constexpr double kFigureWidth = 40;
 
 class HudEdgesJourney : public ShapedJourney<GameFixture> {
 protected:
@@ -424,7 +427,8 @@ TEST_P(HudEdgesJourney, TheWayToTheGateShowsNoMarkUnderTheStrips) {
 }
 
 /// The abyss's gate screen beside its panel: no strip of the HUD is left showing under the panel, and the letters
-/// button stands in the column of banners, clear of them and of the panel, inside the view. Closed, the strip is back.
+/// button stands inside the view, clear of the banners, of the panel and of the gate and the party that the screen
+/// frames. Closed, the strip is back.
 TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel) {
     setLanguage("en");
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
@@ -437,9 +441,19 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel
     const engine::Rect letters = boxOf("frame_abyss.bt_call");
     const engine::Size view = engine::Director::viewSize();
     EXPECT_TRUE(letters.x >= 0 && letters.right() <= view.width && letters.y >= 0 && letters.top() <= view.height);
-    for (const char* part : {"frame_abyss.bg", "frame_abyss.season_guide_2.bg"})
+    for (const char* part : {"frame_abyss.bg", "frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"})
         EXPECT_FALSE(overlap(letters, boxOf(part))) << part;
     EXPECT_LT(letters.right(), boxOf("frame_abyss.bg").x);
+    const auto gate = Npc::getInstance(kTheGate)->figureOnScreen(kFigureWidth);
+    ASSERT_TRUE(gate) << "the gate is framed";
+    EXPECT_FALSE(overlap(letters, *gate)) << "the letters lie on the gate";
+    // The ground that the gate stands on reaches in front of its feet by a quarter of its width.
+    const engine::Rect ground{gate->x, gate->y - gate->width / 4, gate->width, gate->width / 4};
+    EXPECT_FALSE(overlap(letters, ground)) << "the letters lie on the gate's ground";
+    for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+        if (const auto figure = hero->figureOnScreen(kFigureWidth))
+            EXPECT_FALSE(overlap(letters, *figure)) << "the letters lie on a hero";
+    }
     // The one layer reached: the panel ends a little below its row, with no empty well under it.
     const engine::Rect row = boxOf(
         rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list", [](const InfoDungeon::Entrance&) { return true; }) +
