@@ -156,6 +156,8 @@ constexpr const char* kWormSlot = "flag_item_5";
 /// The abyss gate, whose ring leads to naraka; the veterans' level for its boss; how long a shrine is prayed at.
 constexpr int kAbyssGate = 10004, kNarakaVeterans = 30;
 constexpr double kPrayer = 3;
+/// A layer past the abyss's first boss, and the magnets that pick up a descent's loot.
+constexpr int kBossLayer = 17, kMagnet = 450012;
 /// The longest that a guild battle plays, sped up, in seconds.
 constexpr double kLongestBattle = 120;
 constexpr double kHour = 3600;
@@ -262,6 +264,7 @@ public:
     static void addDustRun(std::map<std::string, Way>& table);
     static void addFishing(std::map<std::string, Way>& table);
     static void addNaraka(std::map<std::string, Way>& table);
+    static void addAbyssGate(std::map<std::string, Way>& table);
     static void addDustMirror(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
     static void addEvents(std::map<std::string, Way>& table);
@@ -1063,24 +1066,24 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
-        for (const AddWays addWays : {&addShops,        &addStalls,       &addPass,
-                                      &addHome,         &addHomeStations, &addCounters,
-                                      &addBoards,       &addSettings,     &addPets,
-                                      &addPetKeeper,    &addPetTrade,     &addPetGear,
-                                      &addCards,        &addCardGrowth,   &addCardTwins,
-                                      &addCardWearing,  &addArtifacts,    &addArtifactGrowth,
-                                      &addSigils,       &addHeroes,       &addChat,
-                                      &addForge,        &addForgeCrafts,  &addSigilBoard,
-                                      &addFeatureShops, &addGuild,        &addGuildStudies,
-                                      &addGuildCentre,  &addGuildBoss,    &addGuildBossRecords,
-                                      &addDefence,      &addGuildWar,     &addGuildWarMatches,
-                                      &addGuildWarArmy, &addCoreWave,     &addDustBoard,
-                                      &addDustTasks,    &addDustRun,      &addFishing,
-                                      &addNaraka,       &addDustMirror,   &addArena,
-                                      &addEvents,       &addHomeCrafts,   &addHomeCraftsDone,
-                                      &addHomeVisits,   &addAchievements, &addWarehouse,
-                                      &addPetFeeding,   &addSelling,      &addCodex,
-                                      &addConsole}) {
+        for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
+                                      &addHome,           &addHomeStations, &addCounters,
+                                      &addBoards,         &addSettings,     &addPets,
+                                      &addPetKeeper,      &addPetTrade,     &addPetGear,
+                                      &addCards,          &addCardGrowth,   &addCardTwins,
+                                      &addCardWearing,    &addArtifacts,    &addArtifactGrowth,
+                                      &addSigils,         &addHeroes,       &addChat,
+                                      &addForge,          &addForgeCrafts,  &addSigilBoard,
+                                      &addFeatureShops,   &addGuild,        &addGuildStudies,
+                                      &addGuildCentre,    &addGuildBoss,    &addGuildBossRecords,
+                                      &addDefence,        &addGuildWar,     &addGuildWarMatches,
+                                      &addGuildWarArmy,   &addCoreWave,     &addDustBoard,
+                                      &addDustTasks,      &addDustRun,      &addFishing,
+                                      &addNaraka,         &addAbyssGate,    &addDustMirror,
+                                      &addArena,          &addEvents,       &addHomeCrafts,
+                                      &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
+                                      &addWarehouse,      &addPetFeeding,   &addSelling,
+                                      &addCodex,          &addConsole}) {
             addWays(table);
         }
         return table;
@@ -2414,6 +2417,25 @@ void ShakeRequest::addNaraka(std::map<std::string, Way>& table) {
                                            t.settle();
                                        },
                                    .send = tapOn("frame_naraka_gate.enter_pb")};
+}
+
+// The abyss map, from the abyss gate: the magnets that pick up the loot of the next descent, one used on each try.
+void ShakeRequest::addAbyssGate(std::map<std::string, Way>& table) {
+    table["dungeon_autopick_add"] = {.prepare =
+                                         [](ShakeRequest& t) {
+                                             standin::reachLayer(t.account(), kBossLayer, kTopLevel);
+                                             t.account().state<proto::abyssRewardInfo>().area_id = 2;
+                                             standin::grant(t.account(), {{kMagnet, kAFew}});
+                                         },
+                                     .open =
+                                         [](ShakeRequest& t) {
+                                             t.openAbyssMap();
+                                             t.tap("frame_abyss.flag_boss.bt_boss");
+                                             t.settle();
+                                             t.tap("frame_abyss_prepare_boss.autopick_bg");
+                                             t.settle();
+                                         },
+                                     .send = tapOn("frame_autopick.bt_use")};
 }
 
 // The dust season's board in its own camp: its ranking, and the tabs of its notes.
