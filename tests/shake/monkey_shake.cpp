@@ -224,7 +224,8 @@ private:
         }
         if (no.empty()) return false;
         remember("stay: " + no);
-        tap(no);
+        // The question may go by itself while the monkey waits to answer it.
+        (void)tapsWhileShown(no);
         return true;
     }
 

@@ -40,6 +40,9 @@ constexpr const char* kGiveUpEditing = "放弃编辑吗？";
 /// The screens whose close button has a name of its own, and whose back key leaves them open.
 const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
 constexpr const char* kDefenceHeroes = "frame_td_prepare";
+constexpr const char* kBattleQuestion = "pop_notice";
+/// As long as a tap waits for what it aims at to come to rest.
+constexpr int kMostFramesToRest = 30;
 
 }
 
@@ -80,13 +83,10 @@ void ShakeFixture::closeTopPopUp(const std::string& top, std::size_t& besideTaps
     settle();
     // A notice that leaves the back key to the game lets it ask to quit: the player stays, and answers the notice.
     const bool isAskedToQuit = top != kExitQuestion && isShown(std::string(kExitQuestion) + ".cancel_pb");
-    if (isAskedToQuit) {
-        tap(std::string(kExitQuestion) + ".cancel_pb");
-        settle();
-    }
+    if (isAskedToQuit && tapsWhileShown(std::string(kExitQuestion) + ".cancel_pb")) settle();
     if (!isAskedToQuit && topPopUp() != top) return;
-    if (const auto own = kOwnCloseButtons.find(top); own != kOwnCloseButtons.end() && isShown(top + own->second)) {
-        tap(top + own->second);
+    if (const auto own = kOwnCloseButtons.find(top);
+        own != kOwnCloseButtons.end() && isShown(top + own->second) && tapsWhileShown(top + own->second)) {
         settle();
         return;
     }
@@ -94,12 +94,15 @@ void ShakeFixture::closeTopPopUp(const std::string& top, std::size_t& besideTaps
     for (const char* button :
          {".close_pb", ".cancel_pb", ".cancel_pb_1", ".cancel_pb_2", ".cancel_pb_3", ".bt_confirm", ".confirm_pb",
           ".confirm_pb_1", ".confirm_pb_2", ".confirm_pb_3", ".bt_close", ".bt_exit"}) {
-        if (!isShown(top + button)) continue;
-        tap(top + button);
+        if (!isShown(top + button) || !tapsWhileShown(top + button)) continue;
         settle();
         return;
     }
     // Beside it, somewhere else each time: a screen's edge may stand over the mask of a hint above it.
+    tapBeside(besideTaps);
+}
+
+void ShakeFixture::tapBeside(std::size_t& besideTaps) {
     const engine::Size view = engine::Director::viewSize();
     const Vec2 corners[] = {{2, 2}, {view.width - 2, view.height - 2}, {view.width - 2, 2}, {2, view.height - 2}};
     tap(corners[besideTaps++ % std::size(corners)]);
@@ -111,15 +114,25 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
     const auto isBack = [&] {
         if (hasLeftTheGame()) return true;
         if (isShown("pop_conn.conn_pb")) {
-            tap("pop_conn.conn_pb");
+            (void)tapsWhileShown("pop_conn.conn_pb");
             return false;
         }
         if (stepsOutOfTheArena() || stepsOutOfASideScene() || takesTheWayHomeFromADefeat()) return false;
+        // A notice that a battle's own buttons raise, such as the offer to try it again, pauses it until answered.
+        if (isFighting() && !Transition::exists() && topPopUpHold() == kBattleQuestion) {
+            closeTopPopUp(kBattleQuestion, besideTaps);
+            return false;
+        }
         if (isFighting() || Transition::exists() || !DungeonScene::running() || leavesTheHomeEditor()) return false;
         const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
         if (!top.empty()) {
             closeTopPopUp(top, besideTaps);
+            return false;
+        }
+        // A hint goes on at a tap on its mask, such as the keeper's word on a building that has just risen a level.
+        if (PlayerHold::isHeldBy({PlayerHold::Kind::Hint})) {
+            tapBeside(besideTaps);
             return false;
         }
         // A banner goes by itself.
@@ -131,8 +144,7 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
         // to get up, and the wild map and the guild boss's map, which hide the ground, their ways out.
         for (const char* button : {"frame_dungeon.safeRecoverUI.bt_recover", "frame_fire.bt_cancel",
                                    "frame_wild.nav.bt_exit", "frame_union_pve.nav.bt_exit"}) {
-            if (!isShown(button)) continue;
-            tap(button);
+            if (!isShown(button) || !tapsWhileShown(button)) continue;
             wait(1);
             return false;
         }
@@ -173,22 +185,21 @@ bool ShakeFixture::stepsOutOfTheArena() {
         // The camp's over check settles an unreported fight with a result.
         const std::string top = topPopUpHold();
         if (!isArenaResult(top)) return false;
-        tap(top + ".bt_exit");
-        settle();
+        if (tapsWhileShown(top + ".bt_exit")) settle();
         return true;
     }
     // The fight plays by itself; what holds the player is its pop-ups, and at its end the way out.
     const std::string top = topPopUp();
     if (top == "frame_arena_prepare") {
-        tap(top + ".bt_start");
+        (void)tapsWhileShown(top + ".bt_start");
     } else if (isArenaResult(top)) {
-        tap(top + ".bt_exit");
+        (void)tapsWhileShown(top + ".bt_exit");
     } else if (!top.empty()) {
         pressKey(engine::Key::Back);
         settle();
         if (topPopUp() == top) tapOutside();
     } else if (!WarMachine::on() && isShown(kArenaExit)) {
-        tap(kArenaExit);
+        (void)tapsWhileShown(kArenaExit);
     } else {
         wait(1);
     }
@@ -200,14 +211,12 @@ bool ShakeFixture::takesTheWayHomeFromADefeat() {
     // The back key on that screen asks to quit: the player stays.
     const std::string stay = std::string(kExitQuestion) + ".cancel_pb";
     if (isShown(stay) && isFighting()) {
-        tap(stay);
-        settle();
+        if (tapsWhileShown(stay)) settle();
         return true;
     }
     const std::string top = topPopUpHold();
     if (!top.starts_with(kDefeat) || !isShown(top + ".bt_exit")) return false;
-    tap(top + ".bt_exit");
-    settle();
+    if (tapsWhileShown(top + ".bt_exit")) settle();
     return true;
 }
 
@@ -216,9 +225,9 @@ bool ShakeFixture::leavesTheHomeEditor() {
     const std::string top = topPopUp();
     // Leaving with changes asks whether to give them up: the player does.
     if (top == "pop_notice" && showsText(kGiveUpEditing)) {
-        tap("pop_notice.confirm_pb_1");
+        (void)tapsWhileShown("pop_notice.confirm_pb_1");
     } else if (top.empty()) {
-        tap(kHomeEditorCancel);
+        (void)tapsWhileShown(kHomeEditorCancel);
     } else {
         return false;
     }
@@ -236,15 +245,14 @@ bool ShakeFixture::stepsOutOfASideScene() {
     const bool isSideScene = TdScene::running() || GwarScene::running() || isShown(kCoreExit);
     if (!isSideScene) return false;
     if (topPopUp() == "pop_notice" && isShown("pop_notice.confirm_pb_1")) {
-        tap("pop_notice.confirm_pb_1");
-        settle();
+        if (tapsWhileShown("pop_notice.confirm_pb_1")) settle();
         return true;
     }
     // The defence's choice of heroes keeps the back key and has no close button: its way on is to start, with the
     // heroes that it fills in itself.
     if (topPopUp() == kDefenceHeroes) {
-        tap(std::string(kDefenceHeroes) + ".bt_yijian");
-        tap(std::string(kDefenceHeroes) + ".bt_start");
+        (void)tapsWhileShown(std::string(kDefenceHeroes) + ".bt_yijian");
+        (void)tapsWhileShown(std::string(kDefenceHeroes) + ".bt_start");
         settle();
         return true;
     }
@@ -254,8 +262,7 @@ bool ShakeFixture::stepsOutOfASideScene() {
     const auto isUnderTop = [&](std::string_view button) { return !top.empty() && !button.starts_with(top + "."); };
     const auto takesAWayOut = [&](bool evenUnderTop) {
         for (const char* button : kWaysOut) {
-            if (!isShown(button) || (isUnderTop(button) && !evenUnderTop)) continue;
-            tap(button);
+            if (!isShown(button) || (isUnderTop(button) && !evenUnderTop) || !tapsWhileShown(button)) continue;
             settle();
             return true;
         }
@@ -271,6 +278,21 @@ bool ShakeFixture::stepsOutOfASideScene() {
         if (topPopUp() != top || takesAWayOut(true)) return true;
     }
     wait(1);
+    return true;
+}
+
+bool ShakeFixture::tapsWhileShown(const std::string& path) {
+    for (int left = kMostFramesToRest; left > 0 && isShown(path); --left) {
+        const engine::Rect before = find(path)->getScreenBox();
+        frames();
+        if (isShown(path) && find(path)->getScreenBox() == before) break;
+    }
+    if (!isShown(path)) {
+        fmt::print("shake: {} went before its tap\n", path);
+        return false;
+    }
+    // At once: a frame more might take it away again.
+    tap(find(path));
     return true;
 }
 

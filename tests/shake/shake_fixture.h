@@ -28,6 +28,8 @@ protected:
     /// One try at closing the top pop-up: the back key, its own close button, a common one, or a tap beside it, at the
     /// next corner of those that `besideTaps` counts.
     void closeTopPopUp(const std::string& top, std::size_t& besideTaps);
+    /// A tap in a corner of the screen, the next of those that `besideTaps` counts.
+    void tapBeside(std::size_t& besideTaps);
     /// Pictures the stuck screen and says what holds the party.
     testing::AssertionResult whatHoldsTheParty();
 
@@ -42,6 +44,10 @@ protected:
     bool leavesTheHomeEditor();
     /// One step towards the camp from the defence's or the guild war's scene, or from a core wave.
     bool stepsOutOfASideScene();
+
+    /// Lets a way out come to rest and taps it, as `tap` does; false, with nothing tapped, when it goes or hides while
+    /// the shaker waits: a map's fade may take it away at any frame.
+    bool tapsWhileShown(const std::string& path);
 
     /// Taps the ground two tiles away, all round, until the party sets off.
     bool walks();

@@ -1,0 +1,66 @@
+// The shaker's own way back, where the game moves under it: a way out may go at any frame while the shaker waits for
+// it to come to rest, and the shaker must then look again rather than throw.
+
+#include "engine/action.h"
+#include "model/building/building_tag.h"
+#include "model/building/info_building.h"
+#include "proto/item.h"
+#include "shake/shake_fixture.h"
+#include "standin/item.h"
+#include "view/guide/hint_manager.h"
+#include "view/wild/frame_wild.h"
+
+namespace {
+
+constexpr const char* kWildExit = "frame_wild.nav.bt_exit";
+constexpr int kGold = 100100, kTimber = 100700, kTavernNpc = 10001;
+
+class ShakeWays : public ShakeFixture {};
+
+TEST_F(ShakeWays, AWayOutThatGoesBeforeItsTapIsLeftAlone) {
+    standInCamp();
+    tap("frame_dungeon.bottomUI.bt_wild");
+    settle();
+    ASSERT_TRUE(isShown(kWildExit));
+
+    // The way out slides for a moment, and its map closes before it stops, as a fade's end may close it.
+    const auto slideAndClose = [this] {
+        find(kWildExit)->runAction(engine::action::sequence(
+            {engine::action::moveBy(0.2, {40, 0}), engine::action::call([] { FRAME_wild::close(); })}));
+    };
+    slideAndClose();
+    EXPECT_FALSE(tapsWhileShown(kWildExit));
+    EXPECT_FALSE(FRAME_wild::ui());
+
+    // The same on the way back to walking, which takes that way out of the wild map.
+    tap("frame_dungeon.bottomUI.bt_wild");
+    settle();
+    ASSERT_TRUE(isShown(kWildExit));
+    slideAndClose();
+    EXPECT_TRUE(getsBackToWalking());
+
+    // A way out that stays is tapped once it rests.
+    tap("frame_dungeon.bottomUI.bt_wild");
+    settle();
+    find(kWildExit)->runAction(engine::action::moveBy(0.2, {40, 0}));
+    EXPECT_TRUE(tapsWhileShown(kWildExit));
+    settle();
+    EXPECT_FALSE(FRAME_wild::ui());
+}
+
+TEST_F(ShakeWays, AHintThatHoldsThePartyIsReadOn) {
+    account().state<proto::itemState>() = {};
+    standin::grant(account(), {{kTimber, 30}, {kGold, 200}});
+    standInCamp();
+    walkUpTo(kTavernNpc);
+    tap("frame_dungeon.nav_tavern.button_2");
+    settle();
+    tap("frame_building_levelup.bt_confirm");
+    ASSERT_TRUE(waitUntil([] { return HintManager::opening(); }));
+    EXPECT_EQ(InfoBuilding::getBuildingLevel(InfoBuilding::TAG::TAVERN).effective, 2);
+
+    EXPECT_TRUE(getsBackToWalking());
+    EXPECT_FALSE(HintManager::opening());
+}
+
+}
