@@ -9,6 +9,9 @@
 #include "standin/item.h"
 #include "view/guide/hint_manager.h"
 #include "view/wild/frame_wild.h"
+#include "world/battle/war_machine.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
 
 namespace {
 
@@ -61,6 +64,22 @@ TEST_F(ShakeWays, AHintThatHoldsThePartyIsReadOn) {
 
     EXPECT_TRUE(getsBackToWalking());
     EXPECT_FALSE(HintManager::opening());
+}
+
+TEST_F(ShakeWays, AQuestionThatPausesABattleIsAnsweredNo) {
+    // The offer to go back to before the battle opens after a time of the battle's own: here at once.
+    patchSheet("config", "battle_retry_wait", "value", "0");
+    hireParty(1);
+    standInAbyss();
+    engage(MapEventManager::getEventByTagOne("monster"));
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    wait(1);
+    tap("frame_dungeon_battle.bottomUI.bt_retry");
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    ASSERT_TRUE(MapFrameManager::core().isPaused());
+
+    EXPECT_TRUE(getsBackToWalking());
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
 }
 
 }
