@@ -289,6 +289,29 @@ TEST_F(HudJourneyBattle, TheRetryWaitsAndTheBattlesEndLetsGoOfAnAim) {
     release();
 }
 
+/// The retry pauses the battle while it asks and goes: one that the server refuses, or that is lost with the line and
+/// so never answered, leaves the battle to go on rather than standing still for good.
+TEST_F(HudJourneyBattle, ARetryThatIsRefusedOrLostWithTheLineLetsTheBattleGoOn) {
+    startFight();
+    hud()->onBattleReady();
+    wait(10); // the retry opens after a time of the battle's own
+    const standin::Interference refused{.err = "server_error"};
+    const standin::Interference cut{.isHandled = false, .isAnswered = false, .cutsLine = true};
+    for (const standin::Interference& fault : {refused, cut}) {
+        SCOPED_TRACE(fault.cutsLine ? "cut" : "refused");
+        interfereWithNext("dungeon_recover", fault);
+        tap("frame_dungeon_battle.bottomUI.bt_retry");
+        ASSERT_TRUE(showsText("要回到战斗开始前吗？"));
+        tapText("确定");
+        EXPECT_TRUE(waitUntil([] { return !MapFrameManager::core().isPaused(); }, 30));
+        EXPECT_TRUE(waitUntil([this] { return !isShown("pop_conn.conn_pb") && topPopUp() != "pop_conn"; }, 30));
+        settle();
+        shot(std::string("battle_retry_") + (fault.cutsLine ? "cut" : "refused"));
+        EXPECT_EQ(topPopUp(), "");
+        EXPECT_TRUE(WarMachine::on()) << "the battle goes on where it was";
+    }
+}
+
 TEST_F(HudJourneyBattle, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNothingNone) {
     global.tongji = true;
     standin::petOf(account(), standin::addPet(account(), 200010, 1)).pos = 1;

@@ -260,14 +260,16 @@ void recoverOnReconnect(OnRun onSuccess, OnError onFailure) {
     Connection::request(proto::dungeon_recover{}, renew, onFailure);
 }
 
-void retry(std::optional<OnlineData> onlineData) {
-    recover([=](const proto::dungeonRun& reply) {
-        ports::clearOnRetry();
-        if (onlineData && reply.stage_type == STAGE_TYPE::tower) {
-            trackWithHeroes("team_challenge", {{"stage_id", *reply.dungeon_id}, {"player_num", onlineData->total}});
-        }
-        ports::reenterDungeon(onlineData);
-    });
+void retry(std::optional<OnlineData> onlineData, OnError onFailure) {
+    recover(
+        [=](const proto::dungeonRun& reply) {
+            ports::clearOnRetry();
+            if (onlineData && reply.stage_type == STAGE_TYPE::tower) {
+                trackWithHeroes("team_challenge", {{"stage_id", *reply.dungeon_id}, {"player_num", onlineData->total}});
+            }
+            ports::reenterDungeon(onlineData);
+        },
+        onFailure);
 }
 
 void reload(std::optional<OnlineData> onlineData) {

@@ -56,8 +56,8 @@ void recover(OnRun onSuccess = {}, OnError onFailure = {});
 
 /// Only renews the session: the map stays as it is.
 void recoverOnReconnect(OnRun onSuccess = {}, OnError onFailure = {});
-/// Builds the run again from the server's state, and enters it.
-void retry(std::optional<OnlineData> onlineData = {});
+/// Builds the run again from the server's state, and enters it; `onFailure` when the server refuses.
+void retry(std::optional<OnlineData> onlineData = {}, OnError onFailure = {});
 void reload(std::optional<OnlineData> onlineData = {});
 
 // The run stays on in the model after these, until `enterCamp`.

@@ -12,6 +12,7 @@
 #include "model/modao/info_modao.h"
 #include "model/online/online_camp.h"
 #include "model/user/info_function.h"
+#include "net/connection.h"
 #include "rules/monster_group.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
@@ -128,6 +129,10 @@ void FRAME_dungeon_battle::initUI() {
 
 void FRAME_dungeon_battle::subscribe() {
     notify::safeRegister(this, WarMachine::kBattleOver, [this] { onBattleOver(); });
+    // A retry whose request goes down with the line is never answered: the battle that it paused goes on.
+    notify::safeRegister(this, Connection::kStateChanged, [](const std::string& state) {
+        if (state == "Closed") MapFrameManager::resume(kRetryPause);
+    });
     notify::safeRegister(this, WarMachine::kTimeCountStart, [this] { startTimecount(); });
     notify::safeRegister(this, WarMachine::kTimeCountStop, [this] { stopTimecount(); });
     notify::safeRegister(this, UIManager::kLiuhaiChange, [this] { refreshLiuhai(); });
@@ -210,16 +215,18 @@ void FRAME_dungeon_battle::setRetryPercent(double percent) {
 void FRAME_dungeon_battle::askRetry() {
     if (!retryStartTime_ || Time::time() - *retryStartTime_ < retryWait() || !WarMachine::on()) return;
     MapFrameManager::pause(kRetryPause);
+    // A retry that the server refuses leaves the battle to go on, as does one lost with the line (see `initUI`).
+    const auto goOn = [] { MapFrameManager::resume(kRetryPause); };
     POP_notice::open(getSrcText(isCore() ? "要从第一轮重新开始吗？" : "要回到战斗开始前吗？"),
                      {.confirmFunc =
-                          [] {
+                          [goOn] {
                               if (isCore()) {
                                   InfoCore::retry();
                               } else {
-                                  InfoDungeon::retry();
+                                  InfoDungeon::retry({}, [goOn](const std::string&) { goOn(); });
                               }
                           },
-                      .cancelFunc = [] { MapFrameManager::resume(kRetryPause); }});
+                      .cancelFunc = goOn});
 }
 
 void FRAME_dungeon_battle::startTimecount() {
