@@ -44,6 +44,47 @@ simdjson::error_code parse(std::string_view text, Value& result) {
     return simdjson::SUCCESS;
 }
 
+/// The text of a value, consumed undecoded: a view into the parsed text.
+simdjson::error_code rawText(simdjson::ondemand::value& value, std::string_view& raw) {
+    using Type = simdjson::ondemand::json_type;
+    Type type{};
+    if (const auto error = value.type().get(type)) return error;
+    if (type == Type::object) {
+        simdjson::ondemand::object object;
+        if (const auto error = value.get_object().get(object)) return error;
+        return object.raw_json().get(raw);
+    }
+    if (type == Type::array) {
+        simdjson::ondemand::array array;
+        if (const auto error = value.get_array().get(array)) return error;
+        return array.raw_json().get(raw);
+    }
+    raw = value.raw_json_token();
+    return simdjson::SUCCESS;
+}
+
+/// Views into `padded`.
+simdjson::error_code split(const simdjson::padded_string& padded,
+                           std::vector<std::pair<std::string, std::string_view>>& found) {
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    simdjson::ondemand::object object;
+    if (const auto error = parser.iterate(padded).get(document)) return error;
+    if (const auto error = document.get_object().get(object)) return error;
+    for (auto member : object) {
+        simdjson::ondemand::field field;
+        std::string_view key;
+        std::string_view raw;
+        if (const auto error = std::move(member).get(field)) return error;
+        if (const auto error = field.unescaped_key().get(key)) return error;
+        if (const auto error = rawText(field.value(), raw)) return error;
+        found.emplace_back(key, raw);
+    }
+    // Past the end there is no location.
+    const char* rest = nullptr;
+    return document.current_location().get(rest) ? simdjson::SUCCESS : simdjson::TRAILING_CONTENT;
+}
+
 void writeText(std::string_view text, std::string& out) {
     out += '"';
     for (const char c : Utf8::repaired(text)) {
@@ -96,6 +137,15 @@ Value decode(std::string_view text, std::string_view source) {
     Value result;
     if (const auto error = parse(text, result)) fail("{} is not JSON: {}", source, simdjson::error_message(error));
     return result;
+}
+
+std::vector<std::pair<std::string, std::string_view>> members(std::string_view text, std::string_view source) {
+    const simdjson::padded_string padded(text);
+    std::vector<std::pair<std::string, std::string_view>> found;
+    if (const auto error = split(padded, found))
+        fail("{} is not a JSON object: {}", source, simdjson::error_message(error));
+    for (auto& [key, raw] : found) raw = text.substr(raw.data() - padded.data(), raw.size());
+    return found;
 }
 
 std::optional<Value> tryDecode(std::string_view text) {

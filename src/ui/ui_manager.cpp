@@ -10,6 +10,7 @@
 #include "ui/ui_layout.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace UIManager {
@@ -17,9 +18,9 @@ namespace {
 
 constexpr const char* kLayoutFile = "res/ui/ui_list.json";
 
-/// A layout stays as the file has it until it is first built.
+/// A layout stays as text, as the file has it, until it is first built: a process opens few of the file's layouts.
 struct Layout {
-    const Value* source = nullptr;
+    std::string_view source;
     Ref<const LayoutData> data;
 };
 
@@ -28,9 +29,17 @@ struct TapGroup {
     TouchEffect onTouch;
 };
 
-Value file;
-/// The bytes that `file` was decoded from: each change of scene reads the file again, and mostly finds it unchanged.
-std::optional<std::string> fileBytes;
+/// The layout file as it was read, held in one place so that the views into its text stay valid.
+struct LayoutFile {
+    /// What the text was inflated from: each change of scene reads the file again, and mostly finds it unchanged.
+    std::string bytes;
+    std::string text;
+    engine::Size design;
+    /// Each layout's name and text, in the file's order.
+    std::vector<std::pair<std::string, std::string_view>> layouts;
+};
+
+std::unique_ptr<const LayoutFile> loaded;
 std::map<std::string, Layout> uiList;
 engine::Size design;
 std::set<std::string> uiSpriteFrames;
@@ -46,6 +55,20 @@ std::string layoutText(const std::string& bytes) {
     } catch (const Error&) {
         return Resources::getFileString(kLayoutFile).value_or("");
     }
+}
+
+/// Splits the file into its design size and its layouts, decoding only the size.
+std::unique_ptr<const LayoutFile> readFile(std::string bytes) {
+    auto file = std::make_unique<LayoutFile>();
+    file->text = layoutText(bytes);
+    file->bytes = std::move(bytes);
+    for (const auto& [key, text] : Json::members(file->text, kLayoutFile)) {
+        if (key == "uilist") file->layouts = Json::members(text, kLayoutFile);
+        if (key != "design") continue;
+        const Value size = Json::decode(text, kLayoutFile);
+        file->design = {size["width"].number(), size["height"].number()};
+    }
+    return file;
 }
 
 bool isNarrow() {
@@ -67,16 +90,10 @@ void init() {
     clear();
     auto bytes = Resources::getFileData(kLayoutFile);
     if (!bytes) fail("{} is missing", kLayoutFile);
-    if (bytes != fileBytes) {
-        Value decoded = Json::decode(layoutText(*bytes), kLayoutFile);
-        file = std::move(decoded);
-        fileBytes = std::move(bytes);
-    }
+    if (!loaded || loaded->bytes != *bytes) loaded = readFile(std::move(*bytes));
     uiList.clear();
-    design = {file["design"]["width"].number(), file["design"]["height"].number()};
-    for (const auto& [name, layout] : file["uilist"].members()) {
-        if (layout["coms"].isArray()) uiList[name].source = &layout;
-    }
+    design = loaded->design;
+    for (const auto& [name, source] : loaded->layouts) uiList[name].source = source;
     addSameComponent("frame_equip_detail", {"frame_equip_detail_ab"});
     addSameComponent("cell_paygift", {"cell_paygift_ab"});
 }
@@ -96,7 +113,10 @@ Ref<const LayoutData> getLayoutData(const std::string& name) {
     const auto found = uiList.find(name);
     if (found == uiList.end()) fail("UI not found:{}", name);
     Layout& layout = found->second;
-    if (!layout.data) layout.data = make<LayoutData>(LayoutData::read(*layout.source));
+    if (layout.data) return layout.data;
+    const Value source = Json::decode(layout.source, kLayoutFile);
+    if (!source["coms"].isArray()) fail("UI not found:{}", name);
+    layout.data = make<LayoutData>(LayoutData::read(source));
     return layout.data;
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace std::string_literals;
 
 namespace {
@@ -31,6 +34,29 @@ TEST(Json, RefusesHostileText) {
         EXPECT_FALSE(Json::tryDecode(text)) << text.substr(0, 20);
         EXPECT_THROW(Json::decode(text), Error);
     }
+}
+
+TEST(Json, SplitsAnObjectIntoItsMembersLeftUndecoded) {
+    const std::string text =
+        R"( {"list":[1,{"a":[]}], "name":"x\"y" ,"n":-2.5e3,"yes":true,"none":null,"k\"ey":{"z":{}}} )";
+    const Value whole = Json::decode(text);
+    std::vector<std::string> keys;
+    for (const auto& [key, raw] : Json::members(text, "sample")) {
+        keys.push_back(key);
+        EXPECT_TRUE(raw.data() >= text.data() && raw.data() + raw.size() <= text.data() + text.size()) << key;
+        EXPECT_EQ(Json::encode(Json::decode(raw)), Json::encode(whole[key])) << key;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"list", "name", "n", "yes", "none", "k\"ey"}));
+    EXPECT_TRUE(Json::members("{}").empty());
+}
+
+TEST(Json, RefusesToSplitWhatIsNotAnObject) {
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& text : {""s, "[1]"s, "1"s, "{"s, R"({"a" 1})"s, R"({"a":1} 2)"s, R"({"a":[})"s}) {
+        EXPECT_THROW(Json::members(text), Error) << text;
+    }
+    // A member's own text is checked once it is decoded.
+    EXPECT_THROW(Json::decode(Json::members(deep).at(0).second), Error);
 }
 
 TEST(Zlib, RoundTripsAndRefusesBrokenOrOversizedStreams) {
