@@ -19,6 +19,7 @@
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
+#include "standin/item.h"
 #include "ui/ui_layout.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/item_aim.h"
@@ -347,6 +348,33 @@ TEST_P(HudEdgesJourneyLive, ARingBackFromItsScreenLeavesTheColumnAndTheBannerCle
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
     ASSERT_TRUE(ring) << "the traveller's ring is back";
     shot("hud_edges_live_ring_back_" + suffix());
+    expectRingClearOfTheColumn(*ring);
+}
+
+/// The nest's ring, built again under the hatchery once an egg is put in, stands clear of the banner as well.
+TEST_P(HudEdgesJourneyLive, TheNestsRingAfterAnEggIsPutLeavesTheColumnAndTheBannerClear) {
+    constexpr int kNest = 10036, kEgg = 540001, kNestLevel = 2;
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::PET, kNestLevel);
+    standin::grant(account(), {{kEgg, 1}});
+    standInCamp();
+    ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_actv")) << "the banner of the running activities";
+    walkUpTo(kNest);
+    tap("frame_dungeon.nav_hatch_create.button_1");
+    settle();
+    tap("frame_dungeon.nav_hatch_put.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pet_hatch");
+    // The egg is pulled out of the list sideways, then carried into the nest.
+    const engine::Vec2 egg = boxOf(rowOfKind("frame_pet_hatch.flag_list", kEgg) + ".bg").center();
+    press(egg);
+    moveTo(egg + engine::Vec2{40, 0});
+    moveTo({200, 300});
+    release();
+    settle();
+    ASSERT_EQ(topPopUp(), "");
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring) << "the nest's ring, with the hatching egg";
+    shot("hud_edges_live_nest_" + suffix());
     expectRingClearOfTheColumn(*ring);
 }
 
