@@ -17,6 +17,7 @@
 #include "runtime/time.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/animation.h"
 #include "view/dust/frame_dust_next.h"
 #include "view/dust/frame_dust_ranking.h"
 #include "view/dust/pass_hub.h"
@@ -34,6 +35,8 @@ constexpr int kMarket = 14603;
 constexpr int kCrystal = 460001;
 constexpr int kWarrior = 100020;
 constexpr std::int64_t kOpensIn = 60;
+/// How far above the season button's middle its swirl turns.
+constexpr double kSwirlLift = 12;
 /// The first lord's floor, its pack and its guide.
 constexpr int kLordFloor = 3;
 constexpr int kLordGroup = 4631;
@@ -96,6 +99,13 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     const HeroId weaker = standin::addHero(account(), recruit);
     standin::heroOf(account(), weaker).pos = 0;
     standInCamp();
+    // The season button's swirl rings the button's middle, a little higher.
+    const auto swirl = find("frame_dungeon.bottomUI.ui_dust").as<Animation>();
+    ASSERT_TRUE(swirl);
+    const engine::Rect button = find("frame_dungeon.bottomUI.bt_dust")->getScreenBox();
+    const engine::Rect ring = swirl->getPicture()->getScreenBox();
+    EXPECT_NEAR(ring.center().x, button.center().x, 2);
+    EXPECT_NEAR(ring.center().y, button.center().y + kSwirlLift, 2) << "y runs up";
 
     tap("frame_dungeon.bottomUI.bt_dust");
     settle();
