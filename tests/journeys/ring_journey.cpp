@@ -37,6 +37,9 @@ constexpr int kForge = 10002;
 constexpr int kAbyssGate = 10004;
 constexpr int kMageTower = 10006;
 constexpr int kMarket = 10008;
+constexpr int kTraveller = 10015;
+/// The layer from which a guild can be founded.
+constexpr int kGuildLayer = 3;
 constexpr int kPiggy = 10011;
 constexpr int kArtifactAltar = 10021;
 constexpr int kFurnaceSite = 10041;
@@ -118,6 +121,15 @@ TEST_F(RingJourney, EachRingOfTheCampOffersWhatIsUnlocked) {
         EXPECT_TRUE(showsNoChinese()) << expected;
         if (npc == kTavern || npc == kAbyssGate || npc == kMageTower) shot("ring_" + ring()->ui_title);
     }
+}
+
+// The traveller's buttons call the guild by the word that the guild's button and screens use.
+TEST_F(RingJourney, TheTravellerNamesTheGuildAsItsScreensDo) {
+    standin::reachLayer(account(), kGuildLayer, kGuildLayer);
+    standInCamp();
+    walkUpTo(kTraveller);
+    ASSERT_EQ(shown(), "nav_travel 123");
+    EXPECT_EQ(text("frame_dungeon.nav_travel.face[3]"), "建联盟");
 }
 
 TEST_F(RingJourney, ProgressUnlocksButtonsThatLeadToTheirScreens) {
