@@ -244,6 +244,11 @@ TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI"));
     EXPECT_EQ(text("frame_dungeon.homeUI.device.flag_max"), "2 / 12");
     shot("home_editor_cn");
+    // The party fades out of the way, its name plate with it.
+    const Ref<Hero> leader = Player::current->getTrainUnits().front();
+    ASSERT_TRUE(leader->titlePlate);
+    EXPECT_EQ(leader->opacity, 0);
+    EXPECT_EQ(leader->titlePlate->getOpacity(), 0);
 
     const Ref<Tile> spot = freeTile();
     dragOnto(kChair, spot);
@@ -276,6 +281,7 @@ TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
     settle();
     EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.bg"));
     EXPECT_TRUE(isShown("frame_dungeon.bottomUI"));
+    EXPECT_TRUE(waitUntil([&] { return leader->titlePlate->getOpacity() == 255; })) << "the plate comes back with it";
     const auto saved = InfoHome::decodeDevices(*account().state<proto::homeAccount>().device_str);
     ASSERT_EQ(saved.size(), 3U);
     EXPECT_EQ(saved.back().base_id, kChair);

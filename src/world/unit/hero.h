@@ -60,9 +60,11 @@ public:
     void clearTitle();
     /// How high above its feet the name plate ends, medals included; 0 without one.
     double titleTop() const;
-    /// On a map the plate stands in its high layer, over every prop, following the hero's place and visibility.
+    /// On a map the plate stands in its high layer, over every prop, following the hero's place, visibility and
+    /// opacity.
     double setBmpY() override;
     void setVisible(bool shown) override;
+    void setOpacity(double value) override;
 
     std::set<std::int64_t> currentEquipMap;
     std::set<std::int64_t> currentCardMap;

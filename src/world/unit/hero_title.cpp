@@ -63,6 +63,8 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
         style.font = Localization::getFont(lang);
     }
     titlePlate = make<engine::Node>();
+    titlePlate->setCascadeOpacity(true);
+    titlePlate->setOpacity(getOpacity());
     placeTitle();
     const auto label =
         UIManager::createLabel({shift - kLineWidth / 2, middle - kLineHeight / 2, kLineWidth, kLineHeight}, str, style);
@@ -122,6 +124,12 @@ double Hero::setBmpY() {
 void Hero::setVisible(bool shown) {
     HeroBase::setVisible(shown);
     if (titlePlate) titlePlate->setVisible(shown);
+}
+
+// A hero that fades out of the way, as the party while the home is furnished, takes its plate with it.
+void Hero::setOpacity(double value) {
+    HeroBase::setOpacity(value);
+    if (titlePlate) titlePlate->setOpacity(value);
 }
 
 void Hero::onEnter() {
