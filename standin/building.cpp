@@ -106,12 +106,6 @@ void setBuildingLevel(Account& account, int tag, int level) {
     if (levelObservers.contains(tag)) levelObservers[tag](account);
 }
 
-void introduceBuildings(Account& account, std::int64_t at) {
-    for (const Row& site : CsvParser::getCsvList("building", {.filters = {{"level", 0}}})) {
-        buildingOf(account, site.integer("tag")).guided = at;
-    }
-}
-
 void onBuildingLevel(int tag, void (*observer)(Account&)) {
     levelObservers[tag] = observer;
 }

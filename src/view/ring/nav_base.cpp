@@ -236,27 +236,12 @@ void NAV_base::init() {
     keepClearOfHud();
     showSidePanel();
     keepPartyInSight();
-    runAction(action::sequence({action::delay(0), action::call([this] { stayClearOfHud(); })}));
-    // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
-    // sailed, finds nothing to keep clear of: it moves clear once the HUD shows again.
-    addEnterFrame("clear_of_hud", [this, wasShown = isHudShown()](double) mutable {
-        const bool shown = isHudShown();
-        if (shown && !wasShown) stayClearOfHud();
-        wasShown = shown;
-    });
-}
-
-bool NAV_base::isHudShown() {
-    const auto hud = MapHud::current.lock();
-    return hud && hud->isShown();
-}
-
-/// Again, once the buttons have their places or the HUD has come back.
-void NAV_base::stayClearOfHud() {
-    const double before = clearShift_;
-    keepClearOfHud();
-    if (clearShift_ != before && sidePanel_) showSidePanel();
-    keepPartyInSight();
+    runAction(action::sequence({action::delay(0), action::call([this] {
+                                    const double before = clearShift_;
+                                    keepClearOfHud();
+                                    if (clearShift_ != before && sidePanel_) showSidePanel();
+                                    keepPartyInSight();
+                                })}));
 }
 
 void NAV_base::onExit() {
