@@ -122,6 +122,17 @@ protected:
         ASSERT_EQ(topPopUp(), "frame_arena");
     }
 
+    /// From the chat strip, posts a duel and confirms the scroll's spending.
+    void postDuel() {
+        tap("frame_main_bard.bg");
+        settle();
+        tap("frame_chat_solo.bt_battle");
+        settle();
+        ASSERT_EQ(topPopUp(), "pop_notice");
+        tap("pop_notice.confirm_pb_1");
+        settle();
+    }
+
     std::string duelRow(const std::string& kind) {
         return rowWhere<LIST_chat::Item>("frame_chat_solo.flag_list",
                                          [&](const LIST_chat::Item& message) { return isDuel(message, kind); });
@@ -801,13 +812,7 @@ TEST_F(ArenaJourney, APlayerPostsADuelInChatAnotherFightsAndLikesItAndBothWatchT
     prepareForChat(standin::channelAccount(server(), "bob"), "Bob", 30);
     bob.standInCamp();
 
-    tap("frame_main_bard.bg");
-    settle();
-    tap("frame_chat_solo.bt_battle");
-    settle();
-    ASSERT_EQ(topPopUp(), "pop_notice");
-    tap("pop_notice.confirm_pb_1");
-    settle();
+    postDuel();
     ASSERT_TRUE(duelShown("battle"));
     EXPECT_EQ(standin::held(account(), kScroll), 0);
     shot("arena_duel_posted_en");
@@ -884,13 +889,7 @@ TEST_F(ArenaJourney, AScrollBoughtAtTheMarketPostsADuel) {
     PopManager::closeAll();
     settle();
 
-    tap("frame_main_bard.bg");
-    settle();
-    tap("frame_chat_solo.bt_battle");
-    settle();
-    ASSERT_EQ(topPopUp(), "pop_notice");
-    tap("pop_notice.confirm_pb_1");
-    settle();
+    postDuel();
     EXPECT_TRUE(duelShown("battle"));
     EXPECT_EQ(standin::held(account(), kScroll), 0);
 }
