@@ -52,6 +52,8 @@ TEST_F(ShakeWays, AWayOutThatGoesBeforeItsTapIsLeftAlone) {
 }
 
 TEST_F(ShakeWays, AHintThatHoldsThePartyIsReadOn) {
+    // The keeper speaks when the tavern has risen to its second level.
+    patchSheet("building", "201", "build_over_hint", "keeper_welcome");
     account().state<proto::itemState>() = {};
     standin::grant(account(), {{kTimber, 30}, {kGold, 200}});
     standInCamp();
