@@ -25,6 +25,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust_codex.h"
 #include "model/equip/info_equip.h"
+#include "model/exchange/info_exchange.h"
 #include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
 #include "model/home/info_delay_item.h"
@@ -49,6 +50,7 @@
 #include "proto/core.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
+#include "proto/exchange.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/home.h"
@@ -78,6 +80,7 @@
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/login.h"
 #include "standin/pet.h"
 #include "standin/reclaim.h"
 #include "standin/sigil.h"
@@ -89,6 +92,7 @@
 #include "view/artifact/artifact_change.h"
 #include "view/card/card_lists.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/exchange/frame_exchange_sell.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hud/frame_dungeon.h"
@@ -210,6 +214,10 @@ constexpr int kWorkbenchDevice = 1, kAlchemyDevice = 2, kWorkshopDevice = 3;
 constexpr int kChair = 6302001, kLantern = 6303001, kStone = 100600, kIron = 100500;
 constexpr const char* kChairName = "木椅";
 constexpr const char* kLanternName = "提灯";
+/// The exchange's character; the market's price of whetstones, a percent of their worth; what another stall asks for
+/// them; how long the buy screen may take to bring in a page; where on the view a hero is dropped onto the stall.
+constexpr int kExchange = 10013, kSilver = 100900, kWhetstonePercent = 90, kListedPrice = 20;
+constexpr double kPageWait = 5, kStallX = 200;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -275,6 +283,8 @@ public:
     static void addWarehouse(std::map<std::string, Way>& table);
     static void addPetFeeding(std::map<std::string, Way>& table);
     static void addSelling(std::map<std::string, Way>& table);
+    static void addExchange(std::map<std::string, Way>& table);
+    static void addExchangeBuying(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -891,6 +901,37 @@ protected:
         };
     }
 
+    /// A stall decorated with a hero and named, whetstones to sell, and the market's price for them.
+    static void stallKeeper(ShakeRequest& t) {
+        auto& stall = t.account().state<proto::exchangeInfo>();
+        stall.appr = R"({"hero":{"id":100030,"q":2,"h":"hair_m1","b":"hero_male"}})";
+        stall.stall_name = "Lanterns";
+        standin::grant(t.account(), {{kWhetstone, kPlenty}});
+        t.server().world().state<proto::exchangeMarket>().price_arr =
+            std::vector<proto::exchangePrice>{{.item_id = kWhetstone, .price = kWhetstonePercent}};
+    }
+    /// Open listings of these items and counts at the player's stall, in its first free slots.
+    static void listAtTheStall(ShakeRequest& t, standin::Account& seller,
+                               const std::vector<std::pair<int, int>>& listings) {
+        auto& stall = seller.state<proto::exchangeInfo>();
+        if (!stall.appr.has()) stall.appr = R"({"hero":{"id":100030,"q":2,"h":"hair_m1","b":"hero_male"}})";
+        int slot = static_cast<int>(stall.list->size());
+        for (const auto& [item, count] : listings) {
+            stall.list.edit().push_back({.sell_index = ++slot,
+                                         .id = t.server().newId(),
+                                         .item_id = item,
+                                         .item_num = count,
+                                         .price = kListedPrice,
+                                         .open = 1,
+                                         .create_time = seller.now(),
+                                         .sys_time = seller.now() + static_cast<std::int64_t>(kHour)});
+        }
+    }
+    /// The exchange's ring, by one of its buttons.
+    static Step exchangeRing(int button) {
+        return [button](ShakeRequest& t) { t.tapRing(kExchange, button); };
+    }
+
     /// The touches of the way, once: true when they sent the request.
     bool sendsOnce(const Way& way) {
         const int before = sends_;
@@ -1083,7 +1124,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addArena,          &addEvents,       &addHomeCrafts,
                                       &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
                                       &addWarehouse,      &addPetFeeding,   &addSelling,
-                                      &addCodex,          &addConsole}) {
+                                      &addCodex,          &addConsole,      &addExchange,
+                                      &addExchangeBuying}) {
             addWays(table);
         }
         return table;
@@ -2778,6 +2820,101 @@ void ShakeRequest::addSelling(std::map<std::string, Way>& table) {
                 t.tap("frame_item_sell.bt_add");
                 t.tap("frame_item_sell.bt_confirm");
             }};
+}
+
+// The exchange's ring, with a stall decorated and named already and whetstones that the market prices: the sell
+// screen, its price table, a listing and its taking back; the decoration, saved again; the buy screen with another
+// player's listings, its catalogs, and what closing it says was looked at. A listing long past its system check goes
+// to the check at the login.
+void ShakeRequest::addExchange(std::map<std::string, Way>& table) {
+    const Step sellScreen = exchangeRing(1);
+    table["exchange_get_price"] = {.prepare = stallKeeper, .send = sellScreen};
+    table["exchange_sell"] = {
+        .prepare = stallKeeper, .open = sellScreen, .send = [](ShakeRequest& t) {
+            t.tap(t.rowWhere<SellableEntry>("frame_exchange_sell.flag_list", [](const SellableEntry& entry) {
+                return entry.exchangeID == kWhetstone;
+            }) + ".bg");
+            t.settle();
+            t.tap("frame_exchange_sell_confirm.bt_confirm");
+        }};
+    // Two listings open at the stall: the first still open is taken back on each try.
+    table["exchange_takeback"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                stallKeeper(t);
+                listAtTheStall(t, t.account(), {{kWhetstone, 1}, {kWhetstone, 1}});
+            },
+        .open = sellScreen,
+        .send =
+            [](ShakeRequest& t) {
+                for (int slot = 1; slot <= GameConfig::exchange_sell_max; ++slot) {
+                    const auto listing = InfoExchange::getSellInfo(slot);
+                    if (!listing || *listing->open == 0) continue;
+                    return t.tap(fmt::format("frame_exchange_sell.flag_sell_list[{}].bt_takeback", slot));
+                }
+                fail("the stall has no open listing");
+            }};
+    // The first hero dragged onto the stall, under the name that it has.
+    table["exchange_set_appr"] = {.prepare = stallKeeper, .open = exchangeRing(2), .send = [](ShakeRequest& t) {
+                                      const engine::Vec2 from = t.centerOf(t.find("frame_appr.flag_list[1]"));
+                                      t.drag(from, {kStallX, engine::Director::viewSize().height / 2});
+                                      t.settle();
+                                      t.tap("frame_appr.flag_confirm.bt_confirm");
+                                  }};
+    table["exchange_check_sys"] = {.prepare =
+                                       [](ShakeRequest& t) {
+                                           t.config.set("is_sdk_login", true);
+                                           stallKeeper(t);
+                                           listAtTheStall(t, t.account(), {{kWhetstone, 1}});
+                                           t.account().state<proto::exchangeInfo>().list.edit().back().sys_time =
+                                               t.account().now() - kDay;
+                                       },
+                                   .send = [](ShakeRequest& t) { ASSERT_TRUE(t.logsInByTheScreen()); },
+                                   .isAtLogin = true};
+}
+
+void ShakeRequest::addExchangeBuying(std::map<std::string, Way>& table) {
+    // Another player's stall with two listings of whetstones, and the silver for both.
+    const Step buyer = [](ShakeRequest& t) {
+        standin::grant(t.account(), {{kSilver, kPlenty}});
+        standin::Account& seller = standin::channelAccount(t.server(), "Cai");
+        seller.state<proto::exchangeInfo>().stall_name = "Cai";
+        listAtTheStall(t, seller, {{kWhetstone, 2}, {kWhetstone, 2}});
+    };
+    const Step buyScreen = exchangeRing(3);
+    // The first of the whetstones that is still listed, once the waiting row has brought its page in.
+    table["exchange_buy"] = {
+        .prepare = buyer, .open = buyScreen, .send = [](ShakeRequest& t) {
+            const auto isWhetstone = [](const InfoExchange::BuyRow& row) {
+                const auto* goods = std::get_if<InfoExchange::GoodsRow>(&row);
+                return goods && *goods->data->item_id == kWhetstone;
+            };
+            const auto isListed = [&] {
+                return std::ranges::any_of(
+                    t.find("frame_exchange_buy.flag_list").as<ListOf<InfoExchange::BuyRow>>()->items(), isWhetstone);
+            };
+            if (!t.waitUntil(isListed, kPageWait)) fail("the buy screen lists no whetstone");
+            t.tap(t.rowWhere<InfoExchange::BuyRow>("frame_exchange_buy.flag_list", isWhetstone) + ".bt_buy");
+        }};
+    // Another catalog each time: the next that is not chosen yet, chosen as the catalogs' screen closes.
+    table["exchange_select_catalog"] = {
+        .prepare = buyer, .open = buyScreen, .send = [](ShakeRequest& t) {
+            t.tap("frame_exchange_buy.bt_select");
+            t.settle();
+            const std::size_t catalogs = t.find("frame_exchange_catalog.flag_list").as<ListOf<Row>>()->items().size();
+            t.tap(fmt::format("frame_exchange_catalog.flag_list[{}].bg",
+                              static_cast<std::size_t>(t.sends_) % catalogs + 1));
+            t.settle();
+            t.tap("frame_exchange_catalog.close_pb");
+        }};
+    // With catalogs chosen, closing the buy screen says which of them were looked at.
+    table["exchange_need"] = {.prepare =
+                                  [buyer](ShakeRequest& t) {
+                                      buyer(t);
+                                      t.account().state<proto::exchangeInfo>().catalog_select = "[1,2,3,4]";
+                                  },
+                              .open = buyScreen,
+                              .send = [](ShakeRequest& t) { t.tapOutside(); }};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
