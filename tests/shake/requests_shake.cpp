@@ -50,6 +50,7 @@
 #include "proto/core.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
+#include "proto/equip.h"
 #include "proto/exchange.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
@@ -218,6 +219,10 @@ constexpr const char* kLanternName = "提灯";
 /// them; how long the buy screen may take to bring in a page; where on the view a hero is dropped onto the stall.
 constexpr int kExchange = 10013, kSilver = 100900, kWhetstonePercent = 90, kListedPrice = 20;
 constexpr double kPageWait = 5, kStallX = 200;
+/// A warrior, who wields a sword, in the weapon's position; an outfit, whose position has a slot for its look alone.
+constexpr int kWarrior = 100020, kWeaponPos = 1, kOutfit = 260001, kOutfitPos = 6;
+/// A suit piece of this excellence, enhanced so far, may be awakened with the marks.
+constexpr int kPeerless = 2, kAwakeningEnhance = 10, kAwakeningMark = 410104;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -285,6 +290,8 @@ public:
     static void addSelling(std::map<std::string, Way>& table);
     static void addExchange(std::map<std::string, Way>& table);
     static void addExchangeBuying(std::map<std::string, Way>& table);
+    static void addGearSlots(std::map<std::string, Way>& table);
+    static void addForgeGems(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -932,6 +939,22 @@ protected:
         return [button](ShakeRequest& t) { t.tapRing(kExchange, button); };
     }
 
+    /// Drags from one place of the hero screen to another, a little sideways first to pick it up.
+    void dragOnTheHeroScreen(const std::string& from, const std::string& to) {
+        const engine::Vec2 start = pointAt(from);
+        press(start);
+        moveTo({start.x - kSideways, start.y});
+        moveTo(pointAt(to));
+        release();
+        settle();
+    }
+    /// The middle of a flag of a screen, or else of what the path names.
+    engine::Vec2 pointAt(const std::string& path) {
+        const auto owner = screen(path.substr(0, path.rfind('.')));
+        const auto flag = owner ? owner->getFlagByTag(path.substr(path.rfind('.') + 1)) : nullptr;
+        return flag ? owner->toScreen(flag->center()) : centerOf(find(path));
+    }
+
     /// The touches of the way, once: true when they sent the request.
     bool sendsOnce(const Way& way) {
         const int before = sends_;
@@ -1125,7 +1148,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
                                       &addWarehouse,      &addPetFeeding,   &addSelling,
                                       &addCodex,          &addConsole,      &addExchange,
-                                      &addExchangeBuying}) {
+                                      &addExchangeBuying, &addGearSlots,    &addForgeGems}) {
             addWays(table);
         }
         return table;
@@ -2915,6 +2938,99 @@ void ShakeRequest::addExchangeBuying(std::map<std::string, Way>& table) {
                                   },
                               .open = buyScreen,
                               .send = [](ShakeRequest& t) { t.tapOutside(); }};
+}
+
+// The hero screen's slots, of the team's first hero made a warrior: a sword dragged off the hero into the bag; an
+// outfit, on the page of looks, dragged onto the look's own slot and off it again. Where a try's fault left the piece
+// where the request was to take it, the way first puts it back, by the other request.
+void ShakeRequest::addGearSlots(std::map<std::string, Way>& table) {
+    const auto warrior = [](bool isSwordWorn, bool isOutfitShown) {
+        return [=](ShakeRequest& t) {
+            t.hireParty();
+            proto::heroInfo& hero = t.account().state<proto::heroState>().heroes.edit().at(0);
+            hero.base_id = kWarrior;
+            proto::equipInfo sword = standin::rollEquip(t.account(), kSword);
+            if (isSwordWorn) sword.hero_id = hero.id;
+            standin::grantEquip(t.account(), sword);
+            proto::equipInfo outfit = standin::rollEquip(t.account(), kOutfit);
+            if (isOutfitShown) outfit.show_hero_id = hero.id;
+            standin::grantEquip(t.account(), outfit);
+        };
+    };
+    const auto looks = [](ShakeRequest& t) {
+        openFirstHero(t);
+        t.tap("frame_hero.bt_avatar");
+        t.settle();
+    };
+    table["equip_off"] = {.prepare = warrior(true, false), .open = openFirstHero, .send = [](ShakeRequest& t) {
+                              if (!InfoEquip::getEquipOnHero(*InfoHero::getHeroByPos(1), kWeaponPos))
+                                  t.dragOnTheHeroScreen(t.rowOfKind("frame_hero.flag_bag_list", kSword) + ".bg",
+                                                        "frame_hero.attr_bg");
+                              t.dragOnTheHeroScreen("frame_hero.equip_1", "frame_hero.flag_bag_list");
+                          }};
+    table["equip_show_on"] = {.prepare = warrior(false, false), .open = looks, .send = [](ShakeRequest& t) {
+                                  if (InfoEquip::getShowEquipOnHero(*InfoHero::getHeroByPos(1), kOutfitPos))
+                                      t.dragOnTheHeroScreen("frame_hero.show_equip_1", "frame_hero.flag_bag_list");
+                                  t.dragOnTheHeroScreen(t.rowOfKind("frame_hero.flag_bag_list", kOutfit) + ".bg",
+                                                        "frame_hero.show_equip_1");
+                              }};
+    table["equip_show_off"] = {.prepare = warrior(false, true), .open = looks, .send = [](ShakeRequest& t) {
+                                   if (!InfoEquip::getShowEquipOnHero(*InfoHero::getHeroByPos(1), kOutfitPos))
+                                       t.dragOnTheHeroScreen(t.rowOfKind("frame_hero.flag_bag_list", kOutfit) + ".bg",
+                                                             "frame_hero.show_equip_1");
+                                   t.dragOnTheHeroScreen("frame_hero.show_equip_1", "frame_hero.flag_bag_list");
+                               }};
+}
+
+// The gem sockets and the awakening of an excellent suit piece, at the forge.
+void ShakeRequest::addForgeGems(std::map<std::string, Way>& table) {
+    // Chipped rubies in both sockets of the sword: the first still chipped is upgraded on each try.
+    table["equip_gem_upgrade"] = {.prepare =
+                                      [](ShakeRequest& t) {
+                                          stockTheForge(t);
+                                          for (auto& piece : t.account().state<proto::equipState>().pieces.edit()) {
+                                              if (piece.base_id != kSuitSword) continue;
+                                              for (int socket = 1; socket <= kSockets; ++socket)
+                                                  piece.gem[socket] = kChippedRuby;
+                                          }
+                                      },
+                                  .open = onTheForgesPanel(4, "frame_equip_gem"),
+                                  .send =
+                                      [](ShakeRequest& t) {
+                                          const EquipRef sword = InfoEquip::select([](const proto::equipInfo& piece) {
+                                                                     return piece.base_id == kSuitSword;
+                                                                 }).at(0);
+                                          int socket = 1;
+                                          while (socket < kSockets && sword->gem[socket] != kChippedRuby) ++socket;
+                                          t.tap(fmt::format("frame_equip_gem.socket[{}].bt_upgrade", socket));
+                                      }};
+    // Two peerless swords enhanced far enough, and the marks that awaken them: the first still asleep is awakened on
+    // each try, dragged onto the enhancing panel.
+    table["equip_suit_excellent_open"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                stockTheForge(t);
+                standin::grantEquip(t.account(), standin::rollEquip(t.account(), kSuitSword, kSwordLevel, kRare));
+                standin::grant(t.account(), {{kAwakeningMark, kPlenty}});
+                for (auto& piece : t.account().state<proto::equipState>().pieces.edit()) {
+                    if (piece.base_id != kSuitSword) continue;
+                    piece.excellent = kPeerless;
+                    piece.enhance_level = kAwakeningEnhance;
+                }
+            },
+        .open = [](ShakeRequest& t) { t.tapRing(kForgeNpc, 1); },
+        .send =
+            [](ShakeRequest& t) {
+                const std::vector<EquipRef> asleep = InfoEquip::select([](const proto::equipInfo& piece) {
+                    return piece.base_id == kSuitSword && piece.suit_excellent == 0;
+                });
+                if (asleep.empty()) fail("every sword is awake");
+                const engine::Vec2 from =
+                    t.centerOf(t.find(t.rowOfRecord("frame_equip_enhance.list", asleep.at(0)->id) + ".flag_slot.bg"));
+                t.drag(from, {kForgePanelX, from.y});
+                t.settle();
+                t.tap("frame_equip_enhance.excellentPanel.bt_se");
+            }};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
