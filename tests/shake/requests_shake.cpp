@@ -96,6 +96,7 @@
 #include "view/exchange/frame_exchange_sell.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/hero/hero_screen_lists.h"
+#include "view/hero/list_skill_reborn.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/pet/frame_pet_feed.h"
 #include "view/ring/nav_base.h"
@@ -223,6 +224,11 @@ constexpr double kPageWait = 5, kStallX = 200;
 constexpr int kWarrior = 100020, kWeaponPos = 1, kOutfit = 260001, kOutfitPos = 6;
 /// A suit piece of this excellence, enhanced so far, may be awakened with the marks.
 constexpr int kPeerless = 2, kAwakeningEnhance = 10, kAwakeningMark = 410104;
+/// The veterans' hall, and the depth, tavern, level and quality at which all its screens serve the team; a ranger's
+/// job, two jobs past the warrior's the marshal's; rerolls of growth, the swap of two heroes' levels, and the mirror
+/// that gives a personality.
+constexpr int kVeteransHall = 10032, kVeteransLayer = 5, kVeteransTavern = 5, kVeteransLevel = 50, kVeteransQuality = 3;
+constexpr int kRanger = 100030, kMarshal = 100022, kReroll = 400102, kLevelSwap = 400103, kMirror = 300501;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -292,6 +298,8 @@ public:
     static void addExchangeBuying(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
+    static void addVeterans(std::map<std::string, Way>& table);
+    static void addHeroAffix(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1148,7 +1156,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
                                       &addWarehouse,      &addPetFeeding,   &addSelling,
                                       &addCodex,          &addConsole,      &addExchange,
-                                      &addExchangeBuying, &addGearSlots,    &addForgeGems}) {
+                                      &addExchangeBuying, &addGearSlots,    &addForgeGems,
+                                      &addVeterans,       &addHeroAffix}) {
             addWays(table);
         }
         return table;
@@ -3031,6 +3040,104 @@ void ShakeRequest::addForgeGems(std::map<std::string, Way>& table) {
                 t.settle();
                 t.tap("frame_equip_enhance.excellentPanel.bt_se");
             }};
+}
+
+// The veterans' hall, with the team's first hero a warrior far enough for two advances, the second a ranger, and what
+// the hall's screens take: an advance on each try, a branch retrained, growth rerolled and kept, and two heroes'
+// levels swapped, the lower on top.
+void ShakeRequest::addVeterans(std::map<std::string, Way>& table) {
+    const auto veterans = [](int job, int skills) {
+        return [=](ShakeRequest& t) {
+            t.hireParty();
+            standin::reachLayer(t.account(), kVeteransLayer, kVeteransLayer);
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::VETERAN, 1);
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kVeteransTavern);
+            standin::grant(t.account(),
+                           {{kGold, kPlenty}, {kJobBadge, kPlenty}, {kReroll, kPlenty}, {kLevelSwap, kPlenty}});
+            proto::heroInfo& hero = t.account().state<proto::heroState>().heroes.edit().at(0);
+            hero.base_id = job;
+            hero.level = kVeteransLevel;
+            hero.quality = kVeteransQuality;
+            for (int level = 1; level <= skills; ++level) hero.skill_enc[level] = 1;
+            t.account().state<proto::heroState>().heroes.edit().at(1).base_id = kRanger;
+        };
+    };
+    const auto hall = [](int button) {
+        return [button](ShakeRequest& t) {
+            t.walkUpTo(kVeteransHall);
+            t.tap(fmt::format("frame_dungeon.nav_veteran.button_{}", button));
+            t.settle();
+        };
+    };
+    const std::string side = "frame_hero_transfer.flag_side";
+    table["hero_transfer"] = {.prepare = veterans(kWarrior, 0), .open = hall(1), .send = [side](ShakeRequest& t) {
+                                  t.tap(side + ".flag_desc_2");
+                                  t.tap(side + ".confirm_pb");
+                              }};
+    // The first level's branch turned to the other one on each try.
+    table["hero_reborn"] = {.prepare = veterans(kKnight, 1), .open = hall(2), .send = [side](ShakeRequest& t) {
+                                const int branch = InfoHero::getBranch(*InfoHero::getHeroByPos(1), 1) == 1 ? 2 : 1;
+                                t.tap(t.rowWhere<BranchRow>(side + ".flag_enc_list", [](const BranchRow& row) {
+                                    return row.level == 1;
+                                }) + fmt::format(".flag_desc_{}", branch));
+                                t.settle();
+                                t.tap(side + ".confirm_pb");
+                            }};
+    const std::string wash = "frame_hero_wash.flag_side";
+    table["hero_wash_preview"] = {.prepare = veterans(kWarrior, 0), .open = hall(3), .send = tapOn(wash + ".wash_pb")};
+    table["hero_wash_confirm"] = {.prepare = veterans(kWarrior, 0),
+                                  .open =
+                                      [hall, wash](ShakeRequest& t) {
+                                          hall(3)(t);
+                                          t.tap(wash + ".wash_pb");
+                                      },
+                                  .send = tapOn(wash + ".save_pb")};
+    // The warrior, a marshal now, on top on the first try, and the ranger below; the other way round after a swap.
+    table["hero_exchange"] = {
+        .prepare = veterans(kMarshal, 2), .open = hall(4), .send = [](ShakeRequest& t) {
+            const HeroRef first = InfoHero::getHeroByPos(1);
+            const HeroRef second = InfoHero::getHeroByPos(2);
+            const bool isFirstLower = first->level <= second->level;
+            for (const auto& [index, hero] :
+                 {std::pair{1, isFirstLower ? first : second}, {2, isFirstLower ? second : first}}) {
+                t.tap(fmt::format("frame_hero_exchange.flag_hero_{}.change_pb", index));
+                t.settle();
+                t.tap(t.rowOfHero("frame_hero_select.flag_list", hero->id) + ".bg");
+                t.settle();
+            }
+            const auto rows = t.find("frame_hero_exchange.flag_enc_list").as<ListOf<BranchRow>>()->items();
+            for (const BranchRow& row : rows) {
+                if (row.disabled || row.index != 0) continue;
+                t.tap(t.rowWhere<BranchRow>("frame_hero_exchange.flag_enc_list", [&](const BranchRow& shown) {
+                    return shown.level == row.level;
+                }) + ".flag_desc_1");
+                t.settle();
+            }
+            t.tap("frame_hero_exchange.confirm_pb");
+        }};
+}
+
+// A personality given with a mirror, from the hero screen's tab of items: another of the list on each try.
+void ShakeRequest::addHeroAffix(std::map<std::string, Way>& table) {
+    table["hero_set_affix"] = {.prepare =
+                                   [](ShakeRequest& t) {
+                                       t.hireParty();
+                                       t.account().state<proto::heroState>().heroes.edit().at(0).affix = 0;
+                                       standin::grant(t.account(), {{kMirror, kPlenty}});
+                                   },
+                               .open =
+                                   [](ShakeRequest& t) {
+                                       openFirstHero(t);
+                                       t.tap("frame_hero.flag_tag_list[3].unselected");
+                                       t.settle();
+                                       t.tap(t.rowOfKind("frame_hero.flag_bag_list", kMirror) + ".bg");
+                                       t.settle();
+                                   },
+                               .send =
+                                   [](ShakeRequest& t) {
+                                       t.tap(fmt::format("frame_hero_affix.flag_list[{}].plain", t.sends_ + 1));
+                                       t.tap("frame_hero_affix.use_pb");
+                                   }};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
