@@ -28,6 +28,7 @@
 #include "model/exchange/info_exchange.h"
 #include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
+#include "model/hero/info_hero_sp.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
@@ -95,6 +96,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/exchange/frame_exchange_sell.h"
 #include "view/gwar/frame_gwar.h"
+#include "view/hero/frame_perk_select.h"
 #include "view/hero/hero_screen_lists.h"
 #include "view/hero/list_skill_reborn.h"
 #include "view/hud/frame_dungeon.h"
@@ -229,6 +231,10 @@ constexpr int kPeerless = 2, kAwakeningEnhance = 10, kAwakeningMark = 410104;
 /// that gives a personality.
 constexpr int kVeteransHall = 10032, kVeteransLayer = 5, kVeteransTavern = 5, kVeteransLevel = 50, kVeteransQuality = 3;
 constexpr int kRanger = 100030, kMarshal = 100022, kReroll = 400102, kLevelSwap = 400103, kMirror = 300501;
+/// The level past which a hero of four advances climbs its potential, and the stone that each step takes.
+constexpr int kPeakLevel = 296, kPeakStone = 400104;
+/// The torchbearer's last job, whose every story may be claimed in its turn.
+constexpr int kDawnbringer = 100062;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -299,7 +305,10 @@ public:
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
+    static void addVeteransWash(std::map<std::string, Way>& table);
     static void addHeroAffix(std::map<std::string, Way>& table);
+    static void addPeak(std::map<std::string, Way>& table);
+    static void addHeroStories(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -947,6 +956,32 @@ protected:
         return [button](ShakeRequest& t) { t.tapRing(kExchange, button); };
     }
 
+    /// The team's first hero of that job, with its first branches chosen, far enough for two advances, the second a
+    /// ranger, and what the hall's screens take.
+    static Step veterans(int job, int skills) {
+        return [=](ShakeRequest& t) {
+            t.hireParty();
+            standin::reachLayer(t.account(), kVeteransLayer, kVeteransLayer);
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::VETERAN, 1);
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kVeteransTavern);
+            standin::grant(t.account(),
+                           {{kGold, kPlenty}, {kJobBadge, kPlenty}, {kReroll, kPlenty}, {kLevelSwap, kPlenty}});
+            proto::heroInfo& hero = t.account().state<proto::heroState>().heroes.edit().at(0);
+            hero.base_id = job;
+            hero.level = kVeteransLevel;
+            hero.quality = kVeteransQuality;
+            for (int level = 1; level <= skills; ++level) hero.skill_enc[level] = 1;
+            t.account().state<proto::heroState>().heroes.edit().at(1).base_id = kRanger;
+        };
+    }
+    /// A screen of the veterans' hall, by its ring's button.
+    static Step hall(int button) {
+        return [button](ShakeRequest& t) {
+            t.walkUpTo(kVeteransHall);
+            t.tap(fmt::format("frame_dungeon.nav_veteran.button_{}", button));
+            t.settle();
+        };
+    }
     /// Drags from one place of the hero screen to another, a little sideways first to pick it up.
     void dragOnTheHeroScreen(const std::string& from, const std::string& to) {
         const engine::Vec2 start = pointAt(from);
@@ -1157,7 +1192,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addWarehouse,      &addPetFeeding,   &addSelling,
                                       &addCodex,          &addConsole,      &addExchange,
                                       &addExchangeBuying, &addGearSlots,    &addForgeGems,
-                                      &addVeterans,       &addHeroAffix}) {
+                                      &addVeterans,       &addVeteransWash, &addHeroAffix,
+                                      &addPeak,           &addHeroStories}) {
             addWays(table);
         }
         return table;
@@ -3042,33 +3078,8 @@ void ShakeRequest::addForgeGems(std::map<std::string, Way>& table) {
             }};
 }
 
-// The veterans' hall, with the team's first hero a warrior far enough for two advances, the second a ranger, and what
-// the hall's screens take: an advance on each try, a branch retrained, growth rerolled and kept, and two heroes'
-// levels swapped, the lower on top.
+// The veterans' hall: an advance on each try, and a branch retrained.
 void ShakeRequest::addVeterans(std::map<std::string, Way>& table) {
-    const auto veterans = [](int job, int skills) {
-        return [=](ShakeRequest& t) {
-            t.hireParty();
-            standin::reachLayer(t.account(), kVeteransLayer, kVeteransLayer);
-            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::VETERAN, 1);
-            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kVeteransTavern);
-            standin::grant(t.account(),
-                           {{kGold, kPlenty}, {kJobBadge, kPlenty}, {kReroll, kPlenty}, {kLevelSwap, kPlenty}});
-            proto::heroInfo& hero = t.account().state<proto::heroState>().heroes.edit().at(0);
-            hero.base_id = job;
-            hero.level = kVeteransLevel;
-            hero.quality = kVeteransQuality;
-            for (int level = 1; level <= skills; ++level) hero.skill_enc[level] = 1;
-            t.account().state<proto::heroState>().heroes.edit().at(1).base_id = kRanger;
-        };
-    };
-    const auto hall = [](int button) {
-        return [button](ShakeRequest& t) {
-            t.walkUpTo(kVeteransHall);
-            t.tap(fmt::format("frame_dungeon.nav_veteran.button_{}", button));
-            t.settle();
-        };
-    };
     const std::string side = "frame_hero_transfer.flag_side";
     table["hero_transfer"] = {.prepare = veterans(kWarrior, 0), .open = hall(1), .send = [side](ShakeRequest& t) {
                                   t.tap(side + ".flag_desc_2");
@@ -3083,11 +3094,15 @@ void ShakeRequest::addVeterans(std::map<std::string, Way>& table) {
                                 t.settle();
                                 t.tap(side + ".confirm_pb");
                             }};
+}
+
+// The veterans' hall: growth rerolled and kept, and two heroes' levels swapped, the lower on top.
+void ShakeRequest::addVeteransWash(std::map<std::string, Way>& table) {
     const std::string wash = "frame_hero_wash.flag_side";
     table["hero_wash_preview"] = {.prepare = veterans(kWarrior, 0), .open = hall(3), .send = tapOn(wash + ".wash_pb")};
     table["hero_wash_confirm"] = {.prepare = veterans(kWarrior, 0),
                                   .open =
-                                      [hall, wash](ShakeRequest& t) {
+                                      [wash](ShakeRequest& t) {
                                           hall(3)(t);
                                           t.tap(wash + ".wash_pb");
                                       },
@@ -3138,6 +3153,68 @@ void ShakeRequest::addHeroAffix(std::map<std::string, Way>& table) {
                                        t.tap(fmt::format("frame_hero_affix.flag_list[{}].plain", t.sends_ + 1));
                                        t.tap("frame_hero_affix.use_pb");
                                    }};
+}
+
+// A marshal raised to four advances, whose skill after them the sheets name, at the top of its levels: the hero
+// screen's potential raised on each try, and a perk chosen in the first open tier, another on each try.
+void ShakeRequest::addPeak(std::map<std::string, Way>& table) {
+    const Step peakHero = [](ShakeRequest& t) {
+        t.patchSheet("hero", std::to_string(kMarshal), "job_level", "4");
+        t.patchSheet("skill", "11022", "id", "12111");
+        t.hireParty();
+        proto::heroInfo& hero = t.account().state<proto::heroState>().heroes.edit().at(0);
+        hero.base_id = kMarshal;
+        hero.level = kPeakLevel;
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kVeteransTavern);
+        standin::grant(t.account(), {{kPeakStone, kPlenty}});
+    };
+    const Step potential = [](ShakeRequest& t) {
+        openFirstHero(t);
+        t.tap(t.rowWhere<BagTab>("frame_hero.flag_tag_list", [](const BagTab& tab) {
+            return tab.type == BagTabKind::Potential;
+        }) + ".unselected");
+        t.settle();
+    };
+    table["hero_peak_up"] = {.prepare = peakHero, .open = potential, .send = tapOn("frame_hero.flag_peak.bt_up")};
+    table["hero_perk_select"] = {
+        .prepare =
+            [peakHero](ShakeRequest& t) {
+                peakHero(t);
+                t.account().state<proto::heroState>().heroes.edit().at(0).level = kPeakLevel + 1;
+            },
+        .open =
+            [potential](ShakeRequest& t) {
+                potential(t);
+                t.tap(t.rowWhere<ShownPerkTier>("frame_hero.flag_peak.flag_perk_list", [](const ShownPerkTier& tier) {
+                    return tier.open;
+                }) + ".flag_perks");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) { t.tap(fmt::format("frame_perk_select.flag_list[{}].bt_select", t.sends_ % 2 + 1)); }};
+}
+
+// The special hero's stories, from the biography tab of the hero screen: the team's first hero is the torchbearer at
+// its last advance, so that each story opens once the one before is claimed, and the first open one is claimed.
+void ShakeRequest::addHeroStories(std::map<std::string, Way>& table) {
+    table["hero_sp_reward"] = {.prepare =
+                                   [](ShakeRequest& t) {
+                                       t.hireParty();
+                                       t.account().state<proto::heroState>().heroes.edit().at(0).base_id = kDawnbringer;
+                                   },
+                               .open =
+                                   [](ShakeRequest& t) {
+                                       openFirstHero(t);
+                                       t.tap(t.rowWhere<BagTab>("frame_hero.flag_tag_list", [](const BagTab& tab) {
+                                           return tab.type == BagTabKind::Biography;
+                                       }) + ".unselected");
+                                       t.settle();
+                                       t.tap(t.rowWhere<Row>("frame_hero.flag_story_list", [](const Row& story) {
+                                           return InfoHeroSp::countRedotStory(story.id()) == 1;
+                                       }) + ".flag_name");
+                                       t.settle();
+                                   },
+                               .send = tapOn("frame_hero_story.bt_reward")};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
