@@ -140,6 +140,13 @@ std::vector<proto::serverReward> merge(Account& account, const Row& recipe, std:
     return grant(account, {{recipe.id(), times}});
 }
 
+std::vector<std::int64_t> preciousItems() {
+    std::vector<std::int64_t> precious;
+    for (const Row& item : CsvParser::getCsvList("item", {.filters = {{"is_precious", 1}}}))
+        precious.push_back(item.id());
+    return precious;
+}
+
 void giveFirstItems(Account& account) {
     for (const Row& gift : CsvParser::getCsvList("new_account_item"))
         grant(account, {{gift.id(), gift.integer("num")}});
@@ -162,11 +169,15 @@ std::vector<std::int64_t> returnValuables(Account& account, const std::vector<st
     return lost;
 }
 
+/// With the camp's check the account is given only what it has never held, so that the check names only what was
+/// lost: an item once held keeps its record at none.
 void keepValuables(Account& account) {
-    if (account.server().options().returnsValuables) return;
-    std::vector<std::int64_t> precious;
-    for (const Row& item : CsvParser::getCsvList("item", {.filters = {{"is_precious", 1}}}))
-        precious.push_back(item.id());
+    std::vector<std::int64_t> precious = preciousItems();
+    if (account.server().options().returnsValuables) {
+        std::erase_if(precious, [&](std::int64_t id) {
+            return find(account.state<proto::itemState>().list, &itemInfo::base_id, id) != nullptr;
+        });
+    }
     returnValuables(account, precious);
 }
 

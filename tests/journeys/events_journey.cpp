@@ -287,10 +287,12 @@ TEST_P(EventsJourney, TheCampaignHubShowsEachOfItsPages) {
     EXPECT_GE(hub->tabs().size(), 3U);
 }
 
-/// At level 5 the plans, the charter and the plug-ins of level 3 could have been found; the gilded signboard is of 13.
+/// At level 5 the plans, the charter and the plug-ins of level 3 were found on the way down, and three of them have
+/// been lost since; the gilded signboard is of 13.
 TEST_P(EventsJourney, TheDaysFirstCampEntryReportsTheLikesAndPutsBackTheLostValuablesOnce) {
     serverOptions.returnsValuables = true;
     standin::reachLayer(account(), 5, 5);
+    standin::pay(account(), {{kPlan, 1}, {kMould, 1}, {kCharter, 1}});
     account().state<proto::likesInfo>().likes_offline = 3;
     standInCamp();
     settle();
@@ -349,6 +351,7 @@ TEST_P(EventsJourney, ARefusedHarvestLeavesTheReportOut) {
 TEST_P(EventsJourney, WithoutLikesTheReportListsOnlyTheValuables) {
     serverOptions.returnsValuables = true;
     standin::reachLayer(account(), 5, 5);
+    standin::pay(account(), {{kPlan, 1}});
     standInCamp();
     settle();
     ASSERT_EQ(topPopUp(), "frame_first_report");

@@ -29,10 +29,21 @@ protected:
     standin::Client* client_ = nullptr;
 };
 
+/// Going deeper finds what the new level holds, so a check after it has nothing to call lost.
+TEST_F(StandInValuables, TheWayDownFindsTheValuablesOfEachLevelReached) {
+    serverOptions.returnsValuables = true;
+    standin::reachLayer(account(), 3, 3);
+    EXPECT_EQ(standin::held(account(), kMould), 1);
+    EXPECT_EQ(standin::held(account(), kCharter), 0) << "of level 5";
+    EXPECT_THAT(*check({kMould}).list, testing::IsEmpty()) << "nothing was lost";
+    standin::reachLayer(account(), 5, 5);
+    EXPECT_EQ(standin::held(account(), kCharter), 1);
+}
+
 TEST_F(StandInValuables, TheCheckPutsBackOnlyPreciousItemsWithinReachThatAreLackingOnceEach) {
     serverOptions.returnsValuables = true;
     standin::reachLayer(account(), 5, 5);
-    standin::grant(account(), {{kMould, 1}});
+    standin::pay(account(), {{kPlan, 1}, {kCharter, 1}});
     const auto reply = check({kPlan, kCharter, kPlan, kMould, kGildedSignboard, kGold});
     EXPECT_EQ(reply.err.get(), "");
     EXPECT_THAT(*reply.list, testing::ElementsAre(kPlan, kCharter));
