@@ -331,6 +331,15 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
     const engine::Rect mask = find("frame_record_week.pic_mask")->getScreenBox();
     const engine::Color sun = pixel({mask.x + mask.width * 0.2, mask.y + mask.height * 0.72});
     EXPECT_TRUE(sun.r > 150 && sun.g > 100 && sun.b < 100) << "the banner's sun";
+    // Drawn in the banner's own shape, the sun is round, not pulled out into an oval.
+    const auto isSun = [](engine::Color color) { return color.r > 150 && color.g > 100 && color.b < 100; };
+    const engine::Vec2 centre{mask.x + mask.width * 0.2, mask.y + mask.height * 0.72};
+    const auto reach = [&](engine::Vec2 step) {
+        double length = 0;
+        while (length < mask.width && isSun(pixel(centre + step * (length + 1)))) ++length;
+        return length;
+    };
+    EXPECT_NEAR(reach({1, 0}) + reach({-1, 0}), reach({0, 1}) + reach({0, -1}), 4);
     const double top = mask.y + mask.height;
     const engine::Color sky = pixel({mask.x + 20, top - 5});
     EXPECT_FALSE(showsColor({mask.x + 0.5, top - 0.5}, sky)) << "the mask's rounded corner is left out";

@@ -401,8 +401,11 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     EXPECT_TRUE(login->isTicked(1));
     EXPECT_TRUE(isShown("frame_newgift.page[1].selected_ignore"));
     shots("newgift_login");
-    PopManager::close();
+    // Nothing on the pages closes them: a line above them says that a tap beside them does.
+    ASSERT_TRUE(isShown("frame_newgift.label_close"));
+    tap("frame_newgift.label_close");
     settle();
+    EXPECT_NE(topPopUp(), "frame_newgift");
     ASSERT_THAT(requests<proto::vars_set_ignore>(), testing::SizeIs(1));
     EXPECT_EQ(requests<proto::vars_set_ignore>().at(0).index, InfoVars::IGNORE::FIRST_1_1);
     EXPECT_TRUE(InfoOrder::getNewgiftList(true, 1).empty()) << "the ticked page is hidden at log-in";
