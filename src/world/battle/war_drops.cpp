@@ -15,6 +15,7 @@
 #include "world/clip/effect.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
+#include "world/map/map_utils.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
 
@@ -126,7 +127,7 @@ void throwItem(const Monster& monster, const rewardInfo& entry) {
 }
 
 /// Of the ring's top and bottom rows and the two columns just inside it, the free tile nearest to an axis.
-Ref<Tile> freeTileOfRing(const Tile& center, int ring) {
+Ref<Tile> freeTileOfRing(const Tile& center, int ring, const TileSet& reach) {
     const Ref<Map> map = center.map.lock();
     Ref<Tile> best;
     int bestOffAxis = 0;
@@ -134,7 +135,7 @@ Ref<Tile> freeTileOfRing(const Tile& center, int ring) {
         for (int dy = -ring; dy <= ring; ++dy) {
             if (std::abs(dy) != ring && std::abs(dx) != ring - 1) continue;
             const Ref<Tile> tile = map->getTile(center.x + dx, center.y + dy);
-            if (!tile || tile->getWalk() != 0 || dropOccupiedItemMap.contains(tile)) continue;
+            if (!tile || !reach.contains(tile) || dropOccupiedItemMap.contains(tile)) continue;
             const int offAxis = std::min(std::abs(dx), std::abs(dy));
             if (best && offAxis >= bestOffAxis) continue;
             best = tile;
@@ -226,9 +227,12 @@ std::vector<rewardInfo> getDropItemStack(int monsterBaseID, int dropSeed) {
 }
 
 Ref<Tile> getDropTile(const Ref<Tile>& center) {
-    if (!center || dropOccupiedItemMap.insert(center)) return center;
+    if (!center) return center;
+    // Loot must lie where the party can walk up to it: not in a bush, nor behind one.
+    const TileSet reach = MapUtils::spreadDropReach(*center->map.lock(), center, kFarthestRing);
+    if (reach.contains(center) && dropOccupiedItemMap.insert(center)) return center;
     for (int ring = 1; ring <= kFarthestRing; ++ring) {
-        const Ref<Tile> tile = freeTileOfRing(*center, ring);
+        const Ref<Tile> tile = freeTileOfRing(*center, ring, reach);
         if (dropOccupiedItemMap.insert(tile)) return tile;
     }
     return {};

@@ -136,6 +136,12 @@ TileList spreadFind(const Map& map, const Ref<Tile>& center, const Callback<bool
     return tiles;
 }
 
+TileSet spreadDropReach(const Map& map, const Ref<Tile>& center, int range) {
+    TileList area = spreadOnFoot(map, center, {.range = range}, 0, true).area;
+    std::erase_if(area, [](const Ref<Tile>& tile) { return tile->getWalk() != 0; });
+    return TileSet(area);
+}
+
 TileList spreadAreaForSafe(const Map& map, const Ref<Tile>& center, const Unit* unit) {
     const MapSwitch unseenToo(Map::walkOnVislble, false);
     const auto ifWalkable = [&](const Ref<Tile>& tile, bool walled) {

@@ -186,14 +186,16 @@ void startDropTile(const TileList& taken) {
 }
 
 Ref<Tile> getDropTile(const Ref<Tile>& center) {
-    if (dropTaken.insert({center->x, center->y}).second) return center;
+    // A drop must lie where the party can walk up to it: not in a bush, nor behind one.
+    const TileSet reach = spreadDropReach(*center->map.lock(), center, kDropRings);
+    if (reach.contains(center) && dropTaken.insert({center->x, center->y}).second) return center;
     for (int radius = 1; radius <= kDropRings; ++radius) {
         Ref<Tile> best;
         int bestKey = kNoLimit;
         for (const TilePos offset : dropRing(radius)) {
             const Ref<Tile> tile = center->map->getTile(center->x + offset.x, center->y + offset.y);
             const int key = std::min(std::abs(offset.x), std::abs(offset.y));
-            if (!tile || tile->getWalk() != 0 || dropTaken.contains({tile->x, tile->y}) || key >= bestKey) continue;
+            if (!tile || !reach.contains(tile) || dropTaken.contains({tile->x, tile->y}) || key >= bestKey) continue;
             best = tile;
             bestKey = key;
         }

@@ -46,6 +46,9 @@ Spread spreadAreaForDevice(const Map& map, const Ref<Tile>& center, int size = 0
                            SpreadRange range = {});
 /// The tiles that pass the test, among those joined to the centre by open ground.
 TileList spreadFind(const Map& map, const Ref<Tile>& center, const Callback<bool(const Tile&)>& test);
+/// The open tiles at most `range` columns and rows from the centre that a walker there reaches without leaving
+/// that square, seen or not; the centre itself only when it is open.
+TileSet spreadDropReach(const Map& map, const Ref<Tile>& center, int range);
 /// Where the unit can get on foot and by teleport, seen or not.
 TileList spreadAreaForSafe(const Map& map, const Ref<Tile>& center, const Unit* unit);
 

@@ -1,5 +1,6 @@
 #include "driver/map_fixture.h"
 #include "runtime/random.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map_utils.h"
 #include "world/unit/unit.h"
 
@@ -90,6 +91,29 @@ TEST_F(MapAreas, DropsFillTheRingsInTheirOddOrder) {
     TileList drops;
     while (const Ref<Tile> next = getDropTile(tile(2, 2))) drops.push_back(next);
     EXPECT_EQ(tagsOf(drops), "2_2 2_1 2_3 1_1 1_3 3_1 3_3 1_2 3_2");
+}
+
+TEST_F(MapAreas, DropsLandOnlyWhereThePartyCanWalkUpToThem) {
+    // A hedge of bushes across the room, a pocket walled off in its corner, and a centre that is itself a bush.
+    loadGrid({".....", "WWWWW", "...W.", "...WW", ".....", ".W..."});
+    const std::pair<const char*, Callback<Ref<Tile>(const Ref<Tile>&)>> searches[] = {
+        {"pouring", [](const Ref<Tile>& center) { return getDropTile(center); }},
+        {"battle", [](const Ref<Tile>& center) { return WarMachine::getDropTile(center); }}};
+    for (const auto& [name, search] : searches) {
+        for (const auto& [centre, first] : {std::pair(tile(2, 3), "2_3"), {tile(1, 5), "1_4"}}) {
+            startDropTile();
+            WarMachine::ready(0);
+            TileList drops;
+            while (const Ref<Tile> next = search(centre)) drops.push_back(next);
+            ASSERT_FALSE(drops.empty()) << name;
+            EXPECT_EQ(drops.front()->tag, first) << name;
+            for (const Ref<Tile>& drop : drops) {
+                EXPECT_EQ(drop->getWalk(), 0) << name << " " << drop->tag;
+                EXPECT_GT(drop->y, 1) << name << " " << drop->tag;
+                EXPECT_NE(drop->tag, "4_2") << name;
+            }
+        }
+    }
 }
 
 TEST_F(MapAreas, APetStandsAtItsShareOfTheWayToThePlayer) {
