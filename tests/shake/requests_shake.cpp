@@ -12,6 +12,7 @@
 #include "engine/edit_box.h"
 #include "model/achieve/info_achieve.h"
 #include "model/arena/info_arena.h"
+#include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
 #include "model/bp/info_bp.h"
 #include "model/building/building_tag.h"
@@ -186,6 +187,8 @@ constexpr int kStorehouse = 10010, kGemPouch = 440003, kEmerald = 430021, kHornC
 /// Enough of a thing for a try and the tries after it.
 constexpr int kAFew = 3;
 constexpr int kBiscuit = 510101, kPotion = 300101;
+/// A potion that splits into two of the plain ones.
+constexpr int kStrongPotion = 300102;
 /// The depth past which the market buys too.
 constexpr int kSellingLayer = 2;
 /// The bard, whose ring leads to the codex; the terrains that the monster codex has tabs for.
@@ -309,6 +312,8 @@ public:
     static void addHeroAffix(std::map<std::string, Way>& table);
     static void addPeak(std::map<std::string, Way>& table);
     static void addHeroStories(std::map<std::string, Way>& table);
+    static void addArmory(std::map<std::string, Way>& table);
+    static void addSigilFusion(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1193,7 +1198,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addCodex,          &addConsole,      &addExchange,
                                       &addExchangeBuying, &addGearSlots,    &addForgeGems,
                                       &addVeterans,       &addVeteransWash, &addHeroAffix,
-                                      &addPeak,           &addHeroStories}) {
+                                      &addPeak,           &addHeroStories,  &addArmory,
+                                      &addSigilFusion}) {
             addWays(table);
         }
         return table;
@@ -2786,7 +2792,8 @@ void ShakeRequest::addAchievements(std::map<std::string, Way>& table) {
 // What the storehouse's detail of an item does with it: merges whetstones, opens a pouch to a chosen gem, or a case.
 void ShakeRequest::addWarehouse(std::map<std::string, Way>& table) {
     const Step stocked = [](ShakeRequest& t) {
-        standin::grant(t.account(), {{kWhetstone, kPlenty}, {kGemPouch, kAFew}, {kHornCase, kAFew}});
+        standin::grant(t.account(),
+                       {{kWhetstone, kPlenty}, {kGemPouch, kAFew}, {kHornCase, kAFew}, {kStrongPotion, kAFew}});
     };
     const auto detail = [](int item) {
         return [item](ShakeRequest& t) {
@@ -2797,6 +2804,8 @@ void ShakeRequest::addWarehouse(std::map<std::string, Way>& table) {
     };
     table["item_compose"] = {
         .prepare = stocked, .open = detail(kWhetstone), .send = tapOn("frame_item_detail.bt_compose")};
+    table["item_separate"] = {
+        .prepare = stocked, .open = detail(kStrongPotion), .send = tapOn("frame_item_detail.bt_separate")};
     table["item_usedrop"] = {
         .prepare = stocked, .open = detail(kHornCase), .send = tapOn("frame_item_detail_drop.bt_usedrop")};
     table["item_choose"] = {.prepare = stocked, .open = detail(kGemPouch), .send = [](ShakeRequest& t) {
@@ -3215,6 +3224,71 @@ void ShakeRequest::addHeroStories(std::map<std::string, Way>& table) {
                                        t.settle();
                                    },
                                .send = tapOn("frame_hero_story.bt_reward")};
+}
+
+// The armory of loadouts, from the hero screen's button: the hero's gear saved into the chosen set, saying yes to
+// overwriting it; the set named, another name on each try; and the first closed set bought open.
+void ShakeRequest::addArmory(std::map<std::string, Way>& table) {
+    const Step player = [](ShakeRequest& t) {
+        t.hireParty();
+        standin::reachLayer(t.account(), kForgeLayer, kTopLevel);
+        standin::grant(t.account(), {{kGold, kPlenty}, {kDiamond, kPlenty}});
+    };
+    const Step armory = [](ShakeRequest& t) {
+        openFirstHero(t);
+        t.tap("frame_hero.bt_armory");
+        t.settle();
+    };
+    table["armory_save"] = {.prepare = player, .open = armory, .send = [](ShakeRequest& t) {
+                                t.tap("frame_armory.bt_save");
+                                t.settle();
+                                if (t.topPopUp() == "pop_notice") t.sayYes();
+                            }};
+    table["armory_set_name"] = {.prepare = player, .open = armory, .send = [](ShakeRequest& t) {
+                                    t.tap("frame_armory.name_change");
+                                    t.settle();
+                                    t.typeInto("pop_notice_input.eb_input", fmt::format("Set{}", t.sends_ + 1));
+                                    t.tap("pop_notice_input.confirm_pb");
+                                }};
+    table["consume_armory_unlock"] = {
+        .prepare = player, .open = armory, .send = [](ShakeRequest& t) {
+            t.tap(t.rowWhere<InfoArmory::Slot>("frame_armory.flag_list", [](const InfoArmory::Slot& slot) {
+                return slot.closed;
+            }) + ".unselected");
+            t.settle();
+            for (const char* yes : {"pop_buy.confirm_pb_1", "pop_buy.confirm_pb_2", "pop_buy.confirm_pb_3"}) {
+                if (t.isShown(yes)) return t.tap(yes);
+            }
+            fail("the purchase asks nothing");
+        }};
+}
+
+// Sigils fused at the altar: on each try two of the flame sigils of one level and quality are dragged onto the fusion's
+// slots, and fused.
+void ShakeRequest::addSigilFusion(std::map<std::string, Way>& table) {
+    table["sigil_fusion"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::reachLayer(t.account(), kCoreLayer, kTopLevel);
+                t.hireParty(kBoardLevel);
+                for (int sigil = 0; sigil < 2 * kAFew; ++sigil)
+                    standin::addSigil(t.account(), standin::rollSigil(t.account(), kFlameSigil, 2, kSigilLevel));
+            },
+        .open = [](ShakeRequest& t) { t.tapRing(kSigilAltar, 3); },
+        .send =
+            [](ShakeRequest& t) {
+                for (int slot = 1; slot <= 2; ++slot) {
+                    const engine::Vec2 from = t.centerOf(t.find(t.rowWhere<rewardInfo>(
+                        "frame_sigil.flag_list", [](const rewardInfo& held) { return held.baseId() == kFlameSigil; })));
+                    t.press(from);
+                    t.moveTo({from.x - kSideways, from.y});
+                    t.moveTo(t.centerOf(
+                        t.find(fmt::format("frame_sigil.frame_sigil_fusion.flag_list[{}].flag_slot", slot))));
+                    t.release();
+                    t.settle();
+                }
+                t.tap("frame_sigil.frame_sigil_fusion.bt_confirm");
+            }};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
