@@ -238,6 +238,8 @@ constexpr int kRanger = 100030, kMarshal = 100022, kReroll = 400102, kLevelSwap 
 constexpr int kPeakLevel = 296, kPeakStone = 400104;
 /// The torchbearer's last job, whose every story may be claimed in its turn.
 constexpr int kDawnbringer = 100062;
+/// The dust forge's smith; the level of a dust piece and its attributes' roll; the attributes cinder, bedrock and echo.
+constexpr int kDustForge = 14602, kDustPieceLevel = 10, kDustRoll = 100, kCinder = 1, kBedrock = 3, kEcho = 4;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -314,6 +316,7 @@ public:
     static void addHeroStories(std::map<std::string, Way>& table);
     static void addArmory(std::map<std::string, Way>& table);
     static void addSigilFusion(std::map<std::string, Way>& table);
+    static void addDustForge(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -987,6 +990,35 @@ protected:
             t.settle();
         };
     }
+    /// A piece of the dust season with these attributes, each at level 2, and enhanced so far.
+    static void grantDust(ShakeRequest& t, int baseID, const std::vector<int>& attributes, int enhance) {
+        proto::equipInfo piece = standin::rollEquip(t.account(), baseID, kDustPieceLevel, 2);
+        piece.dust_id = kDustSeason;
+        for (std::size_t slot = 1; slot <= attributes.size(); ++slot) {
+            piece.dust_id_[static_cast<int>(slot)] = attributes[slot - 1];
+            piece.dust_level[static_cast<int>(slot)] = 2;
+            piece.dust_ran[static_cast<int>(slot)] = kDustRoll;
+        }
+        piece.enhance_level = enhance;
+        standin::grantEquip(t.account(), piece);
+    }
+    /// A screen of the dust forge, by its ring's button, and into each of its slots the first piece of that kind that
+    /// the slot's picker offers.
+    static Step atTheDustForge(int button, std::vector<std::pair<std::string, int>> slots) {
+        return [=](ShakeRequest& t) {
+            enterTheDustCamp(t);
+            t.tapRing(kDustForge, button);
+            const std::string screen = t.topPopUp();
+            for (const auto& [slot, kind] : slots) {
+                t.tap(screen + "." + slot);
+                t.settle();
+                t.tap(t.rowOfKind("frame_equip_select.flag_list", kind) + ".flag_slot");
+                t.settle();
+                t.tap("frame_equip_detail.bt_select");
+                t.settle();
+            }
+        };
+    }
     /// Drags from one place of the hero screen to another, a little sideways first to pick it up.
     void dragOnTheHeroScreen(const std::string& from, const std::string& to) {
         const engine::Vec2 start = pointAt(from);
@@ -1199,7 +1231,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addExchangeBuying, &addGearSlots,    &addForgeGems,
                                       &addVeterans,       &addVeteransWash, &addHeroAffix,
                                       &addPeak,           &addHeroStories,  &addArmory,
-                                      &addSigilFusion}) {
+                                      &addSigilFusion,    &addDustForge}) {
             addWays(table);
         }
         return table;
@@ -3289,6 +3321,57 @@ void ShakeRequest::addSigilFusion(std::map<std::string, Way>& table) {
                 }
                 t.tap("frame_sigil.frame_sigil_fusion.bt_confirm");
             }};
+}
+
+// The dust forge beside the smith in the season's camp: a remake; a refine previewed, and kept; an attribute of a
+// knight's sword moved onto the second slot of an iron one; and a knight's sword's enhancement extracted into the iron
+// one. What a try uses up, the next try finds another of.
+void ShakeRequest::addDustForge(std::map<std::string, Way>& table) {
+    const Step smith = [](ShakeRequest& t) {
+        prepareTheDustSeason(t);
+        standin::grant(t.account(), {{kReformDust, kPlenty}, {kEssence, kPlenty}, {kGold, kPlenty}});
+        grantDust(t, kSword, {kCinder, kBedrock}, 0);
+        for (int knight = 0; knight < 2; ++knight) grantDust(t, kKnightSword, {kEcho}, kSwordLevel);
+    };
+    table["equip_dust_remake"] = {.prepare = smith,
+                                  .open = atTheDustForge(1, {{"flag_slot", kSword}}),
+                                  .send = tapOn("frame_dust_remake.bt_confirm")};
+    const Step refine = atTheDustForge(4, {{"flag_slot", kSword}});
+    table["equip_dust_refine_preview"] = {.prepare = smith, .open = refine, .send = [](ShakeRequest& t) {
+                                              t.tap(t.isShown("frame_dust_refine.bt_refine")
+                                                        ? "frame_dust_refine.bt_refine"
+                                                        : "frame_dust_refine.bt_refine_1");
+                                          }};
+    table["equip_dust_refine_confirm"] = {.prepare = smith,
+                                          .open =
+                                              [refine](ShakeRequest& t) {
+                                                  refine(t);
+                                                  if (t.isShown("frame_dust_refine.bt_refine"))
+                                                      t.tap("frame_dust_refine.bt_refine");
+                                              },
+                                          .send =
+                                              [](ShakeRequest& t) {
+                                                  t.tap("frame_dust_refine.bt_confirm");
+                                                  t.settle();
+                                                  if (t.topPopUp() == "pop_notice") t.sayYes();
+                                              }};
+    table["equip_dust_replace"] = {.prepare = smith,
+                                   .open = atTheDustForge(2, {{"flag_slot_2", kSword}, {"flag_slot_1", kKnightSword}}),
+                                   .send = [](ShakeRequest& t) {
+                                       t.tap("frame_dust_replace.flag_attr_2[2].bg");
+                                       t.settle();
+                                       t.tap("frame_dust_replace.bt_confirm");
+                                       t.settle();
+                                       t.tap("frame_dust_replace_confirm.bt_confirm");
+                                   }};
+    table["equip_dust_displace_enhance"] = {
+        .prepare = smith,
+        .open = atTheDustForge(3, {{"flag_slot_1", kKnightSword}, {"flag_slot_2", kSword}}),
+        .send = [](ShakeRequest& t) {
+            t.tap("frame_dust_displace_enhance.bt_confirm");
+            t.settle();
+            if (t.topPopUp() == "pop_notice") t.sayYes();
+        }};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
