@@ -1522,6 +1522,22 @@ void ShakeRequest::addPets(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addPetKeeper(std::map<std::string, Way>& table) {
+    // Claws merged into steel claws by the row that makes them, once on each try.
+    table["item_compose_pet_equip"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                stockTheMenagerie(t);
+                addPetTo(t, kFox, 1, {});
+                standin::grant(t.account(), {{kClaws, kPlenty}});
+            },
+        .open = petKeeper(3),
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<InfoItem::MergeEntry>(
+                          "frame_pet_equip_compose.flag_list",
+                          [](const InfoItem::MergeEntry& merge) { return merge.id == kClaws + 1; }) +
+                      ".bt_compose");
+            }};
     // Two foxes of the first stage: one evolves on each try.
     table["pet_transfer"] = {.prepare =
                                  [](ShakeRequest& t) {
