@@ -24,6 +24,7 @@
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
 #include "model/equip/info_equip.h"
 #include "model/exchange/info_exchange.h"
@@ -95,6 +96,7 @@
 #include "view/artifact/artifact_change.h"
 #include "view/card/card_lists.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/dust/frame_dust_enter.h"
 #include "view/exchange/frame_exchange_sell.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/hero/frame_perk_select.h"
@@ -240,6 +242,8 @@ constexpr int kPeakLevel = 296, kPeakStone = 400104;
 constexpr int kDawnbringer = 100062;
 /// The dust forge's smith; the level of a dust piece and its attributes' roll; the attributes cinder, bedrock and echo.
 constexpr int kDustForge = 14602, kDustPieceLevel = 10, kDustRoll = 100, kCinder = 1, kBedrock = 3, kEcho = 4;
+/// The level at which the team fights the dust season in the first tier of its jobs.
+constexpr int kDustTeamLevel = 30;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -317,6 +321,7 @@ public:
     static void addArmory(std::map<std::string, Way>& table);
     static void addSigilFusion(std::map<std::string, Way>& table);
     static void addDustForge(std::map<std::string, Way>& table);
+    static void addDustSubstitutes(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1231,7 +1236,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addExchangeBuying, &addGearSlots,    &addForgeGems,
                                       &addVeterans,       &addVeteransWash, &addHeroAffix,
                                       &addPeak,           &addHeroStories,  &addArmory,
-                                      &addSigilFusion,    &addDustForge}) {
+                                      &addSigilFusion,    &addDustForge,    &addDustSubstitutes}) {
             addWays(table);
         }
         return table;
@@ -3388,6 +3393,60 @@ void ShakeRequest::addDustForge(std::map<std::string, Way>& table) {
             t.settle();
             if (t.topPopUp() == "pop_notice") t.sayYes();
         }};
+}
+
+// The season's run entry at the stair of its camp: the team in the first tier of its jobs, a branch chosen, and two
+// recruits outside it, whose first tier has a branch only if `isChosen`. On each try of a substitute the next empty
+// place behind the team takes the first recruit still outside, its branch chosen where it has none.
+void ShakeRequest::addDustSubstitutes(std::map<std::string, Way>& table) {
+    const auto recruits = [](bool isChosen) {
+        return [isChosen](ShakeRequest& t) {
+            prepareTheDustSeason(t);
+            t.hireParty(kDustTeamLevel);
+            for (proto::heroInfo& hero : t.account().state<proto::heroState>().heroes.edit()) {
+                hero.base_id = hero.base_id + 1;
+                hero.skill_enc[1] = 1;
+            }
+            for (int recruit = 0; recruit < 2; ++recruit) {
+                proto::heroInfo hero = standin::rollHero(t.account(), 1);
+                hero.base_id = kWarrior;
+                hero.level = 1;
+                hero.skill_enc[1] = isChosen ? 1 : 0;
+                standin::heroOf(t.account(), standin::addHero(t.account(), hero)).pos = 0;
+            }
+        };
+    };
+    const Step picker = [](ShakeRequest& t) {
+        enterTheDustCamp(t);
+        t.walkUpTo(kDustStair);
+        t.tap("frame_dungeon.nav_dust_enter.button_1");
+        t.settle();
+        const auto isEmpty = [](const DustSubPlace& place) { return !place.heroInfo; };
+        t.tap(t.rowWhere<DustSubPlace>("frame_dust_enter.flag_list_sub", isEmpty) + ".flag_slot");
+        t.settle();
+        // One whose branch a cut reply saved at the server after all is left for the other.
+        const auto candidates = t.find("frame_dust_sub_select.flag_list").as<ListOf<HeroRef>>()->items();
+        const bool isAnyUnchosen = std::ranges::any_of(
+            candidates, [](const HeroRef& hero) { return hero->base_id == kWarrior && hero->skill_enc[1] == 0; });
+        const auto isOutside = [isAnyUnchosen](const HeroRef& hero) {
+            return hero->pos == 0 && hero->base_id == kWarrior && !InfoDust::isSub(hero->id) &&
+                   (!isAnyUnchosen || hero->skill_enc[1] == 0);
+        };
+        t.tap(t.rowWhere<HeroRef>("frame_dust_sub_select.flag_list", isOutside) + ".bg");
+        t.settle();
+        if (t.isShown("frame_dust_sub_select.bt_confirm_disabled"))
+            t.tap("frame_dust_sub_select.flag_skill_list[1].enc_bg_2");
+        t.settle();
+    };
+    // Opening the entry has the server drop substitutes that were dismissed or sent away meanwhile.
+    table["dust_sub_fix"] = {.prepare = recruits(true), .open = enterTheDustCamp, .send = [](ShakeRequest& t) {
+                                 t.walkUpTo(kDustStair);
+                                 t.tap("frame_dungeon.nav_dust_enter.button_1");
+                             }};
+    table["hero_dust_skill"] = {
+        .prepare = recruits(false), .open = picker, .send = tapOn("frame_dust_sub_select.bt_confirm")};
+    table["dust_sub_hero"] = {
+        .prepare = recruits(true), .open = picker, .send = tapOn("frame_dust_sub_select.bt_confirm")};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
