@@ -39,10 +39,11 @@ void RunFixture::hireVeterans(int level) {
     for (const proto::heroInfo& hero : standin::teamOf(account())) standin::heroOf(account(), hero.id).auto_skill = 1;
 }
 
-void RunFixture::furnishLayers(int chanceID, const std::string& packInfo) {
+void RunFixture::furnishLayers(int chanceID, const std::string& packInfo, const std::string& otherInfo) {
     std::string sheet = fmt::format("id,tag,info_1,power_1,depth_1\n202,chance,id={},1,0\n", chanceID);
     for (const int pack : {101, 102, 103, 104, 105}) sheet += fmt::format("{},monster,{},1,0\n", pack, packInfo);
-    for (const int other : {201, 203, 204, 205, 206, 207, 208}) sheet += fmt::format("{},gather,id=1004,1,0\n", other);
+    for (const int other : {201, 203, 204, 205, 206, 207, 208})
+        sheet += fmt::format("{},gather,{},1,0\n", other, otherInfo);
     provideFile("res/data/abyss_event.csv", Zlib::compress(sheet, Zlib::Framing::Wrapped));
     CsvParser::clearCache();
 }

@@ -9,6 +9,7 @@
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "proto/dungeon.h"
 #include "proto/hero.h"
 #include "proto/item.h"
 #include "runtime/game_config.h"
@@ -19,6 +20,7 @@
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
 #include "standin/item.h"
+#include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
 #include "view/hud/frame_dungeon.h"
@@ -363,6 +365,40 @@ TEST_F(RunJourney, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     EXPECT_EQ(topPopUp(), "");
     EXPECT_EQ(InfoEquip::getNeedSaveList().size(), 5);
     EXPECT_EQ(getEventInfo(getEventByTagOne("chance")->index)->fin, 1);
+}
+
+// The server moved the party down to the next layer of the same run as the line was cut before its reply.
+TEST_F(RunJourney, ALayerLeftAsTheLineWasCutIsTheLayerThatThePartyWalksOnceTheLineIsBack) {
+    hireVeterans(30);
+    standInAbyss();
+    clearLayer();
+    cutAfter<proto::dungeon_abyss_next>();
+    const MapPoint stairs = MapEventManager::getEventCenter(getEventByTagOne("go_next"));
+    walkTo(stairs, [] { return Transition::exists(); });
+    ASSERT_TRUE(waitUntil(
+        [] { return !Transition::exists() && Player::current && !Player::current->isGoDirectionLocked(); }, 60));
+    settle();
+    const proto::dungeonRun& held = standin::openRun(account()).run;
+    EXPECT_EQ(InfoDungeon::getAbyssLayer(), *held.abyss_layer);
+    EXPECT_EQ(InfoDungeon::getSeed(), *held.seed);
+    EXPECT_EQ(InfoDungeon::getAbyssLayer(), 2);
+}
+
+// Its request is never answered once the line is cut before the reply: the chest opens again when it is back.
+TEST_F(RunJourney, AChestWhoseRequestWentDownWithTheLineOpensOnceTheLineIsBack) {
+    furnishLayers(10010, "id=1", "id=1002");
+    global.ignore = true;
+    standInAbyss();
+    const Ref<Npc> chest = walkUpTo(getEventByTagOne("gather"));
+    cutBefore<proto::dungeon_get_gather_info>();
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return requests<proto::dungeon_get_gather_info>().size() == 1 && !chest->getGatherLock;
+    })) << "the chest stays locked";
+    walkUpTo(chest);
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; })) << "on top: " << topPopUp();
+    EXPECT_EQ(requests<proto::dungeon_get_gather_info>().size(), 2);
 }
 
 TEST_F(RunJourney, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {

@@ -22,6 +22,8 @@
 #include "model/core/info_core.h"
 #include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust.h"
@@ -113,6 +115,7 @@
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 #include <map>
@@ -169,6 +172,9 @@ constexpr int kAbyssGate = 10004, kNarakaVeterans = 30;
 constexpr double kPrayer = 3;
 /// A layer past the abyss's first boss, and the magnets that pick up a descent's loot.
 constexpr int kBossLayer = 17, kMagnet = 450012;
+/// The dealer of gear, a chance event; the great chest, whose loot the player sorts.
+constexpr int kGearDealer = 10010;
+constexpr const char* kGreatChest = "id=1002";
 /// The longest that a guild battle plays, sped up, in seconds.
 constexpr double kLongestBattle = 120;
 constexpr double kHour = 3600;
@@ -299,6 +305,8 @@ public:
     static void addFishing(std::map<std::string, Way>& table);
     static void addNaraka(std::map<std::string, Way>& table);
     static void addAbyssGate(std::map<std::string, Way>& table);
+    static void addFloorFinds(std::map<std::string, Way>& table);
+    static void addFloorWays(std::map<std::string, Way>& table);
     static void addDustMirror(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
     static void addEvents(std::map<std::string, Way>& table);
@@ -807,6 +815,53 @@ protected:
         fail("every shrine of the court is taken");
     }
 
+    /// Into the abyss's first layer by the gate's map and the layer's entry; where the party walks a layer of it, it
+    /// stays there.
+    static void intoTheAbyss(ShakeRequest& t) {
+        if (InfoDungeon::getType() == InfoDungeon::TYPE::ABYSS && DungeonScene::running()) return;
+        t.openAbyssMap();
+        t.tap(t.rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list", [](const InfoDungeon::Entrance& entrance) {
+            return entrance.csv.integer("layer") == 1 && !entrance.isAkasa;
+        }) + ".bg");
+        t.settle();
+        t.awaitMap([&t] { t.tap("frame_abyss_prepare.bt_enter"); });
+    }
+    /// The first event of that tag on the map that is not done yet, by the client nor by the server: after a cut line
+    /// the map may show one that the server has done.
+    static MapEventRef openEvent(ShakeRequest& t, const std::string& tag) {
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray(tag)) {
+            const auto info = InfoDungeon::getEventInfo(event->index);
+            const int mapIndex = InfoDungeon::getMapIndex();
+            if (info && info->fin == 0 && standin::savedEventOf(t.account(), mapIndex, event->index).fin == 0)
+                return event;
+        }
+        fail("every {} of the layer is done", tag);
+    }
+    /// The chest that the layer's last pack left, while the server still holds what is in it: after a cut line the map
+    /// may show one that the server has emptied.
+    static Ref<Npc> fullChest(ShakeRequest& t) {
+        const Ref<Npc> chest = relicOf(InfoDungeon::RelicType::TROPHY);
+        if (!chest) return {};
+        const auto& relics = *standin::savedEventOf(t.account(), InfoDungeon::getMapIndex(), chest->eventIndex).relics;
+        const bool isFull = chest->relicIndex <= std::ssize(relics) && relics[chest->relicIndex - 1].fin == 0;
+        return isFull ? chest : nullptr;
+    }
+    /// Up to the layer's chest, past its packs; where it was emptied, a layer further down.
+    static void upToTheChest(ShakeRequest& t) {
+        intoTheAbyss(t);
+        const auto hasChest = [&t] { return fullChest(t) != nullptr; };
+        while (!hasChest()) {
+            const bool wasCleared =
+                std::ranges::all_of(MapEventManager::getEventByTagArray("monster"), [](const MapEventRef& pack) {
+                    return InfoDungeon::getEventInfo(pack->index)->fin != 0;
+                });
+            t.clearLayer();
+            if (!wasCleared && t.waitUntil(hasChest)) break;
+            t.descend();
+        }
+        t.walkUpTo(fullChest(t));
+    }
+
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
     static void prepareTheDustSeason(ShakeRequest& t) {
         const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");
@@ -1215,28 +1270,29 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
-        for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
-                                      &addHome,           &addHomeStations, &addCounters,
-                                      &addBoards,         &addSettings,     &addPets,
-                                      &addPetKeeper,      &addPetTrade,     &addPetGear,
-                                      &addCards,          &addCardGrowth,   &addCardTwins,
-                                      &addCardWearing,    &addArtifacts,    &addArtifactGrowth,
-                                      &addSigils,         &addHeroes,       &addChat,
-                                      &addForge,          &addForgeCrafts,  &addSigilBoard,
-                                      &addFeatureShops,   &addGuild,        &addGuildStudies,
-                                      &addGuildCentre,    &addGuildBoss,    &addGuildBossRecords,
-                                      &addDefence,        &addGuildWar,     &addGuildWarMatches,
-                                      &addGuildWarArmy,   &addCoreWave,     &addDustBoard,
-                                      &addDustTasks,      &addDustRun,      &addFishing,
-                                      &addNaraka,         &addAbyssGate,    &addDustMirror,
-                                      &addArena,          &addEvents,       &addHomeCrafts,
-                                      &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
-                                      &addWarehouse,      &addPetFeeding,   &addSelling,
-                                      &addCodex,          &addConsole,      &addExchange,
-                                      &addExchangeBuying, &addGearSlots,    &addForgeGems,
-                                      &addVeterans,       &addVeteransWash, &addHeroAffix,
-                                      &addPeak,           &addHeroStories,  &addArmory,
-                                      &addSigilFusion,    &addDustForge,    &addDustSubstitutes}) {
+        for (const AddWays addWays : {&addShops,        &addStalls,         &addPass,
+                                      &addHome,         &addHomeStations,   &addCounters,
+                                      &addBoards,       &addSettings,       &addPets,
+                                      &addPetKeeper,    &addPetTrade,       &addPetGear,
+                                      &addCards,        &addCardGrowth,     &addCardTwins,
+                                      &addCardWearing,  &addArtifacts,      &addArtifactGrowth,
+                                      &addSigils,       &addHeroes,         &addChat,
+                                      &addForge,        &addForgeCrafts,    &addSigilBoard,
+                                      &addFeatureShops, &addGuild,          &addGuildStudies,
+                                      &addGuildCentre,  &addGuildBoss,      &addGuildBossRecords,
+                                      &addDefence,      &addGuildWar,       &addGuildWarMatches,
+                                      &addGuildWarArmy, &addCoreWave,       &addDustBoard,
+                                      &addDustTasks,    &addDustRun,        &addFishing,
+                                      &addNaraka,       &addAbyssGate,      &addFloorFinds,
+                                      &addFloorWays,    &addDustMirror,     &addArena,
+                                      &addEvents,       &addHomeCrafts,     &addHomeCraftsDone,
+                                      &addHomeVisits,   &addAchievements,   &addWarehouse,
+                                      &addPetFeeding,   &addSelling,        &addCodex,
+                                      &addConsole,      &addExchange,       &addExchangeBuying,
+                                      &addGearSlots,    &addForgeGems,      &addVeterans,
+                                      &addVeteransWash, &addHeroAffix,      &addPeak,
+                                      &addHeroStories,  &addArmory,         &addSigilFusion,
+                                      &addDustForge,    &addDustSubstitutes}) {
             addWays(table);
         }
         return table;
@@ -2605,6 +2661,79 @@ void ShakeRequest::addAbyssGate(std::map<std::string, Way>& table) {
                                              t.settle();
                                          },
                                      .send = tapOn("frame_autopick.bt_use")};
+}
+
+// A layer's finds: a shrine taken and given up, the chest that its packs leave, a great chest, and the dealer of gear
+// who stands in place of its first chest.
+void ShakeRequest::addFloorFinds(std::map<std::string, Way>& table) {
+    const Step furnished = [](ShakeRequest& t) {
+        t.furnishLayers(kGearDealer, "id=1", kGreatChest);
+        global.ignore = true;
+        standin::grant(t.account(), {{kGold, kPlenty}});
+    };
+    const Step ringOf = [](ShakeRequest& t) { t.tap(t.ringButton()); };
+    const auto upTo = [](std::string tag) {
+        return [tag](ShakeRequest& t) {
+            intoTheAbyss(t);
+            t.walkUpTo(openEvent(t, tag));
+        };
+    };
+    const auto opened = [upTo, ringOf](const std::string& tag, const std::string& screen) {
+        return [walk = upTo(tag), ringOf, screen](ShakeRequest& t) {
+            walk(t);
+            ringOf(t);
+            if (!t.waitUntil([&] { return t.topPopUp() == screen; })) fail("no {} opens", screen);
+            t.settle();
+        };
+    };
+    table["dungeon_get_equip_shop_info"] = {.prepare = furnished, .open = upTo("chance"), .send = ringOf};
+    table["dungeon_get_equip_shop_buy"] = {
+        .prepare = furnished, .open = opened("chance", "frame_chance_equip_shop"), .send = [](ShakeRequest& t) {
+            // Each offer sells once: the next try takes another.
+            for (int position = 1; position <= GameConfig::equip_shop_num; ++position) {
+                const auto buy = fmt::format("frame_chance_equip_shop.card[{}].bt_buy_1", position);
+                if (t.isShown(buy)) return t.confirm(buy);
+            }
+            fail("the dealer has nothing left");
+        }};
+    table["dungeon_get_gather_info"] = {.prepare = furnished, .open = upTo("gather"), .send = ringOf};
+    table["dungeon_get_gather"] = {
+        .prepare = furnished, .open = opened("gather", "frame_relic_get"), .send = tapOn("frame_relic_get.bt_all")};
+    const Step veterans = [](ShakeRequest& t) { t.hireVeterans(kNarakaVeterans); };
+    table["dungeon_get_relic_info"] = {.prepare = veterans, .open = upToTheChest, .send = ringOf};
+    table["dungeon_get_relic"] = {.prepare = veterans,
+                                  .open =
+                                      [ringOf](ShakeRequest& t) {
+                                          upToTheChest(t);
+                                          ringOf(t);
+                                          if (!t.waitUntil([&] { return t.topPopUp() == "frame_relic_get"; }))
+                                              fail("the chest does not open");
+                                          t.settle();
+                                      },
+                                  .send = tapOn("frame_relic_get.bt_all")};
+    table["dungeon_shrine_remove"] = {.prepare = [](ShakeRequest&) { global.ignore = true; },
+                                      .open =
+                                          [upTo](ShakeRequest& t) {
+                                              if (InfoDungeon::getShrineData().empty()) {
+                                                  upTo("shrine")(t);
+                                                  t.hold(t.ringButton(), kPrayer);
+                                                  t.settle();
+                                              }
+                                              t.tap("frame_dungeon.shrineUI.shrineSlots[1].bg");
+                                              t.settle();
+                                          },
+                                      .send = tapOn("frame_shrine_detail.bt_remove")};
+}
+
+// A layer's ways on: its stairs, once its packs are beaten.
+void ShakeRequest::addFloorWays(std::map<std::string, Way>& table) {
+    table["dungeon_abyss_next"] = {.prepare = [](ShakeRequest& t) { t.hireVeterans(kNarakaVeterans); },
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           intoTheAbyss(t);
+                                           t.clearLayer();
+                                       },
+                                   .send = [](ShakeRequest& t) { t.descend(); }};
 }
 
 // The dust season's board in its own camp: its ranking, and the tabs of its notes.

@@ -5,8 +5,10 @@
 #include "base/error.h"
 #include "base/ref.h"
 #include "model/guide/info_guide.h"
+#include "net/connection.h"
 #include "runtime/app.h"
 #include "runtime/csv_parser.h"
+#include "runtime/notify.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "ui/question.h"
@@ -31,6 +33,12 @@ void Npc::setUp() {
     Unit::setUp();
     alwaysVisible = true;
     onUnitNear_ = [this](const Ref<Unit>& unit, bool added) { onTileUnitChanged(unit, added); };
+    // A request that goes down with the line is never answered, nor refused: what it held may be asked for again.
+    notify::safeRegister(this, Connection::kStateChanged, [this](const std::string& state) {
+        if (state != "Closed") return;
+        getRelicLock = false;
+        getGatherLock = false;
+    });
 }
 
 std::vector<Ref<Npc>> Npc::all() {
