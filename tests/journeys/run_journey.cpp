@@ -17,6 +17,7 @@
 #include "runtime/notify.h"
 #include "runtime/time.h"
 #include "standin/bag.h"
+#include "standin/dungeon.h"
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
 #include "standin/item.h"
@@ -382,6 +383,38 @@ TEST_F(RunJourney, ALayerLeftAsTheLineWasCutIsTheLayerThatThePartyWalksOnceTheLi
     EXPECT_EQ(InfoDungeon::getAbyssLayer(), *held.abyss_layer);
     EXPECT_EQ(InfoDungeon::getSeed(), *held.seed);
     EXPECT_EQ(InfoDungeon::getAbyssLayer(), 2);
+}
+
+// The server let the party out of the rift as the line was cut before its reply.
+TEST_F(RunJourney, ARiftLeftAsTheLineWasCutIsLeftOnTheScreenTooOnceTheLineIsBack) {
+    furnishLayers(10006, "id=1&linefeed;gap=101");
+    hireVeterans(30);
+    standInAbyss();
+    engage(getEventByTagOne("monster"));
+    winBattle();
+    ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::GAP) != nullptr; }));
+    global.ignore = true;
+    while (const Ref<Npc> chest = relicOf(RelicType::TROPHY)) { // its ring would cover the portal's
+        chest->openRelic();
+        ASSERT_NO_FATAL_FAILURE(takeAllLoot());
+        ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::TROPHY) != chest; }));
+    }
+    walkUpTo(relicOf(RelicType::GAP));
+    awaitMap([&] { tap(ringButton()); });
+    ASSERT_TRUE(inGap());
+    walkUpTo(getEventByTagOne("npc"));
+    tap(ringButton());
+    settle();
+    cutAfter<proto::dungeon_exit_gap>();
+    tap("pop_notice.confirm_pb_1");
+    ASSERT_FALSE(standin::isInGap(account()));
+    const auto isOut = [] {
+        const Ref<Map> map = Map::current.lock();
+        return !inGap() && map && map->mapName != "rift" && !Transition::exists() && Player::current;
+    };
+    EXPECT_TRUE(waitUntil(isOut, 60)) << "the party stays in the rift, which the server has left";
+    settle();
+    EXPECT_EQ(getEventInfo(getEventByTagOne("monster")->index)->fin, 1) << "the layer is the one the party left";
 }
 
 // Its request is never answered once the line is cut before the reply: the chest opens again when it is back.

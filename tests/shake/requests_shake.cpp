@@ -175,6 +175,14 @@ constexpr int kBossLayer = 17, kMagnet = 450012;
 /// The dealer of gear, a chance event; the great chest, whose loot the player sorts.
 constexpr int kGearDealer = 10010;
 constexpr const char* kGreatChest = "id=1002";
+/// The gladiator, a chance event; packs that leave a portal to the rift; how long a bout's challenge is held.
+constexpr int kGladiator = 10011;
+constexpr const char* kPortalPacks = "id=1&linefeed;gap=101";
+constexpr double kChallenge = 1.2;
+/// The first area's boss, the rest below it, and the waystone there that leads home.
+constexpr int kAreaBossLayer = 4, kRestLayer = 5, kWaystone = 10405;
+/// The most fights that the way down of a dust floor takes.
+constexpr int kMostFightsOnAFloor = 8;
 /// The longest that a guild battle plays, sped up, in seconds.
 constexpr double kLongestBattle = 120;
 constexpr double kHour = 3600;
@@ -307,6 +315,7 @@ public:
     static void addAbyssGate(std::map<std::string, Way>& table);
     static void addFloorFinds(std::map<std::string, Way>& table);
     static void addFloorWays(std::map<std::string, Way>& table);
+    static void addPassages(std::map<std::string, Way>& table);
     static void addDustMirror(std::map<std::string, Way>& table);
     static void addArena(std::map<std::string, Way>& table);
     static void addEvents(std::map<std::string, Way>& table);
@@ -862,6 +871,50 @@ protected:
         t.walkUpTo(fullChest(t));
     }
 
+    /// Down to the rest below the first area's boss, from the boss's layer entered by the abyss map, and past its
+    /// portcullis by a blessing chosen and over its water by the pad; where the party stands beyond the water, it
+    /// stays.
+    static void ontoTheRest(ShakeRequest& t) {
+        const MapEventRef pad = MapEventManager::getEventByTagOne("teleport");
+        const auto isBeyondTheWater = [&] {
+            return pad && Player::current->tile->x > MapEventManager::getEventCenterTile(pad)->x;
+        };
+        const bool isOnTheRest =
+            InfoDungeon::getType() == InfoDungeon::TYPE::ABYSS && InfoDungeon::getAbyssLayer() == kRestLayer;
+        if (isOnTheRest && isBeyondTheWater()) return;
+        if (!isOnTheRest) {
+            if (InfoDungeon::getType() != InfoDungeon::TYPE::ABYSS) {
+                t.openAbyssMap();
+                t.tap("frame_abyss.flag_boss.bt_boss");
+                t.settle();
+                t.awaitMap([&t] { t.tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+            }
+            t.clearLayer();
+            t.descend();
+        }
+        const MapEventRef blessings = MapEventManager::getEventByTagOne("eventset");
+        if (InfoDungeon::getEventInfo(blessings->index)->fin == 0) {
+            t.walkUpTo(blessings);
+            t.hold(t.ringButton(), kPrayer);
+            t.settle();
+        }
+        const MapEventRef over = MapEventManager::getEventByTagOne("teleport");
+        t.walkTo(MapEventManager::getEventCenter(over), [] { return Player::current->inTeleport; });
+        if (!t.waitUntil([] { return !Player::current->inTeleport; })) fail("the pad does not set the party down");
+        t.settle();
+    }
+
+    /// Into the rift behind the portal that an elite of the first layer leaves; where the party is in it, it stays.
+    static void intoTheRift(ShakeRequest& t) {
+        if (InfoDungeon::inGap()) return;
+        intoTheAbyss(t);
+        const auto portal = [] { return relicOf(InfoDungeon::RelicType::GAP); };
+        if (!portal()) t.clearLayer();
+        if (!t.waitUntil([&] { return portal() != nullptr; })) fail("the layer's packs leave no portal");
+        t.walkUpTo(portal());
+        t.awaitMap([&t] { t.tap(t.ringButton()); });
+    }
+
     /// From the camp into the dust season's own camp by its page, where the season of the deepest area opened runs.
     static void prepareTheDustSeason(ShakeRequest& t) {
         const int area = CsvParser::getCsvData("dust", kDustSeason).integer("abyss_area");
@@ -885,6 +938,37 @@ protected:
         t.tap("frame_dungeon_exit_tp.bt_exit");
         t.settle();
         t.awaitMap([&t] { t.tap("frame_dungeon_result.bt_confirm"); });
+    }
+    /// Onto a floor of the dust season, by the stair of its camp; where the party walks one, it stays.
+    static void intoTheDust(ShakeRequest& t) {
+        if (InfoDungeon::inDust()) return;
+        enterTheDustCamp(t);
+        t.walkUpTo(kDustStair);
+        t.tap("frame_dungeon.nav_dust_enter.button_1");
+        t.settle();
+        t.tap("frame_dust_enter.bt_enter");
+        t.awaitParty();
+    }
+    /// Onto the way down of a floor of the dust season, which opens its choice of floors: what stands in the way is
+    /// fought, and a floor's lord first where the way down waits for it.
+    static void toTheWayDown(ShakeRequest& t) {
+        intoTheDust(t);
+        const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
+        const auto isChoosing = [&t] { return t.topPopUp().starts_with("frame_dust_next_"); };
+        for (int fight = 0; fight < kMostFightsOnAFloor && !isChoosing(); ++fight) {
+            MapEventRef standing;
+            for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+                if (!standing && InfoDungeon::getEventInfo(pack->index)->fin == 0) standing = pack;
+            }
+            if (standing && !MapEventManager::checkBossKilled()) {
+                t.engage(standing);
+            } else {
+                t.walkTo(MapEventManager::getEventCenter(down), isChoosing);
+            }
+            if (isFighting()) t.winBattle();
+        }
+        if (!t.waitUntil(isChoosing)) fail("the way down offers no floors; on top is '{}'", t.topPopUp());
+        t.settle();
     }
     /// A tab of the season's notes at its board.
     static Step dustNotes(int tab) {
@@ -1270,29 +1354,29 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
-        for (const AddWays addWays : {&addShops,        &addStalls,         &addPass,
-                                      &addHome,         &addHomeStations,   &addCounters,
-                                      &addBoards,       &addSettings,       &addPets,
-                                      &addPetKeeper,    &addPetTrade,       &addPetGear,
-                                      &addCards,        &addCardGrowth,     &addCardTwins,
-                                      &addCardWearing,  &addArtifacts,      &addArtifactGrowth,
-                                      &addSigils,       &addHeroes,         &addChat,
-                                      &addForge,        &addForgeCrafts,    &addSigilBoard,
-                                      &addFeatureShops, &addGuild,          &addGuildStudies,
-                                      &addGuildCentre,  &addGuildBoss,      &addGuildBossRecords,
-                                      &addDefence,      &addGuildWar,       &addGuildWarMatches,
-                                      &addGuildWarArmy, &addCoreWave,       &addDustBoard,
-                                      &addDustTasks,    &addDustRun,        &addFishing,
-                                      &addNaraka,       &addAbyssGate,      &addFloorFinds,
-                                      &addFloorWays,    &addDustMirror,     &addArena,
-                                      &addEvents,       &addHomeCrafts,     &addHomeCraftsDone,
-                                      &addHomeVisits,   &addAchievements,   &addWarehouse,
-                                      &addPetFeeding,   &addSelling,        &addCodex,
-                                      &addConsole,      &addExchange,       &addExchangeBuying,
-                                      &addGearSlots,    &addForgeGems,      &addVeterans,
-                                      &addVeteransWash, &addHeroAffix,      &addPeak,
-                                      &addHeroStories,  &addArmory,         &addSigilFusion,
-                                      &addDustForge,    &addDustSubstitutes}) {
+        for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
+                                      &addHome,           &addHomeStations, &addCounters,
+                                      &addBoards,         &addSettings,     &addPets,
+                                      &addPetKeeper,      &addPetTrade,     &addPetGear,
+                                      &addCards,          &addCardGrowth,   &addCardTwins,
+                                      &addCardWearing,    &addArtifacts,    &addArtifactGrowth,
+                                      &addSigils,         &addHeroes,       &addChat,
+                                      &addForge,          &addForgeCrafts,  &addSigilBoard,
+                                      &addFeatureShops,   &addGuild,        &addGuildStudies,
+                                      &addGuildCentre,    &addGuildBoss,    &addGuildBossRecords,
+                                      &addDefence,        &addGuildWar,     &addGuildWarMatches,
+                                      &addGuildWarArmy,   &addCoreWave,     &addDustBoard,
+                                      &addDustTasks,      &addDustRun,      &addFishing,
+                                      &addNaraka,         &addAbyssGate,    &addFloorFinds,
+                                      &addFloorWays,      &addPassages,     &addDustMirror,
+                                      &addArena,          &addEvents,       &addHomeCrafts,
+                                      &addHomeCraftsDone, &addHomeVisits,   &addAchievements,
+                                      &addWarehouse,      &addPetFeeding,   &addSelling,
+                                      &addCodex,          &addConsole,      &addExchange,
+                                      &addExchangeBuying, &addGearSlots,    &addForgeGems,
+                                      &addVeterans,       &addVeteransWash, &addHeroAffix,
+                                      &addPeak,           &addHeroStories,  &addArmory,
+                                      &addSigilFusion,    &addDustForge,    &addDustSubstitutes}) {
             addWays(table);
         }
         return table;
@@ -2727,6 +2811,21 @@ void ShakeRequest::addFloorFinds(std::map<std::string, Way>& table) {
 
 // A layer's ways on: its stairs, once its packs are beaten.
 void ShakeRequest::addFloorWays(std::map<std::string, Way>& table) {
+    // The waystone on the rest beyond the first area's boss: a blessing chosen opens the portcullis, and a pad carries
+    // the party over the water.
+    table["dungeon_abyss_home"] = {.prepare =
+                                       [](ShakeRequest& t) {
+                                           standin::reachLayer(t.account(), kAreaBossLayer, kAreaBossLayer);
+                                           t.hireVeterans(kNarakaVeterans);
+                                       },
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           ontoTheRest(t);
+                                           t.walkUpTo(Npc::getInstance(kWaystone));
+                                           t.tap(t.ringButton());
+                                           t.settle();
+                                       },
+                                   .send = [](ShakeRequest& t) { t.sayYes(); }};
     table["dungeon_abyss_next"] = {.prepare = [](ShakeRequest& t) { t.hireVeterans(kNarakaVeterans); },
                                    .open =
                                        [](ShakeRequest& t) {
@@ -2734,6 +2833,54 @@ void ShakeRequest::addFloorWays(std::map<std::string, Way>& table) {
                                            t.clearLayer();
                                        },
                                    .send = [](ShakeRequest& t) { t.descend(); }};
+}
+
+// Ways between maps: the rift behind an elite's portal left, a bout of the gladiator's taken on, the dust season's
+// floor fought to its way down, and a run's version checked again when the line comes back.
+void ShakeRequest::addPassages(std::map<std::string, Way>& table) {
+    table["dungeon_exit_gap"] = {.prepare =
+                                     [](ShakeRequest& t) {
+                                         t.furnishLayers(kGearDealer, kPortalPacks);
+                                         t.hireVeterans(kNarakaVeterans);
+                                     },
+                                 .open =
+                                     [](ShakeRequest& t) {
+                                         intoTheRift(t);
+                                         t.walkUpTo(MapEventManager::getEventByTagOne("npc"));
+                                         t.tap(t.ringButton());
+                                         t.settle();
+                                     },
+                                 .send = [](ShakeRequest& t) { t.sayYes(); }};
+    table["dungeon_remove_blood"] = {.prepare =
+                                         [](ShakeRequest& t) {
+                                             t.furnishLayers(kGladiator);
+                                             t.hireVeterans(kNarakaVeterans);
+                                             global.ignore = true;
+                                         },
+                                     .open =
+                                         [](ShakeRequest& t) {
+                                             intoTheAbyss(t);
+                                             t.walkUpTo(MapEventManager::getEventByTagOne("chance"));
+                                         },
+                                     .send = [](ShakeRequest& t) { t.hold(t.ringButton(), kChallenge); }};
+    table["dust_next"] = {.prepare =
+                              [](ShakeRequest& t) {
+                                  prepareTheDustSeason(t);
+                                  t.hireVeterans(kNarakaVeterans);
+                              },
+                          .open = toTheWayDown,
+                          .send =
+                              [](ShakeRequest& t) {
+                                  const std::string choice = t.topPopUp();
+                                  if (choice != "frame_dust_next_boss") t.tap(choice + ".flag_list[1].bg");
+                                  t.tap(choice + ".bt_enter");
+                              }};
+    // The player's part is the button that brings the line back, where it does not come back by itself.
+    table["dungeon_check_version"] = {.open = intoTheAbyss, .send = [](ShakeRequest& t) {
+                                          t.cutLine();
+                                          t.settle();
+                                          if (t.isShown("pop_conn.conn_pb")) t.tap("pop_conn.conn_pb");
+                                      }};
 }
 
 // The dust season's board in its own camp: its ranking, and the tabs of its notes.

@@ -4,6 +4,7 @@
 #include "model/bag/info_bag.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
 #include "net/connection.h"
@@ -34,20 +35,22 @@ bool hasTriedByItself = false;
 /// From the loss of the line until the overlay closes, also when a change of scene has taken the overlay away.
 bool isRecovering = false;
 
-/// The run whose map stood on the screen when the line was lost: its kind, its id and its stage's type.
+/// The run whose map stood on the screen when the line was lost: its kind, its id, its stage's type and the gap stage
+/// that the party was in.
 struct RunOnScreen {
     int type = 0;
     std::string dungeonID;
     int stageType = 0;
+    std::string gapID;
 };
 RunOnScreen runOnScreen;
 
 /// Whether the run that the server holds is another than the one on the screen: the line was cut after the server had
-/// moved the party on, before its reply came, as from the dust season's camp into its first floor.
+/// moved the party on, before its reply came, as from the dust season's camp into its first floor, or out of a gap.
 bool isServerRunElsewhere() {
     const proto::dungeonQuery& held = InfoDungeon::checkRecover().queryInfo;
     return held.type != runOnScreen.type || *held.dungeon_id != runOnScreen.dungeonID ||
-           held.stage_type != runOnScreen.stageType;
+           held.stage_type != runOnScreen.stageType || *held.gap_id != runOnScreen.gapID;
 }
 
 bool inSharedStage() {
@@ -86,7 +89,8 @@ void POP_conn::onState(const std::string& state) {
         const auto overlay = open();
         current = overlay;
         isRecovering = true;
-        runOnScreen = {InfoDungeon::getType(), InfoDungeon::getID(), InfoDungeon::getStage().type};
+        runOnScreen = {InfoDungeon::getType(), InfoDungeon::getID(), InfoDungeon::getStage().type,
+                       InfoDungeon::getGapID()};
         if (std::exchange(hasTriedByItself, true)) return overlay->showButton();
         overlay->showConnecting();
         overlay->askForReconnect();
