@@ -158,6 +158,8 @@ constexpr int kAllChests = 60, kMapFrames = 40;
 /// The wild map's defence spot, whose first star is its first stage; the level of the heroes for it; the longest that
 /// its monsters take to get through, in seconds.
 constexpr const char* kDefenceSpot = "wood_3";
+/// The wild map's boar wood, whose first star is a stage with a goal.
+constexpr const char* kBoarWood = "wood_1";
 constexpr int kDefenceLevel = 10;
 constexpr double kLongestDefence = 240;
 /// The core's trial: the party that clears its first waves, and how long they take, in seconds, to the first boon.
@@ -902,6 +904,21 @@ protected:
         t.walkTo(MapEventManager::getEventCenter(over), [] { return Player::current->inTeleport; });
         if (!t.waitUntil([] { return !Player::current->inTeleport; })) fail("the pad does not set the party down");
         t.settle();
+    }
+
+    /// Into the first quest of the board that is not done yet, by its briefing.
+    static void intoAQuest(ShakeRequest& t) {
+        t.walkUpTo(kBoard);
+        t.tap("frame_dungeon.nav_kanban.button_1");
+        t.settle();
+        for (int row = 1; t.isShown(fmt::format("frame_kanban.flag_list[{}].bg", row)); ++row) {
+            const std::string quest = fmt::format("frame_kanban.flag_list[{}]", row);
+            if (t.isShown(quest + ".already")) continue;
+            t.tap(quest + ".bg");
+            t.settle();
+            return t.awaitMap([&t] { t.tap("frame_dungeon_prepare.bt_enter"); });
+        }
+        fail("every quest of the board is done");
     }
 
     /// Into the rift behind the portal that an elite of the first layer leaves; where the party is in it, it stays.
@@ -2826,6 +2843,40 @@ void ShakeRequest::addFloorWays(std::map<std::string, Way>& table) {
                                            t.settle();
                                        },
                                    .send = [](ShakeRequest& t) { t.sayYes(); }};
+    // The first stage of the wild map's boar wood, its packs beaten, handed in by the button of its goal.
+    table["dungeon_finish_stage"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                defencePlayer(t);
+                t.hireVeterans(kNarakaVeterans);
+            },
+        .open =
+            [](ShakeRequest& t) {
+                if (InfoDungeon::getType() != InfoDungeon::TYPE::STAGE) {
+                    t.tap("frame_dungeon.bottomUI.bt_wild");
+                    t.settle();
+                    t.tap(t.rowWhere<std::pair<std::string, FRAME_wild::Spot>>(
+                              "frame_wild.left.flag_list", [](const auto& spot) { return spot.first == kBoarWood; }) +
+                          ".bg");
+                    t.settle();
+                    t.tap("pop_spot.bt_start");
+                    t.awaitParty();
+                }
+                t.clearLayer();
+                t.tap("frame_dungeon.exitUI.bt_finish");
+                t.settle();
+            },
+        .send = tapOn("frame_dungeon_exit.bt_exit")};
+    // A quest of the board, its packs beaten, handed in by its briefing: each try takes a quest not yet done.
+    table["dungeon_finish_quest"] = {.prepare = [](ShakeRequest& t) { t.hireVeterans(kNarakaVeterans); },
+                                     .open =
+                                         [](ShakeRequest& t) {
+                                             if (InfoDungeon::getType() != InfoDungeon::TYPE::QUEST) intoAQuest(t);
+                                             t.clearLayer();
+                                             t.tap("frame_dungeon.exitUI.bt_quest_finish");
+                                             t.settle();
+                                         },
+                                     .send = tapOn("frame_quest.bt_finish")};
     table["dungeon_abyss_next"] = {.prepare = [](ShakeRequest& t) { t.hireVeterans(kNarakaVeterans); },
                                    .open =
                                        [](ShakeRequest& t) {
