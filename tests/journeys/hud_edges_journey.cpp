@@ -18,6 +18,7 @@
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
+#include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/ui_layout.h"
 #include "view/hud/frame_dungeon.h"
@@ -25,6 +26,7 @@
 #include "view/hud/quick_slots.h"
 #include "view/hud/top_map.h"
 #include "view/ring/nav_base.h"
+#include "view/travel/frame_travel.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -332,6 +334,47 @@ TEST_P(HudEdgesJourneyLive, TheNestsRingAfterAnEggIsPutLeavesTheColumnAndTheBann
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
     ASSERT_TRUE(ring) << "the nest's ring, with the hatching egg";
     shot("hud_edges_live_nest_" + suffix());
+    expectRingClearOfTheColumn(*ring);
+}
+
+/// A ring built again while a screen stands over the HUD is as clear of the column and the banner, once the screen
+/// closes, as when the party walked up: the traveller's, built again under the journeys' board once a journey has set
+/// off, with the board then closed by the back key.
+TEST_P(HudEdgesJourneyLive, ARingBackFromItsScreenLeavesTheColumnAndTheBannerClear) {
+    constexpr int kTraveller = 10015, kGuildLayer = 3;
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::TRAVEL, 1);
+    standin::reachLayer(account(), kGuildLayer, kGuildLayer); // the traveller offers to found a guild too
+    // A crew of three on the bench beside the party: a tavern of level 1 has room for them.
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::TAVERN, 1);
+    hireParty();
+    for (int hired = 0; hired < 3; ++hired) standin::addHero(account(), standin::rollHero(account(), 1));
+    standInCamp();
+    ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_actv")) << "the banner of the running activities";
+    walkUpTo(kTraveller);
+    tap("frame_dungeon.nav_travel.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel");
+    tap(rowWhere<LIST_travel::Item>("frame_travel.flag_list",
+                                    [](const LIST_travel::Item& item) { return bool(item); }) +
+        ".bt_start");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel_prepare");
+    tap("frame_travel_prepare.bt_fill");
+    settle();
+    tap("frame_travel_prepare.bt_confirm");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice");
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    const auto board = screen("frame_travel").as<FRAME_travel>();
+    ASSERT_TRUE(waitUntil([&] { return !board->isAnimating(); }, 30)) << "the boat has sailed";
+    settle();
+    pressKey(engine::Key::Back);
+    settle();
+    ASSERT_EQ(topPopUp(), "");
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring) << "the traveller's ring is back";
+    shot("hud_edges_live_ring_back_" + suffix());
     expectRingClearOfTheColumn(*ring);
 }
 

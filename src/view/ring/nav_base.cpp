@@ -44,6 +44,7 @@ constexpr double kSoundFadeFrames = 30;
 
 constexpr const char* kTapGroup = "button_click";
 constexpr double kHoldSize = 13;
+constexpr char kClearOnceShown[] = "clear_once_shown";
 
 /// The one that is open, besides its inner rings.
 Weak<NAV_base> registered;
@@ -236,12 +237,29 @@ void NAV_base::init() {
     keepClearOfHud();
     showSidePanel();
     keepPartyInSight();
-    runAction(action::sequence({action::delay(0), action::call([this] {
-                                    const double before = clearShift_;
-                                    keepClearOfHud();
-                                    if (clearShift_ != before && sidePanel_) showSidePanel();
-                                    keepPartyInSight();
-                                })}));
+    runAction(action::sequence({action::delay(0), action::call([this] { stayClearOfHud(); })}));
+    // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
+    // sailed, finds nothing to keep clear of: it moves clear once, when the HUD first shows. One built in sight of the
+    // HUD stays where it stood, so that a screen opened from it and closed gives back the map as it found it.
+    if (isHudShown()) return;
+    addEnterFrame(kClearOnceShown, [this](double) {
+        if (!isHudShown()) return;
+        removeEnterFrame(kClearOnceShown);
+        stayClearOfHud();
+    });
+}
+
+bool NAV_base::isHudShown() {
+    const auto hud = MapHud::current.lock();
+    return hud && hud->isShown();
+}
+
+/// Again, once the buttons have their places or the HUD has come back.
+void NAV_base::stayClearOfHud() {
+    const double before = clearShift_;
+    keepClearOfHud();
+    if (clearShift_ != before && sidePanel_) showSidePanel();
+    keepPartyInSight();
 }
 
 void NAV_base::onExit() {

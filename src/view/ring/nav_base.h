@@ -116,6 +116,8 @@ private:
     void attachQuest();
     double leftEdge() const;
     void shiftButtons(double dx, double dy = 0);
+    static bool isHudShown();
+    void stayClearOfHud();
     void keepClearOfHud();
     void keepBubblesClear(const std::vector<engine::Rect>& column, double scale);
     void keepPartyInSight();
