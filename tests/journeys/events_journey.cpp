@@ -274,6 +274,9 @@ TEST_P(EventsJourney, TheCampaignHubShowsEachOfItsPages) {
     tap("frame_dungeon.mainTaskUI.bt_campaign");
     settle();
     ASSERT_EQ(topPopUp(), "frame_campaign");
+    // The window's ribbon, its first text, names it as the button does.
+    const std::string texts = text("frame_campaign");
+    EXPECT_EQ(texts.substr(0, texts.find('\n')), text("frame_dungeon.mainTaskUI.bt_campaign"));
     const auto hub = screen("frame_campaign").as<FRAME_campaign>();
     for (int position = 1; position <= std::ssize(hub->tabs()); ++position) {
         const std::string uiClass = hub->tabs().at(position - 1).uiClass;
