@@ -345,6 +345,25 @@ TEST_F(StoryJourneyScreens, TheCurtainsOnBothSidesOfTheWayDownShowOneTip) {
     for (const auto& [curtain, tip] : tips) EXPECT_EQ(tip, tips.front().second);
 }
 
+/// As the curtain opens on a map, its name banner rises from where the curtain shows the name: one name lifts off.
+TEST_F(StoryJourneyScreens, TheMapsNameBannerRisesFromTheCurtainsTitle) {
+    standInCamp();
+    settle();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(waitUntil([] { return UIManager::findScreen("pop_mapname") && Transition::isOpening(); }));
+    shot("story_curtain_banner");
+    for (const char* flag : {"flag_title", "flag_subtitle"}) {
+        const std::string curtain = std::string("transition.") + flag, banner = std::string("pop_mapname.") + flag;
+        if (!isShown(banner)) continue;
+        EXPECT_EQ(text(curtain), text(banner));
+        const engine::Rect from = find(curtain)->getScreenBox(), to = find(banner)->getScreenBox();
+        EXPECT_NEAR(from.x, to.x, 1) << flag;
+        EXPECT_NEAR(from.y, to.y, 1) << flag;
+    }
+    frames(6);
+    shot("story_curtain_banner_rising");
+}
+
 TEST_F(StoryJourneyScreens, NoticesAndMarqueesComeAndGo) {
     logIn();
     const auto column = make<POP_notify>(engine::Rect(20, 100, 400, 128), std::vector<int>{InfoNotify::kLine});
