@@ -105,7 +105,23 @@ protected:
         release();
     }
 
+    /// Up to the mission's scene in the grove of its layer, its first words read: the scene then branches to a vision.
+    void beginTheMissionsScene() {
+        hireParty(15);
+        standin::reachLayer(account(), kMissionLayer, kMissionLayer);
+        standInCamp();
+        standInAbyss(kMissionLayer);
+        grove_ = DungeonScene::currentMap;
+        meetMonsters();
+        ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch"; }));
+        stood_ = player()->tile->tag;
+        readDialog();
+    }
+
     int completions = 0;
+    std::string grove_;
+    /// Where the party stood when the mission's scene began.
+    std::string stood_;
 };
 
 TEST_F(StoryJourney, AScenePlaysBehindItsCurtainWithTalkAndAWalk) {
@@ -315,15 +331,9 @@ TEST_F(StoryJourney, AReplacedPackKeepsItsGroupAndARefusedSceneHasNotStarted) {
 }
 
 TEST_F(StoryJourney, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlaysOnce) {
-    hireParty(15);
-    standin::reachLayer(account(), kMissionLayer, kMissionLayer);
-    standInCamp();
-    standInAbyss(kMissionLayer);
-    const std::string grove = DungeonScene::currentMap;
-    meetMonsters();
-    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch"; }));
-    const std::string stood = player()->tile->tag;
-    readDialog();
+    beginTheMissionsScene();
+    const std::string grove = grove_;
+    const std::string stood = stood_;
 
     // The map's name waits while the story plays on, in the vision and back in the grove.
     bool namedOverTheStory = false;
@@ -358,6 +368,43 @@ TEST_F(StoryJourney, AMissionsSceneBranchesReturnsWithoutRepeatingItselfAndPlays
     EXPECT_FALSE(InfoMission::checkLayer(kMissionLayer));
 }
 
+}
+
+struct WayBackFault {
+    std::string name;
+    standin::Interference interference;
+    friend void PrintTo(const WayBackFault& fault, std::ostream* out) { *out << fault.name; }
+};
+
+class StoryJourneyWayBack : public StoryJourney, public testing::WithParamInterface<WayBackFault> {};
+
+INSTANTIATE_TEST_SUITE_P(, StoryJourneyWayBack,
+                         testing::Values(WayBackFault{"refused", {.err = "server_error"}},
+                                         WayBackFault{"cut_before",
+                                                      {.isHandled = false, .isAnswered = false, .cutsLine = true}},
+                                         WayBackFault{"cut_after", {.isAnswered = false, .cutsLine = true}}),
+                         [](const auto& info) { return info.param.name; });
+
+/// The way back from a vision asks the server for the run: refused, or lost with the line before or after the server
+/// has done it, the party still comes back to where it stood on the run's map, and the scene plays on there.
+TEST_P(StoryJourneyWayBack, AWayBackThatIsRefusedOrLostWithTheLineStillEndsOnTheRunsMap) {
+    beginTheMissionsScene();
+    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch_vision"; }));
+    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+    interfereWithNext("dungeon_recover", GetParam().interference);
+    readDialog();
+
+    EXPECT_TRUE(waitUntil([this] { return DungeonScene::currentMap == grove_ && !DramaManager::isBranch(); }, 60));
+    EXPECT_TRUE(waitUntil([this] { return !isShown("pop_conn.conn_pb") && topPopUp() != "pop_conn"; }, 30));
+    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch"; }));
+    EXPECT_EQ(player()->tile->tag, stood_);
+    EXPECT_TRUE(waitUntil([&] { return bool(showsText("醒醒")); }));
+    settle();
+    shot("story_way_back_" + GetParam().name);
+    readDialog();
+    awaitVictory();
+    readDialog();
+    EXPECT_TRUE(waitUntil([] { return storyIsOver() && !player()->isGoDirectionLocked(); })) << "the party walks again";
 }
 
 TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {

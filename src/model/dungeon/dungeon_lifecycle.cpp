@@ -272,8 +272,8 @@ void retry(std::optional<OnlineData> onlineData, OnError onFailure) {
         onFailure);
 }
 
-void reload(std::optional<OnlineData> onlineData) {
-    query([=] { retry(onlineData); });
+void reload(std::optional<OnlineData> onlineData, OnError onFailure) {
+    query([=] { retry(onlineData, onFailure); }, onFailure);
 }
 
 void goHome(int eventIndex, OnResult onSuccess, OnError onFailure) {

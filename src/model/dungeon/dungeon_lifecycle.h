@@ -58,7 +58,8 @@ void recover(OnRun onSuccess = {}, OnError onFailure = {});
 void recoverOnReconnect(OnRun onSuccess = {}, OnError onFailure = {});
 /// Builds the run again from the server's state, and enters it; `onFailure` when the server refuses.
 void retry(std::optional<OnlineData> onlineData = {}, OnError onFailure = {});
-void reload(std::optional<OnlineData> onlineData = {});
+/// Queries, then retries; `onFailure` when the server refuses either.
+void reload(std::optional<OnlineData> onlineData = {}, OnError onFailure = {});
 
 // The run stays on in the model after these, until `enterCamp`.
 void goHome(int eventIndex, OnResult onSuccess = {}, OnError onFailure = {});

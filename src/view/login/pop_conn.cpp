@@ -17,6 +17,7 @@
 #include "view/hud/links/camp_entry_links.h"
 #include "view/login/enter_game.h"
 #include "view/login/frame_login.h"
+#include "world/story/drama_manager.h"
 
 namespace {
 
@@ -151,6 +152,10 @@ void POP_conn::checkRun(int triesLeft) {
         // login: the server refuses every other way in while the run is open.
         close();
         InfoDungeon::recover(EnterGame::enterRecoveredRun);
+    } else if (hasEnteredMap() && DramaManager::isReturningToTrunk()) {
+        // The way back from a story's branch went down with the line, which left the party on the branch's map.
+        close();
+        DramaManager::backToTrunk();
     } else if (!hasEnteredMap() || !InfoDungeon::inDungeon() || InfoDungeon::inDungeonSafe()) {
         close();
     } else {

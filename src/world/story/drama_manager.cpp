@@ -8,6 +8,7 @@
 #include "runtime/log.h"
 #include "runtime/looper.h"
 #include "runtime/notify.h"
+#include "runtime/ports/battle_state.h"
 #include "runtime/ports/hud.h"
 #include "runtime/ports/map_scene.h"
 #include "runtime/ports/screens.h"
@@ -55,6 +56,8 @@ bool inBranch = false;
 bool popLocked = false;
 std::string testMap;
 std::vector<Callback<void()>> recoverQueue;
+/// From the end of a branch until the scene goes: the way back has asked the server for the run.
+bool isReturning = false;
 /// The map whose "exit_map" is being heard.
 Weak<Map> watchedMap;
 
@@ -331,8 +334,18 @@ void goBranch(const std::string& name) {
 
 void backToTrunk() {
     over(false);
-    if (testMap.empty()) return InfoDungeon::reload();
-    ports::enterMap(testMap);
+    if (!testMap.empty()) return ports::enterMap(testMap);
+    isReturning = true;
+    // The branch left the run as it was: a server that refuses to give its copy leaves the party to go back to the
+    // run that the client holds, rather than on the branch's map with nothing to play.
+    InfoDungeon::reload({}, [](const std::string&) {
+        ports::clearOnRetry();
+        ports::reenterDungeon({});
+    });
+}
+
+bool isReturningToTrunk() {
+    return isReturning;
 }
 
 void putRecoverFunc(Callback<void()> action) {
@@ -349,6 +362,7 @@ bool recover() {
 
 void clear() {
     // A scene can go without its map being left, as at a new login: the script must not stay open for ever.
+    isReturning = false;
     stopPlaying();
     clearUnitMap();
     cancelSkip();

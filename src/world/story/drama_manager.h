@@ -99,6 +99,8 @@ bool isTrunkSkip();
 bool isBranch();
 /// Enters the run's map again, where the trunk goes on after its "go-branch".
 void backToTrunk();
+/// From `backToTrunk` until the scene goes. A way back lost with the line is taken again once the line is back.
+bool isReturningToTrunk();
 /// The action runs once the next map has been entered; the last one put runs first.
 void putRecoverFunc(Callback<void()> action);
 /// Runs one such action. False if there is none.
