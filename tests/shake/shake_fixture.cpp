@@ -135,6 +135,12 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             tapBeside(besideTaps);
             return false;
         }
+        // A story's words go on at a tap on them; the rest of its script plays on by itself.
+        if (PlayerHold::isHeldBy({PlayerHold::Kind::Dialog})) {
+            const engine::Size view = engine::Director::viewSize();
+            tap(Vec2{view.width / 2, view.height / 2});
+            return false;
+        }
         // A banner goes by itself.
         if (PlayerHold::isHeldBy({PlayerHold::Kind::Banner})) {
             wait(1);

@@ -12,6 +12,8 @@
 #include "world/battle/war_machine.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
+#include "world/story/drama_manager.h"
+#include "world/story/pop_dialog.h"
 
 namespace {
 
@@ -66,6 +68,20 @@ TEST_F(ShakeWays, AHintThatHoldsThePartyIsReadOn) {
 
     EXPECT_TRUE(getsBackToWalking());
     EXPECT_FALSE(HintManager::opening());
+}
+
+TEST_F(ShakeWays, AStorysDialogueThatHoldsThePartyIsReadOn) {
+    standInCamp();
+    provideFile("res/drama/shake_words.json",
+                R"({"param": "is_drama=1", "max": 30,
+                    "events": [{"position": 0, "group": [{"code": "move_lock", "param": ["1"]}]},
+                               {"position": 1, "group": [{"code": "dialog", "param": ["task_gate_over"]}]},
+                               {"position": 30, "group": [{"code": "move_lock", "param": ["0"]}]}]})");
+    ASSERT_TRUE(DramaManager::start("shake_words"));
+    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+
+    EXPECT_TRUE(getsBackToWalking());
+    EXPECT_EQ(DramaManager::playingName(), "");
 }
 
 TEST_F(ShakeWays, AQuestionThatPausesABattleIsAnsweredNo) {
