@@ -42,6 +42,7 @@ namespace {
 
 constexpr int kDiamonds = 100200;
 constexpr int kWood = 100700;
+constexpr int kJerkin = 220001;
 constexpr int kFlameRune = 310001;
 constexpr int kMage = 3;
 constexpr int kEliteClass = 11;
@@ -427,6 +428,24 @@ TEST_F(HudJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp)
     EXPECT_TRUE(waitUntil([&] { return arrowsShown() == std::vector<int>{3}; }))
         << "a piece where nothing is worn is a whole gain";
     shot("strips_run_upgrade");
+
+    // A jerkin in the bag: the armour's sign shows a leather one, as the hero would wear, not a red coat.
+    standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), kJerkin)));
+    Ref<UILayout> armour;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& child : screen("frame_dungeon.headUI.heroHeads[1]")->getChildren()) {
+            const auto chip = child.as<UILayout>();
+            if (chip && chip->ui_title == "com_battle_head_equip_2" && chip->isShown()) armour = chip;
+        }
+        return static_cast<bool>(armour);
+    }));
+    settle();
+    shot("strips_run_upgrade_armour");
+    const engine::Rect icon = armour->component("icon")->getScreenBox();
+    // Within the coat's left side, three of its sixteen pixels in and seven down.
+    const engine::Color cloth = pixel({icon.x + icon.width * 3.5 / 16, icon.top() - icon.height * 7.5 / 16});
+    EXPECT_TRUE(cloth.r > cloth.g && cloth.g > cloth.b && cloth.r - cloth.g < 90)
+        << int(cloth.r) << "," << int(cloth.g) << "," << int(cloth.b) << " is no leather";
 }
 
 TEST_F(HudJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTurn) {
