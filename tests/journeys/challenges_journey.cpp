@@ -214,6 +214,7 @@ constexpr int kKeeper = 10014;
 constexpr int kNarakaLayer = 5;
 constexpr int kMark = 370001;
 constexpr int kNarakaMilestone = 1;
+constexpr int kGiantsCourt = 301;
 
 /// The naraka run, played in each language.
 class ChallengesJourneyNaraka : public ChallengesJourney, public testing::WithParamInterface<std::string> {};
@@ -268,6 +269,8 @@ TEST_P(ChallengesJourneyNaraka, ModesAtTheGateMakeTheBossHarderAndItsLastRewarde
     awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
     ASSERT_TRUE(InfoNaraka::inNarakaBoss());
     EXPECT_THAT(InfoNaraka::getModes(), testing::ElementsAre(1, 3));
+    const int boss = CsvParser::getCsvData("naraka_stage", kGiantsCourt).integer("monster_display");
+    EXPECT_TRUE(Monster::getMonsterByBaseID(boss)) << "the court's boss waits in its hollow";
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         EXPECT_EQ(monster->infoLevel(), InfoDungeon::getLevel() + 3) << "the hardened mode";
     }
