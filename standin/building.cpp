@@ -106,6 +106,12 @@ void setBuildingLevel(Account& account, int tag, int level) {
     if (levelObservers.contains(tag)) levelObservers[tag](account);
 }
 
+void introduceBuildings(Account& account) {
+    for (const Row& site : CsvParser::getCsvList("building", {.filters = {{"level", 0}}})) {
+        buildingOf(account, site.integer("tag")).guided = account.now();
+    }
+}
+
 void onBuildingLevel(int tag, void (*observer)(Account&)) {
     levelObservers[tag] = observer;
 }

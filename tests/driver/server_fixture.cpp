@@ -4,6 +4,7 @@
 #include "engine/socket.h"
 #include "net/connection.h"
 #include "runtime/global.h"
+#include "standin/building.h"
 #include "standin/features.h"
 #include "standin/guide.h"
 
@@ -31,6 +32,7 @@ standin::Server& ServerFixture::server() {
         server_ = std::make_unique<standin::Server>(serverOptions);
         standin::addFeatures(*server_);
         if (skipsTutorial) server_->onNewAccount(standin::skipTutorial);
+        if (!introducesBuildings) server_->onNewAccount(standin::introduceBuildings);
         server_->interfere([this](const auto& message, const auto& package) { return onRequest(message, package); });
         server_->web().observe([this](const standin::WebRequest& request) { webRequests_.push_back(request); });
     }

@@ -94,6 +94,10 @@ protected:
     std::chrono::milliseconds patience = std::chrono::seconds(60);
     /// A new account has finished the tutorial, unless a test of the tutorial says otherwise before the server starts.
     bool skipsTutorial = true;
+    /// The camp's build guide, which turns the view to each building still to be built and has the keeper speak of it,
+    /// would hold the party at every journey's first camp entry: a new account has been shown them, unless a test of
+    /// the guide says otherwise before the server starts.
+    bool introducesBuildings = false;
 
 private:
     standin::Interference onRequest(const wire::SchemaMessage& message, const wire::Package& package);

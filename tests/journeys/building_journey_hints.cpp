@@ -1,0 +1,103 @@
+// What the keeper says of the buildings: at the first camp entry of the day, of each that is still to be built, and
+// whenever one rises a level.
+#include "driver/game_fixture.h"
+#include "model/building/info_building.h"
+#include "model/dungeon/info_dungeon.h"
+#include "proto/building.h"
+#include "proto/item.h"
+#include "standin/item.h"
+#include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/guide/hint_manager.h"
+#include "world/unit/player.h"
+
+namespace {
+
+using namespace InfoBuilding::TAG;
+
+constexpr int kGold = 100100, kTimber = 100700, kTavernNpc = 10001;
+
+class BuildingHintJourney : public GameFixture, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        setLanguage(GetParam());
+    }
+
+    /// The id of the hint that shows, once its bubble stands and nothing else moves.
+    std::string hintShown() {
+        if (!waitUntil([] { return HintManager::opening(); })) return "";
+        settle();
+        return HintManager::getHintID().value_or("");
+    }
+
+    /// What the bubble says, in the language of the case.
+    testing::AssertionResult says(const std::string& chinese, const std::string& english) {
+        return showsText(GetParam() == "en" ? english : chinese);
+    }
+
+    /// A tap on the mask ends a bubble that has finished writing itself out.
+    void readOn() {
+        tapOutside();
+        settle();
+    }
+
+    static bool isSteeringLocked() { return Player::current && Player::current->isGoDirectionLocked(); }
+};
+
+TEST_P(BuildingHintJourney, ABuildingThatRisesALevelHasTheKeeperSaySoAndHoldsThePartyUntilItIsRead) {
+    account().state<proto::itemState>() = {};
+    standin::grant(account(), {{kTimber, 30}, {kGold, 200}});
+    standInCamp();
+
+    walkUpTo(kTavernNpc);
+    tap("frame_dungeon.nav_tavern.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_building_levelup");
+    tap("frame_building_levelup.bt_confirm");
+    settle();
+    ASSERT_EQ(InfoBuilding::getBuildingLevel(TAVERN).effective, 2);
+    EXPECT_EQ(hintShown(), "built_tavern");
+    EXPECT_TRUE(says("集会所更热闹了。", "The tavern is livelier than ever."));
+    if (GetParam() == "en") EXPECT_TRUE(showsNoChinese());
+    shot("town_building_levelup_hint_" + GetParam());
+    EXPECT_TRUE(isSteeringLocked());
+
+    readOn();
+    EXPECT_FALSE(HintManager::opening());
+    EXPECT_FALSE(isSteeringLocked());
+}
+
+TEST_P(BuildingHintJourney, TheFirstCampEntryTurnsTheViewToEachBuildingToBeBuiltAndTheKeeperSpeaksOfIt) {
+    introducesBuildings = true;
+    prepareForCamp(account());
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(waitUntil([] { return DungeonScene::running() && !Transition::exists(); }));
+
+    std::vector<std::string> shown;
+    for (std::string hint = hintShown(); !hint.empty() && shown.size() < 10; hint = hintShown()) {
+        shown.push_back(hint);
+        if (hint == "build_furnace") {
+            EXPECT_TRUE(
+                says("在这里建一座熔炉，金币就会源源不断。", "Build a furnace here, and gold will keep coming."));
+            shot("town_build_guide_" + GetParam());
+        }
+        EXPECT_TRUE(isSteeringLocked()) << hint;
+        readOn();
+    }
+    EXPECT_THAT(shown, testing::ElementsAre("build_furnace", "build_veterans", "build_pet", "build_farm"));
+    EXPECT_TRUE(waitUntil([] { return !isSteeringLocked(); }));
+    EXPECT_EQ(requests<proto::building_guide>().size(), 1u);
+
+    // A day must pass before the keeper speaks of them again.
+    forgetRequests();
+    InfoDungeon::enterCamp();
+    awaitParty();
+    EXPECT_FALSE(HintManager::opening());
+    EXPECT_TRUE(requests<proto::building_guide>().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BuildingHintJourney, testing::Values("cn", "en"));
+
+}
