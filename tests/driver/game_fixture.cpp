@@ -266,9 +266,7 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
         const engine::Vec2 point = Map::current->mapToScreen(Map::current->tileToMap(tile));
         const bool isInView = point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
         const bool isSeen = !Map::walkOnVislble || tile->getVisible();
-        return isInView && isSeen && !std::ranges::any_of(scene()->getChildren(), [&](const Ref<engine::Node>& layer) {
-                   return layer != Map::current.lock() && takesTouchAt(*layer, point);
-               });
+        return isInView && isSeen && !isCoveredOverTheMap(point);
     };
     const auto isDone = [&] { return hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare(); };
     for (int tapCount = 0; tapCount < kMostTaps && !isDone(); ++tapCount) {
@@ -283,6 +281,12 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
         if (!waitUntil([] { return !Player::current->moving; })) break;
         settle(); // a ring that opens on the way eases the view aside
     }
+}
+
+bool GameFixture::isCoveredOverTheMap(engine::Vec2 point) const {
+    return std::ranges::any_of(scene()->getChildren(), [&](const Ref<engine::Node>& layer) {
+        return layer != Map::current.lock() && takesTouchAt(*layer, point);
+    });
 }
 
 void GameFixture::awaitParty() {

@@ -48,6 +48,8 @@ public:
     /// Taps the farthest tile of the way to `goal` that the player sees and the view shows clear of the HUD, until
     /// `hasArrived` or a battle begins.
     void walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived);
+    /// Whether something drawn over the map, such as a button of the HUD, takes a touch at that point of the screen.
+    bool isCoveredOverTheMap(engine::Vec2 point) const;
 
     /// Starts the application as the hot update does, and waits for its first scene.
     void launch();

@@ -102,6 +102,7 @@ TEST_F(BuildingJourneyModels, ABuildingRisesForItsMaterialsAndARefusalChangesNot
 }
 
 TEST_F(BuildingJourneyModels, PermitsOpenSitesAndGuidesRestADay) {
+    introducesBuildings = true;
     begin();
     give({{kStone, 120}, {kGold, 2000}});
     logIn();

@@ -77,7 +77,8 @@ TEST_F(CampJourney, ATapOnACharactersFigureWalksUpToIt) {
         if (npc->npcType != Npc::TYPE::NPC || npc->size != 1 || !npc->isBlock || !npc->isInteractive()) continue;
         const engine::Rect figure = npc->bmp->getScreenBox();
         const Vec2 head{figure.center().x, figure.y + figure.height * 0.85};
-        if (!engine::Rect{{}, engine::Director::viewSize()}.contains(head)) continue;
+        // A head under a button of the HUD is the button's to answer.
+        if (!engine::Rect{{}, engine::Director::viewSize()}.contains(head) || isCoveredOverTheMap(head)) continue;
         SCOPED_TRACE(npc->data.text("name"));
         ASSERT_NE(Map::current->mapToTile(Map::current->screenToMap(head)), npc->tile) << "the head is over its tile";
         EXPECT_EQ(Npc::characterAt(head), npc);
