@@ -106,9 +106,9 @@ void setBuildingLevel(Account& account, int tag, int level) {
     if (levelObservers.contains(tag)) levelObservers[tag](account);
 }
 
-void introduceBuildings(Account& account) {
+void introduceBuildings(Account& account, std::int64_t at) {
     for (const Row& site : CsvParser::getCsvList("building", {.filters = {{"level", 0}}})) {
-        buildingOf(account, site.integer("tag")).guided = account.now();
+        buildingOf(account, site.integer("tag")).guided = at;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "runtime/row.h"
 
+#include <cstdint>
+
 namespace standin {
 
 class Account;
@@ -16,8 +18,9 @@ int buildingValue(Account& account, int tag, std::string_view column);
 Row buildingPlugIn(Account& account, int tag, int type);
 /// Raises or lowers the stored level, for nothing.
 void setBuildingLevel(Account& account, int tag, int level);
-/// As the camp's build guide leaves the account: every building shown to the player now, and so not again for a day.
-void introduceBuildings(Account& account);
+/// As the camp's build guide leaves the account: every building shown to the player at that time, and so not again for
+/// a day after it.
+void introduceBuildings(Account& account, std::int64_t at);
 /// For the feature that a building houses: `observer` runs after each change of its stored level.
 void onBuildingLevel(int tag, void (*observer)(Account&));
 /// To be told of every item that is granted: a first plug-in of its kind replaces its lower level, and is announced

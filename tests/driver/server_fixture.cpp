@@ -8,6 +8,13 @@
 #include "standin/features.h"
 #include "standin/guide.h"
 
+namespace {
+
+/// A time in seconds some thirty years after any that the tests set.
+constexpr std::int64_t kFarAhead = 3'000'000'000;
+
+}
+
 void ServerFixture::SetUp() {
     ScreenFixture::SetUp();
     serverOptions.folder = scratchFolder() + "/server";
@@ -32,7 +39,10 @@ standin::Server& ServerFixture::server() {
         server_ = std::make_unique<standin::Server>(serverOptions);
         standin::addFeatures(*server_);
         if (skipsTutorial) server_->onNewAccount(standin::skipTutorial);
-        if (!introducesBuildings) server_->onNewAccount(standin::introduceBuildings);
+        // Far ahead, so that no day that a test lets pass brings the guide back.
+        if (!introducesBuildings) {
+            server_->onNewAccount([](standin::Account& account) { standin::introduceBuildings(account, kFarAhead); });
+        }
         server_->interfere([this](const auto& message, const auto& package) { return onRequest(message, package); });
         server_->web().observe([this](const standin::WebRequest& request) { webRequests_.push_back(request); });
     }

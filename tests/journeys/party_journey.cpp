@@ -10,6 +10,7 @@
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
+#include "view/guide/hint_manager.h"
 #include "world/unit/npc.h"
 
 #include <cmath>
@@ -103,6 +104,10 @@ TEST_F(PartyJourney, ABuildingTakesThePlaceOfItsSite) {
     ASSERT_TRUE(waitUntil([&] { return player()->isGoDirectionLocked(); })) << "the building does not hold the party";
     wait(0.4); // the picture is of the building as it rises, in its own time
     shot("battle_walk_building");
+    // The keeper says a word of the new building, and the party goes once it is read.
+    ASSERT_TRUE(waitUntil([] { return HintManager::opening(); }));
+    settle();
+    tapOutside();
     EXPECT_TRUE(waitUntil([&] { return !player()->isGoDirectionLocked(); })) << "the party is not let go";
     settle();
     EXPECT_TRUE(site->isHidden());
