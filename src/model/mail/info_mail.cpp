@@ -17,10 +17,13 @@
 namespace InfoMail {
 namespace {
 
+/// The least step of the server's time as the login gives it.
+constexpr double kServerClockStep = 1;
+
 std::map<std::int64_t, Ref<proto::mailInfo>> mails;
 
 bool isVisible(const proto::mailInfo& mail) {
-    return InfoDungeon::getAbyssMaxLevel() >= mail.limit_level && inWindow(mail.stime, mail.etime, Time::now());
+    return InfoDungeon::getAbyssMaxLevel() >= mail.limit_level && isOpenNow(mail.stime, mail.etime);
 }
 
 /// A number, or a text that reads as a whole one.
@@ -149,6 +152,11 @@ int getPriority(const Entry& entry) {
 
 bool inWindow(std::int64_t stime, std::int64_t etime, double now) {
     return static_cast<double>(stime) <= now && now <= static_cast<double>(etime);
+}
+
+bool isOpenNow(std::int64_t stime, std::int64_t etime) {
+    const double now = Time::now();
+    return static_cast<double>(stime) <= now + kServerClockStep && now <= static_cast<double>(etime);
 }
 
 int countRedot() {

@@ -50,6 +50,9 @@ int getPriority(std::string_view award, std::int64_t isRead, std::int64_t isAwar
 int getPriority(const Entry& entry);
 /// Both ends of the window belong to it.
 bool inWindow(std::int64_t stime, std::int64_t etime, double now);
+/// Whether the window holds the client's clock. The login gives the server's time in whole seconds, so that clock may
+/// lag the server's by up to one: a letter that the server starts at its own now is open as it arrives.
+bool isOpenNow(std::int64_t stime, std::int64_t etime);
 
 /// The visible letters of the operators that want attention.
 int countRedot();

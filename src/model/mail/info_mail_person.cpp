@@ -8,7 +8,6 @@
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
 #include "runtime/string_util.h"
-#include "runtime/time.h"
 
 namespace InfoMailPerson {
 namespace {
@@ -89,9 +88,8 @@ const std::map<std::int64_t, Ref<proto::mailPersonInfo>>& getRawData() {
 
 std::vector<Ref<const proto::mailPersonInfo>> getVisible() {
     std::vector<Ref<const proto::mailPersonInfo>> visible;
-    const double now = Time::now();
     for (const auto& [id, mail] : mails) {
-        if (InfoMail::inWindow(mail->stime, mail->etime, now)) visible.emplace_back(mail);
+        if (InfoMail::isOpenNow(mail->stime, mail->etime)) visible.emplace_back(mail);
     }
     return visible;
 }

@@ -110,6 +110,26 @@ TEST_F(MailModel, TheListShowsWhatIsOpenToThePlayerAwardsFirstThenByTheirEnd) {
     EXPECT_THAT(listed(), testing::ElementsAre(gifted, mineGift, soon, mine, late)) << "past its end";
 }
 
+/// The login gives the server's time in whole seconds, so that the client's clock may run up to one behind the
+/// server's: a letter that the server starts at its own now shows, and counts for the dot, as it arrives.
+TEST_F(MailModel, ALetterThatTheServerStartsAtItsNowShowsAsItArrives) {
+    constexpr int kRulesTemp = 2;
+    logIn();
+    clearMail();
+    reload();
+    standin::sendPersonMail(account(), kRulesTemp, "", {});
+    ASSERT_TRUE(waitUntil([] { return !InfoMailPerson::getRawData().empty(); }));
+    const auto& [id, mail] = *InfoMailPerson::getRawData().begin();
+    const auto start = static_cast<double>(*mail->stime);
+
+    Time::setServerTime(start - 0.6, Time::getTimezoneOffset());
+    EXPECT_THAT(listed(), testing::ElementsAre(id)) << "behind the server's clock by less than its step";
+    EXPECT_EQ(InfoMailPerson::countRedot(), 1);
+    Time::setServerTime(start - 1.5, Time::getTimezoneOffset());
+    EXPECT_THAT(listed(), testing::IsEmpty()) << "a letter that opens later";
+    EXPECT_EQ(InfoMailPerson::countRedot(), 0);
+}
+
 TEST_F(MailModel, ClaimingEverythingSendsOnlyForTheKindsThatHoldUnclaimedAwards) {
     logIn();
     clearMail();
