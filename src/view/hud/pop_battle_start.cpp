@@ -27,9 +27,17 @@ constexpr double kLeaveSeconds = 0.3;
 constexpr const char* kBandPictures[] = {"band", "line_1", "line_2"};
 constexpr const char* kBandWords[] = {"title", "flag_name"};
 
+/// The view closes in on the fight while the band stands, so that the heroes grow and drift by a few points from where
+/// they stood as it opened: the band keeps this far from those places.
+constexpr double kPartyMargin = 8;
+
 /// What the band leaves in sight: the party, and the row at the top where the notices of a fight's start come in.
 KeepClear::Room roomOfTheBand() {
-    KeepClear::Room room{.obstacles = KeepClear::party()};
+    KeepClear::Room room;
+    for (const engine::Rect& figure : KeepClear::party()) {
+        room.obstacles.push_back({figure.x - kPartyMargin, figure.y - kPartyMargin, figure.width + 2 * kPartyMargin,
+                                  figure.height + 2 * kPartyMargin});
+    }
     const engine::Size view = engine::Director::viewSize();
     const double noticesBottom = POP_caution::kFirstRowY - POP_caution::kHalfHeight;
     room.obstacles.push_back({0, noticesBottom, view.width, view.height - noticesBottom});
