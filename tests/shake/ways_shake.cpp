@@ -7,6 +7,7 @@
 #include "proto/item.h"
 #include "shake/shake_fixture.h"
 #include "standin/item.h"
+#include "view/common/player_hold.h"
 #include "view/guide/hint_manager.h"
 #include "view/wild/frame_wild.h"
 #include "world/battle/war_machine.h"
@@ -53,9 +54,8 @@ TEST_F(ShakeWays, AWayOutThatGoesBeforeItsTapIsLeftAlone) {
     EXPECT_FALSE(FRAME_wild::ui());
 }
 
+/// The keeper's word as the tavern rises to its second level holds the party until it is read.
 TEST_F(ShakeWays, AHintThatHoldsThePartyIsReadOn) {
-    // The keeper speaks when the tavern has risen to its second level.
-    patchSheet("building", "201", "build_over_hint", "keeper_welcome");
     account().state<proto::itemState>() = {};
     standin::grant(account(), {{kTimber, 30}, {kGold, 200}});
     standInCamp();
@@ -65,6 +65,9 @@ TEST_F(ShakeWays, AHintThatHoldsThePartyIsReadOn) {
     tap("frame_building_levelup.bt_confirm");
     ASSERT_TRUE(waitUntil([] { return HintManager::opening(); }));
     EXPECT_EQ(InfoBuilding::getBuildingLevel(InfoBuilding::TAG::TAVERN).effective, 2);
+    EXPECT_EQ(HintManager::getHintID(), "built_tavern");
+    settle();
+    EXPECT_TRUE(PlayerHold::isHeldBy({PlayerHold::Kind::Hint})) << PlayerHold::describe();
 
     EXPECT_TRUE(getsBackToWalking());
     EXPECT_FALSE(HintManager::opening());
