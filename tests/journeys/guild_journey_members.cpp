@@ -710,8 +710,10 @@ TEST_F(GuildJourney, MembersAwayShowHowLongAgoTheyLeftInTheOrderOfTheirIds) {
     ASSERT_NE(guild, nullptr);
     constexpr std::int64_t kMinute = 60;
     constexpr std::int64_t kHour = 60 * kMinute;
+    // The client's clock, set from the login's whole seconds, may run up to one behind the server's: the two who stand
+    // either side of the six minutes are a second or two away from them.
     const std::pair<const char*, std::int64_t> away[] = {
-        {"Zed", 6 * kMinute}, {"Yan", 6 * kMinute - 1}, {"Xia", 25 * kHour}, {"Wes", -100}};
+        {"Zed", 6 * kMinute + 1}, {"Yan", 6 * kMinute - 2}, {"Xia", 25 * kHour}, {"Wes", -100}};
     for (const auto& [name, ago] : away) {
         standin::Account& member = server().createAccount(name);
         member.state<proto::userInfo>().nickname = name;
