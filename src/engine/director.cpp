@@ -33,8 +33,6 @@ ImageSize window{WindowOptions().width, WindowOptions().height};
 PixelBox screen{0, 0, window.width, window.height};
 Size view{window.width * kDesignSize.height / window.height, kDesignSize.height};
 Color bars = kBlack;
-/// The touch under way began over a bar.
-bool isTouchOnBar = false;
 Ref<Scene> running;
 Ref<Scene> next;
 Listeners<AppEvent> listeners;
@@ -120,13 +118,9 @@ std::optional<Vec2> viewPointAt(Vec2 windowPixel) {
 }
 
 void touchInWindow(TouchPhase phase, Vec2 windowPixel) {
-    if (phase == TouchPhase::Began) isTouchOnBar = !viewPointAt(windowPixel);
-    if (isTouchOnBar) {
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) isTouchOnBar = false;
-        return;
-    }
     const Vec2 held{std::clamp<double>(windowPixel.x, screen.x, screen.x + screen.width),
                     std::clamp<double>(windowPixel.y, screen.y, screen.y + screen.height)};
+    if (phase == TouchPhase::Began && !viewPointAt(windowPixel)) return Input::touchOnBar(*viewPointAt(held));
     Input::touch(phase, *viewPointAt(held));
 }
 
@@ -220,7 +214,6 @@ void shutDown() {
     if (const auto pending = std::exchange(next, {})) NodeAccess::discardScene(*pending);
     Scheduler::cancelAll();
     Input::reset();
-    isTouchOnBar = false;
     listeners.clear();
     NodeAccess::releaseRemoved();
     FrameCache::clear();

@@ -51,8 +51,9 @@ void setBarColor(Color color);
 /// The point of the view under a pixel of the window, counted from its upper left; absent over a bar.
 std::optional<Vec2> viewPointAt(Vec2 windowPixel);
 
-/// Hands a touch in the window, in pixels from its upper left, to the input. A touch that begins over a bar is
-/// ignored to its end; one that moves out of the screen is held at its edge.
+/// Hands a touch in the window, in pixels from its upper left, to the input. One that begins over a bar begins at the
+/// screen's nearest edge, for what covers the whole screen and asks for it (`Input::touchOnBar`); one that moves out
+/// of the screen is held at its edge.
 void touchInWindow(TouchPhase phase, Vec2 windowPixel);
 
 /// Raises `Background` or `Foreground` if that is a change. Going to the background cancels the touch under way.

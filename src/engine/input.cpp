@@ -1,5 +1,6 @@
 #include "engine/input.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/director.h"
@@ -22,6 +23,8 @@ struct AnyKey {
 };
 
 Ref<Gesture> gesture;
+/// The nodes that take the touches on the bars, in the order they asked.
+std::vector<Weak<Node>> barTakers;
 Listeners<AnyKey, const KeyEvent&> keyListeners;
 Weak<TextReceiver> textReceiver;
 Rect textArea;
@@ -35,13 +38,37 @@ std::vector<Ref<Node>> touchablesAt(Vec2 position) {
     return found;
 }
 
-void beginGesture(Vec2 position) {
+bool takesBarTouches(const Ref<Node>& node) {
+    std::erase_if(barTakers, [](const Weak<Node>& taker) { return !taker.lock(); });
+    return std::ranges::any_of(barTakers, [&](const Weak<Node>& taker) { return taker.lock() == node; });
+}
+
+/// Of the nodes that would take a touch at a point of the screen's edge, those that cover the whole screen and take the
+/// touches on the bars beside it, up to the first that covers it and does not.
+std::vector<Ref<Node>> barTouchablesAt(Vec2 edge) {
+    const Size view = Director::viewSize();
+    const auto coversScreen = [&](const Node& node) {
+        return node.hitTest({0, 0}) && node.hitTest({view.width, 0}) && node.hitTest({0, view.height}) &&
+               node.hitTest({view.width, view.height});
+    };
+    std::vector<Ref<Node>> found;
+    protect([&] {
+        for (const Ref<Node>& node : touchablesAt(edge)) {
+            if (!coversScreen(*node)) continue;
+            if (!takesBarTouches(node)) return;
+            found.push_back(node);
+        }
+    });
+    return found;
+}
+
+void beginGesture(Vec2 position, const std::vector<Ref<Node>>& offeredTo) {
     cancelTouch();
     if (!textArea.contains(position)) endTextInput();
 
     const Touch touch{TouchPhase::Began, position, position, position};
     const auto begun = gesture = make<Gesture>(Gesture{touch});
-    for (const Ref<Node>& node : touchablesAt(position)) {
+    for (const Ref<Node>& node : offeredTo) {
         // The node counts as a claimer while it is asked, in case its own handler cancels the touch.
         begun->claimers.push_back(node);
         const bool claimed = NodeAccess::sendTouch(*node, touch);
@@ -70,8 +97,16 @@ void tellReceiver(const Callback<void(TextReceiver&)>& message) {
 }
 
 void touch(TouchPhase phase, Vec2 position) {
-    if (phase == TouchPhase::Began) return beginGesture(position);
+    if (phase == TouchPhase::Began) return beginGesture(position, touchablesAt(position));
     continueGesture(phase, position);
+}
+
+void touchOnBar(Vec2 edge) {
+    beginGesture(edge, barTouchablesAt(edge));
+}
+
+void takeBarTouches(const Ref<Node>& node) {
+    if (!takesBarTouches(node)) barTakers.emplace_back(node);
 }
 
 void cancelTouch() {
@@ -126,6 +161,7 @@ void endTextInput() {
 
 void reset() {
     gesture.reset();
+    barTakers.clear();
     keyListeners.clear();
     textReceiver.reset();
     typedKeys.clear();

@@ -5,6 +5,7 @@
 #include "base/ref.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/input.h"
 #include "runtime/ports/hud.h"
 #include "runtime/ports/screens.h"
 #include "runtime/sound.h"
@@ -65,6 +66,8 @@ void showBackground() {
     background = UIManager::getUI(backgroundName);
     getMask()->toTouchable();
     getMask()->addTap([] { close(); });
+    // The bars beside a narrow window's screen lie outside every box too.
+    engine::Input::takeBarTouches(getMask());
     LayerConfig::addToScene(background, kMaskDepth);
     LayerConfig::setPopLocked(kLockTag, true);
     LayerConfig::setUiExist(kLockTag, true);

@@ -13,6 +13,8 @@
 #include "engine/upscale.h"
 #include "tests/engine/test_pictures.h"
 
+#include <map>
+
 using namespace engine;
 using namespace testPictures;
 
@@ -393,6 +395,40 @@ TEST_F(EngineJourney, AWindowNarrowerThanTheDesignShowsItsShapeBetweenBars) {
     EXPECT_EQ(Director::viewSize(), Size(1136, 640));
     tapWindowAt({30, 600});
     EXPECT_EQ(touches.size(), 5U);
+}
+
+/// A tap on a bar reaches only a node that covers the whole screen and asks for such taps, at the screen's nearest
+/// edge; a box beside the edge never, and a cover over the whole screen that does not ask keeps them from what lies
+/// below.
+TEST_F(EngineJourney, ATapOnABarReachesOnlyWhatCoversTheScreenAndAsksForIt) {
+    std::map<std::string, std::vector<Vec2>> tapped;
+    const auto listen = [&](const Ref<Node>& node, const std::string& name) {
+        node->setTouchHandler([&tapped, name](const Touch& touch) {
+            if (touch.phase == TouchPhase::Ended) tapped[name].push_back(touch.position);
+            return true;
+        });
+    };
+    const auto mask = addBox(*scene(), kBlack, {0, 0, 960, 640}, 1);
+    listen(mask, "mask");
+    Input::takeBarTouches(mask);
+    const auto box = addBox(*scene(), kRed, {0, 0, 960, 100}, 2);
+    listen(box, "box");
+    setWindowSize(720, 720);
+
+    tapWindowAt({30, 700});
+    tapWindowAt({600, 10});
+    EXPECT_EQ(tapped["mask"], (std::vector<Vec2>{{40, 0}, {800, 640}})) << "at the edge nearest to each tap";
+    EXPECT_TRUE(tapped["box"].empty()) << "the box at the bottom edge was tapped through the bar below it";
+
+    const auto cover = addBox(*scene(), kGreen, {0, 0, 960, 640}, 3);
+    listen(cover, "cover");
+    tapped.clear();
+    tapWindowAt({30, 700});
+    EXPECT_TRUE(tapped.empty()) << "a cover that does not take the bars' taps let one through";
+    Input::takeBarTouches(cover);
+    tapWindowAt({30, 700});
+    EXPECT_EQ(tapped["cover"].size(), 1U);
+    EXPECT_TRUE(tapped["mask"].empty()) << "the cover swallows what it takes";
 }
 
 }

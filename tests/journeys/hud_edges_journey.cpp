@@ -21,6 +21,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/ui_layout.h"
+#include "view/common/pop_reward.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/item_aim.h"
 #include "view/hud/quick_slots.h"
@@ -91,6 +92,12 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, HudEdgesJourney,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
                          nameOf);
+
+/// A window of its own shape for each test.
+class HudEdgesJourneyBars : public GameFixture {
+protected:
+    static constexpr int kGold = 100100;
+};
 
 }
 
@@ -521,4 +528,28 @@ TEST_P(HudEdgesJourneyRun, TheBattlesBannerAndNoticesLeaveThePartyInSight) {
         for (const auto& [path, notice] : notices)
             EXPECT_FALSE(overlap(notice, figure)) << path << " covers a hero at " << feet.x << ", " << feet.y;
     }
+}
+
+/// In a window narrower than the design, the bars above and below the screen lie outside a gain pop-up's band too: a
+/// tap on either closes it, as its "Tap outside to continue" says; with nothing open, a tap on a bar walks nobody.
+TEST_F(HudEdgesJourneyBars, ATapOnABarIsATapOutsideTheBox) {
+    setWindowSize(720, 720);
+    standInCamp();
+    settle();
+    const MapPoint before = Player::current->position();
+    tapWindowAt({360, 700});
+    settle();
+    EXPECT_EQ(Player::current->position(), before) << "a tap on the bar below the screen walked the party";
+
+    int closed = 0;
+    for (const engine::Vec2 bar : {engine::Vec2{360, 40}, engine::Vec2{200, 690}}) {
+        POP_reward::openMixed({{.type = DropType::ITEM, .item_id = kGold, .item_num = 50}}, [&] { ++closed; });
+        settle();
+        ASSERT_EQ(topPopUp(), "pop_reward");
+        if (closed == 0) shot("hud_edges_reward_between_bars");
+        tapWindowAt(bar);
+        settle();
+        EXPECT_EQ(topPopUp(), "") << "a tap on the bar at " << bar.x << ", " << bar.y << " left the pop-up open";
+    }
+    EXPECT_EQ(closed, 2);
 }
