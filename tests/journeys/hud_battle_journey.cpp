@@ -446,6 +446,13 @@ TEST_F(HudJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp)
     const engine::Color cloth = pixel({icon.x + icon.width * 3.5 / 16, icon.top() - icon.height * 7.5 / 16});
     EXPECT_TRUE(cloth.r > cloth.g && cloth.g > cloth.b && cloth.r - cloth.g < 90)
         << int(cloth.r) << "," << int(cloth.g) << "," << int(cloth.b) << " is no leather";
+
+    // The sign stands over the map beside its head: a tap on it is a tap on the head, and walks nobody.
+    const MapPoint before = Player::current->position();
+    tap("frame_dungeon.headUI.heroHeads[1].equip_1_chip.bg");
+    settle();
+    EXPECT_EQ(Player::current->position(), before) << "the tap on the sign walked the party";
+    EXPECT_EQ(topPopUp(), "frame_hero");
 }
 
 TEST_F(HudJourneyStrips, TheBardTellsHisStoriesAndAfterAFailedRequestWaitsHisTurn) {

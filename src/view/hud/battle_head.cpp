@@ -229,6 +229,7 @@ void BattleHead::resetCD() {
 }
 
 void BattleHead::addTap(TapHandler handler) {
+    onTap_ = handler;
     button("touch", std::move(handler));
 }
 

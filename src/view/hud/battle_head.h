@@ -63,6 +63,8 @@ private:
     Ref<UILayout> addChip(const std::string& layout, const std::string& flagTag, std::optional<double> designWidth);
 
     Ref<CombatUnit> unit_;
+    /// What a tap on the head does, and on a chip beside it.
+    TapHandler onTap_;
     UnitFollower follower_;
     bool battleEvents_ = false;
     HandlerId equipUpHandler_ = 0;

@@ -87,6 +87,8 @@ Ref<UILayout> BattleHead::addChip(const std::string& layout, const std::string& 
     chip->setPosition(flag(flagTag).center());
     chip->setScale(flag(flagTag).width / (designWidth ? *designWidth : chip->component("bg")->width));
     addChild(chip, kChipDepth);
+    // A chip may stand beside the head, over the map: a tap on it is one on the head, never a walk.
+    chip->button("bg", [this](engine::Vec2 point) { onTap_(point); });
     expose(flagTag + "_chip", chip);
     return chip;
 }
