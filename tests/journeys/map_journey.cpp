@@ -4,7 +4,9 @@
 #include "rules/rantile.h"
 #include "world/map/map_background.h"
 #include "world/map/map_utils.h"
+#include "world/map/tile.h"
 
+#include <gmock/gmock.h>
 #include <set>
 
 namespace {
@@ -142,6 +144,62 @@ TEST_F(MapJourney, OnEveryFloorAllEventsCanBeReachedFromTheEntry) {
             EXPECT_EQ(exits, 1);
         }
         EXPECT_EQ(floors.size(), name[0] == '#' ? 6U : 1U);
+    }
+}
+
+/// On every floor whose doorways open onto a path of a ground of its own, every path leads on: none runs up to scenery
+/// that ends it, as the arms of a crossroads did at the doorways that the layout shuts. A tile ends its path where the
+/// path runs on behind it along one axis, farther than it reaches across, and what lies ahead on that axis blocks.
+TEST_F(MapJourney, OnEveryFloorEveryPathLeadsOn) {
+    const TilePos steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const std::string name : {"#crypt", "#grove"}) {
+        std::set<const MapFile*> floors;
+        int withPaths = 0;
+        for (int seed = 1; seed <= 500; ++seed) {
+            const auto floor = Map::getMapData(name, seed);
+            if (!floors.insert(floor.get()).second) continue;
+            loadFile(*floor);
+            const engine::GridShape& shape = floor->mapData.shape;
+            const std::vector<int>& grounds = floor->mapData.stacks[engine::kGroundStack];
+            const auto groundAt = [&](int x, int y) {
+                return shape.isLegal(x, y) ? grounds.at(shape.indexOf(x, y)) : 0;
+            };
+            const auto isOpen = [&](int x, int y) { return map->getTile(x, y) && map->getTile(x, y)->getWalk() == 0; };
+            // The exit's room is entered by a doorway, whose ground is that of the paths.
+            const auto exit = std::ranges::find(floor->eventData, "go_next", &MapEventData::tag);
+            ASSERT_TRUE(exit != floor->eventData.end() && exit->enterEvent) << name << ", seed " << seed;
+            const int path = groundAt(exit->enterEvent->x, exit->enterEvent->y);
+            std::map<int, int> openCells;
+            for (int x = 0; x < shape.tileW; ++x) {
+                for (int y = 0; y < shape.tileH; ++y) openCells[groundAt(x, y)] += isOpen(x, y) ? 1 : 0;
+            }
+            const int common =
+                std::ranges::max_element(openCells, {}, [](const auto& entry) { return entry.second; })->first;
+            if (path == common) continue;
+            ++withPaths;
+            const auto isPath = [&](int x, int y) { return groundAt(x, y) == path; };
+            const auto run = [&](int x, int y, TilePos step) {
+                int length = 1;
+                for (const int sign : {1, -1}) {
+                    for (int k = 1; isPath(x + sign * k * step.x, y + sign * k * step.y); ++k) ++length;
+                }
+                return length;
+            };
+            std::vector<std::string> ends;
+            for (int x = 0; x < shape.tileW; ++x) {
+                for (int y = 0; y < shape.tileH; ++y) {
+                    for (const TilePos step : steps) {
+                        if (!isPath(x, y) || !isPath(x - step.x, y - step.y) || isOpen(x + step.x, y + step.y))
+                            continue;
+                        if (run(x, y, step) > run(x, y, {step.y, step.x}))
+                            ends.push_back(fmt::format("{},{} toward {},{}", x, y, x + step.x, y + step.y));
+                    }
+                }
+            }
+            EXPECT_THAT(ends, testing::IsEmpty()) << name << ", seed " << seed << ": paths that end in scenery";
+        }
+        EXPECT_EQ(floors.size(), 6U) << name;
+        EXPECT_EQ(withPaths, name == "#grove" ? 6 : 0) << name << ": the floors whose doorways open onto a path";
     }
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kPointsPerTile = 96;
 constexpr std::array<std::string_view, 3> kViews = {"square", "diamond", "cut"};
+/// A room has a doorway on each of its four sides.
+constexpr int kDoorways = 4;
 /// In the order of `Scenery::Role`.
 constexpr std::array<std::string_view, 4> kStacks = {"tileStack", "tileSpStack", "objStack", "objSpStack"};
 
@@ -60,10 +62,13 @@ private:
         Place place;
     };
 
+    /// The digits 0 to 3 are the doorways to the top, right, bottom and left, and 4 to 7 the lanes that lead to them.
     char characterAt(int x, int y) const {
         const char character = source_.at(x, y);
-        if (character < '0' || character > '3') return character == ' ' ? '_' : character;
-        return joins_[character - '0'] == '1' ? tileset_.openDoorway : tileset_.shutDoorway;
+        if (character < '0' || character > '7') return character == ' ' ? '_' : character;
+        const int side = (character - '0') % kDoorways;
+        if (joins_[side] == '1') return tileset_.openDoorway;
+        return character - '0' < kDoorways ? tileset_.shutDoorway : tileset_.shutLane;
     }
 
     Cell cellAt(int x, int y) const {

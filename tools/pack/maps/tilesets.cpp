@@ -141,9 +141,11 @@ Tileset readTileset(const Block& block, Declaration& declaration) {
     tileset.place = declaration.place;
     tileset.cliff = declaration.take("cliff").value_or("");
     if (const auto doorway = declaration.take("doorway")) {
-        if (doorway->size() != 2) failAt(declaration.place, "\"doorway\" is two characters: joined, and not joined");
-        tileset.openDoorway = doorway->front();
-        tileset.shutDoorway = doorway->back();
+        if (doorway->size() != 2 && doorway->size() != 3)
+            failAt(declaration.place, "\"doorway\" is joined, not joined, and perhaps a lane not joined");
+        tileset.openDoorway = doorway->at(0);
+        tileset.shutDoorway = doorway->at(1);
+        tileset.shutLane = doorway->back();
     }
     tileset.legend['_'] = {};
     for (const Line& line : block.body) {

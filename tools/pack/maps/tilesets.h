@@ -28,9 +28,11 @@ struct Tileset {
     std::map<char, std::vector<std::string>> legend;
     /// Hangs below the ground wherever it ends; may be empty.
     std::string cliff;
-    /// What a room's doorway becomes when it is joined, and when it is not.
+    /// What a room's doorway and the lane that leads to it become when it is joined; what the doorway becomes when it
+    /// is not, and what the lane then becomes.
     char openDoorway = '.';
     char shutDoorway = '_';
+    char shutLane = '_';
 };
 
 /// All that the ".tiles" files declare.
