@@ -30,6 +30,7 @@
 #include "runtime/global.h"
 #include "runtime/json_parser.h"
 #include "runtime/log.h"
+#include "runtime/misc_config.h"
 #include "runtime/random.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
@@ -882,6 +883,20 @@ TEST_F(FirstHourJourney, ALoginAfterTheWildMapLeadsStraightToTheGate) {
     arrive(kWildLesson, 3);
     followTheArrows();
     awaitHint("guide_12010_1");
+    // The arrow that stays at the leader's feet points at the gate that the party has reached.
+    const auto effects = Player::current->attachedEffects();
+    const auto arrow = std::ranges::find_if(
+        effects, [](const Ref<Effect>& effect) { return effect->modelName == MiscConfig::guide_move_aura_effect; });
+    ASSERT_NE(arrow, effects.end()) << "no arrow at the leader's feet";
+    const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+    ASSERT_TRUE(gate);
+    shot("first_hour_gate_reached");
+    const engine::Vec2 toGate =
+        gate->bmp->getScreenBox().center() - Map::current->mapToScreen(Player::current->position());
+    // The picture points down, and a turn goes clockwise.
+    const double bearing = -90 - (*arrow)->getRotation();
+    const double off = std::remainder(bearing - engine::toDegrees(std::atan2(toGate.y, toGate.x)), 360);
+    EXPECT_LT(std::abs(off), 60) << "the arrow points " << off << " degrees away from the gate";
 }
 
 /// The notice of a monster met for the first time shows it in a small slot, which frames its face.

@@ -113,9 +113,22 @@ private:
         const Ref<Player> player = Player::current.lock();
         const Ref<Effect> arrow = arrow_.lock();
         if (!player || !player->tile || !arrow) return;
-        const double aim = angleBetween(*player->tile, target_);
-        angle_ = angle_ ? *angle_ + (aim - *angle_) * kTurnShare : aim;
+        const std::optional<double> aim = aimFrom(*player->tile);
+        if (!aim) return;
+        angle_ = angle_ ? *angle_ + (*aim - *angle_) * kTurnShare : *aim;
         arrow->setRotation(engine::toDegrees(*angle_) + kArrowTurn);
+    }
+
+    /// Toward the target; in the area that counts as there, toward the area's middle, where what was sought stands
+    /// (the target is then only one of the tiles beside it). Absent on that middle itself, where the arrow keeps its
+    /// turn.
+    std::optional<double> aimFrom(const Tile& here) const {
+        const TileRect area = options_.area.value_or(TileRect{target_.x, target_.y, 1, 1});
+        if (!area.contains(here.x, here.y)) return angleBetween(here, target_);
+        const double dx = area.x + (area.w - 1) / 2.0 - here.x;
+        const double dy = area.y + (area.h - 1) / 2.0 - here.y;
+        if (dx == 0 && dy == 0) return std::nullopt;
+        return std::atan2(dy, dx);
     }
 
     /// A mark that lies under the HUD's strips is not shown, so that the way does not seem to run beneath them.
