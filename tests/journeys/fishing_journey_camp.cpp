@@ -107,6 +107,35 @@ TEST_F(FishingJourneyCamp, ACastFromTheJettyLandsAFishThatTheCodexThenListsAndTh
     EXPECT_TRUE(waitUntil([] { return Map::current->viewZoom == 1; })) << "the view's zoom goes back";
 }
 
+// The bar is faded out while a cast is on, but its bait stays where the finger finds it: a second drop on the water
+// must not start a second cast over the first, and leaving the cast gives the party and the view back.
+TEST_F(FishingJourneyCamp, ABaitDroppedAgainDuringACastLeavesOneCastAndLeavingItFreesTheParty) {
+    arrive("en");
+    walkOntoTheJetty();
+    dropOnWater("flag_item_5");
+    ASSERT_TRUE(game());
+    readLessons();
+    settle();
+    const Ref<FRAME_fishing> first = game();
+    dropOnWater("flag_item_5");
+    readLessons();
+    settle();
+    const auto casts = std::ranges::count_if(scene()->getChildren(), [](const auto& child) {
+        const auto layout = child.template as<UILayout>();
+        return layout && layout->ui_title == "frame_fishing" && !layout->isCleanedUp();
+    });
+    EXPECT_EQ(casts, 1) << "one cast at a time";
+    EXPECT_EQ(game(), first);
+    shot("fishing_camp_second_drop_en");
+
+    tap("frame_fishing.button_2");
+    settle();
+    EXPECT_FALSE(game());
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.quickSlots[5]"));
+    walkOffTheJetty();
+    EXPECT_FALSE(InfoFishing::inPond()) << "the party walks again";
+}
+
 TEST_F(FishingJourneyCamp, ANetFromTheJettyHaulsFromTheSamePondInEnglish) {
     arrive("en");
     walkOntoTheJetty();

@@ -38,7 +38,8 @@ constexpr const char* kDefeat = "frame_battle_lose";
 constexpr const char* kHomeEditorCancel = "frame_dungeon.homeUI.device.bt_cancel";
 constexpr const char* kGiveUpEditing = "放弃编辑吗？";
 /// The screens whose close button has a name of its own, and whose back key leaves them open.
-const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"}};
+const std::map<std::string, std::string> kOwnCloseButtons{{"frame_gwar_ready", ".button_1"},
+                                                          {"frame_fishing", ".button_2"}};
 constexpr const char* kDefenceHeroes = "frame_td_prepare";
 constexpr const char* kBattleQuestion = "pop_notice";
 /// As long as a tap waits for what it aims at to come to rest.

@@ -132,6 +132,8 @@ void FRAME_fishing::initUI() {
     noCloseByKey = true;
     main_ = UIManager::getUI("frame_fishing_main");
     createNodeOnFlag("flag_main", main_);
+    // The faded bar stays where it was: without the mask a finger on it would start a second cast over this one.
+    main_->blockTouches("mask");
     fightLayer_ = UIManager::getUI("frame_fishing_fight");
     createNodeOnFlag("flag_fight", fightLayer_);
     fightLayer_->setOpacity(0);
