@@ -13,6 +13,7 @@
 #include "runtime/game_config.h"
 #include "standin/item.h"
 #include "standin/order.h"
+#include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "view/pay/frame_paygift.h"
 
@@ -94,6 +95,26 @@ TEST_P(PaymentsJourney, ADiamondPackIsPaidShownAndTurnsToTheRegularPack) {
     EXPECT_TRUE(toasts[0].starts_with(GetParam() == std::string("cn") ? "防止重复购买" : "Already on its way"))
         << toasts[0];
     EXPECT_EQ(InfoItem::getNum(GameConfig::zuan_item), diamonds + 120) << "a cancelled payment grants nothing";
+}
+
+TEST_P(PaymentsJourney, EveryPackAndCardOfTheShopLiesWholeInsideItsColumn) {
+    enterCamp();
+    openDiamondShop();
+    for (const std::string list : {"frame_rmb_shop.flag_zuan_list", "frame_rmb_shop.flag_moon_list"}) {
+        const engine::Rect column = find(list)->getScreenBox();
+        const auto cells = find(list).as<ListOf<Row>>();
+        ASSERT_TRUE(cells) << list;
+        ASSERT_GT(cells->getItemCount(), 0) << list;
+        for (int index = 1; index <= cells->getItemCount(); ++index) {
+            const std::string cell = fmt::format("{}[{}]", list, index);
+            SCOPED_TRACE(cell);
+            for (const char* part : {".bg", ".bt_buy"}) {
+                const engine::Rect box = find(cell + part)->getScreenBox();
+                EXPECT_EQ(column.intersection(box), box)
+                    << part << " reaches out of its column " << testing::PrintToString(column);
+            }
+        }
+    }
 }
 
 TEST_P(PaymentsJourney, TheMonthCardIsBoughtItsRewardTakenOnceAndTheSeasonCardSold) {
