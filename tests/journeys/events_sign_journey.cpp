@@ -326,6 +326,9 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
     EXPECT_TRUE(isShown(weekDay(1) + ".label_already"));
     EXPECT_TRUE(isShown(weekDay(3) + ".bt_get"));
     EXPECT_TRUE(isShown(weekDay(4) + ".bt_get_disabled"));
+    // The week's days are login days, as the month's are: the first is the first day logged in, whatever its weekday.
+    EXPECT_EQ(text(weekDay(1) + ".flag_name"), "第一天");
+    EXPECT_EQ(text(weekDay(7) + ".flag_name"), "第七天");
     shot("sign_week");
     // The banner is clipped to the shape of its mask: its sun shows inside, and nothing outside the shape.
     const engine::Rect mask = find("frame_record_week.pic_mask")->getScreenBox();
