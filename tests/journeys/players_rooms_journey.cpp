@@ -105,6 +105,7 @@ TEST_F(PlayersJourneyRooms, TheTowerSpotHoldsTheChatStripOverItselfAndUnderTheCh
     settle();
     ASSERT_EQ(topPopUp(), "frame_tower");
     EXPECT_TRUE(isShown("frame_tower.flag_panel.bt_match"));
+    EXPECT_TRUE(isShown("frame_tower.flag_panel.flag_pic")) << "the chosen tower's picture";
     shot("players_tower_en");
     tap("frame_tower.close_pb");
     settle();
