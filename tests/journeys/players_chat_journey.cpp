@@ -11,6 +11,7 @@
 #include "standin/guide.h"
 #include "standin/login.h"
 #include "standin/progress.h"
+#include "ui/list.h"
 #include "ui/ui_manager.h"
 #include "view/chat/list_chat.h"
 
@@ -140,6 +141,27 @@ TEST_F(PlayersJourneyChat, TwoPlayersTalkShareAHeroLookAtACardAndBlockOneAnother
     say("Back again");
     ASSERT_TRUE(bob.waitUntil("chat-shows Back again"));
     bob.shot("players_chat_bob_again");
+}
+
+TEST_F(PlayersJourneyChat, TheChatsEmojiPickerOffersEachFaceOnce) {
+    prepare(account(), "Ada");
+    standInCamp();
+    tap("frame_main_bard.bg");
+    settle();
+    tap("frame_chat_solo.bt_emoji");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_chat_select_solo");
+    shot("players_chat_emoji");
+    const auto grid = find("frame_chat_select_solo.flag_list").as<ListOf<rewardInfo>>();
+    ASSERT_TRUE(grid);
+    std::map<std::string, int> offered;
+    for (int index = 1; index <= grid->getItemCount(); ++index) {
+        const rewardInfo entry = grid->getData(index);
+        ASSERT_EQ(entry.type, DropType::EMOJI);
+        ++offered[CsvParser::getCsvData("emoji", std::get<RowId>(entry.info).id).text("model")];
+    }
+    EXPECT_GT(offered.size(), 1U);
+    for (const auto& [model, times] : offered) EXPECT_EQ(times, 1) << model << " is offered more than once";
 }
 
 }
