@@ -138,6 +138,25 @@ TEST_F(CodexJourney, TheLastMonsterOfATerrainShowsItsNoticeAndItsRewardIsClaimed
     EXPECT_THAT(takeToasts(), ElementsAre("未激活图鉴"));
 }
 
+TEST_F(CodexJourney, OnAWideViewTheCollectionBarWidensBetweenItsRewardAndItsButton) {
+    standInCamp();
+    FRAME_manual_monster::open();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_manual_monster");
+    const engine::Rect panel = find("frame_manual_monster.panel")->getScreenBox();
+    const engine::Rect reward = find("frame_manual_monster.reward_slot")->getScreenBox();
+    const engine::Rect count = find("frame_manual_monster.flag_num")->getScreenBox();
+    const engine::Rect button = find("frame_manual_monster.preview_pb")->getScreenBox();
+    for (const char* part : {"bar_bg", "bar"}) {
+        SCOPED_TRACE(part);
+        const engine::Rect bar = find(std::string("frame_manual_monster.") + part)->getScreenBox();
+        EXPECT_GE(bar.x, reward.x + reward.width) << "the bar starts right of the reward";
+        EXPECT_LE(bar.x + bar.width, button.x) << "the bar ends left of the button";
+    }
+    EXPECT_GE(count.x, reward.x + reward.width) << "the count is right of the reward";
+    for (const engine::Rect& part : {reward, button}) EXPECT_EQ(panel.intersection(part), part);
+}
+
 TEST_F(CodexJourney, ABooksLastPageIsFoundInARunAndItsRewardClaimedFromTheCatalog) {
     proto::bookInfo notes{.base_id = kGroveBook, .reward_already = 0, .create_time = 1};
     notes.record[1] = 0b011; // two of its three pages

@@ -131,6 +131,10 @@ void FRAME_manual_monster::initUI() {
     ScreenWidth::widenLeft(*this, {"bg", "panel", "flag_list", "flag_list_bg", "bar_bg", "bar"}, growth / 2);
     ScreenWidth::widenRight(*this, {"bg", "panel", "flag_list", "flag_list_bg", "bar_bg", "bar"}, growth / 2);
     ScreenWidth::moveLeft(*this, {"flag_label", "flag_label_bg"}, growth / 2);
+    // The widened bar keeps clear of its neighbours: the reward and the count go with its left end, the buttons with
+    // its right.
+    ScreenWidth::moveLeft(*this, {"reward_slot", "flag_reward", "flag_num"}, growth / 2);
+    ScreenWidth::moveLeft(*this, {"claim_pb", "preview_pb", "claimed_pb"}, -growth / 2);
     tabs_ = createListOnFlag<LIST_manual_monster_label>("flag_label");
     tabs_->setSelectEnabled(true);
     tabs_->setTapGroup();
