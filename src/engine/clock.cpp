@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace engine::clock {
 namespace {
@@ -101,6 +102,12 @@ int zoneOffset(double time) {
 
 void setZoneOffset(std::optional<int> secondsAheadOfUtc) {
     fixedZone = secondsAheadOfUtc;
+}
+
+ZoneScope::ZoneScope(int secondsAheadOfUtc) : before_(std::exchange(fixedZone, secondsAheadOfUtc)) {}
+
+ZoneScope::~ZoneScope() {
+    fixedZone = before_;
 }
 
 Calendar localCalendar(double time) {

@@ -39,6 +39,19 @@ int zoneOffset(double time = wall());
 /// Fixes the zone; absent goes back to the machine's.
 void setZoneOffset(std::optional<int> secondsAheadOfUtc);
 
+/// While one lives the zone is fixed at `secondsAheadOfUtc`; then it is what it was. So a server that runs in the
+/// client's process, or on a host in another zone, reads its calendar in the zone that it declares.
+class ZoneScope {
+public:
+    explicit ZoneScope(int secondsAheadOfUtc);
+    ~ZoneScope();
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    std::optional<int> before_;
+};
+
 /// An `Error` for a time that no calendar holds.
 Calendar localCalendar(double time);
 Calendar utcCalendar(double time);

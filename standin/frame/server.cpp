@@ -143,6 +143,7 @@ Account& Server::createAccount(const std::string& name) {
     auto request = std::exchange(core_->transaction, std::nullopt);
     account.state<proto::standinAccount>().name = name;
     const CsvParser::PackagedReading ownSheets;
+    const engine::clock::ZoneScope ownZone(core_->options.zoneOffset);
     for (const auto& setUp : core_->accountSetUps) protect([&] { setUp(account); });
     core_->transaction = std::move(request);
     return account;
@@ -263,6 +264,8 @@ void Server::setReachable(bool isReachable) {
 void Server::poll() {
     engine::network::poll();
     const CsvParser::PackagedReading ownSheets;
+    // Its days, weeks and months fall in the zone that it declares to the clients, whatever its host's.
+    const engine::clock::ZoneScope ownZone(core_->options.zoneOffset);
     acceptClients();
     serveClients();
     core_->web.poll();
@@ -387,6 +390,8 @@ std::string Server::answer(Client& client, const wire::SchemaMessage& message, c
         return refusal(message, package, "not_built");
     }
     const Route route = found->second;
+    // A robot's request may come from outside a poll.
+    const engine::clock::ZoneScope ownZone(core_->options.zoneOffset);
     const wire::AnyRecord request(*route.request);
     const wire::AnyRecord reply(*route.reply);
     package.read(message.request, request.edit());

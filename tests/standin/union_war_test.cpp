@@ -2,12 +2,15 @@
 // fights begin, the bets and the history.
 
 #include "driver/server_fixture.h"
+#include "engine/clock.h"
 #include "model/union/info_union_war.h"
 #include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/refresh_manager.h"
 #include "standin/frame/server.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <set>
 
 namespace {
@@ -148,6 +151,27 @@ TEST_F(StandInWarSeason, AnEnrolledGuildIsDrawnIntoThePeakZoneAndEachRoundIsDeci
     EXPECT_EQ(past.records->front().season_id, 1);
     EXPECT_EQ(past.records->front().zone_id, 0);
     EXPECT_EQ(past.records->front().win_round, wins);
+}
+
+// On a host whose zone is not the one that it declares, the season still opens at midnight of the month's first Monday
+// in the zone that it tells its clients.
+TEST_F(StandInWarSeason, OpensItsSeasonInTheZoneThatItDeclaresOnAHostInAnotherZone) {
+    // The next test's set-up fixes the zone again.
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    engine::clock::setZoneOffset(std::nullopt);
+    constexpr std::int64_t kDay = 86400;
+    constexpr int kMonday = 2;
+    const std::int64_t zone = server().options().zoneOffset;
+    const engine::clock::Calendar today = engine::clock::utcCalendar(static_cast<double>(server().now() + zone));
+    const std::int64_t firstDay = engine::clock::fromUtcCalendar({.year = today.year, .month = today.month}) - zone;
+    const int weekday = engine::clock::utcCalendar(static_cast<double>(firstDay + zone)).weekday;
+    const std::int64_t firstMonday = firstDay + (kMonday - weekday + 7) % 7 * kDay;
+
+    at(static_cast<double>(firstMonday - 1));
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "union_war_not_enrolling");
+    at(static_cast<double>(firstMonday));
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "");
 }
 
 }
