@@ -1,11 +1,10 @@
 // What the keeper says of the buildings: at the first camp entry of the day, of each that is still to be built, and
 // whenever one rises a level.
 #include "driver/game_fixture.h"
+#include "driver/tavern_rise.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/info_dungeon.h"
 #include "proto/building.h"
-#include "proto/item.h"
-#include "standin/item.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
@@ -14,8 +13,6 @@
 namespace {
 
 using namespace InfoBuilding::TAG;
-
-constexpr int kGold = 100100, kTimber = 100700, kTavernNpc = 10001;
 
 class BuildingHintJourney : public GameFixture, public testing::WithParamInterface<std::string> {
 protected:
@@ -46,15 +43,7 @@ protected:
 };
 
 TEST_P(BuildingHintJourney, ABuildingThatRisesALevelHasTheKeeperSaySoAndHoldsThePartyUntilItIsRead) {
-    account().state<proto::itemState>() = {};
-    standin::grant(account(), {{kTimber, 30}, {kGold, 200}});
-    standInCamp();
-
-    walkUpTo(kTavernNpc);
-    tap("frame_dungeon.nav_tavern.button_2");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_building_levelup");
-    tap("frame_building_levelup.bt_confirm");
+    raiseTheTavern(*this);
     settle();
     ASSERT_EQ(InfoBuilding::getBuildingLevel(TAVERN).effective, 2);
     EXPECT_EQ(hintShown(), "built_tavern");

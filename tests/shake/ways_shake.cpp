@@ -1,12 +1,11 @@
 // The shaker's own way back, where the game moves under it: a way out may go at any frame while the shaker waits for
 // it to come to rest, and the shaker must then look again rather than throw.
 
+#include "driver/tavern_rise.h"
 #include "engine/action.h"
 #include "model/building/building_tag.h"
 #include "model/building/info_building.h"
-#include "proto/item.h"
 #include "shake/shake_fixture.h"
-#include "standin/item.h"
 #include "view/common/player_hold.h"
 #include "view/guide/hint_manager.h"
 #include "view/wild/frame_wild.h"
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr const char* kWildExit = "frame_wild.nav.bt_exit";
-constexpr int kGold = 100100, kTimber = 100700, kTavernNpc = 10001;
 
 class ShakeWays : public ShakeFixture {};
 
@@ -56,13 +54,7 @@ TEST_F(ShakeWays, AWayOutThatGoesBeforeItsTapIsLeftAlone) {
 
 /// The keeper's word as the tavern rises to its second level holds the party until it is read.
 TEST_F(ShakeWays, AHintThatHoldsThePartyIsReadOn) {
-    account().state<proto::itemState>() = {};
-    standin::grant(account(), {{kTimber, 30}, {kGold, 200}});
-    standInCamp();
-    walkUpTo(kTavernNpc);
-    tap("frame_dungeon.nav_tavern.button_2");
-    settle();
-    tap("frame_building_levelup.bt_confirm");
+    raiseTheTavern(*this);
     ASSERT_TRUE(waitUntil([] { return HintManager::opening(); }));
     EXPECT_EQ(InfoBuilding::getBuildingLevel(InfoBuilding::TAG::TAVERN).effective, 2);
     EXPECT_EQ(HintManager::getHintID(), "built_tavern");
