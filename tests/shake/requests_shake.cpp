@@ -40,6 +40,7 @@
 #include "model/naraka/info_naraka.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "model/reclaim/info_reclaim.h"
 #include "model/shop/goods.h"
 #include "model/shop/info_shop.h"
@@ -78,6 +79,7 @@
 #include "shake/shake_fixture.h"
 #include "standin/achieve.h"
 #include "standin/artifact.h"
+#include "standin/bag.h"
 #include "standin/bp.h"
 #include "standin/building.h"
 #include "standin/card.h"
@@ -260,6 +262,11 @@ constexpr int kDawnbringer = 100062;
 constexpr int kDustForge = 14602, kDustPieceLevel = 10, kDustRoll = 100, kCinder = 1, kBedrock = 3, kEcho = 4;
 /// The level at which the team fights the dust season in the first tier of its jobs.
 constexpr int kDustTeamLevel = 30;
+/// The cells of the dust season's team pop-up: three slots of one on duty and two who wait.
+constexpr int kDustTeamCells = 9;
+/// The two kinds of rune; a press of a pet's head that lasts this long makes the pet go first.
+constexpr int kFlameRune = 310001, kFrostRune = 310002;
+constexpr double kLongPress = 0.4;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -341,6 +348,8 @@ public:
     static void addSigilFusion(std::map<std::string, Way>& table);
     static void addDustForge(std::map<std::string, Way>& table);
     static void addDustSubstitutes(std::map<std::string, Way>& table);
+    static void addDustTeam(std::map<std::string, Way>& table);
+    static void addQuickSlots(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -987,6 +996,26 @@ protected:
         if (!t.waitUntil(isChoosing)) fail("the way down offers no floors; on top is '{}'", t.topPopUp());
         t.settle();
     }
+    /// The dust season with the team in the first tier of its jobs, a branch chosen, and two recruits outside it, whose
+    /// first tier has a branch only if `isChosen`. Gives the recruits.
+    static std::vector<HeroId> dustTeamAndRecruits(ShakeRequest& t, bool isChosen) {
+        prepareTheDustSeason(t);
+        t.hireParty(kDustTeamLevel);
+        for (proto::heroInfo& hero : t.account().state<proto::heroState>().heroes.edit()) {
+            hero.base_id = hero.base_id + 1;
+            hero.skill_enc[1] = 1;
+        }
+        std::vector<HeroId> recruits;
+        for (int recruit = 0; recruit < 2; ++recruit) {
+            proto::heroInfo hero = standin::rollHero(t.account(), 1);
+            hero.base_id = kWarrior;
+            hero.level = 1;
+            hero.skill_enc[1] = isChosen ? 1 : 0;
+            recruits.push_back(standin::addHero(t.account(), hero));
+            standin::heroOf(t.account(), recruits.back()).pos = 0;
+        }
+        return recruits;
+    }
     /// A tab of the season's notes at its board.
     static Step dustNotes(int tab) {
         return [tab](ShakeRequest& t) {
@@ -1393,7 +1422,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addExchangeBuying, &addGearSlots,    &addForgeGems,
                                       &addVeterans,       &addVeteransWash, &addHeroAffix,
                                       &addPeak,           &addHeroStories,  &addArmory,
-                                      &addSigilFusion,    &addDustForge,    &addDustSubstitutes}) {
+                                      &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
+                                      &addDustTeam,       &addQuickSlots}) {
             addWays(table);
         }
         return table;
@@ -3727,21 +3757,7 @@ void ShakeRequest::addDustForge(std::map<std::string, Way>& table) {
 // place behind the team takes the first recruit still outside, its branch chosen where it has none.
 void ShakeRequest::addDustSubstitutes(std::map<std::string, Way>& table) {
     const auto recruits = [](bool isChosen) {
-        return [isChosen](ShakeRequest& t) {
-            prepareTheDustSeason(t);
-            t.hireParty(kDustTeamLevel);
-            for (proto::heroInfo& hero : t.account().state<proto::heroState>().heroes.edit()) {
-                hero.base_id = hero.base_id + 1;
-                hero.skill_enc[1] = 1;
-            }
-            for (int recruit = 0; recruit < 2; ++recruit) {
-                proto::heroInfo hero = standin::rollHero(t.account(), 1);
-                hero.base_id = kWarrior;
-                hero.level = 1;
-                hero.skill_enc[1] = isChosen ? 1 : 0;
-                standin::heroOf(t.account(), standin::addHero(t.account(), hero)).pos = 0;
-            }
-        };
+        return [isChosen](ShakeRequest& t) { dustTeamAndRecruits(t, isChosen); };
     };
     const Step picker = [](ShakeRequest& t) {
         enterTheDustCamp(t);
@@ -3774,6 +3790,69 @@ void ShakeRequest::addDustSubstitutes(std::map<std::string, Way>& table) {
         .prepare = recruits(false), .open = picker, .send = tapOn("frame_dust_sub_select.bt_confirm")};
     table["dust_sub_hero"] = {
         .prepare = recruits(true), .open = picker, .send = tapOn("frame_dust_sub_select.bt_confirm")};
+}
+
+// The team pop-up of a floor of the dust season: a recruit waits behind the first slot at full health, and on each try
+// the one who waits there goes on duty, and the one on duty steps back into its place.
+void ShakeRequest::addDustTeam(std::map<std::string, Way>& table) {
+    table["dust_sub_on"] = {.prepare =
+                                [](ShakeRequest& t) {
+                                    const HeroId recruit = dustTeamAndRecruits(t, true).front();
+                                    auto& record = standin::seasonRecordOf(t.account(), kDustSeason);
+                                    record.hero1[1] = recruit;
+                                    record.hero_hp1[1] = -1;
+                                },
+                            .open =
+                                [](ShakeRequest& t) {
+                                    intoTheDust(t);
+                                    t.tap("frame_dungeon.bottomUI.bt_dust_team");
+                                    t.settle();
+                                },
+                            .send =
+                                [](ShakeRequest& t) {
+                                    for (int cell = 1; cell <= kDustTeamCells; ++cell) {
+                                        const std::string onDuty =
+                                            fmt::format("frame_dust_team.flag_list[{}].bt_on", cell);
+                                        if (t.isShown(onDuty)) return t.tap(onDuty);
+                                    }
+                                    fail("no one waits to go on duty");
+                                }};
+}
+
+// The quick slots: the runes that a run carries, and the pet that goes first.
+void ShakeRequest::addQuickSlots(std::map<std::string, Way>& table) {
+    // Four runes of each of two kinds: on each try, one of the kind that the first slot does not carry is dragged onto
+    // it from the spares of the rune pop-up, which the rune strip of a floor opens.
+    table["quick_slots_set_rune"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                for (const auto& runes : standin::grant(t.account(), {{kFlameRune, 4}, {kFrostRune, 4}}))
+                    standin::putInBag(t.account(), runes);
+            },
+        .open =
+            [](ShakeRequest& t) {
+                intoTheAbyss(t);
+                t.tap("frame_dungeon.shrineUI.flag_rune");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                const int other = InfoQuickSlots::getRuneMap()[0] == kFlameRune ? kFrostRune : kFlameRune;
+                t.drag(t.centerOf(t.find(t.rowOfKind("frame_rune.flag_list", other) + ".flag_slot.bg")),
+                       t.centerOf(t.find("frame_rune.flag_rune[1].flag_slot.bg")));
+            }};
+    // Two pets in the team: on each try the head of the one that does not go first is held until it does.
+    table["quick_slots_set_pet"] = {.prepare =
+                                        [](ShakeRequest& t) {
+                                            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+                                            for (int pos = 1; pos <= 2; ++pos) addPetTo(t, kFox, 1, {.pos = pos});
+                                        },
+                                    .send =
+                                        [](ShakeRequest& t) {
+                                            const int benched = InfoPet::getPetIndex() == 1 ? 2 : 1;
+                                            t.hold(t.find(fmt::format("frame_dungeon.headUI.petHeads[{}]", benched)),
+                                                   kLongPress);
+                                        }};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
