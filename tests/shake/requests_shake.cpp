@@ -37,6 +37,8 @@
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/kanban/info_kanban.h"
+#include "model/manual/info_manual.h"
+#include "model/mirror/info_mirror.h"
 #include "model/naraka/info_naraka.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
@@ -89,6 +91,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/login.h"
+#include "standin/manual.h"
 #include "standin/pet.h"
 #include "standin/reclaim.h"
 #include "standin/sigil.h"
@@ -267,6 +270,8 @@ constexpr int kDustTeamCells = 9;
 /// The two kinds of rune; a press of a pet's head that lasts this long makes the pet go first.
 constexpr int kFlameRune = 310001, kFrostRune = 310002;
 constexpr double kLongPress = 0.4;
+/// The abyss's layer from which the mirror beside its gate opens, and the mirror's highest level.
+constexpr int kMirrorLayer = 2, kMirrorLevel = 3;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -350,6 +355,7 @@ public:
     static void addDustSubstitutes(std::map<std::string, Way>& table);
     static void addDustTeam(std::map<std::string, Way>& table);
     static void addQuickSlots(std::map<std::string, Way>& table);
+    static void addMirrorAndCodex(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1423,7 +1429,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addVeterans,       &addVeteransWash, &addHeroAffix,
                                       &addPeak,           &addHeroStories,  &addArmory,
                                       &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
-                                      &addDustTeam,       &addQuickSlots}) {
+                                      &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex}) {
             addWays(table);
         }
         return table;
@@ -3841,18 +3847,61 @@ void ShakeRequest::addQuickSlots(std::map<std::string, Way>& table) {
                 t.drag(t.centerOf(t.find(t.rowOfKind("frame_rune.flag_list", other) + ".flag_slot.bg")),
                        t.centerOf(t.find("frame_rune.flag_rune[1].flag_slot.bg")));
             }};
+    const Step twoPets = [](ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+        for (int pos = 1; pos <= 2; ++pos) addPetTo(t, kFox, 1, {.pos = pos});
+    };
     // Two pets in the team: on each try the head of the one that does not go first is held until it does.
-    table["quick_slots_set_pet"] = {.prepare =
-                                        [](ShakeRequest& t) {
-                                            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
-                                            for (int pos = 1; pos <= 2; ++pos) addPetTo(t, kFox, 1, {.pos = pos});
-                                        },
-                                    .send =
-                                        [](ShakeRequest& t) {
-                                            const int benched = InfoPet::getPetIndex() == 1 ? 2 : 1;
-                                            t.hold(t.find(fmt::format("frame_dungeon.headUI.petHeads[{}]", benched)),
-                                                   kLongPress);
-                                        }};
+    table["quick_slots_set_pet"] = {.prepare = twoPets, .send = [](ShakeRequest& t) {
+                                        const int benched = InfoPet::getPetIndex() == 1 ? 2 : 1;
+                                        t.hold(t.find(fmt::format("frame_dungeon.headUI.petHeads[{}]", benched)),
+                                               kLongPress);
+                                    }};
+    // On each try the pets of the team's first two places change places, carried sideways out of the first.
+    table["pet_setpos"] = {
+        .prepare = twoPets, .open = tapOn("frame_dungeon.bottomUI.bt_pet"), .send = [](ShakeRequest& t) {
+            const auto place = [&t](int pos) {
+                return t.centerOf(t.find(fmt::format("frame_team_pet.flag_pos_list[{}].empty_bg", pos)));
+            };
+            const engine::Vec2 from = place(1);
+            t.press(from);
+            t.moveTo({from.x + kSideways, from.y});
+            t.moveTo(place(2));
+            t.release();
+        }};
+}
+
+// The abyss's mirror and the bard's codex.
+void ShakeRequest::addMirrorAndCodex(std::map<std::string, Way>& table) {
+    // Its building raised for every level of the spring's blessing, and crystals for them: on each try the blessing
+    // opens, or rises a level.
+    table["mirror_lvup"] = {.prepare =
+                                [](ShakeRequest& t) {
+                                    standin::reachLayer(t.account(), kMirrorLayer, kTopLevel);
+                                    standin::setBuildingLevel(t.account(), InfoBuilding::TAG::MIRROR, kMirrorLevel);
+                                    standin::grant(t.account(), {{kCrystal, kPlenty}});
+                                },
+                            .open = [](ShakeRequest& t) { t.tapRing(kAbyssGate, 2); },
+                            .send =
+                                [](ShakeRequest& t) {
+                                    const std::string spring = t.rowWhere<InfoMirror::Info>(
+                                        "frame_mirror.flag_list", [](const InfoMirror::Info& skill) {
+                                            return skill.type == InfoMirror::kRelicHeal;
+                                        });
+                                    t.tap(spring + (t.isShown(spring + ".bt_open") ? ".bt_open" : ".bt_lvup"));
+                                }};
+    // A weapon of the codex collected anew before each try: opening the weapons' page marks it seen.
+    table["manual_mark"] = {.open =
+                                [](ShakeRequest& t) {
+                                    std::erase_if(t.account().state<proto::manualState>().entries.edit(),
+                                                  [](const proto::manualInfo& entry) {
+                                                      return entry.type == InfoManual::TYPE::WEAPON &&
+                                                             entry.base_id == kSuitSword;
+                                                  });
+                                    standin::recordInCodex(t.account(), InfoManual::TYPE::WEAPON, kSuitSword);
+                                    t.tapRing(kBard, 4);
+                                },
+                            .send = tapOn("frame_manual.bt_weapon")};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
