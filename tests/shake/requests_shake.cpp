@@ -356,6 +356,7 @@ public:
     static void addDustTeam(std::map<std::string, Way>& table);
     static void addQuickSlots(std::map<std::string, Way>& table);
     static void addMirrorAndCodex(std::map<std::string, Way>& table);
+    static void addTeamPlaces(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1290,6 +1291,22 @@ protected:
     static void addPetTo(ShakeRequest& t, int baseID, int quality, const proto::petInfo& more) {
         proto::merge(standin::petOf(t.account(), standin::addPet(t.account(), baseID, quality, false)), more);
     }
+    static void twoPetsInTheTeam(ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+        for (int pos = 1; pos <= 2; ++pos) addPetTo(t, kFox, 1, {.pos = pos});
+    }
+    /// What stands in the first place of a team's list, such as "frame_team.flag_pos_list", carried sideways out of it
+    /// by the part of the place that takes the touch and onto the second place.
+    static Step swapTheFirstTwo(std::string list, std::string part) {
+        return [list, part](ShakeRequest& t) {
+            const auto place = [&](int pos) { return t.centerOf(t.find(fmt::format("{}[{}].{}", list, pos, part))); };
+            const engine::Vec2 from = place(1);
+            t.press(from);
+            t.moveTo({from.x + kSideways, from.y});
+            t.moveTo(place(2));
+            t.release();
+        };
+    }
     /// A rare sword with two sockets in the bag, at a forge that offers all it has, and what that uses.
     static void stockTheForge(ShakeRequest& t) {
         standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FORGE, kForgeLevel);
@@ -1429,7 +1446,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addVeterans,       &addVeteransWash, &addHeroAffix,
                                       &addPeak,           &addHeroStories,  &addArmory,
                                       &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
-                                      &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex}) {
+                                      &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
+                                      &addTeamPlaces}) {
             addWays(table);
         }
         return table;
@@ -3847,28 +3865,12 @@ void ShakeRequest::addQuickSlots(std::map<std::string, Way>& table) {
                 t.drag(t.centerOf(t.find(t.rowOfKind("frame_rune.flag_list", other) + ".flag_slot.bg")),
                        t.centerOf(t.find("frame_rune.flag_rune[1].flag_slot.bg")));
             }};
-    const Step twoPets = [](ShakeRequest& t) {
-        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
-        for (int pos = 1; pos <= 2; ++pos) addPetTo(t, kFox, 1, {.pos = pos});
-    };
     // Two pets in the team: on each try the head of the one that does not go first is held until it does.
-    table["quick_slots_set_pet"] = {.prepare = twoPets, .send = [](ShakeRequest& t) {
+    table["quick_slots_set_pet"] = {.prepare = twoPetsInTheTeam, .send = [](ShakeRequest& t) {
                                         const int benched = InfoPet::getPetIndex() == 1 ? 2 : 1;
                                         t.hold(t.find(fmt::format("frame_dungeon.headUI.petHeads[{}]", benched)),
                                                kLongPress);
                                     }};
-    // On each try the pets of the team's first two places change places, carried sideways out of the first.
-    table["pet_setpos"] = {
-        .prepare = twoPets, .open = tapOn("frame_dungeon.bottomUI.bt_pet"), .send = [](ShakeRequest& t) {
-            const auto place = [&t](int pos) {
-                return t.centerOf(t.find(fmt::format("frame_team_pet.flag_pos_list[{}].empty_bg", pos)));
-            };
-            const engine::Vec2 from = place(1);
-            t.press(from);
-            t.moveTo({from.x + kSideways, from.y});
-            t.moveTo(place(2));
-            t.release();
-        }};
 }
 
 // The abyss's mirror and the bard's codex.
@@ -3902,6 +3904,15 @@ void ShakeRequest::addMirrorAndCodex(std::map<std::string, Way>& table) {
                                     t.tapRing(kBard, 4);
                                 },
                             .send = tapOn("frame_manual.bt_weapon")};
+}
+
+// The team's and the pet team's places: on each try the first two change places.
+void ShakeRequest::addTeamPlaces(std::map<std::string, Way>& table) {
+    table["hero_setpos"] = {.open = tapOn("frame_dungeon.bottomUI.bt_team"),
+                            .send = swapTheFirstTwo("frame_team.flag_pos_list", "bg")};
+    table["pet_setpos"] = {.prepare = twoPetsInTheTeam,
+                           .open = tapOn("frame_dungeon.bottomUI.bt_pet"),
+                           .send = swapTheFirstTwo("frame_team_pet.flag_pos_list", "empty_bg")};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
