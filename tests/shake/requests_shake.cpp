@@ -39,6 +39,7 @@
 #include "model/kanban/info_kanban.h"
 #include "model/manual/info_manual.h"
 #include "model/mirror/info_mirror.h"
+#include "model/modao/info_modao.h"
 #include "model/naraka/info_naraka.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
@@ -272,6 +273,8 @@ constexpr int kFlameRune = 310001, kFrostRune = 310002;
 constexpr double kLongPress = 0.4;
 /// The abyss's layer from which the mirror beside its gate opens, and the mirror's highest level.
 constexpr int kMirrorLayer = 2, kMirrorLevel = 3;
+/// The mage tower and its highest level; its first support skill.
+constexpr int kMageTower = 10006, kMageTowerLevel = 4, kFirstSupport = 1;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -357,6 +360,7 @@ public:
     static void addQuickSlots(std::map<std::string, Way>& table);
     static void addMirrorAndCodex(std::map<std::string, Way>& table);
     static void addTeamPlaces(std::map<std::string, Way>& table);
+    static void addMageTower(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1447,7 +1451,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addPeak,           &addHeroStories,  &addArmory,
                                       &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
                                       &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
-                                      &addTeamPlaces}) {
+                                      &addTeamPlaces,     &addMageTower}) {
             addWays(table);
         }
         return table;
@@ -3913,6 +3917,34 @@ void ShakeRequest::addTeamPlaces(std::map<std::string, Way>& table) {
     table["pet_setpos"] = {.prepare = twoPetsInTheTeam,
                            .open = tapOn("frame_dungeon.bottomUI.bt_pet"),
                            .send = swapTheFirstTwo("frame_team_pet.flag_pos_list", "empty_bg")};
+}
+
+// The mage tower at its highest level, with the crystals that its first support skill's levels take.
+void ShakeRequest::addMageTower(std::map<std::string, Way>& table) {
+    const Step tower = [](ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::MONO, kMageTowerLevel);
+        standin::grant(t.account(), {{kCrystal, kPlenty}});
+    };
+    const auto firstSkill = [](ShakeRequest& t) {
+        return t.rowWhere<InfoModao::SkillEntry>(
+            "frame_modao.flag_list", [](const InfoModao::SkillEntry& skill) { return skill.base_id == kFirstSupport; });
+    };
+    // The skill rises a level on each try.
+    table["modao_lvup"] = {.prepare = tower,
+                           .open = [](ShakeRequest& t) { t.tapRing(kMageTower, 1); },
+                           .send = [firstSkill](ShakeRequest& t) { t.tap(firstSkill(t) + ".bt_lvup"); }};
+    // It is carried sideways out of the list onto the second position, or the third where it stands on the second.
+    table["modao_equip"] = {.prepare = tower,
+                            .open = [](ShakeRequest& t) { t.tapRing(kMageTower, 1); },
+                            .send =
+                                [firstSkill](ShakeRequest& t) {
+                                    const int to = InfoModao::getPosBySkill(kFirstSupport) == 2 ? 3 : 2;
+                                    const engine::Vec2 from = t.centerOf(t.find(firstSkill(t) + ".slot_bg"));
+                                    t.press(from);
+                                    t.moveTo({from.x + kSideways, from.y});
+                                    t.moveTo(t.centerOf(t.find(fmt::format("frame_modao.flag_equip.bg_{}", to))));
+                                    t.release();
+                                }};
 }
 
 // The monster codex, by the bard: every monster met, so that each terrain's reward waits. The first terrain whose
