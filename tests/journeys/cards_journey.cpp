@@ -187,6 +187,13 @@ TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
 
     setLanguage("en");
     openFromHero(wolf);
+    // Each star's row tells how much its buff gives.
+    const auto buffs = find("frame_card.info.flag_buff_list").as<ListOf<CardBuffRow>>();
+    for (int star = 1; star <= buffs->getItemCount(); ++star) {
+        const std::string row = rowWhere<CardBuffRow>("frame_card.info.flag_buff_list",
+                                                      [star](const CardBuffRow& buff) { return buff.star == star; });
+        EXPECT_THAT(text(row + ".label_desc"), testing::ContainsRegex("[0-9]")) << "star " << star;
+    }
     openTab(3);
     EXPECT_FALSE(buffRowLit(2));
     forgetRequests();
