@@ -102,7 +102,8 @@ void harvest(Account& account, const proto::farm_harvest& request, proto::farm_h
     const std::int64_t perTile = seed.integer("farm_num");
     const std::vector<int> crops = idsIn(request.harvest_arr);
     require(request.amount > 0 && request.amount == perTile * static_cast<std::int64_t>(crops.size()), "bad_request");
-    const std::vector<int> choices = SheetUtil::getIntegers(seed["ran"]);
+    // The crops may be weighted, as wheat's "101:3;103:1" is: the choices are the ids without their weights.
+    const std::vector<double> choices = SheetUtil::getNumberArr(seed["ran"]);
     for (const int crop : crops) require(std::ranges::find(choices, crop) != choices.end(), "bad_request");
     for (const int pos : idsIn(request.sort_arr)) require(pos >= 1 && pos <= farm.tile_num, "bad_request");
     settle(account);

@@ -1,9 +1,12 @@
 #include "driver/game_fixture.h"
+#include "engine/skeleton.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/guide/info_guide.h"
+#include "model/item/info_item.h"
 #include "proto/dungeon.h"
+#include "proto/farm.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -16,11 +19,14 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/rings.h"
+#include "world/clip/effect.h"
+#include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -45,6 +51,7 @@ constexpr int kArtifactAltar = 10021;
 constexpr int kFurnaceSite = 10041;
 constexpr int kFarm = 10035;
 constexpr int kFarmSite = 10045;
+constexpr int kFarmPlot = 10037;
 constexpr int kWayside = 5;
 
 class RingJourney : public GameFixture {
@@ -378,6 +385,39 @@ TEST_F(RingJourney, TheWayFromAResourcesHintEndsBesideTheFarm) {
     EXPECT_EQ(ring()->npc, farm);
     walkTo(Map::current->tileToMap(at->x, at->y - 3));
     EXPECT_NE(Player::current->tile, at) << "the party walks on";
+}
+
+/// The crops grow on the ground that the party walks over: a hero who stands on a plot, ripe or just reaped, is drawn
+/// in front of what grows there, which hides the legs of none but the heroes behind it.
+TEST_F(RingJourney, AHeroOnARipePlotStandsInFrontOfItsCrop) {
+    constexpr int kWheatSeed = 1, kPlotsOfLevelOne = 6, kDay = 86400;
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
+    proto::farmInfo& farm = account().state<proto::farmInfo>();
+    farm.farm_seed = kWheatSeed;
+    farm.tile_num = kPlotsOfLevelOne;
+    farm.cash_time = server().now() - kDay;
+    standInCamp();
+    const std::optional<CampUtils::Spot> spot = CampUtils::getNpcGo(kFarmPlot);
+    ASSERT_TRUE(spot) << "the farm has its plots";
+    walkUpTo(kFarmPlot);
+    const Ref<Npc> plot = Npc::getByEvent(spot->eventIndex);
+    ASSERT_TRUE(plot);
+    walkTo(plot->position());
+    ASSERT_EQ(Player::current->tile, plot->tile) << "the player stands on the plot";
+    const auto crops = plot->attachedEffects();
+    ASSERT_FALSE(crops.empty()) << "the plot shows its crop";
+    ASSERT_FALSE(crops.front()->skeletons.empty()) << "the crop is drawn by its skeleton";
+    shot("farm_hero_on_plot");
+    int onPlot = 0;
+    for (const auto& hero : TeamManager::getTeam()) {
+        if (hero->tile != plot->tile) continue;
+        ++onPlot;
+        for (const auto& crop : crops) {
+            for (const auto& limb : crop->skeletons) EXPECT_GT(hero->getDepth(), limb.node->getDepth());
+        }
+    }
+    EXPECT_GT(onPlot, 0) << "a hero stands on the plot";
+    EXPECT_GT(InfoItem::getNum(GameConfig::farm_item), 0) << "the ripe field is reaped as the party walks in";
 }
 
 /// Buildings that are off the screen block nothing yet, and yet the walk must not end inside one.
