@@ -9,6 +9,7 @@
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "proto/item.h"
 #include "runtime/csv_parser.h"
@@ -79,6 +80,7 @@ protected:
     }
 
     std::vector<std::pair<std::string, engine::Rect>> campColumn() const;
+    std::vector<std::pair<std::string, engine::Rect>> footRow() const;
     void expectRingsClearOfTheColumn(const std::string& picture);
     void expectRingClearOfTheColumn(const NAV_base& ring);
 
@@ -248,6 +250,15 @@ std::vector<std::pair<std::string, engine::Rect>> HudEdgesJourney::campColumn() 
     return found;
 }
 
+/// The feature buttons along the foot.
+std::vector<std::pair<std::string, engine::Rect>> HudEdgesJourney::footRow() const {
+    std::vector<std::pair<std::string, engine::Rect>> found;
+    for (const auto& [tag, part] : screen("frame_dungeon.bottomUI")->getComponentMap()) {
+        if (tag.starts_with("bt_") && part->isShown()) found.emplace_back(tag, part->getScreenBox());
+    }
+    return found;
+}
+
 /// Walks up to every character of the camp who has a ring: no button of it leaves the view or lies over the column, nor
 /// does a button's bubble.
 void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
@@ -265,10 +276,11 @@ void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
     EXPECT_GT(rings, 10);
 }
 
-/// No button of the ring leaves the view or lies over the column, nor does a button's bubble.
+/// No button of the ring leaves the view or lies over the column or the foot row, nor does a button's bubble.
 void HudEdgesJourney::expectRingClearOfTheColumn(const NAV_base& ring) {
     const engine::Size view = engine::Director::viewSize();
-    const auto parts = campColumn();
+    auto parts = campColumn();
+    std::ranges::copy(footRow(), std::back_inserter(parts));
     for (const engine::Rect& button : ring.buttonBoxes()) {
         EXPECT_TRUE(button.x >= 0 && button.right() <= view.width && button.y >= 0 && button.top() <= view.height)
             << ring.ui_title << " leaves the view";
@@ -382,6 +394,36 @@ TEST_P(HudEdgesJourneyLive, ARingBackFromItsScreenLeavesTheColumnAndTheBannerCle
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
     ASSERT_TRUE(ring) << "the traveller's ring is back";
     shot("hud_edges_live_ring_back_" + suffix());
+    expectRingClearOfTheColumn(*ring);
+}
+
+/// The menagerie's ring of seven, too tall to drop between the banner and the foot, moves clear of the row of offers
+/// and the banner without landing on the buttons along the foot.
+TEST_P(HudEdgesJourneyLive, TheMenageriesRingLeavesTheBottomBarClear) {
+    constexpr int kMenagerie = 10034;
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::PET, 1);
+    standInCamp();
+    walkUpTo(kMenagerie);
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring) << "the menagerie's ring";
+    settle();
+    shot("hud_edges_live_menagerie_" + suffix());
+    EXPECT_GT(footRow().size(), 2U) << "the buttons along the foot";
+    expectRingClearOfTheColumn(*ring);
+}
+
+/// The gate's ring with all four of its buttons, the mirror's and naraka's among them, leaves the column, the banner
+/// and the foot row clear as well.
+TEST_P(HudEdgesJourneyLive, TheGatesRingWithNarakaOpenLeavesTheBottomBarClear) {
+    constexpr int kNarakaLayer = 5;
+    account().state<proto::abyssProgress>().abyss_max_layer = kNarakaLayer;
+    standInCamp();
+    walkUpTo(kTheGate);
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring) << "the gate's ring";
+    settle();
+    shot("hud_edges_live_gate_" + suffix());
+    EXPECT_EQ(ring->buttonBoxes().size(), 4U) << "the abyss, the mirror, the gifts and naraka";
     expectRingClearOfTheColumn(*ring);
 }
 

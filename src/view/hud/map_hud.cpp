@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 void MapHud::initNotify() {
     const auto place = getFlagByTag("flag_notify");
@@ -50,13 +51,6 @@ namespace {
 /// A part of the HUD larger than this share of the view is a surface, not a panel over the map.
 constexpr double kMostOfAPanel = 0.25;
 
-engine::Rect clipBox(const engine::RectClip& clip) {
-    const engine::Rect local = clip.getClipRect();
-    const engine::Vec2 low = clip.toScreen(local.origin());
-    const engine::Vec2 high = clip.toScreen({local.right(), local.top()});
-    return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y)};
-}
-
 /// Whether the part takes that place from the map: it shows something of its own, or a touch there goes to it. A
 /// placeholder shows what is put in it.
 bool takesItsPlace(const UIComponent& part) {
@@ -65,18 +59,40 @@ bool takesItsPlace(const UIComponent& part) {
     return part.getOpacity() > 0 && (part.label || part.texture != UIManager::getEmptyTexture());
 }
 
-/// The open ring is not the HUD's own.
-void collectParts(const engine::Node& node, engine::Size view, std::vector<engine::Rect>& boxes) {
-    const auto keep = [&](const engine::Rect& box) {
+/// The screen box of a node's local box.
+engine::Rect screenBoxOf(const engine::Node& node, const engine::Rect& local) {
+    const engine::Vec2 low = node.toScreen(local.origin());
+    const engine::Vec2 high = node.toScreen({local.right(), local.top()});
+    return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y)};
+}
+
+/// What of the screen a clip lets its children draw on, if it is one.
+std::optional<engine::Rect> windowOf(const engine::Node& node) {
+    if (const auto* clip = dynamic_cast<const engine::RectClip*>(&node)) return screenBoxOf(*clip, clip->getClipRect());
+    if (const auto* clip = dynamic_cast<const engine::StencilClip*>(&node); clip && clip->getStencil())
+        return screenBoxOf(*clip, clip->getStencil()->getBoundingBox());
+    return std::nullopt;
+}
+
+/// The open ring is not the HUD's own. What lies inside a clip counts only as far as the clip shows it, as the banners
+/// of a strip that scrolls them past its window one at a time.
+void collectParts(const engine::Node& node, engine::Size view, std::optional<engine::Rect> window,
+                  std::vector<engine::Rect>& boxes) {
+    const auto keep = [&](engine::Rect box) {
+        if (window) box = box.intersection(*window);
         const double area = box.width * box.height;
-        if (area > 0 && area < view.width * view.height * kMostOfAPanel) boxes.push_back(box);
+        if (box.width > 0 && box.height > 0 && area < view.width * view.height * kMostOfAPanel) boxes.push_back(box);
     };
     for (const Ref<engine::Node>& child : node.getChildren()) {
         if (!child->isVisible() || child.as<NAV_base>()) continue;
         if (const auto part = child.as<UIComponent>(); part && takesItsPlace(*part)) keep(part->getScreenBox());
-        // The corner map shows only what lies inside its clip.
-        if (const auto clip = child.as<engine::RectClip>()) keep(clipBox(*clip));
-        collectParts(*child, view, boxes);
+        std::optional<engine::Rect> inner = window;
+        if (const auto shown = windowOf(*child)) {
+            // The corner map shows only what lies inside its clip.
+            if (child.as<engine::RectClip>()) keep(*shown);
+            inner = window ? shown->intersection(*window) : *shown;
+        }
+        collectParts(*child, view, inner, boxes);
     }
 }
 
@@ -86,7 +102,7 @@ HudArea MapHud::shownArea() {
     const auto hud = current.lock();
     if (!hud || !hud->isShown()) return {};
     HudArea area;
-    collectParts(*hud, engine::Director::viewSize(), area.parts);
+    collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.parts);
     if (hud->headUI) area.strips = hud->headUI->shownBoxes();
     if (const auto strip = FRAME_main_resource::current.lock())
         std::ranges::copy(strip->shownBoxes(), std::back_inserter(area.strips));

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace action = engine::action;
 using engine::Ease;
@@ -68,6 +69,8 @@ constexpr double kClearGap = 6;
 /// How far down from the top the buttons at the upper right reach; a ring under them drops clear rather than slide
 /// left.
 constexpr double kTopRows = 200;
+/// How far up from the foot its strips reach: the feature buttons and the chat bar.
+constexpr double kFootRows = 110;
 
 engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
     const engine::Vec2 low = node.toScreen(local.origin());
@@ -75,37 +78,39 @@ engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
     return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y)};
 }
 
-/// What of the HUD a ring keeps clear of: the rows along the top, which it drops below, and the column at the right
-/// edge with the corner map, which it moves left of. It drops only where it meets none of the strips along the foot
-/// that reach into that column's band (the runes, the mana bar, the quick slots). Its bubbles slide left of what of the
-/// rows and the column is shown, not of the rows' whole reach, or they would come to lie over the strips at the upper
-/// left.
+/// What of the HUD a ring keeps clear of. It may drop below the rows along the top and the parts at the upper right
+/// (the row of offers, the activities' banner, the corner map), and it moves left of whatever else it meets: wherever
+/// it ends, it lies over no part that the HUD shows, the foot row and the column included. Its bubbles slide left of
+/// what of the rows and the column is shown, not of the rows' whole reach, or they would come to lie over the strips at
+/// the upper left.
 struct RingObstacles {
     std::vector<engine::Rect> top;
-    std::vector<engine::Rect> column;
-    std::vector<engine::Rect> floor;
+    std::vector<engine::Rect> all;
+    /// All but the strips along the foot.
+    std::vector<engine::Rect> aboveFoot;
     std::vector<engine::Rect> shown;
 };
 
 RingObstacles ringObstacles() {
     const HudArea area = MapHud::shownArea();
     const engine::Size view = engine::Director::viewSize();
-    RingObstacles found{.top = area.topRows, .column = {}};
+    RingObstacles found{.top = area.topRows, .all = area.topRows, .aboveFoot = area.topRows};
     const auto inTopRows = [&](const engine::Rect& part) {
         return std::ranges::any_of(area.topRows, [&](const engine::Rect& row) {
             return part.x >= row.x && part.right() <= row.right() && part.y >= row.y && part.top() <= row.top();
         });
     };
     for (const engine::Rect& part : area.parts) {
+        // As the banners waiting beyond the right edge to scroll in.
+        if (part.x >= view.width || part.right() <= 0) continue;
+        found.all.push_back(part);
+        if (part.top() > kFootRows) found.aboveFoot.push_back(part);
         if (inTopRows(part)) {
             found.shown.push_back(part);
             continue;
         }
-        if (part.x < view.width - kColumnBand) {
-            if (part.right() > view.width - kColumnBand && part.top() < view.height / 2) found.floor.push_back(part);
-            continue;
-        }
-        (part.top() >= view.height - kTopRows ? found.top : found.column).push_back(part);
+        if (part.x < view.width - kColumnBand) continue;
+        if (part.top() >= view.height - kTopRows) found.top.push_back(part);
         found.shown.push_back(part);
     }
     return found;
@@ -149,10 +154,54 @@ void slideMapTo(double target) {
 }
 
 /// Where a unit stands on the screen, without the rings' slide of the map.
-double unslidX(const Unit& unit) {
+engine::Vec2 unslid(const Unit& unit) {
     const Ref<Map> map = Map::current.lock();
     const double shift = map && shiftedMap.lock() == map ? mapShift : 0;
-    return unit.getParent() ? unit.getParent()->toScreen(unit.getPosition()).x - shift : 0;
+    if (!unit.getParent()) return {};
+    return unit.getParent()->toScreen(unit.getPosition()) - engine::Vec2{shift, 0};
+}
+
+/// The party and the unit that a ring belongs to, as they stand without the rings' slide of the map.
+struct Figures {
+    std::vector<engine::Vec2> party;
+    std::optional<engine::Vec2> unit;
+};
+
+Figures figuresBeside(const Ref<Unit>& unit) {
+    Figures found;
+    for (const auto& hero : TeamManager::getTeam()) found.party.push_back(unslid(*hero));
+    if (unit) found.unit = unslid(*unit);
+    return found;
+}
+
+/// How far the map slides left so that the figures stand left of buttons reaching from `left` to `right`, but for the
+/// party's leftmost, which goes no further than beside the heroes' panel. A unit beyond the ring's right side is in
+/// sight as it is.
+double slideFor(const Figures& figures, double left, double right) {
+    std::vector<double> kept;
+    for (const engine::Vec2 figure : figures.party) kept.push_back(figure.x);
+    if (figures.unit && figures.unit->x < right) kept.push_back(figures.unit->x);
+    if (kept.empty()) return 0;
+    const auto [leftmost, rightmost] = std::ranges::minmax(kept);
+    const double wanted = std::min(0.0, left - kFigureClearance - rightmost);
+    return std::max(wanted, std::min(0.0, kLeftmostFigure - leftmost));
+}
+
+/// Whether a button at these places would still stand over a figure once the map has slid under it.
+bool hidesAFigure(const std::vector<engine::Rect>& buttons, const Figures& figures) {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    for (const engine::Rect& button : buttons) {
+        left = std::min(left, button.x);
+        right = std::max(right, button.right());
+    }
+    const double slide = slideFor(figures, left, right);
+    std::vector<engine::Vec2> all = figures.party;
+    if (figures.unit) all.push_back(*figures.unit);
+    return std::ranges::any_of(all, [&](engine::Vec2 figure) {
+        const engine::Vec2 slid{figure.x + slide, figure.y};
+        return std::ranges::any_of(buttons, [&](const engine::Rect& button) { return button.contains(slid); });
+    });
 }
 
 bool overlaps(const engine::Rect& one, const engine::Rect& other) {
@@ -197,16 +246,72 @@ double shiftLeftOf(const std::vector<engine::Rect>& buttons, const std::vector<e
     return shift;
 }
 
-std::vector<engine::Rect> movedDown(std::vector<engine::Rect> boxes, double drop) {
-    for (engine::Rect& box : boxes) box.y -= drop;
+std::vector<engine::Rect> moved(std::vector<engine::Rect> boxes, double slide, double drop) {
+    for (engine::Rect& box : boxes) {
+        box.x -= slide;
+        box.y -= drop;
+    }
     return boxes;
 }
 
-bool meetsAny(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts) {
-    return std::ranges::any_of(buttons, [&](const engine::Rect& button) {
-        return std::ranges::any_of(
-            parts, [&](const engine::Rect& part) { return diamondShiftLeft(button, part, kClearGap) > 0; });
-    });
+/// How far the buttons must drop to pass under each part along the top that stands over them: one choice for each
+/// part, besides not dropping at all.
+std::vector<double> dropsUnder(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top) {
+    std::vector<double> drops{0};
+    for (const engine::Rect& part : top) {
+        double drop = 0;
+        for (const engine::Rect& button : buttons) {
+            if (button.x < part.right() && part.x < button.right())
+                drop = std::max(drop, diamondShiftDown(button, part, kClearGap));
+        }
+        if (drop > 0) drops.push_back(drop);
+    }
+    std::ranges::sort(drops);
+    drops.erase(std::ranges::unique(drops).begin(), drops.end());
+    return drops;
+}
+
+/// A place for the ring: how far left and down of its own it stands.
+struct RingPlace {
+    double slide = 0;
+    double drop = 0;
+    bool isClear = false;
+};
+
+/// Dropped by `drop`, the ring moves left past each part that it meets until it meets none, or until going on would
+/// take a button out of the view: then it has no clear place there.
+RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts, double drop) {
+    double leftmost = std::numeric_limits<double>::infinity();
+    double lowest = leftmost;
+    for (const engine::Rect& button : buttons) {
+        leftmost = std::min(leftmost, button.x);
+        lowest = std::min(lowest, button.y);
+    }
+    RingPlace place{.drop = drop};
+    if (lowest - drop < kClearGap) return place;
+    // Each step clears at least one more part, so there are no more steps than parts.
+    for (std::size_t step = 0; step <= parts.size(); ++step) {
+        const double shift = shiftLeftOf(moved(buttons, place.slide, drop), parts);
+        if (shift <= 0) {
+            place.isClear = true;
+            return place;
+        }
+        place.slide += shift;
+        if (leftmost - place.slide < kClearGap) return place;
+    }
+    return place;
+}
+
+/// Of the places clear of `parts` that hide no figure, the nearest to the ring's own, if there is any.
+std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top,
+                                   const std::vector<engine::Rect>& parts, const Figures& figures) {
+    std::optional<RingPlace> best;
+    for (const double drop : dropsUnder(buttons, top)) {
+        const RingPlace place = slideClear(buttons, parts, drop);
+        if (!place.isClear || hidesAFigure(moved(buttons, place.slide, place.drop), figures)) continue;
+        if (!best || place.slide + place.drop < best->slide + best->drop) best = place;
+    }
+    return best;
 }
 
 double quakeOf(double progress) {
@@ -347,44 +452,26 @@ void NAV_base::shiftButtons(double dx, double dy) {
     for (const auto& inner : additionalUI_) inner->shiftButtons(dx, dy);
 }
 
-/// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD's column and corner map free
-/// to see and to touch: down, clear of the rows along the top, and left of the column below them. Only the shown
-/// buttons count; rings hide theirs once they are built, so this runs again on the next frame.
+/// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD free to see and to touch: down
+/// under the parts at the upper right, left of the others, or both, by the shortest way that leaves every part clear
+/// and stands over no figure once the map has slid. Where the window is too small for that, it may reach over the foot
+/// row; where even that fails, it does not move. Only the shown buttons count; rings hide theirs once they are built,
+/// so this runs again on the next frame.
 void NAV_base::keepClearOfHud() {
     if (!MapHud::current) return;
     shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
     const RingObstacles obstacles = ringObstacles();
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
     const double factor = scale > 0 ? scale : 1;
-    for (int round = 0; round < 4; ++round) {
-        const std::vector<engine::Rect> boxes = buttonBoxes();
-        double drop = 0;
-        double lowest = std::numeric_limits<double>::infinity();
-        double leftmost = lowest;
-        for (const engine::Rect& button : boxes) {
-            lowest = std::min(lowest, button.y);
-            leftmost = std::min(leftmost, button.x);
-            for (const engine::Rect& part : obstacles.top) {
-                if (diamondShiftLeft(button, part, kClearGap) > 0)
-                    drop = std::max(drop, diamondShiftDown(button, part, kClearGap));
-            }
-        }
-        const double shift = shiftLeftOf(boxes, obstacles.column);
-        const double slide = std::max(shift, shiftLeftOf(boxes, obstacles.top));
-        // Dropping keeps the ring beside its building, where sliding left under the rows along the top would take it
-        // over the party in the middle; the column below them it leaves by going left, and so it does the rows where
-        // a drop would bring it onto the strips along the foot, as long as going left keeps it in the right half.
-        const bool ontoTheFloor = meetsAny(movedDown(boxes, drop), obstacles.floor) &&
-                                  leftmost - slide >= engine::Director::viewSize().width / 2;
-        if (drop > 0 && lowest - drop >= kClearGap && !ontoTheFloor) {
-            shiftButtons(0, -drop / factor);
-            clearDrop_ += drop / factor;
-        } else if (shift > 0 || drop > 0) {
-            shiftButtons(-slide / factor);
-            clearShift_ += slide / factor;
-        } else {
-            break;
-        }
+    const std::vector<engine::Rect> boxes = buttonBoxes();
+    const Figures kept = figuresBeside(npc);
+    // Where no place leaves both the whole HUD and the figures clear, the foot row is what it may reach over.
+    std::optional<RingPlace> best = bestPlace(boxes, obstacles.top, obstacles.all, kept);
+    if (!best) best = bestPlace(boxes, obstacles.top, obstacles.aboveFoot, kept);
+    if (best) {
+        shiftButtons(-best->slide / factor, -best->drop / factor);
+        clearShift_ = best->slide / factor;
+        clearDrop_ = best->drop / factor;
     }
     keepBubblesClear(obstacles.shown, scale);
 }
@@ -426,15 +513,7 @@ void NAV_base::keepPartyInSight() {
         right = std::max(right, box.right());
     }
     if (std::isinf(left)) return;
-    std::vector<double> figures;
-    for (const auto& hero : TeamManager::getTeam()) figures.push_back(unslidX(*hero));
-    // A unit beyond the ring's right side is in sight as it is.
-    if (npc && unslidX(*npc) < right) figures.push_back(unslidX(*npc));
-    if (figures.empty()) return;
-    const double rightmost = *std::ranges::max_element(figures);
-    const double leftmost = *std::ranges::min_element(figures);
-    const double wanted = std::min(0.0, left - kFigureClearance - rightmost);
-    slideMapTo(std::max(wanted, std::min(0.0, kLeftmostFigure - leftmost)));
+    slideMapTo(slideFor(figuresBeside(npc), left, right));
 }
 
 /// Infinite without any button.
