@@ -19,6 +19,7 @@
 #include "ui/pop_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
@@ -27,6 +28,7 @@
 #include "world/map/tile.h"
 #include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 #include <gmock/gmock.h>
@@ -212,6 +214,65 @@ TEST_F(AbyssJourney, ALevelRewardOfExperienceAloneIsShown) {
     EXPECT_EQ(topPopUp(), "frame_abyss_reward");
     EXPECT_TRUE(showsText("经验 +50"));
     shot("abyss_reward_exp");
+}
+
+/// A chest that the party can reach opens its ring after one tap on its figure, from two tiles off on any open side:
+/// whether the tap lands on its tile or on the part of the figure that rises over the tiles behind it, which here are
+/// closed, as trees at a clearing's edge are.
+TEST_F(AbyssJourney, ATapOnAChestsFigureWalksUpToItAndOpensItsRing) {
+    constexpr int kChestClass = 1;
+    constexpr std::string_view kTrees = "trees behind the chest";
+    global.ignore = true;
+    hireParty();
+    standInAbyss(1);
+    const auto ring = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
+    const auto tileUnder = [](engine::Vec2 point) { return Map::current->mapToTile(Map::current->screenToMap(point)); };
+    int tried = 0;
+    int overTrees = 0;
+    for (const MapEventRef& event : MapEventManager::getEventByTagArray("gather")) {
+        const MapPoint center = MapEventManager::getEventCenter(event);
+        const Ref<Tile> spot = Map::current->mapToTile(center);
+        // Only the ground in sight can be walked on.
+        Map::current->scrollTo(center.x, center.y, true);
+        Map::current->setFov(center.x, center.y, true, true);
+        settle();
+        for (const TilePos side : {TilePos{2, 0}, TilePos{0, 2}, TilePos{-2, 0}, TilePos{0, -2}}) {
+            // Two open tiles in a line from the chest, so that the way there is short and sure.
+            const Ref<Tile> between = Map::current->getTile(spot->x + side.x / 2, spot->y + side.y / 2);
+            const Ref<Tile> stand = Map::current->getTile(spot->x + side.x, spot->y + side.y);
+            const int level = Player::current->walkLevel;
+            if (!stand || !between || !stand->getWalkable(level) || !between->getWalkable(level)) continue;
+            for (const double height : {0.2, 0.5, 0.85}) {
+                const MapPoint at = Map::current->tileToMap(stand);
+                Player::current->draw(at.x, at.y, true);
+                Player::current->checkNearNpc();
+                Map::current->scrollTo(center.x, center.y, true);
+                Map::current->setFov(center.x, center.y, true, true);
+                settle();
+                const Ref<Npc> chest = Npc::getByEvent(event->index);
+                ASSERT_TRUE(chest) << "nothing stands at event " << event->index;
+                if (chest->data.integer("class") != kChestClass || !chest->isInteractive()) break;
+                ASSERT_TRUE(waitUntil([&] { return !ring(); })) << "a ring is open before the tap";
+                const engine::Rect figure = chest->bmp->getScreenBox();
+                const engine::Vec2 point{figure.center().x, figure.y + figure.height * height};
+                SCOPED_TRACE(fmt::format("event {} from {},{}, at {} of the figure's height", event->index, side.x,
+                                         side.y, height));
+                const Ref<Tile> behind = tileUnder(point);
+                const bool isBehind = behind && behind != chest->tile && behind != stand;
+                if (isBehind) behind->setForceWalk(kTrees, level + 1);
+                overTrees += isBehind ? 1 : 0;
+                tap(point);
+                ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+                settle();
+                EXPECT_TRUE(ring() && ring()->npc == chest) << "the tap did not lead to the chest's ring";
+                if (!(ring() && ring()->npc == chest)) shot(fmt::format("abyss_chest_tap_{}", event->index));
+                if (isBehind) behind->removeForceWalk(kTrees);
+                ++tried;
+            }
+        }
+    }
+    EXPECT_GT(tried, 0) << "no chest on the layer";
+    EXPECT_GT(overTrees, 0) << "no tap fell on the ground behind a chest";
 }
 
 /// After a fight the camera stands the party where the loot on the ground and the fallen are not under the HUD's

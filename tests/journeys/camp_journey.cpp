@@ -81,7 +81,7 @@ TEST_F(CampJourney, ATapOnACharactersFigureWalksUpToIt) {
         if (!engine::Rect{{}, engine::Director::viewSize()}.contains(head) || isCoveredOverTheMap(head)) continue;
         SCOPED_TRACE(npc->data.text("name"));
         ASSERT_NE(Map::current->mapToTile(Map::current->screenToMap(head)), npc->tile) << "the head is over its tile";
-        EXPECT_EQ(Npc::characterAt(head), npc);
+        EXPECT_EQ(Npc::objectAt(head), npc);
         tap(head);
         comeToRest();
         EXPECT_NE(std::ranges::find(Player::current->nearNpcStack, Ref<Unit>(npc)), Player::current->nearNpcStack.end())

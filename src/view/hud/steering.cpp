@@ -99,9 +99,9 @@ void Steering::stopControl() {
 void Steering::press(Vec2 point) {
     removeMarks();
     touching = true;
-    // A tap on a character's figure is a tap on the tile it stands on, which the figure mostly hides.
-    const Ref<Npc> character = Npc::characterAt(point);
-    const Ref<Tile> tile = character ? character->tile : Map::current->mapToTile(Map::current->screenToMap(point));
+    // A tap on the figure of a character or an object is a tap on the tile it stands on, which the figure mostly hides.
+    const Ref<Npc> object = Npc::objectAt(point);
+    const Ref<Tile> tile = object ? object->tile : Map::current->mapToTile(Map::current->screenToMap(point));
     if (tile && !Player::current->isGoDirectionLocked()) showMarker(*tile);
     controlV_ = {.start = point, .tapTile = tile};
 }

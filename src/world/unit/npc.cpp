@@ -47,11 +47,11 @@ std::vector<Ref<Npc>> Npc::all() {
     return objects;
 }
 
-Ref<Npc> Npc::characterAt(engine::Vec2 screen) {
+Ref<Npc> Npc::objectAt(engine::Vec2 screen) {
     Ref<Npc> front;
     double frontFoot = 0;
     for (const auto& npc : all()) {
-        if (npc->npcType != TYPE::NPC || npc->size != 1 || !npc->isBlock || !npc->tile || !npc->map) continue;
+        if (npc->size != 1 || !npc->isBlock || !npc->tile || !npc->map) continue;
         if (npc->isHidden() || !npc->isInteractive() || !npc->bmp->getScreenBox().contains(screen)) continue;
         // The screen's y runs up: the lower foot stands in front.
         const double foot = npc->map->mapToScreen(npc->position()).y;

@@ -63,9 +63,9 @@ public:
     static Ref<Npc> getHeroTemplete(const TextId& baseId) { return find(TYPE::HERO_TEMPLETE, baseId); }
     /// All that exist, oldest first.
     static std::vector<Ref<Npc>> all();
-    /// The character of one tile, seen and ready to be used, whose figure covers that point of the screen; of
-    /// several, the one in front.
-    static Ref<Npc> characterAt(engine::Vec2 screen);
+    /// The object of one tile that blocks it, seen and ready to be used (a character, a chest, a shrine ...), whose
+    /// figure covers that point of the screen; of several, the one in front.
+    static Ref<Npc> objectAt(engine::Vec2 screen);
     static inline Weak<Npc> mooncardChest;
 
     /// The dialogue of a stage in a group of "stage_dialog".
