@@ -6,6 +6,7 @@
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "standin/dungeon.h"
 #include "ui/pop_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/manual/frame_manual.h"
@@ -105,6 +106,31 @@ TEST_F(FishingJourneyCamp, ACastFromTheJettyLandsAFishThatTheCodexThenListsAndTh
     EXPECT_FALSE(showsBait(5) || showsBait(6)) << "ashore the row is gone";
     EXPECT_FALSE(isShown("frame_dungeon.bottomUI.fishing_bg"));
     EXPECT_TRUE(waitUntil([] { return Map::current->viewZoom == 1; })) << "the view's zoom goes back";
+}
+
+/// Far enough on for the column to show its build sites in two rows, the pond's baits stand left of both rows and cover
+/// none of them, in the longer words of Chinese as well.
+TEST_F(FishingJourneyCamp, TheBaitsLeaveTheBuildSitesInTheColumnClear) {
+    constexpr int kWayside = 5;
+    standin::reachLayer(account(), kWayside, kWayside);
+    arrive("cn");
+    walkOntoTheJetty();
+    settle();
+    shot("fishing_camp_jetty_sites_cn");
+    std::vector<engine::Rect> sites;
+    for (int index = 1; index <= 6; ++index) {
+        const std::string path = fmt::format("frame_dungeon.mainTaskUI.leadHeads[{}]", index);
+        if (isShown(path)) sites.push_back(find(path)->getScreenBox());
+    }
+    ASSERT_GT(sites.size(), 4U) << "the second row of build sites";
+    for (const int position : {5, 6}) {
+        ASSERT_TRUE(showsBait(position)) << position;
+        const engine::Rect bait = find(fmt::format("frame_dungeon.bottomUI.quickSlots[{}]", position))->getScreenBox();
+        for (const engine::Rect& site : sites) {
+            const engine::Rect common = bait.intersection(site);
+            EXPECT_FALSE(common.width > 0 && common.height > 0) << "bait " << position << " over a build site";
+        }
+    }
 }
 
 // The bar is faded out while a cast is on, but its bait stays where the finger finds it: a second drop on the water
