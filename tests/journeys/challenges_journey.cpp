@@ -22,8 +22,11 @@
 #include "view/core/frame_core_reward.h"
 #include "view/shop/frame_any_shop.h"
 #include "world/battle/war_machine.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -405,6 +408,56 @@ TEST_P(ChallengesJourneyNaraka, TheWyrmsCourtHasPicksOfItsOwnAndAHollowBeyondIts
     EXPECT_FALSE(Monster::getAllMonster().empty());
     EXPECT_EQ(InfoDungeon::getShrineData().size(), 1U);
     shot("naraka_wyrm_hollow_" + lang);
+}
+
+/// The share of the figure's box where the figure shows: where the picture changes once the figure is hidden.
+double shownShare(ChallengesJourney& journey, Unit& figure, const std::string& shotName) {
+    constexpr double kStep = 2;
+    constexpr int kChanged = 40;
+    const engine::Rect box = figure.bmp->getScreenBox();
+    std::vector<engine::Color> seen;
+    journey.shot(shotName);
+    for (double x = box.x; x < box.x + box.width; x += kStep) {
+        for (double y = box.y; y < box.y + box.height; y += kStep) seen.push_back(journey.pixel({x, y}));
+    }
+    figure.bmp->setVisible(false);
+    journey.shot(shotName + "_without");
+    figure.bmp->setVisible(true);
+    int changed = 0;
+    auto before = seen.begin();
+    for (double x = box.x; x < box.x + box.width; x += kStep) {
+        for (double y = box.y; y < box.y + box.height; y += kStep, ++before) {
+            const engine::Color now = journey.pixel({x, y});
+            changed +=
+                std::abs(now.r - before->r) + std::abs(now.g - before->g) + std::abs(now.b - before->b) > kChanged;
+        }
+    }
+    return static_cast<double>(changed) / static_cast<double>(seen.size());
+}
+
+/// The gate of the modes ends the court's path: it stands in sight as the party comes along it, no tree before it,
+/// and a tap on its figure walks up to it.
+TEST_P(ChallengesJourneyNaraka, TheGateOfTheModesStandsInSightAtThePathsEnd) {
+    constexpr int kWalkedUpTo = 3;
+    /// The gate in the open shows in a third of its box; behind an oak's crown it showed in an eighth.
+    constexpr double kInSight = 0.25;
+    const std::string lang = GetParam();
+    setLanguage(lang);
+    enterCourt(kNarakaLayer);
+    const MapEventRef event = MapEventManager::getEventByTagOne("chance");
+    const Ref<Tile> approach = Map::current->getTile(event->x - kWalkedUpTo, event->y);
+    walkByTapsTo(approach, [&] { return !Player::current->moving && Player::current->tile == approach; });
+    settle();
+    const Ref<Npc> gate = Npc::getByEvent(event->index);
+    ASSERT_TRUE(gate) << "the gate stands in the party's sight";
+    EXPECT_GT(shownShare(*this, *gate, "naraka_gate_in_sight_" + lang), kInSight);
+
+    const engine::Rect figure = gate->bmp->getScreenBox();
+    tap(engine::Vec2{figure.center().x, figure.y + figure.height * 0.7});
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
+    tap(ringButton());
+    EXPECT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
