@@ -392,6 +392,40 @@ struct WindowShape {
 
 class GuildWarJourneyNarrow : public GuildWarJourney, public testing::WithParamInterface<WindowShape> {};
 
+// Before the first round's fight the guild's own match is framed whole, its frame the size of the cell, not a square
+// over the two names.
+TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeWhileItIsCurrent) {
+    constexpr int kFirstRoundCells = 16;
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
+    foundAndEnterBase();
+    takeToasts();
+    walkUpTo(kWarHall);
+    tap(kRing + ".button_4");
+    settle();
+    stepTo(moment(RT::UNION_WAR_ROUND_1, 0) - 60);
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") speak("en");
+        reopenRing();
+        tap(kRing + ".button_3");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_union_war_zone");
+        std::string own;
+        for (int cell = 1; cell <= kFirstRoundCells && own.empty(); ++cell) {
+            const std::string path = fmt::format("frame_union_war_zone.cell_1_{}", cell);
+            if (isShown(path + ".bg_self")) own = path;
+        }
+        ASSERT_FALSE(own.empty()) << "the guild's match is framed";
+        const engine::Rect cell = find(own + ".bg")->getScreenBox();
+        const engine::Rect frame = find(own + ".bg_self")->getScreenBox();
+        EXPECT_NEAR(frame.width, cell.width, 1);
+        EXPECT_NEAR(frame.height, cell.height, 1);
+        EXPECT_NEAR(frame.center().x, cell.center().x, 1);
+        EXPECT_NEAR(frame.center().y, cell.center().y, 1);
+        shot("guild_war_zone_own_match_" + lang);
+        closeAll();
+    }
+}
+
 // A window narrower than the design's shape shows the war hall's ring, the bracket, a match and the history whole.
 TEST_P(GuildWarJourneyNarrow, TheWarScreensFitANarrowWindow) {
     const std::string size = GetParam().name();
