@@ -275,6 +275,8 @@ constexpr double kLongPress = 0.4;
 constexpr int kMirrorLayer = 2, kMirrorLevel = 3;
 /// The mage tower and its highest level; its first support skill.
 constexpr int kMageTower = 10006, kMageTowerLevel = 4, kFirstSupport = 1;
+/// The farm, the first dish of its kitchen and the crop it is baked from.
+constexpr int kFarm = 10035, kBread = 1, kWheatCrop = 600201;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -362,6 +364,7 @@ public:
     static void addTeamPlaces(std::map<std::string, Way>& table);
     static void addMageTower(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
+    static void addFarmKitchen(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1451,7 +1454,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addPeak,           &addHeroStories,  &addArmory,
                                       &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
                                       &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
-                                      &addTeamPlaces,     &addMageTower}) {
+                                      &addFarmKitchen,    &addTeamPlaces,   &addMageTower}) {
             addWays(table);
         }
         return table;
@@ -2421,7 +2424,7 @@ void ShakeRequest::addFeatureShops(std::map<std::string, Way>& table) {
          kCoreLayer, kGold},
         {"artifact_shop_list", "artifact_shop_buy", kArtifactAltar, "nav_artifact.button_2", "frame_single_shop",
          "artifact_shop", kCoreLayer, kGold},
-        {nullptr, "naraka_shop_buy", kReclaimKeeper, "nav_reclaim.button_3", "frame_any_shop", "naraka_shop",
+        {"naraka_shop_list", "naraka_shop_buy", kReclaimKeeper, "nav_reclaim.button_3", "frame_any_shop", "naraka_shop",
          kNarakaLayer, kNarakaCoin},
         {nullptr, "fishing_shop_buy", kTraveller, "nav_travel.button_2", "frame_big_shop", "fishing_shop", 2, kGold},
         {"arena_shop_list", "arena_shop_buy", kArenaKeeper, "nav_arena.button_3", "frame_any_shop", "arena_shop",
@@ -3975,6 +3978,38 @@ void ShakeRequest::addCodex(std::map<std::string, Way>& table) {
                     if (t.isShown("frame_manual_monster.claim_pb")) return t.tap("frame_manual_monster.claim_pb");
                 }
             }};
+    // The first terrain's first monster met anew before each try: opening the monsters' page marks it seen.
+    table["manual_monster_mark"] = {.prepare = [](ShakeRequest& t) { standin::reachLayer(t.account(), kTopLevel, 1); },
+                                    .open =
+                                        [](ShakeRequest& t) {
+                                            const proto::manualMonsterInfo met{
+                                                .base_id = CsvParser::getCsvList("manual_monster").front().id(),
+                                                .is_new = 1};
+                                            t.account().state<proto::manualState>().monsters.edit() = {met};
+                                            t.account().push(proto::manual_monster_sync{.list = std::vector{met}});
+                                            t.tapRing(kBard, 4);
+                                        },
+                                    .send = tapOn("frame_manual.bt_monster")};
+}
+
+// The farm's kitchen, built, with plenty of its bread's wheat and farm coins: on each try a loaf is baked.
+void ShakeRequest::addFarmKitchen(std::map<std::string, Way>& table) {
+    const Step prepare = [](ShakeRequest& t) {
+        standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FARM, 1);
+        standin::grant(t.account(), {{kWheatCrop, kPlenty}, {GameConfig::farm_item, kPlenty}});
+    };
+    const Step kitchen = [](ShakeRequest& t) {
+        t.walkUpTo(kFarm);
+        t.tap("frame_dungeon.nav_farm.button_1");
+    };
+    table["farm_shop_list"] = {.prepare = prepare, .send = kitchen};
+    table["farm_shop_buy"] = {.prepare = prepare, .open = kitchen, .send = [](ShakeRequest& t) {
+                                  t.tap(t.rowWhere<ShopItem>("frame_farm_shop.flag_list", [](const ShopItem& entry) {
+                                      return entry->shop_id == kBread;
+                                  }) + ".bg");
+                                  t.settle();
+                                  t.tap("frame_farm_shop.mini.bt_confirm");
+                              }};
 }
 
 // Another player's home, visited: its workbench and its alchemy table, borrowed, list and craft for the visitor.
