@@ -206,6 +206,8 @@ constexpr int kSpringFair = 801, kWheelToken = 870001, kRace = 201, kRaceDepth =
 constexpr std::int64_t kDay = 86400;
 /// The first week's targets of its first day that the server counts: a hire, an enhance and a task handed in.
 constexpr int kFirstHire = 1101, kFirstEnhance = 1102, kFirstTask = 1104;
+/// The second day's target of five enhancements; the thresholds of each of the week's point tracks.
+constexpr int kSecondDayEnhance = 1201, kSecondDayEnhances = 5, kFirstWeekThresholds = 4;
 /// The storehouse; a pouch that lets the player choose a gem, an emerald among them, and a case that opens to a horn.
 constexpr int kStorehouse = 10010, kGemPouch = 440003, kEmerald = 430021, kHornCase = 440031;
 /// Enough of a thing for a try and the tries after it.
@@ -561,6 +563,20 @@ protected:
         standin::grant(t.account(), {{kGold, kPlenty}, {kTimber, kPlenty}, {kMemberCoin, kPlenty}});
     }
     /// On the guild's base, its funds filled at the server, which tells the members, up to the building's character.
+    /// On the first week's second day, with the first day's hire, enhancing and task and the second day's enhancing
+    /// done and unclaimed; the paid track bought or not.
+    static Step firstWeek(bool paid) {
+        return [paid](ShakeRequest& t) {
+            proto::firstAchieveInfo& week = t.account().state<proto::firstAchieveInfo>();
+            week.start_time = t.server().now() - kDay;
+            week.paid = paid ? 1 : 0;
+            auto& targets = week.list.edit();
+            for (const int target : {kFirstHire, kFirstEnhance, kFirstTask})
+                targets.push_back({.base_id = target, .count = 1, .rewarded = 0});
+            targets.push_back({.base_id = kSecondDayEnhance, .count = kSecondDayEnhances, .rewarded = 0});
+        };
+    }
+
     static Step fundedBase(int npc) {
         return [npc](ShakeRequest& t) {
             t.standOnTheGuildsBase();
@@ -1534,6 +1550,18 @@ void ShakeRequest::addPass(std::map<std::string, Way>& table) {
                 if (t.isShown("frame_bp.page_1.bt_get_all")) break;
             }
             t.tap("frame_bp.page_1.bt_get_all");
+        }};
+    // Levels bought until a free reward waits, and the first that waits claimed by a tap on it.
+    table["bp_get_reward"] = {
+        .prepare = diamonds, .open = tap("frame_dungeon.mainTaskUI.bt_bp"), .send = [](ShakeRequest& t) {
+            const auto firstFree = [] {
+                for (const auto& claim : InfoBp::claimableList(*InfoBp::getCurrent()))
+                    if (*claim.is_pay == 0) return std::optional(static_cast<int>(*claim.index));
+                return std::optional<int>();
+            };
+            for (int bought = 0; bought < kLevelsToAFreeReward && !firstFree(); ++bought) t.confirm("frame_bp.bt_exp");
+            // The list's title comes before the levels' rows, and no lock before a reached one.
+            t.tap(fmt::format("frame_bp.page_1.flag_list[{}].free[1]", firstFree().value() + 1));
         }};
     // The day's smithing and errand are done: one claimed on each try.
     table["bp_achieve_get_exp"] = {
@@ -3204,30 +3232,38 @@ void ShakeRequest::addAchievements(std::map<std::string, Way>& table) {
                 t.tap(t.rowWhere<InfoAchieve::Item>("frame_achieve.flag_list", InfoAchieve::isClaimable) + ".bg");
             }};
     // On the week's second day, with three targets of the first done: one claimed on each try.
-    table["first_achieve_get_reward"] = {
-        .prepare =
-            [](ShakeRequest& t) {
-                proto::firstAchieveInfo& week = t.account().state<proto::firstAchieveInfo>();
-                week.start_time = t.server().now() - kDay;
-                auto& targets = week.list.edit();
-                for (const int target : {kFirstHire, kFirstEnhance, kFirstTask})
-                    targets.push_back({.base_id = target, .count = 1, .rewarded = 0});
-            },
-        .open =
-            [](ShakeRequest& t) {
-                t.tap("frame_dungeon.mainTaskUI.bt_first");
-                t.settle();
-                t.tap("frame_first_achieve.flag_day[1].base");
-                t.settle();
-            },
-        .send =
-            [](ShakeRequest& t) {
-                for (const int target : {kFirstHire, kFirstEnhance, kFirstTask}) {
-                    const std::string row = t.rowWhere<Row>("frame_first_achieve.flag_list",
-                                                            [target](const Row& each) { return each.id() == target; });
-                    if (t.isShown(row + ".bt_get")) return t.tap(row + ".bt_get");
-                }
-            }};
+    table["first_achieve_get_reward"] = {.prepare = firstWeek(false),
+                                         .open =
+                                             [](ShakeRequest& t) {
+                                                 t.tap("frame_dungeon.mainTaskUI.bt_first");
+                                                 t.settle();
+                                                 t.tap("frame_first_achieve.flag_day[1].base");
+                                                 t.settle();
+                                             },
+                                         .send =
+                                             [](ShakeRequest& t) {
+                                                 for (const int target : {kFirstHire, kFirstEnhance, kFirstTask}) {
+                                                     const std::string row = t.rowWhere<Row>(
+                                                         "frame_first_achieve.flag_list",
+                                                         [target](const Row& each) { return each.id() == target; });
+                                                     if (t.isShown(row + ".bt_get")) return t.tap(row + ".bt_get");
+                                                 }
+                                             }};
+    // The points of those and of the second day's enhancing reach two thresholds of each track: the first marker
+    // that waits is claimed on each try. The paid markers follow the four free ones.
+    const auto waitingMarker = [](int first) {
+        return [first](ShakeRequest& t) {
+            for (int marker = first; marker < first + kFirstWeekThresholds; ++marker) {
+                const std::string path = fmt::format("frame_first_achieve.markers[{}]", marker);
+                if (t.isShown(path + ".redot")) return t.tap(path + ".bg");
+            }
+        };
+    };
+    const Step openWeek = [](ShakeRequest& t) { t.tap("frame_dungeon.mainTaskUI.bt_first"); };
+    table["first_achieve_get_target_reward"] = {
+        .prepare = firstWeek(false), .open = openWeek, .send = waitingMarker(1)};
+    table["first_achieve_get_paid_reward"] = {
+        .prepare = firstWeek(true), .open = openWeek, .send = waitingMarker(1 + kFirstWeekThresholds)};
 }
 
 // What the storehouse's detail of an item does with it: merges whetstones, opens a pouch to a chosen gem, or a case.
