@@ -393,9 +393,11 @@ struct WindowShape {
 class GuildWarJourneyNarrow : public GuildWarJourney, public testing::WithParamInterface<WindowShape> {};
 
 // Before the first round's fight the guild's own match is framed whole, its frame the size of the cell, not a square
-// over the two names.
-TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeWhileItIsCurrent) {
+// over the two names; and on a wide view every cell is drawn widened.
+TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeAndDrawsEachCellAsWideAsItIs) {
     constexpr int kFirstRoundCells = 16;
+    constexpr double kEdgeInset = 2;
+    constexpr int kEdgeTolerance = 20;
     setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
     foundAndEnterBase();
     takeToasts();
@@ -422,6 +424,14 @@ TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeWhileItIsCurrent) 
         EXPECT_NEAR(frame.center().x, cell.center().x, 1);
         EXPECT_NEAR(frame.center().y, cell.center().y, 1);
         shot("guild_war_zone_own_match_" + lang);
+        // A wide view widens the cells, and each is drawn as wide as its names may run: its two edges alike. The
+        // left half's cells have their flags on the left, which leaves the right edge bare.
+        for (int index = 1; index <= kFirstRoundCells / 2; ++index) {
+            const engine::Rect box = find(fmt::format("frame_union_war_zone.cell_1_{}.bg", index))->getScreenBox();
+            const double y = box.y + box.height / 2;
+            const engine::Color left = pixel({box.x + kEdgeInset, y});
+            EXPECT_TRUE(showsColor({box.x + box.width - kEdgeInset, y}, left, kEdgeTolerance)) << "cell " << index;
+        }
         closeAll();
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/pop_manager.h"
 #include "ui/pop_msg.h"
 #include "ui/style.h"
+#include "ui/ui_component.h"
 #include "ui/ui_manager.h"
 #include "view/common/union_flag.h"
 #include "view/union/war_battle_info.h"
@@ -60,6 +61,9 @@ void widenCell(UILayout& cell, double extra, int round, int half) {
     for (const auto& [tag, node] : cell.getComponentMap()) {
         if (isMarker(tag)) {
             node->setPositionX(node->getPosition().x + shift);
+        } else if (const auto part = node.as<UIComponent>()) {
+            // A picture's slices are laid out again, so that the cell is drawn as wide as it is.
+            part->setSize(part->width + extra, {});
         } else {
             const engine::Size size = node->getContentSize();
             node->setContentSize({size.width + extra, size.height});
