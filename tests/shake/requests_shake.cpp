@@ -67,6 +67,7 @@
 #include "proto/manual.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
+#include "proto/service.h"
 #include "proto/tavern.h"
 #include "proto/union.h"
 #include "proto/user.h"
@@ -81,6 +82,7 @@
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
 #include "standin/achieve.h"
+#include "standin/actv.h"
 #include "standin/artifact.h"
 #include "standin/bag.h"
 #include "standin/bp.h"
@@ -279,6 +281,8 @@ constexpr int kMirrorLayer = 2, kMirrorLevel = 3;
 constexpr int kMageTower = 10006, kMageTowerLevel = 4, kFirstSupport = 1;
 /// The farm, the first dish of its kitchen and the crop it is baked from.
 constexpr int kFarm = 10035, kBread = 1, kWheatCrop = 600201;
+/// The festival, its host at the camp, the lanterns its exchange takes and its goods of confetti.
+constexpr int kFestival = 110, kFestivalHost = 89001, kFestivalLantern = 890010, kConfettiGoods = 3;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -299,6 +303,7 @@ public:
     static void addHome(std::map<std::string, Way>& table);
     static void addHomeStations(std::map<std::string, Way>& table);
     static void addCounters(std::map<std::string, Way>& table);
+    static void addServiceDesk(std::map<std::string, Way>& table);
     static void addBoards(std::map<std::string, Way>& table);
     static void addSettings(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
@@ -367,6 +372,7 @@ public:
     static void addMageTower(std::map<std::string, Way>& table);
     static void addCodex(std::map<std::string, Way>& table);
     static void addFarmKitchen(std::map<std::string, Way>& table);
+    static void addFestivalShop(std::map<std::string, Way>& table);
     static void addConsole(std::map<std::string, Way>& table);
     static void addTesters(std::map<std::string, Way>& table, const Step& developer, const Step& console);
     static void addEditors(std::map<std::string, Way>& table, const Step& developer, const Step& console);
@@ -1470,7 +1476,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addPeak,           &addHeroStories,  &addArmory,
                                       &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
                                       &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
-                                      &addFarmKitchen,    &addTeamPlaces,   &addMageTower}) {
+                                      &addFarmKitchen,    &addFestivalShop, &addServiceDesk,
+                                      &addTeamPlaces,     &addMageTower}) {
             addWays(table);
         }
         return table;
@@ -1697,12 +1704,19 @@ void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
                                                  t.tapRing(kBoard, 1);
                                              },
                                          .send = [](ShakeRequest& t) { t.tap(t.openTarget() + ".bg"); }};
+}
+
+// The service desk, from the settings.
+void ShakeRequest::addServiceDesk(std::map<std::string, Way>& table) {
+    const Step desk = [](ShakeRequest& t) {
+        t.tap("frame_dungeon.resource.bt_setup");
+        t.settle();
+        t.tap("pop_setup.bt_service");
+        t.settle();
+    };
     table["service_feedback"] = {.open =
-                                     [](ShakeRequest& t) {
-                                         t.tap("frame_dungeon.resource.bt_setup");
-                                         t.settle();
-                                         t.tap("pop_setup.bt_service");
-                                         t.settle();
+                                     [desk](ShakeRequest& t) {
+                                         desk(t);
                                          t.tap("frame_service.bt_feedback");
                                      },
                                  .send =
@@ -1710,6 +1724,21 @@ void ShakeRequest::addCounters(std::map<std::string, Way>& table) {
                                          t.write("frame_feedback.eb_text", "The forge's button is small");
                                          t.tap("frame_feedback.bt_confirm");
                                      }};
+    // A question answered by the desk before each try: opening the answers marks it read.
+    table["service_feedback_read"] = {.open =
+                                          [desk](ShakeRequest& t) {
+                                              auto& questions = t.account().state<proto::serviceDesk>();
+                                              questions.last_id = questions.last_id + 1;
+                                              const proto::serviceFeedback answered{.id = questions.last_id,
+                                                                                    .text =
+                                                                                        "The forge's button is small",
+                                                                                    .reply = "Thank you!",
+                                                                                    .is_read = 0};
+                                              questions.feedback.edit().push_back(answered);
+                                              t.account().push(proto::service_feedback_sync{answered});
+                                              desk(t);
+                                          },
+                                      .send = tapOn("frame_service.bt_reply")};
 }
 
 void ShakeRequest::addBoards(std::map<std::string, Way>& table) {
@@ -4046,6 +4075,37 @@ void ShakeRequest::addFarmKitchen(std::map<std::string, Way>& table) {
                                   t.settle();
                                   t.tap("frame_farm_shop.mini.bt_confirm");
                               }};
+}
+
+// A festival running at the camp, with plenty of the lanterns its exchange takes: its host lists the goods, and each
+// try buys confetti, which it sells without limit.
+void ShakeRequest::addFestivalShop(std::map<std::string, Way>& table) {
+    const Step prepare = [](ShakeRequest& t) {
+        t.serverOptions.liveEvents = true;
+        const auto now = static_cast<std::int64_t>(t.server().now());
+        standin::putActivity(t.server(),
+                             {.id = kFestival,
+                              .title = "cn:火炬节|en:Torch Festival",
+                              .pre_time = now - kDay,
+                              .stime = now - kDay,
+                              .etime = now + kDay,
+                              .shop_time = now + 2 * kDay},
+                             {GameConfig::ACTV_TYPE::festival});
+        standin::grant(t.account(), {{kFestivalLantern, kPlenty}});
+    };
+    const Step exchange = [](ShakeRequest& t) {
+        t.walkUpTo(kFestivalHost);
+        t.tap("frame_dungeon.nav_festival.button_1");
+    };
+    table["festival_shop_list"] = {.prepare = prepare, .send = exchange};
+    table["festival_shop_buy"] = {
+        .prepare = prepare, .open = exchange, .send = [](ShakeRequest& t) {
+            t.tap(t.rowWhere<BigShopCell>("frame_big_shop.flag_list", [](const BigShopCell& cell) {
+                return cell.goods && cell.goods->shop_id == kConfettiGoods;
+            }) + ".flag_name");
+            t.settle();
+            t.tap("frame_big_buy.bt_buy");
+        }};
 }
 
 // Another player's home, visited: its workbench and its alchemy table, borrowed, list and craft for the visitor.
