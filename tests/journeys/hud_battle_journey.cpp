@@ -442,6 +442,14 @@ TEST_F(HudJourneyStrips, AHeadPointsAtABetterPieceInTheBagOnARunButNotInTheCamp)
     settle();
     shot("strips_run_upgrade_armour");
     const engine::Rect icon = armour->component("icon")->getScreenBox();
+    // Beside the weapon's, with at least two of the screen's pixels for each of the icon's sixteen, and within the
+    // height of its head, so that the next head's signs stand clear of it.
+    const engine::Rect weaponSign = find("frame_dungeon.headUI.heroHeads[1].equip_1_chip")->getScreenBox();
+    const engine::Rect head = find("frame_dungeon.headUI.heroHeads[1]")->getScreenBox();
+    EXPECT_GE(icon.width, 32) << "the sign is too small to read";
+    EXPECT_GE(armour->getScreenBox().x, weaponSign.right()) << "the signs overlap";
+    EXPECT_GE(armour->getScreenBox().y, head.y);
+    EXPECT_LE(armour->getScreenBox().top(), head.top());
     // Within the coat's left side, three of its sixteen pixels in and seven down.
     const engine::Color cloth = pixel({icon.x + icon.width * 3.5 / 16, icon.top() - icon.height * 7.5 / 16});
     EXPECT_TRUE(cloth.r > cloth.g && cloth.g > cloth.b && cloth.r - cloth.g < 90)
