@@ -404,7 +404,7 @@ TEST_F(HeroJourney, TheHeroScreenHidesTheHudBesideIt) {
     };
     constexpr double kReadable = 50;
     ASSERT_GT(brightest([](Vec2) { return true; }), kReadable) << "the panel's words show on the map";
-    tap("frame_dungeon.headUI.heroHeads[1]");
+    tap("frame_dungeon.headUI.heroHeads[1].touch");
     settle();
     ASSERT_EQ(topPopUp(), "frame_hero");
     shot("town_hero_over_hud");

@@ -8,6 +8,7 @@
 #include "standin/dungeon.h"
 #include "ui/ui_component.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_main_head.h"
 #include "view/ring/nav_base.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -140,9 +141,12 @@ TEST_P(RingJourneyEdgesWidths, TheBuildCostLeavesTheCampsColumnInSight) {
     std::vector<std::string> clear;
     for (const char* part : {"bt_campaign", "bt_daily_order", "bt_mygift", "bt_record_first"})
         clear.push_back(std::string("frame_dungeon.mainTaskUI.") + part);
-    for (int head = 1; head <= 3; ++head) clear.push_back(fmt::format("frame_dungeon.headUI.heroHeads[{}]", head));
     for (const std::string& path : clear) {
         if (isShown(path)) EXPECT_FALSE(overlap(bubble, boxOf(path))) << path;
+    }
+    // The heads as they stand, with the signs that they show beside them.
+    for (const engine::Rect& head : FRAME_dungeon::instance->headUI->shownBoxes()) {
+        EXPECT_FALSE(overlap(bubble, head)) << "a head at " << head.x << ", " << head.y;
     }
 }
 

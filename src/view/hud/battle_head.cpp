@@ -55,7 +55,11 @@ void BattleHead::initUI() {
     if (hasComponent("heal_bar")) createBarByTag("heal_bar", Style::blue);
     if (const auto locker = getComponentByTag("locker")) locker->setDepth(kLockerDepth);
     if (const auto glare = getComponentByTag("cd_flash")) glare->setDepth(kFlashDepth);
-    if (const auto touch = getComponentByTag("touch")) touch->setOpacity(0);
+    if (const auto touch = getComponentByTag("touch")) {
+        touch->setOpacity(0);
+        // The head is as large as the area that hears its taps: the places kept beside it for signs are not its own.
+        setContentSize(touch->getContentSize());
+    }
     for (const char* tag : {"heal_bar", "locker", "leader", "cd_flash", "selected", "lose_line"})
         showPart(*this, tag, false);
     if (unit_) setUnit(Ref(unit_));

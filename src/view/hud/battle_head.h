@@ -6,6 +6,7 @@
 #include "view/hud/unit_follower.h"
 
 #include <map>
+#include <vector>
 
 class CombatUnit;
 class Row;
@@ -33,6 +34,9 @@ public:
     void addTouch(TouchHandler handler);
     /// `point` is on the screen.
     bool getTouchOver(engine::Vec2 point) const;
+    /// Where on the screen the head stands, and each sign of better gear or cards that it shows beside it; the places
+    /// kept for signs that it does not show are not among them.
+    std::vector<engine::Rect> shownBoxes() const;
 
 private:
     void initUI() override;

@@ -119,6 +119,16 @@ void BattleHead::showEquipChip(int position, double gain, int heroClass) {
     showArrows(*chip, static_cast<int>(std::min<double>(kArrows, std::ceil(gain / MiscConfig::UP_PERCENT))));
 }
 
+std::vector<engine::Rect> BattleHead::shownBoxes() const {
+    std::vector<engine::Rect> boxes{getScreenBox()};
+    const auto addShown = [&](const Ref<UILayout>& chip) {
+        if (chip && chip->isShown()) boxes.push_back(chip->component("bg")->getScreenBox());
+    };
+    for (const auto& [position, chip] : equipChips_) addShown(chip);
+    addShown(cardChip_);
+    return boxes;
+}
+
 void BattleHead::removeEquipChip(int position) {
     if (const auto chip = equipChips_.extract(position)) chip.mapped()->removeFromParent();
 }

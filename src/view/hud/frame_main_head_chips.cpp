@@ -152,7 +152,7 @@ std::vector<engine::Rect> FRAME_main_head::shownBoxes() const {
     std::vector<engine::Rect> boxes;
     for (const auto* heads : {&heroHeads_, &petHeads_}) {
         for (const Ref<BattleHead>& head : *heads) {
-            if (head->isShown()) boxes.push_back(head->getScreenBox());
+            if (head->isShown()) std::ranges::copy(head->shownBoxes(), std::back_inserter(boxes));
         }
     }
     for (const Ref<UILayout>& chip : chips_) {
