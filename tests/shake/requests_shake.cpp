@@ -283,6 +283,8 @@ constexpr int kMageTower = 10006, kMageTowerLevel = 4, kFirstSupport = 1;
 constexpr int kFarm = 10035, kBread = 1, kWheatCrop = 600201;
 /// The festival, its host at the camp, the lanterns its exchange takes and its goods of confetti.
 constexpr int kFestival = 110, kFestivalHost = 89001, kFestivalLantern = 890010, kConfettiGoods = 3;
+/// A frame for the player's head besides the first, and a medal for the card's showcase.
+constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -306,6 +308,7 @@ public:
     static void addServiceDesk(std::map<std::string, Way>& table);
     static void addBoards(std::map<std::string, Way>& table);
     static void addSettings(std::map<std::string, Way>& table);
+    static void addPlayersCard(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
     static void addPetKeeper(std::map<std::string, Way>& table);
     static void addPetTrade(std::map<std::string, Way>& table);
@@ -1477,7 +1480,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
                                       &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
                                       &addFarmKitchen,    &addFestivalShop, &addServiceDesk,
-                                      &addTeamPlaces,     &addMageTower}) {
+                                      &addPlayersCard,    &addTeamPlaces,   &addMageTower}) {
             addWays(table);
         }
         return table;
@@ -1772,6 +1775,38 @@ void ShakeRequest::addSettings(std::map<std::string, Way>& table) {
                                 t.typeInto("frame_redeem.eb_input", t.sends_ == 0 ? "EMBERS" : "TORCHWAY");
                                 t.tap("frame_redeem.confirm_pb");
                             }};
+}
+
+// The player's card, from the mage tower: a thing of the chosen tab carried sideways out of its list onto the card.
+void ShakeRequest::addPlayersCard(std::map<std::string, Way>& table) {
+    const auto holding = [](int item) {
+        return [item](ShakeRequest& t) {
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::MONO, 1);
+            standin::grant(t.account(), {{item, 1}});
+        };
+    };
+    const auto tab = [](int index) {
+        return [index](ShakeRequest& t) {
+            t.tapRing(kMageTower, 4);
+            t.tap(fmt::format("frame_user_head.flag_tab[{}].unselected", index));
+            t.settle();
+        };
+    };
+    const auto carry = [](ShakeRequest& t, int choice, const std::string& onto) {
+        const engine::Vec2 from = t.centerOf(t.find(fmt::format("frame_user_head.flag_list[{}].flag_slot", choice)));
+        t.press(from);
+        t.moveTo({from.x + kSideways, from.y});
+        t.moveTo(t.centerOf(t.find(onto)));
+        t.release();
+    };
+    // The ring of embers held besides the first frame: on each try the frame not worn is worn.
+    table["user_head"] = {.prepare = holding(kEmberFrame), .open = tab(2), .send = [carry](ShakeRequest& t) {
+                              carry(t, InfoUser::getHead().frame == kEmberFrame ? 1 : 2, "frame_user_head.card.bg");
+                          }};
+    // The torch medal, held, goes to the first place of the card's showcase on each try.
+    table["user_show_set"] = {.prepare = holding(kTorchMedal), .open = tab(3), .send = [carry](ShakeRequest& t) {
+                                  carry(t, 1, "frame_user_head.editor.flag_list[1]");
+                              }};
 }
 
 void ShakeRequest::addPets(std::map<std::string, Way>& table) {
