@@ -61,6 +61,7 @@
 #include "proto/dust.h"
 #include "proto/equip.h"
 #include "proto/exchange.h"
+#include "proto/furnace.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/home.h"
@@ -285,6 +286,9 @@ constexpr int kFarm = 10035, kBread = 1, kWheatCrop = 600201;
 constexpr int kFestival = 110, kFestivalHost = 89001, kFestivalLantern = 890010, kConfettiGoods = 3;
 /// A frame for the player's head besides the first, and a medal for the card's showcase.
 constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
+/// The items of the two rods.
+constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
+constexpr int kFurnace = 10031;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -340,6 +344,7 @@ public:
     static void addDustTasks(std::map<std::string, Way>& table);
     static void addDustRun(std::map<std::string, Way>& table);
     static void addFishing(std::map<std::string, Way>& table);
+    static void addFurnace(std::map<std::string, Way>& table);
     static void addNaraka(std::map<std::string, Way>& table);
     static void addAbyssGate(std::map<std::string, Way>& table);
     static void addFloorFinds(std::map<std::string, Way>& table);
@@ -1480,7 +1485,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addSigilFusion,    &addDustForge,    &addDustSubstitutes,
                                       &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
                                       &addFarmKitchen,    &addFestivalShop, &addServiceDesk,
-                                      &addPlayersCard,    &addTeamPlaces,   &addMageTower}) {
+                                      &addPlayersCard,    &addFurnace,      &addTeamPlaces,
+                                      &addMageTower}) {
             addWays(table);
         }
         return table;
@@ -2874,6 +2880,40 @@ void ShakeRequest::addFishing(std::map<std::string, Way>& table) {
                                             fail("the net does not wait on the water");
                                     },
                                 .send = [](ShakeRequest& t) { t.tap(Angler(t).actionButton()); }};
+    // Both rods held: on each try the one not in use is taken up.
+    table["fishing_set_rod"] = {.prepare =
+                                    [](ShakeRequest& t) {
+                                        angler(t);
+                                        standin::grant(t.account(), {{kWoodenRod, 1}, {kIronRod, 1}});
+                                    },
+                                .open =
+                                    [](ShakeRequest& t) {
+                                        ontoTheJetty(t);
+                                        t.tap("frame_dungeon.bottomUI.flag_rod");
+                                        t.settle();
+                                    },
+                                .send =
+                                    [](ShakeRequest& t) {
+                                        const int inUse = InfoFishing::getRod().id();
+                                        t.tap(t.rowWhere<Row>("frame_fishing_rod.flag_list", [inUse](const Row& rod) {
+                                            return rod.id() != inUse;
+                                        }) + ".confirm_pb");
+                                    }};
+}
+
+// The furnace, built: a day's gold made in it before each try, taken out by its ring.
+void ShakeRequest::addFurnace(std::map<std::string, Way>& table) {
+    table["furnace_harvest"] = {
+        .prepare = [](ShakeRequest& t) { standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FURNACE, 1); },
+        .open =
+            [](ShakeRequest& t) {
+                auto& furnace = t.account().state<proto::furnaceInfo>();
+                furnace.cash = 0;
+                furnace.cash_time = static_cast<std::int64_t>(t.server().now()) - kDay;
+                t.account().push(proto::furnace_sync{furnace});
+                t.walkUpTo(kFurnace);
+            },
+        .send = tapOn("frame_dungeon.nav_furnace.button_1")};
 }
 
 // Naraka's court: a shrine taken, held in prayer first, and the gate to its boss, through which each try goes.
