@@ -11,6 +11,7 @@
 #include "engine/director.h"
 #include "engine/edit_box.h"
 #include "model/achieve/info_achieve.h"
+#include "model/actv/info_actv_turntable.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
@@ -289,6 +290,8 @@ constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
 /// The items of the two rods.
 constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
 constexpr int kFurnace = 10031;
+/// The arena points of the best of the rivals on its ranking.
+constexpr int kRivalPoints = 1500;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -3234,6 +3237,27 @@ void ShakeRequest::addArena(std::map<std::string, Way>& table) {
         .prepare = arenaPlayer, .open = keeper, .send = tapOn("frame_dungeon.nav_arena.button_2")};
     table["arena_ranking_start"] = {
         .prepare = arenaPlayer, .open = openArena, .send = tapOn("frame_arena.flag_mini.bt_ranking")};
+    // Among two pages of rivals, the ranking's list is brought down to the first rank of its second page: each page
+    // is asked for as its first rank shows.
+    table["arena_ranking"] = {.prepare =
+                                  [](ShakeRequest& t) {
+                                      arenaPlayer(t);
+                                      for (int rival = 1; rival <= 2 * GameConfig::ranking_page; ++rival) {
+                                          standin::Account& other =
+                                              standin::channelAccount(t.server(), fmt::format("rival{}", rival));
+                                          hireParty(other);
+                                          other.state<proto::arenaInfo>().points = kRivalPoints - rival;
+                                          other.state<proto::arenaInfo>().ranking_level = InfoArena::kTopArea;
+                                      }
+                                  },
+                              .open = openArena,
+                              .send =
+                                  [](ShakeRequest& t) {
+                                      t.tap("frame_arena.flag_mini.bt_ranking");
+                                      t.settle();
+                                      t.rowWhere<int>("frame_arena_ranking.flag_list",
+                                                      [](int rank) { return rank == GameConfig::ranking_page + 1; });
+                                  }};
     table["arena_get_formation"] = {
         .prepare = arenaPlayer, .open = openArena, .send = tapOn("frame_arena.flag_mini.bt_ready")};
     table["arena_buy_battle"] = {.prepare = arenaPlayer, .open = openArena, .send = [](ShakeRequest& t) {
@@ -3269,6 +3293,26 @@ void ShakeRequest::addEvents(std::map<std::string, Way>& table) {
                                         },
                                     .open = eventTab(kSpringFair, KIND::turntable),
                                     .send = tapOn("frame_actv.FRAME_actv_turntable.bt_roll")};
+    // Spun until the round's grand prize is out, each prize's pop-up closed, and the next round begun.
+    table["actv_turntable_reset"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                liveEvents(t);
+                standin::grant(t.account(), {{kWheelToken, kPlenty}});
+            },
+        .open = eventTab(kSpringFair, KIND::turntable),
+        .send =
+            [](ShakeRequest& t) {
+                const std::string wheel = "frame_actv.FRAME_actv_turntable";
+                for (int spun = 0; spun < InfoActvTurntable::kPositions && !t.isShown(wheel + ".bt_reset"); ++spun) {
+                    t.tap(wheel + ".bt_roll");
+                    if (!t.waitUntil([&t] { return t.topPopUp() == "pop_reward"; })) fail("the wheel gave no prize");
+                    t.settle();
+                    t.tapOutside();
+                    t.settle();
+                }
+                t.tap(wheel + ".bt_reset");
+            }};
     const Step racer = [](ShakeRequest& t) {
         liveEvents(t);
         t.account().state<proto::abyssProgress>().abyss_max_level = kRaceDepth;
