@@ -10,6 +10,7 @@
 #include "engine/desktop_store.h"
 #include "engine/director.h"
 #include "engine/edit_box.h"
+#include "model/abyss/info_abyss_pass.h"
 #include "model/achieve/info_achieve.h"
 #include "model/actv/info_actv_turntable.h"
 #include "model/arena/info_arena.h"
@@ -46,6 +47,7 @@
 #include "model/pet/info_pet_feed.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/reclaim/info_reclaim.h"
+#include "model/record/info_record.h"
 #include "model/shop/goods.h"
 #include "model/shop/info_shop.h"
 #include "model/shop/shop_provider.h"
@@ -67,8 +69,10 @@
 #include "proto/hero.h"
 #include "proto/home.h"
 #include "proto/manual.h"
+#include "proto/order.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
+#include "proto/record.h"
 #include "proto/service.h"
 #include "proto/tavern.h"
 #include "proto/union.h"
@@ -105,6 +109,7 @@
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
 #include "view/actv/frame_actv.h"
+#include "view/actv/frame_campaign.h"
 #include "view/artifact/artifact_change.h"
 #include "view/card/card_lists.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -243,6 +248,12 @@ constexpr int kTargetAttack = 30000, kLowGrowth = 1000, kHighGrowth = 60000;
 constexpr int kCardCap = 10;
 /// The pass's levels that open a free reward lie at most this far apart.
 constexpr int kLevelsToAFreeReward = 4;
+/// The login days counted by the week's and the month's sign-ins.
+constexpr int kSignedInDays = 3;
+/// An abyss level from which both of its passes have rewards to claim.
+constexpr int kBothPassesDepth = 40;
+/// The arena points of the best of the rivals on its ranking.
+constexpr int kRivalPoints = 1500;
 constexpr int kMusicBoxDevice = 4, kPostboxDevice = 5, kFirstSong = 6304001, kSecondSong = 6304002;
 /// The home's crafting stations, as the furniture that they are and the devices that they make; a chair and a lantern
 /// crafted, with their names.
@@ -290,8 +301,6 @@ constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
 /// The items of the two rods.
 constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
 constexpr int kFurnace = 10031;
-/// The arena points of the best of the rivals on its ranking.
-constexpr int kRivalPoints = 1500;
 constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -1075,6 +1084,19 @@ protected:
         };
     }
 
+    /// The campaign hub, by the task strip's button, on the first tab of that page for which `matches` holds.
+    static Step hubTab(std::function<bool(const CampaignTab&)> matches) {
+        return [matches](ShakeRequest& t) {
+            t.tap("frame_dungeon.mainTaskUI.bt_campaign");
+            t.settle();
+            t.tap(t.rowWhere<CampaignTab>("frame_campaign.flag_list_label", matches) + ".unselected");
+            t.settle();
+        };
+    }
+    static Step hubTab(std::string uiClass) {
+        return hubTab([uiClass](const CampaignTab& tab) { return tab.uiClass == uiClass; });
+    }
+
     /// An arena built in the camp, a party of veterans and the arena's top area.
     static void arenaPlayer(ShakeRequest& t) {
         standin::setBuildingLevel(t.account(), InfoBuilding::TAG::ARENA, 1);
@@ -1582,6 +1604,65 @@ void ShakeRequest::addPass(std::map<std::string, Way>& table) {
             // The list's title comes before the levels' rows, and no lock before a reached one.
             t.tap(fmt::format("frame_bp.page_1.flag_list[{}].free[1]", firstFree().value() + 1));
         }};
+    // Paid enough for every pay-total gift: the first that waits is claimed on each try.
+    table["order_get_gift"] = {
+        .prepare = [](ShakeRequest& t) { t.account().state<proto::orderInfo>().total_pay_100 = kPlenty; },
+        .open = hubTab("FRAME_order_gift"),
+        .send =
+            [](ShakeRequest& t) {
+                for (const Row& gift : CsvParser::getCsvList("order_gift")) {
+                    const std::string row =
+                        t.rowWhere<Row>("frame_campaign.FRAME_order_gift.flag_list",
+                                        [&gift](const Row& each) { return each && each.id() == gift.id(); });
+                    if (t.isShown(row + ".bt_get")) return t.tap(row + ".bt_get");
+                }
+            }};
+    // Deep enough in the abyss for both of its passes: everything of the first pass with something to claim is taken
+    // on each try.
+    table["abyss_pass_get_reward_all"] = {
+        .prepare =
+            [](ShakeRequest& t) { t.account().state<proto::abyssProgress>().abyss_max_level = kBothPassesDepth; },
+        .open = [](ShakeRequest&) {},
+        .send =
+            [](ShakeRequest& t) {
+                hubTab([](const CampaignTab& tab) {
+                    return tab.uiClass == "FRAME_abyss_pass" && InfoAbyssPass::countRedot(tab.data.id()) > 0;
+                })(t);
+                t.tap("frame_campaign.FRAME_abyss_pass.top.bt_get_all");
+            }};
+    // Three login days of the week's and the month's sign-ins, none claimed: the first day that waits is claimed on
+    // each try.
+    const Step signedIn = [](ShakeRequest& t) {
+        const std::int64_t now = t.server().now();
+        t.account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
+            .type = InfoRecordFest::WEEK, .login_days = kSignedInDays, .login_time = now, .reward_record = 0}};
+        t.account().state<proto::recordMonthInfo>() = {
+            .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = kSignedInDays, .login_time = now};
+    };
+    const auto firstDayShowing = [](std::string list, std::string shown, std::string tapped) {
+        return [=](ShakeRequest& t) {
+            for (int day = 1; day <= kSignedInDays; ++day) {
+                const std::string row =
+                    t.rowWhere<Row>(list, [day](const Row& each) { return each.integer("day") == day; });
+                if (t.isShown(row + shown)) return t.tap(row + tapped);
+            }
+        };
+    };
+    // The sign-ins that open by themselves on the day's first visit are closed first, and their tabs opened in the hub.
+    const auto signInTab = [](std::string uiClass) {
+        return [uiClass](ShakeRequest& t) {
+            if (!t.getsBackToWalking()) fail("the sign-ins stay open");
+            hubTab(uiClass)(t);
+        };
+    };
+    table["record_fest_get_reward"] = {
+        .prepare = signedIn,
+        .open = signInTab("FRAME_record_week"),
+        .send = firstDayShowing("frame_campaign.FRAME_record_week.flag_list", ".bt_get", ".bt_get")};
+    table["record_month_get_reward"] = {
+        .prepare = signedIn,
+        .open = signInTab("FRAME_record_month"),
+        .send = firstDayShowing("frame_campaign.FRAME_record_month.flag_list", ".ok", ".face")};
     // The day's smithing and errand are done: one claimed on each try.
     table["bp_achieve_get_exp"] = {
         .open =
