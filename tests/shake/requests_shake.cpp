@@ -318,6 +318,8 @@ public:
     static void addShops(std::map<std::string, Way>& table);
     static void addStalls(std::map<std::string, Way>& table);
     static void addPass(std::map<std::string, Way>& table);
+    static void addCampaignHub(std::map<std::string, Way>& table);
+    static void addSignIns(std::map<std::string, Way>& table);
     static void addHome(std::map<std::string, Way>& table);
     static void addHomeStations(std::map<std::string, Way>& table);
     static void addCounters(std::map<std::string, Way>& table);
@@ -1511,7 +1513,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
                                       &addFarmKitchen,    &addFestivalShop, &addServiceDesk,
                                       &addPlayersCard,    &addFurnace,      &addTeamPlaces,
-                                      &addMageTower}) {
+                                      &addMageTower,      &addCampaignHub,  &addSignIns}) {
             addWays(table);
         }
         return table;
@@ -1604,6 +1606,27 @@ void ShakeRequest::addPass(std::map<std::string, Way>& table) {
             // The list's title comes before the levels' rows, and no lock before a reached one.
             t.tap(fmt::format("frame_bp.page_1.flag_list[{}].free[1]", firstFree().value() + 1));
         }};
+    // The day's smithing and errand are done: one claimed on each try.
+    table["bp_achieve_get_exp"] = {
+        .open =
+            [](ShakeRequest& t) {
+                // The set of tasks is made as the pass opens.
+                t.tap("frame_dungeon.mainTaskUI.bt_bp");
+                t.settle();
+                for (const auto& [kind, count] : {std::pair{"task", 1}, {"enhance", 10}, {"hire", 3}})
+                    standin::countBpTask(t.account(), kind, count);
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap("frame_bp.flag_tag_list[2].unselected");
+                t.settle();
+                const auto isOpen = [](const InfoBpAchieve::Task& task) { return InfoBpAchieve::canClaim(*task); };
+                t.tap(t.rowWhere<InfoBpAchieve::Task>("frame_bp.page_2.flag_list", isOpen) + ".bt_exp");
+            }};
+}
+
+// The campaign hub's tabs, by the task strip: the pay-total gifts and the abyss's passes.
+void ShakeRequest::addCampaignHub(std::map<std::string, Way>& table) {
     // Paid enough for every pay-total gift: the first that waits is claimed on each try.
     table["order_get_gift"] = {
         .prepare = [](ShakeRequest& t) { t.account().state<proto::orderInfo>().total_pay_100 = kPlenty; },
@@ -1630,6 +1653,10 @@ void ShakeRequest::addPass(std::map<std::string, Way>& table) {
                 })(t);
                 t.tap("frame_campaign.FRAME_abyss_pass.top.bt_get_all");
             }};
+}
+
+// The week's and the month's sign-ins, as tabs of the campaign hub.
+void ShakeRequest::addSignIns(std::map<std::string, Way>& table) {
     // Three login days of the week's and the month's sign-ins, none claimed: the first day that waits is claimed on
     // each try.
     const Step signedIn = [](ShakeRequest& t) {
@@ -1663,22 +1690,19 @@ void ShakeRequest::addPass(std::map<std::string, Way>& table) {
         .prepare = signedIn,
         .open = signInTab("FRAME_record_month"),
         .send = firstDayShowing("frame_campaign.FRAME_record_month.flag_list", ".ok", ".face")};
-    // The day's smithing and errand are done: one claimed on each try.
-    table["bp_achieve_get_exp"] = {
-        .open =
-            [](ShakeRequest& t) {
-                // The set of tasks is made as the pass opens.
-                t.tap("frame_dungeon.mainTaskUI.bt_bp");
-                t.settle();
-                for (const auto& [kind, count] : {std::pair{"task", 1}, {"enhance", 10}, {"hire", 3}})
-                    standin::countBpTask(t.account(), kind, count);
-            },
+    // The first pass's first free reward not yet claimed, by a tap on it: every level of that pass is reached, so
+    // that its rows follow the list's title with no lock between.
+    table["abyss_pass_get_reward"] = {
+        .prepare =
+            [](ShakeRequest& t) { t.account().state<proto::abyssProgress>().abyss_max_level = kBothPassesDepth; },
+        .open = hubTab("FRAME_abyss_pass"),
         .send =
             [](ShakeRequest& t) {
-                t.tap("frame_bp.flag_tag_list[2].unselected");
-                t.settle();
-                const auto isOpen = [](const InfoBpAchieve::Task& task) { return InfoBpAchieve::canClaim(*task); };
-                t.tap(t.rowWhere<InfoBpAchieve::Task>("frame_bp.page_2.flag_list", isOpen) + ".bt_exp");
+                const auto gifts = InfoAbyssPass::getGiftList(InfoAbyssPass::getPassList().at(0).id());
+                const auto left = std::ranges::find_if(
+                    gifts, [](const Row& gift) { return InfoAbyssPass::getRecord(gift.id(), false) == 0; });
+                if (left == gifts.end()) fail("every free reward of the first pass is claimed");
+                t.tap(fmt::format("frame_campaign.FRAME_abyss_pass.flag_list[{}].free[1]", left - gifts.begin() + 2));
             }};
 }
 
