@@ -32,6 +32,22 @@ else()
 endif()
 
 add_compile_options(${TORCHWAY_FLAGS})
+
+# The release build, which a developer seldom edits in, compiles its sources eight to a unit: the headers that they
+# share are read and their inline functions optimised once for the eight rather than once for each, which halves the
+# build's compile work. The checked build, where one edit must build quickly and clang-tidy reads each source's own
+# command, compiles each source alone. Neighbouring sources must therefore not share a file-local name, not even an
+# overload, which a neighbour's call could pick instead of its own: scripts/unity_names checks the functions.
+option(TORCHWAY_UNITY "Compile the sources of the release build in units of several" ON)
+if(TORCHWAY_UNITY AND NOT TORCHWAY_CHECKED)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+    # g++ takes a source included by its unit for a header, and warns that a type in it holding a file-local one
+    # would differ between the units that include it; each source is included by one unit only.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-subobject-linkage)
+    endif()
+endif()
 add_link_options(-fuse-ld=mold -pthread)
 
 # Thin archives only name their objects, so changing one source does not copy a thousand.

@@ -41,7 +41,8 @@ function(torchway_sources target)
         target_compile_options(${target} PRIVATE ${TORCHWAY_LEVEL} ${TORCHWAY_TEST_PRECOMPILED})
     elseif(arg_HOT)
         target_compile_options(${target} PRIVATE ${TORCHWAY_HOT_LEVEL} ${TORCHWAY_HOT_PRECOMPILED})
-    elseif(arg_HOT_FOLDERS)
+    elseif(arg_HOT_FOLDERS AND NOT (TORCHWAY_HOT_LEVEL STREQUAL TORCHWAY_LEVEL
+                                    AND TORCHWAY_HOT_PRECOMPILED STREQUAL TORCHWAY_PRECOMPILED))
         # The level and its precompiled header go with each source, as a source may take only one of each.
         list(TRANSFORM arg_HOT_FOLDERS PREPEND "^${PROJECT_SOURCE_DIR}/")
         list(JOIN arg_HOT_FOLDERS "/|" hot_pattern)

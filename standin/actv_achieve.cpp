@@ -15,7 +15,7 @@ namespace standin {
 namespace {
 
 using proto::actvAchieveRecord;
-constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kActvAchieveDay = 86400;
 constexpr std::int64_t kAward = -1;
 constexpr int kDaily = 1;
 constexpr int kFull = 2;
@@ -37,7 +37,8 @@ const Kind& kindOf(int actvType) {
 
 std::int64_t dayOf(Account& account, std::int64_t time) {
     const std::int64_t zone = account.server().options().zoneOffset;
-    return static_cast<std::int64_t>(std::floor(static_cast<double>(time + zone) / static_cast<double>(kDay)));
+    return static_cast<std::int64_t>(
+        std::floor(static_cast<double>(time + zone) / static_cast<double>(kActvAchieveDay)));
 }
 
 std::int64_t countOf(Account& account, const actvAchieveRecord& record) {
@@ -61,7 +62,7 @@ std::vector<proto::actvAchieveConfig> configsOf(Account& account, const Kind& ki
     return configs;
 }
 
-actvAchieveRecord& recordOf(Account& account, int recordType, std::int64_t actvID, std::int64_t baseID) {
+actvAchieveRecord& actvAchieveRecordOf(Account& account, int recordType, std::int64_t actvID, std::int64_t baseID) {
     auto& list = account.state<proto::actvAchieveState>().list;
     for (actvAchieveRecord& record : list.edit()) {
         if (record.type == recordType && record.actv_id == actvID && record.base_id == baseID) return record;
@@ -70,14 +71,15 @@ actvAchieveRecord& recordOf(Account& account, int recordType, std::int64_t actvI
         actvAchieveRecord{.type = recordType, .actv_id = actvID, .base_id = baseID, .count = 0, .day_time = 0});
 }
 
-std::vector<proto::serverReward> claim(Account& account, const proto::actv_achieve_get_reward& request) {
+std::vector<proto::serverReward> claimActvAchieve(Account& account, const proto::actv_achieve_get_reward& request) {
     const Kind& kind = kindOf(static_cast<int>(*request.actv_type));
     require(isActivityOpen(account, request.actv_id, kind.type), "actv_closed");
     for (const ItemCount& target : itemList(configText(request.actv_id, kind.targets))) {
-        require(countOf(account, recordOf(account, kind.recordType, request.actv_id, target.base_id)) >= target.num,
+        require(countOf(account, actvAchieveRecordOf(account, kind.recordType, request.actv_id, target.base_id)) >=
+                    target.num,
                 "actv_achieve_not_done");
     }
-    actvAchieveRecord& award = recordOf(account, kind.recordType, request.actv_id, kAward);
+    actvAchieveRecord& award = actvAchieveRecordOf(account, kind.recordType, request.actv_id, kAward);
     require(countOf(account, award) == 0, "actv_achieve_claimed");
     award.count = 1;
     award.day_time = account.now();
@@ -95,7 +97,7 @@ void countActvTarget(Account& account, std::string_view count, std::int64_t amou
             for (const ItemCount& target : itemList(configText(actvID, kind.targets))) {
                 const Row goal = CsvParser::findCsvData("actv_achieve", target.base_id);
                 if (!goal || goal.text("count") != count) continue;
-                actvAchieveRecord& record = recordOf(account, kind.recordType, actvID, target.base_id);
+                actvAchieveRecord& record = actvAchieveRecordOf(account, kind.recordType, actvID, target.base_id);
                 record.count = countOf(account, record) + amount;
                 record.day_time = account.now();
                 changed.push_back(record);
@@ -120,7 +122,7 @@ void addActvAchieve(Server& server) {
         reply.config_full = configsOf(account, kKinds[1]);
     });
     server.on<proto::actv_achieve_get_reward>(
-        [](Account& account, const auto& request, auto& reply) { reply.rewards = claim(account, request); });
+        [](Account& account, const auto& request, auto& reply) { reply.rewards = claimActvAchieve(account, request); });
 }
 
 }

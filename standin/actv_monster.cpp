@@ -11,7 +11,7 @@
 namespace standin {
 namespace {
 
-std::vector<proto::actvMonsterConfig> configsOf(Account& account) {
+std::vector<proto::actvMonsterConfig> actvMonsterConfigsOf(Account& account) {
     std::vector<proto::actvMonsterConfig> configs;
     for (const std::int64_t id : activitiesOfKind(account, GameConfig::ACTV_TYPE::monster)) {
         const Row row = CsvParser::findCsvData("actv_schedule", id);
@@ -31,7 +31,7 @@ std::vector<proto::actvMonsterConfig> configsOf(Account& account) {
 void addActvMonster(Server& server) {
     server.on<proto::actv_monster_query>([](Account& account, const auto&, proto::actv_monster_query::Reply& reply) {
         reply.list = account.state<proto::actvMonsterState>().list;
-        reply.config_list = configsOf(account);
+        reply.config_list = actvMonsterConfigsOf(account);
     });
 }
 

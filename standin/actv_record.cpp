@@ -32,36 +32,36 @@ int currentDay(Account& account, std::int64_t actvID) {
            1;
 }
 
-std::string pictureAddress(Account& account, const std::string& name) {
+std::string recordPictureAddress(Account& account, const std::string& name) {
     if (name.empty()) return {};
     const std::string address = fmt::format("http://127.0.0.1:{}/actv/{}.png", account.server().web().port(), name);
     return fmt::format("cn:{}|en:{}", address, address);
 }
 
-std::vector<proto::actvRecordItem> entriesOf(std::string_view text) {
+std::vector<proto::actvRecordItem> recordEntriesOf(std::string_view text) {
     std::vector<proto::actvRecordItem> entries;
     for (const ItemCount& item : itemList(text)) entries.push_back({.id = item.base_id, .num = item.num});
     return entries;
 }
 
 /// The account's records of every scheduled sign-in, made as they are first asked for.
-std::vector<actvRecordInfo>& recordsOf(Account& account) {
+std::vector<actvRecordInfo>& recordInfosOf(Account& account) {
     auto& list = account.state<proto::actvRecordState>().list;
     for (const std::int64_t actvID : activitiesOfKind(account, kKind)) {
         if (find(list, &actvRecordInfo::actv_id, actvID)) continue;
         list.edit().push_back({.actv_id = actvID,
                                .sign_record = 0,
                                .reward_record = 0,
-                               .award = entriesOf(configText(actvID, "record_award")),
-                               .cost = entriesOf(configText(actvID, "record_cost")),
+                               .award = recordEntriesOf(configText(actvID, "record_award")),
+                               .cost = recordEntriesOf(configText(actvID, "record_cost")),
                                .is_recover = configInteger(actvID, "record_recover"),
-                               .pic = pictureAddress(account, configText(actvID, "record_pic"))});
+                               .pic = recordPictureAddress(account, configText(actvID, "record_pic"))});
     }
     return list.edit();
 }
 
 actvRecordInfo& openRecord(Account& account, std::int64_t actvID) {
-    recordsOf(account);
+    recordInfosOf(account);
     require(isActivityOpen(account, actvID, kKind), "actv_closed");
     actvRecordInfo* record = find(account.state<proto::actvRecordState>().list, &actvRecordInfo::actv_id, actvID);
     require(record != nullptr, "bad_request");
@@ -70,7 +70,7 @@ actvRecordInfo& openRecord(Account& account, std::int64_t actvID) {
 
 void sign(Account& account) {
     std::vector<actvRecordInfo> changed;
-    for (actvRecordInfo& record : recordsOf(account)) {
+    for (actvRecordInfo& record : recordInfosOf(account)) {
         if (!isActivityOpen(account, record.actv_id, kKind)) continue;
         const int day = currentDay(account, record.actv_id);
         if (day > kDays || (record.sign_record & bitOf(day)) != 0) continue;
@@ -80,7 +80,7 @@ void sign(Account& account) {
     if (!changed.empty()) account.push(proto::actv_record_sync{.list = changed});
 }
 
-std::vector<proto::serverReward> claim(Account& account, const proto::actv_record_get_reward& request) {
+std::vector<proto::serverReward> claimActvRecord(Account& account, const proto::actv_record_get_reward& request) {
     actvRecordInfo& record = openRecord(account, request.actv_id);
     const std::int64_t day = request.day;
     require(day >= 1 && day <= kDays && day <= std::ssize(*record.award) && day <= currentDay(account, record.actv_id),
@@ -105,15 +105,15 @@ std::vector<proto::serverReward> claim(Account& account, const proto::actv_recor
 }
 
 void openSignIns(Account& account) {
-    recordsOf(account);
+    recordInfosOf(account);
 }
 
 void addActvRecord(Server& server) {
     server.on<proto::actv_record_query>(
-        [](Account& account, const auto&, auto& reply) { reply.list = recordsOf(account); });
+        [](Account& account, const auto&, auto& reply) { reply.list = recordInfosOf(account); });
     server.on<proto::actv_record_sign>([](Account& account, const auto&, auto&) { sign(account); });
     server.on<proto::actv_record_get_reward>(
-        [](Account& account, const auto& request, auto& reply) { reply.rewards = claim(account, request); });
+        [](Account& account, const auto& request, auto& reply) { reply.rewards = claimActvRecord(account, request); });
 }
 
 }

@@ -36,16 +36,16 @@ namespace {
 
 using proto::actvStageEntry;
 using proto::actvStageRecord;
-using Kind = InfoActvStage::Kind;
+using StageKind = InfoActvStage::Kind;
 
-constexpr std::int64_t kDay = 86400;
-constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kActvStageDay = 86400;
+constexpr std::int64_t kActvStageHour = 3600;
 constexpr int kStageKind = GameConfig::ACTV_TYPE::stage;
 /// Made-up players are told apart from accounts by this offset of their ids.
 constexpr std::int64_t kRobotIds = 9'000'000;
 
 int dayIndexOf(const Account& account, std::int64_t time) {
-    return static_cast<int>((time + account.server().options().zoneOffset) / kDay);
+    return static_cast<int>((time + account.server().options().zoneOffset) / kActvStageDay);
 }
 
 Row stageOfSchedule(std::int64_t actvID) {
@@ -53,7 +53,7 @@ Row stageOfSchedule(std::int64_t actvID) {
 }
 
 /// The account's records, one for every scheduled activity of the kind; new ones start from the stage's row.
-std::vector<actvStageRecord>& recordsOf(Account& account) {
+std::vector<actvStageRecord>& stageRecordsOf(Account& account) {
     auto& list = account.state<proto::actvStageRecords>().list;
     for (const std::int64_t actvID : activitiesOfKind(account, kStageKind)) {
         if (find(list, &actvStageRecord::actv_id, actvID)) continue;
@@ -73,8 +73,8 @@ std::vector<actvStageRecord>& recordsOf(Account& account) {
     return list.edit();
 }
 
-actvStageRecord& recordOf(Account& account, std::int64_t actvID) {
-    recordsOf(account);
+actvStageRecord& actvStageRecordOf(Account& account, std::int64_t actvID) {
+    stageRecordsOf(account);
     actvStageRecord* record = find(account.state<proto::actvStageRecords>().list, &actvStageRecord::actv_id, actvID);
     require(record != nullptr, "actv_not_open");
     return *record;
@@ -87,7 +87,7 @@ void pushRecord(Account& account, const actvStageRecord& record) {
 /// The stage that an open activity offers, of one of the kinds given.
 Row openStageOf(Account& account, std::int64_t actvID, std::int64_t stageID) {
     require(isActivityOpen(account, actvID, kStageKind), "actv_not_open");
-    const actvStageRecord& record = recordOf(account, actvID);
+    const actvStageRecord& record = actvStageRecordOf(account, actvID);
     require(record.current == stageID && record.current != 0, "actv_stage_changed");
     return rowOf("actv_stage", stageID);
 }
@@ -112,12 +112,12 @@ int dayOfAccount(Account& account) {
 
 // ---- The ranking
 
-std::vector<actvStageEntry>& entriesOf(Server& server) {
+std::vector<actvStageEntry>& actvStageEntriesOf(Server& server) {
     return server.world().state<proto::actvStageRankings>().list.edit();
 }
 
 /// The area an entry plays in: a made-up player's row names it, and an account's is the server it plays on.
-std::int64_t areaOf(Server& server, const actvStageEntry& entry) {
+std::int64_t actvStageAreaOf(Server& server, const actvStageEntry& entry) {
     if (entry.robot != 0) return rowOf("actv_stage_robot", entry.robot).integer("area");
     Account* player = server.findAccount(entry.user_id);
     return player ? *player->state<proto::userInfo>().server_id : 0;
@@ -126,7 +126,7 @@ std::int64_t areaOf(Server& server, const actvStageEntry& entry) {
 /// The activity's entries, best first: the higher level, then the shorter time, then the earlier. With an area, only
 /// those who play in it.
 std::vector<actvStageEntry> rankingOf(Server& server, std::int64_t actvID, std::optional<std::int64_t> area = {}) {
-    auto& all = entriesOf(server);
+    auto& all = actvStageEntriesOf(server);
     // Every made-up player stands in every ranking; one that is there already is kept as it is.
     for (const Row& robot : CsvParser::getCsvList("actv_stage_robot")) {
         const bool isIn = std::ranges::any_of(
@@ -141,7 +141,7 @@ std::vector<actvStageEntry> rankingOf(Server& server, std::int64_t actvID, std::
     }
     std::vector<actvStageEntry> ranked;
     for (const actvStageEntry& entry : all) {
-        if (entry.actv_id == actvID && (!area || areaOf(server, entry) == *area)) ranked.push_back(entry);
+        if (entry.actv_id == actvID && (!area || actvStageAreaOf(server, entry) == *area)) ranked.push_back(entry);
     }
     std::ranges::stable_sort(ranked, [](const actvStageEntry& a, const actvStageEntry& b) {
         if (a.level != b.level) return a.level > b.level;
@@ -160,7 +160,7 @@ int rankOf(Server& server, std::int64_t actvID, std::int64_t userID, std::option
 
 void enterRanking(Account& account, std::int64_t actvID, std::int64_t level, std::int64_t seconds) {
     rankingOf(account.server(), actvID);
-    auto& all = entriesOf(account.server());
+    auto& all = actvStageEntriesOf(account.server());
     const auto found = std::ranges::find_if(
         all, [&](const actvStageEntry& entry) { return entry.actv_id == actvID && entry.user_id == account.id(); });
     if (found == all.end()) {
@@ -212,7 +212,7 @@ proto::actvStageRank rowOfEntry(Server& server, const actvStageEntry& entry) {
 // ---- Requests
 
 void setLevel(Account& account, const proto::actv_stage_set_level& request) {
-    actvStageRecord& record = recordOf(account, request.actv_id);
+    actvStageRecord& record = actvStageRecordOf(account, request.actv_id);
     const Row stage = openStageOf(account, request.actv_id, record.current);
     const auto [lowest, highest] = levelRangeOf(account, request.actv_id, stage);
     require(request.level >= lowest && request.level <= highest, "actv_stage_level");
@@ -223,7 +223,7 @@ void setLevel(Account& account, const proto::actv_stage_set_level& request) {
 
 bool isInFinalPhase(Account& account, std::int64_t actvID, const actvStageRecord& record) {
     const std::optional<proto::actvData> activity = findActivity(account, actvID);
-    return activity && account.now() >= activity->etime - record.final_hour * kHour;
+    return activity && account.now() >= activity->etime - record.final_hour * kActvStageHour;
 }
 
 /// The trial's hero, of its row of "hero_sp", joins the team for the run at the level of the team's best.
@@ -235,14 +235,14 @@ LentHero lendTrialHero(Account& account, int spID) {
 
 proto::dungeonRun enter(Account& account, const proto::actv_stage_enter& request) {
     const Row stage = openStageOf(account, request.actv_id, request.stage_id);
-    const auto kind = static_cast<Kind>(stage.integer("type"));
-    require(kind != Kind::ROOM, "bad_request");
-    const actvStageRecord& record = recordOf(account, request.actv_id);
-    require(kind != Kind::RANKED || !isInFinalPhase(account, request.actv_id, record), "actv_stage_final");
+    const auto kind = static_cast<StageKind>(stage.integer("type"));
+    require(kind != StageKind::ROOM, "bad_request");
+    const actvStageRecord& record = actvStageRecordOf(account, request.actv_id);
+    require(kind != StageKind::RANKED || !isInFinalPhase(account, request.actv_id, record), "actv_stage_final");
     const auto [lowest, highest] = levelRangeOf(account, request.actv_id, stage);
     require(request.level >= lowest && request.level <= highest, "actv_stage_level");
     const auto heroes = InfoActvStage::getSpHeroes(stage);
-    if (kind == Kind::TRIAL) {
+    if (kind == StageKind::TRIAL) {
         require(request.sp_index >= 1 && request.sp_index <= std::ssize(heroes), "bad_request");
     } else {
         require(request.sp_index == 0, "bad_request");
@@ -253,7 +253,7 @@ proto::dungeonRun enter(Account& account, const proto::actv_stage_enter& request
     auto& entered = account.state<proto::actvStageRun>();
     entered = {
         .actv_id = request.actv_id, .stage_id = request.stage_id, .level = request.level, .sp_index = request.sp_index};
-    if (kind == Kind::TRIAL) {
+    if (kind == StageKind::TRIAL) {
         const LentHero lent = lendTrialHero(account, heroes.at(static_cast<std::size_t>(request.sp_index - 1)));
         entered.trial_hero = lent.id;
         entered.aside_hero = lent.aside;
@@ -263,7 +263,7 @@ proto::dungeonRun enter(Account& account, const proto::actv_stage_enter& request
 
 proto::roomEnter enterRoomOf(Account& account, const proto::actv_stage_enter_room& request) {
     const Row stage = openStageOf(account, request.actv_id, request.room_id);
-    require(stage.integer("type") == static_cast<int>(Kind::ROOM), "bad_request");
+    require(stage.integer("type") == static_cast<int>(StageKind::ROOM), "bad_request");
     RoomOrder order{.sheet = "actv_stage",
                     .rowID = stage.id(),
                     .stageID = stage.id(),
@@ -307,7 +307,7 @@ void look(Account& account, const proto::actv_stage_look& request, proto::actv_s
 
 /// Every ended ranked stage whose reward is still due pays the span that holds the player's rank, if any.
 void claimRankingRewards(Account& account) {
-    for (actvStageRecord& record : recordsOf(account)) {
+    for (actvStageRecord& record : stageRecordsOf(account)) {
         const std::optional<proto::actvData> activity = findActivity(account, record.actv_id);
         const Row stage = CsvParser::findCsvData("actv_stage", record.current);
         if (record.rewarded != 0 || !activity || account.now() < activity->etime || !stage ||
@@ -330,7 +330,7 @@ void claimRankingRewards(Account& account) {
 void markActvStagePassed(Account& account, std::int64_t seconds) {
     const auto& run = account.state<proto::actvStageRun>();
     if (run.actv_id == 0) return;
-    actvStageRecord& record = recordOf(account, run.actv_id);
+    actvStageRecord& record = actvStageRecordOf(account, run.actv_id);
     record.level_time_mark = seconds;
     account.push(proto::actv_stage_sync{
         .list = std::vector{actvStageRecord{.actv_id = record.actv_id, .level_time_mark = seconds}}});
@@ -347,14 +347,15 @@ void returnTrialHero(Account& account) {
 void finishActvStage(Account& account, std::int64_t seconds) {
     const proto::actvStageRun run = std::exchange(account.state<proto::actvStageRun>(), {});
     if (run.actv_id == 0) return;
-    actvStageRecord& record = recordOf(account, run.actv_id);
+    actvStageRecord& record = actvStageRecordOf(account, run.actv_id);
     const Row stage = rowOf("actv_stage", run.stage_id);
     if (run.level > record.passed_level || (run.level == record.passed_level && seconds < record.level_time)) {
         record.passed_level = run.level;
         record.level_time = seconds;
     }
     record.level_time_mark = seconds;
-    if (stage.integer("type") == static_cast<int>(Kind::RANKED)) enterRanking(account, run.actv_id, run.level, seconds);
+    if (stage.integer("type") == static_cast<int>(StageKind::RANKED))
+        enterRanking(account, run.actv_id, run.level, seconds);
     if (dayIndexOf(account, record.reward_time) < dayOfAccount(account)) record.reward_count = 0;
     if (record.reward_count < record.award_num) {
         record.reward_count = record.reward_count + 1;
@@ -373,7 +374,7 @@ void finishActvStage(Account& account, std::int64_t seconds) {
 
 void addActvStage(Server& server) {
     server.on<proto::actv_stage_query>(
-        [](Account& account, const auto&, auto& reply) { reply.list = recordsOf(account); });
+        [](Account& account, const auto&, auto& reply) { reply.list = stageRecordsOf(account); });
     server.on<proto::actv_stage_set_level>(
         [](Account& account, const auto& request, auto&) { setLevel(account, request); });
     server.on<proto::actv_stage_enter>(

@@ -14,16 +14,16 @@ namespace standin {
 namespace {
 
 using proto::actvTurntableInfo;
-constexpr int kKind = GameConfig::ACTV_TYPE::turntable;
+constexpr int kActvTurntableKind = GameConfig::ACTV_TYPE::turntable;
 constexpr int kGrandPrize = 1;
 
-std::int64_t bitOf(int index) {
+std::int64_t actvTurntableBitOf(int index) {
     return std::int64_t{1} << (index - 1);
 }
 
-std::vector<actvTurntableInfo>& recordsOf(Account& account) {
+std::vector<actvTurntableInfo>& turntableRecordsOf(Account& account) {
     auto& list = account.state<proto::actvTurntableState>().list;
-    for (const std::int64_t actvID : activitiesOfKind(account, kKind)) {
+    for (const std::int64_t actvID : activitiesOfKind(account, kActvTurntableKind)) {
         if (find(list, &actvTurntableInfo::actv_id, actvID)) continue;
         list.edit().push_back(
             {.actv_id = actvID, .config_id = configInteger(actvID, "turntable"), .curr_turn = 1, .turn_data = 0});
@@ -31,9 +31,9 @@ std::vector<actvTurntableInfo>& recordsOf(Account& account) {
     return list.edit();
 }
 
-actvTurntableInfo& openRecord(Account& account, std::int64_t actvID) {
-    recordsOf(account);
-    require(isActivityOpen(account, actvID, kKind), "actv_closed");
+actvTurntableInfo& openRecordActvTurntable(Account& account, std::int64_t actvID) {
+    turntableRecordsOf(account);
+    require(isActivityOpen(account, actvID, kActvTurntableKind), "actv_closed");
     actvTurntableInfo* record =
         find(account.state<proto::actvTurntableState>().list, &actvTurntableInfo::actv_id, actvID);
     require(record != nullptr, "bad_request");
@@ -51,16 +51,16 @@ void payForRoll(Account& account, const actvTurntableInfo& record) {
 }
 
 void roll(Account& account, const proto::actv_turntable_roll& request, proto::actv_turntable_roll::Reply& reply) {
-    actvTurntableInfo& record = openRecord(account, request.actv_id);
+    actvTurntableInfo& record = openRecordActvTurntable(account, request.actv_id);
     const auto rewards = InfoActvTurntable::getRewards(InfoActvTurntable::getCSV(record));
     std::vector<int> left;
     for (int index = 1; index <= std::min<int>(InfoActvTurntable::kPositions, std::ssize(rewards)); ++index) {
-        if ((record.turn_data & bitOf(index)) == 0) left.push_back(index);
+        if ((record.turn_data & actvTurntableBitOf(index)) == 0) left.push_back(index);
     }
     require(!left.empty(), "turntable_empty");
     payForRoll(account, record);
     const int cell = left[static_cast<std::size_t>(account.server().roll(0, std::ssize(left) - 1))];
-    record.turn_data = record.turn_data | bitOf(cell);
+    record.turn_data = record.turn_data | actvTurntableBitOf(cell);
     account.push(proto::actv_turntable_sync{.list = std::vector{record}});
     countActvTarget(account, "turntable_roll");
     reply.cell = cell;
@@ -68,8 +68,8 @@ void roll(Account& account, const proto::actv_turntable_roll& request, proto::ac
 }
 
 void nextRound(Account& account, const proto::actv_turntable_reset& request) {
-    actvTurntableInfo& record = openRecord(account, request.actv_id);
-    require((record.turn_data & bitOf(kGrandPrize)) != 0, "turntable_not_done");
+    actvTurntableInfo& record = openRecordActvTurntable(account, request.actv_id);
+    require((record.turn_data & actvTurntableBitOf(kGrandPrize)) != 0, "turntable_not_done");
     record.curr_turn = record.curr_turn + 1;
     record.turn_data = 0;
     account.push(proto::actv_turntable_sync{.list = std::vector{record}});
@@ -79,7 +79,7 @@ void nextRound(Account& account, const proto::actv_turntable_reset& request) {
 
 void addActvTurntable(Server& server) {
     server.on<proto::actv_turntable_query>(
-        [](Account& account, const auto&, auto& reply) { reply.list = recordsOf(account); });
+        [](Account& account, const auto&, auto& reply) { reply.list = turntableRecordsOf(account); });
     server.on<proto::actv_turntable_roll>(
         [](Account& account, const auto& request, auto& reply) { roll(account, request, reply); });
     server.on<proto::actv_turntable_reset>(

@@ -34,7 +34,7 @@ double nextEnd(Account& account) {
         .nextMoment;
 }
 
-int levelOf(double score) {
+int campfireLevelOf(double score) {
     for (const Row& row : CsvParser::getCsvList("campfire_level")) {
         if (row.number("score") == 0 || row.number("score") > score) return static_cast<int>(row.integer("id"));
     }
@@ -80,7 +80,7 @@ void checkSeason(Account& account, const proto::campfire_check_season&, proto::c
     const proto::campfireInfo& record = recordOf(account, &ended);
     if (ended.score.has() && ended.score > 0) {
         reply.campfire_id = ended.base_id;
-        reply.campfire_level = levelOf(static_cast<double>(*ended.score));
+        reply.campfire_level = campfireLevelOf(static_cast<double>(*ended.score));
         reply.personal_score = ended.score;
     }
     account.push(proto::campfire_sync{record});
@@ -99,7 +99,7 @@ void addWood(Account& account, const proto::campfire_add_wood& request, proto::c
     proto::campfireFire& fire = week.fire.edit();
     fire.score = fire.score + points;
     fire.user_num = std::ssize(*week.fed_by);
-    fire.level = levelOf(static_cast<double>(*fire.score));
+    fire.level = campfireLevelOf(static_cast<double>(*fire.score));
     reply.is_new = isNew ? 1 : 0;
     account.push(proto::campfire_sync{{.score = record.score}});
 }

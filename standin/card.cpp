@@ -52,7 +52,7 @@ std::int64_t consumeMaterials(Account& account, const proto::card_levelup& reque
     return exp;
 }
 
-void levelUp(Account& account, const proto::card_levelup& request) {
+void levelUpCard(Account& account, const proto::card_levelup& request) {
     const std::int64_t exp = consumeMaterials(account, request);
     require(exp > 0);
     cardInfo& card = Cards::get(account, request.card_id);
@@ -188,7 +188,7 @@ void addCards(Server& server) {
     onCard(server, limitUp);
     onCard(server, starUp);
     onCard(server, growthUp);
-    server.on<proto::card_levelup>([](Account& account, const auto& request, auto&) { levelUp(account, request); });
+    server.on<proto::card_levelup>([](Account& account, const auto& request, auto&) { levelUpCard(account, request); });
     server.on<proto::card_exchange>([](Account& account, const auto& request, auto&) { exchange(account, request); });
     server.on<proto::card_lock>(
         [](Account& account, const auto& request, auto&) { Cards::toggleLock(account, request.card_id); });

@@ -44,7 +44,7 @@ std::vector<chargeInfo>& recordsOf(Account& account) {
     return list.edit();
 }
 
-chargeInfo& recordOf(Account& account, std::int64_t actvID) {
+chargeInfo& chargeRecordOf(Account& account, std::int64_t actvID) {
     recordsOf(account);
     chargeInfo* record = find(account.state<proto::chargeState>().list, &chargeInfo::actv_id, actvID);
     require(record != nullptr, "bad_request");
@@ -63,9 +63,9 @@ std::vector<ItemCount> take(chargeInfo& record, std::int64_t index) {
     return items;
 }
 
-std::vector<proto::serverReward> claim(Account& account, const proto::charge_get_gift& request) {
+std::vector<proto::serverReward> claimCharge(Account& account, const proto::charge_get_gift& request) {
     require(isActivityOpen(account, request.actv_id, kKind), "actv_closed");
-    chargeInfo& record = recordOf(account, request.actv_id);
+    chargeInfo& record = chargeRecordOf(account, request.actv_id);
     const auto items = take(record, request.index);
     account.push(proto::charge_sync{.list = std::vector{record}});
     return grant(account, items);
@@ -74,7 +74,7 @@ std::vector<proto::serverReward> claim(Account& account, const proto::charge_get
 void recover(Account& account, const proto::charge_gift_recover& request) {
     require(isActivityShopOpen(account, request.actv_id, kKind) && !isActivityOpen(account, request.actv_id, kKind),
             "actv_closed");
-    chargeInfo& record = recordOf(account, request.actv_id);
+    chargeInfo& record = chargeRecordOf(account, request.actv_id);
     std::vector<ItemCount> items;
     for (const std::int64_t index : *request.index_arr) {
         for (const ItemCount& item : take(record, index)) items.push_back(item);
@@ -99,7 +99,7 @@ void addCharge(Server& server) {
     onPayment("charge", credit);
     server.on<proto::charge_query>([](Account& account, const auto&, auto& reply) { reply.list = recordsOf(account); });
     server.on<proto::charge_get_gift>(
-        [](Account& account, const auto& request, auto& reply) { reply.rewards = claim(account, request); });
+        [](Account& account, const auto& request, auto& reply) { reply.rewards = claimCharge(account, request); });
     server.on<proto::charge_gift_recover>(
         [](Account& account, const auto& request, auto&) { recover(account, request); });
 }

@@ -37,7 +37,7 @@ proto::coreWeekRecord* findWeek(Account& account, std::int64_t week) {
     return find(account.state<proto::coreInfo>().list, &proto::coreWeekRecord::week_id, week);
 }
 
-proto::coreWeekRecord& weekOf(Account& account, std::int64_t week) {
+proto::coreWeekRecord& coreWeekOf(Account& account, std::int64_t week) {
     proto::coreWeekRecord* found = findWeek(account, week);
     if (found) return *found;
     proto::coreWeekRecord& added = account.state<proto::coreInfo>().list.edit().emplace_back();
@@ -55,7 +55,7 @@ proto::coreRun& runOf(Account& account) {
 
 /// The latest run's wave and time, and the week's best: a deeper wave, or the same one sooner.
 void recordProgress(Account& account, const proto::coreRun& run) {
-    proto::coreWeekRecord& record = weekOf(account, run.week_id);
+    proto::coreWeekRecord& record = coreWeekOf(account, run.week_id);
     const std::int64_t time = account.now() - run.started;
     record.wave = run.wave;
     record.time = time;
@@ -113,7 +113,7 @@ void selectBuff(Account& account, const proto::core_wave_select_buff& request, p
     require(std::ranges::find(run.offered, *request.buff_id) != run.offered->end(), "core_no_buff");
     run.offered = std::vector<std::int64_t>{};
     run.picked.edit().push_back(request.buff_id);
-    proto::coreWeekRecord& record = weekOf(account, run.week_id);
+    proto::coreWeekRecord& record = coreWeekOf(account, run.week_id);
     record.buffs = fmt::format("{}", fmt::join(*run.picked, ","));
     pushWeek(account, record);
 }

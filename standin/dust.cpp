@@ -97,7 +97,7 @@ void pushRecord(Account& account, const proto::dustSeasonRecord& record) {
     account.push(proto::dust_sync{.list = std::vector{record}});
 }
 
-void query(Account& account, const proto::dust_query&, proto::dust_query::Reply& reply) {
+void queryDust(Account& account, const proto::dust_query&, proto::dust_query::Reply& reply) {
     reply.list = account.state<proto::dustState>().list;
     reply.gm_list = worldOf(account).gm_list;
 }
@@ -219,7 +219,7 @@ void prepare(Account& account, const proto::dust_prepare& request, proto::dust_p
     pushRecord(account, record);
 }
 
-void enter(Account& account, const proto::dust_enter& request, proto::dust_enter::Reply& reply) {
+void enterDust(Account& account, const proto::dust_enter& request, proto::dust_enter::Reply& reply) {
     const proto::dungeonRun run = dustRun(account, StageType::DUST_PREPARE);
     require(isPlaying(account, run.stage_id), "dust_season_closed");
     auto& record = recordOf(account, run.stage_id);
@@ -588,9 +588,9 @@ void shopBuy(Account& account, const proto::dust_shop_buy& request, proto::shopP
 }
 
 void addDust(Server& server) {
-    server.on<proto::dust_query>(query);
+    server.on<proto::dust_query>(queryDust);
     server.on<proto::dust_prepare>(prepare);
-    server.on<proto::dust_enter>(enter);
+    server.on<proto::dust_enter>(enterDust);
     server.on<proto::dust_next>(next);
     server.on<proto::dust_sub_hero>(setSubs);
     server.on<proto::dust_sub_on>(subOn);

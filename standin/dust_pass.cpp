@@ -25,7 +25,7 @@ std::vector<ItemCount> itemsOf(const Row& row, std::string_view idPrefix, std::s
 }
 
 /// The level that the season's exp pays for, as the client walks the rows.
-int passLevelOf(Account& account, int dustID) {
+int dustPassLevelOf(Account& account, int dustID) {
     std::int64_t exp = seasonRecordOf(account, dustID).exp;
     int level = 0;
     for (const Row& gift : InfoDustPass::getGiftList(dustID)) {
@@ -51,7 +51,8 @@ Rewards claimPass(Account& account, const std::vector<proto::dustPassClaim>& cla
         const int passID = gift.integer("pass_id");
         const auto [word, bit] = BitUtil::split(InfoDustPass::kMarksInWord, id);
         auto& marks = (isPay == 1 ? pass.pay_record : pass.free_record)[word];
-        require(gift.integer("pass_level") <= passLevelOf(account, passID) && BitUtil::getBitByIndex(marks, bit) == 0,
+        require(gift.integer("pass_level") <= dustPassLevelOf(account, passID) &&
+                    BitUtil::getBitByIndex(marks, bit) == 0,
                 "dust_pass_not_due");
         require(isPay != 1 || pass.paid.get(passID) > 0, "dust_pass_not_paid");
         const auto given =

@@ -19,7 +19,7 @@ namespace standin {
 namespace {
 
 /// Goods of one page of a catalog.
-constexpr std::size_t kPageSize = 4;
+constexpr std::size_t kExchangePageSize = 4;
 /// A listing is due for the system check this long after it was made; the check then sends it home.
 constexpr std::int64_t kListingLifetime = 2 * 24 * 3600;
 /// What a sale adds to the seller's stall score.
@@ -169,7 +169,8 @@ void listGoods(Account& account, const proto::exchange_get_list& request, proto:
     std::ranges::stable_sort(goods, {}, [](const proto::exchangeGood& good) { return *good.id; });
     const auto start = static_cast<std::size_t>(std::max<std::int64_t>(*request.start_index, 1));
     std::vector<proto::exchangeGood> page;
-    for (std::size_t at = start - 1; at < goods.size() && page.size() < kPageSize; ++at) page.push_back(goods[at]);
+    for (std::size_t at = start - 1; at < goods.size() && page.size() < kExchangePageSize; ++at)
+        page.push_back(goods[at]);
     const std::size_t end = start - 1 + page.size();
     reply.list = page;
     reply.end_index = static_cast<std::int64_t>(end);

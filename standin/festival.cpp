@@ -88,22 +88,22 @@ std::int64_t boughtNow(Account& account, const Row& goods, proto::shelfStamp& st
     return stamp.soldout;
 }
 
-proto::shopItem entryOf(Account& account, std::int64_t actvID, const Row& goods) {
+proto::shopItem festivalEntryOf(Account& account, std::int64_t actvID, const Row& goods) {
     proto::festivalShopRecord& book = bookOf(account, actvID);
     proto::shelfStamp& stamp = findOrAdd(book.stamps, &proto::shelfStamp::shop_id, goods.id());
     return {.shop_id = goods.id(), .soldout = boughtNow(account, goods, stamp), .actv_id = actvID};
 }
 
-void shopList(Account& account, const proto::festival_shop_list& request, proto::shopGoods& reply) {
+void festivalShopList(Account& account, const proto::festival_shop_list& request, proto::shopGoods& reply) {
     const std::int64_t festival = openShop(account, request.actv_id);
     std::vector<proto::shopItem> items;
     for (const Row& goods : CsvParser::getCsvList(InfoFestival::kShopSheet)) {
-        if (goods.integer("festival_id") == festival) items.push_back(entryOf(account, request.actv_id, goods));
+        if (goods.integer("festival_id") == festival) items.push_back(festivalEntryOf(account, request.actv_id, goods));
     }
     reply.items = items;
 }
 
-void shopBuy(Account& account, const proto::festival_shop_buy& request, proto::shopPurchase& reply) {
+void shopBuyFestival(Account& account, const proto::festival_shop_buy& request, proto::shopPurchase& reply) {
     const std::int64_t festival = openShop(account, request.actv_id);
     const Row goods = rowOf(InfoFestival::kShopSheet, request.shop_id);
     require(goods.integer("festival_id") == festival && request.num > 0);
@@ -147,8 +147,8 @@ void addFestival(Server& server) {
     server.on<proto::festival_item_use>(useItem);
     server.on<proto::festival_item_use_over>([](Account& account, const proto::festival_item_use_over& request,
                                                 auto& reply) { useItemOver(account, request, reply); });
-    server.on<proto::festival_shop_list>(shopList);
-    server.on<proto::festival_shop_buy>(shopBuy);
+    server.on<proto::festival_shop_list>(festivalShopList);
+    server.on<proto::festival_shop_buy>(shopBuyFestival);
 }
 
 }

@@ -316,7 +316,7 @@ void worldRecord(Account& account, const proto::fishing_get_record& request, pro
     reply.weight = heaviest;
 }
 
-void shopList(Account& account, const proto::fishing_shop_list&, proto::shopGoods& reply) {
+void shopListFishing(Account& account, const proto::fishing_shop_list&, proto::shopGoods& reply) {
     proto::fishingAccount& fishing = own(account);
     if (account.now() >= fishing.info->shop_refresh_time) {
         auto& items = fishing.shop.edit().items.edit();
@@ -331,7 +331,7 @@ void shopList(Account& account, const proto::fishing_shop_list&, proto::shopGood
     reply = fishing.shop;
 }
 
-void shopBuy(Account& account, const proto::fishing_shop_buy& request, proto::shopPurchase& reply) {
+void shopBuyFishing(Account& account, const proto::fishing_shop_buy& request, proto::shopPurchase& reply) {
     const Row row = CsvParser::findCsvData("fishing_shop", request.shop_id);
     require(row && request.num > 0, "bad_request");
     auto& items = own(account).shop.edit().items.edit();
@@ -352,8 +352,8 @@ void addFishing(Server& server) {
     server.on<proto::fishing_enter_spot>(enterSpot);
     server.on<proto::fishing_set_rod>(setRod);
     server.on<proto::fishing_get_record>(worldRecord);
-    server.on<proto::fishing_shop_list>(shopList);
-    server.on<proto::fishing_shop_buy>(shopBuy);
+    server.on<proto::fishing_shop_list>(shopListFishing);
+    server.on<proto::fishing_shop_buy>(shopBuyFishing);
     server.on<proto::dungeon_fishing_start>(start);
     server.on<proto::dungeon_fishing_over>(over);
     server.on<proto::dungeon_fishnet>(haul);

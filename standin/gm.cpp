@@ -9,6 +9,7 @@
 #include "runtime/game_config.h"
 #include "standin/arena_copy.h"
 #include "standin/building.h"
+#include "standin/developer.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
 #include "standin/equip.h"
@@ -25,14 +26,6 @@ namespace {
 constexpr std::size_t kReportsKept = 100;
 /// What one test of a use-drop may ask for, so that the stand-in stays responsive.
 constexpr std::int64_t kMostUses = 100000;
-
-template <class Request>
-void onDeveloper(Server& server, Callback<void(Account&, const Request&, typename Request::Reply&)> handler) {
-    server.on<Request>([handler](Account& account, const Request& request, typename Request::Reply& reply) {
-        require(account.server().options().devMode, "gm_deny");
-        handler(account, request, reply);
-    });
-}
 
 void setItem(Account& account, const proto::gm_set_item& request, proto::gm_set_item::Reply&) {
     const int item = rowOf("item", request.id).id();

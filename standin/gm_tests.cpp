@@ -5,6 +5,7 @@
 #include "rules/gear_loot.h"
 #include "runtime/csv_parser.h"
 #include "runtime/random.h"
+#include "standin/developer.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/records.h"
@@ -166,14 +167,6 @@ void gachaTestClear(Account& account, const proto::gm_gacha_test_clear& request,
     for (auto& entry : account.state<proto::gachaInfo>().score_group.edit()) {
         if (entry.group == drawGroup.integer64("score_group")) entry.score = 0;
     }
-}
-
-template <class Request>
-void onDeveloper(Server& server, Callback<void(Account&, const Request&, typename Request::Reply&)> handler) {
-    server.on<Request>([handler](Account& account, const Request& request, typename Request::Reply& reply) {
-        require(account.server().options().devMode, "gm_deny");
-        handler(account, request, reply);
-    });
 }
 
 }

@@ -59,7 +59,7 @@ std::int64_t mapOfDeed(Account& account, std::int64_t item_id) {
     return deed.integer("use_value1");
 }
 
-void moveTo(Account& account, std::int64_t map_id) {
+void moveToMap(Account& account, std::int64_t map_id) {
     proto::homeInfo& info = own(account).info.edit();
     if (info.map_id == map_id) return;
     info.map_id = map_id;
@@ -67,7 +67,7 @@ void moveTo(Account& account, std::int64_t map_id) {
 }
 
 void enter(Account& account, const proto::home_enter& request, proto::home_enter::Reply& reply) {
-    moveTo(account, mapOfDeed(account, request.item_id));
+    moveToMap(account, mapOfDeed(account, request.item_id));
     own(account).at_home = account.id();
     reply.data = shownOf(account);
     reply.feed_arr = homeFeedsOf(account);
@@ -340,7 +340,7 @@ void addHome(Server& server) {
         own(account).music_str = request.music_str;
     });
     server.on<proto::home_set_map>(
-        [](Account& account, const auto& request, auto&) { moveTo(account, mapOfDeed(account, request.item_id)); });
+        [](Account& account, const auto& request, auto&) { moveToMap(account, mapOfDeed(account, request.item_id)); });
     server.on<proto::home_set_public>([](Account& account, const proto::home_set_public& request, auto& reply) {
         setPublic(account, request, reply);
     });

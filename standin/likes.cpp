@@ -22,45 +22,45 @@ void bringUpToDay(Account& account, Field<std::int64_t>& count, Field<std::int64
     time = account.now();
 }
 
-proto::likesInfo& recordOf(Account& account) {
+proto::likesInfo& likesRecordOf(Account& account) {
     proto::likesInfo& record = account.state<proto::likesInfo>();
     bringUpToDay(account, record.like_count, record.like_time);
     bringUpToDay(account, record.daily_reward_count, record.daily_reward_time);
     return record;
 }
 
-void announce(Account& account) {
-    account.push(proto::likes_sync{recordOf(account)});
+void announceLikes(Account& account) {
+    account.push(proto::likes_sync{likesRecordOf(account)});
 }
 
 }
 
 void giveLike(Account& giver, Account* owner) {
-    proto::likesInfo& given = recordOf(giver);
+    proto::likesInfo& given = likesRecordOf(giver);
     given.like_count = given.like_count + 1;
     given.like_time = giver.now();
-    announce(giver);
+    announceLikes(giver);
     if (!owner) return;
-    proto::likesInfo& received = recordOf(*owner);
+    proto::likesInfo& received = likesRecordOf(*owner);
     received.likes = received.likes + 1;
     if (owner->server().clientOf(*owner) == nullptr) {
         received.likes_offline = received.likes_offline + 1;
     } else {
-        announce(*owner);
+        announceLikes(*owner);
     }
 }
 
 void addLikes(Server& server) {
     server.on<proto::likes_query>(
-        [](Account& account, const auto&, auto& reply) { proto::merge(reply, recordOf(account)); });
+        [](Account& account, const auto&, auto& reply) { proto::merge(reply, likesRecordOf(account)); });
     server.on<proto::likes_harvest>([](Account& account, const auto&, auto& reply) {
-        proto::likesInfo& record = recordOf(account);
+        proto::likesInfo& record = likesRecordOf(account);
         reply.likes_num = record.likes_offline;
         record.likes_offline = 0;
-        announce(account);
+        announceLikes(account);
     });
     server.on<proto::likes_daily_reward>([](Account& account, const auto&, auto& reply) {
-        proto::likesInfo& record = recordOf(account);
+        proto::likesInfo& record = likesRecordOf(account);
         const std::vector<Row> steps = CsvParser::getCsvList("likes_daily_reward");
         require(record.daily_reward_count < std::ssize(steps), "likes_all_claimed");
         const Row& step = steps.at(static_cast<std::size_t>(*record.daily_reward_count));
@@ -68,7 +68,7 @@ void addLikes(Server& server) {
         reply.rewards = grant(account, {{.base_id = step.integer("reward_id"), .num = step.integer("reward_num")}});
         record.daily_reward_count = record.daily_reward_count + 1;
         record.daily_reward_time = account.now();
-        announce(account);
+        announceLikes(account);
     });
 }
 

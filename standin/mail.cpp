@@ -17,7 +17,7 @@
 namespace standin {
 namespace {
 
-constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kMailDay = 86400;
 /// Personal letters go out in pages of this many.
 constexpr std::int64_t kPersonPage = 5;
 constexpr int kWelcomeTemp = 1;
@@ -132,7 +132,7 @@ void sendPersonMail(Account& account, int temp, const std::string& values, const
                                      .is_read = 0,
                                      .is_award_get = 0,
                                      .stime = account.now(),
-                                     .etime = account.now() + days * kDay};
+                                     .etime = account.now() + days * kMailDay};
     box.list.edit().push_back(mail);
     account.push(proto::mail_person_sync{.list = std::vector{mail}});
 }
@@ -147,8 +147,8 @@ void postLetter(Server& server, const std::string& title, const std::string& con
                                  .award = awardText(award),
                                  .is_read = 0,
                                  .is_award_get = 0,
-                                 .stime = server.now() - kDay,
-                                 .etime = server.now() + days * kDay,
+                                 .stime = server.now() - kMailDay,
+                                 .etime = server.now() + days * kMailDay,
                                  .limit_level = limitLevel};
     board.letters.edit().push_back(letter);
     for (Client* client : server.clients()) {

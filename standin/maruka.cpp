@@ -126,7 +126,7 @@ int dailyDone(Account& account) {
         std::ranges::count_if(activities, [&](const auto& a) { return a.isAvailable && a.isDone(account); }));
 }
 
-void claim(Account& account, const proto::maruka_get_reward& request, proto::maruka_get_reward::Reply& reply) {
+void claimReward(Account& account, const proto::maruka_get_reward& request, proto::maruka_get_reward::Reply& reply) {
     const Row row = rowOf(InfoMaruka::kRewardSheet, request.id);
     require(decltype(proto::marukaInfo::reward_time)::contains(row.id()));
     require(dailyDone(account) >= row.integer("point"), "maruka_not_reached");
@@ -151,7 +151,7 @@ void claim(Account& account, const proto::maruka_get_reward& request, proto::mar
 
 void addMaruka(Server& server) {
     server.answerWithState<proto::maruka_query, proto::marukaInfo>();
-    server.on<proto::maruka_get_reward>(claim);
+    server.on<proto::maruka_get_reward>(claimReward);
 }
 
 }

@@ -57,7 +57,7 @@ void equip(Account& account, const proto::modao_equip& request, proto::modao_equ
     pushSkills(account);
 }
 
-void levelUp(Account& account, const proto::modao_lvup& request, proto::modao_lvup::Reply&) {
+void levelUpModao(Account& account, const proto::modao_lvup& request, proto::modao_lvup::Reply&) {
     modaoSkillInfo& skill = learntSkill(account, request.base_id);
     require(static_cast<bool>(InfoModao::getLevelRow(skill.base_id, skill.level + 1)), "gear_at_max");
     require(skill.level < buildingRow(account, MONO).integer("value2"), "modao_building_low");
@@ -75,7 +75,7 @@ void addModao(Server& server) {
         reply.list = skillsOf(account);
     });
     server.on<proto::modao_equip>(equip);
-    server.on<proto::modao_lvup>(levelUp);
+    server.on<proto::modao_lvup>(levelUpModao);
     onBuildingLevel(MONO, [](Account& account) {
         learnSkills(account);
         pushSkills(account);

@@ -66,7 +66,7 @@ std::string appearOf(Account& account) {
     return Json::encode(Value::object({{"team", team}}));
 }
 
-proto::campPlayer recordOf(Account& account) {
+proto::campPlayer campPlayerOf(Account& account) {
     const proto::userInfo& user = account.state<proto::userInfo>();
     proto::campPlayer record;
     record.user_info = proto::campUser{
@@ -108,9 +108,9 @@ void enter(Server& server, Account& account, const proto::camp_enter& request) {
     tiles[account.id()] = {*request.x, *request.y};
     // The newcomer sees those who are there, and they see the newcomer.
     for (Client* other : server.clientsOn(*request.map_name)) {
-        if (other != &client && other->account()) account.push(proto::camp_enter_push{recordOf(*other->account())});
+        if (other != &client && other->account()) account.push(proto::camp_enter_push{campPlayerOf(*other->account())});
     }
-    relay(server, client, proto::camp_enter_push{recordOf(account)});
+    relay(server, client, proto::camp_enter_push{campPlayerOf(account)});
 }
 
 std::shared_ptr<SharedStage> stageOf(Account& account) {

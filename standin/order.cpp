@@ -53,7 +53,7 @@ std::int64_t hundredthsOf(const std::string& goodsID) {
     return cost ? std::llround(cost.number(kCurrency) * 100) : 0;
 }
 
-proto::orderInfo& recordOf(Account& account) {
+proto::orderInfo& orderRecordOf(Account& account) {
     return account.state<proto::orderInfo>();
 }
 
@@ -85,14 +85,14 @@ std::vector<proto::serverReward> grantProducts(Account& account, const Row& row)
 
 std::vector<proto::serverReward> payDiamondPack(Account& account, int id) {
     const Row pack = rowOf("rmb_shop", id);
-    recordOf(account).first[pack.integer("commodity")] = 1;
+    orderRecordOf(account).first[pack.integer("commodity")] = 1;
     return grant(account, {{GameConfig::zuan_item, pack.integer("zuan_num")}});
 }
 
 /// A card bought while it runs lengthens it; one bought after it ran out starts today.
 std::vector<proto::serverReward> payCard(Account& account, int id) {
     const Row card = rowOf("rmb_member", id);
-    proto::orderInfo& record = recordOf(account);
+    proto::orderInfo& record = orderRecordOf(account);
     Field<std::int64_t>& lastDay = id == kMonthCard ? record.mooncard_day : record.seasoncard_day;
     require(id == kMonthCard || id == kSeasonCard, "goods_unknown");
     lastDay = std::max<std::int64_t>(lastDay.get(), dayOf(account) - 1) + card.integer("duration");
@@ -107,13 +107,13 @@ void setOnceBit(proto::orderInfo& record, int id) {
 
 std::vector<proto::serverReward> payOnce(Account& account, int id) {
     const Row goods = rowOf("once_order", id);
-    setOnceBit(recordOf(account), id);
+    setOnceBit(orderRecordOf(account), id);
     return grantProducts(account, goods);
 }
 
 std::vector<proto::serverReward> payDaily(Account& account, int id) {
     const Row offer = rowOf("daily_order", id);
-    recordOf(account).daily[offer.integer("price_type")] = account.now();
+    orderRecordOf(account).daily[offer.integer("price_type")] = account.now();
     return grantProducts(account, offer);
 }
 
@@ -142,7 +142,7 @@ Value pay(Server& server, const WebRequest& request) {
         if (found == open.end()) continue;
         open.erase(found);
         const auto goods = splitGoods(goodsID);
-        proto::orderInfo& record = recordOf(*owner);
+        proto::orderInfo& record = orderRecordOf(*owner);
         creditPayment(*owner, record, goodsID);
         const auto rewards = effects().at(goods->rmbType)(*owner, goods->id);
         owner->push(proto::order_sync{record});
@@ -205,7 +205,7 @@ void recover(Account& account, const proto::order_recover&, proto::order_recover
 }
 
 void takeMoonToday(Account& account, const proto::order_moon_today&, proto::order_moon_today::Reply& reply) {
-    proto::orderInfo& record = recordOf(account);
+    proto::orderInfo& record = orderRecordOf(account);
     const int today = dayOf(account);
     require(record.mooncard_day.get() >= today, "order_no_card");
     require(record.mooncard_zuan_day.get() < today, "order_taken");
@@ -223,7 +223,7 @@ bool isBeforeToday(Account& account, std::int64_t time) {
 
 /// The level rises by one for each tier of the paid total that "daily_order_level" names.
 void dailyLevel(Account& account, const proto::order_daily_level&, proto::order_daily_level::Reply& reply) {
-    proto::orderInfo& record = recordOf(account);
+    proto::orderInfo& record = orderRecordOf(account);
     std::int64_t level = 1;
     for (const Row& tier : CsvParser::getCsvList("daily_order_level")) {
         if (record.total_pay_100.get() >= tier.integer64("pay_100")) level = std::max<std::int64_t>(level, tier.id());
@@ -236,7 +236,7 @@ void dailyLevel(Account& account, const proto::order_daily_level&, proto::order_
 
 void dailyReward(Account& account, const proto::order_get_daily_order_reward&,
                  proto::order_get_daily_order_reward::Reply& reply) {
-    proto::orderInfo& record = recordOf(account);
+    proto::orderInfo& record = orderRecordOf(account);
     require(record.last_pay_time.has() && !isBeforeToday(account, record.last_pay_time), "order_not_paid");
     require(isBeforeToday(account, record.daily_order_reward_time), "order_taken");
     record.daily_order_reward_time = account.now();
@@ -246,7 +246,7 @@ void dailyReward(Account& account, const proto::order_get_daily_order_reward&,
 
 void payTotalGift(Account& account, const proto::order_get_gift& request, proto::order_get_gift::Reply& reply) {
     const Row gift = rowOf("order_gift", request.id);
-    proto::orderInfo& record = recordOf(account);
+    proto::orderInfo& record = orderRecordOf(account);
     const std::int64_t bit = std::int64_t{1} << (gift.id() - 1);
     require((record.gift_record.get() & bit) == 0, "order_taken");
     const Row threshold = rowOf("rmb_gift", fmt::format("order_gift_{}", gift.id()));
@@ -258,7 +258,7 @@ void payTotalGift(Account& account, const proto::order_get_gift& request, proto:
 
 /// An absent `first_` is the regular pack, so every pack of the sheet starts at 0.
 void setUpRecord(Account& account) {
-    proto::orderInfo& record = recordOf(account);
+    proto::orderInfo& record = orderRecordOf(account);
     for (const Row& pack : CsvParser::getCsvList("rmb_shop")) record.first[pack.integer("commodity")] = 0;
 }
 

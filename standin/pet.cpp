@@ -43,7 +43,7 @@ Row numbersAt(std::int64_t level) {
     return CsvParser::getCsvData("pet_base_num", level);
 }
 
-int stageOf(const petInfo& pet) {
+int petStageOf(const petInfo& pet) {
     return InfoPet::getStage(pet).integer("job_level");
 }
 
@@ -63,9 +63,9 @@ Items release(Account& account, PetId id) {
     account.push(proto::pet_sync_remove{.list = std::vector{id}});
 
     const Row quality = qualityOf(pet);
-    Items refund{
-        {quality.integer("star_item"), InfoPet::countAtStage(quality["star_recovery"], stageOf(pet))},
-        {InfoPet::getStage(pet).integer("patch_id"), InfoPet::countAtStage(quality["patch_recovery"], stageOf(pet))}};
+    Items refund{{quality.integer("star_item"), InfoPet::countAtStage(quality["star_recovery"], petStageOf(pet))},
+                 {InfoPet::getStage(pet).integer("patch_id"),
+                  InfoPet::countAtStage(quality["patch_recovery"], petStageOf(pet))}};
     std::erase_if(refund, [](const ItemCount& item) { return item.num == 0; });
     for (const int piece : InfoPet::getEquipListOnPet(pet)) refund.push_back({piece, 1});
     return refund;
@@ -97,7 +97,7 @@ void dismiss(Account& account, const proto::pet_dismiss& request, proto::pet_dis
     reply.rewards = grant(account, refund);
 }
 
-void sell(Account& account, const proto::pet_sell& request, proto::pet_sell::Reply& reply) {
+void sellPet(Account& account, const proto::pet_sell& request, proto::pet_sell::Reply& reply) {
     Items refund;
     for (const PetId id : request.ids) append(refund, release(account, id));
     reply.rewards = grant(account, refund);
@@ -109,7 +109,7 @@ void synth(Account& account, const proto::pet_synth& request, proto::pet_synth::
     pay(account, itemCounts(qualityOf(material), "synthetic_item_", "synthetic_item_num_"));
 
     petInfo& pet = petOf(account, request.id);
-    if (stageOf(material) > stageOf(pet)) {
+    if (petStageOf(material) > petStageOf(pet)) {
         // The lower stage is the one that is given back.
         petOf(account, material.id).base_id = std::exchange(pet.base_id, material.base_id);
     }
@@ -124,8 +124,8 @@ void synth(Account& account, const proto::pet_synth& request, proto::pet_synth::
 void exchange(Account& account, const proto::pet_exchange& request, proto::pet_exchange::Reply&) {
     petInfo& first = petOf(account, request.id_1);
     petInfo& second = petOf(account, request.id_2);
-    const Row firstStage = InfoPet::getJobLevelCSV(first.base_id, stageOf(second));
-    const Row secondStage = InfoPet::getJobLevelCSV(second.base_id, stageOf(first));
+    const Row firstStage = InfoPet::getJobLevelCSV(first.base_id, petStageOf(second));
+    const Row secondStage = InfoPet::getJobLevelCSV(second.base_id, petStageOf(first));
     require(first.id != second.id && first.quality == second.quality && firstStage && secondStage);
 
     const int price = numbersAt(std::max(*first.level, *second.level)).integer("exchange_num") +
@@ -170,7 +170,7 @@ void switchLock(Account&, petInfo& pet, const proto::pet_lock&) {
 
 void evolve(Account& account, petInfo& pet, const proto::pet_transfer&) {
     const Row stage = InfoPet::getStage(pet);
-    require(stage.isSet("next_id") && stageOf(pet) + 1 < qualityOf(pet).integer("star_max"), "pet_at_limit");
+    require(stage.isSet("next_id") && petStageOf(pet) + 1 < qualityOf(pet).integer("star_max"), "pet_at_limit");
     require(pet.level >= stage.integer("lv_max"), "pet_level_low");
     pay(account, InfoPet::getTransferMats(pet));
     pet.base_id = stage.integer("next_id");
@@ -276,7 +276,7 @@ void addPets(Server& server) {
     server.answerWithState<proto::pet_query, proto::petState>();
     server.on<proto::pet_setpos>(setPositions);
     server.on<proto::pet_dismiss>(dismiss);
-    server.on<proto::pet_sell>(sell);
+    server.on<proto::pet_sell>(sellPet);
     server.on<proto::pet_synth>(synth);
     server.on<proto::pet_exchange>(exchange);
     onPet(server, &proto::pet_set_name::id, rename);

@@ -127,7 +127,7 @@ void off(Account& account, const proto::pet_feed_off& request, proto::pet_feed_o
     pushSpot(account, spot);
 }
 
-void feed(Account& account, const proto::pet_feed_feed& request, proto::pet_feed_feed::Reply&) {
+void feedPet(Account& account, const proto::pet_feed_feed& request, proto::pet_feed_feed::Reply&) {
     petFeedInfo& spot = spotAt(account, request.pos);
     require(spot.pet_id != 0);
     const int points = snackPoints(static_cast<int>(*petOf(account, *spot.pet_id).base_id), request.item_id);
@@ -192,7 +192,7 @@ void addPetFeeding(Server& server) {
     server.on<proto::pet_feed_query>(query);
     server.on<proto::pet_feed_on>(on);
     server.on<proto::pet_feed_off>(off);
-    server.on<proto::pet_feed_feed>(feed);
+    server.on<proto::pet_feed_feed>(feedPet);
     server.on<proto::pet_feed_visit>(visit);
     server.on<proto::pet_feed_reward>(reward);
     server.on<proto::pet_feed_check>(check);

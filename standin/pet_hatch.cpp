@@ -31,7 +31,7 @@ void setSpot(Account& account, petNest& nest, int petID = 0, std::int64_t start 
     account.push(proto::pet_hatch_sync{.list = std::vector{spot}});
 }
 
-void query(Account& account, const proto::pet_hatch_query&, proto::pet_hatch_query::Reply& reply) {
+void queryPetHatch(Account& account, const proto::pet_hatch_query&, proto::pet_hatch_query::Reply& reply) {
     for (const petNest& nest : nestsOf(account)) reply.list.edit().push_back(*nest.spot);
 }
 
@@ -86,7 +86,7 @@ void born(Account& account, const proto::pet_hatch_born& request, proto::pet_hat
 }
 
 void addHatching(Server& server) {
-    server.on<proto::pet_hatch_query>(query);
+    server.on<proto::pet_hatch_query>(queryPetHatch);
     server.on<proto::pet_hatch_create>(create);
     server.on<proto::pet_hatch_put>(put);
     server.on<proto::pet_hatch_born>(born);

@@ -26,7 +26,7 @@ std::int64_t soldOf(Account& account, proto::shelfStamp& stamp, const Row& goods
     return stamp.soldout;
 }
 
-proto::shopItem entryOf(Account& account, proto::shopShelf& shelf, const Row& goods) {
+proto::shopItem shopShelfEntryOf(Account& account, proto::shopShelf& shelf, const Row& goods) {
     proto::shelfStamp& stamp = findOrAdd(shelf.stamps, &proto::shelfStamp::shop_id, goods.id());
     return {.shop_id = goods.id(), .soldout = soldOf(account, stamp, goods)};
 }
@@ -35,7 +35,8 @@ proto::shopItem entryOf(Account& account, proto::shopShelf& shelf, const Row& go
 
 proto::shopGoods listShelf(Account& account, proto::shopShelf& shelf, std::string_view sheet) {
     proto::shopGoods goods;
-    for (const Row& row : CsvParser::getCsvList(sheet)) goods.items.edit().push_back(entryOf(account, shelf, row));
+    for (const Row& row : CsvParser::getCsvList(sheet))
+        goods.items.edit().push_back(shopShelfEntryOf(account, shelf, row));
     return goods;
 }
 
@@ -50,7 +51,8 @@ proto::shopPurchase buyFromShelf(Account& account, proto::shopShelf& shelf, std:
     stamp.soldout += num;
     stamp.time = account.now();
     const ItemCount product = productOf(goods);
-    return {.item = entryOf(account, shelf, goods), .rewards = grant(account, {{product.base_id, product.num * num}})};
+    return {.item = shopShelfEntryOf(account, shelf, goods),
+            .rewards = grant(account, {{product.base_id, product.num * num}})};
 }
 
 }

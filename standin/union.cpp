@@ -401,7 +401,7 @@ void search(Account& account, const proto::union_list_query& request, proto::uni
     }
 }
 
-proto::unionMember memberOf(Server& server, Account& member, const proto::unionSeat& seat) {
+proto::unionMember unionMemberOf(Server& server, Account& member, const proto::unionSeat& seat) {
     const proto::userInfo& user = member.state<proto::userInfo>();
     const bool online = server.clientOf(member) != nullptr;
     return {.user_info = proto::unionMemberUser{seat.user_id, user.nickname, user.nicklang, user.head, user.head_frame},
@@ -422,7 +422,7 @@ void info(Account& account, const proto::union_info& request, proto::union_info:
     for (const proto::unionSeat& seat : *guild->members) {
         Account* member = server.findAccount(seat.user_id);
         if (!member) continue;
-        members.push_back(memberOf(server, *member, seat));
+        members.push_back(unionMemberOf(server, *member, seat));
     }
     members.insert(members.end(), guild->made_up->begin(), guild->made_up->end());
     reply.union_log = guild->logs;

@@ -31,7 +31,7 @@ namespace RT = RefreshManager::TYPE;
 using InfoUnion::kWarRounds;
 constexpr std::size_t kZoneSize = 32;
 constexpr int kPeakZone = 0;
-constexpr std::int64_t kMaxSeed = 999999;
+constexpr std::int64_t kUnionWarMaxSeed = 999999;
 /// A made-up guild's army: this many heroes, and two more for each level of the guild.
 constexpr int kMadeUpArmyBase = 8;
 constexpr int kMadeUpArmyPerLevel = 2;
@@ -115,7 +115,7 @@ void setUpRound(proto::unionWarWorld& season, proto::unionWarZoneState& zone, in
 std::int64_t seasonSeed(const proto::unionWarWorld& season, std::int64_t salt) {
     std::seed_seq seq{static_cast<std::uint64_t>(*season.season_start), static_cast<std::uint64_t>(salt)};
     std::mt19937_64 generator(seq);
-    return std::uniform_int_distribution<std::int64_t>(1, kMaxSeed)(generator);
+    return std::uniform_int_distribution<std::int64_t>(1, kUnionWarMaxSeed)(generator);
 }
 
 /// Every guild that takes part, the strongest first: the made-up guilds, and the players' that enrolled. They fill
@@ -219,7 +219,7 @@ void decide(Server& server, proto::unionWarFight& fight) {
     }
     fight.side_a = sideOf(server, fight.union_id_A);
     fight.side_b = sideOf(server, fight.union_id_B);
-    fight.battle_seed = seasonSeed(war(server), *fight.union_id_A * kMaxSeed + *fight.union_id_B);
+    fight.battle_seed = seasonSeed(war(server), *fight.union_id_A * kUnionWarMaxSeed + *fight.union_id_B);
     int nextID = 1;
     TeamArr first = unitsOf(fight.side_a, 1, nextID);
     TeamArr second = unitsOf(fight.side_b, 2, nextID);

@@ -23,7 +23,7 @@ namespace {
 /// The positions of `equip_N`.
 constexpr int kShownPositions = 10;
 
-std::int64_t config(const char* key) {
+std::int64_t configUnionWarArmy(const char* key) {
     return CsvParser::getCsvData("union_config", key).integer64("value");
 }
 
@@ -102,7 +102,7 @@ void setPrepare(Account& account, const proto::union_war_set_prepare_hero& reque
     requireStepAllows(account, "prepare_hero");
     proto::gwarGuildArmy& army = armyOf(account);
     const std::set<std::int64_t> chosen(request.hero_ids->begin(), request.hero_ids->end());
-    require(std::ssize(chosen) <= config("union_war_prepare_max"), "gwar_prepare_full");
+    require(std::ssize(chosen) <= configUnionWarArmy("union_war_prepare_max"), "gwar_prepare_full");
     for (const std::int64_t id : chosen) require(ownHero(account, id) != nullptr, "hero_not_found");
     std::vector<proto::gwarHeroInfo> kept;
     for (const proto::gwarHeroInfo& hero : *army.heros) {
@@ -157,7 +157,7 @@ void setInBattle(Account& account, const proto::union_war_set_hero_in_battle& re
     requireStepAllows(account, "in_battle_hero");
     proto::gwarGuildArmy& army = armyOf(account);
     requireLock(account, army);
-    require(std::ssize(*request.heros) <= config("union_war_army_num"), "gwar_army_full");
+    require(std::ssize(*request.heros) <= configUnionWarArmy("union_war_army_num"), "gwar_army_full");
     std::map<std::int64_t, std::int64_t> places;
     std::set<std::int64_t> positions;
     for (const proto::unionWarHeroPos& entry : *request.heros) {
@@ -177,7 +177,7 @@ void setInBattle(Account& account, const proto::union_war_set_hero_in_battle& re
 void buffList(Account& account, const proto::union_war_battle_buff_list&,
               proto::union_war_battle_buff_list::Reply& reply) {
     reply.ids = armyOf(account).buff_ids;
-    reply.total_point = config("union_war_support_point");
+    reply.total_point = configUnionWarArmy("union_war_support_point");
 }
 
 bool buildingDone(Account& account, const Row& buff) {
@@ -200,7 +200,9 @@ void buffSave(Account& account, const proto::union_war_battle_buff_operate& requ
         require(buildingDone(account, buff), "gwar_buff_building");
         points += buff.integer64("point");
     }
-    require(points <= std::min(config("union_war_support_point"), config("union_war_support_max")), "gwar_buff_points");
+    require(points <=
+                std::min(configUnionWarArmy("union_war_support_point"), configUnionWarArmy("union_war_support_max")),
+            "gwar_buff_points");
     army.buff_ids = std::vector<std::int64_t>(ids.begin(), ids.end());
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::atomic<long long> allocations{0};
+std::atomic<long long> allocationsMade{0};
 
 std::vector<const bench::Target*>& targets() {
     static std::vector<const bench::Target*> all;
@@ -78,11 +78,11 @@ bench::Target::Entry::Entry(const Target* target) {
 }
 
 long long bench::allocationCount() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocationsMade.load(std::memory_order_relaxed);
 }
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    allocationsMade.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size ? size : 1)) return memory;
     throw std::bad_alloc();
 }

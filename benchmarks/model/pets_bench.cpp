@@ -42,7 +42,7 @@ void forgetPets() {
     InfoPet::syncRemove({.list = ids});
 }
 
-void sortByScore(benchmark::State& state) {
+void sortPetsByScore(benchmark::State& state) {
     fillPets();
     // Working out a pet's attributes looks up its level's row exactly once.
     double assemblies = 0;
@@ -67,13 +67,13 @@ void sortFusionList(benchmark::State& state) {
     forgetPets();
 }
 
-BENCHMARK(sortByScore)->Name("pets/sort");
+BENCHMARK(sortPetsByScore)->Name("pets/sort");
 BENCHMARK(sortFusionList)->Name("pets/fusion_list");
 
-const bench::Target sort{.what = "scores worked out for each pet of a sort of 500",
-                         .measured = "pets/sort",
-                         .counter = "scoresPerPet",
-                         .atMost = 1};
+const bench::Target petSort{.what = "scores worked out for each pet of a sort of 500",
+                            .measured = "pets/sort",
+                            .counter = "scoresPerPet",
+                            .atMost = 1};
 const bench::Target fusion{.what = "twin lists worked out for each pet of the fusion list of 500",
                            .measured = "pets/fusion_list",
                            .counter = "twinListsPerPet",

@@ -21,7 +21,7 @@ namespace {
 constexpr HeroId kHero = 9001;
 constexpr int kFirstPiece = 100'000;
 
-std::vector<std::int64_t> fillStorage(int count) {
+std::vector<std::int64_t> storedPieces(int count) {
     std::vector<std::int64_t> ids;
     proto::equip_sync push;
     for (int n = 0; n < count; ++n) {
@@ -47,7 +47,7 @@ void openHeroScreen(benchmark::State& state, int pieceCount) {
     proto::hero_sync roster;
     roster.list.edit().push_back({.id = kHero, .base_id = 100020, .level = 10, .body = "hero_male", .hair = "hair_m1"});
     InfoHero::sync(roster);
-    const auto pieces = fillStorage(pieceCount);
+    const auto pieces = storedPieces(pieceCount);
 
     const auto openAndClose = [&] {
         const auto screen = scene->add<FRAME_hero>(InfoHero::getHero(kHero), FRAME_hero::Options{}, false);

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr int kSide = 17;
-constexpr int kMiddle = kSide / 2;
+constexpr int kBattleBenchSide = 17;
+constexpr int kMiddle = kBattleBenchSide / 2;
 /// Half a minute of battle, from the first step.
-constexpr int kFrames = 1800;
-constexpr double kFrameSeconds = 1 / FrameLooper::kFramesPerSecond;
+constexpr int kBattleBenchFrames = 1800;
+constexpr double kBattleBenchFrameSeconds = 1 / FrameLooper::kFramesPerSecond;
 
 /// Three heroes and a pet in the middle, and the monsters from the rim inward. Nobody falls, so the load stays whole.
-void muster(int monsters) {
+void musterMonsters(int monsters) {
     const AttrSet tough{{"hp", 1e7}, {"atk", 30}, {"def", 10}, {"critical", 10}};
     const auto hero = [&](int column, int row, std::vector<int> skills) {
         Sparrer::join(WarMachine::kOwnCamp, column, row, {UnitType::kHeroCopy, "hero_male", tough, std::move(skills)});
@@ -31,9 +31,9 @@ void muster(int monsters) {
 
     int placed = 0;
     for (int ring = kMiddle; placed < monsters; --ring) {
-        for (int i = 0; i < kSide * kSide && placed < monsters; ++i) {
-            const int column = i % kSide;
-            const int row = i / kSide;
+        for (int i = 0; i < kBattleBenchSide * kBattleBenchSide && placed < monsters; ++i) {
+            const int column = i % kBattleBenchSide;
+            const int row = i / kBattleBenchSide;
             if (std::max(std::abs(column - kMiddle), std::abs(row - kMiddle)) != ring) continue;
             const int attack = placed++ % 4 == 0 ? 10002 : 10001;
             Sparrer::join(WarMachine::kEnemyCamp, column, row, {.attrs = tough, .skills = {attack}});
@@ -41,19 +41,20 @@ void muster(int monsters) {
     }
 }
 
-void battle(benchmark::State& state, int monsters) {
+void playBattle(benchmark::State& state, int monsters) {
     OffScreenWorld world("torchway-bench");
 
     std::chrono::duration<double> spent{};
     for ([[maybe_unused]] auto iteration : state) {
-        const Ref<Map> map = world.openBattle(kSide, 1);
+        const Ref<Map> map = world.openBattle(kBattleBenchSide, 1);
         // As the map does when its battle begins: among other things, the tiles' light holds still meanwhile.
         map->battleOn();
-        muster(monsters);
+        musterMonsters(monsters);
         WarMachine::start();
 
         const auto began = bench::ProcessCpuClock::now();
-        while (WarMachine::on() && WarMachine::frame() < kFrames) engine::Director::step(kFrameSeconds);
+        while (WarMachine::on() && WarMachine::frame() < kBattleBenchFrames)
+            engine::Director::step(kBattleBenchFrameSeconds);
         const std::chrono::duration<double> took = bench::ProcessCpuClock::now() - began;
         state.SetIterationTime(took.count());
         spent += took;
@@ -64,12 +65,12 @@ void battle(benchmark::State& state, int monsters) {
         if (!WarMachine::on() || !wasFought) state.SkipWithError("not the battle to measure");
         OffScreenWorld::endBattle(map);
     }
-    const double played = static_cast<double>(state.iterations()) * kFrames * kFrameSeconds;
+    const double played = static_cast<double>(state.iterations()) * kBattleBenchFrames * kBattleBenchFrameSeconds;
     state.counters["percent_of_real_time"] = 100 * spent.count() / played;
 }
 
-BENCHMARK_CAPTURE(battle, pack, 30)->Name("battle/30")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(battle, horde, 120)->Name("battle/120")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playBattle, pack, 30)->Name("battle/30")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playBattle, horde, 120)->Name("battle/120")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bench::Target pace{.what = "percent of real time for 3 heroes and a pet against 30 monsters, undrawn",
                          .measured = "battle/30",

@@ -77,12 +77,12 @@ BENCHMARK_CAPTURE(undrawn, lines15, 15)->Name("gwar/undrawn/15")->UseManualTime(
 BENCHMARK_CAPTURE(undrawn, lines21, 21)->Name("gwar/undrawn/21")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// The guild war's field in a window of its own, with a battle of two full armies playing on it.
-class Field : public MapFixture {
+class GuildField : public MapFixture {
 public:
-    static Field& get() {
-        static Field* field = [] {
+    static GuildField& get() {
+        static GuildField* field = [] {
             bench::openWindow();
-            auto* made = new Field;
+            auto* made = new GuildField;
             made->SetUp();
             made->loadMap("gwar_1");
             const MapEventRef center = MapEventManager::getEventByTagOne("battle-center");
@@ -118,7 +118,7 @@ private:
 };
 
 void playback(benchmark::State& state) {
-    Field& field = Field::get();
+    GuildField& field = GuildField::get();
     field.keepPlaying();
     // Past the march in, into the strikes, with nearly all still standing.
     for (int frame = 0; frame < kWarmUpFrames; ++frame) field.frames(1);

@@ -46,7 +46,7 @@ using WorkClock = bench::ProcessCpuClock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr int kPlayers = 50;
-constexpr int kFrames = 600;
+constexpr int kPlayersBenchFrames = 600;
 /// Each player is sent somewhere new every this many frames, one player after another.
 constexpr int kMoveEvery = 100;
 /// How far from the traveller the others walk, in tiles, so that all of them are on the screen.
@@ -134,7 +134,7 @@ void players(benchmark::State& state) {
         aloneUpdate = {};
         Seconds alone{};
         camper.takeCalls();
-        for (int frame = 0; frame < kFrames; ++frame) alone += camper.frame(aloneUpdate);
+        for (int frame = 0; frame < kPlayersBenchFrames; ++frame) alone += camper.frame(aloneUpdate);
         const std::size_t aloneCalls = camper.takeCalls();
 
         const std::vector<const Tile*> ground = camper.groundAround();
@@ -149,7 +149,7 @@ void players(benchmark::State& state) {
         Seconds togetherUpdate{};
         long long moves = 0;
         long long searches = 0;
-        for (int frame = 0; frame < kFrames; ++frame) {
+        for (int frame = 0; frame < kPlayersBenchFrames; ++frame) {
             if (frame % (kMoveEvery / kPlayers) == 0) {
                 const int which = frame / (kMoveEvery / kPlayers) % kPlayers;
                 const Tile& to = *ground[(static_cast<std::size_t>(which) * 13 + frame) % ground.size()];
@@ -161,12 +161,12 @@ void players(benchmark::State& state) {
             searches += pathSearches - before;
         }
         state.SetIterationTime(together.count());
-        state.counters["alone_ms"] = 1000 * alone.count() / kFrames;
-        state.counters["players_ms"] = 1000 * together.count() / kFrames;
-        state.counters["alone_update_ms"] = 1000 * aloneUpdate.count() / kFrames;
-        state.counters["players_update_ms"] = 1000 * togetherUpdate.count() / kFrames;
-        state.counters["alone_calls"] = static_cast<double>(aloneCalls) / kFrames;
-        state.counters["players_calls"] = static_cast<double>(camper.takeCalls()) / kFrames;
+        state.counters["alone_ms"] = 1000 * alone.count() / kPlayersBenchFrames;
+        state.counters["players_ms"] = 1000 * together.count() / kPlayersBenchFrames;
+        state.counters["alone_update_ms"] = 1000 * aloneUpdate.count() / kPlayersBenchFrames;
+        state.counters["players_update_ms"] = 1000 * togetherUpdate.count() / kPlayersBenchFrames;
+        state.counters["alone_calls"] = static_cast<double>(aloneCalls) / kPlayersBenchFrames;
+        state.counters["players_calls"] = static_cast<double>(camper.takeCalls()) / kPlayersBenchFrames;
         state.counters["ratio"] = together / alone;
         state.counters["moves"] = static_cast<double>(moves);
         state.counters["searches_per_move"] = static_cast<double>(searches) / static_cast<double>(moves);

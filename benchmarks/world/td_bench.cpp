@@ -19,7 +19,7 @@ constexpr int kFordStage = 2;
 constexpr int kSigns = 10;
 constexpr int kMonsters = 60;
 constexpr int kFirstWave = 201;
-constexpr int kWarmUpFrames = 240;
+constexpr int kTdBenchWarmUpFrames = 240;
 constexpr double kEndlessLife = 1e9;
 
 /// The twin fords with their stage screen, in a window of their own.
@@ -85,7 +85,7 @@ private:
 
 void busy(benchmark::State& state) {
     Stage& stage = Stage::get();
-    for (int frame = 0; frame < kWarmUpFrames; ++frame) {
+    for (int frame = 0; frame < kTdBenchWarmUpFrames; ++frame) {
         stage.keepBusy();
         stage.frames(1);
     }

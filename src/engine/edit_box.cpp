@@ -24,7 +24,7 @@ constexpr double kFill = 0.7;
 constexpr char32_t kMask = U'•';
 
 /// Shows its children only inside its box.
-class Window : public Node {
+class ClipWindow : public Node {
 protected:
     void drawTree(Renderer& renderer) override {
         renderer.clipToRect({{}, getContentSize()}, [&] { Node::drawTree(renderer); });
@@ -57,7 +57,7 @@ void EditBox::setUp() {
         background->setPosition(size.center());
     }
 
-    const auto window = add<Window>();
+    const auto window = add<ClipWindow>();
     window->setCascade(true);
     window->setPosition(kPadding, 0);
     window->setContentSize({size.width - 2 * kPadding, size.height});

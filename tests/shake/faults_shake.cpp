@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kAttempts = 4;
+constexpr int kFaultsAttempts = 4;
 
 class ShakeFaults : public ShakeFixture {
 protected:
@@ -95,7 +95,7 @@ protected:
 
     /// Tries `attempt` until `isThere`, finding the way back to walking after each try that a fault broke.
     void reach(const std::string& goal, const std::function<bool()>& isThere, const std::function<void()>& attempt) {
-        for (int tries = 0; tries < kAttempts && !HasFailure(); ++tries) {
+        for (int tries = 0; tries < kFaultsAttempts && !HasFailure(); ++tries) {
             if (isThere()) return;
             try {
                 attempt();

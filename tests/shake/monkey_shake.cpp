@@ -21,6 +21,7 @@
 #include "runtime/time.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
+#include "shake/shake_ids.h"
 #include "standin/actv.h"
 #include "standin/building.h"
 #include "standin/card.h"
@@ -52,7 +53,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kActionsAlone = 300;
+constexpr int kMonkeyActionsAlone = 300;
 /// How often the monkey stops to see that the party can still walk.
 constexpr int kActionsBetweenChecks = 500;
 constexpr size_t kActionsRemembered = 12;
@@ -108,7 +109,7 @@ protected:
     /// what the last actions were. With a fault, it plays on a little after the fault's request, and then looks for
     /// the way back.
     void play() {
-        const int actions = shake::size(kActionsAlone);
+        const int actions = shake::size(kMonkeyActionsAlone);
         for (int done = 0; done < actions && !HasFailure(); ++done) {
             if (hasLeftTheGame()) return report(done, "the game was left through its own question");
             if (faultAt_ >= 0 && done >= faultAt_ + kActionsAfterFault) {
@@ -300,14 +301,9 @@ TEST_F(ShakeMonkey, FromABattle) {
 
 // ---- The side modes and screens, each entered as a player enters it
 
-constexpr int kBard = 10005, kAbyssGate = 10004, kLuckyStall = 10012, kExchange = 10013, kTraveller = 10015;
-constexpr int kHomeGate = 10019, kSigilAltar = 10020, kArtifactAltar = 10021, kFarmPlot = 10037, kWarHall = 10506;
-constexpr int kGold = 100100, kWhetstone = 410001, kCornSeed = 600102, kGachaTicket = 480001, kFirework = 890001;
-constexpr int kFox = 200010, kWolfCard = 5004;
+constexpr int kFarmPlot = 10037;
+constexpr int kCornSeed = 600102, kFirework = 890001;
 constexpr int kFestivalActivity = 110;
-/// Past every level that opens a mode; the layers that open guilds, the core wave and naraka.
-constexpr int kTopLevel = 10, kGuildLayer = 3, kCoreLayer = 4, kNarakaLayer = 5;
-constexpr std::int64_t kHour = 3600, kDay = 24 * kHour;
 
 /// The places, in the order of `./shake`'s table. Each is a case of its own: monkey/NAME.
 const std::vector<std::string> kPlaces{

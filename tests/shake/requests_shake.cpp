@@ -87,6 +87,7 @@
 #include "runtime/time.h"
 #include "shake/shake.h"
 #include "shake/shake_fixture.h"
+#include "shake/shake_ids.h"
 #include "standin/achieve.h"
 #include "standin/actv.h"
 #include "standin/artifact.h"
@@ -138,16 +139,16 @@
 namespace {
 
 constexpr double kLongestLogin = 120;
-constexpr int kMarket = 10008, kPedlar = 10009, kLuckyStall = 10012, kReclaimKeeper = 10014;
-constexpr int kGold = 100100, kDiamond = 100200, kPlenty = 50'000;
-constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kGachaTicket = 480001, kAbyssToken = 450021;
+constexpr int kMarket = 10008, kPedlar = 10009, kReclaimKeeper = 10014;
+constexpr int kDiamond = 100200, kPlenty = 50'000;
+constexpr int kJobBadge = 400101, kLuckyCoin = 480002, kAbyssToken = 450021;
 constexpr int kSingleDraw = 1;
-constexpr int kSigilAltar = 10020, kArtifactAltar = 10021, kTraveller = 10015, kNarakaCoin = 370001;
+constexpr int kNarakaCoin = 370001;
 constexpr int kCrystal = 100300, kTavern = 10001, kFlameSigil = 6001;
 /// A hero of this level has every position of a sigil board open; a sigil of that level has two affixes and an echo.
 constexpr int kBoardLevel = 50, kSigilLevel = 10, kDye = 500201;
 constexpr int kForgeNpc = 10002, kForgeLevel = 2, kSuitSword = 211004, kSwordLevel = 5, kRare = 4;
-constexpr int kWhetstone = 410001, kReformDust = 410101, kSeal = 410102, kChippedRuby = 430011;
+constexpr int kReformDust = 410101, kSeal = 410102, kChippedRuby = 430011;
 /// A rare sword has this many sockets.
 constexpr int kSockets = 2;
 /// Past this layer the forge offers reforming, glamour and suits too.
@@ -162,8 +163,8 @@ constexpr double kSideways = 30, kOffTheBoard = 600;
 /// A knight of this level may wear an artifact; a tavern of this level lets a hero be one.
 constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7001;
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
-constexpr int kGuildLayer = 3, kDonationHall = 10502, kGuildShop = 10503, kTimber = 100700, kMemberCoin = 5100003;
-constexpr int kCommandTower = 10501, kStudyHall = 10505, kWarHall = 10506;
+constexpr int kDonationHall = 10502, kGuildShop = 10503, kMemberCoin = 5100003;
+constexpr int kCommandTower = 10501, kStudyHall = 10505;
 constexpr const char* kWarRing = "frame_dungeon.nav_union_war";
 constexpr double kAMinute = 60;
 /// The first support of the guild war, which any guild may choose.
@@ -185,7 +186,7 @@ constexpr double kRefusedPageRest = 6;
 /// The bar's slot of the worms, on the camp's jetty.
 constexpr const char* kWormSlot = "flag_item_5";
 /// The abyss gate, whose ring leads to naraka; the veterans' level for its boss; how long a shrine is prayed at.
-constexpr int kAbyssGate = 10004, kNarakaVeterans = 30;
+constexpr int kNarakaVeterans = 30;
 constexpr double kPrayer = 3;
 /// A layer past the abyss's first boss, and the magnets that pick up a descent's loot.
 constexpr int kBossLayer = 17, kMagnet = 450012;
@@ -202,7 +203,6 @@ constexpr int kAreaBossLayer = 4, kRestLayer = 5, kWaystone = 10405;
 constexpr int kMostFightsOnAFloor = 8;
 /// The longest that a guild battle plays, sped up, in seconds.
 constexpr double kLongestBattle = 120;
-constexpr double kHour = 3600;
 /// A map is dragged at most this often, each time by this share of the way from the view's middle to what is sought.
 constexpr int kMapDrags = 6;
 constexpr double kDragShare = 0.8;
@@ -212,7 +212,6 @@ constexpr double kAboveTheFoot = 15;
 constexpr int kArenaKeeper = 10033, kArenaLayer = 10, kVeteranLevel = 20;
 /// The spring fair, with its wheel and the wheel's tokens; a ranked stage's event, and the depth that it asks.
 constexpr int kSpringFair = 801, kWheelToken = 870001, kRace = 201, kRaceDepth = 40;
-constexpr std::int64_t kDay = 86400;
 /// The first week's targets of its first day that the server counts: a hire, an enhance and a task handed in.
 constexpr int kFirstHire = 1101, kFirstEnhance = 1102, kFirstTask = 1104;
 /// The second day's target of five enhancements; the thresholds of each of the week's point tracks.
@@ -226,19 +225,18 @@ constexpr int kBiscuit = 510101, kPotion = 300101;
 constexpr int kStrongPotion = 300102;
 /// The depth past which the market buys too.
 constexpr int kSellingLayer = 2;
-/// The bard, whose ring leads to the codex; the terrains that the monster codex has tabs for.
-constexpr int kBard = 10005, kTerrains = 3;
+/// The terrains that the monster codex has tabs for; the bard's ring leads to the codex.
+constexpr int kTerrains = 3;
 /// The dust season's board in its camp, the season, and the exp of its first two levels and a part of the third.
 constexpr int kDustBoard = 14604, kDustSeason = 1, kSomeDustExp = 230;
 /// The dust camp's stair, beside which its mirror stands, and the season's crystals that raise the mirror's skills.
 constexpr int kDustStair = 14601, kDustCrystal = 460001;
 /// A study hall of this level lets two studies run at once; the first levels of might and guard are studied.
 constexpr int kTwoStudiesHall = 3, kMightFirst = 1, kGuardFirst = 11;
-constexpr int kCoreLayer = 4, kNarakaLayer = 5, kTopLevel = 10;
 constexpr int kLongestText = 16, kTapsToTheConsole = 3;
 /// Where the heroes' and the pets' editors show a level, as a share of a row.
 constexpr double kLevelColumn = 0.875;
-constexpr int kFox = 200010, kWolfCard = 5004, kInk = 500101, kGoldLeaf = 500102, kStardust = 500103;
+constexpr int kInk = 500101, kGoldLeaf = 500102, kStardust = 500103;
 constexpr int kTeamSize = 3;
 constexpr int kMenagerie = 10034, kPetStardust = 520000, kFoxSpirit = 520001, kWolfSpirit = 520004, kApple = 520101;
 constexpr int kWolf = 200040, kClaws = 530011;
@@ -264,7 +262,7 @@ constexpr const char* kChairName = "木椅";
 constexpr const char* kLanternName = "提灯";
 /// The exchange's character; the market's price of whetstones, a percent of their worth; what another stall asks for
 /// them; how long the buy screen may take to bring in a page; where on the view a hero is dropped onto the stall.
-constexpr int kExchange = 10013, kSilver = 100900, kWhetstonePercent = 90, kListedPrice = 20;
+constexpr int kSilver = 100900, kWhetstonePercent = 90, kListedPrice = 20;
 constexpr double kPageWait = 5, kStallX = 200;
 /// A warrior, who wields a sword, in the weapon's position; an outfit, whose position has a slot for its look alone.
 constexpr int kWarrior = 100020, kWeaponPos = 1, kOutfit = 260001, kOutfitPos = 6;
@@ -301,7 +299,7 @@ constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
 /// The items of the two rods.
 constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
 constexpr int kFurnace = 10031;
-constexpr int kHomeGate = 10019, kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
+constexpr int kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
 public:

@@ -19,20 +19,20 @@
 
 namespace {
 
-constexpr const char* kOffset = "POP_skill_test";
-constexpr double kShift = -150;
+constexpr const char* kSkillTestOffset = "POP_skill_test";
+constexpr double kSkillTestShift = -150;
 constexpr std::size_t kHistoryMax = 20;
 constexpr double kRefreshFrames = 5;
 constexpr const char* kSkillHistory = "POP_skill_test_skill_history";
 constexpr const char* kBuffHistory = "POP_skill_test_buff_history";
 
-Weak<POP_skill_test> openPanel;
+Weak<POP_skill_test> openSkillTest;
 
 /// The test buff that each unit carries, by the unit.
 std::map<const CombatUnit*, Weak<Buff>> testBuffObj;
 
-void shiftMap(double offsetX) {
-    if (Map::current) Map::current->setPositionOffset(kOffset, offsetX, 0);
+void shiftSkillTestMap(double offsetX) {
+    if (Map::current) Map::current->setPositionOffset(kSkillTestOffset, offsetX, 0);
 }
 
 std::vector<Value> rowsOf(const std::string& sheet) {
@@ -47,23 +47,23 @@ std::vector<Value> rowsOf(const std::string& sheet) {
 void POP_skill_test::open(const Ref<MapEvent>&, Callback<void()> onRefresh) {
     close();
     const auto panel = make<POP_skill_test>(std::move(onRefresh));
-    openPanel = panel;
-    shiftMap(kShift);
+    openSkillTest = panel;
+    shiftSkillTestMap(kSkillTestShift);
     LayerConfig::addToScene(panel, LayerConfig::notice);
 }
 
 void POP_skill_test::close() {
-    if (const auto panel = openPanel.lock()) panel->removeFromParent();
-    openPanel = {};
-    shiftMap(0);
+    if (const auto panel = openSkillTest.lock()) panel->removeFromParent();
+    openSkillTest = {};
+    shiftSkillTestMap(0);
 }
 
 bool POP_skill_test::isOpening() {
-    return static_cast<bool>(openPanel.lock());
+    return static_cast<bool>(openSkillTest.lock());
 }
 
 void POP_skill_test::setUnits(const ports::SkillTestUnits& units) {
-    if (const auto panel = openPanel.lock()) panel->units_ = units;
+    if (const auto panel = openSkillTest.lock()) panel->units_ = units;
 }
 
 void POP_skill_test::clearUnits() {

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr const char* kOffset = "POP_test_hint";
-constexpr double kShift = -200;
+constexpr const char* kTestHintOffset = "POP_test_hint";
+constexpr double kTestHintShift = -200;
 constexpr double kRowHeight = 40;
 constexpr double kListMargin = 5;
 constexpr double kTallest = 80;
@@ -22,10 +22,10 @@ constexpr engine::Rect kHintRect{200, 300, 100, 100};
 /// The automatic pass, a step on every frame of the panel.
 constexpr const char* kAutoLoop = "auto_loop";
 
-Weak<POP_test_hint> openPanel;
+Weak<POP_test_hint> openTestHint;
 
-void shiftMap(double offsetX) {
-    if (Map::current) Map::current->setPositionOffset(kOffset, offsetX, 0);
+void shiftTestHintMap(double offsetX) {
+    if (Map::current) Map::current->setPositionOffset(kTestHintOffset, offsetX, 0);
 }
 
 }
@@ -50,18 +50,18 @@ private:
 void POP_test_hint::open(const std::string& title) {
     close();
     const auto panel = make<POP_test_hint>(title);
-    openPanel = panel;
-    shiftMap(kShift);
+    openTestHint = panel;
+    shiftTestHintMap(kTestHintShift);
     LayerConfig::addToScene(panel, LayerConfig::notice);
 }
 
 void POP_test_hint::close() {
-    if (const auto panel = openPanel.lock()) {
+    if (const auto panel = openTestHint.lock()) {
         panel->closeShown();
         panel->removeFromParent();
     }
-    openPanel = {};
-    shiftMap(0);
+    openTestHint = {};
+    shiftTestHintMap(0);
 }
 
 void POP_test_hint::switchOpen(const std::string& title) {
@@ -69,7 +69,7 @@ void POP_test_hint::switchOpen(const std::string& title) {
 }
 
 bool POP_test_hint::isOpen() {
-    return static_cast<bool>(openPanel.lock());
+    return static_cast<bool>(openTestHint.lock());
 }
 
 POP_test_hint::POP_test_hint(std::string title) : UI_base("pop_test_hint", BIG_TYPE::FULL), title_(std::move(title)) {}

@@ -18,7 +18,7 @@ constexpr double kScale = 1.5;
 constexpr int kSpineDepth = 100;
 /// Above every skeleton of a set.
 constexpr int kCloseDepth = 1000;
-constexpr double kHeightShare = 0.4;
+constexpr double kSpineHeightShare = 0.4;
 constexpr double kWhite = 255;
 
 Value readJson(const std::string& path) {
@@ -126,7 +126,7 @@ void POP_view_spine::showSpines() {
             make<engine::Skeleton>(skeletonPath(name, "skeleton.json"), skeletonPath(name, "skeleton.atlas"));
         skeleton->setScale(entry["scale"].number(1) * kScale);
         skeleton->setAnimation(actionName, true);
-        skeleton->setPosition({backdrop->x + backdrop->width / 2, backdrop->height * kHeightShare});
+        skeleton->setPosition({backdrop->x + backdrop->width / 2, backdrop->height * kSpineHeightShare});
         addChild(skeleton, ++depth);
         shown_.push_back(skeleton);
     }

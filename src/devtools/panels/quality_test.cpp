@@ -26,7 +26,7 @@ constexpr double kLabelRise = 20;
 constexpr double kLabelPadding = 10;
 constexpr double kMaskOpacity = 100;
 constexpr double kMaskFrames = 10;
-constexpr double kPercent = 100;
+constexpr double kQualityTestPercent = 100;
 constexpr double kFullOpacity = 255;
 /// A request carries 64-bit whole numbers.
 constexpr double kLargestSent = 0x1p63;
@@ -107,7 +107,7 @@ void QualityTest::setZoomPosition(double position) {
     const double half = handle->width / 2;
     handle->setPos(bar.x + half + p * (bar.width - 2 * half) - half, std::nullopt);
     zoom_ = 1 + (kMostZoom - 1) * p * p * p;
-    createLabelOnFlag("flag_scale", fmt::format("{}%", static_cast<int>(std::floor(zoom_ * kPercent))),
+    createLabelOnFlag("flag_scale", fmt::format("{}%", static_cast<int>(std::floor(zoom_ * kQualityTestPercent))),
                       {.noLocal = true});
     redraw(perDraw_);
 }
@@ -149,7 +149,7 @@ void QualityTest::addLabels(const Result& result, double loop, double perDraw) {
         if (chart.y + height > background.y + background.height) continue;
         const auto label = UIManager::getUI("pop_test_label");
         const LabelText share =
-            total > 0 ? LabelText(static_cast<double>(times) / total * kPercent) : LabelText(kNoValue);
+            total > 0 ? LabelText(static_cast<double>(times) / total * kQualityTestPercent) : LabelText(kNoValue);
         const auto text = label->replaceLabelOnFlag("flag_text", {times, share});
         const auto labelBackground = label->component("bg");
         labelBackground->setSize(text->getContentSize().width + kLabelPadding, std::nullopt, true);

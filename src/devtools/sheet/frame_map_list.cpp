@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kMaskOpacity = 240;
+constexpr double kMapListMaskOpacity = 240;
 constexpr double kHeaderOpacity = 20;
 constexpr int kDepth = 5000;
 /// The most columns of a sheet that its list shows.
@@ -48,7 +48,7 @@ FRAME_sheet_map::FRAME_sheet_map(std::string sheetName)
     : UI_base("frame_sheet", BIG_TYPE::POP), sheetName_(std::move(sheetName)) {}
 
 void FRAME_sheet_map::initUI() {
-    blockTouches("mask")->setOpacity(kMaskOpacity);
+    blockTouches("mask")->setOpacity(kMapListMaskOpacity);
     button("btn_close", [this] { removeFromParent(); });
     hide("btn_back");
     hide("bt_jump");

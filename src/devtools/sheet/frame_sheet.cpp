@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kMaskOpacity = 240;
-constexpr double kHeaderOpacity = 20;
+constexpr double kSheetMaskOpacity = 240;
+constexpr double kSheetHeaderOpacity = 20;
 constexpr int kUnderRewards = LayerConfig::sys - 5;
 
 }
@@ -48,12 +48,12 @@ FRAME_sheet::FRAME_sheet(std::string code, const SheetEditor& editor)
     : UI_base("frame_sheet", BIG_TYPE::POP), code_(std::move(code)), editor_(editor) {}
 
 void FRAME_sheet::initUI() {
-    blockTouches("mask")->setOpacity(kMaskOpacity);
+    blockTouches("mask")->setOpacity(kSheetMaskOpacity);
     button("btn_close", [this] { removeFromParent(); });
     button("btn_back", [] { Console::console(); });
     button("bt_jump", [this] { jump(); });
     header_ = createUIOnFlag("flag_title", "cell_sheet");
-    header_->component("bg")->setOpacity(kHeaderOpacity);
+    header_->component("bg")->setOpacity(kSheetHeaderOpacity);
     header_->hide("button");
     list_ = createListOnFlag<SheetList>("flag_list", editor_.columns);
     list_->setHolders({component("holder")}, true);

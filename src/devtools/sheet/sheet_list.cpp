@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 50;
+constexpr double kSheetRowHeight = 50;
 constexpr double kInset = 4;
 constexpr const char* kMarker = "button";
 
@@ -23,7 +23,8 @@ engine::Rect columnBox(const UIFlag& place, double left, double width) {
 }
 
 SheetList::SheetList(const engine::Rect& box, SheetColumns columns)
-    : ListOf(box, {.cell = "cell_sheet", .extent = kRowHeight, .noEmptyText = true}), columns_(std::move(columns)) {}
+    : ListOf(box, {.cell = "cell_sheet", .extent = kSheetRowHeight, .noEmptyText = true}),
+      columns_(std::move(columns)) {}
 
 std::optional<std::size_t> SheetList::columnAt(const SheetColumns& columns, double rowWidth, double x) {
     double right = 0;

@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr double kRowHeight = 40;
+constexpr double kLabelRowHeight = 40;
 constexpr double kNameIndent = 30;
 
 }
 
 LIST_label::LIST_label(const engine::Rect& box)
-    : ListOf(box, {.cell = "cell_label", .extent = kRowHeight, .noEmptyText = true}) {}
+    : ListOf(box, {.cell = "cell_label", .extent = kLabelRowHeight, .noEmptyText = true}) {}
 
 void LIST_label::onCellInit(UILayout& ui, const Value& item, int) {
     ui.component("bg")->setSize(getContentSize().width, {});

@@ -33,13 +33,13 @@ std::map<HeroId, std::map<int, SuitSkill>> suitSkills;
 
 /// `hero` is a record or an id.
 template <class Hero>
-WornPieces wornBy(const Hero& hero) {
+WornPieces piecesWornBy(const Hero& hero) {
     WornPieces pieces;
     for (int pos = 1; pos <= GameConfig::max_equip; ++pos) pieces[pos - 1] = InfoEquip::getEquipOnHero(hero, pos);
     return pieces;
 }
 
-SuitCounts countSuits(const WornPieces& pieces) {
+SuitCounts countWornSuits(const WornPieces& pieces) {
     SuitCounts counts;
     for (const EquipRef& piece : pieces) {
         const Row kind = piece ? CsvParser::getCsvData("equip", piece->base_id) : Row();
@@ -69,7 +69,7 @@ int countedPieces(int suitId, int pieces) {
 
 /// Of the suits, then of the excellent suits.
 std::vector<Row> reachedThresholds(const WornPieces& pieces) {
-    const SuitCounts counts = countSuits(pieces);
+    const SuitCounts counts = countWornSuits(pieces);
     std::vector<Row> rows;
     for (const auto& [suit, count] : counts.suits) rows.push_back(reachedSuitLevel(suit, count));
     for (const auto& [suit, count] : counts.excellentSuits) {
@@ -113,7 +113,7 @@ void giveBuffs(const std::vector<Row>& thresholds, const AddBuff& addBuff) {
 }
 
 EquipRows addEquipAttr(const proto::heroInfo& hero, AttrSet& set, bool noDust) {
-    const WornPieces pieces = wornBy(hero);
+    const WornPieces pieces = piecesWornBy(hero);
     EquipRows rows{.suits = reachedThresholds(pieces)};
     for (const EquipRef& piece : pieces) {
         if (!piece) continue;
@@ -142,11 +142,11 @@ Row reachedSuitLevel(int suitId, int pieces) {
 }
 
 int getSuitNum(const proto::heroInfo& hero, int suitId) {
-    return countSuits(wornBy(hero)).suits[suitId];
+    return countWornSuits(piecesWornBy(hero)).suits[suitId];
 }
 
 int getSuitExcellentNum(const proto::heroInfo& hero, int suitId) {
-    return countSuits(wornBy(hero)).excellentSuits[suitId];
+    return countWornSuits(piecesWornBy(hero)).excellentSuits[suitId];
 }
 
 EnhanceBand getEnhanceAttrLevel(int level) {
@@ -159,7 +159,7 @@ EnhanceBand getEnhanceAttrLevel(int level) {
 }
 
 void suitStart(HeroId hero, const AddBuff& addBuff) {
-    const std::vector<Row> thresholds = reachedThresholds(wornBy(hero));
+    const std::vector<Row> thresholds = reachedThresholds(piecesWornBy(hero));
     auto& skills = suitSkills[hero];
     skills.clear();
     for (const Row& row : thresholds) {
@@ -172,7 +172,7 @@ void suitStart(HeroId hero, const AddBuff& addBuff) {
 }
 
 void suitStart(const proto::heroInfo& copy, const AddBuff& addBuff) {
-    giveBuffs(reachedThresholds(wornBy(detached(copy))), addBuff);
+    giveBuffs(reachedThresholds(piecesWornBy(detached(copy))), addBuff);
 }
 
 std::optional<SuitSkill> getSuitSkill(HeroId hero, int skillId) {

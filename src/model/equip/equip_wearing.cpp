@@ -18,7 +18,7 @@ constexpr int kFirstLookPos = 5;
 constexpr int kLastShownOffPos = 7;
 
 /// 0 for a piece that is not owned.
-int positionOf(EquipId equipID) {
+int positionOfOwned(EquipId equipID) {
     const EquipRef piece = getInfo(equipID);
     return piece ? getRow(*piece).integer("equip_pos") : 0;
 }
@@ -46,7 +46,7 @@ OnSuccess withNewLook(const HeroRef& hero, bool isSeen, OnSuccess onSuccess) {
 void equipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFailure) {
     const auto putOn = [=] {
         const HeroRef hero = InfoHero::getHero(heroID);
-        if (isInTeam(hero) && isOnFigure(positionOf(equipID))) OnlineCamp::updateAppear(heroID);
+        if (isInTeam(hero) && isOnFigure(positionOfOwned(equipID))) OnlineCamp::updateAppear(heroID);
         if (hero) InfoFirstAchieve::fxxkCheck300(heroID);
         onSuccess();
     };
@@ -56,13 +56,13 @@ void equipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFail
 void equipoff(EquipId equipID, std::optional<int> bag_index, OnSuccess onSuccess, OnError onFailure) {
     const EquipRef piece = getInfo(equipID);
     const auto takenOff =
-        withNewLook(piece ? getEquipedHero(*piece) : nullptr, isOnFigure(positionOf(equipID)), onSuccess);
+        withNewLook(piece ? getEquipedHero(*piece) : nullptr, isOnFigure(positionOfOwned(equipID)), onSuccess);
     Connection::request(proto::equip_off{.equip_id = equipID, .bag_index = bag_index}, takenOff, onFailure);
 }
 
 void showEquipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError onFailure) {
     const auto putOn = [=] {
-        if (isInTeam(InfoHero::getHero(heroID)) && positionOf(equipID) >= kFirstLookPos) {
+        if (isInTeam(InfoHero::getHero(heroID)) && positionOfOwned(equipID) >= kFirstLookPos) {
             OnlineCamp::updateAppear(heroID);
         }
         onSuccess();
@@ -72,7 +72,7 @@ void showEquipon(EquipId equipID, HeroId heroID, OnSuccess onSuccess, OnError on
 
 void showEquipoff(EquipId equipID, std::optional<int> bag_index, OnSuccess onSuccess, OnError onFailure) {
     const EquipRef piece = getInfo(equipID);
-    const int pos = positionOf(equipID);
+    const int pos = positionOfOwned(equipID);
     const bool isSeen = pos >= kFirstLookPos && pos <= kLastShownOffPos;
     const auto takenOff = withNewLook(piece ? getShowEquipedHero(*piece) : nullptr, isSeen, onSuccess);
     Connection::request(proto::equip_show_off{.equip_id = equipID, .bag_index = bag_index}, takenOff, onFailure);
@@ -85,7 +85,7 @@ void lock(EquipId equipID, OnSuccess onSuccess, OnError onFailure) {
 void checkEquipDuplicated() {
     std::map<std::pair<HeroId, int>, std::vector<EquipRef>> places;
     for (const EquipRef& piece : select([](const equipInfo& owned) { return owned.hero_id != 0; }))
-        places[{piece->hero_id, positionOf(piece->id)}].push_back(piece);
+        places[{piece->hero_id, positionOfOwned(piece->id)}].push_back(piece);
 
     const ScoreWindow window;
     for (auto& [place, pieces] : places) {

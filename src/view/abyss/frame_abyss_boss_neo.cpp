@@ -20,7 +20,7 @@ namespace {
 
 namespace action = engine::action;
 
-constexpr double kFadeSeconds = 0.2;
+constexpr double kBossNeoFadeSeconds = 0.2;
 constexpr double kUnselectedOpacity = 150;
 constexpr double kLeftOpacity = 200;
 constexpr double kLargestFigure = 2;
@@ -50,7 +50,7 @@ private:
         ui.setCascadeOpacity(true);
         ui.stopAllActions();
         if (isInit) return ui.setOpacity(selected ? 255 : kUnselectedOpacity);
-        ui.runAction(action::fadeTo(kFadeSeconds, selected ? 255 : kLeftOpacity));
+        ui.runAction(action::fadeTo(kBossNeoFadeSeconds, selected ? 255 : kLeftOpacity));
     }
 
     void onCellRemove(UILayout& ui, const Row&, int) override { ui.removeComponentByTag("figure"); }
@@ -153,7 +153,7 @@ private:
             if (index != selectedIndex) continue;
             Shader::recover(stand);
             stand->setOpacity(kStandStartOpacity);
-            stand->runAction(action::fadeIn(kFadeSeconds));
+            stand->runAction(action::fadeIn(kBossNeoFadeSeconds));
         }
     }
 
@@ -169,10 +169,11 @@ private:
         const auto arrow = descUI_->component("arrow");
         arrow->stopAllActions();
         descUI_->stopAllActions();
-        descUI_->runAction(action::moveTo(kFadeSeconds, {0, isDescOpen_ ? 0 : -kDescDrop}, engine::Ease::OutSine));
+        descUI_->runAction(
+            action::moveTo(kBossNeoFadeSeconds, {0, isDescOpen_ ? 0 : -kDescDrop}, engine::Ease::OutSine));
         desc_->setActive(isDescOpen_);
         if (isDescOpen_) {
-            arrow->runAction(action::fadeOut(kFadeSeconds));
+            arrow->runAction(action::fadeOut(kBossNeoFadeSeconds));
         } else {
             arrow->setOpacity(0);
             Style::makeShining(arrow);

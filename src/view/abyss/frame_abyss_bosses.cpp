@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kLargestFigure = 1.5;
+constexpr double kBossesLargestFigure = 1.5;
 constexpr double kSegmentGap = 3;
 constexpr double kNamePadding = 20;
 constexpr int kRewardColumns = 5;
@@ -57,7 +57,7 @@ void FRAME_abyss::showBoss() {
 
     const auto figure = Figures::monster(area.integer("model_show"));
     const UIFlag& place = bossUI_->flag("flag_unit");
-    figure->setScale(Figures::scaleToFit(*figure, place.height, kLargestFigure));
+    figure->setScale(Figures::scaleToFit(*figure, place.height, kBossesLargestFigure));
     const double shadowScale = std::sqrt(figure->getTotalWidth() / Figures::kShadowWidth);
     bossUI_->removeComponentByTag("figure");
     bossUI_->setComponentToTag("figure", Figures::stand(*bossUI_, figure, {place.center().x, place.y}, shadowScale));

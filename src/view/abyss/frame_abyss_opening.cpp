@@ -22,9 +22,9 @@ namespace {
 namespace action = engine::action;
 using std::numbers::pi;
 
-constexpr double kFadeSeconds = 0.2;
+constexpr double kOpeningFadeSeconds = 0.2;
 constexpr double kReturnFrames = 60;
-constexpr double kZoom = 1.4;
+constexpr double kOpeningZoom = 1.4;
 
 /// Times are frames, except those of the pulse.
 class KeyStone final : public Object {
@@ -164,22 +164,22 @@ void FRAME_abyss::playOpening(int itemID) {
     const MapPoint from = Map::current->screenToMap(openUI_->toScreen(openUI_->flag("flag_slot").center()));
     const MapPoint stage = GateShow::stageOf(*npc_);
     GateShow::clearStage(*this, stage);
-    gift_->runAction(action::fadeOut(kFadeSeconds));
+    gift_->runAction(action::fadeOut(kOpeningFadeSeconds));
     openUI_->setCascadeOpacity(true);
-    openUI_->runAction(action::sequence(
-        {action::together({action::moveBy(kFadeSeconds, {0, -openUI_->height}), action::fadeOut(kFadeSeconds)}),
-         action::removeSelf()}));
+    openUI_->runAction(action::sequence({action::together({action::moveBy(kOpeningFadeSeconds, {0, -openUI_->height}),
+                                                           action::fadeOut(kOpeningFadeSeconds)}),
+                                         action::removeSelf()}));
     make<KeyStone>(itemID, Map::current->tileToMap(npc_->tile), safeFunc([this] { endOpening(); }))->leap(from, stage);
 }
 
 void FRAME_abyss::endOpening() {
     noCloseByKey = false;
     hide("mask1");
-    gift_->runAction(action::fadeIn(kFadeSeconds));
+    gift_->runAction(action::fadeIn(kOpeningFadeSeconds));
     GateShow::bringPartyBack();
     showOpenedArea();
     Map::current->tweenScrollTo(npc_->getCenter().x, npc_->getCenter().y);
-    Map::current->tweenViewZoom(kZoom, kReturnFrames, {}, true);
+    Map::current->tweenViewZoom(kOpeningZoom, kReturnFrames, {}, true);
     Map::current->setPositionOffsetTween(GateShow::kMapOffset, mapOffset().x, mapOffset().y, kReturnFrames);
     Sound::stopMusicOnce();
 }

@@ -30,7 +30,7 @@ using Localization::getSrcText;
 
 namespace {
 
-constexpr double kCellHeight = 147;
+constexpr double kFirstCellHeight = 147;
 constexpr double kDayWidth = 130;
 constexpr double kSlotGap = 5;
 constexpr double kMarkerLift = 5;
@@ -79,7 +79,7 @@ struct DayTab {
 class LIST_first_achieve final : public ListOf<Row> {
 public:
     explicit LIST_first_achieve(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_first_achieve", .extent = kCellHeight, .cols = 2, .isBounc = false}) {}
+        : ListOf(box, {.cell = "cell_first_achieve", .extent = kFirstCellHeight, .cols = 2, .isBounc = false}) {}
 
     void setParent(FRAME_first_achieve* parent) { parent_ = parent; }
 

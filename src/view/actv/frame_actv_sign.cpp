@@ -31,7 +31,7 @@ constexpr double kRecoverTurn = -45;
 constexpr double kUniqueSpace = 20;
 constexpr double kDescSpacing = 10;
 
-rewardInfo itemOf(const proto::actvRecordItem& entry) {
+rewardInfo actvSignItemOf(const proto::actvRecordItem& entry) {
     return {DropType::ITEM, ItemCount{static_cast<int>(*entry.id), entry.num}};
 }
 
@@ -54,7 +54,7 @@ private:
     void onCellInit(UILayout& ui, const InfoActvRecord::DayAward& award, int day) override {
         const auto slot = ui.widgetOnFlag<DropSlot>("flag_icon", "slot_01");
         slot->setAlwaysShowNumber(true);
-        slot->setDrop(itemOf(award.item));
+        slot->setDrop(actvSignItemOf(award.item));
         ui.component("already")->setDepth(UILayout::kListDepth + 2);
         for (const char* tag : {"ok", "flag_buqian", "bg_buqian", "already"}) ui.hide(tag);
         const int actvID = static_cast<int>(*award.config->actv_id);
@@ -128,7 +128,8 @@ void FRAME_actv_sign::showPicture() {
 
 void FRAME_actv_sign::onDay(int day, const InfoActvRecord::DayAward& award) {
     const int current = InfoActvRecord::getCurrentDay(actvID_);
-    if (InfoActvRecord::checkRewarded(actvID_, day) || day > current) return DropManager::popDetail(itemOf(award.item));
+    if (InfoActvRecord::checkRewarded(actvID_, day) || day > current)
+        return DropManager::popDetail(actvSignItemOf(award.item));
     if (InfoActvRecord::checkSign(actvID_, day)) {
         InfoActvRecord::getReward(
             day, actvID_, false, [](const proto::actv_record_get_reward::Reply& reply) { openRewards(reply.rewards); });
@@ -140,7 +141,7 @@ void FRAME_actv_sign::onDay(int day, const InfoActvRecord::DayAward& award) {
                                      {static_cast<int>(*cost.id), cost.num}, day, actvID_);
         return;
     }
-    DropManager::popDetail(itemOf(award.item));
+    DropManager::popDetail(actvSignItemOf(award.item));
 }
 
 // ---- The make-up

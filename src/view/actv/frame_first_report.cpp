@@ -13,7 +13,7 @@ using Localization::getSrcText;
 namespace {
 
 constexpr double kCellHeight = 110;
-constexpr double kSpace = 5;
+constexpr double kFirstReportSpace = 5;
 constexpr double kLineSpace = -5;
 constexpr double kMaskOpacity = 150;
 
@@ -23,8 +23,10 @@ constexpr double kMaskOpacity = 150;
 class LIST_first_report final : public ListOf<FRAME_first_report::Entry> {
 public:
     explicit LIST_first_report(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_first_report", .extent = kCellHeight, .topSpace = kSpace, .bottomSpace = kSpace}) {
-    }
+        : ListOf(box, {.cell = "cell_first_report",
+                       .extent = kCellHeight,
+                       .topSpace = kFirstReportSpace,
+                       .bottomSpace = kFirstReportSpace}) {}
 
 private:
     void onCellInit(UILayout& ui, const FRAME_first_report::Entry& entry, int) override {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kMaskOpacity = 200;
+constexpr double kLookMaskOpacity = 200;
 constexpr int kCanvasDepth = 100;
 constexpr int kTouchDepth = 2000;
 constexpr int kTabDepth = 2100;
@@ -101,7 +101,7 @@ Container_arena_look_pet::Container_arena_look_pet(const Ref<const proto::petInf
 
 void FRAME_arena_look::open(const proto::campTeam& team) {
     PopManager::open(make<FRAME_arena_look>(ArenaCopies::decode(team)),
-                     {.animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = kMaskOpacity});
+                     {.animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = kLookMaskOpacity});
 }
 
 FRAME_arena_look::FRAME_arena_look(ArenaCopy copy)

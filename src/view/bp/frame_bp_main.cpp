@@ -21,8 +21,8 @@ namespace {
 constexpr double kTitleHeight = 35;
 constexpr double kLockHeight = 50;
 constexpr double kGiftHeight = 100;
-constexpr double kListEnds = 5;
-constexpr double kSlotGap = 14;
+constexpr double kMainListEnds = 5;
+constexpr double kMainSlotGap = 14;
 constexpr double kJumpDelay = 0.2;
 constexpr double kShutOpacity = 100;
 constexpr double kShutSlotOpacity = 150;
@@ -49,7 +49,9 @@ public:
     using OnSlot = Callback<void(const Row& gift, int position, bool isPay, const rewardInfo& reward)>;
 
     LIST_bp(const engine::Rect& box, OnSlot onSlot)
-        : ListOf(box, {.cell = "cell_bp_gift", .extent = kGiftHeight, .topSpace = kListEnds, .bottomSpace = kListEnds}),
+        : ListOf(
+              box,
+              {.cell = "cell_bp_gift", .extent = kGiftHeight, .topSpace = kMainListEnds, .bottomSpace = kMainListEnds}),
           onSlot_(std::move(onSlot)) {}
 
     void setBpData(InfoBp::Pass pass) { pass_ = std::move(pass); }
@@ -100,8 +102,8 @@ private:
         for (const char* tag : {"bg_layer", "bg_layer_sp", "bg1", "bg2"})
             ui.component(tag)->setOpacity(isOpen ? 255 : kShutOpacity);
 
-        slots.free = placeSlotRow(ui, "flag_free_reward", rewardsOf(gift, false), "slot_abyss_pass", kSlotGap);
-        slots.pay = placeSlotRow(ui, "flag_pay_reward", rewardsOf(gift, true), "slot_abyss_pass", kSlotGap);
+        slots.free = placeSlotRow(ui, "flag_free_reward", rewardsOf(gift, false), "slot_abyss_pass", kMainSlotGap);
+        slots.pay = placeSlotRow(ui, "flag_pay_reward", rewardsOf(gift, true), "slot_abyss_pass", kMainSlotGap);
         ui.expose("free", slots.free);
         ui.expose("pay", slots.pay);
         const bool paid = InfoBp::isPaid(*pass_);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kStarPitch = 34;
+constexpr double kCardStarPitch = 34;
 constexpr double kPulseSeconds = 0.5;
 constexpr double kPulsePause = 0.2;
 constexpr double kFull = 1000;
@@ -125,7 +125,7 @@ void FRAME_card::initStarUI() {
 void FRAME_card::refreshStarupUI() {
     const int top = InfoCard::getMaxStar(*cardInfo_);
     const int star = static_cast<int>(*cardInfo_->star);
-    const auto stars = UIUtil::createStar(*star_, "star", top, {.dx = kStarPitch, .align = Style::center});
+    const auto stars = UIUtil::createStar(*star_, "star", top, {.dx = kCardStarPitch, .align = Style::center});
     for (int i = 0; i < std::ssize(stars); ++i) stars[i]->setFrame(i < star ? 1 : 2);
     starCost_->setItems(starCost(*cardInfo_));
 

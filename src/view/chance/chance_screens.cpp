@@ -21,7 +21,7 @@ constexpr int kSlotsInLayout = 3;
 constexpr int kColumns = 4;
 constexpr double kSlotPitch = 130;
 constexpr double kSideShift = 200;
-constexpr double kEmptyOpacity = 100;
+constexpr double kChanceEmptyOpacity = 100;
 constexpr MapPoint kFocusOffset{300, 300};
 constexpr double kDeliveryDrop = -96;
 
@@ -114,7 +114,7 @@ private:
         for (int position = 1; position <= total_; ++position) {
             const bool isFilled = equipMap_.contains(position);
             isFilled ? slotAt(position)->setDrop(equipMap_.at(position)) : slotAt(position)->clearDrop();
-            slotAt(position)->setOpacity(isFilled ? 255 : kEmptyOpacity);
+            slotAt(position)->setOpacity(isFilled ? 255 : kChanceEmptyOpacity);
         }
         std::vector<rewardInfo> candidates = InfoEquip::getNeedSaveList();
         std::erase_if(candidates, [this](const rewardInfo& piece) { return !isCandidate(piece) || isChosen(piece); });

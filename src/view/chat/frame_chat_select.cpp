@@ -21,7 +21,7 @@ namespace {
 
 using OnlineChat::TYPE;
 
-constexpr double kCellHeight = 105;
+constexpr double kSelectCellHeight = 105;
 constexpr double kListSpace = 5;
 constexpr int kColumns = 4;
 /// The emoji that the picker offers; type 2 is not.
@@ -31,7 +31,7 @@ class LIST_chat_select final : public ListOf<rewardInfo> {
 public:
     explicit LIST_chat_select(const engine::Rect& box)
         : ListOf(box, {.cell = "cell_chat_select",
-                       .extent = kCellHeight,
+                       .extent = kSelectCellHeight,
                        .cols = kColumns,
                        .topSpace = kListSpace,
                        .bottomSpace = kListSpace}) {}

@@ -39,7 +39,7 @@ using OnlineChat::Message;
 using OnlineChat::TYPE;
 
 constexpr const char* kTextCell = "cell_chat_msg";
-constexpr double kListSpace = 5;
+constexpr double kChatListSpace = 5;
 constexpr double kEmbeddedTop = 20;
 /// The bubble is this much higher than its text, and the row this much higher than the bubble.
 constexpr double kBubbleOverText = 30;
@@ -265,8 +265,8 @@ void showEmoji(UILayout& ui, const Message& message) {
 LIST_chat::LIST_chat(const engine::Rect& box, bool isSolo)
     : ListOf(box, {.cell = kTextCell,
                    .extent = kLeastRow,
-                   .topSpace = isSolo ? kListSpace : kEmbeddedTop,
-                   .bottomSpace = kListSpace,
+                   .topSpace = isSolo ? kChatListSpace : kEmbeddedTop,
+                   .bottomSpace = kChatListSpace,
                    .noEmptyText = true}) {}
 
 void LIST_chat::openEquip(std::int64_t userID, std::int64_t id) {

@@ -18,13 +18,13 @@ namespace {
 constexpr const char* kShow = "transferEffect";
 constexpr double kGlideFrames = 30;
 constexpr double kFadeSeconds = 0.2;
-constexpr double kOpaque = 255;
+constexpr double kStageOpaque = 255;
 constexpr double kMaskOpacity = 100;
 
 void holdParty(bool isHeld) {
     if (Player::current) Player::current->setGoDirectionLocked(kShow, isHeld);
     for (const auto& unit : TeamManager::getUnits()) {
-        unit->getEffectGen()->fadeTo(kGlideFrames, isHeld ? 0 : kOpaque, engine::Ease::OutQuad);
+        unit->getEffectGen()->fadeTo(kGlideFrames, isHeld ? 0 : kStageOpaque, engine::Ease::OutQuad);
     }
 }
 
@@ -76,7 +76,7 @@ void StageScreen::leaveStage() {
     if (!map) return endShow();
     map->setPositionOffsetTween(kShow, 0, 0, kGlideFrames);
     glideTo(*map, npc_->getCenter());
-    figure_->getEffectGen()->fadeTo(kGlideFrames, kOpaque, engine::Ease::OutQuad);
+    figure_->getEffectGen()->fadeTo(kGlideFrames, kStageOpaque, engine::Ease::OutQuad);
     MapFrameManager::setTimeout(safeFunc([this] { endShow(); }), kGlideFrames, this);
 }
 
@@ -91,7 +91,7 @@ void StageScreen::releaseMap() {
 void StageScreen::endShow() {
     if (!figure_) return;
     releaseMap();
-    fadeScreen(kOpaque, kMaskOpacity);
+    fadeScreen(kStageOpaque, kMaskOpacity);
     hide("big_mask");
     noCloseByKey = false;
 }

@@ -13,7 +13,7 @@ constexpr double kPadding = 30;
 constexpr double kLayoutHeight = 60;
 constexpr double kGapAbove = 30;
 constexpr double kGapBelow = 20;
-constexpr double kMaskOpacity = 200;
+constexpr double kTinyHintMaskOpacity = 200;
 
 }
 
@@ -22,7 +22,7 @@ Ref<TinyHint> TinyHint::open(engine::Vec2 pos, const std::string& msg, bool upOr
     hint->blockTouches("bg");
     hint->fitAround(hint->showText(msg, isWrap));
     hint->placeAt(pos, upOrDown);
-    openFloating(hint, {.maskOpacity = kMaskOpacity});
+    openFloating(hint, {.maskOpacity = kTinyHintMaskOpacity});
     return hint;
 }
 

@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kTickTask = "core_reward_tick";
 /// After the countdown's end the choice may still change for this many frames.
 constexpr int kEndingFrames = 60;
-constexpr double kDescSpacing = 5;
-constexpr double kDescSize = 18;
+constexpr double kRewardDescSpacing = 5;
+constexpr double kRewardDescSize = 18;
 
 constexpr double kCellHeight = 300;
 
@@ -37,9 +37,9 @@ private:
     void onCellInit(UILayout& ui, const Item& row, int index) override {
         ui.createLabelOnFlag("flag_name", row.text("name"));
         const auto desc = ui.createTextAreaOnFlag("flag_desc");
-        desc->setSpace(kDescSpacing, kDescSpacing);
+        desc->setSpace(kRewardDescSpacing, kRewardDescSpacing);
         desc->setTouchDelegate(); // a tap on the text picks the cell
-        desc->setText(row.text("desc"), {.size = kDescSize, .color = Style::font3});
+        desc->setText(row.text("desc"), {.size = kRewardDescSize, .color = Style::font3});
         ui.widgetOnFlag<DropSlot>("flag_slot", "slot_04")->setDrop({DropType::BUFF, RowId{row.integer("buff_id")}});
         ui.show("selected", screen_.selected() == index);
     }

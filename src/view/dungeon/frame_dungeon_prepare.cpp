@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kTextMargin = 13;
+constexpr double kPrepareTextMargin = 13;
 constexpr double kStarGap = 20;
 constexpr double kStarPitch = 25;
 constexpr int kEnterGuideStep = 12800;
@@ -31,7 +31,7 @@ void FRAME_dungeon_prepare::initUI() {
     createLabelOnFlag("flag_quest_name", quest.text("name"));
 
     const auto desc = createTextAreaOnFlag("flag_desc");
-    desc->setSpace(kTextMargin, kTextMargin);
+    desc->setSpace(kPrepareTextMargin, kPrepareTextMargin);
     desc->setText(
         CsvParser::getCsvData("quest_map", fmt::format("{}_{}", quest_.dungeon_id, quest_.base_id)).text("desc"));
 

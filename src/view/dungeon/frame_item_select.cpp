@@ -11,7 +11,7 @@ namespace {
 
 using Mode = FRAME_item_select::OPEN_TYPE;
 
-constexpr int kColumns = 3;
+constexpr int kItemSelectColumns = 3;
 constexpr double kTextMargin = 13;
 
 const std::map<Mode, std::vector<std::string>> kButtons = {
@@ -35,7 +35,7 @@ void FRAME_item_select::initUI() {
     closeButton();
     desc_ = createTextAreaOnFlag("flag_desc");
     desc_->setSpace(kTextMargin, kTextMargin);
-    list_ = createListOnFlag<LIST_bag>("flag_list", kColumns);
+    list_ = createListOnFlag<LIST_bag>("flag_list", kItemSelectColumns);
     list_->setSelectEnabled(true);
     list_->addTap([this](const auto& tap) { showDetail(tap.data.item()); });
 }

@@ -3,6 +3,7 @@
 #include "model/dust/info_dust.h"
 #include "model/equip/info_equip.h"
 #include "proto/records/equip.h"
+#include "runtime/color_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/shader.h"
@@ -48,6 +49,14 @@ Row growthRow() {
     const auto season = InfoDust::getData();
     if (!season.record) return {};
     return CsvParser::findCsvData("dust_growth_base", season.record->base_id);
+}
+
+std::string slotSuffix(int slot) {
+    return fmt::format("_{}", slot);
+}
+
+std::string coloured(const std::string& text, engine::Color color) {
+    return fmt::format("[color={}]{}[/color]", ColorUtil::getUbb(color), text);
 }
 
 void drawAttr(UILayout& ui, const std::optional<Entry>& entry, bool disabled) {

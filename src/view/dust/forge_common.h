@@ -13,6 +13,10 @@ class ClipOnMap;
 class CostList;
 struct rewardInfo;
 
+namespace engine {
+struct Color;
+}
+
 namespace proto {
 struct equipInfo;
 }
@@ -29,6 +33,10 @@ std::optional<Entry> entryAt(const proto::equipInfo& piece, int index);
 Row growthRow();
 /// The texts of a dust attribute on "flag_level" and the flags "flag_text_" 1 to 3; empty without one.
 void drawAttr(UILayout& ui, const std::optional<Entry>& entry, bool disabled);
+/// What the components of a slot (from 1) carry on a screen of two: "_1", "_2".
+std::string slotSuffix(int slot);
+/// `text` in `color`, in markup.
+std::string coloured(const std::string& text, engine::Color color);
 
 }
 

@@ -20,10 +20,6 @@ using Localization::getSrcText;
 
 namespace {
 
-std::string suffixOf(int slot) {
-    return fmt::format("_{}", slot);
-}
-
 std::vector<DustAttrItem> itemsOf(const proto::equipInfo& piece) {
     std::vector<DustAttrItem> items;
     for (const auto& entry : DustForge::entriesOf(piece)) items.push_back({entry, {}, false});
@@ -47,11 +43,12 @@ void FRAME_dust_displace::initUI() {
     DustForgeScreen::initUI();
     component("left")->setScaleX(-1);
     for (const int slot : {1, 2}) {
-        const auto list = createListOnFlag<LIST_dust_attr>("flag_attr" + suffixOf(slot), true);
+        const auto list = createListOnFlag<LIST_dust_attr>("flag_attr" + DustForge::slotSuffix(slot), true);
         list->setSelectEnabled(true);
         list->setTapGroup();
         lists_[slot - 1] = list;
-        wireSlot(suffixOf(slot), [this, slot] { choose(slot); }, [this, slot] { return pieces_[slot - 1]; });
+        wireSlot(
+            DustForge::slotSuffix(slot), [this, slot] { choose(slot); }, [this, slot] { return pieces_[slot - 1]; });
     }
     button("bt_confirm", [this](engine::Vec2) { displace(); });
     refreshCost();
@@ -91,7 +88,7 @@ void FRAME_dust_displace::choose(int slot) {
 void FRAME_dust_displace::refreshSlot(int slot, bool selectFirst) {
     const EquipRef& piece = pieces_[slot - 1];
     const auto& list = lists_[slot - 1];
-    showSlot(suffixOf(slot), piece);
+    showSlot(DustForge::slotSuffix(slot), piece);
     if (!piece) return list->setItems({});
     const auto selected = list->getSelectedIndex();
     auto items = itemsOf(*piece);

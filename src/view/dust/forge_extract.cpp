@@ -5,7 +5,6 @@
 #include "proto/records/equip.h"
 #include "rules/enhance.h"
 #include "runtime/cell.h"
-#include "runtime/color_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
@@ -24,14 +23,6 @@ using Localization::getSrcText;
 namespace {
 
 constexpr double kFigureSize = 24;
-
-std::string suffixOf(int slot) {
-    return fmt::format("_{}", slot);
-}
-
-std::string coloured(const std::string& text, engine::Color color) {
-    return fmt::format("[color={}]{}[/color]", ColorUtil::getUbb(color), text);
-}
 
 /// By attribute, in the order of the main attributes.
 std::vector<CombatAttr::EquipDisplay::Enhancement> enhancementsOf(const proto::equipInfo& piece) {
@@ -87,10 +78,11 @@ double FRAME_dust_displace_enhance::receivedShare(const proto::equipInfo& target
 void FRAME_dust_displace_enhance::initUI() {
     DustForgeScreen::initUI();
     for (const int slot : {kSource, kTarget}) {
-        const auto list = createListOnFlag<LIST_equip_attr>("flag_attrlist" + suffixOf(slot));
+        const auto list = createListOnFlag<LIST_equip_attr>("flag_attrlist" + DustForge::slotSuffix(slot));
         list->isBounc = false;
         lists_[slot - 1] = list;
-        wireSlot(suffixOf(slot), [this, slot] { choose(slot); }, [this, slot] { return pieces_[slot - 1]; });
+        wireSlot(
+            DustForge::slotSuffix(slot), [this, slot] { choose(slot); }, [this, slot] { return pieces_[slot - 1]; });
     }
     button("bt_confirm", [this](engine::Vec2) { extract(); });
     refreshCost();
@@ -133,11 +125,11 @@ void FRAME_dust_displace_enhance::refreshCost() {
 void FRAME_dust_displace_enhance::refresh() {
     for (const int slot : {kSource, kTarget}) {
         const EquipRef& piece = pieces_[slot - 1];
-        showSlot(suffixOf(slot), piece);
-        show("hint" + suffixOf(slot), !piece);
+        showSlot(DustForge::slotSuffix(slot), piece);
+        show("hint" + DustForge::slotSuffix(slot), !piece);
         if (!piece) {
             lists_[slot - 1]->setItems({});
-            removeLabelOnFlag("flag_enhance" + suffixOf(slot));
+            removeLabelOnFlag("flag_enhance" + DustForge::slotSuffix(slot));
         }
     }
     if (pieces_[kSource - 1] && pieces_[kTarget - 1]) return showExchange();
@@ -180,7 +172,7 @@ void FRAME_dust_displace_enhance::showExchange() {
 /// With `newLevel` the lines show the change to it; without, the piece as it stands.
 void FRAME_dust_displace_enhance::showSlotLines(int slot, std::optional<int> newLevel) {
     const proto::equipInfo& piece = *pieces_[slot - 1];
-    const std::string tag = "flag_enhance" + suffixOf(slot);
+    const std::string tag = "flag_enhance" + DustForge::slotSuffix(slot);
     const auto now = enhancementsOf(piece);
     EquipAttrRows::Rows rows;
     if (!newLevel) {
@@ -189,9 +181,9 @@ void FRAME_dust_displace_enhance::showSlotLines(int slot, std::optional<int> new
         else
             createLabelOnFlag(tag, StringUtil::replace(getSrcText("强化+{1}"), *piece.enhance_level));
         for (const auto& line : now)
-            rows.push_back(
-                {.type = EquipAttrRow::kEnhance,
-                 .text = coloured(CombatAttr::getEnhanceDesc(line.attr, numberText(line.value)), Style::fontEnhance)});
+            rows.push_back({.type = EquipAttrRow::kEnhance,
+                            .text = DustForge::coloured(CombatAttr::getEnhanceDesc(line.attr, numberText(line.value)),
+                                                        Style::fontEnhance)});
         lists_[slot - 1]->setItems(std::move(rows));
         return;
     }
@@ -203,13 +195,13 @@ void FRAME_dust_displace_enhance::showSlotLines(int slot, std::optional<int> new
         const double value = before != now.end() ? before->value : 0;
         const std::string text =
             CombatAttr::getEnhanceDesc(line.attr, numberText(value)) + " > " + numberText(line.value);
-        rows.push_back({.type = EquipAttrRow::kEnhance, .text = coloured(text, Style::fontEnhance)});
+        rows.push_back({.type = EquipAttrRow::kEnhance, .text = DustForge::coloured(text, Style::fontEnhance)});
     }
     if (slot == kSource) {
         rows.clear();
         for (const auto& line : now) {
             const std::string text = CombatAttr::getEnhanceDesc(line.attr, numberText(line.value)) + " > 0";
-            rows.push_back({.type = EquipAttrRow::kEnhance, .text = coloured(text, Style::fontEnhance)});
+            rows.push_back({.type = EquipAttrRow::kEnhance, .text = DustForge::coloured(text, Style::fontEnhance)});
         }
     }
     lists_[slot - 1]->setItems(std::move(rows));

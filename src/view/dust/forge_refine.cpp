@@ -4,7 +4,6 @@
 #include "model/item/info_item.h"
 #include "proto/records/equip.h"
 #include "runtime/cell.h"
-#include "runtime/color_util.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "ui/pop_notice.h"
@@ -32,13 +31,9 @@ std::vector<Line> linesOf(const proto::equipInfo& piece, const CombatAttr::Equip
     return lines;
 }
 
-std::string coloured(const std::string& text, engine::Color color) {
-    return fmt::format("[color={}]{}[/color]", ColorUtil::getUbb(color), text);
-}
-
 EquipAttrRow rowOf(const Line& line, const std::string& value, engine::Color color) {
     const auto kind = line.isSpecial ? EquipAttrRow::kDustSpecial : EquipAttrRow::kValue;
-    return {.type = kind, .text = CombatAttr::getAttrDesc(line.attr, coloured(value, color))};
+    return {.type = kind, .text = CombatAttr::getAttrDesc(line.attr, DustForge::coloured(value, color))};
 }
 
 std::string signedText(double value) {

@@ -19,7 +19,7 @@ using Localization::getSrcText;
 
 namespace {
 
-constexpr double kCellHeight = 160;
+constexpr double kForgeRemakeCellHeight = 160;
 constexpr int kColumns = 2;
 
 }
@@ -36,7 +36,8 @@ namespace {
 class LIST_dust_remake final : public ListOf<DustRemakeItem> {
 public:
     explicit LIST_dust_remake(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_dust_remake", .extent = kCellHeight, .cols = kColumns, .isBounc = false}) {}
+        : ListOf(box,
+                 {.cell = "cell_dust_remake", .extent = kForgeRemakeCellHeight, .cols = kColumns, .isBounc = false}) {}
 
 private:
     void onCellInit(UILayout& ui, const DustRemakeItem& item, int) override {

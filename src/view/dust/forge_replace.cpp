@@ -21,10 +21,6 @@ using Localization::getSrcText;
 
 namespace {
 
-std::string suffixOf(int slot) {
-    return fmt::format("_{}", slot);
-}
-
 Row attrRow(int attrID) {
     return CsvParser::findCsvData("dust_attr", attrID);
 }
@@ -66,11 +62,12 @@ bool FRAME_dust_replace::checkGroup(int attrID, const proto::equipInfo& equipInf
 void FRAME_dust_replace::initUI() {
     DustForgeScreen::initUI();
     for (const int slot : {kMaterial, kTarget}) {
-        const auto list = createListOnFlag<LIST_dust_attr>("flag_attr" + suffixOf(slot));
+        const auto list = createListOnFlag<LIST_dust_attr>("flag_attr" + DustForge::slotSuffix(slot));
         list->setSelectEnabled(true);
         list->setTapGroup();
         lists_[slot - 1] = list;
-        wireSlot(suffixOf(slot), [this, slot] { choose(slot); }, [this, slot] { return pieces_[slot - 1]; });
+        wireSlot(
+            DustForge::slotSuffix(slot), [this, slot] { choose(slot); }, [this, slot] { return pieces_[slot - 1]; });
     }
     button("bt_clear", [this](engine::Vec2) {
         pieces_ = {};
@@ -118,7 +115,7 @@ void FRAME_dust_replace::choose(int slot) {
 void FRAME_dust_replace::refreshSlot(int slot, bool selectFirst) {
     const EquipRef& piece = pieces_[slot - 1];
     const auto& list = lists_[slot - 1];
-    showSlot(suffixOf(slot), piece);
+    showSlot(DustForge::slotSuffix(slot), piece);
     if (!piece) return list->setItems({});
     const EquipRef& target = pieces_[kTarget - 1];
     const std::optional<int> selected = list->getSelectedIndex();

@@ -34,11 +34,11 @@ constexpr double kFadeInSeconds = 0.2;
 constexpr const char* kWaitTask = "ranking_wait";
 /// The season that the older entry leads into.
 constexpr int kFirstSeason = 1;
-constexpr double kFocusZoom = 1.4;
-constexpr double kFocusInFrames = 10;
-constexpr double kFocusOutFrames = 15;
-constexpr double kMaskOpacity = 100;
-constexpr const char* kMapOffset = "ui_open";
+constexpr double kRankingFocusZoom = 1.4;
+constexpr double kRankingFocusInFrames = 10;
+constexpr double kRankingFocusOutFrames = 15;
+constexpr double kRankingMaskOpacity = 100;
+constexpr const char* kRankingMapOffset = "ui_open";
 
 /// Rows past what may be asked for would wait for ever.
 std::vector<int> shownRanks() {
@@ -190,12 +190,12 @@ void FRAME_dust_prepare::open(const Ref<Npc>& npc) {
         const auto screen = make<FRAME_dust_prepare>(npc);
         PopManager::open(screen, {.onClose = [screen] { screen->onClose(); },
                                   .animType = PopManager::ANIM_TYPE::FADE,
-                                  .maskOpacity = kMaskOpacity});
+                                  .maskOpacity = kRankingMaskOpacity});
         if (const Ref<Map> map = Map::current.lock()) {
             const double width = engine::Director::viewSize().width;
-            map->setPositionOffset(kMapOffset, screen->component("bg")->x / 2 - width / 2, 0);
+            map->setPositionOffset(kRankingMapOffset, screen->component("bg")->x / 2 - width / 2, 0);
         }
-        if (npc) MapUtils::focusIn(npc, {.time = kFocusInFrames, .zoom = kFocusZoom});
+        if (npc) MapUtils::focusIn(npc, {.time = kRankingFocusInFrames, .zoom = kRankingFocusZoom});
     });
 }
 
@@ -215,6 +215,6 @@ void FRAME_dust_prepare::initUI() {
 }
 
 void FRAME_dust_prepare::onClose() {
-    if (const Ref<Map> map = Map::current.lock()) map->setPositionOffset(kMapOffset, 0, 0);
-    if (npc_) MapUtils::focusOut(npc_, {.time = kFocusOutFrames});
+    if (const Ref<Map> map = Map::current.lock()) map->setPositionOffset(kRankingMapOffset, 0, 0);
+    if (npc_) MapUtils::focusOut(npc_, {.time = kRankingFocusOutFrames});
 }

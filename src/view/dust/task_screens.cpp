@@ -26,7 +26,7 @@ namespace {
 constexpr double kDayCellWidth = 230;
 constexpr double kWeekCellHeight = 120;
 
-bool isEnded() {
+bool seasonEnded() {
     return InfoDust::getState().state == InfoDust::STATE::ENDED;
 }
 
@@ -49,7 +49,7 @@ private:
         const Row row = taskRow(task);
         const std::int64_t count = InfoDustAchieve::getCount(task);
         const std::int64_t target = row.integer64("num");
-        const bool ended = isEnded();
+        const bool ended = seasonEnded();
         ui.createLabelOnFlag("flag_name", row.text("name"));
         ui.replaceLabelOnFlag("flag_count", {std::min(count, target), target}, {.color = Style::font3});
         ui.createLabelOnFlag("flag_desc", row.text("desc"));
@@ -104,7 +104,7 @@ void DustAchieveScreen::refresh() {
     for (const Row& entry : InfoDustAchieve::getRewardList(type_))
         chest.push_back({entry.integer("base_id"), entry.integer64("num")});
     chest_->setItems(chest);
-    const bool ended = isEnded();
+    const bool ended = seasonEnded();
     const bool claimed = InfoDustAchieve::isRewarded(type_);
     const bool finished = InfoDustAchieve::isFinished(type_);
     show("label_ended", ended);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kBuyMask = 50;
 constexpr int kMarketMoney = 100900;
-constexpr double kTabWidth = 124;
+constexpr double kBuyTabWidth = 124;
 /// The waiting row asks on its first frame, and then after every ten frames of pause.
 constexpr int kWaitingPause = 10;
 constexpr const char* kWaitingTask = "waiting_goods";
@@ -132,7 +132,7 @@ void FRAME_exchange_buy::initUI() {
     tabs_ = createListOnFlag<TabList<Row>>(
         "flag_tabs",
         TabList<Row>::Options{.cellName = "cell_exchange_catalog",
-                              .cellSpace = kTabWidth,
+                              .cellSpace = kBuyTabWidth,
                               .onSelect =
                                   [this](UILayout&, const Row& tab, int) {
                                       if (catalog_ == tab.id()) return;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kTabHeight = 80;
 constexpr double kTabInset = 5;
-constexpr double kTimeBgMargin = 10;
+constexpr double kFestivalTimeBgMargin = 10;
 constexpr int kTimeBgDepth = 110;
 constexpr double kButtonGap = 15;
 
@@ -110,7 +110,7 @@ void FRAME_festival::showPicture(const FestivalTab& tab) {
 }
 
 void FRAME_festival::showTimes(const FestivalTab& tab) {
-    ActvTimes::show(*this, ActvTimes::ofRecord(*tab.gmData), kTimeBgMargin);
+    ActvTimes::show(*this, ActvTimes::ofRecord(*tab.gmData), kFestivalTimeBgMargin);
     component("time_bg")->setDepth(kTimeBgDepth);
 }
 

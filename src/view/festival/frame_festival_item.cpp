@@ -35,7 +35,7 @@ constexpr int kDepth = 110;
 constexpr int kSlotDepth = 100;
 constexpr double kSlotStep = 80;
 constexpr double kFadeDelay = 0.2;
-constexpr double kFadeSeconds = 0.2;
+constexpr double kItemFadeSeconds = 0.2;
 constexpr double kDimOpacity = 150;
 
 constexpr double kSkySeconds = 0.3;
@@ -84,7 +84,7 @@ void FRAME_festival_item::initUI() {
     buildSlots();
     setOpacity(0);
     panelFades_.push_back(
-        runAction(action::sequence({action::delay(kFadeDelay), action::fadeTo(kFadeSeconds, 255, Ease::OutSine)})));
+        runAction(action::sequence({action::delay(kFadeDelay), action::fadeTo(kItemFadeSeconds, 255, Ease::OutSine)})));
 }
 
 void FRAME_festival_item::buildSky() {
@@ -147,7 +147,7 @@ void FRAME_festival_item::close() {
     closed_ = true;
     if (holding_) stopAnimation();
     for (const int fade : std::exchange(panelFades_, {})) stopAction(fade);
-    runAction(action::sequence({action::fadeTo(kFadeSeconds, 0, Ease::OutSine), action::removeSelf()}));
+    runAction(action::sequence({action::fadeTo(kItemFadeSeconds, 0, Ease::OutSine), action::removeSelf()}));
 }
 
 // ---- Starting a show

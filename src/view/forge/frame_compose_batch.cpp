@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kColumns = 4;
+constexpr int kComposeBatchColumns = 4;
 
 }
 
@@ -28,7 +28,7 @@ void FRAME_compose_batch::initUI() {
 }
 
 Ref<LIST_bag> FRAME_compose_batch::createGrid(const std::string& flagName) {
-    const auto grid = createListOnFlag<LIST_bag>(flagName, kColumns);
+    const auto grid = createListOnFlag<LIST_bag>(flagName, kComposeBatchColumns);
     grid->setEmptyText(emptyText());
     grid->addTap([](const LIST_bag::Event& tap) { DropManager::popDetail(tap.data); });
     return grid;

@@ -19,7 +19,7 @@ constexpr double kLineSpace = -5;
 constexpr double kTurntableExtra = 35;
 constexpr double kFirstPrizeShift = 10;
 constexpr double kFirstRowShift = 20;
-constexpr double kMaskOpacity = 100;
+constexpr double kPreviewMaskOpacity = 100;
 
 const char* cellOf(LIST_gacha_preview::TYPE type) {
     return type == LIST_gacha_preview::TURNTABLE ? "cell_turntable" : "cell_gacha_preview";
@@ -122,7 +122,8 @@ void LIST_gacha_preview::onExit() {
 }
 
 void FRAME_gacha_preview::open(const Row& option, Callback<void()> onClose) {
-    PopManager::open(make<FRAME_gacha_preview>(option), {.onClose = std::move(onClose), .maskOpacity = kMaskOpacity});
+    PopManager::open(make<FRAME_gacha_preview>(option),
+                     {.onClose = std::move(onClose), .maskOpacity = kPreviewMaskOpacity});
 }
 
 std::vector<GachaPreviewRow> FRAME_gacha_preview::rowsOf(const Row& option) {

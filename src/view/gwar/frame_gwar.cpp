@@ -1,5 +1,6 @@
 #include "view/gwar/frame_gwar.h"
 
+#include "view/common/entered_text.h"
 #include "world/gwar/gwar_play.h"
 
 #include "model/union/info_union.h"
@@ -43,11 +44,6 @@ constexpr double kBuffPad = 10;
 constexpr const char* kFrameTask = "gwar_hud";
 constexpr const char* kProbeTask = "gwar_drag_probe";
 constexpr const char* kInertiaTask = "gwar_drag_inertia";
-
-LabelStyle fontOf(const std::string& lang) {
-    const LabelStyle plain{.noLocal = true};
-    return lang.empty() ? plain : Style::getFontLang(lang).with(plain);
-}
 
 engine::Color parseColor(const std::string& text) {
     const std::vector<std::string> parts = StringUtil::split(text, ",");
@@ -148,7 +144,7 @@ void FRAME_gwar::initPve() {
     const auto info = InfoUnion::getUnionInfo();
     if (InfoUnion::hasUnion() && info) {
         flag->setFlag(InfoUnion::flagOf(info->union_icon));
-        createLabelOnFlag("flag_name_1", *info->union_name, fontOf(info->lang).with({.align = Style::left}));
+        createLabelOnFlag("flag_name_1", *info->union_name, enteredTextStyle(info->lang).with({.align = Style::left}));
     } else {
         flag->setFlag({});
         removeLabelOnFlag("flag_name_1");
@@ -175,7 +171,7 @@ void FRAME_gwar::showGuild(int side, const std::shared_ptr<const proto::unionWar
         flag->clear();
     }
     if (guild) {
-        createLabelOnFlag("flag_name_" + n, *guild->union_name, fontOf(guild->lang));
+        createLabelOnFlag("flag_name_" + n, *guild->union_name, enteredTextStyle(guild->lang));
     } else {
         removeLabelOnFlag("flag_name_" + n);
     }

@@ -9,6 +9,7 @@
 #include "runtime/random.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "view/common/entered_text.h"
 #include "view/common/union_flag.h"
 #include "view/gwar/gwar_scene.h"
 #include "view/gwar/gwar_scene_links.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr int kSeedMin = 1;
 constexpr int kSeedMax = 65535;
-
-LabelStyle fontOf(const std::string& lang) {
-    const LabelStyle plain{.noLocal = true};
-    return lang.empty() ? plain : Style::getFontLang(lang).with(plain);
-}
 
 }
 
@@ -63,7 +59,7 @@ void FRAME_gwar_result::initPvp() {
         } else {
             flag->clear();
         }
-        if (guild) createLabelOnFlag("flag_name_" + n, *guild->union_name, fontOf(guild->lang));
+        if (guild) createLabelOnFlag("flag_name_" + n, *guild->union_name, enteredTextStyle(guild->lang));
         // The server's verdict, whatever the local playback computed.
         const bool won = outcome_.win == camp;
         createLabelOnFlag("flag_win_" + n, getSrcText(won ? "胜利#war" : "失败#war"),
@@ -82,7 +78,7 @@ void FRAME_gwar_result::initPve() {
     const auto info = InfoUnion::getUnionInfo();
     const auto flag = widgetOnFlag<UnionFlag>("flag_flag");
     if (info) {
-        createLabelOnFlag("flag_name", *info->union_name, fontOf(info->lang).with({.align = Style::left}));
+        createLabelOnFlag("flag_name", *info->union_name, enteredTextStyle(info->lang).with({.align = Style::left}));
         flag->setFlag(InfoUnion::flagOf(info->union_icon));
     } else {
         flag->clear();

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kFigureScale = 2;
+constexpr double kDropFigureScale = 2;
 constexpr double kStarPitch = 18;
 
 }
@@ -38,7 +38,7 @@ void FRAME_hero_drop::initUI() {
 }
 
 void FRAME_hero_drop::initMap() {
-    HeroDisplay::dress(*HeroDisplay::createFigure(*this, kFigureScale), hero_);
+    HeroDisplay::dress(*HeroDisplay::createFigure(*this, kDropFigureScale), hero_);
 }
 
 void FRAME_hero_drop::setHero() {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kFigureScale = 1.75;
+constexpr double kPreviewFigureScale = 1.75;
 constexpr int kEquipPlaces = 4;
 constexpr double kEmptySlotOpacity = 100;
 constexpr SheetUtil::Bounds kAnySeed{0, 65535};
@@ -80,7 +80,7 @@ void FRAME_hero_preview::initUI() {
     }
 
     HeroDisplay::showStars(*this, *hero_);
-    HeroDisplay::dress(*HeroDisplay::createFigure(*this, kFigureScale), hero_);
+    HeroDisplay::dress(*HeroDisplay::createFigure(*this, kPreviewFigureScale), hero_);
     component("equip_icon_1")->setFrame(InfoHero::getJob(*hero_).integer("class"));
     HeroDisplay::showName(*this, *hero_);
     showAttributes();

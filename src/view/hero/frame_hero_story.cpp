@@ -20,7 +20,7 @@ constexpr double kRoomForRewards = 200;
 constexpr double kRewardGap = 10;
 constexpr double kClaimedOpacity = 150;
 constexpr double kStarPitch = 18;
-constexpr double kTextSpace = 10;
+constexpr double kStoryTextSpace = 10;
 
 struct RewardSlots {
     std::vector<Ref<DropSlot>> slots;
@@ -106,7 +106,7 @@ void FRAME_hero_story::initUI() {
     UIUtil::createStar(*this, "star", starsOf(story_), {.dx = kStarPitch, .align = Style::center});
     const auto text = createTextAreaOnFlag("flag_desc");
     text->setUbbEnabled(true);
-    text->setSpace(kTextSpace, kTextSpace);
+    text->setSpace(kStoryTextSpace, kStoryTextSpace);
     text->setHolders({component("holder")});
     text->setText(StringUtil::expandLineBreaks(story_.text("story_text")));
     rewards_ = createListOnFlag<RewardList>("flag_rewards");

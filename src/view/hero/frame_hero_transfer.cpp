@@ -18,8 +18,8 @@ using HeroScreen::numbered;
 
 namespace {
 
-constexpr double kFigureScale = 1.6;
-constexpr double kStarPitch = 20;
+constexpr double kTransferFigureScale = 1.6;
+constexpr double kTransferStarPitch = 20;
 constexpr int kLeastTutorialQuality = 2;
 constexpr const char* kHintTask = "encHint";
 constexpr int kHintBlinks = 4;
@@ -117,9 +117,10 @@ void FRAME_hero_transfer::setHero(const HeroRef& hero) {
 
 /// The figure, its stars and its score, on the places whose tags end in `suffix`.
 void FRAME_hero_transfer::showJob(Ref<Hero>& figure, const HeroRef& hero, const std::string& suffix) {
-    UIUtil::createStar(*side_, "star" + suffix, jobLevelOf(*hero) + 1, {.dx = kStarPitch, .align = Style::center});
+    UIUtil::createStar(*side_, "star" + suffix, jobLevelOf(*hero) + 1,
+                       {.dx = kTransferStarPitch, .align = Style::center});
     if (!figure) {
-        figure = HeroDisplay::createFigure(*side_, kFigureScale, "flag_unit" + suffix);
+        figure = HeroDisplay::createFigure(*side_, kTransferFigureScale, "flag_unit" + suffix);
         figure->setAngle(engine::toRadians(90));
     }
     HeroDisplay::dress(*figure, hero);

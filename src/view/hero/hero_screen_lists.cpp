@@ -24,7 +24,6 @@ constexpr int kPotentialStars = 5;
 constexpr double kHeadScale = 2.25;
 constexpr double kUnselectedOpacity = 150;
 constexpr double kUnselectedX = -10;
-constexpr double kSlideSeconds = 0.1;
 
 bool hasStoryToClaim(const proto::heroInfo& hero) {
     return InfoHeroSp::countRedotHero(hero) > 0;
@@ -115,5 +114,6 @@ void LIST_hero_detail::onCellSelected(UILayout& ui, const Item& hero, bool selec
     showHead(ui, *hero, selected);
     const engine::Vec2 place{selected ? 0 : kUnselectedX, ui.getPosition().y};
     ui.stopAllActions();
-    if (ui.getPosition() != place) ui.runAction(engine::action::moveTo(kSlideSeconds, place, engine::Ease::OutSine));
+    if (ui.getPosition() != place)
+        ui.runAction(engine::action::moveTo(HeroScreen::kSlideSeconds, place, engine::Ease::OutSine));
 }

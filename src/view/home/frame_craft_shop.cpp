@@ -35,7 +35,7 @@ constexpr int kHomeShopPerk = 8;
 
 constexpr double kRecipeHeight = 90, kRecipeGap = 2, kHeadingHeight = 50;
 constexpr double kCostHeight = 80;
-constexpr double kTabHeight = 85;
+constexpr double kCraftShopTabHeight = 85;
 constexpr double kDimOpacity = 200, kFadeSeconds = 0.2;
 constexpr double kShadowOpacity = 100;
 
@@ -109,7 +109,8 @@ private:
 class LIST_craft_shop_tab final : public ListOf<ShopTab> {
 public:
     explicit LIST_craft_shop_tab(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_any_shop_tag", .extent = kTabHeight, .isBounc = false, .noEmptyText = true}) {}
+        : ListOf(box,
+                 {.cell = "cell_any_shop_tag", .extent = kCraftShopTabHeight, .isBounc = false, .noEmptyText = true}) {}
 
 private:
     void onCellInit(UILayout& ui, const ShopTab& tab, int) override {

@@ -26,7 +26,7 @@ using CraftRow = std::variant<Heading, InfoDelayItem::Entry>;
 
 constexpr double kCraftHeight = 110;
 constexpr double kCraftGap = 5;
-constexpr double kHeadingHeight = 50;
+constexpr double kDelayItemHeadingHeight = 50;
 
 /// The time left, and the share that is done: all of it when the craft takes no time.
 struct Progress {
@@ -67,7 +67,7 @@ public:
 private:
     engine::Size getCellSize(int row) override {
         const bool heading = std::holds_alternative<Heading>(getData(row));
-        return {rect.width, heading ? kHeadingHeight : kCraftHeight + kCraftGap};
+        return {rect.width, heading ? kDelayItemHeadingHeight : kCraftHeight + kCraftGap};
     }
 
     std::string getCellName(int row) override {

@@ -22,10 +22,10 @@ namespace {
 
 constexpr double kOrderWidth = 60;
 constexpr double kSongHeight = 70, kStockHeight = 80, kGap = 2;
-constexpr double kMaskOpacity = 100;
+constexpr double kDjMaskOpacity = 100;
 constexpr double kArrowOpacity = 150, kDimOpacity = 150, kFadeSeconds = 0.2;
-constexpr const char* kOffsetTag = "ui_open";
-constexpr double kFocusZoom = 1.4, kFocusFrames = 10, kReleaseFrames = 15;
+constexpr const char* kDjOffsetTag = "ui_open";
+constexpr double kDjFocusZoom = 1.4, kDjFocusFrames = 10, kDjReleaseFrames = 15;
 
 int musicMax() {
     return static_cast<int>(CsvParser::getConfig("home_music_max").integer());
@@ -128,7 +128,7 @@ void FRAME_home_dj::open(const Ref<Npc>& unit) {
     const auto screen = make<FRAME_home_dj>(unit);
     PopManager::open(screen, {.onClose = [screen] { screen->restore(); },
                               .animType = PopManager::ANIM_TYPE::FADE,
-                              .maskOpacity = kMaskOpacity});
+                              .maskOpacity = kDjMaskOpacity});
     screen->focus();
 }
 
@@ -222,15 +222,15 @@ void FRAME_home_dj::focus() {
     // The map's centre moves to the middle of the gap between the two panels.
     const auto left = component("bg1");
     const double gap = (left->x + left->width + component("bg2")->x) / 2;
-    map->setPositionOffset(kOffsetTag, gap - engine::Director::viewSize().width / 2, 0);
-    MapUtils::focusIn(unit_, {.time = kFocusFrames, .zoom = kFocusZoom});
+    map->setPositionOffset(kDjOffsetTag, gap - engine::Director::viewSize().width / 2, 0);
+    MapUtils::focusIn(unit_, {.time = kDjFocusFrames, .zoom = kDjFocusZoom});
 }
 
 void FRAME_home_dj::restore() {
     if (changed_) InfoHome::saveMusic();
     if (const Ref<Map> map = Map::current.lock()) {
-        map->setPositionOffset(kOffsetTag, 0, 0);
-        MapUtils::focusOut(unit_, {.time = kReleaseFrames});
+        map->setPositionOffset(kDjOffsetTag, 0, 0);
+        MapUtils::focusOut(unit_, {.time = kDjReleaseFrames});
     }
 }
 
@@ -238,9 +238,9 @@ void FRAME_home_dj::restore() {
 
 void FRAME_home_dj_other::open(const Ref<Npc>& unit) {
     PopManager::open(make<FRAME_home_dj_other>(unit), {.onClose = [unit] {
-                         if (Map::current) MapUtils::focusOut(unit, {.time = kReleaseFrames});
+                         if (Map::current) MapUtils::focusOut(unit, {.time = kDjReleaseFrames});
                      }});
-    if (Map::current) MapUtils::focusIn(Ref<ClipOnMap>{}, {.time = kFocusFrames, .zoom = kFocusZoom});
+    if (Map::current) MapUtils::focusIn(Ref<ClipOnMap>{}, {.time = kDjFocusFrames, .zoom = kDjFocusZoom});
 }
 
 FRAME_home_dj_other::FRAME_home_dj_other(Ref<Npc> unit)

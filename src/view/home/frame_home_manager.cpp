@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr double kLandHeight = 100, kDeviceHeight = 120, kVisitorHeight = 100, kGap = 5;
+constexpr double kLandHeight = 100, kDeviceHeight = 120, kVisitorHeight = 100, kManagerGap = 5;
 constexpr double kIconBackOpacity = 100;
 constexpr double kLevelSize = 24;
 constexpr double kScrollFrames = 20;
 
-bool tapped(const ListEvent& tap, const List& list, const char* tag) {
+bool tappedOn(const ListEvent& tap, const List& list, const char* tag) {
     return tap.ui->hitTestByComponent(tag, list.toScreen(tap.point), true);
 }
 
@@ -35,7 +35,7 @@ bool tapped(const ListEvent& tap, const List& list, const char* tag) {
 class LIST_manager_land final : public ListOf<InfoItem::ItemRef> {
 public:
     explicit LIST_manager_land(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_manager_land", .extent = kLandHeight + kGap}) {}
+        : ListOf(box, {.cell = "cell_manager_land", .extent = kLandHeight + kManagerGap}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& deed, int index) override {
@@ -53,7 +53,7 @@ private:
 class LIST_manager_device final : public ListOf<InfoHome::BuildingDevice> {
 public:
     explicit LIST_manager_device(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_manager_device", .extent = kDeviceHeight + kGap}) {}
+        : ListOf(box, {.cell = "cell_manager_device", .extent = kDeviceHeight + kManagerGap}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& device, int) override {
@@ -75,7 +75,7 @@ private:
 class LIST_home_visitor final : public ListOf<proto::homeVisitor> {
 public:
     explicit LIST_home_visitor(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_home_visitor", .extent = kVisitorHeight + kGap}) {}
+        : ListOf(box, {.cell = "cell_home_visitor", .extent = kVisitorHeight + kManagerGap}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& visitor, int) override {
@@ -100,11 +100,11 @@ void FRAME_home_manager::initUI() {
     lands_->useHolder("holder_land");
     lands_->addTap([this](const auto& tap) {
         const int item_id = static_cast<int>(*tap.data->base_id);
-        if (tapped(tap, *lands_, "icon_bg")) {
+        if (tappedOn(tap, *lands_, "icon_bg")) {
             FRAME_item_detail::open({item_id, 1});
             return;
         }
-        if (tap.index == 1 || !tapped(tap, *lands_, "bt_select")) return;
+        if (tap.index == 1 || !tappedOn(tap, *lands_, "bt_select")) return;
         InfoHome::setMap(item_id, [item_id] { InfoHome::enter(item_id); });
     });
 
@@ -112,8 +112,8 @@ void FRAME_home_manager::initUI() {
     devices_->useHolder("holder_device");
     devices_->addTap([this](const auto& tap) {
         const int item_id = static_cast<int>(*tap.data.item->base_id);
-        if (tap.data.placed && tapped(tap, *devices_, "bt_edit")) return editDevice(item_id);
-        if (tapped(tap, *devices_, "flag_slot")) FRAME_item_detail::open({item_id, 1});
+        if (tap.data.placed && tappedOn(tap, *devices_, "bt_edit")) return editDevice(item_id);
+        if (tappedOn(tap, *devices_, "flag_slot")) FRAME_item_detail::open({item_id, 1});
     });
 
     button("button_public",

@@ -44,7 +44,7 @@ constexpr double kPickedScale = 0.8, kPickedOpacity = 100;
 constexpr double kPickSeconds = 0.2, kUnpickSeconds = 0.1;
 /// 0.3 seconds of the map clock.
 constexpr double kFadeFrames = 18;
-constexpr double kEditZoom = 0.8, kZoomFrames = 30;
+constexpr double kMainEditZoom = 0.8, kZoomFrames = 30;
 constexpr double kFallHeight = 50, kFallFrames = 10, kSquashSeconds = 0.05;
 constexpr const char* kAllowedMark = "skill_range";
 constexpr engine::Color kRefused{255, 90, 90};
@@ -296,7 +296,7 @@ void FRAME_main_home::setDeviceOpen(bool open) {
     }
     if (map) {
         device_->show("mask");
-        map->tweenViewZoom(open ? kEditZoom : 1, kZoomFrames, safeFunc([this] { device_->hide("mask"); }));
+        map->tweenViewZoom(open ? kMainEditZoom : 1, kZoomFrames, safeFunc([this] { device_->hide("mask"); }));
         if (!open && player) {
             map->tweenToUnit(player, kZoomFrames);
             map->tweenFov(player->x, player->y, kZoomFrames);

@@ -22,8 +22,8 @@ using Pieces = std::vector<GroupPiece>;
 
 constexpr double kSwapSeconds = 0.2;
 constexpr double kRise = 30;
-constexpr double kNewBarScale = 0.8;
-constexpr int kBarDepth = 100;
+constexpr double kMainBardChatNewBarScale = 0.8;
+constexpr int kMainBardChatBarDepth = 100;
 constexpr double kDefaultFontSize = 20;
 constexpr const char* kCutMark = "…";
 
@@ -113,8 +113,8 @@ void FRAME_main_bard::placeChatBar() {
     chatBar_->setAnchor({0.5, 0.5});
     chatBar_->setPosition(place.x, place.y - kRise);
     chatBar_->setOpacity(0);
-    chatBar_->setScale(kNewBarScale);
-    addChild(chatBar_, kBarDepth);
+    chatBar_->setScale(kMainBardChatNewBarScale);
+    addChild(chatBar_, kMainBardChatBarDepth);
     expose("chatBar", chatBar_);
     chatBar_->runAction(action::together({action::moveTo(kSwapSeconds, place, engine::Ease::OutSine),
                                           action::scaleTo(kSwapSeconds, 1, engine::Ease::OutSine),

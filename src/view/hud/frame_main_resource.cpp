@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kNarrowestColumn = 118;
 constexpr int kFirstDepth = 100;
-constexpr double kSlideSeconds = 0.2;
+constexpr double kMainResourceSlideSeconds = 0.2;
 constexpr double kLingerFrames = 30;
 
 }
@@ -134,7 +134,8 @@ FRAME_main_resource::Landing FRAME_main_resource::readyFly(int itemID) {
     Counter& counter = counters_[itemID];
     if (counter.isTemporary) {
         if (counter.flights++ == 0) {
-            widget->runAction(action::moveTo(kSlideSeconds, positionOf(counter.place), engine::Ease::OutSine));
+            widget->runAction(
+                action::moveTo(kMainResourceSlideSeconds, positionOf(counter.place), engine::Ease::OutSine));
         }
         Looper::clearTimeout(counter.removal);
     }
@@ -153,7 +154,7 @@ void FRAME_main_resource::removeTemporary(int itemID) {
     const Counter counter = counters_.extract(itemID).mapped();
     const Ref<Resource>& widget = counter.landing.counter;
     widget->runAction(action::sequence({
-        action::moveTo(kSlideSeconds, {widget->getPosition().x, hiddenY()}, engine::Ease::InBack),
+        action::moveTo(kMainResourceSlideSeconds, {widget->getPosition().x, hiddenY()}, engine::Ease::InBack),
         action::call([this, place = counter.place] { takenPlaces_.erase(place); }),
         action::removeSelf(),
     }));

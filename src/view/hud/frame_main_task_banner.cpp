@@ -15,7 +15,7 @@ using Activity = Ref<const InfoActv::Record>;
 namespace {
 
 constexpr double kShowSeconds = 3;
-constexpr double kSlideSeconds = 0.2;
+constexpr double kMainTaskBannerSlideSeconds = 0.2;
 constexpr double kTitleLineHeight = 22;
 
 std::vector<Activity> activitiesWithBanner() {
@@ -78,7 +78,7 @@ void FRAME_main_task::stepBanner(const Ref<engine::Node>& strip, std::vector<int
     const int next = (index + 1) % static_cast<int>(activities.size());
     strip->runAction(action::sequence({
         action::delay(kShowSeconds),
-        action::moveBy(kSlideSeconds, {-mask->width, 0}, engine::Ease::OutSine),
+        action::moveBy(kMainTaskBannerSlideSeconds, {-mask->width, 0}, engine::Ease::OutSine),
         action::call([this, strip, activities, next] { stepBanner(strip, activities, next); }),
     }));
 }

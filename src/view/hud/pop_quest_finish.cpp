@@ -12,10 +12,10 @@ namespace {
 constexpr const char* kLines[] = {"line_1", "line_2"};
 constexpr double kRise = 20;
 constexpr engine::Vec2 kStretched{5, 1};
-constexpr double kMaskOpacity = 64;
-constexpr double kQuickSeconds = 0.2;
+constexpr double kQuestFinishMaskOpacity = 64;
+constexpr double kQuestFinishQuickSeconds = 0.2;
 constexpr double kSlowSeconds = 0.3;
-constexpr double kStayFrames = 60;
+constexpr double kQuestFinishStayFrames = 60;
 constexpr int kSwings = 5;
 constexpr engine::Vec2 kSwing{20, 0};
 
@@ -28,17 +28,18 @@ void POP_quest_finish::open() {
 
 void POP_quest_finish::initUI() {
     setPositionY(-kRise);
-    runAction(action::moveTo(kQuickSeconds, {0, 0}, engine::Ease::OutBack));
+    runAction(action::moveTo(kQuestFinishQuickSeconds, {0, 0}, engine::Ease::OutBack));
     for (const char* tag : kLines) {
         const auto line = component(tag);
         line->setScaleX(kStretched.x);
         line->setOpacity(0);
-        line->runAction(action::together({action::scaleTo(kQuickSeconds, 1), action::fadeIn(kQuickSeconds)}));
+        line->runAction(
+            action::together({action::scaleTo(kQuestFinishQuickSeconds, 1), action::fadeIn(kQuestFinishQuickSeconds)}));
     }
     component("mask")->setOpacity(0);
-    component("mask")->runAction(action::fadeTo(kQuickSeconds, kMaskOpacity));
+    component("mask")->runAction(action::fadeTo(kQuestFinishQuickSeconds, kQuestFinishMaskOpacity));
     hide("label_point");
-    Looper::setTimeout([this] { leave(); }, kStayFrames, this);
+    Looper::setTimeout([this] { leave(); }, kQuestFinishStayFrames, this);
 }
 
 void POP_quest_finish::leave() {
@@ -47,14 +48,15 @@ void POP_quest_finish::leave() {
         component(tag)->runAction(action::together({action::scaleTo(kSlowSeconds, kStretched), fade}));
     }
     getComponentByTag("flag_name")->runAction(fade);
-    component("mask")->runAction(action::sequence({action::fadeOut(kQuickSeconds), action::hide()}));
+    component("mask")->runAction(action::sequence({action::fadeOut(kQuestFinishQuickSeconds), action::hide()}));
     runAfter(kSlowSeconds, [this] { pointToExit(); });
 }
 
 void POP_quest_finish::pointToExit() {
     const auto pointer = getComponentByTag("label_point");
-    const engine::Action swing = action::sequence(
-        {action::delay(kQuickSeconds), action::moveBy(kQuickSeconds, kSwing), action::moveBy(kQuickSeconds, -kSwing)});
+    const engine::Action swing =
+        action::sequence({action::delay(kQuestFinishQuickSeconds), action::moveBy(kQuestFinishQuickSeconds, kSwing),
+                          action::moveBy(kQuestFinishQuickSeconds, -kSwing)});
     pointer->setVisible(true);
     pointer->setOpacity(0);
     pointer->runAction(action::sequence({action::fadeIn(kSlowSeconds), action::repeat(swing, kSwings),

@@ -7,7 +7,7 @@ namespace action = engine::action;
 
 namespace {
 
-constexpr double kFadeSeconds = 0.2;
+constexpr double kReadFadeSeconds = 0.2;
 constexpr double kHeadOffset = 28;
 
 Weak<POP_read> current;
@@ -34,7 +34,7 @@ void POP_read::close() {
     const auto shown = std::exchange(current, {}).lock();
     if (!shown || shown->isCleanedUp()) return;
     shown->stopAllActions();
-    shown->runAction(action::sequence({action::fadeOut(kFadeSeconds), action::removeSelf()}));
+    shown->runAction(action::sequence({action::fadeOut(kReadFadeSeconds), action::removeSelf()}));
 }
 
 void POP_read::initUI() {
@@ -42,5 +42,5 @@ void POP_read::initUI() {
     component("right_arrow")->setScaleX(-1);
     component("head")->setDepth(kListDepth);
     setOpacity(0);
-    runAction(action::fadeIn(kFadeSeconds));
+    runAction(action::fadeIn(kReadFadeSeconds));
 }

@@ -7,19 +7,19 @@ namespace action = engine::action;
 
 namespace {
 
-constexpr double kRise = 50;
-constexpr double kFadeSeconds = 0.2;
+constexpr double kTeamScoreRise = 50;
+constexpr double kTeamScoreFadeSeconds = 0.2;
 constexpr double kStaySeconds = 1;
 constexpr int kCountSteps = 10;
 
-Weak<POP_team_score> instance;
+Weak<POP_team_score> openScore;
 
 }
 
 void POP_team_score::open(std::int64_t oldScore, std::int64_t newScore) {
-    auto shown = instance.lock();
+    auto shown = openScore.lock();
     if (!shown || shown->isCleanedUp()) {
-        instance = shown = make<POP_team_score>(oldScore);
+        openScore = shown = make<POP_team_score>(oldScore);
         LayerConfig::addToScene(shown, LayerConfig::pop);
     }
     shown->countTo(newScore);
@@ -27,9 +27,9 @@ void POP_team_score::open(std::int64_t oldScore, std::int64_t newScore) {
 
 void POP_team_score::initUI() {
     setOpacity(0);
-    setPositionY(-kRise);
-    runAction(action::moveTo(kFadeSeconds, {0, 0}, engine::Ease::OutBack));
-    runAction(action::fadeIn(kFadeSeconds));
+    setPositionY(-kTeamScoreRise);
+    runAction(action::moveTo(kTeamScoreFadeSeconds, {0, 0}, engine::Ease::OutBack));
+    runAction(action::fadeIn(kTeamScoreFadeSeconds));
 }
 
 void POP_team_score::countTo(std::int64_t newScore) {
@@ -47,9 +47,9 @@ void POP_team_score::countTo(std::int64_t newScore) {
 void POP_team_score::showGain(std::int64_t gain) {
     const auto label = createLabelOnFlag("flag_score_add", "+" + std::to_string(gain));
     label->setOpacity(0);
-    label->runAction(action::fadeIn(kFadeSeconds));
+    label->runAction(action::fadeIn(kTeamScoreFadeSeconds));
     closeTimer_ = runAfter(kStaySeconds, [this] {
-        instance = {};
-        runAction(action::sequence({action::fadeOut(kFadeSeconds), action::removeSelf()}));
+        openScore = {};
+        runAction(action::sequence({action::fadeOut(kTeamScoreFadeSeconds), action::removeSelf()}));
     });
 }

@@ -27,9 +27,9 @@ namespace {
 
 constexpr double kTabHeight = 94;
 constexpr double kTabGap = 5;
-constexpr double kHeaderHeight = 60;
+constexpr double kMonsterHeaderHeight = 60;
 constexpr double kSlotPitch = 100;
-constexpr double kBlockEnds = 10;
+constexpr double kMonsterBlockEnds = 10;
 constexpr double kTerrainPicOpacity = 100;
 constexpr double kIdleTabOpacity = 200;
 constexpr double kTabFadeSeconds = 0.2;
@@ -80,9 +80,9 @@ private:
 
     engine::Size getCellSize(int row) override {
         const auto* block = std::get_if<InfoManualMonster::Block>(&getData(row));
-        if (!block) return {rect.width, kHeaderHeight};
+        if (!block) return {rect.width, kMonsterHeaderHeight};
         const int lines = Codex::linesFor(static_cast<int>(block->monsters.size()), slotsPerLine(rect.width));
-        return {rect.width, lines * kSlotPitch + kBlockEnds};
+        return {rect.width, lines * kSlotPitch + kMonsterBlockEnds};
     }
 
     void onCellInit(UILayout& ui, const Row_& row, int index) override {

@@ -70,7 +70,7 @@ bool isBuilt(int tag) {
     return InfoBuilding::getBuildingLevel(tag).effective > 0;
 }
 
-std::vector<rewardInfo> itemsOf(const Row& reward) {
+std::vector<rewardInfo> marukaItemsOf(const Row& reward) {
     std::vector<rewardInfo> items;
     for (const Row& item : SheetUtil::getColumnList(reward, {"reward_item_", "reward_num_"}, {"base_id", "num"}))
         items.push_back({DropType::ITEM, ItemCount{item.integer("base_id"), item.integer64("num")}});
@@ -185,7 +185,8 @@ void FRAME_maruka::placeRewards(int points) {
 
         const auto icon = mark->component("icon");
         if (points < point) {
-            mark->tapArea("bg", [reward] { FRAME_reward_preview::open({{getSrcText("每日奖励"), itemsOf(reward)}}); });
+            mark->tapArea("bg",
+                          [reward] { FRAME_reward_preview::open({{getSrcText("每日奖励"), marukaItemsOf(reward)}}); });
         } else if (InfoMaruka::getDailyRewardAlready(id)) {
             Shader::gray(icon);
         } else {

@@ -21,7 +21,7 @@ namespace {
 using InfoBuilding::TAG::MONO;
 using InfoModao::SkillEntry;
 
-constexpr double kMaskOpacity = 50;
+constexpr double kModaoMaskOpacity = 50;
 constexpr double kWidening = 100;
 constexpr double kEquipShift = 195;
 constexpr double kCameraHeight = 280;
@@ -46,7 +46,7 @@ std::string whereTaught(int baseId) {
                                rows.front().integer("level"));
 }
 
-std::variant<ItemCount, std::string> nextStep(const SkillEntry& skill) {
+std::variant<ItemCount, std::string> nextStepModao(const SkillEntry& skill) {
     if (skill.level == 0) return whereTaught(skill.base_id);
     const auto [level, max] = InfoModao::getSkillLevel(skill.base_id);
     if (level >= max) return SkillLadder::atMaximum();
@@ -146,7 +146,7 @@ private:
                                .name = nameOf(skill.base_id),
                                .level = level,
                                .max = max,
-                               .next = nextStep(skill)});
+                               .next = nextStepModao(skill)});
     }
 
     bool checkPickable(UILayout&, const Item& skill, engine::Vec2) override { return skill.level > 0; }
@@ -156,7 +156,7 @@ private:
 
 Ref<FRAME_modao> FRAME_modao::open(const Ref<ClipOnMap>& building) {
     const auto screen = make<FRAME_modao>();
-    screen->openBeside(building, kMaskOpacity);
+    screen->openBeside(building, kModaoMaskOpacity);
     if (building) screen->followScroll(building);
     return screen;
 }

@@ -47,7 +47,7 @@ struct SecondTitle {
 using RewardItems = std::vector<ItemCount>;
 using RewardRow = std::variant<FirstTitle, SecondTitle, RewardItems>;
 
-std::vector<ItemCount> itemsOf(const std::string& display) {
+std::vector<ItemCount> displayedItems(const std::string& display) {
     std::vector<ItemCount> items;
     for (const std::string& id : StringUtil::split(display, ",")) {
         if (!id.empty()) items.push_back({std::stoi(id), 0});
@@ -188,8 +188,8 @@ void FRAME_naraka_gate::initUI() {
 void FRAME_naraka_gate::refreshRewards() {
     const int score = chosenScore(modes_->chosen());
     showScore(*this, score, rewards_->allPoints);
-    rewards_->setItems({FirstTitle{}, itemsOf(InfoNaraka::getNarakaCSV().text("item_display")), SecondTitle{score},
-                        scoreRewardsOf(score)});
+    rewards_->setItems({FirstTitle{}, displayedItems(InfoNaraka::getNarakaCSV().text("item_display")),
+                        SecondTitle{score}, scoreRewardsOf(score)});
 }
 
 void FRAME_naraka_gate::enter() {

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr double kModeRow = 160;
-constexpr double kDimOpacity = 150;
+constexpr double kModesDimOpacity = 150;
 constexpr double kFadeSeconds = 0.2;
 
 }
@@ -39,10 +39,10 @@ void LIST_naraka_mode::onCellInit(UILayout& ui, const Item& mode, int) {
     ui.replaceLabelOnFlag("flag_star", {mode.integer("reward_score")});
     const auto icon =
         ui.createIconOnFlag("flag_icon", IconManager::getNarakaMode(mode.id()), {.fit = SCALE_TYPE::SMALL});
-    if (icon) icon->setOpacity(kDimOpacity);
+    if (icon) icon->setOpacity(kModesDimOpacity);
     const bool isChosen = chosen_.contains(mode.id());
     ui.show("selected", isChosen);
-    ui.component("bg")->setOpacity(isChosen ? 255 : kDimOpacity);
+    ui.component("bg")->setOpacity(isChosen ? 255 : kModesDimOpacity);
 }
 
 void LIST_naraka_mode::showChosen(UILayout& ui, const Row& mode) const {
@@ -50,5 +50,5 @@ void LIST_naraka_mode::showChosen(UILayout& ui, const Row& mode) const {
     ui.show("selected", isChosen);
     const auto bg = ui.component("bg");
     bg->stopAllActions();
-    bg->runAction(engine::action::fadeTo(kFadeSeconds, isChosen ? 255 : kDimOpacity));
+    bg->runAction(engine::action::fadeTo(kFadeSeconds, isChosen ? 255 : kModesDimOpacity));
 }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kRowHeight = 60;
-constexpr double kMaskOpacity = 100;
+constexpr double kNearbyMaskOpacity = 100;
 
 }
 
@@ -28,7 +28,8 @@ private:
 };
 
 void FRAME_nearby::open() {
-    PopManager::open(make<FRAME_nearby>(), {.animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = kMaskOpacity});
+    PopManager::open(make<FRAME_nearby>(),
+                     {.animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = kNearbyMaskOpacity});
 }
 
 FRAME_nearby::FRAME_nearby() : UI_base("frame_nearby", BIG_TYPE::POP) {}

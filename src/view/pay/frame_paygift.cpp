@@ -27,7 +27,7 @@ using InfoPaygift::Pack;
 
 namespace {
 
-constexpr double kCellHeight = 190;
+constexpr double kPaygiftCellHeight = 190;
 constexpr double kCellSpace = 2;
 constexpr double kTabHeight = 80;
 constexpr double kTabSpace = 3;
@@ -148,7 +148,7 @@ void tapPack(const Pack& pack) {
 class LIST_paygift final : public ListOf<Pack> {
 public:
     explicit LIST_paygift(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_paygift_ab", .extent = kCellHeight + kCellSpace, .cols = 2}) {}
+        : ListOf(box, {.cell = "cell_paygift_ab", .extent = kPaygiftCellHeight + kCellSpace, .cols = 2}) {}
 
 private:
     void onCellInit(UILayout& ui, const Pack& pack, int) override {

@@ -33,21 +33,21 @@ namespace {
 constexpr int kLimitedLabel = 101;
 constexpr int kFirstBagLabel = 102;
 constexpr int kBags = 4;
-constexpr int kProducts = 3;
-constexpr double kCellHeight = 122;
-constexpr double kCellSpace = 5;
-constexpr double kTabHeight = 70;
+constexpr int kWelfareProducts = 3;
+constexpr double kWelfareCellHeight = 122;
+constexpr double kWelfareCellSpace = 5;
+constexpr double kWelfareTabHeight = 70;
 constexpr double kLongInterval = 60;
 constexpr double kTimesSize = 20;
 constexpr double kNewNameShift = 28;
-constexpr double kNewScale = 1.1;
+constexpr double kWelfareNewScale = 1.1;
 constexpr double kHaloTurn = 5;
 constexpr double kStep = 0.1;
 constexpr double kBagDrop = 100;
 constexpr engine::Color kLeft{90, 121, 0};
 constexpr engine::Color kNoneLeft{213, 12, 15};
-constexpr const std::array kLimitTypes = {RefreshManager::TYPE::GIFT_SHOP_1, RefreshManager::TYPE::GIFT_SHOP_2,
-                                          RefreshManager::TYPE::GIFT_SHOP_3};
+constexpr const std::array kWelfareLimitTypes = {RefreshManager::TYPE::GIFT_SHOP_1, RefreshManager::TYPE::GIFT_SHOP_2,
+                                                 RefreshManager::TYPE::GIFT_SHOP_3};
 
 const std::array<FRAME_welfare::Tab, 3> kTabs{{{1, "每日特惠", 1}, {2, "限购福利", 2}, {3, "福    袋", 4}}};
 
@@ -59,7 +59,7 @@ struct WelfareItem {
     std::optional<Pack> pack;
 };
 
-std::vector<ItemCount> productsOf(const Row& row) {
+std::vector<ItemCount> welfareProductsOf(const Row& row) {
     std::vector<ItemCount> items;
     for (int i = 1;; ++i) {
         const std::string id = fmt::format("product_id{}", i);
@@ -70,13 +70,14 @@ std::vector<ItemCount> productsOf(const Row& row) {
     return items;
 }
 
-std::string limitPrefix(const Row& row) {
+std::string welfareLimitPrefix(const Row& row) {
     const int type = row.integer("type");
-    if (type >= 1 && type <= std::ssize(kLimitTypes)) return RefreshManager::getDesc(kLimitTypes.at(type - 1));
+    if (type >= 1 && type <= std::ssize(kWelfareLimitTypes))
+        return RefreshManager::getDesc(kWelfareLimitTypes.at(type - 1));
     return getSrcText("限购");
 }
 
-void showRewards(const std::vector<proto::serverReward>& rewards, const char* title) {
+void showRewardsWelfare(const std::vector<proto::serverReward>& rewards, const char* title) {
     if (!rewards.empty()) POP_reward::openMixed(rewards, {}, getSrcText(title));
 }
 
@@ -87,7 +88,7 @@ bool isGiftReady(UILayout& ui, const WelfareItem& item) {
     if (times != 0) {
         const std::int64_t left = times - pack.soldout;
         ui.createUbbOnFlag("flag_times",
-                           fmt::format("{} [size={}][color={},{},{}]{}/{}[/color][/size]", limitPrefix(item.csv),
+                           fmt::format("{} [size={}][color={},{},{}]{}/{}[/color][/size]", welfareLimitPrefix(item.csv),
                                        kTimesSize, (left > 0 ? kLeft : kNoneLeft).r, (left > 0 ? kLeft : kNoneLeft).g,
                                        (left > 0 ? kLeft : kNoneLeft).b, left, times));
     }
@@ -98,7 +99,7 @@ bool isGiftReady(UILayout& ui, const WelfareItem& item) {
 class LIST_welfare final : public ListOf<WelfareItem> {
 public:
     explicit LIST_welfare(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_welfare", .extent = kCellHeight + kCellSpace}) {}
+        : ListOf(box, {.cell = "cell_welfare", .extent = kWelfareCellHeight + kWelfareCellSpace}) {}
 
     Callback<void(int shopID)> onNew;
 
@@ -112,13 +113,13 @@ private:
         ui.flag("flag_name").restore();
         if (isNew) {
             ui.component("new")->setFrame(Localization::isSourceLang() ? 1 : 2);
-            Style::makePuyo(ui.component("new"), 1, kNewScale);
+            Style::makePuyo(ui.component("new"), 1, kWelfareNewScale);
             ui.flag("flag_name").x += kNewNameShift;
         }
         ui.createLabelOnFlag("flag_name", row.text("goods_name"));
         ui.createIconOnFlag("flag_icon", IconManager::getItemPic(row.text("pic")), {.fit = SCALE_TYPE::SMALL});
-        const std::vector<ItemCount> products = productsOf(row);
-        for (int n = 1; n <= kProducts; ++n) {
+        const std::vector<ItemCount> products = welfareProductsOf(row);
+        for (int n = 1; n <= kWelfareProducts; ++n) {
             const auto slot = ui.widgetOnFlag<DropSlot>(fmt::format("flag_item_{}", n), "slot_01");
             slot->setAlwaysShowNumber(true);
             slot->setVisible(n <= std::ssize(products));
@@ -151,7 +152,7 @@ private:
 class LIST_welfare_tag final : public ListOf<FRAME_welfare::Tab> {
 public:
     explicit LIST_welfare_tag(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_welfare_tag", .extent = kTabHeight, .isBounc = false}) {}
+        : ListOf(box, {.cell = "cell_welfare_tag", .extent = kWelfareTabHeight, .isBounc = false}) {}
 
     static int redotOf(const FRAME_welfare::Tab& tab) {
         if (tab.index == 1) return InfoOrder::countRedotDailyOrderReward();
@@ -177,7 +178,7 @@ private:
 };
 
 void tapCell(UILayout& cell, const engine::Vec2& point, const WelfareItem& item) {
-    for (int n = 1; n <= kProducts; ++n) {
+    for (int n = 1; n <= kWelfareProducts; ++n) {
         const std::string flagName = fmt::format("flag_item_{}", n);
         const auto slot = cell.getMember(flagName).as<DropSlot>();
         if (slot && slot->isVisible() && cell.hitTestByFlag(flagName, point, true)) {
@@ -273,8 +274,9 @@ void FRAME_welfare::buildDailyPage(UILayout& daily) {
     list->addTap([list](const auto& tap) { tapCell(*tap.ui, list->toScreen(tap.point), tap.data); });
     const auto slot = daily.widgetOnFlag<DropSlot>("flag_icon", "slot_01");
     slot->addTap([slot] { DropManager::popDetail(slot->entry()); });
-    daily.button("bt_get",
-                 [] { InfoOrder::getDailyOrderReward([](const auto& rewards) { showRewards(rewards, "获得奖励"); }); });
+    daily.button("bt_get", [] {
+        InfoOrder::getDailyOrderReward([](const auto& rewards) { showRewardsWelfare(rewards, "获得奖励"); });
+    });
     daily.button("bt_get_disabled", [] { Alert::open(getSrcText("完成任意充值即可领取")); });
     if (!DEV_MODE) return daily.removeComponentByTag("bt_test");
     daily.component("bt_test")->setOpacity(0);
@@ -376,7 +378,8 @@ void FRAME_welfare::tapBag(int bag) {
     const ItemCount product{first.row.integer("product_id1"), first.row.integer64("product_num1")};
     Detail::open(product, type, {[first, isFree](const Detail::PopUp&) {
                      if (isFree) {
-                         InfoPaygift::buy(first.shopID, [](const auto& rewards) { showRewards(rewards, "礼包奖励"); });
+                         InfoPaygift::buy(first.shopID,
+                                          [](const auto& rewards) { showRewardsWelfare(rewards, "礼包奖励"); });
                      } else {
                          InfoOrder::order(first.row, {}, kLongInterval);
                      }

@@ -26,7 +26,7 @@ using HeroScreen::numbered;
 
 namespace {
 
-constexpr double kDesignWidth = 960;
+constexpr double kPetDesignWidth = 960;
 constexpr double kColumnWidth = 100;
 constexpr int kMostExtraColumns = 2;
 constexpr double kStarPitch = 20;
@@ -34,7 +34,7 @@ constexpr int kPeakStarFrame = 3;
 constexpr double kRankSize = 24;
 constexpr double kPencilRoom = 30;
 constexpr double kRefusingOpacity = 100;
-constexpr double kStageWidth = 96, kStageHeight = 48;
+constexpr double kPetStageWidth = 96, kPetStageHeight = 48;
 constexpr double kFigureScale = 2;
 
 /// The source text that says why the pet cannot be released at present; null if it can.
@@ -114,7 +114,7 @@ void FRAME_pet::initUI() {
 
 void FRAME_pet::initFigure() {
     Map::loadAssets(); // for its shadow, in a scene without a map
-    const auto stage = make<Map>(kStageWidth, kStageHeight, true);
+    const auto stage = make<Map>(kPetStageWidth, kPetStageHeight, true);
     stage->config.scale.unit = kFigureScale;
     stage->setPosition(flag("flag_unit").center());
     addChild(stage, kListDepth);
@@ -125,7 +125,7 @@ void FRAME_pet::initFigure() {
 }
 
 void FRAME_pet::widenBagSide() {
-    const double spare = std::max(getBigWidth(), engine::Director::viewSize().width) - kDesignWidth;
+    const double spare = std::max(getBigWidth(), engine::Director::viewSize().width) - kPetDesignWidth;
     moreWidth_ = kColumnWidth * std::clamp(static_cast<int>(spare / kColumnWidth), 0, kMostExtraColumns);
     setPositionX(getPosition().x - moreWidth_ / 2 * getBigScale());
     HeroScreen::widen(*this, {"bg", "right_bg", "flag_bag_list", "flag_peak"}, moreWidth_);

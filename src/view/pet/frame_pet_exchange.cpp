@@ -20,7 +20,7 @@ using HeroScreen::numbered;
 namespace {
 
 constexpr double kColumnWidth = 150;
-constexpr int kColumns = 2;
+constexpr int kExchangeColumns = 2;
 constexpr double kEmptyOpacity = 150;
 constexpr int kHighlightDepth = 2000;
 constexpr int kSideDepth = 100;
@@ -62,7 +62,7 @@ void FRAME_pet_exchange::initUI() {
     const int extra = extraColumns(kColumnWidth);
     widenLeft({"bg2", "mask2", "flag_list", "flag_list_bg"}, extra * kColumnWidth);
 
-    list_ = createListOnFlag<LIST_pet_transfer_attr>("flag_list", kColumns + extra);
+    list_ = createListOnFlag<LIST_pet_transfer_attr>("flag_list", kExchangeColumns + extra);
     list_->setSelectEnabled(false);
     list_->setTapGroup();
     list_->useHolder();

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr double kColumnWidth = 130;
+constexpr double kFeedColumnWidth = 130;
 constexpr int kPetColumns = 2;
 constexpr double kDimmed = 100;
 constexpr double kLongPressSeconds = 0.3;
@@ -155,11 +155,11 @@ void FRAME_pet_feed::initUI() {
     coverScreen();
     for (const char* tag : {"mask1", "bg1", "mask2", "bg2", "right_bg"}) blockTouches(tag);
     closeButton();
-    const int extra = extraColumns(kColumnWidth);
+    const int extra = extraColumns(kFeedColumnWidth);
     if (extra > 0) {
         // The list's scroll thumb stands at the panel's right edge, which stays; the panel's texts stay centred on it.
-        widenLeft({"mask2", "bg2", "right_bg", "flag_list", "flag_list_bg"}, extra * kColumnWidth);
-        moveLeft({"title_pets", "label_drag"}, extra * kColumnWidth / 2);
+        widenLeft({"mask2", "bg2", "right_bg", "flag_list", "flag_list_bg"}, extra * kFeedColumnWidth);
+        moveLeft({"title_pets", "label_drag"}, extra * kFeedColumnWidth / 2);
     }
 
     pets_ = createListOnFlag<LIST_team_pet>("flag_list", kPetColumns + extra);

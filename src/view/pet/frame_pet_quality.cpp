@@ -19,7 +19,7 @@ namespace {
 
 /// Only this quality may rise.
 constexpr int kRisingQuality = 4;
-constexpr int kSideDepth = 100;
+constexpr int kQualitySideDepth = 100;
 
 }
 
@@ -63,8 +63,8 @@ void FRAME_pet_quality::initUI() {
     });
     initPanels(list, "没有可以升级品质的宠物", "frame_pet_quality_side");
     cost_ = side_->createListOnFlag<CostList>("flag_cost");
-    nowUI_ = side_->createUIOnFlag("flag_ui_1", "com_pet_quality_one", {.zorder = kSideDepth});
-    nextUI_ = side_->createUIOnFlag("flag_ui_2", "com_pet_quality_one", {.zorder = kSideDepth});
+    nowUI_ = side_->createUIOnFlag("flag_ui_1", "com_pet_quality_one", {.zorder = kQualitySideDepth});
+    nextUI_ = side_->createUIOnFlag("flag_ui_2", "com_pet_quality_one", {.zorder = kQualitySideDepth});
     side_->expose("nowUI", nowUI_);
     side_->expose("nextUI", nextUI_);
     side_->button("confirm_pb", [this] { confirm(); });

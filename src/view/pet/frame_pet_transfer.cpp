@@ -17,7 +17,7 @@ using namespace PetOperation;
 
 namespace {
 
-constexpr double kStarPitch = 15;
+constexpr double kTransferStarPitch = 15;
 constexpr double kNextStarPitch = 18;
 
 /// The pet at its next stage, with its level, quality and growth.
@@ -86,7 +86,7 @@ void FRAME_pet_transfer::onPetTap(const PetRef& pet) {
 void FRAME_pet_transfer::setPet(const PetRef& pet) {
     petInfo_ = pet;
     refreshListSelected();
-    showStars(*side_, *pet, "star", kStarPitch);
+    showStars(*side_, *pet, "star", kTransferStarPitch);
     if (!hasNextStage(*pet)) {
         UIUtil::createStar(*side_, "star_new", 0, {});
         side_->setVisible(false);

@@ -6,19 +6,20 @@
 
 namespace {
 
-constexpr const char* kCell = "cell_pet_skill_detail";
-constexpr double kPadding = 20;
+constexpr const char* kSkillDetailCell = "cell_pet_skill_detail";
+constexpr double kSkillDetailPadding = 20;
 constexpr double kDimmedOpacity = 150;
 constexpr double kStarScale = 0.75;
 constexpr double kStarLift = 15;
 
 }
 
-LIST_pet_skill_detail::LIST_pet_skill_detail(const engine::Rect& box) : ListOf(box, {.cell = kCell, .extent = 85}) {}
+LIST_pet_skill_detail::LIST_pet_skill_detail(const engine::Rect& box)
+    : ListOf(box, {.cell = kSkillDetailCell, .extent = 85}) {}
 
 engine::Size LIST_pet_skill_detail::getCellSize(int row) {
-    if (!sample_) sample_ = UIManager::getUI(kCell);
-    return {rect.width, showText(*sample_, getData(row)) + kPadding};
+    if (!sample_) sample_ = UIManager::getUI(kSkillDetailCell);
+    return {rect.width, showText(*sample_, getData(row)) + kSkillDetailPadding};
 }
 
 void LIST_pet_skill_detail::onCellInit(UILayout& ui, const Item& stage, int index) {

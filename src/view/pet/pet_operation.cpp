@@ -32,7 +32,7 @@ constexpr double kStageWidth = 96, kStageHeight = 48;
 constexpr double kEffectSeconds = 1;
 constexpr double kRedressSeconds = 0.1;
 constexpr double kReturnSeconds = 3;
-constexpr double kRankSize = 24;
+constexpr double kOperationRankSize = 24;
 constexpr double kGradeIconScale = 0.8;
 constexpr double kGradeIconOpacity = 200;
 
@@ -91,7 +91,7 @@ void showGrowth(UILayout& ui, const proto::petInfo& pet, const std::string& suff
         const InfoHero::Rank rank = InfoPet::getAttrRank(pet, attr);
         ui.replaceLabelGroupOnFlag(
             "flag_attr_rank_" + n,
-            {{rank.name, {.size = kRankSize, .color = rank.color, .noLocal = true}},
+            {{rank.name, {.size = kOperationRankSize, .color = rank.color, .noLocal = true}},
              {fmt::format("{:.2f}", InfoPet::getGrowthValue(pet, attr)), {.color = Style::font3, .noLocal = true}}});
         ui.createLabelOnFlag("flag_attr_" + n, CombatAttr::getAttrName(attr));
     }

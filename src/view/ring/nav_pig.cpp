@@ -31,7 +31,7 @@ NextReward nextReward() {
     return {step, std::max(0, step.integer("count") - today.given)};
 }
 
-void refresh(const Ring& ring) {
+void refreshPig(const Ring& ring) {
     const auto [step, lacking] = nextReward();
     const auto glow = ring->face(1).component("progress");
     glow->setVisible(step && lacking == 0);
@@ -57,7 +57,7 @@ void claim(const Ring& ring, Owner pig) {
     }
     InfoLikes::dailyReward([=](const std::vector<proto::serverReward>& rewards) {
         if (!rewards.empty()) showRewards(pig, next.step, rewards);
-        if (!ring->isCleanedUp()) refresh(ring);
+        if (!ring->isCleanedUp()) refreshPig(ring);
     });
 }
 
@@ -93,7 +93,7 @@ void showRewards(Owner pig, const Row& step, const std::vector<proto::serverRewa
 Ring NAV_pig(Owner npc) {
     const Ring ring = openRing(npc, "nav_pig");
     ring->setAction(1, [ring, npc] { claim(ring, npc); });
-    refresh(ring);
+    refreshPig(ring);
     return ring;
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double kTextMargin = 13;
-constexpr double kShadowOpacity = 60;
+constexpr double kItemSellShadowOpacity = 60;
 
 }
 
@@ -34,7 +34,7 @@ void FRAME_item_sell::initUI() {
     description->setText(StringUtil::expandLineBreaks(item.text("desc")), {.align = Style::left, .wrap = true});
 
     const std::string priceIcon = IconManager::getItemIcon(price().base_id);
-    createIconOnFlag("flag_price_shadow", priceIcon, {.fit = SCALE_TYPE::SMALL})->setOpacity(kShadowOpacity);
+    createIconOnFlag("flag_price_shadow", priceIcon, {.fit = SCALE_TYPE::SMALL})->setOpacity(kItemSellShadowOpacity);
     createIconOnFlag("flag_price_icon", priceIcon, {.fit = SCALE_TYPE::SMALL});
     tapArea("price_bg", [this] { openItemDetail(price()); });
 

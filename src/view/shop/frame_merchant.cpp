@@ -20,7 +20,7 @@ constexpr double kResourceWidth = 165;
 constexpr int kShadowCurrency = 101400;
 constexpr const char* kCooldownTask = "buy_cd_loop";
 
-Row goodsOf(const proto::shopItem& entry) {
+Row merchantGoodsOf(const proto::shopItem& entry) {
     return CsvParser::getCsvData("shop", entry.shop_id);
 }
 
@@ -31,7 +31,7 @@ public:
 
 private:
     void onCellInit(UILayout& ui, const ShopItem& entry, int) override {
-        const Row goods = goodsOf(*entry);
+        const Row goods = merchantGoodsOf(*entry);
         const Row item = CsvParser::getCsvData("item", goods["product_id"]);
         showProductSlot(ui, goods);
         ui.createLabelOnFlag("flag_name", item.text("name"));
@@ -111,7 +111,7 @@ void FRAME_merchant::refreshShopList() {
 }
 
 void FRAME_merchant::onGoodsTap(const ListOf<ShopItem>::Event& tap) {
-    const Row goods = goodsOf(*tap.data);
+    const Row goods = merchantGoodsOf(*tap.data);
     const engine::Vec2 point = list_->toScreen(tap.point);
     if (tap.ui->hitTestByFlag("flag_slot", point, true)) return openItemDetail(productOf(goods));
     if (tap.ui->hitTestByFlag("icon_cost", point, true)) return openItemDetail(firstPriceOf(goods));

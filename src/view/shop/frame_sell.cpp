@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kColumns = 7;
+constexpr int kSellColumns = 7;
 constexpr int kQualities = 6;
 constexpr double kMaskOpacity = 150;
 constexpr double kLongPressSeconds = 0.3;
@@ -118,7 +118,7 @@ void FRAME_sell::initUI() {
     blockTouches("bg");
     blockTouches("bg1");
     addPanels();
-    list_ = createListOnFlag<LIST_sell>("flag_list", kColumns);
+    list_ = createListOnFlag<LIST_sell>("flag_list", kSellColumns);
     list_->setTapGroup();
     list_->useHolder();
     list_->addTouch([this](const auto& touch) { onEntryTouch(touch.data, touch.state); });

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double kColumnWidth = 150;
-constexpr double kFigureScale = 1.8;
+constexpr double kColorColumnWidth = 150;
+constexpr double kColorFigureScale = 1.8;
 
 ItemCount price() {
     const Row row = CsvParser::getCsvData("config", "sigil_set_color_item");
@@ -35,8 +35,8 @@ void FRAME_sigil_color::initUI() {
     blockTouches("bg");
     hide("count_bg");
     removeLabelOnFlag("flag_count");
-    const int extra = extraColumns(kColumnWidth);
-    widenLeft({"bg", "bg1", "mask", "flag_list", "holder", "holder_bg"}, extra * kColumnWidth);
+    const int extra = extraColumns(kColorColumnWidth);
+    widenLeft({"bg", "bg1", "mask", "flag_list", "holder", "holder_bg"}, extra * kColorColumnWidth);
     initHeroList();
     heroList_->setCols(2 + extra);
     initPanel();
@@ -83,7 +83,7 @@ void FRAME_sigil_color::refresh() {
     panel_->setVisible(true);
     Style::switchEffect(panel_, true);
     rebuildBoard();
-    if (!figure_) figure_ = HeroDisplay::createFigure(*panel_, kFigureScale);
+    if (!figure_) figure_ = HeroDisplay::createFigure(*panel_, kColorFigureScale);
     HeroDisplay::dress(*figure_, hero_);
     showChoice();
 }

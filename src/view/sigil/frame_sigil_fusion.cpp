@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kProbupType = 10;
-constexpr double kColumnWidth = 100;
+constexpr double kFusionColumnWidth = 100;
 constexpr double kNarrowest = 1060;
 constexpr int kBaseColumns = 3;
 constexpr int kMostExtra = 2;
@@ -95,8 +95,8 @@ void FRAME_sigil_fusion::initUI() {
     blockTouches("bg");
     const double width = std::max(getBigWidth(), engine::Director::viewSize().width);
     const int extra =
-        width < kNarrowest ? -1 : std::min(static_cast<int>((width - kNarrowest) / kColumnWidth), kMostExtra);
-    if (extra > 0) widenLeft({"bg", "bg1", "mask", "flag_list", "holder", "holder_bg"}, extra * kColumnWidth);
+        width < kNarrowest ? -1 : std::min(static_cast<int>((width - kNarrowest) / kFusionColumnWidth), kMostExtra);
+    if (extra > 0) widenLeft({"bg", "bg1", "mask", "flag_list", "holder", "holder_bg"}, extra * kFusionColumnWidth);
 
     grid_ = createListOnFlag<LIST_bag>("flag_list", kBaseColumns + extra);
     grid_->setEmptyText(getSrcText("没有可融合的魔纹"));

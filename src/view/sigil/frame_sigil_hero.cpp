@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kFigureScale = 1.8;
+constexpr double kHeroFigureScale = 1.8;
 constexpr double kTotalHeight = 40;
 
 }
@@ -36,6 +36,6 @@ void FRAME_sigil_hero::initUI() {
     SigilBoard::hintOnTap(*totals);
     totals->setItems(SigilBoard::totals(cells_, heroInfo_.get()));
 
-    const auto figure = HeroDisplay::createFigure(*this, kFigureScale);
+    const auto figure = HeroDisplay::createFigure(*this, kHeroFigureScale);
     HeroDisplay::dress(*figure, heroInfo_);
 }

@@ -43,7 +43,7 @@ using MiscConfig::MP_BLOCK;
 
 namespace {
 
-constexpr int kAboveDepth = 100;
+constexpr int kBattleAboveDepth = 100;
 constexpr int kShadowDepth = 90;
 constexpr double kShadowOpacity = 100;
 constexpr int kLargestSeed = 65535;
@@ -51,7 +51,7 @@ constexpr int kBlocksInLine = 5;
 constexpr double kBlockGap = 5;
 constexpr double kLineHeight = 15;
 constexpr double kResultDelay = 2;
-constexpr const char* kGiveUp = "确定放弃当前关卡返回营地吗？";
+constexpr const char* kBattleGiveUp = "确定放弃当前关卡返回营地吗？";
 constexpr const char* kStartAnyway = "有可部署单位，要直接开始吗？";
 
 std::string numbered(const char* prefix, int n) {
@@ -182,12 +182,12 @@ void FRAME_td_battle::resume() {
 
 void FRAME_td_battle::askExit() {
     MapFrameManager::pause(kExitTag);
-    POP_notice::open(getSrcText(kGiveUp), {.confirmFunc =
-                                               [] {
-                                                   MapFrameManager::resume(kExitTag);
-                                                   InfoDungeon::enterCamp();
-                                               },
-                                           .cancelFunc = [] { MapFrameManager::resume(kExitTag); }});
+    POP_notice::open(getSrcText(kBattleGiveUp), {.confirmFunc =
+                                                     [] {
+                                                         MapFrameManager::resume(kExitTag);
+                                                         InfoDungeon::enterCamp();
+                                                     },
+                                                 .cancelFunc = [] { MapFrameManager::resume(kExitTag); }});
 }
 
 // ---- The hero row
@@ -207,7 +207,7 @@ void FRAME_td_battle::initHeroRow() {
     for (int i = 1; i <= count; ++i) {
         const int place = i + shift;
         const auto slot = widgetOnFlag<DungeonSlot>(numbered("flag_skill_", i), "com_td_slot");
-        slot->setDepth(kAboveDepth);
+        slot->setDepth(kBattleAboveDepth);
         slot->setPosition(slot->getPosition() + (flagCentres[place - 1] - flagCentres[i - 1]));
         component(numbered("skill_bg_", i))->setPosition(backgrounds[place - 1]);
         component(numbered("skill_bar_", i))->setPosition(bars[place - 1]);
@@ -348,7 +348,7 @@ void FRAME_td_battle::initModao() {
     }
     for (int position = 1; position <= GameConfig::modao_skill_num; ++position) {
         const auto slot = widgetOnFlag<DungeonSlot>(numbered("flag_modao_", position));
-        slot->setDepth(kAboveDepth);
+        slot->setDepth(kBattleAboveDepth);
         DungeonSlot* const raw = slot.get();
         slot->toTouchable();
         slot->addTouch([this, raw, position](engine::TouchPhase phase, engine::Vec2 point) {
@@ -404,7 +404,7 @@ void FRAME_td_battle::initManaBar() {
             part->setAnchor({0, 0.5});
             part->setPosition(area.x + column * (width + kBlockGap), firstHeight - line * kLineHeight);
         }
-        manaBlocks_[k]->setDepth(kAboveDepth);
+        manaBlocks_[k]->setDepth(kBattleAboveDepth);
         manaShadows_[k]->setDepth(kShadowDepth);
         manaShadows_[k]->setOpacity(kShadowOpacity);
     }

@@ -19,7 +19,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr double tapDistanceThrehold = 30;
+constexpr double kTouchTapDistance = 30;
 constexpr double loneTapTimeStart = 0.5;
 constexpr double loneTapTimeEnd = 1.5;
 constexpr double kAnchorHeightShare = 0.25;
@@ -110,7 +110,7 @@ void FRAME_td_battle::checkTouchTap() {
     }
     const bool isHero = static_cast<bool>(touch.hero);
     if ((touch.state == TOUCH_STATE::TAP || touch.state == TOUCH_STATE::LONG_READY) &&
-        (touch.point - touch.began).length() > tapDistanceThrehold) {
+        (touch.point - touch.began).length() > kTouchTapDistance) {
         POP_read::close();
         if (!touch.isAuto && touch.slot->isTouchEnabledTag() && WarMachine::on()) {
             touch.state = TOUCH_STATE::DRAG;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 110;
+constexpr double kAnswerRowHeight = 110;
 constexpr double kRowSpace = 5;
 
 }
@@ -20,7 +20,7 @@ public:
 
     LIST_union_join(const engine::Rect& box, OnAnswer onAnswer)
         : ListOf(box, {.cell = "cell_union_join",
-                       .extent = kRowHeight + 2 * kRowSpace,
+                       .extent = kAnswerRowHeight + 2 * kRowSpace,
                        .topSpace = kRowSpace,
                        .bottomSpace = kRowSpace}),
           onAnswer_(std::move(onAnswer)) {}

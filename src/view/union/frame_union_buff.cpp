@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 200;
+constexpr double kBuffRowHeight = 200;
 constexpr double kListMargin = 5;
 constexpr double kHolderSpace = 5;
 constexpr double kTextMargin = 10;
@@ -43,7 +43,7 @@ std::vector<InfoUnion::BuffGroup> gridOrder(std::vector<InfoUnion::BuffGroup> gr
 
 LIST_union_buff::LIST_union_buff(const engine::Rect& box, int cols)
     : ListOf(box, {.cell = "cell_union_buff",
-                   .extent = kRowHeight,
+                   .extent = kBuffRowHeight,
                    .cols = cols,
                    .topSpace = kListMargin,
                    .bottomSpace = kListMargin}) {}

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kColumns = 2;
 constexpr double kColumnWidth = 170;
-constexpr double kRowHeight = 80;
-constexpr double kHolderSpace = 5;
+constexpr double kBuffOpenRowHeight = 80;
+constexpr double kBuffOpenHolderSpace = 5;
 constexpr const char* kTimeLoop = "time_loop";
 
 double nowSecond() {
@@ -37,7 +37,7 @@ std::vector<InfoUnion::BuffGroup> runningGroups() {
     return running;
 }
 
-Row shownRow(const InfoUnion::BuffGroup& group) {
+Row openShownRow(const InfoUnion::BuffGroup& group) {
     return InfoUnion::getBuffCsv(group.group, std::max(1, group.level));
 }
 
@@ -48,10 +48,10 @@ struct Countdown {
 }
 
 LIST_union_buff_open::LIST_union_buff_open(const engine::Rect& box, Callback<void()> onEnded)
-    : ListOf(box, {.cell = "cell_union_buff_open", .extent = kRowHeight}), onEnded_(std::move(onEnded)) {}
+    : ListOf(box, {.cell = "cell_union_buff_open", .extent = kBuffOpenRowHeight}), onEnded_(std::move(onEnded)) {}
 
 void LIST_union_buff_open::onCellInit(UILayout& ui, const Item& group, int) {
-    const Row row = shownRow(group);
+    const Row row = openShownRow(group);
     ui.createIconOnFlag("flag_icon", IconManager::getUnionBuffIcon(row.id()), {.fit = SCALE_TYPE::FILL});
     ui.createLabelOnFlag("flag_desc", row.text("desc"));
     ui.attachment<Countdown>().shownSecond = -1;
@@ -88,7 +88,7 @@ void FRAME_union_buff_open::initUI() {
     list_ = createListOnFlag<LIST_union_buff>("flag_list", kColumns + extra);
     list_->setTapGroup();
     list_->setSelectEnabled(true);
-    list_->setHolders({component("holder")}, false, kHolderSpace);
+    list_->setHolders({component("holder")}, false, kBuffOpenHolderSpace);
     std::vector<InfoUnion::BuffGroup> studied;
     for (const auto& group : InfoUnion::getBuffList().groups) {
         if (group.level > 0) studied.push_back(group);
@@ -153,7 +153,7 @@ void FRAME_union_buff_open::showSelected(int running, int most) {
         for (const char* tag : {"bt_open", "bt_open_disabled", "label_already"}) hide(tag);
         return;
     }
-    createLabelOnFlag("flag_desc", shownRow(*group).text("desc"));
+    createLabelOnFlag("flag_desc", openShownRow(*group).text("desc"));
     const double left = group->open - nowSecond();
     const bool right = InfoUnion::checkPower("use_buff");
     const bool room = running < most;

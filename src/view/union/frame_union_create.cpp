@@ -12,6 +12,7 @@
 #include "ui/pop_confirm.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "view/common/entered_text.h"
 #include "view/common/item_lists.h"
 #include "view/common/tab_list.h"
 #include "view/common/union_flag.h"
@@ -34,10 +35,6 @@ constexpr double kZoomOnClose = 1.5;
 constexpr const char* kCooldownTask = "cooldown";
 
 using Found = Ref<proto::unionFound>;
-
-LabelStyle fontOf(const std::string& lang) {
-    return (lang.empty() ? LabelStyle{} : Style::getFontLang(lang)).with({.noLocal = true});
-}
 
 }
 
@@ -81,7 +78,7 @@ private:
     void onCellInit(UILayout& ui, const Item& entry, int) override {
         const proto::unionInfo& info = entry->union_info;
         ui.widgetOnFlag<UnionFlag>("flag_flag")->setFlag(InfoUnion::flagOf(info.union_icon));
-        const auto name = ui.createLabelOnFlag("flag_name", *info.union_name, fontOf(info.lang));
+        const auto name = ui.createLabelOnFlag("flag_name", *info.union_name, enteredTextStyle(info.lang));
         const auto code = ui.replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)});
         if (name && code) code->setPositionX(name->x + name->width / 2 + kCodeGap + code->width / 2);
         ui.replaceLabelOnFlag(

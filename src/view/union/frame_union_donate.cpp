@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 86;
+constexpr double kDonateRowHeight = 86;
 constexpr double kTopMargin = 3;
 constexpr double kShadowOpacity = 100;
 constexpr double kMineSize = 24;
@@ -61,7 +61,7 @@ void donateOne(int itemID, std::int64_t amount) {
 // ---- The list
 
 LIST_union_donate::LIST_union_donate(const engine::Rect& box)
-    : ListOf(box, {.cell = "cell_union_donate", .extent = kRowHeight, .topSpace = kTopMargin}) {}
+    : ListOf(box, {.cell = "cell_union_donate", .extent = kDonateRowHeight, .topSpace = kTopMargin}) {}
 
 void LIST_union_donate::setUp() {
     ListOf::setUp();

@@ -14,6 +14,7 @@
 #include "ui/style.h"
 #include "ui/text_area.h"
 #include "view/chat/pop_user_info.h"
+#include "view/common/entered_text.h"
 #include "view/common/head_slot.h"
 #include "view/common/sample_cell.h"
 #include "view/common/union_flag.h"
@@ -33,10 +34,6 @@ constexpr double kLogLine = 20;
 constexpr double kLogExtra = 30;
 constexpr double kLogSpace = 5;
 constexpr double kLogLineSpace = -3;
-
-LabelStyle fontOf(const std::string& lang) {
-    return (lang.empty() ? LabelStyle{} : Style::getFontLang(lang)).with({.noLocal = true});
-}
 
 std::string roleName(std::int64_t title) {
     const Row row = CsvParser::findCsvData("union_power", title);
@@ -65,7 +62,7 @@ public:
 private:
     void onCellInit(UILayout& ui, const Item& member, int) override {
         const proto::unionMemberUser& user = member.user_info;
-        ui.createLabelOnFlag("flag_name", *user.nickname, fontOf(user.nicklang));
+        ui.createLabelOnFlag("flag_name", *user.nickname, enteredTextStyle(user.nicklang));
         ui.widgetOnFlag<HeadSlot>("flag_head")->setHead({user.head, user.head_frame});
         ui.replaceLabelOnFlag("flag_level", {*member.abyss_max_level});
         ui.replaceLabelOnFlag("flag_power", {roleName(member.official_title)});
@@ -196,7 +193,7 @@ void FRAME_union_info::refresh() {
 
 void FRAME_union_info::showHead() {
     const proto::unionInfo& info = view_.union_info;
-    const LabelStyle font = fontOf(info.lang);
+    const LabelStyle font = enteredTextStyle(info.lang);
     const auto name = createLabelOnFlag("flag_name", *info.union_name, font.with({.align = Style::left}));
     const auto code = replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)}, {.align = Style::left});
     if (name && code) code->setPositionX(name->x + name->width / 2 + kCodeGap + code->width / 2);
@@ -241,7 +238,7 @@ void FRAME_union_info::reload() {
 
 void FRAME_union_info::openMenu(const proto::unionMember& member, engine::Vec2 point) {
     const proto::unionMemberUser& user = member.user_info;
-    POP_menu::open(*user.nickname, fontOf(user.nicklang), point, menuFor(member, point));
+    POP_menu::open(*user.nickname, enteredTextStyle(user.nicklang), point, menuFor(member, point));
 }
 
 std::vector<POP_menu::Button> FRAME_union_info::menuFor(const proto::unionMember& member, engine::Vec2 point) {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kTypeWidth = 140;
 constexpr int kTypesPerColumn = 2;
-constexpr double kHour = 3600;
+constexpr double kModifyHour = 3600;
 
 }
 
@@ -107,7 +107,7 @@ void FRAME_union_modify::save() {
 
 // The guild info screen below closes itself and all above it when the membership ends.
 void FRAME_union_modify::askToLeave() {
-    const auto hours = static_cast<std::int64_t>(InfoUnion::getConfig("quit_cd").number() / kHour);
+    const auto hours = static_cast<std::int64_t>(InfoUnion::getConfig("quit_cd").number() / kModifyHour);
     POP_notice::open(
         StringUtil::replace(getSrcText("确认要退出联盟吗？\n离开联盟后需要{1}小时才可申请"), std::to_string(hours)),
         {.confirmFunc = [] { InfoUnion::exit(); }});

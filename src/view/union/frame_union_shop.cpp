@@ -23,9 +23,9 @@ namespace {
 constexpr int kColumns = 3;
 constexpr double kColumnWidth = 200;
 constexpr int kMostExtra = 2;
-constexpr double kRowHeight = 220;
+constexpr double kShopRowHeight = 220;
 constexpr double kBottomMargin = 2;
-constexpr double kHolderSpace = 5;
+constexpr double kShopHolderSpace = 5;
 constexpr double kShadowOpacity = 100;
 constexpr double kMaskOpacity = 100;
 constexpr int kCellPrices = 2;
@@ -89,7 +89,7 @@ bool showSoldOutState(UILayout& ui, double refreshTime) {
 }
 
 LIST_union_shop::LIST_union_shop(const engine::Rect& box, int cols)
-    : ListOf(box, {.cell = "cell_union_shop", .extent = kRowHeight, .cols = cols, .bottomSpace = kBottomMargin}) {}
+    : ListOf(box, {.cell = "cell_union_shop", .extent = kShopRowHeight, .cols = cols, .bottomSpace = kBottomMargin}) {}
 
 void LIST_union_shop::onCellInit(UILayout& ui, const Item& goods, int) {
     ui.setVisible(true);
@@ -133,7 +133,7 @@ void FRAME_union_shop::initUI() {
     }
     list_ = createListOnFlag<LIST_union_shop>("flag_list", kColumns + extra);
     list_->setTapGroup("list_click");
-    list_->setHolders({component("holder")}, false, kHolderSpace);
+    list_->setHolders({component("holder")}, false, kShopHolderSpace);
     list_->addTap([this](const auto& tap) {
         FRAME_union_buy::open(tap.data, [self = weakOf(this)] {
             if (self && !self->isCleanedUp()) self->refresh();
@@ -181,7 +181,7 @@ void FRAME_union_buy::initUI() {
     const bool hasContents = description->describe(CsvParser::getCsvData("item", product.base_id));
     show("holder", hasContents);
     show("holder_bg", hasContents);
-    if (hasContents) description->setHolders({component("holder")}, false, kHolderSpace);
+    if (hasContents) description->setHolders({component("holder")}, false, kShopHolderSpace);
 
     UIFlag& prices = flag("flag_cost");
     const double rowHeight = prices.height / kPriceRows;

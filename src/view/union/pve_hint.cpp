@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr double kRowHeight = 95;
+constexpr double kPveHintRowHeight = 95;
 constexpr double kRowSpace = 5;
 constexpr double kTextSpace = 5;
-constexpr double kHolderSpace = 5;
+constexpr double kPveHintHolderSpace = 5;
 constexpr double kRankSize = 24;
 constexpr int kRewardSlots = 5;
 
@@ -28,7 +28,8 @@ std::string slotFlag(int n) {
 }
 
 LIST_union_pve_hint::LIST_union_pve_hint(const engine::Rect& box)
-    : ListOf(box, {.cell = "cell_union_pve_hint", .extent = kRowHeight, .topSpace = 0, .bottomSpace = kRowSpace}) {}
+    : ListOf(box,
+             {.cell = "cell_union_pve_hint", .extent = kPveHintRowHeight, .topSpace = 0, .bottomSpace = kRowSpace}) {}
 
 void LIST_union_pve_hint::onCellInit(UILayout& ui, const Item& band, int) {
     ui.replaceLabelOnFlag("flag_rank", {band.integer("ranking_a"), band.integer("ranking_b")},
@@ -69,7 +70,7 @@ void FRAME_union_pve_hint::initUI() {
     desc->setText(Localization::getLoneText("FRAME_union_pve_info"));
     const auto list = createListOnFlag<LIST_union_pve_hint>("flag_list");
     list->setTapGroup();
-    list->setHolders({component("holder")}, false, kHolderSpace);
+    list->setHolders({component("holder")}, false, kPveHintHolderSpace);
     list->addTap([list = list.get()](const auto& tap) { list->tapCell(tap); });
     list->setItems(CsvParser::getCsvList("gwar_rank_reward"));
 }

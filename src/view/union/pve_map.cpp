@@ -70,10 +70,6 @@ constexpr double kBardLeft = 170;
 constexpr double kBardLow = 45;
 constexpr double kBardOnBar = 90;
 
-LabelStyle fontOf(const std::string& lang) {
-    return lang.empty() ? LabelStyle{} : Style::getFontLang(lang);
-}
-
 std::string lineBreaks(const std::string& text) {
     return StringUtil::replaceAll(text, "\\n", "\n");
 }
@@ -392,7 +388,7 @@ void FRAME_union_pve::showGuild() {
     const auto info = InfoUnion::getUnionInfo();
     const int most = InfoUnion::pveSupportMax();
     const std::int64_t current = std::clamp<std::int64_t>(data ? *data->union_support_point : 0, 0, std::max(0, most));
-    nav_->replaceLabelOnFlag("flag_union_name", {*info->union_name, current, most}, fontOf(info->lang));
+    nav_->replaceLabelOnFlag("flag_union_name", {*info->union_name, current, most}, Style::getFontLang(info->lang));
     nav_->replaceLabelOnFlag("flag_support", {std::max<std::int64_t>(0, data ? *data->support_point : 0)});
     nav_->createBarByTag("support_bar");
     nav_->setBarProgressByTag("support_bar", most > 0 ? static_cast<double>(current) / most : 0);

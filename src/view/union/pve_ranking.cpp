@@ -9,6 +9,7 @@
 #include "runtime/time.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "view/common/entered_text.h"
 #include "view/common/union_flag.h"
 #include "world/clip/portrait_manager.h"
 #include "world/unit/unit.h"
@@ -18,25 +19,20 @@
 
 namespace {
 
-constexpr double kRowHeight = 100;
-constexpr double kRowSpace = 2;
-constexpr double kHolderSpace = 5;
+constexpr double kPveRankingRowHeight = 100;
+constexpr double kPveRankingRowSpace = 2;
+constexpr double kPveRankingHolderSpace = 5;
 /// A cell without its entry asks again once this many drawn frames have passed since the last ask.
 constexpr int WAIT_COUNT = 10;
 constexpr const char* kWaitHook = "checkRankData_loop";
 constexpr double kFadeInSeconds = 0.2;
-constexpr double kRankSize = 32;
+constexpr double kPveRankingRankSize = 32;
 constexpr double kScoreSize = 24;
 constexpr double kPortraitModelScale = 1.75;
 const PortraitOptions kPortrait{.scale = 3, .angle = 0, .offset = {0, 5}};
 /// Over the cell's pictures, and under the border.
 constexpr int kPortraitDepth = UILayout::kListDepth;
 constexpr int kBorderDepth = UILayout::kListDepth + 1;
-
-LabelStyle fontOf(const std::string& lang, LabelStyle style = {}) {
-    const LabelStyle mine = style.with({.noLocal = true});
-    return lang.empty() ? mine : Style::getFontLang(lang).with(mine);
-}
 
 void clearPortraits(UILayout& ui) {
     for (int n = 1; ui.getFlagByTag("slot_" + std::to_string(n)); ++n) ui.removeNodeOnFlag("slot_" + std::to_string(n));
@@ -47,7 +43,7 @@ void showGuild(UILayout& ui, const Entry& data) {
     const auto flag = ui.widgetOnFlag<UnionFlag>("flag_flag");
     if (data.union_info.has()) {
         const proto::unionRankGuild& guild = data.union_info;
-        ui.createLabelOnFlag("flag_name", *guild.union_name, fontOf(guild.lang, {.color = Style::font2}));
+        ui.createLabelOnFlag("flag_name", *guild.union_name, enteredTextStyle(guild.lang, {.color = Style::font2}));
         flag->setFlag(InfoUnion::flagOf(guild.union_icon));
     } else {
         ui.removeLabelOnFlag("flag_name");
@@ -55,7 +51,7 @@ void showGuild(UILayout& ui, const Entry& data) {
     }
     if (data.union_leader.has()) {
         const proto::unionRankLeader& leader = data.union_leader;
-        ui.replaceLabelOnFlag("flag_leader", {*leader.nickname}, fontOf(leader.nicklang));
+        ui.replaceLabelOnFlag("flag_leader", {*leader.nickname}, enteredTextStyle(leader.nicklang));
     } else {
         ui.removeLabelOnFlag("flag_leader");
     }
@@ -99,9 +95,9 @@ void showBossPortrait(UILayout& ui, const Row& boss, const std::string& slot, co
 
 LIST_pve_boss_ranking::LIST_pve_boss_ranking(const engine::Rect& box)
     : ListOf(box, {.cell = "cell_pve_boss_ranking_all",
-                   .extent = kRowHeight + kRowSpace,
-                   .topSpace = kRowSpace,
-                   .bottomSpace = kRowSpace}) {}
+                   .extent = kPveRankingRowHeight + kPveRankingRowSpace,
+                   .topSpace = kPveRankingRowSpace,
+                   .bottomSpace = kPveRankingRowSpace}) {}
 
 void LIST_pve_boss_ranking::setType(TYPE type) {
     type_ = type;
@@ -133,7 +129,8 @@ void LIST_pve_boss_ranking::onCellRemove(UILayout& ui, const Item&, int) {
 void LIST_pve_boss_ranking::fill(UILayout& ui, int rank) const {
     const InfoUnion::RankEntry* entry = InfoUnion::getRankingData(stage_, rank);
     if (!entry) return;
-    ui.createLabelOnFlag("flag_rank", std::to_string(rank), {.size = kRankSize, .color = Style::getRankColor(rank)});
+    ui.createLabelOnFlag("flag_rank", std::to_string(rank),
+                         {.size = kPveRankingRankSize, .color = Style::getRankColor(rank)});
     clearPortraits(ui);
     if (const auto* all = std::get_if<proto::unionPveRank>(&entry->data)) {
         showGuild(ui, *all);
@@ -178,7 +175,7 @@ void FRAME_pve_boss_ranking::initUI() {
     closeButton();
     list_ = createListOnFlag<LIST_pve_boss_ranking>("flag_list");
     list_->setType(stage_ ? LIST_pve_boss_ranking::ONE : LIST_pve_boss_ranking::ALL);
-    list_->setHolders({component("holder")}, false, kHolderSpace);
+    list_->setHolders({component("holder")}, false, kPveRankingHolderSpace);
     hide("flag_no_rank");
     const int month = Time::localDate(Time::now()).month;
     const std::string season = StringUtil::replace(getSrcText("（{1}月赛季）"), std::to_string(month));

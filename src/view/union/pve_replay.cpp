@@ -7,15 +7,16 @@
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "ui/ui_manager.h"
+#include "view/common/entered_text.h"
 #include "view/union/pve_ranking.h"
 #include "view/union/pve_spot.h"
 #include "view/union/war_army_info.h"
 
 namespace {
 
-constexpr double kRowHeight = 135;
-constexpr double kRowSpace = 2;
-constexpr double kHolderSpace = 5;
+constexpr double kPveReplayRowHeight = 135;
+constexpr double kPveReplayRowSpace = 2;
+constexpr double kPveReplayHolderSpace = 5;
 constexpr int kPracticeFrame = 1;
 constexpr int kChallengeFrame = 2;
 
@@ -24,15 +25,13 @@ struct ArmyLists {
     Ref<LIST_gwar_buff_info> buffs;
 };
 
-LabelStyle fontOf(const std::string& lang, LabelStyle style = {}) {
-    const LabelStyle mine = style.with({.noLocal = true});
-    return lang.empty() ? mine : Style::getFontLang(lang).with(mine);
-}
-
 }
 
 LIST_pve_replay::LIST_pve_replay(const engine::Rect& box)
-    : ListOf(box, {.cell = "cell_pve_replay", .extent = kRowHeight, .topSpace = kRowSpace, .bottomSpace = kRowSpace}) {}
+    : ListOf(box, {.cell = "cell_pve_replay",
+                   .extent = kPveReplayRowHeight,
+                   .topSpace = kPveReplayRowSpace,
+                   .bottomSpace = kPveReplayRowSpace}) {}
 
 void LIST_pve_replay::onCellInit(UILayout& ui, const Item& record, int) {
     const bool isEmu = record.fight_type == 0;
@@ -44,7 +43,7 @@ void LIST_pve_replay::onCellInit(UILayout& ui, const Item& record, int) {
     }
     ui.replaceLabelOnFlag("flag_time", {Time::mdtFormat(static_cast<double>(*record.create_time))});
     const Row role = CsvParser::findCsvData("union_power", record.official_title);
-    const LabelStyle name = fontOf(record.nicklang, {.color = Style::font2});
+    const LabelStyle name = enteredTextStyle(record.nicklang, {.color = Style::font2});
     ui.replaceLabelOnFlag("flag_leader", {role ? role.text("name") : std::string(), *record.nickname}, name);
     showBossPortrait(ui, CsvParser::findCsvData("gwar_boss", stage_), "slot_1", "border_1");
     ui.replaceLabelOnFlag("flag_score", {*record.score});
@@ -90,7 +89,7 @@ void FRAME_pve_replay::initUI() {
     closeButton();
     list_ = createListOnFlag<LIST_pve_replay>("flag_list");
     list_->setTapGroup("list_click");
-    list_->setHolders({component("holder")}, false, kHolderSpace);
+    list_->setHolders({component("holder")}, false, kPveReplayHolderSpace);
     list_->setStage(stage_);
     list_->addTap([this](const auto& tap) { list_->tapCell(tap); });
     list_->setItems(records_);

@@ -41,7 +41,7 @@ constexpr double kDetailLockerScale = 0.6;
 constexpr double kMetOpacity = 200;
 constexpr double kUnmetOpacity = 100;
 constexpr double kTitleScrollOffset = 150;
-constexpr double kTextSpace = 10;
+constexpr double kWarArmyBuffTextSpace = 10;
 constexpr double kHintSize = 20;
 constexpr const char* kSubCell = "flag_cell";
 
@@ -358,7 +358,7 @@ void FRAME_gwar_buff_detail::initUI() {
     widgetOnFlag<DropSlot>("flag_icon", "slot_01")->setDrop({DropType::GWAR_BUFF, RowId{id_}});
     createLabelOnFlag("flag_name", row.text("name"));
     const auto desc = createTextAreaOnFlag("flag_desc");
-    desc->setSpace(kTextSpace, kTextSpace);
+    desc->setSpace(kWarArmyBuffTextSpace, kWarArmyBuffTextSpace);
     desc->setText(StringUtil::expandLineBreaks(row.text("desc")));
     replaceLabelOnFlag("flag_point", {row.integer("point")});
     showBuilding(*this, "flag_building", id_);

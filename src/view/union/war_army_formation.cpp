@@ -36,7 +36,7 @@ constexpr double kDragThreshold = 20;
 constexpr double kArrowScale = 0.75;
 constexpr double kLiftedOpacity = 50;
 constexpr double kFadeSeconds = 0.2;
-constexpr double kHintSize = 20;
+constexpr double kWarArmyFormationHintSize = 20;
 constexpr double kJobIconScale = 1.2;
 constexpr const char* kMapOffset = "ui_open";
 constexpr double kSlideFrames = 5;
@@ -47,7 +47,7 @@ int heroClass(const GwarArmyRef& record) {
     return static_cast<int>(CsvParser::getCsvData("hero", *record->hero.info->base_id).integer("class"));
 }
 
-std::string numbered(std::string_view tag, int number) {
+std::string numberedTag(std::string_view tag, int number) {
     return std::string(tag) + std::to_string(number);
 }
 
@@ -138,7 +138,8 @@ void FRAME_gwar_formation::initUI() {
     button("bt_reset", [this] { reset(); });
     button("bt_close", [this] { closeSelf(); });
     button("hint", [] {
-        POP_msg::open(Localization::getLoneText("FRAME_gwar_formation"), {.size = kHintSize, .align = Style::left});
+        POP_msg::open(Localization::getLoneText("FRAME_gwar_formation"),
+                      {.size = kWarArmyFormationHintSize, .align = Style::left});
     });
     show("hint", !Localization::getLoneText("FRAME_gwar_formation").empty());
     hide("bt_confirm");
@@ -362,21 +363,21 @@ void FRAME_gwar_formation_auto::initUI() {
     blockTouches("bg");
     for (int row = 1; row <= kRows; ++row) {
         const int job = GwarCore::JOBS.at(row - 1);
-        const auto icon = component(numbered("equip_icon_", row));
+        const auto icon = component(numberedTag("equip_icon_", row));
         icon->setFrame(job);
         icon->setScale(kJobIconScale);
         icon->setColor(Style::golden);
         // Every row's travel is to the same scale: one pixel means as many heroes on each.
-        UIFlag& track = flag(numbered("flag_bar_", row));
-        const auto block = component(numbered("bar_", row));
+        UIFlag& track = flag(numberedTag("flag_bar_", row));
+        const auto block = component(numberedTag("bar_", row));
         const double travel = track.width - block->width;
         const double count = static_cast<double>(rows_.at(row - 1).records.size());
         const double kept = largest_ > 0 ? std::floor(count / largest_ * travel) : 0;
         const double cut = travel - kept;
         track.width -= cut;
-        const auto bg = component(numbered("bar_bg_", row));
+        const auto bg = component(numberedTag("bar_bg_", row));
         bg->setSize(bg->width - cut, {});
-        createScrollerByTag(numbered("bar_", row), numbered("flag_bar_", row),
+        createScrollerByTag(numberedTag("bar_", row), numberedTag("flag_bar_", row),
                             [this, row](double share, bool) { moveSlider(row, share); });
     }
     button("bt_confirm", [this] {
@@ -403,9 +404,9 @@ void FRAME_gwar_formation_auto::refresh() {
     for (int row = 1; row <= kRows; ++row) {
         const JobRow& entry = rows_.at(row - 1);
         const double records = static_cast<double>(entry.records.size());
-        setScollerProgressByTag(numbered("flag_bar_", row), records > 0 ? entry.count / records : 0);
+        setScollerProgressByTag(numberedTag("flag_bar_", row), records > 0 ? entry.count / records : 0);
         const LabelStyle style{.color = Style::font3};
-        replaceLabelGroupOnFlag(numbered("flag_num_", row),
+        replaceLabelGroupOnFlag(numberedTag("flag_num_", row),
                                 {{entry.count, style}, {static_cast<std::int64_t>(entry.records.size()), style}});
     }
 }

@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr double kRowHeight = 190;
+constexpr double kWarArmyPrepareRowHeight = 190;
 /// The badge of a deployed hero lies over the slot and its labels.
 constexpr int kBadgeAbove = 10;
-constexpr double kListMargin = 5;
-constexpr double kHintSize = 20;
-constexpr const char* kMapOffset = "ui_open";
-constexpr double kSlideFrames = 5;
-constexpr double kBackFrames = 1;
+constexpr double kWarArmyPrepareListMargin = 5;
+constexpr double kWarArmyPrepareHintSize = 20;
+constexpr const char* kWarArmyPrepareMapOffset = "ui_open";
+constexpr double kWarArmyPrepareSlideFrames = 5;
+constexpr double kWarArmyPrepareBackFrames = 1;
 
 /// The panel's left edge: the map slides so that the army area stays in view beside it.
 void slideMap(UILayout& screen) {
@@ -38,11 +38,12 @@ void slideMap(UILayout& screen) {
     if (!map) return;
     const double width = engine::Director::viewSize().width;
     const double panelX = screen.component("bg")->getScreenBox().x;
-    map->setPositionOffsetTween(kMapOffset, -(width - panelX) / 2, 0, kSlideFrames);
+    map->setPositionOffsetTween(kWarArmyPrepareMapOffset, -(width - panelX) / 2, 0, kWarArmyPrepareSlideFrames);
 }
 
 void slideBack() {
-    if (const Ref<Map> map = Map::current.lock()) map->setPositionOffsetTween(kMapOffset, 0, 0, kBackFrames);
+    if (const Ref<Map> map = Map::current.lock())
+        map->setPositionOffsetTween(kWarArmyPrepareMapOffset, 0, 0, kWarArmyPrepareBackFrames);
 }
 
 }
@@ -51,10 +52,10 @@ void slideBack() {
 
 LIST_gwar_prepare::LIST_gwar_prepare(const engine::Rect& box)
     : ListOf(box, {.cell = "cell_gwar_prepare",
-                   .extent = kRowHeight,
+                   .extent = kWarArmyPrepareRowHeight,
                    .cols = 3,
-                   .topSpace = kListMargin,
-                   .bottomSpace = kListMargin}) {}
+                   .topSpace = kWarArmyPrepareListMargin,
+                   .bottomSpace = kWarArmyPrepareListMargin}) {}
 
 void LIST_gwar_prepare::onCellInit(UILayout& ui, const Item& hero, int) {
     ui.widgetOnFlag<DropSlot>("flag_slot", "slot_01")->setDrop({DropType::HERO, hero});
@@ -135,7 +136,8 @@ void FRAME_gwar_prepare::initUI() {
                          {.confirmFunc = safeFunc([this] { save(selectedIDs(), "刷新成功#power"); })});
     });
     button("hint", [] {
-        POP_msg::open(Localization::getLoneText("FRAME_gwar_prepare"), {.size = kHintSize, .align = Style::left});
+        POP_msg::open(Localization::getLoneText("FRAME_gwar_prepare"),
+                      {.size = kWarArmyPrepareHintSize, .align = Style::left});
     });
     show("hint", !Localization::getLoneText("FRAME_gwar_prepare").empty());
 }

@@ -40,7 +40,7 @@ using engine::Ease;
 
 constexpr const char* kLockTag = "FRAME_gwar_ready";
 constexpr const char* kRangeMark = "skill_range";
-constexpr double kFadeSeconds = 0.2;
+constexpr double kWarArmyReadyFadeSeconds = 0.2;
 constexpr double kPopSeconds = 0.2;
 constexpr double kPopDelay = 0.1;
 constexpr double kMoveFrames = 10;
@@ -112,7 +112,7 @@ void FRAME_gwar_ready::initUI() {
     warInfo_->setPositionY(kInfoLift);
     warInfo_->setCascade(true);
     warInfo_->setOpacity(0);
-    warInfo_->runAction(action::fadeTo(kFadeSeconds, 255, Ease::OutSine));
+    warInfo_->runAction(action::fadeTo(kWarArmyReadyFadeSeconds, 255, Ease::OutSine));
     expose("war_info", warInfo_);
     formationInfo_ = make<FRAME_union_formation_info>();
     addChild(formationInfo_, 1);
@@ -399,7 +399,7 @@ void FRAME_gwar_ready::formation(bool isInit) {
     }
     formationInfo_->refreshHeros(heroCount());
     formationInfo_->stopAllActions();
-    formationInfo_->runAction(action::fadeTo(kFadeSeconds, 255, Ease::OutSine));
+    formationInfo_->runAction(action::fadeTo(kWarArmyReadyFadeSeconds, 255, Ease::OutSine));
 }
 
 int FRAME_gwar_ready::heroCount() const {

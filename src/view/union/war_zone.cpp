@@ -32,7 +32,7 @@ constexpr double kHintSize = 20;
 constexpr double kByeScale = 0.8;
 constexpr double kFinalScale = 2;
 constexpr double kLaterSelfScale = 1.1;
-constexpr int kPeakZone = 0;
+constexpr int kPeakZoneId = 0;
 constexpr int kCellDepth = 10;
 constexpr int kLineDepth = 5;
 constexpr int kSelfDepth = 50;
@@ -166,7 +166,7 @@ void FRAME_union_war_zone::refresh() {
     } else {
         replaceLabelOnFlag("flag_zone", {InfoUnion::zoneName(zone_.zone_id), InfoUnion::roundName(round)});
     }
-    if (zone_.zone_id == kPeakZone) {
+    if (zone_.zone_id == kPeakZoneId) {
         replaceLabelOnFlag("flag_bet_times", {zone_.bet_union_id == 0 ? "1" : "0"},
                            {.size = kBetSize, .color = Style::font2});
         const std::string about = Localization::getLoneText("FRAME_union_war_zone");

@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr double kDesignWidth = 960;
+constexpr double kHeadDesignWidth = 960;
 constexpr double kChoiceWidth = 120;
 constexpr int kMostExtraColumns = 2;
-constexpr int kColumns = 4;
+constexpr int kHeadColumns = 4;
 constexpr double kListSpace = 5;
 constexpr double kHeadRow = 145;
 constexpr double kChoiceRow = 120;
@@ -106,12 +106,12 @@ private:
         blockTouches("bg");
         coverScreen("mask");
         closeButton();
-        const double spare = std::max(getBigWidth(), engine::Director::viewSize().width) - kDesignWidth;
+        const double spare = std::max(getBigWidth(), engine::Director::viewSize().width) - kHeadDesignWidth;
         const int extra = ScreenWidth::extraColumns(*this, kChoiceWidth, kMostExtraColumns);
         ScreenWidth::widenLeft(*this, {"bg", "bg1", "mask", "flag_list", "flag_tab"}, extra * kChoiceWidth);
         for (const char* tag : {"flag_user", "flag_user_select"}) flag(tag).x += (spare - extra * kChoiceWidth) / 2;
 
-        list_ = createListOnFlag<LIST_user_head>("flag_list", kColumns + extra);
+        list_ = createListOnFlag<LIST_user_head>("flag_list", kHeadColumns + extra);
         list_->setTapGroup();
         list_->useHolder();
         list_->setPickable(true, {.oneDirection = true});

@@ -21,7 +21,7 @@ namespace {
 using OPEN_TYPE = FRAME_item_detail::OPEN_TYPE;
 using DetailPopUp = FRAME_item_detail::PopUp;
 
-constexpr int kColumns = 7;
+constexpr int kWareColumns = 7;
 constexpr int kPlugInType = 14;
 
 struct WareTab {
@@ -29,9 +29,9 @@ struct WareTab {
     FRAME_ware::Page page;
 };
 
-const std::vector<WareTab> kTabs{{"道具", FRAME_ware::kItems},       {"装备", FRAME_ware::kEquipment},
-                                 {"卡片", FRAME_ware::kCards},       {"宠物", FRAME_ware::kPetItems},
-                                 {"贵重品", FRAME_ware::kValuables}, {"资源", FRAME_ware::kResources}};
+const std::vector<WareTab> kWareTabs{{"道具", FRAME_ware::kItems},       {"装备", FRAME_ware::kEquipment},
+                                     {"卡片", FRAME_ware::kCards},       {"宠物", FRAME_ware::kPetItems},
+                                     {"贵重品", FRAME_ware::kValuables}, {"资源", FRAME_ware::kResources}};
 
 Row itemRow(int id) {
     return CsvParser::getCsvData("item", id);
@@ -147,7 +147,7 @@ std::vector<rewardInfo> FRAME_ware::getTabList(Page page) {
 void FRAME_ware::initUI() {
     coverScreen();
     blockTouches("bg");
-    list_ = createListOnFlag<LIST_bag>("flag_list", kColumns);
+    list_ = createListOnFlag<LIST_bag>("flag_list", kWareColumns);
     list_->setTapGroup();
     list_->useHolder();
     list_->addTap([](const auto& tap) { openEntry(tap.data); });
@@ -161,7 +161,7 @@ void FRAME_ware::initUI() {
     const auto label = [](UILayout& ui, const WareTab& tab) { labelTab(ui, getSrcText(tab.label)); };
     const auto tabs = createListOnFlag<TabList<WareTab>>(
         "flag_tab",
-        TabList<WareTab>::Options{"cell_ware_tab", 119, select, label, kTabs, ListDirection::DIRECTION_HORIZONTAL});
+        TabList<WareTab>::Options{"cell_ware_tab", 119, select, label, kWareTabs, ListDirection::DIRECTION_HORIZONTAL});
     tabs->setTapGroup();
     tabs->setSelectedIndex(1);
 }

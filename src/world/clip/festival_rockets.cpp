@@ -31,7 +31,7 @@ using engine::Vec2;
 using FestivalUtils::Burst;
 using std::numbers::pi;
 
-constexpr int kTilesBack = 10;
+constexpr int kFestivalRocketsTilesBack = 10;
 constexpr double kTrailSpacing = 3;
 constexpr double kDotScale = 0.8;
 constexpr double kBrakingTicks = 20;
@@ -281,7 +281,7 @@ namespace FestivalUtils {
 void startHanabi(const Ref<ClipOnMap>& unit, int itemID, const Ref<UILayout>& sky) {
     isLineLocked = false;
     lineQueue.clear();
-    start(unit, kTilesBack, sky, kTask, [itemID](double ticks) { updateShow(ticks, itemID); });
+    start(unit, kFestivalRocketsTilesBack, sky, kTask, [itemID](double ticks) { updateShow(ticks, itemID); });
 }
 
 void stopHanabi(const Ref<ClipOnMap>& unit) {

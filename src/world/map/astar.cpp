@@ -101,10 +101,11 @@ const std::vector<Tile*>& Astar::getNeibours(const Tile& tile) {
         next->costDown();
         neighbours_.push_back(next);
     }
-    if (mover_.clippingMode != Clipping::AroundCorners && mover_.clippingMode != Clipping::Any) return neighbours_;
+    if (mover_.clippingMode != CornerCutting::AroundCorners && mover_.clippingMode != CornerCutting::Any)
+        return neighbours_;
     for (const Step& step : kDiagonalSteps) {
         Tile* next = candidate(step);
-        if (!next || (mover_.clippingMode == Clipping::AroundCorners && !roundsCorner(step, *next))) continue;
+        if (!next || (mover_.clippingMode == CornerCutting::AroundCorners && !roundsCorner(step, *next))) continue;
         next->costUp();
         neighbours_.push_back(next);
     }

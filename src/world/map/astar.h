@@ -22,7 +22,7 @@ private:
         const Tile* startTile = nullptr;
         int walkLevel = 0;
         int size = 1;
-        Clipping clippingMode = Clipping::None;
+        CornerCutting clippingMode = CornerCutting::None;
         const WalkCheck* occupiedCheckUnit = nullptr;
     };
 

@@ -33,13 +33,13 @@ struct Fixture {
 using Fixtures = std::map<TilePos, Fixture>;
 using MakeFixture = Ref<engine::Node> (*)(const Tile& tile, const Value& info);
 
-struct State {
+struct GroundState {
     std::map<TilePos, Ref<Effect>> collapseClips;
     std::map<std::string, Ref<Effect>> groundClips;
     std::map<std::string, Ref<GroundArc>> groundArcs;
     Fixtures particles;
     Fixtures spines;
-} state;
+} ground;
 
 void startArc(GroundArc& arc) {
     const auto seed = arc.random ? std::optional(arc.random->getInt(1, 65535)) : std::nullopt;
@@ -96,9 +96,9 @@ void attach(Fixtures& fixtures, Tile& tile, const Value& info, MakeFixture makeO
 }
 
 void detail::clearGround() {
-    for (const auto& [at, fixture] : state.particles) hide(state.particles, at);
-    for (const auto& [tag, arc] : state.groundArcs) MapFrameManager::stopLoop(arc->loop);
-    state = {};
+    for (const auto& [at, fixture] : ground.particles) hide(ground.particles, at);
+    for (const auto& [tag, arc] : ground.groundArcs) MapFrameManager::stopLoop(arc->loop);
+    ground = {};
 }
 
 void collapseReady(int x1, int y1, int x2, int y2, const std::string& clipName) {
@@ -114,14 +114,14 @@ void collapseReady(int x1, int y1, int x2, int y2, const std::string& clipName) 
             const MapPoint center = map->tileToMap(tile);
             clip->display(map, center.x, center.y, map->tileLayer);
             tile->setShockOffset(engine::GridCell::kOutOfSight);
-            state.collapseClips[{x, y}] = clip;
+            ground.collapseClips[{x, y}] = clip;
         }
     }
 }
 
 void collapse(int x, int y, double time, double height, std::string_view easing) {
-    const auto found = state.collapseClips.find({x, y});
-    if (found != state.collapseClips.end())
+    const auto found = ground.collapseClips.find({x, y});
+    if (found != ground.collapseClips.end())
         found->second->getEffectGen()->zmove(time, height, engine::easeNamed(easing));
 }
 
@@ -130,16 +130,16 @@ Ref<Effect> createGroundClip(const std::string& tag, double x, double y, const s
     const auto clip = make<Effect>();
     clip->load(modelName, std::move(afterBorn));
     clip->display(detail::map(), x, y);
-    return state.groundClips[tag] = clip;
+    return ground.groundClips[tag] = clip;
 }
 
 Ref<Effect> getGroundClip(const std::string& tag) {
-    const auto found = state.groundClips.find(tag);
-    return found == state.groundClips.end() ? nullptr : found->second;
+    const auto found = ground.groundClips.find(tag);
+    return found == ground.groundClips.end() ? nullptr : found->second;
 }
 
 void removeGroundClip(const std::string& tag) {
-    if (const auto entry = state.groundClips.extract(tag)) entry.mapped()->destroy();
+    if (const auto entry = ground.groundClips.extract(tag)) entry.mapped()->destroy();
 }
 
 void createGroundArc(const std::string& tag, double x, double y, const std::string& arcText,
@@ -149,29 +149,29 @@ void createGroundArc(const std::string& tag, double x, double y, const std::stri
     const auto arc = make<GroundArc>(GroundArc{.tag = tag, .point = {x, y}, .text = arcText, .options = options});
     if (options.seed) arc->random.emplace(*options.seed);
     arc->loop = MapFrameManager::startLoop(arc.get(), [arc] { groundArcLoop(*arc); });
-    state.groundArcs[tag] = arc;
+    ground.groundArcs[tag] = arc;
 }
 
 void removeGroundArc(const std::string& tag) {
-    if (const auto entry = state.groundArcs.extract(tag)) MapFrameManager::stopLoop(entry.mapped()->loop);
+    if (const auto entry = ground.groundArcs.extract(tag)) MapFrameManager::stopLoop(entry.mapped()->loop);
 }
 
 void addParticle(Tile& tile, const Value& info) {
-    attach(state.particles, tile, info, makeEmitter);
+    attach(ground.particles, tile, info, makeEmitter);
 }
 
 void addSpine(Tile& tile, const Value& info) {
-    attach(state.spines, tile, info, makeSpine);
+    attach(ground.spines, tile, info, makeSpine);
 }
 
 void onDrawTile(Tile& tile) {
-    show(state.particles, tile, makeEmitter);
-    show(state.spines, tile, makeSpine);
+    show(ground.particles, tile, makeEmitter);
+    show(ground.spines, tile, makeSpine);
 }
 
 void onEraseTile(Tile& tile) {
-    hide(state.particles, {tile.x, tile.y});
-    hide(state.spines, {tile.x, tile.y});
+    hide(ground.particles, {tile.x, tile.y});
+    hide(ground.spines, {tile.x, tile.y});
 }
 
 }

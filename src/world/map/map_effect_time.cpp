@@ -13,12 +13,12 @@ namespace {
 constexpr std::string_view kFreezePause = "MapEffect_freezeTime";
 constexpr double kRetargetFrames = 5;
 
-struct State {
+struct TimeState {
     std::set<std::string> freezes;
     std::map<std::string, double> speeds;
     double ratio = 1;
     TweenId ratioTween;
-} state;
+} clockState;
 
 /// On the scene's clock, since the map's is standing or slowed.
 void endAfter(double time, Callback<void()> end) {
@@ -27,50 +27,51 @@ void endAfter(double time, Callback<void()> end) {
 
 void retarget(std::string_view easing) {
     double target = 1;
-    for (const auto& [tag, speed] : state.speeds) target = std::min(target, speed);
-    Looper::stopTween(state.ratioTween);
-    state.ratioTween = Looper::tween(kRetargetFrames, state.ratio, target, easing, {}, [](const TweenValues& ratio) {
-        state.ratio = ratio;
-        MapFrameManager::setTimeRatio(ratio);
-    });
+    for (const auto& [tag, speed] : clockState.speeds) target = std::min(target, speed);
+    Looper::stopTween(clockState.ratioTween);
+    clockState.ratioTween =
+        Looper::tween(kRetargetFrames, clockState.ratio, target, easing, {}, [](const TweenValues& ratio) {
+            clockState.ratio = ratio;
+            MapFrameManager::setTimeRatio(ratio);
+        });
 }
 
 }
 
 void detail::clearTime() {
-    Looper::stopTween(state.ratioTween);
-    state = {};
+    Looper::stopTween(clockState.ratioTween);
+    clockState = {};
 }
 
 void freezeTime(const std::string& tag, double time) {
-    state.freezes.insert(tag);
+    clockState.freezes.insert(tag);
     endAfter(time, [tag] { clearFreezeTime(tag); });
     MapFrameManager::pause(kFreezePause);
 }
 
 void clearFreezeTime(const std::string& tag) {
-    state.freezes.erase(tag);
-    if (state.freezes.empty()) MapFrameManager::resume(kFreezePause);
+    clockState.freezes.erase(tag);
+    if (clockState.freezes.empty()) MapFrameManager::resume(kFreezePause);
 }
 
 bool isFreezed() {
-    return !state.freezes.empty();
+    return !clockState.freezes.empty();
 }
 
 void bulletTime(const std::string& tag, double speed, double time) {
     if (detail::isDisabled()) return;
-    state.speeds[tag] = speed;
+    clockState.speeds[tag] = speed;
     endAfter(time, [tag] { removeBulletTime(tag); });
     retarget("outQuart");
 }
 
 void removeBulletTime(const std::string& tag) {
-    state.speeds.erase(tag);
+    clockState.speeds.erase(tag);
     retarget("inQuart");
 }
 
 void clearBulletTime() {
-    state.speeds.clear();
+    clockState.speeds.clear();
 }
 
 }

@@ -29,14 +29,14 @@ struct Spawner {
     }
 };
 
-struct State {
+struct WeatherState {
     TweenId flash;
     Spawner snow;
     Spawner rain;
     double rainAngle = 0;
     double rainHeight = 0;
     engine::Ease rainEasing = engine::Ease::Linear;
-} state;
+} weather;
 
 double between(double low, double high) {
     return low + (high - low) * Unseeded::next();
@@ -76,8 +76,8 @@ void spawnFlake(Map& map) {
 }
 
 void spawnDrop(Map& map) {
-    const double angle = state.rainAngle;
-    const double screenX = between(-state.rainHeight * std::tan(angle) - 2 * kScreenRim, map.width + 2 * kScreenRim);
+    const double angle = weather.rainAngle;
+    const double screenX = between(-weather.rainHeight * std::tan(angle) - 2 * kScreenRim, map.width + 2 * kScreenRim);
     const MapPoint point = map.screenToMap({screenX, between(0, map.height)}, true);
 
     const auto drop = make<Effect>();
@@ -98,30 +98,31 @@ void spawnDrop(Map& map) {
         drop->setRotate(0);
         drop->destroy();
     };
-    drop->getEffectGen()->fall(state.rainHeight / kRainPixelsPerFrame, state.rainHeight, state.rainEasing, land, slant);
+    drop->getEffectGen()->fall(weather.rainHeight / kRainPixelsPerFrame, weather.rainHeight, weather.rainEasing, land,
+                               slant);
 }
 
 void snowLoop(const Tick& tick) {
-    state.snow.run(tick, spawnFlake);
+    weather.snow.run(tick, spawnFlake);
 }
 
 void rainLoop(const Tick& tick) {
-    state.rain.run(tick, spawnDrop);
+    weather.rain.run(tick, spawnDrop);
 }
 
 }
 
 void detail::clearWeather() {
-    MapFrameManager::clearLoop(&state);
-    state = {};
+    MapFrameManager::clearLoop(&weather);
+    weather = {};
 }
 
 void lightning(double power, double time) {
     const Weak<Map> map = detail::map();
-    MapFrameManager::stopTween(state.flash);
+    MapFrameManager::stopTween(weather.flash);
     if (time <= 0) return map->clearLightMask();
     map->setLightMask(power);
-    state.flash = MapFrameManager::tween(
+    weather.flash = MapFrameManager::tween(
         time, power, 0.0, "outQuad", [map] { map->clearLightMask(); },
         [map](const TweenValues& opacity) { map->setLightMask(opacity); });
 }
@@ -138,24 +139,24 @@ void natureLightning(double power) {
 }
 
 void snow(double strength) {
-    state.snow = {.strength = strength};
-    MapFrameManager::startLoop(&state, snowLoop);
+    weather.snow = {.strength = strength};
+    MapFrameManager::startLoop(&weather, snowLoop);
 }
 
 void snowStop() {
-    MapFrameManager::stopLoop(&state, snowLoop);
+    MapFrameManager::stopLoop(&weather, snowLoop);
 }
 
 void rain(const RainOptions& options) {
-    state.rainEasing = engine::easeNamed(options.easing);
-    state.rain = {.strength = options.strength};
-    state.rainAngle = options.angle;
-    state.rainHeight = options.height.value_or(engine::Director::viewSize().height);
-    MapFrameManager::startLoop(&state, rainLoop);
+    weather.rainEasing = engine::easeNamed(options.easing);
+    weather.rain = {.strength = options.strength};
+    weather.rainAngle = options.angle;
+    weather.rainHeight = options.height.value_or(engine::Director::viewSize().height);
+    MapFrameManager::startLoop(&weather, rainLoop);
 }
 
 void rainStop() {
-    MapFrameManager::stopLoop(&state, rainLoop);
+    MapFrameManager::stopLoop(&weather, rainLoop);
 }
 
 }

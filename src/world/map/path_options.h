@@ -12,7 +12,7 @@ class Random;
 using Path = TileList;
 
 /// Which diagonal steps a search may take.
-enum class Clipping { None = 0, AroundCorners = 1, Any = 2 };
+enum class CornerCutting { None = 0, AroundCorners = 1, Any = 2 };
 
 struct PathOptions {
     int walkLevel = 0;
@@ -20,7 +20,7 @@ struct PathOptions {
     /// Ends the search at the first tile that it accepts. The end tile still gives the direction.
     Callback<bool(const Tile&)> endTileMap;
     WalkCheck occupiedCheckUnit;
-    Clipping clippingMode = Clipping::None;
+    CornerCutting clippingMode = CornerCutting::None;
     /// 1 keeps the turning tiles, 2 those between straight lines of sight. Absent is the map's setting.
     std::optional<int> smoothLevel;
 };
@@ -32,7 +32,7 @@ struct DigOptions {
     /// Where the walk may go. The set must outlive the call.
     std::variant<TileRect, const TileSet*> area;
     WalkCheck occupiedCheckUnit;
-    Clipping clippingMode = Clipping::AroundCorners;
+    CornerCutting clippingMode = CornerCutting::AroundCorners;
     /// Chooses the next tile; none ends the walk. Without it the choice is drawn from `random`, or unseeded.
     Callback<Ref<Tile>(const TileList& candidates)> bestFunc;
     Random* random = nullptr;

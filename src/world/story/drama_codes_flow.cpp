@@ -68,7 +68,7 @@ void pauseNotify(const Args& args) {
     notify::dispatch(EventName(event), Payload(arguments));
 }
 
-constexpr Code kCodes[] = {
+constexpr Code kDramaCodesFlowCodes[] = {
     {"freeze", freeze, OnSkip::kStop},
     {"continue", freeze, OnSkip::kStop},
     {"drama", handOver},
@@ -82,7 +82,7 @@ constexpr Code kCodes[] = {
 }
 
 std::span<const Code> flowCodes() {
-    return kCodes;
+    return kDramaCodesFlowCodes;
 }
 
 }

@@ -91,7 +91,7 @@ void fingerDrag(const Args& args) {
     GuideManager::fingerDragUI(args.text(0), args.text(1), loop);
 }
 
-constexpr Code kCodes[] = {
+constexpr Code kDramaCodesGuideCodes[] = {
     {"guide-ground", guideGround, OnSkip::kStop},
     {"guide-move", guideMove, OnSkip::kStop},
     {"guide-move-big", waitForSpot, OnSkip::kStop},
@@ -117,7 +117,7 @@ constexpr Code kCodes[] = {
 }
 
 std::span<const Code> guideCodes() {
-    return kCodes;
+    return kDramaCodesGuideCodes;
 }
 
 }

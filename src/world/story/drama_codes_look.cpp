@@ -99,7 +99,7 @@ void regroup(const Args&) {
     player->regroupTrain(wait());
 }
 
-constexpr Code kCodes[] = {
+constexpr Code kDramaCodesLookCodes[] = {
     {"unit-style", restyleUnit<initClipWithParam>},
     {"unit-style-new", restyleUnit<initClipWithStyle>},
     {"unit-effect", restyleUnit<initClipWithEffect>},
@@ -129,7 +129,7 @@ constexpr Code kCodes[] = {
 }
 
 std::span<const Code> lookCodes() {
-    return kCodes;
+    return kDramaCodesLookCodes;
 }
 
 }

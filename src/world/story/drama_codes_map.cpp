@@ -74,7 +74,7 @@ void restyleGroundClip(const Args& args) {
     restyle(MapEffect::getGroundClip(args.text(0)), args.text(1));
 }
 
-constexpr Code kCodes[] = {
+constexpr Code kDramaCodesMapCodes[] = {
     {"map-nofocus", [](const Args&) { Unit::setFocusUnit({}, true); }},
     {"unit-focus", [](const Args& args) { Unit::setFocusUnit(args.clip(0)); }},
     {"map-scroll", [](const Args& args) { scroll(args.tileCenter(0), args); }},
@@ -105,7 +105,7 @@ constexpr Code kCodes[] = {
 }
 
 std::span<const Code> mapCodes() {
-    return kCodes;
+    return kDramaCodesMapCodes;
 }
 
 }

@@ -151,7 +151,7 @@ void setTeamSpeed(const Args& args) {
     if (Player::current) Player::current->speed = Player::normalSpeed;
 }
 
-constexpr Code kCodes[] = {
+constexpr Code kDramaCodesMovementCodes[] = {
     {"unit-display", display},
     {"unit-pos", [](const Args& args) { place(args.tileCenter(1), args); }},
     {"unit-pos-map", [](const Args& args) { place(args.mapPoint(1), args); }},
@@ -176,7 +176,7 @@ constexpr Code kCodes[] = {
 }
 
 std::span<const Code> movementCodes() {
-    return kCodes;
+    return kDramaCodesMovementCodes;
 }
 
 }

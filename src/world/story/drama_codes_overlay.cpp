@@ -46,7 +46,7 @@ void spotlight(const Args& args) {
                     {.time = std::max(1.0, args.number(0, 0))});
 }
 
-void lockSteering(bool locked) {
+void lockSteeringUnderOverlay(bool locked) {
     if (Player::current) Player::current->setGoDirectionLocked("hide-adventure-ui", locked);
 }
 
@@ -56,7 +56,7 @@ void hideHud(bool fades) {
     ports::stopControl();
     hud->stopAllActions();
     if (fades) {
-        lockSteering(true);
+        lockSteeringUnderOverlay(true);
         hud->runAction(action::sequence({action::fadeOut(kHudFadeSeconds), action::hide()}));
     } else {
         hud->setOpacity(0);
@@ -72,10 +72,11 @@ void showHud(bool fades) {
     hud->setVisible(true);
     hud->setOpacity(fades ? 0 : kOpaque);
     if (!fades) return;
-    hud->runAction(action::sequence({action::fadeIn(kHudFadeSeconds), action::call([] { lockSteering(false); })}));
+    hud->runAction(
+        action::sequence({action::fadeIn(kHudFadeSeconds), action::call([] { lockSteeringUnderOverlay(false); })}));
 }
 
-constexpr Code kCodes[] = {
+constexpr Code kDramaCodesOverlayCodes[] = {
     {"dialog", [](const Args& args) { POP_dialog::open(args.text(0), wait()); }, OnSkip::kPassOver},
     {"aside", [](const Args& args) { POP_aside::open(args.text(0), wait()); }, OnSkip::kPassOver},
     {"hint", hint},
@@ -98,7 +99,7 @@ constexpr Code kCodes[] = {
 }
 
 std::span<const Code> overlayCodes() {
-    return kCodes;
+    return kDramaCodesOverlayCodes;
 }
 
 }

@@ -27,8 +27,8 @@ using engine::Vec2;
 
 namespace {
 
-constexpr double kLetterSeconds = 0.025;
-constexpr double kFadeSeconds = 0.1;
+constexpr double kHintLetterSeconds = 0.025;
+constexpr double kHintFadeSeconds = 0.1;
 constexpr double kOverWaitSeconds = 0.2;
 constexpr double kMoveSeconds = 0.3;
 /// A text of this height makes the bubble grow by all that it has beyond `kRoomForText`.
@@ -46,7 +46,7 @@ constexpr double kClearGap = 12;
 constexpr double kLeastWidth = 320;
 /// A panel wider and taller than this share of the view is no obstacle: the bubble has nowhere else to go.
 constexpr double kMostOfTheView = 0.9;
-constexpr int kHeadDepth = 100;
+constexpr int kHintHeadDepth = 100;
 constexpr double kOptionHeight = 90;
 /// A hero's figure is at least this wide, however narrow its feet.
 constexpr double kLeastFigureWidth = 44;
@@ -108,9 +108,9 @@ private:
 
         double typing = 0;
         if (Localization::isAlphabet()) {
-            StoryText::fadeIn(text, kFadeSeconds);
+            StoryText::fadeIn(text, kHintFadeSeconds);
         } else {
-            typing = animateUbb(text, {.defaultInterval = kLetterSeconds, .defaultLineInterval = 0});
+            typing = animateUbb(text, {.defaultInterval = kHintLetterSeconds, .defaultLineInterval = 0});
         }
         runAfter(typing + kOverWaitSeconds, [] { POP_hint::isOver = true; });
         return text.height;
@@ -128,7 +128,7 @@ private:
         head_ = row.text("head");
         headAt_ = place.origin();
         createIconOnFlag("flag_head", IconManager::getHead(head_, row.integer("emoji")),
-                         {.fit = SCALE_TYPE::LARGE, .depth = kHeadDepth, .align = ALIGN_TYPE::BOTTOM})
+                         {.fit = SCALE_TYPE::LARGE, .depth = kHintHeadDepth, .align = ALIGN_TYPE::BOTTOM})
             ->setFlippedX(isMirrored);
     }
 
@@ -279,7 +279,7 @@ private:
         coverScreen();
         const RichText text = createUbbOnFlag("flag_text", StoryText::expand(row_.text("text")),
                                               {.align = Style::center, .valign = Style::vcenter, .wrap = true});
-        animateUbb(text, {.defaultInterval = Localization::isAlphabet() ? kLetterSeconds / 2 : kLetterSeconds,
+        animateUbb(text, {.defaultInterval = Localization::isAlphabet() ? kHintLetterSeconds / 2 : kHintLetterSeconds,
                           .defaultLineInterval = 0});
 
         const auto options = SheetUtil::getColumnList(row_, {"option_", "option_next_"}, {"name", "next"});

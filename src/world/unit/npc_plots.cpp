@@ -34,8 +34,8 @@ constexpr double kZoomOutAt = 90;
 constexpr double kZoomOutFrames = 120;
 constexpr double kPopUpAt = 120;
 
-constexpr double kBuildFrames = 60;
-constexpr double kBuildEffectScale = 0.6;
+constexpr double kNpcPlotsBuildFrames = 60;
+constexpr double kNpcPlotsBuildEffectScale = 0.6;
 
 void showInSlot(const ClipOnMap& clip, const char* slot, const std::string& picture) {
     if (!clip.skeletons.empty()) clip.skeletons.front().node->setAttachment(slot, picture);
@@ -121,8 +121,8 @@ void Npc::refreshHatch(bool animated) {
     if (now == HatchState::Incubating) return showEgg(spot->base_id, animated, before);
     if (!animated) return setAction("empty");
     if (before == HatchState::Incubating) return showHatched();
-    addEffect("@building")->setScale(kBuildEffectScale);
-    Looper::setTimeout([this] { setAction("empty"); }, kBuildFrames, this);
+    addEffect("@building")->setScale(kNpcPlotsBuildEffectScale);
+    Looper::setTimeout([this] { setAction("empty"); }, kNpcPlotsBuildFrames, this);
 }
 
 void Npc::showHatched() {

@@ -19,7 +19,7 @@
 namespace {
 
 /// The blue of other players' health bars.
-constexpr engine::Color kBarColor{28, 67, 180, 255};
+constexpr engine::Color kNameBarColor{28, 67, 180, 255};
 /// The straightest paths, for followers who walk back onto the trail.
 constexpr double kStraightPaths = 2;
 /// Beyond the last follower's place, for it to stand between two points.
@@ -258,7 +258,7 @@ void OnlinePlayer::setAction(const std::string& name, std::optional<int> loop, O
 }
 
 void OnlinePlayer::setHudVisible(bool shown, std::optional<engine::Color>, bool) {
-    CombatUnit::setHudVisible(shown, kBarColor, true);
+    CombatUnit::setHudVisible(shown, kNameBarColor, true);
 }
 
 void OnlinePlayer::clear() {

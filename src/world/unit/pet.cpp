@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kFullLight = 255;
+constexpr double kPetFullLight = 255;
 constexpr double kUsualWeight = 100;
 
 }
@@ -19,7 +19,7 @@ Pet::Pet(const BattleMode& mode) : CombatUnit(UnitType::kPet) {
     setSideMode(mode);
     alwaysVisible = true;
     alwaysActive = true;
-    fixedLight = kFullLight;
+    fixedLight = kPetFullLight;
     noEntity = true;
 }
 

@@ -241,7 +241,7 @@ public:
 
     // ---- Patrol (unit_patrol.cpp)
 
-    /// `step` and `wait` are drawn anew for each walk; `way` is a `Clipping`.
+    /// `step` and `wait` are drawn anew for each walk; `way` is a `CornerCutting`.
     void setPatrolData(const Cell& step, const Cell& wait, const Cell& way);
     /// Ignored without patrol data.
     void setPatrolArea(TileSet area);
@@ -281,7 +281,7 @@ public:
         Cell step;
         Cell wait;
         double waitCount = 0;
-        Clipping way = Clipping::AroundCorners;
+        CornerCutting way = CornerCutting::AroundCorners;
         std::optional<TileSet> area;
         Weak<Unit> target;
     };

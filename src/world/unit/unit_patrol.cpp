@@ -40,7 +40,8 @@ double roll(const Cell& value) {
 }
 
 void Unit::setPatrolData(const Cell& step, const Cell& wait, const Cell& way) {
-    const Clipping diagonals = way.isAbsent() ? Clipping::AroundCorners : static_cast<Clipping>(way.integer());
+    const CornerCutting diagonals =
+        way.isAbsent() ? CornerCutting::AroundCorners : static_cast<CornerCutting>(way.integer());
     patrolData = PatrolData{.step = step, .wait = wait, .waitCount = roll(wait), .way = diagonals};
 }
 

@@ -23,11 +23,11 @@ TEST_F(PathSearch, FindsExactlyTheWayThatTheServerFinds) {
     } cases[] = {
         {{0, 0}, {7, 5}, {}, "0_0 1_0 2_0 3_0 4_0 5_0 6_0 7_0 7_1 7_2 7_3 7_4 7_5"},
         {{3, 2}, {4, 4}, {}, "3_2 4_2 4_1 4_0 5_0 6_0 6_1 6_2 6_3 6_4 5_4 4_4"},
-        {{3, 2}, {4, 4}, {.clippingMode = Clipping::AroundCorners}, "3_2 4_1 4_0 5_0 6_0 6_1 6_2 6_3 6_4 5_4 4_4"},
-        {{3, 2}, {4, 4}, {.clippingMode = Clipping::Any}, "3_2 4_1 5_0 6_1 6_2 6_3 5_4 4_4"},
+        {{3, 2}, {4, 4}, {.clippingMode = CornerCutting::AroundCorners}, "3_2 4_1 4_0 5_0 6_0 6_1 6_2 6_3 6_4 5_4 4_4"},
+        {{3, 2}, {4, 4}, {.clippingMode = CornerCutting::Any}, "3_2 4_1 5_0 6_1 6_2 6_3 5_4 4_4"},
         {{0, 5},
          {7, 4},
-         {.clippingMode = Clipping::AroundCorners},
+         {.clippingMode = CornerCutting::AroundCorners},
          "0_5 0_4 0_3 0_2 1_1 1_0 2_0 3_0 4_0 5_0 6_0 7_1 7_2 7_3 7_4"},
         {{0, 5}, {7, 4}, {.walkLevel = 1}, "0_5 1_5 1_4 2_4 3_4 4_4 5_4 6_4 7_4"},
         {{0, 0}, {7, 5}, {.walkLevel = 1, .size = 2}, "0_0 0_1 0_2 0_3 0_4 1_4 2_4 3_4 4_4 4_5 5_5 6_5 7_5"},
@@ -55,7 +55,7 @@ TEST_F(PathSearch, KeepsToBordersUnitsAndItsLimit) {
         return tagsOf(map->findPath(tile(0, 0), tile(1, 0), options));
     };
     EXPECT_EQ(across(), "0_0 0_1 1_1 1_0");
-    EXPECT_EQ(across({.clippingMode = Clipping::AroundCorners}), "0_0 0_1 1_1 1_0");
+    EXPECT_EQ(across({.clippingMode = CornerCutting::AroundCorners}), "0_0 0_1 1_1 1_0");
     {
         const MapSwitch open(Map::NO_BORDER, true);
         EXPECT_EQ(across(), "0_0 1_0");
@@ -85,7 +85,8 @@ TEST_F(PathSearch, ARandomWalkDrawsOnceForEveryTileAndThrowsTheLastDrawAway) {
     loadOpenGround(9);
     const auto drawsOf = [&](int maxStep, TileRect area, const std::string& expected) {
         Random random(7);
-        const DigOptions options{.maxStep = maxStep, .area = area, .clippingMode = Clipping::None, .random = &random};
+        const DigOptions options{
+            .maxStep = maxStep, .area = area, .clippingMode = CornerCutting::None, .random = &random};
         EXPECT_EQ(tagsOf(map->digPath(tile(0, 0), options)), expected);
         int draws = 0;
         for (Random again(7); again.state() != random.state(); again.next()) ++draws;

@@ -7,7 +7,7 @@
 namespace pack {
 namespace {
 
-constexpr int kMaxDepth = 32;
+constexpr int kMaxInheritance = 32;
 
 using Declarations = std::map<std::string_view, const RowSource*>;
 
@@ -28,7 +28,7 @@ Cells inheritedCells(const RowSource& source, const Declarations& declared, int 
     if (!source.parent.empty()) {
         const auto parent = declared.find(source.parent);
         if (parent == declared.end()) failAt(source.row.place, "there is no row {} to inherit from", source.parent);
-        if (depth > kMaxDepth) failAt(source.row.place, "the row {} inherits from itself", source.row.id);
+        if (depth > kMaxInheritance) failAt(source.row.place, "the row {} inherits from itself", source.row.id);
         cells.merge(inheritedCells(*parent->second, declared, depth + 1));
     }
     cells.insert(source.defaults->begin(), source.defaults->end());
@@ -59,7 +59,7 @@ public:
 
     void expand(Cell& cell, int depth = 0) {
         if (cell.value.source.find("$(") == std::string::npos && !cell.value.english) return;
-        if (depth > kMaxDepth) failAt(cell.place, "this formula depends on itself");
+        if (depth > kMaxInheritance) failAt(cell.place, "this formula depends on itself");
         const auto variables = [&](bool inEnglish) {
             return [=, this](const std::string& name) { return valueOf(name, inEnglish, depth + 1); };
         };

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kMaxSeconds = 300;
 constexpr std::size_t kMaxNotes = 20'000;
-constexpr int kMaxDepth = 16;
+constexpr int kMaxDerivation = 16;
 
 template <class Owner>
 struct Setting {
@@ -177,7 +177,7 @@ private:
     const Block& use(const Key& key, const Place& user, int depth) {
         const auto found = blocks_.find(key);
         if (found == blocks_.end()) failAt(user, "there is no {} {}", key.first, key.second);
-        if (depth > kMaxDepth) failAt(user, "{} derives from itself", key.second);
+        if (depth > kMaxDerivation) failAt(user, "{} derives from itself", key.second);
         recipe_ += found->second.joined() + '\n';
         return found->second;
     }
