@@ -104,6 +104,7 @@ TEST_F(PackPictures, FaultsAreToldWithFileAndLine) {
         {list("x: <rect>"), "a.pics:2: broken SVG"},
         {list("x: <text>a</text>"), "a.pics:2: an SVG picture cannot have <text>"},
         {list("x: 字"), "a.pics:2: the font has no"},
+        {list("x: \"Gifts\" scale=0.62,0.22"), "a.pics:2: a text keeps its shape: give it one scale, not 0.62,0.22"},
         {list("x: @left size=9000"), "a picture cannot be 9000"},
         {list("@part loop: @loop\nx: @loop"), "contains itself"},
         {list("x: @left\nx: @left"), "a.pics:3: res/image/x.png is already made by"},

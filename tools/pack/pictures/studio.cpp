@@ -122,6 +122,10 @@ struct Studio::State {
         for (const Option& option : text.options) {
             if (!option.name.starts_with('$')) layer.apply(option, colors, place);
         }
+        // Letters squeezed out of shape read as another font: a text shrinks whole, or is stretched on purpose.
+        if (isQuoted(text.subject) && layer.fit != Fit::Stretch && layer.scaleX != layer.scaleY) {
+            failAt(place, "a text keeps its shape: give it one scale, not {},{}", layer.scaleX, layer.scaleY);
+        }
         description.layers.push_back(std::move(layer));
     }
 
