@@ -299,6 +299,8 @@ constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
 /// The items of the two rods.
 constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
 constexpr int kFurnace = 10031;
+/// The deed to the home's second land.
+constexpr int kCourtDeed = 6300002;
 constexpr int kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
 
 class ShakeRequest : public ShakeFixture, public testing::WithParamInterface<std::string> {
@@ -1723,6 +1725,14 @@ void ShakeRequest::addHome(std::map<std::string, Way>& table) {
                 t.settle();
                 t.tap("frame_big_buy.bt_buy");
             }};
+    // Both deeds held: on each try the home moves to the land not lived on, second in the manager's list.
+    table["home_set_map"] = {.prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kCourtDeed, 1}}); },
+                             .open =
+                                 [](ShakeRequest& t) {
+                                     enterHome(t);
+                                     t.tap("frame_dungeon.bottomUI.bt_manager");
+                                 },
+                             .send = tapOn("frame_home_manager.flag_land[2].bt_select")};
     table["home_set_public"] = {.open =
                                     [](ShakeRequest& t) {
                                         enterHome(t);
