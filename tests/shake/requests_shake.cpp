@@ -102,6 +102,7 @@
 #include "standin/item.h"
 #include "standin/login.h"
 #include "standin/manual.h"
+#include "standin/order.h"
 #include "standin/pet.h"
 #include "standin/reclaim.h"
 #include "standin/sigil.h"
@@ -250,6 +251,8 @@ constexpr int kLevelsToAFreeReward = 4;
 constexpr int kSignedInDays = 3;
 /// An abyss level from which both of its passes have rewards to claim.
 constexpr int kBothPassesDepth = 40;
+/// The days that a month card bought runs.
+constexpr int kMonthCardDays = 30;
 /// The arena points of the best of the rivals on its ranking.
 constexpr int kRivalPoints = 1500;
 constexpr int kMusicBoxDevice = 4, kPostboxDevice = 5, kFirstSong = 6304001, kSecondSong = 6304002;
@@ -308,18 +311,24 @@ public:
     using Step = std::function<void(ShakeRequest&)>;
     /// The way to one request: what the account holds before the login, the touches from walking in the camp to its
     /// screen, and the touches that send it. A way at the login sends it by logging in through the login screen.
+    /// `between` readies the account for the second try where the first one may have been carried out: a claim made
+    /// once a day takes `nextDay`.
     struct Way {
         Step prepare;
         Step open;
         Step send;
+        Step between;
         bool isAtLogin = false;
     };
+    /// A day passes on both clocks, past every daily reset.
+    static void nextDay(ShakeRequest& t) { t.passTime(kDay); }
     static const std::map<std::string, Way>& ways();
     static void addShops(std::map<std::string, Way>& table);
     static void addStalls(std::map<std::string, Way>& table);
     static void addPass(std::map<std::string, Way>& table);
     static void addCampaignHub(std::map<std::string, Way>& table);
     static void addSignIns(std::map<std::string, Way>& table);
+    static void addGifts(std::map<std::string, Way>& table);
     static void addHome(std::map<std::string, Way>& table);
     static void addHomeStations(std::map<std::string, Way>& table);
     static void addCounters(std::map<std::string, Way>& table);
@@ -1513,7 +1522,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addDustTeam,       &addQuickSlots,   &addMirrorAndCodex,
                                       &addFarmKitchen,    &addFestivalShop, &addServiceDesk,
                                       &addPlayersCard,    &addFurnace,      &addTeamPlaces,
-                                      &addMageTower,      &addCampaignHub,  &addSignIns}) {
+                                      &addMageTower,      &addCampaignHub,  &addSignIns,
+                                      &addGifts}) {
             addWays(table);
         }
         return table;
@@ -1653,6 +1663,19 @@ void ShakeRequest::addCampaignHub(std::map<std::string, Way>& table) {
                 })(t);
                 t.tap("frame_campaign.FRAME_abyss_pass.top.bt_get_all");
             }};
+}
+
+// The gifts of what was paid, and the month card's diamonds of the day.
+void ShakeRequest::addGifts(std::map<std::string, Way>& table) {
+    // A month card bought: its chest in the camp gives the day's diamonds, and the next day gives them again.
+    table["order_moon_today"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                t.account().state<proto::orderInfo>().mooncard_day = standin::dayOf(t.account()) + kMonthCardDays;
+            },
+        .open = [](ShakeRequest& t) { t.walkUpTo(MapEventManager::getEventByTagOne("mooncard_chest")); },
+        .send = tapOn("frame_dungeon.nav_mooncard.button_1"),
+        .between = nextDay};
 }
 
 // The week's and the month's sign-ins, as tabs of the campaign hub.
@@ -4414,6 +4437,7 @@ TEST_P(ShakeRequest, Meets) {
     ASSERT_TRUE(getsBackToWalking()) << "after " << kind << " of " << GetParam();
     // The way back may send it again itself, and have it answered: then nothing of the fault holds it back.
     if (sends_ > faulted_) return fmt::print("shake: {} was sent again on the way back\n", GetParam());
+    if (way.between) way.between(*this);
     EXPECT_TRUE(sendsOnce(way)) << "after " << kind << ", the touches send no " << GetParam() << " again; on top is '"
                                 << topPopUp() << "', and the screen says: " << StringUtil::join(visibleTexts(), " | ");
     EXPECT_TRUE(getsBackToWalking()) << "after " << GetParam() << " was sent again";

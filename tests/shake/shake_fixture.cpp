@@ -6,6 +6,7 @@
 #include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
+#include "runtime/time.h"
 #include "shake/shake.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
@@ -339,4 +340,10 @@ bool ShakeFixture::walks() {
         }
     }
     return false;
+}
+
+void ShakeFixture::passTime(std::int64_t seconds) {
+    server().setTime(static_cast<double>(server().now() + seconds));
+    Time::setServerTime(static_cast<double>(server().now()), Time::getTimezoneOffset());
+    settle();
 }

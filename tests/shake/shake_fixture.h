@@ -51,4 +51,8 @@ protected:
 
     /// Taps the ground two tiles away, all round, until the party sets off.
     bool walks();
+
+    /// The stand-in's clock and the client's move on together, by that many seconds: what is claimed once a day or
+    /// once a week is due again past its reset.
+    void passTime(std::int64_t seconds);
 };
