@@ -323,6 +323,19 @@ TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) 
     shot("market_catalogs_en");
 }
 
+TEST_F(MarketJourney, AGoodsPageLostWithTheLineIsAskedForAgain) {
+    seller("Cai", {{kWhetstone, 2}});
+    standInCamp();
+    cutBefore<proto::exchange_get_list>();
+    openRing(3);
+    // The line comes back by itself, under the buy screen; the page went down with it, and its answer never comes.
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() != "pop_conn" && !isShown("pop_conn.conn_pb"); }, 30));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_exchange_buy");
+    goodRow("frame_exchange_buy.flag_list", kWhetstone);
+    EXPECT_EQ(requests<proto::exchange_get_list>().size(), 2U);
+}
+
 TEST_F(MarketJourney, AnotherPlayerFindsTheStallAndBuysAndWhatIsGoneMovesNothing) {
     setLanguage("en");
     prepare();

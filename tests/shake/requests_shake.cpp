@@ -385,6 +385,7 @@ public:
     static void addSelling(std::map<std::string, Way>& table);
     static void addExchange(std::map<std::string, Way>& table);
     static void addExchangeBuying(std::map<std::string, Way>& table);
+    static void addMarketPages(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1229,6 +1230,13 @@ protected:
                                          .sys_time = seller.now() + static_cast<std::int64_t>(kHour)});
         }
     }
+    /// Another player's stall with two listings of whetstones, and the silver for both.
+    static void marketBuyer(ShakeRequest& t) {
+        standin::grant(t.account(), {{kSilver, kPlenty}});
+        standin::Account& seller = standin::channelAccount(t.server(), "Cai");
+        seller.state<proto::exchangeInfo>().stall_name = "Cai";
+        listAtTheStall(t, seller, {{kWhetstone, 2}, {kWhetstone, 2}});
+    }
     /// The exchange's ring, by one of its buttons.
     static Step exchangeRing(int button) {
         return [button](ShakeRequest& t) { t.tapRing(kExchange, button); };
@@ -1523,7 +1531,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addFarmKitchen,    &addFestivalShop, &addServiceDesk,
                                       &addPlayersCard,    &addFurnace,      &addTeamPlaces,
                                       &addMageTower,      &addCampaignHub,  &addSignIns,
-                                      &addGifts}) {
+                                      &addGifts,          &addMarketPages}) {
             addWays(table);
         }
         return table;
@@ -3712,13 +3720,7 @@ void ShakeRequest::addExchange(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addExchangeBuying(std::map<std::string, Way>& table) {
-    // Another player's stall with two listings of whetstones, and the silver for both.
-    const Step buyer = [](ShakeRequest& t) {
-        standin::grant(t.account(), {{kSilver, kPlenty}});
-        standin::Account& seller = standin::channelAccount(t.server(), "Cai");
-        seller.state<proto::exchangeInfo>().stall_name = "Cai";
-        listAtTheStall(t, seller, {{kWhetstone, 2}, {kWhetstone, 2}});
-    };
+    const Step buyer = marketBuyer;
     const Step buyScreen = exchangeRing(3);
     // The first of the whetstones that is still listed, once the waiting row has brought its page in.
     table["exchange_buy"] = {
@@ -3753,6 +3755,29 @@ void ShakeRequest::addExchangeBuying(std::map<std::string, Way>& table) {
                                   },
                               .open = buyScreen,
                               .send = [](ShakeRequest& t) { t.tapOutside(); }};
+}
+
+void ShakeRequest::addMarketPages(std::map<std::string, Way>& table) {
+    // More whetstones than a page holds: the waiting row brings in the first page, and then the second.
+    table["exchange_get_list"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                marketBuyer(t);
+                listAtTheStall(t, standin::channelAccount(t.server(), "Cai"),
+                               {{kWhetstone, 1}, {kWhetstone, 1}, {kWhetstone, 1}});
+            },
+        .open = exchangeRing(3),
+        .send =
+            [](ShakeRequest& t) {
+                const auto isAllIn = [&t] {
+                    return std::ranges::none_of(
+                        t.find("frame_exchange_buy.flag_list").as<ListOf<InfoExchange::BuyRow>>()->items(),
+                        [](const InfoExchange::BuyRow& row) {
+                            return std::holds_alternative<InfoExchange::WaitingRow>(row);
+                        });
+                };
+                if (!t.waitUntil(isAllIn, kPageWait)) fail("the buy screen is still waiting");
+            }};
 }
 
 // The hero screen's slots, of the team's first hero made a warrior: a sword dragged off the hero into the bag; an

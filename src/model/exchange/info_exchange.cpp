@@ -62,7 +62,9 @@ std::map<int, GoodsCache> caches;
 /// Each catalog pages on its own: a reply clears only its own mark, and its page map takes a page's start index to
 /// where its goods begin in the cache.
 struct PageState {
-    bool inFlight = false;
+    /// The page request on its way. One that went down with the line is never answered, and no longer holds the
+    /// next.
+    std::optional<Session> inFlight;
     /// A refused page is asked again only once the catalog's rows are built anew.
     bool failed = false;
     std::map<std::int64_t, std::size_t> pages;
@@ -119,15 +121,21 @@ void addRecommended(std::vector<BuyRow>& rows, const GoodsCache& cache, std::siz
     }
 }
 
+bool isAsking(PageState& state) {
+    if (!state.inFlight) return false;
+    const auto waiting = Connection::instance().unanswered();
+    if (std::ranges::find(waiting, *state.inFlight) != waiting.end()) return true;
+    state.inFlight.reset();
+    return false;
+}
+
 void fetchPage(int catalog, std::int64_t index) {
-    PageState& state = pageStates[catalog];
-    state.inFlight = true;
     const int generation = caches[catalog].generation;
-    Connection::request(
+    pageStates[catalog].inFlight = Connection::request(
         proto::exchange_get_list{.catalog = catalog, .start_index = index},
         [catalog, index, generation](const proto::exchange_get_list::Reply& reply) {
             PageState& replied = pageStates[catalog];
-            replied.inFlight = false;
+            replied.inFlight.reset();
             GoodsCache& cache = caches[catalog];
             if (cache.generation != generation) return;
             replied.pages[index] = cache.arr.size();
@@ -138,7 +146,7 @@ void fetchPage(int catalog, std::int64_t index) {
         },
         [catalog](const std::string&) {
             PageState& refused = pageStates[catalog];
-            refused.inFlight = false;
+            refused.inFlight.reset();
             refused.failed = true;
         });
 }
@@ -484,7 +492,7 @@ std::optional<MoreGoods> getMoreGoods(int catalog, std::int64_t index) {
     PageState& state = pageStates[catalog];
     const auto page = state.pages.find(index);
     if (page == state.pages.end()) {
-        if (!state.inFlight && !state.failed) fetchPage(catalog, index);
+        if (!isAsking(state) && !state.failed) fetchPage(catalog, index);
         return std::nullopt;
     }
     const GoodsCache& cache = caches[catalog];
