@@ -10,6 +10,7 @@
 #include "engine/desktop_store.h"
 #include "engine/director.h"
 #include "engine/edit_box.h"
+#include "model/abyss/info_abyss_area.h"
 #include "model/abyss/info_abyss_pass.h"
 #include "model/achieve/info_achieve.h"
 #include "model/actv/info_actv_turntable.h"
@@ -251,6 +252,11 @@ constexpr int kLevelsToAFreeReward = 4;
 constexpr int kSignedInDays = 3;
 /// An abyss level from which both of its passes have rewards to claim.
 constexpr int kBothPassesDepth = 40;
+/// The crypt, the abyss's second area, whose boss has a descent beside it; the deep, its third, whose new bosses
+/// ask an abyss level of up to this; the crypt's key, and the chest that the abyss's daily gift may be.
+constexpr int kCrypt = 2, kDeep = 3, kDeepLayer = 30, kBothWyrmsLevel = 18, kCryptKey = 450002, kArmouryChest = 440002;
+/// Two letters of the abyss, which come as the first and the second area's bosses fall.
+constexpr int kFirstLetter = 1, kSecondLetter = 2;
 /// The days that a month card bought runs.
 constexpr int kMonthCardDays = 30;
 /// The arena points of the best of the rivals on its ranking.
@@ -329,6 +335,14 @@ public:
     static void addCampaignHub(std::map<std::string, Way>& table);
     static void addSignIns(std::map<std::string, Way>& table);
     static void addGifts(std::map<std::string, Way>& table);
+    static void addAbyssScreens(std::map<std::string, Way>& table);
+    static void addAbyssAreas(std::map<std::string, Way>& table);
+    static void addAbyssGifts(std::map<std::string, Way>& table);
+    /// Down in the crypt, with the crypt opened.
+    static void cryptReached(ShakeRequest& t) {
+        standin::reachLayer(t.account(), kBossLayer, kTopLevel);
+        t.account().state<proto::abyssRewardInfo>().area_id = kCrypt;
+    }
     static void addHome(std::map<std::string, Way>& table);
     static void addHomeStations(std::map<std::string, Way>& table);
     static void addCounters(std::map<std::string, Way>& table);
@@ -1531,7 +1545,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addFarmKitchen,    &addFestivalShop, &addServiceDesk,
                                       &addPlayersCard,    &addFurnace,      &addTeamPlaces,
                                       &addMageTower,      &addCampaignHub,  &addSignIns,
-                                      &addGifts,          &addMarketPages}) {
+                                      &addGifts,          &addMarketPages,  &addAbyssScreens,
+                                      &addAbyssAreas,     &addAbyssGifts}) {
             addWays(table);
         }
         return table;
@@ -1684,6 +1699,154 @@ void ShakeRequest::addGifts(std::map<std::string, Way>& table) {
         .open = [](ShakeRequest& t) { t.walkUpTo(MapEventManager::getEventByTagOne("mooncard_chest")); },
         .send = tapOn("frame_dungeon.nav_mooncard.button_1"),
         .between = nextDay};
+}
+
+// The abyss map's bosses: the descent's start chosen at a boss's entry, the boss's average score, and a new boss of
+// the deep opened.
+void ShakeRequest::addAbyssScreens(std::map<std::string, Way>& table) {
+    const Step inTheCrypt = cryptReached;
+    const Step abyssMap = [](ShakeRequest& t) { t.openAbyssMap(); };
+    const auto fromTheAbyssMap = [](std::string button) {
+        return [button](ShakeRequest& t) {
+            t.openAbyssMap();
+            t.tap("frame_abyss." + button);
+            t.settle();
+        };
+    };
+    // Each try starts the descent at another layer than the one saved, and the entry saves it as it closes.
+    table["abyss_area_akasa_level"] = {
+        .prepare = inTheCrypt, .open = fromTheAbyssMap("flag_boss.bt_boss"), .send = [](ShakeRequest& t) {
+            t.tap("frame_abyss_prepare_boss.bg_level");
+            t.settle();
+            t.tap(InfoAbyssArea::getAkasaLevel(kCrypt) == 0 ? "pop_level_select.bt_add" : "pop_level_select.bt_minus");
+            t.tap("pop_level_select.confirm_pb");
+            t.settle();
+            t.pressKey(engine::Key::Back);
+        }};
+    // The entry asks the average of the players' first scores against its boss; an answer that did not come is asked
+    // for again.
+    table["abyss_area_first_average"] = {
+        .prepare = inTheCrypt, .open = abyssMap, .send = tapOn("frame_abyss.flag_boss.bt_boss")};
+    // Deep enough for both new bosses of the deep, with what they cost: each try opens the first that is closed.
+    table["abyss_area_neo_open"] = {.prepare =
+                                        [](ShakeRequest& t) {
+                                            standin::reachLayer(t.account(), kDeepLayer, kBothWyrmsLevel);
+                                            t.account().state<proto::abyssRewardInfo>().area_id = kDeep;
+                                            standin::grant(t.account(), {{kGold, kPlenty}, {kCrystal, kPlenty}});
+                                        },
+                                    .open = fromTheAbyssMap("flag_boss_neo.boss_bg"),
+                                    .send =
+                                        [](ShakeRequest& t) {
+                                            const auto bosses =
+                                                static_cast<int>(InfoAbyssArea::getBossNeoList(kDeep).size());
+                                            int closed = 1;
+                                            while (closed <= bosses && InfoAbyssArea::checkNeoOpen(kDeep, closed))
+                                                ++closed;
+                                            if (closed > bosses) fail("every boss of the deep is open");
+                                            t.tap(fmt::format("frame_abyss_boss_neo.flag_list[{}].bg", closed));
+                                            t.settle();
+                                            t.tap("frame_abyss_boss_neo.bt_open");
+                                        }};
+}
+
+// The abyss map's offers: the crypt's gift offer started, the crypt opened by its key, and the level rewards claimed
+// as the camp is entered.
+void ShakeRequest::addAbyssAreas(std::map<std::string, Way>& table) {
+    const Step inTheCrypt = cryptReached;
+    const Step abyssMap = [](ShakeRequest& t) { t.openAbyssMap(); };
+    // The crypt's gift offer has not started: the map starts it as it opens. Between the tries the offer is
+    // unstarted again at the server, which tells the player.
+    table["abyss_area_gift_check"] = {.prepare = inTheCrypt, .send = abyssMap, .between = [](ShakeRequest& t) {
+                                          auto& areas = t.account().state<proto::abyssAreas>();
+                                          for (proto::abyssAreaInfo& area : areas.list.edit()) area.gift_open_day = 0;
+                                          t.account().push(proto::abyss_area_sync{areas});
+                                          t.settle();
+                                      }};
+    // Past the first area's boss with the crypt's key: the map offers to open the crypt. Between the tries the crypt
+    // is closed again at the server and the key given back, as before the first.
+    table["abyss_reward_open_area"] = {.prepare =
+                                           [](ShakeRequest& t) {
+                                               standin::reachLayer(t.account(), kRestLayer, kRestLayer);
+                                               standin::grant(t.account(), {{kCryptKey, 1}});
+                                           },
+                                       .open = abyssMap,
+                                       .send = tapOn("frame_abyss.flag_target.bt_open"),
+                                       .between =
+                                           [](ShakeRequest& t) {
+                                               proto::abyssRewardInfo& record =
+                                                   t.account().state<proto::abyssRewardInfo>();
+                                               if (record.area_id == 0) return;
+                                               record.area_id = 0;
+                                               t.account().push(proto::abyss_reward_sync{record});
+                                               standin::grant(t.account(), {{kCryptKey, 1}});
+                                               t.settle();
+                                           }};
+    // The level rewards of the abyss level reached are left unclaimed at the server, which tells the player: the camp
+    // claims them as the party comes back out of the home.
+    table["abyss_reward_get_reward"] = {
+        .prepare = [](ShakeRequest& t) { standin::reachLayer(t.account(), kBossLayer, kTopLevel); },
+        .open =
+            [](ShakeRequest& t) {
+                proto::abyssRewardInfo& record = t.account().state<proto::abyssRewardInfo>();
+                record.already_id = 0;
+                t.account().push(proto::abyss_reward_sync{record});
+                enterHome(t);
+            },
+        .send = leaveHome};
+}
+
+// The abyss gate's letters and daily gift, and the reclaimer's shop of the gift's tokens.
+void ShakeRequest::addAbyssGifts(std::map<std::string, Way>& table) {
+    // A letter unread: the letters' page marks it read as it opens. Another letter comes before the
+    // next try.
+    table["abyss_call_read"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::reachLayer(t.account(), kBossLayer, kTopLevel);
+                t.account().state<proto::abyssLetters>().list =
+                    std::vector<proto::abyssLetter>{{.base_id = kFirstLetter, .time = t.account().now(), .is_read = 0}};
+            },
+        .open = [](ShakeRequest& t) { t.openAbyssMap(); },
+        .send = tapOn("frame_abyss.bt_call"),
+        .between =
+            [](ShakeRequest& t) {
+                auto& letters = t.account().state<proto::abyssLetters>();
+                letters.list.edit().push_back({.base_id = kSecondLetter, .time = t.account().now(), .is_read = 0});
+                t.account().push(proto::abyss_call_sync{letters});
+                t.settle();
+            }};
+    // The gift's meter full: the gate's gift gives one chest a day. The next day the meter is full again.
+    const Step fullMeter = [](ShakeRequest& t) {
+        auto& gift = t.account().state<proto::abyssGiftInfo>();
+        gift.progress = GameConfig::abyss_gift_max;
+        t.account().push(proto::abyss_gift_sync{gift});
+    };
+    table["abyss_gift_get_reward"] = {
+        .prepare =
+            [fullMeter](ShakeRequest& t) {
+                standin::reachLayer(t.account(), kAreaBossLayer, kAreaBossLayer);
+                fullMeter(t);
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.walkUpTo(kAbyssGate);
+                t.tap(t.ringButton(3));
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<Row>("frame_abyss_gift.flag_list", [](const Row& reward) {
+                    return reward.integer("reward_item") == kArmouryChest;
+                }) + ".bt_get");
+            },
+        .between =
+            [fullMeter](ShakeRequest& t) {
+                nextDay(t);
+                fullMeter(t);
+                t.settle();
+            }};
+    table["abyss_gift_shop_list"] = {.prepare = [](ShakeRequest& t) { standin::reachLayer(t.account(), 1, 1); },
+                                     .send = [](ShakeRequest& t) { t.tapRing(kReclaimKeeper, 2); }};
 }
 
 // The week's and the month's sign-ins, as tabs of the campaign hub.
