@@ -393,7 +393,7 @@ struct WindowShape {
 class GuildWarJourneyNarrow : public GuildWarJourney, public testing::WithParamInterface<WindowShape> {};
 
 // Before the first round's fight the guild's own match is framed whole, its frame the size of the cell, not a square
-// over the two names; and on a wide view every cell is drawn widened.
+// over the two names, and its marker clear of the names; and on a wide view every cell is drawn widened.
 TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeAndDrawsEachCellAsWideAsItIs) {
     constexpr int kFirstRoundCells = 16;
     constexpr double kEdgeInset = 2;
@@ -423,7 +423,32 @@ TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeAndDrawsEachCellAs
         EXPECT_NEAR(frame.height, cell.height, 1);
         EXPECT_NEAR(frame.center().x, cell.center().x, 1);
         EXPECT_NEAR(frame.center().y, cell.center().y, 1);
+        // The marker is drawn above the guild's flag, on which it stands: hiding it changes what shows there.
+        for (const int side : {1, 2}) {
+            const auto marker = find(fmt::format("{}.self_{}", own, side));
+            if (!marker->isVisible()) continue;
+            const engine::Vec2 middle = marker->getScreenBox().center();
+            const engine::Color shown = pixel(middle);
+            marker->setVisible(false);
+            frames();
+            EXPECT_FALSE(showsColor(middle, shown, kEdgeTolerance)) << "the marker is covered";
+            marker->setVisible(true);
+            frames();
+        }
         shot("guild_war_zone_own_match_" + lang);
+        // Wherever the own guild's marker would show, in either half, it shares no pixel with a name written in
+        // full, long ones included.
+        for (int index = 1; index <= kFirstRoundCells; ++index) {
+            const std::string path = fmt::format("frame_union_war_zone.cell_1_{}", index);
+            for (const int side : {1, 2}) {
+                const engine::Rect marker = find(fmt::format("{}.self_{}", path, side))->getScreenBox();
+                for (const auto& name : screen(path)->getLabelsOnFlag(fmt::format("flag_name_{}", side))) {
+                    const engine::Rect both = marker.intersection(name->getScreenBox());
+                    EXPECT_TRUE(both.width <= 0 || both.height <= 0)
+                        << path << " side " << side << ": " << text(fmt::format("{}.flag_name_{}", path, side));
+                }
+            }
+        }
         // A wide view widens the cells, and each is drawn as wide as its names may run: its two edges alike. The
         // left half's cells have their flags on the left, which leaves the right edge bare.
         for (int index = 1; index <= kFirstRoundCells / 2; ++index) {

@@ -35,7 +35,8 @@ constexpr double kLaterSelfScale = 1.1;
 constexpr int kPeakZoneId = 0;
 constexpr int kCellDepth = 10;
 constexpr int kLineDepth = 5;
-constexpr int kSelfDepth = 50;
+/// The own guild's marker is drawn above the cell's other parts, the flags that stand on its flags included.
+constexpr int kSelfDepth = UILayout::kListDepth + 1;
 
 constexpr engine::Color kWinColor{222, 131, 42};
 
