@@ -65,6 +65,8 @@
 #include "proto/dust.h"
 #include "proto/equip.h"
 #include "proto/exchange.h"
+#include "proto/farm.h"
+#include "proto/fishing.h"
 #include "proto/furnace.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
@@ -301,6 +303,10 @@ constexpr int kMirrorLayer = 2, kMirrorLevel = 3;
 constexpr int kMageTower = 10006, kMageTowerLevel = 4, kFirstSupport = 1;
 /// The farm, the first dish of its kitchen and the crop it is baked from.
 constexpr int kFarm = 10035, kBread = 1, kWheatCrop = 600201;
+/// The farm's seed spot among its plots, and the wheat's permit; corn, and what its six plots yield when ripe.
+constexpr int kFarmPlot = 10037, kWheatPermit = 600101, kCorn = 2, kFarmPlots = 6, kRipeCorn = 48;
+/// A tile at the far end of the farm's field.
+constexpr int kFieldEndX = 33, kFieldEndY = 50;
 /// The festival, its host at the camp, the lanterns its exchange takes and its goods of confetti.
 constexpr int kFestival = 110, kFestivalHost = 89001, kFestivalLantern = 890010, kConfettiGoods = 3;
 /// A frame for the player's head besides the first, and a medal for the card's showcase.
@@ -400,6 +406,8 @@ public:
     static void addExchange(std::map<std::string, Way>& table);
     static void addExchangeBuying(std::map<std::string, Way>& table);
     static void addMarketPages(std::map<std::string, Way>& table);
+    static void addFarmPlots(std::map<std::string, Way>& table);
+    static void addFishRecord(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1546,7 +1554,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addPlayersCard,    &addFurnace,      &addTeamPlaces,
                                       &addMageTower,      &addCampaignHub,  &addSignIns,
                                       &addGifts,          &addMarketPages,  &addAbyssScreens,
-                                      &addAbyssAreas,     &addAbyssGifts}) {
+                                      &addAbyssAreas,     &addAbyssGifts,   &addFarmPlots,
+                                      &addFishRecord}) {
             addWays(table);
         }
         return table;
@@ -3941,6 +3950,81 @@ void ShakeRequest::addMarketPages(std::map<std::string, Way>& table) {
                 };
                 if (!t.waitUntil(isAllIn, kPageWait)) fail("the buy screen is still waiting");
             }};
+}
+
+// The farm's plots, by the seed spot among them: the first seed planted by its ring, which opens the plots; and a ripe
+// field walked by, which is harvested.
+void ShakeRequest::addFarmPlots(std::map<std::string, Way>& table) {
+    const Step farmer = [](ShakeRequest& t) { standin::setBuildingLevel(t.account(), InfoBuilding::TAG::FARM, 1); };
+    // With no seed planted and no plot open, and the wheat's permit held, the ring plants wheat; where the first try
+    // planted it, the seed and the plots are taken back at the server, which tells the player.
+    table["farm_check_tile_num"] = {.prepare =
+                                        [farmer](ShakeRequest& t) {
+                                            farmer(t);
+                                            t.account().state<proto::farmInfo>().tile_num = 0;
+                                            standin::grant(t.account(), {{kWheatPermit, 1}});
+                                        },
+                                    .open =
+                                        [](ShakeRequest& t) {
+                                            // From the kitchen, so that the ring opens anew with the seed as it is.
+                                            t.walkUpTo(kFarm);
+                                            t.walkUpTo(kFarmPlot);
+                                        },
+                                    .send = tapOn("frame_dungeon.nav_farm_seed.button_1"),
+                                    .between =
+                                        [](ShakeRequest& t) {
+                                            proto::farmInfo& farm = t.account().state<proto::farmInfo>();
+                                            farm.farm_seed = 0;
+                                            farm.tile_num = 0;
+                                            t.account().push(proto::farm_sync{{.farm_seed = 0, .tile_num = 0}});
+                                        }};
+    // Corn ripe on every plot: the walk from the seed spot along the field harvests the plots that it passes. Between
+    // the tries the corn ripens again.
+    const auto ripen = [](ShakeRequest& t) {
+        proto::farmInfo& farm = t.account().state<proto::farmInfo>();
+        farm.cash = kRipeCorn;
+        farm.cash_time = t.server().now();
+    };
+    table["farm_harvest"] = {
+        .prepare =
+            [farmer, ripen](ShakeRequest& t) {
+                farmer(t);
+                proto::farmInfo& farm = t.account().state<proto::farmInfo>();
+                farm.farm_seed = kCorn;
+                farm.tile_num = kFarmPlots;
+                ripen(t);
+            },
+        .open = [](ShakeRequest& t) { t.walkUpTo(kFarmPlot); },
+        .send =
+            [](ShakeRequest& t) {
+                const Ref<Tile> end = Map::current->getTile(kFieldEndX, kFieldEndY);
+                t.walkByTapsTo(end, [end] { return Player::current->tile == end && !Player::current->moving; });
+            },
+        .between =
+            [ripen](ShakeRequest& t) {
+                ripen(t);
+                const proto::farmInfo& farm = t.account().state<proto::farmInfo>();
+                t.account().push(proto::farm_sync{{.cash = farm.cash, .cash_time = farm.cash_time}});
+            }};
+}
+
+// A fish of the codex's, by the bard's ring: its detail asks for the fish's record across the server each time it
+// opens.
+void ShakeRequest::addFishRecord(std::map<std::string, Way>& table) {
+    table["fishing_get_record"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                auto& caught = t.account().state<proto::fishingAccount>().info.edit().list.edit();
+                for (const Row& fish : CsvParser::getCsvList("fishing_fish"))
+                    caught.push_back({.id = fish.id(), .base_id = fish.id(), .best_weight = 1, .count = 1});
+            },
+        .open =
+            [](ShakeRequest& t) {
+                t.tapRing(kBard, 4);
+                t.tap("frame_manual.bt_fish");
+                t.settle();
+            },
+        .send = tapOn("frame_manual_fish.flag_list[2].slot[1]")};
 }
 
 // The hero screen's slots, of the team's first hero made a warrior: a sword dragged off the hero into the bag; an
