@@ -177,6 +177,20 @@ TEST_F(EventsJourneyStage, ARankedStageIsPassedAtAChosenLevelRankedAndPaidAfterT
     EXPECT_EQ(requests<proto::actv_stage_ranking_reward>().size(), 1U) << "nothing is due any more";
 }
 
+TEST_F(EventsJourneyStage, ARankingPageLostWithTheLineIsAskedForAgain) {
+    standInCamp();
+    openPage(kRace);
+    cutBefore<proto::actv_stage_ranking>();
+    tap(page("bt_ranking"));
+    // The line comes back by itself, under the ranking; the page went down with it, and its answer never comes.
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() != "pop_conn" && !isShown("pop_conn.conn_pb"); }, 30));
+    settle();
+    ASSERT_EQ(topPopUp(), kRanking);
+    EXPECT_TRUE(waitUntil([this] { return isShown(std::string(kRanking) + ".flag_list[1]"); }, 2))
+        << "the first page is asked for again";
+    EXPECT_EQ(requests<proto::actv_stage_ranking>().size(), 2U);
+}
+
 TEST_F(EventsJourneyStage, TheFinalPhaseTakesAwayEntryAndCountsDownOnAnOpenPage) {
     standInCamp();
     openPage(kRace);

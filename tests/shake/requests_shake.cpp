@@ -93,6 +93,7 @@
 #include "shake/shake_ids.h"
 #include "standin/achieve.h"
 #include "standin/actv.h"
+#include "standin/actv_kinds.h"
 #include "standin/artifact.h"
 #include "standin/bag.h"
 #include "standin/bp.h"
@@ -259,6 +260,8 @@ constexpr int kBothPassesDepth = 40;
 constexpr int kCrypt = 2, kDeep = 3, kDeepLayer = 30, kBothWyrmsLevel = 18, kCryptKey = 450002, kArmouryChest = 440002;
 /// Two letters of the abyss, which come as the first and the second area's bosses fall.
 constexpr int kFirstLetter = 1, kSecondLetter = 2;
+/// The room stage's event; the spring fair's first two days signed in, neither claimed; the days of a week's sign-in.
+constexpr int kRoomStage = 203, kTwoDaysSigned = 0b11, kWeekDays = 7;
 /// The days that a month card bought runs.
 constexpr int kMonthCardDays = 30;
 /// The arena points of the best of the rivals on its ranking.
@@ -344,6 +347,8 @@ public:
     static void addAbyssScreens(std::map<std::string, Way>& table);
     static void addAbyssAreas(std::map<std::string, Way>& table);
     static void addAbyssGifts(std::map<std::string, Way>& table);
+    static void addEventClaims(std::map<std::string, Way>& table);
+    static void addEventStages(std::map<std::string, Way>& table);
     /// Down in the crypt, with the crypt opened.
     static void cryptReached(ShakeRequest& t) {
         standin::reachLayer(t.account(), kBossLayer, kTopLevel);
@@ -1555,7 +1560,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addMageTower,      &addCampaignHub,  &addSignIns,
                                       &addGifts,          &addMarketPages,  &addAbyssScreens,
                                       &addAbyssAreas,     &addAbyssGifts,   &addFarmPlots,
-                                      &addFishRecord}) {
+                                      &addFishRecord,     &addEventClaims,  &addEventStages}) {
             addWays(table);
         }
         return table;
@@ -3645,6 +3650,109 @@ void ShakeRequest::addEvents(std::map<std::string, Way>& table) {
     table["actv_stage_ranking_start"] = {.prepare = racer,
                                          .open = eventTab(kRace, KIND::stage),
                                          .send = tapOn("frame_actv.FRAME_actv_stage.bt_ranking")};
+}
+
+// The spring fair's claims in the activities window: the day's targets, all reached, and a day of its sign-in. Each
+// is claimed once a day, so a day passes between the tries.
+void ShakeRequest::addEventClaims(std::map<std::string, Way>& table) {
+    namespace KIND = GameConfig::ACTV_TYPE;
+    // The fair's targets of the day: a login, a day signed in and two turns of its wheel.
+    const Step targetsReached = [](ShakeRequest& t) {
+        for (const auto& [count, times] : {std::pair{"login", 1}, {"record_sign", 1}, {"turntable_roll", 2}})
+            standin::countActvTarget(t.account(), count, times);
+    };
+    table["actv_achieve_get_reward"] = {.prepare =
+                                            [targetsReached](ShakeRequest& t) {
+                                                liveEvents(t);
+                                                targetsReached(t);
+                                            },
+                                        .open = eventTab(kSpringFair, KIND::achieve),
+                                        .send = tapOn("frame_actv.FRAME_actv_achieve.flag_list[1].bt_get"),
+                                        .between =
+                                            [targetsReached](ShakeRequest& t) {
+                                                nextDay(t);
+                                                targetsReached(t);
+                                                t.settle();
+                                            }};
+    // The first two days signed in: the first is claimed today, and the second once the next day has come. The
+    // sign-in that opens by itself on the day's first visit is closed first.
+    table["actv_record_get_reward"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                liveEvents(t);
+                standin::openSignIns(t.account());
+                for (proto::actvRecordInfo& record : t.account().state<proto::actvRecordState>().list.edit()) {
+                    if (record.actv_id == kSpringFair) record.sign_record = kTwoDaysSigned;
+                }
+            },
+        .open =
+            [](ShakeRequest& t) {
+                if (!t.getsBackToWalking()) fail("the sign-in stays open");
+                eventTab(kSpringFair, KIND::record)(t);
+            },
+        .send =
+            [](ShakeRequest& t) {
+                for (int day = 1; day <= kWeekDays; ++day) {
+                    const std::string cell = fmt::format("frame_actv.FRAME_actv_sign.flag_list[{}]", day);
+                    if (t.isShown(cell + ".ok")) return t.tap(cell + ".face");
+                }
+                fail("no day of the sign-in waits");
+            },
+        .between = nextDay};
+}
+
+// The stage events: a ranked stage entered, its ranking's first page and a ranked player's team looked at, and a
+// room of the room stage made.
+void ShakeRequest::addEventStages(std::map<std::string, Way>& table) {
+    namespace KIND = GameConfig::ACTV_TYPE;
+    const Step racer = [](ShakeRequest& t) {
+        liveEvents(t);
+        t.account().state<proto::abyssProgress>().abyss_max_level = kRaceDepth;
+        t.hireVeterans(kVeteranLevel);
+    };
+    const Step raceTab = eventTab(kRace, KIND::stage);
+    // From the stage, back to the camp by the exit strip, and the stage entered again.
+    table["actv_stage_enter"] = {.prepare = racer,
+                                 .open =
+                                     [raceTab](ShakeRequest& t) {
+                                         if (!InfoDungeon::isCamp()) {
+                                             t.tap("frame_dungeon.exitUI.bt_exit");
+                                             t.settle();
+                                             t.tap("frame_dungeon_exit.bt_exit");
+                                             t.awaitParty();
+                                         }
+                                         raceTab(t);
+                                     },
+                                 .send = tapOn("frame_actv.FRAME_actv_stage.bt_enter2")};
+    // A page that came to nothing rests a minute before it is asked for again.
+    table["actv_stage_ranking"] = {.prepare = racer,
+                                   .open = raceTab,
+                                   .send = tapOn("frame_actv.FRAME_actv_stage.bt_ranking"),
+                                   .between = [](ShakeRequest& t) { t.wait(GameConfig::ranking_local_time + 1); }};
+    // The first made-up player's team, by a tap on the right of its row.
+    table["actv_stage_look"] = {
+        .prepare = racer,
+        .open =
+            [raceTab](ShakeRequest& t) {
+                raceTab(t);
+                t.tap("frame_actv.FRAME_actv_stage.bt_ranking");
+                const std::string row = "frame_actv_stage_ranking.flag_list[1]";
+                if (!t.waitUntil([&t, row] { return t.isShown(row); })) fail("the ranking shows no row");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.screen("frame_actv_stage_ranking.flag_list[1]")->component("rect_2")->getScreenBox().center());
+            }};
+    // A room of its own made, and left by its exit.
+    table["actv_stage_enter_room"] = {.prepare =
+                                          [](ShakeRequest& t) {
+                                              liveEvents(t);
+                                              putRunningStageEvent(t.server(), kRoomStage,
+                                                                   "cn:结伴远征|en:Together into the Grove");
+                                          },
+                                      .open = eventTab(kRoomStage, KIND::stage),
+                                      .send = tapOn("frame_actv.FRAME_actv_stage.bt_create_room")};
 }
 
 // The home's crafting stations: each lists its recipes as it opens, and crafts the one chosen.

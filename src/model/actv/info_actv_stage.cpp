@@ -379,6 +379,10 @@ void clearRanking(int actvID) {
     ranking.answeredAt.clear();
 }
 
+void clearOnReconnect() {
+    for (auto& [actvID, ranking] : rankings) ranking.inFlight.clear();
+}
+
 void look(int actvID, std::int64_t userID, OnReply<proto::actv_stage_look> onSuccess, OnError onFailure) {
     const std::string key = fmt::format("{}_{}", actvID, userID);
     if (const auto found = looks.find(key);

@@ -123,6 +123,8 @@ void getRanking(int actvID, int page, bool isArea, OnSuccess onSuccess = {}, OnE
 std::optional<RankingRow> getRankingData(int actvID, int rank, bool isArea);
 /// Forgets the activity's pages.
 void clearRanking(int actvID);
+/// The answers asked for on a lost line never come: no page stays in flight, so that the next ask fetches it again.
+void clearOnReconnect();
 
 /// The ranked player's team; a second look within a minute is answered from the cache.
 void look(int actvID, std::int64_t userID, OnReply<proto::actv_stage_look> onSuccess, OnError onFailure = {});

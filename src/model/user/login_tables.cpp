@@ -263,6 +263,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoRanking::clear,
     InfoBpAchieve::clearExpAlready,
     InfoActvRecord::clearOnReconnect,
+    InfoActvStage::clearOnReconnect,
 };
 // clang-format on
 
