@@ -312,6 +312,11 @@ constexpr int kFarmPlot = 10037, kWheatPermit = 600101, kCorn = 2, kFarmPlots = 
 constexpr int kFieldEndX = 33, kFieldEndY = 50;
 /// The festival, its host at the camp, the lanterns its exchange takes and its goods of confetti.
 constexpr int kFestival = 110, kFestivalHost = 89001, kFestivalLantern = 890010, kConfettiGoods = 3;
+/// The festival's fountain and its rockets, whose end of a use is told; a tile of its plaza where no ring opens, so
+/// that its items' slots show.
+constexpr int kFountain = 890001, kRockets = 890002, kPlazaX = 34, kPlazaY = 34;
+/// How long a finger holds a festival's item, in seconds: past its first use.
+constexpr double kFestivalHold = 1.5;
 /// A frame for the player's head besides the first, and a medal for the card's showcase.
 constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
 /// The items of the two rods.
@@ -413,6 +418,7 @@ public:
     static void addMarketPages(std::map<std::string, Way>& table);
     static void addFarmPlots(std::map<std::string, Way>& table);
     static void addFishRecord(std::map<std::string, Way>& table);
+    static void addFestivalItems(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1264,6 +1270,19 @@ protected:
         seller.state<proto::exchangeInfo>().stall_name = "Cai";
         listAtTheStall(t, seller, {{kWhetstone, 2}, {kWhetstone, 2}});
     }
+    /// The festival, begun a day ago and running for a day more.
+    static void festivalOn(ShakeRequest& t) {
+        t.serverOptions.liveEvents = true;
+        const auto now = static_cast<std::int64_t>(t.server().now());
+        standin::putActivity(t.server(),
+                             {.id = kFestival,
+                              .title = "cn:火炬节|en:Torch Festival",
+                              .pre_time = now - kDay,
+                              .stime = now - kDay,
+                              .etime = now + kDay,
+                              .shop_time = now + 2 * kDay},
+                             {GameConfig::ACTV_TYPE::festival});
+    }
     /// The exchange's ring, by one of its buttons.
     static Step exchangeRing(int button) {
         return [button](ShakeRequest& t) { t.tapRing(kExchange, button); };
@@ -1560,7 +1579,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addMageTower,      &addCampaignHub,  &addSignIns,
                                       &addGifts,          &addMarketPages,  &addAbyssScreens,
                                       &addAbyssAreas,     &addAbyssGifts,   &addFarmPlots,
-                                      &addFishRecord,     &addEventClaims,  &addEventStages}) {
+                                      &addFishRecord,     &addEventClaims,  &addEventStages,
+                                      &addFestivalItems}) {
             addWays(table);
         }
         return table;
@@ -4716,16 +4736,7 @@ void ShakeRequest::addFarmKitchen(std::map<std::string, Way>& table) {
 // try buys confetti, which it sells without limit.
 void ShakeRequest::addFestivalShop(std::map<std::string, Way>& table) {
     const Step prepare = [](ShakeRequest& t) {
-        t.serverOptions.liveEvents = true;
-        const auto now = static_cast<std::int64_t>(t.server().now());
-        standin::putActivity(t.server(),
-                             {.id = kFestival,
-                              .title = "cn:火炬节|en:Torch Festival",
-                              .pre_time = now - kDay,
-                              .stime = now - kDay,
-                              .etime = now + kDay,
-                              .shop_time = now + 2 * kDay},
-                             {GameConfig::ACTV_TYPE::festival});
+        festivalOn(t);
         standin::grant(t.account(), {{kFestivalLantern, kPlenty}});
     };
     const Step exchange = [](ShakeRequest& t) {
@@ -4741,6 +4752,29 @@ void ShakeRequest::addFestivalShop(std::map<std::string, Way>& table) {
             t.settle();
             t.tap("frame_big_buy.bt_buy");
         }};
+}
+
+// The festival's items, set off from their slots on the plaza, out of every ring's reach, as long as a finger holds
+// one: the fountain used while it plays, and the rockets, whose end is told as the finger lets go.
+void ShakeRequest::addFestivalItems(std::map<std::string, Way>& table) {
+    const Step prepare = [](ShakeRequest& t) {
+        t.account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        festivalOn(t);
+        standin::grant(t.account(), {{kFountain, kPlenty}, {kRockets, kPlenty}});
+    };
+    const Step ontoThePlaza = [](ShakeRequest& t) {
+        const Ref<Tile> plaza = Map::current->getTile(kPlazaX, kPlazaY);
+        t.walkByTapsTo(plaza, [plaza] { return Player::current->tile == plaza && !Player::current->moving; });
+        t.settle();
+    };
+    const auto holdSlot = [](int slot) {
+        return [slot](ShakeRequest& t) {
+            t.hold(t.centerOf(t.find(fmt::format("frame_dungeon.festival_item.slot[{}]", slot))), kFestivalHold);
+        };
+    };
+    // The fountain is the first of the festival's items, which stands at the left.
+    table["festival_item_use"] = {.prepare = prepare, .open = ontoThePlaza, .send = holdSlot(3)};
+    table["festival_item_use_over"] = {.prepare = prepare, .open = ontoThePlaza, .send = holdSlot(2)};
 }
 
 // Another player's home, visited: its workbench and its alchemy table, borrowed, list and craft for the visitor.
