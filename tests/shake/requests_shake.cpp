@@ -262,6 +262,8 @@ constexpr int kCrypt = 2, kDeep = 3, kDeepLayer = 30, kBothWyrmsLevel = 18, kCry
 constexpr int kFirstLetter = 1, kSecondLetter = 2;
 /// The room stage's event; the spring fair's first two days signed in, neither claimed; the days of a week's sign-in.
 constexpr int kRoomStage = 203, kTwoDaysSigned = 0b11, kWeekDays = 7;
+/// The arena's fights of a day that reach the daily target of a player of the arena's level.
+constexpr int kDailyArenaFights = 3;
 /// The days that a month card bought runs.
 constexpr int kMonthCardDays = 30;
 /// The arena points of the best of the rivals on its ranking.
@@ -354,6 +356,9 @@ public:
     static void addAbyssGifts(std::map<std::string, Way>& table);
     static void addEventClaims(std::map<std::string, Way>& table);
     static void addEventStages(std::map<std::string, Way>& table);
+    static void addArenaSeason(std::map<std::string, Way>& table);
+    /// The ways of the arena's season, the returning player's screens, the gifts and the dust season.
+    static void addSideScreens(std::map<std::string, Way>& table);
     /// Down in the crypt, with the crypt opened.
     static void cryptReached(ShakeRequest& t) {
         standin::reachLayer(t.account(), kBossLayer, kTopLevel);
@@ -1151,6 +1156,11 @@ protected:
         t.account().state<proto::arenaInfo>().ranking_level = InfoArena::kTopArea;
         standin::grant(t.account(), {{kDiamond, kPlenty}, {kCrystal, kPlenty}});
     }
+    static bool hasFoughtInTheArena(ShakeRequest& t) {
+        return std::ranges::any_of(
+            *t.server().world().state<proto::arenaReplays>().list,
+            [&t](const proto::arenaStoredReplay& fight) { return fight.attacker == t.account().id(); });
+    }
     static void openArena(ShakeRequest& t) {
         t.walkUpTo(kArenaKeeper);
         t.tap("frame_dungeon.nav_arena.button_1");
@@ -1580,7 +1590,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addGifts,          &addMarketPages,  &addAbyssScreens,
                                       &addAbyssAreas,     &addAbyssGifts,   &addFarmPlots,
                                       &addFishRecord,     &addEventClaims,  &addEventStages,
-                                      &addFestivalItems}) {
+                                      &addFestivalItems,  &addSideScreens}) {
             addWays(table);
         }
         return table;
@@ -3622,6 +3632,68 @@ void ShakeRequest::addArena(std::map<std::string, Way>& table) {
                                             t.settle();
                                             if (t.isShown("pop_notice.confirm_pb_1")) t.tap("pop_notice.confirm_pb_1");
                                         }};
+}
+
+void ShakeRequest::addSideScreens(std::map<std::string, Way>& table) {
+    for (const auto addWays : {&addArenaSeason}) addWays(table);
+}
+
+// The arena's season checked as the camp is entered, its daily target claimed and a fight's replay played.
+void ShakeRequest::addArenaSeason(std::map<std::string, Way>& table) {
+    // The season's end that the player knows is out of date at the server, which tells the player: the camp checks
+    // the season as the party comes back out of the home.
+    table["arena_check_season"] = {.prepare = arenaPlayer,
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           proto::arenaInfo& record = t.account().state<proto::arenaInfo>();
+                                           record.season_time = 0;
+                                           t.account().push(proto::arena_sync{record});
+                                           enterHome(t);
+                                       },
+                                   .send = leaveHome};
+    // The day's fights fought: the target's chest is claimed, and the next day again once they are fought again.
+    const Step fought = [](ShakeRequest& t) {
+        proto::arenaInfo& record = t.account().state<proto::arenaInfo>();
+        record.battle_count = kDailyArenaFights;
+        record.battle_time = t.account().now();
+        t.account().push(proto::arena_sync{record});
+    };
+    table["arena_get_reward"] = {.prepare =
+                                     [fought](ShakeRequest& t) {
+                                         arenaPlayer(t);
+                                         fought(t);
+                                     },
+                                 .open = openArena,
+                                 .send = tapOn("frame_arena.flag_mini.bg_reward_day"),
+                                 .between =
+                                     [fought](ShakeRequest& t) {
+                                         nextDay(t);
+                                         fought(t);
+                                         t.settle();
+                                     }};
+    // A fight fought against the first rival, where the player has none to watch: its replay is played from the
+    // ring's list. A replay that came is kept, and played again without asking.
+    table["arena_replay"] = {.prepare = arenaPlayer,
+                             .open =
+                                 [](ShakeRequest& t) {
+                                     if (!hasFoughtInTheArena(t)) {
+                                         openArena(t);
+                                         t.tap(t.screen("frame_arena.flag_list[1]")->component("bt_start"));
+                                         if (!t.waitUntil([&t] { return t.topPopUp() == "frame_arena_prepare"; }))
+                                             fail("the fight's preparation does not open");
+                                         t.settle();
+                                         t.tap("frame_arena_prepare.bt_start");
+                                         if (!t.getsBackToWalking()) fail("the fight does not end");
+                                     }
+                                     t.walkUpTo(kArenaKeeper);
+                                     t.tap("frame_dungeon.nav_arena.button_2");
+                                     t.settle();
+                                 },
+                             .send =
+                                 [](ShakeRequest& t) {
+                                     // The list's first row is the day's heading.
+                                     t.tap(t.screen("frame_arena_replay.flag_list[2]")->component("bt_start"));
+                                 }};
 }
 
 // The pages of the activities window.
