@@ -17,6 +17,7 @@
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
 #include "model/artifact/info_artifact.h"
+#include "model/bag/info_bag.h"
 #include "model/bp/info_bp.h"
 #include "model/building/building_tag.h"
 #include "model/building/info_building.h"
@@ -165,6 +166,8 @@ constexpr int kKnightSword = 211002, kSuitArmour = 212004, kPlans = 420001, kEss
 constexpr double kForgePanelX = 400;
 /// How far a drag goes sideways to pick a cell up, and how far off the board it lets a sigil go.
 constexpr double kSideways = 30, kOffTheBoard = 600;
+/// A point of the view beside the hero screen's panel, where a thing of its bag is dropped to be thrown away.
+constexpr double kBesideTheHeroScreenX = 1130, kBesideTheHeroScreenY = 20;
 /// A knight of this level may wear an artifact; a tavern of this level lets a hero be one.
 constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7001;
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
@@ -424,6 +427,7 @@ public:
     static void addFarmPlots(std::map<std::string, Way>& table);
     static void addFishRecord(std::map<std::string, Way>& table);
     static void addFestivalItems(std::map<std::string, Way>& table);
+    static void addCarriedBag(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1354,11 +1358,12 @@ protected:
         };
     }
     /// Drags from one place of the hero screen to another, a little sideways first to pick it up.
-    void dragOnTheHeroScreen(const std::string& from, const std::string& to) {
+    void dragOnTheHeroScreen(const std::string& from, const std::string& to) { dragOnTheHeroScreen(from, pointAt(to)); }
+    void dragOnTheHeroScreen(const std::string& from, engine::Vec2 to) {
         const engine::Vec2 start = pointAt(from);
         press(start);
         moveTo({start.x - kSideways, start.y});
-        moveTo(pointAt(to));
+        moveTo(to);
         release();
         settle();
     }
@@ -1590,7 +1595,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addGifts,          &addMarketPages,  &addAbyssScreens,
                                       &addAbyssAreas,     &addAbyssGifts,   &addFarmPlots,
                                       &addFishRecord,     &addEventClaims,  &addEventStages,
-                                      &addFestivalItems,  &addSideScreens}) {
+                                      &addFestivalItems,  &addSideScreens,  &addCarriedBag}) {
             addWays(table);
         }
         return table;
@@ -4640,6 +4645,44 @@ void ShakeRequest::addDustTeam(std::map<std::string, Way>& table) {
                                     }
                                     fail("no one waits to go on duty");
                                 }};
+}
+
+// The bag that a run carries, on its tab of the hero screen, which the run's bag button opens: potions thrown away by
+// a drag off the screen, and the first locked slot bought.
+void ShakeRequest::addCarriedBag(std::map<std::string, Way>& table) {
+    const Step openTheBag = [](ShakeRequest& t) {
+        intoTheAbyss(t);
+        t.tap("frame_dungeon.bottomUI.bt_bag");
+        t.settle();
+    };
+    // Potions in three slots of the bag: on each try one of those that the try before left goes.
+    table["bag_remove"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                for (int slot = 1; slot <= kAFew; ++slot) {
+                    standin::putInBag(t.account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 1}, slot);
+                }
+            },
+        .open = openTheBag,
+        .send =
+            [](ShakeRequest& t) {
+                t.dragOnTheHeroScreen(t.rowOfKind("frame_hero.flag_bag_list", kPotion) + ".bg",
+                                      engine::Vec2{kBesideTheHeroScreenX, kBesideTheHeroScreenY});
+                t.sayYes();
+            }};
+    // Diamonds for the slots: on each try the first locked slot, at the end of the bag, is bought.
+    table["consume_bag_unlock"] = {
+        .prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kDiamond, kPlenty}}); },
+        .open = openTheBag,
+        .send =
+            [](ShakeRequest& t) {
+                const int locked = InfoBag::getAmount() + 1;
+                t.find("frame_hero.flag_bag_list").as<List>()->scrollToIndex(locked);
+                t.settle();
+                t.tap(fmt::format("frame_hero.flag_bag_list[{}].bg", locked));
+                t.settle();
+                t.tapText("确定");
+            }};
 }
 
 // The quick slots: the runes that a run carries, and the pet that goes first.
