@@ -96,6 +96,7 @@
 #include "standin/actv.h"
 #include "standin/actv_kinds.h"
 #include "standin/artifact.h"
+#include "standin/back.h"
 #include "standin/bag.h"
 #include "standin/bp.h"
 #include "standin/building.h"
@@ -362,6 +363,7 @@ public:
     static void addArenaSeason(std::map<std::string, Way>& table);
     /// The ways of the arena's season, the returning player's screens, the gifts and the dust season.
     static void addSideScreens(std::map<std::string, Way>& table);
+    static void addReturning(std::map<std::string, Way>& table);
     /// Down in the crypt, with the crypt opened.
     static void cryptReached(ShakeRequest& t) {
         standin::reachLayer(t.account(), kBossLayer, kTopLevel);
@@ -1159,6 +1161,14 @@ protected:
         t.account().state<proto::userInfo>().nickname = "Ada";
         t.account().state<proto::arenaInfo>().ranking_level = InfoArena::kTopArea;
         standin::grant(t.account(), {{kDiamond, kPlenty}, {kCrystal, kPlenty}});
+    }
+    /// From a stage, back to the camp by the exit strip; in the camp, nothing.
+    static void backToTheCamp(ShakeRequest& t) {
+        if (InfoDungeon::isCamp()) return;
+        t.tap("frame_dungeon.exitUI.bt_exit");
+        t.settle();
+        t.tap("frame_dungeon_exit.bt_exit");
+        t.awaitParty();
     }
     static bool hasFoughtInTheArena(ShakeRequest& t) {
         return std::ranges::any_of(
@@ -3640,7 +3650,62 @@ void ShakeRequest::addArena(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addSideScreens(std::map<std::string, Way>& table) {
-    for (const auto addWays : {&addArenaSeason}) addWays(table);
+    for (const auto addWays : {&addArenaSeason, &addReturning}) addWays(table);
+}
+
+// The returning player's screen, by the task strip's button, on its first day: a day's sign-in, the daily set of
+// tasks, a step of a task line and the stage.
+void ShakeRequest::addReturning(std::map<std::string, Way>& table) {
+    const auto tab = [](int tab) {
+        return [tab](ShakeRequest& t) {
+            backToTheCamp(t);
+            t.tap("frame_dungeon.mainTaskUI.bt_back");
+            t.settle();
+            // The screen opens on its first tab.
+            if (tab > 1) t.tap(fmt::format("frame_back.flag_list_label[{}].unselected", tab));
+            t.settle();
+        };
+    };
+    const Step returning = [](ShakeRequest& t) { standin::makeReturning(t.account()); };
+    // The first day signed is claimed, and the second once its day has come.
+    table["back_record_get_reward"] = {.prepare = returning,
+                                       .open = tab(1),
+                                       .send =
+                                           [](ShakeRequest& t) {
+                                               for (int day = 1; day <= kWeekDays; ++day) {
+                                                   const auto cell =
+                                                       fmt::format("frame_back.page_1.flag_list[{}]", day);
+                                                   if (t.isShown(cell + ".ok")) return t.tap(cell + ".face");
+                                               }
+                                               fail("no day of the return waits");
+                                           },
+                                       .between = nextDay};
+    // The day's enhancing and task done: the daily set is claimed, and the next day once they are done again.
+    const Step dailyDone = [](ShakeRequest& t) {
+        for (const char* kind : {"enhance", "task"}) standin::countBackTask(t.account(), kind);
+    };
+    table["back_achieve_get_day_reward"] = {.prepare =
+                                                [returning, dailyDone](ShakeRequest& t) {
+                                                    returning(t);
+                                                    dailyDone(t);
+                                                },
+                                            .open = tab(2),
+                                            .send = tapOn("frame_back.page_2.flag_list[1].bt_get"),
+                                            .between =
+                                                [dailyDone](ShakeRequest& t) {
+                                                    nextDay(t);
+                                                    dailyDone(t);
+                                                    t.settle();
+                                                }};
+    // Hires enough for every step of the companions' line, which stands first: each try claims its next step.
+    table["back_achieve_get_reward"] = {.prepare =
+                                            [returning](ShakeRequest& t) {
+                                                returning(t);
+                                                standin::countBackTask(t.account(), "hire", kPlenty);
+                                            },
+                                        .open = tab(3),
+                                        .send = tapOn("frame_back.page_3.flag_list[1].flag_reward")};
+    table["back_stage_enter"] = {.prepare = returning, .open = tab(4), .send = tapOn("frame_back.page_4.bt_enter")};
 }
 
 // The arena's season checked as the camp is entered, its daily target claimed and a fight's replay played.
@@ -3812,12 +3877,7 @@ void ShakeRequest::addEventStages(std::map<std::string, Way>& table) {
     table["actv_stage_enter"] = {.prepare = racer,
                                  .open =
                                      [raceTab](ShakeRequest& t) {
-                                         if (!InfoDungeon::isCamp()) {
-                                             t.tap("frame_dungeon.exitUI.bt_exit");
-                                             t.settle();
-                                             t.tap("frame_dungeon_exit.bt_exit");
-                                             t.awaitParty();
-                                         }
+                                         backToTheCamp(t);
                                          raceTab(t);
                                      },
                                  .send = tapOn("frame_actv.FRAME_actv_stage.bt_enter2")};
