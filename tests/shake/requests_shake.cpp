@@ -45,6 +45,7 @@
 #include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"
 #include "model/naraka/info_naraka.h"
+#include "model/paygift/info_paygift.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
 #include "model/quick_slots/info_quick_slots.h"
@@ -61,6 +62,7 @@
 #include "proto/achieve.h"
 #include "proto/actv.h"
 #include "proto/arena.h"
+#include "proto/charge.h"
 #include "proto/core.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
@@ -268,6 +270,8 @@ constexpr int kFirstLetter = 1, kSecondLetter = 2;
 constexpr int kRoomStage = 203, kTwoDaysSigned = 0b11, kWeekDays = 7;
 /// The arena's fights of a day that reach the daily target of a player of the arena's level.
 constexpr int kDailyArenaFights = 3;
+/// The gift shop's pack of potions, sold three times for diamonds; the top-up event and its gifts.
+constexpr int kPotionPack = 1, kTopUp = 802, kTopUpGifts = 3;
 /// The days that a month card bought runs.
 constexpr int kMonthCardDays = 30;
 /// The arena points of the best of the rivals on its ranking.
@@ -1747,7 +1751,8 @@ void ShakeRequest::addCampaignHub(std::map<std::string, Way>& table) {
             }};
 }
 
-// The gifts of what was paid, and the month card's diamonds of the day.
+// The gifts of what was paid: the month card's diamonds of the day, the welfare's reward of a day paid, the gift
+// shop's packs and the top-up event's gifts.
 void ShakeRequest::addGifts(std::map<std::string, Way>& table) {
     // A month card bought: its chest in the camp gives the day's diamonds, and the next day gives them again.
     table["order_moon_today"] = {
@@ -1758,6 +1763,50 @@ void ShakeRequest::addGifts(std::map<std::string, Way>& table) {
         .open = [](ShakeRequest& t) { t.walkUpTo(MapEventManager::getEventByTagOne("mooncard_chest")); },
         .send = tapOn("frame_dungeon.nav_mooncard.button_1"),
         .between = nextDay};
+    // Paid today: the welfare's extra reward of the day is taken, and the next day again once paid again.
+    const Step paidToday = [](ShakeRequest& t) {
+        proto::orderInfo& record = t.account().state<proto::orderInfo>();
+        record.last_pay_time = t.account().now();
+        t.account().push(proto::order_sync{record});
+    };
+    table["order_get_daily_order_reward"] = {.prepare = paidToday,
+                                             .open = tapOn("frame_dungeon.mainTaskUI.bt_daily_order"),
+                                             .send = tapOn("frame_welfare.flag_page.bt_get"),
+                                             .between = [paidToday](ShakeRequest& t) {
+                                                 nextDay(t);
+                                                 paidToday(t);
+                                                 t.settle();
+                                             }};
+    // The gift shop's potion pack, bought three times for diamonds, after its question.
+    table["paygift_buy"] = {
+        .prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kDiamond, kPlenty}}); },
+        .open = tapOn("frame_dungeon.bottomUI.bt_paygift"),
+        .send =
+            [](ShakeRequest& t) {
+                t.confirm(t.rowWhere<InfoPaygift::Pack>("frame_paygift.flag_list", [](const InfoPaygift::Pack& pack) {
+                    return pack.shopID == kPotionPack;
+                }) + ".bt_get");
+            }};
+    // Paid enough for every gift of the top-up event while it runs: each try claims the first gift left.
+    table["charge_get_gift"] = {.prepare = liveEvents,
+                                .open =
+                                    [](ShakeRequest& t) {
+                                        auto& records = t.account().state<proto::chargeState>();
+                                        for (proto::chargeInfo& record : records.list.edit())
+                                            record.total_pay_100 = kPlenty;
+                                        t.account().push(proto::charge_sync{.list = records.list});
+                                        eventTab(kTopUp, GameConfig::ACTV_TYPE::charge)(t);
+                                    },
+                                .send =
+                                    [](ShakeRequest& t) {
+                                        // The list's first row tells the total.
+                                        for (int row = 2; row <= kTopUpGifts + 1; ++row) {
+                                            const auto gift =
+                                                fmt::format("frame_actv.FRAME_charge_gift.flag_list[{}]", row);
+                                            if (t.isShown(gift + ".bt_get")) return t.tap(gift + ".bt_get");
+                                        }
+                                        fail("every gift of the top-up is claimed");
+                                    }};
 }
 
 // The abyss map's bosses: the descent's start chosen at a boss's entry, the boss's average score, and a new boss of
