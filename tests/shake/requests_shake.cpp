@@ -62,6 +62,7 @@
 #include "proto/achieve.h"
 #include "proto/actv.h"
 #include "proto/arena.h"
+#include "proto/card.h"
 #include "proto/charge.h"
 #include "proto/core.h"
 #include "proto/dungeon.h"
@@ -329,6 +330,16 @@ constexpr int kFountain = 890001, kRockets = 890002, kPlazaX = 34, kPlazaY = 34;
 constexpr double kFestivalHold = 1.5;
 /// A frame for the player's head besides the first, and a medal for the card's showcase.
 constexpr int kEmberFrame = 7100002, kTorchMedal = 7200001;
+/// The charms that swap two cards' growth; a pet of a line of three stages, at a level of its second.
+constexpr int kSwapCharm = 500105, kWolfOfTheSecondStage = kWolf + 2, kSecondStageLevel = 60;
+/// The nests of the camp, a tile beside the second where its ring opens, and an egg for them; a pet of five stars at
+/// its last level before its peak levels.
+constexpr int kNests = 2, kBesideTheNestX = 35, kBesideTheNestY = 45, kEgg = 540001, kFiveStarWolf = kWolf + 4,
+              kFiveStars = 4;
+/// Its last peak level opens its first two talents.
+constexpr int kBeforeThePeak = 296, kLastPeakLevel = 306, kPeakCrystal = 400104;
+/// A point of the view over the map, left of a screen that stands at the right.
+constexpr double kOverTheMapX = 200, kOverTheMapY = 300;
 /// The items of the two rods.
 constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
 constexpr int kFurnace = 10031;
@@ -434,6 +445,9 @@ public:
     static void addFishRecord(std::map<std::string, Way>& table);
     static void addFestivalItems(std::map<std::string, Way>& table);
     static void addCarriedBag(std::map<std::string, Way>& table);
+    static void addSwaps(std::map<std::string, Way>& table);
+    static void addPetNests(std::map<std::string, Way>& table);
+    static void addPetPotential(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1609,7 +1623,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addGifts,          &addMarketPages,  &addAbyssScreens,
                                       &addAbyssAreas,     &addAbyssGifts,   &addFarmPlots,
                                       &addFishRecord,     &addEventClaims,  &addEventStages,
-                                      &addFestivalItems,  &addSideScreens,  &addCarriedBag}) {
+                                      &addFestivalItems,  &addSideScreens,  &addCarriedBag,
+                                      &addSwaps,          &addPetNests,     &addPetPotential}) {
             addWays(table);
         }
         return table;
@@ -4792,6 +4807,121 @@ void ShakeRequest::addCarriedBag(std::map<std::string, Way>& table) {
                 t.settle();
                 t.tapText("确定");
             }};
+}
+
+// Two of a kind swap their growth at the lucky stall and at the menagerie: each is carried out of its list into its
+// slot, and the swap is confirmed. After a swap they are still of one quality, and swap back.
+void ShakeRequest::addSwaps(std::map<std::string, Way>& table) {
+    const auto swapTheFirstTwoOf = [](std::string screen) {
+        return [screen](ShakeRequest& t) {
+            for (int slot = 1; slot <= 2; ++slot)
+                t.dragOnTheHeroScreen(screen + ".flag_list[1].bg", fmt::format("{}.flag_ui_{}", screen, slot));
+            t.tap(screen + ".bt_confirm");
+            t.settle();
+            t.sayYes();
+        };
+    };
+    // A wolf card grown further than another.
+    table["card_exchange"] = {.prepare =
+                                  [](ShakeRequest& t) {
+                                      standin::grant(t.account(), {{kSwapCharm, kPlenty}});
+                                      for (const proto::cardInfo& growth :
+                                           {proto::cardInfo{.level = kCardCap, .level_limit = 1, .star = 3},
+                                            proto::cardInfo{.level = 1, .level_limit = 1, .star = 1}}) {
+                                          proto::cardInfo card = standin::rollCard(t.account(), kWolfCard);
+                                          proto::merge(card, growth);
+                                          standin::addCard(t.account(), card);
+                                      }
+                                  },
+                              .open = [](ShakeRequest& t) { t.tapRing(kLuckyStall, 3); },
+                              .send = swapTheFirstTwoOf("frame_card_exchange")};
+    // A wolf of its second stage and a fox, both of the second quality.
+    table["pet_exchange"] = {.prepare =
+                                 [](ShakeRequest& t) {
+                                     stockTheMenagerie(t);
+                                     standin::grant(t.account(), {{kLevelSwap, kPlenty}});
+                                     addPetTo(t, kWolfOfTheSecondStage, 2, {.level = kSecondStageLevel});
+                                     addPetTo(t, kFox, 2, {.level = 10});
+                                 },
+                             .open = petKeeper(5),
+                             .send = swapTheFirstTwoOf("frame_pet_exchange")};
+}
+
+/// Each nest of the camp at the server, bought, holding nothing or an egg of a fox that has hatched; told to the player
+/// once logged in.
+void fillTheNests(ShakeRequest& t, bool hasHatched, bool isTold) {
+    std::vector<proto::petHatchInfo> spots;
+    auto& nests = t.account().state<proto::petHatchState>().list.edit();
+    nests.clear();
+    for (int pos = 1; pos <= kNests; ++pos) {
+        const auto now = static_cast<std::int64_t>(t.server().now());
+        const proto::petHatchInfo spot{.pos = pos,
+                                       .base_id = hasHatched ? kFox : 0,
+                                       .start_time = hasHatched ? now - kHour : 0,
+                                       .end_time = hasHatched ? now - 1 : 0};
+        nests.push_back({.pos = pos, .spot = spot, .quality = 1});
+        spots.push_back(spot);
+    }
+    if (isTold) t.account().push(proto::pet_hatch_sync{.list = spots});
+}
+
+// The camp's nests, by their rings: an egg carried into an empty one, and a fox that has hatched taken out. Between the
+// tries the nests are as they were before the first.
+void ShakeRequest::addPetNests(std::map<std::string, Way>& table) {
+    const auto nests = [](bool hasHatched) {
+        return Way{.prepare =
+                       [hasHatched](ShakeRequest& t) {
+                           standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 2);
+                           standin::grant(t.account(), {{kEgg, kAFew}});
+                           fillTheNests(t, hasHatched, false);
+                       },
+                   .open =
+                       [](ShakeRequest& t) {
+                           // From the farm, so that the nest's ring opens anew with the nest as it is.
+                           t.walkUpTo(kFarm);
+                           const Ref<Tile> beside = Map::current->getTile(kBesideTheNestX, kBesideTheNestY);
+                           t.walkByTapsTo(beside, [beside] {
+                               return Player::current->tile == beside && !Player::current->moving;
+                           });
+                           t.settle();
+                       },
+                   .between = [hasHatched](ShakeRequest& t) { fillTheNests(t, hasHatched, true); }};
+    };
+    Way put = nests(false);
+    put.send = [](ShakeRequest& t) {
+        t.tap("frame_dungeon.nav_hatch_put.button_1");
+        t.settle();
+        t.dragOnTheHeroScreen(t.rowOfKind("frame_pet_hatch.flag_list", kEgg) + ".bg",
+                              engine::Vec2{kOverTheMapX, kOverTheMapY});
+    };
+    table["pet_hatch_put"] = put;
+    Way born = nests(true);
+    born.send = tapOn("frame_dungeon.nav_hatch_get.button_1");
+    table["pet_hatch_born"] = born;
+}
+
+// A wolf of five stars on the potential tab of its screen, from the pets' team screen: a peak level raised, and the
+// talent that the level opens learnt.
+void ShakeRequest::addPetPotential(std::map<std::string, Way>& table) {
+    const auto wolf = [](int level) {
+        return [level](ShakeRequest& t) {
+            t.patchSheet("abyss_area", std::to_string(*CsvParser::getMaxID("abyss_area")), "pet_peak_level_max", "2");
+            standin::setBuildingLevel(t.account(), InfoBuilding::TAG::PET, 1);
+            standin::grant(t.account(), {{kPeakCrystal, kPlenty}, {kPetStardust, kPlenty}});
+            addPetTo(t, kFiveStarWolf, kFiveStars, {.level = level});
+        };
+    };
+    const Step potential = [](ShakeRequest& t) {
+        t.tap("frame_dungeon.bottomUI.bt_pet");
+        t.settle();
+        t.tapPet("frame_team_pet.flag_list", [](const proto::petInfo& pet) { return pet.base_id == kFiveStarWolf; });
+        t.tapText("潜能");
+        t.settle();
+    };
+    table["pet_peak_up"] = {
+        .prepare = wolf(kBeforeThePeak), .open = potential, .send = tapOn("frame_pet.peakUI.bt_up")};
+    table["pet_passive_up"] = {
+        .prepare = wolf(kLastPeakLevel), .open = potential, .send = tapOn("frame_pet.peakUI.bt_passive")};
 }
 
 // The quick slots: the runes that a run carries, and the pet that goes first.
