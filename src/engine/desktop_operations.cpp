@@ -37,11 +37,7 @@ Value languages(const Value& = {}) {
 }
 
 Value configuration(const Value&) {
-    Value config = languages();
-    config.set("os", SDL_GetPlatform());
-    config.set("device", "desktop");
-    for (const auto& [key, value] : configuration_.members()) config.set(key, value);
-    return config;
+    return answeredConfig();
 }
 
 Value windowSize(const Value&) {
@@ -180,6 +176,14 @@ void setConfig(Value config) {
 
 const Value& configured() {
     return configuration_;
+}
+
+Value answeredConfig() {
+    Value config = languages();
+    config.set("os", SDL_GetPlatform());
+    config.set("device", "desktop");
+    for (const auto& [key, value] : configuration_.members()) config.set(key, value);
+    return config;
 }
 
 void allowBrowser(bool allowed) {

@@ -13,5 +13,7 @@ std::map<std::string, Operation, std::less<>>& operations();
 void forgetDeferred(const std::string& operation);
 /// What `setConfig` was given.
 const Value& configured();
+/// What `GetConfig` answers: what `setConfig` was given, over what the host knows of the device.
+Value answeredConfig();
 
 }

@@ -42,19 +42,36 @@ std::optional<std::string> withoutDialog() {
     return std::nullopt;
 }
 
+struct Words {
+    std::string_view title, pay, fail, cancel;
+};
+constexpr Words kEnglish{"Store", "Pay", "Fail", "Cancel"};
+constexpr Words kChinese{"商店", "付款", "付款失败", "取消"};
+
+const Words& hostWords() {
+    const Value config = desktop_host::answeredConfig();
+    const std::string lang = config["lang"].text();
+    const bool isChinese = lang.empty() ? config["lang_sys"].text() == "zh" : lang == "cn";
+    return isChinese ? kChinese : kEnglish;
+}
+
 /// The player's choice in a dialog of the window, which waits for it as a store's sheet does; the reason if the dialog
 /// could not be shown, for then the player chose nothing.
 std::variant<Choice, std::string> ask(const Value& order) {
     if (auto reason = withoutDialog()) return *reason;
+    const Dialog dialog = dialogFor(order);
     const std::array<SDL_MessageBoxButtonData, 3> buttons{{
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Choice::Pay), "Pay"},
-        {0, static_cast<int>(Choice::Fail), "Fail"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Choice::Cancel), "Cancel"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Choice::Pay), dialog.pay.c_str()},
+        {0, static_cast<int>(Choice::Fail), dialog.fail.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Choice::Cancel), dialog.cancel.c_str()},
     }};
-    const std::string message =
-        fmt::format("{}\n{} {}", order["goods_name"].text(), order["amount_str"].text(), order["iso_currency"].text());
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,       nullptr,        "Store", message.c_str(),
-                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                                 nullptr,
+                                 dialog.title.c_str(),
+                                 dialog.message.c_str(),
+                                 static_cast<int>(buttons.size()),
+                                 buttons.data(),
+                                 nullptr};
     int pressed = static_cast<int>(Choice::Cancel);
     if (SDL_ShowMessageBox(&box, &pressed) != 0) return std::string(SDL_GetError());
     return static_cast<Choice>(pressed);
@@ -80,6 +97,16 @@ void report(const std::string& command, std::vector<std::pair<std::string, std::
     if (id == 0) onDone(false);
 }
 
+}
+
+Dialog dialogFor(const Value& order) {
+    const Words& words = hostWords();
+    return {.title = std::string(words.title),
+            .message = fmt::format("{}\n{} {}", order["goods_name"].text(), order["amount_str"].text(),
+                                   order["iso_currency"].text()),
+            .pay = std::string(words.pay),
+            .fail = std::string(words.fail),
+            .cancel = std::string(words.cancel)};
 }
 
 void setChoice(Choice choice) {

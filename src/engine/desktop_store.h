@@ -24,6 +24,17 @@ void setChoice(Choice choice);
 /// Without either a payment fails.
 void setServer(std::string address);
 
+/// What the dialog asks about an order: the goods and the price as the game gave them, in the words of the host's
+/// language. That is the one the host was told to run the game in, or else the device's, as a store's own sheet speaks
+/// the device's language whatever the game shows.
+struct Dialog {
+    std::string title;
+    std::string message;
+    /// The buttons' captions.
+    std::string pay, fail, cancel;
+};
+Dialog dialogFor(const Value& order);
+
 /// `Order`: answers {"rs": "success" | "cancelled" | "failed"} and the order id, once the server has the payment.
 void pay(const Value& order, desktop_host::Answer answer);
 /// `OrderConsume`: the purchase is done with; answers {"rs": "success" | "failed"}.
