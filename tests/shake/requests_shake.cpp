@@ -55,6 +55,7 @@
 #include "model/shop/info_shop.h"
 #include "model/shop/shop_provider.h"
 #include "model/sigil/info_sigil.h"
+#include "model/tavern/info_tavern.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
@@ -336,6 +337,8 @@ constexpr int kSwapCharm = 500105, kWolfOfTheSecondStage = kWolf + 2, kSecondSta
 /// its last level before its peak levels.
 constexpr int kNests = 2, kBesideTheNestX = 35, kBesideTheNestY = 45, kEgg = 540001, kFiveStarWolf = kWolf + 4,
               kFiveStars = 4;
+/// The draw and the fill of a day's feeding that the feeding's products come from; the lowest target of the tavern.
+constexpr int kFoxSeed = 12345, kFedFull = 100, kLowestTarget = 2;
 /// Its last peak level opens its first two talents.
 constexpr int kBeforeThePeak = 296, kLastPeakLevel = 306, kPeakCrystal = 400104;
 /// A point of the view over the map, left of a screen that stands at the right.
@@ -448,6 +451,8 @@ public:
     static void addSwaps(std::map<std::string, Way>& table);
     static void addPetNests(std::map<std::string, Way>& table);
     static void addPetPotential(std::map<std::string, Way>& table);
+    static void addPetFeedingEnds(std::map<std::string, Way>& table);
+    static void addTavernTarget(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1426,6 +1431,12 @@ protected:
         t.tap("frame_dungeon.nav_home.button_1");
         t.awaitParty();
     }
+    /// The home's feeding of pets, by its button.
+    static void openTheFeeding(ShakeRequest& t) {
+        enterHome(t);
+        t.tap("frame_dungeon.bottomUI.bt_pet_feed");
+        t.settle();
+    }
     static void leaveHome(ShakeRequest& t) {
         if (!InfoHome::inMap()) return;
         t.tap("frame_dungeon.homeUI.top.bt_exit");
@@ -1624,7 +1635,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addAbyssAreas,     &addAbyssGifts,   &addFarmPlots,
                                       &addFishRecord,     &addEventClaims,  &addEventStages,
                                       &addFestivalItems,  &addSideScreens,  &addCarriedBag,
-                                      &addSwaps,          &addPetNests,     &addPetPotential}) {
+                                      &addSwaps,          &addPetNests,     &addPetPotential,
+                                      &addPetFeedingEnds, &addTavernTarget}) {
             addWays(table);
         }
         return table;
@@ -4095,11 +4107,7 @@ void ShakeRequest::addPetFeeding(std::map<std::string, Way>& table) {
         for (int fox = 0; fox < kAFew; ++fox) standin::addPet(t.account(), kFox, 2, false);
         standin::grant(t.account(), {{kBiscuit, kAFew}});
     };
-    const Step feeding = [](ShakeRequest& t) {
-        enterHome(t);
-        t.tap("frame_dungeon.bottomUI.bt_pet_feed");
-        t.settle();
-    };
+    const Step feeding = openTheFeeding;
     // A pet that has no spot, dragged onto the first free one, and yes to the question.
     table["pet_feed_on"] = {.prepare = pets, .open = feeding, .send = [](ShakeRequest& t) {
                                 const std::string pet =
@@ -4141,6 +4149,74 @@ void ShakeRequest::addPetFeeding(std::map<std::string, Way>& table) {
                                       }) + ".flag_slot");
                                       t.tap("frame_pet_feed_feed.bt_confirm");
                                   }};
+}
+
+/// Each of the feeding's spots at the server holds a fox, put there before the last reset, so that it may leave; the
+/// first holds what the fox made in the day before, to claim. Told to the player once logged in.
+void feedFoxes(ShakeRequest& t, bool isTold) {
+    std::vector<proto::petFeedInfo> spots;
+    const std::int64_t now = t.account().now();
+    const auto& pets = *t.account().state<proto::petState>().list;
+    for (int pos = 1; pos <= GameConfig::pet_feed_num && pos <= std::ssize(pets); ++pos) {
+        proto::petFeedInfo spot{.id = t.account().id() * 10 + pos,
+                                .pos = pos,
+                                .pet_id = pets.at(pos - 1).id,
+                                .start_time = now - kDay,
+                                .reward_time = now,
+                                .feed = 0,
+                                .visit_feed = 0};
+        if (pos == 1) {
+            spot.reward_pet_id = kFox;
+            spot.reward_seed = kFoxSeed;
+            spot.reward_feed = kFedFull;
+        }
+        spots.push_back(spot);
+    }
+    t.account().state<proto::petFeedState>().list = spots;
+    if (isTold) t.account().push(proto::pet_feed_sync{.list = spots});
+}
+
+// The feeding's ends, at home: a fox carried off its spot, and what the foxes made claimed. Between the tries the
+// spots are as they were before the first.
+void ShakeRequest::addPetFeedingEnds(std::map<std::string, Way>& table) {
+    const Step foxes = [](ShakeRequest& t) {
+        stockTheMenagerie(t);
+        for (int fox = 0; fox < GameConfig::pet_feed_num; ++fox) standin::addPet(t.account(), kFox, 2, false);
+        feedFoxes(t, false);
+    };
+    const Step again = [](ShakeRequest& t) { feedFoxes(t, true); };
+    table["pet_feed_off"] = {.prepare = foxes,
+                             .open = openTheFeeding,
+                             .send =
+                                 [](ShakeRequest& t) {
+                                     t.dragOnTheHeroScreen("frame_pet_feed.flag_list_feed[1].bg",
+                                                           engine::Vec2{kBesideTheHeroScreenX, kOverTheMapY});
+                                     t.sayYes();
+                                 },
+                             .between = again};
+    table["pet_feed_reward"] = {
+        .prepare = foxes, .open = openTheFeeding, .send = tapOn("frame_pet_feed.bt_reward"), .between = again};
+}
+
+// The tavern's target of quality, chosen in its pop-up: on each try the one of the first two that is not the target
+// now, sent as the pop-up closes.
+void ShakeRequest::addTavernTarget(std::map<std::string, Way>& table) {
+    table["tavern_target_quality"] = {
+        .prepare = [](ShakeRequest& t) { standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, 2); },
+        .open =
+            [](ShakeRequest& t) {
+                t.walkUpTo(kTavern);
+                t.tap("frame_dungeon.nav_tavern.button_1");
+                t.settle();
+                t.tap("frame_tavern.quality_area");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(InfoTavern::getTavernQuality() == kLowestTarget ? "frame_tavern_quality.row_2"
+                                                                      : "frame_tavern_quality.row_1");
+                t.tap("frame_tavern_quality.close_pb");
+            }};
 }
 
 // The market's counter for selling, past the tutorial: one potion sold on each try.
