@@ -32,6 +32,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
+#include "model/dust/info_dust_pass.h"
 #include "model/equip/info_equip.h"
 #include "model/exchange/info_exchange.h"
 #include "model/fishing/info_fishing.h"
@@ -274,6 +275,9 @@ constexpr int kRoomStage = 203, kTwoDaysSigned = 0b11, kWeekDays = 7;
 constexpr int kDailyArenaFights = 3;
 /// The gift shop's pack of potions, sold three times for diamonds; the top-up event and its gifts.
 constexpr int kPotionPack = 1, kTopUp = 802, kTopUpGifts = 3;
+/// The dust season's first boss, by its floor; the dust camp's market; its goods of reforging dust, sold without
+/// limit.
+constexpr int kFirstDustBoss = 3, kDustMarket = 14603, kReformDustGoods = 1;
 /// The days that a month card bought runs.
 constexpr int kMonthCardDays = 30;
 /// The arena points of the best of the rivals on its ranking.
@@ -382,6 +386,8 @@ public:
     /// The ways of the arena's season, the returning player's screens, the gifts and the dust season.
     static void addSideScreens(std::map<std::string, Way>& table);
     static void addReturning(std::map<std::string, Way>& table);
+    static void addDustClaims(std::map<std::string, Way>& table);
+    static void addDustShop(std::map<std::string, Way>& table);
     /// Down in the crypt, with the crypt opened.
     static void cryptReached(ShakeRequest& t) {
         standin::reachLayer(t.account(), kBossLayer, kTopLevel);
@@ -1152,6 +1158,13 @@ protected:
         return recruits;
     }
     /// A tab of the season's notes at its board.
+    /// The season's exp grown at the server, which tells the player, and the notes opened on the pass.
+    static void passWithMoreExp(ShakeRequest& t) {
+        auto& record = standin::seasonRecordOf(t.account(), kDustSeason);
+        record.exp += kSomeDustExp;
+        standin::pushSeason(t.account(), record);
+        dustNotes(1)(t);
+    }
     static Step dustNotes(int tab) {
         return [tab](ShakeRequest& t) {
             enterTheDustCamp(t);
@@ -1547,6 +1560,16 @@ protected:
             openHorn(t);
             t.tap(fmt::format("frame_artifact.flag_tag_list[{}]", tab));
             t.settle();
+        };
+    }
+    /// The goods of the shop that `FRAME_big_shop` shows, chosen by their cell and bought once.
+    static Step buyFromTheBigShop(int goods) {
+        return [goods](ShakeRequest& t) {
+            t.tap(t.rowWhere<BigShopCell>("frame_big_shop.flag_list", [goods](const BigShopCell& cell) {
+                return cell.goods && cell.goods->shop_id == goods;
+            }) + ".flag_name");
+            t.settle();
+            t.tap("frame_big_buy.bt_buy");
         };
     }
     static Step tapOn(std::string path) {
@@ -3588,13 +3611,7 @@ void ShakeRequest::addDustBoard(std::map<std::string, Way>& table) {
                                   }};
     // The season's exp grows before each try, so that a level is open to claim.
     table["dust_pass_get_reward_all"] = {.prepare = prepareTheDustSeason,
-                                         .open =
-                                             [](ShakeRequest& t) {
-                                                 auto& record = standin::seasonRecordOf(t.account(), kDustSeason);
-                                                 record.exp += kSomeDustExp;
-                                                 standin::pushSeason(t.account(), record);
-                                                 dustNotes(1)(t);
-                                             },
+                                         .open = passWithMoreExp,
                                          .send = tapOn("frame_dust_pass.tab_1.top.bt_get_all")};
 }
 
@@ -3726,7 +3743,7 @@ void ShakeRequest::addArena(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addSideScreens(std::map<std::string, Way>& table) {
-    for (const auto addWays : {&addArenaSeason, &addReturning}) addWays(table);
+    for (const auto addWays : {&addArenaSeason, &addReturning, &addDustClaims, &addDustShop}) addWays(table);
 }
 
 // The returning player's screen, by the task strip's button, on its first day: a day's sign-in, the daily set of
@@ -3782,6 +3799,74 @@ void ShakeRequest::addReturning(std::map<std::string, Way>& table) {
                                         .open = tab(3),
                                         .send = tapOn("frame_back.page_3.flag_list[1].flag_reward")};
     table["back_stage_enter"] = {.prepare = returning, .open = tab(4), .send = tapOn("frame_back.page_4.bt_enter")};
+}
+
+// The dust season's claims at its board's notes: the day's chest of commissions, the bosses' daily reward and a
+// level's reward; and its ranking's first page.
+void ShakeRequest::addDustClaims(std::map<std::string, Way>& table) {
+    // Every commission of the day done, at the server, which tells the player.
+    const Step commissionsDone = [](ShakeRequest& t) {
+        auto& info = t.account().state<proto::dustAchieveInfo>();
+        for (proto::dustAchieveTask& task : info.list.edit()) {
+            task.count = CsvParser::getCsvData("dust_pass_achieve", task.base_id).integer64("num");
+            task.count_time = t.account().now();
+        }
+        t.account().push(proto::dust_achieve_sync{{.list = info.list}});
+    };
+    // The notes ask for the day's new commissions as they open on a new day: they are done once the notes are open.
+    table["dust_achieve_get_reward"] = {.prepare = prepareTheDustSeason,
+                                        .open =
+                                            [commissionsDone](ShakeRequest& t) {
+                                                dustNotes(2)(t);
+                                                commissionsDone(t);
+                                                t.settle();
+                                            },
+                                        .send = tapOn("frame_dust_pass.tab_2.bt_reward"),
+                                        .between = nextDay};
+    // The first boss beaten: its reward of the day is claimed, and the next day again.
+    table["dust_boss_daily"] = {.prepare =
+                                    [](ShakeRequest& t) {
+                                        prepareTheDustSeason(t);
+                                        standin::seasonRecordOf(t.account(), kDustSeason).boss_level = kFirstDustBoss;
+                                    },
+                                .open = dustNotes(5),
+                                .send = tapOn("frame_dust_pass.tab_5.bt_reward"),
+                                .between = nextDay};
+    // The season's exp grows before each try, and the first free reward of a level reached is claimed by a tap.
+    table["dust_pass_get_reward"] = {
+        .prepare = prepareTheDustSeason, .open = passWithMoreExp, .send = [](ShakeRequest& t) {
+            // The levels reached come first in the list, before its lock.
+            const int level = InfoDust::getPassLevel(kDustSeason).level;
+            const auto gifts = InfoDustPass::getGiftList(kDustSeason);
+            const auto left = std::ranges::find_if(gifts, [level](const Row& gift) {
+                return gift.integer("pass_level") <= level && InfoDustPass::getRecord(gift.id(), false) == 0;
+            });
+            if (left == gifts.end()) fail("every free reward of the levels reached is claimed");
+            t.tap(fmt::format("frame_dust_pass.tab_1.flag_list[{}].free[1]", left - gifts.begin() + 1));
+        }};
+    // The board's ranking asks its first page as it opens; a page that came to nothing rests a minute.
+    table["dust_ranking"] = {.prepare = prepareTheDustSeason,
+                             .open =
+                                 [](ShakeRequest& t) {
+                                     enterTheDustCamp(t);
+                                     t.walkUpTo(kDustBoard);
+                                 },
+                             .send = tapOn("frame_dungeon.nav_dust.button_2"),
+                             .between = [](ShakeRequest& t) { t.wait(GameConfig::ranking_local_time + 1); }};
+}
+
+// The dust camp's market: its shop of the season listed as it opens, and its reforging dust bought.
+void ShakeRequest::addDustShop(std::map<std::string, Way>& table) {
+    const Step prepare = [](ShakeRequest& t) {
+        prepareTheDustSeason(t);
+        standin::grant(t.account(), {{kDustCrystal, kPlenty}});
+    };
+    const Step shop = [](ShakeRequest& t) {
+        enterTheDustCamp(t);
+        t.tapRing(kDustMarket, 3);
+    };
+    table["dust_shop_list"] = {.prepare = prepare, .send = shop};
+    table["dust_shop_buy"] = {.prepare = prepare, .open = shop, .send = buyFromTheBigShop(kReformDustGoods)};
 }
 
 // The arena's season checked as the camp is entered, its daily target claimed and a fight's replay played.
@@ -5174,14 +5259,7 @@ void ShakeRequest::addFestivalShop(std::map<std::string, Way>& table) {
         t.tap("frame_dungeon.nav_festival.button_1");
     };
     table["festival_shop_list"] = {.prepare = prepare, .send = exchange};
-    table["festival_shop_buy"] = {
-        .prepare = prepare, .open = exchange, .send = [](ShakeRequest& t) {
-            t.tap(t.rowWhere<BigShopCell>("frame_big_shop.flag_list", [](const BigShopCell& cell) {
-                return cell.goods && cell.goods->shop_id == kConfettiGoods;
-            }) + ".flag_name");
-            t.settle();
-            t.tap("frame_big_buy.bt_buy");
-        }};
+    table["festival_shop_buy"] = {.prepare = prepare, .open = exchange, .send = buyFromTheBigShop(kConfettiGoods)};
 }
 
 // The festival's items, set off from their slots on the plaza, out of every ring's reach, as long as a finger holds
