@@ -143,6 +143,7 @@
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_utils.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
@@ -350,6 +351,8 @@ constexpr double kOverTheMapX = 200, kOverTheMapY = 300;
 /// The items of the two rods.
 constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
 constexpr int kFurnace = 10031;
+/// Where on the view the home's editor aims a piece, above its panel, and how far above its tile a piece is carried.
+constexpr double kHomeAimX = 520, kHomeAimY = 400, kDropLift = 48;
 /// The deed to the home's second land.
 constexpr int kCourtDeed = 6300002;
 constexpr int kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
@@ -459,6 +462,7 @@ public:
     static void addPetPotential(std::map<std::string, Way>& table);
     static void addPetFeedingEnds(std::map<std::string, Way>& table);
     static void addTavernTarget(std::map<std::string, Way>& table);
+    static void addHomeEditor(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1659,7 +1663,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addFishRecord,     &addEventClaims,  &addEventStages,
                                       &addFestivalItems,  &addSideScreens,  &addCarriedBag,
                                       &addSwaps,          &addPetNests,     &addPetPotential,
-                                      &addPetFeedingEnds, &addTavernTarget}) {
+                                      &addPetFeedingEnds, &addTavernTarget, &addHomeEditor}) {
             addWays(table);
         }
         return table;
@@ -4301,6 +4305,50 @@ void ShakeRequest::addTavernTarget(std::map<std::string, Way>& table) {
                 t.tap(InfoTavern::getTavernQuality() == kLowestTarget ? "frame_tavern_quality.row_2"
                                                                       : "frame_tavern_quality.row_1");
                 t.tap("frame_tavern_quality.close_pb");
+            }};
+}
+
+/// The free tile for a piece away from the party that lies nearest to where the home's editor aims.
+Ref<Tile> freeTileAtHome() {
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> player = Player::current.lock();
+    Ref<Tile> best;
+    double bestDistance = 0;
+    for (const Ref<Tile>& tile : MapUtils::spreadAreaForDevice(*map, player->tile, 1).area) {
+        if (std::abs(tile->x - player->tile->x) + std::abs(tile->y - player->tile->y) < 2) continue;
+        const engine::Vec2 at = map->mapToScreen(map->tileToMap(tile));
+        const double distance = std::hypot(at.x - kHomeAimX, at.y - kHomeAimY);
+        if (!best || distance < bestDistance) std::tie(best, bestDistance) = std::pair(tile, distance);
+    }
+    if (!best) fail("no tile of the home is free");
+    return best;
+}
+
+// The home's furniture editor, by its button: a chair carried up out of its list onto a free tile, and the home saved.
+void ShakeRequest::addHomeEditor(std::map<std::string, Way>& table) {
+    table["home_device_save"] = {
+        .prepare = [](ShakeRequest& t) { standin::grant(t.account(), {{kChair, kAFew}}); },
+        .open =
+            [](ShakeRequest& t) {
+                enterHome(t);
+                t.tap("frame_dungeon.bottomUI.bt_device");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                // The editor takes no touch while the view zooms in to it.
+                if (!t.waitUntil([&t] { return !t.isShown("frame_dungeon.homeUI.device.mask"); }))
+                    fail("the home's editor stays masked");
+                const Ref<Map> map = Map::current.lock();
+                const engine::Vec2 from = t.centerOf(t.find(t.rowWhere<InfoHome::ItemLeft>(
+                    "frame_dungeon.homeUI.device.flag_list", [](const auto& left) { return left.base_id == kChair; })));
+                t.press(from);
+                t.moveTo(from - engine::Vec2{0, kSideways});
+                t.moveTo(from - engine::Vec2{0, 2 * kSideways});
+                t.moveTo(map->mapToScreen(map->tileToMap(freeTileAtHome())) - engine::Vec2{0, kDropLift});
+                t.release();
+                t.settle();
+                t.tap("frame_dungeon.homeUI.device.bt_save");
             }};
 }
 
