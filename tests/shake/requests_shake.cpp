@@ -78,6 +78,7 @@
 #include "proto/hero.h"
 #include "proto/home.h"
 #include "proto/manual.h"
+#include "proto/mygift.h"
 #include "proto/order.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
@@ -86,6 +87,7 @@
 #include "proto/tavern.h"
 #include "proto/union.h"
 #include "proto/user.h"
+#include "proto/vars.h"
 #include "proto/world.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
@@ -279,6 +281,11 @@ constexpr int kPotionPack = 1, kTopUp = 802, kTopUpGifts = 3;
 /// The dust season's first boss, by its floor; the dust camp's market; its goods of reforging dust, sold without
 /// limit.
 constexpr int kFirstDustBoss = 3, kDustMarket = 14603, kReformDustGoods = 1;
+/// The marks of every day of a turn of the month's sign-in claimed.
+constexpr std::int64_t kEveryDayOfATurn = (std::int64_t{1} << 31) - 1;
+/// Two offers of the player's own, and a week.
+constexpr int kFirstOffer = 5, kSecondOffer = 9;
+constexpr std::int64_t kAWeek = 7 * kDay;
 /// The days that a month card bought runs.
 constexpr int kMonthCardDays = 30;
 /// The arena points of the best of the rivals on its ranking.
@@ -391,6 +398,7 @@ public:
     static void addReturning(std::map<std::string, Way>& table);
     static void addDustClaims(std::map<std::string, Way>& table);
     static void addDustShop(std::map<std::string, Way>& table);
+    static void addDailyOffers(std::map<std::string, Way>& table);
     /// Down in the crypt, with the crypt opened.
     static void cryptReached(ShakeRequest& t) {
         standin::reachLayer(t.account(), kBossLayer, kTopLevel);
@@ -2046,6 +2054,18 @@ void ShakeRequest::addSignIns(std::map<std::string, Way>& table) {
         .prepare = signedIn,
         .open = signInTab("FRAME_record_month"),
         .send = firstDayShowing("frame_campaign.FRAME_record_month.flag_list", ".ok", ".face")};
+    // Every day of the month's turn claimed, the last of them yesterday, at the server, which tells the player: the
+    // month's page starts the next turn as it opens.
+    table["record_month_next_turn"] = {.open =
+                                           [](ShakeRequest& t) {
+                                               proto::recordMonthInfo& record =
+                                                   t.account().state<proto::recordMonthInfo>();
+                                               record.reward_record = kEveryDayOfATurn;
+                                               record.reward_time = t.account().now() - kDay;
+                                               t.account().push(proto::record_month_sync{record});
+                                               t.settle();
+                                           },
+                                       .send = hubTab("FRAME_record_month")};
     // The first pass's first free reward not yet claimed, by a tap on it: every level of that pass is reached, so
     // that its rows follow the list's title with no lock between.
     table["abyss_pass_get_reward"] = {
@@ -3747,7 +3767,8 @@ void ShakeRequest::addArena(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addSideScreens(std::map<std::string, Way>& table) {
-    for (const auto addWays : {&addArenaSeason, &addReturning, &addDustClaims, &addDustShop}) addWays(table);
+    for (const auto addWays : {&addArenaSeason, &addReturning, &addDustClaims, &addDustShop, &addDailyOffers})
+        addWays(table);
 }
 
 // The returning player's screen, by the task strip's button, on its first day: a day's sign-in, the daily set of
@@ -3871,6 +3892,51 @@ void ShakeRequest::addDustShop(std::map<std::string, Way>& table) {
     };
     table["dust_shop_list"] = {.prepare = prepare, .send = shop};
     table["dust_shop_buy"] = {.prepare = prepare, .open = shop, .send = buyFromTheBigShop(kReformDustGoods)};
+}
+
+// The offers that open by themselves on the day's first visit to the camp, each ticked "not now" and closed. Before a
+// try where none is open, time passes and the party comes back out of the home, so that they open again.
+void ShakeRequest::addDailyOffers(std::map<std::string, Way>& table) {
+    const auto reopened = [](std::string screen, std::int64_t seconds) {
+        return [screen, seconds](ShakeRequest& t) {
+            if (t.topPopUp() == screen) return;
+            t.passTime(seconds);
+            enterHome(t);
+            leaveHome(t);
+            if (t.topPopUp() != screen) fail("no {} opens on the day's first visit", screen);
+        };
+    };
+    // Two offers of the player's own: each try hides the one on top.
+    table["mygift_set_ignore"] = {.prepare =
+                                      [](ShakeRequest& t) {
+                                          const std::int64_t now = t.account().now();
+                                          auto& offers = t.account().state<proto::mygiftState>().list.edit();
+                                          for (const int id : {kFirstOffer, kSecondOffer}) {
+                                              offers.push_back({.id = id,
+                                                                .rmb_id = 1,
+                                                                .title = "cn:补给|en:Supplies",
+                                                                .award = R"([{"id":100200,"num":300}])",
+                                                                .stime = now - kHour,
+                                                                .etime = now + kAWeek,
+                                                                .jump = 1,
+                                                                .buy_limit = 2});
+                                          }
+                                      },
+                                  .open = reopened("frame_mygift", kDay),
+                                  .send =
+                                      [](ShakeRequest& t) {
+                                          t.tap("frame_mygift.bt_ignore");
+                                          t.pressKey(engine::Key::Back);
+                                      }};
+    // The newbie gift's page, whose tick hides it for a week: a week and a day pass between the tries.
+    table["vars_set_ignore"] = {
+        .prepare = [](ShakeRequest& t) { t.account().state<proto::varsInfo>().ignore_record = "{}"; },
+        .open = reopened("frame_newgift", kAWeek + kDay),
+        .send =
+            [](ShakeRequest& t) {
+                t.tap("frame_newgift.page[1].bt_ignore");
+                t.tap("frame_newgift.label_close");
+            }};
 }
 
 // The arena's season checked as the camp is entered, its daily target claimed and a fight's replay played.
