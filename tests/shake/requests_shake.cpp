@@ -398,6 +398,7 @@ public:
     static void addReturning(std::map<std::string, Way>& table);
     static void addDustClaims(std::map<std::string, Way>& table);
     static void addDustShop(std::map<std::string, Way>& table);
+    static void addDustRankings(std::map<std::string, Way>& table);
     static void addDailyOffers(std::map<std::string, Way>& table);
     /// Down in the crypt, with the crypt opened.
     static void cryptReached(ShakeRequest& t) {
@@ -3767,7 +3768,8 @@ void ShakeRequest::addArena(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addSideScreens(std::map<std::string, Way>& table) {
-    for (const auto addWays : {&addArenaSeason, &addReturning, &addDustClaims, &addDustShop, &addDailyOffers})
+    for (const auto addWays :
+         {&addArenaSeason, &addReturning, &addDustClaims, &addDustRankings, &addDustShop, &addDailyOffers})
         addWays(table);
 }
 
@@ -3827,7 +3829,7 @@ void ShakeRequest::addReturning(std::map<std::string, Way>& table) {
 }
 
 // The dust season's claims at its board's notes: the day's chest of commissions, the bosses' daily reward and a
-// level's reward; and its ranking's first page.
+// level's reward.
 void ShakeRequest::addDustClaims(std::map<std::string, Way>& table) {
     // Every commission of the day done, at the server, which tells the player.
     const Step commissionsDone = [](ShakeRequest& t) {
@@ -3869,6 +3871,22 @@ void ShakeRequest::addDustClaims(std::map<std::string, Way>& table) {
             if (left == gifts.end()) fail("every free reward of the levels reached is claimed");
             t.tap(fmt::format("frame_dust_pass.tab_1.flag_list[{}].free[1]", left - gifts.begin() + 1));
         }};
+}
+
+// The dust season's rankings: the board's, and once the season is over its last.
+void ShakeRequest::addDustRankings(std::map<std::string, Way>& table) {
+    // A minute past the season's end, the dust screen's ranking tab asks for the season's last ranking as it shows.
+    table["dust_ranking_last"] = {.prepare = prepareTheDustSeason,
+                                  .open =
+                                      [](ShakeRequest& t) {
+                                          const auto season = InfoDust::getDustData();
+                                          if (!season) fail("no dust season runs");
+                                          if (InfoDust::getState().state != InfoDust::STATE::ENDED)
+                                              t.passTime(*season->etime + kAMinute - t.server().now());
+                                          t.tap("frame_dungeon.bottomUI.bt_dust");
+                                          t.settle();
+                                      },
+                                  .send = tapOn("frame_dust.flag_tag_list[2].unselected")};
     // The board's ranking asks its first page as it opens; a page that came to nothing rests a minute.
     table["dust_ranking"] = {.prepare = prepareTheDustSeason,
                              .open =
