@@ -64,6 +64,8 @@
 #include "proto/achieve.h"
 #include "proto/actv.h"
 #include "proto/arena.h"
+#include "proto/bard.h"
+#include "proto/building.h"
 #include "proto/card.h"
 #include "proto/charge.h"
 #include "proto/core.h"
@@ -77,7 +79,10 @@
 #include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/home.h"
+#include "proto/kanban.h"
+#include "proto/likes.h"
 #include "proto/manual.h"
+#include "proto/maruka.h"
 #include "proto/mygift.h"
 #include "proto/order.h"
 #include "proto/pet.h"
@@ -85,6 +90,7 @@
 #include "proto/record.h"
 #include "proto/service.h"
 #include "proto/tavern.h"
+#include "proto/travel.h"
 #include "proto/union.h"
 #include "proto/user.h"
 #include "proto/vars.h"
@@ -105,6 +111,7 @@
 #include "standin/artifact.h"
 #include "standin/back.h"
 #include "standin/bag.h"
+#include "standin/bard.h"
 #include "standin/bp.h"
 #include "standin/building.h"
 #include "standin/card.h"
@@ -140,6 +147,7 @@
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/goods_grid.h"
 #include "view/td/td_scene.h"
+#include "view/travel/frame_travel.h"
 #include "view/union/pve_map.h"
 #include "view/union/war_army_buff.h"
 #include "view/wild/frame_wild.h"
@@ -360,6 +368,13 @@ constexpr int kWoodenRod = 7104001, kIronRod = 7104002;
 constexpr int kFurnace = 10031;
 /// Where on the view the home's editor aims a piece, above its panel, and how far above its tile a piece is carried.
 constexpr double kHomeAimX = 520, kHomeAimY = 400, kDropLift = 48;
+/// The piggy bank, which pays for the likes given today, and enough likes for each of its steps; the first of the
+/// day's milestones of the maruka, which the quest board's targets reach alone; a deed of the bard's, a boss's.
+constexpr int kPiggy = 10011, kLikesGiven = 1000, kFirstMilestone = 1, kBossDeed = 1;
+/// The first of the traveller's journeys; a tavern with room for the crews of two journeys besides the party.
+constexpr int kFirstJourney = 1, kCrewsTavern = 3;
+/// The tavern's plug-in, a signboard, and the ring's button of the plug-ins.
+constexpr int kSignboard = 612011, kPlugInsButton = 3;
 /// The deed to the home's second land.
 constexpr int kCourtDeed = 6300002;
 constexpr int kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
@@ -472,6 +487,8 @@ public:
     static void addPetFeedingEnds(std::map<std::string, Way>& table);
     static void addTavernTarget(std::map<std::string, Way>& table);
     static void addHomeEditor(std::map<std::string, Way>& table);
+    static void addCampCharacters(std::map<std::string, Way>& table);
+    static void addTravels(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1672,7 +1689,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addFishRecord,     &addEventClaims,  &addEventStages,
                                       &addFestivalItems,  &addSideScreens,  &addCarriedBag,
                                       &addSwaps,          &addPetNests,     &addPetPotential,
-                                      &addPetFeedingEnds, &addTavernTarget, &addHomeEditor}) {
+                                      &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
+                                      &addCampCharacters, &addTravels}) {
             addWays(table);
         }
         return table;
@@ -4372,7 +4390,7 @@ void ShakeRequest::addPetFeedingEnds(std::map<std::string, Way>& table) {
 }
 
 // The tavern's target of quality, chosen in its pop-up: on each try the one of the first two that is not the target
-// now, sent as the pop-up closes.
+// now, sent as the pop-up closes; and its plug-ins, by its ring.
 void ShakeRequest::addTavernTarget(std::map<std::string, Way>& table) {
     table["tavern_target_quality"] = {
         .prepare = [](ShakeRequest& t) { standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, 2); },
@@ -4389,6 +4407,31 @@ void ShakeRequest::addTavernTarget(std::map<std::string, Way>& table) {
                 t.tap(InfoTavern::getTavernQuality() == kLowestTarget ? "frame_tavern_quality.row_2"
                                                                       : "frame_tavern_quality.row_1");
                 t.tap("frame_tavern_quality.close_pb");
+            }};
+    // A signboard carried onto the first slot, which is emptied at the server between the tries.
+    table["building_plus_set"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, 2);
+                standin::grant(t.account(), {{kSignboard, 1}});
+            },
+        .open = [](ShakeRequest& t) { t.tapRing(kTavern, kPlugInsButton); },
+        .send =
+            [](ShakeRequest& t) {
+                t.dragOnTheHeroScreen(t.rowWhere<InfoBuilding::PlusEntry>("frame_building_plus.flag_list",
+                                                                          [](const InfoBuilding::PlusEntry& plugIn) {
+                                                                              return plugIn.itemID == kSignboard;
+                                                                          }) +
+                                          ".plate",
+                                      "frame_building_plus.slot[1].bg");
+            },
+        .between =
+            [](ShakeRequest& t) {
+                for (proto::buildingInfo& building : t.account().state<proto::buildingState>().list.edit()) {
+                    if (building.tag != InfoBuilding::TAG::TAVERN) continue;
+                    building.plus[1] = 0;
+                    t.account().push(proto::building_sync{.list = std::vector{building}});
+                }
             }};
 }
 
@@ -4434,6 +4477,121 @@ void ShakeRequest::addHomeEditor(std::map<std::string, Way>& table) {
                 t.settle();
                 t.tap("frame_dungeon.homeUI.device.bt_save");
             }};
+}
+
+// The camp's characters: another player's deed liked at the bard's, the piggy bank's pay for likes given, and the first
+// of the maruka's milestones of the day claimed.
+void ShakeRequest::addCampCharacters(std::map<std::string, Way>& table) {
+    // Another player's deed, the one the bard tells: each try likes it anew, its likes taken back between.
+    table["bard_like"] = {.prepare =
+                              [](ShakeRequest& t) {
+                                  standin::tellDeed(standin::channelAccount(t.server(), "Cai"), kBossDeed,
+                                                    CsvParser::getCsvList("abyss").front().id(),
+                                                    CsvParser::getCsvList("monster").front().id(), 1);
+                              },
+                          .open = [](ShakeRequest& t) { t.tapRing(kBard, 1); },
+                          .send = tapOn("frame_bard_detail.like_pb"),
+                          .between =
+                              [](ShakeRequest& t) {
+                                  for (proto::bardDeed& deed :
+                                       t.server().world().state<proto::bardTales>().deeds.edit()) {
+                                      deed.liked_by = std::vector<std::int64_t>{};
+                                      deed.names = std::vector<std::string>{};
+                                  }
+                              }};
+    // Likes enough given today for every step: each try claims the next.
+    table["likes_daily_reward"] = {.prepare =
+                                       [](ShakeRequest& t) {
+                                           auto& likes = t.account().state<proto::likesInfo>();
+                                           likes.like_count = kLikesGiven;
+                                           likes.like_time = t.account().now();
+                                       },
+                                   .open = [](ShakeRequest& t) { t.walkUpTo(kPiggy); },
+                                   .send = tapOn("frame_dungeon.nav_pig.button_1")};
+    // The quest board's targets all reached today; the claim is taken back at the server between the tries.
+    table["maruka_get_reward"] = {
+        .prepare = [](ShakeRequest& t) { standin::setBuildingLevel(t.account(), InfoBuilding::TAG::KANBAN, 1); },
+        .open =
+            [](ShakeRequest& t) {
+                auto& board = t.account().state<proto::kanbanInfo>();
+                board.points = kKanbanPoints;
+                board.act_time = t.account().now();
+                t.account().push(proto::kanban_sync{board});
+                t.settle();
+                t.tap("frame_dungeon.bottomUI.bt_maruka");
+                t.settle();
+            },
+        .send = tapOn(fmt::format("frame_maruka.reward[{}].bg", kFirstMilestone)),
+        .between =
+            [](ShakeRequest& t) {
+                proto::marukaInfo unclaimed;
+                unclaimed.reward_time[kFirstMilestone] = 0;
+                t.account().state<proto::marukaInfo>().reward_time[kFirstMilestone] = 0;
+                t.account().push(proto::maruka_sync{unclaimed});
+            }};
+}
+
+/// A crew of three more heroes for each journey, besides the party, and a traveller's dock of the first level.
+void crewsForJourneys(ShakeRequest& t, int crews) {
+    standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TRAVEL, 1);
+    standin::setBuildingLevel(t.account(), InfoBuilding::TAG::TAVERN, kCrewsTavern);
+    t.hireParty();
+    for (int hired = 0; hired < crews * kTeamSize; ++hired)
+        standin::addHero(t.account(), standin::rollHero(t.account(), 1));
+}
+
+/// The first journey under way at the server since now, with the last crew hired; told to the player once logged in.
+void firstJourneyUnderWay(ShakeRequest& t, bool isTold) {
+    const auto& heroes = *t.account().state<proto::heroState>().heroes;
+    proto::travelInfo journey{.base_id = kFirstJourney, .hour_len = 1, .start_time = t.account().now()};
+    for (int member = 1; member <= kTeamSize; ++member)
+        journey.hero[member] = heroes.at(heroes.size() - static_cast<std::size_t>(member)).id;
+    auto& travels = t.account().state<proto::travelState>();
+    travels.list = std::vector<proto::travelInfo>{journey};
+    if (isTold) t.account().push(proto::travel_sync{travels});
+}
+
+// The traveller's journeys, on its board: one set off with a crew that the fill button chooses, and one under way
+// broken off.
+void ShakeRequest::addTravels(std::map<std::string, Way>& table) {
+    const Step board = [](ShakeRequest& t) {
+        t.walkUpTo(kTraveller);
+        t.tap("frame_dungeon.nav_travel.button_1");
+        t.settle();
+    };
+    // Two crews: on each try the first journey not set off sets off.
+    table["travel_start"] = {
+        .prepare = [](ShakeRequest& t) { crewsForJourneys(t, 2); },
+        .open = board,
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<LIST_travel::Item>("frame_travel.flag_list", [](const LIST_travel::Item& item) {
+                    return item && item->info.start_time == 0;
+                }) + ".bt_start");
+                t.settle();
+                t.tap("frame_travel_prepare.bt_fill");
+                t.settle();
+                t.tap("frame_travel_prepare.bt_confirm");
+                t.settle();
+                t.sayYes();
+            }};
+    // The first journey under way, again between the tries.
+    table["travel_stop"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                crewsForJourneys(t, 1);
+                firstJourneyUnderWay(t, false);
+            },
+        .open = board,
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<LIST_travel::Item>("frame_travel.flag_list", [](const LIST_travel::Item& item) {
+                    return item && item->csv.id() == kFirstJourney;
+                }) + ".bt_stop");
+                t.settle();
+                t.sayYes();
+            },
+        .between = [](ShakeRequest& t) { firstJourneyUnderWay(t, true); }};
 }
 
 // The market's counter for selling, past the tutorial: one potion sold on each try.
