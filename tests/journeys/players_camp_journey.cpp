@@ -32,6 +32,7 @@
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -144,6 +145,48 @@ TEST_F(PlayersJourneyCamp, BSeesAWalkEmoteAndLeave) {
     EXPECT_FALSE(showsText("Ada"));
     for (const auto& unit : team) EXPECT_FALSE(unit->getParent());
     shot("players_camp_a_left");
+}
+
+constexpr int kTraveller = 10015;
+
+const ClientProcess::Question kToTraveller{"to-traveller", [](GameFixture& player, const std::string&) {
+                                               player.walkUpTo(kTraveller);
+                                               player.settle();
+                                               return std::string();
+                                           }};
+
+// Another player's party that comes to stand where the party stands, here both at the traveller, is drawn behind it:
+// the party is not hidden under the other, whoever came last.
+TEST_F(PlayersJourneyCamp, APartyIsDrawnBeforeAnotherPlayersThatStandsInItsPlace) {
+    standInCamp();
+    ClientProcess a(*this, ada());
+    a.standInCamp();
+    const std::int64_t adaId = std::stoll(a.ask("user-id"));
+    walkUpTo(kTraveller);
+    settle();
+    a.ask("to-traveller");
+    const Ref<OnlinePlayer> other = OnlineCamp::getLeader(adaId);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(waitUntil([&] { return !other->moving; }));
+    settle();
+    ASSERT_EQ(other->tile, Player::current->tile) << "the two parties share a place";
+    shot("players_camp_same_place");
+    // The order in which the map's layer draws its figures: a later one is drawn over an earlier one.
+    const auto drawnAt = [](const engine::Node& unit) {
+        const auto figures = unit.getParent()->getChildren();
+        return std::ranges::find(figures, &unit, [](const Ref<engine::Node>& each) { return each.get(); }) -
+               figures.begin();
+    };
+    int sharing = 0;
+    for (const auto& mine : TeamManager::getUnits()) {
+        for (const auto& theirs : other->getTrainUnits()) {
+            if (theirs->tile != mine->tile || theirs->getParent() != mine->getParent()) continue;
+            ++sharing;
+            EXPECT_GT(drawnAt(*mine), drawnAt(*theirs))
+                << *mine->info->name << " is drawn under " << *theirs->info->name;
+        }
+    }
+    EXPECT_EQ(sharing, 3) << "each of the party's three heroes shares its place with one of the other's";
 }
 
 }

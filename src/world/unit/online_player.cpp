@@ -25,6 +25,8 @@ constexpr double kStraightPaths = 2;
 /// Beyond the last follower's place, for it to stand between two points.
 constexpr std::size_t kSparePoints = 2;
 constexpr std::size_t kMaxFollowers = 3;
+/// Where another player's hero stands in the place of one of the party's, it is drawn just behind it.
+constexpr double kBehindTheParty = -1;
 
 }
 
@@ -38,6 +40,7 @@ void OnlinePlayer::setUp() {
     noEntity = true;
     noBlock = true;
     speed = normalSpeed;
+    zorderOffset = kBehindTheParty;
 }
 
 void OnlinePlayer::onCleanup() {
