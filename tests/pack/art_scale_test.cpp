@@ -1,10 +1,13 @@
 #include "driver/paths.h"
 #include "engine/files.h"
+#include "engine/image.h"
 #include "tools/pack/pack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
@@ -154,6 +157,42 @@ TEST(PackArt, EveryCreatureAndPersonDrawnInPixelsHasTheHeroesArtPixel) {
         }
     }
     EXPECT_GT(checked, 30);
+}
+
+/// The height of the tallest upright stroke of the light title letters right of a banner's icon, in pixels of a
+/// banner 60 high: a capital's or an ascender's height, whatever the descenders.
+double titleStemHeight(const engine::Image& banner) {
+    constexpr double kTitleFrom = 0.27;
+    constexpr int kLight = 170;
+    constexpr double kBannerHeight = 60;
+    int tallest = 0;
+    for (int x = static_cast<int>(banner.width() * kTitleFrom); x < banner.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y < banner.height(); ++y) {
+            const engine::Pixel& pixel = banner.at(x, y);
+            run = std::min({pixel.r, pixel.g, pixel.b}) > kLight ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+    }
+    return tallest * kBannerHeight / banner.height();
+}
+
+// The activities' banners in the camp write every English title at one letter size, a long one on two lines rather
+// than in smaller letters.
+TEST(PackArt, TheEnglishBannerTitlesShareOneLetterSize) {
+    constexpr double kSpread = 2;
+    std::map<std::string, double> heights;
+    for (const auto& entry : std::filesystem::directory_iterator(paths::pack() + "/res/image/pic/actv")) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("_banner_en.png")) {
+            heights[name] = titleStemHeight(engine::Image::load(entry.path().string()));
+        }
+    }
+    ASSERT_GE(heights.size(), 8U);
+    const auto [lowest, highest] =
+        std::ranges::minmax_element(heights, {}, [](const auto& entry) { return entry.second; });
+    EXPECT_LE(highest->second - lowest->second, kSpread)
+        << lowest->first << " has letters " << lowest->second << " high, " << highest->first << " " << highest->second;
 }
 
 }
