@@ -1,5 +1,6 @@
 // The party's fights in the abyss, from the first sight of a pack to the loot or the defeat.
 #include "driver/party_fixture.h"
+#include "engine/sprite.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_state.h"
 #include "runtime/notify.h"
@@ -10,6 +11,8 @@
 #include "world/battle/war_machine.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
+
+#include <set>
 
 namespace {
 
@@ -113,9 +116,63 @@ protected:
     std::map<int, Ref<CombatUnit>> struckBy; ///< by skill, its last victim
 };
 
+/// The glyphs of the numbers and marks over the fighters, where they stand on the map's layer.
+std::vector<engine::Rect> shownGlyphs(const Map& map) {
+    std::set<const engine::SpriteFrame*> glyphs;
+    for (const char* font : {"font_dmg_", "font_dmg_s_", "font_heal_", "font_mana_", "font_misc_"}) {
+        for (const char character : std::string_view("0123456789m")) {
+            const auto frame = engine::FrameCache::find(fmt::format("map_assets_{}{}", font, character));
+            if (frame) glyphs.insert(frame.get());
+        }
+    }
+    std::vector<engine::Rect> boxes;
+    for (const Ref<engine::Node>& child : map.hudHighLayer->getChildren()) {
+        const auto sprite = child.as<engine::Sprite>();
+        if (sprite && sprite->isVisible() && glyphs.contains(sprite->getSpriteFrame().get()))
+            boxes.push_back(sprite->getBoundingBox());
+    }
+    return boxes;
+}
+
+/// The pairs of glyphs that cover one another by more than a pixel each way: those of one word stand side by side.
+int countCovered(const std::vector<engine::Rect>& glyphs) {
+    int covered = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j) {
+            const engine::Rect both = glyphs[i].intersection(glyphs[j]);
+            if (both.width > 1 && both.height > 1) ++covered;
+        }
+    }
+    return covered;
+}
+
 TEST_F(BattleJourneyFights, ThreeNewHeroesClearTheFirstLayer) {
     clearLayer(1);
     EXPECT_EQ(TeamManager::getTeamNum(), 3);
+}
+
+TEST_F(BattleJourneyFights, TheNumbersOfHitsThatLandTogetherCanEachBeRead) {
+    walksByTaps = true;
+    enterLayer(1);
+    const MapEventRef pack = nextPack();
+    ASSERT_TRUE(pack);
+    const auto group = Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped));
+    ASSERT_FALSE(group.empty());
+    walkByTapsTo(map->mapToTile(group.front()->position()), [] { return WarMachine::on(); });
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    std::size_t mostGlyphs = 0;
+    int coveredFrames = 0;
+    for (int frame = 0; frame < 90 * 60 && WarMachine::on(); ++frame) {
+        frames(1);
+        const auto glyphs = shownGlyphs(*map);
+        if (countCovered(glyphs) > 0 && coveredFrames++ == 0) shot("fight_numbers_covered");
+        if (glyphs.size() > mostGlyphs + 2) {
+            mostGlyphs = glyphs.size();
+            shot("fight_numbers");
+        }
+    }
+    EXPECT_GE(mostGlyphs, 6u) << "the fight showed few numbers at once";
+    EXPECT_EQ(coveredFrames, 0) << "numbers were drawn over each other";
 }
 
 TEST_F(BattleJourneyFights, SeasonedHeroesBeatTheWyrm) {

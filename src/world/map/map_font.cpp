@@ -3,12 +3,20 @@
 #include "engine/sprite.h"
 #include "world/map/map_frame_manager.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
 namespace {
 
 std::map<std::string, std::deque<Ref<engine::Sprite>>> cellPoolMap;
+/// The words that have jumped in and not yet gone.
+std::vector<Weak<MapFont>> mapWordsOnShow;
+/// A word rises above at most this many others; a burst of more hits lets the next ones cover the oldest.
+constexpr int kMostWordsAbove = 4;
+/// How far a word grows as it jumps in, and the space kept between two words.
+constexpr double kSwell = 1.5;
+constexpr double kWordGap = 2;
 
 }
 
@@ -18,6 +26,8 @@ MapFont::MapFont(std::string prefix, std::string text, double xSpace)
 void MapFont::display(engine::Node& layer, double x, double y) {
     center_ = {x, y};
     recycle();
+    layer_ = refOf(&layer);
+    height_ = 0;
     double advance = 0;
     for (const char character : text_) {
         const std::string tag = prefix_ + character;
@@ -25,10 +35,40 @@ void MapFont::display(engine::Node& layer, double x, double y) {
         const double glyphWidth = sprite->getContentSize().width;
         glyphs_.push_back({tag, sprite, advance + glyphWidth / 2});
         advance += glyphWidth + xSpace_;
+        height_ = std::max(height_, sprite->getContentSize().height);
         layer.addChild(sprite, zOrder_);
     }
-    for (Glyph& glyph : glyphs_) glyph.offset -= (advance - xSpace_) / 2;
+    width_ = advance - xSpace_;
+    for (Glyph& glyph : glyphs_) glyph.offset -= width_ / 2;
     place(scale_, 0);
+}
+
+void MapFont::riseClearOfShown() {
+    std::erase_if(mapWordsOnShow, [](const Weak<MapFont>& word) {
+        const Ref<MapFont> shown = word.lock();
+        return !shown || shown->glyphs_.empty();
+    });
+    const auto covers = [](const engine::Rect& a, const engine::Rect& b) {
+        const engine::Rect both = a.intersection(b);
+        return both.width > 0 && both.height > 0;
+    };
+    for (int rises = 0; rises < kMostWordsAbove; ++rises) {
+        const engine::Rect own = reach();
+        const auto below = std::ranges::find_if(mapWordsOnShow, [&](const Weak<MapFont>& word) {
+            const Ref<MapFont> shown = word.lock();
+            return shown->layer_.lock() == layer_.lock() && covers(own, shown->reach());
+        });
+        if (below == mapWordsOnShow.end()) break;
+        center_.y += below->lock()->reach().top() - own.y + kWordGap;
+    }
+    place(scale_, 0);
+    mapWordsOnShow.emplace_back(refOf(this));
+}
+
+engine::Rect MapFont::reach() const {
+    const double width = width_ * scale_ * kSwell;
+    const double height = height_ * scale_ * kSwell;
+    return {center_.x - width / 2, center_.y + yOffset_ - height / 2, width, height};
 }
 
 void MapFont::jumpIn(double holding, double jumpHeight) {
@@ -50,6 +90,7 @@ void MapFont::play(std::vector<Pose> poses, std::size_t next) {
 }
 
 void MapFont::place(double scale, double yOffset) {
+    yOffset_ = yOffset;
     for (const Glyph& glyph : glyphs_) {
         glyph.sprite->setScale(scale);
         glyph.sprite->setPosition(center_ + engine::Vec2(glyph.offset * scale, yOffset));

@@ -23,6 +23,9 @@ public:
     void display(engine::Node& layer, double x, double y);
     /// Swells, holds for that many map frames, and shrinks away.
     void jumpIn(double holding = 30, double jumpHeight = 0);
+    /// Moves the word up, above those still on show on its layer that it would cover, so that the numbers of hits
+    /// that land together can each be read. After `display`, before `jumpIn`.
+    void riseClearOfShown();
 
     /// Glyph sprites are reused, since a battle shows many words a second.
     static Ref<engine::Sprite> getCellPool(const std::string& tag);
@@ -44,6 +47,8 @@ private:
     };
 
     void place(double scale, double yOffset);
+    /// What the word covers where it stands now, at the size to which it swells.
+    engine::Rect reach() const;
     void play(std::vector<Pose> poses, std::size_t next);
     void recycle();
 
@@ -53,5 +58,9 @@ private:
     double scale_ = 1;
     int zOrder_ = 0;
     engine::Vec2 center_;
+    double yOffset_ = 0;
+    double width_ = 0;  ///< Before scaling.
+    double height_ = 0; ///< Of its tallest glyph, before scaling.
+    Weak<engine::Node> layer_;
     std::vector<Glyph> glyphs_;
 };
