@@ -172,7 +172,8 @@ protected:
             EXPECT_FALSE(common.width > 0 && common.height > 0) << "the keeper's bubble covers the offer";
         }
         follow("guide_1020_2");
-        read("guide_1020_3");
+        // The praise asks for two more, and leaves the offers open to the tap that picks one.
+        awaitHint("guide_1020_3");
         ASSERT_EQ(InfoHero::countTeam(), 1);
         EXPECT_EQ(InfoHero::getJob(*InfoHero::getTeam().at(0)).integer("class"), kWarriorClass);
     }
@@ -264,6 +265,7 @@ protected:
                 [&](const proto::tavernOffer& offer) { return offer.hired == 0 && matches(offer); }) +
             ".bg");
         settle();
+        ASSERT_EQ(topPopUp(), "frame_tavern_preview") << "the tap on the offer opened nothing";
         tap("frame_tavern_preview.bt_hire");
         settle();
     }
