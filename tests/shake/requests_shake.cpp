@@ -189,7 +189,7 @@ constexpr double kBesideTheHeroScreenX = 1130, kBesideTheHeroScreenY = 20;
 constexpr int kKnight = 100021, kKnightLevel = 30, kKnightsTavern = 3, kHorn = 7001;
 constexpr int kRelicShard = 500301, kRelicHeart = 500302;
 constexpr int kDonationHall = 10502, kGuildShop = 10503, kMemberCoin = 5100003;
-constexpr int kCommandTower = 10501, kStudyHall = 10505;
+constexpr int kCommandTower = 10501, kStudyHall = 10505, kTrainingGround = 10504;
 constexpr const char* kWarRing = "frame_dungeon.nav_union_war";
 constexpr double kAMinute = 60;
 /// The first support of the guild war, which any guild may choose.
@@ -489,6 +489,7 @@ public:
     static void addHomeEditor(std::map<std::string, Way>& table);
     static void addCampCharacters(std::map<std::string, Way>& table);
     static void addTravels(std::map<std::string, Way>& table);
+    static void addTrainingGround(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1690,7 +1691,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addFestivalItems,  &addSideScreens,  &addCarriedBag,
                                       &addSwaps,          &addPetNests,     &addPetPotential,
                                       &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
-                                      &addCampCharacters, &addTravels}) {
+                                      &addCampCharacters, &addTravels,      &addTrainingGround}) {
             addWays(table);
         }
         return table;
@@ -4592,6 +4593,35 @@ void ShakeRequest::addTravels(std::map<std::string, Way>& table) {
                 t.sayYes();
             },
         .between = [](ShakeRequest& t) { firstJourneyUnderWay(t, true); }};
+}
+
+// The guild's training ground, built at the server, which tells the members: its stage of the highest level entered
+// with the party by the ring's first button. Where a try left the party on the stage, the stage is given up first.
+void ShakeRequest::addTrainingGround(std::map<std::string, Way>& table) {
+    table["union_mono_stage"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                guildMember(t);
+                t.hireParty();
+            },
+        .open =
+            [](ShakeRequest& t) {
+                if (InfoDungeon::getStage().type == InfoDungeon::STAGE_TYPE::UNION_TRAIN) {
+                    t.tap("frame_dungeon.exitUI.bt_exit");
+                    t.settle();
+                    t.tap("frame_dungeon_exit.bt_exit");
+                    t.awaitParty();
+                }
+                t.standOnTheGuildsBase();
+                for (proto::unionBuilding& building : standin::guildOf(t.account())->buildings.edit()) {
+                    if (building.building_tag != InfoBuilding::TAG::UNION_MONO || building.building_level > 0) continue;
+                    building.building_level = 1;
+                    t.account().push(proto::union_building_info_sync{building});
+                }
+                t.settle();
+                t.tapRing(kTrainingGround, 1);
+            },
+        .send = tapOn("frame_union_mono_stage.bt_enter")};
 }
 
 // The market's counter for selling, past the tutorial: one potion sold on each try.
