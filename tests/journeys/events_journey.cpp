@@ -19,6 +19,10 @@
 #include "standin/actv.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
+#include "ui/labels.h"
+#include "ui/list.h"
+#include "ui/ui_component.h"
+#include "ui/ui_manager.h"
 #include "view/actv/frame_actv.h"
 #include "view/actv/frame_actv_monster.h"
 #include "view/actv/frame_campaign.h"
@@ -46,6 +50,9 @@ constexpr int kPlan = 420001;
 constexpr int kMould = 611021;
 constexpr int kCharter = 600001;
 constexpr int kGildedSignboard = 612012;
+/// The letter sizes of the activities window's main tabs and of their sub-tabs.
+constexpr double kMainTabSize = 20;
+constexpr double kSubTabSize = 18;
 
 /// Played once in each language, for the pictures of both.
 class EventsJourney : public GameFixture, public testing::WithParamInterface<std::string> {
@@ -119,6 +126,20 @@ TEST_P(EventsJourney, TheFullListBringsItsTabsAndAnEndedActivityKeepsOnlyItsMain
         tap(tabOf(kHunt, 0) + ".unselected");
         settle();
     }
+    // Every tab writes its title in the letters of its layout, a long one on two lines.
+    const auto column = find("frame_actv.flag_tag_list").as<List>();
+    for (int index = 1; index <= static_cast<int>(window()->tabs().size()); ++index) {
+        column->scrollToIndex(index);
+        settle();
+        const auto face =
+            UIManager::findComponent(fmt::format("frame_actv.flag_tag_list[{}].unselected", index)).as<UIComponent>();
+        ASSERT_TRUE(face && face->label) << "tab " << index;
+        const double expected = window()->tabs().at(index - 1).type == 0 ? kMainTabSize : kSubTabSize;
+        EXPECT_EQ(face->label->getStyle().size, expected) << face->label->getText();
+        if (face->label->getText().find("Grove") != std::string::npos) shots("actv_tab_long");
+    }
+    column->scrollToMin();
+    settle();
     EXPECT_TRUE(hasTab(kHunt, ACTV_TYPE::monster));
     EXPECT_TRUE(hasTab(kHunt, ACTV_TYPE::probup));
     EXPECT_TRUE(hasTab(kBlessing, ACTV_TYPE::probup));
