@@ -56,6 +56,7 @@
 #include "model/shop/info_shop.h"
 #include "model/shop/shop_provider.h"
 #include "model/sigil/info_sigil.h"
+#include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
@@ -89,6 +90,7 @@
 #include "proto/quest.h"
 #include "proto/record.h"
 #include "proto/service.h"
+#include "proto/task.h"
 #include "proto/tavern.h"
 #include "proto/travel.h"
 #include "proto/union.h"
@@ -153,7 +155,9 @@
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_focus.h"
 #include "world/map/map_utils.h"
+#include "world/story/pop_dialog.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
@@ -375,6 +379,8 @@ constexpr int kPiggy = 10011, kLikesGiven = 1000, kFirstMilestone = 1, kBossDeed
 constexpr int kFirstJourney = 1, kCrewsTavern = 3;
 /// The tavern's plug-in, a signboard, and the ring's button of the plug-ins.
 constexpr int kSignboard = 612011, kPlugInsButton = 3;
+/// The characters of the camp's first tasks, the gatekeeper and Lily; how many taps at most a character's words take.
+constexpr int kGatekeeper = 10051, kLily = 10052, kTapsThroughWords = 20;
 /// The deed to the home's second land.
 constexpr int kCourtDeed = 6300002;
 constexpr int kBoard = 10003, kChairGood = 1, kSword = 211001, kKanbanPoints = 1000;
@@ -490,6 +496,7 @@ public:
     static void addCampCharacters(std::map<std::string, Way>& table);
     static void addTravels(std::map<std::string, Way>& table);
     static void addTrainingGround(std::map<std::string, Way>& table);
+    static void addTasksHandedIn(std::map<std::string, Way>& table);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1691,7 +1698,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addFestivalItems,  &addSideScreens,  &addCarriedBag,
                                       &addSwaps,          &addPetNests,     &addPetPotential,
                                       &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
-                                      &addCampCharacters, &addTravels,      &addTrainingGround}) {
+                                      &addCampCharacters, &addTravels,      &addTrainingGround,
+                                      &addTasksHandedIn}) {
             addWays(table);
         }
         return table;
@@ -4622,6 +4630,39 @@ void ShakeRequest::addTrainingGround(std::map<std::string, Way>& table) {
                 t.tapRing(kTrainingGround, 1);
             },
         .send = tapOn("frame_union_mono_stage.bt_enter")};
+}
+
+// The camp's first tasks, both done at the server: on each try the character of one that waits for its result is
+// walked up to, as it stands, and its ring's button heard through to the hand-in.
+void ShakeRequest::addTasksHandedIn(std::map<std::string, Way>& table) {
+    table["task_quest_finish"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                for (InfoTaskQuest::NpcTask& task : t.account().state<proto::taskQuestList>().list.edit())
+                    task.fin = InfoTaskQuest::kDone;
+            },
+        .open =
+            [](ShakeRequest& t) {
+                const auto task = InfoTaskQuest::getDataForNPC(kGatekeeper);
+                const int npc = task && task->fin == InfoTaskQuest::kDone ? kGatekeeper : kLily;
+                t.walkUpTo(npc);
+                // One who strolls may have left her place.
+                const Ref<Npc> character = Npc::getInstance(npc);
+                character->stopPatrol();
+                Player::current->goPath(MapUtils::getPathClose(character->x, character->y), true);
+                if (!t.waitUntil([] { return !Player::current->moving; })) fail("the walk to {} does not end", npc);
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                const int before = t.sends_;
+                t.tap("frame_dungeon.nav_task.button_1");
+                const engine::Size view = engine::Director::viewSize();
+                for (int taps = 0; taps < kTapsThroughWords && t.sends_ == before; ++taps) {
+                    t.settle();
+                    if (POP_dialog::isOpening()) t.tap(engine::Vec2{view.width / 2, view.height / 2});
+                }
+            }};
 }
 
 // The market's counter for selling, past the tutorial: one potion sold on each try.
