@@ -35,7 +35,7 @@ namespace {
 namespace RT = RefreshManager::TYPE;
 
 constexpr int kWarHall = 10506;
-constexpr int kWarrior = 100020, kRanger = 100030, kMage = 100040;
+constexpr int kWarrior = 100020, kRanger = 100030, kMage = 100040, kPriest = 100050;
 constexpr int kIronWall = 1, kBattleFury = 2, kHawkEye = 3, kMending = 5, kToughness = 6, kDecoy = 7;
 
 /// The second officer enters the guild's base, opens the army screen and taps its army button.
@@ -285,6 +285,37 @@ TEST_F(GuildWarJourneyArmy, AnOfficerLendsPlacesFillsAndSavesTheArmyAndChoosesSu
 }
 
 // The lock is the guild's: while one officer edits the army, another is refused, and may edit once it is closed.
+// A lent priest shows its own job's sign in the editor's reserve, not a warrior's sword.
+TEST_F(GuildWarJourneyArmy, ALentPriestShowsItsOwnJobsSign) {
+    constexpr double kStep = 2;
+    constexpr int kTolerance = 40;
+    enrol();
+    const std::int64_t warrior = lend(kWarrior, 10), priest = lend(kPriest, 10);
+    foundAndEnter();
+    openArmy();
+    tap("frame_gwar_ready.button_2");
+    settle();
+    for (const std::int64_t id : {warrior, priest}) tap(prepareRow(id) + ".bg");
+    tap("frame_gwar_prepare.bt_confirm");
+    settle();
+    tap("frame_gwar_ready.button_4");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gwar_formation");
+    shot("gwar_formation_priest");
+    const engine::Rect sword = find(formationRow(warrior) + ".equip_icon")->getScreenBox();
+    const engine::Rect sign = find(formationRow(priest) + ".equip_icon")->getScreenBox();
+    int differing = 0;
+    int points = 0;
+    for (double x = 0; x < sword.width; x += kStep) {
+        for (double y = 0; y < sword.height; y += kStep) {
+            ++points;
+            const engine::Color one = pixel({sword.x + x, sword.y + y});
+            if (!showsColor({sign.x + x, sign.y + y}, one, kTolerance)) ++differing;
+        }
+    }
+    EXPECT_GT(differing, points / 10) << "of " << points << " points of the two signs, so many differ";
+}
+
 TEST_F(GuildWarJourneyArmy, ASecondOfficerIsRefusedTheEditorUntilTheFirstClosesIt) {
     enrol();
     lend(kWarrior, 12);
