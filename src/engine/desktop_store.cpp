@@ -5,8 +5,10 @@
 #include "engine/http.h"
 
 #include <SDL.h>
+#include <langinfo.h>
 
 #include <array>
+#include <clocale>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -48,18 +50,28 @@ struct Words {
 constexpr Words kEnglish{"Store", "Pay", "Fail", "Cancel"};
 constexpr Words kChinese{"商店", "付款", "付款失败", "取消"};
 
-const Words& hostWords() {
+const Words& hostWords(bool drawsChinese) {
     const Value config = desktop_host::answeredConfig();
     const std::string lang = config["lang"].text();
     const bool isChinese = lang.empty() ? config["lang_sys"].text() == "zh" : lang == "cn";
-    return isChinese ? kChinese : kEnglish;
+    return isChinese && drawsChinese ? kChinese : kEnglish;
+}
+
+/// The window system's dialog draws in the C library's locale of the environment. Where that locale is not installed,
+/// or is not UTF-8, Chinese comes out blank, and a button with a blank caption shrinks to nothing.
+bool dialogDrawsChinese() {
+    locale_t environment = newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (environment == nullptr) return false;
+    const bool isUtf8 = std::string_view(nl_langinfo_l(CODESET, environment)) == "UTF-8";
+    freelocale(environment);
+    return isUtf8;
 }
 
 /// The player's choice in a dialog of the window, which waits for it as a store's sheet does; the reason if the dialog
 /// could not be shown, for then the player chose nothing.
 std::variant<Choice, std::string> ask(const Value& order) {
     if (auto reason = withoutDialog()) return *reason;
-    const Dialog dialog = dialogFor(order);
+    const Dialog dialog = dialogFor(order, dialogDrawsChinese());
     const std::array<SDL_MessageBoxButtonData, 3> buttons{{
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Choice::Pay), dialog.pay.c_str()},
         {0, static_cast<int>(Choice::Fail), dialog.fail.c_str()},
@@ -99,8 +111,8 @@ void report(const std::string& command, std::vector<std::pair<std::string, std::
 
 }
 
-Dialog dialogFor(const Value& order) {
-    const Words& words = hostWords();
+Dialog dialogFor(const Value& order, bool drawsChinese) {
+    const Words& words = hostWords(drawsChinese);
     return {.title = std::string(words.title),
             .message = fmt::format("{}\n{} {}", order["goods_name"].text(), order["amount_str"].text(),
                                    order["iso_currency"].text()),

@@ -33,7 +33,8 @@ struct Dialog {
     /// The buttons' captions.
     std::string pay, fail, cancel;
 };
-Dialog dialogFor(const Value& order);
+/// Where the dialog cannot draw Chinese (`drawsChinese` false), its own words are English.
+Dialog dialogFor(const Value& order, bool drawsChinese);
 
 /// `Order`: answers {"rs": "success" | "cancelled" | "failed"} and the order id, once the server has the payment.
 void pay(const Value& order, desktop_host::Answer answer);

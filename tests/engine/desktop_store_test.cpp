@@ -26,11 +26,22 @@ TEST(DesktopStore, TheDialogSpeaksTheHostsLanguage) {
     for (const Case& shown : cases) {
         SCOPED_TRACE(Json::encode(shown.config));
         desktop_host::setConfig(shown.config);
-        const desktop_store::Dialog dialog = desktop_store::dialogFor(order);
+        const desktop_store::Dialog dialog = desktop_store::dialogFor(order, true);
         EXPECT_EQ(dialog.title, shown.title);
         EXPECT_EQ(dialog.pay, shown.pay);
         EXPECT_EQ(dialog.fail, shown.fail);
         EXPECT_EQ(dialog.cancel, shown.cancel);
         EXPECT_EQ(dialog.message, "钻石礼包\n6 CNY") << "the goods and the price as the game gave them";
     }
+}
+
+/// Where the window system cannot draw Chinese, the buttons keep captions that it can draw, rather than blank ones.
+TEST(DesktopStore, ADialogThatCannotDrawChineseKeepsItsButtonsReadable) {
+    desktop_host::setConfig(Value::object({{"lang", "cn"}}));
+    const desktop_store::Dialog dialog =
+        desktop_store::dialogFor(Value::object({{"amount_str", "6"}, {"iso_currency", "CNY"}}), false);
+    EXPECT_EQ(dialog.title, "Store");
+    EXPECT_EQ(dialog.pay, "Pay");
+    EXPECT_EQ(dialog.fail, "Fail");
+    EXPECT_EQ(dialog.cancel, "Cancel");
 }
