@@ -21,7 +21,7 @@ constexpr std::int64_t kMostDrops = 1'000'000;
 constexpr std::int64_t kMostPulls = 100'000;
 /// The variance is sent as a whole number of ten-thousandths.
 constexpr double kVarianceScale = 10000;
-constexpr std::int64_t kClearScore = -1;
+constexpr std::int64_t kTestClearScore = -1;
 
 /// The draws of one quality: how many, and the lengths of the runs up to and including each.
 struct Hits {
@@ -121,12 +121,12 @@ Drawn drawOnce(Account& account, const std::vector<Row>& rows, const std::vector
 }
 
 /// The draw group's meter moves as with real draws, so that a test sees what the stall's draws would see.
-void moveScore(Account& account, const Row& drawGroup, const Row& odds) {
+void moveTestScore(Account& account, const Row& drawGroup, const Row& odds) {
     if (!drawGroup.isSet("score_group")) return;
     proto::gachaScore& entry = findOrAdd(account.state<proto::gachaInfo>().score_group, &proto::gachaScore::group,
                                          drawGroup.integer("score_group"));
     const std::int64_t added = odds.integer64("score");
-    entry.score = added == kClearScore ? 0 : std::min(*entry.score + added, drawGroup.integer64("score_max"));
+    entry.score = added == kTestClearScore ? 0 : std::min(*entry.score + added, drawGroup.integer64("score_max"));
 }
 
 void gachaTest(Account& account, const proto::gm_gacha_test& request, proto::gm_gacha_test::Reply& reply) {
@@ -147,7 +147,7 @@ void gachaTest(Account& account, const proto::gm_gacha_test& request, proto::gm_
             of.gaps.push_back(drawn - of.last);
             of.last = drawn;
             if (one.odds.isSet("card_id")) cards[one.odds.integer64("card_id")] += 1;
-            moveScore(account, drawGroup, one.odds);
+            moveTestScore(account, drawGroup, one.odds);
         }
     }
     reply.per_gacha = perPull;

@@ -47,7 +47,7 @@ void announce(Account& account) {
 }
 
 /// The board, with a new day begun if that is due.
-proto::kanbanInfo& boardOf(Account& account) {
+proto::kanbanInfo& kanbanOf(Account& account) {
     auto& board = account.state<proto::kanbanInfo>();
     if (account.now() < board.refresh_time) return board;
     board.level = 1;
@@ -58,9 +58,9 @@ proto::kanbanInfo& boardOf(Account& account) {
     return board;
 }
 
-void claim(Account& account, const proto::kanban_get_target_reward& request,
-           proto::kanban_get_target_reward::Reply& reply) {
-    auto& board = boardOf(account);
+void claimTarget(Account& account, const proto::kanban_get_target_reward& request,
+                 proto::kanban_get_target_reward::Reply& reply) {
+    auto& board = kanbanOf(account);
     const Row target = rowOf("quest_target", request.target_id);
     const int point = target.integer("point");
     require(std::ranges::count(InfoKanban::getQuestTargets(playerLevel(account)), target.id(), &Row::id) > 0);
@@ -71,7 +71,7 @@ void claim(Account& account, const proto::kanban_get_target_reward& request,
 }
 
 void refresh(Account& account, const proto::kanban_refresh&, proto::kanban_refresh::Reply&) {
-    auto& board = boardOf(account);
+    auto& board = kanbanOf(account);
     payForRefresh(account, kReset, kReset, board.refresh_count, board.refresh_count_time);
     renewQuests(account);
     announce(account);
@@ -84,7 +84,7 @@ proto::questInfo* findQuest(Account& account, std::int64_t id) {
 }
 
 proto::dungeonRun takeQuest(Account& account, std::int64_t id) {
-    auto& board = boardOf(account);
+    auto& board = kanbanOf(account);
     const proto::questInfo* quest = findQuest(account, id);
     require(quest && quest->fin == 0, "kanban_quest_gone");
     board.act_count += rowOf("quest", quest->base_id).integer("act_point");
@@ -105,19 +105,19 @@ std::vector<proto::serverReward> completeQuest(Account& account, std::int64_t id
         rewards = InfoQuest::getQuestReward(*quest);
         account.push(proto::quest_sync{{.list = std::vector{*quest}}});
     }
-    boardOf(account).points += 1;
+    kanbanOf(account).points += 1;
     announce(account);
     return grant(account, rewards);
 }
 
 void addKanban(Server& server) {
     server.on<proto::kanban_query>(
-        [](Account& account, const auto&, proto::kanbanInfo& reply) { reply = boardOf(account); });
+        [](Account& account, const auto&, proto::kanbanInfo& reply) { reply = kanbanOf(account); });
     server.on<proto::quest_query>([](Account& account, const auto&, proto::questList& reply) {
-        boardOf(account);
+        kanbanOf(account);
         reply = account.state<proto::questList>();
     });
-    server.on<proto::kanban_get_target_reward>(claim);
+    server.on<proto::kanban_get_target_reward>(claimTarget);
     server.on<proto::kanban_refresh>(refresh);
 }
 

@@ -157,7 +157,7 @@ void takeOff(Account& account, petInfo& pet, const proto::pet_equip_off& request
     slot = 0;
 }
 
-void rename(Account&, petInfo& pet, const proto::pet_set_name& request) {
+void renamePet(Account&, petInfo& pet, const proto::pet_set_name& request) {
     const int length = StringUtil::utf8len(*request.name);
     require(Utf8::isValid(*request.name) && length >= GameConfig::pet_name_len_min &&
             length <= GameConfig::pet_name_len_max);
@@ -279,7 +279,7 @@ void addPets(Server& server) {
     server.on<proto::pet_sell>(sellPet);
     server.on<proto::pet_synth>(synth);
     server.on<proto::pet_exchange>(exchange);
-    onPet(server, &proto::pet_set_name::id, rename);
+    onPet(server, &proto::pet_set_name::id, renamePet);
     onPet(server, &proto::pet_lock::pet_id, switchLock);
     onPet(server, &proto::pet_equip_on::pet_id, putOn);
     onPet(server, &proto::pet_equip_off::pet_id, takeOff);

@@ -27,7 +27,7 @@ int rewardLevel(Account& account, const Row& task) {
     return task.isSet("task_level") ? task.integer("task_level") : playerLevel(account);
 }
 
-void announce(Account& account, const NpcTask& task) {
+void announceTask(Account& account, const NpcTask& task) {
     account.push(proto::task_quest_sync{{.list = std::vector{task}}});
 }
 
@@ -38,7 +38,7 @@ void give(Account& account, const Row& row) {
                        .dungeon_id = row.integer("dungeon_id"),
                        .seed = account.server().roll(1, RunPlan::kMaxSeed)};
     account.state<proto::taskQuestList>().list.edit().push_back(task);
-    announce(account, task);
+    announceTask(account, task);
 }
 
 void withdraw(Account& account, std::int64_t id) {
@@ -78,7 +78,7 @@ proto::dungeonRun takeTask(Account& account, std::int64_t id) {
 void completeTask(Account& account, std::int64_t id) {
     NpcTask& task = taskOf(account, id, InfoTaskQuest::kOpen);
     task.fin = InfoTaskQuest::kDone;
-    announce(account, task);
+    announceTask(account, task);
 }
 
 void addTasks(Server& server) {

@@ -131,10 +131,11 @@ void playback(benchmark::State& state) {
 
 BENCHMARK(playback)->Name("gwar/playback")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-const bench::Target growth{.what = "an undrawn guild battle of two 21-line armies, against one of two 15-line armies",
-                           .measured = "gwar/undrawn/21",
-                           .against = "gwar/undrawn/15",
-                           .atMost = 2.2};
+const bench::Target gwarGrowth{.what =
+                                   "an undrawn guild battle of two 21-line armies, against one of two 15-line armies",
+                               .measured = "gwar/undrawn/21",
+                               .against = "gwar/undrawn/15",
+                               .atMost = 2.2};
 
 const bench::Target playbackShare{
     .what = "logic and scene graph of a guild battle of two full armies at triple speed, against its drawing",

@@ -10,7 +10,7 @@ namespace {
 constexpr int kSmall = 40;
 constexpr int kLarge = 400;
 /// Far enough from the small map's edges that both draw as many tiles.
-constexpr int kMiddle = 19;
+constexpr int kMapMiddle = 19;
 
 /// Open ground with a wall every fourth column, the same at the same coordinates whatever the size.
 Map& mapOfSide(int side) {
@@ -24,7 +24,7 @@ Map& mapOfSide(int side) {
         }
         maps[side] = showMap(*root, gridMapFile(rows));
     }
-    lookAt(*maps[side], kMiddle, kMiddle);
+    lookAt(*maps[side], kMapMiddle, kMapMiddle);
     return *maps[side];
 }
 
@@ -33,7 +33,7 @@ void scrollStep(benchmark::State& state, int side) {
     Map& map = mapOfSide(side);
     int step = 0;
     for ([[maybe_unused]] auto iteration : state) {
-        const MapPoint point = map.tileToMap(kMiddle - step++ % 2, kMiddle);
+        const MapPoint point = map.tileToMap(kMapMiddle - step++ % 2, kMapMiddle);
         map.scrollTo(point.x, point.y, false, true);
         map.setFov(point.x, point.y);
     }

@@ -36,10 +36,10 @@ constexpr double kFull = 255;
 constexpr engine::Color kOwnCamp{35, 180, 28};
 constexpr engine::Color kOtherCamp{248, 184, 16};
 
-Weak<FRAME_attr_debug> openPanel;
+Weak<FRAME_attr_debug> openAttrPanel;
 
 /// The unit record's name, else its sheet row's.
-std::string nameOf(const CombatUnit& unit) {
+std::string unitNameOf(const CombatUnit& unit) {
     std::string own;
     if (const auto* hero = dynamic_cast<const HeroBase*>(&unit); hero && hero->info) own = *hero->info->name;
     if (const auto* pet = dynamic_cast<const Pet*>(&unit); pet && pet->info) own = *pet->info->name;
@@ -67,7 +67,7 @@ public:
 
 private:
     void onCellInit(UILayout& ui, const Ref<CombatUnit>& unit, int) override {
-        ui.createLabelOnFlag("flag_name", nameOf(*unit), {.noLocal = true});
+        ui.createLabelOnFlag("flag_name", unitNameOf(*unit), {.noLocal = true});
         if (const int set = testSetOf(*unit)) {
             ui.createLabelOnFlag("flag_debug_attr", StringUtil::replace(ui.flag("flag_debug_attr").originalLabel, set));
         } else {
@@ -116,7 +116,7 @@ private:
 void FRAME_attr_debug::open() {
     MapFrameManager::pause(kPauseTag);
     const auto panel = make<FRAME_attr_debug>();
-    openPanel = panel;
+    openAttrPanel = panel;
     PopManager::open(panel, {.animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = 0});
 }
 

@@ -22,7 +22,7 @@ constexpr int kItemsPage = 1;
 
 RecordStore<proto::itemInfo, &proto::itemInfo::base_id> store;
 
-Row rowOf(const rewardInfo& entry) {
+Row entryRowOf(const rewardInfo& entry) {
     return CsvParser::getCsvData("item", entry.baseId());
 }
 
@@ -158,7 +158,7 @@ std::vector<rewardInfo> getWareList(const std::vector<int>& types, const RewardF
         if ((!filterFunc || filterFunc(entry)) && entry.item().num > 0) entries.push_back(entry);
     }
     std::ranges::stable_sort(entries, [&](const rewardInfo& a, const rewardInfo& b) {
-        return sortFunc ? sortFunc(a, b) : rowOf(a).integer("quality") > rowOf(b).integer("quality");
+        return sortFunc ? sortFunc(a, b) : entryRowOf(a).integer("quality") > entryRowOf(b).integer("quality");
     });
     return entries;
 }
@@ -169,14 +169,14 @@ std::vector<Row> getResourceList() {
 
 std::optional<int> getGemComposeInWare() {
     const auto pageOrder = [](const rewardInfo& entry) {
-        const Row item = rowOf(entry);
+        const Row item = entryRowOf(entry);
         return std::pair(item.integer("page_index"), -item.integer("quality"));
     };
     const auto page = getWareList(
-        {}, [](const rewardInfo& entry) { return rowOf(entry).integer("type_page") == kItemsPage; },
+        {}, [](const rewardInfo& entry) { return entryRowOf(entry).integer("type_page") == kItemsPage; },
         [&](const rewardInfo& a, const rewardInfo& b) { return pageOrder(a) < pageOrder(b); });
     for (int place = 1; const rewardInfo& entry : page) {
-        const Row item = rowOf(entry);
+        const Row item = entryRowOf(entry);
         if (item.integer("type") == kGemType && isCompose(item) && entry.item().num >= item.integer("compose_num"))
             return place;
         ++place;

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kControlsFeature = 10160;
-constexpr double kMaskOpacity = 200;
+constexpr double kEntryMaskOpacity = 200;
 constexpr double kSlotOpacity = 200;
 /// An item is shown so many levels before it drops.
 constexpr int kPreviewLead = 3;
@@ -137,7 +137,7 @@ void AbyssEntry::showStandard(UILayout& ui, const std::string& tag, int layer) {
 void AbyssEntry::present(Callback<void()> onClose) {
     blockTouches("bg");
     closeButton();
-    PopManager::open(refOf(this), {.onClose = std::move(onClose), .maskOpacity = kMaskOpacity});
+    PopManager::open(refOf(this), {.onClose = std::move(onClose), .maskOpacity = kEntryMaskOpacity});
 }
 
 void AbyssEntry::initControls() {

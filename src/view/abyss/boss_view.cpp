@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kDimOpacity = 50;
+constexpr double kBossDimOpacity = 50;
 
 /// The request whose answer the layout waits for.
 struct AverageAsked {
@@ -36,7 +36,7 @@ std::vector<Ref<engine::Sprite>> stackStands(UILayout& ui, const std::string& cl
 
 void dimStand(const Ref<engine::Sprite>& stand) {
     Shader::gray(stand);
-    stand->setOpacity(kDimOpacity);
+    stand->setOpacity(kBossDimOpacity);
 }
 
 void showBossScores(UILayout& ui, int areaID, std::optional<int> neoIndex, int layer) {

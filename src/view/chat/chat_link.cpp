@@ -37,42 +37,38 @@ std::optional<std::vector<std::int64_t>> numbersOf(const Value& info, std::size_
     return numbers;
 }
 
-bool hasRow(std::string_view sheet, std::int64_t id) {
-    return id > 0 && CsvParser::hasSheet(sheet) && static_cast<bool>(CsvParser::findCsvData(sheet, id));
-}
-
 std::optional<proto::equipInfo> equipOf(const Value& info) {
     const auto numbers = numbersOf(info, 6);
-    if (!numbers || !hasRow("equip", (*numbers)[0])) return std::nullopt;
+    if (!numbers || !ChatLinks::hasRow("equip", (*numbers)[0])) return std::nullopt;
     const auto& n = *numbers;
     proto::equipInfo piece{.base_id = n[0], .quality = n[1], .excellent = n[5], .enhance_level = n[2]};
-    piece.dust_id = hasRow("equip_dust", n[4]) ? n[4] : 0;
+    piece.dust_id = ChatLinks::hasRow("equip_dust", n[4]) ? n[4] : 0;
     // The sockets are as many as the gems that follow, whatever the count says.
     const int sockets = std::clamp(static_cast<int>(n[3]), 0, std::min<int>(kMostGems, info.size() - 6));
     piece.slot = sockets;
     for (int socket = 1; socket <= sockets; ++socket) {
         const Value& gem = info[5 + socket];
-        piece.gem[socket] = gem.isInteger() && hasRow("item", gem.integer()) ? gem.integer() : 0;
+        piece.gem[socket] = gem.isInteger() && ChatLinks::hasRow("item", gem.integer()) ? gem.integer() : 0;
     }
     return piece;
 }
 
 std::optional<proto::cardInfo> cardOf(const Value& info) {
     const auto numbers = numbersOf(info, 3);
-    if (!numbers || !hasRow("card", (*numbers)[0])) return std::nullopt;
+    if (!numbers || !ChatLinks::hasRow("card", (*numbers)[0])) return std::nullopt;
     return proto::cardInfo{.base_id = (*numbers)[0], .level = (*numbers)[1], .star = (*numbers)[2]};
 }
 
 /// A worn piece as the hero's look needs it.
 std::optional<proto::equipInfo> wornOf(const Value& worn) {
-    if (!worn.isObject() || !worn["base_id"].isInteger() || !hasRow("equip", worn["base_id"].integer())) {
+    if (!worn.isObject() || !worn["base_id"].isInteger() || !ChatLinks::hasRow("equip", worn["base_id"].integer())) {
         return std::nullopt;
     }
     proto::equipInfo piece{.base_id = worn["base_id"].integer(), .quality = 0, .level = 1, .drop_level = 1};
     for (int affix = 1; affix <= 5; ++affix) piece.prefix[affix] = piece.suffix[affix] = 0;
     piece.slot = 0;
     piece.dust_id = 0;
-    if (worn["illusion"].isInteger() && hasRow("illusion", worn["illusion"].integer())) {
+    if (worn["illusion"].isInteger() && ChatLinks::hasRow("illusion", worn["illusion"].integer())) {
         piece.illusion = worn["illusion"].integer();
     }
     return piece;
@@ -80,7 +76,8 @@ std::optional<proto::equipInfo> wornOf(const Value& worn) {
 
 std::optional<proto::heroInfo> heroOf(const Value& info, const std::string& name) {
     const auto numbers = numbersOf(info, 4);
-    if (!numbers || !hasRow("hero", (*numbers)[0]) || info.size() < 6 || !info[4].isText() || !info[5].isText()) {
+    if (!numbers || !ChatLinks::hasRow("hero", (*numbers)[0]) || info.size() < 6 || !info[4].isText() ||
+        !info[5].isText()) {
         return std::nullopt;
     }
     const std::string body = info[4].text();
@@ -103,7 +100,7 @@ std::optional<proto::heroInfo> heroOf(const Value& info, const std::string& name
 
 std::optional<proto::petInfo> petOf(const Value& info, const std::string& name) {
     const auto numbers = numbersOf(info, 3);
-    if (!numbers || !hasRow("pet", (*numbers)[0])) return std::nullopt;
+    if (!numbers || !ChatLinks::hasRow("pet", (*numbers)[0])) return std::nullopt;
     return proto::petInfo{.base_id = (*numbers)[0], .level = (*numbers)[2], .quality = (*numbers)[1], .name = name};
 }
 
@@ -157,6 +154,10 @@ std::string packText(const std::string& name, Value info) {
 }
 
 namespace ChatLinks {
+
+bool hasRow(std::string_view sheet, std::int64_t id) {
+    return id > 0 && CsvParser::hasSheet(sheet) && static_cast<bool>(CsvParser::findCsvData(sheet, id));
+}
 
 ChatLink read(const OnlineChat::Message& message) {
     ChatLink link{.color = Style::lightColor};

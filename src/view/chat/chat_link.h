@@ -4,8 +4,10 @@
 #include "model/chat/online_chat.h"
 #include "model/drop/reward_info.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace proto {
 struct cardInfo;
@@ -27,6 +29,9 @@ struct ChatLink {
 };
 
 namespace ChatLinks {
+
+/// Whether the sheet has a row of this id, which another player's client may have made up.
+bool hasRow(std::string_view sheet, std::int64_t id);
 
 /// Of a message of the kinds `HERO`, `PET`, `EQUIP` and `CARD`.
 ChatLink read(const OnlineChat::Message& message);

@@ -1,4 +1,5 @@
 #include "view/chat/pop_user_info.h"
+#include "view/chat/chat_link.h"
 #include "view/manual/frame_manual_fish.h"
 
 #include "base/json.h"
@@ -48,10 +49,6 @@ std::optional<Value> objectOf(const std::string& text) {
     return value;
 }
 
-bool hasRow(std::string_view sheet, std::int64_t id) {
-    return id > 0 && CsvParser::hasSheet(sheet) && static_cast<bool>(CsvParser::findCsvData(sheet, id));
-}
-
 /// Whole numbers only: another player's client wrote them.
 std::optional<std::int64_t> numberAt(const Value& object, std::string_view key) {
     const Value& value = object[key];
@@ -61,7 +58,7 @@ std::optional<std::int64_t> numberAt(const Value& object, std::string_view key) 
 ShowcaseEntry heroEntry(const Value& place) {
     const auto base = numberAt(place, "base_id");
     const auto id = numberAt(place, "_id");
-    if (!base || !id || !hasRow("hero", *base)) return {.kind = POP_user_info::HERO};
+    if (!base || !id || !ChatLinks::hasRow("hero", *base)) return {.kind = POP_user_info::HERO};
     auto hero = std::make_shared<proto::heroInfo>();
     hero->id = *id;
     hero->base_id = *base;
@@ -73,7 +70,7 @@ ShowcaseEntry heroEntry(const Value& place) {
 ShowcaseEntry petEntry(const Value& place) {
     const auto base = numberAt(place, "base_id");
     const auto id = numberAt(place, "_id");
-    if (!base || !id || !hasRow("pet", *base)) return {.kind = POP_user_info::PET};
+    if (!base || !id || !ChatLinks::hasRow("pet", *base)) return {.kind = POP_user_info::PET};
     auto pet = std::make_shared<proto::petInfo>();
     pet->id = *id;
     pet->base_id = *base;
@@ -85,10 +82,10 @@ ShowcaseEntry petEntry(const Value& place) {
 /// A fish shows the item of its row; it is a king from the configured share of its species' greatest weight.
 ShowcaseEntry fishEntry(const Value& place) {
     const auto base = numberAt(place, "base_id");
-    if (!base || !hasRow("fishing_fish", *base)) return {.kind = POP_user_info::FISH};
+    if (!base || !ChatLinks::hasRow("fishing_fish", *base)) return {.kind = POP_user_info::FISH};
     const Row fish = CsvParser::getCsvData("fishing_fish", *base);
     const auto item = static_cast<int>(fish.integer("item_id"));
-    if (!hasRow("item", item)) return {.kind = POP_user_info::FISH};
+    if (!ChatLinks::hasRow("item", item)) return {.kind = POP_user_info::FISH};
     // A species whose greatest weight is 0 has no kings.
     const double most = InfoFishing::getMaxWeight(static_cast<int>(*base));
     const Value& weight = place["weight"];
@@ -102,7 +99,7 @@ ShowcaseEntry fishEntry(const Value& place) {
 }
 
 ShowcaseEntry medalEntry(std::int64_t id) {
-    if (!hasRow("item", id)) return {.kind = POP_user_info::MEDAL};
+    if (!ChatLinks::hasRow("item", id)) return {.kind = POP_user_info::MEDAL};
     return {.kind = POP_user_info::MEDAL,
             .shown = rewardInfo{DropType::ITEM, ItemCount{static_cast<int>(id), 1}},
             .id = id};

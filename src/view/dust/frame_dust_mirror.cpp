@@ -26,9 +26,9 @@ using Localization::getSrcText;
 namespace {
 
 constexpr const char* kMapOffset = "ui_open";
-constexpr double kFocusInFrames = 10;
-constexpr double kFocusOutFrames = 15;
-constexpr double kFocusZoom = 1.4;
+constexpr double kMirrorFocusInFrames = 10;
+constexpr double kMirrorFocusOutFrames = 15;
+constexpr double kMirrorFocusZoom = 1.4;
 constexpr double kCellFadeSeconds = 0.3;
 
 /// Two characters, backslash and n, stand for a line break.
@@ -67,14 +67,14 @@ void FRAME_dust_mirror::onOpen() {
     if (!map) return;
     const Ref<UIComponent> bg = component("bg");
     map->setPositionOffset(kMapOffset, (bg->x + bg->width) / 2, 0);
-    MapUtils::focusIn(character_, {.time = kFocusInFrames, .zoom = kFocusZoom});
+    MapUtils::focusIn(character_, {.time = kMirrorFocusInFrames, .zoom = kMirrorFocusZoom});
 }
 
 void FRAME_dust_mirror::onClose() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
     map->setPositionOffset(kMapOffset, 0, 0);
-    MapUtils::focusOut(character_, {.time = kFocusOutFrames});
+    MapUtils::focusOut(character_, {.time = kMirrorFocusOutFrames});
 }
 
 void FRAME_dust_mirror::build() {

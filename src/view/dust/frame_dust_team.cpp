@@ -25,13 +25,13 @@
 
 namespace {
 
-constexpr double kCellHeight = 205;
+constexpr double kTeamCellHeight = 205;
 constexpr int kColumns = 3;
 constexpr double kLeaderOpacity = 150;
-constexpr double kSkillOpacity = 200;
+constexpr double kTeamSkillOpacity = 200;
 constexpr double kStarPitch = 16;
 constexpr int kPeakStarFrame = 4;
-constexpr const char* kMapOffset = "ui_open";
+constexpr const char* kTeamMapOffset = "ui_open";
 constexpr double kFocusInFrames = 10;
 constexpr double kFocusOutFrames = 15;
 constexpr double kFocusZoom = 1.4;
@@ -86,7 +86,7 @@ void showLeader(UILayout& ui, const proto::heroInfo& sample) {
 // ---- The list
 
 LIST_dust_team::LIST_dust_team(const engine::Rect& box)
-    : ListOf(box, {.cell = "cell_dust_team", .extent = kCellHeight, .cols = kColumns, .isBounc = false}) {}
+    : ListOf(box, {.cell = "cell_dust_team", .extent = kTeamCellHeight, .cols = kColumns, .isBounc = false}) {}
 
 double LIST_dust_team::healthShare(const DustTeamEntry& entry) {
     if (entry.empty || !entry.heroInfo) return 0;
@@ -119,7 +119,7 @@ void LIST_dust_team::onCellInit(UILayout& ui, const Item& entry, int) {
     const double part = healthShare(entry);
     const Row row = CsvParser::getCsvData("hero", hero->base_id);
     ui.createIconOnFlag("flag_skill", IconManager::getSkillIcon(row.integer("skill_id")), {.fit = SCALE_TYPE::SMALL})
-        ->setOpacity(kSkillOpacity);
+        ->setOpacity(kTeamSkillOpacity);
     ui.createBarByTag("hp_bar", InfoHero::getHpColor(part));
     ui.setBarProgressByTag("hp_bar", part);
     const int percent = static_cast<int>(std::ceil(part * 100));
@@ -197,13 +197,13 @@ void FRAME_dust_team::subscribe() {
 void FRAME_dust_team::onOpen() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
-    map->setPositionOffset(kMapOffset, component("bg")->x / 2 - engine::Director::viewSize().width / 2, 0);
+    map->setPositionOffset(kTeamMapOffset, component("bg")->x / 2 - engine::Director::viewSize().width / 2, 0);
     MapUtils::focusIn(Ref<ClipOnMap>(), {.time = kFocusInFrames, .zoom = kFocusZoom});
 }
 
 void FRAME_dust_team::onClose() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
-    map->setPositionOffset(kMapOffset, 0, 0);
+    map->setPositionOffset(kTeamMapOffset, 0, 0);
     MapUtils::focusOut(Ref<ClipOnMap>(), {.time = kFocusOutFrames});
 }

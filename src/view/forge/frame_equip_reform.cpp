@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kProbUpType = 8;
+constexpr int kReformProbUpType = 8;
 
 int configuredItem(std::string_view key) {
     return CsvParser::getConfig(key).integer();
@@ -54,7 +54,7 @@ void FRAME_equip_reform::initUI() {
     });
     cost_ = panel_->createListOnFlag<CostList>("flag_cost");
     panel_->button("bt_confirm", [this] { reform(); });
-    FRAME_probup::createOnFlag(*this, "flag_probup", getSrcText("装备改造"), {kProbUpType});
+    FRAME_probup::createOnFlag(*this, "flag_probup", getSrcText("装备改造"), {kReformProbUpType});
 }
 
 void FRAME_equip_reform::refreshList() {

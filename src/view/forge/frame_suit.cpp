@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kRowHeight = 105;
 constexpr double kUnselectedOpacity = 200;
-constexpr double kFadeSeconds = 0.2;
+constexpr double kSuitFadeSeconds = 0.2;
 constexpr double kOwnedHighlight = 0.4;
 constexpr engine::Color kOwnedTint{20, 255, 45};
 constexpr engine::Color kOwnedLevelColor{120, 244, 145};
@@ -48,7 +48,7 @@ protected:
         ui.show("selected", selected);
         ui.stopAllActions();
         if (isInit) return ui.setOpacity(opacity);
-        ui.runAction(engine::action::fadeTo(kFadeSeconds, opacity));
+        ui.runAction(engine::action::fadeTo(kSuitFadeSeconds, opacity));
     }
 };
 

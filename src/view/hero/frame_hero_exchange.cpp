@@ -30,7 +30,7 @@ constexpr int kHigh = 2;
 constexpr double kNarrowWidth = 1000;
 constexpr double kSwitchSeconds = 0.1;
 constexpr double kSwitchDistance = 50;
-constexpr double kFigureScale = 1.5;
+constexpr double kExchangeFigureScale = 1.5;
 
 /// A step from that side's card towards the other.
 engine::Vec2 towardsOther(int index) {
@@ -39,7 +39,7 @@ engine::Vec2 towardsOther(int index) {
 
 void fillCard(UILayout& card, const HeroRef& hero) {
     HeroDisplay::showStars(card, *hero);
-    HeroDisplay::dress(*HeroDisplay::createFigure(card, kFigureScale), hero);
+    HeroDisplay::dress(*HeroDisplay::createFigure(card, kExchangeFigureScale), hero);
     HeroDisplay::showName(card, *hero);
     HeroDisplay::showJobLine(card, *hero);
     card.replaceLabelOnFlag("flag_score", {InfoHero::getScore(*hero)});

@@ -23,7 +23,7 @@ namespace {
 constexpr double kOrderWidth = 60;
 constexpr double kSongHeight = 70, kStockHeight = 80, kGap = 2;
 constexpr double kDjMaskOpacity = 100;
-constexpr double kArrowOpacity = 150, kDimOpacity = 150, kFadeSeconds = 0.2;
+constexpr double kArrowOpacity = 150, kDjDimOpacity = 150, kDjFadeSeconds = 0.2;
 constexpr const char* kDjOffsetTag = "ui_open";
 constexpr double kDjFocusZoom = 1.4, kDjFocusFrames = 10, kDjReleaseFrames = 15;
 
@@ -71,13 +71,13 @@ private:
         const std::pair<UIComponent*, double> looks[] = {{ui.component("selected").get(), selected ? 255 : 0},
                                                          {ui.component("icon").get(), selected ? 0 : 255}};
         for (const auto& [part, opacity] : looks) fadeTo(*part, opacity, isInit);
-        fadeTo(ui, selected ? 255 : kDimOpacity, isInit);
+        fadeTo(ui, selected ? 255 : kDjDimOpacity, isInit);
     }
 
     static void fadeTo(engine::Node& node, double opacity, bool now) {
         node.stopAllActions();
         if (now) return node.setOpacity(opacity);
-        node.runAction(engine::action::fadeTo(kFadeSeconds, opacity));
+        node.runAction(engine::action::fadeTo(kDjFadeSeconds, opacity));
     }
 };
 

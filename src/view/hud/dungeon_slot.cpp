@@ -17,7 +17,7 @@ namespace action = engine::action;
 
 namespace {
 
-constexpr int kFlashDepth = 900;
+constexpr int kSlotFlashDepth = 900;
 constexpr int kManaBlockDepth = 200;
 constexpr double kManaBlockStep = 19;
 constexpr double kFlashFrames = 10;
@@ -43,7 +43,7 @@ void DungeonSlot::initUI() {
     DropSlot::initUI();
     setAlwaysShowNumber(true);
     component("bg")->setOpacity(0);
-    component("cd_flash")->setDepth(kFlashDepth);
+    component("cd_flash")->setDepth(kSlotFlashDepth);
     if (hasComponent("plate")) fitSize("plate");
     flag("flag_cd").width += widthOffset;
     flag("flag_cd").height += heightOffset;

@@ -25,7 +25,7 @@ using Tab = InfoManualMonster::Label;
 
 namespace {
 
-constexpr double kTabHeight = 94;
+constexpr double kMonsterTabHeight = 94;
 constexpr double kTabGap = 5;
 constexpr double kMonsterHeaderHeight = 60;
 constexpr double kSlotPitch = 100;
@@ -43,7 +43,8 @@ int slotsPerLine(double width) {
 class LIST_manual_monster_label final : public ListOf<Tab> {
 public:
     explicit LIST_manual_monster_label(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_manual_monster_label", .extent = kTabHeight + kTabGap, .noEmptyText = true}) {}
+        : ListOf(box,
+                 {.cell = "cell_manual_monster_label", .extent = kMonsterTabHeight + kTabGap, .noEmptyText = true}) {}
 
 private:
     void onCellInit(UILayout& ui, const Tab& tab, int) override {

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kIconRow = 50;
-constexpr double kDimOpacity = 150;
+constexpr double kMainDimOpacity = 150;
 
 }
 
@@ -28,7 +28,7 @@ private:
             ui.createIconOnFlag("flag_icon", IconManager::getNarakaMode(mode.id()), {.fit = SCALE_TYPE::SMALL});
         if (!icon) return;
         // Every icon lies under the mask's opacity; one whose mode is not chosen is also grey.
-        icon->setOpacity(kDimOpacity);
+        icon->setOpacity(kMainDimOpacity);
         const std::vector<int> chosen = InfoNaraka::getModes();
         if (std::ranges::find(chosen, mode.id()) == chosen.end()) Shader::gray(icon);
     }

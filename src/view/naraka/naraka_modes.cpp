@@ -8,7 +8,7 @@ namespace {
 
 constexpr double kModeRow = 160;
 constexpr double kModesDimOpacity = 150;
-constexpr double kFadeSeconds = 0.2;
+constexpr double kModesFadeSeconds = 0.2;
 
 }
 
@@ -50,5 +50,5 @@ void LIST_naraka_mode::showChosen(UILayout& ui, const Row& mode) const {
     ui.show("selected", isChosen);
     const auto bg = ui.component("bg");
     bg->stopAllActions();
-    bg->runAction(engine::action::fadeTo(kFadeSeconds, isChosen ? 255 : kModesDimOpacity));
+    bg->runAction(engine::action::fadeTo(kModesFadeSeconds, isChosen ? 255 : kModesDimOpacity));
 }

@@ -43,16 +43,6 @@ void showDaysLeft(UILayout& ui, int daysLeft) {
     ui.show("label_not_yet", daysLeft <= 0);
 }
 
-void showPrice(UILayout& ui, const std::string& flagName, const std::string& buttonTag, const Row& card) {
-    if (global.pay_open) {
-        ui.replaceLabelOnFlag(flagName,
-                              {InfoOrder::getCost(card.text("rmb_type"), card.id()), InfoOrder::getCurrencyCode()});
-    } else {
-        ui.createLabelOnFlag(flagName, getSrcText("暂未开放"));
-    }
-    ui.component(buttonTag)->setFrame(global.pay_open ? 1 : 2);
-}
-
 void celebrate(int& lastDaysLeft, int daysLeft) {
     if (daysLeft > lastDaysLeft) {
         Sound::playSound("gotitem");
@@ -68,6 +58,17 @@ void buyCard(UI_base& offer, int cardID, bool buyClose) {
     InfoOrder::order(cardRow(cardID), onComplete);
 }
 
+}
+
+void FRAME_mooncard::showPrice(UILayout& ui, const std::string& flagName, const std::string& buttonTag,
+                               const Row& offer) {
+    if (global.pay_open) {
+        ui.replaceLabelOnFlag(flagName,
+                              {InfoOrder::getCost(offer.text("rmb_type"), offer.id()), InfoOrder::getCurrencyCode()});
+    } else {
+        ui.createLabelOnFlag(flagName, getSrcText("暂未开放"));
+    }
+    if (!buttonTag.empty()) ui.component(buttonTag)->setFrame(global.pay_open ? 1 : 2);
 }
 
 // ---- The month card
@@ -130,13 +131,13 @@ void FRAME_mooncard::refresh() {
     show("bt_buy", !active);
     show("bt_buy_2", active);
     if (active) {
-        showPrice(*this, "flag_cost_2", "bt_buy_2", card);
+        FRAME_mooncard::showPrice(*this, "flag_cost_2", "bt_buy_2", card);
         removeLabelOnFlag("flag_cost");
         const InfoOrder::MoonSafe safe = InfoOrder::checkMoonSafe();
         replaceLabelOnFlag("label_gacha_left", {InfoOrder::hasFreeGacha() ? 1 : 0});
         replaceLabelOnFlag("label_safe_left", {safe.left, safe.perDay});
     } else {
-        showPrice(*this, "flag_cost", "bt_buy", card);
+        FRAME_mooncard::showPrice(*this, "flag_cost", "bt_buy", card);
         removeLabelOnFlag("flag_cost_2");
         removeLabelOnFlag("label_gacha_left");
         removeLabelOnFlag("label_safe_left");
@@ -175,7 +176,7 @@ void FRAME_seasoncard::initUI() {
     slot->setDrop({DropType::ITEM, product});
     slot->setTapGroup("slot_click");
     slot->addTap([product] { DropManager::popDetail({DropType::ITEM, product}); });
-    showPrice(*this, "flag_cost", "bt_buy", card);
+    FRAME_mooncard::showPrice(*this, "flag_cost", "bt_buy", card);
     showPerks();
     button("bt_buy", [this] { buyCard(*this, InfoOrder::kSeasonID, buyClose_); });
     lastDaysLeft_ = InfoOrder::getSeasonDayLeft();

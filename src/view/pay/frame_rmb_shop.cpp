@@ -16,17 +16,6 @@ constexpr double kCardHeight = 240;
 constexpr int kPackColumns = 3;
 constexpr int kFirstVariant = 1;
 
-/// The price on a button, or "暂未开放" with the button greyed but still tappable.
-void showPrice(UILayout& ui, const std::string& flagName, const std::string& buttonTag, const Row& goods) {
-    if (global.pay_open) {
-        ui.replaceLabelOnFlag(flagName,
-                              {InfoOrder::getCost(goods.text("rmb_type"), goods.id()), InfoOrder::getCurrencyCode()});
-    } else {
-        ui.createLabelOnFlag(flagName, getSrcText("暂未开放"));
-    }
-    if (!buttonTag.empty()) ui.component(buttonTag)->setFrame(global.pay_open ? 1 : 2);
-}
-
 class LIST_rmb_zuan final : public ListOf<Row> {
 public:
     explicit LIST_rmb_zuan(const engine::Rect& box)
@@ -36,7 +25,7 @@ private:
     void onCellInit(UILayout& ui, const Row& pack, int) override {
         ui.createLabelOnFlag("flag_name", pack.text("name"));
         ui.createIconOnFlag("flag_icon", IconManager::getItemPic(pack.text("pic")), {.fit = SCALE_TYPE::SMALL});
-        showPrice(ui, "flag_cost", "bt_buy", pack);
+        FRAME_mooncard::showPrice(ui, "flag_cost", "bt_buy", pack);
         const bool isDouble = pack.integer("product_replace") == kFirstVariant;
         ui.show("double", isDouble);
         if (isDouble) {
@@ -58,7 +47,7 @@ private:
         const int daysLeft = isMoon ? InfoOrder::getMoonDayLeft() : InfoOrder::getSeasonDayLeft();
         ui.createLabelOnFlag("flag_name", card.text("name"));
         ui.createIconOnFlag("flag_icon", IconManager::getItemPic(card.text("pic")), {.fit = SCALE_TYPE::SMALL});
-        showPrice(ui, "flag_cost", "bt_buy", card);
+        FRAME_mooncard::showPrice(ui, "flag_cost", "bt_buy", card);
         ui.replaceLabelOnFlag("flag_duration", {card.integer("duration")});
         daysLeft > 0 ? (void)ui.replaceLabelOnFlag("flag_day_left", {daysLeft}) : ui.removeLabelOnFlag("flag_day_left");
         ui.show("inmoon", isMoon ? InfoOrder::inMoon() : InfoOrder::inSeason());

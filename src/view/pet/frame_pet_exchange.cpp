@@ -19,7 +19,7 @@ using HeroScreen::numbered;
 
 namespace {
 
-constexpr double kColumnWidth = 150;
+constexpr double kExchangeColumnWidth = 150;
 constexpr int kExchangeColumns = 2;
 constexpr double kEmptyOpacity = 150;
 constexpr int kHighlightDepth = 2000;
@@ -59,8 +59,8 @@ void FRAME_pet_exchange::initUI() {
     blockTouches("bg1");
     blockTouches("bg2");
     closeButton();
-    const int extra = extraColumns(kColumnWidth);
-    widenLeft({"bg2", "mask2", "flag_list", "flag_list_bg"}, extra * kColumnWidth);
+    const int extra = extraColumns(kExchangeColumnWidth);
+    widenLeft({"bg2", "mask2", "flag_list", "flag_list_bg"}, extra * kExchangeColumnWidth);
 
     list_ = createListOnFlag<LIST_pet_transfer_attr>("flag_list", kExchangeColumns + extra);
     list_->setSelectEnabled(false);

@@ -22,10 +22,10 @@ using namespace PetOperation;
 
 namespace {
 
-constexpr double kStarPitch = 15;
+constexpr double kSynthStarPitch = 15;
 constexpr double kArrowScale = 0.8;
 constexpr double kHintSize = 20;
-constexpr double kRankSize = 24;
+constexpr double kSynthRankSize = 24;
 constexpr int kPropDepth = 100;
 
 int stageOf(const proto::petInfo& pet) {
@@ -138,7 +138,7 @@ void FRAME_pet_synth::initUI() {
 void FRAME_pet_synth::setPet(const PetRef& pet) {
     petInfo_ = pet;
     refreshListSelected();
-    showStars(*side_, *pet, "star", kStarPitch);
+    showStars(*side_, *pet, "star", kSynthStarPitch);
     showFigure(figure_, pet, "flag_unit");
     side_->createLabelOnFlag("flag_name", InfoPet::getName(*pet),
                              {.color = InfoHero::getQualityColor(pet->quality), .noLocal = true});
@@ -182,7 +182,7 @@ void FRAME_pet_synth::showResult(UILayout& ui, const proto::petInfo& material) {
               {"_new", result.get(), after, Style::getPropColor(before, after)}}) {
             const InfoHero::Rank rank = InfoPet::getAttrRank(*record, attr);
             ui.replaceLabelGroupOnFlag("flag_attr_rank_" + n + suffix,
-                                       {{rank.name, {.size = kRankSize, .color = rank.color, .noLocal = true}},
+                                       {{rank.name, {.size = kSynthRankSize, .color = rank.color, .noLocal = true}},
                                         {fmt::format("{:.2f}", value), {.color = colour, .noLocal = true}}});
         }
     }
@@ -190,8 +190,8 @@ void FRAME_pet_synth::showResult(UILayout& ui, const proto::petInfo& material) {
     const std::int64_t resultScore = InfoPet::getScore(*result);
     ui.replaceLabelOnFlag("flag_score", {score});
     ui.replaceLabelOnFlag("flag_score_new", {resultScore}, {.color = Style::getPropColor(score, resultScore)});
-    showStars(ui, pet, "star", kStarPitch);
-    showStars(ui, *result, "star_new", kStarPitch);
+    showStars(ui, pet, "star", kSynthStarPitch);
+    showStars(ui, *result, "star_new", kSynthStarPitch);
     ui.replaceLabelOnFlag("flag_level", {InfoPet::getExp(pet).shownLevel});
     ui.replaceLabelOnFlag("flag_level_new", {InfoPet::getExp(*result).shownLevel},
                           {.color = Style::getPropColor(pet.level, result->level)});

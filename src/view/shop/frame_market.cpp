@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kColumns = 4;
+constexpr int kMarketColumns = 4;
 constexpr int kMarketRefreshPerk = 3;
 
 Row goodsOf(const proto::shopItem& entry) {
@@ -98,7 +98,7 @@ void FRAME_market::initUI() {
     moveLeft({"flag_refresh_1", "flag_refresh_time_1", "flag_refresh_3", "flag_refresh_time_3", "label_out_refresh"},
              moreCols * kColumnWidth / 2);
 
-    list_ = createListOnFlag<LIST_market>("flag_list", kColumns + moreCols);
+    list_ = createListOnFlag<LIST_market>("flag_list", kMarketColumns + moreCols);
     list_->setTapGroup();
     list_->useHolder();
     list_->addTap([this](const auto& tap) {

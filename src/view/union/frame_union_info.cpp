@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kMemberHeight = 110;
 constexpr double kMemberSpace = 2;
-constexpr double kCodeGap = 10;
+constexpr double kInfoCodeGap = 10;
 constexpr double kNoticeSpace = 5;
 constexpr double kHour = 3600;
 constexpr double kLogLine = 20;
@@ -196,7 +196,7 @@ void FRAME_union_info::showHead() {
     const LabelStyle font = enteredTextStyle(info.lang);
     const auto name = createLabelOnFlag("flag_name", *info.union_name, font.with({.align = Style::left}));
     const auto code = replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)}, {.align = Style::left});
-    if (name && code) code->setPositionX(name->x + name->width / 2 + kCodeGap + code->width / 2);
+    if (name && code) code->setPositionX(name->x + name->width / 2 + kInfoCodeGap + code->width / 2);
     notice_->setText(*info.union_notice, font);
     replaceLabelOnFlag("flag_num",
                        {std::max<std::int64_t>(0, info.union_member_num), InfoUnion::getConfig("max_user").integer()});

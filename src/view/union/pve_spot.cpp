@@ -26,7 +26,7 @@
 namespace {
 
 constexpr double kModelScale = 1.75;
-constexpr double kTextSpace = 5;
+constexpr double kSpotTextSpace = 5;
 constexpr double kValueSize = 24;
 
 /// The row's model at the middle of `flag_unit`, on its shadow, from a random frame of its idle.
@@ -45,7 +45,7 @@ void showModel(UILayout& popUp, const Row& row) {
 
 void showDesc(UILayout& popUp, const Row& row) {
     const auto desc = popUp.createTextAreaOnFlag("flag_desc");
-    desc->setSpace(kTextSpace, kTextSpace);
+    desc->setSpace(kSpotTextSpace, kSpotTextSpace);
     desc->setText(StringUtil::replaceAll(row.text("desc"), "\\n", "\n"));
 }
 

@@ -7,15 +7,16 @@
 
 namespace {
 
-constexpr double kRowHeight = 60;
+constexpr double kHistoryRowHeight = 60;
 constexpr double kMargin = 5;
 
 class LIST_union_war_history final : public ListOf<proto::unionWarHistory> {
 public:
     explicit LIST_union_war_history(const engine::Rect& box)
-        : ListOf(
-              box,
-              {.cell = "cell_union_war_history", .extent = kRowHeight, .topSpace = kMargin, .bottomSpace = kMargin}) {}
+        : ListOf(box, {.cell = "cell_union_war_history",
+                       .extent = kHistoryRowHeight,
+                       .topSpace = kMargin,
+                       .bottomSpace = kMargin}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& record, int) override {

@@ -44,7 +44,7 @@ void markPathLength(const Args& args) {
     saveUnitTile(args.text(0), path[static_cast<std::size_t>(place) - 1]);
 }
 
-constexpr Code kCodes[] = {
+constexpr Code kMarkCodes[] = {
     {"save-unit-position", [](const Args& args) { saveUnitTile(args.text(1), args.clip(0)->tile); }},
     {"mark-tile-screen-out", markScreenOut},
     {"mark-tile-path-percent", markPathPercent},
@@ -55,7 +55,7 @@ constexpr Code kCodes[] = {
 }
 
 std::span<const Code> tileMarkCodes() {
-    return kCodes;
+    return kMarkCodes;
 }
 
 }

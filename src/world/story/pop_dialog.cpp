@@ -15,7 +15,7 @@ namespace action = engine::action;
 
 namespace {
 
-constexpr const char* kLockTag = "POP_dialog";
+constexpr const char* kDialogLockTag = "POP_dialog";
 constexpr double kTestScale = 0.5;
 constexpr double kTallestPage = 100;
 constexpr double kFadeSeconds = 0.2;
@@ -38,13 +38,13 @@ Weak<POP_dialog> current;
 
 void releaseLocks() {
     PopManager::releaseLocksIfClear();
-    if (!POP_dialog::isOpening()) LayerConfig::setPopLocked(kLockTag, false);
+    if (!POP_dialog::isOpening()) LayerConfig::setPopLocked(kDialogLockTag, false);
 }
 
 }
 
 void POP_dialog::open(const TextId& id, Callback<void()> onComplete, std::optional<Test> test) {
-    LayerConfig::setPopLocked(kLockTag, true);
+    LayerConfig::setPopLocked(kDialogLockTag, true);
     queue.push_back({std::string(id.text()), std::move(onComplete), std::move(test)});
     nextQueue();
 }
