@@ -33,15 +33,16 @@ endif()
 
 add_compile_options(${TORCHWAY_FLAGS})
 
-# The release build, which a developer seldom edits in, compiles its sources eight to a unit: the headers that they
-# share are read and their inline functions optimised once for the eight rather than once for each, which halves the
-# build's compile work. The checked build, where one edit must build quickly and clang-tidy reads each source's own
-# command, compiles each source alone. Neighbouring sources must therefore not share a file-local name, not even an
-# overload, which a neighbour's call could pick instead of its own: scripts/unity_names checks the functions.
+# The release build, which a developer seldom edits in, compiles its sources in units of several (cmake/targets.cmake):
+# the headers that they share are read and their inline functions compiled once for the unit rather than once for each
+# source, which halves the build's compile work. The checked build, where one edit must build quickly and clang-tidy
+# reads each source's own command, compiles each source alone, unless it is built once, as CI builds it
+# (TORCHWAY_CHECKED_UNITY). Sources of a unit must therefore not share a file-local name, not even an overload, which a
+# neighbour's call could pick instead of its own: scripts/unity_names checks the functions.
 option(TORCHWAY_UNITY "Compile the sources of the release build in units of several" ON)
-if(TORCHWAY_UNITY AND NOT TORCHWAY_CHECKED)
+option(TORCHWAY_CHECKED_UNITY "Compile the sources of the checked build in units of several" OFF)
+if(TORCHWAY_CHECKED AND TORCHWAY_CHECKED_UNITY OR NOT TORCHWAY_CHECKED AND TORCHWAY_UNITY)
     set(CMAKE_UNITY_BUILD ON)
-    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
     # g++ takes a source included by its unit for a header, and warns that a type in it holding a file-local one
     # would differ between the units that include it; each source is included by one unit only.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -3,27 +3,38 @@
 #   EXCEPT   a regular expression of paths to leave out
 #   SOURCES  further files
 #   HOT      optimise even in the checked build
-#   HOT_FOLDERS  optimise the sources below these even in the checked build
 #   TESTING  the sources use GoogleTest, and may include "driver/..."
+# torchway_library also takes OBJECT, for objects that another library takes in.
 
-# A source's own options take no "SHELL:" groups: "SHELL:-include-pch \"x\"" becomes -include-pch;x.
-function(torchway_source_options result)
-    set(plain)
-    foreach(option IN LISTS ARGN)
-        if(option MATCHES "^SHELL:(.*)$")
-            separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_1}")
-            list(APPEND plain ${words})
-        else()
-            list(APPEND plain ${option})
+# In a build in units, each unit compiles up to eight sources of one folder, in the order of their names: a new source
+# changes only its own folder's units, and scripts/unity_names forms the same units from the tree alone. A main.cpp
+# compiles alone, and a source that another target's unit already holds stays in that unit.
+set(TORCHWAY_UNIT_SIZE 8)
+function(torchway_units target)
+    set_property(TARGET ${target} PROPERTY UNITY_BUILD_MODE GROUP)
+    list(FILTER ARGN EXCLUDE REGEX "/main\\.cpp$")
+    list(SORT ARGN)
+    foreach(source IN LISTS ARGN)
+        get_property(grouped SOURCE ${source} PROPERTY UNITY_GROUP SET)
+        if(grouped)
+            continue()
         endif()
+        cmake_path(GET source PARENT_PATH folder)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+        string(MAKE_C_IDENTIFIER "${folder}" folder)
+        if(NOT DEFINED count_${folder})
+            set(count_${folder} 0)
+        endif()
+        math(EXPR unit "${count_${folder}} / ${TORCHWAY_UNIT_SIZE}")
+        math(EXPR count_${folder} "${count_${folder}} + 1")
+        set_property(SOURCE ${source} PROPERTY UNITY_GROUP ${folder}_${unit})
     endforeach()
-    set(${result} ${plain} PARENT_SCOPE)
 endfunction()
 
 function(torchway_sources target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "HOT;TESTING" "EXCEPT" "FOLDERS;HOT_FOLDERS;SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "HOT;TESTING" "EXCEPT" "FOLDERS;SOURCES")
     set(found)
-    foreach(folder IN LISTS arg_FOLDERS arg_HOT_FOLDERS)
+    foreach(folder IN LISTS arg_FOLDERS)
         file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
         list(APPEND found ${files})
     endforeach()
@@ -32,6 +43,7 @@ function(torchway_sources target)
         list(FILTER found EXCLUDE REGEX ${arg_EXCEPT})
     endif()
     target_sources(${target} PRIVATE ${found} ${arg_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    torchway_units(${target} ${found} ${arg_SOURCES})
 
     # "base/value.h", "proto/hero.h", and from the root "standin/server.h", "tools/pack/step.h".
     target_include_directories(${target} PRIVATE
@@ -41,26 +53,19 @@ function(torchway_sources target)
         target_compile_options(${target} PRIVATE ${TORCHWAY_LEVEL} ${TORCHWAY_TEST_PRECOMPILED})
     elseif(arg_HOT)
         target_compile_options(${target} PRIVATE ${TORCHWAY_HOT_LEVEL} ${TORCHWAY_HOT_PRECOMPILED})
-    elseif(arg_HOT_FOLDERS AND NOT (TORCHWAY_HOT_LEVEL STREQUAL TORCHWAY_LEVEL
-                                    AND TORCHWAY_HOT_PRECOMPILED STREQUAL TORCHWAY_PRECOMPILED))
-        # The level and its precompiled header go with each source, as a source may take only one of each.
-        list(TRANSFORM arg_HOT_FOLDERS PREPEND "^${PROJECT_SOURCE_DIR}/")
-        list(JOIN arg_HOT_FOLDERS "/|" hot_pattern)
-        set(hot ${found})
-        list(FILTER hot INCLUDE REGEX "${hot_pattern}/")
-        list(FILTER found EXCLUDE REGEX "${hot_pattern}/")
-        torchway_source_options(hot_options ${TORCHWAY_HOT_LEVEL} ${TORCHWAY_HOT_PRECOMPILED})
-        torchway_source_options(options ${TORCHWAY_LEVEL} ${TORCHWAY_PRECOMPILED})
-        set_property(SOURCE ${hot} APPEND PROPERTY COMPILE_OPTIONS ${hot_options})
-        set_property(SOURCE ${found} ${arg_SOURCES} APPEND PROPERTY COMPILE_OPTIONS ${options})
     else()
         target_compile_options(${target} PRIVATE ${TORCHWAY_LEVEL} ${TORCHWAY_PRECOMPILED})
     endif()
 endfunction()
 
 function(torchway_library name)
-    add_library(${name} STATIC)
-    torchway_sources(${name} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 arg "OBJECT" "" "")
+    if(arg_OBJECT)
+        add_library(${name} OBJECT)
+    else()
+        add_library(${name} STATIC)
+    endif()
+    torchway_sources(${name} ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
 function(torchway_program name)
