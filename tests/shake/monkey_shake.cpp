@@ -301,7 +301,6 @@ TEST_F(ShakeMonkey, FromABattle) {
 
 // ---- The side modes and screens, each entered as a player enters it
 
-constexpr int kFarmPlot = 10037;
 constexpr int kCornSeed = 600102, kFirework = 890001;
 constexpr int kFestivalActivity = 110;
 

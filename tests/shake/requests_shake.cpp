@@ -342,8 +342,8 @@ constexpr int kMirrorLayer = 2, kMirrorLevel = 3;
 constexpr int kMageTower = 10006, kMageTowerLevel = 4, kFirstSupport = 1;
 /// The farm, the first dish of its kitchen and the crop it is baked from.
 constexpr int kFarm = 10035, kBread = 1, kWheatCrop = 600201;
-/// The farm's seed spot among its plots, and the wheat's permit; corn, and what its six plots yield when ripe.
-constexpr int kFarmPlot = 10037, kWheatPermit = 600101, kCorn = 2, kFarmPlots = 6, kRipeCorn = 48;
+/// The wheat's permit; corn, and what the farm's six plots yield when ripe.
+constexpr int kWheatPermit = 600101, kCorn = 2, kFarmPlots = 6, kRipeCorn = 48;
 /// A tile at the far end of the farm's field.
 constexpr int kFieldEndX = 33, kFieldEndY = 50;
 /// The festival, its host at the camp, the lanterns its exchange takes and its goods of confetti.
