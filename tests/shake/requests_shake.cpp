@@ -967,13 +967,14 @@ protected:
     static void angler(ShakeRequest& t) {
         t.account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     }
-    /// Out along the camp's jetty, as the player taps the ground, to its end, where the fishing begins.
+    /// Out along the camp's jetty, as the player taps the ground, to its end, where the fishing begins. A party
+    /// that the way back left elsewhere on the pond's edge walks to the end again, so that the cast aims from there.
     static void ontoTheJetty(ShakeRequest& t) {
-        if (InfoFishing::inPond()) return;
         const MapEventRef jetty = MapEventManager::getEventByTagOne("fishing");
         if (!jetty) fail("the camp has no fishing spot");
-        t.walkByTapsTo(Map::current->getTile(jetty->x, jetty->y),
-                       [] { return InfoFishing::inPond() && !Player::current->moving; });
+        const Ref<Tile> end = Map::current->getTile(jetty->x, jetty->y);
+        t.walkByTapsTo(
+            end, [&end] { return InfoFishing::inPond() && Player::current->tile == end && !Player::current->moving; });
     }
     /// A worm cast from the bar, and the strike on its bite.
     static void castAndStrike(ShakeRequest& t) {
