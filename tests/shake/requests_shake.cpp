@@ -1117,6 +1117,23 @@ protected:
         const auto portal = [] { return relicOf(InfoDungeon::RelicType::GAP); };
         if (!portal()) t.clearLayer();
         if (!t.waitUntil([&] { return portal() != nullptr; })) fail("the layer's packs leave no portal");
+        // The last pack's chest may lie beside the portal, and its ring open there in place of the portal's: the
+        // player empties it first.
+        const auto tileOf = [](const Ref<Npc>& npc) {
+            return Map::current->mapToTile(npc->position().x, npc->position().y);
+        };
+        const auto isBeside = [&](const Ref<Npc>& npc) {
+            const Ref<Tile> at = tileOf(npc), gate = tileOf(portal());
+            return std::abs(at->x - gate->x) <= 1 && std::abs(at->y - gate->y) <= 1;
+        };
+        if (const Ref<Npc> chest = fullChest(t); chest && isBeside(chest)) {
+            t.walkUpTo(chest);
+            t.tap(t.ringButton());
+            if (!t.waitUntil([&t] { return t.topPopUp() == "frame_relic_get"; })) fail("the chest does not open");
+            t.settle();
+            t.tap("frame_relic_get.bt_all");
+            t.settle();
+        }
         t.walkUpTo(portal());
         t.awaitMap([&t] { t.tap(t.ringButton()); });
     }
