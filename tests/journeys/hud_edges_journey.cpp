@@ -531,6 +531,18 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel
         if (const auto figure = hero->figureOnScreen(kFigureWidth))
             EXPECT_FALSE(overlap(letters, *figure)) << "the letters lie on a hero";
     }
+    // A hero who speaks beside the framed gate keeps the whole of its words in the view, clear of the cards' notes.
+    const Ref<Hero> speaker = TeamManager::getTeam().at(1);
+    speaker->say("Nothing warms like the campfire.", 600);
+    wait(0.3);
+    shot("hud_edges_gate_words_" + suffix());
+    const engine::Rect words = speaker->sayBallon->box->getScreenBox();
+    EXPECT_TRUE(words.x >= 0 && words.right() <= view.width && words.y >= 0 && words.top() <= view.height)
+        << "the balloon leaves the view: " << words.x << ".." << words.right() << ", " << words.y << ".."
+        << words.top();
+    for (const char* note : {"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"})
+        EXPECT_FALSE(overlap(words, boxOf(note))) << "the words lie under " << note;
+    speaker->removeSay(true);
     // The one layer reached: the panel ends a little below its row, with no empty well under it.
     const engine::Rect row = boxOf(
         rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list", [](const InfoDungeon::Entrance&) { return true; }) +

@@ -49,6 +49,8 @@ void playMapBgm();
 engine::Vec2 bagButtonPosition();
 /// Where on the screen the buttons of the open ring stand; none while no ring is open.
 std::vector<engine::Rect> openRingBoxes();
+/// The notes that a screen open beside a character lays over the map it frames; none while no such screen is open.
+std::vector<engine::Rect> openPanelNotes();
 /// The button that a HUD may offer while the player stands on a talking spot. Neither map HUD offers one, so these do
 /// nothing, and stepping on such a spot opens nothing.
 void addInquireNpcUI(const std::string& tag, const Value& info, Callback<void()> onTouch);

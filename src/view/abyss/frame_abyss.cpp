@@ -179,6 +179,17 @@ void FRAME_abyss::initUI() {
     InfoAbyssArea::checkGift(safeFunc([this] { refreshGift(); }));
 }
 
+/// The cards' badges stand over the gate's ground, left of the panel.
+std::vector<engine::Rect> FRAME_abyss::notesOverTheMap() const {
+    std::vector<engine::Rect> notes;
+    for (const char* badge : {"flag_season_guide", "season_guide_2"}) {
+        const auto layout = getMember(badge).as<UILayout>();
+        const auto back = layout ? layout->getComponentByTag<engine::Node>("bg") : nullptr;
+        if (back && back->isShown()) notes.push_back(back->getScreenBox());
+    }
+    return notes;
+}
+
 void FRAME_abyss::subscribe() {
     ManagerInfo::onDataChange(this, InfoOrder::kTopic, [this] { refreshGift(); });
     ManagerInfo::onDataChange(this, InfoAbyssCall::kTopic, [this] { refreshCallRedot(); });

@@ -33,6 +33,7 @@ private:
     void selectArea(int position);
     void placeColumn();
     double focusX() const override;
+    std::vector<engine::Rect> notesOverTheMap() const override;
     engine::Vec2 mapOffset() const;
 
     void refreshArea();

@@ -18,6 +18,7 @@ constexpr double kFocusOutFrames = 15;
 
 void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, Callback<void()> onOpened) {
     focused_ = character;
+    open_ = weakOf(this);
     const Weak<Map> map = Map::current;
     if (map) {
         const auto [zoom, lift, aim] = framing();
@@ -30,6 +31,7 @@ void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, 
         onFocused();
     }
     const auto restore = [self = weakOf(this), map, character] {
+        if (self && open_.lock().get() == self.lock().get()) open_ = {};
         if (self) self->onClose();
         if (!map) return;
         map->setPositionOffset(kMapOffset, 0, 0);
@@ -39,6 +41,11 @@ void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, 
                                    .onClose = restore,
                                    .animType = PopManager::ANIM_TYPE::FADE,
                                    .maskOpacity = maskOpacity});
+}
+
+std::vector<engine::Rect> SidePanel::openNotes() {
+    const Ref<SidePanel> panel = open_.lock();
+    return panel && panel->isShown() ? panel->notesOverTheMap() : std::vector<engine::Rect>{};
 }
 
 void SidePanel::releaseFocus() {

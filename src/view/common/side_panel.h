@@ -3,6 +3,7 @@
 #include "ui/ui_base.h"
 
 #include <initializer_list>
+#include <vector>
 
 class ClipOnMap;
 
@@ -30,6 +31,10 @@ public:
     /// Fades the screen in on the pop-up stack. Without a character the view closes in on where it is.
     void openBeside(const Ref<ClipOnMap>& character, double maskOpacity = 100, Callback<void()> onOpened = {});
 
+    /// The screen boxes of the open panel's notes that lie over the map it frames, which the words of the characters
+    /// beside it keep clear of; none while no such panel is open.
+    static std::vector<engine::Rect> openNotes();
+
 protected:
     /// Where on the screen the character is to stand: halfway to the panel.
     virtual double focusX() const;
@@ -41,6 +46,8 @@ protected:
         double aim = 0;
     };
     virtual Framing framing() const { return {}; }
+    /// What of the framed map the screen covers with notes of its own, beside its panel.
+    virtual std::vector<engine::Rect> notesOverTheMap() const { return {}; }
     /// Runs when the view has closed in; at once where there is no map.
     virtual void onFocused() {}
     /// Runs when the screen is taken off the stack, before the view returns.
@@ -60,5 +67,6 @@ protected:
     void moveLeft(Tags tags, double amount) { ScreenWidth::moveLeft(*this, tags, amount); }
 
 private:
+    static inline Weak<SidePanel> open_;
     Weak<ClipOnMap> focused_;
 };

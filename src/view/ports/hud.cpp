@@ -2,6 +2,7 @@
 
 #include "model/battle/dmg_count.h"
 #include "model/drop/reward_info.h"
+#include "view/common/side_panel.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
@@ -70,6 +71,10 @@ std::vector<engine::Rect> openRingBoxes() {
     const auto hud = FRAME_dungeon::instance.lock();
     const auto ring = hud ? hud->npcUI.lock().as<NAV_base>() : nullptr;
     return ring ? ring->buttonBoxes() : std::vector<engine::Rect>{};
+}
+
+std::vector<engine::Rect> openPanelNotes() {
+    return SidePanel::openNotes();
 }
 
 HudArea hudArea() {

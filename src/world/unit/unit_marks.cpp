@@ -219,9 +219,11 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 
 namespace {
 
-/// What a balloon leaves clear: the buttons of the open ring, the HUD's strips and the player's own name plate.
+/// What a balloon leaves clear: the buttons of the open ring, the notes of a screen open beside a character, the
+/// HUD's strips and the player's own name plate.
 std::vector<engine::Rect> balloonObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
+    std::ranges::copy(ports::openPanelNotes(), std::back_inserter(boxes));
     std::ranges::copy(ports::hudArea().strips, std::back_inserter(boxes));
     const Ref<Player> player = Player::current.lock();
     if (player && player->titleLabel && player->titleLabel->isShown())
