@@ -58,6 +58,12 @@ TEST(Label, WrapsBetweenWordsAndCharacters) {
     EXPECT_EQ(wrapped("light the torch", 90), "light the |torch");
     EXPECT_EQ(wrapped("获得1000金币", 70), "获得|1000金|币");
     EXPECT_EQ(wrapped("WWW", 1), "W|W|W");
+    // A word joined by a hyphen goes whole to the next line where it fits there, and is broken at the hyphen only
+    // where it does not.
+    const double monthSign = Label::measure("Month sign-", {.size = 20}).width;
+    EXPECT_EQ(wrapped("Month sign-in", monthSign + 1), "Month |sign-in");
+    const double wellKnown = Label::measure("a well-known-", {.size = 20}).width;
+    EXPECT_EQ(wrapped("a well-known-name", wellKnown + 1), "a well-known-|name");
 }
 
 using LabelTest = EngineFixture;

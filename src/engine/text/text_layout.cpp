@@ -61,17 +61,34 @@ Cell cellFor(char32_t character, char32_t next, Font& preferred, double size) {
     return {.character = character, .font = font, .width = font->advance(character).value_or(0) * size};
 }
 
-/// How many of `cells` make the first line. A word that is wider than a whole line is cut.
+/// How wide the word that begins at `from` is, up to the next blank.
+double wordWidth(std::span<const Cell> cells, std::size_t from) {
+    double width = 0;
+    for (std::size_t i = from; i < cells.size() && !isBlank(cells[i].character) && cells[i].font; ++i)
+        width += cells[i].width;
+    return width;
+}
+
+/// How many of `cells` make the first line. A word that is wider than a whole line is cut. A word joined by a hyphen
+/// is broken at it only where the whole word would not fit the next line either.
 std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth) {
     double width = 0;
     std::size_t lastBreak = 0;
+    std::size_t lastBlankBreak = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
         if (cell.character == U'\n') return i + 1;
-        if (i > 0 && mayBreakBetween(cells[i - 1].character, cell.character)) lastBreak = i;
+        if (i > 0 && mayBreakBetween(cells[i - 1].character, cell.character)) {
+            lastBreak = i;
+            if (isBlank(cells[i - 1].character)) lastBlankBreak = i;
+        }
         width += cell.width;
         const bool overflows = wrapWidth > 0 && width > wrapWidth + kTolerance && cell.width > 0;
-        if (overflows && i > 0 && !isBlank(cell.character)) return lastBreak > 0 ? lastBreak : i;
+        if (!overflows || i == 0 || isBlank(cell.character)) continue;
+        const bool atHyphen = lastBreak > 0 && cells[lastBreak - 1].character == U'-';
+        if (atHyphen && lastBlankBreak > 0 && wordWidth(cells, lastBlankBreak) <= wrapWidth + kTolerance)
+            return lastBlankBreak;
+        return lastBreak > 0 ? lastBreak : i;
     }
     return cells.size();
 }
