@@ -19,6 +19,8 @@ constexpr int kColumns = 5;
 /// The column facing column c across the field is kMirror - c.
 constexpr int kMirror = 6;
 constexpr int kBossClass = 3;
+/// The hero class that has no job of its own in the war.
+constexpr int kPriestClass = 4;
 constexpr double kTieStep = 0.1;
 constexpr double kLineWeight = 100;
 constexpr double kPercent = 100;
@@ -303,6 +305,10 @@ struct GwarCore::Guard {
 
 // ---- Constants
 
+int GwarCore::JOB::ofClass(int heroClass) {
+    return heroClass == kPriestClass ? M : heroClass;
+}
+
 int GwarCore::UNIT_SORT::of(int job) {
     switch (job) {
     case JOB::W: return W;
@@ -349,7 +355,7 @@ gwarHero GwarCore::makeHero(std::shared_ptr<const proto::gwarHeroInfo> info) {
                   .atk = static_cast<double>(*info->attr_atk),
                   .def = static_cast<double>(*info->attr_def)};
     const Row row = CsvParser::getCsvData("hero", *info->base_id);
-    hero.job = row ? row.integer("class") : 0;
+    hero.job = row ? JOB::ofClass(row.integer("class")) : 0;
     return hero;
 }
 

@@ -215,6 +215,9 @@ public:
         static constexpr int A = 2;
         static constexpr int M = 3;
         static constexpr int S = 10;
+        /// The job of a hero of that class. The war has turns for three jobs only, so a priest, a caster of the back
+        /// lines, fights among the mages rather than standing in the army with no turn of its own.
+        static int ofClass(int heroClass);
     };
     /// The jobs that a player army can hold, in this order.
     static constexpr std::array<int, 3> JOBS{JOB::W, JOB::A, JOB::M};
@@ -245,7 +248,7 @@ public:
     /// The turn table, one row for each turn of a round.
     static const std::array<gwarTurnRow, kTurns>& turnTable();
 
-    /// Gives the record its war attributes (its "attr_" fields) and its job (the hero sheet's `class`).
+    /// Gives the record its war attributes (its "attr_" fields) and its job (by the hero sheet's `class`).
     static gwarHero makeHero(std::shared_ptr<const proto::gwarHeroInfo> info);
     /// One of the player's own heroes as a war unit, on the guild-war scale. Reads the player's models, so it is
     /// defined with the developer tools that use it.

@@ -1,4 +1,5 @@
 #include "driver/runtime_fixture.h"
+#include "proto/union.h"
 #include "rules/gwar_core.h"
 #include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
@@ -43,7 +44,7 @@ protected:
                                             "1,1,1&comma;3,,,1,1,1\n"
                                             "2,1,1&comma;3,2,3&comma;1;;3&comma;5,1,1,1\n"
                                             "3,3,1&comma;3,,,1,1,1\n");
-        provideSheet("hero", "id,class\n100020,1\n100030,2\n100040,3\n");
+        provideSheet("hero", "id,class\n100020,1\n100030,2\n100040,3\n100050,4\n");
         writeSheets();
     }
 
@@ -95,6 +96,23 @@ TEST_F(GwarCoreTest, PlacesAnArmyByJobAndIdWhateverTheListOrder) {
                                                           {11, 2, 4}, {12, 4, 4}, {13, 1, 4}, {14, 5, 4}, {15, 3, 5}};
     EXPECT_EQ(placed, expected);
     EXPECT_EQ(core.teamInitCountMap[1], 15);
+}
+
+// The war has turns for three jobs: a priest is lent as one of the mages, and placed with them.
+TEST_F(GwarCoreTest, APriestFightsAmongTheMages) {
+    const auto jobOf = [](std::int64_t baseId) {
+        return GwarCore::makeHero(std::make_shared<const proto::gwarHeroInfo>(proto::gwarHeroInfo{.base_id = baseId}))
+            .job;
+    };
+    const std::vector<std::pair<std::int64_t, int>> cases{
+        {100020, JOB::W}, {100030, JOB::A}, {100040, JOB::M}, {100050, JOB::M}, {999999, 0}};
+    for (const auto& [baseId, job] : cases) EXPECT_EQ(jobOf(baseId), job) << baseId;
+
+    // A priest listed before a warrior and a mage stands behind the warrior, beside the mage on the second line.
+    const TeamOneRef priest = unit(1, jobOf(100050), 10, 5);
+    GwarCore core;
+    core.pvp({priest, unit(2, JOB::W, 10, 1), unit(3, JOB::M, 10, 5)}, {unit(4, JOB::W, 10, 1)}, 1);
+    EXPECT_EQ(std::make_pair(priest->x, priest->y), std::make_pair(3, 2));
 }
 
 TEST_F(GwarCoreTest, ClosesRanksOverEmptiedLinesWhileMonstersStay) {
