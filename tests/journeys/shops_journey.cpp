@@ -397,6 +397,7 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     ASSERT_THAT(login->pages(), testing::SizeIs(1)) << "only the first page has a good that is not locked";
     EXPECT_FALSE(isShown("frame_newgift.page[1].flag_list[1].new")) << "no new marks at log-in";
     EXPECT_FALSE(login->hasComponent("bt_right")) << "one page has no arrows";
+    EXPECT_FALSE(login->hasComponent("page_1") || login->hasComponent("page_bg_1")) << "nor a dot for paging";
     tap("frame_newgift.page[1].bt_ignore");
     EXPECT_TRUE(login->isTicked(1));
     EXPECT_TRUE(isShown("frame_newgift.page[1].selected_ignore"));

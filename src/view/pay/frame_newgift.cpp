@@ -245,7 +245,8 @@ void FRAME_newgift::initPageButtons() {
         const std::string button = fmt::format("page_{}", i);
         const std::string background = fmt::format("page_bg_{}", i);
         const std::string mark = fmt::format("new_{}", i);
-        if (i > listed) {
+        // A lone page has nothing to page to, so it shows no dot for paging.
+        if (i > listed || listed == 1) {
             for (const std::string& tag : {button, background, mark}) removeComponentByTag(tag);
             continue;
         }
