@@ -94,6 +94,7 @@
 #include "model/wild/info_wild.h"
 #include "model/world/info_world.h"
 #include "runtime/ta_helper.h"
+#include "runtime/whole_names.h"
 #include "view/login/pop_conn.h"
 #include "world/unit/online_players.h"
 
@@ -104,6 +105,7 @@ namespace {
 /// Of two models that listen for one push, the later gets it. A comment keeps the place of a model that is not built.
 constexpr void (*kStartCalls[])() = {
     [] { TaHelper::init(); },
+    WholeNames::install,
     FRAME_attr_debug::listen,
     POP_conn::listen,
     CombatAttr::init,

@@ -1,6 +1,7 @@
 #include "runtime/csv_parser.h"
 
 #include "base/zlib.h"
+#include "engine/text/whole_words.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "runtime/log.h"
@@ -223,6 +224,8 @@ void clearCache() {
     lastUsed = nullptr;
     tables.clear();
     packagedTables.clear();
+    // The names that wrapped lines keep whole come from the sheets.
+    engine::WholeWords::forget();
 }
 
 PackagedReading::PackagedReading() {

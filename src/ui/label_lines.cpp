@@ -1,5 +1,8 @@
 #include "ui/label_lines.h"
 
+#include "base/utf8.h"
+#include "engine/text/whole_words.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -32,11 +35,29 @@ bool belongTogether(const Item& first, const Item& second) {
     return closes || (isLatinLetter(first) && isLatinLetter(second));
 }
 
+/// The piece's letter, or a mark that belongs to no word where it is no single letter.
+char32_t letterOf(const Item& item) {
+    const std::u32string letters = Utf8::decode(item.text);
+    return letters.size() == 1 ? letters.front() : U'\ufffc';
+}
+
+/// Where a name, or another word kept whole, that the break before `at` would cut begins; else `at`.
+size_t wholeWordStart(const std::vector<Item>& items, size_t lineStart, size_t at) {
+    const size_t from = at > engine::WholeWords::kLongest ? at - engine::WholeWords::kLongest : lineStart;
+    const size_t first = std::max(lineStart, from);
+    std::u32string letters;
+    for (size_t i = first; i < std::min(items.size(), at + engine::WholeWords::kLongest); ++i) {
+        letters += letterOf(items[i]);
+    }
+    return first + engine::WholeWords::startAcross(letters, at - first);
+}
+
 /// Rich text has a piece for each letter. A word that does not fit goes to the next line whole, unless it is all
-/// that its line holds; and no line begins with a comma.
+/// that its line holds, and so does a name; and no line begins with a comma.
 size_t wordStart(const std::vector<Item>& items, size_t lineStart, size_t overflowing) {
     size_t start = overflowing;
     while (start > lineStart && belongTogether(items[start - 1], items[start])) --start;
+    if (start > lineStart) start = wholeWordStart(items, lineStart, start);
     const bool fillsLine = start == lineStart || (start == lineStart + 1 && items[lineStart].text == "\n");
     return fillsLine ? overflowing : start;
 }

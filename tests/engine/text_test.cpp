@@ -4,6 +4,7 @@
 #include "engine/edit_box.h"
 #include "engine/label.h"
 #include "engine/text/text_layout.h"
+#include "engine/text/whole_words.h"
 
 #include <gmock/gmock.h>
 
@@ -64,6 +65,17 @@ TEST(Label, WrapsBetweenWordsAndCharacters) {
     EXPECT_EQ(wrapped("Month sign-in", monthSign + 1), "Month |sign-in");
     const double wellKnown = Label::measure("a well-known-", {.size = 20}).width;
     EXPECT_EQ(wrapped("a well-known-name", wellKnown + 1), "a well-known-|name");
+}
+
+/// A name goes whole to the next line where it fits there, but one wider than a line is cut as any text is.
+TEST(Label, KeepsANameWholeWhereItFits) {
+    WholeWords::setSource([] { return std::vector<std::string>{"野猪林", "甲乙丙丁戊己", "Boar Wood"}; });
+    EXPECT_EQ(wrapped("清理野猪林", 80), "清理|野猪林");
+    EXPECT_EQ(wrapped("野猪林的战斗", 40), "野猪|林的|战斗");
+    EXPECT_EQ(wrapped("甲乙丙丁戊己", 100), "甲乙丙丁戊|己");
+    EXPECT_EQ(wrapped("去野猪林。", 80), "去|野猪林。") << "nor does a line begin with a stop";
+    WholeWords::setSource({});
+    EXPECT_EQ(wrapped("清理野猪林", 80), "清理野猪|林") << "the names are forgotten with their source";
 }
 
 using LabelTest = EngineFixture;

@@ -4,6 +4,7 @@
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "engine/input.h"
+#include "engine/label.h"
 #include "model/card/info_card.h"
 #include "model/caution.h"
 #include "model/dungeon/dungeon_abyss.h"
@@ -32,6 +33,7 @@
 #include "runtime/log.h"
 #include "runtime/misc_config.h"
 #include "runtime/random.h"
+#include "runtime/string_util.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
@@ -70,6 +72,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <ranges>
 #include <set>
 
 namespace {
@@ -899,6 +903,22 @@ TEST_F(FirstHourJourney, ALoginAfterTheWildMapLeadsStraightToTheGate) {
     const double bearing = -90 - (*arrow)->getRotation();
     const double off = std::remainder(bearing - engine::toDegrees(std::atan2(toGate.y, toGate.x)), 360);
     EXPECT_LT(std::abs(off), 60) << "the arrow points " << off << " degrees away from the gate";
+}
+
+/// The task box under the heroes breaks its line before the place that it sends the party to, not inside its name.
+TEST_F(FirstHourJourney, TheTaskBoxKeepsThePlaceItSendsThePartyToOnOneLine) {
+    arrive(kCardLesson, 3);
+    awaitHint("guide_11010_1");
+    const auto chip = find("frame_dungeon.headUI.com_main_guide").as<UILayout>();
+    ASSERT_TRUE(chip && chip->isShown());
+    std::map<double, std::string, std::greater<>> lines;
+    for (const auto& piece : chip->getLabelsOnFlag("flag_text")) {
+        if (const auto label = piece.as<engine::Label>()) lines[piece->getScreenBox().center().y] += label->getText();
+    }
+    const auto texts = std::views::values(lines);
+    ASSERT_GT(lines.size(), 1U) << "the box's text no longer wraps, so this shows nothing";
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const std::string& line) { return line.ends_with("野猪林"); }))
+        << StringUtil::join(std::vector(texts.begin(), texts.end()), " / ");
 }
 
 /// The notice of a monster met for the first time shows it in a small slot, which frames its face.

@@ -3,6 +3,7 @@
 #include "engine/clip_node.h"
 #include "engine/shape_node.h"
 #include "engine/sliced_sprite.h"
+#include "engine/text/whole_words.h"
 #include "ui/layer_config.h"
 #include "ui/list_of.h"
 #include "ui/pop_level_select.h"
@@ -274,6 +275,17 @@ TEST_F(Layout, GroupsBreakWrapAndCut) {
     EXPECT_EQ(text("part.text"), "一二…");
     part->createUbbOnFlag("text", "");
     EXPECT_THAT(visibleTexts(), testing::IsEmpty());
+}
+
+TEST_F(Layout, RichTextKeepsANameWholeWhereItFits) {
+    engine::WholeWords::setSource([] { return std::vector<std::string>{"四五六", "甲乙丙丁戊己"}; });
+    EXPECT_THAT(linesOf(part->createUbbOnFlag("text", "一二三四五六七", {.wrap = true})),
+                ElementsAre("一二三", "四五六七"));
+    EXPECT_THAT(linesOf(part->createUbbOnFlag("text", "一二[color=9,9,9]三四五六[/color]。", {.wrap = true})),
+                ElementsAre("一二三", "四五六。"));
+    EXPECT_THAT(linesOf(part->createUbbOnFlag("text", "甲乙丙丁戊己", {.wrap = true})),
+                ElementsAre("甲乙丙丁戊", "己"));
+    engine::WholeWords::setSource({});
 }
 
 TEST_F(Layout, RichTextIsColouredAndTypesOut) {

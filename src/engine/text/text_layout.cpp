@@ -1,6 +1,7 @@
 #include "engine/text/text_layout.h"
 
 #include "engine/text/font.h"
+#include "engine/text/whole_words.h"
 
 #include <algorithm>
 #include <span>
@@ -69,6 +70,14 @@ double wordWidth(std::span<const Cell> cells, std::size_t from) {
     return width;
 }
 
+/// The break before `at`, or before a word that it would cut where a break is allowed there.
+std::size_t keepingWordsWhole(std::span<const Cell> cells, std::size_t at) {
+    std::u32string text;
+    for (const Cell& cell : cells.first(std::min(cells.size(), at + WholeWords::kLongest))) text += cell.character;
+    const std::size_t start = WholeWords::startAcross(text, at);
+    return start < at && mayBreakBetween(text[start - 1], text[start]) ? start : at;
+}
+
 /// How many of `cells` make the first line. A word that is wider than a whole line is cut. A word joined by a hyphen
 /// is broken at it only where the whole word would not fit the next line either.
 std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth) {
@@ -88,7 +97,7 @@ std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth) {
         const bool atHyphen = lastBreak > 0 && cells[lastBreak - 1].character == U'-';
         if (atHyphen && lastBlankBreak > 0 && wordWidth(cells, lastBlankBreak) <= wrapWidth + kTolerance)
             return lastBlankBreak;
-        return lastBreak > 0 ? lastBreak : i;
+        return lastBreak > 0 ? keepingWordsWhole(cells, lastBreak) : i;
     }
     return cells.size();
 }
