@@ -180,6 +180,27 @@ TEST_F(ChallengesJourney, TheCoreTrialInEnglish) {
 
 namespace {
 
+// The line goes while the ranking waits for its first page, and its rows keep asking while it is down: once the
+// player is back, the screen on top asks for its week again and shows its rows, and a team of them can be looked at.
+TEST_F(ChallengesJourney, TheRankingOnTopAsksAgainWhenTheLineComesBack) {
+    account().state<proto::abyssProgress>().abyss_max_layer = kAltarLayer;
+    hireParty(3);
+    standInCamp();
+    openHub();
+    cutBefore<proto::core_ranking>();
+    tap("frame_core.ranking_pb");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_core_ranking"; }, 30));
+    EXPECT_TRUE(waitUntil([this] { return requests<proto::core_ranking_start>().size() == 2; }))
+        << "the week is asked for again";
+    const std::string firstRow = "frame_core_ranking.flag_list[1]";
+    ASSERT_TRUE(waitUntil([&] { return isShown(firstRow); })) << "the rows stay hidden";
+    shotBoth("core_ranking_reconnected");
+    tap(firstRow + ".slot_1");
+    settle();
+    EXPECT_EQ(requests<proto::core_look>().size(), 1U);
+}
+
 TEST_F(ChallengesJourney, ThePickClosesOnlyWithAPickAndChoosesByChanceWhenTimeRunsOut) {
     logIn();
     std::vector<int> picked;

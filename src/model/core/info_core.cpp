@@ -235,7 +235,7 @@ void getRanking(std::int64_t weekID, int page, OnReply<proto::core_ranking> onSu
             kept.refused.erase(page);
         }
     };
-    Connection::request(
+    const auto sent = Connection::request(
         proto::core_ranking{.week_id = weekID, .start_index = startIndex},
         [=](const proto::core_ranking::Reply& reply) {
             answered(false);
@@ -253,6 +253,8 @@ void getRanking(std::int64_t weekID, int page, OnReply<proto::core_ranking> onSu
             answered(true);
             onFailure(err);
         });
+    // A page that cannot leave, as while the line is down, hears nothing back: it is asked for again later.
+    if (!sent) rankings[weekID].inFlight.erase(page);
 }
 
 std::optional<RankEntry> getRankingData(std::int64_t weekID, int rank) {

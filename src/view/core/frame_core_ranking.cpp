@@ -18,6 +18,7 @@
 #include "view/arena/frame_arena_look.h"
 #include "view/chat/pop_user_info.h"
 #include "view/common/head_slot.h"
+#include "view/login/pop_conn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,8 @@ void FRAME_core_ranking::initUI() {
     list_->setTapGroup();
     list_->useHolder();
     list_->addTap([this](const auto& tap) { tapEntry(tap.data, list_->toScreen(tap.point), *tap.ui); });
+    // What the ranking held went with the line: the week shown is asked for again once the player is back.
+    notify::safeRegister(this, POP_conn::kReconnected, [this] { changeWeek(); });
     changeWeek();
 }
 

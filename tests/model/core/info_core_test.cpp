@@ -130,6 +130,24 @@ TEST_F(CoreModel, ARefusedPageRestsFiveSecondsAndALostOneIsForgottenWithTheLine)
     EXPECT_EQ(pagesAsked(), before + 1) << "a page lost with the line is no longer in flight";
 }
 
+TEST_F(CoreModel, APageAskedForWhileTheLineIsDownIsAskedForAgainOnceItIsBack) {
+    logIn();
+    const std::int64_t id = week();
+    InfoCore::startRanking(id, [](const auto&) {});
+    settle();
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    ASSERT_NE(Connection::getStat(), "connected");
+    EXPECT_FALSE(InfoCore::getRankingData(id, 1)) << "nothing can leave while the line is down";
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    settle();
+    const std::size_t before = pagesAsked();
+    EXPECT_FALSE(InfoCore::getRankingData(id, 1));
+    settle();
+    EXPECT_EQ(pagesAsked(), before + 1) << "the page that could not leave is not held in flight";
+    EXPECT_TRUE(InfoCore::getRankingData(id, 1));
+}
+
 TEST_F(CoreModel, ARankingReplyOfNonsenseStaysWithinTheBoard) {
     logIn();
     const std::int64_t id = week();
