@@ -21,6 +21,7 @@
 #include "standin/bp.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/labels.h"
 #include "ui/ui_layout.h"
 #include "view/achieve/frame_achieve.h"
 #include "view/bp/frame_bp.h"
@@ -302,6 +303,9 @@ TEST_F(PassJourney, ThePassWindowReadsInEnglish) {
     EXPECT_TRUE(showsNoChinese());
     const engine::Rect close = find("frame_bp.close_pb")->getScreenBox();
     EXPECT_LE(close.x + close.width, engine::Director::viewSize().width) << "the close button runs off a narrow view";
+    const engine::Rect arrow = find("frame_bp.flag_tag_list[1].selected_arrow")->getScreenBox();
+    const engine::Rect word = find("frame_bp.flag_tag_list[1].selected").as<UIComponent>()->label->getScreenBox();
+    EXPECT_GE(arrow.x, word.right()) << "the chosen tab's arrow runs into its word";
     tap("frame_bp.flag_tag_list[2].unselected");
     settle();
     shot("bp_tasks_en");
