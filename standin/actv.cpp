@@ -164,9 +164,9 @@ void putActivity(Server& server, const proto::actvData& record, const std::vecto
     }
 }
 
-std::string activityPicture(Server& server, std::string_view name) {
-    const std::string address = pictureAddress(server, name);
-    return fmt::format("cn:{}|en:{}", address, address);
+std::string activityPicture(Server& server, std::string_view name, std::string_view englishName) {
+    return fmt::format("cn:{}|en:{}", pictureAddress(server, name),
+                       pictureAddress(server, englishName.empty() ? name : englishName));
 }
 
 void pushActivities(Account& account) {

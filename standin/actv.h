@@ -35,9 +35,9 @@ bool isActivityShopOpen(Account& account, std::int64_t actvID, int kind);
 /// Adds the activity, with absolute times, or replaces the one of its id, with its kinds; and sends every line the
 /// whole list at once (within a request, just before its reply). For tests and the developer's requests.
 void putActivity(Server& server, const proto::actvData& record, const std::vector<int>& kinds);
-/// The address, in both languages, at which the web side serves that picture of the pack's activities, for a record's
-/// `page` or `banner`.
-std::string activityPicture(Server& server, std::string_view name);
+/// The addresses at which the web side serves those pictures of the pack's activities, the Chinese one and the English
+/// one (the same where none is named), for a record's `page` or `banner`.
+std::string activityPicture(Server& server, std::string_view name, std::string_view englishName = {});
 /// Sends the account the whole list again, bindings included.
 void pushActivities(Account& account);
 

@@ -851,7 +851,7 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
                          {.id = kFestivalActivity,
                           .title = "cn:火炬节|en:Torch Festival",
                           .page = standin::activityPicture(server(), "festival_page"),
-                          .banner = standin::activityPicture(server(), "festival_banner"),
+                          .banner = standin::activityPicture(server(), "festival_banner", "festival_banner_en"),
                           .pre_time = now - kHour,
                           .stime = now - kHour,
                           .etime = now + 24 * kHour,
