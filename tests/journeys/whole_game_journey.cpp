@@ -888,6 +888,8 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
     picture("festival_host");
     open("frame_dungeon.nav_festival.button_1", "frame_big_shop");
     picture("festival_exchange");
+    const std::vector<std::string> shown = visibleTexts();
+    EXPECT_EQ(std::ranges::find(shown, "--"), shown.end()) << "each good of the exchange says how many are left";
     open(rowWhere<BigShopCell>(
              "frame_big_shop.flag_list",
              [](const BigShopCell& cell) { return cell.goods && cell.goods->shop_id == kFireworkGoods; }) +

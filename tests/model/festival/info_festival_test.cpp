@@ -222,6 +222,8 @@ TEST_F(FestivalShop, AFailedFetchOnANewDayLeavesYesterdaysListDue) {
 TEST_F(FestivalShop, GoodsShowAvailableThenSoldOutThenOwned) {
     standin::grant(account(), {{890010, 200}, {890001, 0}});
     patchSheet("festival_shop", "2", "item_check", 100200);
+    patchSheet("festival_shop", "3", "times", 0);
+    patchSheet("festival_shop", "3", "refresh_type", "");
     listed();
     for (int bought = 0; bought < 3; ++bought) InfoFestival::shop().buy(1, 1, {});
     InfoFestival::shop().buy(3, 5, {});
