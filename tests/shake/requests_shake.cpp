@@ -120,6 +120,7 @@
 #include "standin/dungeon.h"
 #include "standin/dust_pass.h"
 #include "standin/equip.h"
+#include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/login.h"
@@ -497,6 +498,11 @@ public:
     static void addTravels(std::map<std::string, Way>& table);
     static void addTrainingGround(std::map<std::string, Way>& table);
     static void addTasksHandedIn(std::map<std::string, Way>& table);
+    static void addGuildBase(std::map<std::string, Way>& table);
+    static void addGuildMembers(std::map<std::string, Way>& table);
+    static void addDustEditor(std::map<std::string, Way>& table);
+    static void bobInTheGuild(ShakeRequest& t);
+    static Step menuOnMember(const std::string& nickname);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -684,6 +690,13 @@ protected:
     /// From the camp or the base: a guild founded at the traveller where the player has none, and its base entered.
     void standOnTheGuildsBase() {
         if (InfoUnion::inMap()) return;
+        foundAGuild();
+        walkUpTo(kTraveller);
+        tap("frame_dungeon.nav_travel.button_4");
+        awaitParty();
+    }
+    /// A guild founded at the traveller where the player has none.
+    void foundAGuild() {
         if (!InfoUnion::hasUnion()) {
             walkUpTo(kTraveller);
             tap("frame_dungeon.nav_travel.button_3");
@@ -700,9 +713,6 @@ protected:
             PopManager::closeAll();
             settle();
         }
-        walkUpTo(kTraveller);
-        tap("frame_dungeon.nav_travel.button_4");
-        awaitParty();
     }
 
     /// A player who may found a guild, with what its donations and its members' shop take.
@@ -1717,7 +1727,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addSwaps,          &addPetNests,     &addPetPotential,
                                       &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
                                       &addCampCharacters, &addTravels,      &addTrainingGround,
-                                      &addTasksHandedIn}) {
+                                      &addTasksHandedIn,  &addGuildBase,    &addGuildMembers,
+                                      &addDustEditor}) {
             addWays(table);
         }
         return table;
@@ -5686,6 +5697,185 @@ void ShakeRequest::addHomeVisits(std::map<std::string, Way>& table) {
         table[station.list] = {.prepare = host, .open = visitTheHost, .send = atTheHosts};
         table[station.buy] = {.prepare = host, .open = atTheHosts, .send = tapOn("frame_craft_shop.bt_confirm")};
     }
+}
+
+/// Bob, another player, who has no line of his own: his acts reach the stand-in as any player's requests do.
+standin::Client& bob(ShakeRequest& t) {
+    standin::Server& server = t.server();
+    standin::Account* account = server.findAccount("bob");
+    if (!account) {
+        account = &server.createAccount("bob");
+        account->state<proto::userInfo>().nickname = "Bob";
+        standin::reachLayer(*account, kGuildLayer, kTopLevel);
+    }
+    standin::Client* client = server.clientOf(*account);
+    return client ? *client : server.addRobot(*account);
+}
+
+/// On the guild's base, founded by the player where there is none, with Bob a plain member of it: where he is not, he
+/// leaves the guild that he is in, asks to join, and the player's line admits him.
+void ShakeRequest::bobInTheGuild(ShakeRequest& t) {
+    t.standOnTheGuildsBase();
+    standin::Client& other = bob(t);
+    auto& own = other.account()->state<proto::unionAccount>();
+    const std::int64_t guild = InfoUnion::getUnionID();
+    if (own.union_id == guild) return;
+    if (own.union_id != 0) t.server().ask(other, proto::union_exit{});
+    own.private_info.edit().last_exit_union_time = 0;
+    ASSERT_FALSE(t.server().ask(other, proto::union_join{.is_join = 1, .union_id = guild}).err.has());
+    standin::Client& player = *t.server().clientOf(t.account());
+    ASSERT_FALSE(
+        t.server().ask(player, proto::union_join_answer{.is_pass = 1, .user_id = other.account()->id()}).err.has());
+    // The guild's page is kept for a minute: the player looks at it again after that.
+    t.wait(kAMinute);
+}
+
+/// Bob's own guild, which he founds where he has none.
+std::int64_t bobsGuild(ShakeRequest& t) {
+    standin::Client& other = bob(t);
+    const auto& own = other.account()->state<proto::unionAccount>();
+    if (own.union_id != 0) return own.union_id;
+    standin::grant(*other.account(), {{kGold, kPlenty}});
+    const auto founded = t.server().ask(
+        other,
+        proto::union_create{.info = proto::unionSettings{.union_name = "Oakhall", .lang = "en", .union_type = 1}});
+    if (founded.err.has()) fail("Bob founds no guild: {}", *founded.err);
+    return founded.union_info->union_id;
+}
+
+/// The player's own guild's page, by the button of the bottom bar, and the menu on a member of it.
+void openOwnGuild(ShakeRequest& t) {
+    t.tap("frame_dungeon.bottomUI.bt_union");
+    t.settle();
+}
+ShakeRequest::Step ShakeRequest::menuOnMember(const std::string& nickname) {
+    return [nickname](ShakeRequest& t) {
+        bobInTheGuild(t);
+        openOwnGuild(t);
+        t.tap(t.rowWhere<proto::unionMember>("frame_union_info.flag_list", [&](const proto::unionMember& member) {
+            return member.user_info->nickname == nickname;
+        }) + ".bg");
+        t.settle();
+    };
+}
+
+// The guild's base entered from the traveller's ring, which first asks for all of the guild's buildings, and the
+// guild left by its only member, from its settings. Each try starts in the camp, with a guild founded where the player
+// has none: the day's wait after leaving one has passed.
+void ShakeRequest::addGuildBase(std::map<std::string, Way>& table) {
+    const Step inTheCamp = [](ShakeRequest& t) {
+        t.foundAGuild();
+        if (!InfoUnion::inMap()) return;
+        t.tap("frame_dungeon.exitUI.bt_exit");
+        t.settle();
+        t.sayYes();
+        t.awaitParty();
+    };
+    table["union_all_building_info"] = {.prepare = guildMember, .open = inTheCamp, .send = [](ShakeRequest& t) {
+                                            t.walkUpTo(kTraveller);
+                                            t.tap("frame_dungeon.nav_travel.button_4");
+                                        }};
+    table["union_exit"] = {.prepare = guildMember,
+                           .open =
+                               [](ShakeRequest& t) {
+                                   t.standOnTheGuildsBase();
+                                   openOwnGuild(t);
+                                   t.tap("frame_union_info.bt_manager");
+                                   t.settle();
+                               },
+                           .send = [](ShakeRequest& t) { t.confirm("frame_union_modify.bt_exit"); },
+                           .between = nextDay};
+}
+
+// The guild's leader and another member, Bob: his request to join answered, and he made a deputy or a plain member
+// again, sent out of the guild, or handed the lead. Before each try Bob is a plain member again, and the player leads.
+void ShakeRequest::addGuildMembers(std::map<std::string, Way>& table) {
+    // The player asks to join Bob's guild, found by its code; where that was carried out, Bob turns the request down
+    // before the next try.
+    table["union_join"] = {
+        .prepare = guildMember,
+        .open =
+            [](ShakeRequest& t) {
+                const std::int64_t guild = bobsGuild(t);
+                t.walkUpTo(kTraveller);
+                t.tap("frame_dungeon.nav_travel.button_3");
+                t.settle();
+                t.typeInto("frame_union_create.join.eb_input", InfoUser::encodeID(guild));
+                t.tap("frame_union_create.join.bt_search");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                const std::int64_t guild = bobsGuild(t);
+                t.tap(t.rowWhere<Ref<proto::unionFound>>("frame_union_create.join.flag_list", [guild](
+                                                                                                  const auto& entry) {
+                    return entry->union_info->union_id == guild;
+                }) + ".bt_join");
+            },
+        .between =
+            [](ShakeRequest& t) {
+                t.server().ask(bob(t), proto::union_join_answer{.is_pass = 0, .user_id = t.account().id()});
+            }};
+    table["union_join_answer"] = {
+        .prepare = guildMember,
+        .open =
+            [](ShakeRequest& t) {
+                t.standOnTheGuildsBase();
+                standin::Client& other = bob(t);
+                auto& own = other.account()->state<proto::unionAccount>();
+                if (own.union_id != 0) t.server().ask(other, proto::union_exit{});
+                own.private_info.edit().last_exit_union_time = 0;
+                t.server().ask(other, proto::union_join{.is_join = 1, .union_id = InfoUnion::getUnionID()});
+                t.wait(kAMinute);
+                openOwnGuild(t);
+                t.tap("frame_union_info.bt_answer");
+                t.settle();
+            },
+        .send =
+            [](ShakeRequest& t) {
+                t.tap(t.rowWhere<proto::unionJoinRequest>("frame_union_answer.flag_list", [](const auto& request) {
+                    return request.nickname == "Bob";
+                }) + ".bt_yes");
+            }};
+    // Made a deputy, or on the next try, where that was carried out, a plain member again: both ask the same.
+    table["union_appoint"] = {.prepare = guildMember, .open = menuOnMember("Bob"), .send = [](ShakeRequest& t) {
+                                  t.tap("pop_menu.button[2].button");
+                              }};
+    table["union_kick"] = {.prepare = guildMember, .open = menuOnMember("Bob"), .send = [](ShakeRequest& t) {
+                               t.tapText(getSrcText("踢出联盟"));
+                               t.settle();
+                               t.tap("pop_notice.confirm_pb_1");
+                           }};
+    table["union_official_transfer"] = {
+        .prepare = guildMember,
+        .open = menuOnMember("Bob"),
+        .send =
+            [](ShakeRequest& t) {
+                t.tapText(getSrcText("转让职位"));
+                t.settle();
+                t.tap("pop_notice.confirm_pb_1");
+            },
+        // Bob hands the lead back.
+        .between =
+            [](ShakeRequest& t) {
+                if (InfoUnion::getOfficial() == InfoUnion::LEADER) return;
+                t.server().ask(bob(t), proto::union_official_transfer{.user_id = t.account().id()});
+                t.settle();
+            }};
+}
+
+// The dust forge's developer's editor, behind the fifth button of its ring in the developer build: the attributes of a
+// dust piece saved as they stand.
+void ShakeRequest::addDustEditor(std::map<std::string, Way>& table) {
+    table["gm_dust_modify"] = {.prepare =
+                                   [](ShakeRequest& t) {
+                                       t.config.set("dev_mode", true);
+                                       t.serverOptions.devMode = true;
+                                       prepareTheDustSeason(t);
+                                       grantDust(t, kSword, {kCinder, kBedrock}, 0);
+                                   },
+                               .open = atTheDustForge(5, {{"flag_slot", kSword}}),
+                               .send = tapOn("frame_dust_gm.bt_confirm")};
 }
 
 std::vector<std::string> ShakeRequest::names() {
