@@ -499,6 +499,7 @@ public:
     static void addTrainingGround(std::map<std::string, Way>& table);
     static void addTasksHandedIn(std::map<std::string, Way>& table);
     static void addGuildBase(std::map<std::string, Way>& table);
+    static void addGuildRequests(std::map<std::string, Way>& table);
     static void addGuildMembers(std::map<std::string, Way>& table);
     static void addDustEditor(std::map<std::string, Way>& table);
     static void bobInTheGuild(ShakeRequest& t);
@@ -1727,8 +1728,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addSwaps,          &addPetNests,     &addPetPotential,
                                       &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
                                       &addCampCharacters, &addTravels,      &addTrainingGround,
-                                      &addTasksHandedIn,  &addGuildBase,    &addGuildMembers,
-                                      &addDustEditor}) {
+                                      &addTasksHandedIn,  &addGuildBase,    &addGuildRequests,
+                                      &addGuildMembers,   &addDustEditor}) {
             addWays(table);
         }
         return table;
@@ -5787,9 +5788,9 @@ void ShakeRequest::addGuildBase(std::map<std::string, Way>& table) {
                            .between = nextDay};
 }
 
-// The guild's leader and another member, Bob: his request to join answered, and he made a deputy or a plain member
-// again, sent out of the guild, or handed the lead. Before each try Bob is a plain member again, and the player leads.
-void ShakeRequest::addGuildMembers(std::map<std::string, Way>& table) {
+// The requests to join between the player and another player, Bob: the player's to join Bob's guild, and Bob's to
+// join the player's, answered.
+void ShakeRequest::addGuildRequests(std::map<std::string, Way>& table) {
     // The player asks to join Bob's guild, found by its code; where that was carried out, Bob turns the request down
     // before the next try.
     table["union_join"] = {
@@ -5837,6 +5838,11 @@ void ShakeRequest::addGuildMembers(std::map<std::string, Way>& table) {
                     return request.nickname == "Bob";
                 }) + ".bt_yes");
             }};
+}
+
+// The guild's leader and another member, Bob: he is made a deputy or a plain member again, sent out of the guild, or
+// handed the lead. Before each try Bob is a plain member again, and the player leads.
+void ShakeRequest::addGuildMembers(std::map<std::string, Way>& table) {
     // Made a deputy, or on the next try, where that was carried out, a plain member again: both ask the same.
     table["union_appoint"] = {.prepare = guildMember, .open = menuOnMember("Bob"), .send = [](ShakeRequest& t) {
                                   t.tap("pop_menu.button[2].button");
