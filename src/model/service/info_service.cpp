@@ -4,6 +4,7 @@
 #include "net/connection.h"
 #include "runtime/cookie.h"
 #include "runtime/manager_info.h"
+#include "runtime/notify.h"
 
 #include <algorithm>
 #include <map>
@@ -50,6 +51,14 @@ void answer(const std::string& hash, bool succeeded) {
 
 void init() {
     Connection::listen<proto::service_feedback_sync>(sync);
+    // A line that closes takes the replies to the reports on their way with it: they count as failed, so that their
+    // forms may send them again.
+    notify::registerHandler(Connection::kStateChanged, [](const std::string& state) {
+        if (state != "Closed" && state != "Failed") return;
+        std::vector<std::string> hashes;
+        for (const auto& [hash, waiting] : sending) hashes.push_back(hash);
+        for (const std::string& hash : hashes) answer(hash, false);
+    });
 }
 
 void query(OnSuccess onSuccess, Callback<void()> onFailure) {

@@ -83,6 +83,23 @@ TEST_F(ServiceModel, AReportIsSentOncePerDeviceAndAFailedOneMaySendAgain) {
     EXPECT_EQ(failed, 1);
 }
 
+TEST_F(ServiceModel, AReportWhoseLineClosesBeforeItsReplyFailsAndMaySendAgain) {
+    logIn();
+    int thanked = 0;
+    int failed = 0;
+    ignoreNext<proto::service_report>();
+    InfoService::report(report("h2"), [&] { ++thanked; }, [&] { ++failed; });
+    InfoService::report(report("h2"), [&] { ++thanked; }, [&] { ++failed; });
+    frames(3);
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return failed == 2; })) << "both that waited hear of it";
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    InfoService::report(report("h2"), [&] { ++thanked; }, [&] { ++failed; });
+    ASSERT_TRUE(waitUntil([&] { return thanked == 1; }));
+    EXPECT_EQ(requests<proto::service_report>().size(), 2U);
+    EXPECT_TRUE(InfoService::hasReported("h2"));
+}
+
 TEST_F(ServiceModel, ACheatReportNeedsTheTokenOfItsCheck) {
     standin::Account& suspect = server().createAccount("suspect");
     logIn();
