@@ -58,6 +58,7 @@
 #include "model/sigil/info_sigil.h"
 #include "model/task/info_task_quest.h"
 #include "model/tavern/info_tavern.h"
+#include "model/tower/online_room.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
 #include "net/protocol.h"
@@ -69,6 +70,7 @@
 #include "proto/building.h"
 #include "proto/card.h"
 #include "proto/charge.h"
+#include "proto/chat.h"
 #include "proto/core.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
@@ -92,6 +94,7 @@
 #include "proto/service.h"
 #include "proto/task.h"
 #include "proto/tavern.h"
+#include "proto/tower.h"
 #include "proto/travel.h"
 #include "proto/union.h"
 #include "proto/user.h"
@@ -137,6 +140,8 @@
 #include "view/actv/frame_campaign.h"
 #include "view/artifact/artifact_change.h"
 #include "view/card/card_lists.h"
+#include "view/chat/chat_link.h"
+#include "view/chat/list_chat.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dust/frame_dust_enter.h"
 #include "view/exchange/frame_exchange_sell.h"
@@ -502,6 +507,11 @@ public:
     static void addGuildRequests(std::map<std::string, Way>& table);
     static void addGuildMembers(std::map<std::string, Way>& table);
     static void addDustEditor(std::map<std::string, Way>& table);
+    static void addChatLinks(std::map<std::string, Way>& table);
+    static void addChatDuels(std::map<std::string, Way>& table);
+    static void addChatReports(std::map<std::string, Way>& table);
+    static void addWildRoom(std::map<std::string, Way>& table);
+    static Step duelTakenUp(bool isFought);
     static void bobInTheGuild(ShakeRequest& t);
     static Step menuOnMember(const std::string& nickname);
     static void addGearSlots(std::map<std::string, Way>& table);
@@ -1729,7 +1739,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
                                       &addCampCharacters, &addTravels,      &addTrainingGround,
                                       &addTasksHandedIn,  &addGuildBase,    &addGuildRequests,
-                                      &addGuildMembers,   &addDustEditor}) {
+                                      &addGuildMembers,   &addDustEditor,   &addChatLinks,
+                                      &addChatDuels,      &addChatReports,  &addWildRoom}) {
             addWays(table);
         }
         return table;
@@ -5700,17 +5711,21 @@ void ShakeRequest::addHomeVisits(std::map<std::string, Way>& table) {
     }
 }
 
-/// Bob, another player, who has no line of his own: his acts reach the stand-in as any player's requests do.
-standin::Client& bob(ShakeRequest& t) {
+/// Another player, who has no line of his own: his acts reach the stand-in as any player's requests do.
+standin::Client& otherPlayer(ShakeRequest& t, const std::string& name) {
     standin::Server& server = t.server();
-    standin::Account* account = server.findAccount("bob");
+    standin::Account* account = server.findAccount(name);
     if (!account) {
-        account = &server.createAccount("bob");
-        account->state<proto::userInfo>().nickname = "Bob";
+        account = &server.createAccount(name);
+        account->state<proto::userInfo>().nickname = name;
+        account->state<proto::userInfo>().nicklang = "cn";
         standin::reachLayer(*account, kGuildLayer, kTopLevel);
     }
     standin::Client* client = server.clientOf(*account);
     return client ? *client : server.addRobot(*account);
+}
+standin::Client& bob(ShakeRequest& t) {
+    return otherPlayer(t, "Bob");
 }
 
 /// On the guild's base, founded by the player where there is none, with Bob a plain member of it: where he is not, he
@@ -5882,6 +5897,272 @@ void ShakeRequest::addDustEditor(std::map<std::string, Way>& table) {
                                    },
                                .open = atTheDustForge(5, {{"flag_slot", kSword}}),
                                .send = tapOn("frame_dust_gm.bt_confirm")};
+}
+
+using ChatKind = OnlineChat::TYPE;
+constexpr int kWorldChannel = 1;
+/// The level of the team with which another player posts a duel.
+constexpr int kDuelLevel = 10;
+/// As long as a duel may last, in seconds.
+constexpr double kLongestDuel = 80;
+/// The first floor of the tower of trials, whose rooms hold two.
+constexpr int kFirstTower = 1101;
+/// What a duel's report holds of its fight: the first hero's skill, cast by itself.
+constexpr const char* kDuelRecord = R"([{"frame":0,"hero":1,"auto":1}])";
+
+/// The newest message of the world channel that the player's account has posted, of that kind; null where none is.
+const proto::chatMsg* lastPosted(ShakeRequest& t, const standin::Account& account, ChatKind kind) {
+    const proto::chatMsg* found = nullptr;
+    for (const proto::chatChannel& channel : *t.server().world().state<proto::chatWorld>().channels) {
+        if (channel.channel != kWorldChannel) continue;
+        for (const proto::chatMsg& message : *channel.list) {
+            if (message.user_info->user_id == account.id() && message.type == static_cast<int>(kind)) found = &message;
+        }
+    }
+    return found;
+}
+
+/// Another player in the world channel with a team, and the scroll of a duel where he has none.
+standin::Client& chatter(ShakeRequest& t, const std::string& name) {
+    standin::Client& other = otherPlayer(t, name);
+    standin::Account& account = *other.account();
+    if (account.state<proto::heroState>().heroes->empty()) GameFixture::hireParty(account, kDuelLevel);
+    if (standin::held(account, OnlineChat::battleItem()) == 0) standin::grant(account, {{OnlineChat::battleItem(), 1}});
+    t.server().ask(other, proto::chat_join{.chat_channel = kWorldChannel, .start_index = 0});
+    return other;
+}
+
+template <class Request>
+void postOrFail(ShakeRequest& t, standin::Client& sender, const Request& request) {
+    const auto reply = t.server().ask(sender, request);
+    if (reply.err.has()) fail("{} is refused: {}", Request::kName, *reply.err);
+}
+
+/// Bob's message of that kind in the world channel, which he posts where he has none there yet: his hero, card, pet or
+/// sword shown, a duel offered, the report of a duel that he fought with Cleo's, or a word.
+void bobPosts(ShakeRequest& t, ChatKind kind) {
+    standin::Client& other = chatter(t, "Bob");
+    standin::Account& account = *other.account();
+    if (lastPosted(t, account, kind)) return;
+    const auto link = [&](auto request, std::int64_t id, const std::string& pack) {
+        request.id = id;
+        request.pack = pack;
+        request.lang = "cn";
+        request.channel = kWorldChannel;
+        postOrFail(t, other, request);
+    };
+    switch (kind) {
+    case ChatKind::HERO: {
+        const proto::heroInfo& hero = account.state<proto::heroState>().heroes->front();
+        return link(proto::chat_add_hero{}, hero.id, ChatLinks::packOf(hero));
+    }
+    case ChatKind::CARD: {
+        const std::int64_t id = standin::addCard(account, standin::rollCard(account, kWolfCard));
+        const auto& cards = *account.state<proto::cardState>().list;
+        const auto card = std::ranges::find(cards, id, [](const proto::cardInfo& each) { return *each.id; });
+        return link(proto::chat_add_card{}, id, ChatLinks::packOf(*card));
+    }
+    case ChatKind::PET: {
+        const PetId id = standin::addPet(account, kFox, 1, false);
+        const auto& pets = *account.state<proto::petState>().list;
+        const auto pet = std::ranges::find(pets, id, [](const proto::petInfo& each) { return PetId(*each.id); });
+        return link(proto::chat_add_pet{}, pet->id, ChatLinks::packOf(*pet));
+    }
+    case ChatKind::EQUIP: {
+        standin::grantEquip(account, standin::rollEquip(account, kSword));
+        const proto::equipInfo& piece = account.state<proto::equipState>().pieces->back();
+        return link(proto::chat_add_equip{}, piece.id, ChatLinks::packOf(piece));
+    }
+    case ChatKind::BATTLE: return postOrFail(t, other, proto::chat_add_battle{.channel = kWorldChannel});
+    case ChatKind::BATTLE_REPLAY: {
+        standin::Client& cleo = chatter(t, "Cleo");
+        if (!lastPosted(t, *cleo.account(), ChatKind::BATTLE))
+            postOrFail(t, cleo, proto::chat_add_battle{.channel = kWorldChannel});
+        const std::int64_t index = lastPosted(t, *cleo.account(), ChatKind::BATTLE)->index;
+        postOrFail(t, other, proto::chat_battle_start{.index = index, .channel = kWorldChannel});
+        return postOrFail(t, other, proto::chat_battle_over{.is_win = 1, .skill_record = kDuelRecord, .lang = "cn"});
+    }
+    default:
+        return postOrFail(t, other, proto::chat_add_msg{.msg = "Well met", .lang = "cn", .channel = kWorldChannel});
+    }
+}
+
+/// The chat, by the bard's strip in the camp, and the cell of Bob's latest message of that kind there.
+void openTheChat(ShakeRequest& t) {
+    if (t.isShown("frame_chat_solo")) return;
+    t.tap("frame_main_bard.bg");
+    t.settle();
+}
+std::string bobsMessage(ShakeRequest& t, ChatKind kind) {
+    const std::int64_t author = bob(t).account()->id();
+    std::string found;
+    const auto isBobs = [&](const LIST_chat::Item& message) {
+        return OnlineChat::typeOf(*message) == kind && message->user_info->user_id == author;
+    };
+    const auto isShown = [&] {
+        try {
+            found = t.rowWhere<LIST_chat::Item>("frame_chat_solo.flag_list", isBobs);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (!t.waitUntil(isShown)) fail("the chat shows no message of Bob's of kind {}", static_cast<int>(kind));
+    return found;
+}
+ShakeRequest::Step bobHasPosted(ChatKind kind) {
+    return [kind](ShakeRequest& t) {
+        bobPosts(t, kind);
+        openTheChat(t);
+    };
+}
+/// Past the tutorial and into the abyss once, so that the camp shows the bard's chat.
+void chatReader(ShakeRequest& t) {
+    t.account().state<proto::userInfo>().nickname = "Ann";
+    t.account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(t.account(), 1, 1);
+}
+
+// What another player shows in the chat, looked at by a tap on its slot: a hero, a card, a pet and a sword of Bob's.
+void ShakeRequest::addChatLinks(std::map<std::string, Way>& table) {
+    const std::pair<const char*, ChatKind> links[] = {
+        {"chat_get_hero_info", ChatKind::HERO},
+        {"chat_get_card_info", ChatKind::CARD},
+        {"chat_get_pet_info", ChatKind::PET},
+        {"chat_get_equip_info", ChatKind::EQUIP},
+    };
+    for (const auto& [request, kind] : links) {
+        table[request] = {.prepare = chatReader, .open = bobHasPosted(kind), .send = [kind](ShakeRequest& t) {
+                              t.tap(bobsMessage(t, kind) + ".flag_slot");
+                          }};
+    }
+}
+
+/// Bob's duel in the chat taken up, its fight begun and, where `isFought`, fought to its short result.
+ShakeRequest::Step ShakeRequest::duelTakenUp(bool isFought) {
+    return [isFought](ShakeRequest& t) {
+        bobHasPosted(ChatKind::BATTLE)(t);
+        t.tap(bobsMessage(t, ChatKind::BATTLE) + ".bt_battle");
+        if (!t.reachesScene("ArenaScene")) fail("the duel does not begin");
+        t.settle();
+        t.tap("frame_arena_prepare.bt_start");
+        if (!isFought) return;
+        const auto isOver = [&t] { return t.isShown("frame_chat_win_s") || t.isShown("frame_chat_lose_s"); };
+        if (!t.waitUntil(isOver, kLongestDuel)) fail("the duel does not end");
+        t.settle();
+    };
+}
+
+// Another player's duel in the chat, taken up each try anew: begun, fought to its report, and its author liked from
+// its result; and the report of a duel of Bob's watched again.
+void ShakeRequest::addChatDuels(std::map<std::string, Way>& table) {
+    table["chat_battle_start"] = {
+        .prepare = chatReader, .open = bobHasPosted(ChatKind::BATTLE), .send = [](ShakeRequest& t) {
+            t.tap(bobsMessage(t, ChatKind::BATTLE) + ".bt_battle");
+            t.settle();
+        }};
+    table["chat_battle_over"] = {.prepare = chatReader, .send = duelTakenUp(true)};
+    table["chat_battle_like"] = {.prepare = chatReader, .open = duelTakenUp(true), .send = [](ShakeRequest& t) {
+                                     t.tap((t.isShown("frame_chat_win_s") ? "frame_chat_win_s" : "frame_chat_lose_s") +
+                                           std::string(".bt_like"));
+                                 }};
+    table["chat_get_battle_replay"] = {
+        .prepare = chatReader, .open = bobHasPosted(ChatKind::BATTLE_REPLAY), .send = [](ShakeRequest& t) {
+            t.tap(bobsMessage(t, ChatKind::BATTLE_REPLAY) + ".bt_replay");
+        }};
+}
+
+// Another player's word in the chat, from the menu of its sender: blocked, or where he is blocked already, let back
+// in from the chat's settings; reported; and his account's data asked to be checked, and reported from the form that
+// the check opens. A check is asked once a day of each account.
+void ShakeRequest::addChatReports(std::map<std::string, Way>& table) {
+    const auto senderMenu = [](ShakeRequest& t) {
+        bobHasPosted(ChatKind::MSG)(t);
+        t.tap(bobsMessage(t, ChatKind::MSG) + ".mask");
+        t.settle();
+    };
+    table["chat_blacklist_add_or_del"] = {
+        .prepare = chatReader, .open = bobHasPosted(ChatKind::MSG), .send = [](ShakeRequest& t) {
+            if (!OnlineChat::inBlack(bob(t).account()->id())) {
+                t.tap(bobsMessage(t, ChatKind::MSG) + ".mask");
+                t.settle();
+                return t.tap("pop_chat.bt_black");
+            }
+            t.tap("frame_chat_solo.bt_setup");
+            t.settle();
+            t.tap(t.rowShowing("frame_chat_lang.flag_black", "flag_name", "Bob") + ".bt_remove");
+        }};
+    table["service_report"] = {.prepare = chatReader, .open = senderMenu, .send = [](ShakeRequest& t) {
+                                   t.tap("pop_chat.bt_report");
+                                   t.settle();
+                                   t.typeInto("frame_report.eb_text", "Spam");
+                                   t.tap("frame_report.bt_confirm");
+                               }};
+    const Step card = [senderMenu](ShakeRequest& t) {
+        senderMenu(t);
+        t.tap("pop_chat.bt_info");
+        t.settle();
+    };
+    table["service_report_cheating_precheck"] = {.prepare = chatReader,
+                                                 .open = card,
+                                                 .send = [](ShakeRequest& t) { t.confirm("pop_user_info.bt_check"); },
+                                                 .between = nextDay};
+    table["service_report_cheating_submit"] = {.prepare = chatReader,
+                                               .open =
+                                                   [card](ShakeRequest& t) {
+                                                       card(t);
+                                                       t.confirm("pop_user_info.bt_check");
+                                                   },
+                                               .send =
+                                                   [](ShakeRequest& t) {
+                                                       t.typeInto("frame_report_cheat.eb_text", "Too strong");
+                                                       t.tap("frame_report_cheat.bt_confirm");
+                                                   },
+                                               .between = nextDay};
+}
+
+// A room of the wild map's tower, made by the player and joined by Bob, who is not ready: the player gets ready or
+// ready no more, asks the chat in, or leaves. Each try makes the room anew where the player is in none.
+void ShakeRequest::addWildRoom(std::map<std::string, Way>& table) {
+    const Step room = [](ShakeRequest& t) {
+        if (!t.isShown("frame_unified_room")) {
+            t.tap("frame_dungeon.bottomUI.bt_wild");
+            t.settle();
+            t.tap(t.rowWhere<std::pair<std::string, FRAME_wild::Spot>>(
+                      "frame_wild.left.flag_list", [](const auto& spot) { return spot.first == "tower"; }) +
+                  ".bg");
+            t.settle();
+            t.tap(t.rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) +
+                  ".bg");
+            t.settle();
+            t.tap("frame_tower.flag_panel.bt_create");
+            t.settle();
+        }
+        const std::string shown = t.text("frame_unified_room.flag_code");
+        const std::optional<std::int64_t> instance = InfoUser::decodeID(shown.substr(shown.rfind(' ') + 1));
+        if (!instance) fail("the room shows no code: {}", shown);
+        standin::Client& other = bob(t);
+        if (OnlineRoom::getList().size() < 2) {
+            t.server().ask(other, proto::room_exit{});
+            t.server().ask(other, proto::tower_enter_ui{});
+            postOrFail(t, other, proto::tower_enter_room{.room_id = kFirstTower, .inst_id = *instance});
+        }
+        t.settle();
+    };
+    const auto player = [](ShakeRequest& t) {
+        chatReader(t);
+        standin::reachLayer(t.account(), 2, 2);
+    };
+    table["room_ready"] = {.prepare = player, .open = room, .send = [](ShakeRequest& t) {
+                               t.tap(t.isShown("frame_unified_room.bt_ready") ? "frame_unified_room.bt_ready"
+                                                                              : "frame_unified_room.bt_cancel");
+                           }};
+    table["room_exit"] = {.prepare = player, .open = room, .send = tapOn("frame_unified_room.bt_exit")};
+    // The invitation costs three of the chat's points, which come back one every few seconds.
+    table["chat_add_tower_room"] = {.prepare = player,
+                                    .open = room,
+                                    .send = tapOn("frame_unified_room.bt_invite"),
+                                    .between = [](ShakeRequest& t) { t.wait(kAMinute); }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
