@@ -512,6 +512,7 @@ public:
     static void addChatReports(std::map<std::string, Way>& table);
     static void addWildRoom(std::map<std::string, Way>& table);
     static Step duelTakenUp(bool isFought);
+    static void addMapEntries(std::map<std::string, Way>& table);
     static void bobInTheGuild(ShakeRequest& t);
     static Step menuOnMember(const std::string& nickname);
     static void addGearSlots(std::map<std::string, Way>& table);
@@ -1740,7 +1741,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addCampCharacters, &addTravels,      &addTrainingGround,
                                       &addTasksHandedIn,  &addGuildBase,    &addGuildRequests,
                                       &addGuildMembers,   &addDustEditor,   &addChatLinks,
-                                      &addChatDuels,      &addChatReports,  &addWildRoom}) {
+                                      &addChatDuels,      &addChatReports,  &addWildRoom,
+                                      &addMapEntries}) {
             addWays(table);
         }
         return table;
@@ -6163,6 +6165,45 @@ void ShakeRequest::addWildRoom(std::map<std::string, Way>& table) {
                                     .open = room,
                                     .send = tapOn("frame_unified_room.bt_invite"),
                                     .between = [](ShakeRequest& t) { t.wait(kAMinute); }};
+}
+
+// What a map's entry asks where it is due: the spring fair's sign-in of a new day, which the home's entry signs. The
+// login signed the first day; each try begins on the next, back in the camp.
+void ShakeRequest::addMapEntries(std::map<std::string, Way>& table) {
+    table["actv_record_sign"] = {.prepare =
+                                     [](ShakeRequest& t) {
+                                         liveEvents(t);
+                                         standin::openSignIns(t.account());
+                                     },
+                                 .open =
+                                     [](ShakeRequest& t) {
+                                         leaveHome(t);
+                                         if (!t.getsBackToWalking()) fail("the sign-in stays open");
+                                         nextDay(t);
+                                     },
+                                 .send = enterHome};
+    // The medals that the player wears are told to those who share the camp; the torch medal, held, goes to the first
+    // place of the card's showcase on each try.
+    table["camp_medals_update"] = {.prepare =
+                                       [](ShakeRequest& t) {
+                                           standin::setBuildingLevel(t.account(), InfoBuilding::TAG::MONO, 1);
+                                           standin::grant(t.account(), {{kTorchMedal, 1}});
+                                       },
+                                   .open =
+                                       [](ShakeRequest& t) {
+                                           t.tapRing(kMageTower, 4);
+                                           t.tap("frame_user_head.flag_tab[3].unselected");
+                                           t.settle();
+                                       },
+                                   .send =
+                                       [](ShakeRequest& t) {
+                                           const engine::Vec2 from =
+                                               t.centerOf(t.find("frame_user_head.flag_list[1].flag_slot"));
+                                           t.press(from);
+                                           t.moveTo({from.x + kSideways, from.y});
+                                           t.moveTo(t.centerOf(t.find("frame_user_head.editor.flag_list[1]")));
+                                           t.release();
+                                       }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
