@@ -9,9 +9,22 @@
 namespace WholeNames {
 namespace {
 
-/// The sheets whose column "name" names a place, a character, a hero or a creature.
-constexpr std::array<std::string_view, 9> kNamedSheets{"wild_spot", "stage", "abyss", "abyss_area", "quest_dungeon",
-                                                       "building",  "npc",   "hero",  "monster"};
+struct NamedColumn {
+    std::string_view sheet;
+    std::string_view column;
+};
+
+/// The columns that name a place, a character, a hero or their trade, or a creature.
+constexpr std::array<NamedColumn, 10> kNamedColumns{{{"wild_spot", "name"},
+                                                     {"stage", "name"},
+                                                     {"abyss", "name"},
+                                                     {"abyss_area", "name"},
+                                                     {"quest_dungeon", "name"},
+                                                     {"building", "name"},
+                                                     {"npc", "name"},
+                                                     {"hero", "name"},
+                                                     {"hero", "job_name"},
+                                                     {"monster", "name"}}};
 
 }
 
@@ -21,8 +34,8 @@ void install() {
 
 std::vector<std::string> read() {
     std::vector<std::string> names;
-    for (const std::string_view sheet : kNamedSheets) {
-        for (const Row& row : CsvParser::getCsvList(sheet)) names.push_back(row.text("name"));
+    for (const auto& [sheet, column] : kNamedColumns) {
+        for (const Row& row : CsvParser::getCsvList(sheet)) names.push_back(row.text(column));
     }
     return names;
 }

@@ -1,4 +1,5 @@
 #include "base/json.h"
+#include "base/utf8.h"
 #include "driver/client_process.h"
 #include "driver/run_fixture.h"
 #include "engine/desktop_host.h"
@@ -34,6 +35,7 @@
 #include "runtime/misc_config.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
+#include "runtime/whole_names.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
@@ -116,6 +118,10 @@ protected:
         settle();
         picture(id);
         expectWordsClear(id);
+        if (isShown("pop_hint")) {
+            const auto& bubble = *find("pop_hint").as<UILayout>();
+            for (const char* tag : {"flag_text", "flag_text_full"}) expectNamesWhole(linesOnFlag(bubble, tag), id);
+        }
     }
 
     /// The tutorial's words leave what they point at in sight, and, over the map, the party.
@@ -140,6 +146,32 @@ protected:
                 hero->getParent()->toScreen(hero->getPosition() + engine::Vec2{0, hero->getTotalHeight()}).y;
             EXPECT_FALSE(overlaps({feet.x - 20, feet.y, 40, head - feet.y}))
                 << id << "'s words cover a hero at " << feet.x << ", " << feet.y;
+        }
+    }
+
+    /// The lines of the text on a layout's flag, from the top.
+    static std::vector<std::string> linesOnFlag(const UILayout& layout, const std::string& tag) {
+        std::map<double, std::string, std::greater<>> lines;
+        for (const auto& piece : layout.getLabelsOnFlag(tag)) {
+            const auto label = piece.as<engine::Label>();
+            if (label && piece->isVisible()) lines[piece->getScreenBox().center().y] += label->getText();
+        }
+        const auto texts = std::views::values(lines);
+        return {texts.begin(), texts.end()};
+    }
+
+    /// No line of the text ends inside a name that the next line goes on with.
+    static void expectNamesWhole(const std::vector<std::string>& lines, const std::string& where) {
+        static const std::vector<std::string> names = WholeNames::read();
+        for (std::size_t line = 1; line < lines.size(); ++line) {
+            for (const std::string& name : names) {
+                const std::u32string letters = Utf8::decode(name);
+                for (std::size_t cut = 1; cut < letters.size(); ++cut) {
+                    const bool splits = lines[line - 1].ends_with(Utf8::encode(letters.substr(0, cut))) &&
+                                        lines[line].starts_with(Utf8::encode(letters.substr(cut)));
+                    EXPECT_FALSE(splits) << where << " breaks " << name << ": " << StringUtil::join(lines, " / ");
+                }
+            }
         }
     }
 
@@ -911,14 +943,10 @@ TEST_F(FirstHourJourney, TheTaskBoxKeepsThePlaceItSendsThePartyToOnOneLine) {
     awaitHint("guide_11010_1");
     const auto chip = find("frame_dungeon.headUI.com_main_guide").as<UILayout>();
     ASSERT_TRUE(chip && chip->isShown());
-    std::map<double, std::string, std::greater<>> lines;
-    for (const auto& piece : chip->getLabelsOnFlag("flag_text")) {
-        if (const auto label = piece.as<engine::Label>()) lines[piece->getScreenBox().center().y] += label->getText();
-    }
-    const auto texts = std::views::values(lines);
+    const std::vector<std::string> lines = linesOnFlag(*chip, "flag_text");
     ASSERT_GT(lines.size(), 1U) << "the box's text no longer wraps, so this shows nothing";
-    EXPECT_TRUE(std::ranges::any_of(texts, [](const std::string& line) { return line.ends_with("野猪林"); }))
-        << StringUtil::join(std::vector(texts.begin(), texts.end()), " / ");
+    EXPECT_TRUE(lines.back().ends_with("野猪林")) << StringUtil::join(lines, " / ");
+    expectNamesWhole(lines, "the task box");
 }
 
 /// The notice of a monster met for the first time shows it in a small slot, which frames its face.
