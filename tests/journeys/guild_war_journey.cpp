@@ -557,6 +557,28 @@ TEST_F(GuildWarJourney, ThePanelNamesRanksFromOneToAHundredAndOnlyDuringTheRound
     shot("guild_war_panel_rank_beyond_en");
 }
 
+// Before the first season there is no number to name: the panel shows the countdown to it, and no blanks of a label.
+TEST_F(GuildWarJourney, ThePanelBeforeTheFirstSeasonNamesNoSeason) {
+    standInCamp();
+    server().on<proto::union_war_check_season_enroll>([&](standin::Account&, const auto&, auto& reply) {
+        reply.step = InfoUnion::UNION_WAR_STEP::INVALID;
+        reply.season = 0;
+    });
+    InfoUnion::warCheckSeason();
+    settle();
+    for (const std::string lang : {"cn", "en"}) {
+        setLanguage(lang);
+        const auto panel = make<FRAME_union_war_info>();
+        scene()->addChild(panel);
+        settle();
+        for (const std::string& shown : visibleTexts()) EXPECT_EQ(shown.find('{'), std::string::npos) << shown;
+        EXPECT_THAT(text("frame_union_war_info.flag_stat"), testing::AnyOf("新赛季开始倒计时", "Next season in"));
+        shot("guild_war_panel_before_the_first_season_" + lang);
+        panel->removeFromParent();
+        settle();
+    }
+}
+
 // What the server sends may name guilds, jobs and buffs that nothing holds, leave records out or count past every
 // bound: each war screen still opens and shows the rest.
 TEST_F(GuildWarJourney, NonsenseFromTheServerLeavesEveryWarScreenOpenWithWhatIsValid) {

@@ -61,11 +61,14 @@ void FRAME_union_war_info::initUI() {
         replaceLabelGroupOnFlag("flag_rank",
                                 {GroupPiece(rankText(season.self_rank), {.size = kTextSize, .color = Style::font3})});
     }
-    // A season below the first has no number to name.
+    // A season below the first has no number to name: before the first season the label goes, rather than show its
+    // template's blanks.
     if (season.season >= 1) {
         replaceLabelGroupOnFlag(
             "flag_season", {GroupPiece(std::to_string(*season.season), {.size = kTextSize}),
                             showsEnrolment(step) ? GroupPiece(enrolment, enrolmentStyle) : GroupPiece(std::string())});
+    } else {
+        removeLabelOnFlag("flag_season");
     }
     const StepTexts texts = stepTexts(step, static_cast<int>(*season.round), 0);
     lastStep_ = texts.step;
