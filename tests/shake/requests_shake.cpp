@@ -46,6 +46,7 @@
 #include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"
 #include "model/naraka/info_naraka.h"
+#include "model/online/online_camp.h"
 #include "model/paygift/info_paygift.h"
 #include "model/pet/info_pet.h"
 #include "model/pet/info_pet_feed.h"
@@ -164,6 +165,7 @@
 #include "world/map/map_focus.h"
 #include "world/map/map_utils.h"
 #include "world/story/pop_dialog.h"
+#include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
@@ -513,6 +515,10 @@ public:
     static void addWildRoom(std::map<std::string, Way>& table);
     static Step duelTakenUp(bool isFought);
     static void addMapEntries(std::map<std::string, Way>& table);
+    static void addTowerStage(std::map<std::string, Way>& table);
+    static void roomWithBob(ShakeRequest& t);
+    static void intoTheTowerStage(ShakeRequest& t);
+    static void leaveTheStage(ShakeRequest& t);
     static void bobInTheGuild(ShakeRequest& t);
     static Step menuOnMember(const std::string& nickname);
     static void addGearSlots(std::map<std::string, Way>& table);
@@ -1742,7 +1748,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addTasksHandedIn,  &addGuildBase,    &addGuildRequests,
                                       &addGuildMembers,   &addDustEditor,   &addChatLinks,
                                       &addChatDuels,      &addChatReports,  &addWildRoom,
-                                      &addMapEntries}) {
+                                      &addMapEntries,     &addTowerStage}) {
             addWays(table);
         }
         return table;
@@ -6123,34 +6129,37 @@ void ShakeRequest::addChatReports(std::map<std::string, Way>& table) {
                                                .between = nextDay};
 }
 
+/// A room of the tower of trials, made from the wild map's tower where the player is in none, and joined by Bob, who
+/// is not ready.
+void ShakeRequest::roomWithBob(ShakeRequest& t) {
+    if (!t.isShown("frame_unified_room")) {
+        t.tap("frame_dungeon.bottomUI.bt_wild");
+        t.settle();
+        t.tap(t.rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list", [](const auto& spot) {
+            return spot.first == "tower";
+        }) + ".bg");
+        t.settle();
+        t.tap(t.rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+        t.settle();
+        t.tap("frame_tower.flag_panel.bt_create");
+        t.settle();
+    }
+    const std::string shown = t.text("frame_unified_room.flag_code");
+    const std::optional<std::int64_t> instance = InfoUser::decodeID(shown.substr(shown.rfind(' ') + 1));
+    if (!instance) fail("the room shows no code: {}", shown);
+    standin::Client& other = bob(t);
+    if (OnlineRoom::getList().size() < 2) {
+        t.server().ask(other, proto::room_exit{});
+        t.server().ask(other, proto::tower_enter_ui{});
+        postOrFail(t, other, proto::tower_enter_room{.room_id = kFirstTower, .inst_id = *instance});
+    }
+    t.settle();
+}
+
 // A room of the wild map's tower, made by the player and joined by Bob, who is not ready: the player gets ready or
 // ready no more, asks the chat in, or leaves. Each try makes the room anew where the player is in none.
 void ShakeRequest::addWildRoom(std::map<std::string, Way>& table) {
-    const Step room = [](ShakeRequest& t) {
-        if (!t.isShown("frame_unified_room")) {
-            t.tap("frame_dungeon.bottomUI.bt_wild");
-            t.settle();
-            t.tap(t.rowWhere<std::pair<std::string, FRAME_wild::Spot>>(
-                      "frame_wild.left.flag_list", [](const auto& spot) { return spot.first == "tower"; }) +
-                  ".bg");
-            t.settle();
-            t.tap(t.rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) +
-                  ".bg");
-            t.settle();
-            t.tap("frame_tower.flag_panel.bt_create");
-            t.settle();
-        }
-        const std::string shown = t.text("frame_unified_room.flag_code");
-        const std::optional<std::int64_t> instance = InfoUser::decodeID(shown.substr(shown.rfind(' ') + 1));
-        if (!instance) fail("the room shows no code: {}", shown);
-        standin::Client& other = bob(t);
-        if (OnlineRoom::getList().size() < 2) {
-            t.server().ask(other, proto::room_exit{});
-            t.server().ask(other, proto::tower_enter_ui{});
-            postOrFail(t, other, proto::tower_enter_room{.room_id = kFirstTower, .inst_id = *instance});
-        }
-        t.settle();
-    };
+    const Step room = roomWithBob;
     const auto player = [](ShakeRequest& t) {
         chatReader(t);
         standin::reachLayer(t.account(), 2, 2);
@@ -6204,6 +6213,74 @@ void ShakeRequest::addMapEntries(std::map<std::string, Way>& table) {
                                            t.moveTo(t.centerOf(t.find("frame_user_head.editor.flag_list[1]")));
                                            t.release();
                                        }};
+}
+
+/// Whether the party stands in the shared stage that a room's members were summoned into.
+bool isSummoned() {
+    return OnlineCamp::isOnlineStage() && OnlineCamp::inRoom() == OnlineCamp::kSummoned && DungeonScene::running() &&
+           Player::current.lock() && !Transition::exists();
+}
+/// How long the room's countdown and the summon take, in seconds, and a little more.
+constexpr double kLongestSummon = 20;
+/// The level of a party that beats the tower's first floor.
+constexpr int kTowerLevel = 30;
+
+/// Back to the camp from a stage that the party stands in, by its exit.
+void ShakeRequest::leaveTheStage(ShakeRequest& t) {
+    if (InfoDungeon::isCamp()) return;
+    t.tap("frame_dungeon.exitUI.bt_exit");
+    t.settle();
+    if (t.topPopUp() == "frame_dungeon_exit") {
+        t.tap("frame_dungeon_exit.bt_exit");
+    } else if (t.topPopUp() == "pop_notice") {
+        t.sayYes();
+    } else {
+        fail("the exit asks nothing; on top is '{}'", t.topPopUp());
+    }
+    t.awaitParty();
+}
+
+/// In the tower's stage with Bob, both summoned from a room where both made ready; there already, or else from the
+/// camp, to which a stage of the tower that was left behind gives way first.
+void ShakeRequest::intoTheTowerStage(ShakeRequest& t) {
+    if (isSummoned()) return;
+    leaveTheStage(t);
+    roomWithBob(t);
+    t.tap("frame_unified_room.bt_ready");
+    t.server().ask(bob(t), proto::room_ready{.is_ready = 1});
+    if (!t.waitUntil(isSummoned, kLongestSummon)) fail("the room's members are not summoned");
+    t.settle();
+}
+
+/// The first pack of the stage that is not beaten and stands on the map.
+MapEventRef standingPack() {
+    const auto& groups = MapEventManager::monsterEventGroup();
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        const auto group = groups.find(pack->index);
+        if (InfoDungeon::getEventInfo(pack->index)->fin == 0 && group != groups.end() &&
+            !Monster::getGroup(group->second).empty())
+            return pack;
+    }
+    fail("every pack of the stage is beaten");
+}
+
+// The stage of the tower that a room's members share, summoned into it with Bob: a pack fought there, its health told
+// to the other as it falls, and the fight won.
+void ShakeRequest::addTowerStage(std::map<std::string, Way>& table) {
+    const auto climber = [](ShakeRequest& t) {
+        chatReader(t);
+        standin::reachLayer(t.account(), 2, 2);
+        t.hireVeterans(kTowerLevel);
+        GameFixture::hireParty(*bob(t).account(), kTowerLevel);
+    };
+    const Step fight = [](ShakeRequest& t) { t.engage(standingPack()); };
+    const Step won = [](ShakeRequest& t) {
+        t.engage(standingPack());
+        t.winBattle();
+    };
+    table["camp_battle_start"] = {.prepare = climber, .open = intoTheTowerStage, .send = fight};
+    table["camp_sync_hp"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
+    table["camp_battle_over"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
 }
 
 std::vector<std::string> ShakeRequest::names() {
