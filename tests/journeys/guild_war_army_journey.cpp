@@ -285,7 +285,7 @@ TEST_F(GuildWarJourneyArmy, AnOfficerLendsPlacesFillsAndSavesTheArmyAndChoosesSu
 }
 
 // The lock is the guild's: while one officer edits the army, another is refused, and may edit once it is closed.
-// A lent priest shows its own job's sign in the editor's reserve, not a warrior's sword.
+// A lent priest shows its own job's sign in the editor's reserve, not a warrior's sword, and is placed as a mage.
 TEST_F(GuildWarJourneyArmy, ALentPriestShowsItsOwnJobsSign) {
     constexpr double kStep = 2;
     constexpr int kTolerance = 40;
@@ -314,6 +314,12 @@ TEST_F(GuildWarJourneyArmy, ALentPriestShowsItsOwnJobsSign) {
         }
     }
     EXPECT_GT(differing, points / 10) << "of " << points << " points of the two signs, so many differ";
+
+    // The war knows three jobs: dropped on the front line, the priest joins the mages, behind the warrior.
+    dragRowTo(warrior, 3, 1);
+    dragRowTo(priest, 3, 1);
+    EXPECT_THAT(placesOf(ready()->jobTeam()), ElementsAre("1:1,3", "3:2,3"));
+    shot("gwar_formation_priest_placed");
 }
 
 TEST_F(GuildWarJourneyArmy, ASecondOfficerIsRefusedTheEditorUntilTheFirstClosesIt) {
