@@ -516,6 +516,7 @@ public:
     static Step duelTakenUp(bool isFought);
     static void addMapEntries(std::map<std::string, Way>& table);
     static void addTowerStage(std::map<std::string, Way>& table);
+    static void addVisitFeeding(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
     static void intoTheTowerStage(ShakeRequest& t);
     static void leaveTheStage(ShakeRequest& t);
@@ -1748,7 +1749,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addTasksHandedIn,  &addGuildBase,    &addGuildRequests,
                                       &addGuildMembers,   &addDustEditor,   &addChatLinks,
                                       &addChatDuels,      &addChatReports,  &addWildRoom,
-                                      &addMapEntries,     &addTowerStage}) {
+                                      &addMapEntries,     &addTowerStage,   &addVisitFeeding}) {
             addWays(table);
         }
         return table;
@@ -6281,6 +6282,43 @@ void ShakeRequest::addTowerStage(std::map<std::string, Way>& table) {
     table["camp_battle_start"] = {.prepare = climber, .open = intoTheTowerStage, .send = fight};
     table["camp_sync_hp"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
     table["camp_battle_over"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
+}
+
+// A fox of another player's feeding, at his home, fed with a biscuit by the visitor from its ring.
+void ShakeRequest::addVisitFeeding(std::map<std::string, Way>& table) {
+    table["pet_feed_visit"] = {.prepare =
+                                   [](ShakeRequest& t) {
+                                       standin::grant(t.account(), {{kBiscuit, kAFew}});
+                                       standin::Account& host = t.server().createAccount("host");
+                                       host.state<proto::userInfo>().nickname = "Bob";
+                                       const PetId fox = standin::addPet(host, kFox, 2, false);
+                                       host.state<proto::petFeedState>().list =
+                                           std::vector<proto::petFeedInfo>{{.id = host.id() * 10 + 1,
+                                                                            .pos = 1,
+                                                                            .pet_id = fox,
+                                                                            .start_time = host.now(),
+                                                                            .reward_time = host.now(),
+                                                                            .feed = 0}};
+                                   },
+                               .open =
+                                   [](ShakeRequest& t) {
+                                       visitTheHost(t);
+                                       Ref<Npc> fed;
+                                       for (const Ref<Npc>& npc : Npc::all()) {
+                                           if (npc->npcType == Npc::TYPE::PET && !npc->feedData.isNull()) fed = npc;
+                                       }
+                                       if (!fed) fail("no pet of the host's feeding stands in his home");
+                                       t.walkUpTo(fed);
+                                       t.tap("frame_dungeon.nav_pet_feed.button_1");
+                                       t.settle();
+                                   },
+                               .send =
+                                   [](ShakeRequest& t) {
+                                       t.tap(t.rowWhere<Snack>("frame_pet_feed_feed.flag_list", [](const Snack& snack) {
+                                           return snack.base_id == kBiscuit;
+                                       }) + ".flag_slot");
+                                       t.tap("frame_pet_feed_feed.bt_confirm");
+                                   }};
 }
 
 std::vector<std::string> ShakeRequest::names() {
