@@ -8,6 +8,7 @@
 #include "world/battle/war_machine.h"
 #include "world/unit/combat_unit.h"
 
+#include <optional>
 #include <unordered_set>
 
 namespace SkillManager {
@@ -21,11 +22,22 @@ std::unordered_set<int> noneAttrBuffs;
 std::unordered_set<int> noneAvatarBuffs;
 std::unordered_set<int> avatarBuffs;
 
+/// The timing for attacks, or the one for skills; none for any other type of row.
+std::optional<BUFF_TIMING> timingOfKind(int kind, BUFF_TIMING ofAttacks, BUFF_TIMING ofSkills) {
+    if (kind == SkillKind::kAttack) return ofAttacks;
+    if (kind == SkillKind::kSkill) return ofSkills;
+    return {};
+}
+
+bool mayAnswerKind(const CombatUnit& unit, int kind, BUFF_TIMING ofAttacks, BUFF_TIMING ofSkills) {
+    const auto timing = timingOfKind(kind, ofAttacks, ofSkills);
+    return timing && unit.mayAnswer(*timing);
+}
+
 /// The buffs that answer the timing for attacks, or the one for skills; none for any other type of row.
 BuffAnswers triggerByKind(CombatUnit& unit, int kind, BUFF_TIMING ofAttacks, BUFF_TIMING ofSkills) {
-    if (kind == SkillKind::kAttack) return unit.triggerBuff(ofAttacks);
-    if (kind == SkillKind::kSkill) return unit.triggerBuff(ofSkills);
-    return {};
+    const auto timing = timingOfKind(kind, ofAttacks, ofSkills);
+    return timing ? unit.triggerBuff(*timing) : BuffAnswers{};
 }
 
 BuffAnswers replacingBuffs(CombatUnit& unit, int kind) {
@@ -80,6 +92,11 @@ bool autoEnabled() {
 }
 
 Row getSkillData(CombatUnit& unit, const SkillPack& pack) {
+    // A fighter weighs its skills several times a frame, and most have no buff that could change them.
+    const bool mayChange = mayAnswerKind(unit, pack.type, BUFF_TIMING::ATTACK_REPLACE, BUFF_TIMING::SKILL_REPLACE) ||
+                           mayAnswerKind(unit, pack.type, BUFF_TIMING::ATTACK_MULTIPLE, BUFF_TIMING::SKILL_MULTIPLE) ||
+                           unit.mayAnswer(BUFF_TIMING::KNOCK);
+    if (!mayChange) return pack.data;
     Row row = pack.data;
     int kind = pack.type;
     for (const BuffAnswer& answer : replacingBuffs(unit, kind)) {

@@ -330,6 +330,8 @@ public:
     Ref<TriggerBuffPack> getTriggerBuffPack(int buffID) { return buffs_.triggerPack(buffID); }
     void clearTriggerBuffPack() { buffs_.clearTriggerPacks(); }
 
+    /// Whether a buff may answer that timing: where none may, `triggerBuff` finds none and draws nothing.
+    bool mayAnswer(BUFF_TIMING timing) const { return buffs_.mayAnswer(timing); }
     /// The buffs that answer now. Every call counts and draws, but none starts a cooldown.
     BuffAnswers triggerBuff(BUFF_TIMING timing, const Ref<const AttackPack>& attackPack = {});
     BuffAnswers triggerBuffOne(const Buff& buff);

@@ -148,6 +148,7 @@ bool CombatUnit::drawsTriggerChance(const Buff& buff) {
 }
 
 BuffAnswers CombatUnit::triggerBuff(BUFF_TIMING timing, const Ref<const AttackPack>& attackPack) {
+    if (!buffs_.mayAnswer(timing)) return {};
     BuffAnswers answers = selectBuffs(timing, attackPack);
     std::erase_if(answers, [](const BuffAnswer& answer) { return !answer.pack->isReady(WarMachine::getFrame()); });
     return answers;

@@ -27,11 +27,6 @@ void UnitBuffs::remove(BUFF_TYPE stack, const Ref<Buff>& buff) {
     count(*buff, -static_cast<int>(before - buffs.size()));
 }
 
-bool UnitBuffs::mayAnswer(BUFF_TIMING timing) const {
-    const auto code = static_cast<int>(timing);
-    return beyondCounted_ > 0 || code < 0 || code >= kCountedTimings || byTiming_[code] > 0;
-}
-
 void UnitBuffs::count(const Buff& buff, int change) {
     const auto code = static_cast<int>(buff.timing);
     (code >= 0 && code < kCountedTimings ? byTiming_[code] : beyondCounted_) += change;

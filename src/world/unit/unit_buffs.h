@@ -32,7 +32,10 @@ public:
     void add(BUFF_TYPE stack, const Ref<Buff>& buff);
     void remove(BUFF_TYPE stack, const Ref<Buff>& buff);
     /// Whether a buff of any stack may answer that timing, so that a unit without one need not look through them all.
-    bool mayAnswer(BUFF_TIMING timing) const;
+    bool mayAnswer(BUFF_TIMING timing) const {
+        const auto code = static_cast<int>(timing);
+        return beyondCounted_ > 0 || code < 0 || code >= kCountedTimings || byTiming_[code] > 0;
+    }
     /// In the normal stack.
     bool has(int buffID) const;
     bool anyNoDie() const;
@@ -53,7 +56,7 @@ public:
     void removeState(std::string_view state, const std::string& key);
     /// Raises no event.
     void clearState(std::string_view state) { stateMap_.erase(std::string(state)); }
-    bool hasState(std::string_view state) const { return stateMap_.contains(state); }
+    bool hasState(std::string_view state) const { return !stateMap_.empty() && stateMap_.contains(state); }
 
     /// Made on first use from the row of "buff".
     Ref<TriggerBuffPack> triggerPack(int buffID);
