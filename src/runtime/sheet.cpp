@@ -7,6 +7,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -28,10 +29,15 @@ void forEachCell(std::string_view line, Visit visit) {
 constexpr std::size_t kKeyedLength = 16;
 constexpr std::size_t kWordBytes = 8;
 
+/// Up to eight bytes, the first in the lowest byte of the word.
 std::uint64_t wordOf(std::string_view bytes) {
     std::uint64_t word = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (CHAR_BIT * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes.data(), std::min(bytes.size(), kWordBytes));
+    } else {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (CHAR_BIT * i);
+        }
     }
     return word;
 }

@@ -21,6 +21,12 @@ enum : int { kNone = 0, kFrames = 1, kAttacks = 2, kHitsTaken = 3 };
 
 using UnitIds = std::set<int>;
 
+/// No units: the default of a parameter of units to pass over, made once rather than at every call.
+inline const UnitIds& noUnitIds() {
+    static const UnitIds none;
+    return none;
+}
+
 /// The cells of a row of "skill" that the search for a target reads, which runs for every unit in every frame: parsed
 /// once for a pack's own row.
 struct SkillTargeting {

@@ -216,7 +216,7 @@ public:
     // ---- Casting (combat_unit_cast.cpp)
 
     /// Looks for a skill that is ready, and writes it into `casting`.
-    virtual bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = {});
+    virtual bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = noUnitIds());
     /// Starts a cast at once, in place of any that runs, whatever its cooldown and gauge. False if none started.
     bool castManualSkill(const Ref<SkillPack>& pack, const SkillTarget& target);
     bool castManualSkill(int skillID, const SkillTarget& target);

@@ -87,7 +87,7 @@ public:
     void startFight(std::vector<Ref<Monster>> monsters);
     void stopFight();
     /// Only at the fight's monsters, and on the fight's clock.
-    bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = {}) override;
+    bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = noUnitIds()) override;
     void updateCastSkill() override;
     void attackAnimation(const SkillTarget& target, std::optional<double> limitedActionTime = {}) override;
     double fightFrame() const { return fightFrame_; }

@@ -101,7 +101,7 @@ public:
     void refreshTitle();
 
     // While it is steered it neither stops to cast nor picks a target.
-    bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = {}) override;
+    bool checkAutoSkill(bool noTarget = false, const UnitIds& exceptMap = noUnitIds()) override;
     void battleThink() override;
     void onBattleOver() override;
 
