@@ -505,6 +505,10 @@ public:
     static void addTravels(std::map<std::string, Way>& table);
     static void addTrainingGround(std::map<std::string, Way>& table);
     static void addTasksHandedIn(std::map<std::string, Way>& table);
+    /// The ways where the touches answer another player, with the guild's base and the dust forge's developer editor;
+    /// and those where a condition or a clock comes to hold.
+    static void addWithOthers(std::map<std::string, Way>& table);
+    static void addOnConditions(std::map<std::string, Way>& table);
     static void addGuildBase(std::map<std::string, Way>& table);
     static void addGuildRequests(std::map<std::string, Way>& table);
     static void addGuildMembers(std::map<std::string, Way>& table);
@@ -517,6 +521,7 @@ public:
     static void addMapEntries(std::map<std::string, Way>& table);
     static void addTowerStage(std::map<std::string, Way>& table);
     static void addVisitFeeding(std::map<std::string, Way>& table);
+    static void addSeasonEnds(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
     static void intoTheTowerStage(ShakeRequest& t);
     static void leaveTheStage(ShakeRequest& t);
@@ -1746,10 +1751,7 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addSwaps,          &addPetNests,     &addPetPotential,
                                       &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
                                       &addCampCharacters, &addTravels,      &addTrainingGround,
-                                      &addTasksHandedIn,  &addGuildBase,    &addGuildRequests,
-                                      &addGuildMembers,   &addDustEditor,   &addChatLinks,
-                                      &addChatDuels,      &addChatReports,  &addWildRoom,
-                                      &addMapEntries,     &addTowerStage,   &addVisitFeeding}) {
+                                      &addTasksHandedIn,  &addWithOthers,   &addOnConditions}) {
             addWays(table);
         }
         return table;
@@ -6319,6 +6321,64 @@ void ShakeRequest::addVisitFeeding(std::map<std::string, Way>& table) {
                                        }) + ".flag_slot");
                                        t.tap("frame_pet_feed_feed.bt_confirm");
                                    }};
+}
+
+// A season that ends while the player is on line, which the next entry of a map settles: the campfire's, which the
+// camp's entry asks after, and every try passes the next end of; and the dust season that the player has played,
+// which any map's entry asks after, and which is unsettled again before the next try.
+void ShakeRequest::addSeasonEnds(std::map<std::string, Way>& table) {
+    table["campfire_check_season"] = {
+        .open =
+            [](ShakeRequest& t) {
+                leaveHome(t);
+                const double next = RefreshManager::getSection(RefreshManager::TYPE::CAMPFIRE, Time::now()).nextMoment;
+                t.passTime(static_cast<std::int64_t>(next - Time::now()) + 1);
+            },
+        .send =
+            [](ShakeRequest& t) {
+                enterHome(t);
+                leaveHome(t);
+            }};
+    const auto played = [](ShakeRequest& t) {
+        auto& record = standin::seasonRecordOf(t.account(), kDustSeason);
+        record.max_level = 2;
+        record.season_rewarded = 0;
+    };
+    table["dust_check_season"] = {
+        .prepare =
+            [played](ShakeRequest& t) {
+                prepareTheDustSeason(t);
+                played(t);
+            },
+        .open =
+            [](ShakeRequest& t) {
+                leaveHome(t);
+                for (const proto::dustSeasonTime& time : *t.server().world().state<proto::dustWorld>().gm_list) {
+                    if (time.id == kDustSeason && time.etime >= t.server().now())
+                        t.passTime(time.etime - t.server().now() + 1);
+                }
+            },
+        .send = enterHome,
+        .between =
+            [played](ShakeRequest& t) {
+                played(t);
+                t.account().push(
+                    proto::dust_sync{.list = std::vector{standin::seasonRecordOf(t.account(), kDustSeason)}});
+                t.settle();
+            }};
+}
+
+void ShakeRequest::addWithOthers(std::map<std::string, Way>& table) {
+    using AddWays = void (*)(std::map<std::string, Way>&);
+    for (const AddWays addWays : {&addGuildBase, &addGuildRequests, &addGuildMembers, &addDustEditor, &addChatLinks,
+                                  &addChatDuels, &addChatReports, &addWildRoom, &addTowerStage, &addVisitFeeding}) {
+        addWays(table);
+    }
+}
+
+void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
+    addMapEntries(table);
+    addSeasonEnds(table);
 }
 
 std::vector<std::string> ShakeRequest::names() {
