@@ -14,8 +14,8 @@ struct NamedColumn {
     std::string_view column;
 };
 
-/// The columns that name a place, a character, a hero or their trade, or a creature.
-constexpr std::array<NamedColumn, 10> kNamedColumns{{{"wild_spot", "name"},
+/// The columns that name a place, a character, a hero or their trade, a creature or an item.
+constexpr std::array<NamedColumn, 11> kNamedColumns{{{"wild_spot", "name"},
                                                      {"stage", "name"},
                                                      {"abyss", "name"},
                                                      {"abyss_area", "name"},
@@ -24,7 +24,8 @@ constexpr std::array<NamedColumn, 10> kNamedColumns{{{"wild_spot", "name"},
                                                      {"npc", "name"},
                                                      {"hero", "name"},
                                                      {"hero", "job_name"},
-                                                     {"monster", "name"}}};
+                                                     {"monster", "name"},
+                                                     {"item", "name"}}};
 
 }
 

@@ -29,10 +29,13 @@ bool isLatinLetter(const Item& item) {
     return item.text.size() == 1 && std::isgraph(static_cast<unsigned char>(item.text[0])) != 0;
 }
 
-bool belongTogether(const Item& first, const Item& second) {
+bool isClosingMark(const Item& item) {
     constexpr std::string_view kClosingMarks = "，。、！？：；）」』”…";
-    const bool closes = second.text.size() > 1 && kClosingMarks.find(second.text) != std::string_view::npos;
-    return closes || (isLatinLetter(first) && isLatinLetter(second));
+    return item.text.size() > 1 && kClosingMarks.find(item.text) != std::string_view::npos;
+}
+
+bool belongTogether(const Item& first, const Item& second) {
+    return isClosingMark(second) || (isLatinLetter(first) && isLatinLetter(second));
 }
 
 /// The piece's letter, or a mark that belongs to no word where it is no single letter.
@@ -62,6 +65,35 @@ size_t wordStart(const std::vector<Item>& items, size_t lineStart, size_t overfl
     return fillsLine ? overflowing : start;
 }
 
+/// A letter of a script that is written without spaces, not a mark.
+bool isSpacelessLetter(const Item& item) {
+    constexpr char32_t kFirstSpaceless = 0x2e80;
+    return letterOf(item) >= kFirstSpaceless && letterOf(item) != U'\ufffc' && !isClosingMark(item);
+}
+
+/// The last line of a paragraph that holds a single letter, and the marks after it, reads badly in Chinese: the line
+/// before hands it one more letter, where that cuts no name and the line still fits.
+void avoidLoneLetters(const std::vector<Item>& items, std::vector<size_t>& ends, double room, const Rules& rules) {
+    const auto isBreak = [&](size_t i) { return i < items.size() && items[i].text == "\n"; };
+    const auto closesParagraph = [&](size_t end) {
+        return end == items.size() || (rules.breakClosesLine ? isBreak(end - 1) : isBreak(end));
+    };
+    for (size_t k = 1; k < ends.size(); ++k) {
+        const size_t lineFirst = k >= 2 ? ends[k - 2] : 0;
+        const size_t first = ends[k - 1];
+        if (!closesParagraph(ends[k]) || closesParagraph(first) || isBreak(first) || first - lineFirst < 3) continue;
+        std::vector<size_t> letters;
+        for (size_t i = first; i < ends[k]; ++i) {
+            if (!isClosingMark(items[i]) && !isBreak(i)) letters.push_back(i);
+        }
+        if (letters.size() != 1 || !isSpacelessLetter(items[letters[0]]) || !isSpacelessLetter(items[first - 1]))
+            continue;
+        double width = 0;
+        for (size_t i = first - 1; i < ends[k]; ++i) width += items[i].advance;
+        if (width <= room && wholeWordStart(items, lineFirst, first - 1) == first - 1) --ends[k - 1];
+    }
+}
+
 /// Where the line that begins with the item `first` ends.
 size_t lineEnd(const std::vector<Item>& items, size_t first, double room, const Rules& rules) {
     double width = items[first].advance;
@@ -74,9 +106,13 @@ size_t lineEnd(const std::vector<Item>& items, size_t first, double room, const 
 }
 
 Block breakLines(const std::vector<Item>& items, double room, const Rules& rules) {
+    std::vector<size_t> ends;
+    for (size_t first = 0; first < items.size(); first = ends.back())
+        ends.push_back(lineEnd(items, first, room, rules));
+    if (rules.wrap) avoidLoneLetters(items, ends, room, rules);
     Block block;
-    for (size_t first = 0; first < items.size(); first = block.lines.back().end) {
-        Line line{first, lineEnd(items, first, room, rules)};
+    for (size_t k = 0; k < ends.size(); ++k) {
+        Line line{k == 0 ? 0 : ends[k - 1], ends[k]};
         for (size_t i = line.first; i < line.end; ++i) {
             line.width += items[i].advance;
             block.lineHeight = std::max(block.lineHeight, items[i].height);

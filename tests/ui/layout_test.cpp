@@ -263,8 +263,13 @@ TEST_F(Layout, GroupsBreakWrapAndCut) {
                 ElementsAre("一二三四五", "六七"));
     EXPECT_THAT(linesOf(part->createTextOnFlag("text", "the deep abyss", {.wrap = true})),
                 ElementsAre("the deep ", "abyss"));
+    EXPECT_THAT(linesOf(part->createTextOnFlag("text", "一二三四五。六七", {.wrap = true})),
+                ElementsAre("一二三四", "五。六七"));
+    // Nor does a paragraph end in a line of one letter.
     EXPECT_THAT(linesOf(part->createTextOnFlag("text", "一二三四五。", {.wrap = true})),
-                ElementsAre("一二三四", "五。"));
+                ElementsAre("一二三", "四五。"));
+    EXPECT_THAT(linesOf(part->createTextOnFlag("text", "一二三四五六\n七八", {.wrap = true})),
+                ElementsAre("一二三四", "五六", "\n七八"));
     EXPECT_EQ(part->createTextOnFlag("text", std::string(12, 'W'), {.wrap = true}).lines.size(), 3U);
 
     const auto centred =
@@ -284,17 +289,17 @@ TEST_F(Layout, RichTextKeepsANameWholeWhereItFits) {
     EXPECT_THAT(linesOf(part->createUbbOnFlag("text", "一二[color=9,9,9]三四五六[/color]。", {.wrap = true})),
                 ElementsAre("一二三", "四五六。"));
     EXPECT_THAT(linesOf(part->createUbbOnFlag("text", "甲乙丙丁戊己", {.wrap = true})),
-                ElementsAre("甲乙丙丁戊", "己"));
+                ElementsAre("甲乙丙丁", "戊己"));
     engine::WholeWords::setSource({});
 }
 
 TEST_F(Layout, RichTextIsColouredAndTypesOut) {
-    const RichText rich = part->createUbbOnFlag("text", "一[color=9,9,9]二[/color][sleep=1]三四五六", {.wrap = true});
+    const RichText rich = part->createUbbOnFlag("text", "一[color=9,9,9]二[/color][sleep=1]三四五六七", {.wrap = true});
     EXPECT_EQ(rich.labels[1].as<PlacedLabel>()->getStyle().color, engine::Color(9, 9, 9));
     EXPECT_EQ(rich.labels[2].as<PlacedLabel>()->getStyle().color, engine::Color(1, 2, 3));
 
     bool done = false;
-    EXPECT_DOUBLE_EQ(UILayout::animateUbb(rich, {.onComplete = [&] { done = true; }}), 5 * 0.03 + 1 + 0.75);
+    EXPECT_DOUBLE_EQ(UILayout::animateUbb(rich, {.onComplete = [&] { done = true; }}), 6 * 0.03 + 1 + 0.75);
     wait(1.5);
     EXPECT_EQ(rich.labels[4]->getOpacity(), 255);
     EXPECT_EQ(rich.labels[5]->getOpacity(), 0);
