@@ -54,10 +54,14 @@ TEST(Label, MeasuresWithoutGraphics) {
 
 TEST(Label, WrapsBetweenWordsAndCharacters) {
     EXPECT_EQ(wrapped("一二三四五", 60), "一二三|四五");
-    EXPECT_EQ(wrapped("一二三，四五", 60), "一二|三，四|五");
+    EXPECT_EQ(wrapped("一二三，四五六", 60), "一二|三，四|五六");
     EXPECT_EQ(wrapped("一二（三）", 60), "一二|（三）");
     EXPECT_EQ(wrapped("light the torch", 90), "light the |torch");
-    EXPECT_EQ(wrapped("获得1000金币", 70), "获得|1000金|币");
+    EXPECT_EQ(wrapped("获得1000金币了", 70), "获得|1000金|币了");
+    // Nor does a paragraph end in a line of one letter.
+    EXPECT_EQ(wrapped("一二三，四五", 60), "一二|三，|四五");
+    EXPECT_EQ(wrapped("获得1000金币", 70), "获得|1000|金币");
+    EXPECT_EQ(wrapped("一二三四\n五六", 60), "一二|三四\n|五六");
     EXPECT_EQ(wrapped("WWW", 1), "W|W|W");
     // A word joined by a hyphen goes whole to the next line where it fits there, and is broken at the hyphen only
     // where it does not.
@@ -72,10 +76,10 @@ TEST(Label, KeepsANameWholeWhereItFits) {
     WholeWords::setSource([] { return std::vector<std::string>{"野猪林", "甲乙丙丁戊己", "Boar Wood"}; });
     EXPECT_EQ(wrapped("清理野猪林", 80), "清理|野猪林");
     EXPECT_EQ(wrapped("野猪林的战斗", 40), "野猪|林的|战斗");
-    EXPECT_EQ(wrapped("甲乙丙丁戊己", 100), "甲乙丙丁戊|己");
+    EXPECT_EQ(wrapped("甲乙丙丁戊己", 100), "甲乙丙丁|戊己");
     EXPECT_EQ(wrapped("去野猪林。", 80), "去|野猪林。") << "nor does a line begin with a stop";
     WholeWords::setSource({});
-    EXPECT_EQ(wrapped("清理野猪林", 80), "清理野猪|林") << "the names are forgotten with their source";
+    EXPECT_EQ(wrapped("清理野猪林了", 80), "清理野猪|林了") << "the names are forgotten with their source";
 }
 
 using LabelTest = EngineFixture;

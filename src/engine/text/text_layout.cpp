@@ -102,6 +102,40 @@ std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth) {
     return cells.size();
 }
 
+bool isSpacelessLetter(char32_t character) {
+    return standsAlone(character) && kNeverFirst.find(character) == kNeverFirst.npos &&
+           kNeverLast.find(character) == kNeverLast.npos;
+}
+
+/// The last line of a paragraph that holds a single letter, and the marks after it, reads badly in Chinese: the line
+/// before hands it one more letter, where that cuts no word kept whole and the line still fits.
+void avoidLoneLetters(std::span<const Cell> cells, std::vector<std::size_t>& lengths, double wrapWidth) {
+    const auto endsParagraph = [](std::span<const Cell> line) {
+        return line.back().character == U'\n' || line.back().character == 0;
+    };
+    for (std::size_t k = 1, start = lengths[0]; k < lengths.size(); start += lengths[k++]) {
+        const std::span<const Cell> before = cells.subspan(start - lengths[k - 1], lengths[k - 1]);
+        const std::span<const Cell> line = cells.subspan(start, lengths[k]);
+        if (!endsParagraph(line) || endsParagraph(before) || before.size() < 3) continue;
+        const auto letters = std::ranges::count_if(line, [](const Cell& cell) {
+            return cell.width > 0 && !isBlank(cell.character) && kNeverFirst.find(cell.character) == kNeverFirst.npos;
+        });
+        const char32_t lone = line.front().character;
+        const char32_t handed = before.back().character;
+        if (letters != 1 || !isSpacelessLetter(lone) || !isSpacelessLetter(handed)) continue;
+        double width = before.back().width;
+        for (const Cell& cell : line) width += cell.width;
+        const std::size_t kept = before.size() - 1;
+        if (width > wrapWidth + kTolerance || !mayBreakBetween(before[kept - 1].character, handed) ||
+            keepingWordsWhole(cells.subspan(start - before.size()), kept) != kept) {
+            continue;
+        }
+        --lengths[k - 1];
+        ++lengths[k];
+        --start;
+    }
+}
+
 /// Sets the cells side by side and returns their width. Blanks at which a line was wrapped do not count.
 double placeLine(std::span<Cell> line, int number, bool wrapped) {
     double x = 0;
@@ -132,9 +166,14 @@ TextLayout::TextLayout(std::u32string_view text, const TextStyle& style)
     }
     cells.emplace_back();
 
+    std::vector<std::size_t> lengths;
+    for (std::span<const Cell> rest = cells; !rest.empty(); rest = rest.subspan(lengths.back())) {
+        lengths.push_back(firstLineLength(rest, style.wrapWidth));
+    }
+    if (style.wrapWidth > 0) avoidLoneLetters(cells, lengths, style.wrapWidth);
     std::vector<double> widths;
-    for (std::span<Cell> rest = cells; !rest.empty();) {
-        const std::span<Cell> line = rest.first(firstLineLength(rest, style.wrapWidth));
+    for (std::span<Cell> rest = cells; const std::size_t length : lengths) {
+        const std::span<Cell> line = rest.first(length);
         rest = rest.subspan(line.size());
         const bool wrapped = !rest.empty() && line.back().character != U'\n';
         widths.push_back(placeLine(line, static_cast<int>(widths.size()), wrapped));
