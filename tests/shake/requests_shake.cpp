@@ -44,6 +44,7 @@
 #include "model/kanban/info_kanban.h"
 #include "model/manual/info_manual.h"
 #include "model/mirror/info_mirror.h"
+#include "model/mission/info_mission.h"
 #include "model/modao/info_modao.h"
 #include "model/naraka/info_naraka.h"
 #include "model/online/online_camp.h"
@@ -87,6 +88,7 @@
 #include "proto/likes.h"
 #include "proto/manual.h"
 #include "proto/maruka.h"
+#include "proto/mission.h"
 #include "proto/mygift.h"
 #include "proto/order.h"
 #include "proto/pet.h"
@@ -101,6 +103,7 @@
 #include "proto/user.h"
 #include "proto/vars.h"
 #include "proto/world.h"
+#include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -164,6 +167,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_utils.h"
+#include "world/story/drama_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -240,6 +244,11 @@ constexpr int kAreaBossLayer = 4, kRestLayer = 5, kWaystone = 10405;
 constexpr int kMostFightsOnAFloor = 8;
 /// The longest that a guild battle plays, sped up, in seconds.
 constexpr double kLongestBattle = 120;
+/// The layer whose mission's scene stands in for its first fight, and the party that wins the fight that it stages.
+constexpr int kMissionLayer = 3, kMissionParty = 15;
+constexpr const char* kMissionScene = "first_torch";
+/// A pack that walks about is followed for this many steps, with these frames between them.
+constexpr int kStepsToAPack = 20, kFramesBetweenSteps = 10;
 /// A map is dragged at most this often, each time by this share of the way from the view's middle to what is sought.
 constexpr int kMapDrags = 6;
 constexpr double kDragShare = 0.8;
@@ -527,6 +536,10 @@ public:
     static void leaveTheStage(ShakeRequest& t);
     static void bobInTheGuild(ShakeRequest& t);
     static Step menuOnMember(const std::string& nickname);
+    static void addStoryMission(std::map<std::string, Way>& table);
+    static void intoTheMissionsLayer(ShakeRequest& t);
+    static void playTheMissionsScene(ShakeRequest& t);
+    static void forgetTheMissionsCheckpoints(ShakeRequest& t);
     static void addGearSlots(std::map<std::string, Way>& table);
     static void addForgeGems(std::map<std::string, Way>& table);
     static void addVeterans(std::map<std::string, Way>& table);
@@ -1751,7 +1764,8 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                       &addSwaps,          &addPetNests,     &addPetPotential,
                                       &addPetFeedingEnds, &addTavernTarget, &addHomeEditor,
                                       &addCampCharacters, &addTravels,      &addTrainingGround,
-                                      &addTasksHandedIn,  &addWithOthers,   &addOnConditions}) {
+                                      &addTasksHandedIn,  &addWithOthers,   &addOnConditions,
+                                      &addStoryMission}) {
             addWays(table);
         }
         return table;
@@ -6381,6 +6395,77 @@ void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
     addSeasonEnds(table);
 }
 
+// The story of a run: the mission of the abyss's third layer, whose scene stands in for the first fight on the
+// grove that the layer then takes, with a vision, words to tap on and a fight of its own. Each try enters the layer
+// afresh from the camp, and walks into its first pack; between the tries the server forgets the checkpoints, and
+// tells the player.
+void ShakeRequest::addStoryMission(std::map<std::string, Way>& table) {
+    table["mission_finish"] = {.prepare =
+                                   [](ShakeRequest& t) {
+                                       standin::reachLayer(t.account(), kMissionLayer, kMissionLayer);
+                                       t.hireParty(kMissionParty);
+                                   },
+                               .open = intoTheMissionsLayer,
+                               .send = playTheMissionsScene,
+                               .between = forgetTheMissionsCheckpoints};
+}
+
+void ShakeRequest::intoTheMissionsLayer(ShakeRequest& t) {
+    // Out of a run by its exit strip, safely where the layer is safe or a stone takes the party home, and the
+    // screen of what it brought back.
+    if (!InfoDungeon::isCamp()) {
+        const std::string safely = "frame_dungeon.exitUI.bt_exit_tp";
+        t.tap(t.isShown(safely) ? safely : "frame_dungeon.exitUI.bt_exit");
+        t.settle();
+        t.tap(t.topPopUp() + ".bt_exit");
+        if (!t.waitUntil([&t] { return t.topPopUp() == "frame_dungeon_result"; })) fail("the run does not end");
+        t.settle();
+        t.awaitMap([&t] { t.tap("frame_dungeon_result.bt_confirm"); });
+        PopManager::closeAll();
+        t.settle();
+    }
+    t.openAbyssMap();
+    t.tap(t.rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list", [](const InfoDungeon::Entrance& entrance) {
+        return entrance.csv.integer("layer") == kMissionLayer && !entrance.isAkasa;
+    }) + ".bg");
+    t.settle();
+    // A layer above the deepest reached is entered by the screen that offers to speed its fights up.
+    const std::string entry = t.topPopUp();
+    t.awaitMap([&] { t.tap(entry + ".bt_enter"); });
+}
+
+void ShakeRequest::playTheMissionsScene(ShakeRequest& t) {
+    const MapEventRef pack = openEvent(t, "monster");
+    const auto monsters = [&] { return Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped)); };
+    const auto isMet = [] { return DramaManager::opening || Map::current->isBattle(); };
+    t.walkTo(MapEventManager::getEventCenter(pack), [&] { return isMet() || !monsters().empty(); });
+    for (int step = 0; step < kStepsToAPack && !isMet(); ++step) {
+        const MapPoint goal = monsters().at(0)->position();
+        t.walkTo(goal, [&] { return isMet() || Player::current->getRange(goal) < 2 * Map::current->ptPerTile; });
+        t.frames(kFramesBetweenSteps);
+    }
+    if (DramaManager::playingName() != kMissionScene) fail("the pack is met without the mission's scene");
+    const int before = t.sends_;
+    const engine::Size view = engine::Director::viewSize();
+    const auto isReported = [&] {
+        if (POP_dialog::isOpening()) t.tap(engine::Vec2{view.width / 2, view.height / 2});
+        return t.sends_ > before;
+    };
+    if (!t.waitUntil(isReported, kLongestBattle)) fail("the scene does not end with its checkpoint reported");
+}
+
+void ShakeRequest::forgetTheMissionsCheckpoints(ShakeRequest& t) {
+    const int mission = CsvParser::getFilteredData("mission", {{"abyss_layer", kMissionLayer}}).id();
+    auto& marks = t.account().state<proto::missionInfo>();
+    for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
+        const BitUtil::Place place =
+            BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission, checkpoint));
+        marks.record[place.section] = BitUtil::setBitByIndex(marks.record.get(place.section), place.position, 0);
+    }
+    t.account().push(proto::mission_sync{marks});
+    t.settle();
+}
+
 std::vector<std::string> ShakeRequest::names() {
     std::vector<std::string> found;
     for (const auto& [name, way] : ways()) found.push_back(name);
@@ -6440,5 +6525,4 @@ TEST_P(ShakeRequest, Meets) {
 
 INSTANTIATE_TEST_SUITE_P(Directed, ShakeRequest, testing::ValuesIn(ShakeRequest::names()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
-
 }
