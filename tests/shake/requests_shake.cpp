@@ -13,6 +13,7 @@
 #include "model/abyss/info_abyss_area.h"
 #include "model/abyss/info_abyss_pass.h"
 #include "model/achieve/info_achieve.h"
+#include "model/actv/info_actv.h"
 #include "model/actv/info_actv_turntable.h"
 #include "model/arena/info_arena.h"
 #include "model/armory/info_armory.h"
@@ -531,6 +532,7 @@ public:
     static void addTowerStage(std::map<std::string, Way>& table);
     static void addVisitFeeding(std::map<std::string, Way>& table);
     static void addSeasonEnds(std::map<std::string, Way>& table);
+    static void addUnfinished(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
     static void intoTheTowerStage(ShakeRequest& t);
     static void leaveTheStage(ShakeRequest& t);
@@ -6382,6 +6384,50 @@ void ShakeRequest::addSeasonEnds(std::map<std::string, Way>& table) {
             }};
 }
 
+// An arena fight that the player began on another device and never finished, which the next entry of the camp settles
+// as lost. Each try begins one.
+void ShakeRequest::addUnfinished(std::map<std::string, Way>& table) {
+    table["arena_battle_over_check"] = {.open =
+                                            [](ShakeRequest& t) {
+                                                leaveHome(t);
+                                                proto::arenaInfo& record = t.account().state<proto::arenaInfo>();
+                                                record.battle_index_start = record.battle_index_over + 1;
+                                                t.account().push(proto::arena_sync{record});
+                                                t.settle();
+                                            },
+                                        .send =
+                                            [](ShakeRequest& t) {
+                                                enterHome(t);
+                                                leaveHome(t);
+                                            }};
+    // The race, a ranked stage that the player has run, ends; its ranking's rewards are unclaimed again before the
+    // next try.
+    table["actv_stage_ranking_reward"] = {
+        .prepare = liveEvents,
+        .open =
+            [](ShakeRequest& t) {
+                leaveHome(t);
+                const auto times = InfoActv::getTime(kRace);
+                if (!times) fail("the race is not on");
+                if (Time::now() <= static_cast<double>(times->etime))
+                    t.passTime(static_cast<std::int64_t>(static_cast<double>(times->etime) - Time::now()) + 1);
+            },
+        .send =
+            [](ShakeRequest& t) {
+                enterHome(t);
+                leaveHome(t);
+            },
+        .between =
+            [](ShakeRequest& t) {
+                for (proto::actvStageRecord& record : t.account().state<proto::actvStageRecords>().list.edit()) {
+                    if (record.actv_id != kRace) continue;
+                    record.rewarded = 0;
+                    t.account().push(proto::actv_stage_sync{.list = std::vector{record}});
+                }
+                t.settle();
+            }};
+}
+
 void ShakeRequest::addWithOthers(std::map<std::string, Way>& table) {
     using AddWays = void (*)(std::map<std::string, Way>&);
     for (const AddWays addWays : {&addGuildBase, &addGuildRequests, &addGuildMembers, &addDustEditor, &addChatLinks,
@@ -6393,6 +6439,7 @@ void ShakeRequest::addWithOthers(std::map<std::string, Way>& table) {
 void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
     addMapEntries(table);
     addSeasonEnds(table);
+    addUnfinished(table);
 }
 
 // The story of a run: the mission of the abyss's third layer, whose scene stands in for the first fight on the
