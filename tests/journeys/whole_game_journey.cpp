@@ -964,6 +964,8 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     if (GetParam() == "cn") bob.shot("whole_game_market_stall_bob_cn");
     EXPECT_EQ(bob.text("frame_exchange_buy.flag_list[3].flag_line"), "推荐的商品"); // Bob plays in Chinese
     EXPECT_EQ(bob.text("frame_exchange_buy.flag_list[3].flag_stars"), "") << "the recommended goods have no rating";
+    EXPECT_EQ(bob.text("frame_exchange_buy.flag_list[3].flag_none"), "眼下没有别的商品出售")
+        << "an empty recommendation says that it is empty";
     const std::int64_t bobsWhetstones = std::stoll(bob.ask("item 410001"));
     bob.tap(bob.rowWhere("frame_exchange_buy.flag_list", kWhetstoneGood) + ".bt_buy");
     bob.settle();

@@ -34,8 +34,10 @@ struct RowLook {
     double height;
 };
 
-RowLook lookOf(const BuyRow& row) {
-    if (std::holds_alternative<InfoExchange::HeaderRow>(row)) return {"cell_exchange_buy_line", 48};
+/// The last row is a line only while nothing follows the recommended goods' line: it then says so.
+RowLook lookOf(const BuyRow& row, bool isLast) {
+    if (std::holds_alternative<InfoExchange::HeaderRow>(row))
+        return isLast ? RowLook{"cell_exchange_buy_line_last", 108} : RowLook{"cell_exchange_buy_line", 48};
     if (std::holds_alternative<InfoExchange::WaitingRow>(row)) return {"cell_exchange_buy_waiting", 60};
     return {"cell_exchange_buy", 110};
 }
@@ -48,11 +50,11 @@ LIST_exchange_buy::LIST_exchange_buy(const engine::Rect& box)
     : ListOf(box, {.cell = "cell_exchange_buy", .extent = 110, .noEmptyText = true}) {}
 
 std::string LIST_exchange_buy::getCellName(int row) {
-    return lookOf(getData(row)).cell;
+    return lookOf(getData(row), row == getItemCount()).cell;
 }
 
 engine::Size LIST_exchange_buy::getCellSize(int row) {
-    return {cellSize.width, lookOf(getData(row)).height};
+    return {cellSize.width, lookOf(getData(row), row == getItemCount()).height};
 }
 
 void LIST_exchange_buy::onCellInit(UILayout& ui, const BuyRow& row, int) {
