@@ -4,8 +4,10 @@
 #include "driver/run_fixture.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
+#include "engine/image.h"
 #include "engine/input.h"
 #include "engine/label.h"
+#include "engine/render_texture.h"
 #include "model/card/info_card.h"
 #include "model/caution.h"
 #include "model/dungeon/dungeon_abyss.h"
@@ -42,6 +44,7 @@
 #include "ui/transition.h"
 #include "ui/ui_component.h"
 #include "ui/ui_manager.h"
+#include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
 #include "view/guide/guide_cast.h"
@@ -949,6 +952,60 @@ TEST_F(FirstHourJourney, TheTaskBoxKeepsThePlaceItSendsThePartyToOnOneLine) {
     expectNamesWhole(lines, "the task box");
 }
 
+namespace {
+
+/// How the picture in a slot fills it: the share of the slot that it covers, the share of the slot's middle, and how
+/// many colours the middle shows. A face fills the middle with eyes and a mouth; a crop that missed it leaves the
+/// middle bare, shows a dot, or one colour of the body.
+struct Framing {
+    double covered = 0;
+    double middleCovered = 0;
+    std::size_t middleColours = 0;
+};
+
+/// The notices on the screen, in the order that they came.
+std::vector<Ref<UILayout>> noticesUnder(const Ref<engine::Node>& node) {
+    std::vector<Ref<UILayout>> found;
+    for (const auto& child : node->getChildren()) {
+        const auto layout = child.as<UILayout>();
+        if (layout && layout->ui_title == "pop_caution_one" && layout->isShown()) found.push_back(layout);
+        std::ranges::move(noticesUnder(child), std::back_inserter(found));
+    }
+    return found;
+}
+
+Framing framingOf(engine::Node& picture) {
+    const engine::Size size = picture.getScreenBox().size();
+    const int width = static_cast<int>(std::lround(size.width));
+    const int height = static_cast<int>(std::lround(size.height));
+    engine::RenderTexture canvas(width, height);
+    const engine::Vec2 place = picture.getPosition();
+    picture.setPosition(size.width / 2, size.height / 2);
+    canvas.draw(picture);
+    picture.setPosition(place);
+    const engine::Image image = canvas.toImage();
+    int covered = 0;
+    int middle = 0;
+    int middleCovered = 0;
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const engine::Pixel& pixel = image.at(x, y);
+            const bool inMiddle = std::abs(x - width / 2) < width / 6 && std::abs(y - height / 2) < height / 6;
+            covered += pixel.a > 0;
+            middle += inMiddle;
+            if (!inMiddle || pixel.a == 0) continue;
+            ++middleCovered;
+            colours.insert((pixel.r / 16U) << 8U | (pixel.g / 16U) << 4U | pixel.b / 16U);
+        }
+    }
+    return {.covered = static_cast<double>(covered) / (width * height),
+            .middleCovered = static_cast<double>(middleCovered) / std::max(1, middle),
+            .middleColours = colours.size()};
+}
+
+}
+
 /// The notice of a monster met for the first time shows it in a small slot, which frames its face.
 TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
     skipsTutorial = true;
@@ -969,6 +1026,17 @@ TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
         settle();
         EXPECT_EQ(notices(), last - first);
         shot(fmt::format("first_hour_monster_notices_{}", first / kOnScreen + 1));
+        const std::vector<Ref<UILayout>> shown = noticesUnder(scene());
+        ASSERT_EQ(shown.size(), last - first);
+        for (std::size_t index = first; index < last; ++index) {
+            const auto slot = shown[index - first]->getMember("flag_icon").as<DropSlot>();
+            ASSERT_TRUE(slot && slot->icon);
+            const Framing framing = framingOf(*slot->icon);
+            const std::string name = rows[index].text("name");
+            EXPECT_TRUE(framing.covered > 0.25 && framing.covered < 0.9) << name << " covers " << framing.covered;
+            EXPECT_GT(framing.middleCovered, 0.6) << name << "'s face is not in the middle of its slot";
+            EXPECT_GE(framing.middleColours, 2U) << name << "'s slot shows one colour in its middle";
+        }
         EXPECT_TRUE(waitUntil([&] { return notices() == 0; }, 5));
     }
 }
