@@ -65,6 +65,7 @@
 #include "standin/sigil.h"
 #include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
+#include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 #include "view/actv/frame_actv.h"
 #include "view/chat/list_chat.h"
@@ -339,6 +340,14 @@ TEST_P(WholeGameJourney, TheGachaAndADiamondPackPaidThroughTheStore) {
     walkUpTo(kLuckyStall);
     open("frame_dungeon.nav_gacha.button_1", "frame_gacha");
     picture("gacha");
+    // A draw's name lies on its dark backing with room on both sides.
+    constexpr double kNameRoom = 4;
+    const std::string single =
+        rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) { return row.id() == kSingleDraw; });
+    const engine::Rect backing = find(single + ".bg_name")->getScreenBox();
+    const engine::Rect name = find(single).as<UILayout>()->getLabelsOnFlag("flag_name").at(0)->getScreenBox();
+    EXPECT_GE(name.x - backing.x, kNameRoom);
+    EXPECT_GE(backing.right() - name.right(), kNameRoom);
     tap(rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) { return row.id() == kSingleDraw; }) + ".bt_buy");
     const auto gacha = screen("frame_gacha").as<FRAME_gacha>();
     ASSERT_TRUE(waitUntil([&] { return gacha->isReady(); }, 20));

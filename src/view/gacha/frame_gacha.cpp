@@ -74,7 +74,8 @@ constexpr double kRecoverZoomFrames = 20;
 constexpr double kDimmed = 200;
 constexpr const char* kShowOffset = "FRAME_gacha.animation";
 constexpr double kShadowOpacity = 100;
-constexpr double kNameMargin = 10;
+/// The room that the name's backing keeps on either side of it.
+constexpr double kNameMargin = 8;
 constexpr int kFreeDrawPerk = 5;
 constexpr double kGuideWidth = 230;
 constexpr double kGuideHeight = 128;
@@ -132,7 +133,7 @@ private:
 
         const auto name = ui.createLabelOnFlag("flag_name", option.text("name"));
         const auto nameBg = ui.component("bg_name");
-        if (name) nameBg->setSize(name->getContentSize().width + kNameMargin, {});
+        if (name) nameBg->setSize(name->getContentSize().width + 2 * kNameMargin, {});
 
         const int costID = option.integer("cost_id");
         const std::int64_t costNum = option.integer64("cost_num");
