@@ -75,6 +75,8 @@ protected:
 
 TEST_F(ArenaJourneyBattle, AFightIsReportedOnceAndItsReplayEndsAlikeAtBothSpeeds) {
     takeOnFirstOpponent();
+    // The pack's heroes each have one form: the pop-up promises no switch that every tap would refuse.
+    EXPECT_EQ(text("frame_arena_prepare.flag_hint"), "技能均会自动施放");
     shot("arena_prepare_fight");
     tap("frame_arena_prepare.bt_start");
     ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));

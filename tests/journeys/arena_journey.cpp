@@ -682,6 +682,8 @@ void ArenaJourney::playFightPopUps(const std::string& lang) {
         EXPECT_THAT(prepare->choices(), testing::ElementsAre(true, true)) << "form 2 for the two-form hero";
         EXPECT_EQ(text("frame_arena_prepare.flag_skll_name_2"), lang == "cn" ? "陨火" : "Meteor");
         EXPECT_FALSE(isShown("frame_arena_prepare.auto_bg_3")) << "a team of two has no third place";
+        EXPECT_EQ(text("frame_arena_prepare.flag_hint"),
+                  lang == "cn" ? "点击技能可以切换形态" : "Tap a skill to switch its form");
         shot("arena_prepare" + suffix);
         tap("frame_arena_prepare.auto_bg_2");
         tap("frame_arena_prepare.auto_bg_1");

@@ -10,6 +10,8 @@
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string tagOf(const char* prefix, int position) {
@@ -36,6 +38,10 @@ FRAME_arena_prepare::FRAME_arena_prepare(std::vector<HeroRef> team, Callback<voi
 void FRAME_arena_prepare::initUI() {
     coverScreen();
     blockTouches("bg");
+    // The hint to switch forms is for a team that holds a hero of two forms; others are only told how they cast.
+    if (std::ranges::none_of(team_, [](const HeroRef& hero) { return switchesForm(*hero); })) {
+        createLabelOnFlag("flag_hint", getSrcText("技能均会自动施放"));
+    }
     for (int position = 1; position <= GameConfig::hero_team_num; ++position) {
         const bool isHeld = position <= std::ssize(team_);
         for (const char* prefix : {"auto_bg_", "skill_mask_", "auto_selected_"}) show(tagOf(prefix, position), isHeld);
