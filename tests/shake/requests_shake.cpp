@@ -533,6 +533,8 @@ public:
     static void addVisitFeeding(std::map<std::string, Way>& table);
     static void addSeasonEnds(std::map<std::string, Way>& table);
     static void addUnfinished(std::map<std::string, Way>& table);
+    static void addCampReports(std::map<std::string, Way>& table);
+    static void addVisitorsFeeding(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
     static void intoTheTowerStage(ShakeRequest& t);
     static void leaveTheStage(ShakeRequest& t);
@@ -6428,10 +6430,77 @@ void ShakeRequest::addUnfinished(std::map<std::string, Way>& table) {
             }};
 }
 
+/// The items that the camp's entry checks the player has not lost: the precious ones that drop above the level.
+constexpr int kPreciousLevel = 5;
+constexpr int kPreciousItems[] = {600001, kPlans};
+
+// What the camp's entry reports of the time away: a precious item lost, which the server gives back; and, on the day's
+// first entry, the likes that other players gave meanwhile, harvested. Each try loses the items again, and a new day
+// brings three more likes.
+void ShakeRequest::addCampReports(std::map<std::string, Way>& table) {
+    const Step intoTheCamp = [](ShakeRequest& t) {
+        enterHome(t);
+        leaveHome(t);
+    };
+    table["item_drop_check"] = {
+        .prepare = [](ShakeRequest& t) { standin::reachLayer(t.account(), kPreciousLevel, kTopLevel); },
+        .open =
+            [](ShakeRequest& t) {
+                leaveHome(t);
+                for (const int item : kPreciousItems) {
+                    if (standin::held(t.account(), item) > 0) standin::pay(t.account(), {{item, 1}});
+                }
+                t.settle();
+            },
+        .send = intoTheCamp};
+    table["likes_harvest"] = {.open =
+                                  [](ShakeRequest& t) {
+                                      leaveHome(t);
+                                      nextDay(t);
+                                      if (!t.getsBackToWalking()) fail("the party does not walk in the camp");
+                                      proto::likesInfo& likes = t.account().state<proto::likesInfo>();
+                                      likes.likes = likes.likes + kAFew;
+                                      likes.likes_offline = likes.likes_offline + kAFew;
+                                      t.account().push(proto::likes_sync{likes});
+                                      t.settle();
+                                  },
+                              .send = intoTheCamp};
+}
+
+// A fox of the player's feeding, fed by Bob at the player's home while the player is in the camp; the home's entry
+// checks what visitors fed. Bob feeds it again before each try.
+void ShakeRequest::addVisitorsFeeding(std::map<std::string, Way>& table) {
+    table["pet_feed_check"] = {.prepare =
+                                   [](ShakeRequest& t) {
+                                       const PetId fox = standin::addPet(t.account(), kFox, 2, false);
+                                       t.account().state<proto::petFeedState>().list =
+                                           std::vector<proto::petFeedInfo>{{.id = t.account().id() * 10 + 1,
+                                                                            .pos = 1,
+                                                                            .pet_id = fox,
+                                                                            .start_time = t.account().now(),
+                                                                            .reward_time = t.account().now(),
+                                                                            .feed = 0}};
+                                   },
+                               .open =
+                                   [](ShakeRequest& t) {
+                                       leaveHome(t);
+                                       standin::Client& other = bob(t);
+                                       standin::grant(*other.account(), {{kBiscuit, 1}});
+                                       postOrFail(t, other,
+                                                  proto::pet_feed_visit{.id = t.account().id() * 10 + 1,
+                                                                        .pet_base_id = kFox,
+                                                                        .item_id = kBiscuit,
+                                                                        .user_id = t.account().id()});
+                                       t.settle();
+                                   },
+                               .send = enterHome};
+}
+
 void ShakeRequest::addWithOthers(std::map<std::string, Way>& table) {
     using AddWays = void (*)(std::map<std::string, Way>&);
-    for (const AddWays addWays : {&addGuildBase, &addGuildRequests, &addGuildMembers, &addDustEditor, &addChatLinks,
-                                  &addChatDuels, &addChatReports, &addWildRoom, &addTowerStage, &addVisitFeeding}) {
+    for (const AddWays addWays :
+         {&addGuildBase, &addGuildRequests, &addGuildMembers, &addDustEditor, &addChatLinks, &addChatDuels,
+          &addChatReports, &addWildRoom, &addTowerStage, &addVisitFeeding, &addVisitorsFeeding}) {
         addWays(table);
     }
 }
@@ -6440,6 +6509,7 @@ void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
     addMapEntries(table);
     addSeasonEnds(table);
     addUnfinished(table);
+    addCampReports(table);
 }
 
 // The story of a run: the mission of the abyss's third layer, whose scene stands in for the first fight on the
