@@ -91,12 +91,15 @@ bool autoEnabled() {
     return InfoBuilding::getBuildingLevel(InfoBuilding::TAG::MONO).effective > 0;
 }
 
+bool mayChangeSkill(const CombatUnit& unit, const SkillPack& pack) {
+    return mayAnswerKind(unit, pack.type, BUFF_TIMING::ATTACK_REPLACE, BUFF_TIMING::SKILL_REPLACE) ||
+           mayAnswerKind(unit, pack.type, BUFF_TIMING::ATTACK_MULTIPLE, BUFF_TIMING::SKILL_MULTIPLE) ||
+           unit.mayAnswer(BUFF_TIMING::KNOCK);
+}
+
 Row getSkillData(CombatUnit& unit, const SkillPack& pack) {
     // A fighter weighs its skills several times a frame, and most have no buff that could change them.
-    const bool mayChange = mayAnswerKind(unit, pack.type, BUFF_TIMING::ATTACK_REPLACE, BUFF_TIMING::SKILL_REPLACE) ||
-                           mayAnswerKind(unit, pack.type, BUFF_TIMING::ATTACK_MULTIPLE, BUFF_TIMING::SKILL_MULTIPLE) ||
-                           unit.mayAnswer(BUFF_TIMING::KNOCK);
-    if (!mayChange) return pack.data;
+    if (!mayChangeSkill(unit, pack)) return pack.data;
     Row row = pack.data;
     int kind = pack.type;
     for (const BuffAnswer& answer : replacingBuffs(unit, kind)) {

@@ -91,6 +91,8 @@ bool autoEnabled();
 
 /// The pack's row as the unit's buffs rewrite it. Every call counts as a trigger and may draw: never cache one.
 Row getSkillData(CombatUnit& unit, const SkillPack& pack);
+/// Whether a buff of the unit may change the pack's row; where none may, `getSkillData` is its row and draws nothing.
+bool mayChangeSkill(const CombatUnit& unit, const SkillPack& pack);
 /// Starts the cooldowns of those buffs, once for each cast.
 void buffTriggerCD(CombatUnit& unit, const SkillPack& pack);
 

@@ -50,11 +50,17 @@ bool CombatUnit::checkAutoSkill(bool noTarget, const UnitIds& exceptMap) {
 
 /// Writes the skill into `casting` if it finds a target.
 bool CombatUnit::aimAutoSkill(const Ref<SkillPack>& pack, bool noTarget, const UnitIds& except) {
+    const auto hasAim = [&](const SkillTargeting& aim) {
+        return pack->trigger && (battleData.target || noTarget || trapOnly || !aim.aimsAtEnemies);
+    };
+    // Most fighters without a target weigh skills that no buff changes: those are passed over before their row is
+    // taken, as the row is what the pack holds and taking it draws nothing.
+    if (!hasAim(pack->aim) && !SkillManager::mayChangeSkill(*this, *pack)) return false;
     const Row row = SkillManager::getSkillData(*this, *pack);
     // A buff may have put another row in its place.
     const SkillTargeting aim = row == pack->data ? pack->aim : SkillTargeting::of(row);
     if (getState(UnitState::kNoMove) && aim.isLeap) return false;
-    if (!pack->trigger || !(battleData.target || noTarget || trapOnly || !aim.aimsAtEnemies)) return false;
+    if (!hasAim(aim)) return false;
 
     const auto [ready, target] =
         SkillManager::findAutoSkillTarget(*this, row, aim, battleData.target, except, lockedTargets());
