@@ -94,6 +94,7 @@
 #include "proto/order.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
+#include "proto/rebate.h"
 #include "proto/record.h"
 #include "proto/service.h"
 #include "proto/task.h"
@@ -6434,9 +6435,9 @@ void ShakeRequest::addUnfinished(std::map<std::string, Way>& table) {
 constexpr int kPreciousLevel = 5;
 constexpr int kPreciousItems[] = {600001, kPlans};
 
-// What the camp's entry reports of the time away: a precious item lost, which the server gives back; and, on the day's
-// first entry, the likes that other players gave meanwhile, harvested. Each try loses the items again, and a new day
-// brings three more likes.
+// What the camp's entry reports of the time away: a precious item lost, which the server gives back; a rebate owed,
+// claimed on this character; and, on the day's first entry, the likes that other players gave meanwhile, harvested.
+// Each try loses the items again, owes the rebate again, and brings three more likes on a new day.
 void ShakeRequest::addCampReports(std::map<std::string, Way>& table) {
     const Step intoTheCamp = [](ShakeRequest& t) {
         enterHome(t);
@@ -6453,6 +6454,30 @@ void ShakeRequest::addCampReports(std::map<std::string, Way>& table) {
                 t.settle();
             },
         .send = intoTheCamp};
+    // A rebate that the server owes, which the camp's entry offers to claim on this character until it is.
+    const auto owed = [](ShakeRequest& t) {
+        proto::rebateOwed& rebate = t.account().state<proto::rebateOwed>();
+        rebate.rebate_num = 1;
+        rebate.claimed = false;
+    };
+    table["rebate_req"] = {.prepare = owed,
+                           .open =
+                               [](ShakeRequest& t) {
+                                   leaveHome(t);
+                                   if (!t.getsBackToWalking()) fail("the party does not walk in the camp");
+                               },
+                           .send =
+                               [](ShakeRequest& t) {
+                                   enterHome(t);
+                                   leaveHome(t);
+                                   t.sayYes();
+                               },
+                           .between =
+                               [owed](ShakeRequest& t) {
+                                   owed(t);
+                                   t.account().push(proto::rebate_push{{.rebate_num = 1}});
+                                   t.settle();
+                               }};
     table["likes_harvest"] = {.open =
                                   [](ShakeRequest& t) {
                                       leaveHome(t);
