@@ -361,9 +361,11 @@ TEST_P(WholeGameJourney, TheGachaAndADiamondPackPaidThroughTheStore) {
     const std::int64_t diamonds = InfoItem::getNum(kDiamond);
     open("frame_dungeon.resource.item_100200.bt_rmb", "frame_rmb_shop");
     picture("diamond_shop");
-    open(rowWhere<Row>("frame_rmb_shop.flag_zuan_list", [](const Row& row) { return row.id() == kFirstDiamondPack; }) +
-             ".bt_buy",
-         "pop_reward");
+    const std::string firstPack =
+        rowWhere<Row>("frame_rmb_shop.flag_zuan_list", [](const Row& row) { return row.id() == kFirstDiamondPack; });
+    EXPECT_EQ(text(firstPack + ".flag_count"), GetParam() == "cn" ? "120钻石" : "120 diamonds")
+        << "a pack says what it gives";
+    open(firstPack + ".bt_buy", "pop_reward");
     EXPECT_EQ(InfoItem::getNum(kDiamond), diamonds + 120) << "the first purchase is doubled";
     EXPECT_EQ(standin::held(account(), kDiamond), InfoItem::getNum(kDiamond));
 }

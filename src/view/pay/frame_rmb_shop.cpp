@@ -25,6 +25,8 @@ private:
     void onCellInit(UILayout& ui, const Row& pack, int) override {
         ui.createLabelOnFlag("flag_name", pack.text("name"));
         ui.createIconOnFlag("flag_icon", IconManager::getItemPic(pack.text("pic")), {.fit = SCALE_TYPE::SMALL});
+        // What the pack gives, the first purchase's double included.
+        ui.replaceLabelOnFlag("flag_count", {pack.integer64("zuan_num")});
         FRAME_mooncard::showPrice(ui, "flag_cost", "bt_buy", pack);
         const bool isDouble = pack.integer("product_replace") == kFirstVariant;
         ui.show("double", isDouble);
