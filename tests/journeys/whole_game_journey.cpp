@@ -479,6 +479,9 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     ASSERT_EQ(topPopUp(), "frame_td_prepare");
     picture("defence_prepare");
     tap("frame_td_prepare.bt_yijian");
+    picture("defence_chosen");
+    EXPECT_TRUE(showsText(GetParam() == "cn" ? "冒险者都已选好" : "Every adventurer is chosen"))
+        << "the pool says why it is empty once every hero is chosen";
     tap("frame_td_prepare.bt_start");
     settle();
     const auto td = TdScene::tdUI.lock();

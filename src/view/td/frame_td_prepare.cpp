@@ -212,6 +212,8 @@ void FRAME_td_prepare::initUI() {
     createLabelOnFlag("flag_life", stageCSV_.integer("life"));
 
     heroList_ = createListOnFlag<LIST_td_prepare>("flag_list");
+    // The pool is empty only once every hero stands in a slot below it.
+    heroList_->setEmptyText(getSrcText("冒险者都已选好"));
     heroList_->setPickable(true, {.oneDirection = true});
     readyList_ = createListOnFlag<LIST_td_prepare_ready>("flag_ready_list");
     readyList_->setPickable(true);
