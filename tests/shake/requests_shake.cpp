@@ -1728,11 +1728,13 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                                   .isAtLogin = true};
             }
         };
-        // Every model loads at the login, and the camp is entered.
+        // Every model loads at the login, and the camp is entered; the login screen, once ready, asks after the wild
+        // map's growth.
         atLogin({"auth_login_qudao",     "auth_ok",    "user_query",           "chapter_query",     "pet_query",
                  "pet_hatch_query",      "item_query", "equip_query",          "card_query",        "sigil_query",
                  "artifact_query",       "hero_query", "mail_query",           "mail_person_query", "chat_query",
-                 "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set"});
+                 "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set",
+                 "wild_check_growth"});
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
         for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
