@@ -38,6 +38,17 @@ void POP_mask::close() {
     open(kCloseFrames, 0);
 }
 
+Ref<POP_mask> POP_mask::openBackdrop(double opacity, int depth) {
+    const auto backdrop = make<POP_mask>();
+    LayerConfig::addToScene(backdrop, depth);
+    backdrop->start(0, opacity, {});
+    return backdrop;
+}
+
+void POP_mask::fadeAway() {
+    start(kCloseFrames, 0, {});
+}
+
 void POP_mask::openFlash(const Flash& flash) {
     const std::string color = Cookie::get("isAllowFlash").integer(1) == 1 ? kFlashWhite : kBlack;
     const auto fall = [=] { open(flash.downTime, 0, {.fromOpacity = 255, .color = color, .easing = "inQuad"}); };
@@ -55,7 +66,7 @@ void POP_mask::openFlash() {
 
 void POP_mask::onExit() {
     stopFade();
-    current.reset();
+    if (current.lock().get() == this) current.reset();
 }
 
 void POP_mask::start(double time, double opacity, const Options& options) {

@@ -33,6 +33,11 @@ public:
     static Ref<POP_mask> open(double time, double opacity, const Options& options);
     static Ref<POP_mask> open(double time, double opacity);
     static void close();
+    /// A dim backdrop of its own at that depth, under a pop-up: neither `open` nor `close` touch it, so that a hint or
+    /// a fade that takes the shared mask meanwhile keeps it. Whoever opens it removes it, or lets it fade away.
+    static Ref<POP_mask> openBackdrop(double opacity, int depth);
+    /// Fades a backdrop out, and then removes it.
+    void fadeAway();
 
     /// A white flash, or a dip to black for a player who has switched flashes off. It always fades out again: the hold
     /// belongs to the frame loop, not to the node that asked for the flash, which often leaves at the peak.

@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
 #include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
 #include "proto/quick_slots.h"
@@ -14,6 +15,7 @@
 #include "standin/equip.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
+#include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
@@ -21,11 +23,14 @@
 #include "view/guide/frame_main_guide.h"
 #include "view/guide/guide_lists.h"
 #include "view/guide/hint_manager.h"
+#include "view/hero/frame_hero_attr.h"
 #include "view/hud/bottom_bar.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/item_aim.h"
 #include "view/hud/quick_slots.h"
+#include "view/item/frame_item_detail.h"
+#include "view/sigil/sigil_board.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
@@ -170,6 +175,38 @@ TEST_F(GuideJourney, AHintThatTheSheetLacksLeavesAnotherFadeToItsEnd) {
     frames(20);
     EXPECT_TRUE(faded) << "the fade was cut short, and what waited on it never ran";
     POP_mask::open(0, 0);
+}
+
+/// A screen that darkens what lies under it, and closes while a hint shows over it, such as the keeper's word on a
+/// building that has just risen a level: the hint still goes on at a tap.
+TEST_F(GuideJourney, AHintOutlivesTheDarknessOfAScreenThatClosesUnderIt) {
+    hireParty();
+    standInCamp();
+    const struct {
+        const char* screen;
+        std::function<void()> open;
+    } screens[] = {
+        {"frame_hero_attr", [] { FRAME_hero_attr::open(InfoHero::getAll().at(0)); }},
+        {"frame_item_detail", [] { FRAME_item_detail::openUse({kPotion, 1}, FRAME_item_detail::OPEN_TYPE::USE); }},
+        {"frame_attr_sigil", [] { FRAME_attr_sigil::open({}); }},
+    };
+    for (const auto& [screen, open] : screens) {
+        SCOPED_TRACE(screen);
+        open();
+        settle();
+        ASSERT_EQ(topPopUp(), screen);
+        HintManager::open("built_tavern");
+        wait(3);
+        PopManager::close();
+        settle();
+        ASSERT_NE(topPopUp(), screen);
+        ASSERT_TRUE(HintManager::opening());
+        tapOutside();
+        settle();
+        EXPECT_FALSE(HintManager::opening()) << "the hint lost the mask that its tap goes on by";
+        HintManager::close();
+        settle();
+    }
 }
 
 TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {

@@ -119,8 +119,11 @@ void dress(Hero& figure, const HeroRef& hero, bool noDust) {
 }
 
 void openOverDarkness(const Ref<UILayout>& popUp) {
-    POP_mask::open(0, kDarknessOpacity)->setDepth(LayerConfig::sys - 2);
-    PopManager::open(popUp, {.onClose = POP_mask::close, .maskOpacity = kPopUpMaskOpacity});
+    const Weak<POP_mask> darkness = POP_mask::openBackdrop(kDarknessOpacity, LayerConfig::sys - 2);
+    const auto lift = [darkness] {
+        if (darkness) darkness.lock()->fadeAway();
+    };
+    PopManager::open(popUp, {.onClose = lift, .maskOpacity = kPopUpMaskOpacity});
 }
 
 }

@@ -157,8 +157,7 @@ FRAME_item_detail::PopUp FRAME_item_detail::open(const ItemCount& itemInfo, OPEN
 FRAME_item_detail::PopUp FRAME_item_detail::openUse(const ItemCount& itemInfo, OPEN_TYPE openType, Actions actions) {
     const auto popUp = make<FRAME_item_detail>(itemInfo, openType, std::move(actions));
     popUp->setPositionX(popUp->getPosition().x + kUseShift * popUp->getBigScale());
-    const Weak<POP_mask> backdrop = POP_mask::open(0, kUseBackdropOpacity);
-    backdrop->setDepth(LayerConfig::sys - 2);
+    const Weak<POP_mask> backdrop = POP_mask::openBackdrop(kUseBackdropOpacity, LayerConfig::sys - 2);
     const auto removeBackdrop = [backdrop] {
         if (backdrop) backdrop->removeFromParent();
     };

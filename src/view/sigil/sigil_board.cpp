@@ -5,6 +5,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
+#include "ui/layer_config.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
 #include "ui/ui_manager.h"
@@ -59,9 +60,9 @@ void LIST_sigil_attr_total::onCellInit(UILayout& ui, const SigilTotal& row, int 
 }
 
 void FRAME_attr_sigil::open(std::vector<SigilTotal> rows) {
-    POP_mask::open(0, kExtraMaskOpacity);
-    PopManager::open(make<FRAME_attr_sigil>(std::move(rows)),
-                     {.animType = PopManager::ANIM_TYPE::JUMP, .maskOpacity = kMaskOpacity});
+    const auto screen = make<FRAME_attr_sigil>(std::move(rows));
+    screen->backdrop_ = POP_mask::openBackdrop(kExtraMaskOpacity, LayerConfig::mask);
+    PopManager::open(screen, {.animType = PopManager::ANIM_TYPE::JUMP, .maskOpacity = kMaskOpacity});
 }
 
 void FRAME_attr_sigil::initUI() {
@@ -74,7 +75,7 @@ void FRAME_attr_sigil::initUI() {
 }
 
 void FRAME_attr_sigil::onCleanup() {
-    POP_mask::close();
+    if (backdrop_) backdrop_.lock()->fadeAway();
     UI_base::onCleanup();
 }
 

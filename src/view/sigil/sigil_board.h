@@ -7,6 +7,7 @@
 
 class DropSlot;
 class LIST_hero_reborn;
+class POP_mask;
 
 /// One summed attribute of a board, as the totals show it.
 struct SigilTotal {
@@ -39,6 +40,8 @@ private:
     void onCleanup() override;
 
     std::vector<SigilTotal> rows_;
+    /// The darkness under it.
+    Weak<POP_mask> backdrop_;
 };
 
 /// The cells of a hero's board on a circle, as the warehouse, the shown board and the colour change draw them.
