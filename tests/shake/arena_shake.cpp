@@ -149,7 +149,8 @@ private:
         if (kind < 0.3) {
             const auto at = static_cast<std::size_t>(uniform(0, static_cast<double>(std::size(kControls))));
             const std::string control = kControls[std::min(at, std::size(kControls) - 1)];
-            if (isShown(control)) tap(control);
+            // A curtain may take the screen away while the tap waits for the control to come to rest.
+            if (isShown(control)) (void)tapsWhileShown(control);
         } else if (kind < 0.8) {
             tap(point);
         } else if (kind < 0.95) {

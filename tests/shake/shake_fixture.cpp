@@ -14,6 +14,8 @@
 #include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/gwar/gwar_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "view/td/td_scene.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -313,11 +315,21 @@ std::string ShakeFixture::topPopUpHold() {
 
 bool ShakeFixture::walks() {
     if (!Player::current || Player::current->isGoDirectionLocked()) return false;
+    // The ring of the character beside the party lies over the ground around it: a player taps the ground beside it,
+    // and not one of its buttons, which would open a screen in place of a walk every time.
+    const auto isOnTheRing = [](Vec2 point) {
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock().as<NAV_base>() : nullptr;
+        if (!ring || ring->isClosed()) return false;
+        return std::ranges::any_of(ring->buttonBoxes(),
+                                   [point](const engine::Rect& box) { return box.contains(point); });
+    };
     const double tile = Map::current->ptPerTile;
     for (const double reach : {2 * tile, 4 * tile}) {
         for (const Vec2 way : {Vec2{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}) {
             const Vec2 start = Player::current->position();
-            tap(Map::current->mapToScreen(start + way * reach));
+            const Vec2 ground = Map::current->mapToScreen(start + way * reach);
+            if (isOnTheRing(ground)) continue;
+            tap(ground);
             frames(10);
             // Only a party that has come away from where it stood walks: a walk that is under way in name only is none.
             if (Player::current->position() != start) {
@@ -331,7 +343,9 @@ bool ShakeFixture::walks() {
     for (const double across : {0.5, 0.3, 0.7}) {
         for (const double up : {0.5, 0.35, 0.65}) {
             const Vec2 start = Player::current->position();
-            tap(Vec2{view.width * across, view.height * up});
+            const Vec2 ground{view.width * across, view.height * up};
+            if (isOnTheRing(ground)) continue;
+            tap(ground);
             frames(10);
             if (Player::current->position() != start) {
                 Player::current->stop();
