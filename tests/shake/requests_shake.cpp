@@ -6533,6 +6533,14 @@ void ShakeRequest::addWithOthers(std::map<std::string, Way>& table) {
 }
 
 void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
+    // The dust season's commissions, whose day has turned since they were last seen, are drawn anew as its notes open.
+    table["dust_achieve_refresh"] = {.prepare = prepareTheDustSeason,
+                                     .open =
+                                         [](ShakeRequest& t) {
+                                             nextDay(t);
+                                             if (!t.getsBackToWalking()) fail("the party does not walk");
+                                         },
+                                     .send = dustNotes(2)};
     addMapEntries(table);
     addSeasonEnds(table);
     addUnfinished(table);
