@@ -305,8 +305,13 @@ protected:
             ".bg");
         settle();
         ASSERT_EQ(topPopUp(), "frame_tavern_preview") << "the tap on the offer opened nothing";
+        constexpr int kCoins = 100100;
+        const bool isFirstParty = InfoHero::getTeam().size() < 3;
+        const std::int64_t gold = InfoItem::getNum(kCoins);
+        if (isFirstParty) EXPECT_TRUE(showsText("免费")) << "the first party's hire asks for a fee that the camp pays";
         tap("frame_tavern_preview.bt_hire");
         settle();
+        if (isFirstParty) EXPECT_EQ(InfoItem::getNum(kCoins), gold);
     }
 
     /// Taps the farthest arrow in the middle of the screen, until the path has led to a hint.

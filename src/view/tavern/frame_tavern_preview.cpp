@@ -10,6 +10,7 @@
 #include "runtime/ta_helper.h"
 #include "ui/alert.h"
 #include "ui/pop_manager.h"
+#include "ui/style.h"
 #include "view/common/item_lists.h"
 #include "view/hero/frame_hero_drop.h"
 #include "view/hero/hero_display.h"
@@ -59,7 +60,13 @@ void FRAME_tavern_preview::initUI() {
     HeroDisplay::showAttributes(*this, hero, HeroDisplay::attributesWithoutPets(hero));
     component("border")->setColor(InfoHero::getQualityColor(hero.quality));
     showSkill();
-    createListOnFlag<CostListH>("flag_cost")->setItems(hireCost(hero.quality));
+    // The camp pays for the first party, as the keeper tells the newcomer, so its hire asks for nothing.
+    if (InfoGuide::isAfter(kGuideFirstHireStep)) {
+        createListOnFlag<CostListH>("flag_cost")->setItems(hireCost(hero.quality));
+    } else {
+        createLabelOnFlag("flag_cost", getSrcText("免费"),
+                          {.size = 20, .color = Style::enableColor, .align = Style::left});
+    }
     button("bt_hire", [this] { hire(); })->setVisible(offer_.hired == 0);
 }
 
