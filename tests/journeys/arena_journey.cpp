@@ -33,6 +33,7 @@
 #include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "ui/ui_component.h"
 #include "ui/ui_manager.h"
 #include "view/arena/frame_arena.h"
 #include "view/arena/frame_arena_look.h"
@@ -141,6 +142,16 @@ protected:
     void playMainScreen(const std::string& suffix);
     /// The choice of forms, a result with rewards, and the short results of replays and duels.
     void playFightPopUps(const std::string& lang);
+
+    /// A team of two in the pre-fight pop-up: no third place nor an empty card for it, and the two cards centred.
+    void expectTwoCardsInTheMiddle() {
+        EXPECT_FALSE(isShown("frame_arena_prepare.auto_bg_3")) << "a team of two has no third place";
+        EXPECT_FALSE(isShown("frame_arena_prepare.hero_3")) << "nor an empty card for it";
+        const auto centreOf = [this](const std::string& tag) {
+            return find("frame_arena_prepare." + tag).as<UIComponent>()->rect().center().x;
+        };
+        EXPECT_NEAR((centreOf("hero_1") + centreOf("hero_2")) / 2, centreOf("bg"), 1) << "the two cards are centred";
+    }
     /// A season ends on the stand-in's clock, a week after the last settlement.
     void playNewSeason(const std::string& suffix);
 
@@ -681,7 +692,7 @@ void ArenaJourney::playFightPopUps(const std::string& lang) {
         const auto prepare = find("frame_arena_prepare").as<FRAME_arena_prepare>();
         EXPECT_THAT(prepare->choices(), testing::ElementsAre(true, true)) << "form 2 for the two-form hero";
         EXPECT_EQ(text("frame_arena_prepare.flag_skll_name_2"), lang == "cn" ? "陨火" : "Meteor");
-        EXPECT_FALSE(isShown("frame_arena_prepare.auto_bg_3")) << "a team of two has no third place";
+        expectTwoCardsInTheMiddle();
         EXPECT_EQ(text("frame_arena_prepare.flag_hint"),
                   lang == "cn" ? "点击技能可以切换形态" : "Tap a skill to switch its form");
         shot("arena_prepare" + suffix);

@@ -42,9 +42,11 @@ void FRAME_arena_prepare::initUI() {
     if (std::ranges::none_of(team_, [](const HeroRef& hero) { return switchesForm(*hero); })) {
         createLabelOnFlag("flag_hint", getSrcText("技能均会自动施放"));
     }
+    centreCards();
     for (int position = 1; position <= GameConfig::hero_team_num; ++position) {
         const bool isHeld = position <= std::ssize(team_);
-        for (const char* prefix : {"auto_bg_", "skill_mask_", "auto_selected_"}) show(tagOf(prefix, position), isHeld);
+        for (const char* prefix : {"hero_", "auto_bg_", "skill_mask_", "auto_selected_"})
+            show(tagOf(prefix, position), isHeld);
         if (!isHeld) continue;
         for (const char* prefix : {"skill_mask_", "auto_selected_"})
             component(tagOf(prefix, position))->setDepth(kLabelDepth + 1);
@@ -63,6 +65,23 @@ void FRAME_arena_prepare::initUI() {
         InfoArena::battleConfirm();
         closeSelf();
     });
+}
+
+void FRAME_arena_prepare::centreCards() {
+    const int held = static_cast<int>(std::ssize(team_));
+    if (held < 1 || held >= GameConfig::hero_team_num) return;
+    // The cards of a smaller team close up in the middle of the row, leaving no empty card beside them.
+    const double shift =
+        (component(tagOf("hero_", GameConfig::hero_team_num))->x - component(tagOf("hero_", held))->x) / 2;
+    for (int position = 1; position <= held; ++position) {
+        for (const char* prefix : {"hero_", "auto_bg_", "skill_mask_", "auto_selected_"}) {
+            const auto part = component(tagOf(prefix, position));
+            part->setPos(part->x + shift, {});
+        }
+        for (const char* prefix : {"flag_hero_name_", "auto_slot_", "flag_skll_name_", "flag_type_"}) {
+            if (const auto flag = getFlagByTag(tagOf(prefix, position))) flag->x += shift;
+        }
+    }
 }
 
 void FRAME_arena_prepare::refresh() {

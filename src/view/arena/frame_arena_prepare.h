@@ -23,6 +23,7 @@ private:
     void initUI() override;
     void refresh() override;
 
+    void centreCards();
     void showSkill(int position);
 
     std::vector<HeroRef> team_;
