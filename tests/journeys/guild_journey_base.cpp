@@ -717,6 +717,7 @@ TEST_F(GuildJourneyBase, NonsenseFromTheServerLeavesEveryGuildScreenOpenWithWhat
     EXPECT_EQ(find("frame_union_info.flag_list").as<List>()->getItemCount(), 2);
     EXPECT_EQ(find("frame_union_info.flag_log").as<List>()->getItemCount(), std::ssize(*guild().logs));
     EXPECT_EQ(text("frame_union_info.flag_num"), "成员 0/30");
+    EXPECT_EQ(text("frame_union_info.flag_notice"), "这个联盟还没有公告") << "a guild without a notice says so";
     shot("guild_bad_data_info");
     closeAll();
 

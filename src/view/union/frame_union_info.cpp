@@ -197,7 +197,12 @@ void FRAME_union_info::showHead() {
     const auto name = createLabelOnFlag("flag_name", *info.union_name, font.with({.align = Style::left}));
     const auto code = replaceLabelOnFlag("flag_code", {InfoUser::encodeID(*info.union_id)}, {.align = Style::left});
     if (name && code) code->setPositionX(name->x + name->width / 2 + kInfoCodeGap + code->width / 2);
-    notice_->setText(*info.union_notice, font);
+    // A guild that has written no notice says so, rather than leave its box empty.
+    if (StringUtil::trim(*info.union_notice).empty()) {
+        notice_->setText(getSrcText("这个联盟还没有公告"), {.color = Style::font1});
+    } else {
+        notice_->setText(*info.union_notice, font);
+    }
     replaceLabelOnFlag("flag_num",
                        {std::max<std::int64_t>(0, info.union_member_num), InfoUnion::getConfig("max_user").integer()});
     replaceLabelOnFlag("flag_level", {*info.union_level});
