@@ -989,6 +989,12 @@ TEST_P(WholeGameJourney, TheMarketWithASecondClient) {
     EXPECT_EQ(InfoItem::getNum(kSilver), standin::held(account(), kSilver));
     EXPECT_FALSE(showsText(" x 1")) << "the sold slot stands empty";
     picture("market_sold");
+    // With the one good gone, the player's own look at the market finds nothing, and is told so.
+    closeAll();
+    open("frame_dungeon.nav_exchange_sell.button_3", "frame_exchange_buy");
+    wait(kRecommendedIn);
+    picture("market_empty");
+    EXPECT_TRUE(showsText(GetParam() == "cn" ? "眼下没有别的商品出售" : "Nothing else is on sale just now"));
 }
 
 }
