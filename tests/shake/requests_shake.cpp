@@ -6541,6 +6541,36 @@ void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
                                              if (!t.getsBackToWalking()) fail("the party does not walk");
                                          },
                                      .send = dustNotes(2)};
+    // The top-up event, paid enough for every gift and none claimed, is over: the camp's entry claims them while its
+    // shop is still open. Before the next try they are unclaimed again.
+    const auto paid = [](ShakeRequest& t) {
+        auto& records = t.account().state<proto::chargeState>();
+        for (proto::chargeInfo& record : records.list.edit()) {
+            record.total_pay_100 = kPlenty;
+            record.gift_record = 0;
+        }
+        t.account().push(proto::charge_sync{.list = records.list});
+        t.settle();
+    };
+    table["charge_gift_recover"] = {
+        .prepare = liveEvents,
+        .open =
+            [paid](ShakeRequest& t) {
+                leaveHome(t);
+                paid(t);
+                const auto times = InfoActv::getTime(kTopUp);
+                if (!times) fail("the top-up event is not on");
+                if (Time::now() <= static_cast<double>(times->etime)) {
+                    t.passTime(static_cast<std::int64_t>(static_cast<double>(times->etime) - Time::now()) + 1);
+                }
+                if (!t.getsBackToWalking()) fail("the party does not walk");
+            },
+        .send =
+            [](ShakeRequest& t) {
+                enterHome(t);
+                leaveHome(t);
+            },
+        .between = paid};
     addMapEntries(table);
     addSeasonEnds(table);
     addUnfinished(table);
