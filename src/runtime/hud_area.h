@@ -10,7 +10,7 @@ struct HudArea {
     /// large as much of the view and for the open ring.
     std::vector<engine::Rect> parts;
     /// Of them, the strips along the edges that words stand clear of, each as a whole: the heads at the upper left
-    /// with the hints below them, the resource counters and the camp's right-hand column.
+    /// with the hints below them, the resource counters, the camp's right-hand column and a home's top strip.
     std::vector<engine::Rect> strips;
     /// The camp's rows along the top at their whole reach: the row of offers as wide as it is with every offer shown,
     /// and the activities' banner while it shows. However many offers show, a ring keeps below them.

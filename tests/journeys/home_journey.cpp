@@ -24,6 +24,7 @@
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -367,6 +368,24 @@ TEST_F(HomeJourney, AChairDroppedWhereItCannotStandOrPastTheLimitIsNotPlacedAndA
     settle();
     EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.bg"));
     EXPECT_EQ(InfoHome::decodeDevices(*account().state<proto::homeAccount>().device_str).size(), 3U);
+}
+
+/// The home's top strip is one of the HUD's: words spoken just below it stand clear of it.
+TEST_F(HomeJourney, WordsSpokenBelowTheHomesTopStripStandClearOfIt) {
+    enterOwnHome();
+    const engine::Rect strip = find("frame_dungeon.homeUI.top.plate")->getScreenBox();
+    const Ref<Hero> speaker = TeamManager::getTeam().at(1);
+    const double tall =
+        speaker->getParent()->toScreen({0, speaker->getTotalHeight()}).y - speaker->getParent()->toScreen({}).y;
+    const MapPoint at = Map::current->screenToMap({strip.center().x, strip.y - tall - 10}, true);
+    speaker->draw(at.x, at.y, true);
+    speaker->say("Nothing warms like the campfire, they say.", 600);
+    wait(0.3);
+    ASSERT_TRUE(speaker->isSaying());
+    const engine::Rect words = speaker->sayBallon->box->getScreenBox();
+    const engine::Rect common = words.intersection(strip);
+    EXPECT_FALSE(common.width > 0 && common.height > 0) << "the balloon lies under the home's top strip";
+    shot("home_words_below_the_top_strip");
 }
 
 TEST_F(HomeJourney, TheHomesBarOpensItsShopWhichSellsAChairForGold) {

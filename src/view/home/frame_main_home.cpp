@@ -165,6 +165,12 @@ private:
 
 FRAME_main_home::FRAME_main_home() : UI_base("frame_main_home") {}
 
+std::vector<engine::Rect> FRAME_main_home::shownBoxes() const {
+    const auto plate = top_ ? top_->getComponentByTag("plate") : nullptr;
+    if (!plate || !plate->isShown()) return {};
+    return {plate->getScreenBox()};
+}
+
 void FRAME_main_home::initUI() {
     instance = weakOf(this);
     top_ = createUIOnFlag("flag_top", "frame_main_home_top");

@@ -28,6 +28,9 @@ public:
     /// The overlay of the running home map; the bottom bar and the home manager reach it here.
     static inline Weak<FRAME_main_home> instance;
 
+    /// On the screen: the top strip, with the home's name and the way back to the camp, while it shows.
+    std::vector<engine::Rect> shownBoxes() const;
+
     FRAME_main_home();
 
     /// Opens or closes the furniture editor; nothing happens when it is already so.

@@ -9,6 +9,7 @@
 #include "ui/layer_config.h"
 #include "ui/ui_component.h"
 #include "ui/ui_manager.h"
+#include "view/home/frame_main_home.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
@@ -111,5 +112,7 @@ HudArea MapHud::shownArea() {
         std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(area.strips));
         if (walking->mainTaskUI->isShown()) area.topRows = walking->mainTaskUI->topRowBoxes();
     }
+    if (const auto home = FRAME_main_home::instance.lock(); home && home->isShown())
+        std::ranges::copy(home->shownBoxes(), std::back_inserter(area.strips));
     return area;
 }

@@ -12,6 +12,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
+#include "runtime/ports/hud.h"
 #include "runtime/ports/map_scene.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
@@ -51,7 +52,8 @@ void liftPlate(OnlinePlayer& leader, Lift& lift, double by) {
 }
 
 /// Plates that would overlap on the screen stand one above the other, as a list of names does: the plate of the
-/// player nearer the viewer keeps its place, and each one further back rises just clear of those in front of it.
+/// player nearer the viewer keeps its place, and each one further back rises just clear of those in front of it. A
+/// plate that would lie under a strip of the HUD comes down below it, where its name can be read.
 void stackPlates() {
     struct Plate {
         OnlinePlayer* leader;
@@ -69,7 +71,9 @@ void stackPlates() {
         liftPlate(*leader, lift, 0);
         plates.push_back({leader.get(), &lift, leader->titleLabel->getScreenBox()});
     }
+    if (plates.empty()) return;
     std::ranges::stable_sort(plates, {}, [](const Plate& plate) { return plate.box.y; });
+    const std::vector<engine::Rect> strips = ports::hudArea().strips;
     const auto overlap = [](const engine::Rect& one, const engine::Rect& other) {
         const engine::Rect common = one.intersection(other);
         return common.width > 0 && common.height > 0;
@@ -86,6 +90,13 @@ void stackPlates() {
                 plate->box.y = front->box.top();
                 isClear = false;
             }
+        }
+        // Each strip passed lowers the plate, so this ends.
+        for (std::size_t passed = 0; passed < strips.size(); ++passed) {
+            const auto under =
+                std::ranges::find_if(strips, [&](const auto& strip) { return overlap(plate->box, strip); });
+            if (under == strips.end()) break;
+            plate->box.y = under->y - plate->box.height;
         }
         const engine::Vec2 foot = plate->leader->toScreen({});
         const double screenPerUnit = plate->leader->toScreen({0, 1}).y - foot.y;
@@ -259,6 +270,15 @@ Ref<OnlinePlayer> getLeader(std::int64_t userId) {
 
 const std::map<std::int64_t, Ref<OnlinePlayer>>& shownPlayers() {
     return shown;
+}
+
+std::vector<engine::Rect> plateBoxes() {
+    std::vector<engine::Rect> boxes;
+    for (const auto& [userId, leader] : shown) {
+        if (leader->titleLabel && leader->isVisible() && leader->titleLabel->isShown())
+            boxes.push_back(leader->titleLabel->getScreenBox());
+    }
+    return boxes;
 }
 
 void setLeader(std::int64_t userId, const Ref<OnlinePlayer>& leader) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ref.h"
+#include "engine/geometry.h"
 #include "net/reply.h"
 #include "runtime/event_name.h"
 
@@ -39,6 +40,8 @@ Ref<OnlinePlayer> getLeader(std::int64_t userId);
 const std::map<std::int64_t, Ref<OnlinePlayer>>& shownPlayers();
 /// Another hero leads the team now; none takes the player off the list, its units left to the caller.
 void setLeader(std::int64_t userId, const Ref<OnlinePlayer>& leader);
+/// On the screen: the name plates of the players shown.
+std::vector<engine::Rect> plateBoxes();
 /// The name plate over a leader, from its player's record.
 void showTitle(OnlinePlayer& unit);
 /// Shows an emoji of the sheet "emoji" over a unit, in place of the one it showed.

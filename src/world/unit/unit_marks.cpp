@@ -15,6 +15,7 @@
 #include "ui/labels.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/unit/online_players.h"
 #include "world/unit/player.h"
 #include "world/unit/unit.h"
 
@@ -220,7 +221,7 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 namespace {
 
 /// What a balloon leaves clear: the buttons of the open ring, the notes of a screen open beside a character, the
-/// HUD's strips and the player's own name plate.
+/// HUD's strips and the name plates of the player and of the other players shown.
 std::vector<engine::Rect> balloonObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
     std::ranges::copy(ports::openPanelNotes(), std::back_inserter(boxes));
@@ -228,6 +229,7 @@ std::vector<engine::Rect> balloonObstacles() {
     const Ref<Player> player = Player::current.lock();
     if (player && player->titleLabel && player->titleLabel->isShown())
         boxes.push_back(player->titleLabel->getScreenBox());
+    std::ranges::copy(OnlineCamp::plateBoxes(), std::back_inserter(boxes));
     return boxes;
 }
 
@@ -248,7 +250,7 @@ std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
 
 /// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker; one over a head
 /// beyond the top edge stays with it. Where it would lie
-/// under the HUD's strips, an open ring's buttons or the player's name plate, it moves clear of them, to the nearest
+/// under the HUD's strips, an open ring's buttons or a player's name plate, it moves clear of them, to the nearest
 /// place that the view has room for.
 void Unit::keepBalloonInView() {
     const Ref<Node> parent = sayBallon->node->getParent();

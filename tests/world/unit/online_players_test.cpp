@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "base/wire/record.h"
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "engine/skeleton.h"
 #include "model/online/online_camp.h"
 #include "proto/online.h"
@@ -53,6 +54,17 @@ protected:
         sync.hp_hero = std::move(heroes);
         push(sync);
         frames(2);
+    }
+
+    /// Stands the hero with its feet at that point of the screen.
+    static void standAt(Hero& hero, engine::Vec2 feet) {
+        const MapPoint at = Map::current->screenToMap(feet, true);
+        hero.draw(at.x, at.y, true);
+    }
+
+    static bool overlap(const engine::Rect& one, const engine::Rect& other) {
+        const engine::Rect common = one.intersection(other);
+        return common.width > 0 && common.height > 0;
     }
 
     void arrive(const proto::campPlayer& record) {
@@ -179,6 +191,37 @@ TEST_F(OnlinePlayersTest, AnEmojiOverALeaderLeavesItsNamePlateInSight) {
         EXPECT_GT(pictures, 0);
         shot(withMedal ? "players_emoji_over_medals" : "players_emoji_over_plate");
     }
+}
+
+/// Another player's name stays readable: the party's words stand clear of its plate, and a plate that would lie
+/// under a strip of the HUD comes down below it.
+TEST_F(OnlinePlayersTest, AnotherPlayersPlateIsCoveredNeitherByWordsNorByTheHud) {
+    arrive(otherPlayer(510));
+    const Ref<OnlinePlayer> other = OnlineCamp::getLeader(510);
+    const Ref<Player> player = Player::current.lock();
+    ASSERT_TRUE(other && other->titleLabel && player);
+    const engine::Vec2 feet = player->getParent()->toScreen(player->getPosition());
+    for (const engine::Vec2 beside : {engine::Vec2{50, -25}, engine::Vec2{-70, -35}, engine::Vec2{40, 45}}) {
+        SCOPED_TRACE(fmt::format("{},{}", beside.x, beside.y));
+        standAt(*other, feet + beside);
+        frames(2);
+        player->say("Nothing warms like the campfire, they say.", 600);
+        wait(0.3);
+        ASSERT_TRUE(player->isSaying());
+        EXPECT_FALSE(overlap(player->sayBallon->box->getScreenBox(), other->titleLabel->getScreenBox()));
+        shot(fmt::format("players_words_beside_plate_{}_{}", beside.x, beside.y));
+        player->removeSay(true);
+    }
+
+    const engine::Rect counter = find("frame_dungeon.resource.item_100200")->getScreenBox();
+    const engine::Vec2 otherFeet = other->getParent()->toScreen(other->getPosition());
+    const double plateAbove = other->titleLabel->getScreenBox().center().y - otherFeet.y;
+    standAt(*other, {counter.center().x, counter.center().y - plateAbove});
+    frames(2);
+    const engine::Rect plate = other->titleLabel->getScreenBox();
+    EXPECT_FALSE(overlap(plate, counter)) << "the plate stands below the counter";
+    EXPECT_GT(plate.y, 0) << "and in view";
+    shot("players_plate_below_the_counters");
 }
 
 TEST_F(OnlinePlayersTest, ListsThePlayersShownHighestLevelFirst) {
