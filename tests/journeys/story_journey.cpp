@@ -2,9 +2,11 @@
 
 #include "driver/story_fixture.h"
 #include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/mission/info_mission.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "proto/mission.h"
 #include "runtime/global.h"
@@ -20,6 +22,7 @@
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon_battle.h"
 #include "world/battle/skill_pack.h"
+#include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
@@ -405,6 +408,68 @@ TEST_P(StoryJourneyWayBack, AWayBackThatIsRefusedOrLostWithTheLineStillEndsOnThe
     awaitVictory();
     readDialog();
     EXPECT_TRUE(waitUntil([] { return storyIsOver() && !player()->isGoDirectionLocked(); })) << "the party walks again";
+}
+
+class StoryJourneyMissionFinish : public StoryJourney, public testing::WithParamInterface<WayBackFault> {
+protected:
+    /// What the fight of the scene left on the ground for the pack's event.
+    static std::vector<Ref<DropItem>> lootOf(int eventIndex) {
+        std::vector<Ref<DropItem>> loot;
+        for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
+            const auto drop = clip.as<DropItem>();
+            if (drop && drop->eventIndex == eventIndex && !drop->alreadyRemoved) loot.push_back(drop);
+        }
+        return loot;
+    }
+
+    int reportsOf(int eventIndex) const {
+        return static_cast<int>(std::ranges::count_if(requests<proto::dungeon_finish_monster>(),
+                                                      [&](const auto& report) { return report.event_index == eventIndex; }));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, StoryJourneyMissionFinish,
+                         testing::Values(WayBackFault{"refused", {.err = "server_error"}},
+                                         WayBackFault{"cut_before",
+                                                      {.isHandled = false, .isAnswered = false, .cutsLine = true}},
+                                         WayBackFault{"cut_after", {.isAnswered = false, .cutsLine = true}}),
+                         [](const auto& info) { return info.param.name; });
+
+/// The scene's end is told to the server, which only then holds the loot of the fight that the scene staged. Lost with
+/// the line before or after the server has kept it, it is told again once the line is back, and the loot is picked
+/// up; refused, the loot does not stay on the ground as if it could be taken, and the checkpoint stays open.
+TEST_P(StoryJourneyMissionFinish, LootLiesOnTheGroundOnlyWhereTheServerHoldsIt) {
+    beginTheMissionsScene();
+    const int pack = MapEventManager::getEventByTagOne("monster")->index;
+    const int mission = InfoDungeon::getMissionID();
+    ASSERT_TRUE(waitUntil([] { return DramaManager::playingName() == "first_torch_vision"; }));
+    ASSERT_TRUE(waitUntil(POP_dialog::isOpening));
+    readDialog();
+    ASSERT_TRUE(waitUntil([&] { return DramaManager::playingName() == "first_torch" && showsText("醒醒"); }));
+    settle();
+    readDialog();
+    awaitVictory();
+    ASSERT_FALSE(lootOf(pack).empty()) << "the staged fight leaves loot";
+    interfereWithNext("mission_finish", GetParam().interference);
+    readDialog();
+    ASSERT_TRUE(waitUntil([&] { return storyIsOver() && topPopUp() != "pop_conn"; }, 60));
+
+    if (GetParam().name == "refused") {
+        settle();
+        EXPECT_TRUE(lootOf(pack).empty()) << "the server holds none of it";
+        EXPECT_EQ(reportsOf(pack), 0);
+        EXPECT_TRUE(InfoMission::check(mission, 2)) << "the checkpoint stays open";
+        return;
+    }
+    ASSERT_TRUE(waitUntil([&] { return reportsOf(pack) == 1; }, 30))
+        << "the scene's fight is reported once the line is back";
+    settle();
+    EXPECT_FALSE(InfoMission::check(mission, 2));
+    const std::size_t lying = lootOf(pack).size();
+    player()->checkDropItem();
+    ASSERT_TRUE(waitUntil([&] { return requests<proto::dungeon_get_drop_item>().size() == 1; }))
+        << "the party stands beside the loot";
+    EXPECT_TRUE(waitUntil([&] { return lootOf(pack).size() < lying; })) << "the pick-up is taken";
 }
 
 TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {

@@ -1,6 +1,7 @@
 #include "model/mission/info_mission.h"
 
 #include "base/callback.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/load_then.h"
@@ -9,7 +10,10 @@
 #include "rules/tile_pos.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
+#include "runtime/looper.h"
 #include "runtime/manager_info.h"
+#include "runtime/notify.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/ports/story.h"
 
 namespace InfoMission {
@@ -40,21 +44,71 @@ bool isDone(const proto::missionInfo& record, int recordID) {
     return BitUtil::getBitByIndex(record.record.get(place.section), place.position) != 0;
 }
 
-/// A scene that took the place of a fight, or staged one, has won it by ending.
-void reportStoryBattle(int missionID, int checkpoint, int eventIndex) {
-    const Checkpoint played(CsvParser::getCsvData("mission", missionID), checkpoint);
-    if (checkpoint != kStation && played.kind == kBeforeFirstFight) {
-        InfoDungeon::finishMonsterDrama(eventIndex);
-    } else if (dramaFinishBattleEventIndex) {
-        InfoDungeon::finishMonsterDrama(*dramaFinishBattleEventIndex);
-    }
+/// A checkpoint's scene that has played to its end.
+struct Ended {
+    int missionID;
+    int checkpoint;
+    int eventIndex;
+    int mapIndex;
+};
+
+/// From the moment its finish is sent until the server answers. A line that goes down takes the answer with it; the
+/// scene is told again once the line is back.
+std::optional<Ended> unanswered;
+
+void watchForTheLine(const Ended& scene);
+
+/// The event whose fight the scene has won by ending, if it took the place of a fight or staged one.
+std::optional<int> storyBattleOf(const Ended& scene) {
+    const Checkpoint played(CsvParser::getCsvData("mission", scene.missionID), scene.checkpoint);
+    if (scene.checkpoint != kStation && played.kind == kBeforeFirstFight) return scene.eventIndex;
+    return dramaFinishBattleEventIndex;
+}
+
+void reportStoryBattle(const Ended& scene) {
+    if (const auto won = storyBattleOf(scene)) InfoDungeon::finishMonsterDrama(*won);
     clearDramaBattle();
+}
+
+void tell(const Ended& scene, bool isAgain) {
+    const int recordID = getRecordID(scene.missionID, scene.checkpoint);
+    if (getRecord(recordID) != 0) {
+        // The server had kept the finish whose answer the line lost.
+        if (isAgain) reportStoryBattle(scene);
+        return;
+    }
+    if (!Connection::ingame) return watchForTheLine(scene);
+    unanswered = scene;
+    const auto onDone = [scene] {
+        unanswered.reset();
+        reportStoryBattle(scene);
+    };
+    // Nothing of that fight is reported, so the server holds none of its loot: it does not stay on the ground as if
+    // it could be taken.
+    const auto onRefused = [scene](const std::string&) {
+        unanswered.reset();
+        if (const auto won = storyBattleOf(scene)) ports::removeLootOf(*won);
+    };
+    finish(recordID, onDone, onRefused);
+}
+
+/// Each frame on the scene's clock, so a scene that the player leaves meanwhile is forgotten with it. Told as soon as
+/// the models have loaded again, it goes before the run is recovered, and so before the party may walk to the loot.
+void watchForTheLine(const Ended& scene) {
+    const auto check = [scene] {
+        if (Connection::getStat() != "connected" || !Connection::ingame) return watchForTheLine(scene);
+        if (InfoDungeon::inDungeon() && InfoDungeon::getMapIndex() == scene.mapIndex) tell(scene, true);
+    };
+    Looper::setTimeout(check, 1);
 }
 
 }
 
 void init() {
     Connection::listen<proto::mission_sync>(sync);
+    notify::registerHandler(Connection::kStateChanged, [](const std::string& state) {
+        if (state == "Closed" && unanswered) watchForTheLine(*std::exchange(unanswered, std::nullopt));
+    });
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {
@@ -108,7 +162,11 @@ bool trigger(int checkpoint, const Value& kind, TilePos tile, int eventIndex) {
 
 bool drama(const std::string& name, int missionID, int checkpoint, int eventIndex) {
     return ports::startScript(name, [=] {
-        finish(getRecordID(missionID, checkpoint), [=] { reportStoryBattle(missionID, checkpoint, eventIndex); });
+        tell({.missionID = missionID,
+              .checkpoint = checkpoint,
+              .eventIndex = eventIndex,
+              .mapIndex = InfoDungeon::getMapIndex()},
+             false);
     });
 }
 

@@ -78,6 +78,11 @@ struct HeroOnMap {
 };
 std::vector<HeroOnMap> heroesOnMap();
 
+// ---- The loot
+
+/// Takes the loot of the event off the ground: the server holds none of it for the party.
+void removeLootOf(int eventIndex);
+
 // ---- The characters
 
 /// Makes the player look again at the characters nearby, and so rebuild their rings.

@@ -8,6 +8,7 @@
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
 #include "world/battle/war_machine.h"
+#include "world/clip/drop_item.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
@@ -98,6 +99,18 @@ std::vector<HeroOnMap> heroesOnMap() {
             heroes.push_back({hero, hero->battleData.hp < hero->attrs["hp"], hero->isDead()});
     }
     return heroes;
+}
+
+// ---- The loot
+
+void removeLootOf(int eventIndex) {
+    for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
+        const auto drop = clip.as<DropItem>();
+        if (!drop || drop->eventIndex != eventIndex || drop->alreadyRemoved) continue;
+        drop->getLocked = true;
+        drop->removeFromMap();
+        drop->fadeUp();
+    }
 }
 
 // ---- The characters
