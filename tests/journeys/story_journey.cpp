@@ -423,8 +423,9 @@ protected:
     }
 
     int reportsOf(int eventIndex) const {
-        return static_cast<int>(std::ranges::count_if(requests<proto::dungeon_finish_monster>(),
-                                                      [&](const auto& report) { return report.event_index == eventIndex; }));
+        return static_cast<int>(
+            std::ranges::count_if(requests<proto::dungeon_finish_monster>(),
+                                  [&](const auto& report) { return report.event_index == eventIndex; }));
     }
 };
 
