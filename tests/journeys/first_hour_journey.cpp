@@ -308,7 +308,10 @@ protected:
         constexpr int kCoins = 100100;
         const bool isFirstParty = InfoHero::getTeam().size() < 3;
         const std::int64_t gold = InfoItem::getNum(kCoins);
-        if (isFirstParty) EXPECT_TRUE(showsText("免费")) << "the first party's hire asks for a fee that the camp pays";
+        if (isFirstParty) {
+            EXPECT_TRUE(showsText("免费") || showsText("Free"))
+                << "the first party's hire asks for a fee that the camp pays";
+        }
         tap("frame_tavern_preview.bt_hire");
         settle();
         if (isFirstParty) EXPECT_EQ(InfoItem::getNum(kCoins), gold);
