@@ -49,6 +49,16 @@ void POP_mask::fadeAway() {
     start(kCloseFrames, 0, {});
 }
 
+bool POP_mask::takesTouches() {
+    const Ref<POP_mask> mask = current.lock();
+    return mask && mask->takesTouches_;
+}
+
+bool POP_mask::isFading() {
+    const Ref<POP_mask> mask = current.lock();
+    return mask && mask->fade_;
+}
+
 void POP_mask::openFlash(const Flash& flash) {
     const std::string color = Cookie::get("isAllowFlash").integer(1) == 1 ? kFlashWhite : kBlack;
     const auto fall = [=] { open(flash.downTime, 0, {.fromOpacity = 255, .color = color, .easing = "inQuad"}); };
@@ -81,7 +91,10 @@ void POP_mask::start(double time, double opacity, const Options& options) {
         return finish(opacity, options.onComplete);
     }
     apply(opacity_);
-    const auto onEnd = [self = refOf(this), opacity, next = options.onComplete] { self->finish(opacity, next); };
+    const auto onEnd = [self = refOf(this), opacity, next = options.onComplete] {
+        self->fade_ = {};
+        self->finish(opacity, next);
+    };
     fade_ = Looper::tween(time, opacity_, opacity, options.easing, onEnd, apply);
 }
 
@@ -97,6 +110,7 @@ void POP_mask::dress(const Options& options) {
     if (std::exchange(color_, color) != color) opacity_ = options.fromOpacity;
     shown->setColor(ColorUtil::getC3B(color));
 
+    takesTouches_ = static_cast<bool>(options.onClick);
     if (!options.onClick) return plain->removeTouchable();
     // Under the shaped mask the plain one only catches the touches.
     if (shown != plain) plain->setOpacity(0);

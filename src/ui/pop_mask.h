@@ -38,6 +38,10 @@ public:
     static Ref<POP_mask> openBackdrop(double opacity, int depth);
     /// Fades a backdrop out, and then removes it.
     void fadeAway();
+    /// Whether the shared mask is there and takes touches for someone's `onClick`.
+    static bool takesTouches();
+    /// Whether the shared mask is on its way to an opacity.
+    static bool isFading();
 
     /// A white flash, or a dip to black for a player who has switched flashes off. It always fades out again: the hold
     /// belongs to the frame loop, not to the node that asked for the flash, which often leaves at the peak.
@@ -54,6 +58,7 @@ private:
     void finish(double opacity, const Callback<void()>& onComplete);
 
     double opacity_ = 0;
+    bool takesTouches_ = false;
     std::string color_;
     TweenId fade_;
 };

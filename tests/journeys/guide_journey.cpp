@@ -209,6 +209,28 @@ TEST_F(GuideJourney, AHintOutlivesTheDarknessOfAScreenThatClosesUnderIt) {
     }
 }
 
+/// A fade that another screen runs while a hint shows, such as that of the wild map opened by a touch begun before the
+/// hint, takes the shared mask over, before the hint's bubble has come or after: once the fade is over, the bubble
+/// shows and a tap goes on with the hint again.
+TEST_F(GuideJourney, AHintTakesTheMaskBackFromAFadeThatEndsWhileItShows) {
+    standInCamp();
+    for (const double before : {0.1, 3.0}) {
+        SCOPED_TRACE(before);
+        HintManager::open("built_tavern");
+        wait(before);
+        POP_mask::open(15, 0);
+        settle();
+        wait(3);
+        ASSERT_TRUE(HintManager::opening());
+        EXPECT_TRUE(isShown("pop_hint"));
+        tapOutside();
+        settle();
+        EXPECT_FALSE(HintManager::opening()) << "no tap reaches the hint";
+        HintManager::close();
+        settle();
+    }
+}
+
 TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {
     setLanguage("en");
     standInCamp();

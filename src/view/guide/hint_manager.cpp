@@ -40,6 +40,7 @@ struct Hint {
 /// Whatever waits for a hint holds it weakly, and so does nothing once another has taken its place.
 Ref<Hint> shown;
 LoopId search;
+LoopId keeper;
 bool isOpening = false;
 std::vector<int> pointerReplace;
 
@@ -51,6 +52,7 @@ Callback<void()> whileShown(void (*action)()) {
 
 void forget() {
     Looper::stopLoop(search);
+    Looper::stopLoop(keeper);
     shown = nullptr;
 }
 
@@ -109,9 +111,17 @@ void showCentred() {
         if (POP_hint::isOver || !shown->row.isSet("text")) completeRow();
     });
     const bool isContinuous = shown->options.isContinuous;
+    const Callback<void()> onDimmed = isContinuous ? Callback<void()>() : openBubble;
     POP_hint::isOver = false;
-    dim(kMaskFrames, {.onComplete = isContinuous ? Callback<void()>() : openBubble, .onClick = onClick});
+    dim(kMaskFrames, {.onComplete = onDimmed, .onClick = onClick});
     if (isContinuous) openBubble();
+    // The mask is shared: a fade that another screen runs meanwhile, such as that of a map opened by a touch begun
+    // before the hint, takes the tap away with it, and the bubble too if the dim had not yet ended. Once that fade is
+    // over, the hint dims the screen again and shows its bubble.
+    keeper = Looper::startLoop(&keeper, [onDimmed, onClick] {
+        if (shown && !POP_mask::takesTouches() && !POP_mask::isFading())
+            dim(kMaskFrames, {.onComplete = onDimmed, .onClick = onClick});
+    });
 }
 
 POP_focus::TouchMode touchModeOf(const Row& row) {
