@@ -165,7 +165,9 @@ double showBattleReplay(UILayout& ui, const Message& message) {
                                    GroupPiece(getSrcText(report.isWin ? "胜利" : "失败"),
                                               {.color = report.isWin ? Style::enableColor : Style::disableColor})},
                                   {.align = Style::left, .style = {.noLocal = true}});
-    return line.width + ui.component("bt_replay")->width;
+    // The button keeps its place at the right, so the bubble reaches past it however short the names are.
+    const auto button = ui.component("bt_replay");
+    return std::max(line.width + button->width, button->x + button->width - ui.flag("flag_name").x);
 }
 
 void tapBattle(const Message& message) {

@@ -70,6 +70,22 @@ TEST_F(FrameChat, AFailedJoinShowsTheCurrentChannelAgain) {
     EXPECT_EQ(*list->getData(1)->msg, "in the world");
 }
 
+/// A duel's report between two short names still holds its button to watch within its bubble.
+TEST_F(FrameChat, ADuelsReportHoldsItsWatchButtonWithinItsBubble) {
+    const std::string pack = R"({"index":1,"id":1,"is_win":1,"name1":"Ada","name2":"Bob","level1":30,"level2":30})";
+    standin::postChat(server().createAccount("ann"), 1,
+                      {.type = static_cast<int>(OnlineChat::TYPE::BATTLE_REPLAY), .pack = pack});
+    settle();
+    const std::string row =
+        rowWhere<Ref<const OnlineChat::Message>>("frame_chat_solo.flag_list", [](const auto& message) {
+            return OnlineChat::typeOf(*message) == OnlineChat::TYPE::BATTLE_REPLAY;
+        });
+    const engine::Rect bubble = find(row + ".bg")->getScreenBox();
+    const engine::Rect button = find(row + ".bt_replay")->getScreenBox();
+    EXPECT_GE(bubble.right(), button.right()) << "the button stands out of the bubble";
+    shot("chat_duel_report");
+}
+
 TEST_F(FrameChat, ARoomInvitationAsksToJoinButNotTheOwnersOwn) {
     constexpr int kTower = 1101;
     constexpr std::int64_t kRoom = 4242;
