@@ -399,6 +399,9 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     EXPECT_FALSE(login->hasComponent("bt_right")) << "one page has no arrows";
     EXPECT_FALSE(login->hasComponent("page_1") || login->hasComponent("page_bg_1")) << "nor a dot for paging";
     EXPECT_EQ(text("frame_newgift.page[1].flag_list[1].flag_cost"), "6 CNY") << "a price reads as in the other shops";
+    EXPECT_EQ(text("frame_newgift.page[1].flag_list[2].flag_cant"),
+              GetParam() == "en" ? "Buy the previous pack first" : "购买前置礼包")
+        << "the pack after the first waits for it";
     tap("frame_newgift.page[1].bt_ignore");
     EXPECT_TRUE(login->isTicked(1));
     EXPECT_TRUE(isShown("frame_newgift.page[1].selected_ignore"));
