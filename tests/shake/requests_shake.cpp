@@ -138,6 +138,7 @@
 #include "standin/pet.h"
 #include "standin/reclaim.h"
 #include "standin/sigil.h"
+#include "standin/tower.h"
 #include "standin/union.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
@@ -6157,8 +6158,11 @@ void ShakeRequest::addChatReports(std::map<std::string, Way>& table) {
 /// is not ready.
 void ShakeRequest::roomWithBob(ShakeRequest& t) {
     if (!t.isShown("frame_unified_room")) {
-        t.tap("frame_dungeon.bottomUI.bt_wild");
-        t.settle();
+        // The camp opens the wild map again by itself where the player left the camp from it.
+        if (!t.isShown("frame_wild")) {
+            t.tap("frame_dungeon.bottomUI.bt_wild");
+            t.settle();
+        }
         t.tap(t.rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list", [](const auto& spot) {
             return spot.first == "tower";
         }) + ".bg");
@@ -6172,8 +6176,12 @@ void ShakeRequest::roomWithBob(ShakeRequest& t) {
     const std::optional<std::int64_t> instance = InfoUser::decodeID(shown.substr(shown.rfind(' ') + 1));
     if (!instance) fail("the room shows no code: {}", shown);
     standin::Client& other = bob(t);
+    // Bob's party stays in the stage that an earlier try summoned it into, as a player's does until it leaves; a new
+    // summon takes only a party that holds no run.
+    t.server().ask(other, proto::dungeon_exit{.safe_type = static_cast<int>(InfoDungeon::ExitKind::Lossy)});
     if (OnlineRoom::getList().size() < 2) {
-        t.server().ask(other, proto::room_exit{});
+        // A summon of an earlier try may have taken Bob out of his room already.
+        if (standin::roomOf(t.server(), *other.account())) t.server().ask(other, proto::room_exit{});
         t.server().ask(other, proto::tower_enter_ui{});
         postOrFail(t, other, proto::tower_enter_room{.room_id = kFirstTower, .inst_id = *instance});
     }
@@ -6305,6 +6313,21 @@ void ShakeRequest::addTowerStage(std::map<std::string, Way>& table) {
     table["camp_battle_start"] = {.prepare = climber, .open = intoTheTowerStage, .send = fight};
     table["camp_sync_hp"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
     table["camp_battle_over"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
+    // The summon itself, asked by the stage's entry once both members made ready; each try begins in the camp.
+    table["camp_summon"] = {.prepare = climber,
+                            .open =
+                                [](ShakeRequest& t) {
+                                    leaveTheStage(t);
+                                    roomWithBob(t);
+                                    t.tap("frame_unified_room.bt_ready");
+                                },
+                            .send =
+                                [](ShakeRequest& t) {
+                                    t.server().ask(bob(t), proto::room_ready{.is_ready = 1});
+                                    if (!t.waitUntil(isSummoned, kLongestSummon)) {
+                                        fail("the room's members are not summoned");
+                                    }
+                                }};
 }
 
 // A fox of another player's feeding, at his home, fed with a biscuit by the visitor from its ring.
