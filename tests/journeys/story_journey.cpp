@@ -1,5 +1,7 @@
 // The script player: pacing, skipping, bad scripts, staged battles, and a mission's scene with its branch.
 
+#include <map>
+
 #include "driver/story_fixture.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
@@ -422,6 +424,21 @@ protected:
         return loot;
     }
 
+    /// How much of each item lies on the ground for the event.
+    static std::map<std::int64_t, std::int64_t> countsOnTheGround(int eventIndex) {
+        std::map<std::int64_t, std::int64_t> counts;
+        for (const auto& drop : lootOf(eventIndex)) counts[drop->dropInfo.base_id] += drop->dropInfo.num;
+        return counts;
+    }
+
+    /// How much of each item the server keeps for the event, to be picked up.
+    std::map<std::int64_t, std::int64_t> countsHeld(int eventIndex) {
+        std::map<std::int64_t, std::int64_t> counts;
+        const int map = requests<proto::dungeon_finish_monster>().back().map_index;
+        for (const auto& item : *standin::savedEventOf(account(), map, eventIndex).left) counts[item.base_id] += item.num;
+        return counts;
+    }
+
     int reportsOf(int eventIndex) const {
         return static_cast<int>(
             std::ranges::count_if(requests<proto::dungeon_finish_monster>(),
@@ -466,6 +483,7 @@ TEST_P(StoryJourneyMissionFinish, LootLiesOnTheGroundOnlyWhereTheServerHoldsIt) 
         << "the scene's fight is reported once the line is back";
     settle();
     EXPECT_FALSE(InfoMission::check(mission, 2));
+    EXPECT_EQ(countsOnTheGround(pack), countsHeld(pack)) << "the ground shows what the server holds, once over";
     const std::size_t lying = lootOf(pack).size();
     player()->checkDropItem();
     ASSERT_TRUE(waitUntil([&] { return requests<proto::dungeon_get_drop_item>().size() == 1; }))

@@ -56,6 +56,12 @@ void fightNewGroup(const Args& args) {
         args.has(2) ? eventAt(args, 2, "monster") : MapEventManager::getEventByIndex(getPresetEventID().value_or(0));
     if (!event || !event->monsterGroupID || !Player::current) throw Unresolved{"an event with monsters to fight"};
 
+    // The staged fight takes the place of the event's own: its standing pack leaves, or both would fight and drop
+    // where the server holds the loot of one.
+    const int standingID = *event->monsterGroupID;
+    MapEventManager::clearMonsterSet(event);
+    for (const auto& monster : Monster::getGroup(standingID)) monster->removeFromParent();
+
     event->info = fmt::format("id={}", id);
     const MonsterSetRef pack = MapEventManager::makeMonsterSet(event, id, true);
     ++MapEventManager::monsterSetIndex;
