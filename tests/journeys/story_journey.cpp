@@ -435,7 +435,8 @@ protected:
     std::map<std::int64_t, std::int64_t> countsHeld(int eventIndex) {
         std::map<std::int64_t, std::int64_t> counts;
         const int map = requests<proto::dungeon_finish_monster>().back().map_index;
-        for (const auto& item : *standin::savedEventOf(account(), map, eventIndex).left) counts[item.base_id] += item.num;
+        for (const auto& item : *standin::savedEventOf(account(), map, eventIndex).left)
+            counts[item.base_id] += item.num;
         return counts;
     }
 
