@@ -327,7 +327,16 @@ void Server::runDueActions() {
     const auto end = actions.upper_bound(engine::clock::monotonic());
     const std::vector<std::pair<double, Callback<void()>>> due(actions.begin(), end);
     actions.erase(actions.begin(), end);
-    for (const auto& [time, action] : due) protect(action);
+    // A timed action answers no request, so a refusal inside it has no one to go to: it ends that action alone.
+    for (const auto& [time, action] : due) {
+        protect([&] {
+            try {
+                action();
+            } catch (const Refusal& refusal) {
+                Log::warn("the stand-in refused its own timed action: {}", refusal.err);
+            }
+        });
+    }
 }
 
 // ---- Requests

@@ -42,6 +42,17 @@ TEST_F(StandIn, ARefusalOrAFaultUndoesTheRequest) {
     EXPECT_EQ(pushes, 0);
 }
 
+TEST_F(StandIn, ARefusalInATimedActionEndsThatActionAlone) {
+    const proto::samplePurse& purse = connectAs().state<proto::samplePurse>();
+    bool laterRan = false;
+    server().after(0, [] { standin::refuse("dungeon_already_in"); });
+    server().after(0.01, [&] { laterRan = true; });
+    frames(30);
+    EXPECT_TRUE(laterRan);
+    EXPECT_EQ(ask(proto::sample_spend{.coins = kFirstCoins + 1}).err, "too_poor");
+    EXPECT_EQ(toJson(purse), R"({"coins":100})");
+}
+
 TEST_F(StandIn, ABatchHoldsTheRepliesOfTheQueriesThatHaveHandlers) {
     connectAs();
     EXPECT_EQ(toJson(ask(proto::sample_batch{})), R"({"sample_query":{"coins":100}})");
