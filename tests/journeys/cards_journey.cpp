@@ -9,6 +9,7 @@
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "runtime/random.h"
 #include "standin/card.h"
 #include "standin/dungeon.h"
@@ -49,6 +50,8 @@ protected:
     void openFromHero(CardId id) {
         FRAME_hero::open(InfoHero::getHeroByPos(1));
         settle();
+        EXPECT_EQ(text("frame_hero.skillUI.flag_sigil_name"), Localization::isSourceLang() ? "魔纹" : "Sigils")
+            << "the sigils go by one name on every screen";
         tap("frame_hero.flag_tag_list[2].unselected");
         settle();
         tap(rowOfRecord("frame_hero.flag_bag_list", id) + ".bg");

@@ -271,7 +271,7 @@ TEST_F(PetsJourney, AFiveStarPetRaisesAPeakLevelAndLearnsItsFirstTalent) {
     closeTop();
     openPet(wolf);
     tapText("潜能");
-    for (const char* heroGain : {"获得1点天赋点", "开启新的纹章位"}) {
+    for (const char* heroGain : {"获得1点天赋点", "开启新的魔纹位"}) {
         EXPECT_FALSE(showsText(heroGain)) << "the shared panel's lines of what a hero gains are removed";
     }
     // With no talent learnt, the first row is shown and is the one to learn.
