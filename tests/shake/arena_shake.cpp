@@ -6,6 +6,7 @@
 #include "engine/director.h"
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
+#include "model/dungeon/info_dungeon.h"
 #include "proto/arena.h"
 #include "proto/user.h"
 #include "shake/shake.h"
@@ -48,8 +49,20 @@ protected:
         forgetRequests();
     }
 
-    /// From walking in the camp to the arena's main screen, through its ring.
+    /// From walking in the camp to the arena's main screen, through its ring. The monkey's taps beside the arena may
+    /// have led the party out to a stage of the wild map: it comes back by the exit strip, and the wild map, which the
+    /// camp opens again by itself where the party left from it, is closed.
     bool openArena() {
+        if (!InfoDungeon::isCamp()) {
+            tap("frame_dungeon.exitUI.bt_exit");
+            settle();
+            tap("frame_dungeon_exit.bt_exit");
+            awaitParty();
+        }
+        if (isShown("frame_wild.nav.bt_exit")) {
+            tap("frame_wild.nav.bt_exit");
+            settle();
+        }
         walkUpTo(kArenaNpc);
         tap("frame_dungeon.nav_arena.button_1");
         return waitUntil([&] { return topPopUp() == "frame_arena"; }, 5);
