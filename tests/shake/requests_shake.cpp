@@ -149,6 +149,7 @@
 #include "view/card/card_lists.h"
 #include "view/chat/chat_link.h"
 #include "view/chat/list_chat.h"
+#include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dust/frame_dust_enter.h"
 #include "view/exchange/frame_exchange_sell.h"
@@ -536,6 +537,7 @@ public:
     static void addSeasonEnds(std::map<std::string, Way>& table);
     static void addUnfinished(std::map<std::string, Way>& table);
     static void addCampReports(std::map<std::string, Way>& table);
+    static void addIntroductions(std::map<std::string, Way>& table);
     static void addVisitorsFeeding(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
     static void intoTheTowerStage(ShakeRequest& t);
@@ -6310,6 +6312,25 @@ void ShakeRequest::addTowerStage(std::map<std::string, Way>& table) {
         t.engage(standingPack());
         t.winBattle();
     };
+    // A party too weak for the stage falls to its first pack, and watches on.
+    table["camp_dieout"] = {.prepare =
+                                [](ShakeRequest& t) {
+                                    chatReader(t);
+                                    standin::reachLayer(t.account(), 2, 2);
+                                    t.hireParty(1);
+                                    // One hero alone, the others out of the team.
+                                    auto& heroes = t.account().state<proto::heroState>().heroes.edit();
+                                    for (std::size_t hero = 1; hero < heroes.size(); ++hero) heroes[hero].pos = 0;
+                                    GameFixture::hireParty(*bob(t).account(), kTowerLevel);
+                                },
+                            .open = intoTheTowerStage,
+                            .send =
+                                [](ShakeRequest& t) {
+                                    t.engage(standingPack());
+                                    const int before = t.sends_;
+                                    if (!t.waitUntil([&t, before] { return t.sends_ > before; }, kLongestBattle))
+                                        fail("the party does not fall; on top is '{}'", t.topPopUp());
+                                }};
     table["camp_battle_start"] = {.prepare = climber, .open = intoTheTowerStage, .send = fight};
     table["camp_sync_hp"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
     table["camp_battle_over"] = {.prepare = climber, .open = intoTheTowerStage, .send = won};
@@ -6456,6 +6477,9 @@ void ShakeRequest::addUnfinished(std::map<std::string, Way>& table) {
             }};
 }
 
+/// How long the keeper takes over the buildings still to be built, in seconds, the view's turns among them.
+constexpr double kLongestIntroductions = 120;
+
 /// The items that the camp's entry checks the player has not lost: the precious ones that drop above the level.
 constexpr int kPreciousLevel = 5;
 constexpr int kPreciousItems[] = {600001, kPlans};
@@ -6515,6 +6539,40 @@ void ShakeRequest::addCampReports(std::map<std::string, Way>& table) {
                                       t.settle();
                                   },
                               .send = intoTheCamp};
+}
+
+// The keeper's word on each building still to be built, once a day at the camp's entry: the view turns to each, the
+// player reads the word, and the view turns back, which tells the server. Before each try the last word is a day old.
+void ShakeRequest::addIntroductions(std::map<std::string, Way>& table) {
+    const auto dayOld = [](ShakeRequest& t) {
+        standin::introduceBuildings(t.account(), t.account().now() - kDay - 1);
+        t.account().push(proto::building_sync{.list = t.account().state<proto::buildingState>().list});
+        t.settle();
+    };
+    table["building_guide"] = {.open =
+                                   [dayOld](ShakeRequest& t) {
+                                       leaveHome(t);
+                                       dayOld(t);
+                                   },
+                               .send =
+                                   [](ShakeRequest& t) {
+                                       const int before = t.sends_;
+                                       enterHome(t);
+                                       // The keeper holds the party as soon as the camp stands.
+                                       const Ref<DungeonScene> home = DungeonScene::running();
+                                       t.tap("frame_dungeon.homeUI.top.bt_exit");
+                                       std::size_t besideTaps = 0;
+                                       const auto isTold = [&] {
+                                           const bool isInCamp = DungeonScene::running() != home &&
+                                                                 InfoDungeon::isCamp() && !Transition::exists();
+                                           if (isInCamp && PlayerHold::isHeldBy({PlayerHold::Kind::Hint}))
+                                               t.tapBeside(besideTaps);
+                                           return t.sends_ > before;
+                                       };
+                                       if (!t.waitUntil(isTold, kLongestIntroductions))
+                                           fail("the camp's entry introduces no building");
+                                   },
+                               .between = dayOld};
 }
 
 // A fox of the player's feeding, fed by Bob at the player's home while the player is in the camp; the home's entry
@@ -6598,6 +6656,7 @@ void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
     addSeasonEnds(table);
     addUnfinished(table);
     addCampReports(table);
+    addIntroductions(table);
 }
 
 // The story of a run: the mission of the abyss's third layer, whose scene stands in for the first fight on the

@@ -2,6 +2,7 @@
 
 #include "app/my_app.h"
 #include "engine/director.h"
+#include "model/online/online_camp.h"
 #include "model/user/login_flow.h"
 #include "runtime/ports/screens.h"
 #include "runtime/random.h"
@@ -37,6 +38,7 @@ constexpr const char* kCoreExit = "frame_dungeon_battle.frame_core_battle.exit_p
 constexpr const char* kExitQuestion = "com_exit";
 /// The screens of a lost battle, which holds the battle until the player chooses a way on.
 constexpr const char* kDefeat = "frame_battle_lose";
+constexpr const char* kOnlineDefeat = "frame_lose_online";
 /// The home's furniture editor, which holds the party in place until it is left by its own buttons.
 constexpr const char* kHomeEditorCancel = "frame_dungeon.homeUI.device.bt_cancel";
 constexpr const char* kGiveUpEditing = "放弃编辑吗？";
@@ -121,7 +123,8 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
             (void)tapsWhileShown("pop_conn.conn_pb");
             return false;
         }
-        if (stepsOutOfTheArena() || stepsOutOfASideScene() || takesTheWayHomeFromADefeat()) return false;
+        if (stepsOutOfTheArena() || stepsOutOfASideScene() || takesTheWayHomeFromADefeat() || leavesTheWatch())
+            return false;
         // A notice that a battle's own buttons raise, such as the offer to try it again, pauses it until answered.
         if (isFighting() && !Transition::exists() && topPopUpHold() == kBattleQuestion) {
             closeTopPopUp(kBattleQuestion, besideTaps);
@@ -227,6 +230,31 @@ bool ShakeFixture::takesTheWayHomeFromADefeat() {
     const std::string top = topPopUpHold();
     if (!top.starts_with(kDefeat) || !isShown(top + ".bt_exit")) return false;
     if (tapsWhileShown(top + ".bt_exit")) settle();
+    return true;
+}
+
+bool ShakeFixture::leavesTheWatch() {
+    // A fall there holds the battle until the player chooses to watch, its one way on.
+    if (topPopUpHold() == kOnlineDefeat) {
+        if (tapsWhileShown(std::string(kOnlineDefeat) + ".bt_op")) settle();
+        return true;
+    }
+    const bool isWatching = !Player::current || Player::current->isDead();
+    if (!OnlineCamp::isOnlineStage() || !isWatching || isFighting() || !DungeonScene::running() || Transition::exists())
+        return false;
+    const std::string top = topPopUp();
+    if (top.empty()) {
+        (void)tapsWhileShown("frame_dungeon.exitUI.bt_exit");
+    } else if (top == "frame_dungeon_exit") {
+        (void)tapsWhileShown(top + ".bt_exit");
+    } else if (top == "pop_notice") {
+        for (const char* yes : {"pop_notice.confirm_pb_1", "pop_notice.confirm_pb_2", "pop_notice.confirm_pb_3"}) {
+            if (isShown(yes) && tapsWhileShown(yes)) break;
+        }
+    } else {
+        return false;
+    }
+    settle();
     return true;
 }
 

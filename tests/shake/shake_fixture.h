@@ -39,6 +39,9 @@ protected:
     bool stepsOutOfTheArena();
     /// Takes the way home from the screen of a lost battle; false where none is open.
     bool takesTheWayHomeFromADefeat();
+    /// Leaves a shared stage by the exit strip, where the party has fallen and the player only watches the others;
+    /// false elsewhere, or where a pop-up of another kind stands over it.
+    bool leavesTheWatch();
     /// Leaves the home's furniture editor by its cancel button, giving up what was changed; false where it is closed or
     /// a pop-up stands over it.
     bool leavesTheHomeEditor();
