@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "base/zlib.h"
 #include "engine/director.h"
+#include "engine/sprite_frame.h"
 #include "runtime/looper.h"
 #include "runtime/notify.h"
 #include "runtime/resources.h"
@@ -42,7 +43,9 @@ struct LayoutFile {
 std::unique_ptr<const LayoutFile> loaded;
 std::map<std::string, Layout> uiList;
 engine::Size design;
+/// The groups whose sheets were added while the frame cache had its present generation.
 std::set<std::string> uiSpriteFrames;
+unsigned uiSpriteFramesGeneration = 0;
 std::optional<std::string> emptyTexture;
 std::string liuhai = "none";
 std::map<std::string, TapGroup> tapGroups;
@@ -155,6 +158,11 @@ std::string getEmptyTexture() {
 }
 
 void addSpriteFrames(const std::string& name) {
+    // Emptying the frame cache, as a return to the game does between scenes, takes the groups' frames with it.
+    if (uiSpriteFramesGeneration != engine::FrameCache::generation()) {
+        uiSpriteFrames.clear();
+        uiSpriteFramesGeneration = engine::FrameCache::generation();
+    }
     if (uiSpriteFrames.contains(name)) return;
     engine::FrameCache::addSheet(Resources::getFinalRes("ui/" + name + "_sprites.plist"),
                                  Resources::getFinalRes("ui/" + name + "_texture.png"));

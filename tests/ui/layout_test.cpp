@@ -111,6 +111,17 @@ TEST_F(Layout, LookUps) {
     EXPECT_THROW(part->component("place"), Error);
 }
 
+TEST_F(Layout, AGroupsSheetIsReadAgainOnceTheFrameCacheIsEmptied) {
+    provideFile("res/ui/dots_texture.png", engine::Image(8, 8, {0, 0, 255, 255}).encodePng());
+    provideFile("res/ui/dots_sprites.plist", "<plist><dict><key>frames</key><dict><key>dot</key><dict><key>frame</key>"
+                                             "<string>{{0,0},{4,4}}</string></dict></dict></dict></plist>");
+    ASSERT_EQ(UIManager::getGroupedPicurl("dots@dot"), "#dot");
+    ASSERT_TRUE(engine::FrameCache::find("dot"));
+    engine::FrameCache::clear(); // as a return between scenes does, with no scene of the game left to clear the UI's
+    EXPECT_EQ(UIManager::getGroupedPicurl("dots@dot"), "#dot");
+    EXPECT_TRUE(engine::FrameCache::find("dot"));
+}
+
 TEST_F(Layout, PathsPassContainersAliasesAndListCells) {
     const auto container = part->add<engine::Node>();
     const auto inner = part->createUIOnFlag("place", "cell_paygift_ab", {.container = container});
