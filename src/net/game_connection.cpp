@@ -28,9 +28,10 @@ void GameConnection::init(const std::string& host, int port) {
     host_ = host;
     port_ = port;
     // A new connection starts as the first one did: what is asked of it waits until it connects, and only a line that
-    // comes back on its own waits for a login.
+    // comes back on its own waits for a login, and no request of the last line holds the first one in flight.
     isHeld_ = false;
     isDown_ = false;
+    sendLock_.reset();
     initSocket();
     if (pumpTimer_ == 0) pumpTimer_ = engine::Scheduler::every(kPumpSeconds, [this] { pump(); });
 }

@@ -1,3 +1,4 @@
+#include "engine/clock.h"
 #include "net/connection.h"
 #include "net/protocol.h"
 #include "net/speed_check.h"
@@ -72,6 +73,21 @@ TEST_F(ConnectionTest, OneRequestIsInFlightUntilItsReplyOrForTwoSeconds) {
     EXPECT_THAT(takeEvents(), IsEmpty());
     wait(0.35);
     EXPECT_THAT(takeEvents(), ElementsAre("push 93", "left 93"));
+}
+
+TEST_F(ConnectionTest, ANewConnectionIsNotHeldByTheLastOnesRequestInFlight) {
+    listenToPurse();
+    ignoreNext<proto::sample_spend>();
+    spend(1);
+    frames();
+    // The clock is set back before the next connection, as a player may set it: that request's two seconds are not
+    // counted on it.
+    engine::clock::setWall(engine::clock::wall() - 60);
+    connectAs();
+    takeEvents();
+    spend(2);
+    frames(2);
+    EXPECT_THAT(takeEvents(), ElementsAre("push 98", "left 98"));
 }
 
 TEST_F(ConnectionTest, ARefusalIsShownBeforeItsCallbackUnlessCancelled) {
