@@ -158,8 +158,12 @@ INSTANTIATE_TEST_SUITE_P(, DefenceJourneyNotices,
 /// the view is too narrow for a second row to clear them, as at 960 wide, the notices that do not fit wait and come in
 /// as the first leave, so that every one is seen.
 TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheHudAndTheDefendersInSight) {
-    int pushed = 0;
-    notify::registerHandler(kCautionPush, [&pushed](const Caution&) { ++pushed; });
+    // Counted apart from the test's frame, and heard no more once it ends, when several tests share a process.
+    const auto pushes = std::make_shared<int>(0);
+    const HandlerId counting = notify::registerHandler(kCautionPush, [pushes](const Caution&) { ++*pushes; });
+    const std::shared_ptr<void> stopCounting(nullptr,
+                                             [counting](void*) { notify::unregister(kCautionPush, counting); });
+    const int& pushed = *pushes;
     enterStage(kWoodStage, 30);
     const MapEventList all = spots();
     for (const MapEventRef& spot : {all.at(1), all.at(2), all.at(3)}) deployNext(spot);
