@@ -7,6 +7,7 @@
 #include "driver/angler.h"
 #include "driver/guild_army.h"
 #include "driver/stage_event.h"
+#include "engine/clock.h"
 #include "engine/desktop_store.h"
 #include "engine/director.h"
 #include "engine/edit_box.h"
@@ -1738,6 +1739,18 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "artifact_query",       "hero_query", "mail_query",           "mail_person_query", "chat_query",
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set",
                  "wild_check_growth"});
+        // A fox whose codex entry the server has lost: the login screen, once ready, finds it in the models and asks
+        // the server to record it again.
+        table["manual_recover"] = {
+            .prepare =
+                [](ShakeRequest& t) {
+                    t.config.set("is_sdk_login", true);
+                    standin::addPet(t.account(), kFox, 2, false);
+                    std::erase_if(t.account().state<proto::manualState>().entries.edit(),
+                                  [](const proto::manualInfo& entry) { return entry.type == InfoManual::TYPE::PET; });
+                },
+            .send = [](ShakeRequest& t) { ASSERT_TRUE(t.logsInByTheScreen()); },
+            .isAtLogin = true};
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
         for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
@@ -6312,6 +6325,16 @@ void ShakeRequest::addTowerStage(std::map<std::string, Way>& table) {
         t.engage(standingPack());
         t.winBattle();
     };
+    // The line cut while the party stands in the stage: the reconnect asks to rejoin it.
+    table["camp_recover"] = {.prepare = climber, .open = intoTheTowerStage, .send = [](ShakeRequest& t) {
+                                 const int before = t.sends_;
+                                 t.cutLine();
+                                 const auto isRejoined = [&t, before] {
+                                     if (t.isShown("pop_conn.conn_pb")) (void)t.tapsWhileShown("pop_conn.conn_pb");
+                                     return t.sends_ > before;
+                                 };
+                                 if (!t.waitUntil(isRejoined, kLongestSummon)) fail("the reconnect does not rejoin");
+                             }};
     // A party too weak for the stage falls to its first pack, and watches on.
     table["camp_dieout"] = {.prepare =
                                 [](ShakeRequest& t) {
@@ -6479,6 +6502,9 @@ void ShakeRequest::addUnfinished(std::map<std::string, Way>& table) {
 
 /// How long the keeper takes over the buildings still to be built, in seconds, the view's turns among them.
 constexpr double kLongestIntroductions = 120;
+/// How many times as fast as the server's a fast device clock runs; how long the client takes at most to find it, in
+/// seconds of the device's: two stretches of two minutes on the server's clock, and a little more.
+constexpr double kFastClock = 3, kLongestSpeedCheck = 800;
 
 /// The items that the camp's entry checks the player has not lost: the precious ones that drop above the level.
 constexpr int kPreciousLevel = 5;
@@ -6549,6 +6575,22 @@ void ShakeRequest::addIntroductions(std::map<std::string, Way>& table) {
         t.account().push(proto::building_sync{.list = t.account().state<proto::buildingState>().list});
         t.settle();
     };
+    // A device whose clock runs fast: the server's goes on at a third of its pace, and its heartbeats show the client
+    // that the device's runs ahead, which the client reports. The client's own reckoning of the server's time is put
+    // right again after it.
+    table["user_report"] = {.send = [](ShakeRequest& t) {
+        const int before = t.sends_;
+        const double deviceStart = engine::clock::monotonic();
+        const auto serverStart = static_cast<double>(t.server().now());
+        const auto isReported = [&] {
+            t.server().setTime(serverStart + (engine::clock::monotonic() - deviceStart) / kFastClock);
+            return t.sends_ > before;
+        };
+        const bool isSent = t.waitUntil(isReported, kLongestSpeedCheck);
+        Time::setServerTime(static_cast<double>(t.server().now()), Time::getTimezoneOffset());
+        t.settle();
+        if (!isSent) fail("the client reports no clock that runs fast");
+    }};
     table["building_guide"] = {.open =
                                    [dayOld](ShakeRequest& t) {
                                        leaveHome(t);
