@@ -539,6 +539,7 @@ public:
     static void addUnfinished(std::map<std::string, Way>& table);
     static void addCampReports(std::map<std::string, Way>& table);
     static void addIntroductions(std::map<std::string, Way>& table);
+    static void addLoginChecks(std::map<std::string, Way>& table);
     static void addVisitorsFeeding(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
     static void intoTheTowerStage(ShakeRequest& t);
@@ -1739,18 +1740,6 @@ const std::map<std::string, ShakeRequest::Way>& ShakeRequest::ways() {
                  "artifact_query",       "hero_query", "mail_query",           "mail_person_query", "chat_query",
                  "user_init_query_dust", "actv_query", "user_init_query_actv", "user_init_query",   "vars_set",
                  "wild_check_growth"});
-        // A fox whose codex entry the server has lost: the login screen, once ready, finds it in the models and asks
-        // the server to record it again.
-        table["manual_recover"] = {
-            .prepare =
-                [](ShakeRequest& t) {
-                    t.config.set("is_sdk_login", true);
-                    standin::addPet(t.account(), kFox, 2, false);
-                    std::erase_if(t.account().state<proto::manualState>().entries.edit(),
-                                  [](const proto::manualInfo& entry) { return entry.type == InfoManual::TYPE::PET; });
-                },
-            .send = [](ShakeRequest& t) { ASSERT_TRUE(t.logsInByTheScreen()); },
-            .isAtLogin = true};
         // The screens' ways, each group from its own function.
         using AddWays = void (*)(std::map<std::string, Way>&);
         for (const AddWays addWays : {&addShops,          &addStalls,       &addPass,
@@ -6567,6 +6556,21 @@ void ShakeRequest::addCampReports(std::map<std::string, Way>& table) {
                               .send = intoTheCamp};
 }
 
+// A fox whose codex entry the server has lost: the login screen, once ready, finds it in the models and asks the
+// server to record it again.
+void ShakeRequest::addLoginChecks(std::map<std::string, Way>& table) {
+    table["manual_recover"] = {
+        .prepare =
+            [](ShakeRequest& t) {
+                t.config.set("is_sdk_login", true);
+                standin::addPet(t.account(), kFox, 2, false);
+                std::erase_if(t.account().state<proto::manualState>().entries.edit(),
+                              [](const proto::manualInfo& entry) { return entry.type == InfoManual::TYPE::PET; });
+            },
+        .send = [](ShakeRequest& t) { ASSERT_TRUE(t.logsInByTheScreen()); },
+        .isAtLogin = true};
+}
+
 // The keeper's word on each building still to be built, once a day at the camp's entry: the view turns to each, the
 // player reads the word, and the view turns back, which tells the server. Before each try the last word is a day old.
 void ShakeRequest::addIntroductions(std::map<std::string, Way>& table) {
@@ -6699,6 +6703,7 @@ void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
     addUnfinished(table);
     addCampReports(table);
     addIntroductions(table);
+    addLoginChecks(table);
 }
 
 // The story of a run: the mission of the abyss's third layer, whose scene stands in for the first fight on the
