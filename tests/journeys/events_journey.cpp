@@ -309,6 +309,13 @@ TEST_P(EventsJourney, TheCampaignHubShowsEachOfItsPages) {
         shots("campaign_" + std::to_string(position));
     }
     EXPECT_GE(hub->tabs().size(), 3U);
+
+    // The live events have a window of their own, which the camp's banner opens: the two are not called alike.
+    tapOutside();
+    settle();
+    openFromHud();
+    const std::string events = text("frame_actv");
+    EXPECT_NE(events.substr(0, events.find('\n')), texts.substr(0, texts.find('\n')));
 }
 
 /// At level 5 the plans, the charter and the plug-ins of level 3 were found on the way down, and three of them have
