@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     standin::Options options{.seed = std::random_device()()};
     std::string pack;
     bool verbose = false;
+    std::string clock;
     const CLI::Range ports(0, 65535);
     CLI::App app("Stands in for the game's servers, on loopback. Prints \"ready GAME_PORT WEB_PORT\" once it listens.");
     app.add_option("--pack", pack, "The pack's folder")->required()->check(CLI::ExistingDirectory);
@@ -59,10 +60,17 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Makes the rolls repeatable");
     app.add_option("--password-rounds", options.passwordRounds, "Of the key derivation that keeps passwords")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    app.add_option("--clock", clock,
+                   "Starts the clock at that moment, \"YYYY-MM-DD HH:MM\" on the server's clock or seconds since 1970, "
+                   "so that a season can be played; it runs on from there")
+        ->check([&options](const std::string& text) {
+            return standin::parseMoment(text, options.zoneOffset) ? "" : "not a moment: " + text;
+        });
     app.add_flag("--dev", options.devMode, "Lets a client that was started in developer mode keep it");
     app.add_flag("!--no-robots", options.robots, "Leaves the camp to the players on lines");
     app.add_flag("--verbose", verbose, "Every log line on the terminal; otherwise only warnings and errors");
     CLI11_PARSE(app, argc, argv);
+    if (!clock.empty()) options.startTime = standin::parseMoment(clock, options.zoneOffset);
 
     try {
         // A load test brings a thousand players, each on a line of its own.

@@ -9,7 +9,10 @@
 #include "runtime/log.h"
 #include "standin/frame/transaction.h"
 
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <list>
 #include <random>
 
@@ -26,6 +29,25 @@ constexpr std::size_t kMaxUnserved = 256 << 10;
 constexpr std::size_t kMaxUnsent = 8 << 20;
 constexpr std::int64_t kFirstAccountId = 100001;
 
+}
+
+std::optional<std::int64_t> parseMoment(std::string_view text, int zoneOffset) {
+    std::int64_t seconds = 0;
+    if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        error == std::errc() && end == text.data() + text.size()) {
+        return seconds;
+    }
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, read = 0;
+    char between = 0;
+    const std::string whole(text);
+    const int fields = std::sscanf(whole.c_str(), "%4d-%2d-%2d%c%2d:%2d%n:%2d%n", &year, &month, &day, &between, &hour,
+                                   &minute, &read, &second, &read);
+    if (fields < 6 || (between != ' ' && between != 'T') || read != std::ssize(whole)) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
+    return days * 86400 + hour * 3600 + minute * 60 + second - zoneOffset;
 }
 
 struct Server::Core {
@@ -68,6 +90,7 @@ struct Server::Core {
 };
 
 Server::Server(Options options) : core_(new Core(*this, std::move(options))) {
+    if (core_->options.startTime) setTime(static_cast<double>(*core_->options.startTime));
     if (core_->options.folder.empty()) return;
     for (const std::string& file : engine::files::list(core_->options.folder + "/accounts")) {
         const std::int64_t id = std::atoll(file.c_str());

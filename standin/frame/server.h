@@ -30,11 +30,17 @@ struct Options {
     bool robots = true;
     /// Whether the live activities of the sheet "actv_schedule" run; without them only those put in do.
     bool liveEvents = true;
+    /// Where the clock starts, in seconds since 1970; it runs on from there. By default it is the machine's.
+    std::optional<std::int64_t> startTime;
     /// Whether the camp's check puts back the precious items that an account lacks. Without it an account is given
     /// each as soon as its level reaches the item's, at the load and as it goes deeper, so the check has nothing to
     /// ask.
     bool returnsValuables = true;
 };
+
+/// Seconds since 1970 from "YYYY-MM-DD HH:MM", with seconds or a T between if need be, read on a clock `zoneOffset`
+/// seconds east of UTC; or from a number of seconds since 1970. Nothing if the text is neither or no such moment is.
+std::optional<std::int64_t> parseMoment(std::string_view text, int zoneOffset);
 
 /// What a test makes of a request before the server sees it.
 struct Interference {

@@ -216,3 +216,49 @@ TEST_F(StandIn, PushesToTheSenderGoBeforeItsReply) {
     frames();
     EXPECT_THAT(seen, ElementsAre("push 90", "reply 90"));
 }
+
+TEST(StandInClock, AMomentIsReadOnTheServersClockOrAsSecondsSince1970) {
+    constexpr int kEast8 = 8 * 3600;
+    // 2027-01-04 00:00 at UTC+8 is 2027-01-03 16:00 UTC.
+    const struct {
+        const char* text;
+        int zone;
+        std::optional<std::int64_t> moment;
+    } cases[] = {
+        {"2027-01-04 00:00", kEast8, 1'798'992'000},
+        {"2027-01-04T00:00", kEast8, 1'798'992'000},
+        {"2027-01-04 09:30:15", kEast8, 1'798'992'000 + 9 * 3600 + 30 * 60 + 15},
+        {"2027-01-04 00:00", 0, 1'798'992'000 + kEast8},
+        {"1970-01-01 00:00", 0, 0},
+        {"2028-02-29 12:00", 0, 1'835'438'400},
+        {"1798992000", kEast8, 1'798'992'000},
+        {"2027-02-29 00:00", 0, std::nullopt},
+        {"2027-01-04 24:00", 0, std::nullopt},
+        {"2027-01-04", 0, std::nullopt},
+        {"2027-01-04 09:00:", 0, std::nullopt},
+        {"2027-01-04 09:00 tomorrow", 0, std::nullopt},
+        {"2027-01-04x09:00", 0, std::nullopt},
+        {"soon", 0, std::nullopt},
+        {"", 0, std::nullopt},
+    };
+    for (const auto& [text, zone, moment] : cases) EXPECT_EQ(standin::parseMoment(text, zone), moment) << text;
+}
+
+namespace {
+
+constexpr std::int64_t kStart = 1'798'992'000;
+
+class StandInStartedAtAMoment : public ServerFixture {
+protected:
+    void SetUp() override {
+        serverOptions.startTime = kStart;
+        ServerFixture::SetUp();
+    }
+};
+
+}
+
+TEST_F(StandInStartedAtAMoment, ItsClockRunsOnFromThatMoment) {
+    EXPECT_GE(server().now(), kStart);
+    EXPECT_LT(server().now(), kStart + 60);
+}
