@@ -44,7 +44,8 @@ std::vector<proto::actvRecordItem> recordEntriesOf(std::string_view text) {
     return entries;
 }
 
-/// The account's records of every scheduled sign-in, made as they are first asked for.
+/// The account's records of every scheduled sign-in, made as they are first asked for. The picture's address names
+/// the web side of this run, whose port may differ from the one of the run that made the record.
 std::vector<actvRecordInfo>& recordInfosOf(Account& account) {
     auto& list = account.state<proto::actvRecordState>().list;
     for (const std::int64_t actvID : activitiesOfKind(account, kKind)) {
@@ -56,6 +57,10 @@ std::vector<actvRecordInfo>& recordInfosOf(Account& account) {
                                .cost = recordEntriesOf(configText(actvID, "record_cost")),
                                .is_recover = configInteger(actvID, "record_recover"),
                                .pic = recordPictureAddress(account, configText(actvID, "record_pic"))});
+    }
+    for (actvRecordInfo& record : list.edit()) {
+        const std::string picture = configText(record.actv_id, "record_pic");
+        if (!picture.empty()) record.pic = recordPictureAddress(account, picture);
     }
     return list.edit();
 }

@@ -3,9 +3,13 @@
 #include "driver/server_fixture.h"
 #include "proto/actv.h"
 #include "proto/charge.h"
+#include "proto/records/actv.h"
 #include "standin/actv_kinds.h"
 #include "standin/frame/server.h"
+#include "standin/frame/web_server.h"
 #include "standin/item.h"
+
+#include <fmt/format.h>
 
 namespace {
 
@@ -54,6 +58,19 @@ TEST_F(StandInEvents, ASignInPaysSignedDaysOnceAndMissedOnesForTheirCard) {
     standin::grant(account(), {{kMakeUpCard, 1}});
     EXPECT_EQ(refusal(claim(3, 1)), "actv_record_not_due") << "a signed day is claimed, not made up";
     EXPECT_EQ(refusal(claim(3, 0)), "");
+}
+
+TEST_F(StandInEvents, ASignInsPictureIsOneThatTheWebSideServesNow) {
+    const auto picture = [this] {
+        const auto reply = server().ask(*client_, proto::actv_record_query{});
+        return reply.list->empty() ? std::string() : *reply.list->front().pic;
+    };
+    const std::string address = fmt::format("http://127.0.0.1:{}/actv/spring_sign.png", server().web().port());
+    ASSERT_EQ(picture(), fmt::format("cn:{}|en:{}", address, address));
+    // As an earlier run kept it, whose web side listened elsewhere.
+    account().state<proto::actvRecordState>().list.edit().front().pic =
+        "cn:http://127.0.0.1:1/actv/spring_sign.png|en:http://127.0.0.1:1/actv/spring_sign.png";
+    EXPECT_EQ(picture(), fmt::format("cn:{}|en:{}", address, address));
 }
 
 TEST_F(StandInEvents, AWheelRollsOnlyWhatItCanPayAndGoesOnOnlyAfterTheGrandPrize) {
