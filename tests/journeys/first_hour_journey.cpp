@@ -21,11 +21,13 @@
 #include "model/item/info_item.h"
 #include "model/mission/info_mission.h"
 #include "model/online/online_camp.h"
+#include "model/user/info_user.h"
 #include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "proto/mission.h"
 #include "proto/online.h"
 #include "proto/tavern.h"
+#include "proto/user.h"
 #include "rules/room_plan.h"
 #include "runtime/bit_util.h"
 #include "runtime/config.h"
@@ -745,6 +747,32 @@ TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
     awaitHint("guide_1010_1");
     EXPECT_TRUE(showsNoChinese());
     EXPECT_TRUE(isShown("frame_dungeon.resource")) << "the skipped opening leaves the heads-up display hidden";
+}
+
+// The server takes the name as the line is cut, before its reply: once the line is back, the form's button goes on with
+// the story, where asking again would only be refused, since the player has a name.
+TEST_F(FirstHourJourney, ANameTakenAsTheLineIsCutLetsTheStoryGoOn) {
+    setLanguage("en");
+    arrive();
+    await("skip", [&] { return isShown("pop_drama.bt_skip"); });
+    settle();
+    tap("pop_drama.bt_skip");
+    settle();
+    tapText("OK");
+    await("question", [&] { return topPopUp() == "frame_nickname"; });
+    settle();
+    tap("frame_nickname.eb_nickname");
+    type("Ember");
+    cutAfter<proto::user_nickname>();
+    tap("frame_nickname.confirm_pb");
+    await("the line cut", [&] { return topPopUp() == "pop_conn"; });
+    await("the line back", [&] { return topPopUp() == "frame_nickname"; });
+    settle();
+    ASSERT_EQ(account().state<proto::userInfo>().nickname, "Ember");
+    tap("frame_nickname.confirm_pb");
+    awaitHint("guide_1010_1");
+    EXPECT_FALSE(isShown("frame_nickname"));
+    EXPECT_EQ(InfoUser::getData().nickname, "Ember");
 }
 
 TEST_F(FirstHourJourney, ALoginBeforeTheFirstHireOpensTheTavernAgain) {

@@ -36,12 +36,16 @@ void FRAME_nickname::initUI() {
 }
 
 void FRAME_nickname::confirm() {
-    const std::string name = getEditBoxByTag("eb_nickname")->getText();
-    if (!checkNickname(name, "名字长度不符合要求")) return;
-    InfoUser::setNickname(name, [self = refOf(this)] {
+    const auto accepted = [self = refOf(this)] {
         std::exchange(self->onComplete_, {})();
         self->closeSelf();
-    });
+    };
+    // The server took a name whose reply went down with the line: the reconnect brought it back, and asking again would
+    // only be refused.
+    if (!InfoUser::getData().nickname->empty()) return accepted();
+    const std::string name = getEditBoxByTag("eb_nickname")->getText();
+    if (!checkNickname(name, "名字长度不符合要求")) return;
+    InfoUser::setNickname(name, accepted);
 }
 
 void FRAME_redeem::open() {
