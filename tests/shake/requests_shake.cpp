@@ -38,6 +38,7 @@
 #include "model/equip/info_equip.h"
 #include "model/exchange/info_exchange.h"
 #include "model/fishing/info_fishing.h"
+#include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/hero/info_hero_sp.h"
 #include "model/home/info_delay_item.h"
@@ -154,6 +155,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dust/frame_dust_enter.h"
 #include "view/exchange/frame_exchange_sell.h"
+#include "view/guide/hint_manager.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/hero/frame_perk_select.h"
 #include "view/hero/hero_screen_lists.h"
@@ -540,6 +542,7 @@ public:
     static void addCampReports(std::map<std::string, Way>& table);
     static void addIntroductions(std::map<std::string, Way>& table);
     static void addLoginChecks(std::map<std::string, Way>& table);
+    static void addTutorialEnds(std::map<std::string, Way>& table);
     static void addVisitorsFeeding(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
     static void intoTheTowerStage(ShakeRequest& t);
@@ -6491,6 +6494,8 @@ void ShakeRequest::addUnfinished(std::map<std::string, Way>& table) {
 
 /// How long the keeper takes over the buildings still to be built, in seconds, the view's turns among them.
 constexpr double kLongestIntroductions = 120;
+/// How long the opening story takes to ask a new player's name, in seconds.
+constexpr double kLongestOpening = 120;
 /// How many times as fast as the server's a fast device clock runs; how long the client takes at most to find it, in
 /// seconds of the device's: two stretches of two minutes on the server's clock, and a little more.
 constexpr double kFastClock = 3, kLongestSpeedCheck = 800;
@@ -6559,6 +6564,32 @@ void ShakeRequest::addCampReports(std::map<std::string, Way>& table) {
 // A fox whose codex entry the server has lost: the login screen, once ready, finds it in the models and asks the
 // server to record it again.
 void ShakeRequest::addLoginChecks(std::map<std::string, Way>& table) {
+    // A new player, whom the opening story asks for a name once it has shown the camp.
+    table["user_nickname"] = {.prepare =
+                                  [](ShakeRequest& t) {
+                                      t.config.set("is_sdk_login", true);
+                                      t.account().state<proto::userInfo>().nickname = "";
+                                      t.account().state<proto::guideInfo>().guide_id = 0;
+                                  },
+                              .send =
+                                  [](ShakeRequest& t) {
+                                      ASSERT_TRUE(t.logsInByTheScreen());
+                                      const engine::Size view = engine::Director::viewSize();
+                                      const auto isAsked = [&] {
+                                          if (t.topPopUp() == "frame_nickname") return true;
+                                          // Its aside and the keeper's words each go on at a tap.
+                                          if (DramaManager::opening)
+                                              t.tap(engine::Vec2{view.width / 2, view.height / 2});
+                                          return false;
+                                      };
+                                      if (!t.waitUntil(isAsked, kLongestOpening))
+                                          fail("the opening asks for no name; on top is '{}'", t.topPopUp());
+                                      t.settle();
+                                      t.typeInto("frame_nickname.eb_nickname", "Ember");
+                                      t.tap("frame_nickname.confirm_pb");
+                                      t.settle();
+                                  },
+                              .isAtLogin = true};
     table["manual_recover"] = {
         .prepare =
             [](ShakeRequest& t) {
@@ -6569,6 +6600,63 @@ void ShakeRequest::addLoginChecks(std::map<std::string, Way>& table) {
             },
         .send = [](ShakeRequest& t) { ASSERT_TRUE(t.logsInByTheScreen()); },
         .isAtLogin = true};
+}
+
+/// The free lesson that a finished tutorial records at the next map entry, where an older account lacks it: how to
+/// revive a companion from the quick slots.
+constexpr int kRevivalLesson = 28;
+/// The tutorial's step before its party of three, which the camp's entry finishes where the team is full already.
+constexpr int kFirstCompanionStep = 1020;
+
+// What the tutorial leaves to the camp's entry and to the head's chips: a lesson recorded, a step finished where the
+// team meets it, and the egg that the tutorial gave, hatched and taken. Each try puts the record back.
+void ShakeRequest::addTutorialEnds(std::map<std::string, Way>& table) {
+    const Step intoTheCamp = [](ShakeRequest& t) {
+        enterHome(t);
+        leaveHome(t);
+    };
+    const auto unrecorded = [](ShakeRequest& t) {
+        const auto [field, mask] = InfoGuide::freeBitOf(kRevivalLesson);
+        auto& bits = t.account().state<proto::guideInfo>().free[field];
+        bits = *bits & ~mask;
+        proto::guide_sync change;
+        change.free[field] = bits;
+        t.account().push(change);
+        t.settle();
+    };
+    table["guide_free_finish"] = {.open =
+                                      [unrecorded](ShakeRequest& t) {
+                                          leaveHome(t);
+                                          unrecorded(t);
+                                      },
+                                  .send = intoTheCamp,
+                                  .between = unrecorded};
+    const auto beforeTheParty = [](ShakeRequest& t) {
+        t.account().state<proto::guideInfo>().guide_id = kFirstCompanionStep;
+        t.account().push(proto::guide_sync{{.guide_id = kFirstCompanionStep}});
+        t.settle();
+    };
+    table["guide_finish"] = {.open =
+                                 [beforeTheParty](ShakeRequest& t) {
+                                     leaveHome(t);
+                                     beforeTheParty(t);
+                                 },
+                             .send = intoTheCamp,
+                             .between = beforeTheParty};
+    const auto hatched = [](ShakeRequest& t) {
+        proto::guideInfo& guide = t.account().state<proto::guideInfo>();
+        guide.pet_state = InfoGuide::PetState::kHatching;
+        guide.pet_time = t.account().now() - 1;
+    };
+    table["guide_pet_get"] = {.prepare = hatched,
+                              .send = tapOn("frame_dungeon.headUI.com_guide_pet.bg"),
+                              .between = [hatched](ShakeRequest& t) {
+                                  hatched(t);
+                                  const proto::guideInfo& guide = t.account().state<proto::guideInfo>();
+                                  t.account().push(
+                                      proto::guide_sync{{.pet_state = guide.pet_state, .pet_time = guide.pet_time}});
+                                  t.settle();
+                              }};
 }
 
 // The keeper's word on each building still to be built, once a day at the camp's entry: the view turns to each, the
@@ -6704,6 +6792,7 @@ void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
     addCampReports(table);
     addIntroductions(table);
     addLoginChecks(table);
+    addTutorialEnds(table);
 }
 
 // The story of a run: the mission of the abyss's third layer, whose scene stands in for the first fight on the

@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "model/online/online_camp.h"
 #include "model/user/login_flow.h"
+#include "runtime/csv_parser.h"
 #include "runtime/ports/screens.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
@@ -14,6 +15,7 @@
 #include "view/arena/arena_scene.h"
 #include "view/common/player_hold.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/guide/hint_manager.h"
 #include "view/gwar/gwar_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
@@ -133,6 +135,12 @@ testing::AssertionResult ShakeFixture::getsBackToWalking() {
         if (isFighting() || Transition::exists() || !DungeonScene::running() || leavesTheHomeEditor()) return false;
         const std::string top = topPopUpHold();
         if (top == "pop_conn") return false;
+        // A lesson's hint may point into the pop-up on top, such as a piece of the hero screen's bag to tap.
+        if (const std::string pointed = pointedByTheHint(); !pointed.empty()) {
+            tap(centerOf(find(pointed)));
+            settle();
+            return false;
+        }
         if (!top.empty()) {
             closeTopPopUp(top, besideTaps);
             return false;
@@ -231,6 +239,15 @@ bool ShakeFixture::takesTheWayHomeFromADefeat() {
     if (!top.starts_with(kDefeat) || !isShown(top + ".bt_exit")) return false;
     if (tapsWhileShown(top + ".bt_exit")) settle();
     return true;
+}
+
+std::string ShakeFixture::pointedByTheHint() {
+    if (!HintManager::opening()) return "";
+    const std::optional<std::string> id = HintManager::getHintID();
+    const Row row = id ? CsvParser::findCsvData("hint", *id) : Row();
+    if (!row || !row.isSet("ui_pointer")) return "";
+    const std::string path = HintManager::fillPointer(row.text("ui_pointer"));
+    return isShown(path) ? path : "";
 }
 
 bool ShakeFixture::leavesTheWatch() {

@@ -39,6 +39,8 @@ protected:
     bool stepsOutOfTheArena();
     /// Takes the way home from the screen of a lost battle; false where none is open.
     bool takesTheWayHomeFromADefeat();
+    /// What the spotlight of the hint that shows points at, where it is shown; "" where the hint has no spotlight.
+    std::string pointedByTheHint();
     /// Leaves a shared stage by the exit strip, where the party has fallen and the player only watches the others;
     /// false elsewhere, or where a pop-up of another kind stands over it.
     bool leavesTheWatch();
