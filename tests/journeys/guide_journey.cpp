@@ -231,6 +231,35 @@ TEST_F(GuideJourney, AHintTakesTheMaskBackFromAFadeThatEndsWhileItShows) {
     }
 }
 
+/// A tap on the keeper's bubble goes on where the spotlight takes the tap for itself, as a tap in its hole would: the
+/// player who reads "these are the spots" taps the words, not the list. Where the tap must reach what is lit, or a
+/// gesture ends the lesson, the bubble leaves the tap to them.
+TEST_F(GuideJourney, ATapOnTheBubbleGoesOnWhereTheSpotlightOnlyWaitsForATap) {
+    standInCamp();
+    const struct {
+        const char* touchMode;
+        bool withGesture;
+        bool goesOn;
+    } cases[] = {{"1", false, true}, {"", false, false}, {"1", true, false}};
+    for (const auto& [touchMode, withGesture, goesOn] : cases) {
+        SCOPED_TRACE(fmt::format("touch mode \"{}\"{}", touchMode, withGesture ? ", a gesture" : ""));
+        patchSheet("hint", "guide_11010_1", "touch_mode", Cell(touchMode));
+        HintManager::Options options;
+        if (withGesture) options.onTouch = [](engine::TouchPhase, engine::Vec2) {};
+        HintManager::open("guide_11010_1", {}, options);
+        settle();
+        wait(3);
+        ASSERT_TRUE(isShown("pop_hint"));
+        tap("pop_hint.bg");
+        settle();
+        EXPECT_EQ(!HintManager::opening(), goesOn);
+        EXPECT_EQ(topPopUp(), "") << "the tap on the bubble reached the wild map's button beneath the spotlight";
+        HintManager::close();
+        PopManager::closeAll(true);
+        settle();
+    }
+}
+
 TEST_F(GuideJourney, TheGuideListsEveryStepThatExplainsItself) {
     setLanguage("en");
     standInCamp();

@@ -146,11 +146,19 @@ void reopen() {
     open(hint->row.key(), hint->onComplete, hint->options);
 }
 
+/// Where the spotlight takes the tap for itself, the tap says only "go on", and the player who taps the speech bubble
+/// means the same. A lesson of a gesture is ended by the gesture alone.
+bool goesOnAtTheBubble(const Hint& hint) {
+    return touchModeOf(hint.row) == POP_focus::TouchMode::Take && !hint.options.onTouch;
+}
+
 void spotlight(const Ref<engine::Node>& target) {
     const Ref<Hint> hint = shown;
     hint->target = target;
     const auto openBubble = [hint = Weak<Hint>(hint), target = Weak<engine::Node>(target)] {
-        if (shown && hint.lock() == shown && needsBubble()) POP_hint::openOnNode(target.lock(), shown->row.key());
+        if (!shown || hint.lock() != shown || !needsBubble()) return;
+        POP_hint::openOnNode(target.lock(), shown->row.key());
+        if (goesOnAtTheBubble(*shown)) POP_hint::onTap(whileShown(leaveSpotlight));
     };
     removeMask();
     POP_focus::openOnNode(target, kFocusOpacity,

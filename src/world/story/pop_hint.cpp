@@ -94,6 +94,16 @@ public:
         runAfter(isNew ? 0 : kMoveSeconds, [this] { Style::makeShock(refOf(this)); });
     }
 
+    void setTap(Callback<void()> handler) {
+        const auto box = component("bg");
+        box->removeTap();
+        if (!handler) return box->removeTouchable();
+        box->toTouchable();
+        box->addTap([handler = std::move(handler)] {
+            if (POP_hint::isOver) handler();
+        });
+    }
+
 private:
     /// Returns the text's height.
     double setText(const std::string& source, bool isFull, bool isTest) {
@@ -317,6 +327,7 @@ void open(const Rect& worldRect, const TextId& id, const Options& options) {
         ui = bubble = make<Bubble>();
         LayerConfig::addToScene(bubble, LayerConfig::hint);
     }
+    bubble->setTap({});
     bubble->showHint(worldRect, hintRow(id), options, isNew);
 }
 
@@ -333,6 +344,10 @@ void openOnRect(const engine::Node& parent, const Rect& rect, const TextId& id) 
 
 void openOnCenter(const TextId& id) {
     open({engine::Director::viewSize().center(), {}}, id, {.isCenter = true});
+}
+
+void onTap(Callback<void()> handler) {
+    if (const auto bubble = ui.lock()) bubble->setTap(std::move(handler));
 }
 
 void close() {

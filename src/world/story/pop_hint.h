@@ -34,6 +34,9 @@ void open(const engine::Rect& worldRect, const TextId& id, const Options& option
 void openOnNode(const Ref<engine::Node>& node, const TextId& id);
 void openOnRect(const engine::Node& parent, const engine::Rect& rect, const TextId& id);
 void openOnCenter(const TextId& id);
+/// What a tap on the bubble does once its text is written; each `open` forgets it, and with none set the bubble lets
+/// the tap through to what lies beneath.
+void onTap(Callback<void()> handler);
 void close();
 
 }
