@@ -55,8 +55,9 @@ protected:
     /// The HUD's panels as a run shows them at the design's size, and then every floor of every map of the layers,
     /// loaded where no run's map is shown, as the game loads each.
     void
-    forEachFloor(const std::function<void(const std::string& name, int seed, const MapFile& floor, Map& map)>& check) {
-        setViewSize(static_cast<int>(kView.width), static_cast<int>(kView.height));
+    forEachFloor(const std::function<void(const std::string& name, int seed, const MapFile& floor, Map& map)>& check,
+                 ViewSize view = kView) {
+        setViewSize(static_cast<int>(view.width), static_cast<int>(view.height));
         standInAbyss(1);
         settle();
         panels = ports::hudArea().parts;
@@ -76,8 +77,8 @@ protected:
                 const Ref<Map> map = showMap(*scene(), *floor);
                 // As a run's map knows its rooms.
                 Ref<const AssembledMap> assembled;
-                if (name.starts_with(Rantile::kRandomMark)) assembled = Rantile::make(name, seed, kView);
-                if (name.starts_with(Rantile::kFixedMark)) assembled = Rantile::makeFix(name, kView);
+                if (name.starts_with(Rantile::kRandomMark)) assembled = Rantile::make(name, seed, view);
+                if (name.starts_with(Rantile::kFixedMark)) assembled = Rantile::makeFix(name, view);
                 if (assembled && !assembled->isSingle()) {
                     ASSERT_EQ(&assembled->file, floor.get()) << name;
                     map->top = MapTop{.rooms = assembled.share(assembled->rooms), .exTopType = {}};
@@ -189,42 +190,43 @@ TEST_F(RunWayJourney, EveryPlaceOfEveryFloorIsReachedByTapsClearOfTheHud) {
     });
 }
 
+/// Where a player who has come into a room looks around from: the middle of the room's tiles, or the walkable tile
+/// nearest to it. The view stands there as it does while the party does.
+Ref<Tile> standAtTheMiddle(Map& map, const RoomPlan& rooms, const RoomCell& room) {
+    int low = INT_MAX;
+    int high = INT_MIN;
+    int left = INT_MAX;
+    int right = INT_MIN;
+    map.forEachTile([&](Tile& tile) {
+        if (rooms.roomAt(tile.x, tile.y) != room.index) return;
+        left = std::min(left, tile.x);
+        right = std::max(right, tile.x);
+        low = std::min(low, tile.y);
+        high = std::max(high, tile.y);
+    });
+    const TilePos middle{(left + right) / 2, (low + high) / 2};
+    Ref<Tile> stand;
+    map.forEachTile([&](Tile& tile) {
+        if (rooms.roomAt(tile.x, tile.y) != room.index || tile.getWalk() != 0) return;
+        const auto away = [&](const Tile& each) { return std::abs(each.x - middle.x) + std::abs(each.y - middle.y); };
+        if (!stand || away(tile) < away(*stand)) stand = map.getTile(tile.x, tile.y);
+    });
+    if (!stand) return {};
+    const MapPoint party = map.tileToMap(stand);
+    map.scrollTo(party.x, party.y);
+    return stand;
+}
+
 /// A player who has come into a room looks around from where its lanes meet: there the view, centred on the party,
 /// shows clear of the HUD everything that the room holds, as the exit, a pack, a chest or a shrine. A chest of the
-/// glade and the pond lay under the corner map, and the stairs of the forge's heart under the rune strip. The room's
-/// doorways are left to the taps: one at the lower right of a room lies under the rune strip at this size, whatever the
-/// room, while its lane shows for more than half its length and leads the party on.
+/// glade and the pond lay under the corner map, and the stairs of the forge's heart under the rune strip.
 TEST_F(RunWayJourney, FromTheMiddleOfEveryRoomWhatItHoldsShowsClearOfTheHud) {
     forEachFloor([&](const std::string& name, int seed, const MapFile& floor, Map& map) {
         if (!map.top || !map.top->rooms) return;
         const RoomPlan& rooms = *map.top->rooms;
         std::vector<std::string> hidden;
         for (const RoomCell& room : rooms.map) {
-            // The middle of the room's tiles, or the walkable tile nearest to it.
-            int low = INT_MAX;
-            int high = INT_MIN;
-            int left = INT_MAX;
-            int right = INT_MIN;
-            map.forEachTile([&](Tile& tile) {
-                if (rooms.roomAt(tile.x, tile.y) != room.index) return;
-                left = std::min(left, tile.x);
-                right = std::max(right, tile.x);
-                low = std::min(low, tile.y);
-                high = std::max(high, tile.y);
-            });
-            const TilePos middle{(left + right) / 2, (low + high) / 2};
-            Ref<Tile> stand;
-            map.forEachTile([&](Tile& tile) {
-                if (rooms.roomAt(tile.x, tile.y) != room.index || tile.getWalk() != 0) return;
-                const auto away = [&](const Tile& each) {
-                    return std::abs(each.x - middle.x) + std::abs(each.y - middle.y);
-                };
-                if (!stand || away(tile) < away(*stand)) stand = map.getTile(tile.x, tile.y);
-            });
-            ASSERT_TRUE(stand) << name << ": room " << room.index;
-
-            const MapPoint party = map.tileToMap(stand);
-            map.scrollTo(party.x, party.y);
+            ASSERT_TRUE(standAtTheMiddle(map, rooms, room)) << name << ": room " << room.index;
             for (const MapEventData& event : floor.eventData) {
                 if (!isPlace(event) || event.tag == "plug" || rooms.roomAt(event.x, event.y) != room.index) continue;
                 if (!isShown(map, *map.getTile(event.x + event.w / 2, event.y + event.h / 2)))
@@ -233,6 +235,51 @@ TEST_F(RunWayJourney, FromTheMiddleOfEveryRoomWhatItHoldsShowsClearOfTheHud) {
         }
         EXPECT_THAT(hidden, testing::IsEmpty()) << name << ", floor of seed " << seed << ": hidden under the HUD";
     });
+}
+
+/// From the middle of a room the player sees where it leads on: each doorway that the party can walk to shows clear of
+/// the HUD, and so does the lane that the party walks to it, up to the doorway, so that a tap anywhere on it leads the
+/// party on. The rune strip lay over every lower-right doorway and the end of its lane, and the shrines' row over the
+/// upper-right lane of the crypt's rooms; the ember forge's crossing was wider than the view between the heroes' panel
+/// and the buttons at the lower right.
+TEST_F(RunWayJourney, FromTheMiddleOfEveryRoomEachDoorwayAndItsLaneShowClearOfTheHud) {
+    int doorways = 0;
+    forEachFloor([&](const std::string& name, int seed, const MapFile& floor, Map& map) {
+        if (!map.top || !map.top->rooms) return;
+        const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+        const RoomPlan& rooms = *map.top->rooms;
+        std::vector<std::string> hidden;
+        for (const RoomCell& room : rooms.map) {
+            const Ref<Tile> stand = standAtTheMiddle(map, rooms, room);
+            ASSERT_TRUE(stand) << name << ": room " << room.index;
+            for (const MapEventData& event : floor.eventData) {
+                if (event.tag != "plug" || rooms.roomAt(event.x, event.y) != room.index) continue;
+                const Path lane = map.findPath(stand, map.getTile(event.x, event.y));
+                if (lane.empty()) continue;
+                ++doorways;
+                const auto inTheDoorway = [&](const Tile& tile) {
+                    return tile.x >= event.x && tile.x < event.x + event.w && tile.y >= event.y &&
+                           tile.y < event.y + event.h;
+                };
+                bool doorwayShown = false;
+                long laneHidden = 0;
+                for (const Ref<Tile>& tile : lane) {
+                    if (inTheDoorway(*tile))
+                        doorwayShown = doorwayShown || isShown(map, *tile);
+                    else if (!isShown(map, *tile))
+                        ++laneHidden;
+                }
+                if (!doorwayShown || laneHidden > 0) {
+                    hidden.push_back(
+                        fmt::format("room {}: the doorway at {},{} {}, {} of the {} tiles of its lane hidden",
+                                    room.index, event.x - room.xOffset, event.y - room.yOffset,
+                                    doorwayShown ? "shows" : "is hidden", laneHidden, lane.size()));
+                }
+            }
+        }
+        EXPECT_THAT(hidden, testing::IsEmpty()) << name << ", floor of seed " << seed << ": hidden under the HUD";
+    });
+    EXPECT_GT(doorways, 100);
 }
 
 }

@@ -118,6 +118,7 @@ void FloorStrip::updateTimeUsed() {
 }
 
 void FloorStrip::initShrine() {
+    flag("flag_shrine").y -= ScreenFit::of(bigType).gainedHeight;
     for (const int buffID : InfoDungeon::getUnionBuff()) addUnionBuff(buffID);
     for (int position = 1; position <= InfoDungeon::getShrineMax(); ++position) addShrineSlot(position);
     expose("unionBuffSlots", unionBuffSlots_);
@@ -129,7 +130,7 @@ void FloorStrip::initShrine() {
 Ref<UILayout> FloorStrip::addToBuffRow(const std::string& layout) {
     const auto before = static_cast<double>(unionBuffSlots_.size() + shrineSlots_.size());
     const auto cell = add<UILayout>(layout);
-    cell->setPosition(flag("flag_shrine").x - kBuffStep * before, flag("flag_shrine").y);
+    cell->setPosition(flag("flag_shrine").x + kBuffStep * before, flag("flag_shrine").y);
     return cell;
 }
 
