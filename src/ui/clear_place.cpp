@@ -13,6 +13,26 @@ bool overlaps(const Rect& one, const Rect& other) {
     return common.width > 0 && common.height > 0;
 }
 
+double liftAbove(Vec2 place, engine::Size size, const std::vector<Shown>& shown, double most) {
+    double lift = 0;
+    for (bool isCovering = true; isCovering && lift <= most;) {
+        isCovering = false;
+        for (const Shown& other : shown) {
+            const double apartAcross = (size.width + other.size.width) / 2;
+            const double apartUp = (size.height + other.size.height) / 2;
+            if (std::abs(other.center.x - place.x) >= apartAcross) continue;
+            if (std::abs(other.center.y - (place.y + lift)) >= apartUp) continue;
+            // Rounding can leave a box that already stands on another a hair's breadth into it: only a move that
+            // raises the box counts, so that the climb ends.
+            const double above = other.center.y - place.y + apartUp;
+            if (above <= lift) continue;
+            lift = above;
+            isCovering = true;
+        }
+    }
+    return lift;
+}
+
 std::optional<Vec2> moveClear(const Rect& box, const std::vector<Rect>& obstacles, engine::Size view, double margin) {
     const auto fits = [&](Vec2 move) {
         const Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};

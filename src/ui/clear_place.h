@@ -18,6 +18,16 @@ bool overlaps(const engine::Rect& one, const engine::Rect& other);
 std::optional<engine::Vec2> moveClear(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
                                       engine::Size view, double margin);
 
+/// A box of words on show: its centre and size.
+struct Shown {
+    engine::Vec2 center;
+    engine::Size size;
+};
+
+/// How far up a box centred on `place` must rise to stand clear of the boxes on show that it meets, climbing over each
+/// in turn; once it has risen past `most` it climbs no further.
+double liftAbove(engine::Vec2 place, engine::Size size, const std::vector<Shown>& shown, double most);
+
 /// The widest free stretch of the view's width beside the obstacles that a box of that height can stand in, `margin`
 /// inside the view's sides and the obstacles' edges, as its left and right. Absent where none is free.
 std::optional<std::pair<double, double>> widestColumn(const std::vector<engine::Rect>& obstacles, engine::Size view,

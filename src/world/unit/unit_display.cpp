@@ -5,6 +5,7 @@
 #include "engine/action.h"
 #include "runtime/cookie.h"
 #include "runtime/looper.h"
+#include "ui/clear_place.h"
 #include "ui/labels.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -92,22 +93,12 @@ double liftClearOfOthers(const Node& word, engine::Vec2 place) {
     const auto own =
         std::ranges::find_if(wordsOnShow, [&](const auto& shown) { return shown.first.lock().get() == &word; });
     if (own == wordsOnShow.end()) return 0;
-    const engine::Size size = own->second;
-    double lift = 0;
-    for (bool isCovering = true; isCovering && lift <= kMostWordLines * size.height;) {
-        isCovering = false;
-        for (const auto& [shown, shownSize] : wordsOnShow) {
-            const Ref<Node> other = shown.lock();
-            if (other.get() == &word) continue;
-            const engine::Vec2 at = other->getPosition();
-            const bool meetsAcross = std::abs(at.x - place.x) < (size.width + shownSize.width) / 2;
-            const bool meetsUp = std::abs(at.y - (place.y + lift)) < (size.height + shownSize.height) / 2;
-            if (!meetsAcross || !meetsUp) continue;
-            lift = at.y - place.y + (size.height + shownSize.height) / 2;
-            isCovering = true;
-        }
+    std::vector<ClearPlace::Shown> others;
+    for (const auto& [shown, shownSize] : wordsOnShow) {
+        const Ref<Node> other = shown.lock();
+        if (other.get() != &word) others.push_back({other->getPosition(), shownSize});
     }
-    return lift;
+    return ClearPlace::liftAbove(place, own->second, others, kMostWordLines * own->second.height);
 }
 
 }
