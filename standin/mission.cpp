@@ -1,5 +1,6 @@
 #include "proto/mission.h"
 #include "model/mission/info_mission.h"
+#include "proto/gm.h"
 #include "runtime/bit_util.h"
 #include "standin/dungeon.h"
 #include "standin/errands.h"
@@ -18,6 +19,17 @@ void finish(Account& account, const proto::mission_finish& request, proto::missi
     account.push(proto::mission_sync{marks});
 }
 
+/// A developer's setting of one checkpoint's mark, to try its scene again.
+void setMark(Account& account, const proto::gm_mission& request, proto::gm_mission::Reply&) {
+    require(account.server().options().devMode, "gm_deny");
+    require(request.id > 0);
+    const BitUtil::Place place = BitUtil::split(InfoMission::kBitsPerWord, toInteger(request.id));
+    auto& marks = account.state<proto::missionInfo>();
+    marks.record[place.section] =
+        BitUtil::setBitByIndex(marks.record[place.section], place.position, request.is_fin != 0 ? 1 : 0);
+    account.push(proto::mission_sync{marks});
+}
+
 }
 
 Row missionOfLayer(Account& account, int layer) {
@@ -27,6 +39,7 @@ Row missionOfLayer(Account& account, int layer) {
 void addMissions(Server& server) {
     server.answerWithState<proto::mission_query, proto::missionInfo>();
     server.on<proto::mission_finish>(finish);
+    server.on<proto::gm_mission>(setMark);
 }
 
 }

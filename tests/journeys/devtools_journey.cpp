@@ -17,15 +17,20 @@
 #include "engine/edit_box.h"
 #include "engine/input.h"
 #include "engine/label.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/mission/info_mission.h"
 #include "proto/gm.h"
+#include "proto/mission.h"
 #include "rules/attr_set.h"
 #include "runtime/app.h"
+#include "runtime/bit_util.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
+#include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
@@ -208,6 +213,24 @@ TEST_F(DevtoolsJourney, AnItemCommandAddsToTheCountAndTheHistoryOutlivesARestart
     ClientProcess again(*this, {.config = config});
     again.launch();
     EXPECT_EQ(again.ask("console-history"), R"(["item:100100,50","item:100100"])");
+}
+
+// A mission's checkpoint tried again: its mark is taken off at the server, and the party goes down to the layer below
+// the mission's, where the checkpoint's scene waits.
+TEST_F(DevtoolsJourney, TheMissionCommandTakesThePartyToTheCheckpointWithItsMarkTakenOff) {
+    constexpr int kMission = 1, kCheckpoint = 2, kMissionLayer = 3;
+    const BitUtil::Place place =
+        BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(kMission, kCheckpoint));
+    auto& record = account().state<proto::missionInfo>().record;
+    const auto isMarked = [&] { return BitUtil::getBitByIndex(record.get(place.section), place.position) != 0; };
+    standin::reachLayer(account(), kMissionLayer, kMissionLayer);
+    record[place.section] = BitUtil::setBitByIndex(record.get(place.section), place.position, 1);
+    standInCamp();
+    openConsole();
+    enter(fmt::format("mission:{},{}", kMission, kCheckpoint));
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getType() == InfoDungeon::TYPE::ABYSS && Player::current; }));
+    EXPECT_EQ(InfoDungeon::getAbyssLayer(), kMissionLayer + 1);
+    EXPECT_FALSE(isMarked());
 }
 
 TEST_F(DevtoolsJourney, TheParameterIsAllAfterTheFirstColon) {
