@@ -254,6 +254,8 @@ constexpr double kLongestBattle = 120;
 /// The layer whose mission's scene stands in for its first fight, and the party that wins the fight that it stages.
 constexpr int kMissionLayer = 3, kMissionParty = 15;
 constexpr const char* kMissionScene = "first_torch";
+/// The checkpoint of that mission whose scene it is.
+constexpr int kSceneCheckpoint = 2;
 /// A pack that walks about is followed for this many steps, with these frames between them.
 constexpr int kStepsToAPack = 20, kFramesBetweenSteps = 10;
 /// A map is dragged at most this often, each time by this share of the way from the view's middle to what is sought.
@@ -3011,6 +3013,15 @@ void ShakeRequest::addConsole(std::map<std::string, Way>& table) {
                               t.tap("com_console.btn_close");
                           }};
     }
+    // The checkpoint of a mission's scene tried from the console: the abyss and the mission's marks set back, and the
+    // party sent down to the checkpoint's layer.
+    table["gm_dungeon_enter"] = {.prepare = developer, .open = console, .send = [](ShakeRequest& t) {
+                                     const int mission =
+                                         CsvParser::getFilteredData("mission", {{"abyss_layer", kMissionLayer}}).id();
+                                     t.enterLine(fmt::format("mission:{},{}", mission, kSceneCheckpoint));
+                                     // The console closes itself as the party goes down, and stays where that fails.
+                                     if (t.isShown("com_console.btn_close")) t.tap("com_console.btn_close");
+                                 }};
     addTesters(table, developer, console);
 }
 
