@@ -127,6 +127,12 @@ void Player::moveSection(double toX, double toY, bool isAlwaysWalkable, const Wa
     notify::dispatch(kMove, {toX, toY});
 }
 
+bool Player::getNextWalkable(const Tile& next, const WalkCheck& checkUnit) {
+    const auto walkable = [&] { return Hero::getNextWalkable(next, checkUnit); };
+    if (!map || map->isBattle() || train_.units.empty()) return walkable();
+    return throughFollowers(walkable);
+}
+
 void Player::moveLoop(const Tick& tick) {
     Hero::moveLoop(tick);
     checkTrain();

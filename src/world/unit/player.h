@@ -84,6 +84,8 @@ public:
     bool go(double toX, double toY, const WalkCheck& checkUnit = {}) override;
     bool goPath(Path tiles, bool isAlwaysWalkable = false) override;
     void moveSection(double toX, double toY, bool isAlwaysWalkable = false, const WalkCheck& checkUnit = {}) override;
+    /// Outside battle the followers, who walk in the player's footsteps, give way to it on every leg of a path.
+    bool getNextWalkable(const Tile& next, const WalkCheck& checkUnit = {}) override;
     void moveLoop(const Tick& tick) override;
     void jumpLoop(const Tick& tick) override;
     void stop(int code = StopCode::kNone) override;

@@ -2,6 +2,7 @@
 #include "runtime/geom_plane.h"
 #include "runtime/global.h"
 #include "runtime/notify.h"
+#include "world/map/map_focus.h"
 
 #include <numbers>
 
@@ -188,6 +189,22 @@ TEST_F(PlayerTest, ItTurnsBackThroughItsFollowersInACorridor) {
     player->goDirection(kLeft);
     EXPECT_TRUE(player->moving);
     for (const auto& follower : player->getFullTrain()) EXPECT_TRUE(follower->isBlock);
+}
+
+/// A party halted between two tiles, its followers still in the corridor behind, is sent back along it, as the way
+/// to a character goes: its followers, who walk in its footsteps, give way to it.
+TEST_F(PlayerTest, APathBackThroughItsFollowersIsWalkedToItsEnd) {
+    loadGrid({"........"});
+    const auto player = party(0, 0);
+    ASSERT_TRUE(send(player, 7, 0));
+    framesUntil([&] { return player->tile->tag == "7_0"; });
+    player->stop(StopCode::kNone);
+    const MapPoint goal = map->tileToMap(0, 0);
+    Path way = MapUtils::getPathClose(goal.x, goal.y);
+    ASSERT_TRUE(player->goPath(std::move(way), true));
+    framesUntilStill(player);
+    EXPECT_EQ(player->tile->tag, "1_0");
+    for (const auto& unit : player->getFullTrain()) EXPECT_TRUE(unit->isBlock);
 }
 
 TEST_F(PlayerTest, ATapOnACharacterLeadsUpToItButOneOnAnyoneElseNowhere) {
