@@ -7,6 +7,7 @@
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/home/info_home.h"
 #include "proto/arena.h"
 #include "proto/user.h"
 #include "shake/shake.h"
@@ -50,9 +51,14 @@ protected:
     }
 
     /// From walking in the camp to the arena's main screen, through its ring. The monkey's taps beside the arena may
-    /// have led the party out to a stage of the wild map: it comes back by the exit strip, and the wild map, which the
-    /// camp opens again by itself where the party left from it, is closed.
+    /// have led the party into the home, whose own button leads back, or out to a stage of the wild map: it comes back
+    /// by the exit strip, and the wild map, which the camp opens again by itself where the party left from it, is
+    /// closed.
     bool openArena() {
+        if (InfoHome::inMap()) {
+            tap("frame_dungeon.homeUI.top.bt_exit");
+            awaitParty();
+        }
         if (!InfoDungeon::isCamp()) {
             tap("frame_dungeon.exitUI.bt_exit");
             settle();
