@@ -43,6 +43,8 @@ std::string backgroundName = "background";
 Ref<UILayout> background;
 std::optional<double> forcedOpacity;
 bool holdsLocks = false;
+/// The top pop-up when the last touch on the mask began.
+Weak<Node> touchedOver;
 
 auto findEntry(const Ref<Node>& ui) {
     return std::ranges::find(stack, ui.get(), [](const Entry& entry) { return entry.ui.get(); });
@@ -65,7 +67,13 @@ void tint(const Ref<Node>& node, engine::Color color) {
 void showBackground() {
     background = UIManager::getUI(backgroundName);
     getMask()->toTouchable();
-    getMask()->addTap([] { close(); });
+    // A tap closes the pop-up that it began over, and not one that opened while the finger was down, such as a defeat.
+    getMask()->addTouch([](engine::TouchPhase phase, engine::Vec2) {
+        if (phase == engine::TouchPhase::Began) touchedOver = top();
+    });
+    getMask()->addTap([] {
+        if (top() && top() == touchedOver.lock()) close();
+    });
     // The bars beside a narrow window's screen lie outside every box too.
     engine::Input::takeBarTouches(getMask());
     LayerConfig::addToScene(background, kMaskDepth);
@@ -294,6 +302,7 @@ void fadeoutAnim(const Ref<Node>& node, Callback<void()> callback) {
 
 void clear() {
     background.reset();
+    touchedOver = {};
     forcedOpacity.reset();
     stack.clear();
     holdsLocks = false;

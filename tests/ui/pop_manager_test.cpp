@@ -67,6 +67,21 @@ TEST_F(PopStack, EveryEntranceEndsInPlaceAndCallsBack) {
     }
 }
 
+TEST_F(PopStack, ATapOnTheMaskClosesOnlyThePopUpThatItBeganOver) {
+    open("a");
+    settle();
+    const engine::Vec2 beside{2, 2};
+    press(beside);
+    const auto b = open("b"); // such as a defeat, while the finger is down
+    release();
+    settle();
+    EXPECT_EQ(PopManager::top(), b);
+    EXPECT_EQ(calls, "");
+    tap(beside);
+    settle();
+    EXPECT_EQ(calls, "b ");
+}
+
 TEST_F(PopStack, AnyUnlockThatLeavesNoTagRaisesPopClear) {
     notify::safeRegister(scene().get(), LayerConfig::kPopClear, note("clear"));
     LayerConfig::setPopLocked("never set", false);
