@@ -8,6 +8,7 @@
 #include "standin/building.h"
 #include "standin/item.h"
 #include "standin/pet.h"
+#include "ui/clear_place.h"
 #include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "view/pet/frame_pet_feed.h"
@@ -171,6 +172,12 @@ TEST_F(PetsJourneyFeeding, AFullPetIsRefusedMoreSnacksAndTheScreensReadInEnglish
     enterOwnHome();
     openFeeding();
     shot("pet_feed_placed_en");
+    const engine::Rect list = find("frame_pet_feed.flag_list_feed")->getScreenBox();
+    const engine::Rect button = find(spot(1) + ".bt_feed")->getScreenBox();
+    const engine::Rect note = find(spot(1) + ".label_cannot_off")->getScreenBox();
+    EXPECT_LE(find(spot(1) + ".bg")->getScreenBox().right(), list.right()) << "the spot is cut at the list's edge";
+    EXPECT_LE(button.right(), list.right()) << "the button is cut at the list's edge";
+    EXPECT_FALSE(ClearPlace::overlaps(note, button)) << "the note runs under the button";
     tap(spot(1) + ".bt_feed");
     settle();
     tap("frame_pet_feed_feed.bt_confirm");
