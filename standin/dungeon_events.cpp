@@ -21,6 +21,7 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/manual.h"
 #include "standin/progress.h"
 #include "standin/records.h"
 
@@ -195,6 +196,15 @@ void recordDeed(Account& account, int mapIndex, const MapEvent& event) {
     if (story != 0) tellDeed(account, story, abyss.id(), monster, 1 + event.seed % kMostSeed);
 }
 
+/// Every monster of the pack counts as a win in the codex.
+void countSlain(Account& account, int mapIndex, const MapEvent& event) {
+    const proto::dungeonRun run = openRun(account).run;
+    const auto mutation = RunPlan::mutationOf(run.type, {toInteger(run.mutate_type), toInteger(run.mutate_id)});
+    std::vector<int> slain;
+    for (const auto& member : foughtAt(account, mapIndex, event, mutation)) slain.push_back(member.id);
+    countWins(account, slain);
+}
+
 void finishMonster(Account& account, const proto::dungeon_finish_monster& request, proto::eventCompletion& reply) {
     const MapEventRef event = eventOf(account, request.map_index, request.event_index, {"monster"});
     proto::dungeonRun& run = openRun(account).run.edit();
@@ -207,6 +217,7 @@ void finishMonster(Account& account, const proto::dungeon_finish_monster& reques
         takeOutcome(account, request);
         leaveSpoils(account, request.map_index, *event);
         recordDeed(account, request.map_index, *event);
+        countSlain(account, request.map_index, *event);
         run.pass_count += 1;
         run.layer_safe = run.pass_count >= run.pass_total;
         if (run.layer_safe == 1 && !isInGap(account)) account.push(proto::dungeon_layer_safe{.layer_safe = 1});

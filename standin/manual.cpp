@@ -2,6 +2,7 @@
 
 #include "model/hero/info_hero.h"
 #include "model/manual/info_manual.h"
+#include "model/manual/info_manual_monster.h"
 #include "model/manual/info_manual_reward.h"
 #include "model/pet/info_pet.h"
 #include "proto/fishing.h"
@@ -125,6 +126,25 @@ void recordInCodex(Account& account, int type, int baseID, std::optional<int> qu
     std::erase_if(entries, isSame);
     entries.push_back({.type = type, .base_id = baseID, .is_new = 1, .quality = quality});
     account.push(proto::manual_sync{.list = std::vector{entries.back()}});
+}
+
+void countWins(Account& account, const std::vector<int>& monsterIDs) {
+    std::vector<std::int64_t> counted;
+    for (const int monsterID : monsterIDs) {
+        const std::optional<int> entry = InfoManualMonster::getManualByMonster(monsterID);
+        auto* record =
+            entry ? find(account.state<proto::manualState>().monsters, &proto::manualMonsterInfo::base_id, *entry)
+                  : nullptr;
+        if (!record) continue;
+        record->win_count = record->win_count.valueOr(0) + 1;
+        if (std::ranges::count(counted, *entry) == 0) counted.push_back(*entry);
+    }
+    if (counted.empty()) return;
+    proto::manual_monster_sync told;
+    for (const proto::manualMonsterInfo& record : *account.state<proto::manualState>().monsters) {
+        if (std::ranges::count(counted, *record.base_id) > 0) told.list.edit().push_back(record);
+    }
+    account.push(told);
 }
 
 void addManual(Server& server) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 namespace standin {
 
@@ -9,5 +10,9 @@ class Account;
 /// To be told of what the account gains. Records it if the codex has a row for it and lacks it, or has it at a lower
 /// quality, which only pets have. `type` is one of `InfoManual::TYPE`.
 void recordInCodex(Account& account, int type, int baseID, std::optional<int> quality = {});
+
+/// To be told of the monsters slain in a fight that the party won. Each counts as one win of its monster codex entry,
+/// where the player has met that entry.
+void countWins(Account& account, const std::vector<int>& monsterIDs);
 
 }

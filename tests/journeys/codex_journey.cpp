@@ -17,6 +17,7 @@
 #include "proto/manual.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/notify.h"
 #include "standin/equip.h"
 #include "ui/pop_manager.h"
 #include "view/book/frame_book.h"
@@ -25,7 +26,9 @@
 #include "view/manual/frame_manual_fish.h"
 #include "view/manual/frame_manual_monster.h"
 #include "view/manual/frame_manual_monster_detail.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/combat_unit.h"
 #include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
@@ -460,6 +463,37 @@ TEST_F(CodexJourney, WithNoOpenTerrainTheMonsterCodexShowsAnEmptyListAndNoPanel)
     EXPECT_TRUE(requests<proto::manual_monster_mark>().empty());
     EXPECT_EQ(FRAME_manual::countRedot(), 0) << "the crypt's new entry lies in a closed terrain";
     shot("codex_monster_closed");
+}
+
+/// Every monster of a pack that the party beats, a later wave's too, counts as a win of its codex entry: the count
+/// that the entry's detail shows.
+TEST_F(CodexJourney, EveryMonsterOfAPackBeatenIsAWinOfItsEntry) {
+    patchSheet("abyss_event", "101", "info_1", "id=3"); // a swarm, and then a second wave
+    hireVeterans(40);
+    standInAbyss();
+    const auto fought = std::make_shared<std::map<int, std::int64_t>>();
+    const HandlerId counting =
+        notify::registerHandler(WarMachine::addUnitSignal(2), [fought](const Ref<CombatUnit>& unit) {
+            if (const auto entry = InfoManualMonster::getManualByMonster(unit->data.id())) ++(*fought)[*entry];
+        });
+    const std::shared_ptr<void> stopCounting(
+        nullptr, [counting](void*) { notify::unregister(WarMachine::addUnitSignal(2), counting); });
+    engage(MapEventManager::getEventByTagArray("monster").front());
+    winBattle();
+    settle();
+    ASSERT_FALSE(fought->empty());
+
+    std::map<int, std::int64_t> counted;
+    for (const auto& [entry, wins] : *fought) {
+        for (const auto& row : InfoManualMonster::getList(CsvParser::findCsvData("manual_monster", entry)["map"])) {
+            const auto* block = std::get_if<InfoManualMonster::Block>(&row);
+            if (!block) continue;
+            for (const InfoManualMonster::Monster& monster : block->monsters) {
+                if (monster.csv.id() == entry && monster.info) counted[entry] = monster.info->win_count.valueOr(0);
+            }
+        }
+    }
+    EXPECT_EQ(counted, *fought);
 }
 
 }
