@@ -173,6 +173,27 @@ TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThe
     shot("players_room_counting");
 }
 
+/// A lost line takes the player out of the room at the server, and the lobby stays open over the line that comes back:
+/// its leave button, which the server answers with "in no room", still closes it.
+TEST_F(PlayersJourneyRooms, ALobbyWhoseRoomWentWithTheLineIsLeftByItsButton) {
+    standInCamp();
+    openTowerSpot();
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    tap("frame_tower.flag_panel.bt_create");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_unified_room");
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_unified_room"; }));
+    settle();
+
+    tap("frame_unified_room.bt_exit");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_tower");
+    EXPECT_TRUE(OnlineRoom::getList().empty());
+}
+
 TEST_F(PlayersJourneyRooms, ARoomPostedIntoChatIsJoinedFromItsInvitationButNotByItsOwner) {
     prepare(account(), "Ann");
     standInCamp();

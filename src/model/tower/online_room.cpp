@@ -9,6 +9,9 @@
 namespace OnlineRoom {
 namespace {
 
+/// The server's answer to a leave or a mark from a player in no room.
+constexpr std::string_view kNotInRoom = "room_not_in";
+
 /// By user id.
 std::map<std::int64_t, Ref<proto::roomMember>> members;
 std::optional<std::int64_t> countdownEnd;
@@ -61,7 +64,12 @@ void exit(OnSuccess onSuccess, OnSuccess onFailure) {
             clear();
             onSuccess();
         },
-        [onFailure](const std::string&) { onFailure(); });
+        [onSuccess, onFailure](const std::string& err) {
+            // A player whose line was lost has left the room at the server already.
+            if (err != kNotInRoom) return onFailure();
+            clear();
+            onSuccess();
+        });
 }
 
 void ready(int is_ready, OnReply<proto::room_ready> onSuccess, OnError onFailure) {

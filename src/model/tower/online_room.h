@@ -22,7 +22,8 @@ inline constexpr EventName kClear{"room_clear"};
 
 void init();
 
-/// Leaves the room; on success forgets the members and the countdown. Both callbacks take nothing.
+/// Leaves the room; on success forgets the members and the countdown, also when the server answers that the player is
+/// in no room. Both callbacks take nothing.
 void exit(OnSuccess onSuccess = {}, OnSuccess onFailure = {});
 /// Marks the player ready (1) or not (0).
 void ready(int is_ready, OnReply<proto::room_ready> onSuccess = {}, OnError onFailure = {});
