@@ -15,6 +15,7 @@
 #include "standin/actv.h"
 #include "standin/actv_kinds.h"
 #include "standin/item.h"
+#include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "view/actv/actv_page.h"
 #include "view/actv/frame_actv.h"
@@ -365,6 +366,9 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
     };
     EXPECT_TRUE(isShown(monthDay(2) + ".ok"));
     EXPECT_FALSE(isShown(monthDay(3) + ".ok"));
+    // A month of days fills the pop-up, with no empty band below the last row.
+    const auto days = find("frame_record_month.flag_list").as<List>();
+    EXPECT_GE(days->totalHeight(), days->touchRect.height);
     shot("sign_month");
     const std::int64_t diamonds = standin::held(account(), kDiamonds);
     tap(monthDay(2) + ".face");

@@ -232,8 +232,13 @@ TEST_F(SignModels, LoginDaysGrowWithTheResetsAndAMonthTurnWalksToItsFirstGap) {
     EXPECT_EQ(InfoRecordFest::getDays(InfoRecordFest::FIRST), 0);
     EXPECT_FALSE(InfoRecordFest::isActived(InfoRecordFest::FIRST));
 
-    push(proto::record_month_sync{
-        {.turn = 1, .reward_record = 0x7f, .reward_time = reset + kDay, .login_days = 7, .login_time = reset + kDay}});
+    // Every day of the pack's turn, four weeks, claimed.
+    constexpr std::int64_t kTurnDays = 28;
+    push(proto::record_month_sync{{.turn = 1,
+                                   .reward_record = (std::int64_t{1} << kTurnDays) - 1,
+                                   .reward_time = reset + kDay,
+                                   .login_days = kTurnDays,
+                                   .login_time = reset + kDay}});
     settle();
     forgetRequests();
     InfoRecordMonth::checkNextTurn();
