@@ -25,6 +25,7 @@
 #include "runtime/time.h"
 #include "standin/item.h"
 #include "standin/order.h"
+#include "ui/list.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/gacha/frame_gacha.h"
@@ -444,6 +445,9 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
             EXPECT_EQ(text(cell + ".flag_cost"), getSrcText("暂未开放"));
         }
         EXPECT_EQ(priced, page == 1 ? 1 : 0) << "page " << page;
+        // The goods' well holds the page's goods, with no empty band below them.
+        const auto list = find(fmt::format("frame_newgift.page[{}].flag_list", page)).as<List>();
+        EXPECT_GE(list->totalHeight(), list->touchRect.height) << "page " << page;
         shots(fmt::format("newgift_browse_{}", page));
     }
     tap("frame_newgift.bt_right");
