@@ -322,6 +322,20 @@ TEST_F(WildJourneyTravel, ThePickTakesExactlyThreeAndTheChoiceFillsThePreparatio
     awaitDeparture();
 }
 
+/// With every hero in the party the pick has nobody to offer, and says why.
+TEST_F(WildJourneyTravel, WithNoHeroOffTheBenchThePickSaysThatThePartyCannotGo) {
+    setLanguage("en");
+    standInCamp();
+    openBoard();
+    tap(destination(kBay) + ".bt_start");
+    settle();
+    tap("frame_travel_prepare.flag_hero_list[1]");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_travel_pick");
+    EXPECT_TRUE(showsText("No adventurer is free: those in the party or away on a journey cannot go"));
+    shot("travel_pick_nobody_en");
+}
+
 TEST_F(WildJourneyTravel, WithFewerHoursLeftThanTheShortestJourneyNoneIsOfferedAndNothingIsSent) {
     bench(3);
     auto& hours = account().state<proto::travelState>();

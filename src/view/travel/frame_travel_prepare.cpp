@@ -257,6 +257,8 @@ void FRAME_travel_pick::initUI() {
     blockTouches("bg");
     closeButton();
     list_ = createListOnFlag<LIST_travel_pick>("flag_list");
+    // Heroes in the party or away are not offered: with none left the list says so.
+    list_->setEmptyText(getSrcText("没有空闲的冒险者：队伍中和派遣中的冒险者不能出发"));
     list_->setTapGroup();
     list_->useHolder();
     list_->addTap([this](const auto& tap) { toggle(tap.data.hero->id); });
