@@ -263,6 +263,33 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     EXPECT_TRUE(InfoDungeon::inDustPrepare());
 }
 
+// A season that closes while the party is down on one of its floors has no prepare stage to go back to: the way out
+// ends in the camp, not on the run's result with a button that leads nowhere.
+TEST_P(DustJourney, AFloorLeftAfterItsSeasonHasClosedLeadsToTheCamp) {
+    enterTheSeasonsCamp();
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_1");
+    settle();
+    tap("frame_dust_enter.bt_enter");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDust());
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 30 * 86400, now - 3 * 86400, now - 1);
+
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dungeon_exit_tp");
+    tap("frame_dungeon_exit_tp.bt_exit");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dungeon_result");
+    tap("frame_dungeon_result.bt_confirm");
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::isCamp(); })) << "still on " << topPopUp();
+    awaitParty();
+    EXPECT_EQ(requests<proto::dust_prepare>().size(), 2U) << "the way back was asked for, and refused";
+    EXPECT_TRUE(topPopUp().empty()) << topPopUp();
+    shots("dust_leave_after_season", false);
+}
+
 // The line is cut once the server has taken the party into the first floor, before its reply: on reconnecting the party
 // goes there, as at a login, and is not left in the season's camp, where every way in would be refused.
 TEST_P(DustJourney, AFloorEnteredAsTheLineIsCutIsWhereTheReconnectTakesTheParty) {

@@ -77,10 +77,15 @@ void onLeave() {
         if (InfoUnion::hasUnion()) return InfoUnion::enterMap(true, [](const std::string&) { enterCamp(); });
         break;
     case STAGE_TYPE::DUST:
-        return InfoDust::enterPrepare(stage.id, [](const proto::dungeonRun& reply) {
-            enterStage(reply);
-            ports::enterDungeon();
-        });
+        // A season that has closed since the floor was entered has no prepare stage left: the camp takes the party,
+        // which would otherwise stay on the run's result with nowhere to go.
+        return InfoDust::enterPrepare(
+            stage.id,
+            [](const proto::dungeonRun& reply) {
+                enterStage(reply);
+                ports::enterDungeon();
+            },
+            [](const std::string&) { enterCamp(); });
     case STAGE_TYPE::UNION_PVE_NORMAL_STAGE:
         if (UserCookie::get("from_map").text() == "union" && InfoUnion::hasUnion()) return InfoUnion::enterMap();
         break;
