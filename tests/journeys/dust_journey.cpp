@@ -326,6 +326,24 @@ TEST_P(DustJourney, TheDustShopSellsInThePrepareStage) {
     EXPECT_EQ(InfoItem::getNum(410101), before + 5);
 }
 
+// Back from the ranking, the season's tab shows its page again, with the way in.
+TEST_P(DustJourney, TheSeasonsTabShowsItsPageAgainAfterTheRanking) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 100, now + 20 * 86400, now + 22 * 86400);
+    standInCamp();
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    ASSERT_TRUE(isShown("frame_dust.main.bt_go"));
+    tap(rowShowing("frame_dust.flag_tag_list", "unselected", rankingTab()) + ".unselected");
+    settle();
+    ASSERT_TRUE(isShown("frame_dust.ranking.flag_list"));
+    tap("frame_dust.flag_tag_list[1].unselected");
+    settle();
+    EXPECT_FALSE(isShown("frame_dust.ranking.flag_list"));
+    EXPECT_TRUE(isShown("frame_dust.main.bt_go"));
+    shots("dust_hub_after_ranking");
+}
+
 TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOnce) {
     const auto now = static_cast<std::int64_t>(server().now());
     setSeason(now - 100, now + 60, now + 120);

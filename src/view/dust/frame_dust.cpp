@@ -104,7 +104,10 @@ void FRAME_dust::showContent() {
         if (type == 0) content = make<FRAME_dust_main>(dustID_, std::nullopt);
         if (type == 1) content = make<FRAME_dust_ranking>(dustID_, std::nullopt);
         if (type == 2) content = make<FRAME_dust_ranking_over>(dustID_, std::nullopt);
-        createNodeOnFlag("flag_iframe", content);
+        // Placed beside the pages built before, which stay hidden but alive: a flag's own node would take their place.
+        const engine::Rect box = flag("flag_iframe").rect();
+        content->setPosition(box.origin() + content->getPosition());
+        addChild(content, kLabelDepth);
         expose(type == 0 ? "main" : "ranking", content);
         contents_[type] = content;
     }
