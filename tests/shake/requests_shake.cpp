@@ -4,6 +4,7 @@
 // touches must send the request once more and have it answered: nothing of the first try may still hold it back.
 
 #include "app/my_app.h"
+#include "base/md5.h"
 #include "driver/angler.h"
 #include "driver/guild_army.h"
 #include "driver/stage_event.h"
@@ -89,10 +90,12 @@
 #include "proto/home.h"
 #include "proto/kanban.h"
 #include "proto/likes.h"
+#include "proto/login.h"
 #include "proto/manual.h"
 #include "proto/maruka.h"
 #include "proto/mission.h"
 #include "proto/mygift.h"
+#include "proto/net.h"
 #include "proto/order.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
@@ -108,6 +111,7 @@
 #include "proto/vars.h"
 #include "proto/world.h"
 #include "runtime/bit_util.h"
+#include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -424,6 +428,8 @@ public:
         Step send;
         Step between;
         bool isAtLogin = false;
+        /// A fault may leave the game at the login screen, as it means to: the player logs in there again.
+        bool mayFallBackToTheLogin = false;
     };
     /// A day passes on both clocks, past every daily reset.
     static void nextDay(ShakeRequest& t) { t.passTime(kDay); }
@@ -458,6 +464,7 @@ public:
     static void addServiceDesk(std::map<std::string, Way>& table);
     static void addBoards(std::map<std::string, Way>& table);
     static void addSettings(std::map<std::string, Way>& table);
+    static void addServerLines(std::map<std::string, Way>& table);
     static void addPlayersCard(std::map<std::string, Way>& table);
     static void addPets(std::map<std::string, Way>& table);
     static void addPetKeeper(std::map<std::string, Way>& table);
@@ -544,6 +551,7 @@ public:
     static void addCampReports(std::map<std::string, Way>& table);
     static void addIntroductions(std::map<std::string, Way>& table);
     static void addLoginChecks(std::map<std::string, Way>& table);
+    static void addAccountForms(std::map<std::string, Way>& table);
     static void addTutorialEnds(std::map<std::string, Way>& table);
     static void addVisitorsFeeding(std::map<std::string, Way>& table);
     static void roomWithBob(ShakeRequest& t);
@@ -2386,6 +2394,33 @@ void ShakeRequest::addSettings(std::map<std::string, Way>& table) {
                             }};
 }
 
+// The choice of a server line, which the settings offer where the game is served from its centre: the lines asked for
+// as the chooser opens, and a change to another, after which the client logs in again there by the gate's ticket.
+void ShakeRequest::addServerLines(std::map<std::string, Way>& table) {
+    const auto settings = [](ShakeRequest& t) {
+        CONFIG.dafu = true;
+        t.tap("frame_dungeon.resource.bt_setup");
+        t.settle();
+    };
+    table["game_line_list"] = {.open = settings, .send = tapOn("pop_setup.line_change")};
+    const Step toAnotherLine = [](ShakeRequest& t) {
+        t.tap("pop_setup.line_change");
+        t.settle();
+        t.tap(t.rowWhere<proto::LineData>("frame_select_line.flag_list", [](const proto::LineData& shown) {
+            return shown.line_id != InfoUser::gateLine;
+        }) + ".unselected");
+        t.tap("frame_select_line.bt_change");
+        // The stand-in is no centre: a login that follows goes by the channel again, as the settings' journey has it.
+        CONFIG.dafu = false;
+    };
+    table["user_request_change_line"] = {.open = settings, .send = toAnotherLine};
+    // A login on the new line that fails leads to the login screen, where the channel logs the player in again.
+    table["auth_login_gate"] = {.prepare = [](ShakeRequest& t) { t.config.set("is_sdk_login", true); },
+                                .open = settings,
+                                .send = toAnotherLine,
+                                .mayFallBackToTheLogin = true};
+}
+
 // The player's card, from the mage tower: a thing of the chosen tab carried sideways out of its list onto the card.
 void ShakeRequest::addPlayersCard(std::map<std::string, Way>& table) {
     const auto holding = [](int item) {
@@ -3006,6 +3041,7 @@ void ShakeRequest::addConsole(std::map<std::string, Way>& table) {
         {"gm_ranking_add", "ranking:1,10"},
         {"gm_item_usedrop", "usedrop:440001,2"},
         {"gm_drop_check", "drop:8901,2"},
+        {"user_gate_list", "gatelist"},
     };
     for (const auto& [request, line] : lines) {
         table[request] = {.prepare = developer, .open = console, .send = [line = std::string(line)](ShakeRequest& t) {
@@ -6572,6 +6608,39 @@ void ShakeRequest::addCampReports(std::map<std::string, Way>& table) {
                               .send = intoTheCamp};
 }
 
+// The account's own form of the login screen, where no channel logs the player in: a name and a password, or a new
+// account registered there. Either enters the camp once the loading is done.
+void ShakeRequest::addAccountForms(std::map<std::string, Way>& table) {
+    const auto fillIn = [](ShakeRequest& t, const std::string& form, bool isNew) {
+        t.typeInto(form + ".eb_username", "ada");
+        t.typeInto(form + ".eb_password", "secret");
+        if (isNew) t.typeInto(form + ".eb_password_confirm", "secret");
+        t.tap(form + (isNew ? ".register_pb" : ".login_pb"));
+        if (t.waitUntil([] { return global.loginLoadOver; })) ASSERT_TRUE(t.logsInByTheScreen());
+    };
+    table["auth_login"] = {.prepare =
+                               [](ShakeRequest& t) {
+                                   standin::Account& ada = t.server().createAccount("ada");
+                                   ada.state<proto::loginSecret>() = {.salt = "salt",
+                                                                      .hash = Md5::hex("salt" + Md5::hex("secret"))};
+                                   GameFixture::prepareForCamp(ada);
+                               },
+                           .send = [fillIn](ShakeRequest& t) { fillIn(t, "frame_login.pop_login", false); },
+                           .isAtLogin = true};
+    table["auth_register"] = {.prepare =
+                                  [](ShakeRequest& t) {
+                                      t.server().onNewAccount(
+                                          [](standin::Account& account) { GameFixture::prepareForCamp(account); });
+                                  },
+                              .send =
+                                  [fillIn](ShakeRequest& t) {
+                                      t.tap("frame_login.pop_login.goregister_pb");
+                                      t.settle();
+                                      fillIn(t, "frame_login.pop_register", true);
+                                  },
+                              .isAtLogin = true};
+}
+
 // A fox whose codex entry the server has lost: the login screen, once ready, finds it in the models and asks the
 // server to record it again.
 void ShakeRequest::addLoginChecks(std::map<std::string, Way>& table) {
@@ -6803,6 +6872,8 @@ void ShakeRequest::addOnConditions(std::map<std::string, Way>& table) {
     addCampReports(table);
     addIntroductions(table);
     addLoginChecks(table);
+    addAccountForms(table);
+    addServerLines(table);
     addTutorialEnds(table);
 }
 
@@ -6924,6 +6995,8 @@ TEST_P(ShakeRequest, Meets) {
     arm(faults().at(kind));
     ASSERT_TRUE(sendsOnce(way)) << "the touches sent no " << GetParam();
     fmt::print("shake: {} met {}\n", kind, GetParam());
+    if (way.mayFallBackToTheLogin && waitUntil([] { return MyApp::sceneName() == "LoginScene"; }))
+        ASSERT_TRUE(logsInByTheScreen()) << "after " << kind << " of " << GetParam();
     ASSERT_TRUE(getsBackToWalking()) << "after " << kind << " of " << GetParam();
     // The way back may send it again itself, and have it answered: then nothing of the fault holds it back.
     if (sends_ > faulted_) return fmt::print("shake: {} was sent again on the way back\n", GetParam());
