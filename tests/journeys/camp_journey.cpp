@@ -7,8 +7,11 @@
 #include "runtime/global.h"
 #include "runtime/manager_info.h"
 #include "standin/hero.h"
+#include "ui/pop_manager.h"
 #include "ui/ui_component.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/guide/hint_manager.h"
+#include "view/hero/frame_hero_attr.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
@@ -66,6 +69,43 @@ TEST_F(CampJourney, ThePartyWalksByTapJoystickAndKeys) {
     keyUp(keyOf('s'));
     comeToRest();
     EXPECT_GT(place().y, before.y);
+}
+
+/// A key walks the party only where a touch could: under a tutorial's hint or a pop-up, whose mask keeps touches off
+/// the map, the party stays where it stands (it had walked on into a fight with the lesson still up).
+TEST_F(CampJourney, AKeyDoesNotWalkThePartyUnderAHintOrAPopUp) {
+    hireParty();
+    standInCamp();
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        std::function<void()> close;
+    } covers[] = {
+        {"a hint", [] { HintManager::open("built_tavern"); }, [] { HintManager::close(); }},
+        {"a pop-up", [] { FRAME_hero_attr::open(InfoHero::getAll().at(0)); }, [] { PopManager::closeAll(); }},
+    };
+    const TilePos start = place();
+    for (const auto& [what, open, close] : covers) {
+        SCOPED_TRACE(what);
+        tap(onScreen(start));
+        comeToRest();
+        open();
+        settle();
+        const TilePos before = place();
+        keyDown(keyOf('s'));
+        frames(60);
+        keyUp(keyOf('s'));
+        comeToRest();
+        EXPECT_EQ(place(), before) << "the party walked on beneath it";
+        close();
+        settle();
+    }
+    const TilePos before = place();
+    keyDown(keyOf('s'));
+    frames(60);
+    keyUp(keyOf('s'));
+    comeToRest();
+    EXPECT_NE(place(), before) << "with nothing over the map, the key walks no more";
 }
 
 /// Each camp character's figure rises over the tiles behind it: a tap on its head walks up to the character, as a tap

@@ -6,8 +6,10 @@
 #include "ui/pop_manager.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
+#include "view/guide/hint_manager.h"
 #include "view/login/pop_conn.h"
 #include "world/map/map.h"
+#include "world/story/drama_manager.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
@@ -30,6 +32,12 @@ constexpr double kShakeSeconds = 0.05;
 constexpr double kRefusedSeconds = 0.3;
 /// In the map's high layer, over every prop.
 constexpr int kOverProps = 1 << 20;
+
+/// A key steers only where a touch could: a tutorial's hint, a story or a pop-up keeps touches off the map, and the
+/// party must not walk on, into a fight, beneath it.
+bool mapTakesSteering() {
+    return !HintManager::opening() && !DramaManager::opening && PopManager::isPopClear();
+}
 
 std::optional<int> directionOf(Key key) {
     if (key == keyOf('w')) return kUpRight;
@@ -81,7 +89,7 @@ void Steering::onKey(const KeyEvent& event) {
     const std::optional<int> direction = directionOf(event.key);
     if (!direction) return;
     std::erase(heldKeys_, *direction);
-    if (event.pressed) {
+    if (event.pressed && mapTakesSteering()) {
         heldKeys_.push_back(*direction);
         touching = true;
     }
