@@ -496,4 +496,15 @@ TEST_F(CodexJourney, EveryMonsterOfAPackBeatenIsAWinOfItsEntry) {
     EXPECT_EQ(counted, *fought);
 }
 
+/// A terrain's reward is called by the terrain's own name, as its tab is.
+TEST_F(CodexJourney, ATerrainsRewardPreviewNamesItAsItsTabDoes) {
+    standInCamp();
+    FRAME_manual_monster::open();
+    settle();
+    tap("frame_manual_monster.preview_pb");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_reward_preview");
+    EXPECT_TRUE(showsText(CsvParser::getCsvData("abyss_terrain", "grove").text("name") + "图鉴奖励"));
+}
+
 }
