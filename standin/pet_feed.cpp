@@ -2,6 +2,7 @@
 #include "proto/home.h"
 #include "proto/notice.h"
 #include "proto/pet.h"
+#include "proto/user.h"
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
@@ -150,7 +151,9 @@ void visit(Account& account, const proto::pet_feed_visit& request, proto::pet_fe
     pay(account, {{static_cast<int>(*request.item_id), 1}});
     spot->visit_feed = *spot->visit_feed + points;
     pushSpot(*host, *spot);
-    host->push(proto::notify_push{{.notice_id = kVisitFedNotice}});
+    // The notice reads "{1} fed your pets": the visitor's name fills it.
+    host->push(proto::notify_push{{.notice_id = kVisitFedNotice,
+                                   .replace = std::vector<std::string>{*account.state<proto::userInfo>().nickname}}});
     reply.rewards = grant(account, {{configured("pet_feed_visit_reward"), configured("pet_feed_visit_reward_num")}});
 }
 

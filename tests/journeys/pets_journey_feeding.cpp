@@ -2,9 +2,12 @@
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
 #include "model/home/info_home.h"
+#include "model/notice/info_notify.h"
 #include "model/pet/info_pet_feed.h"
 #include "proto/home.h"
 #include "proto/pet.h"
+#include "proto/user.h"
+#include "runtime/notify.h"
 #include "standin/building.h"
 #include "standin/item.h"
 #include "standin/pet.h"
@@ -235,6 +238,33 @@ TEST_F(PetsJourneyFeeding, AVisitorsSnackRaisesTheHostsPetAtOnceAndTheHostHearsO
     EXPECT_EQ(standin::held(account(), kBiscuit), 0);
     EXPECT_EQ(host.state<proto::petFeedState>().list->at(0).visit_feed, 10) << "kept for the host's next check";
     shot("pet_feed_visit");
+}
+
+}
+
+namespace {
+
+TEST_F(PetsJourneyFeeding, TheHostIsToldTheNameOfTheVisitorWhoFedItsPet) {
+    const PetId fox = addPet();
+    const auto now = static_cast<std::int64_t>(server().now());
+    account().state<proto::petFeedState>().list = std::vector<proto::petFeedInfo>{
+        {.id = account().id() * 10 + 1, .pos = 1, .pet_id = fox, .start_time = now, .reward_time = now, .feed = 0}};
+    enterOwnHome();
+    std::vector<proto::noticeInfo> heard;
+    const auto listener = make<engine::Node>();
+    notify::safeRegister(listener.get(), InfoNotify::kNotice,
+                         [&](const proto::noticeInfo& notice) { heard.push_back(notice); });
+
+    standin::Account& visitor = server().createAccount("visitor");
+    visitor.state<proto::userInfo>().nickname = "Bob";
+    standin::grant(visitor, {{kBiscuit, 1}});
+    const auto reply = server().ask(server().addRobot(visitor), proto::pet_feed_visit{.id = account().id() * 10 + 1,
+                                                                                      .pet_base_id = kFoxKit,
+                                                                                      .item_id = kBiscuit,
+                                                                                      .user_id = account().id()});
+    ASSERT_FALSE(reply.err.has()) << *reply.err;
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
+    EXPECT_THAT(*heard[0].replace, testing::ElementsAre("Bob")) << "the notice reads \"{1} fed your pets\"";
 }
 
 }
