@@ -63,8 +63,10 @@
 #include "standin/mail.h"
 #include "standin/pet.h"
 #include "standin/sigil.h"
+#include "ui/clear_place.h"
 #include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
+#include "ui/ui_component.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 #include "view/actv/frame_actv.h"
@@ -225,6 +227,12 @@ TEST_P(WholeGameJourney, ThePetsCardsSigilsAndArtifactsScreens) {
     ASSERT_EQ(topPopUp(), "frame_hero");
     tap(heroTab(BagTabKind::Artifacts));
     settle();
+    const std::string tab = rowWhere<BagTab>("frame_hero.flag_tag_list",
+                                             [](const BagTab& one) { return one.type == BagTabKind::Artifacts; });
+    const auto face = find(tab + ".selected").as<UIComponent>();
+    ASSERT_TRUE(face && face->label);
+    EXPECT_FALSE(ClearPlace::overlaps(face->label->getScreenBox(), find(tab + ".arrow")->getScreenBox()))
+        << "the chosen tab's word runs into its arrow";
     open(rowOfRecord("frame_hero.flag_bag_list", horn) + ".bg", "frame_artifact");
     picture("artifact");
     closeAll();
