@@ -325,6 +325,21 @@ TEST_F(CardsJourney, AnAttributeThatTheKindLeavesEmptyGivesNoRoomToGrow) {
     closeAll();
 }
 
+TEST_F(CardsJourney, ACardWithNoEffectsSaysSoWhereItsEffectsWouldStand) {
+    hireParty();
+    const CardId rat = addCard(kRatCard);
+    standInCamp();
+    for (const std::string language : {"cn", "en"}) {
+        setLanguage(language);
+        FRAME_card::open(card(rat));
+        settle();
+        EXPECT_EQ(text("frame_card.info.flag_buff_list"),
+                  language == "cn" ? "这张卡没有特殊效果" : "This card has no effects of its own");
+        shot("cards_no_effects_" + language);
+        closeAll();
+    }
+}
+
 TEST_F(CardsJourney, AWornCardsAuraReachesThePartyInTheNextBattle) {
     hireParty();
     const CardId wolf = addCard(kWolfCard, {.star = 2});

@@ -154,6 +154,7 @@ void FRAME_card::makePanels() {
     info_ = createUIOnFlag("flag_right_1", isPreview() ? "frame_card_preview" : "frame_card_2");
     expose("info", info_);
     buffs_ = info_->createListOnFlag<LIST_card_buff>("flag_buff_list");
+    buffs_->setEmptyText(getSrcText("这张卡没有特殊效果"));
     if (isPreview()) return;
     info_->createUIOnFlag("flag_prop", "com_card_prop");
     level_ = createUIOnFlag("flag_left_1", "frame_card_3", {.zorder = kLabelDepth + 1});
