@@ -39,6 +39,13 @@ void markGathered(Account& account, int gatherID) {
     account.push(proto::gather_sync{{.list = std::vector{marks.back()}}});
 }
 
+void introduceFeatures(Account& account) {
+    auto& features = account.state<proto::functionList>().list.edit();
+    for (const Row& row : CsvParser::getCsvRaw("function_open")) {
+        if (!isGuided(account, row.id())) features.push_back({.tag = row.id(), .guided = 1});
+    }
+}
+
 void addProgress(Server& server) {
     server.onNewAccount([](Account& account) { account.state<proto::chapterInfo>() = {.chapter_id = 1, .max_id = 1}; });
     server.answerWithState<proto::chapter_query, proto::chapterInfo>();

@@ -7,6 +7,7 @@
 #include "standin/building.h"
 #include "standin/features.h"
 #include "standin/guide.h"
+#include "standin/progress.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ standin::Server& ServerFixture::server() {
         if (!introducesBuildings) {
             server_->onNewAccount([](standin::Account& account) { standin::introduceBuildings(account, kFarAhead); });
         }
+        if (!introducesFeatures) server_->onNewAccount(standin::introduceFeatures);
         server_->interfere([this](const auto& message, const auto& package) { return onRequest(message, package); });
         server_->web().observe([this](const standin::WebRequest& request) { webRequests_.push_back(request); });
     }

@@ -98,6 +98,8 @@ protected:
     /// would hold the party at every journey's first camp entry: a new account has been shown them, unless a test of
     /// the guide says otherwise before the server starts.
     bool introducesBuildings = false;
+    /// Every feature is shown to a new account as already introduced, unless a test wants the camp to introduce it.
+    bool introducesFeatures = false;
 
 private:
     standin::Interference onRequest(const wire::SchemaMessage& message, const wire::Package& package);

@@ -5,6 +5,8 @@
 #include "model/building/info_building.h"
 #include "model/dungeon/info_dungeon.h"
 #include "proto/building.h"
+#include "proto/function.h"
+#include "standin/dungeon.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
@@ -85,6 +87,32 @@ TEST_P(BuildingHintJourney, TheFirstCampEntryTurnsTheViewToEachBuildingToBeBuilt
     awaitParty();
     EXPECT_FALSE(HintManager::opening());
     EXPECT_TRUE(requests<proto::building_guide>().empty());
+}
+
+// A feature newly open, the mirror once the abyss's second layer is reached, is introduced by its story at the camp's
+// entry, and only once.
+TEST_P(BuildingHintJourney, TheCampEntryIntroducesAFeatureNewlyOpenByItsStoryOnce) {
+    introducesFeatures = true;
+    standin::reachLayer(account(), 2, 2);
+    prepareForCamp(account());
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(waitUntil([] { return DungeonScene::running() && !Transition::exists(); }));
+    EXPECT_EQ(hintShown(), "feature_mirror_1");
+    EXPECT_TRUE(says("深渊的第二层探明了，魔镜又亮了起来。去照一照吧！",
+                     "With the abyss's second layer charted, the mirror shines again. Go and take a look!"));
+    if (GetParam() == "en") EXPECT_TRUE(showsNoChinese());
+    shot("town_feature_guide_" + GetParam());
+    readOn();
+    EXPECT_TRUE(waitUntil([] { return !isSteeringLocked(); }));
+    ASSERT_EQ(requests<proto::function_guide>().size(), 1u);
+    EXPECT_EQ(requests<proto::function_guide>()[0].tag_arr->at(0).tag, 10040);
+
+    forgetRequests();
+    InfoDungeon::enterCamp();
+    awaitParty();
+    EXPECT_FALSE(HintManager::opening());
+    EXPECT_TRUE(requests<proto::function_guide>().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, BuildingHintJourney, testing::Values("cn", "en"));
