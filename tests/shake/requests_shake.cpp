@@ -84,6 +84,7 @@
 #include "proto/exchange.h"
 #include "proto/farm.h"
 #include "proto/fishing.h"
+#include "proto/function.h"
 #include "proto/furnace.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
@@ -550,6 +551,7 @@ public:
     static void addUnfinished(std::map<std::string, Way>& table);
     static void addCampReports(std::map<std::string, Way>& table);
     static void addIntroductions(std::map<std::string, Way>& table);
+    static void readOnIntoTheCamp(ShakeRequest& t);
     static void addLoginChecks(std::map<std::string, Way>& table);
     static void addAccountForms(std::map<std::string, Way>& table);
     static void addTutorialEnds(std::map<std::string, Way>& table);
@@ -6541,6 +6543,8 @@ void ShakeRequest::addUnfinished(std::map<std::string, Way>& table) {
 
 /// How long the keeper takes over the buildings still to be built, in seconds, the view's turns among them.
 constexpr double kLongestIntroductions = 120;
+/// The feature of the mirror, which its story introduces.
+constexpr int kMirrorFeature = 10040;
 /// How long the opening story takes to ask a new player's name, in seconds.
 constexpr double kLongestOpening = 120;
 /// How many times as fast as the server's a fast device clock runs; how long the client takes at most to find it, in
@@ -6739,8 +6743,25 @@ void ShakeRequest::addTutorialEnds(std::map<std::string, Way>& table) {
                               }};
 }
 
+/// Into the camp from the home, where the keeper holds the party as soon as the camp stands: the player reads each of
+/// the camp's introductions on until they are reported.
+void ShakeRequest::readOnIntoTheCamp(ShakeRequest& t) {
+    const int before = t.sends_;
+    enterHome(t);
+    const Ref<DungeonScene> home = DungeonScene::running();
+    t.tap("frame_dungeon.homeUI.top.bt_exit");
+    std::size_t besideTaps = 0;
+    const auto isTold = [&] {
+        const bool isInCamp = DungeonScene::running() != home && InfoDungeon::isCamp() && !Transition::exists();
+        if (isInCamp && PlayerHold::isHeldBy({PlayerHold::Kind::Hint})) t.tapBeside(besideTaps);
+        return t.sends_ > before;
+    };
+    if (!t.waitUntil(isTold, kLongestIntroductions)) fail("the camp's entry introduces nothing");
+}
+
 // The keeper's word on each building still to be built, once a day at the camp's entry: the view turns to each, the
 // player reads the word, and the view turns back, which tells the server. Before each try the last word is a day old.
+// And the story of a feature newly open.
 void ShakeRequest::addIntroductions(std::map<std::string, Way>& table) {
     const auto dayOld = [](ShakeRequest& t) {
         standin::introduceBuildings(t.account(), t.account().now() - kDay - 1);
@@ -6763,29 +6784,29 @@ void ShakeRequest::addIntroductions(std::map<std::string, Way>& table) {
         t.settle();
         if (!isSent) fail("the client reports no clock that runs fast");
     }};
+    // The mirror, open from the abyss's second layer, is introduced by its story at the camp's entry; before each try
+    // the server forgets that it was.
+    const auto unintroduced = [](ShakeRequest& t) {
+        const proto::functionInfo mirror{.tag = kMirrorFeature, .guided = 0};
+        std::erase_if(t.account().state<proto::functionList>().list.edit(),
+                      [](const proto::functionInfo& feature) { return feature.tag == kMirrorFeature; });
+        t.account().push(proto::function_sync{{.list = std::vector{mirror}}});
+        t.settle();
+    };
+    table["function_guide"] = {.prepare = [](ShakeRequest& t) { standin::reachLayer(t.account(), 2, 2); },
+                               .open =
+                                   [unintroduced](ShakeRequest& t) {
+                                       leaveHome(t);
+                                       unintroduced(t);
+                                   },
+                               .send = readOnIntoTheCamp,
+                               .between = unintroduced};
     table["building_guide"] = {.open =
                                    [dayOld](ShakeRequest& t) {
                                        leaveHome(t);
                                        dayOld(t);
                                    },
-                               .send =
-                                   [](ShakeRequest& t) {
-                                       const int before = t.sends_;
-                                       enterHome(t);
-                                       // The keeper holds the party as soon as the camp stands.
-                                       const Ref<DungeonScene> home = DungeonScene::running();
-                                       t.tap("frame_dungeon.homeUI.top.bt_exit");
-                                       std::size_t besideTaps = 0;
-                                       const auto isTold = [&] {
-                                           const bool isInCamp = DungeonScene::running() != home &&
-                                                                 InfoDungeon::isCamp() && !Transition::exists();
-                                           if (isInCamp && PlayerHold::isHeldBy({PlayerHold::Kind::Hint}))
-                                               t.tapBeside(besideTaps);
-                                           return t.sends_ > before;
-                                       };
-                                       if (!t.waitUntil(isTold, kLongestIntroductions))
-                                           fail("the camp's entry introduces no building");
-                                   },
+                               .send = readOnIntoTheCamp,
                                .between = dayOld};
 }
 
