@@ -216,7 +216,9 @@ TEST_F(HudJourney, ATapIntoTheTreesShowsItsRedMarkOverThem) {
     setViewSize(960, 640);
     standInAbyss();
     settle();
-    const Vec2 trees{120, 90};
+    // Above the runes and the shrines, which stand in the lower left corner and take the taps there.
+    const Vec2 trees{120, 140};
+    ASSERT_FALSE(isCoveredOverTheMap(trees)) << "the HUD covers the trees";
     const Ref<Tile> tile = Map::current->mapToTile(Map::current->screenToMap(trees));
     ASSERT_TRUE(tile && !tile->getWalkable()) << "no tile that no way leads to under the trees";
     const auto reddish = [&] {
