@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "driver/game_fixture.h"
 #include "driver/scripted_player.h"
 #include "model/chat/online_chat.h"
@@ -106,6 +109,12 @@ TEST_F(PlayersJourneyRooms, TheTowerSpotHoldsTheChatStripOverItselfAndUnderTheCh
     ASSERT_EQ(topPopUp(), "frame_tower");
     EXPECT_TRUE(isShown("frame_tower.flag_panel.bt_match"));
     EXPECT_TRUE(isShown("frame_tower.flag_panel.flag_pic")) << "the chosen tower's picture";
+    // Each tower's cell says its floor once, on the level line, and not again in its name.
+    std::string towers = text("frame_tower.flag_list");
+    std::ranges::transform(towers, towers.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::size_t floors = 0;
+    for (std::size_t at = towers.find("floor"); at != std::string::npos; at = towers.find("floor", at + 1)) ++floors;
+    EXPECT_EQ(floors, InfoTower::getTowerList(1).size()) << towers;
     shot("players_tower_en");
     tap("frame_tower.close_pb");
     settle();
