@@ -910,6 +910,7 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
     picture("festival_host");
     open("frame_dungeon.nav_festival.button_1", "frame_big_shop");
     picture("festival_exchange");
+    EXPECT_EQ(text("frame_big_shop.flag_title"), GetParam() == "en" ? "Exchange" : "兑换") << "as its host's button";
     const std::vector<std::string> shown = visibleTexts();
     EXPECT_EQ(std::ranges::find(shown, "--"), shown.end()) << "each good of the exchange says how many are left";
     open(rowWhere<BigShopCell>(

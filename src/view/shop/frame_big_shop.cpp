@@ -28,6 +28,15 @@ std::string slotTag(const char* prefix, int slot) {
     return prefix + std::to_string(slot);
 }
 
+/// The heading of a shop that is not a plain shop, by the provider's name: the festival's is an exchange, as the
+/// button of its host says. Every other shop keeps the layout's "Shop".
+std::optional<std::string> headingOf(const ShopProvider& shop) {
+    static const std::map<std::string, std::string, std::less<>> kHeadings{{"festival", "兑换"}};
+    const auto found = kHeadings.find(shop.getShopName());
+    if (found == kHeadings.end()) return std::nullopt;
+    return found->second;
+}
+
 bool isPriceSet(const Row& goods, int slotNo) {
     const std::string idColumn = slotTag("cost_id_", slotNo);
     return goods.isSet(idColumn) && goods.integer(idColumn) != 0;
@@ -138,6 +147,7 @@ void BigShopPanel::initUI() {
     blockTouches("bg");
     blockTouches("bg1");
     removeLabelOnFlag("flag_refresh_2");
+    if (const auto heading = headingOf(shop_)) createLabelOnFlag("flag_title", getSrcText(*heading));
     if (const auto refreshType = shop_.getRefreshType()) {
         tapArea("refresh_time_bg", [type = *refreshType] { POP_msg::open(RefreshManager::getDesc(type)); });
     }
