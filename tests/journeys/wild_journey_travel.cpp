@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/hero/info_hero.h"
 #include "model/travel/info_travel.h"
 #include "proto/bard.h"
@@ -382,6 +383,21 @@ TEST_F(WildJourneyTravel, AnotherPlayersStoryShowsItsNameAsTypedAndALikeAddsTheP
     settle();
     hearStory();
     EXPECT_TRUE(showsText("已点赞")) << "the story is told again as liked";
+}
+
+TEST_F(WildJourneyTravel, TheBardsOwnStoryHasNoLikesAndItsWindowEndsBelowTheStory) {
+    server().world().state<proto::bardTales>().deeds.edit().clear();
+    enterCampAfterTheAbyss();
+    hearStory();
+    EXPECT_FALSE(isShown("frame_bard_detail.like_pb"));
+    const engine::Rect window = find("frame_bard_detail.bg")->getScreenBox();
+    const engine::Rect story = find("frame_bard_detail.story_bg")->getScreenBox();
+    // Below the story only the window's margin, and not the likes line and the button's row.
+    constexpr double kMargin = 40;
+    EXPECT_LT(story.y - window.y, kMargin) << "no empty room where the likes would be";
+    EXPECT_GT(story.y, window.y);
+    EXPECT_NEAR(window.center().y, engine::Director::viewSize().height / 2, 1) << "the window stays in the middle";
+    shot("bard_detail_own");
 }
 
 TEST_F(WildJourneyTravel, NamesThatLookLikeTagsAreNotFilledAndAStoryWithoutItsMonsterGivesNoText) {

@@ -24,6 +24,7 @@ FRAME_bard_detail::FRAME_bard_detail(std::string text, InfoBard::StoryRef record
 void FRAME_bard_detail::initUI() {
     blockTouches("bg");
     closeButton();
+    if (!record_) fitToStory();
     createUbbOnFlag("flag_text", text_,
                     {.align = Style::left, .valign = Style::vtop, .wrap = true, .yspace = kLineSpace});
     mayLike_ = record_ && record_->liked == 0;
@@ -39,6 +40,18 @@ void FRAME_bard_detail::refresh() {
     likeButton->setFrame(liked ? kGreyFrame : 1);
     if (liked) likeButton->addLabel(getSrcText("已点赞"));
     showLikes();
+}
+
+void FRAME_bard_detail::fitToStory() {
+    // The room from the story's bottom edge down to the button's, with the window's own margin kept below the story.
+    const double spare = component("story_bg")->y - component("like_pb")->y;
+    const auto window = component("bg");
+    window->setSize({}, window->height - spare);
+    window->setPos({}, window->y + spare);
+    for (const auto& child : getChildren()) {
+        if (const auto part = child.as<UIComponent>()) part->setPos({}, part->y - (spare / 2));
+    }
+    getFlagByTag("flag_text")->y -= spare / 2;
 }
 
 void FRAME_bard_detail::like() {

@@ -16,6 +16,8 @@ private:
     void initUI() override;
     void refresh() override;
 
+    /// Ends the window below the story, where a story without a record has no likes, and keeps it centred.
+    void fitToStory();
     void like();
     void showLikes();
 
