@@ -134,6 +134,27 @@ TEST_F(HudJourney, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
     EXPECT_EQ(InfoBag::getItemNum(kPotion), carried - 1);
 }
 
+/// The heads' column lies over the map: a potion let go on a hero's portrait there heals nobody, not the hero whose
+/// unit is nearest to that point of the map beneath.
+TEST_F(HudJourney, APotionLetGoOnTheHeadsColumnHealsNobody) {
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
+    standInAbyss();
+    const auto carried = InfoBag::getItemNum(kPotion);
+    InfoQuickSlots::set(1, kPotion);
+    for (const int position : {1, 2, 3}) standin::openRun(account()).hero_hp[position] = 20;
+    standin::pushParty(account());
+    settle();
+    const Vec2 portrait = find("frame_dungeon.headUI.heroHeads[2]")->getScreenBox().center();
+
+    aimPotionAt(portrait);
+    release();
+    frames(30);
+    EXPECT_TRUE(requests<proto::item_use>().empty()) << "the drop fell through the portrait to the map";
+    for (const int position : {1, 2, 3}) EXPECT_EQ(TeamManager::getHeroByPos(position)->battleData.hp, 20) << position;
+    EXPECT_EQ(InfoBag::getItemNum(kPotion), carried);
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+}
+
 TEST_F(HudJourney, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
     standInAbyss();

@@ -11,7 +11,9 @@
 #include "ui/pop_mask.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_head.h"
 #include "view/hud/links/quick_slot_links.h"
+#include "view/hud/map_hud.h"
 #include "view/hud/pop_control_tip.h"
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
@@ -45,6 +47,13 @@ Thing nearestTo(MapPoint point, const std::vector<Thing>& things, Place placeOf)
         return std::hypot(placeOf(thing).x - point.x, placeOf(thing).y - point.y);
     };
     return things.empty() ? Thing() : *std::ranges::min_element(things, {}, distance);
+}
+
+/// A finger let go over the heads' column is over no place of the map.
+bool isOverHeads(Vec2 finger) {
+    const auto hud = MapHud::current.lock();
+    if (!hud || !hud->headUI) return false;
+    return std::ranges::any_of(hud->headUI->shownBoxes(), [finger](const auto& box) { return box.contains(finger); });
 }
 
 void playUseEffect(const Row& item, const Ref<Hero>& hero) {
@@ -191,7 +200,7 @@ void ItemAim::selectTile(const Ref<Tile>& tile) {
 void ItemAim::release(Vec2 finger, int heldNow, bool isGuideCast) {
     const MapPoint point = drag->fingerToMap(finger);
     const bool isFling = drag->checkTouchFlyout();
-    const bool isCancelled = !held_->isTackle && (castDisabled || drag->checkCancelUI(finger));
+    const bool isCancelled = !held_->isTackle && (castDisabled || drag->checkCancelUI(finger) || isOverHeads(finger));
     if (isFling) drag->skillSelectArrowFlyout(point);
     // The slot may have been given another item while the finger was away.
     if (!held_->isTackle) held_->itemID = heldNow;
