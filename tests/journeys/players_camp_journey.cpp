@@ -520,6 +520,11 @@ TEST_F(PlayersJourneyCampStage, TwoClientsMeetInARoomGoInTogetherAndTheWipedOneW
     ASSERT_TRUE(waitUntil([&] { return OnlineCamp::isPassed().total > 0; }));
     settle();
     bob.settle();
+    // Each party comes in on a tile of its own, so that Bob's name plate is not over Ann's party.
+    const Ref<OnlinePlayer> bobsParty = OnlineCamp::getLeader(std::stoll(bob.ask("user-id")));
+    ASSERT_TRUE(bobsParty);
+    ASSERT_TRUE(waitUntil([&] { return !bobsParty->moving; }));
+    EXPECT_NE(bobsParty->tile, Player::current->tile);
     shot("players_stage_ann_en");
     bob.shot("players_stage_bob");
 

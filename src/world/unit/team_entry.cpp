@@ -13,7 +13,11 @@
 #include "world/map/map_frame_manager.h"
 #include "world/unit/team_manager.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace TeamManager {
 
@@ -150,13 +154,41 @@ MapPoint enterPoint(const MapEventRef& enter, const EnterInfo& enterInfo = {}) {
                                    enterInfo.y.value_or(enter ? enter->y : kDefaultTile));
 }
 
+/// Members summoned into a shared map whose entrances do not tell them apart stand on a ring around the entrance,
+/// each on its own tile by its place in the summons, so that no party comes in under another's name plate. The first
+/// keeps the entrance.
+MapPoint besideEntrance(MapPoint entrance, std::string_view summonsIndex) {
+    constexpr int kApart = 2;
+    int index = 0;
+    std::from_chars(summonsIndex.data(), summonsIndex.data() + summonsIndex.size(), index);
+    const Ref<Tile> centre = Map::current->mapToTile(entrance);
+    if (index <= 1 || !centre) return entrance;
+    std::vector<Ref<Tile>> ring;
+    for (int dy = -kApart; dy <= kApart; ++dy) {
+        for (int dx = -kApart; dx <= kApart; ++dx) {
+            if (std::max(std::abs(dx), std::abs(dy)) != kApart) continue;
+            const Ref<Tile> tile = Map::current->getTile(centre->x + dx, centre->y + dy);
+            if (tile && tile->getWalk() <= 0) ring.push_back(tile);
+        }
+    }
+    if (ring.empty()) return entrance;
+    const Ref<Tile>& chosen = ring[static_cast<std::size_t>(index - 2) % ring.size()];
+    return Map::current->tileToMap(chosen->x, chosen->y);
+}
+
 }
 
 void createUnitsOnMap(const EnterInfo& enterInfo, bool noEnterAction, std::string_view fixedEnter,
                       std::string_view fixedIndex) {
     ready = false;
-    const auto entrance = MapEventManager::getMapEnter(enterInfo.tag, fixedEnter, fixedIndex);
-    const MapPoint at = enterPoint(entrance.enter, enterInfo);
+    auto entrance = MapEventManager::getMapEnter(enterInfo.tag, fixedEnter, fixedIndex);
+    MapPoint at = enterPoint(entrance.enter, enterInfo);
+    if (!fixedIndex.empty() && entrance.enter && entrance.enter->parsedInfo()["index"].text() != fixedIndex) {
+        // An entrance that is not this member's own: no walk to its destination or its seats, where the others go.
+        at = besideEntrance(at, fixedIndex);
+        entrance.dest = nullptr;
+        entrance.seats.clear();
+    }
     if (!placeTeam(at, true)) return;
     // The buffs come before the staging, and whoever listens hears of the party once it stands.
     refreshTeamLeader();
