@@ -106,6 +106,8 @@ TEST_F(MailJourney, MailArrivesIsReadAndClaimedAllAtOnce) {
     for (const InfoMail::Entry& entry : InfoMail::getList()) EXPECT_EQ(InfoMail::getPriority(entry), 0);
     EXPECT_EQ(find(arena + ".bg")->getOpacity(), 150) << "dimmed";
     EXPECT_FALSE(isShown(arena + ".redot"));
+    EXPECT_FALSE(isShown(arena + ".mark_award")) << "the gift is gone";
+    EXPECT_TRUE(isShown(arena + ".mark_got")) << "and the award says that it was claimed";
     shot("mail_box_dimmed");
     EXPECT_FALSE(mailDot());
 

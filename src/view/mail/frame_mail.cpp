@@ -68,7 +68,11 @@ private:
         const RichText title = ui.createUbbOnFlag("flag_title", titleOf(entry), {.wrap = false}, true);
         for (const auto& label : title.labels) label->setOpacity(opacity);
         ui.show("redot", priority != 0);
-        ui.show("mark_award", InfoMail::hasAward(awardOf(entry)));
+        // A gift while the award waits, and the word for it once it has been claimed.
+        const bool hasAward = InfoMail::hasAward(awardOf(entry));
+        ui.replaceLabelOnFlag("mark_got")->setOpacity(opacity);
+        ui.show("mark_award", hasAward && !isClaimed(entry));
+        ui.show("mark_got", hasAward && isClaimed(entry));
         for (const char* tag : {"mark_award", "mark_mail"}) ui.component(tag)->setOpacity(opacity);
         ui.replaceLabelOnFlag("flag_end", {Time::showDate(static_cast<double>(endOf(entry)))})->setOpacity(opacity);
     }
