@@ -14,6 +14,7 @@ constexpr double kFarthestTime = 1e15; // keeps the year inside an int
 
 bool frozen = false;
 std::optional<int> fixedZone;
+int liveScopes = 0;
 
 /// One of the machine's clocks, shifted. While frozen the shift is all there is.
 struct Source {
@@ -104,10 +105,17 @@ void setZoneOffset(std::optional<int> secondsAheadOfUtc) {
     fixedZone = secondsAheadOfUtc;
 }
 
-ZoneScope::ZoneScope(int secondsAheadOfUtc) : before_(std::exchange(fixedZone, secondsAheadOfUtc)) {}
+ZoneScope::ZoneScope(int secondsAheadOfUtc) : before_(std::exchange(fixedZone, secondsAheadOfUtc)) {
+    ++liveScopes;
+}
 
 ZoneScope::~ZoneScope() {
+    --liveScopes;
     fixedZone = before_;
+}
+
+bool zoneScoped() {
+    return liveScopes > 0;
 }
 
 Calendar localCalendar(double time) {

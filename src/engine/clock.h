@@ -51,6 +51,8 @@ public:
 private:
     std::optional<int> before_;
 };
+/// Whether a `ZoneScope` lives: the calendar being read is then the server's own.
+bool zoneScoped();
 
 /// An `Error` for a time that no calendar holds.
 Calendar localCalendar(double time);

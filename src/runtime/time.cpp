@@ -22,6 +22,7 @@ constexpr int kJustNowMinutes = 5;
 double startTime = 0;
 double serverOffset = 0;
 double serverZone = 0;
+bool serverZoneGiven = false;
 
 double hourOfDay(double shiftedTime) {
     return MathUtil::floorMod(shiftedTime, SECONDS_PER_DAY) / SECONDS_PER_HOUR;
@@ -32,16 +33,31 @@ double periodAfter(double time, double interval, double offset) {
     return std::floor((time - offset) / interval + 1);
 }
 
+/// The zone in which schedules count their months and first Mondays: the server's once the login has given it, so
+/// that a player abroad sees the season open when the server opens it. A server that reads its own calendar, and a
+/// client not yet logged in, read the device's.
+std::optional<int> scheduleZone() {
+    if (!serverZoneGiven || engine::clock::zoneScoped()) return std::nullopt;
+    return static_cast<int>(serverZone);
+}
+
+engine::clock::Calendar scheduleCalendar(double time) {
+    const auto zone = scheduleZone();
+    return zone ? engine::clock::utcCalendar(time + *zone) : engine::clock::localCalendar(time);
+}
+
 /// Months are numbered year * 12 + month.
 int monthOf(double time) {
-    const Date date = localDate(time);
+    const auto date = scheduleCalendar(time);
     return date.year * kMonthsPerYear + date.month;
 }
 
 double startOfMonth(int month) {
     const engine::clock::Calendar first{.year = (month - 1) / kMonthsPerYear,
                                         .month = (month - 1) % kMonthsPerYear + 1};
-    return static_cast<double>(engine::clock::fromLocalCalendar(first));
+    const auto zone = scheduleZone();
+    return static_cast<double>(zone ? engine::clock::fromUtcCalendar(first) - *zone
+                                    : engine::clock::fromLocalCalendar(first));
 }
 
 struct Duration {
@@ -83,6 +99,7 @@ double now(bool sharpHour) {
 void setServerTime(double serverTime, double zoneOffset) {
     serverOffset = serverTime - time();
     serverZone = zoneOffset;
+    serverZoneGiven = true;
 }
 
 double getServerTimeOffset() {
@@ -167,7 +184,8 @@ double getFirstDayInNextMonth(double time) {
 }
 
 double caculateFirstWeekOffset(double time) {
-    return (kDaysPerWeek + 1 - localDate(time).weekday) % kDaysPerWeek * SECONDS_PER_DAY;
+    // The calendar's weekday counts from Sunday as 1, so Monday is 2.
+    return (kDaysPerWeek + 2 - scheduleCalendar(time).weekday) % kDaysPerWeek * SECONDS_PER_DAY;
 }
 
 double getFirstWeekTimeInMonth(double time) {

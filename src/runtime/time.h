@@ -37,8 +37,9 @@ int getToday();
 double getTimeByDay(int day);
 bool checkDayPassed(double time);
 
-// Moments of schedules: the first one strictly after `time`, and the ordinal of the period that it ends. These know
-// no zone; weeks begin on Monday, and months are read on the device's calendar.
+// Moments of schedules: the first one strictly after `time`, and the ordinal of the period that it ends. Weeks know
+// no zone and begin on Monday; months are read on the schedules' calendar, which is in the server's zone once the
+// login has given it (and while a server reads its own), else in the device's.
 
 double getNextMomentWeek(double time, double offset = 0);
 double getNextMomentInterval(double time, double interval, double offset = 0);
@@ -63,7 +64,7 @@ struct Date {
 
 Date localDate(double time);
 
-// Midnights on the device's calendar. A month's first week begins on its first Monday.
+// Midnights on the schedules' calendar. A month's first week begins on its first Monday.
 
 double getFistDayInMonth(double time);
 double getFirstDayInNextMonth(double time);

@@ -7,6 +7,7 @@
 #include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/time.h"
 #include "standin/frame/server.h"
 
 #include <cstdlib>
@@ -45,6 +46,17 @@ protected:
     }
 
     void at(double time) { server().setTime(static_cast<std::int64_t>(time)); }
+
+    /// Midnight of this month's first Monday in the zone that the server declares, worked out here on its own.
+    std::int64_t firstMondayInDeclaredZone() {
+        constexpr std::int64_t kDay = 86400;
+        constexpr int kMonday = 2;
+        const std::int64_t zone = server().options().zoneOffset;
+        const engine::clock::Calendar today = engine::clock::utcCalendar(static_cast<double>(server().now() + zone));
+        const std::int64_t firstDay = engine::clock::fromUtcCalendar({.year = today.year, .month = today.month}) - zone;
+        const int weekday = engine::clock::utcCalendar(static_cast<double>(firstDay + zone)).weekday;
+        return firstDay + (kMonday - weekday + 7) % 7 * kDay;
+    }
 
     template <class M>
     std::string refusal(standin::Client& sender, const M& request) {
@@ -160,18 +172,30 @@ TEST_F(StandInWarSeason, OpensItsSeasonInTheZoneThatItDeclaresOnAHostInAnotherZo
     setenv("TZ", "America/New_York", 1);
     tzset();
     engine::clock::setZoneOffset(std::nullopt);
-    constexpr std::int64_t kDay = 86400;
-    constexpr int kMonday = 2;
-    const std::int64_t zone = server().options().zoneOffset;
-    const engine::clock::Calendar today = engine::clock::utcCalendar(static_cast<double>(server().now() + zone));
-    const std::int64_t firstDay = engine::clock::fromUtcCalendar({.year = today.year, .month = today.month}) - zone;
-    const int weekday = engine::clock::utcCalendar(static_cast<double>(firstDay + zone)).weekday;
-    const std::int64_t firstMonday = firstDay + (kMonday - weekday + 7) % 7 * kDay;
+    const std::int64_t firstMonday = firstMondayInDeclaredZone();
 
     at(static_cast<double>(firstMonday - 1));
     EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "union_war_not_enrolling");
     at(static_cast<double>(firstMonday));
     EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "");
+}
+
+// A player on a device at UTC, logged in to a server at +8, sees the season open when the server opens it.
+TEST_F(StandInWarSeason, ClientAtAnotherZoneCountsTheSeasonFromTheServersFirstMonday) {
+    engine::clock::setZoneOffset(0);
+    Time::setServerTime(static_cast<double>(server().now()), server().options().zoneOffset);
+    const std::int64_t firstMonday = firstMondayInDeclaredZone();
+    const auto opening = RefreshManager::getRefreshMoments(RT::UNION_WAR_ENROLL).at(0).number("start_time");
+    const double enrolOpens = static_cast<double>(firstMonday) + opening;
+
+    at(enrolOpens - 1);
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "union_war_not_enrolling");
+    const InfoUnion::WarStep before = InfoUnion::warStepAt(enrolOpens - 1);
+    EXPECT_EQ(before.step, STEP::INVALID);
+    EXPECT_EQ(before.next, enrolOpens);
+    at(enrolOpens);
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "");
+    EXPECT_EQ(InfoUnion::warStepAt(enrolOpens).step, STEP::ENROLL);
 }
 
 }
