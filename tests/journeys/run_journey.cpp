@@ -24,6 +24,7 @@
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
+#include "world/story/pop_dialog.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/top_map.h"
 #include "view/login/enter_game.h"
@@ -465,6 +466,31 @@ TEST_F(RunJourney, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
     takeAllLoot();
     EXPECT_EQ(getFinalRelic(event)->fin, 1);
     EXPECT_FALSE(InfoEquip::getNeedSaveList().empty());
+}
+
+// The guard that a claim calls up at a mine sees the party at once. The fight is still the mine's, held out against
+// the guard and reported as the mine's claim: not one the guard starts, reported as a pack's and refused for ever, nor
+// the layer's first-fight story staged on it.
+TEST_F(RunJourney, AMineHeldAgainstItsGuardIsClaimedAndTheFightEnds) {
+    account().state<proto::abyssProgress>().abyss_max_layer = 3;
+    hireVeterans(30);
+    global.ignore = true;
+    standInAbyss(3);
+    MapEventRef mine;
+    for (const MapEventRef& each : MapEventManager::getEventByTagArray("chance")) {
+        if (getChanceCSV(each->index).integer("type") == ChanceType::MINE) mine = each;
+    }
+    ASSERT_TRUE(mine);
+    walkUpTo(mine);
+    global.ignore = false;
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    EXPECT_FALSE(POP_dialog::isOpening());
+    EXPECT_EQ(WarMachine::winType(), WarMachine::WinType::kSurvive);
+    winBattle();
+    EXPECT_TRUE(requests<proto::dungeon_finish_monster>().empty());
+    EXPECT_EQ(requests<proto::dungeon_get_chance>().size(), 1);
+    EXPECT_EQ(getEventInfo(mine->index)->fin, 1);
 }
 
 TEST_F(RunJourney, APieceDraggedOntoTheOathStoneIsBound) {

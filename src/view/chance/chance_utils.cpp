@@ -35,11 +35,19 @@ constexpr MapEffect::QuakeOptions kRumble{.range = 3, .frequency = 1.2, .lasting
 constexpr MapEffect::QuakeOptions kBlast{.range = 5, .frequency = 1.5, .lasting = 15};
 constexpr double kSpeechFrames = 120;
 
+/// The guard that it calls up sees the party at once, but the fight is the object's: one that the guard started
+/// would be reported as a pack's, which the server refuses, and would stage the layer's first-fight story on it.
+MonsterSetRef callUpGuard(const Ref<Npc>& npc, int createID) {
+    const bool wasChecking = !std::exchange(Monster::noCheckBattle, true);
+    const MonsterSetRef pack = MapEventManager::makeMonsterSet(npc->eventData, MapEventManager::monsterSetIndex++,
+                                                               false, Value::object({{"id", createID}}));
+    if (wasChecking) Monster::noCheckBattle = false;
+    return pack;
+}
+
 void startBattle(const Ref<Npc>& npc, int createID, const std::string& action, Callback<void(Done)> onBattleWin) {
     const BattleParams params{.id = createID,
-                              .pack =
-                                  MapEventManager::makeMonsterSet(npc->eventData, MapEventManager::monsterSetIndex++,
-                                                                  false, Value::object({{"id", createID}})),
+                              .pack = callUpGuard(npc, createID),
                               .random = make<Random>(npc->eventData->seed),
                               .onBattleWin = std::move(onBattleWin)};
     npc->setAction(action);
