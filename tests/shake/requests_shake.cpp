@@ -6620,7 +6620,9 @@ void ShakeRequest::addAccountForms(std::map<std::string, Way>& table) {
         t.typeInto(form + ".eb_password", "secret");
         if (isNew) t.typeInto(form + ".eb_password_confirm", "secret");
         t.tap(form + (isNew ? ".register_pb" : ".login_pb"));
-        if (t.waitUntil([] { return global.loginLoadOver; })) ASSERT_TRUE(t.logsInByTheScreen());
+        if (t.waitUntil([] { return global.loginLoadOver; })) {
+            ASSERT_TRUE(t.logsInByTheScreen());
+        }
     };
     table["auth_login"] = {.prepare =
                                [](ShakeRequest& t) {
@@ -7016,8 +7018,9 @@ TEST_P(ShakeRequest, Meets) {
     arm(faults().at(kind));
     ASSERT_TRUE(sendsOnce(way)) << "the touches sent no " << GetParam();
     fmt::print("shake: {} met {}\n", kind, GetParam());
-    if (way.mayFallBackToTheLogin && waitUntil([] { return MyApp::sceneName() == "LoginScene"; }))
+    if (way.mayFallBackToTheLogin && waitUntil([] { return MyApp::sceneName() == "LoginScene"; })) {
         ASSERT_TRUE(logsInByTheScreen()) << "after " << kind << " of " << GetParam();
+    }
     ASSERT_TRUE(getsBackToWalking()) << "after " << kind << " of " << GetParam();
     // The way back may send it again itself, and have it answered: then nothing of the fault holds it back.
     if (sends_ > faulted_) return fmt::print("shake: {} was sent again on the way back\n", GetParam());
