@@ -105,6 +105,19 @@ protected:
         ASSERT_TRUE(reachesScene("DungeonScene"));
     }
 
+    /// Skips the opening story, agrees to it, and types a name into the form that asks for one, not yet sent.
+    void skipTheOpeningAndTypeAName(const std::string& name) {
+        await("skip", [&] { return isShown("pop_drama.bt_skip"); });
+        settle();
+        tap("pop_drama.bt_skip");
+        settle();
+        tapText("OK");
+        await("question", [&] { return topPopUp() == "frame_nickname"; });
+        settle();
+        tap("frame_nickname.eb_nickname");
+        type(name);
+    }
+
     void await(const std::string& what, const std::function<bool()>& condition) {
         if (waitUntil(condition, 15)) return;
         shot("first_hour_stuck_before_" + what);
@@ -734,15 +747,7 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
 TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
     setLanguage("en");
     arrive();
-    await("skip", [&] { return isShown("pop_drama.bt_skip"); });
-    settle();
-    tap("pop_drama.bt_skip");
-    settle();
-    tapText("OK");
-    await("question", [&] { return topPopUp() == "frame_nickname"; });
-    settle();
-    tap("frame_nickname.eb_nickname");
-    type("Ember");
+    skipTheOpeningAndTypeAName("Ember");
     tap("frame_nickname.confirm_pb");
     awaitHint("guide_1010_1");
     EXPECT_TRUE(showsNoChinese());
@@ -754,15 +759,7 @@ TEST_F(FirstHourJourney, SkippingTheOpeningStillAsksForAName) {
 TEST_F(FirstHourJourney, ANameTakenAsTheLineIsCutLetsTheStoryGoOn) {
     setLanguage("en");
     arrive();
-    await("skip", [&] { return isShown("pop_drama.bt_skip"); });
-    settle();
-    tap("pop_drama.bt_skip");
-    settle();
-    tapText("OK");
-    await("question", [&] { return topPopUp() == "frame_nickname"; });
-    settle();
-    tap("frame_nickname.eb_nickname");
-    type("Ember");
+    skipTheOpeningAndTypeAName("Ember");
     cutAfter<proto::user_nickname>();
     tap("frame_nickname.confirm_pb");
     await("the line cut", [&] { return topPopUp() == "pop_conn"; });
