@@ -37,7 +37,9 @@ double periodAfter(double time, double interval, double offset) {
 /// that a player abroad sees the season open when the server opens it. A server that reads its own calendar, and a
 /// client not yet logged in, read the device's.
 std::optional<int> scheduleZone() {
-    if (!serverZoneGiven || engine::clock::zoneScoped()) return std::nullopt;
+    // No place keeps a zone wider than 14 hours from UTC: a server's offset beyond that is not a zone at all.
+    constexpr double kWidestZone = 14 * 3600;
+    if (!serverZoneGiven || engine::clock::zoneScoped() || !(std::abs(serverZone) <= kWidestZone)) return std::nullopt;
     return static_cast<int>(serverZone);
 }
 

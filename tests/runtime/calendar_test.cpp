@@ -57,6 +57,13 @@ TEST_F(RuntimeCalendar, SectionsRunFromRowToRow) {
     EXPECT_EQ(getDesc(kOpening, 3), "未找到刷新配置");
 }
 
+TEST_F(RuntimeCalendar, AServersOffsetThatIsNoZoneLeavesTheSchedulesOnTheDevicesCalendar) {
+    for (const double offset : {1e12, -1e12, 15 * kHour}) {
+        Time::setServerTime(kMonday, offset);
+        EXPECT_EQ(Time::getFirstWeekTimeNearst(kMonday), kMonday) << offset;
+    }
+}
+
 TEST_F(RuntimeCalendar, RefreshesCostAtMostTheHighestRow) {
     provideSheet("refresh_cost", "id,type,times,fin,mat_id_1,mat_num_1\n1,1,1,,7,5\n2,1,2,,7,9\n3,2,1,1,,");
     EXPECT_EQ(get(1, 8).materials, (std::vector<Material>{{7, 9}}));
