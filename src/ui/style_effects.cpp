@@ -1,9 +1,14 @@
 #include "engine/action.h"
+#include "engine/render_texture.h"
+#include "engine/sprite.h"
 #include "runtime/looper.h"
 #include "runtime/random.h"
 #include "runtime/shader.h"
 #include "ui/style.h"
 #include "ui/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Style {
 namespace {
@@ -44,6 +49,31 @@ double restingY(const Ref<engine::Node>& node) {
 
 void lowerBy(const Ref<engine::Node>& node, int levels) {
     node->setDepth(node->getDepth() - levels);
+}
+
+/// The blur reaches `blurRadius / resolution` of its picture's size each way and draws nothing past the picture's edge,
+/// so a glow as big as its letters ends in a hard box. This puts the glow on a picture with that much clear margin all
+/// round, in its place, and blurs it with the resolution grown alike, so that the glow keeps its reach and fades out.
+Ref<engine::Sprite> blurWithRoomToFade(UILayout& ui, const std::string& tag, const Ref<engine::Sprite>& glow,
+                                       const Lettering& lettering) {
+    constexpr double kMostReach = 0.5;
+    const double reach =
+        lettering.resolution > 0 ? std::clamp(lettering.blurRadius / lettering.resolution, 0.0, kMostReach) : 0;
+    const double grown = 1 + 2 * reach;
+    const engine::Size size = glow->getContentSize();
+    const int width = std::max(1, static_cast<int>(std::ceil(size.width * grown)));
+    const int height = std::max(1, static_cast<int>(std::ceil(size.height * grown)));
+
+    const engine::Vec2 rest = glow->getPosition();
+    glow->setPosition({width / 2.0, height / 2.0});
+    engine::RenderTexture canvas(width, height);
+    canvas.draw(*glow);
+    const auto roomy = make<engine::Sprite>(canvas.toTexture());
+    roomy->setPosition(rest);
+    ui.addChild(roomy, glow->getDepth());
+    ui.replaceComponentByTag(tag, roomy);
+    Shader::blur(roomy, true, lettering.resolution * grown, lettering.blurRadius, lettering.sampleNum);
+    return roomy;
 }
 
 }
@@ -144,8 +174,7 @@ Ref<engine::Sprite> makeFont(UILayout& ui, const std::string& uiName, const Lett
 
     lowerBy(labelOn(uiName + "_glow"), 2);
     const auto glow = ui.createTrueMask(uiName + "_glow", lettering.blurColor);
-    Shader::blur(glow, true, lettering.resolution, lettering.blurRadius, lettering.sampleNum);
-    return glow;
+    return blurWithRoomToFade(ui, uiName + "_glow", glow, lettering);
 }
 
 }

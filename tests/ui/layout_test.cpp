@@ -211,6 +211,22 @@ TEST_F(Layout, IconsAreFittedAndBarsArcsAndLetteringDrawn) {
     EXPECT_LT(glow->getDepth(), find("part.title")->getDepth());
 }
 
+TEST_F(Layout, ALetteringsGlowFadesOutPastItsLettersInPlaceOfEndingInABox) {
+    // A wide reach, as the offers' sale text has: a fifth of the picture each way.
+    const auto glow = Style::makeFont(
+        *part, "title",
+        {.blurColor = "bg", .resolution = 100, .blurRadius = 20, .sampleNum = 10, .customText = "■■■■■■"});
+    const Rect letters = find("part.title")->getScreenBox();
+    const Rect halo = glow->getScreenBox();
+    const double middle = letters.center().y;
+    for (const double x : {letters.x - 3, letters.x + letters.width + 2}) {
+        EXPECT_GT(int{pixel({x, middle}).r}, 20) << "the glow shows past its letters, at x " << x;
+    }
+    for (const double x : {halo.x + 1, halo.x + halo.width - 2}) {
+        EXPECT_LT(int{pixel({x, middle}).r}, 8) << "the glow has faded out at the edge of its picture, at x " << x;
+    }
+}
+
 TEST_F(Layout, PictureIsMaskedByAComponent) {
     part->createPicOnFlag("bg", kRed, SCALE_TYPE::LARGE);
     EXPECT_TRUE(showsColor({100, 70}, Style::pureRed));
