@@ -447,6 +447,9 @@ TEST_P(WholeGameJourney, NarakaFromTheAbyssGateToItsBoss) {
     tap("frame_dungeon_exit.bt_exit");
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }));
     picture("naraka_reward");
+    EXPECT_EQ(PopManager::count(), 1) << "the question to leave has closed under the rewards";
+    EXPECT_EQ(std::ranges::count(visibleTexts(), InfoItem::getNameDisplay(kGold).name), 1)
+        << "the floor's gold and the boss's are one entry";
     EXPECT_EQ(requests<proto::dungeon_finish_stage>().size(), 1U);
     awaitMap([this] { tapOutside(); });
     EXPECT_TRUE(InfoDungeon::isCamp());

@@ -18,6 +18,7 @@
 #include "runtime/manager_info.h"
 #include "runtime/ta_helper.h"
 #include "ui/alert.h"
+#include "ui/pop_manager.h"
 #include "view/common/pop_reward.h"
 #include "view/dungeon/frame_dungeon_exit.h"
 #include "view/hud/links/banner_links.h"
@@ -96,10 +97,13 @@ void giveUpStage() {
     });
 }
 
+/// The question closes once the stage is finished, so that it does not stand under the rewards; they sum the floor's
+/// spoils and the stage's own prize where both give the same thing.
 void finishStage() {
     InfoDungeon::finishStage([](const proto::dungeon_finish_stage::Reply& reply) {
         trackNarakaBoss("dailyboss_win");
-        POP_reward::openMixed(reply.rewards, InfoDungeon::onLeave);
+        if (const auto asked = PopManager::top().as<FRAME_dungeon_exit>()) PopManager::closeTo(asked);
+        POP_reward::openMixed(reply.rewards, InfoDungeon::onLeave, {}, true);
     });
 }
 
