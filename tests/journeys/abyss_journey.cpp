@@ -212,7 +212,7 @@ TEST_F(AbyssJourney, ALevelRewardOfExperienceAloneIsShown) {
     FRAME_abyss_reward::openMixed({}, 50, {});
     settle();
     EXPECT_EQ(topPopUp(), "frame_abyss_reward");
-    EXPECT_TRUE(showsText("经验 +50"));
+    EXPECT_TRUE(showsText("经验+50"));
     shot("abyss_reward_exp");
 }
 

@@ -230,7 +230,8 @@ std::string getAttrDesc(AttrId attr, const Cell& value) {
 }
 
 std::string getEnhanceDesc(AttrId attr, const Cell& value) {
-    return fmt::format("{}+{}", CsvParser::getCsvData("attr", attr.name()).text("name"), value);
+    // "攻击+3", as the descriptions read with a signed value; in English with a space before the sign.
+    return StringUtil::replace(getSrcText("{1}+{2}"), CsvParser::getCsvData("attr", attr.name()).text("name"), value);
 }
 
 double getSigilValue(AttrId attr, double value) {

@@ -145,7 +145,7 @@ void addFullEnhancement(Rows& rows, const HeroRef& wearer) {
     if (isActive) header = next ? "全面强化 ({1}) 下一级 ({2})" : "全面强化 ({1})";
     add(rows, kHeader, StringUtil::replace(getSrcText(header), current.value_or(0), next.value_or(0)), Style::fontSuit);
     for (const Row& bonus : bonuses) {
-        add(rows, kWrapped, fmt::format("{}+{}", CombatAttr::getAttrName(AttrId(bonus.text("attr"))), bonus["value"]),
+        add(rows, kWrapped, CombatAttr::getEnhanceDesc(AttrId(bonus.text("attr")), bonus["value"]),
             isActive ? Style::fontSuitLevel : Style::font1);
     }
 }
