@@ -1,4 +1,5 @@
 #include "driver/combat_fixture.h"
+#include "engine/director.h"
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "ui/labels.h"
@@ -102,6 +103,27 @@ TEST_F(BattleJourneyBuffs, TheWordsOfFightersWhoCloseUpStayClearOfEachOther) {
             EXPECT_FALSE(common.width > kHair && common.height > kHair)
                 << "words " << one << " and " << other << " overlap by " << common.width << "x" << common.height;
         }
+    }
+}
+
+/// A long word over a fighter who stands at a side of the view moves in until it shows whole.
+TEST_F(BattleJourneyBuffs, ALongWordOverAFighterAtTheViewsSideShowsWhole) {
+    const engine::Size view = engine::Director::viewSize();
+    std::vector<Ref<Fighter>> fighters;
+    for (const double x : {6.0, view.width - 6}) {
+        const Ref<Tile> tile = map->mapToTile(map->screenToMap({x, view.height / 2}));
+        ASSERT_TRUE(tile);
+        fighters.push_back(join(1, tile->x, tile->y, {.cells = "model=hero_male speed=0"}));
+    }
+    fight(2);
+    for (const auto& fighter : fighters) fighter->flyWord("到达集会所上限", {.color = Style::red});
+    fight(60);
+    shot("battle_words_at_the_sides");
+    const std::vector<engine::Rect> words = risingWords(*map);
+    ASSERT_EQ(words.size(), fighters.size());
+    for (const engine::Rect& word : words) {
+        EXPECT_GE(word.x, 0) << "cut at the left";
+        EXPECT_LE(word.right(), view.width) << "cut at the right";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/utf8.h"
 #include "engine/action.h"
+#include "engine/director.h"
 #include "runtime/cookie.h"
 #include "runtime/looper.h"
 #include "ui/clear_place.h"
@@ -37,6 +38,8 @@ constexpr double kLetterRiseSeconds = 0.2;
 constexpr double kLetterRise = 20;
 constexpr double kFlyWordFadeSeconds = 0.3;
 constexpr double kMostWordLines = 3;
+/// What a word keeps between itself and the view's side.
+constexpr double kWordMargin = 4;
 
 void fadeInto(Node& layer, const Ref<Node>& bars) {
     bars->setOpacity(0);
@@ -99,6 +102,29 @@ double liftClearOfOthers(const Node& word, engine::Vec2 place) {
         if (other.get() != &word) others.push_back({other->getPosition(), shownSize});
     }
     return ClearPlace::liftAbove(place, own->second, others, kMostWordLines * own->second.height);
+}
+
+/// Where a word centred at `place` of its layer shows whole across the view: one over a unit at the view's edge moves
+/// in from it. A word wider than the view is centred on it.
+engine::Vec2 insideTheView(const Node& word, engine::Vec2 place) {
+    const Ref<Node> layer = word.getParent();
+    const auto own =
+        std::ranges::find_if(wordsOnShow, [&](const auto& shown) { return shown.first.lock().get() == &word; });
+    if (!layer || own == wordsOnShow.end()) return place;
+    const double half = own->second.width / 2;
+    const double left = layer->toScreen({place.x - half, place.y}).x;
+    const double right = layer->toScreen({place.x + half, place.y}).x;
+    if (right <= left) return place;
+    const double view = engine::Director::viewSize().width;
+    double shift = 0;
+    if (right - left > view - 2 * kWordMargin) {
+        shift = view / 2 - (left + right) / 2;
+    } else if (left < kWordMargin) {
+        shift = kWordMargin - left;
+    } else if (right > view - kWordMargin) {
+        shift = view - kWordMargin - right;
+    }
+    return {place.x + shift * 2 * half / (right - left), place.y};
 }
 
 }
@@ -181,8 +207,9 @@ void UnitDisplay::placeOverHead() {
     if (reviveHud_) reviveHud_->setPosition(drawX - reviveHud_->width() / 2, top + kBarsAboveHead);
     std::erase_if(flyWordStack_, [](const FlyWord& word) { return word.node->isCleanedUp(); });
     for (auto& [word, zorder, lift] : flyWordStack_) {
-        lift = liftClearOfOthers(*word, {drawX, top});
-        word->setPosition(drawX, top + lift);
+        const engine::Vec2 place = insideTheView(*word, {drawX, top});
+        lift = liftClearOfOthers(*word, place);
+        word->setPosition(place.x, place.y + lift);
         word->setDepth(depthAt(owner_.drawY) + zorder);
     }
 }
