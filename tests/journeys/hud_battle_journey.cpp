@@ -1,5 +1,6 @@
 // The battle HUD and the strips around the map, by a player's touches.
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/bag/info_bag.h"
 #include "model/building/building_tag.h"
 #include "model/caution.h"
@@ -24,6 +25,7 @@
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/monster_strip.h"
+#include "view/hud/pop_caution.h"
 #include "view/hud/pop_quest_finish.h"
 #include "view/hud/pop_team_score.h"
 #include "view/hud/resource.h"
@@ -32,6 +34,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -129,6 +132,54 @@ TEST_F(HudJourneyBattle, ANoticeLiesClearOfTheBossBar) {
         EXPECT_LT(notice.top(), bar.y) << "notice " << index << " runs " << notice.top() - bar.y << " px into the bar";
     }
     shot("battle_notice_under_the_boss");
+}
+
+/// The tutorial's bubble is never covered by a notice: one that comes while the bubble shows moves off it or waits
+/// until it has gone, and one on show when the bubble comes over it makes way in the same manner.
+TEST_F(HudJourneyBattle, ANoticeLeavesTheTutorialsBubbleInSight) {
+    startFight(1, false);
+    // Wherever its lesson puts it: here over the first row of notices.
+    const auto bubbleAtTheNotices = [this] {
+        POP_hint::openOnCenter("guide_1000_4");
+        const Ref<engine::Node> bubble = find("pop_hint");
+        const engine::Rect box = find("pop_hint.bg")->getScreenBox();
+        const double middle = engine::Director::viewSize().width / 2;
+        bubble->setPosition(bubble->getPosition() +
+                            Vec2{middle - box.center().x, POP_caution::kFirstRowY - box.center().y});
+    };
+    const auto notices = [this] {
+        std::vector<engine::Rect> boxes;
+        for (int index = 1; isShown(fmt::format("frame_dungeon_battle.cautionUI.notices[{}]", index)); ++index)
+            boxes.push_back(find(fmt::format("frame_dungeon_battle.cautionUI.notices[{}].bg", index))->getScreenBox());
+        return boxes;
+    };
+    const auto expectClear = [&](const char* when) {
+        const auto bubble = POP_hint::shownBox();
+        ASSERT_TRUE(bubble);
+        for (const engine::Rect& notice : notices()) {
+            const engine::Rect common = notice.intersection(*bubble);
+            EXPECT_FALSE(common.width > 0 && common.height > 0)
+                << when << ": a notice covers " << common.width << "x" << common.height << " of the bubble";
+        }
+    };
+
+    bubbleAtTheNotices();
+    settle();
+    notify::dispatch(kCautionPush, {.base_id = 100001, .id = 101001, .time = 3});
+    frames(30);
+    shot("battle_notice_beside_the_bubble");
+    expectClear("a notice that came under the bubble");
+    POP_hint::close();
+    EXPECT_TRUE(waitUntil([&] { return !notices().empty(); }, 1)) << "the notice never shows";
+    EXPECT_TRUE(waitUntil([&] { return notices().empty(); }, 4)) << "the notice stays";
+
+    notify::dispatch(kCautionPush, {.base_id = 100001, .id = 101001, .time = 3});
+    ASSERT_TRUE(waitUntil([&] { return !notices().empty(); }, 1));
+    bubbleAtTheNotices();
+    frames(30);
+    expectClear("a bubble that came over a notice");
+    POP_hint::close();
+    EXPECT_TRUE(waitUntil([&] { return !notices().empty(); }, 1)) << "a notice that made way never shows again";
 }
 
 /// On the narrowest wide view the chat strip moves left of the battle's slots and stays whole on the screen.

@@ -7,6 +7,7 @@
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "view/common/drop_slot.h"
+#include "world/story/pop_hint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,8 @@ void POP_caution::admit() {
     while (!waiting_.empty()) {
         const Waiting next = waiting_.front();
         notices_.push_back({.ui = next.ui, .leaveTime = Time::time() + next.seconds});
-        if (!placeRows() && notices_.size() > 1) {
+        const bool isClear = placeRows();
+        if (coverBubble() || (!isClear && notices_.size() > 1)) {
             notices_.pop_back();
             placeRows();
             return;
@@ -78,6 +80,30 @@ void POP_caution::admit() {
         addChild(next.ui);
         waiting_.erase(waiting_.begin());
     }
+}
+
+void POP_caution::holdBack() {
+    std::vector<Waiting> held;
+    for (const Notice& notice : notices_) {
+        if (notice.isLeaving || notice.ui->isCleanedUp()) continue;
+        notice.ui->stopAllActions();
+        notice.ui->setOpacity(0);
+        notice.ui->detach();
+        held.push_back({.ui = notice.ui, .seconds = std::max(0.0, notice.leaveTime - Time::time())});
+    }
+    for (const Notice& notice : notices_) {
+        if (notice.isLeaving && !notice.ui->isCleanedUp()) notice.ui->removeFromParent();
+    }
+    notices_.clear();
+    waiting_.insert(waiting_.begin(), held.begin(), held.end());
+}
+
+bool POP_caution::coverBubble() const {
+    if (!bubble_ || notices_.empty()) return false;
+    const engine::Affine toScreen = getTransformToScreen();
+    std::vector<engine::Rect> boxes = noticeBoxes();
+    for (engine::Rect& box : boxes) box = toScreen.bounds(box);
+    return KeepClear::covers(boxes, {shift_.x * toScreen.a, shift_.y * toScreen.d}, {.controls = {*bubble_}});
 }
 
 engine::Vec2 POP_caution::middleOf(int index) const {
@@ -99,12 +125,14 @@ std::vector<engine::Rect> POP_caution::noticeBoxes() const {
 
 bool POP_caution::placeRows() {
     shift_ = {};
-    if (!room_ || notices_.empty()) return true;
+    bubble_ = POP_hint::shownBox();
+    if ((!room_ && !bubble_) || notices_.empty()) return true;
     const engine::Affine toScreen = getTransformToScreen();
     if (toScreen.a <= 0 || toScreen.d <= 0) return true;
-    KeepClear::Room room = room_();
+    KeepClear::Room room = room_ ? room_() : KeepClear::Room{};
     room.lowest = std::max(room.lowest, engine::Director::viewSize().height / 2);
     std::ranges::move(KeepClear::buttons(*this), std::back_inserter(room.controls));
+    if (bubble_) room.controls.push_back(*bubble_);
     std::vector<engine::Rect> boxes = noticeBoxes();
     for (engine::Rect& box : boxes) box = toScreen.bounds(box);
     const engine::Vec2 shift = KeepClear::shift(boxes, room);
@@ -116,7 +144,16 @@ void POP_caution::arrange() {
     const std::size_t before = notices_.size();
     std::erase_if(notices_, [](const Notice& notice) { return notice.ui->isCleanedUp(); });
     if (notices_.size() < before) admit();
-    if (notices_.empty()) return removeEnterFrame("arrange");
+    // The tutorial's bubble came, moved or went: the rows move off it, or wait for it to go.
+    if (POP_hint::shownBox() != bubble_) {
+        placeRows();
+        if (coverBubble()) holdBack();
+        admit();
+    }
+    if (notices_.empty()) {
+        if (waiting_.empty()) removeEnterFrame("arrange");
+        return;
+    }
 
     for (int index = 0; Notice & notice : notices_) {
         expose("notices[" + std::to_string(index + 1) + "]", notice.ui);

@@ -3,13 +3,16 @@
 #include "ui/ui_base.h"
 #include "view/hud/keep_clear.h"
 
+#include <optional>
+
 #include <functional>
 
 struct Caution;
 
 /// Shows each "caution_push" as a short notice with an icon, three to a row, for as long as its host HUD lives. Where
 /// the rows cannot leave the screen's buttons and the kept things in sight, a notice waits until one before it has
-/// gone.
+/// gone. The tutorial's bubble is never covered: the rows move off it, and where they cannot, the notices wait until it
+/// has gone, those on show among them, with the time that they had left.
 class POP_caution final : public UI_base {
 public:
     /// The middle of the first row, whose top stays a few pixels below the battle's first row of elite and boss bars.
@@ -43,6 +46,10 @@ private:
     void push(const Caution& caution);
     /// Shows the waiting notices, in the order they came, as long as the rows can take them.
     void admit();
+    /// Takes the notices on show back to the head of the queue, to show again for the time that they had left.
+    void holdBack();
+    /// Whether the rows, with their shift, lie over the tutorial's bubble.
+    bool coverBubble() const;
     void arrange();
     /// The shift of the rows that leaves the kept things in sight, worked out again as each notice comes. False when
     /// the rows cover some of them wherever they go.
@@ -55,6 +62,8 @@ private:
     double firstRowY_;
     RoomOfNotices room_;
     engine::Vec2 shift_;
+    /// The tutorial's bubble as the rows were last placed.
+    std::optional<engine::Rect> bubble_;
     std::vector<Notice> notices_;
     std::vector<Waiting> waiting_;
 };

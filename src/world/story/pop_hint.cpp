@@ -354,6 +354,12 @@ void close() {
     if (const auto bubble = ui.lock()) bubble->removeFromParent();
 }
 
+std::optional<Rect> shownBox() {
+    const auto bubble = ui.lock();
+    if (!bubble || bubble->isCleanedUp() || !bubble->isShown()) return std::nullopt;
+    return bubble->component("bg")->getScreenBox();
+}
+
 }
 
 void POP_hint_option::open(const TextId& id, Callback<void(std::optional<int>)> onSelect) {

@@ -38,6 +38,8 @@ void openOnCenter(const TextId& id);
 /// the tap through to what lies beneath.
 void onTap(Callback<void()> handler);
 void close();
+/// Where the bubble shows on the screen; none while it does not.
+std::optional<engine::Rect> shownBox();
 
 }
 
