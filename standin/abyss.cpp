@@ -228,6 +228,11 @@ void passLayer(Account& account, const Row& abyss, std::int64_t score) {
     if (next && next.isSet("open_item")) grant(account, {{next.integer("open_item"), 1}});
 }
 
+void claimLevelRewards(Account& account) {
+    proto::abyss_reward_get_reward::Reply reply;
+    claimLevels(account, {}, reply);
+}
+
 void addAbyss(Server& server) {
     // The letters have no query of their own: they come with the areas at each login.
     server.on<proto::abyss_area_query>([](Account& account, const auto&, auto& reply) {

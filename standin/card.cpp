@@ -178,6 +178,15 @@ bool wearsAnyCard(Account& account) {
     return std::ranges::any_of(Cards::all(account), [](const cardInfo& card) { return card.hero_id != 0; });
 }
 
+void putOnSpareCard(Account& account, const proto::heroInfo& hero) {
+    const auto isWornFirst = [&](const cardInfo& card) { return card.hero_id == hero.id && card.pos == 1; };
+    if (std::ranges::any_of(Cards::all(account), isWornFirst)) return;
+    for (cardInfo& card : Cards::all(account)) {
+        if (card.hero_id == 0 && InfoCard::checkCardForHero(hero, card))
+            return putOn(account, card, proto::card_on{.hero_id = hero.id, .card_id = card.id, .pos = 1});
+    }
+}
+
 void addCards(Server& server) {
     Cards::serve<proto::card_query, &cardInfo::pos>(server);
     onGrant(DropType::CARD, [](Account& account, int kind, int, const Row&) {

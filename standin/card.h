@@ -19,5 +19,8 @@ proto::cardInfo takeSpareCard(Account& account, std::int64_t id);
 void keepCardFor(Account& account, const proto::heroInfo& hero, int kind);
 /// Whether a hero of the account wears a card.
 bool wearsAnyCard(Account& account);
+/// The hero puts on a spare card that it can wear, in its first place, as the player's own choice would; nothing when
+/// it holds none or wears one there already.
+void putOnSpareCard(Account& account, const proto::heroInfo& hero);
 
 }

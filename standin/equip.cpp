@@ -82,6 +82,24 @@ void giveFirstPieces(Account& account) {
     }
 }
 
+}
+
+void armTeam(Account& account) {
+    for (const proto::heroInfo& hero : teamOf(account)) {
+        for (equipInfo& piece : piecesOf(account)) {
+            const auto isWornThere = [&](const equipInfo& other) {
+                return other.hero_id == hero.id && positionOf(other) == positionOf(piece);
+            };
+            if (piece.hero_id != 0 || std::ranges::any_of(piecesOf(account), isWornThere) ||
+                !InfoEquip::suitsHero(hero, InfoEquip::getRow(piece)))
+                continue;
+            putOn(account, piece, &equipInfo::hero_id, hero.id);
+        }
+    }
+}
+
+namespace {
+
 void addWearing(Server& server) {
     server.on<proto::equip_on>([](Account& account, const auto& request, auto&) {
         putOn(account, equipOf(account, request.equip_id), &equipInfo::hero_id, request.hero_id);

@@ -18,6 +18,8 @@ namespace {
 enum FinType : int { kReachLayer = 4, kFillTeam = 5, kWearCard = 6, kWinWildStar = 7 };
 
 constexpr int kLastFreeGuide = 60;
+/// The free guides of the side modes are numbered from here on; those below are the camp's and the abyss's.
+constexpr int kFirstSideModeGuide = 30;
 constexpr int kFullTeamStep = 1030;
 constexpr int kGiftPetQuality = 1;
 /// The lesson of cards, and the card that the camp keeps for it: the cave rat's, which every class can wear.
@@ -103,6 +105,11 @@ void startTutorial(Account& account) {
 void skipTutorial(Account& account) {
     guideOf(account).guide_id = *CsvParser::getMaxID("guide");
     for (int id = 1; id <= kLastFreeGuide; ++id) markFree(account, id, true);
+}
+
+void finishFirstHourGuides(Account& account) {
+    guideOf(account).guide_id = *CsvParser::getMaxID("guide");
+    for (int id = 1; id < kFirstSideModeGuide; ++id) markFree(account, id, true);
 }
 
 void advanceTutorial(Account& account) {

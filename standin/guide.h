@@ -8,6 +8,9 @@ class Account;
 void startTutorial(Account& account);
 /// Puts it behind the last step and all free guides.
 void skipTutorial(Account& account);
+/// Puts it behind the last step and the free guides that the camp and the abyss give, as a player who has played
+/// that far leaves it; the side modes' own guides are still to come.
+void finishFirstHourGuides(Account& account);
 
 /// Finishes the steps that end by what the account has: heroes, a card worn, a star of the wild map, or the layer that
 /// it is on.

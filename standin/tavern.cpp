@@ -71,7 +71,7 @@ void rollOffers(Account& account) {
     tavern.refresh_time = account.now() + kOfferSeconds;
 }
 
-void refresh(Account& account, const proto::tavern_refresh& request, proto::tavern_refresh::Reply&) {
+void refreshOffers(Account& account, const proto::tavern_refresh& request, proto::tavern_refresh::Reply&) {
     auto& tavern = account.state<proto::tavernInfo>();
     if (request.mode == static_cast<int>(InfoTavern::RefreshMode::Paid)) {
         const int costType = plugInValue(account, InfoTavern::kRefreshCostType, RefreshManager::TYPE::TAVERN);
@@ -111,7 +111,7 @@ void hire(Account& account, const proto::tavern_hire& request, proto::tavern_hir
 void addTavern(Server& server) {
     server.onNewAccount(rollOffers);
     server.answerWithState<proto::tavern_query, proto::tavernInfo>();
-    server.on<proto::tavern_refresh>(refresh);
+    server.on<proto::tavern_refresh>(refreshOffers);
     server.on<proto::tavern_hire>(hire);
     server.on<proto::gm_refresh_tavern>([](Account& account, const auto&, auto&) {
         require(account.server().options().devMode, "gm_deny");

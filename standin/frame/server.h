@@ -36,6 +36,8 @@ struct Options {
     /// each as soon as its level reaches the item's, at the load and as it goes deeper, so the check has nothing to
     /// ask.
     bool returnsValuables = true;
+    /// For playing the side modes: each new account starts where a player stands after the first hour.
+    bool pastFirstHour = false;
 };
 
 /// Seconds since 1970 from "YYYY-MM-DD HH:MM", with seconds or a T between if need be, read on a clock `zoneOffset`

@@ -1,0 +1,145 @@
+// A developer's setting for playing the side modes without the first hour first: each new account starts where a
+// player stands after it, with the tutorial's lessons finished, the camp built as far as the side modes need, a party
+// that has come down to the rest past the first area's boss, and some of everything that the side modes spend. Each
+// step goes through what the server does when it is played, so that the records are those of real play.
+
+#include "base/json.h"
+#include "model/arena/arena_copy.h"
+#include "model/attr/copy_attr.h"
+#include "model/building/building_tag.h"
+#include "model/item/item_count.h"
+#include "proto/user.h"
+#include "proto/wild.h"
+#include "runtime/csv_parser.h"
+#include "standin/abyss.h"
+#include "standin/arena_copy.h"
+#include "standin/artifact.h"
+#include "standin/building.h"
+#include "standin/card.h"
+#include "standin/dungeon.h"
+#include "standin/equip.h"
+#include "standin/frame/server.h"
+#include "standin/guide.h"
+#include "standin/hero.h"
+#include "standin/item.h"
+#include "standin/progress.h"
+#include "standin/sigil.h"
+#include "standin/wild.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace standin {
+namespace {
+
+namespace Tag = InfoBuilding::TAG;
+
+/// The buildings and their levels: the tavern's level holds the party's level.
+constexpr std::pair<int, int> kBuildings[] = {{Tag::FORGE, 1},   {Tag::TAVERN, 2}, {Tag::MONO, 1}, {Tag::FURNACE, 1},
+                                              {Tag::STORAGE, 1}, {Tag::PET, 1},    {Tag::FARM, 1}, {Tag::ARENA, 1}};
+/// What the arena is built with.
+constexpr int kArenaPermit = 600001;
+/// The party's jobs, in the order of the tavern's lessons, and three more to sail on a journey.
+constexpr int kPartyJobs[] = {100020, 100030, 100040};
+constexpr int kBenchHeroes = 3;
+constexpr int kHeroRecipe = 1;
+/// The tavern's cap at its level above.
+constexpr int kPartyLevel = 20;
+/// The card that the card lesson puts on.
+constexpr int kLessonCard = 5001;
+/// Boar Wood's first star, which the wild map's lesson wins.
+constexpr int kLessonSpot = 1, kLessonStar = 101;
+/// A layer of each depth down to the first area's boss, the way the party came; and the rest beyond it.
+constexpr int kLayersPassed[] = {100, 201, 301, 401};
+constexpr int kRestLayer = 5, kRestLevel = 5;
+
+/// Some of what each side mode spends: gold and diamonds, the camp's materials, a pet's egg, cards, a sigil, an
+/// artifact, seeds, bait and nets, lucky tickets, abyss tokens, a duel scroll, whetstones and silver.
+constexpr ItemCount kSupplies[] = {
+    {100100, 20000}, {100200, 1000}, {100700, 600}, {100600, 600}, {100500, 200}, {100300, 100},
+    {540001, 1},     {540002, 1},    {600101, 5},   {600102, 5},   {7102001, 20}, {7102002, 10},
+    {7103001, 5},    {480001, 10},   {450021, 10},  {620001, 2},   {410001, 10},  {100900, 500},
+};
+/// Below it, the numbers of the names fit the eight letters that a name may have.
+constexpr std::int64_t kNameNumbers = 100'000;
+constexpr int kSupplyCards[] = {5004, 5001};
+constexpr int kSupplySigil = 6001;
+constexpr int kSupplyArtifact = 7001;
+
+/// The opening's form would have asked for one: the first of "Ash1", "Ash2" ... that nobody has, from the account's id.
+void name(Account& account) {
+    const auto isTaken = [&](const std::string& nickname) {
+        return std::ranges::any_of(account.server().accounts(), [&](Account* other) {
+            return other->state<proto::userInfo>().nickname == nickname;
+        });
+    };
+    std::int64_t number = std::max<std::int64_t>(1, account.id() % kNameNumbers);
+    while (isTaken(fmt::format("Ash{}", number))) number = number % kNameNumbers + 1;
+    auto& user = account.state<proto::userInfo>();
+    user.nickname = fmt::format("Ash{}", number);
+    user.nicklang = "en";
+}
+
+void hireParty(Account& account) {
+    for (const int job : kPartyJobs) {
+        proto::heroInfo hero = rollHero(account, kHeroRecipe);
+        while (hero.base_id != job) hero = rollHero(account, kHeroRecipe);
+        hero.level = kPartyLevel;
+        addHero(account, hero);
+    }
+    for (int hired = 0; hired < kBenchHeroes; ++hired) {
+        proto::heroInfo hero = rollHero(account, kHeroRecipe);
+        hero.level = kPartyLevel;
+        addHero(account, hero);
+    }
+}
+
+void winLessonStar(Account& account) {
+    auto& pending = account.state<proto::wildBattle>();
+    pending.spot_id = kLessonSpot;
+    pending.star_id = kLessonStar;
+    passWildStar(account);
+}
+
+void comeDown(Account& account) {
+    const std::int64_t score = CopyAttr::getScore(*ArenaCopies::decode(Json::encode(currentTeamCopy(account))).team);
+    for (const int id : kLayersPassed) {
+        const Row layer = CsvParser::getCsvData("abyss", id);
+        reachLayer(account, layer.integer("layer"), layer.integer("level"));
+        passLayer(account, layer, score);
+    }
+    reachLayer(account, kRestLayer, kRestLevel);
+    claimLevelRewards(account);
+}
+
+void supply(Account& account) {
+    grant(account, {std::begin(kSupplies), std::end(kSupplies)});
+    for (const int kind : kSupplyCards) addCard(account, rollCard(account, kind));
+    addSigil(account, rollSigil(account, kSupplySigil, 1, 1));
+    addArtifact(account, kSupplyArtifact);
+}
+
+void passFirstHour(Account& account) {
+    name(account);
+    finishFirstHourGuides(account);
+    grant(account, {{kArenaPermit, 1}});
+    for (const auto& [tag, level] : kBuildings) setBuildingLevel(account, tag, level);
+    introduceBuildings(account, account.now());
+    hireParty(account);
+    armTeam(account);
+    const proto::heroInfo first = teamOf(account).front();
+    keepCardFor(account, first, kLessonCard);
+    putOnSpareCard(account, first);
+    winLessonStar(account);
+    comeDown(account);
+    introduceFeatures(account);
+    supply(account);
+}
+
+}
+
+void addPastFirstHour(Server& server) {
+    if (server.options().pastFirstHour) server.onNewAccount(passFirstHour);
+}
+
+}

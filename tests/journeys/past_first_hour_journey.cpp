@@ -1,0 +1,68 @@
+// The stand-in's setting for playing the side modes: a new account that it makes comes into the camp as a player who
+// has played the first hour, with no lesson to replay, no name to give and no error, and the side modes' doors open.
+
+#include "driver/run_fixture.h"
+#include "model/building/info_building.h"
+#include "model/guide/info_guide.h"
+#include "model/hero/info_hero.h"
+#include "model/user/info_function.h"
+#include "model/user/info_user.h"
+#include "proto/guide.h"
+#include "runtime/csv_parser.h"
+#include "standin/dungeon.h"
+#include "standin/hero.h"
+#include "ui/pop_manager.h"
+
+namespace {
+
+constexpr int kFarmPlot = 10037;
+constexpr int kNaraka = 10190, kArtifacts = 10700, kGuild = 10500;
+
+class PastFirstHourJourney : public RunFixture, public testing::WithParamInterface<bool> {
+protected:
+    PastFirstHourJourney() {
+        // Nothing of the fixture's own stands in for the setting.
+        skipsTutorial = false;
+        introducesBuildings = true;
+        introducesFeatures = true;
+        walksByTaps = true;
+    }
+
+    void SetUp() override {
+        serverOptions.pastFirstHour = GetParam();
+        RunFixture::SetUp();
+        setLanguage("en");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, PastFirstHourJourney, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithTheSetting" : "WithoutIt"; });
+
+TEST_P(PastFirstHourJourney, ANewAccountFindsTheCampWithNoLessonRunningAndTheSideModesOpen) {
+    standInCamp();
+    settle();
+    if (!GetParam()) {
+        // A newcomer's first hour begins with the arrival's lesson.
+        EXPECT_FALSE(InfoGuide::isFin());
+        return;
+    }
+    EXPECT_TRUE(InfoGuide::isFin());
+    EXPECT_EQ(account().state<proto::guideInfo>().guide_id, CsvParser::getMaxID("guide"));
+    EXPECT_FALSE(InfoUser::getData().nickname->empty()) << "the opening's form asked for a name";
+    EXPECT_EQ(topPopUp(), "") << "nothing waits over the camp";
+    EXPECT_EQ(whatRuns(), std::vector<std::string>{}) << "no lesson or script plays";
+    EXPECT_EQ(standin::teamOf(account()).size(), 3U);
+    EXPECT_EQ(standin::playerLevel(account()), 5);
+    for (const int feature : {kNaraka, kArtifacts, kGuild})
+        EXPECT_TRUE(InfoFunction::checkFuncOpen(feature)) << feature;
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI.bt_pet")) << "the menagerie stands";
+
+    walkUpTo(kFarmPlot);
+    tap("frame_dungeon.nav_farm_seed.button_1");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_farm_seed"; })) << "the farm is built and sown";
+    settle();
+    shot("past_first_hour_farm_seed");
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+}
+
+}
