@@ -71,8 +71,10 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
     titlePlate->addChild(titleLabel = label, kTitleDepth);
 
     if (hasFlag) {
+        // The flag is twice as high as the name's line: it stands on the line's foot and rises above it, since hung
+        // from the line's middle it would reach down over the figure's head.
         const double left = shift - label->getContentSize().width / 2 - kFlagSide;
-        titleUnion = ports::makeUnionFlag({left, middle - kFlagSide / 2, kFlagSide, kFlagSide}, union_info);
+        titleUnion = ports::makeUnionFlag({left, middle - kLineHeight / 2, kFlagSide, kFlagSide}, union_info);
         titlePlate->addChild(titleUnion, kTitleDepth);
     }
     if (!medalArr.empty()) {

@@ -68,6 +68,8 @@ TEST_F(HeroUnitTest, EveryJobHasAnAttackAndAnOutfit) {
 TEST_F(HeroUnitTest, ItsTitleNamesTheDepthFirst) {
     player()->setTitle("阿岚", "", 25, Hero::kTitleGap, {100100, 100200}, {1, {}});
     EXPECT_TRUE(showsText("25层·阿岚"));
+    const double figureTop = player()->titlePlate->toScreen({0, player()->getTotalHeight()}).y;
+    EXPECT_GT(player()->titleUnion->getScreenBox().y, figureTop) << "the guild's flag keeps clear of the figure";
     shot("hero_title");
     player()->clearTitle();
     EXPECT_FALSE(showsText("25层·阿岚"));
