@@ -364,6 +364,22 @@ TEST_F(StoryJourneyScreens, TheMapsNameBannerRisesFromTheCurtainsTitle) {
     shot("story_curtain_banner_rising");
 }
 
+/// The map's name lies above the pop-ups' layer: it makes way for one that opens while it greets the player.
+TEST_F(StoryJourneyScreens, TheMapsNameBannerMakesWayForAPopUp) {
+    standInCamp();
+    settle();
+    POP_mapname::open("遗忘墓穴", "深渊第9层");
+    frames(2);
+    EXPECT_TRUE(isShown("pop_mapname"));
+    POP_msg::open("一");
+    frames(2);
+    EXPECT_FALSE(isShown("pop_mapname")) << "the pop-up is not drawn over";
+    shot("story_banner_under_pop_up");
+    PopManager::close();
+    frames(30);
+    EXPECT_TRUE(isShown("pop_mapname")) << "the banner comes back for the rest of its time";
+}
+
 TEST_F(StoryJourneyScreens, NoticesAndMarqueesComeAndGo) {
     logIn();
     const auto column = make<POP_notify>(engine::Rect(20, 100, 400, 128), std::vector<int>{InfoNotify::kLine});

@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "ui/layer_config.h"
+#include "ui/pop_manager.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 
@@ -41,6 +42,9 @@ void open(const std::string& title, const std::string& subTitle) {
     banner->runAction(action::sequence(
         {action::delay(kStaySeconds), action::fadeOut(kFadeSeconds, Ease::OutSine), action::removeSelf()}));
     growLine(banner->component("line"));
+    // The banner lies above the pop-ups' layer, and is only a greeting: it keeps out of the way of one that opens.
+    banner->addEnterFrame("under_pop_ups", [shown = banner.get()] { shown->setVisible(PopManager::count() == 0); });
+    banner->setVisible(PopManager::count() == 0);
     instance = banner;
     LayerConfig::addToScene(banner, LayerConfig::pop);
 }
