@@ -368,6 +368,9 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     settle();
     ASSERT_EQ(topPopUp(), "frame_pve_boss_ranking");
     EXPECT_EQ(text("frame_pve_boss_ranking.flag_list[1].flag_score"), std::to_string(score));
+    const std::string title = text("frame_pve_boss_ranking.flag_title");
+    EXPECT_EQ(title.find_first_of("0123456789"), std::string::npos) << title << ": the season is named by its month";
+    EXPECT_TRUE(showsNoChinese());
     shot("guild_boss_ranking_all_en");
     PopManager::close();
     settle();

@@ -178,7 +178,9 @@ void FRAME_pve_boss_ranking::initUI() {
     list_->setHolders({component("holder")}, false, kPveRankingHolderSpace);
     hide("flag_no_rank");
     const int month = Time::localDate(Time::now()).month;
-    const std::string season = StringUtil::replace(getSrcText("（{1}月赛季）"), std::to_string(month));
+    // Each month's season is a text of its own, so that it can say the month's name where "the first month" reads
+    // oddly.
+    const std::string season = getSrcText(StringUtil::replace("（{1}月赛季）", std::to_string(month)));
     const Row boss = stage_ ? CsvParser::findCsvData("gwar_boss", *stage_) : Row();
     replaceLabelOnFlag("flag_title", {season, boss ? boss.text("name") : getSrcText("联盟")});
     InfoUnion::startRanking(stage_, safeFunc([this](const auto&) { fill(); }));
