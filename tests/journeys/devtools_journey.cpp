@@ -782,6 +782,18 @@ TEST_F(DevtoolsJourney, TheTestSceneReadsInEnglish) {
     shot("test_scene_en");
 }
 
+TEST_F(DevtoolsJourney, TheMenusTimingOfABattleReadsInEnglish) {
+    setLanguage("en");
+    hireParty();
+    standInAbyss(1);
+    openConsole();
+    tap("com_console.btn_close");
+    engage(MapEventManager::getEventByTagArray("monster").front());
+    ASSERT_TRUE(waitUntil([this] { return !text("com_keyboard.flag_war").empty(); })) << "the battle's timing";
+    EXPECT_TRUE(showsNoChinese());
+    shot("console_battle_timing_en");
+}
+
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {
     standInCamp();
     ASSERT_NO_FATAL_FAILURE(enterTestMap());

@@ -2,7 +2,9 @@
 #include "base/md5.h"
 #include "base/value.h"
 #include "engine/clock.h"
+#include "runtime/localization.h"
 #include "runtime/log.h"
+#include "runtime/string_util.h"
 #include "world/battle/war_internal.h"
 #include "world/map/map_frame_manager.h"
 
@@ -64,8 +66,8 @@ void internal::addUpdateTime(double seconds) {
 std::string getBenchmark() {
     const double elapsed = startedAt ? engine::clock::monotonic() - *startedAt : 0;
     if (elapsed <= 0 || frame() <= 0) return {};
-    return fmt::format("总运算/逻辑/buff 每帧:{} 每秒:{}", timesPer(frame() / FrameLooper::kFramesPerSecond),
-                       timesPer(elapsed));
+    return StringUtil::replaceTag(getSrcText("总运算/逻辑/buff 每帧:{1} 每秒:{2}"),
+                                  {{"1", timesPer(frame() / FrameLooper::kFramesPerSecond)}, {"2", timesPer(elapsed)}});
 }
 
 }
