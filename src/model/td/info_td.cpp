@@ -32,7 +32,13 @@ bool namesHero(HeroId heroId) {
 
 }
 
-void init() {}
+void init() {
+    // A client starts with no slots and no saved copy; they then last for the whole run, logins included.
+    slots.clear();
+    saved.reset();
+    deployMap.clear();
+    slotsOwner.reset();
+}
 
 void checkPlayer(OnSuccess onSuccess, OnError /*onFailure*/) {
     const Field<std::int64_t> player = InfoUser::getID();

@@ -20,7 +20,7 @@ inline constexpr int kResultLose = 0;
 /// Deploy index (of a "td-deploy" event of the stage map) to the hero standing there.
 using DeployMap = std::map<int, HeroId>;
 
-/// Does nothing; a start call like every model's.
+/// The start call: the client starts with empty slots, no saved copy and an empty deploy map.
 void init();
 /// A login step: when the player differs from the one of the last login, the slots and the saved copy are emptied,
 /// since they belong to the other account.

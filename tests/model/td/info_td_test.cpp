@@ -146,6 +146,18 @@ TEST_F(TdModel, TheLoginRunsThePlayerCheck) {
     EXPECT_EQ(InfoTD::countHeroPrepare(), 0) << "the loading found the account's own player again";
 }
 
+TEST_F(TdModel, AClientStartedAgainHoldsNothingOfTheLastRunsSlotsOrDeployMap) {
+    InfoTD::setHeroPrepare(1, heroes[0]);
+    InfoTD::setDeploy(2, heroes[0]);
+    save();
+    InfoTD::init();
+    EXPECT_EQ(InfoTD::countHeroPrepare(), 0);
+    EXPECT_TRUE(InfoTD::getDeployMap().empty());
+    save();
+    ASSERT_EQ(requests<proto::td_update>().size(), 2U) << "a new run has no saved copy, so even empty slots go out";
+    EXPECT_THAT(sentSlots(1), testing::Each(0));
+}
+
 TEST_F(TdModel, TheDeployMapHoldsOneHeroASpotUntilReset) {
     InfoTD::setDeploy(3, heroes[0]);
     InfoTD::setDeploy(3, heroes[1]);
