@@ -1,3 +1,5 @@
+#include "runtime/notify.h"
+
 #include <gmock/gmock.h>
 
 #include <cstdio>
@@ -34,11 +36,22 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+namespace {
+
+/// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so the handlers that a
+/// run registered for its whole length, its start calls' and the test's own, end with it.
+class EndOfRun : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& /*test*/) override { notify::unregisterAll(); }
+};
+
+}
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LP_NUM_THREADS", "2", 0); // the tests run side by side already
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new EndOfRun); // owned by the listener list
     const int status = RUN_ALL_TESTS();
 
     // Modules keep their state until the process ends, and their destructors would run in no useful order.

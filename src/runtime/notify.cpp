@@ -49,6 +49,10 @@ int handlerCount() {
     return bus().count();
 }
 
+void unregisterAll() {
+    bus().unregisterAll();
+}
+
 void unregister(EventName name, HandlerId id) {
     if (id != 0) bus().unregister(name.text(), id);
 }

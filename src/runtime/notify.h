@@ -29,6 +29,8 @@ void unregister(EventName name, HandlerId id);
 void dispatch(EventName name, const Payload& payload = {});
 /// How many handlers are registered.
 int handlerCount();
+/// Drops every handler, as the end of the client's run does; for a test that ends one and starts the next in process.
+void unregisterAll();
 
 template <class T>
 HandlerId registerHandler(Signal<T> signal, OnSignal<T> handler) {
