@@ -1,3 +1,4 @@
+#include "base/error.h"
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "model/bag/info_bag.h"
@@ -12,6 +13,7 @@
 #include "proto/dungeon.h"
 #include "proto/hero.h"
 #include "proto/item.h"
+#include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/notify.h"
@@ -491,6 +493,32 @@ TEST_F(RunJourney, AMineHeldAgainstItsGuardIsClaimedAndTheFightEnds) {
     EXPECT_TRUE(requests<proto::dungeon_finish_monster>().empty());
     EXPECT_EQ(requests<proto::dungeon_get_chance>().size(), 1);
     EXPECT_EQ(getEventInfo(mine->index)->fin, 1);
+}
+
+/// A guard whose group cannot be made fails the claim, and the packs of the layer watch for the party again.
+TEST_F(RunJourney, AMineWhoseGuardCannotBeCalledUpLeavesThePacksWatching) {
+    for (const Row& chance : CsvParser::getCsvList("chance", {.filters = {{"type", ChanceType::MINE}}})) {
+        patchSheet("chance", chance.key(), "value1", Cell(987654));
+    }
+    account().state<proto::abyssProgress>().abyss_max_layer = 3;
+    hireVeterans(30);
+    global.ignore = true;
+    standInAbyss(3);
+    MapEventRef mine;
+    for (const MapEventRef& each : MapEventManager::getEventByTagArray("chance")) {
+        if (getChanceCSV(each->index).integer("type") == ChanceType::MINE) mine = each;
+    }
+    ASSERT_TRUE(mine);
+    walkUpTo(mine);
+    global.ignore = false;
+    std::vector<std::string> errors;
+    const ErrorHook failing =
+        setErrorHook([&errors](const std::exception& error) { errors.emplace_back(error.what()); });
+    tap(ringButton());
+    frames(2);
+    setErrorHook(failing);
+    EXPECT_FALSE(errors.empty()) << "the claim went on without its guard";
+    EXPECT_FALSE(Monster::noCheckBattle);
 }
 
 TEST_F(RunJourney, APieceDraggedOntoTheOathStoneIsBound) {

@@ -13,6 +13,7 @@
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_switch.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
@@ -38,11 +39,9 @@ constexpr double kSpeechFrames = 120;
 /// The guard that it calls up sees the party at once, but the fight is the object's: one that the guard started
 /// would be reported as a pack's, which the server refuses, and would stage the layer's first-fight story on it.
 MonsterSetRef callUpGuard(const Ref<Npc>& npc, int createID) {
-    const bool wasChecking = !std::exchange(Monster::noCheckBattle, true);
-    const MonsterSetRef pack = MapEventManager::makeMonsterSet(npc->eventData, MapEventManager::monsterSetIndex++,
-                                                               false, Value::object({{"id", createID}}));
-    if (wasChecking) Monster::noCheckBattle = false;
-    return pack;
+    const MapSwitch unwatching(Monster::noCheckBattle, true);
+    return MapEventManager::makeMonsterSet(npc->eventData, MapEventManager::monsterSetIndex++, false,
+                                           Value::object({{"id", createID}}));
 }
 
 void startBattle(const Ref<Npc>& npc, int createID, const std::string& action, Callback<void(Done)> onBattleWin) {

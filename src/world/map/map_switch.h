@@ -1,16 +1,23 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
-/// Sets one of the map's switches for as long as it lives: `MapSwitch ghost(Map::NO_UNIT_BLOCK, true);`
-class MapSwitch {
+/// Sets one of the map's settings for as long as it lives, and gives back what it held however the scope ends:
+/// `MapSetting straight(map->config.pathfinding.smoothLevel, 2.0);`.
+template <class T>
+class MapSetting {
 public:
-    [[nodiscard]] MapSwitch(bool& flag, bool value) : flag_(flag), before_(std::exchange(flag, value)) {}
-    MapSwitch(const MapSwitch&) = delete;
-    MapSwitch& operator=(const MapSwitch&) = delete;
-    ~MapSwitch() { flag_ = before_; }
+    [[nodiscard]] MapSetting(T& setting, std::type_identity_t<T> value)
+        : setting_(setting), before_(std::exchange(setting, value)) {}
+    MapSetting(const MapSetting&) = delete;
+    MapSetting& operator=(const MapSetting&) = delete;
+    ~MapSetting() { setting_ = before_; }
 
 private:
-    bool& flag_;
-    bool before_;
+    T& setting_;
+    T before_;
 };
+
+/// One of the map's switches, so: `MapSwitch ghost(Map::NO_UNIT_BLOCK, true);`.
+using MapSwitch = MapSetting<bool>;

@@ -195,20 +195,16 @@ void OnlinePlayer::changeTrainMoving() {
 void OnlinePlayer::regroupTrain(Callback<void()> onComplete) {
     if (map) {
         const std::size_t perTile = pointsPerTile();
-        double& smoothLevel = map->config.pathfinding.smoothLevel;
-        const double usualLevel = std::exchange(smoothLevel, kStraightPaths);
-        {
-            // Only for the planning; another holder's switch is given back as it was.
-            const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
-            for (std::size_t i = 0; i < train_.units.size(); ++i) {
-                OnlinePlayer& follower = *train_.units[i];
-                const TrailPoint place = trailPoint(perTile * (i + 1));
-                if (follower.go(place.x, place.y)) {
-                    follower.setPathFinishedCallback([&follower, place] { follower.setAngle(place.angle); });
-                }
+        const MapSetting straight(map->config.pathfinding.smoothLevel, kStraightPaths);
+        // Only for the planning; another holder's switch is given back as it was.
+        const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
+        for (std::size_t i = 0; i < train_.units.size(); ++i) {
+            OnlinePlayer& follower = *train_.units[i];
+            const TrailPoint place = trailPoint(perTile * (i + 1));
+            if (follower.go(place.x, place.y)) {
+                follower.setPathFinishedCallback([&follower, place] { follower.setAngle(place.angle); });
             }
         }
-        smoothLevel = usualLevel;
     }
     const auto loop = make<LoopId>();
     *loop = MapFrameManager::startLoop(this, [this, loop, onComplete] {

@@ -2,6 +2,7 @@
 #include "runtime/geom_plane.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_switch.h"
 #include "world/unit/player.h"
 
 #include <cmath>
@@ -86,17 +87,17 @@ void Player::setTrain(TrainPoints points) {
 
 void Player::regroupTrain(const Done& onComplete) {
     const std::vector<Ref<Unit>> followers = getFullTrain();
-    double& smoothLevel = map->config.pathfinding.smoothLevel;
-    const double usualLevel = std::exchange(smoothLevel, kStraightPaths);
     Map::NO_UNIT_BLOCK = true;
-    for (std::size_t i = 0; i < followers.size(); ++i) {
-        Unit& follower = *followers[i];
-        const TrainPoint place = trailPoint(trainRange() * (i + 1));
-        follower.speed = normalSpeed;
-        if (follower.go(place.x, place.y))
-            follower.setPathFinishedCallback([&follower, place] { follower.setDir(place.d); });
+    {
+        const MapSetting straight(map->config.pathfinding.smoothLevel, kStraightPaths);
+        for (std::size_t i = 0; i < followers.size(); ++i) {
+            Unit& follower = *followers[i];
+            const TrainPoint place = trailPoint(trainRange() * (i + 1));
+            follower.speed = normalSpeed;
+            if (follower.go(place.x, place.y))
+                follower.setPathFinishedCallback([&follower, place] { follower.setDir(place.d); });
+        }
     }
-    smoothLevel = usualLevel;
     setGoDirectionLocked("regroupTrain", true);
 
     ++regroups_;
