@@ -273,6 +273,20 @@ TEST_F(WildJourney, AHarvestWaitsForTheOutcomeOfTheOneBeforeWhileThePlotsFollowT
     EXPECT_FALSE(InfoFarm::isHarvestLocked()) << "a cut line ends the wait";
 }
 
+TEST_F(WildJourney, ASecondWayToTheOpenMapLeavesOneMapThatItsButtonCloses) {
+    prepare(2);
+    standInCamp();
+    openWildMap();
+    // The first win's link opens the map after a fade, in which the bar's button may have opened it already.
+    FRAME_wild::open();
+    settle();
+    tap("frame_wild.nav.bt_exit");
+    settle();
+    EXPECT_FALSE(FRAME_wild::ui());
+    EXPECT_FALSE(isShown("frame_wild.nav.bt_exit"))
+        << "a second map is left over the camp, and its button does nothing";
+}
+
 TEST_F(WildJourney, TheTowerSpotLeadsIntoARoom) {
     prepare(2);
     standInCamp();

@@ -205,6 +205,9 @@ private:
 };
 
 void FRAME_wild::open() {
+    // Two ways there in one fade (a link's and the bar's button) open one map: a second would be left behind, hiding
+    // the camp, when the first closes.
+    if (opened.lock()) return;
     const auto screen = make<FRAME_wild>();
     opened = screen;
     if (const auto map = Map::current.lock()) map->setVisible(false);
