@@ -30,6 +30,8 @@ constexpr int kFirstFightStep = 11600;
 /// A quest of this type is met by most of its events.
 constexpr int kClearingQuest = 1;
 constexpr double kClearingPercent = 90;
+/// The server's refusal of a request that it will never take as it stands: sent again, it is refused again.
+constexpr char kWrongRequest[] = "bad_request";
 
 /// One fight's report, shared by its resends.
 struct FightReport {
@@ -61,10 +63,11 @@ Ref<FightReport> buildReport(int eventIndex, bool isDrama) {
 }
 
 void onReportRefused(const proto::dungeon_finish_monster::Reply& reply, const OnError& onFailure,
-                     const OnError& onHashFail) {
-    if (reply.err == kHashRefused) {
+                     const OnError& onRefusedForGood) {
+    // Either holds the fight for good if it is sent again: the run is taken again from the server instead.
+    if (reply.err == kHashRefused || reply.err == kWrongRequest) {
         offerRetry();
-        onHashFail(reply.err);
+        onRefusedForGood(reply.err);
     } else if (reply.err == "dungeon_finish_monster_no_hash") {
         POP_confirm::open(getSrcText("版本已更新，请重新进入游戏"),
                           {.confirmFunc = ExternalGeneral::exit, .confirmDesc = getSrcText("退出")});
@@ -144,7 +147,7 @@ void finishMonster(int eventIndex, OnCompletion onSuccess, OnError onFailure, co
     }
     Connection::request(request, [=, report = lastReport](const proto::dungeon_finish_monster::Reply& reply) {
         if (report->isConfirmed) return;
-        if (reply.err.has()) return onReportRefused(reply, onFailure, options.onHashFail);
+        if (reply.err.has()) return onReportRefused(reply, onFailure, options.onRefusedForGood);
         onReportConfirmed(*report, reply, onSuccess);
     });
 }

@@ -25,7 +25,8 @@ using OnCompletion = Callback<void(const proto::eventCompletion&)>;
 struct ReportOptions {
     bool isDrama = false;
     bool isRetry = false; ///< Sends the last report again.
-    OnError onHashFail;
+    /// On a refusal that no resend can change: a rejected hash, or a report that the server calls a wrong request.
+    OnError onRefusedForGood;
 };
 
 /// Reports a won fight. One without an event (index 0) succeeds at once; with the party down the defeat shows instead.

@@ -106,9 +106,10 @@ void sendReport(const Ref<Report>& report) {
         for (const auto& granted : reply.ex_data->drop_list) internal::addServerDrop(DropType::ITEM, granted.base_id);
         reportNextEvent(report->onSent);
     };
-    const auto onHashFail = [report] { Looper::clearTimeout(report->resend); };
+    const auto onRefusedForGood = [report] { Looper::clearTimeout(report->resend); };
     const bool isResend = report->tries++ > 0;
-    InfoDungeon::finishMonsterYD(getMaxClass(), index, onTaken, {}, {.isRetry = isResend, .onHashFail = onHashFail});
+    InfoDungeon::finishMonsterYD(getMaxClass(), index, onTaken, {},
+                                 {.isRetry = isResend, .onRefusedForGood = onRefusedForGood});
 }
 
 void reportNextEvent(const Done& onSent) {

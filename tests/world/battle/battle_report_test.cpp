@@ -87,6 +87,17 @@ TEST_F(BattleReportTest, ARejectedHashIsNotSentAgain) {
     EXPECT_EQ(timesSent, 0);
 }
 
+TEST_F(BattleReportTest, AReportRefusedAsAWrongRequestEndsItsResendsAndOffersToTakeTheRunAgain) {
+    refuseNext<proto::dungeon_finish_monster>("bad_request");
+    refuseNext<proto::dungeon_finish_monster>("bad_request");
+    report({packs[0]});
+    frames(400);
+    EXPECT_EQ(reported().size(), 1U) << "the same report would be refused again for good";
+    EXPECT_EQ(timesSent, 0);
+    EXPECT_EQ(topPopUp(), "pop_confirm");
+    EXPECT_TRUE(showsText("检测到战斗异常，请重试"));
+}
+
 TEST_F(BattleReportTest, TheReportCarriesTheIntegrityDigestThatItsHashSeals) {
     report({packs[0]});
     ASSERT_TRUE(waitUntil([&] { return timesSent == 1; }));
