@@ -78,6 +78,13 @@ const ClientProcess::Question kHostStandsAt{
         }
         return std::string(there ? "yes" : "no");
     }};
+/// The ids of the players whose parties the client shows, in order.
+const ClientProcess::Question kSeen{"home-seen", [](const std::string&) {
+                                        std::vector<std::string> ids;
+                                        for (const auto& [userId, leader] : OnlineCamp::shownPlayers())
+                                            ids.push_back(std::to_string(userId));
+                                        return StringUtil::join(ids, ",");
+                                    }};
 const ClientProcess::Question kArrived{
     "home-arrived", [](const std::string&) { return std::string(Player::current->moving ? "no" : "yes"); }};
 const ClientProcess::Question kBorrowedCrafts{
@@ -685,6 +692,29 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
     ASSERT_EQ(topPopUp(), "frame_home_visitor");
     EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Cyd") << "newest first";
     EXPECT_EQ(text("frame_home_visitor.flag_list[2].flag_name"), "Bob");
+}
+
+TEST_F(HomeJourney, AHostWhoComesHomeAfterTheVisitorAndTheVisitorSeeEachOther) {
+    standInCamp();
+    ClientProcess guest(*this, ClientProcess::secondPlayer("bob"));
+    guest.standInCamp();
+    const std::string host = std::to_string(*InfoUser::getID());
+    const std::string visitor = std::to_string(standin::channelAccount(server(), "bob").id());
+    const auto seenHere = [] {
+        std::vector<std::string> ids;
+        for (const auto& [userId, leader] : OnlineCamp::shownPlayers()) ids.push_back(std::to_string(userId));
+        return StringUtil::join(ids, ",");
+    };
+    guest.ask("home-visit " + host);
+    ASSERT_TRUE(guest.waitUntil("home-in"));
+    guest.settle();
+    // The host comes home after the visitor.
+    InfoHome::enter(*InfoHome::getCurrentMapItem());
+    awaitParty();
+    settle();
+    guest.settle();
+    EXPECT_EQ(seenHere(), visitor);
+    EXPECT_EQ(guest.ask("home-seen"), host);
 }
 
 TEST_F(HomeJourney, TheOwnersScreensInEnglish) {
