@@ -1,4 +1,6 @@
+#include "runtime/csv_parser.h"
 #include "runtime/notify.h"
+#include "runtime/ta_helper.h"
 
 #include <gmock/gmock.h>
 
@@ -38,10 +40,15 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-/// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so the handlers that a
-/// run registered for its whole length, its start calls' and the test's own, end with it.
+/// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
+/// the process ends with it: the handlers registered for its whole length (its start calls' and the test's own), the
+/// sheets read from its own files, and the analytics' models, which a test may have lent from its own frame.
 class EndOfRun : public testing::EmptyTestEventListener {
-    void OnTestEnd(const testing::TestInfo& /*test*/) override { notify::unregisterAll(); }
+    void OnTestEnd(const testing::TestInfo& /*test*/) override {
+        notify::unregisterAll();
+        CsvParser::clearCache();
+        TaHelper::init();
+    }
 };
 
 }
