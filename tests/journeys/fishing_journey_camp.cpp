@@ -162,6 +162,25 @@ TEST_F(FishingJourneyCamp, ABaitDroppedAgainDuringACastLeavesOneCastAndLeavingIt
     EXPECT_FALSE(InfoFishing::inPond()) << "the party walks again";
 }
 
+TEST_F(FishingJourneyCamp, ABaitOrTheNetAimedAtThePondSaysAtTheTopWhereToDropIt) {
+    arrive("en");
+    walkOntoTheJetty();
+    for (const auto& [slot, tip] : {std::pair{"flag_item_5", "Drag it onto the shoal to cast"},
+                                    std::pair{"flag_fishnet", "Drag it onto the shoal to cast the net"}}) {
+        const Vec2 from = screen("frame_dungeon.bottomUI")->flag(slot).center();
+        press(from);
+        moveTo(water());
+        frames(10);
+        EXPECT_TRUE(isShown("pop_control_tip")) << slot;
+        EXPECT_TRUE(showsText(tip)) << slot;
+        if (std::string(slot) == "flag_item_5") shot("fishing_camp_bait_tip_en");
+        moveTo(from);
+        release();
+        settle();
+        EXPECT_FALSE(game()) << "let go on its slot, the " << slot << " is not cast";
+    }
+}
+
 TEST_F(FishingJourneyCamp, ANetFromTheJettyHaulsFromTheSamePondInEnglish) {
     arrive("en");
     walkOntoTheJetty();
