@@ -181,6 +181,30 @@ TEST_F(FishingJourneyCamp, ABaitOrTheNetAimedAtThePondSaysAtTheTopWhereToDropIt)
     }
 }
 
+TEST_F(FishingJourneyCamp, AStrikeLetGoBeforeTheFishIsOnPullsOnlyOnceTheButtonIsHeldAgain) {
+    arrive("en");
+    walkOntoTheJetty();
+    dropOnWater("flag_item_5");
+    ASSERT_TRUE(game());
+    readLessons();
+    awaitBite();
+    wait(kStrikeAt);
+    // A quick tap: the finger is up before the server has said which fish bit.
+    interfereWithNext("dungeon_fishing_start", {.answerAfter = 0.3});
+    press(actionButton());
+    release();
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Fighting); }));
+    readLessons();
+    frames(10);
+    EXPECT_FALSE(game()->fight()->pulling) << "nothing holds the line";
+    press(actionButton());
+    frames(2);
+    EXPECT_TRUE(game()->fight()->pulling);
+    release();
+    frames(2);
+    EXPECT_FALSE(game()->fight()->pulling);
+}
+
 TEST_F(FishingJourneyCamp, ANetFromTheJettyHaulsFromTheSamePondInEnglish) {
     arrive("en");
     walkOntoTheJetty();

@@ -458,7 +458,8 @@ void FRAME_fishing::strike() {
     InfoFishing::fishingStart(safeFunc([this](const proto::fishingResult& reply) {
         startFight(static_cast<int>(*reply.fish_id));
         Sound::playSound(randomInt(1, 2) == 1 ? "fishing_rod_fish_1" : "fishing_rod_fish_2");
-        touchAction(true);
+        // The strike's touch goes on pulling at once, unless it was let go while the reply was on its way.
+        if (isTouchDown_) touchAction(true);
     }));
 }
 
