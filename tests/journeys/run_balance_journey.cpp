@@ -39,12 +39,16 @@ struct Case {
     Gear gear;
     /// Only the area's boss, rather than every pack in sight.
     bool isBossOnly;
-    /// Whether a party that fights on its own, without skills, potions or runes, clears the layer's packs.
+    /// Whether a party that fights on its own, without potions or runes and without skills unless it is casting, clears
+    /// the layer's packs.
     bool isWon;
     /// The least and the most of its health that it has left at its lowest.
     double lowestAbove;
     double lowestBelow;
     std::string name;
+    /// Whether each hero casts its skill whenever it is ready, as a player does who drags every skill that lights up
+    /// onto the enemy.
+    bool isCasting = false;
 };
 
 constexpr int kForgedLevel = 3;
@@ -66,6 +70,7 @@ protected:
             proto::heroInfo hero = standin::rollHero(account(), 1);
             while (hero.base_id != job) hero = standin::rollHero(account(), 1);
             hero.level = level;
+            hero.auto_skill = GetParam().isCasting ? 1 : 0;
             standin::addHero(account(), hero);
         }
     }
@@ -156,17 +161,24 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
 
 /// The first layer is won bare, keeping more than half of its health. From the second on, the warrior's sword alone is
 /// not enough and the party that wears what the storeroom holds wins, keeping more than a fifth of its health on the
-/// second layer. The area's boss beats a party that has not been to the forge, and one that has wins a close fight:
-/// how close is the draws', from 2 to 20 percent of its health at its lowest.
-INSTANTIATE_TEST_SUITE_P(, RunJourneyBalance,
-                         testing::Values(Case{1, 1, Gear::kNone, false, true, 0.55, 1, "first_bare"},
-                                         Case{2, 2, Gear::kLesson, false, false, 0, 0, "second_lesson"},
-                                         Case{2, 2, Gear::kStoreroom, false, true, 0.2, 1, "second_storeroom"},
-                                         Case{3, 3, Gear::kLesson, false, false, 0, 0, "third_lesson"},
-                                         Case{3, 3, Gear::kStoreroom, false, true, 0, 1, "third_storeroom"},
-                                         Case{4, 4, Gear::kStoreroom, true, false, 0, 0, "boss_storeroom"},
-                                         Case{4, 4, Gear::kForged, true, true, 0, 0.5, "boss_forged"}),
-                         nameOf);
+/// second layer. The area's boss is met later than a layer's number says: a new party that has fought its way there is
+/// of level 6 or 7. There the boss beats a party that has put on nothing but the lessons' pieces, even one that casts
+/// every skill; the storeroom's gear wins only with its skills cast; gear raised at the forge wins a close fight even
+/// without them, and a comfortable one with them.
+INSTANTIATE_TEST_SUITE_P(
+    , RunJourneyBalance,
+    testing::Values(Case{1, 1, Gear::kNone, false, true, 0.55, 1, "first_bare"},
+                    Case{2, 2, Gear::kLesson, false, false, 0, 0, "second_lesson"},
+                    Case{2, 2, Gear::kStoreroom, false, true, 0.2, 1, "second_storeroom"},
+                    Case{3, 3, Gear::kLesson, false, false, 0, 0, "third_lesson"},
+                    Case{3, 3, Gear::kStoreroom, false, true, 0, 1, "third_storeroom"},
+                    Case{4, 6, Gear::kLesson, true, false, 0, 0, "boss_lesson_casting_at_6", true},
+                    Case{4, 7, Gear::kLesson, true, false, 0, 0, "boss_lesson_casting_at_7", true},
+                    Case{4, 7, Gear::kStoreroom, true, false, 0, 0, "boss_storeroom_at_7"},
+                    Case{4, 7, Gear::kStoreroom, true, true, 0.25, 0.75, "boss_storeroom_casting_at_7", true},
+                    Case{4, 7, Gear::kForged, true, true, 0.15, 0.6, "boss_forged_at_7"},
+                    Case{4, 7, Gear::kForged, true, true, 0.5, 1, "boss_forged_casting_at_7", true}),
+    nameOf);
 
 }
 
