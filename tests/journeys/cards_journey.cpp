@@ -368,6 +368,43 @@ TEST_F(CardsJourney, AWornCardsAuraReachesThePartyInTheNextBattle) {
     for (const auto& unit : heroes) EXPECT_TRUE(unit->hasBuff(kHowl)) << "star 2's howl reaches each of the party";
 }
 
+TEST_F(CardsJourney, AWornCardRaisedOverTheHeroScreenRaisesTheHerosNumbersThere) {
+    hireParty();
+    standin::grant(account(), {{kInk, 5}});
+    const CardId wolf = addCard(kWolfCard, {.level = 1, .exp = 0, .level_limit = 1, .star = 1});
+    standInCamp();
+    setLanguage("en");
+    openFromHero(wolf);
+    tap("frame_card.bt_equipon");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_hero");
+    const std::string health = text("frame_hero.flag_attr_value_1");
+    const std::string score = text("frame_hero.flag_score");
+
+    tap("frame_hero.skillUI.card_slot");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_card");
+    openTab(2);
+    for (int n = 0; n < 5; ++n) tap(stoneRow(kInk) + ".bt_use");
+    tap("frame_card.level.bt_confirm");
+    settle();
+    ASSERT_GT(card(wolf)->level, 1);
+    PopManager::close();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_hero");
+    const std::string raisedHealth = text("frame_hero.flag_attr_value_1");
+    const std::string raisedScore = text("frame_hero.flag_score");
+    EXPECT_NE(raisedHealth, health) << "the card's health reaches the hero";
+    EXPECT_NE(raisedScore, score);
+
+    closeAll();
+    FRAME_hero::open(InfoHero::getHeroByPos(1));
+    settle();
+    EXPECT_EQ(text("frame_hero.flag_attr_value_1"), raisedHealth) << "as a screen opened afresh shows it";
+    EXPECT_EQ(text("frame_hero.flag_score"), raisedScore);
+    closeAll();
+}
+
 TEST_F(CardsJourney, ACardIsSharedToChatFromItsPreview) {
     account().state<proto::userInfo>().nickname = "Ada";
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);

@@ -16,6 +16,7 @@
 #include "ui/ui_layout.h"
 #include "view/artifact/artifact_change.h"
 #include "view/artifact/frame_artifact.h"
+#include "view/hero/frame_hero.h"
 #include "view/shop/frame_single_shop.h"
 
 #include <gmock/gmock.h>
@@ -218,6 +219,38 @@ TEST_F(CardsJourneyArtifacts, PutOnItsHeroForgedToTheCapStarredUpChangedAndDismi
     EXPECT_EQ(topPopUp(), "pop_reward");
     closeTop();
     EXPECT_NE(topPopUp(), "frame_artifact") << "closing the refund closes the artifact";
+}
+
+TEST_F(CardsJourneyArtifacts, AWornArtifactForgedOverTheHeroScreenRaisesTheHerosScoreThere) {
+    hireParty(30);
+    account().state<proto::heroState>().heroes.edit().at(0).base_id = kKnight;
+    const std::int64_t horn = giveHorn();
+    for (auto& artifact : account().state<proto::artifactState>().list.edit()) {
+        if (artifact.id == horn) artifact.hero_id = warrior();
+    }
+    standin::grant(account(), {{kGold, 900000}, {kRelicShard, 2000}});
+    logIn();
+    FRAME_hero::open(InfoHero::getHeroByPos(1));
+    settle();
+    const std::string score = text("frame_hero.flag_score");
+    tap("frame_hero.skillUI.artifact_slot");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_artifact");
+    tap("frame_artifact.flag_tag_list[2]");
+    settle();
+    tap("frame_artifact.panel_2.bt_use");
+    settle();
+    ASSERT_EQ(InfoArtifact::getInfo(horn)->level, 2);
+    closeTop();
+    ASSERT_EQ(topPopUp(), "frame_hero");
+    const std::string raised = text("frame_hero.flag_score");
+    EXPECT_NE(raised, score) << "the forged artifact's attributes reach the hero";
+
+    PopManager::closeAll();
+    settle();
+    FRAME_hero::open(InfoHero::getHeroByPos(1));
+    settle();
+    EXPECT_EQ(text("frame_hero.flag_score"), raised) << "as a screen opened afresh shows it";
 }
 
 TEST_F(CardsJourneyArtifacts, ACopyOrASampleCanNeitherBeLockedNorDismissed) {

@@ -192,13 +192,20 @@ void FRAME_hero::subscribe() {
         refreshTab(BagTabKind::Equipment);
         refreshEquips();
     });
-    onDataChange(this, InfoCard::kTopic, [this, refreshTab] {
+    // A card or an artifact that the shown hero wears, raised on its own screen above this one, changes the hero's
+    // numbers and score: they are drawn again, as after a "hero" change.
+    const auto refreshIfWorn = [this](const DataChange& change, auto worn) {
+        if (worn && change.contains(worn->id)) delayCall("refreshDetail", [this] { refreshDetail(); });
+    };
+    onDataChange(this, InfoCard::kTopic, [this, refreshTab, refreshIfWorn](const DataChange& change) {
         refreshTab(BagTabKind::Cards);
         refreshCard();
+        refreshIfWorn(change, InfoCard::getCardOnHero(*heroInfo_, kCardPos));
     });
-    onDataChange(this, InfoArtifact::kTopic, [this, refreshTab] {
+    onDataChange(this, InfoArtifact::kTopic, [this, refreshTab, refreshIfWorn](const DataChange& change) {
         refreshTab(BagTabKind::Artifacts);
         refreshArtifact();
+        refreshIfWorn(change, InfoArtifact::getArtifactOnHero(*heroInfo_));
     });
     onDataChange(this, InfoHeroSp::kTopic, [this] {
         refreshTagList();
