@@ -54,7 +54,7 @@ std::int64_t consumeMaterials(Account& account, const proto::card_levelup& reque
 
 void levelUpCard(Account& account, const proto::card_levelup& request) {
     const std::int64_t exp = consumeMaterials(account, request);
-    require(exp > 0);
+    require(exp > 0, "card_no_stones");
     cardInfo& card = Cards::get(account, request.card_id);
     require(card.level < InfoCard::getMaxLevel(card), "gear_at_max");
     const InfoCard::Experience reached = InfoCard::getExpAdded(card, exp);

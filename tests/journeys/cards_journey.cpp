@@ -122,7 +122,7 @@ TEST_F(CardsJourney, StonesRaiseACardToItsCapThenItsLimitIsBroken) {
     tap("frame_card.level.bt_confirm");
     settle();
     EXPECT_EQ(requests<proto::card_levelup>().size(), 1U) << "with no stone the stand-in decides";
-    EXPECT_EQ(takeToasts().size(), 1U);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("Choose some exp stones first."));
     EXPECT_EQ(card(wolf)->level, 1);
     const std::string use = stoneRow(kInk) + ".bt_use";
     EXPECT_FALSE(isShown("frame_card.level.label_stone_remove")) << "no stone to take back yet";
@@ -325,17 +325,20 @@ TEST_F(CardsJourney, AnAttributeThatTheKindLeavesEmptyGivesNoRoomToGrow) {
     closeAll();
 }
 
-TEST_F(CardsJourney, ACardWithNoEffectsSaysSoWhereItsEffectsWouldStand) {
+TEST_F(CardsJourney, ACardWithNoEffectsOrStonesSaysSoWhereTheyWouldStand) {
     hireParty();
     const CardId rat = addCard(kRatCard);
     standInCamp();
     for (const std::string language : {"cn", "en"}) {
         setLanguage(language);
+        const bool cn = language == "cn";
         FRAME_card::open(card(rat));
         settle();
         EXPECT_EQ(text("frame_card.info.flag_buff_list"),
-                  language == "cn" ? "这张卡没有特殊效果" : "This card has no effects of its own");
+                  cn ? "这张卡没有特殊效果" : "This card has no effects of its own");
         shot("cards_no_effects_" + language);
+        openTab(2);
+        EXPECT_EQ(text("frame_card.level.flag_list"), cn ? "没有经验石" : "You have no exp stones");
         closeAll();
     }
 }

@@ -47,6 +47,7 @@ FRAME_card::LvupStep FRAME_card::getLvupStep() const {
 
 void FRAME_card::initLvupUI() {
     stones_ = level_->createListOnFlag<LIST_card_mat>("flag_list");
+    stones_->setEmptyText(getSrcText("没有经验石"));
     stones_->setFrame([this](int stoneID) { return getStoneUse(stoneID); });
     stones_->addTap([this](const auto& tap) { onStoneTap(tap.data, *tap.ui, stones_->toScreen(tap.point)); });
     const auto chosen = level_->createListOnFlag<LIST_card_mat_remove>("flag_stone");
