@@ -10,6 +10,7 @@
 #include "standin/item.h"
 #include "standin/sigil.h"
 #include "ui/labels.h"
+#include "ui/list.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/shop/frame_single_shop.h"
@@ -122,7 +123,12 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
         tap(goodsRow(1) + ".bg");
         settle();
         ASSERT_EQ(topPopUp(), "frame_big_buy");
-        if (bought == 1) shot("sigil_shop_buy_cn");
+        if (bought == 1) {
+            shot("sigil_shop_buy_cn");
+            const auto page = find("frame_big_buy.flag_desc").as<List>();
+            EXPECT_LE(page->totalHeight(), page->getContentSize().height)
+                << "the pouch's words and what it holds show whole, not cut at the foot of their box";
+        }
         tap("frame_big_buy.bt_buy");
         settle();
         EXPECT_EQ(InfoItem::getNum(kFlamePouch), bought);
