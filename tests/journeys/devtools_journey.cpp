@@ -265,6 +265,20 @@ TEST_F(DevtoolsJourney, HelpListsTheCommandsAndSwitchesLogTheirState) {
     shot("console_help");
 }
 
+TEST_F(DevtoolsJourney, TheConsolesHelpAndRepliesReadInEnglish) {
+    setLanguage("en");
+    logIn();
+    openConsole();
+    tap("com_console.btn_help");
+    EXPECT_THAT(consoleText(), HasSubstr("map   Jump to a map, e.g. map:camp\n" + std::string(80, '-')));
+    enter("info");
+    enter("quick");
+    EXPECT_THAT(consoleText(), HasSubstr("Game language,en"));
+    EXPECT_THAT(consoleText(), HasSubstr("Quick test on"));
+    EXPECT_TRUE(showsNoChinese());
+    shot("console_help_en");
+}
+
 TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
     hireParty();
     logIn();

@@ -179,24 +179,24 @@ Result toggleHideteam() {
 Result toggleView() {
     global.all_view = !global.all_view;
     if (!global.all_view) {
-        log("全图视野关闭");
+        log(getSrcText("全图视野关闭"));
     } else if (InfoDungeon::inDungeon() && FRAME_dungeon::instance && FRAME_dungeon::instance->topMap) {
         FRAME_dungeon::instance->topMap->gmView();
-        log("全图视野打开");
+        log(getSrcText("全图视野打开"));
     }
     return Result::Accepted;
 }
 
 Result toggleTongji() {
     global.tongji = !global.tongji;
-    logLine({"战斗统计", state(global.tongji)});
+    logLine({getSrcText("战斗统计"), state(global.tongji)});
     notify::dispatch(DmgCount::kSwitched);
     return Result::Accepted;
 }
 
 Result toggleWithWords(bool& field, const char* on, const char* off) {
     field = !field;
-    log(field ? on : off);
+    log(getSrcText(field ? on : off));
     return Result::Accepted;
 }
 
@@ -233,7 +233,7 @@ Result enterMap(const Line& line) {
 Result towerDefence(const Line& line) {
     const auto id = line.number(0);
     if (!id || !CsvParser::findCsvData("td_stage", *id)) {
-        log("不存在的塔防ID");
+        log(getSrcText("不存在的塔防ID"));
         return Result::Accepted;
     }
     TdScene::enter(toInteger(*id));
@@ -263,16 +263,16 @@ Result testBattle(const Line& line) {
     const Row row = CsvParser::findCsvData("monster_create", group);
     const MapEventRef event = Map::current ? MapEventManager::getEventByTagOne("battle_test") : MapEventRef();
     if (!row) {
-        log("$$$ 不存在战斗配置" + group);
+        log(getSrcText("$$$ 不存在战斗配置") + group);
         return Result::Accepted;
     }
     if (!event) {
-        log("$$$ 没有事件点");
+        log(getSrcText("$$$ 没有事件点"));
         return Result::Accepted;
     }
     const Ref<Tile> center = MapEventManager::getEventCenterTile(MapEventManager::findLinkOne(event, "battle-center"));
     event->seed = Unseeded::nextInt(kSeedLeast, kSeedMost);
-    log("$$$ 创建测试战斗" + group);
+    log(getSrcText("$$$ 创建测试战斗") + group);
     Monster::noCheckBattle = true;
     MapEventManager::setCustomLevel(level ? toInteger(*level) : 0);
     const auto pack = MapEventManager::makeMonsterSet(
@@ -297,18 +297,18 @@ Result missionTest(const Line& line) {
     const auto id = line.number(0);
     const auto checkpoint = line.number(1);
     if (!id || !checkpoint) {
-        log("参数错误");
+        log(getSrcText("参数错误"));
         return Result::Accepted;
     }
     const Row row = CsvParser::findCsvData("mission", *id);
     if (!row) {
-        log("主线id:" + line.value(0) + "不存在");
+        log(StringUtil::replaceTag(getSrcText("主线id:{1}不存在"), {{"1", line.value(0)}}));
         return Result::Accepted;
     }
     const int missionID = toInteger(*id);
     const int n = toInteger(*checkpoint);
     if (n < 1 || n > kMissionCheckpoints || row.text(fmt::format("cpoint{}_drama", n)).empty()) {
-        logLine({"drama不存在:", line.value(0), line.value(1)});
+        logLine({getSrcText("drama不存在:"), line.value(0), line.value(1)});
         return Result::Accepted;
     }
     const int layer = row.integer("abyss_layer");
@@ -392,16 +392,16 @@ Result rollTest(const Line& line, void (*send)(int, int, OnSuccess, OnError)) {
     const auto id = line.number(0);
     if (!id) return Result::Accepted;
     const auto times = line.number(1);
-    log("测试开始");
-    send(toInteger(*id), times ? toInteger(*times) : kDropTimes, [] { log("测试结束"); }, {});
+    log(getSrcText("测试开始"));
+    send(toInteger(*id), times ? toInteger(*times) : kDropTimes, [] { log(getSrcText("测试结束")); }, {});
     return Result::Accepted;
 }
 
 Result dropLimit(const Line&) {
     if (DropManager::gmDropLimit)
-        InfoGM::setDropLimit(0, [] { log("撤销全局掉落限制"); });
+        InfoGM::setDropLimit(0, [] { log(getSrcText("撤销全局掉落限制")); });
     else
-        InfoGM::setDropLimit(1, [] { log("全局掉落限制"); });
+        InfoGM::setDropLimit(1, [] { log(getSrcText("全局掉落限制")); });
     return Result::Accepted;
 }
 
@@ -426,7 +426,8 @@ Result gachaInfo(const Line&) {
                 hide = entry.hide_count;
                 score = entry.score;
             }
-            logLine({"抽卡组：" + group, fmt::format("暗保计数：{}", hide), fmt::format("明保分数：{}", score)});
+            logLine({getSrcText("抽卡组：") + group, getSrcText("暗保计数：") + std::to_string(hide),
+                     getSrcText("明保分数：") + std::to_string(score)});
         }
     });
     return Result::Accepted;
@@ -452,7 +453,7 @@ Result ranking(const Line& line) {
 Result gateList(const Line&) {
     InfoUser::gateList([](const proto::user_gate_list::Reply& reply) {
         for (const proto::gateInfo& gate : reply.gate_list)
-            logLine({"网关: " + *gate.name, fmt::format("人数: {}", *gate.player_num)});
+            logLine({getSrcText("网关: ") + *gate.name, getSrcText("人数: ") + std::to_string(*gate.player_num)});
     });
     return Result::Accepted;
 }
@@ -460,7 +461,7 @@ Result gateList(const Line&) {
 /// A request whose label is logged when it is sent.
 Result sendAndLog(void (*send)(OnSuccess, OnError), const char* label) {
     send({}, {});
-    log(label);
+    log(getSrcText(label));
     return Result::Accepted;
 }
 
@@ -483,17 +484,17 @@ Result envColor(const Line&) {
 // ---- Information
 
 void logVersion() {
-    logLine({"版本", Resources::version, "包内版本", Resources::inpackVersion});
+    logLine({getSrcText("版本"), Resources::version, getSrcText("包内版本"), Resources::inpackVersion});
 }
 
 Result info(const Line&) {
     logVersion();
-    logLine({"64位", engine::platform() == engine::Platform::Ios || is64() ? "是" : "否"});
-    logLine({"游戏语言", Localization::getLang()});
-    logLine({"系统语言", CONFIG.lang_sys});
-    logLine({"系统国家地图", CONFIG.country_sys});
-    logLine({"设备代码", CONFIG.device});
-    logLine({"系统版本", CONFIG.os});
+    logLine({getSrcText("64位"), getSrcText(engine::platform() == engine::Platform::Ios || is64() ? "是" : "否")});
+    logLine({getSrcText("游戏语言"), Localization::getLang()});
+    logLine({getSrcText("系统语言"), CONFIG.lang_sys});
+    logLine({getSrcText("系统国家地图"), CONFIG.country_sys});
+    logLine({getSrcText("设备代码"), CONFIG.device});
+    logLine({getSrcText("系统版本"), CONFIG.os});
     logLine({"ta_device_id", CONFIG.ta_device_id});
     logLine({"ta_distinct_id", CONFIG.ta_distinct_id});
     logLine({"appsflyer_id", CONFIG.appsflyer_id});
@@ -671,14 +672,14 @@ void addRequests(Commands& all) {
     all["remove_equip"] = [](const Line&) { return sendAndLog(InfoGM::removeUnequipedEquip, "装备删除"); };
     all["remove_hero"] = [](const Line&) {
         InfoGM::dismissNonposHero();
-        log("佣兵删除");
+        log(getSrcText("佣兵删除"));
         return Result::Accepted;
     };
     all["remove_card"] = [](const Line&) { return sendAndLog(InfoGM::removeUnequipedCard, "卡片删除"); };
     all["clear_non_item"] = [](const Line&) { return sendAndLog(InfoGM::clearNonexistItem, "物品清理"); };
     all["sigil_off"] = [](const Line&) {
         InfoSigil::autoOff();
-        log("卸下星级不够的魔纹");
+        log(getSrcText("卸下星级不够的魔纹"));
         return Result::Accepted;
     };
     all["gachainfo"] = gachaInfo;
@@ -792,8 +793,13 @@ bool cmd(const std::string& text) {
     return result != Result::Rejected;
 }
 
+/// A line is a command, its spaces and what it does, which is said in the player's language.
 void showHelp() {
-    for (const char* line : kHelpLines) log(line);
+    for (const std::string line : kHelpLines) {
+        const std::size_t gap = line.find(' ');
+        const std::size_t said = line.find_first_not_of(' ', gap);
+        log(said == std::string::npos ? line : line.substr(0, said) + getSrcText(line.substr(said)));
+    }
 }
 
 }
