@@ -1,4 +1,5 @@
 #include "engine/input.h"
+#include "engine/pointer.h"
 
 #include <algorithm>
 #include <set>
@@ -30,6 +31,7 @@ Weak<TextReceiver> textReceiver;
 Rect textArea;
 /// Keys that went down in a text receiver. Their release is nobody else's business.
 std::set<Key> typedKeys;
+bool pointerIsMouse = false;
 
 std::vector<Ref<Node>> touchablesAt(Vec2 position) {
     std::vector<Ref<Node>> found;
@@ -116,6 +118,14 @@ void cancelTouch() {
 Ref<Node> topTouchable(Vec2 position) {
     const auto nodes = touchablesAt(position);
     return nodes.empty() ? nullptr : nodes.front();
+}
+
+bool isPointerMouse() {
+    return pointerIsMouse;
+}
+
+void setPointerMouse(bool isMouse) {
+    pointerIsMouse = isMouse;
 }
 
 void key(const KeyEvent& event) {

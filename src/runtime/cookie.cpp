@@ -2,7 +2,9 @@
 
 #include "base/json.h"
 #include "engine/files.h"
+#include "engine/pointer.h"
 #include "runtime/cell.h"
+#include "runtime/emu_mode.h"
 #include "runtime/log.h"
 
 namespace {
@@ -68,6 +70,14 @@ void set(std::string_view key, Value value, bool doFlush) {
 
 void flush() {
     settings().flush();
+}
+
+bool isEmuMode() {
+    return get("emuMode").integer(emuModeByDefault()) == 1;
+}
+
+int emuModeByDefault() {
+    return engine::Input::isPointerMouse() ? 1 : 0;
 }
 
 }

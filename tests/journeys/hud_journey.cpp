@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "engine/pointer.h"
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/quick_slots/info_quick_slots.h"
@@ -16,6 +17,7 @@
 #include "view/hud/quick_slots.h"
 #include "view/hud/steering.h"
 #include "view/hud/top_map.h"
+#include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
@@ -153,6 +155,43 @@ TEST_F(HudJourney, APotionLetGoOnTheHeadsColumnHealsNobody) {
     for (const int position : {1, 2, 3}) EXPECT_EQ(TeamManager::getHeroByPos(position)->battleData.hp, 20) << position;
     EXPECT_EQ(InfoBag::getItemNum(kPotion), carried);
     EXPECT_FALSE(MapFrameManager::core().isPaused());
+}
+
+/// A mouse hides nothing that it points at, so the potion that it drags sits under the pointer on every frame of a
+/// quick drag, and heals the hurt hero that it is let go on, not the one nearest to a point twice as far from the
+/// corner.
+TEST_F(HudJourney, DraggedByAMouseAPotionSitsUnderThePointerAndHealsTheHeroItIsLetGoOn) {
+    engine::Input::setPointerMouse(true);
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
+    standInAbyss();
+    InfoQuickSlots::set(1, kPotion);
+    for (const int position : {1, 3}) standin::openRun(account()).hero_hp[position] = 20;
+    standin::pushParty(account());
+    // The party walks, and stands apart.
+    tap(Vec2{760, 240});
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
+    const Ref<Hero> mage = TeamManager::getHeroByPos(3);
+    ASSERT_NE(mage->position(), TeamManager::getHeroByPos(1)->position());
+    const Vec2 slot = screen("frame_dungeon.bottomUI")->flag("flag_item_3").center();
+    const Vec2 overMage = Map::current->mapToScreen(mage->position());
+
+    constexpr int kSteps = 8;
+    press(slot);
+    for (int step = 1; step <= kSteps; ++step) {
+        const Vec2 pointer = slot + (overMage - slot) * (static_cast<double>(step) / kSteps);
+        moveTo(pointer);
+        frames(1);
+        const Ref<Effect> marker = hud()->quickSlots->aim->drag->marker();
+        if (!marker) continue;
+        const Vec2 drawn = marker->getParent()->toScreen(marker->getPosition());
+        EXPECT_LT(std::hypot(drawn.x - pointer.x, drawn.y - pointer.y), 2) << "at step " << step;
+    }
+    ASSERT_TRUE(hud()->quickSlots->aim->drag->marker()) << "no aim";
+    frames(15);
+    release();
+    EXPECT_TRUE(waitUntil([&] { return mage->battleData.hp != 20; })) << "the hero under the pointer is not healed";
+    EXPECT_EQ(TeamManager::getHeroByPos(1)->battleData.hp, 20);
 }
 
 TEST_F(HudJourney, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {

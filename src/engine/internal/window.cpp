@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/image.h"
 #include "engine/input.h"
+#include "engine/pointer.h"
 
 namespace engine::Window {
 namespace {
@@ -142,6 +143,7 @@ void open(const WindowOptions& options) {
     create(options, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
     SDL_GL_SetSwapInterval(1);
+    Input::setPointerMouse(SDL_GetNumTouchDevices() == 0);
     reportSize();
 }
 

@@ -3,7 +3,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "runtime/cell.h"
-#include "runtime/cookie.h"
+#include "runtime/emu_mode.h"
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
 #include "ui/ui_layout.h"
@@ -26,9 +26,9 @@ constexpr double kCancelOpacity = 150;
 constexpr double kCancelSeconds = 0.2;
 constexpr double kHoverSeconds = 0.1;
 
-/// With a mouse the marker stays under the pointer.
+/// In emulator mode the marker stays under the pointer.
 double reach() {
-    return Cookie::get("emuMode") == 1 ? 1 : 2;
+    return Cookie::isEmuMode() ? 1 : 2;
 }
 
 double lengthOf(Vec2 vector) {
@@ -142,6 +142,10 @@ void DragAim::skillSelectArrowFlyout(MapPoint from) {
         marker->removeFromParent();
         Looper::clearLoop(marker);
     });
+}
+
+Ref<Effect> DragAim::marker() const {
+    return selectionArrow_.lock();
 }
 
 void DragAim::clear() {

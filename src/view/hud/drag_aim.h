@@ -44,6 +44,8 @@ public:
     void skillSelectArrowFlyout(MapPoint from);
     /// Removes both, but not a marker that is flying.
     void clear();
+    /// The marker while the finger holds it.
+    Ref<Effect> marker() const;
 
 private:
     void sample();

@@ -11,6 +11,7 @@
 #include "runtime/config.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
+#include "runtime/emu_mode.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/host_bridge.h"
@@ -224,7 +225,7 @@ void POP_setup::wireToggles() {
         {"weather", "showWeather", 1, [] { notify::dispatch(POP_setup::kShowWeatherChanged); }},
         {"online_camp", "isOnlineCamp", 1, setOnlineCamp},
         {"chat", "isOnlineChat", 1, [] { OnlineChat::refreshOnlineSetup(); }},
-        {"emu", "emuMode", 0},
+        {"emu", "emuMode", Cookie::emuModeByDefault()},
         {"marquee", "isShowMarquee", 1},
     };
     for (const DeviceToggle& toggle : toggles) wireToggle(*this, toggle);
