@@ -1,5 +1,6 @@
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
+#include "runtime/refresh_manager.h"
 #include "runtime/ta_helper.h"
 
 #include <gmock/gmock.h>
@@ -42,11 +43,12 @@ namespace {
 
 /// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
 /// the process ends with it: the handlers registered for its whole length (its start calls' and the test's own), the
-/// sheets read from its own files, and the analytics' models, which a test may have lent from its own frame.
+/// sheets and schedules read from its own files, and the analytics' models, which a test may have lent from its frame.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         notify::unregisterAll();
         CsvParser::clearCache();
+        RefreshManager::forgetSchedules();
         TaHelper::init();
     }
 };

@@ -26,9 +26,12 @@ RowsByType groupByType(std::string_view sheet) {
     return groups;
 }
 
+/// Read once for the whole run.
+std::optional<RowsByType> scheduleRows;
+
 const RowsByType& schedules() {
-    static const RowsByType rows = groupByType("refresh");
-    return rows;
+    if (!scheduleRows) scheduleRows = groupByType("refresh");
+    return *scheduleRows;
 }
 
 const std::vector<Row>& rowsOf(int type) {
@@ -137,6 +140,11 @@ std::string getDesc(int type, std::optional<int> index) {
 
 void clearCache() {
     descriptions.reset();
+}
+
+void forgetSchedules() {
+    clearCache();
+    scheduleRows.reset();
 }
 
 }

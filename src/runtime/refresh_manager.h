@@ -118,5 +118,8 @@ Cost get(int costType, int times);
 std::string getDesc(int type, std::optional<int> index = std::nullopt);
 /// Drops the descriptions.
 void clearCache();
+/// Drops the descriptions and the schedules, which otherwise last for the whole run: for a run that ends with the
+/// process still going.
+void forgetSchedules();
 
 }
