@@ -127,6 +127,11 @@ Value decodeOrEmpty(std::string_view text) {
 
 }
 
+std::optional<proto::heroInfo> heroOfSummary(const Value& entry) {
+    const Value& name = entry["name"];
+    return heroOf(entry, name.isText() ? name.text() : "");
+}
+
 int petIndexOf(const Value& given, int petCount) {
     if (petCount == 0) return 0;
     std::int64_t index = 1;

@@ -3,12 +3,14 @@
 #include "base/value.h"
 #include "model/attr/copy_attr.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace proto {
 struct campTeam;
+struct heroInfo;
 }
 
 /// A stored team as the screens and the fights read it: the copy, with the names of its heroes and pets written in.
@@ -35,6 +37,10 @@ ArenaCopy decode(std::string_view copy, std::string_view heroNames = {}, std::st
 ArenaCopy decode(const proto::campTeam& team);
 /// The same for a record whose copy comes packed.
 ArenaCopy decodePacked(const proto::campTeam& team);
+
+/// One hero of a summary sent beside a stored team (an opponent's, a ranked player's), as its copy holds it: with its
+/// own name and whatever of its gear, cards, sigils and artifact can be read. Nothing when it is no hero record.
+std::optional<proto::heroInfo> heroOfSummary(const Value& entry);
 
 /// The fighting pet's place as a copy gives it, a number or numeric text, held to [1, pets]; 0 without pets.
 int petIndexOf(const Value& given, int petCount);

@@ -3,6 +3,7 @@
 #include "base/wire/record.h"
 #include "engine/action.h"
 #include "model/actv/info_actv_stage.h"
+#include "model/arena/arena_copy.h"
 #include "model/user/info_user.h"
 #include "proto/hero.h"
 #include "runtime/csv_parser.h"
@@ -44,14 +45,11 @@ void showTeam(UILayout& ui, const Value& snapshot) {
     for (int position = 1; position <= kTeamSlots; ++position) {
         const auto slot = ui.widgetOnFlag<DropSlot>(fmt::format("slot_{}", position), "slot_01");
         HeroRef hero;
-        if (heroes.isArray() && position <= std::ssize(heroes.items()) && heroes.items()[position - 1].isObject()) {
-            try {
-                hero = make<proto::heroInfo>(proto::fromValue<proto::heroInfo>(heroes.items()[position - 1]));
-            } catch (const Error&) {
-                hero = nullptr;
-            }
+        if (heroes.isArray() && position <= std::ssize(heroes.items())) {
+            if (auto read = ArenaCopies::heroOfSummary(heroes.items()[position - 1]))
+                hero = make<proto::heroInfo>(*read);
         }
-        if (hero && CsvParser::findCsvData("hero", hero->base_id)) {
+        if (hero) {
             slot->setDrop({DropType::HERO, hero});
             slot->setOpacity(255);
         } else {

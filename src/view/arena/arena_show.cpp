@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "base/wire/record.h"
+#include "model/arena/arena_copy.h"
 #include "model/arena/info_arena.h"
 #include "model/world/info_world.h"
 #include "proto/records/hero.h"
@@ -47,11 +48,7 @@ Snapshot snapshotOf(const Value& decoded) {
     for (const Value& hero : decoded["hero"].items()) {
         if (std::ssize(snapshot.heroes) == kTeamSlots) break;
         // A hero that does not read as a record is left out, and the others still show.
-        if (!hero.isObject()) continue;
-        try {
-            snapshot.heroes.push_back(make<proto::heroInfo>(proto::fromValue<proto::heroInfo>(hero)));
-        } catch (const Error&) {
-        }
+        if (auto read = ArenaCopies::heroOfSummary(hero)) snapshot.heroes.push_back(make<proto::heroInfo>(*read));
     }
     return snapshot;
 }
