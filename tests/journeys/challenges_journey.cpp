@@ -22,6 +22,7 @@
 #include "view/core/frame_core_reward.h"
 #include "view/shop/frame_any_shop.h"
 #include "world/battle/war_machine.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/monster.h"
@@ -37,6 +38,13 @@ constexpr int kAltar = 10021;
 constexpr int kAltarLayer = 4;
 /// Long enough for any wave of a small party.
 constexpr double kWaveSeconds = 240;
+
+/// The loot that lies on the map.
+int dropsUnder(const Ref<engine::Node>& node) {
+    int count = 0;
+    for (const auto& child : node->getChildren()) count += (child.as<DropItem>() ? 1 : 0) + dropsUnder(child);
+    return count;
+}
 
 class ChallengesJourney : public RunFixture {
 protected:
@@ -96,6 +104,7 @@ void ChallengesJourney::visitHubBeforeFighting() {
 void ChallengesJourney::pickABoon() {
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_core_reward"; }, 3 * kWaveSeconds));
     EXPECT_EQ(InfoCore::run().wave, 3);
+    EXPECT_EQ(dropsUnder(scene()), 0) << "the waves leave no loot on the ground, where no one could pick it up";
     shotBoth("core_pick");
     pressKey(engine::Key::Back);
     settle();

@@ -86,6 +86,8 @@ void makeMonster() {
         monster->random = make<Random>(seed);
         monster->setInfo({.base_id = spawn.monsterID, .level = level});
         monster->setEventPack(pack);
+        // The trial pays its weekly reward alone: a run holds no loot that the party could pick up, so none is thrown.
+        monster->noneDropItem = true;
         const MapPoint at = map->tileToMap(tiles[static_cast<std::size_t>(spawn.tile)]);
         monster->display(map, at.x, at.y);
         WarMachine::addUnit(monster, WarMachine::kEnemyCamp, "core_wave");
