@@ -798,6 +798,24 @@ void ArenaJourney::playNewSeason(const std::string& suffix) {
     EXPECT_EQ(topPopUp(), "") << "the following entry opens neither";
 }
 
+TEST_F(ArenaJourney, AWeekOfTooFewFightsIsSettledWithoutAnEmptyRewardPopUp) {
+    /// A Wednesday in the middle of a month, on the server's clock: a week on is still in the same season.
+    constexpr std::int64_t kMidJanuary = 1799812800;
+    server().setTime(kMidJanuary);
+    prepareArena();
+    standInCamp();
+    EXPECT_EQ(topPopUp(), "") << "nothing is due yet";
+    account().state<proto::arenaInfo>().season_battle = 1;
+
+    pass(7 * 86400);
+    forgetRequests();
+    InfoDungeon::enterCamp();
+    settle();
+    EXPECT_EQ(requests<proto::arena_check_season>().size(), 1U) << "the week is settled";
+    EXPECT_FALSE(isShown("frame_arena_season_reward"))
+        << "one fight of the three that a reward asks for earns nothing to show";
+}
+
 TEST_F(ArenaJourney, ANewSeasonOpensItsPopUpAndTheWeeksRewardAboveItOnce) {
     playNewSeason("");
 }

@@ -241,7 +241,8 @@ void checkSeason(bool force, OnReply<proto::arena_check_season> onSuccess, OnErr
                 ports::openArenaSeason(reply);
                 InfoUser::refreshHeadFrameArena();
             }
-            if (reply.week_rewards.has()) ports::openArenaSeasonReward(reply);
+            // A week settled with too few fights for a reward comes with an empty list: there is nothing to show.
+            if (reply.week_rewards.has() && !reply.week_rewards->empty()) ports::openArenaSeasonReward(reply);
             onSuccess(reply);
         },
         onFailure);
