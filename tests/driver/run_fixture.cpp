@@ -78,10 +78,14 @@ void RunFixture::walkUpTo(const Ref<Npc>& npc) {
 
 Ref<Npc> RunFixture::walkUpTo(const MapEventRef& event) {
     walkTo(MapEventManager::getEventCenter(event), [&] { return Npc::getByEvent(event->index) != nullptr; });
-    const Ref<Npc> npc = Npc::getByEvent(event->index);
     Player::current->stop();
-    walkUpTo(npc);
-    return npc;
+    // Its clip is made anew whenever its tile comes into the view again, as the view leans on the way.
+    walkTo(Npc::getByEvent(event->index)->position(), [&] {
+        const Ref<Npc> npc = Npc::getByEvent(event->index);
+        return npc && !Player::current->moving && openRing() && openRing()->npc == npc;
+    });
+    settle();
+    return Npc::getByEvent(event->index);
 }
 
 Ref<engine::Node> RunFixture::ringButton(int index) const {

@@ -2,7 +2,12 @@
 
 #include "driver/game_fixture.h"
 #include "driver/grid_map.h"
+#include "driver/run_fixture.h"
 #include "engine/director.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/wild/info_wild.h"
+#include "proto/dungeon.h"
+#include "proto/guide.h"
 #include "rules/rantile.h"
 #include "rules/room_plan.h"
 #include "runtime/app.h"
@@ -11,13 +16,18 @@
 #include "runtime/ports/hud.h"
 #include "runtime/row.h"
 #include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
 #include "world/map/map_switch.h"
 #include "world/map/map_top.h"
 #include "world/map/tile.h"
+#include "world/unit/player.h"
 
 #include <climits>
 #include <gmock/gmock.h>
+#include <optional>
 #include <set>
 
 namespace {
@@ -25,6 +35,21 @@ namespace {
 /// How far inside the view's edges, and outside the HUD's panels, the middle of a tile must be for a finger to tap it.
 constexpr double kTapRoom = 12;
 constexpr ViewSize kView{1136, 640};
+/// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
+constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
+
+/// Whether the view shows the point clear of the panels, far enough inside its edges for a finger to tap it.
+bool isClear(engine::Vec2 point, const std::vector<engine::Rect>& panels) {
+    const engine::Size view = engine::Director::viewSize();
+    if (point.x < kTapRoom || point.y < kTapRoom || point.x > view.width - kTapRoom ||
+        point.y > view.height - kTapRoom) {
+        return false;
+    }
+    return std::ranges::none_of(panels, [&](const engine::Rect& panel) {
+        return point.x > panel.x - kTapRoom && point.x < panel.right() + kTapRoom && point.y > panel.y - kTapRoom &&
+               point.y < panel.top() + kTapRoom;
+    });
+}
 
 class RunWayJourney : public GameFixture {
 protected:
@@ -40,25 +65,23 @@ protected:
         return maps;
     }
 
-    static bool isClear(engine::Vec2 point, const std::vector<engine::Rect>& panels) {
-        const engine::Size view = engine::Director::viewSize();
-        if (point.x < kTapRoom || point.y < kTapRoom || point.x > view.width - kTapRoom ||
-            point.y > view.height - kTapRoom) {
-            return false;
-        }
-        return std::ranges::none_of(panels, [&](const engine::Rect& panel) {
-            return point.x > panel.x - kTapRoom && point.x < panel.right() + kTapRoom && point.y > panel.y - kTapRoom &&
-                   point.y < panel.top() + kTapRoom;
-        });
-    }
-
     /// The HUD's panels as a run shows them at the design's size, and then every floor of every map of the layers,
     /// loaded where no run's map is shown, as the game loads each.
     void
     forEachFloor(const std::function<void(const std::string& name, int seed, const MapFile& floor, Map& map)>& check,
                  ViewSize view = kView) {
+        const std::set<std::string> maps = mapsOfTheLayers();
+        EXPECT_THAT(maps, testing::IsSupersetOf({"#grove", "#crypt", "*ember_forge"}));
+        forEachFloorUnder([this] { standInAbyss(1); }, maps, check, view);
+    }
+
+    /// The same, under the HUD that `enterRun` shows, for the maps given.
+    void forEachFloorUnder(
+        const std::function<void()>& enterRun, const std::set<std::string>& maps,
+        const std::function<void(const std::string& name, int seed, const MapFile& floor, Map& map)>& check,
+        ViewSize view = kView) {
         setViewSize(static_cast<int>(view.width), static_cast<int>(view.height));
-        standInAbyss(1);
+        enterRun();
         settle();
         panels = ports::hudArea().parts;
         ASSERT_GE(panels.size(), 4U) << "the run's HUD is not shown";
@@ -67,8 +90,6 @@ protected:
         MyApp::enterScene("EmptyScene");
         ASSERT_TRUE(waitUntil([] { return MyApp::sceneName() == "EmptyScene" && !Transition::exists(); }));
         Looper::setOwner(scene().get());
-        const std::set<std::string> maps = mapsOfTheLayers();
-        EXPECT_THAT(maps, testing::IsSupersetOf({"#grove", "#crypt", "*ember_forge"}));
         for (const std::string& name : maps) {
             std::set<const MapFile*> floors;
             for (int seed = 1; seed <= 500; ++seed) {
@@ -280,6 +301,237 @@ TEST_F(RunWayJourney, FromTheMiddleOfEveryRoomEachDoorwayAndItsLaneShowClearOfTh
         EXPECT_THAT(hidden, testing::IsEmpty()) << name << ", floor of seed " << seed << ": hidden under the HUD";
     });
     EXPECT_GT(doorways, 100);
+}
+
+/// The room beyond a doorway of a room, if the doorway is joined to one.
+std::optional<int> roomBeyond(const RoomPlan& rooms, int room, const TileRect& doorway) {
+    for (int x = doorway.x - 1; x <= doorway.x + doorway.w; ++x) {
+        for (int y = doorway.y - 1; y <= doorway.y + doorway.h; ++y) {
+            const std::optional<int> beyond = rooms.roomAt(x, y);
+            if (beyond && *beyond != room) return beyond;
+        }
+    }
+    return std::nullopt;
+}
+
+/// Where the party stands on its way through a room, and where it walks to: the middle of the room, and each tile of
+/// each lane from there to a doorway, once as it stops there and once as it walks on to the middle of the room beyond.
+struct Stand {
+    Ref<Tile> tile;
+    Path way; ///< The tiles to come.
+    int room = 0;
+    /// The doorway that the lane leads to, on a lane.
+    std::optional<TileRect> doorway;
+    /// The room that the way leads into, if it leads through the doorway.
+    std::optional<int> beyond;
+
+    /// Whether the party looks for the place from here: what the room where its way ends holds, and the doorways that
+    /// the way goes through. The other doorways of a room show from its middle: on a lane, those across the room are
+    /// behind the party, and those of the room beyond are seen once it stands there.
+    bool looksFor(const RoomPlan& rooms, const MapEventData& place) const {
+        const std::optional<int> in = rooms.roomAt(place.x, place.y);
+        const bool isWalkedThrough =
+            static_cast<const TileRect&>(place) == doorway ||
+            std::ranges::any_of(way, [&](const Ref<Tile>& tile) { return place.contains(tile->x, tile->y); });
+        if (place.tag == "plug" && doorway) return isWalkedThrough;
+        return in == (beyond ? *beyond : room);
+    }
+};
+
+std::vector<Stand> standsOf(Map& map, const RoomPlan& rooms, const MapFile& floor, const RoomCell& room) {
+    const Ref<Tile> middle = standAtTheMiddle(map, rooms, room);
+    if (!middle) return {};
+    std::vector<Stand> stands{{.tile = middle, .way = {}, .room = room.index, .doorway = {}, .beyond = {}}};
+    for (const MapEventData& event : floor.eventData) {
+        if (event.tag != "plug" || rooms.roomAt(event.x, event.y) != room.index) continue;
+        const std::optional<int> beyond = roomBeyond(rooms, room.index, event);
+        if (!beyond) continue;
+        const Ref<Tile> there = standAtTheMiddle(map, rooms, rooms.room(*beyond));
+        const Path lane = map.findPath(middle, map.getTile(event.x, event.y));
+        for (const Ref<Tile>& tile : lane) {
+            if (tile != middle)
+                stands.push_back({.tile = tile, .way = {}, .room = room.index, .doorway = event, .beyond = {}});
+            Path way = map.findPath(tile, there);
+            if (way.empty()) continue;
+            way.erase(way.begin());
+            stands.push_back(
+                {.tile = tile, .way = std::move(way), .room = room.index, .doorway = event, .beyond = beyond});
+        }
+    }
+    return stands;
+}
+
+/// The points by which the view shows a place: any tile of a doorway, the middle of anything else.
+std::vector<MapPoint> pointsOf(const Map& map, const MapEventData& place) {
+    if (place.tag != "plug") return {map.tileToMap(place.x + place.w / 2, place.y + place.h / 2)};
+    std::vector<MapPoint> points;
+    for (int x = place.x; x < place.x + place.w; ++x) {
+        for (int y = place.y; y < place.y + place.h; ++y) points.push_back(map.tileToMap(x, y));
+    }
+    return points;
+}
+
+/// On its way through a room, from the middle along each lane to a doorway and on into the room beyond, the party
+/// finds what the room holds and what the room beyond holds, their ways out and the doorways ahead, in the view clear
+/// of the HUD whenever the view shows them at all: none passes under a panel. The doorways that the party has turned
+/// its back on may. The camera follows the party as it does on the way, leaning as the game leans it.
+class RunWayJourneyLanes : public RunWayJourney {
+protected:
+    void expectNothingUnderTheHud(const std::function<void()>& enterRun, const std::set<std::string>& maps) {
+        int stands = 0;
+        std::set<std::string> hiddenThings;
+        forEachFloorUnder(enterRun, maps, [&](const std::string& name, int seed, const MapFile& floor, Map& map) {
+            if (!map.top || !map.top->rooms) return;
+            const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+            const RoomPlan& rooms = *map.top->rooms;
+            const engine::Size view = engine::Director::viewSize();
+            std::vector<MapFraming::Place> places;
+            for (const MapEventData& event : floor.eventData) {
+                if (isPlace(event)) places.push_back({static_cast<const TileRect&>(event), event.tag == "plug"});
+            }
+            std::vector<std::string> hidden;
+            for (const RoomCell& room : rooms.map) {
+                for (const Stand& stand : standsOf(map, rooms, floor, room)) {
+                    ++stands;
+                    const MapPoint party = map.tileToMap(stand.tile);
+                    map.setFrameShift({});
+                    map.scrollTo(party.x, party.y);
+                    map.setFrameShift(MapFraming::shiftToShowClearOf(
+                        panels, map, party, MapFraming::lookingOut(map, rooms, *stand.tile, stand.way, places)));
+                    const MapPoint aim = map.framed(party);
+                    map.scrollTo(aim.x, aim.y);
+                    for (const MapEventData& event : floor.eventData) {
+                        if (!isPlace(event)) continue;
+                        const std::optional<int> in = rooms.roomAt(event.x, event.y);
+                        if (!in || !stand.looksFor(rooms, event)) continue;
+                        std::vector<engine::Vec2> inView;
+                        for (const MapPoint point : pointsOf(map, event)) {
+                            const engine::Vec2 at = map.mapToScreen(point);
+                            // What lies at the very edge of the view is coming into it, or leaving it.
+                            if (at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom &&
+                                at.y < view.height - kTapRoom) {
+                                inView.push_back(at);
+                            }
+                        }
+                        if (inView.empty()) continue;
+                        if (std::ranges::any_of(inView, [&](engine::Vec2 at) { return isClear(at, panels); })) continue;
+                        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                            return std::ranges::any_of(inView, [&](engine::Vec2 at) {
+                                return at.x > panel.x - kTapRoom && at.x < panel.right() + kTapRoom &&
+                                       at.y > panel.y - kTapRoom && at.y < panel.top() + kTapRoom;
+                            });
+                        });
+                        // At the edge of the view, coming into it.
+                        if (under == panels.end()) continue;
+                        const std::string thing =
+                            fmt::format("{} {}: {} at {},{}", name, seed, event.tag, event.x, event.y);
+                        if (hiddenThings.insert(thing).second) {
+                            hidden.push_back(fmt::format("room {}: {} at {},{} under the panel at {:.0f},{:.0f} "
+                                                         "{:.0f}x{:.0f}, the party at {},{}",
+                                                         *in, event.tag, event.x, event.y, under->x, under->y,
+                                                         under->width, under->height, stand.tile->x, stand.tile->y));
+                        }
+                    }
+                }
+            }
+            EXPECT_THAT(hidden, testing::IsEmpty()) << name << ", floor of seed " << seed << ": under the HUD";
+        });
+        EXPECT_GT(stands, 1000);
+    }
+};
+
+TEST_F(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfTheAbyssWhatTheRoomsHoldIsNeverUnderTheHud) {
+    expectNothingUnderTheHud([this] { standInAbyss(1); }, mapsOfTheLayers());
+}
+
+/// The Boar Wood, as a new player meets it in the tutorial's lesson of the wild map, with its goal under the heads.
+TEST_F(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsNeverUnderTheHud) {
+    account().state<proto::guideInfo>().guide_id = kCardLesson;
+    std::set<std::string> maps;
+    for (const Row& star : CsvParser::getCsvList("wild_star")) {
+        if (star.integer("spot") != kBoarWood) continue;
+        const Row stage = CsvParser::getCsvData("stage", star.integer("stage_id"));
+        for (const std::string& column : stage.columns()) {
+            if (column.starts_with("map_") && column != "map_type" && stage.isSet(column))
+                maps.insert(stage.text(column));
+        }
+    }
+    ASSERT_THAT(maps, testing::Contains("#grove"));
+    expectNothingUnderTheHud(
+        [this] {
+            standInCamp();
+            InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
+                                 [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
+                                     InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
+                                     DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+                                 });
+            awaitParty();
+            ASSERT_EQ(InfoDungeon::getType(), InfoDungeon::TYPE::STAGE);
+            shot("boar_wood_lanes");
+        },
+        maps);
+}
+
+/// A run walked on foot, as the game frames it.
+class RunWayJourneyWalk : public RunFixture {};
+
+/// A player who stops on a lane looks around the room: where the view centred on the party would leave a chest, a
+/// shrine or the way down under the HUD, the view leans once the party has stopped, until it shows clear.
+TEST_F(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOnALane) {
+    setViewSize(static_cast<int>(kView.width), static_cast<int>(kView.height));
+    hireVeterans(30);
+    standInAbyss(1);
+    clearLayer();
+    // What the fights left is framed in its own right.
+    Player::current->autopickDropItem();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const engine::Size view = engine::Director::viewSize();
+    const auto isInView = [&](engine::Vec2 at) {
+        return at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom && at.y < view.height - kTapRoom;
+    };
+    std::vector<MapEventRef> places;
+    for (const char* kind : {"gather", "shrine", "chance", "npc", "teleport", "go_next"}) {
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
+            if (event->actived) places.push_back(event);
+        }
+    }
+    // A tile of a lane, and a place of its room that the view centred there shows under a panel.
+    Ref<Tile> stop;
+    MapEventRef hidden;
+    const Ref<Tile> start = Player::current->tile;
+    for (const RoomCell& room : rooms.map) {
+        Ref<Tile> middle;
+        map->forEachTile([&](Tile& tile) {
+            if (tile.x - room.xOffset == 7 && tile.y - room.yOffset == 7 && tile.getWalk() == 0)
+                middle = map->getTile(tile.x, tile.y);
+        });
+        if (!middle || map->findPath(start, middle).empty()) continue;
+        for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+            if (rooms.roomAt(doorway->x, doorway->y) != room.index) continue;
+            for (const Ref<Tile>& tile : map->findPath(middle, map->getTile(doorway->x, doorway->y))) {
+                for (const MapEventRef& place : places) {
+                    if (rooms.roomAt(place->x, place->y) != room.index || stop) continue;
+                    const engine::Vec2 at = view.center() + map->mapToScreen(MapEventManager::getEventCenter(place)) -
+                                            map->mapToScreen(map->tileToMap(tile));
+                    if (!isInView(at) || isClear(at, panels)) continue;
+                    stop = tile;
+                    hidden = place;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(stop) << "no place of the floor lies under the HUD with the view centred on a lane";
+    walkTo(map->tileToMap(stop), [&] { return Player::current->tile == stop && !Player::current->moving; });
+    ASSERT_EQ(Player::current->tile, stop);
+    frames(60);
+    shot("run_way_stopped_on_a_lane");
+    const engine::Vec2 at = map->mapToScreen(MapEventManager::getEventCenter(hidden));
+    EXPECT_TRUE(isClear(at, panels)) << hidden->tag << " at " << hidden->x << "," << hidden->y << " lies at " << at.x
+                                     << "," << at.y << " under the HUD, the party at " << stop->x << "," << stop->y;
 }
 
 }

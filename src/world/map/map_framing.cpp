@@ -1,17 +1,23 @@
 #include "world/map/map_framing.h"
 
 #include "engine/director.h"
+#include "model/dungeon/dungeon_maps.h"
+#include "rules/room_plan.h"
 #include "runtime/ports/hud.h"
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_top.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
 #include "world/unit/unit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace MapFraming {
 
@@ -36,25 +42,77 @@ bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
     });
 }
 
+/// The panels but for those that lie inside another.
+std::vector<engine::Rect> outermost(const std::vector<engine::Rect>& panels) {
+    std::vector<engine::Rect> kept;
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        const engine::Rect& panel = panels[index];
+        const auto holds = [&](std::size_t other) {
+            const engine::Rect& outer = panels[other];
+            const bool inside = outer.x <= panel.x && outer.y <= panel.y && outer.right() >= panel.right() &&
+                                outer.top() >= panel.top();
+            // Of two equal panels, the first is kept.
+            return other != index && inside && (outer != panel || other < index);
+        };
+        bool isInside = false;
+        for (std::size_t other = 0; other < panels.size() && !isInside; ++other) isInside = holds(other);
+        if (!isInside) kept.push_back(panel);
+    }
+    return kept;
+}
+
 }
 
 engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<MapPoint>& watched,
                          std::optional<double> atViewZoom) {
-    const std::vector<engine::Rect> panels = ports::hudArea().parts;
-    if (panels.empty() || watched.empty()) return {};
+    std::vector<Watched> each;
+    for (const MapPoint point : watched) each.push_back({{point}});
+    return shiftToShowClearOf(ports::hudArea().parts, map, followed, each, atViewZoom);
+}
+
+namespace {
+
+/// The screen points of the watched things, with the followed point in the view's middle.
+std::vector<std::vector<engine::Vec2>> placesOnScreen(const Map& map, MapPoint followed,
+                                                      const std::vector<Watched>& watched,
+                                                      std::optional<double> atViewZoom) {
     const engine::Size view = engine::Director::viewSize();
     const double scale = atViewZoom && map.viewZoom > 0 ? *atViewZoom / map.viewZoom : 1;
-    std::vector<engine::Vec2> places;
-    for (const MapPoint point : watched)
-        places.push_back(view.center() + (map.mapToScreen(point) - map.mapToScreen(followed)) * scale);
+    std::vector<std::vector<engine::Vec2>> places;
+    for (const Watched& each : watched) {
+        std::vector<engine::Vec2>& points = places.emplace_back();
+        for (const MapPoint point : each.points)
+            points.push_back(view.center() + (map.mapToScreen(point) - map.mapToScreen(followed)) * scale);
+    }
+    return places;
+}
+
+long weightShownWith(engine::Vec2 shift, const std::vector<std::vector<engine::Vec2>>& places,
+                     const std::vector<Watched>& watched, const std::vector<engine::Rect>& panels) {
+    const engine::Size view = engine::Director::viewSize();
+    long shown = 0;
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        const bool isShown = std::ranges::any_of(
+            places[index], [&](engine::Vec2 place) { return isClear(place + shift, view, panels); });
+        if (isShown) shown += watched[index].weight;
+    }
+    return shown;
+}
+
+}
+
+engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, const Map& map, MapPoint followed,
+                                const std::vector<Watched>& watched, std::optional<double> atViewZoom) {
+    if (allPanels.empty() || watched.empty()) return {};
+    const std::vector<engine::Rect> panels = outermost(allPanels);
+    const auto places = placesOnScreen(map, followed, watched, atViewZoom);
     engine::Vec2 best;
     long bestShown = -1;
     const auto length = [](engine::Vec2 shift) { return std::abs(shift.x) + std::abs(shift.y); };
     for (double x = -kMostShift.x; x <= kMostShift.x; x += kShiftStep) {
         for (double y = -kMostShift.y; y <= kMostShift.y; y += kShiftStep) {
             const engine::Vec2 shift{x, y};
-            const long shown =
-                std::ranges::count_if(places, [&](engine::Vec2 place) { return isClear(place + shift, view, panels); });
+            const long shown = weightShownWith(shift, places, watched, panels);
             if (shown > bestShown || (shown == bestShown && length(shift) < length(best))) {
                 best = shift;
                 bestShown = shown;
@@ -65,6 +123,77 @@ engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<Ma
 }
 
 namespace {
+
+/// How much each thing counts against the others when the camera must choose what to show.
+constexpr long kPartyWeight = 1'000'000;
+/// What the party walks up to in a fight, or what a fight left.
+constexpr long kFightWeight = 1000;
+/// A place of the room that the party walks into: more than all the places that it leaves behind, of which a view
+/// holds far fewer than thirty.
+constexpr long kAheadWeight = 30;
+constexpr long kAroundWeight = 1;
+
+}
+
+std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
+                                const std::vector<Place>& places) {
+    const MapPoint party = map.tileToMap(at.x, at.y);
+    std::vector<Watched> watched{{{party}, kPartyWeight}};
+    const Tile& end = way.empty() ? at : *way.back();
+    const std::optional<int> walkedTo = rooms.roomAt(end.x, end.y);
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Vec2 middle = view.center() - map.mapToScreen(party);
+    const auto isInView = [&](MapPoint point) {
+        const engine::Vec2 shown = middle + map.mapToScreen(point);
+        return shown.x >= 0 && shown.y >= 0 && shown.x <= view.width && shown.y <= view.height;
+    };
+    for (const Place& place : places) {
+        const TileRect& area = place.area;
+        const std::optional<int> room = rooms.roomAt(area.x, area.y);
+        if (!room) continue;
+        const bool isWalkedThrough = place.isDoorway && std::ranges::any_of(way, [&](const Ref<Tile>& tile) {
+                                         return area.contains(tile->x, tile->y);
+                                     });
+        const bool isAhead = room == walkedTo || isWalkedThrough;
+        Watched& thing = watched.emplace_back(Watched{{}, isAhead ? kAheadWeight : kAroundWeight});
+        if (place.isDoorway) {
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                for (int y = area.y; y < area.y + area.h; ++y) thing.points.push_back(map.tileToMap(x, y));
+            }
+        } else {
+            thing.points.push_back(map.tileToMap(area.x + area.w / 2, area.y + area.h / 2));
+        }
+        if (std::ranges::none_of(thing.points, isInView)) watched.pop_back();
+    }
+    return watched;
+}
+
+namespace {
+
+/// The kinds of event that put on a floor something to walk up to, or a way on.
+constexpr std::array<std::string_view, 17> kPlaceKinds = {
+    "monster", "gather",   "shrine", "chance", "npc",       "eventset", "mooncard_chest", "hero-get", "pet",
+    "door",    "teleport", "exit",   "leave",  "leave_tag", "go_map",   "go_next",        "plug"};
+/// Of them, those that stay once they have been used.
+constexpr std::array<std::string_view, 8> kWaysOn = {"door",      "teleport", "exit",    "leave",
+                                                     "leave_tag", "go_map",   "go_next", "plug"};
+
+/// The places of the floor that the party has yet to use, and its ways on.
+std::vector<Place> placesOfTheFloor() {
+    std::vector<Place> places;
+    for (const std::string_view kind : kPlaceKinds) {
+        const bool stays = std::ranges::find(kWaysOn, kind) != kWaysOn.end();
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
+            if (!event->actived) continue;
+            if (!stays) {
+                const auto state = InfoDungeon::getEventInfo(event->index);
+                if (state && state->fin == 1) continue;
+            }
+            places.push_back({static_cast<const TileRect&>(*event), kind == "plug"});
+        }
+    }
+    return places;
+}
 
 /// How often, in frames of the map clock, a walking party looks again at what lies ahead.
 constexpr int kLookFrames = 10;
@@ -95,17 +224,24 @@ std::vector<MapPoint> leftByTheFight(const Map& map) {
 }
 
 /// Where the camera should stand the party now: clear of the panels, with the monsters near it and what a fight left
-/// in view. Loot left behind, or a hero fallen in a room that the party has left, is nothing to keep framing.
+/// in view, and on a floor of rooms the places that it looks out for. Loot left behind, or a hero fallen in a room
+/// that the party has left, is nothing to keep framing.
 engine::Vec2 aimFor(const Map& map, const Player& party) {
-    std::vector<MapPoint> watched{party.position()};
+    std::vector<Watched> watched{{{party.position()}, kPartyWeight}};
+    if (map.top && map.top->rooms && party.tile) {
+        watched = lookingOut(map, *map.top->rooms, *party.tile, party.path, placesOfTheFloor());
+        watched.front().points = {party.position()};
+    }
     for (const MapPoint point : leftByTheFight(map)) {
-        if (isInView(map, point)) watched.push_back(point);
+        if (isInView(map, point)) watched.push_back({{point}, kFightWeight});
     }
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
-        if (isNear && !monster->isDead() && monster->map.lock().get() == &map) watched.push_back(monster->position());
+        if (isNear && !monster->isDead() && monster->map.lock().get() == &map)
+            watched.push_back({{monster->position()}, kFightWeight});
     }
-    return watched.size() > 1 ? shiftToShow(map, party.position(), watched) : engine::Vec2{};
+    return watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched)
+                              : engine::Vec2{};
 }
 
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "engine/geometry.h"
+#include "rules/tile_pos.h"
 #include "world/map/map_point.h"
+#include "world/map/path_options.h"
 
 #include <optional>
 #include <vector>
 
 class Map;
+class Tile;
+struct RoomPlan;
 
 /// Where the camera stands the party so that what a player must tap or watch is not under the HUD's panels.
 namespace MapFraming {
@@ -15,14 +20,36 @@ namespace MapFraming {
 /// of those that show the most.
 engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<MapPoint>& watched,
                          std::optional<double> atViewZoom = {});
+/// A thing to show, which shows where any of its points does, and how much it counts against the others.
+struct Watched {
+    std::vector<MapPoint> points;
+    long weight = 1;
+};
+/// The same, clear of those panels, for the shortest shift of those that show the most weight.
+engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& panels, const Map& map, MapPoint followed,
+                                const std::vector<Watched>& watched, std::optional<double> atViewZoom = {});
+
+/// A place of a floor of rooms that the party walks up to or through: what a room holds, a way out, a doorway.
+struct Place {
+    TileRect area;
+    bool isDoorway = false;
+};
+/// What the camera keeps clear of the panels for a party that walks a floor of rooms from `at` along `way` (its
+/// tiles to come, maybe none): the party itself before all; then, as it looks ahead, the places of the room where its
+/// way ends and the doorways that the way goes through; then the places of the other rooms, as those of the room that
+/// it leaves. A place shows by its middle, a doorway by any of its tiles; what the view does not show with the party
+/// in its middle is nothing to watch yet.
+std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
+                                const std::vector<Place>& places);
 
 /// After a fight: the party, the loot on the ground and the fallen stand clear of the panels while the camera follows
 /// the party, until the next fight sets it anew.
 void frameAfterFight(Map& map, MapPoint party);
 
 /// While the party walks outside a fight, the camera glides to stand clear of the panels what it walks up to: the
-/// monsters near it, and the loot and the fallen still in view; with none of them, it glides back to the middle. The
-/// view stays on the party all the while. Runs from the map's start to its end.
+/// monsters near it, the loot and the fallen still in view, and on a floor of rooms what `lookingOut` watches; with
+/// none of them, it glides back to the middle. The view stays on the party all the while. Runs from the map's start to
+/// its end.
 void followTheWay(Map& map);
 
 }
