@@ -53,14 +53,17 @@ proto::coreRun& runOf(Account& account) {
     return account.state<proto::coreRun>();
 }
 
-/// The latest run's wave and time, and the week's best: a deeper wave, or the same one sooner.
+/// The latest run's wave and time, and the week's best: a deeper wave, or the same one sooner. A run that holds the
+/// best keeps it as it goes on, so that a wave cleared some seconds after it began leaves no best sooner than the run.
 void recordProgress(Account& account, const proto::coreRun& run) {
     proto::coreWeekRecord& record = coreWeekOf(account, run.week_id);
     const std::int64_t time = account.now() - run.started;
+    const bool runHoldsBest = !(run.wave == 1 && run.won == 0) && record.timestamp >= run.started &&
+                              record.best_wave == record.wave && record.best_time == record.time;
     record.wave = run.wave;
     record.time = time;
     record.timestamp = account.now();
-    if (run.wave > record.best_wave || (run.wave == record.best_wave && time < record.best_time)) {
+    if (runHoldsBest || run.wave > record.best_wave || (run.wave == record.best_wave && time < record.best_time)) {
         record.best_wave = run.wave;
         record.best_time = time;
     }
