@@ -4,6 +4,7 @@
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/dungeon/run.h"
 #include "model/guide/info_guide.h"
 #include "net/connection.h"
@@ -32,6 +33,9 @@ constexpr int kClearingQuest = 1;
 constexpr double kClearingPercent = 90;
 /// The server's refusal of a request that it will never take as it stands: sent again, it is refused again.
 constexpr char kWrongRequest[] = "bad_request";
+/// The server holds no run: one that it ended, such as by a leave that reached it while the line was cut before its
+/// reply.
+constexpr char kNoRun[] = "dungeon_not_in";
 
 /// One fight's report, shared by its resends.
 struct FightReport {
@@ -68,6 +72,10 @@ void onReportRefused(const proto::dungeon_finish_monster::Reply& reply, const On
     if (reply.err == kHashRefused || reply.err == kWrongRequest) {
         offerRetry();
         onRefusedForGood(reply.err);
+    } else if (reply.err == kNoRun) {
+        // No resend finds the run again: the party goes home, as a reconnect that finds the run over has it.
+        onRefusedForGood(reply.err);
+        enterCamp();
     } else if (reply.err == "dungeon_finish_monster_no_hash") {
         POP_confirm::open(getSrcText("版本已更新，请重新进入游戏"),
                           {.confirmFunc = ExternalGeneral::exit, .confirmDesc = getSrcText("退出")});

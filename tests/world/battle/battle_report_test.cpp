@@ -2,6 +2,7 @@
 #include "driver/grid_map.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/hero/info_hero.h"
 #include "proto/hero.h"
 #include "runtime/csv_parser.h"
@@ -96,6 +97,16 @@ TEST_F(BattleReportTest, AReportRefusedAsAWrongRequestEndsItsResendsAndOffersToT
     EXPECT_EQ(timesSent, 0);
     EXPECT_EQ(topPopUp(), "pop_confirm");
     EXPECT_TRUE(showsText("检测到战斗异常，请重试"));
+}
+
+TEST_F(BattleReportTest, AReportOfARunThatTheServerHasEndedIsNotSentAgainAndThePartyGoesHome) {
+    // A leave that reached the server while the line was cut before its reply ended the run there.
+    refuseNext<proto::dungeon_finish_monster>("dungeon_not_in");
+    refuseNext<proto::dungeon_finish_monster>("dungeon_not_in");
+    report({packs[0]});
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::isCamp(); })) << "the fight is held in a run that is over";
+    frames(400);
+    EXPECT_EQ(reported().size(), 1U) << "the report would be refused again for good";
 }
 
 TEST_F(BattleReportTest, TheReportCarriesTheIntegrityDigestThatItsHashSeals) {
