@@ -46,6 +46,19 @@ protected:
         frames(15);
     }
 
+    /// In the abyss with potions in the quick bar, the heroes at these positions hurt; the party has walked, and
+    /// stands apart.
+    void standHurtWithPotions(std::initializer_list<int> hurt, int potions) {
+        standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = potions});
+        standInAbyss();
+        InfoQuickSlots::set(1, kPotion);
+        for (const int position : hurt) standin::openRun(account()).hero_hp[position] = 20;
+        standin::pushParty(account());
+        tap(Vec2{760, 240});
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        settle();
+    }
+
     void tapRoom(const RoomCell& room) { tap(find("frame_top").as<FRAME_top>()->placeOf({room.x, room.y})); }
 };
 
@@ -104,15 +117,8 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
 
 // Needs the body of POP_control_tip.
 TEST_F(HudJourney, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
-    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 30});
-    standInAbyss();
+    ASSERT_NO_FATAL_FAILURE(standHurtWithPotions({1, 3}, 30));
     const auto carried = InfoBag::getItemNum(kPotion);
-    InfoQuickSlots::set(1, kPotion);
-    for (const int position : {1, 3}) standin::openRun(account()).hero_hp[position] = 20;
-    standin::pushParty(account());
-    tap(Vec2{760, 240});
-    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
-    settle();
     const Ref<Hero> mage = TeamManager::getHeroByPos(3);
     const Vec2 overMage = hud()->quickSlots->aim->drag->mapToFinger(mage->position());
 
@@ -162,15 +168,7 @@ TEST_F(HudJourney, APotionLetGoOnTheHeadsColumnHealsNobody) {
 /// corner.
 TEST_F(HudJourney, DraggedByAMouseAPotionSitsUnderThePointerAndHealsTheHeroItIsLetGoOn) {
     engine::Input::setPointerMouse(true);
-    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
-    standInAbyss();
-    InfoQuickSlots::set(1, kPotion);
-    for (const int position : {1, 3}) standin::openRun(account()).hero_hp[position] = 20;
-    standin::pushParty(account());
-    // The party walks, and stands apart.
-    tap(Vec2{760, 240});
-    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(standHurtWithPotions({1, 3}, 3));
     const Ref<Hero> mage = TeamManager::getHeroByPos(3);
     ASSERT_NE(mage->position(), TeamManager::getHeroByPos(1)->position());
     const Vec2 slot = screen("frame_dungeon.bottomUI")->flag("flag_item_3").center();

@@ -64,6 +64,22 @@ protected:
         return walkUpTo(getEventByTagOne("chance"));
     }
 
+    /// Past the monsters of layer 3, which see the party again once it stands at the mine.
+    MapEventRef walkUpToLayer3sMine() {
+        account().state<proto::abyssProgress>().abyss_max_layer = 3;
+        hireVeterans(30);
+        global.ignore = true;
+        standInAbyss(3);
+        MapEventRef mine;
+        for (const MapEventRef& each : MapEventManager::getEventByTagArray("chance")) {
+            if (getChanceCSV(each->index).integer("type") == ChanceType::MINE) mine = each;
+        }
+        if (!mine) return {};
+        walkUpTo(mine);
+        global.ignore = false;
+        return mine;
+    }
+
     EquipId findSword() {
         const auto given = standin::giveEquip(account(), standin::rollEquip(account(), kSword));
         standin::putInBag(account(), given);
@@ -474,17 +490,8 @@ TEST_F(RunJourney, AGladiatorPaysForAWonBoutAndARefusedOneLocksNobodyIn) {
 // the guard and reported as the mine's claim: not one the guard starts, reported as a pack's and refused for ever, nor
 // the layer's first-fight story staged on it.
 TEST_F(RunJourney, AMineHeldAgainstItsGuardIsClaimedAndTheFightEnds) {
-    account().state<proto::abyssProgress>().abyss_max_layer = 3;
-    hireVeterans(30);
-    global.ignore = true;
-    standInAbyss(3);
-    MapEventRef mine;
-    for (const MapEventRef& each : MapEventManager::getEventByTagArray("chance")) {
-        if (getChanceCSV(each->index).integer("type") == ChanceType::MINE) mine = each;
-    }
+    const MapEventRef mine = walkUpToLayer3sMine();
     ASSERT_TRUE(mine);
-    walkUpTo(mine);
-    global.ignore = false;
     tap(ringButton());
     ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
     EXPECT_FALSE(POP_dialog::isOpening());
@@ -500,17 +507,7 @@ TEST_F(RunJourney, AMineWhoseGuardCannotBeCalledUpLeavesThePacksWatching) {
     for (const Row& chance : CsvParser::getCsvList("chance", {.filters = {{"type", ChanceType::MINE}}})) {
         patchSheet("chance", chance.key(), "value1", Cell(987654));
     }
-    account().state<proto::abyssProgress>().abyss_max_layer = 3;
-    hireVeterans(30);
-    global.ignore = true;
-    standInAbyss(3);
-    MapEventRef mine;
-    for (const MapEventRef& each : MapEventManager::getEventByTagArray("chance")) {
-        if (getChanceCSV(each->index).integer("type") == ChanceType::MINE) mine = each;
-    }
-    ASSERT_TRUE(mine);
-    walkUpTo(mine);
-    global.ignore = false;
+    ASSERT_TRUE(walkUpToLayer3sMine());
     std::vector<std::string> errors;
     const ErrorHook failing =
         setErrorHook([&errors](const std::exception& error) { errors.emplace_back(error.what()); });
