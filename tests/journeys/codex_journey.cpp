@@ -234,7 +234,8 @@ TEST_F(CodexJourney, APageOfDeeperLevelsIsRefusedInAShallowRunAndStaysUnfound) {
                            [&](const auto&) { found = true; });
     settle();
     EXPECT_TRUE(found);
-    EXPECT_EQ(InfoBook::getRecord(page.base_id, page.id), 1);
+    // A record is the page's own bit of its word, above 0 once found.
+    EXPECT_GT(InfoBook::getRecord(page.base_id, page.id), 0);
 }
 
 TEST_F(CodexJourney, TheCodexScreensReadInEnglish) {

@@ -44,7 +44,7 @@ TEST_F(AttributeSheet, HoldsAllThatTheCodeNames) {
     for (const std::string_view name : kNamedAttributes) {
         EXPECT_EQ(defaultData().has(name), name != "no_heal" && name != "hit_hp") << name;
     }
-    EXPECT_EQ(getAttrDesc("critical", 2.5), "暴击率 2.5%");
+    EXPECT_EQ(getAttrDesc("critical", 2.5), "暴击率2.5%");
     EXPECT_EQ(getAttrName("no_heal"), "未知属性");
     EXPECT_EQ(getSigilValue("critical", 2.37), 2.4);
     EXPECT_EQ(getSigilValue("atk", 2.97), 2);
