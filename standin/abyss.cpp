@@ -228,6 +228,20 @@ void passLayer(Account& account, const Row& abyss, std::int64_t score) {
     if (next && next.isSet("open_item")) grant(account, {{next.integer("open_item"), 1}});
 }
 
+void openNextArea(Account& account) {
+    proto::abyss_reward_open_area request;
+    request.area_id = InfoAbyssReward::areaOpenedAfter(account.state<proto::abyssRewardInfo>().area_id) + 1;
+    proto::abyss_reward_open_area::Reply reply;
+    openArea(account, request, reply);
+}
+
+void openNeoLair(Account& account, int neoID) {
+    proto::abyss_area_neo_open request;
+    request.id = neoID;
+    proto::abyss_area_neo_open::Reply reply;
+    openNeo(account, request, reply);
+}
+
 void claimLevelRewards(Account& account) {
     proto::abyss_reward_get_reward::Reply reply;
     claimLevels(account, {}, reply);

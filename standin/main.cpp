@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     app.add_flag("--past-first-hour", options.pastFirstHour,
                  "Each new account starts past the first hour: its lessons done, the camp built as far as the side "
                  "modes need, a party down to the fifth layer, and some of what the side modes spend");
+    app.add_flag("--past-third-area", options.pastThirdArea,
+                 "As --past-first-hour, and the party goes on down past the third area's boss to the rest on the "
+                 "39th layer, where the dust season opens");
     app.add_flag("--dev", options.devMode, "Lets a client that was started in developer mode keep it");
     app.add_flag("!--no-robots", options.robots, "Leaves the camp to the players on lines");
     app.add_flag("--verbose", verbose, "Every log line on the terminal; otherwise only warnings and errors");

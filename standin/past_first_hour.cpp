@@ -52,6 +52,14 @@ constexpr int kLessonSpot = 1, kLessonStar = 101;
 /// A layer of each depth down to the first area's boss, the way the party came; and the rest beyond it.
 constexpr int kLayersPassed[] = {100, 201, 301, 401};
 constexpr int kRestLayer = 5, kRestLevel = 5;
+/// On past the third area: the second area's layers down its descent to its boss, and the rest after it; the third
+/// area's descent; its two wyrms, each in a lair that is opened first; and the rest beyond the last, where the dust
+/// season's door stands open.
+constexpr int kCryptLayers[] = {601, 701, 801};
+constexpr int kCryptDescent = 1001, kCryptDescentEnd = 1012, kCryptDescentRest = 1013;
+constexpr int kCryptBoss = 2201, kCryptRest = 2301;
+constexpr int kDeepDescent = 2401, kDeepDescentEnd = 2412, kDeepDescentRest = 2413;
+constexpr int kDeepRest = 3901;
 
 /// Some of what each side mode spends: gold and diamonds, the camp's materials, a pet's egg, cards, a sigil, an
 /// artifact, seeds, bait and nets, lucky tickets, abyss tokens, a duel scroll, whetstones and silver.
@@ -101,14 +109,45 @@ void winLessonStar(Account& account) {
     passWildStar(account);
 }
 
+void reach(Account& account, int id) {
+    const Row layer = CsvParser::getCsvData("abyss", id);
+    reachLayer(account, layer.integer("layer"), layer.integer("level"));
+}
+
+void pass(Account& account, int id, std::int64_t score) {
+    reach(account, id);
+    passLayer(account, CsvParser::getCsvData("abyss", id), score);
+}
+
+std::int64_t teamScore(Account& account) {
+    return CopyAttr::getScore(*ArenaCopies::decode(Json::encode(currentTeamCopy(account))).team);
+}
+
 void comeDown(Account& account) {
-    const std::int64_t score = CopyAttr::getScore(*ArenaCopies::decode(Json::encode(currentTeamCopy(account))).team);
-    for (const int id : kLayersPassed) {
-        const Row layer = CsvParser::getCsvData("abyss", id);
-        reachLayer(account, layer.integer("layer"), layer.integer("level"));
-        passLayer(account, layer, score);
-    }
+    const std::int64_t score = teamScore(account);
+    for (const int id : kLayersPassed) pass(account, id, score);
     reachLayer(account, kRestLayer, kRestLevel);
+    claimLevelRewards(account);
+}
+
+void goThroughTheDeep(Account& account) {
+    const std::int64_t score = teamScore(account);
+    openNextArea(account);
+    for (const int id : kCryptLayers) pass(account, id, score);
+    for (int id = kCryptDescent; id <= kCryptDescentEnd; ++id) pass(account, id, score);
+    reach(account, kCryptDescentRest);
+    pass(account, kCryptBoss, score);
+    reach(account, kCryptRest);
+    openNextArea(account);
+    for (int id = kDeepDescent; id <= kDeepDescentEnd; ++id) pass(account, id, score);
+    reach(account, kDeepDescentRest);
+    for (const Row& wyrm : CsvParser::getCsvList("abyss_neo")) {
+        const int lair = wyrm.integer("abyss");
+        reach(account, lair);
+        openNeoLair(account, wyrm.id());
+        pass(account, lair, score);
+    }
+    reach(account, kDeepRest);
     claimLevelRewards(account);
 }
 
@@ -134,12 +173,13 @@ void passFirstHour(Account& account) {
     comeDown(account);
     introduceFeatures(account);
     supply(account);
+    if (account.server().options().pastThirdArea) goThroughTheDeep(account);
 }
 
 }
 
 void addPastFirstHour(Server& server) {
-    if (server.options().pastFirstHour) server.onNewAccount(passFirstHour);
+    if (server.options().pastFirstHour || server.options().pastThirdArea) server.onNewAccount(passFirstHour);
 }
 
 }

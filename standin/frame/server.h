@@ -38,6 +38,8 @@ struct Options {
     bool returnsValuables = true;
     /// For playing the side modes: each new account starts where a player stands after the first hour.
     bool pastFirstHour = false;
+    /// For playing the dust season: each new account goes on from there down past the third area's boss.
+    bool pastThirdArea = false;
 };
 
 /// Seconds since 1970 from "YYYY-MM-DD HH:MM", with seconds or a T between if need be, read on a clock `zoneOffset`

@@ -3,6 +3,9 @@
 
 #include "driver/run_fixture.h"
 #include "model/building/info_building.h"
+#include "model/dungeon/dungeon_abyss.h"
+#include "model/dungeon/dungeon_where.h"
+#include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/user/info_function.h"
@@ -11,12 +14,15 @@
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
+#include "ui/animation.h"
 #include "ui/pop_manager.h"
 
 namespace {
 
 constexpr int kFarmPlot = 10037;
 constexpr int kNaraka = 10190, kArtifacts = 10700, kGuild = 10500;
+/// The dust season's area, and the rest past its boss.
+constexpr int kThirdArea = 3, kLastRest = 39;
 
 class PastFirstHourJourney : public RunFixture, public testing::WithParamInterface<bool> {
 protected:
@@ -63,6 +69,49 @@ TEST_P(PastFirstHourJourney, ANewAccountFindsTheCampWithNoLessonRunningAndTheSid
     settle();
     shot("past_first_hour_farm_seed");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+}
+
+/// The deeper setting, for the dust season: the third area finished, so the season's door is open.
+class PastThirdAreaJourney : public PastFirstHourJourney {
+protected:
+    void SetUp() override {
+        serverOptions.pastThirdArea = GetParam();
+        RunFixture::SetUp();
+        setLanguage("en");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, PastThirdAreaJourney, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithTheSetting" : "WithoutIt"; });
+
+TEST_P(PastThirdAreaJourney, ANewAccountGoesFromTheCampIntoTheDustSeason) {
+    standInCamp();
+    settle();
+    if (!GetParam()) {
+        EXPECT_FALSE(InfoDungeon::isAreaFinished(kThirdArea));
+        EXPECT_FALSE(isShown("frame_dungeon.bottomUI.bt_dust")) << "a newcomer has not opened the third area";
+        return;
+    }
+    EXPECT_TRUE(InfoGuide::isFin());
+    EXPECT_EQ(topPopUp(), "") << "nothing waits over the camp";
+    EXPECT_EQ(whatRuns(), std::vector<std::string>{}) << "no lesson or script plays";
+    EXPECT_EQ(InfoDungeon::getAbyssMaxLayer(), kLastRest);
+    EXPECT_TRUE(InfoDungeon::isAreaFinished(kThirdArea));
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+
+    ASSERT_TRUE(isShown("frame_dungeon.bottomUI.bt_dust"));
+    const auto swirl = find("frame_dungeon.bottomUI.ui_dust").as<Animation>();
+    ASSERT_TRUE(swirl);
+    EXPECT_EQ(swirl->getAction(), "opened");
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust");
+    ASSERT_TRUE(isShown("frame_dust.main.bt_go"));
+    tap("frame_dust.main.bt_go");
+    awaitParty();
+    EXPECT_TRUE(InfoDungeon::inDustPrepare());
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+    shot("past_third_area_dust_prepare");
 }
 
 }
