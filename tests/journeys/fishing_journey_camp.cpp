@@ -11,12 +11,16 @@
 #include "view/hud/frame_dungeon.h"
 #include "view/manual/frame_manual.h"
 #include "world/map/tile.h"
+#include "world/unit/team_manager.h"
 
 #include <algorithm>
 
 namespace {
 
 using engine::Vec2;
+
+/// Longer than the camp chatter's longest wait between two lines, in seconds.
+constexpr double kChatterGap = 10;
 
 class FishingJourneyCamp : public FishingFixture {
 protected:
@@ -227,6 +231,29 @@ TEST_F(FishingJourneyCamp, ANetFromTheJettyHaulsFromTheSamePondInEnglish) {
     tap("frame_fishnet_over.confirm_pb");
     settle();
     EXPECT_FALSE(game());
+}
+
+/// A cast has the party's attention: the camp's chatter breaks off and no words stand over the cast's bars while it is
+/// on, and the party talks again once it has closed.
+TEST_F(FishingJourneyCamp, ThePartyKeepsQuietWhileACastIsOn) {
+    const auto anyoneSpeaks = [] {
+        return std::ranges::any_of(TeamManager::getTeam(), [](const Ref<Hero>& hero) { return hero->isSaying(); });
+    };
+    arrive("en");
+    walkOntoTheJetty();
+    ASSERT_TRUE(waitUntil(anyoneSpeaks, kChatterGap)) << "the party talks on the jetty";
+    dropOnWater("flag_fishnet");
+    ASSERT_TRUE(game());
+    readLessons();
+    ASSERT_TRUE(waitUntil([this] { return isIn(State::Waiting); }, 20));
+    // The game's own time is what is tested: longer than the chatter's longest wait between two lines.
+    EXPECT_FALSE(waitUntil(anyoneSpeaks, kChatterGap)) << "words over the cast";
+    ASSERT_TRUE(isIn(State::Waiting)) << "the net still waits for its haul";
+    shot("fishing_camp_net_quiet_en");
+    tap("frame_fishing.button_2");
+    settle();
+    ASSERT_FALSE(game());
+    EXPECT_TRUE(waitUntil(anyoneSpeaks, kChatterGap)) << "the party talks again";
 }
 
 }

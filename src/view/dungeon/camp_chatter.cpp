@@ -4,6 +4,7 @@
 #include "runtime/looper.h"
 #include "runtime/notify.h"
 #include "runtime/random.h"
+#include "ui/pop_manager.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/steering.h"
 #include "world/unit/team_manager.h"
@@ -19,6 +20,7 @@ struct {
     std::optional<std::size_t> lastSpeaker;
     int lastLine = 0;
     HandlerId stopHandler = 0;
+    Weak<Hero> speaking;
 } chatter;
 
 Ref<Hero> nextSpeaker() {
@@ -35,6 +37,12 @@ Ref<Hero> nextSpeaker() {
 }
 
 void chat(const Tick& tick) {
+    // A screen over the camp, as a cast at the pond, has the party's attention: its words would stand over the
+    // screen's own bars, so it breaks off and waits until the screen has closed.
+    if (PopManager::count() > 0) {
+        if (const Ref<Hero> speaker = std::exchange(chatter.speaking, {}).lock()) speaker->removeSay(true);
+        return;
+    }
     if (chatter.framesLeft > 0) {
         chatter.framesLeft -= tick.sharp;
         return;
@@ -46,6 +54,7 @@ void chat(const Tick& tick) {
     if (!line.row) return;
     chatter.lastLine = line.row.id();
     speaker->say(line.row.text("text"), line.time);
+    chatter.speaking = speaker;
 }
 
 }
