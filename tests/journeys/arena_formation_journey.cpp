@@ -210,7 +210,15 @@ void ArenaJourneyFormations::closeTeamViewByTaps() {
         settle();
         EXPECT_EQ(topPopUp(), "frame_arena_look") << "a tap inside a panel is the panel's";
     }
-    tap(engine::Vec2{engine::Director::viewSize().width - 20, 20});
+    const engine::Size view = engine::Director::viewSize();
+    tap(engine::Vec2{view.width - 20, view.height - 20});
+    settle();
+    EXPECT_EQ(topPopUp(), "");
+
+    // Its close button in the corner closes it too.
+    FRAME_arena_look::open(storedTeam());
+    settle();
+    tap("frame_arena_look.close_pb");
     settle();
     EXPECT_EQ(topPopUp(), "");
 }

@@ -119,6 +119,9 @@ void FRAME_arena_look::initUI() {
     touchLayer_->setDepth(kTouchDepth);
     touchLayer_->addTouch([this](engine::TouchPhase phase, engine::Vec2 point) { onRingTouch(phase, point); });
 
+    // Over the touch layer, which takes the ring's drags.
+    closeButton()->setDepth(kTabDepth);
+
     tabs_ = createListOnFlag<LIST_look_tag>("flag_tag_list", "cell_look_tag_main", kMainTabHeight);
     tabs_->setDepth(kTabDepth);
     tabs_->setTapGroup();
