@@ -30,6 +30,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
+#include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "ui/list_of.h"
@@ -213,6 +214,27 @@ TEST_F(DevtoolsJourney, AnItemCommandAddsToTheCountAndTheHistoryOutlivesARestart
     ClientProcess again(*this, {.config = config});
     again.launch();
     EXPECT_EQ(again.ask("console-history"), R"(["item:100100,50","item:100100"])");
+}
+
+/// With the menu revealed, the button and the frame rate beside it stand clear of every part of the camp's HUD: the
+/// party's heads at the top left above all.
+TEST_F(DevtoolsJourney, TheFrameRateStandsClearOfTheCampsHud) {
+    standInCamp();
+    openConsole();
+    tap("com_console.btn_close");
+    settle();
+    frames(2);
+    const std::vector<Ref<engine::Node>> labels = screen("com_keyboard")->getLabelsOnFlag("flag_fps");
+    ASSERT_FALSE(labels.empty()) << "the frame rate shows";
+    shot("console_frame_rate");
+    for (const engine::Rect& shown : {labels.front()->getScreenBox(), find("com_keyboard.menu_pb")->getScreenBox()}) {
+        for (const engine::Rect& part : ports::hudArea().parts) {
+            const engine::Rect common = shown.intersection(part);
+            EXPECT_FALSE(common.width > 0 && common.height > 0)
+                << shown.x << "," << shown.y << " over the HUD's part at " << part.x << "," << part.y << " "
+                << part.width << "x" << part.height;
+        }
+    }
 }
 
 // A mission's checkpoint tried again: its mark is taken off at the server, and the party goes down to the layer below
