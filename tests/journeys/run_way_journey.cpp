@@ -375,77 +375,85 @@ std::vector<MapPoint> pointsOf(const Map& map, const MapEventData& place) {
 /// finds what the room holds and what the room beyond holds, their ways out and the doorways ahead, in the view clear
 /// of the HUD whenever the view shows them at all: none passes under a panel. The doorways that the party has turned
 /// its back on may. The camera follows the party as it does on the way, leaning as the game leans it.
-class RunWayJourneyLanes : public RunWayJourney {
+class RunWayJourneyLanes : public RunWayJourney, public testing::WithParamInterface<ViewSize> {
 protected:
+    /// The panel that the place lies under, if the view shows it only there; not what lies at the very edge of the
+    /// view, which is coming into it or leaving it.
+    std::optional<engine::Rect> panelOver(const Map& map, const MapEventData& place) const {
+        const engine::Size view = engine::Director::viewSize();
+        std::vector<engine::Vec2> inView;
+        for (const MapPoint point : pointsOf(map, place)) {
+            const engine::Vec2 at = map.mapToScreen(point);
+            if (at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom && at.y < view.height - kTapRoom)
+                inView.push_back(at);
+        }
+        if (std::ranges::any_of(inView, [&](engine::Vec2 at) { return isClear(at, panels); })) return std::nullopt;
+        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+            return std::ranges::any_of(inView, [&](engine::Vec2 at) {
+                return at.x > panel.x - kTapRoom && at.x < panel.right() + kTapRoom && at.y > panel.y - kTapRoom &&
+                       at.y < panel.top() + kTapRoom;
+            });
+        });
+        if (under == panels.end()) return std::nullopt;
+        return *under;
+    }
+
     void expectNothingUnderTheHud(const std::function<void()>& enterRun, const std::set<std::string>& maps) {
         int stands = 0;
         std::set<std::string> hiddenThings;
-        forEachFloorUnder(enterRun, maps, [&](const std::string& name, int seed, const MapFile& floor, Map& map) {
-            if (!map.top || !map.top->rooms) return;
-            const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
-            const RoomPlan& rooms = *map.top->rooms;
-            const engine::Size view = engine::Director::viewSize();
-            std::vector<MapFraming::Place> places;
-            for (const MapEventData& event : floor.eventData) {
-                if (isPlace(event)) places.push_back({static_cast<const TileRect&>(event), event.tag == "plug"});
-            }
-            std::vector<std::string> hidden;
-            for (const RoomCell& room : rooms.map) {
-                for (const Stand& stand : standsOf(map, rooms, floor, room)) {
-                    ++stands;
-                    const MapPoint party = map.tileToMap(stand.tile);
-                    map.setFrameShift({});
-                    map.scrollTo(party.x, party.y);
-                    map.setFrameShift(MapFraming::shiftToShowClearOf(
-                        panels, map, party, MapFraming::lookingOut(map, rooms, *stand.tile, stand.way, places)));
-                    const MapPoint aim = map.framed(party);
-                    map.scrollTo(aim.x, aim.y);
-                    for (const MapEventData& event : floor.eventData) {
-                        if (!isPlace(event)) continue;
-                        const std::optional<int> in = rooms.roomAt(event.x, event.y);
-                        if (!in || !stand.looksFor(rooms, event)) continue;
-                        std::vector<engine::Vec2> inView;
-                        for (const MapPoint point : pointsOf(map, event)) {
-                            const engine::Vec2 at = map.mapToScreen(point);
-                            // What lies at the very edge of the view is coming into it, or leaving it.
-                            if (at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom &&
-                                at.y < view.height - kTapRoom) {
-                                inView.push_back(at);
+        forEachFloorUnder(
+            enterRun, maps,
+            [&](const std::string& name, int seed, const MapFile& floor, Map& map) {
+                if (!map.top || !map.top->rooms) return;
+                const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+                const RoomPlan& rooms = *map.top->rooms;
+                std::vector<MapFraming::Place> places;
+                for (const MapEventData& event : floor.eventData) {
+                    if (isPlace(event)) places.push_back({static_cast<const TileRect&>(event), event.tag == "plug"});
+                }
+                std::vector<std::string> hidden;
+                for (const RoomCell& room : rooms.map) {
+                    for (const Stand& stand : standsOf(map, rooms, floor, room)) {
+                        ++stands;
+                        const MapPoint party = map.tileToMap(stand.tile);
+                        map.setFrameShift({});
+                        map.scrollTo(party.x, party.y);
+                        map.setFrameShift(MapFraming::shiftToShowClearOf(
+                            panels, map, party, MapFraming::lookingOut(map, rooms, *stand.tile, stand.way, places),
+                            std::nullopt, MapFraming::Choice::NoneUnder));
+                        const MapPoint aim = map.framed(party);
+                        map.scrollTo(aim.x, aim.y);
+                        for (const MapEventData& event : floor.eventData) {
+                            if (!isPlace(event)) continue;
+                            const std::optional<int> in = rooms.roomAt(event.x, event.y);
+                            if (!in || !stand.looksFor(rooms, event)) continue;
+                            const std::optional<engine::Rect> under = panelOver(map, event);
+                            if (!under) continue;
+                            const std::string thing =
+                                fmt::format("{} {}: {} at {},{}", name, seed, event.tag, event.x, event.y);
+                            if (hiddenThings.insert(thing).second) {
+                                hidden.push_back(fmt::format("room {}: {} at {},{} under the panel at {:.0f},{:.0f} "
+                                                             "{:.0f}x{:.0f}, the party at {},{}",
+                                                             *in, event.tag, event.x, event.y, under->x, under->y,
+                                                             under->width, under->height, stand.tile->x,
+                                                             stand.tile->y));
                             }
-                        }
-                        if (inView.empty()) continue;
-                        if (std::ranges::any_of(inView, [&](engine::Vec2 at) { return isClear(at, panels); })) continue;
-                        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
-                            return std::ranges::any_of(inView, [&](engine::Vec2 at) {
-                                return at.x > panel.x - kTapRoom && at.x < panel.right() + kTapRoom &&
-                                       at.y > panel.y - kTapRoom && at.y < panel.top() + kTapRoom;
-                            });
-                        });
-                        // At the edge of the view, coming into it.
-                        if (under == panels.end()) continue;
-                        const std::string thing =
-                            fmt::format("{} {}: {} at {},{}", name, seed, event.tag, event.x, event.y);
-                        if (hiddenThings.insert(thing).second) {
-                            hidden.push_back(fmt::format("room {}: {} at {},{} under the panel at {:.0f},{:.0f} "
-                                                         "{:.0f}x{:.0f}, the party at {},{}",
-                                                         *in, event.tag, event.x, event.y, under->x, under->y,
-                                                         under->width, under->height, stand.tile->x, stand.tile->y));
                         }
                     }
                 }
-            }
-            EXPECT_THAT(hidden, testing::IsEmpty()) << name << ", floor of seed " << seed << ": under the HUD";
-        });
+                EXPECT_THAT(hidden, testing::IsEmpty()) << name << ", floor of seed " << seed << ": under the HUD";
+            },
+            GetParam());
         EXPECT_GT(stands, 1000);
     }
 };
 
-TEST_F(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfTheAbyssWhatTheRoomsHoldIsNeverUnderTheHud) {
+TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfTheAbyssWhatTheRoomsHoldIsNeverUnderTheHud) {
     expectNothingUnderTheHud([this] { standInAbyss(1); }, mapsOfTheLayers());
 }
 
 /// The Boar Wood, as a new player meets it in the tutorial's lesson of the wild map, with its goal under the heads.
-TEST_F(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsNeverUnderTheHud) {
+TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsNeverUnderTheHud) {
     account().state<proto::guideInfo>().guide_id = kCardLesson;
     std::set<std::string> maps;
     for (const Row& star : CsvParser::getCsvList("wild_star")) {
@@ -467,10 +475,16 @@ TEST_F(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsN
                                  });
             awaitParty();
             ASSERT_EQ(InfoDungeon::getType(), InfoDungeon::TYPE::STAGE);
-            shot("boar_wood_lanes");
+            shot(fmt::format("boar_wood_lanes_{}", GetParam().width));
         },
         maps);
 }
+
+/// The shapes of view that players have: the design's, which a squarer window keeps; a wide screen's; a long phone's.
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyLanes, testing::Values(ViewSize{960, 640}, kView, ViewSize{1422, 640}),
+                         [](const testing::TestParamInfo<ViewSize>& view) {
+                             return fmt::format("{}x{}", view.param.width, view.param.height);
+                         });
 
 /// A run walked on foot, as the game frames it.
 class RunWayJourneyWalk : public RunFixture {};

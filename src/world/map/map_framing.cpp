@@ -23,9 +23,17 @@ namespace MapFraming {
 
 namespace {
 
-/// How far the party may stand from the view's middle, and in what steps that is tried.
+/// How far the party may stand from the view's middle on a wide screen's view, and in what steps that is tried.
 constexpr engine::Vec2 kMostShift{200, 150};
+constexpr double kWideView = 1136;
 constexpr double kShiftStep = 8;
+
+/// The panels keep their size on a narrower view, and come nearer its middle by half of what it lacks: a party that
+/// walks may stand that much further aside to show what lies beside them.
+engine::Vec2 mostShift(Choice choice) {
+    if (choice == Choice::MostShown) return kMostShift;
+    return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2, kMostShift.y};
+}
 /// A watched thing keeps this far inside the view's edges and off the panels: it is drawn around its point.
 constexpr double kRoomAround = 24;
 /// Of what is left of a glide, what is left after each frame.
@@ -87,14 +95,39 @@ std::vector<std::vector<engine::Vec2>> placesOnScreen(const Map& map, MapPoint f
     return places;
 }
 
-long weightShownWith(engine::Vec2 shift, const std::vector<std::vector<engine::Vec2>>& places,
-                     const std::vector<Watched>& watched, const std::vector<engine::Rect>& panels) {
+/// Whether the point lies in the view, under a panel.
+bool isUnder(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels) {
+    if (at.x < 0 || at.y < 0 || at.x > view.width || at.y > view.height) return false;
+    return std::ranges::any_of(panels, [&](const engine::Rect& panel) {
+        return at.x > panel.x - kRoomAround && at.x < panel.right() + kRoomAround && at.y > panel.y - kRoomAround &&
+               at.y < panel.top() + kRoomAround;
+    });
+}
+
+/// The weight that a shift shows clear of the panels, and the weight that it leaves in the view under a panel, where
+/// a player sees it and cannot tap it.
+struct Shown {
+    long clear = 0;
+    long under = 0;
+
+    bool isBetterThan(const Shown& other, Choice choice) const {
+        if (choice == Choice::MostShown || under == other.under) return clear > other.clear;
+        return under < other.under;
+    }
+};
+
+Shown weightShownWith(engine::Vec2 shift, const std::vector<std::vector<engine::Vec2>>& places,
+                      const std::vector<Watched>& watched, const std::vector<engine::Rect>& panels) {
     const engine::Size view = engine::Director::viewSize();
-    long shown = 0;
+    Shown shown;
     for (std::size_t index = 0; index < places.size(); ++index) {
-        const bool isShown = std::ranges::any_of(
-            places[index], [&](engine::Vec2 place) { return isClear(place + shift, view, panels); });
-        if (isShown) shown += watched[index].weight;
+        const auto& points = places[index];
+        if (std::ranges::any_of(points, [&](engine::Vec2 place) { return isClear(place + shift, view, panels); })) {
+            if (watched[index].isToShow) shown.clear += watched[index].weight;
+        } else if (std::ranges::any_of(points,
+                                       [&](engine::Vec2 place) { return isUnder(place + shift, view, panels); })) {
+            shown.under += watched[index].weight;
+        }
     }
     return shown;
 }
@@ -102,18 +135,21 @@ long weightShownWith(engine::Vec2 shift, const std::vector<std::vector<engine::V
 }
 
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, const Map& map, MapPoint followed,
-                                const std::vector<Watched>& watched, std::optional<double> atViewZoom) {
+                                const std::vector<Watched>& watched, std::optional<double> atViewZoom, Choice choice) {
     if (allPanels.empty() || watched.empty()) return {};
     const std::vector<engine::Rect> panels = outermost(allPanels);
     const auto places = placesOnScreen(map, followed, watched, atViewZoom);
     engine::Vec2 best;
-    long bestShown = -1;
+    std::optional<Shown> bestShown;
     const auto length = [](engine::Vec2 shift) { return std::abs(shift.x) + std::abs(shift.y); };
-    for (double x = -kMostShift.x; x <= kMostShift.x; x += kShiftStep) {
-        for (double y = -kMostShift.y; y <= kMostShift.y; y += kShiftStep) {
+    const engine::Vec2 most = mostShift(choice);
+    for (double x = -most.x; x <= most.x; x += kShiftStep) {
+        for (double y = -most.y; y <= most.y; y += kShiftStep) {
             const engine::Vec2 shift{x, y};
-            const long shown = weightShownWith(shift, places, watched, panels);
-            if (shown > bestShown || (shown == bestShown && length(shift) < length(best))) {
+            const Shown shown = weightShownWith(shift, places, watched, panels);
+            const bool isBetter = !bestShown || shown.isBetterThan(*bestShown, choice) ||
+                                  (!bestShown->isBetterThan(shown, choice) && length(shift) < length(best));
+            if (isBetter) {
                 best = shift;
                 bestShown = shown;
             }
@@ -143,9 +179,10 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
     const std::optional<int> walkedTo = rooms.roomAt(end.x, end.y);
     const engine::Size view = engine::Director::viewSize();
     const engine::Vec2 middle = view.center() - map.mapToScreen(party);
-    const auto isInView = [&](MapPoint point) {
+    const auto isInView = [&](MapPoint point, engine::Vec2 leeway) {
         const engine::Vec2 shown = middle + map.mapToScreen(point);
-        return shown.x >= 0 && shown.y >= 0 && shown.x <= view.width && shown.y <= view.height;
+        return shown.x >= -leeway.x && shown.y >= -leeway.y && shown.x <= view.width + leeway.x &&
+               shown.y <= view.height + leeway.y;
     };
     for (const Place& place : places) {
         const TileRect& area = place.area;
@@ -155,7 +192,7 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
                                          return area.contains(tile->x, tile->y);
                                      });
         const bool isAhead = room == walkedTo || isWalkedThrough;
-        Watched& thing = watched.emplace_back(Watched{{}, isAhead ? kAheadWeight : kAroundWeight});
+        Watched& thing = watched.emplace_back(Watched{{}, isAhead ? kAheadWeight : kAroundWeight, true});
         if (place.isDoorway) {
             for (int x = area.x; x < area.x + area.w; ++x) {
                 for (int y = area.y; y < area.y + area.h; ++y) thing.points.push_back(map.tileToMap(x, y));
@@ -163,7 +200,11 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
         } else {
             thing.points.push_back(map.tileToMap(area.x + area.w / 2, area.y + area.h / 2));
         }
-        if (std::ranges::none_of(thing.points, isInView)) watched.pop_back();
+        // What a lean may bring into the view is kept from under the panels, not leaned for.
+        thing.isToShow = std::ranges::any_of(thing.points, [&](MapPoint point) { return isInView(point, {}); });
+        if (std::ranges::none_of(thing.points,
+                                 [&](MapPoint point) { return isInView(point, mostShift(Choice::NoneUnder)); }))
+            watched.pop_back();
     }
     return watched;
 }
@@ -240,8 +281,9 @@ engine::Vec2 aimFor(const Map& map, const Player& party) {
         if (isNear && !monster->isDead() && monster->map.lock().get() == &map)
             watched.push_back({{monster->position()}, kFightWeight});
     }
-    return watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched)
-                              : engine::Vec2{};
+    if (watched.size() <= 1) return {};
+    const Choice choice = map.top && map.top->rooms ? Choice::NoneUnder : Choice::MostShown;
+    return shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched, std::nullopt, choice);
 }
 
 }

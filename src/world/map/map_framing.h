@@ -20,14 +20,21 @@ namespace MapFraming {
 /// of those that show the most.
 engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<MapPoint>& watched,
                          std::optional<double> atViewZoom = {});
-/// A thing to show, which shows where any of its points does, and how much it counts against the others.
+/// A thing to show, which shows where any of its points does, and how much it counts against the others. One that is
+/// not to show is only kept from under the panels.
 struct Watched {
     std::vector<MapPoint> points;
     long weight = 1;
+    bool isToShow = true;
 };
-/// The same, clear of those panels, for the shortest shift of those that show the most weight.
+/// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
+/// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
+/// tap it, and then the most shown, with the party let further aside on a view narrower than a wide screen's.
+enum class Choice { MostShown, NoneUnder };
+/// The same, clear of those panels, for the shortest shift of those that the choice puts first.
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& panels, const Map& map, MapPoint followed,
-                                const std::vector<Watched>& watched, std::optional<double> atViewZoom = {});
+                                const std::vector<Watched>& watched, std::optional<double> atViewZoom = {},
+                                Choice choice = Choice::MostShown);
 
 /// A place of a floor of rooms that the party walks up to or through: what a room holds, a way out, a doorway.
 struct Place {
@@ -38,7 +45,7 @@ struct Place {
 /// tiles to come, maybe none): the party itself before all; then, as it looks ahead, the places of the room where its
 /// way ends and the doorways that the way goes through; then the places of the other rooms, as those of the room that
 /// it leaves. A place shows by its middle, a doorway by any of its tiles; what the view does not show with the party
-/// in its middle is nothing to watch yet.
+/// in its middle is nothing to watch yet, only to keep from under the panels should a lean bring it into the view.
 std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
                                 const std::vector<Place>& places);
 
