@@ -276,6 +276,13 @@ TEST_F(BuildingJourney, AnEggHatchesAndThePetJoinsTheTeam) {
     tap("frame_dungeon.nav_hatch_get.button_1");
     ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_pet_born"; }));
     picture("pet_born");
+    // Each rank of growth reads whole at its size in its box, the longest too.
+    constexpr double kRankSize = 24;
+    const Ref<UILayout> born = screen("pop_pet_born");
+    for (const Row& grade : CsvParser::getCsvList("hero_quality")) {
+        const auto rank = born->createLabelOnFlag("flag_attr_rank_1", grade.text("name"), {.size = kRankSize});
+        EXPECT_EQ(rank->getStyle().size, kRankSize) << grade.text("name") << " is shrunk";
+    }
     closeTop();
     EXPECT_EQ(InfoPetHatch::countRedot(), 0);
 
