@@ -56,6 +56,8 @@ struct Camp {
 
     std::vector<Client*> robots;
     std::vector<bool> isOnMap;
+    /// Where each robot on the camp stands, or walks to.
+    std::vector<std::size_t> tileOf;
     std::mt19937 random;
 };
 
@@ -68,8 +70,20 @@ Account& robotAccount(Server& server, const Robot& robot) {
     return account;
 }
 
-Tile drawTile(Camp& camp) {
-    return kPaths[std::uniform_int_distribution<std::size_t>(0, std::size(kPaths) - 1)(camp.random)];
+/// A tile of the paths for one robot. Where another robot stands it takes the next tile along, so that no two stand on
+/// one spot with their name plates over each other; it is drawn all the same, so that the seed's draws stay as they
+/// were.
+std::size_t drawTile(Camp& camp, std::size_t which) {
+    std::size_t drawn = std::uniform_int_distribution<std::size_t>(0, std::size(kPaths) - 1)(camp.random);
+    const auto isTaken = [&](std::size_t tile) {
+        for (std::size_t other = 0; other < camp.robots.size(); ++other) {
+            if (other != which && camp.isOnMap[other] && camp.tileOf[other] == tile) return true;
+        }
+        return false;
+    };
+    for (std::size_t tried = 0; tried < std::size(kPaths) && isTaken(drawn); ++tried)
+        drawn = (drawn + 1) % std::size(kPaths);
+    return drawn;
 }
 
 /// The languages of the line in which those who hear the world are spoken to; none while nobody hears it, so that
@@ -100,20 +114,24 @@ void talk(Server& server, Camp& camp, Client& robot, const Robot& speaker) {
 /// One robot comes onto the camp, takes a walk or says something.
 void step(Server& server, Camp& camp) {
     const std::size_t which = std::uniform_int_distribution<std::size_t>(0, camp.robots.size() - 1)(camp.random);
-    const Tile tile = drawTile(camp);
+    const std::size_t drawn = drawTile(camp, which);
+    const Tile tile = kPaths[drawn];
     Client& robot = *camp.robots[which];
     if (!camp.isOnMap[which]) {
         if (!server.handles(proto::camp_enter::kName)) return;
         const auto entered =
             server.ask(robot, proto::camp_enter{.map_name = kCamp, .type = kMapOfItsOwnName, .x = tile.x, .y = tile.y});
         camp.isOnMap[which] = !entered.err.has();
+        camp.tileOf[which] = drawn;
         return;
     }
     if (std::uniform_int_distribution<int>(1, kTalkEvery)(camp.random) == 1) {
         talk(server, camp, robot, kRobots[which]);
         return;
     }
-    if (server.handles(proto::camp_move::kName)) server.ask(robot, proto::camp_move{.x = tile.x, .y = tile.y});
+    if (!server.handles(proto::camp_move::kName)) return;
+    server.ask(robot, proto::camp_move{.x = tile.x, .y = tile.y});
+    camp.tileOf[which] = drawn;
 }
 
 void keepWalking(Server& server, const std::shared_ptr<Camp>& camp) {
@@ -131,6 +149,7 @@ void addRobots(Server& server) {
     for (const Robot& robot : kRobots) {
         camp->robots.push_back(&server.addRobot(robotAccount(server, robot)));
         camp->isOnMap.push_back(false);
+        camp->tileOf.push_back(0);
     }
     keepWalking(server, camp);
 }

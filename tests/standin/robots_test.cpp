@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -85,6 +86,19 @@ TEST_F(StandInRobots, RobotsComeOntoTheCampAndWalkItAsTheSeedSays) {
     serverOptions.seed = 2;
     restartServer();
     EXPECT_NE(watch(60), first);
+}
+
+TEST_F(StandInRobots, NoTwoRobotsStandOnOneTile) {
+    std::map<std::string, std::string> standing;
+    for (const std::string& request : watch(600)) {
+        const std::string name = request.substr(0, request.find(' '));
+        const std::size_t numbers = request.find_first_of("0123456789", name.size());
+        standing[name] = request.substr(numbers);
+        for (const auto& [other, tile] : standing) {
+            if (other != name) EXPECT_NE(tile, standing[name]) << request << " where " << other << " stands";
+        }
+    }
+    EXPECT_EQ(standing.size(), 3U);
 }
 
 TEST_F(StandInRobots, RobotsTalkInTheWorldInTheirOwnLanguageAsTheSeedSays) {
