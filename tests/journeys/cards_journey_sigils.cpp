@@ -132,6 +132,20 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
         tap("frame_big_buy.bt_buy");
         settle();
         EXPECT_EQ(InfoItem::getNum(kFlamePouch), bought);
+        if (bought == 1) {
+            ASSERT_EQ(topPopUp(), "pop_reward");
+            shot("sigil_shop_bought_cn");
+            const engine::Rect prompt = find("pop_reward.label_continue")->getScreenBox();
+            for (const char* part : {"frame_big_buy.flag_num", "frame_big_buy.bt_buy", "frame_big_buy.bg"}) {
+                if (!isShown(part)) continue;
+                const engine::Rect common = prompt.intersection(find(part)->getScreenBox());
+                EXPECT_FALSE(common.width > 0 && common.height > 0) << "the rewards' prompt over " << part;
+            }
+            tapOutside();
+            settle();
+            EXPECT_EQ(topPopUp(), "frame_big_buy");
+            EXPECT_TRUE(isShown("frame_big_buy.bt_buy")) << "the dialog shows again for another purchase";
+        }
         while (topPopUp() != "frame_single_shop") closeTop();
     }
     EXPECT_EQ(InfoItem::getNum(kGold), gold - 600);

@@ -6,6 +6,7 @@
 #include "runtime/manager_info.h"
 #include "ui/pop_manager.h"
 #include "view/common/item_lists.h"
+#include "view/common/pop_reward.h"
 #include "view/shop/goods_view.h"
 
 #include <algorithm>
@@ -87,7 +88,16 @@ void FRAME_any_buy::setCount(int count) {
 void FRAME_any_buy::buy() {
     if (!checkPrice(priceOf(goods(), count_))) return;
     shop_.buy(entry_->shop_id, count_, [self = refOf(this)](const proto::shopPurchase& reply) {
-        showRewards(reply.rewards);
+        // The dialog stays open for another purchase, but is not drawn under the rewards: their band and prompt would
+        // stand over its words.
+        if (!reply.rewards.empty() && !self->isCleanedUp()) {
+            self->setVisible(false);
+            POP_reward::openMixed(reply.rewards, [self] {
+                if (!self->isCleanedUp()) self->setVisible(true);
+            });
+        } else {
+            showRewards(reply.rewards);
+        }
         if (!self->isCleanedUp()) self->refresh();
         self->onComplete_();
     });
