@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "model/abyss/info_abyss_gift.h"
 #include "model/arena/info_arena.h"
+#include "model/bag/info_bag.h"
 #include "model/book/info_book.h"
 #include "model/bp/info_bp.h"
 #include "model/building/info_building.h"
@@ -27,6 +28,7 @@
 #include "model/item/info_item.h"
 #include "model/mail/info_mail.h"
 #include "model/naraka/info_naraka.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "model/sigil/info_sigil.h"
 #include "model/td/info_td.h"
 #include "model/travel/info_travel.h"
@@ -443,6 +445,12 @@ TEST_P(WholeGameJourney, NarakaFromTheAbyssGateToItsBoss) {
     ASSERT_TRUE(InfoNaraka::inNarakaBoss());
     picture("naraka_boss");
     clearLayer();
+    // What the party carries goes home with it at the finish.
+    std::map<int, std::int64_t> carried;
+    for (const int item : InfoQuickSlots::getItemMap()) {
+        if (item != 0) carried[item] = InfoBag::getItemNum(item) + InfoItem::getNum(item);
+    }
+    ASSERT_FALSE(carried.empty());
     open("frame_dungeon.exitUI.bt_finish", "frame_dungeon_exit");
     tap("frame_dungeon_exit.bt_exit");
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }));
@@ -453,6 +461,9 @@ TEST_P(WholeGameJourney, NarakaFromTheAbyssGateToItsBoss) {
     EXPECT_EQ(requests<proto::dungeon_finish_stage>().size(), 1U);
     awaitMap([this] { tapOutside(); });
     EXPECT_TRUE(InfoDungeon::isCamp());
+    for (const auto& [item, count] : carried) {
+        EXPECT_GE(InfoItem::getNum(item), count) << InfoItem::getNameDisplay(item).name << " carried and lost";
+    }
 }
 
 TEST_P(WholeGameJourney, TheCodexFromTheBard) {
