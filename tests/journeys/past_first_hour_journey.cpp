@@ -23,6 +23,8 @@ constexpr int kFarmPlot = 10037;
 constexpr int kNaraka = 10190, kArtifacts = 10700, kGuild = 10500;
 /// The dust season's area, and the rest past its boss.
 constexpr int kThirdArea = 3, kLastRest = 39;
+/// How far above the season button's middle its swirl turns.
+constexpr double kSwirlLift = 12;
 
 class PastFirstHourJourney : public RunFixture, public testing::WithParamInterface<bool> {
 protected:
@@ -103,6 +105,14 @@ TEST_P(PastThirdAreaJourney, ANewAccountGoesFromTheCampIntoTheDustSeason) {
     const auto swirl = find("frame_dungeon.bottomUI.ui_dust").as<Animation>();
     ASSERT_TRUE(swirl);
     EXPECT_EQ(swirl->getAction(), "opened");
+    // It turns in place, on the button's middle a little higher, at every step of its turn.
+    const engine::Rect button = find("frame_dungeon.bottomUI.bt_dust")->getScreenBox();
+    for (int frame = 1; frame <= swirl->getTotalFrame(); ++frame) {
+        swirl->setFrame("opened", frame);
+        const engine::Rect ring = swirl->getPicture()->getScreenBox();
+        EXPECT_NEAR(ring.center().x, button.center().x, 2) << "at step " << frame;
+        EXPECT_NEAR(ring.center().y, button.center().y + kSwirlLift, 2) << "at step " << frame << "; y runs up";
+    }
     tap("frame_dungeon.bottomUI.bt_dust");
     settle();
     ASSERT_EQ(topPopUp(), "frame_dust");
