@@ -2,6 +2,7 @@
 // substitute, the next floor's cards, the dust shop, the ranking page by page, and the settlement at the season's end.
 
 #include "driver/run_fixture.h"
+#include "engine/drawn_box.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
@@ -42,6 +43,14 @@ constexpr int kLordFloor = 3;
 constexpr int kLordGroup = 4631;
 constexpr int kGuide = 14605;
 constexpr int kTavernKeeper = 10001;
+
+/// What the figure on the hero place `cell` covers.
+engine::Rect figureBox(const engine::Node& cell) {
+    for (const Ref<engine::Node>& child : cell.getChildren()) {
+        if (dynamic_cast<const Map*>(child.get())) return engine::drawnBox(*child);
+    }
+    return {};
+}
 
 /// Played once in each language, for the pictures of both.
 class DustJourney : public RunFixture, public testing::WithParamInterface<std::string> {
@@ -131,6 +140,15 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     tap("frame_dungeon.nav_dust_enter.button_1");
     settle();
     ASSERT_EQ(topPopUp(), "frame_dust_enter");
+    // Each hero of the team stands within its place, its head under the place's upper edge.
+    for (const int pos : {1, 2, 3}) {
+        const std::string cell = "frame_dust_enter.flag_list[" + std::to_string(pos) + "]";
+        const engine::Rect place = find(cell + ".bg")->getScreenBox();
+        const engine::Rect figure = figureBox(*find(cell));
+        EXPECT_GT(figure.height, 40) << pos;
+        EXPECT_GE(figure.y, place.y) << pos;
+        EXPECT_LE(figure.top(), place.top()) << pos << "; y runs up";
+    }
     shots("dust_enter");
     tap("frame_dust_enter.flag_list_sub[1].flag_slot");
     settle();

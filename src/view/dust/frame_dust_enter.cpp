@@ -68,7 +68,7 @@ private:
         ui.removeNodeOnFlag("flag_unit");
         ui.setVisible(hero != nullptr);
         if (!hero) return;
-        const Ref<Hero> figure = HeroDisplay::createFigure(ui, kFigureScale);
+        const Ref<Hero> figure = HeroDisplay::createStandingFigure(ui, kFigureScale);
         HeroDisplay::dress(*figure, hero);
         HeroDisplay::showStars(ui, *hero);
     }

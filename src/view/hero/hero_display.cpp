@@ -100,16 +100,29 @@ void showStars(UILayout& ui, const heroInfo& hero, const std::string& tag) {
     UIUtil::createStar(ui, tag, stars.count, {.dx = kStarPitch, .align = Style::center, .frame = frame});
 }
 
-Ref<Hero> createFigure(UILayout& ui, double scale, const std::string& tag) {
+namespace {
+
+Ref<Hero> createFigureAt(UILayout& ui, double scale, engine::Vec2 feet) {
     Map::loadAssets(); // for its shadow, in a scene without a map
     const auto stage = make<Map>(kStageSize.width, kStageSize.height, true);
     stage->config.scale.unit = scale;
-    stage->setPosition(ui.flag(tag).center());
+    stage->setPosition(feet);
     ui.addChild(stage, UILayout::kListDepth);
     const auto figure = make<Hero>();
     figure->setAngle(0);
     figure->display(stage);
     return figure;
+}
+
+}
+
+Ref<Hero> createFigure(UILayout& ui, double scale, const std::string& tag) {
+    return createFigureAt(ui, scale, ui.flag(tag).center());
+}
+
+Ref<Hero> createStandingFigure(UILayout& ui, double scale, const std::string& tag) {
+    const engine::Rect flag = ui.flag(tag).rect();
+    return createFigureAt(ui, scale, {flag.center().x, flag.y});
 }
 
 void dress(Hero& figure, const HeroRef& hero, bool noDust) {

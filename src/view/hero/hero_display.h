@@ -48,6 +48,8 @@ void showStars(UILayout& ui, const heroInfo& hero, const std::string& tag = "sta
 
 /// A figure that faces the viewer, on a stage of its own at the centre of the flag. Dress it next.
 Ref<Hero> createFigure(UILayout& ui, double scale, const std::string& tag = "flag_unit");
+/// The same figure standing on the bottom middle of the flag.
+Ref<Hero> createStandingFigure(UILayout& ui, double scale, const std::string& tag = "flag_unit");
 /// With `noDust` the figure shows the record as it is, also where the dust season has a copy of the hero.
 void dress(Hero& figure, const HeroRef& hero, bool noDust = false);
 
