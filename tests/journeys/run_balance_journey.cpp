@@ -33,6 +33,17 @@ enum class Gear : std::uint8_t {
     kForged,
 };
 
+/// A party of the tutorial's three heroes.
+struct Party {
+    int level;
+    Gear gear;
+    /// Whether each hero casts its skill whenever it is ready, as a player does who drags every skill that lights up
+    /// onto the enemy.
+    bool isCasting = false;
+    /// How far the forge has raised each piece of `Gear::kForged`.
+    int forgedLevel = 3;
+};
+
 struct Case {
     int layer;
     int level;
@@ -46,12 +57,11 @@ struct Case {
     double lowestAbove;
     double lowestBelow;
     std::string name;
-    /// Whether each hero casts its skill whenever it is ready, as a player does who drags every skill that lights up
-    /// onto the enemy.
     bool isCasting = false;
+
+    [[nodiscard]] Party party() const { return {.level = level, .gear = gear, .isCasting = isCasting}; }
 };
 
-constexpr int kForgedLevel = 3;
 constexpr int kWarrior = 100020, kRanger = 100030, kPriest = 100050;
 /// The monster group of the stone giant and his guard.
 constexpr std::string_view kBossPack = "id=5\nrange=5";
@@ -61,34 +71,48 @@ constexpr double kFirstSecond = 1;
 /// The draws of the fights that the monsters' and heroes' moves take.
 constexpr int kFightsSeed = 1;
 
+/// How a party that was given no help fared on a layer.
+struct Descent {
+    bool isWon = true;
+    /// The team's score as it entered.
+    std::int64_t score = 0;
+    /// The least of its health that it had left.
+    double lowest = 1;
+    int fights = 0;
+    /// A line for each fight.
+    std::string table;
+};
+
 /// Fights the packs of a layer one after the other, as a party that is given no help, and tells how each went.
-class RunJourneyBalance : public RunFixture, public testing::WithParamInterface<Case> {
+class RunBalance : public RunFixture {
 protected:
-    /// The party that the tutorial hires: a warrior, a ranger and a priest.
-    void hireTheTutorialsParty(int level) {
+    /// Before the login: the party that the tutorial hires, a warrior, a ranger and a priest, in that gear.
+    void hireTheTutorialsParty(const Party& party) {
         for (const int job : {kWarrior, kRanger, kPriest}) {
             proto::heroInfo hero = standin::rollHero(account(), 1);
             while (hero.base_id != job) hero = standin::rollHero(account(), 1);
-            hero.level = level;
-            hero.auto_skill = GetParam().isCasting ? 1 : 0;
+            hero.level = party.level;
+            hero.auto_skill = party.isCasting ? 1 : 0;
             standin::addHero(account(), hero);
         }
+        arm(party);
     }
 
-    void arm(Gear gear) {
+    void arm(const Party& party) {
+        const Gear gear = party.gear;
         if (gear == Gear::kNone) return;
         for (const proto::heroInfo& hero : standin::teamOf(account())) {
             const int job = static_cast<int>(CsvParser::getCsvData("hero", hero.base_id).integer("class"));
             const bool isWarrior = job == 1;
             if (gear == Gear::kLesson && !isWarrior) continue;
-            wear(hero, 210001 + 1000 * job);
-            if (gear != Gear::kLesson) wear(hero, 220001);
+            wear(hero, 210001 + 1000 * job, party);
+            if (gear != Gear::kLesson) wear(hero, 220001, party);
         }
     }
 
-    void wear(const proto::heroInfo& hero, int baseID) {
+    void wear(const proto::heroInfo& hero, int baseID, const Party& party) {
         proto::equipInfo piece = standin::rollEquip(account(), baseID, 1, 1);
-        if (GetParam().gear == Gear::kForged) piece.enhance_level = kForgedLevel;
+        if (party.gear == Gear::kForged) piece.enhance_level = party.forgedLevel;
         const EquipId id = standin::grantEquip(account(), piece).equip_id;
         standin::equipOf(account(), id).hero_id = hero.id;
     }
@@ -153,7 +177,58 @@ protected:
         if (outcome.won) EXPECT_TRUE(waitUntil([] { return !Map::current->isBattle() && !WarMachine::mapLocked(); }));
         return outcome;
     }
+
+    /// After the login: takes the party down to the layer and fights its packs, or only its boss, until one is lost.
+    Descent fightThrough(int layer, bool isBossOnly) {
+        // The third layer's story plays in place of its first fight: here every pack is fought.
+        auto& marks = account().state<proto::missionInfo>();
+        for (const Row& mission : CsvParser::getCsvList("mission")) {
+            for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
+                const auto place =
+                    BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission.id(), checkpoint));
+                marks.record[place.section] = BitUtil::setBitByIndex(marks.record[place.section], place.position, 1);
+            }
+        }
+        standin::reachLayer(account(), layer, layer);
+        standInAbyss(layer);
+        Descent run{.score = InfoHero::getTeamScore()};
+        // The fights' own draws begin here, so that how long the way to the abyss took leaves the table as it is.
+        Unseeded::seed(kFightsSeed);
+
+        std::set<int> skipped;
+        for (int tries = 0; tries < kMostFights && run.isWon; ++tries) {
+            // A pack that the party cannot walk up to, as an ambush or a mine's guard, is left out.
+            std::vector<MapEventRef> open;
+            for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+                const bool isWanted =
+                    !skipped.contains(pack->index) && (!isBossOnly || pack->info.starts_with(kBossPack));
+                if (InfoDungeon::getEventInfo(pack->index)->fin == 0 && isWanted) open.push_back(pack);
+            }
+            if (open.empty()) break;
+            const auto distance = [](const MapEventRef& pack) {
+                return Player::current->getRange(MapEventManager::getEventCenter(pack));
+            };
+            const MapEventRef pack = *std::ranges::min_element(open, {}, distance);
+            if (!approach(pack)) {
+                skipped.insert(pack->index);
+                continue;
+            }
+            const Fight outcome = fight();
+            run.isWon = outcome.won;
+            run.lowest = std::min(run.lowest, outcome.lowest);
+            run.table +=
+                fmt::format("  fight {}: {} in {:.1f} s, lowest health {:.0f}%{}\n", ++run.fights,
+                            outcome.won ? "won" : "lost", outcome.seconds, 100 * outcome.lowest,
+                            outcome.firstFall ? fmt::format(", first hero down at {:.1f} s", *outcome.firstFall) : "");
+            // However a fight goes, it gives the player time to act before anyone falls.
+            EXPECT_FALSE(outcome.firstFall && *outcome.firstFall < kFirstSecond) << run.table;
+        }
+        EXPECT_GT(run.fights, 0);
+        return run;
+    }
 };
+
+class RunJourneyBalance : public RunBalance, public testing::WithParamInterface<Case> {};
 
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
@@ -184,59 +259,91 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(RunJourneyBalance, APartyWithoutHelpFaresAsItsGearAllows) {
     const Case& given = GetParam();
-    hireTheTutorialsParty(given.level);
-    arm(given.gear);
-    // The third layer's story plays in place of its first fight: here every pack is fought.
-    auto& marks = account().state<proto::missionInfo>();
-    for (const Row& mission : CsvParser::getCsvList("mission")) {
-        for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
-            const auto place =
-                BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission.id(), checkpoint));
-            marks.record[place.section] = BitUtil::setBitByIndex(marks.record[place.section], place.position, 1);
-        }
-    }
-    standin::reachLayer(account(), given.layer, given.layer);
-    standInAbyss(given.layer);
-    // The fights' own draws begin here, so that how long the way to the abyss took leaves the table as it is.
-    Unseeded::seed(kFightsSeed);
-
-    bool isWon = true;
-    double lowest = 1;
-    std::set<int> skipped;
-    std::string table;
-    int fights = 0;
-    for (int tries = 0; tries < kMostFights && isWon; ++tries) {
-        // A pack that the party cannot walk up to, as an ambush or a mine's guard, is left out.
-        std::vector<MapEventRef> open;
-        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
-            const bool isWanted =
-                !skipped.contains(pack->index) && (!given.isBossOnly || pack->info.starts_with(kBossPack));
-            if (InfoDungeon::getEventInfo(pack->index)->fin == 0 && isWanted) open.push_back(pack);
-        }
-        if (open.empty()) break;
-        const auto distance = [](const MapEventRef& pack) {
-            return Player::current->getRange(MapEventManager::getEventCenter(pack));
-        };
-        const MapEventRef pack = *std::ranges::min_element(open, {}, distance);
-        if (!approach(pack)) {
-            skipped.insert(pack->index);
-            continue;
-        }
-        const Fight outcome = fight();
-        isWon = outcome.won;
-        lowest = std::min(lowest, outcome.lowest);
-        table += fmt::format("  fight {}: {} in {:.1f} s, lowest health {:.0f}%{}\n", ++fights,
-                             outcome.won ? "won" : "lost", outcome.seconds, 100 * outcome.lowest,
-                             outcome.firstFall ? fmt::format(", first hero down at {:.1f} s", *outcome.firstFall) : "");
-        // However a fight goes, it gives the player time to act before anyone falls.
-        EXPECT_FALSE(outcome.firstFall && *outcome.firstFall < kFirstSecond) << table;
-    }
+    hireTheTutorialsParty(given.party());
+    const Descent run = fightThrough(given.layer, given.isBossOnly);
     std::string levels;
     for (const auto& hero : InfoHero::getTeam()) levels += fmt::format(" {}", hero->level.get());
-    EXPECT_GT(fights, 0);
     std::cout << given.name << " (layer " << given.layer << ", level " << given.level << ", after it" << levels << ")\n"
-              << table;
-    EXPECT_EQ(isWon, given.isWon) << table;
-    EXPECT_GE(lowest, given.lowestAbove) << table;
-    EXPECT_LE(lowest, given.lowestBelow) << table;
+              << run.table;
+    EXPECT_EQ(run.isWon, given.isWon) << run.table;
+    EXPECT_GE(run.lowest, given.lowestAbove) << run.table;
+    EXPECT_LE(run.lowest, given.lowestBelow) << run.table;
+}
+
+namespace {
+
+/// The layer of the first area's boss.
+constexpr int kBossLayer = 4;
+/// A team well under the recommended score: at this share of it or below.
+constexpr double kWellUnder = 0.8;
+
+/// Where a team's score stands against the layer's recommended score.
+enum class Side : std::uint8_t {
+    /// At it or over: shown as ready.
+    kReady,
+    /// Under it.
+    kShort,
+    /// Well under it.
+    kWellShort,
+};
+
+void PrintTo(Side side, std::ostream* out) {
+    *out << (side == Side::kReady ? "ready" : side == Side::kShort ? "short" : "well short");
+}
+
+struct Mark {
+    int layer;
+    Party party;
+    Side side;
+    std::string name;
+};
+
+/// The abyss window shows the team's score against the layer's recommended one, in the highlight when it is reached
+/// and greyed out when it is not. A party that casts its skills as they light up, and is given no potion or rune, wins
+/// a layer once its team's score reaches that layer's mark, and loses when it stands well under it, as at the boss. The
+/// table follows a new account as it grows, in what the storeroom holds and what the forge raises.
+class RunJourneyBalanceMark : public RunBalance, public testing::WithParamInterface<Mark> {};
+
+std::string markName(const testing::TestParamInfo<Mark>& info) {
+    return info.param.name;
+}
+
+constexpr Party casting(int level, Gear gear, int forgedLevel = 0) {
+    return {.level = level, .gear = gear, .isCasting = true, .forgedLevel = forgedLevel};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RunJourneyBalanceMark,
+    testing::Values(Mark{1, casting(1, Gear::kNone), Side::kReady, "first_bare_at_1"},
+                    Mark{2, casting(1, Gear::kNone), Side::kShort, "second_bare_at_1"},
+                    Mark{2, casting(3, Gear::kLesson), Side::kReady, "second_lesson_at_3"},
+                    Mark{3, casting(1, Gear::kNone), Side::kWellShort, "third_bare_at_1"},
+                    Mark{3, casting(3, Gear::kLesson), Side::kShort, "third_lesson_at_3"},
+                    Mark{3, casting(5, Gear::kLesson), Side::kReady, "third_lesson_at_5"},
+                    Mark{kBossLayer, casting(5, Gear::kLesson), Side::kWellShort, "boss_lesson_at_5"},
+                    Mark{kBossLayer, casting(7, Gear::kLesson), Side::kShort, "boss_lesson_at_7"},
+                    Mark{kBossLayer, casting(3, Gear::kStoreroom), Side::kShort, "boss_storeroom_at_3"},
+                    Mark{kBossLayer, casting(4, Gear::kStoreroom), Side::kShort, "boss_storeroom_at_4"},
+                    Mark{kBossLayer, casting(6, Gear::kStoreroom), Side::kReady, "boss_storeroom_at_6"},
+                    Mark{kBossLayer, casting(6, Gear::kForged, 1), Side::kReady, "boss_forged_once_at_6"}),
+    markName);
+
+}
+
+TEST_P(RunJourneyBalanceMark, APartyAtTheRecommendedScoreWinsAndOneWellUnderItLosesTheBoss) {
+    const Mark& given = GetParam();
+    hireTheTutorialsParty(given.party);
+    const Descent run = fightThrough(given.layer, given.layer == kBossLayer);
+    const std::int64_t score = run.score;
+    const std::int64_t standard = InfoDungeon::getAbyssInfo(given.layer).integer64("standard_score");
+    ASSERT_GT(standard, 0);
+    const double share = static_cast<double>(score) / static_cast<double>(standard);
+    const Side side = share >= 1 ? Side::kReady : share <= kWellUnder ? Side::kWellShort : Side::kShort;
+    const std::string said = fmt::format("a team of score {} against the recommended {} on layer {}: {}\n{}", score,
+                                         standard, given.layer, run.isWon ? "won" : "lost", run.table);
+    std::cout << given.name << ": " << said;
+    EXPECT_EQ(side, given.side) << said;
+    // Between the two the fight may go either way, and the window says that the party is not ready.
+    if (side == Side::kReady) EXPECT_TRUE(run.isWon) << "shown as ready, " << said;
+    if (side == Side::kWellShort) EXPECT_FALSE(run.isWon) << "well under the mark, " << said;
 }
