@@ -1,7 +1,11 @@
 #include "base/json.h"
+#include "driver/paths.h"
 #include "pack/content_fixture.h"
 #include "tools/pack/layouts/layouts.h"
 #include "tools/pack/texts/texts.h"
+
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -85,6 +89,34 @@ TEST_F(LayoutForm, FaultsNameTheirLine) {
         fault("  loop\ntemplate loop\n  loop", "4: template \"loop\" uses itself"),
         fault("layout wide screen row\n  flag a\n  flag b", "3: on a wider screen"),
     });
+}
+
+// A text of a layout that has no " // " is shown as it is in both languages, so that it must read alike in both:
+// figures, signs and names. A Latin word there stays English in the Chinese client.
+TEST(PackLayoutsOfTheContent, ATextShownAlikeInBothLanguagesHoldsNoEnglishWord) {
+    const std::set<std::string> names{"Torchway", "Google", "Facebook", "No"};
+    // The developer's own tools (the console, the damage meter that it switches on) speak English in both.
+    const std::set<std::string> developers{"A {1}%  S {2}%"};
+    const pack::Pack content({.content = paths::project() + "/content", .output = testing::TempDir() + "unbuilt-pack"});
+    int checked = 0;
+    for (const pack::SourceFile& file : content.sources("**.layout")) {
+        if (file.feature() == "gm") continue;
+        for (const pack::Line& line : file.lines()) {
+            const auto words = pack::words(line.text);
+            if (words.empty() || words[0] == "art" || words[0] == "+") continue;
+            for (const std::string& word : words) {
+                if (!pack::isQuoted(word) || word.find(" // ") != std::string::npos) continue;
+                const std::string text = pack::unquoted(word);
+                ++checked;
+                if (developers.contains(text)) continue;
+                const std::regex latin("[A-Za-z]+");
+                for (std::sregex_iterator at(text.begin(), text.end(), latin), end; at != end; ++at) {
+                    EXPECT_TRUE(names.contains(at->str())) << line.place.text() << ": \"" << text << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 50);
 }
 
 }
