@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "engine/label.h"
 #include "engine/pointer.h"
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_state.h"
@@ -251,6 +252,22 @@ TEST_F(HudJourney, TheTopMapFollowsThePartyAndTakesItBackToAVisitedRoom) {
     ASSERT_TRUE(arrives());
     EXPECT_EQ(hud()->topMap->topCenterIndex, entrance.index);
     EXPECT_EQ(DungeonState::getMapTop(Map::current->mapName)->already, (std::set{entrance.index, next.index}));
+}
+
+// The legend's texts are laid out for the longer of the two languages; a shorter one stands beside its mark, not
+// adrift in the middle of that room.
+TEST_F(HudJourney, TheTopMapsLegendSetsEachTextBesideItsMark) {
+    standInAbyss();
+    tap("frame_dungeon.shrineUI.bt_top_map");
+    settle();
+    const auto top = screen("frame_top");
+    for (const std::string tag : {"center", "already", "die"}) {
+        const auto labels = top->getLabelsOnFlag(tag + "_text");
+        ASSERT_FALSE(labels.empty()) << tag;
+        const auto label = labels.front().as<engine::Label>();
+        const double gap = label->getScreenBox().x - find("frame_top." + tag)->getScreenBox().right();
+        EXPECT_LT(gap, 12) << tag << ": \"" << label->getText() << "\"";
+    }
 }
 
 TEST_F(HudJourney, OverlappingThrowsAllComplete) {
