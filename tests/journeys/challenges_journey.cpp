@@ -490,6 +490,29 @@ TEST_P(ChallengesJourneyNaraka, TheGateOfTheModesStandsInSightAtThePathsEnd) {
     EXPECT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
 }
 
+/// A rune floats high over its stone: the leader standing behind the stone, under the rune, is drawn in front of it.
+TEST_P(ChallengesJourneyNaraka, ARuneOverItsStoneGoesBehindTheLeaderUnderIt) {
+    /// Behind the rune the leader showed nowhere.
+    constexpr double kMostOfItInSight = 0.8;
+    constexpr double kBehindTheStone = 150;
+    const std::string lang = GetParam();
+    setLanguage(lang);
+    enterCourt(kNarakaLayer);
+    walkUpTo(courtEventAt(15, 2));
+    settle();
+    const Ref<Npc> stone = Npc::getByEvent(courtEventAt(15, 2)->index);
+    ASSERT_TRUE(stone && stone->runeItem);
+    const Ref<Player> leader = Player::current.lock();
+    const double inTheOpen = shownShare(*this, *leader, "naraka_rune_before_" + lang);
+    const engine::Vec2 pedestal = stone->getParent()->toScreen(stone->getPosition());
+    const MapPoint behind = Map::current->screenToMap(pedestal + engine::Vec2{0, kBehindTheStone}, true);
+    leader->draw(behind.x, behind.y, true);
+    settle();
+    const engine::Rect rune = stone->runeItem->bmp->getScreenBox();
+    ASSERT_GT(rune.intersection(leader->bmp->getScreenBox()).height, 0) << "the rune floats where the leader stands";
+    EXPECT_GT(shownShare(*this, *leader, "naraka_rune_behind_" + lang), kMostOfItInSight * inTheOpen);
+}
+
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
     for (const char* lang : {"cn", "en"}) {
         setLanguage(lang);

@@ -119,13 +119,17 @@ void Npc::displayChance() {
 
     constexpr int kHumpsAndDips = 3;
     const double ownScale = data.number("scale", 1);
+    const double floatHeight = 100 + 25 * ownScale;
     runeItem = make<DropItem>();
     runeItem->setDrop({DropType::ITEM, ItemCount{data.integer("value1"), 1}});
     runeItem->setScale(ownScale * 0.8);
-    runeItem->zorderOffset = zorderOffset + 1;
     runeItem->getLocked = true;
     runeItem->display(map.lock(), x, y);
-    runeItem->getEffectGen()->floatStart(kHumpsAndDips, 120, 5, 100 + 25 * ownScale);
+    // It floats high over the stone, and goes in front of or behind a figure as if it stood where it is drawn: a
+    // party behind the stone, under the rune, stands in front of it.
+    runeItem->zorderOffset = zorderOffset + 1 - floatHeight * runeItem->scale * runeItem->exScale;
+    runeItem->draw();
+    runeItem->getEffectGen()->floatStart(kHumpsAndDips, 120, 5, floatHeight);
 }
 
 void Npc::refreshGladiator() {
