@@ -35,6 +35,12 @@ namespace {
 /// How far inside the view's edges, and outside the HUD's panels, the middle of a tile must be for a finger to tap it.
 constexpr double kTapRoom = 12;
 constexpr ViewSize kView{1136, 640};
+/// The shapes of view that players have: the design's, which a squarer window keeps; a wide screen's; a long phone's.
+constexpr ViewSize kViews[] = {{960, 640}, kView, {1422, 640}};
+
+std::string nameOfView(const testing::TestParamInfo<ViewSize>& view) {
+    return fmt::format("{}x{}", view.param.width, view.param.height);
+}
 /// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
 constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
 
@@ -480,19 +486,15 @@ TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsN
         maps);
 }
 
-/// The shapes of view that players have: the design's, which a squarer window keeps; a wide screen's; a long phone's.
-INSTANTIATE_TEST_SUITE_P(, RunWayJourneyLanes, testing::Values(ViewSize{960, 640}, kView, ViewSize{1422, 640}),
-                         [](const testing::TestParamInfo<ViewSize>& view) {
-                             return fmt::format("{}x{}", view.param.width, view.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyLanes, testing::ValuesIn(kViews), nameOfView);
 
-/// A run walked on foot, as the game frames it.
-class RunWayJourneyWalk : public RunFixture {};
+/// A run walked on foot, as the game frames it, at each shape of view.
+class RunWayJourneyWalk : public RunFixture, public testing::WithParamInterface<ViewSize> {};
 
 /// A player who stops on a lane looks around the room: where the view centred on the party would leave a chest, a
 /// shrine or the way down under the HUD, the view leans once the party has stopped, until it shows clear.
-TEST_F(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOnALane) {
-    setViewSize(static_cast<int>(kView.width), static_cast<int>(kView.height));
+TEST_P(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOnALane) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
     hireVeterans(30);
     standInAbyss(1);
     clearLayer();
@@ -542,10 +544,12 @@ TEST_F(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOn
     walkTo(map->tileToMap(stop), [&] { return Player::current->tile == stop && !Player::current->moving; });
     ASSERT_EQ(Player::current->tile, stop);
     frames(60);
-    shot("run_way_stopped_on_a_lane");
+    shot(fmt::format("run_way_stopped_on_a_lane_{}", GetParam().width));
     const engine::Vec2 at = map->mapToScreen(MapEventManager::getEventCenter(hidden));
     EXPECT_TRUE(isClear(at, panels)) << hidden->tag << " at " << hidden->x << "," << hidden->y << " lies at " << at.x
                                      << "," << at.y << " under the HUD, the party at " << stop->x << "," << stop->y;
 }
+
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);
 
 }
