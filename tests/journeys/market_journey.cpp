@@ -10,6 +10,7 @@
 #include "model/item/info_item.h"
 #include "proto/exchange.h"
 #include "runtime/config.h"
+#include "runtime/ports/hud.h"
 #include "standin/item.h"
 #include "standin/login.h"
 #include "ui/pop_manager.h"
@@ -18,6 +19,7 @@
 #include "view/exchange/frame_exchange_sell.h"
 #include "world/map/map.h"
 #include "world/map/tile.h"
+#include "world/unit/online_player.h"
 #include "world/unit/player.h"
 
 #include <gmock/gmock.h>
@@ -418,6 +420,46 @@ TEST_F(MarketJourney, WalkingFromStallToStallSwapsTheirRingsAndAPlainTileClosesI
     shot("market_two_stalls");
     stepTo(kStallFrontX + 5, kStallFrontY + 1);
     EXPECT_FALSE(isShown("frame_dungeon.nav_stall")) << "at " << Player::current->tile->tag;
+}
+
+TEST_F(MarketJourney, AStallsNameThatWouldLieUnderTheResourceCountersComesDownBelowThem) {
+    seller("Caitlin", {{kWhetstone, 4}});
+    standInCamp();
+    walkUpTo(kExchange);
+    wait(1);
+    const Ref<Map> map = Map::current.lock();
+    const auto standAt = [&](int x, int y) {
+        tap(map->mapToScreen(map->tileToMap(x, y)));
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+        settle();
+    };
+    Ref<OnlinePlayer> seller;
+    for (const Ref<Unit>& unit : map->getTile(kStallFrontX, kStallFrontY - 1)->getUnitArr()) {
+        if (const auto figure = unit.as<OnlinePlayer>()) seller = figure;
+    }
+    ASSERT_TRUE(seller && seller->titleLabel) << "the first stall's seller";
+    const auto plateOverFoot = [&] { return seller->titleLabel->getScreenBox().y - seller->toScreen({}).y; };
+
+    // From here the seller sits just below the counters, and its name, standing over its head, would lie under them.
+    ASSERT_NO_FATAL_FAILURE(standAt(22, 40));
+    const double top = engine::Director::viewSize().height;
+    constexpr double kPixel = 0.5;
+    ASSERT_LT(seller->toScreen({}).y, top - 100) << "the seller is in view";
+    const engine::Rect plate = seller->titleLabel->getScreenBox();
+    shot("market_stall_name_under_counters");
+    EXPECT_LE(plate.top(), top);
+    for (const engine::Rect& strip : ports::hudArea().strips) {
+        // Below a strip to the pixel, whatever the rounding.
+        const engine::Rect common = plate.intersection(strip);
+        EXPECT_FALSE(common.width > 0 && common.height > kPixel)
+            << "the name at " << plate.x << "," << plate.y << " lies under the strip at " << strip.x << "," << strip.y;
+    }
+    const double lowered = plateOverFoot();
+    EXPECT_GT(lowered, 0) << "the name stays over the seller";
+
+    // Clear of the strips again, the name goes back up to its own place.
+    ASSERT_NO_FATAL_FAILURE(standAt(kStallFrontX, kStallFrontY));
+    EXPECT_GT(plateOverFoot(), lowered);
 }
 
 }

@@ -13,6 +13,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
 #include "world/unit/online_player.h"
+#include "world/unit/online_players.h"
 #include "world/unit/pet.h"
 #include "world/unit/player.h"
 
@@ -66,6 +67,8 @@ void makeStall(Stalls& stalls, const MapEventRef& event, const proto::exchangeSt
     seller->randomizeFrame();
     seller->draw();
     seller->setTitleStr(*stall.name);
+    // The name reads clear of the HUD, as a player's does.
+    OnlineCamp::keepPlate(seller);
 
     const auto blanket = make<Effect>();
     blanket->load(InfoExchange::getBlanketByItem(look->blanket.value_or(0)));

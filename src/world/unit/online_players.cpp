@@ -40,6 +40,13 @@ struct Lift {
 };
 std::map<std::int64_t, Lift> lifts;
 
+/// The figures whose plates are kept with the players', and how far each is lifted.
+struct KeptPlate {
+    Weak<OnlinePlayer> figure;
+    Lift lift;
+};
+std::vector<KeptPlate> keptPlates;
+
 /// Moves the plate, its medals and its guild flag to `by` above their own place.
 void liftPlate(OnlinePlayer& leader, Lift& lift, double by) {
     if (lift.plate.lock() != leader.titleLabel) lift = {leader.titleLabel, 0};
@@ -65,12 +72,14 @@ void stackPlates() {
     const Ref<Player> player = Player::current.lock();
     const std::optional<engine::Rect> own =
         player && player->titleLabel ? std::optional(player->titleLabel->getScreenBox()) : std::nullopt;
-    for (const auto& [userId, leader] : shown) {
-        if (!leader->titleLabel || !leader->isVisible()) continue;
-        Lift& lift = lifts[userId];
-        liftPlate(*leader, lift, 0);
-        plates.push_back({leader.get(), &lift, leader->titleLabel->getScreenBox()});
-    }
+    const auto take = [&plates](OnlinePlayer& figure, Lift& lift) {
+        if (!figure.titleLabel || !figure.isVisible()) return;
+        liftPlate(figure, lift, 0);
+        plates.push_back({&figure, &lift, figure.titleLabel->getScreenBox()});
+    };
+    for (const auto& [userId, leader] : shown) take(*leader, lifts[userId]);
+    std::erase_if(keptPlates, [](const KeptPlate& kept) { return !kept.figure.lock(); });
+    for (KeptPlate& kept : keptPlates) take(*kept.figure.lock(), kept.lift);
     if (plates.empty()) return;
     std::ranges::stable_sort(plates, {}, [](const Plate& plate) { return plate.box.y; });
     const std::vector<engine::Rect> strips = ports::hudArea().strips;
@@ -238,6 +247,7 @@ void initPlayers() {
 void clearUnitsOnScene() {
     shown.clear();
     lifts.clear();
+    keptPlates.clear();
 }
 
 void tryEnter(OnSuccess onSuccess, OnError onFailure) {
@@ -278,7 +288,19 @@ std::vector<engine::Rect> plateBoxes() {
         if (leader->titleLabel && leader->isVisible() && leader->titleLabel->isShown())
             boxes.push_back(leader->titleLabel->getScreenBox());
     }
+    for (const KeptPlate& kept : keptPlates) {
+        const Ref<OnlinePlayer> figure = kept.figure.lock();
+        if (figure && figure->titleLabel && figure->isVisible() && figure->titleLabel->isShown())
+            boxes.push_back(figure->titleLabel->getScreenBox());
+    }
     return boxes;
+}
+
+void keepPlate(const Ref<OnlinePlayer>& figure) {
+    const Ref<Map> map = figure->map.lock();
+    if (!map) return;
+    keptPlates.push_back({figure, {}});
+    MapFrameManager::startLoop(map, &stackPlates);
 }
 
 void setLeader(std::int64_t userId, const Ref<OnlinePlayer>& leader) {

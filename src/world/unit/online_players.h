@@ -40,8 +40,11 @@ Ref<OnlinePlayer> getLeader(std::int64_t userId);
 const std::map<std::int64_t, Ref<OnlinePlayer>>& shownPlayers();
 /// Another hero leads the team now; none takes the player off the list, its units left to the caller.
 void setLeader(std::int64_t userId, const Ref<OnlinePlayer>& leader);
-/// On the screen: the name plates of the players shown.
+/// On the screen: the name plates of the players shown, and of the figures whose plates are kept.
 std::vector<engine::Rect> plateBoxes();
+/// A figure that stands for another player without being on the line, such as a market stall's seller: for as long
+/// as it lives on this map, its name plate stacks with the players' and comes down below the HUD's strips as theirs do.
+void keepPlate(const Ref<OnlinePlayer>& figure);
 /// The name plate over a leader, from its player's record.
 void showTitle(OnlinePlayer& unit);
 /// Shows an emoji of the sheet "emoji" over a unit, in place of the one it showed.
