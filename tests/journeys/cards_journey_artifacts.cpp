@@ -253,6 +253,26 @@ TEST_F(CardsJourneyArtifacts, AWornArtifactForgedOverTheHeroScreenRaisesTheHeros
     EXPECT_EQ(text("frame_hero.flag_score"), raised) << "as a screen opened afresh shows it";
 }
 
+TEST_F(CardsJourneyArtifacts, TheForgesCostCountsShardsThatArriveWhileItShows) {
+    const std::int64_t horn = giveHorn();
+    standin::grant(account(), {{kGold, 900000}});
+    logIn();
+    FRAME_artifact::open(InfoArtifact::getInfo(horn));
+    settle();
+    tap("frame_artifact.flag_tag_list[2]");
+    settle();
+    const std::string cost = "frame_artifact.panel_2.flag_cost";
+    ASSERT_THAT(text(cost), testing::HasSubstr("\n0/2")) << "no shard yet";
+    // Shards that come from elsewhere, as a mail's or a shop's, while the forge stands open.
+    standin::grant(account(), {{kRelicShard, 5}});
+    settle();
+    EXPECT_THAT(text(cost), testing::HasSubstr("\n5/2"));
+    tap("frame_artifact.panel_2.bt_use");
+    settle();
+    EXPECT_EQ(InfoArtifact::getInfo(horn)->level, 2) << "the forge takes what the count shows";
+    EXPECT_THAT(text(cost), testing::HasSubstr("\n3/3"));
+}
+
 TEST_F(CardsJourneyArtifacts, ACopyOrASampleCanNeitherBeLockedNorDismissed) {
     hireParty(30);
     const std::int64_t horn = giveHorn();

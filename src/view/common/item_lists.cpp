@@ -39,6 +39,10 @@ void CostList::setUp() {
     addTap([this](const Event& tap) {
         if (!isDetailDisabled_) DropManager::popDetail({DropType::ITEM, tap.data});
     });
+    // What is owned may grow or shrink while the costs show, as a reward or a purchase arrives: the rows follow it.
+    ManagerInfo::onDataChange(this, {InfoItem::kTopic, InfoUnion::kTopic}, [this](const DataChange&) {
+        if (!items().empty()) setItems(std::vector<Item>(items()), true);
+    });
 }
 
 void CostList::onCellInit(UILayout& ui, const Item& cost, int) {
