@@ -256,6 +256,20 @@ TEST_F(SlotJourney, ASlotShowsEachKindAndKeepsNothingOfTheLast) {
     }
 }
 
+TEST_F(SlotJourney, AWornPiecesMarkIsALetterOfThePlayersLanguage) {
+    const HeroId hero = standin::addHero(account(), standin::rollHero(account(), 1));
+    const EquipId sword = addSword({.hero_id = hero});
+    logIn();
+    for (const auto& [lang, frame] : {std::pair{"cn", 1}, std::pair{"en", 2}}) {
+        setLanguage(lang);
+        const auto slot = addSlot({100.0 + 100 * frame, 100, 92, 92}, {DropType::EQUIP, InfoEquip::getInfo(sword)});
+        ASSERT_TRUE(slot->component("equiped")->isVisible()) << lang;
+        EXPECT_EQ(slot->component("equiped")->frame, frame) << lang << ": 装 in Chinese, E in English";
+    }
+    settle();
+    shot("holdings_worn_marks");
+}
+
 TEST_F(SlotJourney, ANamedSlotFollowsItsPieceUntilItShowsSomethingElse) {
     const EquipId sword = addSword({});
     logIn();

@@ -3,6 +3,7 @@
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "runtime/game_config.h"
+#include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "view/common/drop_slot_painter.h"
 #include "view/common/widget_size.h"
@@ -59,6 +60,8 @@ void DropSlot::initUI() {
     for (const char* tag : kRaisedParts) {
         if (const auto raised = part(tag)) raised->setDepth(raised->getDepth() + kRaise);
     }
+    // The worn mark is a letter of the player's language.
+    if (const auto worn = part("equiped")) worn->setFrame(Localization::isSourceLang() ? 1 : 2);
     clearDrop();
 }
 
