@@ -3,6 +3,7 @@
 // that has come down to the rest past the first area's boss, and some of everything that the side modes spend. Each
 // step goes through what the server does when it is played, so that the records are those of real play.
 
+#include "base/error.h"
 #include "base/json.h"
 #include "model/arena/arena_copy.h"
 #include "model/attr/copy_attr.h"
@@ -88,10 +89,17 @@ void name(Account& account) {
     user.nicklang = "en";
 }
 
+/// The tavern's recipe gives one of four jobs a roll: so many rolls miss one of them about once in 10^50.
+constexpr int kRollsForAJob = 400;
+
 void hireParty(Account& account) {
     for (const int job : kPartyJobs) {
         proto::heroInfo hero = rollHero(account, kHeroRecipe);
-        while (hero.base_id != job) hero = rollHero(account, kHeroRecipe);
+        for (int rolls = 1; hero.base_id != job; ++rolls) {
+            if (rolls == kRollsForAJob)
+                fail("the hero recipe {} gave no hero of job {} in {} rolls", kHeroRecipe, job, rolls);
+            hero = rollHero(account, kHeroRecipe);
+        }
         hero.level = kPartyLevel;
         addHero(account, hero);
     }

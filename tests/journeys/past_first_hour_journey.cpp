@@ -17,6 +17,8 @@
 #include "ui/animation.h"
 #include "ui/pop_manager.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 constexpr int kFarmPlot = 10037;
@@ -122,6 +124,17 @@ TEST_P(PastThirdAreaJourney, ANewAccountGoesFromTheCampIntoTheDustSeason) {
     EXPECT_TRUE(InfoDungeon::inDustPrepare());
     EXPECT_EQ(takeToasts(), std::vector<std::string>{});
     shot("past_third_area_dust_prepare");
+}
+
+TEST_P(PastFirstHourJourney, ARecipeThatCannotGiveThePartysJobsEndsTheSettingUpWithAClearError) {
+    // The tavern's recipe offers a cleric alone, and so never the warrior that the party needs.
+    patchSheet("random_hero", "1", "base_id", "100050");
+    const std::vector<std::string> errors = errorsDuring([this] { account(); });
+    if (GetParam()) {
+        EXPECT_THAT(errors, testing::Contains(testing::HasSubstr("gave no hero of job 100020 in 400 rolls")));
+    } else {
+        EXPECT_THAT(errors, testing::IsEmpty()) << "a new account without the setting hires nobody";
+    }
 }
 
 }
