@@ -300,6 +300,9 @@ protected:
             tap(topPopUp() + ".bt_exit");
             settle();
             picture("wild_reward");
+            constexpr int kGold = 100100;
+            EXPECT_EQ(std::ranges::count(visibleTexts(), InfoItem::getNameDisplay(kGold).name), 1)
+                << "the wood's gold and its star's are one entry";
             // The next step's goal is the abyss: nothing of it is said in the wood.
             const Row gate = CsvParser::getCsvData("guide", kGateStep);
             for (const char* column : {"text_dungeon", "text_dungeon_clear"}) {
