@@ -90,6 +90,8 @@ constexpr int kCardLesson = 10020;
 constexpr int kWildLesson = 11010;
 constexpr int kGateStep = 12010;
 constexpr int kGroveBoar = 101003;
+/// The width of a wide screen's view, which leaves room beside the hero screen.
+constexpr double kWideView = 1136;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -154,6 +156,11 @@ protected:
         if (!target.empty() && isShown(target)) {
             EXPECT_FALSE(overlaps(find(target)->getScreenBox())) << id << "'s words cover " << target;
         }
+        // Over the hero screen, where the view leaves room beside it, the words leave its row of skills and cards.
+        if (topPopUp() == "frame_hero" && engine::Director::viewSize().width >= kWideView) {
+            for (const auto& [what, box] : beltPieces())
+                EXPECT_FALSE(overlaps(box)) << id << "'s words cover the hero's " << what;
+        }
         if (!topPopUp().empty()) return;
         std::vector<Ref<Hero>> party = TeamManager::getUnits();
         party.emplace_back(Player::current.lock());
@@ -165,6 +172,26 @@ protected:
             EXPECT_FALSE(overlaps({feet.x - 20, feet.y, 40, head - feet.y}))
                 << id << "'s words cover a hero at " << feet.x << ", " << feet.y;
         }
+    }
+
+    /// What the hero screen's row of skills and cards shows: its places and every word on it.
+    std::vector<std::pair<std::string, engine::Rect>> beltPieces() const {
+        std::vector<std::pair<std::string, engine::Rect>> pieces;
+        if (!isShown("frame_hero.skillUI")) return pieces;
+        for (const char* place : {"skill_mask", "card_bg", "artifact_bg", "sigil1"}) {
+            const std::string path = std::string("frame_hero.skillUI.") + place;
+            if (isShown(path)) pieces.emplace_back(place, find(path)->getScreenBox());
+        }
+        const std::function<void(const engine::Node&)> walk = [&](const engine::Node& node) {
+            for (const auto& child : node.getChildren()) {
+                if (!child->isVisible()) continue;
+                if (const auto label = child.as<engine::Label>(); label && !label->getText().empty())
+                    pieces.emplace_back(label->getText(), child->getScreenBox());
+                walk(*child);
+            }
+        };
+        walk(*find("frame_hero.skillUI"));
+        return pieces;
     }
 
     /// The lines of the text on a layout's flag, from the top.
