@@ -357,7 +357,9 @@ void LIST_chat::onCellInit(UILayout& ui, const Item& message, int index) {
     case TYPE::EMOJI: showEmoji(ui, *message); break;
     case TYPE::TOWER_ROOM: {
         const Row tower = towerRow(*message);
-        ui.createLabelOnFlag("flag_tower", tower ? tower.text("name") : "", {.color = Style::golden, .noLocal = true});
+        // In the blue of the sender's code, which reads on the bubble where gold would fade into it.
+        ui.createLabelOnFlag("flag_tower", tower ? tower.text("name") : "",
+                             {.color = Style::deepBlue, .noLocal = true});
         content = ui.flag("flag_tower").width;
         break;
     }

@@ -8,6 +8,9 @@
 #include "standin/hero.h"
 #include "view/chat/list_chat.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class FrameChat : public GameFixture {
@@ -84,6 +87,47 @@ TEST_F(FrameChat, ADuelsReportHoldsItsWatchButtonWithinItsBubble) {
     const engine::Rect button = find(row + ".bt_replay")->getScreenBox();
     EXPECT_GE(bubble.right(), button.right()) << "the button stands out of the bubble";
     shot("chat_duel_report");
+}
+
+/// How far apart two colours read, as the contrast of their relative luminances: 1 for the same, 21 for black on white.
+double contrast(engine::Color one, engine::Color other) {
+    const auto luminance = [](engine::Color color) {
+        const auto linear = [](std::uint8_t channel) {
+            const double value = channel / 255.0;
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
+    };
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+/// The tower's name on an invitation reads against its bubble, in both languages.
+TEST_F(FrameChat, ARoomInvitationsTowerNameReadsOnItsBubble) {
+    constexpr int kTower = 1101;
+    constexpr double kLeast = 3;
+    for (const std::string lang : {"cn", "en"}) {
+        setLanguage(lang);
+        FRAME_chat::open();
+        settle();
+        standin::postChat(server().createAccount("ann" + lang), 1, {.type = 10, .id = 4242, .room_id = kTower});
+        settle();
+        const std::string row =
+            rowWhere<Ref<const OnlineChat::Message>>("frame_chat_solo.flag_list", [](const auto& message) {
+                return OnlineChat::typeOf(*message) == OnlineChat::TYPE::TOWER_ROOM;
+            });
+        shot("chat_room_invitation_" + lang);
+        const engine::Rect bubble = find(row + ".bg")->getScreenBox();
+        const engine::Rect name = find(row + ".flag_tower")->getScreenBox();
+        // The bubble's own colour beside the name, which is shorter than its place.
+        const engine::Color paper = pixel({bubble.right() - 12, name.center().y});
+        double best = 1;
+        for (double x = name.x; x < name.right(); x += 1) {
+            for (double y = name.y; y < name.top(); y += 1) best = std::max(best, contrast(pixel({x, y}), paper));
+        }
+        EXPECT_GE(best, kLeast) << lang << ": the name's strokes hardly differ from the bubble";
+    }
 }
 
 TEST_F(FrameChat, ARoomInvitationAsksToJoinButNotTheOwnersOwn) {
