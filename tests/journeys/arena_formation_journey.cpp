@@ -153,6 +153,15 @@ void ArenaJourneyFormations::playTeamView(const std::string& suffix) {
     ASSERT_EQ(look->cells().size(), 3U);
     EXPECT_EQ(look->cells()[0]->getScale(), 1);
     shot("arena_look_heroes" + suffix);
+    // A worn card's name stands in its place on the belt, without the caption of an empty place under it.
+    int worn = 0;
+    for (std::size_t panel = 1; panel <= look->cells().size(); ++panel) {
+        const std::string belt = fmt::format("frame_arena_look.panel[{}].card_1.flag_belt", panel);
+        const bool hasCard = !screen(belt)->getLabelsOnFlag("flag_card_name").empty();
+        worn += hasCard ? 1 : 0;
+        EXPECT_NE(isShown(belt + ".card_caption"), hasCard) << "panel " << panel;
+    }
+    EXPECT_GT(worn, 0) << "a hero of the team wears a card";
     std::vector<engine::Rect> shown{find("frame_arena_look.flag_tag_list")->getScreenBox()};
     for (const auto& cell : look->cells()) shown.push_back(cell->getScreenBox());
     EXPECT_LT(brightestIn(head, shown), kReadable) << "the HUD shows through beside the view";

@@ -250,6 +250,7 @@ void CELL_arena_look::refreshGear() {
 void CELL_arena_look::refreshBelt() {
     const auto card = cardOf(*hero_);
     belt_->show("card_icon", !card);
+    belt_->show("card_caption", !card);
     fillSlot(*belt_->getMember("card_slot").as<DropSlot>(), {DropType::CARD, card}, card != nullptr);
     if (card) {
         belt_->createLabelOnFlag("flag_card_name", CsvParser::getCsvData("card", *card->base_id).text("name"));
