@@ -27,6 +27,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/pop_team_score.h"
 #include "view/hud/top_map.h"
 #include "view/login/enter_game.h"
 #include "world/battle/war_machine.h"
@@ -105,6 +106,19 @@ protected:
         settle();
     }
 };
+
+TEST_F(RunJourney, TheScoreThatRisesIsNamedAsTheOneThatTheAbyssAsksFor) {
+    setLanguage("en");
+    standInCamp();
+    openAbyssMap();
+    tap(rowShowing("frame_abyss.flag_list", "flag_name", "The Grove's Edge") + ".bg");
+    settle();
+    EXPECT_TRUE(showsText("Team score"));
+    EXPECT_TRUE(showsText("Recommended"));
+    POP_team_score::open(100, 120);
+    wait(0.3);
+    EXPECT_EQ(text("pop_team_score.caption"), "Team score") << "the same number, under one name";
+}
 
 TEST_F(RunJourney, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
     standInCamp();
