@@ -1,6 +1,14 @@
+#include "engine/desktop_host.h"
+#include "engine/scheduler.h"
+#include "net/connection.h"
+#include "net/protocol.h"
+#include "runtime/config.h"
 #include "runtime/csv_parser.h"
+#include "runtime/global.h"
+#include "runtime/lag_record.h"
 #include "runtime/notify.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/resources.h"
 #include "runtime/ta_helper.h"
 
 #include <gmock/gmock.h>
@@ -42,14 +50,27 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 /// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
-/// the process ends with it: the handlers registered for its whole length (its start calls' and the test's own), the
-/// sheets and schedules read from its own files, and the analytics' models, which a test may have lent from its frame.
+/// the process ends with it: the connection and what it holds, and the schemas read from the run's pack; the handlers
+/// registered for the run's whole length (its start calls' and the test's own); the sheets and schedules read from its
+/// own files, and how sheets are read; the files that an update put in the pack's place; the configuration, the state
+/// that the layers share and the requests' lag; the analytics' models, which a test may have lent from its frame; the
+/// timers that a test without a director set; and the host's operations, platform and records, which a test may have
+/// replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
+        Connection::reset();
+        net::forgetProtocol();
         notify::unregisterAll();
         CsvParser::clearCache();
+        CsvParser::noCompress = false;
+        Resources::reset();
+        resetConfig();
+        global = {};
+        LagRecord::reset();
         RefreshManager::forgetSchedules();
-        TaHelper::init();
+        TaHelper::reset();
+        engine::Scheduler::cancelAll();
+        engine::desktop_host::reset();
     }
 };
 

@@ -25,10 +25,11 @@ void deliver(const host::Listener& listener, const Value& record) {
     Scheduler::after(0, [=] { listener(record); });
 }
 
-std::map<std::string, desktop_host::DeferredOperation, std::less<>> deferredOperations = {
-    {"Order", desktop_store::pay},
-    {"OrderConsume", desktop_store::consume},
-};
+std::map<std::string, desktop_host::DeferredOperation, std::less<>> standardDeferred() {
+    return {{"Order", desktop_store::pay}, {"OrderConsume", desktop_store::consume}};
+}
+
+std::map<std::string, desktop_host::DeferredOperation, std::less<>> deferredOperations = standardDeferred();
 
 void record(const desktop_host::Call& call) {
     if (callRecord.size() == kCallsKept) callRecord.pop_front();
@@ -113,6 +114,16 @@ void desktop_host::forgetDeferred(const std::string& operation) {
 
 void desktop_host::setDeferredOperation(const std::string& operation, DeferredOperation body) {
     deferredOperations[operation] = std::move(body);
+}
+
+void desktop_host::reset() {
+    setPlatformName("android");
+    resetOperations();
+    deferredOperations = standardDeferred();
+    desktop_store::reset();
+    setConfig(Value::object());
+    callRecord.clear();
+    registered.clear();
 }
 
 bool desktop_host::raise(std::string_view callback, const Value& record) {

@@ -42,6 +42,11 @@ using DeferredOperation = Callback<void(const Value& argument, Answer answer)>;
 /// Replaces what the host does for `operation`, which then answers through `answer`.
 void setDeferredOperation(const std::string& operation, DeferredOperation body);
 
+/// The host as the process found it: the default platform, its own operations and store, and no configuration, calls
+/// or callbacks. For a
+/// process that plays one client after another.
+void reset();
+
 /// Calls what the client registered as `callback`, in a later frame. False when it has registered nothing.
 bool raise(std::string_view callback, const Value& record);
 

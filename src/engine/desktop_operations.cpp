@@ -170,6 +170,10 @@ std::map<std::string, Operation, std::less<>>& operations() {
     return table;
 }
 
+void resetOperations() {
+    operations() = standardOperations();
+}
+
 void setConfig(Value config) {
     configuration_ = std::move(config);
 }

@@ -9,6 +9,8 @@ namespace engine::desktop_host {
 
 /// Every operation that the desktop host knows, by name. An absent body only takes note of the call.
 std::map<std::string, Operation, std::less<>>& operations();
+/// Puts back the operations that the host knows by itself.
+void resetOperations();
 /// Lets `setOperation` replace a deferred operation of that name.
 void forgetDeferred(const std::string& operation);
 /// What `setConfig` was given.

@@ -129,6 +129,11 @@ void setServer(std::string address) {
     server = std::move(address);
 }
 
+void reset() {
+    chosen.reset();
+    server.reset();
+}
+
 void pay(const Value& order, desktop_host::Answer answer) {
     Choice choice = chosen.value_or(configuredChoice());
     if (choice == Choice::Ask) {

@@ -23,6 +23,8 @@ void setChoice(Choice choice);
 /// "HOST:PORT" of the web side that payments are reported to, in place of the configuration's "store_server".
 /// Without either a payment fails.
 void setServer(std::string address);
+/// Forgets the choice and the server set, as at the start of the process.
+void reset();
 
 /// What the dialog asks about an order: the goods and the price as the game gave them, in the words of the host's
 /// language. That is the one the host was told to run the game in, or else the device's, as a store's own sheet speaks

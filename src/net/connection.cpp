@@ -16,6 +16,7 @@
 #include "runtime/time.h"
 
 #include <deque>
+#include <utility>
 
 namespace Connection {
 
@@ -171,9 +172,16 @@ private:
     net::SpeedCheck speedCheck_;
 };
 
-/// Never destroyed: at exit the scheduler that it is registered with may already have gone.
+/// Never destroyed at exit, where the scheduler that it is registered with may already have gone; only `reset` drops
+/// it.
+PlayerConnection*& held() {
+    static PlayerConnection* connection = nullptr;
+    return connection;
+}
+
 PlayerConnection& player() {
-    static auto* connection = new PlayerConnection;
+    PlayerConnection*& connection = held();
+    if (!connection) connection = new PlayerConnection;
     return *connection;
 }
 
@@ -190,6 +198,11 @@ void init(const std::string& host, int port, Callback<void()> onAuthReady) {
 
 void initSocket() {
     player().initSocket();
+}
+
+void reset() {
+    delete std::exchange(held(), nullptr);
+    ingame = false;
 }
 
 void connect() {

@@ -26,6 +26,9 @@ void initSocket();
 void connect();
 /// Starts no reconnect.
 void disConnect();
+/// Drops the connection with all that it holds, its line, requests and listeners, so that the next call makes a new
+/// one: for a process that starts one client after another.
+void reset();
 
 /// Closes and reopens the connection, and runs `onComplete` once it is open; a kicked player gets none. Requests are
 /// refused while a live socket is being restarted, and its changes are then raised only with `isPopConn`.

@@ -2,6 +2,8 @@
 
 #include "runtime/resources.h"
 
+#include <memory>
+
 namespace net {
 
 namespace {
@@ -19,9 +21,23 @@ wire::SchemaTexts readSchemaTexts() {
     return {readText("proto_struct"), readText("proto_c2s"), readText("proto_s2c")};
 }
 
+namespace {
+
+std::unique_ptr<const wire::Protocol>& packaged() {
+    static std::unique_ptr<const wire::Protocol> sets;
+    return sets;
+}
+
+}
+
 const wire::Protocol& protocol() {
-    static const wire::Protocol packaged(readSchemaTexts());
-    return packaged;
+    auto& sets = packaged();
+    if (!sets) sets = std::make_unique<const wire::Protocol>(readSchemaTexts());
+    return *sets;
+}
+
+void forgetProtocol() {
+    packaged().reset();
 }
 
 }

@@ -123,3 +123,16 @@ std::string applyConfig(const Value& record) {
     Localization::init(Localization::Caller::Updater);
     return Localization::getLang(true);
 }
+
+void resetConfig() {
+    CONFIG = {};
+    DEV_MODE = true;
+    IS_UPDATE = true;
+    RESOURCE_URL.clear();
+    PUBLISH_URL.reset();
+    SERVER_HOST = "127.0.0.1";
+    SERVER_PORT = 8888;
+    QUICK_TEST_SCENE.reset();
+    PACK_TAG.clear();
+    IS_64 = false;
+}

@@ -108,3 +108,7 @@ bool is64();
 /// Makes `record` the configuration, derives the values above from it and initialises localisation. Returns the
 /// player's language.
 std::string applyConfig(const Value& record);
+
+/// The configuration, and what is derived from it or from the pack descriptor, as a process starts: for a process that
+/// starts one client after another.
+void resetConfig();

@@ -13,25 +13,44 @@ class Store {
 public:
     explicit Store(std::string fileName) : fileName_(std::move(fileName)) { load(); }
 
+    /// Reads the file again. What was read in another writable folder goes first: it mirrored another file.
     void load() {
-        const auto text = engine::files::read(engine::files::writableFolder() + fileName_);
+        const std::string& folder = engine::files::writableFolder();
+        if (folder != folder_) {
+            values_ = Value::object();
+            folder_ = folder;
+        }
+        const auto text = engine::files::read(folder + fileName_);
         auto saved = Json::tryDecode(text.value_or(""));
         if (saved && saved->isObject()) values_ = std::move(*saved);
     }
 
-    const Value& get(std::string_view key) const { return values_[key]; }
+    bool isIn(std::string_view folder) const { return folder == folder_; }
+
+    const Value& get(std::string_view key) {
+        follow();
+        return values_[key];
+    }
 
     void set(std::string_view key, Value value, bool doFlush) {
+        follow();
         value.isNull() ? values_.erase(key) : values_.set(key, std::move(value));
         if (doFlush) flush();
     }
 
-    void flush() const {
+    void flush() {
+        follow();
         if (!engine::files::write(fileName_, Json::encode(values_))) Log::warn("cannot write {}", fileName_);
     }
 
 private:
+    /// A store follows the writable folder where that has moved since it was read.
+    void follow() {
+        if (!isIn(engine::files::writableFolder())) load();
+    }
+
     std::string fileName_;
+    std::string folder_;
     Value values_ = Value::object();
 };
 
@@ -48,6 +67,8 @@ Store& reports() {
 std::optional<Store> account;
 
 bool hasAccount() {
+    // An account's values belong to the folder that it logged in with.
+    if (account && !account->isIn(engine::files::writableFolder())) account.reset();
     if (!account) Log::warn("UserCookie need userId");
     return account.has_value();
 }

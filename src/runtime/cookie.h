@@ -8,7 +8,8 @@ class TextId;
 
 // What the device remembers between runs: maps in memory, each mirrored in a JSON file of the writable folder. `get`
 // gives null for a key that is not set, and setting null removes the key. Nothing reaches the file without a flush.
-// A file that cannot be read leaves the store as it is. No credential belongs here.
+// A file that cannot be read leaves the store as it is; a store whose writable folder has moved reads the file of the
+// new one afresh. No credential belongs here.
 
 /// The settings of this installation: `Cookie::get("showWeather").integer(1)`.
 namespace Cookie {

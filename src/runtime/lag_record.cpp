@@ -44,6 +44,13 @@ void init() {
     batchSpreads = {saved["varTotal"].number(), saved["varCount"].integer()};
 }
 
+void reset() {
+    day.reset();
+    samples.clear();
+    batchMeans = {};
+    batchSpreads = {};
+}
+
 void add(double milliseconds) {
     const int today = Time::getToday();
     if (day && *day != today) {

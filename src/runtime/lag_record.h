@@ -5,6 +5,8 @@ namespace LagRecord {
 
 /// Takes over the record that an earlier run saved, if it can be read.
 void init();
+/// Forgets the samples and the sums, as a process begins without them.
+void reset();
 void add(double milliseconds);
 /// Folds the samples into the running sums.
 void compact();

@@ -29,6 +29,8 @@ struct AssetRecord {
 const ports::AnalyticsModels* models = nullptr;
 std::set<int> sentGuideDetails;
 std::optional<AssetRecord> openRecord;
+/// The items whose changes are tracked, once read.
+std::optional<std::set<std::int64_t>> trackedItems;
 
 /// Android takes texts, iOS one record; other platforms have no service.
 void send(std::string_view operation, const std::vector<std::string>& texts, const Value& record) {
@@ -78,12 +80,11 @@ void addCommonProperties(Value& properties) {
 }
 
 bool isTracked(std::int64_t baseId) {
-    static const auto tracked = [] {
-        std::set<std::int64_t> ids;
-        for (const Row& row : CsvParser::getCsvRaw("ta_asset_item")) ids.insert(row.integer64("id"));
-        return ids;
-    }();
-    return tracked.contains(baseId);
+    if (!trackedItems) {
+        trackedItems.emplace();
+        for (const Row& row : CsvParser::getCsvRaw("ta_asset_item")) trackedItems->insert(row.integer64("id"));
+    }
+    return trackedItems->contains(baseId);
 }
 
 /// Tracks the changes whose sign is `direction`.
@@ -103,7 +104,15 @@ void trackChanges(std::string_view event, const AssetRecord& record, int directi
 }
 
 void init(const ports::AnalyticsModels& source) {
+    reset();
     models = &source;
+}
+
+void reset() {
+    models = nullptr;
+    sentGuideDetails.clear();
+    openRecord.reset();
+    trackedItems.reset();
 }
 
 std::string getTaID() {

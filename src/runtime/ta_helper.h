@@ -15,8 +15,11 @@ namespace TaHelper {
 
 using Hero = ports::AnalyticsModels::Hero;
 
-/// A start call. Until then, as during the hot update, events carry nothing about the player.
+/// A start call, which forgets what an earlier one saw. Until then, as during the hot update, events carry nothing
+/// about the player.
 void init(const ports::AnalyticsModels& source = ports::analyticsModels());
+/// Back to before `init`, with nothing seen.
+void reset();
 
 /// The analytics account id.
 std::string getTaID();

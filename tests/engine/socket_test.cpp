@@ -147,11 +147,12 @@ TEST_F(SocketFrames, AHandlerMayReplaceItsOwnSocketWhichThenConnectsAndHears) {
 TEST_F(SocketFrames, ASocketMadeDuringAFrameIsFirstDeliveredInTheNext) {
     std::unique_ptr<Socket> late;
     std::vector<long long> toldIn;
+    const long long before = Scheduler::passes(); // what earlier frames of the process counted
     // Set before any socket, so that it runs ahead of the frames' deliveries.
     Scheduler::everyFrame([&] {
-        if (late || Scheduler::passes() < 3) return;
+        if (late || Scheduler::passes() - before < 3) return;
         late = std::make_unique<Socket>("127.0.0.1", listener_.port(), Socket::Events{.onState = [&](Socket::State) {
-                                            toldIn.push_back(Scheduler::passes());
+                                            toldIn.push_back(Scheduler::passes() - before);
                                         }});
         late->connect();
     });
