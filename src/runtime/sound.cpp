@@ -191,6 +191,14 @@ double sliderOf(int level) {
 }
 
 void init() {
+    // What an earlier start of the client played and set goes with it.
+    clear();
+    clearSound();
+    stopFade();
+    audio::stopMusic();
+    settings = {};
+    music = {};
+    effects = {};
     settings.musicVolume = storedNumber(kMusicVolumeKey, 1);
     settings.stepSound = storedNumber(kStepSoundKey, 1) != 0;
     settings.displayLevel = storedLevel(kDisplayLevelKey);

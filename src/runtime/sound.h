@@ -12,7 +12,7 @@
 /// A setter's `isFlush` writes the storage file at once.
 namespace Sound {
 
-/// Reads the settings; storage must be ready.
+/// Starts afresh, silent, and reads the settings; storage must be ready.
 void init();
 /// At every scene exit: ends looping effects, the play-once piece, the play list and the next battle's music.
 void clear();

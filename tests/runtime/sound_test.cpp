@@ -9,7 +9,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace engine;
 using testing::ElementsAre;
@@ -174,9 +176,13 @@ TEST_F(SoundTest, SettingsAreStoredAndReadBack) {
 }
 
 TEST_F(SoundTest, WithoutADeviceItSaysSoAndBrokenFilesAreRefused) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> before = driver ? std::optional<std::string>(driver) : std::nullopt;
     setenv("SDL_AUDIODRIVER", "none", 1);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(audio::open());
+    // The tests that open the device find the driver that they had.
+    before ? setenv("SDL_AUDIODRIVER", before->c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("no sound device"));
     EXPECT_TRUE(audio::playMusic("res/sound/bgm/a.ogg", true));
 

@@ -189,6 +189,7 @@ void resetStacks() {
 // ---- Life cycle
 
 void init() {
+    state() = {};
     resetStacks();
     Connection::listen<proto::chat_push_msg>(onPushMsg);
     Connection::listen<proto::chat_battle_count>(onUpdateBattleCount);

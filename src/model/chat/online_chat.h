@@ -48,6 +48,7 @@ inline constexpr const char* kReasonSetup = "chat_setup";
 
 // ---- Life cycle
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void onQuery(const proto::chat_query::Reply& reply);

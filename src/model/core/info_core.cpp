@@ -66,6 +66,10 @@ Value decodeSnapshot(const std::string& text) {
 }
 
 void init() {
+    records.clear();
+    current = {};
+    rankings.clear();
+    looks.clear();
     Connection::listen<proto::core_sync>(sync);
     notify::registerHandler(Connection::kStateChanged, [](const std::string& state) {
         if (state == kClosedLine) clearRanking();

@@ -22,6 +22,7 @@ inline constexpr const char* kWaveSheet = "core_wave";
 inline constexpr const char* kRewardSheet = "core_wave_reward";
 inline constexpr const char* kWeeklyRewardSheet = "core_weekly_reward";
 
+/// Forgets what an earlier start held, and listens for the pushes and the line.
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 /// Replaces every week's record.

@@ -64,6 +64,9 @@ void enterRun(const proto::dungeonRun& result, const OnRun& onSuccess) {
 // ---- Loading and merging
 
 void init() {
+    records.clear();
+    timetable.clear();
+    clearOnReconnect();
     Connection::listen<proto::dust_sync>(sync);
 }
 

@@ -45,7 +45,7 @@ inline constexpr int kSubsPerSlot = 2;
 
 // ---- Loading and merging
 
-/// Listens to "dust_sync".
+/// Forgets what an earlier start held, and listens to "dust_sync".
 void init();
 /// Without the error on failure.
 void query(OnSuccess onSuccess = {}, Callback<void()> onFailure = {});

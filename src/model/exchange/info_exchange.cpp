@@ -158,6 +158,16 @@ void checkDue() {
 }
 
 void init() {
+    listings.clear();
+    plan = Value::object();
+    stallName.clear();
+    stallScore = 0;
+    catalogChoice.reset();
+    prices.reset();
+    closedIds.clear();
+    stalledIds.clear();
+    caches.clear();
+    pageStates.clear();
     Connection::listen<proto::exchange_sync>(sync);
     engine::Scheduler::every(kCheckInterval, [](double) { checkDue(); });
 }

@@ -32,7 +32,7 @@ inline constexpr double kGoodsLifetime = 60;
 inline constexpr int kStallGood = 1;
 inline constexpr int kRecommendedGood = 2;
 
-/// Starts the push listener and the repeating system check.
+/// Forgets what an earlier start held, and starts the push listener and the repeating system check.
 void init();
 void onQuery(const proto::exchangeInfo& record);
 /// The login loads the market with its batch; this is the same on its own.

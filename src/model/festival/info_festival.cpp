@@ -25,6 +25,9 @@ namespace {
 /// By activity id, so that the lowest activity goes first wherever several festivals qualify.
 std::map<int, int> festivals;
 
+/// Forgets the shop's activity and lists.
+void resetShop();
+
 void replaceMap(const std::vector<proto::festivalEntry>& list) {
     festivals.clear();
     for (const proto::festivalEntry& entry : list) {
@@ -51,6 +54,8 @@ std::vector<Row> qualifying() {
 }
 
 void init() {
+    festivals.clear();
+    resetShop();
     Connection::listen<proto::festival_sync>(sync);
 }
 
@@ -242,6 +247,11 @@ public:
 
     void clearOnReconnect() override { lists_.clear(); }
 
+    void reset() {
+        actvID_.reset();
+        lists_.clear();
+    }
+
     std::optional<double> getShopTime() const override {
         if (!actvID_) return std::nullopt;
         const auto activity = InfoActv::get(*actvID_);
@@ -306,6 +316,10 @@ private:
 FestivalShop& festivalShop() {
     static FestivalShop instance;
     return instance;
+}
+
+void resetShop() {
+    festivalShop().reset();
 }
 
 }

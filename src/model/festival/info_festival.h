@@ -31,6 +31,7 @@ inline constexpr const char* kStageSheet = "actv_stage";
 /// What a festival item shows while it is held.
 enum class Effect { Firework = 1, Rockets = 2, Confetti = 3 };
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
 void query(OnSuccess onSuccess = {}, OnSuccess onFailure = {});
 /// Takes the whole festival map from the record.

@@ -41,6 +41,8 @@ bool canLevelUp(const SkillEntry& skill) {
 }
 
 void init() {
+    skills.clear();
+    forgetMp();
     Connection::listen<proto::modao_sync>(sync);
 }
 

@@ -23,6 +23,7 @@ inline constexpr EventName kManaMaxChanged{"modao_mana_max"};
 
 using SkillRef = Ref<const proto::modaoSkillInfo>;
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
 /// Whether the support building stands.
 bool enabled();
@@ -62,6 +63,8 @@ int countLvup();
 
 // ---- The mana pool (modao_mana.cpp). It is a working copy: the run carries the mana from battle to battle.
 
+/// Empties the pool, as before any run.
+void forgetMp();
 /// Takes the run's mana. It regenerates only `inBattle`.
 void initDungeon(bool inBattle);
 /// Whether a buff with these entries calls for `refreshModaoData`.

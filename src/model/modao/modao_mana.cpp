@@ -34,6 +34,13 @@ void gain(double value) {
 
 }
 
+void forgetMp() {
+    attributes = {};
+    stored = 0;
+    baseFrame = 0;
+    regenerates = false;
+}
+
 void initDungeon(bool inBattle) {
     regenerates = inBattle;
     refreshModaoData();

@@ -237,6 +237,11 @@ void purchase(const std::string& goods, std::optional<int> mygiftID, const Row& 
 // ---- The record
 
 void init() {
+    record = {};
+    isLoaded = false;
+    requestLocked = false;
+    createOrderTimeMap.clear();
+    createOrderSpMap.clear();
     Connection::listen<proto::order_sync>(sync);
     Connection::listen<proto::order_done>(done);
     // A line that closes takes the reply to "order_create" with it, and the lock would never be released.

@@ -37,7 +37,7 @@ inline constexpr double kLongInterval = 60;
 
 // ---- The record
 
-/// Listens to the record's pushes.
+/// Forgets what an earlier start held, and listens to the record's pushes.
 void init();
 /// Replaces the record; the login's part of "user_init_query".
 void onQuery(const proto::orderInfo& record);

@@ -49,6 +49,8 @@ int pageOf(int rank) {
 }
 
 void init() {
+    records.clear();
+    boards.clear();
     Connection::listen<proto::ranking_sync>(sync);
 }
 

@@ -15,6 +15,7 @@ namespace InfoRanking {
 /// What its changes are told under.
 inline constexpr DataTopic kTopic{"ranking"};
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
 /// Calls `onFailure` without the code.
 void query(OnSuccess onSuccess = {}, Callback<void()> onFailure = {});

@@ -61,6 +61,11 @@ bool inSharedStage() {
 }
 
 void POP_conn::listen() {
+    inLogout = false;
+    current = {};
+    hasTriedByItself = false;
+    isRecovering = false;
+    runOnScreen = {};
     notify::registerHandler(Connection::kStateChanged, onState);
 }
 

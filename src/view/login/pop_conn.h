@@ -14,7 +14,7 @@ public:
     /// Set by those who close the connection themselves, for as long as no overlay must show.
     static inline bool inLogout = false;
 
-    /// A start call.
+    /// A start call, which forgets the tries and the logout of an earlier start.
     static void listen();
     /// The player has played on, so the next loss gets an attempt of its own again.
     static void clearCount();

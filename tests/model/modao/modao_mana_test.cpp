@@ -14,6 +14,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         provideAttrSheets(*this);
+        forgetMp(); // as a client's start does
         InfoDungeon::debugSetModaoMP(100);
     }
 };
