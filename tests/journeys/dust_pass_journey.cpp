@@ -183,7 +183,7 @@ TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
     EXPECT_NE(InfoDustPass::getRecord(2, false), 0);
 
     // Paid through the desktop store: the paid track comes with the server's push once the payment is reported.
-    EXPECT_EQ(text("frame_dust_pass.tab_1.top.flag_rmb_cost"), "售价 30 CNY");
+    EXPECT_EQ(text("frame_dust_pass.tab_1.top.flag_rmb_cost"), "售价 30 元");
     engine::desktop_store::setServer(server().web().address());
     engine::desktop_store::setChoice(engine::desktop_store::Choice::Pay);
     tap("frame_dust_pass.tab_1.top.bt_pay");

@@ -260,7 +260,7 @@ TEST_F(PassJourney, APassTaskIsClaimedTheLevelsAndThePaidTierPaid) {
     settle();
 
     // Paid through the desktop store: the paid tier comes with the server's push.
-    EXPECT_EQ(text("frame_bp.mini.flag_rmb_cost"), "售价 30 CNY") << "the price of the calm step";
+    EXPECT_EQ(text("frame_bp.mini.flag_rmb_cost"), "售价 30 元") << "the price of the calm step";
     engine::desktop_store::setServer(server().web().address());
     engine::desktop_store::setChoice(engine::desktop_store::Choice::Pay);
     tap("frame_bp.mini.bt_pay");

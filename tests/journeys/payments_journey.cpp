@@ -70,7 +70,7 @@ TEST_P(PaymentsJourney, ADiamondPackIsPaidShownAndTurnsToTheRegularPack) {
     const std::int64_t diamonds = InfoItem::getNum(GameConfig::zuan_item);
     openDiamondShop();
     picture("diamond_shop");
-    EXPECT_EQ(text(packRow(kFirstPack) + ".flag_cost"), "6 CNY");
+    EXPECT_EQ(text(packRow(kFirstPack) + ".flag_cost"), GetParam() == std::string("cn") ? "6 元" : "6 CNY");
     EXPECT_TRUE(isShown(packRow(kFirstPack) + ".double"));
 
     tap(packRow(kFirstPack) + ".bt_buy");

@@ -222,7 +222,7 @@ TEST_P(PaymentsJourneyAbyssPass, ThePaidSideIsBoughtItsGrandRewardShownAndAllCla
     open(1);
     picture("abyss_pass_offer");
     EXPECT_EQ(topLayout(), "abyss_pass_first");
-    EXPECT_EQ(text("iframe_abyss_pass.top.flag_rmb_cost"), isCn() ? "售价 30 CNY" : "Price 30 CNY");
+    EXPECT_EQ(text("iframe_abyss_pass.top.flag_rmb_cost"), isCn() ? "售价 30 元" : "Price 30 CNY");
     EXPECT_EQ(text("iframe_abyss_pass.top.flag_level"), isCn() ? "已抵达第15层" : "Reached level 15");
     EXPECT_TRUE(isShown("iframe_abyss_pass.top.bt_get_all"));
     EXPECT_TRUE(isShown(level(1) + ".free[1].selected"));

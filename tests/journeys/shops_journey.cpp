@@ -399,7 +399,8 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     EXPECT_FALSE(isShown("frame_newgift.page[1].flag_list[1].new")) << "no new marks at log-in";
     EXPECT_FALSE(login->hasComponent("bt_right")) << "one page has no arrows";
     EXPECT_FALSE(login->hasComponent("page_1") || login->hasComponent("page_bg_1")) << "nor a dot for paging";
-    EXPECT_EQ(text("frame_newgift.page[1].flag_list[1].flag_cost"), "6 CNY") << "a price reads as in the other shops";
+    EXPECT_EQ(text("frame_newgift.page[1].flag_list[1].flag_cost"), GetParam() == "en" ? "6 CNY" : "6 元")
+        << "a price reads as in the other shops";
     EXPECT_EQ(text("frame_newgift.page[1].flag_list[2].flag_cant"),
               GetParam() == "en" ? "Buy the previous pack first" : "购买前置礼包")
         << "the pack after the first waits for it";

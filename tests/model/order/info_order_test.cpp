@@ -237,7 +237,7 @@ TEST_F(Orders, PricesOneTimeBitsAndProductIds) {
     EXPECT_EQ(InfoOrder::getCost("once", 3502), "4.99");
     global.fixed_currency = "EUR"; // no such column: the server's currency
     EXPECT_EQ(InfoOrder::getCost("zuan", kFirstPack), "6");
-    EXPECT_EQ(InfoOrder::getCurrencyCode(), "CNY");
+    EXPECT_EQ(InfoOrder::getCurrencyCode(), "元") << "the code beside a price is in the player's language";
 
     struct Case {
         int id;
