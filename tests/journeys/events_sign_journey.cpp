@@ -98,6 +98,11 @@ TEST_F(EventsJourneySign, DayOneIsClaimedAndAMissedDayIsMadeUpWithACard) {
     EXPECT_EQ(InfoActvRecord::getCurrentDay(kSpring), 1);
     EXPECT_TRUE(isShown(dayCell(1) + ".ok"));
     EXPECT_EQ(InfoActvRecord::countRedot(kSpring), 1);
+    // The event's page picture has its art on the right of the banner: the rule's text keeps to the left of it.
+    const engine::Rect banner = find(std::string(kWeekPage) + ".pic_mask")->getScreenBox();
+    const auto rule = screen(kWeekPage)->getLabelsOnFlag("label_rule");
+    ASSERT_FALSE(rule.empty());
+    EXPECT_LT(rule.front()->getScreenBox().right(), banner.x + banner.width * 0.65);
     shot("sign_day1");
 
     const std::int64_t gold = standin::held(account(), kGold);
