@@ -109,6 +109,10 @@ void ChallengesJourney::pickABoon() {
     pressKey(engine::Key::Back);
     settle();
     EXPECT_EQ(topPopUp(), "frame_core_reward") << "only a pick closes it";
+    // The heroes' skills below the pick wait for it, and a tap on one leaves the pick open.
+    tap("frame_dungeon_battle.skillSlots[1]");
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_core_reward") << "a tap on a hero's skill closed the pick";
     tap("frame_core_reward.confirm_pb");
     settle();
     EXPECT_TRUE(toasted("请选择奖励"));

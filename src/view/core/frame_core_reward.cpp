@@ -61,6 +61,8 @@ FRAME_core_reward::FRAME_core_reward(std::vector<Row> offered, OnPick onPick)
     : UI_base("frame_core_reward", BIG_TYPE::POP), offered_(std::move(offered)), onPick_(std::move(onPick)) {}
 
 void FRAME_core_reward::initUI() {
+    // A tap beside the boons is swallowed: the stack's mask would close the pick and leave the run waiting for it.
+    coverScreen();
     blockTouches("bg");
     list_ = createListOnFlag<LIST_core_reward>("flag_list", *this);
     list_->setTapGroup("bg_click");
