@@ -175,6 +175,9 @@ void ChallengesJourney::playCoreTrial(const std::string& lang) {
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_core_over"; }, 3 * kWaveSeconds));
     EXPECT_GE(InfoCore::getCurrentData().best_wave, 4);
     shotBoth("core_over");
+    tapOutside();
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_core_over") << "a tap beside the result closed it, and its way to the camp with it";
     tap("frame_core_over.confirm_pb");
     ASSERT_TRUE(waitUntil([] { return InfoDungeon::isCamp(); }, 30));
     settle();

@@ -15,6 +15,8 @@ void FRAME_core_over::open(const proto::coreWeekRecord& record) {
 }
 
 void FRAME_core_over::initUI() {
+    // A tap beside the result is swallowed: the stack's mask would close it and leave the party lying on the field.
+    coverScreen();
     blockTouches("bg");
     const LabelStyle shown{.color = Style::font3, .align = Style::left};
     replaceLabelOnFlag("flag_wave", {countWithinInt(*record_.wave)}, shown);
