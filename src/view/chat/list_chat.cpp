@@ -162,8 +162,9 @@ double showBattleReplay(UILayout& ui, const Message& message) {
         ui.createLabelGroupOnFlag("flag_result",
                                   {GroupPiece(report.name1 + "[" + std::to_string(report.level1) + "] ", challenger),
                                    GroupPiece(report.name2 + "[" + std::to_string(report.level2) + "] ", defender),
+                                   // A green dark enough to read on the bubble, as the red of a loss does.
                                    GroupPiece(getSrcText(report.isWin ? "胜利" : "失败"),
-                                              {.color = report.isWin ? Style::enableColor : Style::disableColor})},
+                                              {.color = report.isWin ? Style::deepGreen : Style::disableColor})},
                                   {.align = Style::left, .style = {.noLocal = true}});
     // The button keeps its place at the right, so the bubble reaches past it however short the names are.
     const auto button = ui.component("bt_replay");

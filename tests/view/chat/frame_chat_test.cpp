@@ -32,6 +32,9 @@ protected:
         settle();
     }
 
+    /// Of the pixels in the box, the one that differs most from the colour: a text's strokes against its paper.
+    double mostContrastIn(const engine::Rect& box, engine::Color paper);
+
     static int most() { return static_cast<int>(CsvParser::getCsvData("config", "chat_msg_max").integer("value")); }
 };
 
@@ -103,6 +106,14 @@ double contrast(engine::Color one, engine::Color other) {
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+double FrameChat::mostContrastIn(const engine::Rect& box, engine::Color paper) {
+    double most = 1;
+    for (double x = box.x; x < box.right(); x += 1) {
+        for (double y = box.y; y < box.top(); y += 1) most = std::max(most, contrast(pixel({x, y}), paper));
+    }
+    return most;
+}
+
 /// The tower's name on an invitation reads against its bubble, in both languages.
 TEST_F(FrameChat, ARoomInvitationsTowerNameReadsOnItsBubble) {
     constexpr int kTower = 1101;
@@ -122,11 +133,30 @@ TEST_F(FrameChat, ARoomInvitationsTowerNameReadsOnItsBubble) {
         const engine::Rect name = find(row + ".flag_tower")->getScreenBox();
         // The bubble's own colour beside the name, which is shorter than its place.
         const engine::Color paper = pixel({bubble.right() - 12, name.center().y});
-        double best = 1;
-        for (double x = name.x; x < name.right(); x += 1) {
-            for (double y = name.y; y < name.top(); y += 1) best = std::max(best, contrast(pixel({x, y}), paper));
-        }
-        EXPECT_GE(best, kLeast) << lang << ": the name's strokes hardly differ from the bubble";
+        EXPECT_GE(mostContrastIn(name, paper), kLeast) << lang << ": the name's strokes hardly differ from the bubble";
+    }
+}
+
+/// The word that tells a duel's end, won or lost, reads against its report's bubble.
+TEST_F(FrameChat, ADuelsEndReadsOnItsReportsBubble) {
+    constexpr double kLeast = 3;
+    setLanguage("en");
+    for (const int won : {1, 0}) {
+        const std::string pack =
+            fmt::format(R"({{"index":1,"id":1,"is_win":{},"name1":"Ada","name2":"Bob","level1":30,"level2":30}})", won);
+        standin::postChat(server().createAccount(fmt::format("ann{}", won)), 1,
+                          {.type = static_cast<int>(OnlineChat::TYPE::BATTLE_REPLAY), .pack = pack});
+        settle();
+        const std::string row =
+            rowWhere<Ref<const OnlineChat::Message>>("frame_chat_solo.flag_list", [&](const auto& message) {
+                return OnlineChat::typeOf(*message) == OnlineChat::TYPE::BATTLE_REPLAY && *message->pack == pack;
+            });
+        shot(fmt::format("chat_duel_end_{}", won == 1 ? "won" : "lost"));
+        const engine::Rect word = find(row + ".flag_result_label_3")->getScreenBox();
+        EXPECT_EQ(text(row + ".flag_result_label_3"), won == 1 ? "won" : "lost");
+        // The bubble's own colour above the word, under the sender's line.
+        const engine::Color paper = pixel({word.center().x, word.top() + 4});
+        EXPECT_GE(mostContrastIn(word, paper), kLeast) << (won == 1 ? "won" : "lost") << " fades into the bubble";
     }
 }
 
