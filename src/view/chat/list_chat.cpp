@@ -361,7 +361,7 @@ void LIST_chat::onCellInit(UILayout& ui, const Item& message, int index) {
         // In the blue of the sender's code, which reads on the bubble where gold would fade into it.
         ui.createLabelOnFlag("flag_tower", tower ? tower.text("name") : "",
                              {.color = Style::deepBlue, .noLocal = true});
-        content = ui.flag("flag_tower").width;
+        content = textWidth(ui, "flag_tower");
         break;
     }
     case TYPE::BATTLE:

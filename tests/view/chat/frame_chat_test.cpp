@@ -118,6 +118,7 @@ double FrameChat::mostContrastIn(const engine::Rect& box, engine::Color paper) {
 TEST_F(FrameChat, ARoomInvitationsTowerNameReadsOnItsBubble) {
     constexpr int kTower = 1101;
     constexpr double kLeast = 3;
+    constexpr double kMargin = 40;
     for (const std::string lang : {"cn", "en"}) {
         setLanguage(lang);
         FRAME_chat::open();
@@ -130,10 +131,14 @@ TEST_F(FrameChat, ARoomInvitationsTowerNameReadsOnItsBubble) {
             });
         shot("chat_room_invitation_" + lang);
         const engine::Rect bubble = find(row + ".bg")->getScreenBox();
-        const engine::Rect name = find(row + ".flag_tower")->getScreenBox();
-        // The bubble's own colour beside the name, which is shorter than its place.
-        const engine::Color paper = pixel({bubble.right() - 12, name.center().y});
+        const auto written = find(row).as<UILayout>()->getLabelsOnFlag("flag_tower");
+        ASSERT_EQ(written.size(), 1U);
+        const engine::Rect name = written.front()->getScreenBox();
+        // The bubble's own colour just past the name.
+        const engine::Color paper = pixel({name.right() + 3, name.center().y});
         EXPECT_GE(mostContrastIn(name, paper), kLeast) << lang << ": the name's strokes hardly differ from the bubble";
+        // The bubble ends a margin past the name, as it does past a text, not at the end of the name's place.
+        EXPECT_LT(bubble.right() - name.right(), kMargin) << lang;
     }
 }
 
