@@ -3,6 +3,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 
 #include <map>
 #include <utility>
@@ -35,12 +36,12 @@ int getStageNum(const Row& season) {
 }
 
 std::optional<int> checkBossStage(int dustID, int level) {
-    static const std::map<std::pair<int, int>, int> bosses = [] {
+    const std::map<std::pair<int, int>, int>& bosses = CsvParser::kept([] {
         std::map<std::pair<int, int>, int> index;
         for (const Row& row : CsvParser::getCsvList("dust_boss"))
             index.try_emplace({row.integer("dust_id"), row.integer("dust_level")}, row.id());
         return index;
-    }();
+    });
     const auto found = bosses.find({dustID, level});
     return found != bosses.end() ? std::optional(found->second) : std::nullopt;
 }

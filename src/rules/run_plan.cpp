@@ -3,6 +3,7 @@
 #include "base/md5.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 
 #include <algorithm>
 
@@ -28,13 +29,13 @@ constexpr MutationKind kMutationKinds[] = {
 
 /// The ids of the rows that trade maps, ascending, by their `map_random`.
 const std::map<std::string, std::vector<int>>& swapGroups() {
-    static const auto groups = [] {
+    const auto& groups = CsvParser::kept([] {
         std::map<std::string, std::vector<int>> built;
         for (const Row& row : CsvParser::getCsvList("abyss")) {
             if (row.isSet("map_random")) built[row.text("map_random")].push_back(row.id());
         }
         return built;
-    }();
+    });
     return groups;
 }
 

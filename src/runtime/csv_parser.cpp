@@ -7,6 +7,7 @@
 #include "runtime/log.h"
 #include "runtime/resources.h"
 #include "runtime/sheet.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 
 #include <algorithm>
@@ -48,6 +49,8 @@ TextMap<Table> tables;
 /// The copies read while a `PackagedReading` lives.
 TextMap<Table> packagedTables;
 int packagedReadings = 0;
+/// The calls of `clearCache`.
+int clearings = 0;
 /// Look-ups come in runs on one sheet.
 Table* lastUsed = nullptr;
 Callback<void(const Row&)> checkFunc;
@@ -220,7 +223,12 @@ bool hasSheet(std::string_view name) {
     return !name.empty() && std::ranges::all_of(name, isNameCharacter) && Resources::isFileExist(packagedPath(name));
 }
 
+int generation() {
+    return clearings;
+}
+
 void clearCache() {
+    ++clearings;
     lastUsed = nullptr;
     tables.clear();
     packagedTables.clear();

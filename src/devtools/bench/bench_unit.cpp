@@ -19,6 +19,7 @@
 #include "runtime/localization.h"
 #include "runtime/random.h"
 #include "runtime/resources.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "world/map/map.h"
@@ -68,7 +69,7 @@ const std::vector<CampTile>& campTiles() {
 }
 
 const std::vector<int>& abyssLayers() {
-    static const std::vector<int> layers = [] {
+    const std::vector<int>& layers = CsvParser::kept([] {
         std::vector<int> found;
         for (const Row& row : CsvParser::getCsvRaw("abyss")) {
             const int layer = row.integer("layer");
@@ -77,7 +78,7 @@ const std::vector<int>& abyssLayers() {
             }
         }
         return found;
-    }();
+    });
     return layers;
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 #include "world/map/map_event_manager.h"
 
@@ -59,6 +60,16 @@ std::map<std::pair<int, Loot::Conditions>, std::vector<Row>> affixGenCandidates;
 /// Class to level to id of "pet_equip".
 std::optional<std::map<int, std::map<int, int>>> petEquipIndex;
 std::optional<std::map<int, std::vector<Row>>> gemIndex;
+
+/// The candidates and indexes go with the sheets that they were read from.
+void followSheets() {
+    static int readIn = 0;
+    if (std::exchange(readIn, CsvParser::generation()) == CsvParser::generation()) return;
+    affixCandidates.clear();
+    affixGenCandidates.clear();
+    petEquipIndex.reset();
+    gemIndex.reset();
+}
 
 std::string equipFilePath() {
     return engine::files::writableFolder() + std::string(kEquipFile);
@@ -284,6 +295,7 @@ std::int64_t searchScore(const equipInfo& piece) {
 }
 
 Row getAffixGen(int level, double rarity, const Loot::Conditions& conditions, Random& random) {
+    followSheets();
     auto [found, isNew] = affixGenCandidates.try_emplace({level, conditions});
     if (isNew) {
         for (const Row& row : CsvParser::getCsvList("affix_gen")) {
@@ -304,6 +316,7 @@ Row getAffixGen(int level, double rarity, const Loot::Conditions& conditions, Ra
 }
 
 const std::vector<Row>& getAffixID(int equipClass, int pos) {
+    followSheets();
     auto [found, isNew] = affixCandidates.try_emplace({equipClass, pos});
     if (isNew) {
         for (const Row& affix : CsvParser::getCsvList("affix")) {
@@ -434,6 +447,7 @@ GearSet dropBestEquip(int dropID, int level, double rarity) {
 }
 
 std::optional<int> getPetEquip(int slot, int level) {
+    followSheets();
     if (!petEquipIndex) {
         petEquipIndex.emplace();
         for (const Row& row : CsvParser::getCsvList("pet_equip"))
@@ -447,6 +461,7 @@ std::optional<int> getPetEquip(int slot, int level) {
 }
 
 std::optional<int> getBestGem(const std::vector<int>& preferredTypes, int gemLevel, std::string_view gemClasses) {
+    followSheets();
     if (!gemIndex) {
         gemIndex.emplace();
         for (const Row& row : CsvParser::getCsvList("gem")) (*gemIndex)[row.integer("level")].push_back(row);

@@ -9,6 +9,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/looper.h"
 #include "runtime/notify.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
@@ -127,12 +128,12 @@ void FRAME_attr_debug::listen() {
 FRAME_attr_debug::FRAME_attr_debug() : UI_base("frame_attr_debug", BIG_TYPE::POP) {}
 
 std::optional<int> FRAME_attr_debug::getAttrIndex(const std::string& attr) {
-    static const std::map<std::string, int, std::less<>> order = [] {
+    const std::map<std::string, int, std::less<>>& order = CsvParser::kept([] {
         std::map<std::string, int, std::less<>> positions;
         int position = 0;
         for (const Row& row : CsvParser::getCsvRaw("attr")) positions.emplace(row.text("id"), ++position);
         return positions;
-    }();
+    });
     const auto found = order.find(attr);
     return found == order.end() ? std::nullopt : std::optional(found->second);
 }

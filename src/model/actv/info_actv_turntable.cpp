@@ -10,6 +10,7 @@
 #include "runtime/game_config.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/sheets_kept.h"
 
 #include <fmt/format.h>
 
@@ -23,14 +24,14 @@ std::map<int, Ref<proto::actvTurntableInfo>> records;
 
 /// The highest round of each group, worked out once.
 const std::map<std::int64_t, std::int64_t>& lastTurns() {
-    static const std::map<std::int64_t, std::int64_t> turns = [] {
+    const std::map<std::int64_t, std::int64_t>& turns = CsvParser::kept([] {
         std::map<std::int64_t, std::int64_t> found;
         for (const Row& row : CsvParser::getCsvList("turntable_group")) {
             std::int64_t& last = found[row.integer64("group")];
             last = std::max(last, row.integer64("turn"));
         }
         return found;
-    }();
+    });
     return turns;
 }
 

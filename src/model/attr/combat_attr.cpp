@@ -6,6 +6,7 @@
 #include "runtime/localization.h"
 #include "runtime/sheet.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 
 #include <algorithm>
@@ -62,8 +63,7 @@ AttrTable readTable() {
 }
 
 const AttrTable& attrTable() {
-    static const AttrTable table = readTable();
-    return table;
+    return CsvParser::kept([] { return readTable(); });
 }
 
 const AttrTexts* findTexts(AttrId attr) {

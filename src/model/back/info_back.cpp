@@ -11,6 +11,7 @@
 #include "runtime/notify.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/transition.h"
@@ -234,7 +235,7 @@ bool checkRewarded(std::int64_t backID, int day) {
 
 const std::vector<Row>& getList(std::int64_t baseID) {
     // Built once for every kind of event, and kept for the run.
-    static const std::map<std::int64_t, std::vector<Row>> days = [] {
+    const std::map<std::int64_t, std::vector<Row>>& days = CsvParser::kept([] {
         std::map<std::int64_t, std::vector<Row>> byKind;
         for (const Row& row : CsvParser::getCsvList("back_record")) {
             for (const std::string& entry : StringUtil::split(row.text("back_id"), ",")) {
@@ -244,7 +245,7 @@ const std::vector<Row>& getList(std::int64_t baseID) {
             }
         }
         return byKind;
-    }();
+    });
     static const std::vector<Row> none;
     const auto found = days.find(baseID);
     return found == days.end() ? none : found->second;

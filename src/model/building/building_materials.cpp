@@ -2,6 +2,7 @@
 
 #include "model/item/info_item.h"
 #include "runtime/csv_parser.h"
+#include "runtime/sheets_kept.h"
 
 #include <algorithm>
 #include <map>
@@ -12,7 +13,7 @@ namespace {
 
 /// Every first material, with the buildings whose lowest level that costs anything names it.
 const std::map<int, std::set<int>>& tagsByMaterial() {
-    static const auto index = [] {
+    const auto& index = CsvParser::kept([] {
         std::map<int, std::set<int>> tags;
         std::set<int> filed;
         for (const Row& row : CsvParser::getCsvList("building")) {
@@ -21,7 +22,7 @@ const std::map<int, std::set<int>>& tagsByMaterial() {
             if (filed.insert(row.integer("tag")).second) users.insert(row.integer("tag"));
         }
         return tags;
-    }();
+    });
     return index;
 }
 

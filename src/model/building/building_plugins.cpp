@@ -7,6 +7,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
+#include "runtime/sheets_kept.h"
 #include "ui/alert.h"
 
 #include <algorithm>
@@ -62,13 +63,13 @@ Slots getPlus(int tag) {
 }
 
 int getPlusOpen(int tag, int n) {
-    static const auto levelByTagAndSlots = [] {
+    const auto& levelByTagAndSlots = CsvParser::kept([] {
         std::map<std::pair<int, int>, int> levels;
         for (const Row& row : CsvParser::getCsvList("building")) {
             levels.emplace(std::pair(row.integer("tag"), row.integer("building_plus_num")), row.integer("level"));
         }
         return levels;
-    }();
+    });
     const auto found = levelByTagAndSlots.find({tag, n});
     return found != levelByTagAndSlots.end() ? found->second : 0;
 }

@@ -10,6 +10,7 @@
 #include "runtime/manager_info.h"
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/sound.h"
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
@@ -33,14 +34,14 @@ std::optional<int> lookUp(const ByTag& table, int tag) {
 
 /// For every tag that has rows.
 const ByTag& topLevels() {
-    static const ByTag levels = [] {
+    const ByTag& levels = CsvParser::kept([] {
         ByTag top;
         for (const Row& row : CsvParser::getCsvRaw("building")) {
             int& level = top[row.integer("tag")];
             level = std::max(level, row.integer("level"));
         }
         return top;
-    }();
+    });
     return levels;
 }
 

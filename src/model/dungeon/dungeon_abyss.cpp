@@ -7,6 +7,7 @@
 #include "model/furnace/info_furnace.h"
 #include "model/mission/info_mission.h"
 #include "runtime/csv_parser.h"
+#include "runtime/sheets_kept.h"
 
 #include <algorithm>
 
@@ -144,13 +145,13 @@ bool isBossLayer(const Row& abyss) {
 }
 
 bool isBossNeoLayer(int layer) {
-    static const std::set<int> layers = [] {
+    const std::set<int>& layers = CsvParser::kept([] {
         std::set<int> found;
         for (const Row& neo : CsvParser::getCsvRaw("abyss_neo")) {
             if (const Row row = CsvParser::getCsvData("abyss", neo["abyss"])) found.insert(layerOf(row));
         }
         return found;
-    }();
+    });
     return layers.contains(layer);
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/ports/map_state.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 
@@ -288,11 +289,11 @@ HarvestResult getHarvestResult(int pos) {
 }
 
 Row getShopCost(int itemID) {
-    static const std::map<int, Row> byProduct = [] {
+    const std::map<int, Row>& byProduct = CsvParser::kept([] {
         std::map<int, Row> rows;
         for (const Row& row : CsvParser::getCsvList("farm_shop")) rows.emplace(row.integer("product_id"), row);
         return rows;
-    }();
+    });
     const auto found = byProduct.find(itemID);
     return found == byProduct.end() ? Row() : found->second;
 }

@@ -13,6 +13,7 @@
 #include "runtime/notify.h"
 #include "runtime/ports/map_scene.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/sheets_kept.h"
 #include "ui/transition.h"
 
 #include <algorithm>
@@ -53,13 +54,13 @@ HomeShop& homeShop() {
 
 /// Land deed by the map that it gives; built once.
 const std::map<int, int>& deedIndex() {
-    static const std::map<int, int> index = [] {
+    const std::map<int, int>& index = CsvParser::kept([] {
         std::map<int, int> byMap;
         for (const Row& row : CsvParser::getCsvList("item")) {
             if (row.integer("type") == LAND) byMap.emplace(row.integer("use_value1"), row.id());
         }
         return byMap;
-    }();
+    });
     return index;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/log.h"
 #include "runtime/manager_info.h"
 #include "runtime/refresh_manager.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/time.h"
 
 #include <utility>
@@ -45,14 +46,14 @@ std::int64_t today(Member value, Member time) {
 
 /// By point, and there the highest level first.
 const std::map<int, std::vector<Row>>& targetsByPoint() {
-    static const auto groups = [] {
+    const auto& groups = CsvParser::kept([] {
         const auto isHigher = [](const Row& a, const Row& b) { return a.integer("level") > b.integer("level"); };
         std::map<int, std::vector<Row>> grouped;
         for (const Row& row : CsvParser::getCsvList("quest_target", {.sortFunc = isHigher})) {
             grouped[row.integer("point")].push_back(row);
         }
         return grouped;
-    }();
+    });
     return groups;
 }
 

@@ -3,6 +3,7 @@
 #include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 
 #include <algorithm>
 
@@ -109,13 +110,13 @@ int getPetTypeCount(int type) {
 }
 
 Row getPetLink(int type, int count) {
-    static const auto tiersByType = [] {
+    const auto& tiersByType = CsvParser::kept([] {
         std::map<int, std::map<int, Row, std::greater<>>> tiers;
         for (const Row& tier : CsvParser::getCsvList("manual_pet_link")) {
             tiers[tier.integer("type")].emplace(tier.integer("count"), tier);
         }
         return tiers;
-    }();
+    });
     const auto tiers = tiersByType.find(type);
     if (tiers == tiersByType.end()) return {};
     const auto reached = tiers->second.lower_bound(count);

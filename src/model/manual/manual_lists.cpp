@@ -8,6 +8,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 
 #include <algorithm>
 #include <set>
@@ -27,7 +28,7 @@ void addGroup(std::vector<GridItem>& grid, int cols, GridItem title, const std::
 }
 
 SheetUtil::Bounds qualityRange(int pet_id) {
-    static const auto ranges = [] {
+    const auto& ranges = CsvParser::kept([] {
         std::map<int, SheetUtil::Bounds> bySpecies;
         for (const Row& row : CsvParser::getCsvRaw("manual_pet")) {
             const double quality = row.number("quality");
@@ -35,7 +36,7 @@ SheetUtil::Bounds qualityRange(int pet_id) {
             range = {std::min(range.min, quality), std::max(range.max, quality)};
         }
         return bySpecies;
-    }();
+    });
     const auto found = ranges.find(pet_id);
     return found != ranges.end() ? found->second : SheetUtil::Bounds{kShownPetQuality, kShownPetQuality};
 }
@@ -55,14 +56,14 @@ std::vector<Row> getListArtifact() {
 }
 
 const std::vector<Row>& getListPet() {
-    static const auto species = [] {
+    const auto& species = CsvParser::kept([] {
         std::vector<Row> rows;
         std::set<int> seen;
         for (const Row& row : CsvParser::getCsvList(sheetOf(TYPE::PET))) {
             if (seen.insert(row.integer("pet_id")).second) rows.push_back(row);
         }
         return rows;
-    }();
+    });
     return species;
 }
 

@@ -7,6 +7,7 @@
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
 #include "runtime/manager_info.h"
+#include "runtime/sheets_kept.h"
 
 #include <algorithm>
 
@@ -103,13 +104,13 @@ bool checkLvupResource(int checkItemID) {
 }
 
 const std::map<int, std::map<int, Row>>& getTypeMap() {
-    static const auto ladders = [] {
+    const auto& ladders = CsvParser::kept([] {
         std::map<int, std::map<int, Row>> byType;
         for (const Row& row : CsvParser::getCsvList("mirror_skill")) {
             byType[row.integer("type")][row.integer("level")] = row;
         }
         return byType;
-    }();
+    });
     return ladders;
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,12 +121,12 @@ int peakMaxLevel() {
 }
 
 InfoHero::PeakStep getPeakCSV(int petLevel) {
-    static const auto topLevelOfStar = [] {
+    const auto& topLevelOfStar = CsvParser::kept([] {
         std::map<int, int> levels;
         for (const Row& row : CsvParser::getCsvList("pet_peak_level"))
             levels[row.integer("star")] = row.integer("level");
         return levels;
-    }();
+    });
     const Row row = CsvParser::getFilteredData("pet_peak_level", {{"pet_level", petLevel}});
     return {row, row ? topLevelOfStar.at(row.integer("star")) : 0};
 }

@@ -8,6 +8,7 @@
 #include "runtime/ports/map_state.h"
 #include "runtime/random.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 
 namespace InfoTaskQuest {
 namespace {
@@ -22,7 +23,7 @@ Row rowOf(const NpcTask& task) {
 
 /// By reward type and level. A row covers the levels above the row before it; one that lies lower begins again at 1.
 const std::map<std::pair<std::string, int>, Row>& rewardBands() {
-    static const auto bands = [] {
+    const auto& bands = CsvParser::kept([] {
         std::map<std::pair<std::string, int>, Row> built;
         int start = 1;
         for (const Row& row : CsvParser::getCsvList("task_quest_reward")) {
@@ -32,7 +33,7 @@ const std::map<std::pair<std::string, int>, Row>& rewardBands() {
             start = last + 1;
         }
         return built;
-    }();
+    });
     return bands;
 }
 

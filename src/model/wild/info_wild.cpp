@@ -12,6 +12,7 @@
 #include "runtime/log.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/ta_helper.h"
 #include "ui/transition.h"
 
@@ -34,14 +35,14 @@ struct Ladders {
 };
 
 const Ladders& ladders() {
-    static const Ladders built = [] {
+    const Ladders& built = CsvParser::kept([] {
         Ladders made;
         for (const Row& star : CsvParser::getCsvList("wild_star", {.sortKey = "star"}))
             made.starsBySpot[star.integer("spot")].push_back(star);
         for (const Row& spot : CsvParser::getCsvList("wild_spot"))
             made.spotByTag.emplace(std::pair{spot.integer("chapter"), spot.text("spot")}, spot.id());
         return made;
-    }();
+    });
     return built;
 }
 

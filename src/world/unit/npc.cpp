@@ -10,6 +10,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 #include "ui/question.h"
 #include "world/clip/drop_item.h"
@@ -73,13 +74,13 @@ Ref<Npc> Npc::find(TYPE kind, const TextId& baseId) {
 }
 
 std::optional<std::string> Npc::getStageDialog(const TextId& group, int stageIndex) {
-    static const auto dialogs = [] {
+    const auto& dialogs = CsvParser::kept([] {
         std::map<std::pair<std::string, int>, std::string> table;
         for (const Row& row : CsvParser::getCsvRaw("stage_dialog")) {
             table[{row.text("group"), row.integer("stage_index")}] = row.text("dialog");
         }
         return table;
-    }();
+    });
     const auto found = dialogs.find({group.text(), stageIndex});
     return found == dialogs.end() ? std::nullopt : std::optional(found->second);
 }
