@@ -91,6 +91,8 @@ TapGroup findTapGroup(const std::string& name) {
 
 void init() {
     clear();
+    locked = false;
+    lockedFrame = -1;
     auto bytes = Resources::getFileData(kLayoutFile);
     if (!bytes) fail("{} is missing", kLayoutFile);
     if (!loaded || loaded->bytes != *bytes) loaded = readFile(std::move(*bytes));

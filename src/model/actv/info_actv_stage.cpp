@@ -16,6 +16,7 @@
 #include "runtime/game_config.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/time.h"
 #include "ui/transition.h"
 
@@ -76,6 +77,9 @@ void store(const Record& record) {
 }
 
 void init() {
+    records.clear();
+    rankings.clear();
+    looks.clear();
     Connection::listen<proto::actv_stage_sync>(sync);
 }
 
@@ -269,14 +273,14 @@ int countRedot(int actvID) {
 }
 
 std::optional<int> getRankingMax(int stageID) {
-    static const std::map<int, int> deepest = [] {
+    const std::map<int, int>& deepest = CsvParser::kept([] {
         std::map<int, int> byGroup;
         for (const Row& row : CsvParser::getCsvList("actv_stage_rank")) {
             int& most = byGroup[row.integer("rank_reward_id")];
             most = std::max(most, row.integer("ranking_max"));
         }
         return byGroup;
-    }();
+    });
     const Row stage = CsvParser::findCsvData("actv_stage", stageID);
     if (!stage || isEmptyID(stage["rank_reward_id"])) return std::nullopt;
     const auto found = deepest.find(stage.integer("rank_reward_id"));

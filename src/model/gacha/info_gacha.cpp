@@ -85,6 +85,10 @@ GachaShop& gachaShop() {
 }
 
 void init() {
+    record = {};
+    openSwitches.clear();
+    shopSwitches.clear();
+    scores.clear();
     Connection::listen<proto::gacha_sync>(sync);
     Connection::listen<proto::gacha_open_sync>(syncOpen);
 }

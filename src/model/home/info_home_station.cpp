@@ -221,6 +221,8 @@ CraftProvider& provider() {
     return craft();
 }
 void init() {
+    craft().clearOnReconnect();
+    craft().clearVisitShop();
     craft().listen<proto::home_craft_shop_sync>();
 }
 void clearOnReconnect() {
@@ -236,6 +238,8 @@ CraftProvider& provider() {
     return alchemy();
 }
 void init() {
+    alchemy().clearOnReconnect();
+    alchemy().clearVisitShop();
     alchemy().listen<proto::home_alchemy_shop_sync>();
 }
 void clearOnReconnect() {
@@ -251,6 +255,7 @@ CraftProvider& provider() {
     return workshop();
 }
 void init() {
+    workshop().clearOnReconnect();
     workshop().listen<proto::home_workshop_shop_sync>();
 }
 void clearOnReconnect() {

@@ -148,6 +148,10 @@ void removeRequestOf(std::int64_t user_id, DataTopic topic) {
 }
 
 void init() {
+    state = {};
+    buildingLevels.clear();
+    infoCache = {};
+    clearOnReconnect();
     Connection::listen<proto::union_base_info_sync>(onBaseInfo);
     Connection::listen<proto::union_private_info_sync>(onPrivateInfo);
     Connection::listen<proto::union_building_info_sync>(onBuildingInfo);
