@@ -95,7 +95,7 @@ TEST_F(RingTest, TheLevelUpButtonShowsTheScarcestMaterial) {
     };
     using COLOR = NAV_base::COLOR;
     EXPECT_EQ(levelUpAfter([&] { standin::setBuildingLevel(account(), 2, 3); }),
-              std::pair(COLOR::PROGRESS, std::string("Lv.3\n升级")));
+              std::pair(COLOR::PROGRESS, std::string("3级\n升级")));
     EXPECT_EQ(levelUpAfter([&] { standin::grant(account(), {{100700, 270}}); }).first, COLOR::READY);
     EXPECT_EQ(levelUpAfter([&] { standin::setBuildingLevel(account(), 2, 5); }),
               std::pair(COLOR::HIGH, std::string("满级")));
