@@ -13,6 +13,7 @@
 #include "proto/dungeon.h"
 #include "proto/hero.h"
 #include "proto/item.h"
+#include "proto/quick_slots.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -24,10 +25,12 @@
 #include "standin/equip.h"
 #include "standin/item.h"
 #include "ui/transition.h"
+#include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/pop_team_score.h"
+#include "view/hud/quick_slots.h"
 #include "view/hud/top_map.h"
 #include "view/login/enter_game.h"
 #include "world/battle/war_machine.h"
@@ -180,6 +183,37 @@ TEST_F(RunJourney, ANewPartyClearsTheFirstLayerDescendsAndBringsItsLootHome) {
     EXPECT_TRUE(InfoBag::getAll().empty());
     EXPECT_EQ(topPopUp(), "frame_abyss_reward") << "for reaching level 2";
     shot("run_level_reward");
+}
+
+/// The server empties the run's bag as it settles the way home: behind the report the quick bar still shows what the
+/// party carried, rather than counts of nothing that read as potions lost.
+TEST_F(RunJourney, BehindTheReportTheQuickBarShowsWhatThePartyCarried) {
+    constexpr int kPotion = 300101, kFeather = 300201;
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 6});
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kFeather, .item_num = 1});
+    account().state<proto::quickSlotsInfo>().slot[1] = kPotion;
+    account().state<proto::quickSlotsInfo>().slot[2] = kFeather;
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = GameConfig::tp_item, .item_num = 1});
+    standInAbyss();
+    const auto hud = FRAME_dungeon::instance.lock();
+    const auto counts = [&] {
+        std::map<int, std::int64_t> shown;
+        for (const Ref<DropSlot>& slot : hud->quickSlots->quickSlots) {
+            if (slot->isVisible() && slot->entry().type == DropType::ITEM)
+                shown[slot->entry().baseId()] = slot->entry().item().num;
+        }
+        return shown;
+    };
+    const std::map<int, std::int64_t> carried = counts();
+    ASSERT_GE(carried.count(kPotion) ? carried.at(kPotion) : 0, 6);
+    ASSERT_TRUE(carried.contains(kFeather));
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    tap("frame_dungeon_exit_tp.bt_exit");
+    awaitResult();
+    ASSERT_TRUE(InfoBag::getAll().empty()) << "the run's bag outlasts the way home";
+    EXPECT_EQ(counts(), carried);
+    shot("run_result_quick_bar");
 }
 
 TEST_F(RunJourney, AWipedPartyRetriesAndThenGivesUpItsLoot) {

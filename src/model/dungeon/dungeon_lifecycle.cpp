@@ -276,6 +276,19 @@ void reload(std::optional<OnlineData> onlineData, OnError onFailure) {
     query([=] { retry(onlineData, onFailure); }, onFailure);
 }
 
+namespace {
+
+/// The run goes on where the way home is refused.
+OnError endingUnless(OnError onFailure) {
+    run.isEnding = true;
+    return [onFailure](const std::string& err) {
+        run.isEnding = false;
+        onFailure(err);
+    };
+}
+
+}
+
 void goHome(int eventIndex, OnResult onSuccess, OnError onFailure) {
     const auto arrive = [=, level = getLevel()](const proto::dungeonResult& result) {
         clearGap();
@@ -284,7 +297,7 @@ void goHome(int eventIndex, OnResult onSuccess, OnError onFailure) {
         onSuccess(result);
     };
     Connection::request(proto::dungeon_abyss_home{.map_index = getMapIndex(), .event_index = eventIndex}, arrive,
-                        onFailure);
+                        endingUnless(onFailure));
 }
 
 void exit(ExitKind safe_type, OnResult onSuccess, OnError onFailure) {
@@ -295,7 +308,12 @@ void exit(ExitKind safe_type, OnResult onSuccess, OnError onFailure) {
         trackStageEnd("world_lose", "team_lose", result.time_used);
         onSuccess(result);
     };
-    requestLeavingMap(proto::dungeon_exit{.safe_type = safe_type, .score = InfoHero::getTeamScore()}, leave, onFailure);
+    requestLeavingMap(proto::dungeon_exit{.safe_type = safe_type, .score = InfoHero::getTeamScore()}, leave,
+                      endingUnless(onFailure));
+}
+
+bool isEnding() {
+    return run.isEnding;
 }
 
 void finishQuest(OnReply<proto::dungeon_finish_quest> onSuccess, OnError onFailure) {

@@ -37,6 +37,8 @@ struct Run {
     double modaoMp = 0;
     double modaoMax = 0;
     int sneakPoint = 0;
+    /// The way home is asked for and not refused.
+    bool isEnding = false;
 };
 
 /// What outlasts a run, until the server says otherwise.

@@ -2,6 +2,7 @@
 
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
@@ -68,6 +69,8 @@ Ref<DropSlot> QuickSlots::addSlot(const std::string& flagTag, int position) {
 }
 
 void QuickSlots::refreshQuickSlots() {
+    // Behind the result the row keeps what the party carried, where the emptied bag would read as items lost.
+    if (hasQuickItems_ && InfoDungeon::isEnding()) return;
     const std::optional<InfoFishing::Pond> pond = InfoFishing::getPond();
     isAtPond_ = pond.has_value();
     showTackle(pond);
