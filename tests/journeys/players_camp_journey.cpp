@@ -4,6 +4,7 @@
 #include "driver/game_fixture.h"
 #include "driver/run_fixture.h"
 #include "driver/scripted_player.h"
+#include "engine/director.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
@@ -19,6 +20,7 @@
 #include "standin/dungeon.h"
 #include "standin/login.h"
 #include "standin/online.h"
+#include "ui/labels.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/online/frame_nearby.h"
@@ -267,6 +269,33 @@ TEST_F(PlayersJourneyCampRobots, ThePlatesOfPlayersWhoStandTogetherStandOneAbove
             EXPECT_FALSE(common.width > 0 && common.height > 0) << "plates " << one << " and " << other << " overlap";
         }
     }
+}
+
+/// A player who stands behind the buttons along the bottom shows its plate above them, where its name does not run
+/// into their captions and counts.
+TEST_F(PlayersJourneyCampRobots, APlateBehindTheButtonsAlongTheBottomRisesAboveThem) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
+    const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
+    const engine::Rect daily = find("frame_dungeon.bottomUI.bt_maruka")->getScreenBox();
+    // The leader's head just under the middle of the Daily button, so that its plate would lie on the button.
+    const engine::Vec2 head = leader->toScreen({0, leader->getTotalHeight()}) - leader->toScreen({});
+    const MapPoint at = Map::current->screenToMap(daily.center() - head - engine::Vec2{0, 8}, true);
+    leader->draw(at.x, at.y, true);
+    frames(2);
+    shot("players_camp_plate_over_daily");
+    ASSERT_TRUE(leader->titleLabel);
+    const engine::Rect plate = leader->titleLabel->getScreenBox();
+    EXPECT_GE(plate.y, daily.top() - 0.5) << "the plate lies on the Daily button";
+    Ref<PlacedLabel> count;
+    for (const Ref<engine::Node>& child : find("frame_dungeon.bottomUI")->getChildren()) {
+        if (const auto label = child.as<PlacedLabel>(); label && label->flag_tag == "flag_maruka") count = label;
+    }
+    ASSERT_TRUE(count) << "the day's count over the Daily button";
+    EXPECT_GE(plate.y, count->getScreenBox().top() - 0.5) << "the plate lies on the day's count";
+    EXPECT_LE(plate.top(), engine::Director::viewSize().height) << "the plate rose out of the view";
 }
 
 constexpr int kSharedStage = 9101;

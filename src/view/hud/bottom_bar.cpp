@@ -25,6 +25,7 @@
 #include "runtime/sound.h"
 #include "ui/alert.h"
 #include "ui/animation.h"
+#include "ui/labels.h"
 #include "ui/pop_mask.h"
 #include "view/common/union_flag.h"
 #include "view/hud/frame_main_bard.h"
@@ -210,6 +211,17 @@ void BottomBar::dressDustButton() {
         setComponentToTag("ui_dust", swirl);
     }
     swirl->setAction(InfoDust::isAboutToBegin() || !InfoDust::isAreaReady() ? "idle" : "opened");
+}
+
+std::vector<engine::Rect> BottomBar::shownBoxes() const {
+    std::vector<engine::Rect> boxes;
+    for (const auto& [tag, part] : getComponentMap()) {
+        if (tag.starts_with("bt_") && part->isShown()) boxes.push_back(part->getScreenBox());
+    }
+    for (const Ref<engine::Node>& child : getChildren()) {
+        if (child.as<PlacedLabel>() && child->isShown()) boxes.push_back(child->getScreenBox());
+    }
+    return boxes;
 }
 
 void BottomBar::refreshBardPosition() const {

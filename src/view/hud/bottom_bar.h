@@ -14,6 +14,8 @@ public:
     void refreshUnion();
     /// Tells the bard strip how far it may reach.
     void refreshBardPosition() const;
+    /// The screen boxes of the buttons shown and of the counts written over them.
+    std::vector<engine::Rect> shownBoxes() const;
 
     /// The left edge of the buttons or slots.
     double bottomX = 0;

@@ -10,6 +10,7 @@
 #include "ui/ui_component.h"
 #include "ui/ui_manager.h"
 #include "view/home/frame_main_home.h"
+#include "view/hud/bottom_bar.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
@@ -108,6 +109,7 @@ HudArea MapHud::shownArea() {
     if (const auto strip = FRAME_main_resource::current.lock())
         std::ranges::copy(strip->shownBoxes(), std::back_inserter(area.strips));
     const auto walking = FRAME_dungeon::instance.lock();
+    if (walking && walking.get() == hud.get() && walking->bottomUI) area.bottomRow = walking->bottomUI->shownBoxes();
     if (walking && walking.get() == hud.get() && walking->mainTaskUI) {
         std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(area.strips));
         if (walking->mainTaskUI->isShown()) area.topRows = walking->mainTaskUI->topRowBoxes();

@@ -58,6 +58,20 @@ void liftPlate(OnlinePlayer& leader, Lift& lift, double by) {
     lift.by = by;
 }
 
+/// The box raised until it lies clear of every one of the parts that it meets on the way.
+engine::Rect raisedClearOf(engine::Rect box, const std::vector<engine::Rect>& parts) {
+    for (bool isClear = false; !isClear;) {
+        isClear = true;
+        for (const engine::Rect& part : parts) {
+            const engine::Rect common = box.intersection(part);
+            if (common.width <= 0 || common.height <= 0) continue;
+            box.y = part.top();
+            isClear = false;
+        }
+    }
+    return box;
+}
+
 /// Plates that would overlap on the screen stand one above the other, as a list of names does: the plate of the
 /// player nearer the viewer keeps its place, and each one further back rises just clear of those in front of it. A
 /// plate that would lie under a strip of the HUD comes down below it, where its name can be read.
@@ -82,7 +96,8 @@ void stackPlates() {
     for (KeptPlate& kept : keptPlates) take(*kept.figure.lock(), kept.lift);
     if (plates.empty()) return;
     std::ranges::stable_sort(plates, {}, [](const Plate& plate) { return plate.box.y; });
-    const std::vector<engine::Rect> strips = ports::hudArea().strips;
+    const HudArea hud = ports::hudArea();
+    const std::vector<engine::Rect>& strips = hud.strips;
     const auto overlap = [](const engine::Rect& one, const engine::Rect& other) {
         const engine::Rect common = one.intersection(other);
         return common.width > 0 && common.height > 0;
@@ -107,6 +122,10 @@ void stackPlates() {
             if (under == strips.end()) break;
             plate->box.y = under->y - plate->box.height;
         }
+        // Then above the buttons along the bottom, where its name and their counts would run together; where too
+        // little room is left between them and a strip, the plate goes under the strip, which hides it, rather
+        // than over the buttons' words.
+        plate->box = raisedClearOf(plate->box, hud.bottomRow);
         const engine::Vec2 foot = plate->leader->toScreen({});
         const double screenPerUnit = plate->leader->toScreen({0, 1}).y - foot.y;
         const double rise = plate->box.y - plate->leader->titleLabel->getScreenBox().y;
