@@ -15,6 +15,7 @@
 #include "ui/ui_manager.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace PopManager {
 namespace {
@@ -35,6 +36,8 @@ struct Entry {
     Ref<Node> ui;
     Callback<void()> onClose;
     double maskOpacity;
+    /// What this pop-up hid under it, to be shown again when it goes.
+    std::vector<Weak<Node>> hidden;
 };
 
 /// The top one last.
@@ -103,10 +106,29 @@ void uncoverTop() {
     fadeinAnim(popUp);
 }
 
+/// Shows again what a pop-up that leaves the stack hid, unless one still stacked hides it too.
+void showHidden(const Entry& leaving) {
+    for (const Weak<Node>& weak : leaving.hidden) {
+        const auto node = weak.lock();
+        const bool isStillHidden = std::ranges::any_of(stack, [&node](const Entry& entry) {
+            return std::ranges::any_of(entry.hidden, [&node](const Weak<Node>& other) { return other.lock() == node; });
+        });
+        if (node && !isStillHidden) node->setVisible(true);
+    }
+}
+
 void push(const Ref<Node>& ui, const Options& options) {
     const auto covered = top();
     LayerConfig::addToScene(ui, LayerConfig::sys);
-    stack.push_back({ui, options.onClose, options.maskOpacity});
+    std::vector<Weak<Node>> hidden;
+    if (options.hidesCovered) {
+        for (const Entry& entry : stack) {
+            if (!entry.ui->isVisible()) continue;
+            entry.ui->setVisible(false);
+            hidden.emplace_back(entry.ui);
+        }
+    }
+    stack.push_back({ui, options.onClose, options.maskOpacity, std::move(hidden)});
     setMaskOpacity(getMaxOpacity());
     // Before the animation, whose callback may run at once and open or close another.
     cover(covered);
@@ -165,7 +187,9 @@ void replace(const Ref<Node>& ui, const Ref<Node>& replacedUI, Options options) 
     const auto replaced = findEntry(replacedUI);
     if (replaced == stack.end()) return open(ui, std::move(options));
     const auto node = replaced->ui;
+    const Entry leaving = *replaced;
     stack.erase(replaced);
+    showHidden(leaving);
     node->removeFromParent();
     push(ui, options);
 }
@@ -174,6 +198,7 @@ void close(Callback<void()> callback, bool isAll) {
     if (stack.empty()) return;
     const Entry closed = stack.back();
     stack.pop_back();
+    showHidden(closed);
     protect(closed.onClose);
     if (stack.empty()) {
         closeLast(closed.ui, callback);

@@ -27,6 +27,8 @@ struct Options {
     Callback<void()> onClose;
     ANIM_TYPE animType = ANIM_TYPE::JUMP;
     double maskOpacity = kDefaultMaskOpacity;
+    /// The pop-ups below are not drawn while this one is stacked, for one whose words stand where theirs do.
+    bool hidesCovered = false;
 };
 
 void open(const Ref<engine::Node>& ui, Options options = {});

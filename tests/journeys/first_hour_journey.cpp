@@ -552,6 +552,11 @@ protected:
         for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
             const std::string top = topPopUp();
             picture("arrival_" + top);
+            // The starter pack's line on how to close it stands where the titles of the day's other offers do.
+            if (top == "frame_newgift") {
+                for (const char* under : {"frame_record_week", "frame_record_month", "frame_sign_week"})
+                    EXPECT_FALSE(isShown(std::string(under) + ".bg")) << under << " is drawn under the starter pack";
+            }
             for (const char* button : {".bt_confirm", ".confirm_pb", ".close_pb", ".bt_close"}) {
                 if (!isShown(top + button)) continue;
                 tap(top + button);

@@ -53,6 +53,24 @@ TEST_F(PopStack, ReplacesSilentlyAndKeepsTheDarkestMask) {
     EXPECT_EQ(calls, "");
 }
 
+TEST_F(PopStack, APopUpThatHidesWhatItCoversShowsItAgainWhenItGoes) {
+    const auto under = open("under");
+    const auto ownHidden = open("own");
+    ownHidden->setVisible(false);
+    const auto hiding = UIManager::getUI("pop_msg", BIG_TYPE::POP);
+    PopManager::open(hiding, {.hidesCovered = true});
+    EXPECT_FALSE(under->isVisible());
+    const auto alsoHiding = UIManager::getUI("pop_msg", BIG_TYPE::POP);
+    PopManager::open(alsoHiding, {.hidesCovered = true});
+    EXPECT_FALSE(hiding->isVisible());
+    PopManager::close();
+    EXPECT_TRUE(hiding->isVisible());
+    EXPECT_FALSE(under->isVisible()) << "still hidden by the one that is left";
+    PopManager::close();
+    EXPECT_TRUE(under->isVisible());
+    EXPECT_FALSE(ownHidden->isVisible()) << "one that hid itself stays as it was";
+}
+
 TEST_F(PopStack, EveryEntranceEndsInPlaceAndCallsBack) {
     using enum PopManager::ANIM_TYPE;
     for (const auto animType : {NONE, JUMP, CENTER, FADE, LEFT, RIGHT}) {

@@ -191,7 +191,10 @@ void FRAME_newgift::open(Callback<void()> onClose, bool isJump, int season) {
                                       screen->saveTicks();
                                       if (onClose) onClose();
                                   },
-                              .maskOpacity = kBackdrop});
+                              .maskOpacity = kBackdrop,
+                              // At log-in it opens over the day's other offers, whose titles would stand under its
+                              // line on how to close it.
+                              .hidesCovered = true});
 }
 
 FRAME_newgift::FRAME_newgift(bool isJump, int season, std::vector<Row> pages)
