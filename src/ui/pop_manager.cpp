@@ -186,11 +186,10 @@ void open(const Ref<Node>& ui, Options options) {
 void replace(const Ref<Node>& ui, const Ref<Node>& replacedUI, Options options) {
     const auto replaced = findEntry(replacedUI);
     if (replaced == stack.end()) return open(ui, std::move(options));
-    const auto node = replaced->ui;
-    const Entry leaving = *replaced;
+    const Entry leaving = std::move(*replaced);
     stack.erase(replaced);
     showHidden(leaving);
-    node->removeFromParent();
+    leaving.ui->removeFromParent();
     push(ui, options);
 }
 
