@@ -3,6 +3,9 @@
 
 #include "base/zlib.h"
 #include "model/dungeon/dungeon_services.h"
+#include "model/mission/info_mission.h"
+#include "proto/mission.h"
+#include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/random.h"
 #include "standin/hero.h"
@@ -46,6 +49,17 @@ void RunFixture::furnishLayers(int chanceID, const std::string& packInfo, const 
         sheet += fmt::format("{},gather,{},1,0\n", other, otherInfo);
     provideFile("res/data/abyss_event.csv", Zlib::compress(sheet, Zlib::Framing::Wrapped));
     CsvParser::clearCache();
+}
+
+void RunFixture::markEveryStoryPlayed() {
+    auto& marks = account().state<proto::missionInfo>();
+    for (const Row& mission : CsvParser::getCsvList("mission")) {
+        for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
+            const auto place =
+                BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission.id(), checkpoint));
+            marks.record[place.section] = BitUtil::setBitByIndex(marks.record[place.section], place.position, 1);
+        }
+    }
 }
 
 void RunFixture::walkTo(MapPoint goal, const std::function<bool()>& hasArrived) {

@@ -16,6 +16,9 @@ protected:
     /// Before the login: every layer has one pack, of that info, and that chance event in place of its chest; its other
     /// events are gatherings of that info.
     void furnishLayers(int chanceID, const std::string& packInfo = "id=1", const std::string& otherInfo = "id=1004");
+    /// Marks every checkpoint of every story as played, so that a layer's story no longer stands in for its first
+    /// fight.
+    void markEveryStoryPlayed();
 
     /// Finds its way also through what has not been seen, and stops when `hasArrived` or a battle begins. By taps, it
     /// goes as far as the party sees each time.

@@ -19,17 +19,14 @@
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
-#include "model/mission/info_mission.h"
 #include "model/online/online_camp.h"
 #include "model/user/info_user.h"
 #include "proto/dungeon.h"
 #include "proto/guide.h"
-#include "proto/mission.h"
 #include "proto/online.h"
 #include "proto/tavern.h"
 #include "proto/user.h"
 #include "rules/room_plan.h"
-#include "runtime/bit_util.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
@@ -1518,14 +1515,7 @@ TEST_P(FirstHourJourneyPacks, EveryPackIsInReachWhenItSeesTheParty) {
     hireParty(given.layer);
     standin::reachLayer(account(), given.layer, given.layer);
     // A layer's story plays in place of its first fight, and has journeys of its own: here every pack is fought.
-    auto& marks = account().state<proto::missionInfo>();
-    for (const Row& mission : CsvParser::getCsvList("mission")) {
-        for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
-            const auto place =
-                BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission.id(), checkpoint));
-            marks.record[place.section] = BitUtil::setBitByIndex(marks.record[place.section], place.position, 1);
-        }
-    }
+    markEveryStoryPlayed();
     logIn();
     standInAbyss(given.layer);
     const std::string row = given.row ? std::to_string(*given.row) : standin::openRun(account()).run->dungeon_id.get();

@@ -1,9 +1,6 @@
 #include "driver/run_fixture.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
-#include "model/mission/info_mission.h"
-#include "proto/mission.h"
-#include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/random.h"
@@ -181,14 +178,7 @@ protected:
     /// After the login: takes the party down to the layer and fights its packs, or only its boss, until one is lost.
     Descent fightThrough(int layer, bool isBossOnly) {
         // The third layer's story plays in place of its first fight: here every pack is fought.
-        auto& marks = account().state<proto::missionInfo>();
-        for (const Row& mission : CsvParser::getCsvList("mission")) {
-            for (int checkpoint = 1; checkpoint <= InfoMission::kCheckpoints; ++checkpoint) {
-                const auto place =
-                    BitUtil::split(InfoMission::kBitsPerWord, InfoMission::getRecordID(mission.id(), checkpoint));
-                marks.record[place.section] = BitUtil::setBitByIndex(marks.record[place.section], place.position, 1);
-            }
-        }
+        markEveryStoryPlayed();
         standin::reachLayer(account(), layer, layer);
         standInAbyss(layer);
         Descent run{.score = InfoHero::getTeamScore()};
