@@ -330,6 +330,8 @@ struct Stand {
     std::optional<TileRect> doorway;
     /// The room that the way leads into, if it leads through the doorway.
     std::optional<int> beyond;
+    /// The room that the lane leads into, for a party stopped on it: what it holds lies ahead of the party too.
+    std::optional<int> toward;
 
     /// Whether the party looks for the place from here: what the room where its way ends holds, and the doorways that
     /// the way goes through. The other doorways of a room show from its middle: on a lane, those across the room are
@@ -340,14 +342,15 @@ struct Stand {
             static_cast<const TileRect&>(place) == doorway ||
             std::ranges::any_of(way, [&](const Ref<Tile>& tile) { return place.contains(tile->x, tile->y); });
         if (place.tag == "plug" && doorway) return isWalkedThrough;
-        return in == (beyond ? *beyond : room);
+        return in == (beyond ? *beyond : room) || (toward && in == *toward);
     }
 };
 
 std::vector<Stand> standsOf(Map& map, const RoomPlan& rooms, const MapFile& floor, const RoomCell& room) {
     const Ref<Tile> middle = standAtTheMiddle(map, rooms, room);
     if (!middle) return {};
-    std::vector<Stand> stands{{.tile = middle, .way = {}, .room = room.index, .doorway = {}, .beyond = {}}};
+    std::vector<Stand> stands{
+        {.tile = middle, .way = {}, .room = room.index, .doorway = {}, .beyond = {}, .toward = {}}};
     for (const MapEventData& event : floor.eventData) {
         if (event.tag != "plug" || rooms.roomAt(event.x, event.y) != room.index) continue;
         const std::optional<int> beyond = roomBeyond(rooms, room.index, event);
@@ -356,12 +359,17 @@ std::vector<Stand> standsOf(Map& map, const RoomPlan& rooms, const MapFile& floo
         const Path lane = map.findPath(middle, map.getTile(event.x, event.y));
         for (const Ref<Tile>& tile : lane) {
             if (tile != middle)
-                stands.push_back({.tile = tile, .way = {}, .room = room.index, .doorway = event, .beyond = {}});
+                stands.push_back(
+                    {.tile = tile, .way = {}, .room = room.index, .doorway = event, .beyond = {}, .toward = beyond});
             Path way = map.findPath(tile, there);
             if (way.empty()) continue;
             way.erase(way.begin());
-            stands.push_back(
-                {.tile = tile, .way = std::move(way), .room = room.index, .doorway = event, .beyond = beyond});
+            stands.push_back({.tile = tile,
+                              .way = std::move(way),
+                              .room = room.index,
+                              .doorway = event,
+                              .beyond = beyond,
+                              .toward = {}});
         }
     }
     return stands;

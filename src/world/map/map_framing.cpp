@@ -169,6 +169,56 @@ constexpr long kFightWeight = 1000;
 constexpr long kAheadWeight = 30;
 constexpr long kAroundWeight = 1;
 
+/// The room that a doorway of a room opens into, if it is joined to one.
+std::optional<int> roomBeyond(const RoomPlan& rooms, int room, const TileRect& doorway) {
+    for (int x = doorway.x - 1; x <= doorway.x + doorway.w; ++x) {
+        for (int y = doorway.y - 1; y <= doorway.y + doorway.h; ++y) {
+            const std::optional<int> beyond = rooms.roomAt(x, y);
+            if (beyond && *beyond != room) return beyond;
+        }
+    }
+    return std::nullopt;
+}
+
+/// Where a party that has stopped on a lane looks out: through the doorways of its room nearest to it, into the rooms
+/// beyond them, which it looks into as much as at the room that it stands in. Two, where the party stands as near to
+/// two doorways, on the lanes to both; the other doorways of its room are behind it. Where the lanes meet, every
+/// doorway is as near as the others, and the party looks around its own room: none.
+struct LookOut {
+    std::vector<TileRect> doorways;
+    std::vector<int> rooms;
+};
+
+LookOut lookOutOfTheLane(const RoomPlan& rooms, const Tile& at, const std::vector<Place>& places) {
+    const std::optional<int> room = rooms.roomAt(at.x, at.y);
+    if (!room) return {};
+    struct Doorway {
+        int steps;
+        TileRect area;
+        int beyond;
+    };
+    std::vector<Doorway> doorways;
+    for (const Place& place : places) {
+        const TileRect& area = place.area;
+        if (!place.isDoorway || rooms.roomAt(area.x, area.y) != room) continue;
+        const std::optional<int> beyond = roomBeyond(rooms, *room, area);
+        if (!beyond) continue;
+        const int steps = std::max({area.x - at.x, at.x - (area.x + area.w - 1), 0}) +
+                          std::max({area.y - at.y, at.y - (area.y + area.h - 1), 0});
+        doorways.push_back({steps, area, *beyond});
+    }
+    if (doorways.empty()) return {};
+    const int nearest = std::ranges::min(doorways, {}, &Doorway::steps).steps;
+    LookOut out;
+    for (const Doorway& doorway : doorways) {
+        if (doorway.steps != nearest) continue;
+        out.doorways.push_back(doorway.area);
+        out.rooms.push_back(doorway.beyond);
+    }
+    if (out.doorways.size() == doorways.size()) return {};
+    return out;
+}
+
 }
 
 std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
@@ -177,6 +227,8 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
     std::vector<Watched> watched{{{party}, kPartyWeight}};
     const Tile& end = way.empty() ? at : *way.back();
     const std::optional<int> walkedTo = rooms.roomAt(end.x, end.y);
+    const LookOut out = way.empty() ? lookOutOfTheLane(rooms, at, places) : LookOut{};
+    const std::optional<int> standsIn = rooms.roomAt(at.x, at.y);
     const engine::Size view = engine::Director::viewSize();
     const engine::Vec2 middle = view.center() - map.mapToScreen(party);
     const auto isInView = [&](MapPoint point, engine::Vec2 leeway) {
@@ -191,7 +243,11 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
         const bool isWalkedThrough = place.isDoorway && std::ranges::any_of(way, [&](const Ref<Tile>& tile) {
                                          return area.contains(tile->x, tile->y);
                                      });
-        const bool isAhead = room == walkedTo || isWalkedThrough;
+        const bool isBehind = place.isDoorway && room == standsIn && !out.doorways.empty() &&
+                              std::ranges::find(out.doorways, area) == out.doorways.end();
+        // Of a room looked into, what it holds: its doorways come into sight from inside it.
+        const bool isLookedInto = !place.isDoorway && std::ranges::find(out.rooms, *room) != out.rooms.end();
+        const bool isAhead = (room == walkedTo && !isBehind) || isLookedInto || isWalkedThrough;
         Watched& thing = watched.emplace_back(Watched{{}, isAhead ? kAheadWeight : kAroundWeight, true});
         if (place.isDoorway) {
             for (int x = area.x; x < area.x + area.w; ++x) {
