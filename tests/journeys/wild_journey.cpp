@@ -418,6 +418,8 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     settle();
     ASSERT_EQ(topPopUp(), "pop_spot");
     shot("wild_spot");
+    // The star's growth reads as what the store gains each hour, beside its gold.
+    EXPECT_EQ(text("pop_spot.flag_rewards[2].flag_slot.flag_num"), "+20/小时");
     tap("pop_spot.bt_start");
     awaitParty();
     EXPECT_FALSE(FRAME_wild::ui()) << "a battle map closes the wild map";
@@ -448,6 +450,7 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("wild_spot_en");
+    EXPECT_EQ(text("pop_spot.flag_rewards[3].flag_slot.flag_num"), "+30/h");
 }
 
 }

@@ -10,6 +10,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/icon_manager.h"
+#include "runtime/localization.h"
 #include "runtime/string_util.h"
 #include "view/common/icon_animation.h"
 #include "world/clip/effect.h"
@@ -85,7 +86,12 @@ void DropSlot::Painter::paint() {
 void DropSlot::Painter::paintItem(const ItemCount& item) {
     showIcon(IconManager::getItemIcon(item.base_id));
     const std::string& numText = slot_.entry_.numText;
-    showCount(numText.empty() ? Cell(item.num) : Cell::parse(numText));
+    if (slot_.entry_.type == DropType::ITEM_GROWTH && numText.empty()) {
+        // A growth is what the store gains each hour, not a count to hand over or pay.
+        slot_.setNum(StringUtil::replace(getSrcText("+{1}/小时"), StringUtil::simplifyNumber(item.num)));
+    } else {
+        showCount(numText.empty() ? Cell(item.num) : Cell::parse(numText));
+    }
     if (const Row row = CsvParser::findCsvData("item", item.base_id)) {
         showName(row.text("name"));
         slot_.setQuality(row.integer("quality"));
