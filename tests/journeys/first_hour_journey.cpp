@@ -87,8 +87,6 @@ constexpr int kCardLesson = 10020;
 constexpr int kWildLesson = 11010;
 constexpr int kGateStep = 12010;
 constexpr int kGroveBoar = 101003;
-/// The width of a wide screen's view, which leaves room beside the hero screen.
-constexpr double kWideView = 1136;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -153,8 +151,8 @@ protected:
         if (!target.empty() && isShown(target)) {
             EXPECT_FALSE(overlaps(find(target)->getScreenBox())) << id << "'s words cover " << target;
         }
-        // Over the hero screen, where the view leaves room beside it, the words leave its row of skills and cards.
-        if (topPopUp() == "frame_hero" && engine::Director::viewSize().width >= kWideView) {
+        // Over the hero screen the words leave its row of skills and cards, at the design's width too.
+        if (topPopUp() == "frame_hero") {
             for (const auto& [what, box] : beltPieces())
                 EXPECT_FALSE(overlaps(box)) << id << "'s words cover the hero's " << what;
         }
@@ -268,11 +266,16 @@ protected:
 
     /// The card lesson: the warrior's portrait, the page of cards and the card's place are pointed at; then a
     /// finger drags the card onto him until the player does so, which puts it on, closes his screen and ends the
-    /// lesson.
-    void putOnTheCard() {
+    /// lesson. `atStep` sees each step's words before they are followed.
+    void putOnTheCard(const std::function<void(const std::string& id)>& atStep = {}) {
         const HeroRef warrior = InfoHero::getTeam().at(0);
-        for (const char* id : {"guide_10020_1", "guide_10020_2", "guide_10020_3", "guide_10020_4", "guide_10020_5"})
+        for (const char* id : {"guide_10020_1", "guide_10020_2", "guide_10020_3", "guide_10020_4", "guide_10020_5"}) {
+            if (atStep) {
+                awaitHint(id);
+                atStep(id);
+            }
             follow(id);
+        }
         settle();
         ASSERT_EQ(topPopUp(), "frame_hero") << "a tap on the card while the keeper points at it opened its page";
         EXPECT_FALSE(HintManager::opening());
@@ -925,6 +928,17 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     awaitHint("guide_1050_4");
     shot(fmt::format("gear_keeper_{}x{}_{}", given.width, given.height, given.language));
     expectStorageClear("guide_1050_4");
+}
+
+TEST_P(FirstHourJourneyTavern, TheCardLessonLeavesTheRowOfSkillsAndCardsInSight) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    hireParty();
+    arrive(1050);
+    putOnTheCard([&](const std::string& id) {
+        if (id == "guide_10020_3") shot(fmt::format("card_keeper_{}x{}_{}", given.width, given.height, given.language));
+    });
 }
 
 TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {

@@ -14,6 +14,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
+#include "ui/list_cell.h"
 #include "ui/pop_notice.h"
 #include "ui/ui_manager.h"
 #include "view/bag/bag_arrangement.h"
@@ -22,6 +23,7 @@
 #include "view/hero/frame_hero.h"
 #include "view/hero/hero_screen_common.h"
 #include "view/hero/hero_screen_lists.h"
+#include "world/story/pop_hint.h"
 
 #include <algorithm>
 
@@ -114,6 +116,25 @@ void FRAME_hero::initBagSide() {
     bagList_->addTap([this](const auto& tap) { onEntryTap(tap.data); });
     bagList_->addPick(
         [this](const Pick& pick) { pick.state == engine::TouchPhase::Ended ? onPickEnded(pick) : onPickMoved(pick); });
+    // The tutorial's words leave the hero's panel, with what he wears and his row of skills and cards, and the
+    // storage's pieces and tabs; below its pieces the storage stands empty.
+    POP_hint::keepClearOn(refOf(this), [this] {
+        std::vector<engine::Rect> kept;
+        for (const char* tag : {"left_bg", "close_pb"}) {
+            if (const auto part = getComponentByTag<UIComponent>(tag); part && part->isVisible())
+                kept.push_back(part->getScreenBox());
+        }
+        for (const List* list :
+             {static_cast<const List*>(bagTagList_.get()), static_cast<const List*>(bagList_.get())}) {
+            if (!list->isVisible()) continue;
+            const engine::Rect window = list->getScreenBox();
+            for (const auto& [row, cell] : list->getCells()) {
+                const engine::Rect box = cell->getScreenBox().intersection(window);
+                if (box.width > 0 && box.height > 0) kept.push_back(box);
+            }
+        }
+        return kept;
+    });
 
     // Clipping moves a component to another parent, which would drop its handlers.
     for (const auto& [tag, tuck] : {std::pair{"bt_sort", kSortStart}, {"bt_compare_base", kCompareStart}}) {

@@ -51,6 +51,12 @@ constexpr double kOptionHeight = 90;
 /// A hero's figure is at least this wide, however narrow its feet.
 constexpr double kLeastFigureWidth = 44;
 
+struct KeptClear {
+    Weak<engine::Node> screen;
+    Callback<std::vector<Rect>()> boxes;
+};
+std::vector<KeptClear> keptClear;
+
 Row hintRow(const TextId& id) {
     const Row row = CsvParser::findCsvData("hint", id);
     return row ? row : Row::of({{"text", id.text()}});
@@ -228,6 +234,13 @@ private:
             if (panel.width < view.width * kMostOfTheView || panel.height < view.height * kMostOfTheView)
                 boxes.push_back(panel);
         }
+        if (screen && screen->isShown()) {
+            std::erase_if(keptClear, [](const KeptClear& kept) { return !kept.screen.lock(); });
+            for (const KeptClear& kept : keptClear) {
+                if (kept.screen.lock().get() == screen.get())
+                    std::ranges::move(kept.boxes(), std::back_inserter(boxes));
+            }
+        }
         return boxes;
     }
 
@@ -358,6 +371,10 @@ std::optional<Rect> shownBox() {
     const auto bubble = ui.lock();
     if (!bubble || bubble->isCleanedUp() || !bubble->isShown()) return std::nullopt;
     return bubble->component("bg")->getScreenBox();
+}
+
+void keepClearOn(const Ref<engine::Node>& screen, Callback<std::vector<Rect>()> kept) {
+    keptClear.push_back({.screen = screen, .boxes = std::move(kept)});
 }
 
 }
