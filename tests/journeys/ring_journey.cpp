@@ -180,7 +180,13 @@ TEST_F(RingJourney, ASiteIsBuiltAndShowsTheBuildingsOwnRing) {
     standInCamp();
     walkUpTo(kFurnaceSite);
     ASSERT_EQ(shown(), "nav_build 1");
-    EXPECT_TRUE(showsText("建造消耗")) << "the cost is shown before the tap spends it";
+    EXPECT_EQ(text("frame_dungeon.nav_build.info.flag_desc"), "熔炉\n建造消耗\n石料 ×20 (40)\n金币 ×100 (2000)")
+        << "what is built, and what it costs, shown before the tap spends it";
+    // Four lines at the bubble's size 18, each taking at least 1.2 times its size; shrunk to fit, they took 68.
+    constexpr double kFourLines = 4 * 18 * 1.2;
+    const engine::Rect info = find("frame_dungeon.nav_build.info.flag_desc")->getScreenBox();
+    EXPECT_GE(info.height, kFourLines) << "its lines are drawn at the bubble's size, not shrunk to fit";
+    EXPECT_TRUE(find("frame_dungeon.nav_build.info.bg")->getScreenBox().contains(info.center()));
     shot("ring_build_cost");
     refuseNext<proto::building_levelup>("not_built");
     tap(button(1));

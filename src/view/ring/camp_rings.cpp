@@ -136,10 +136,11 @@ Ring NAV_build(Owner npc) {
         if (InfoGuide::buildingLvupLock(tag)) return Alert::open(getSrcText("引导期间无法建造该建筑"));
         InfoBuilding::levelup(tag, renewRing);
     });
-    // What the building takes, before the tap spends it.
-    const std::vector<ItemCount> cost = InfoBuilding::getMaterials(InfoBuilding::getBuildingData(tag, 0).current);
+    // What the building is and what it takes, before the tap spends it.
+    const Row site = InfoBuilding::getBuildingData(tag, 0).current;
+    const std::vector<ItemCount> cost = InfoBuilding::getMaterials(site);
     if (!cost.empty()) {
-        std::string text = getSrcText("建造消耗");
+        std::string text = site.text("name") + "\n" + getSrcText("建造消耗");
         for (const ItemCount& item : cost) {
             text += fmt::format("\n{} ×{} ({})", CsvParser::getCsvData("item", item.base_id).text("name"), item.num,
                                 InfoItem::getNum(item.base_id));

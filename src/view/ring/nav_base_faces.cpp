@@ -102,8 +102,8 @@ void NAV_base::addButtonInfo(int index, const std::string& str) {
     Button* const entry = find(index);
     if (!entry) return;
     const auto bubble = UIManager::getUI("nav_button_info");
-    const auto label =
-        bubble->createLabelOnFlag("flag_desc", str, {.valign = Style::vbottom, .wrap = true, .noLocal = true});
+    const auto label = bubble->createLabelOnFlag(
+        "flag_desc", str, {.valign = Style::vbottom, .wrap = true, .noLocal = true, .fit = Style::Fit::None});
     bubble->component("bg")->setSize({}, label->height + kBubblePadding);
     bubble->setPosition(entry->button->width - bubble->width, entry->button->height);
     entry->button->addChild(bubble, kBubbleDepth);
