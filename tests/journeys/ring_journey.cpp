@@ -199,6 +199,15 @@ TEST_F(RingJourney, ASiteIsBuiltAndShowsTheBuildingsOwnRing) {
     EXPECT_EQ(standin::buildingLevel(account(), TAG::FURNACE), 1);
     settle();
     shot("ring_furnace");
+    // The rate's strip lies within the yield's diamond, which is drawn to 0.96 of its box; it ran 18 px past it.
+    const engine::Rect plate = find("frame_dungeon.nav_furnace.face[2].bg")->getScreenBox();
+    const engine::Rect strip = find("frame_dungeon.nav_furnace.face[2].strip")->getScreenBox();
+    for (const engine::Vec2 corner : {strip.origin(), engine::Vec2{strip.right(), strip.y},
+                                      engine::Vec2{strip.x, strip.top()}, engine::Vec2{strip.right(), strip.top()}}) {
+        const engine::Vec2 off = corner - plate.center();
+        EXPECT_LE(std::abs(off.x) / plate.width + std::abs(off.y) / plate.height, 0.96 / 2)
+            << "a corner of the strip at " << corner.x << "," << corner.y;
+    }
 }
 
 TEST_F(RingJourney, ThePiggysChestAndTheSowingGiveThePartyBack) {
