@@ -75,6 +75,28 @@ TEST_F(EventsJourneyDaily, TheRowsCountTheDayAndAReachedMilestoneIsClaimedOnce) 
     settle();
 }
 
+/// The stars count the day's points over the milestones' span, each over the place of a milestone of its points; a
+/// star for a point that the day cannot give, with fewer activities open than the span stands for, is faint.
+TEST_F(EventsJourneyDaily, EachStarStandsOverItsMilestoneAndThoseTheDayCannotGiveAreFaint) {
+    openPage();
+    const auto [points, most] = InfoMaruka::getDailyProgress();
+    ASSERT_LT(most, FRAME_maruka::kBarPoints) << "without the arena the day gives fewer points than the span";
+    const auto middleOf = [this](const std::string& path) { return find(path)->getScreenBox().center().x; };
+    const auto milestones = CsvParser::getCsvList(InfoMaruka::kRewardSheet);
+    for (size_t index = 0; index < milestones.size(); ++index) {
+        const int point = milestones[index].integer("point");
+        if (point < 1) continue;
+        EXPECT_NEAR(middleOf(fmt::format("frame_maruka.mark_{}", point)),
+                    middleOf(fmt::format("frame_maruka.reward[{}].icon", index + 1)), 1)
+            << "the milestone of " << point << " points";
+    }
+    for (int n = 1; n <= FRAME_maruka::kBarPoints; ++n) {
+        EXPECT_EQ(isShown(fmt::format("frame_maruka.target_{}", n)), points >= n) << "star " << n;
+        EXPECT_EQ(find(fmt::format("frame_maruka.mark_{}", n))->getOpacity() == 255, n <= most) << "star " << n;
+    }
+    shot("daily_page_stars_cn");
+}
+
 TEST_F(EventsJourneyDaily, TheBoardAndTheTravellerCountFromTheStartAndAHiddenRowLeavesNoGap) {
     openPage();
     EXPECT_TRUE(isShown("frame_maruka.bg_kanban")) << "the notice board stands in every camp";

@@ -48,6 +48,9 @@ constexpr int kNarakaFeature = 10190;
 constexpr int kMarkDepth = 100;
 constexpr double kMarkDrop = 5;
 constexpr double kWildMaskFrames = 30;
+constexpr double kOpaque = 255;
+/// A point that the day cannot give, as fewer activities are open than the span stands for.
+constexpr double kPastTheMaximum = 70;
 
 struct Count {
     int count = 0;
@@ -148,8 +151,22 @@ void FRAME_maruka::refreshDaily() {
 
     const auto [points, most] = InfoMaruka::getDailyProgress();
     replaceLabelGroupOnFlag("flag_points", {{points, {.color = Style::font3}}, {most}});
-    for (int n = 1; n <= kBarPoints; ++n) show(fmt::format("target_{}", n), points >= n);
+    placeMarks(points, most);
     placeRewards(points);
+}
+
+void FRAME_maruka::placeMarks(int points, int most) {
+    const UIFlag& span = flag("flag_target_reward");
+    for (int n = 1; n <= kBarPoints; ++n) {
+        // Over the place on the span where a milestone of n points stands, so that the stars read as its measure.
+        const double middle = span.x + span.width * n / kBarPoints;
+        for (const std::string& tag : {fmt::format("mark_{}", n), fmt::format("target_{}", n)}) {
+            const auto mark = component(tag);
+            mark->setPos(middle - mark->width / 2, std::nullopt);
+        }
+        component(fmt::format("mark_{}", n))->setOpacity(n <= most ? kOpaque : kPastTheMaximum);
+        show(fmt::format("target_{}", n), points >= n);
+    }
 }
 
 void FRAME_maruka::stackRows(const std::vector<std::pair<std::string, bool>>& rows) {

@@ -24,6 +24,8 @@ private:
     /// The rows, the points and the milestones, as the models hold them now.
     void refreshDaily();
     void refreshRedot();
+    /// A star for each point over its place on the milestones' span, lit up to `points`, faint past `most`.
+    void placeMarks(int points, int most);
     void placeRewards(int points);
     /// Puts the shown rows in the first places of the column, in their order, so that a hidden row leaves no gap.
     void stackRows(const std::vector<std::pair<std::string, bool>>& rows);
