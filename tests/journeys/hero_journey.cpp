@@ -417,6 +417,32 @@ TEST_F(HeroJourney, TheHeroScreenHidesTheHudBesideIt) {
     EXPECT_EQ(topPopUp(), "") << "a tap beside the screen still closes it";
 }
 
+/// The party's score rises while the hero screen is open, as it does when a piece is put on there: the score's
+/// banner stands clear of the hero's name and job line, which it covered, at the wide view and the narrowest.
+TEST_F(HeroJourney, TheRisingTeamScoreLeavesTheHerosNameAndJobInSight) {
+    for (const auto& [width, height] : {std::pair{1136, 640}, std::pair{960, 640}}) {
+        SCOPED_TRACE(width);
+        setViewSize(width, height);
+        standInCamp();
+        tap("frame_dungeon.headUI.heroHeads[1].touch");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_hero");
+        proto::heroInfo hero = standin::teamOf(account()).front();
+        hero.level = hero.level + 1;
+        standin::pushHero(account(), hero);
+        ASSERT_TRUE(waitUntil([this] { return isShown("pop_team_score"); }));
+        wait(0.3); // into its place
+        const engine::Rect banner = find("pop_team_score.bg")->getScreenBox();
+        for (const char* line : {"frame_hero.flag_name", "frame_hero.flag_job_affix"}) {
+            const engine::Rect common = banner.intersection(find(line)->getScreenBox());
+            EXPECT_TRUE(common.width <= 0 || common.height <= 0) << "the score's banner covers " << line;
+        }
+        shot(fmt::format("hero_team_score_{}", width));
+        pressKey(engine::Key::Back);
+        settle();
+    }
+}
+
 TEST_F(HeroJourney, TheScreensReadWellInEnglishOnTheNarrowestWideView) {
     const HeroId id = addReserve({.base_id = 100062, .level = 60}, kTorchbearerRecipe);
     standin::setBuildingLevel(account(), kTavern, 5);
