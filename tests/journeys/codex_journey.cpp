@@ -19,6 +19,7 @@
 #include "runtime/global.h"
 #include "runtime/notify.h"
 #include "standin/equip.h"
+#include "standin/manual.h"
 #include "ui/pop_manager.h"
 #include "view/book/frame_book.h"
 #include "view/common/drop_slot.h"
@@ -368,6 +369,34 @@ TEST_F(CodexJourney, AWeaponGainedEntersTheCodexAndRaisesEveryHero) {
         closeTop();
     }
     EXPECT_EQ(requests<proto::manual_mark>().size(), 1u) << "collections without new entries send no mark";
+}
+
+TEST_F(CodexJourney, APetsBonusesReadWholeInTheColumnBesideTheTabs) {
+    constexpr int kFox = 200010; // its entry adds attack, and its link set critical chance
+    for (const char* language : {"cn", "en"}) {
+        setLanguage(language);
+        logIn();
+        standInCamp();
+        standin::recordInCodex(account(), InfoManual::TYPE::PET, kFox, 1);
+        settle();
+        FRAME_manual_pet::open();
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_manual_pet");
+        const engine::Rect column = find("frame_manual_pet.flag_attr")->getScreenBox();
+        const auto rows = static_cast<int>(InfoManual::getAttrPet().size());
+        ASSERT_EQ(rows, 2) << language;
+        for (int row = 1; row <= rows; ++row) {
+            for (const char* part : {"flag_name", "flag_value"}) {
+                const engine::Rect box =
+                    find(fmt::format("frame_manual_pet.flag_attr[{}].{}", row, part))->getScreenBox();
+                EXPECT_GE(box.x, column.x) << language << " row " << row << " " << part;
+                EXPECT_LE(box.right(), column.right()) << language << " row " << row << " " << part << " is cut";
+            }
+        }
+        EXPECT_TRUE(showsText("+2")) << language;
+        shot(fmt::format("codex_pet_bonuses_{}", language));
+        closeTop();
+    }
 }
 
 TEST_F(CodexJourney, TheFishCodexShowsKingsAndRebuildsItsRewardsAfterAClaim) {

@@ -31,6 +31,7 @@ constexpr double kAvatarTitleHeight = 40;
 constexpr double kLinkTitleHeight = 35;
 constexpr double kCellGap = 5;
 constexpr double kAttrHeight = 35;
+constexpr double kWideAttrCell = 300; // the width of a bonus cell, which the weapons' column holds
 constexpr double kTabHeight = 80;
 constexpr double kSilhouetteOpacity = 150;
 constexpr int kColumns = 4;
@@ -262,11 +263,12 @@ private:
     }
 };
 
-/// The type's bonuses, one attribute to a row.
+/// The type's bonuses, one attribute to a row, in a cell as wide as the column that holds them.
 class LIST_manual_attr final : public ListOf<AttrValue> {
 public:
     explicit LIST_manual_attr(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_manual_attr", .extent = kAttrHeight}) {}
+        : ListOf(box, {.cell = box.width < kWideAttrCell ? "cell_manual_attr_s" : "cell_manual_attr",
+                       .extent = kAttrHeight}) {}
 
 private:
     void onCellInit(UILayout& ui, const AttrValue& attr, int) override {
