@@ -64,6 +64,11 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     openAbyssMap();
     tap("frame_abyss.flag_boss.bt_boss");
     look("abyss_boss_entry");
+    // The first area has no descent: its note stands in a box of its own size, not in the empty reward list's.
+    EXPECT_FALSE(isShown("frame_abyss_prepare_boss.flag_reward_bg"));
+    ASSERT_TRUE(isShown("frame_abyss_prepare_boss.no_akasa"));
+    EXPECT_LT(find("frame_abyss_prepare_boss.no_akasa")->getScreenBox().height,
+              2.5 * find("frame_abyss_prepare_boss.label_no_akasa")->getScreenBox().height);
     awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
     clearLayer();
     descend();
@@ -112,6 +117,8 @@ TEST_F(AbyssJourney, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {
     tap("pop_level_select.confirm_pb");
     look("abyss_descent");
     EXPECT_TRUE(showsNoChinese());
+    EXPECT_FALSE(isShown("frame_abyss_prepare_boss.no_akasa"));
+    EXPECT_FALSE(showsText("This area has no descent."));
     awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter"); });
     EXPECT_EQ(getAbyssLayer(), 14);
     EXPECT_EQ(InfoAbyssArea::getAkasaLevel(2), 5);

@@ -113,9 +113,11 @@ private:
     void initUI() override {
         if (hasDescent()) {
             initAkasa(kPreviewColumns);
+            hide("no_akasa");
             removeLabelOnFlag("label_no_akasa");
         } else {
-            for (const char* tag : {"bg_level", "flag_level", "bt_enter"}) hide(tag);
+            // The note stands in a box of its own size, not in the empty list's.
+            for (const char* tag : {"bg_level", "flag_level", "bt_enter", "flag_reward_bg"}) hide(tag);
             hideControls();
         }
         initBoss();
