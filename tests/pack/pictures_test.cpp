@@ -106,6 +106,8 @@ TEST_F(PackPictures, FaultsAreToldWithFileAndLine) {
         {list("x: 字"), "a.pics:2: the font has no"},
         {list("x: \"Gifts\" scale=0.62,0.22"), "a.pics:2: a text keeps its shape: give it one scale, not 0.62,0.22"},
         {list("x: @left size=9000"), "a picture cannot be 9000"},
+        {list("x: <circle cx=\"50\" cy=\"50\" r=\"40\"/> size=300x100"),
+         "a.pics:2: a circle on a canvas of 100x100 drawn at 300x100 is an oval"},
         {list("@part loop: @loop\nx: @loop"), "contains itself"},
         {list("x: @left\nx: @left"), "a.pics:3: res/image/x.png is already made by"},
         {list("../x: @left"), "cannot be a path in the pack"},

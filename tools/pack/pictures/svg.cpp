@@ -60,6 +60,20 @@ Size naturalSize(pugi::xml_node svg, const Place& place) {
     return size;
 }
 
+/// A circle drawn on a canvas that is stretched out of its own proportions comes out as an oval.
+void keepCirclesRound(pugi::xml_node svg, Size natural, Size size, const Place& place) {
+    constexpr double kRoundEnough = 0.05;
+    const double stretch =
+        (static_cast<double>(size.width) / size.height) / (static_cast<double>(natural.width) / natural.height);
+    if (std::abs(std::log(stretch)) < kRoundEnough) return;
+    const auto isCircle = [](pugi::xml_node node) { return std::string_view(node.name()) == "circle"; };
+    if (!svg.find_node(isCircle)) return;
+    failAt(place,
+           "a circle on a canvas of {}x{} drawn at {}x{} is an oval: give the layer view= in the picture's shape, or "
+           "draw an <ellipse>",
+           natural.width, natural.height, size.width, size.height);
+}
+
 pugi::xml_node parse(pugi::xml_document& document, const std::string& text, const Place& place) {
     const pugi::xml_parse_result result = document.load_string(text.c_str());
     if (!result) failAt(place, "broken SVG: {} near \"{}\"", result.description(), text.substr(result.offset, 30));
@@ -69,7 +83,7 @@ pugi::xml_node parse(pugi::xml_document& document, const std::string& text, cons
 engine::Image rasterise(const std::string& text, Size size, const Place& place) {
     pugi::xml_document document;
     const pugi::xml_node svg = parse(document, text, place);
-    naturalSize(svg, place);
+    keepCirclesRound(svg, naturalSize(svg, place), size, place);
     prepare(svg);
     setAttribute(svg, "width", std::to_string(size.width));
     setAttribute(svg, "height", std::to_string(size.height));
