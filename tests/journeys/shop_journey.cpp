@@ -53,6 +53,9 @@ TEST_F(ShopJourney, TheMarketSellsUntilSoldOutAndRenewsItsGoods) {
     FRAME_market::open({}, InfoShop::kCoinMarket);
     settle();
     shot("town_market");
+    const engine::Rect badge = find("frame_market.flag_season_guide")->getScreenBox();
+    EXPECT_EQ(badge.intersection(find("frame_market.bg")->getScreenBox()).width, 0)
+        << "the season card's badge stands beside the panel, off its goods";
 
     const std::string badges = goodsRow("frame_market.flag_list", kJobBadge);
     tap(badges + ".bg");

@@ -97,6 +97,8 @@ void FRAME_market::initUI() {
         preparePanel(currencyOf(type_), [this] { return RefreshManager::getDesc(InfoShop::resetTypeOf(type_)); });
     moveLeft({"flag_refresh_1", "flag_refresh_time_1", "flag_refresh_3", "flag_refresh_time_3", "label_out_refresh"},
              moreCols * kColumnWidth / 2);
+    // The card's badge stands beside the panel, which grows to the left.
+    moveLeft({"flag_season_guide"}, moreCols * kColumnWidth);
 
     list_ = createListOnFlag<LIST_market>("flag_list", kMarketColumns + moreCols);
     list_->setTapGroup();
