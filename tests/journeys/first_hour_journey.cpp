@@ -1727,3 +1727,81 @@ TEST_P(FirstHourJourneyPlates, NoPropCoversANamePlate) {
     ASSERT_TRUE(shown->titleLabel);
     expectDrawnWhole(*shown, GetParam() ? "first_hour_plate_of_another_en" : "first_hour_plate_en");
 }
+
+/// Another player's plate stands over the props but under a hero of the party whose head reaches over it: as the
+/// other player's party passes just in front, its leader's plate lay over the head of the party's leader.
+TEST_F(FirstHourJourney, AnotherPlayersPlateStaysUnderTheHeadOfAPartyItPasses) {
+    setLanguage("en");
+    skipsTutorial = true;
+    standInCamp();
+    const Ref<Player> player = Player::current.lock();
+    proto::campPlayer other;
+    other.user_info = proto::campUser{{.user_id = 501, .nickname = "Ada"}, "en"};
+    other.x = player->tile->x + 1;
+    other.y = player->tile->y;
+    other.appear =
+        Json::encode(Value::object({{"team", Value::array({proto::toValue(standin::teamOf(account()).at(0))})}}));
+    other.abyss_level = 1;
+    push(proto::camp_enter_push{other});
+    frames(2);
+    const Ref<Hero> theirs = OnlineCamp::getLeader(501);
+    ASSERT_TRUE(theirs);
+    settle();
+    ASSERT_TRUE(theirs->titleLabel);
+
+    // The other's leader steps in front of ours until its plate's line lies over our leader's head.
+    const engine::Rect figure = *player->figureOnScreen(0);
+    engine::Rect plate;
+    for (double ahead = 0; ahead < 4 * Map::current->ptPerTile; ahead += 4) {
+        theirs->draw(player->x + ahead, player->y + ahead, true);
+        frames(1);
+        plate = theirs->titleLabel->getScreenBox();
+        if (plate.center().y < figure.top() - plate.height / 2) break;
+    }
+    const engine::Rect common = plate.intersection(figure);
+    ASSERT_GT(common.height, plate.height / 2) << "the plate lies over the head";
+
+    // By columns of the part of the plate over the figure.
+    const auto colours = [&](const std::string& picture) {
+        shot(picture);
+        std::vector<std::vector<engine::Color>> columns;
+        for (double x = common.x; x < common.right(); ++x) {
+            columns.emplace_back();
+            for (double y = common.y; y < common.top(); ++y) columns.back().push_back(pixel({x, y}));
+        }
+        return columns;
+    };
+    const auto drawn = colours("first_hour_plate_passing_en");
+    theirs->titleLabel->setVisible(false);
+    const auto withoutPlate = colours("first_hour_plate_passing_without_en");
+    player->setVisible(false);
+    const auto withoutEither = colours("first_hour_plate_passing_without_either_en");
+    // Where the leader is drawn, and two pixels within its outline: the edges, and a blade turned in the hand, blend
+    // with what lies behind them.
+    const auto isHead = [&](std::size_t column, std::size_t row) {
+        return column < drawn.size() && row < drawn[column].size() &&
+               withoutPlate[column][row] != withoutEither[column][row];
+    };
+    constexpr std::size_t kWithin = 2;
+    const auto isWithinHead = [&](std::size_t column, std::size_t row) {
+        for (std::size_t step = 0; step <= kWithin; ++step) {
+            if (!isHead(column - step, row) || !isHead(column + step, row) || !isHead(column, row - step) ||
+                !isHead(column, row + step))
+                return false;
+        }
+        return true;
+    };
+    int head = 0;
+    int writtenOver = 0;
+    for (std::size_t column = kWithin; column < drawn.size(); ++column) {
+        for (std::size_t row = kWithin; row < drawn[column].size(); ++row) {
+            if (!isWithinHead(column, row)) continue;
+            ++head;
+            if (drawn[column][row] != withoutPlate[column][row]) ++writtenOver;
+        }
+    }
+    ASSERT_GT(head, 0) << "the leader's head is drawn where the plate lies";
+    // A few of the figure's own pixels are see-through; the plate over the head changed more than a third.
+    EXPECT_LT(writtenOver, head / 20) << "the plate is written over " << writtenOver << " of the head's " << head
+                                      << " pixels";
+}

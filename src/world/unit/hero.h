@@ -87,9 +87,14 @@ protected:
     void onExit() override;
     void onCleanup() override;
     int defaultStance() const override { return recordedStance(); }
+    /// Whether `other` walks with this hero, whose plate it may stand under: the player's party has every hero of
+    /// its kind on the map.
+    virtual bool isOfParty(const ClipOnMap& other) const;
 
 private:
     void placeTitle();
+    /// The depth among the units behind the nearest hero of another party whose figure reaches over the plate.
+    std::optional<int> depthUnderOthers(const Map& onMap) const;
     void rebuild();
     std::vector<Ref<const proto::equipInfo>> collectPieces();
     Row withEquipLooks(Row row);

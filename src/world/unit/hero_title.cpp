@@ -5,9 +5,12 @@
 #include "runtime/ports/screens.h"
 #include "runtime/string_util.h"
 #include "ui/labels.h"
+#include "world/battle/caster.h"
 #include "world/map/map.h"
 #include "world/map/map_point.h"
 #include "world/unit/hero.h"
+
+#include <cmath>
 
 namespace {
 
@@ -65,6 +68,10 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
     titlePlate = make<engine::Node>();
     titlePlate->setCascadeOpacity(true);
     titlePlate->setOpacity(getOpacity());
+    // Another hero may step in front of the plate or away from it while this one stands still.
+    titlePlate->setUpdate([self = weakOf(this)](double) {
+        if (self) self->placeTitle();
+    });
     placeTitle();
     const auto label =
         UIManager::createLabel({shift - kLineWidth / 2, middle - kLineHeight / 2, kLineWidth, kLineHeight}, str, style);
@@ -98,11 +105,14 @@ void Hero::clearTitle() {
 
 // A plate among the units would be covered by every prop in front of its hero (an arch, a bonfire, a roof), so on a map
 // it stands in the high layer, which is drawn over them, at the hero's place; a plate further back stays behind one
-// nearer the viewer.
+// nearer the viewer. But it is no more than a word over its hero: where the figure of another party's hero reaches
+// over it, the plate stands among the units just behind that hero, so that a party passing by is not written over.
 void Hero::placeTitle() {
     if (!titlePlate) return;
     const Ref<Map> onMap = map.lock();
-    engine::Node& holder = onMap && onMap->highLayer && getParent() ? *onMap->highLayer : *this;
+    const bool isOnMap = onMap && onMap->highLayer && getParent();
+    const std::optional<int> under = isOnMap ? depthUnderOthers(*onMap) : std::nullopt;
+    engine::Node& holder = !isOnMap ? *this : under ? *getParent() : *onMap->highLayer;
     if (titlePlate->getParent().get() != &holder) {
         if (titlePlate->getParent()) {
             titlePlate->moveToParent(holder);
@@ -112,9 +122,35 @@ void Hero::placeTitle() {
     }
     const bool isOwn = &holder == this;
     titlePlate->setPosition(isOwn ? engine::Vec2{} : getPosition());
-    const int depth = isOwn ? 0 : depthAt(drawY);
+    const int depth = isOwn ? 0 : under.value_or(depthAt(drawY));
     if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
     titlePlate->setVisible(isVisible());
+}
+
+// Compared where the units stand, in their layer: the plate's line of text against the figures, feet to head, of the
+// heroes beside it. A depth one less than a hero's is drawn just behind it.
+std::optional<int> Hero::depthUnderOthers(const Map& onMap) const {
+    if (!titleLabel || !Map::isDrawn || !isVisible()) return std::nullopt;
+    const engine::Vec2 at = getPosition();
+    const double halfWidth = titleLabel->getContentSize().width / 2 + (titleUnion ? kFlagSide : 0);
+    const double bottom = at.y + titleLabel->getPosition().y;
+    const double top = at.y + titleTop();
+    std::optional<int> depth;
+    for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({UnitType::kHero, UnitType::kOnlinePlayer})) {
+        const ClipOnMap& other = *clip;
+        if (other.getParent() != getParent() || !other.isShown() || other.map.lock().get() != &onMap) continue;
+        if (isOfParty(other)) continue;
+        const engine::Vec2 feet = other.getPosition();
+        const double reach = halfWidth + other.getFootWidth() / 2;
+        if (std::abs(feet.x - at.x) >= reach || feet.y >= top || feet.y + other.getTotalHeight() <= bottom) continue;
+        depth = std::min(depth.value_or(other.getDepth()), other.getDepth());
+    }
+    if (depth) --*depth;
+    return depth;
+}
+
+bool Hero::isOfParty(const ClipOnMap& other) const {
+    return &other == this || other.type == UnitType::kHero;
 }
 
 double Hero::setBmpY() {

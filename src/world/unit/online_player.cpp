@@ -14,6 +14,7 @@
 #include "world/map/map_switch.h"
 #include "world/unit/unit_kinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -226,6 +227,10 @@ std::vector<Ref<OnlinePlayer>> OnlinePlayer::getTrainUnits() {
     std::vector<Ref<OnlinePlayer>> team{refOf(this)};
     team.insert(team.end(), train_.units.begin(), train_.units.end());
     return team;
+}
+
+bool OnlinePlayer::isOfParty(const ClipOnMap& other) const {
+    return &other == this || std::ranges::any_of(train_.units, [&](const auto& unit) { return unit.get() == &other; });
 }
 
 void OnlinePlayer::clearTrain() {

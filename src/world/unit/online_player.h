@@ -106,6 +106,8 @@ public:
 protected:
     void setUp() override;
     void onCleanup() override;
+    /// Its own followers, and no one else.
+    bool isOfParty(const ClipOnMap& other) const override;
 
 private:
     struct FishingData;
