@@ -390,6 +390,22 @@ TEST_P(FreeLessonJourney, TheGearLessonsBowIsDraggedOntoTheRanger) {
     EXPECT_TRUE(waitUntil([&] { return std::ranges::count(finishedLessons(), kGearLesson) == 1; }));
 }
 
+/// The player who taps the head as soon as the lesson darkens the screen, while its spotlight still grows out of the
+/// head and before its words show, opens the hero as one who waits.
+TEST_P(FreeLessonJourney, TheGearLessonsHeadOpensTheHeroOnATapBeforeItsSpotlightHasArrived) {
+    standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), kBow)));
+    standInAbyss();
+    GuideManager::free20();
+    const auto isMoving = [this] {
+        return isShown("pop_focus.border_2") && find("pop_focus.border_2")->getScreenBox().width > 0;
+    };
+    ASSERT_TRUE(waitUntil(isMoving));
+    ASSERT_FALSE(isShown("pop_hint")) << "the spotlight had arrived";
+    tap(HintManager::fillPointer("frame_dungeon.headUI.heroHeads[{1}].touch"));
+    EXPECT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_20_2"; })) << "the tap was lost";
+    EXPECT_EQ(topPopUp(), "frame_hero");
+}
+
 TEST_P(FreeLessonJourney, AFallenHeroWithAFeatherAndAPotionAtHandPlaysTheReviveLessonOnce) {
     for (const int item : {kPotion, kFeather})
         standin::putInBag(account(), {.type = DropType::ITEM, .item_id = item, .item_num = 1});

@@ -189,6 +189,64 @@ TEST_F(StoryJourneyScreens, ASpotlightLetsOnlyItsButtonBeTapped) {
     EXPECT_FALSE(POP_focus::isOpening());
 }
 
+/// A tap on the target while the hole still closes in on it, or grows out of it, is the tap that the hole asks for, in
+/// each mode as once it has arrived, while a tap beside the target reaches nothing under the dark.
+TEST_F(StoryJourneyScreens, ASpotlightTakesATapOnItsTargetWhileItsHoleIsStillMoving) {
+    using enum POP_focus::TouchMode;
+    struct Case {
+        POP_focus::TouchMode mode;
+        bool fromZero;
+        int onTaps;
+        int targetTaps;
+    };
+    logIn();
+    const auto touchable = [this](engine::Vec2 at, int& taps) {
+        const auto node = scene()->add<engine::Node>();
+        node->setContentSize({100, 60});
+        node->setAnchor({0.5, 0.5});
+        node->setPosition(at);
+        node->setTouchHandler([&taps](const engine::Touch& touch) {
+            if (touch.phase == engine::TouchPhase::Ended) ++taps;
+            return true;
+        });
+        return node;
+    };
+    int targetTaps = 0;
+    int besideTaps = 0;
+    const auto target = touchable({400, 300}, targetTaps);
+    const auto beside = touchable({700, 300}, besideTaps);
+    for (const Case& c : {Case{Take, false, 1, 0},
+                          {Take, true, 1, 0},
+                          {Share, false, 1, 1},
+                          {Share, true, 1, 1},
+                          {Pass, false, 0, 1},
+                          {Pass, true, 0, 1}}) {
+        SCOPED_TRACE(fmt::format("mode {}, from zero {}", static_cast<int>(c.mode), c.fromZero));
+        targetTaps = besideTaps = 0;
+        int onTaps = 0;
+        bool isThere = false;
+        POP_focus::openOnNode(target, 150,
+                              {.onTap = [&] { ++onTaps; },
+                               .onComplete = [&] { isThere = true; },
+                               .fromZero = c.fromZero,
+                               .touch_mode = c.mode});
+        // Until the hole has begun to move, after the frame in which the target is seen to stand still.
+        ASSERT_TRUE(waitUntil(
+            [&] { return isShown("pop_focus.border_2") && find("pop_focus.border_2")->getScreenBox().width > 0; }));
+        frames();
+        tap({700, 300});
+        tap({400, 300});
+        ASSERT_FALSE(isThere) << "the hole arrived before the taps";
+        EXPECT_EQ(besideTaps, 0) << "a tap beside the target went through the dark";
+        EXPECT_EQ(onTaps, c.onTaps);
+        EXPECT_EQ(targetTaps, c.targetTaps);
+        POP_focus::close();
+        settle();
+    }
+    target->removeFromParent();
+    beside->removeFromParent();
+}
+
 TEST_F(StoryJourneyScreens, ASpotlightFramesItsTargetAndBreathesAroundIt) {
     logIn();
     const auto target = scene()->add<engine::Node>();

@@ -60,25 +60,28 @@ public:
         const Vec2 middle = engine::Director::viewSize().center();
         const Shape goal = Shape{middle.x, middle.y, kDefaultSide, kDefaultSide, 255}.with(end);
         wireHole(options);
-        if (options.time <= 0) {
-            component("t5")->removeTouchable();
-            return setFocus(goal);
-        }
+        component("t5")->removeTouchable();
+        if (options.time <= 0) return setFocus(goal);
         setFocus(data_.value_or(goal.with(start)));
-        animate(goal, options.time, easing, options.onComplete);
+        // The hole takes its touches where it is going from the start: a tap on the target while the hole still
+        // closes in on it, or grows out of it, is the tap that the hole asks for, and not one lost in the dark.
+        placeTouches(goal);
+        animate(goal, options.time, easing, {.onComplete = options.onComplete, .touchesFollow = false});
     }
 
     void blackMask(double opacity) {
         Looper::stopTween(tweenID_);
         setOpacity(opacity);
         layOut({});
+        placeTouches({});
     }
 
     void part() {
         if (!data_) return removeFromParent();
         Looper::stopTween(tweenID_);
         const Shape wide{data_->x, data_->y, data_->width + kPartingGrowth, data_->height + kPartingGrowth, 0};
-        animate(wide, kPartingFrames, "outQuad", [this] { removeFromParent(); });
+        blockTouches("t5");
+        animate(wide, kPartingFrames, "outQuad", {.onComplete = [this] { removeFromParent(); }});
     }
 
     void conceal() {
@@ -107,14 +110,19 @@ private:
         UI_base::onCleanup();
     }
 
-    void animate(const Shape& goal, double frames, const std::string& easing, Callback<void()> onComplete) {
-        blockTouches("t5");
-        const auto arrive = [this, onComplete] {
+    struct Flight {
+        Callback<void()> onComplete;
+        /// The touch areas move with the hole; otherwise they stay where they were placed.
+        bool touchesFollow = true;
+    };
+
+    void animate(const Shape& goal, double frames, const std::string& easing, Flight flight) {
+        const auto arrive = [this, onComplete = flight.onComplete] {
             component("t5")->removeTouchable();
             onComplete();
         };
-        const auto step = [self = refOf(this)](const TweenValues& now) {
-            self->setFocus({now[0], now[1], now[2], now[3], now[4]});
+        const auto step = [self = refOf(this), follow = flight.touchesFollow](const TweenValues& now) {
+            self->setFocus({now[0], now[1], now[2], now[3], now[4]}, follow);
         };
         tweenID_ = Looper::tween(frames, data_->values(), goal.values(), easing, arrive, step);
     }
@@ -137,21 +145,28 @@ private:
         });
     }
 
-    void setFocus(const Shape& hole) {
+    void setFocus(const Shape& hole, bool withTouches = true) {
         data_ = hole;
         setOpacity(hole.opacity);
         layOut(hole);
+        if (withTouches) placeTouches(hole);
     }
 
+    /// The hole's touch area, and the blocks that take every touch around it.
+    void placeTouches(const Shape& shape) {
+        const Rect hole = shape.grownBy(0);
+        surround("t", hole);
+        place(*component("5"), hole);
+        place(*component("t5"), hole);
+    }
+
+    /// What the player sees: the dark around the hole, its frame and the highlight.
     void layOut(const Shape& shape) {
         const double frame = kFrameWidth * UIManager::getBigScale();
         const Rect hole = shape.grownBy(0);
         const Rect lit = shape.grownBy(frame);
         surround("", lit);
-        surround("t", hole);
         const std::pair<const char*, Rect> parts[] = {
-            {"5", hole},
-            {"t5", hole},
             {"corner_1", {lit.x, hole.top(), frame, frame}},
             {"corner_2", {hole.right(), hole.top(), frame, frame}},
             {"corner_3", {hole.right(), lit.y, frame, frame}},
