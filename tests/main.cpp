@@ -6,6 +6,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/lag_record.h"
+#include "runtime/localization.h"
 #include "runtime/notify.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/resources.h"
@@ -65,6 +66,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         CsvParser::noCompress = false;
         Resources::reset();
         resetConfig();
+        Localization::reset();
         global = {};
         LagRecord::reset();
         RefreshManager::forgetSchedules();

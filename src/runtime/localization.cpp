@@ -219,6 +219,20 @@ void init(Caller caller) {
     refreshFont();
 }
 
+void reset() {
+    loaded = false;
+    languages.clear();
+    sheetTexts.clear();
+    uiTexts.clear();
+    srcTexts.clear();
+    spHeroNames.clear();
+    robotNames.clear();
+    sheetOriginals.clear();
+    subSymbols.clear();
+    untranslatedObserver = {};
+    chosenFont.reset();
+}
+
 std::string getLang(bool isUpdate) {
     std::string lang;
     if (CONFIG.lang_multi || isUpdate) {

@@ -50,6 +50,9 @@ enum class Caller { Updater = 1, Application, LoginScreen, LangQuery, LangSync }
 /// Loads the languages and the translations, settles the stored choice and applies the font.
 void init(Caller caller = Caller::Application);
 
+/// Forgets what `init` loaded and the observer, as before the first `init`: texts show in the source language.
+void reset();
+
 /// The id of the current language. `isUpdate` heeds the player's choice even in a build that offers none.
 std::string getLang(bool isUpdate = false);
 bool isSourceLang();

@@ -18,9 +18,11 @@ protected:
         build({{"sound/sounds/instruments.score", "instrument tone wave=sine\ninstrument long < tone release=0.5\n"}});
     }
 
-    /// As the game's mixer reads the file.
+    /// As the game's mixer reads the file. Only sound is started and stopped: graphics that other tests of the
+    /// process started go on.
     pack::Samples decoded(const std::string& name) const {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) fail("{}", SDL_GetError());
         if (Mix_OpenAudioDevice(kSampleRate, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) fail("{}", SDL_GetError());
         Mix_Chunk* chunk = Mix_LoadWAV(packPath("res/sound/" + name + ".ogg").c_str());
         if (!chunk) fail("{}", SDL_GetError());
@@ -28,7 +30,7 @@ protected:
         pack::Samples samples(first, first + chunk->alen / sizeof(float));
         Mix_FreeChunk(chunk);
         Mix_CloseAudio();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return samples;
     }
 };
