@@ -25,6 +25,7 @@
 #include "standin/equip.h"
 #include "standin/item.h"
 #include "ui/transition.h"
+#include "ui/ui_layout.h"
 #include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
@@ -412,6 +413,9 @@ TEST_F(RunJourney, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
     tap("frame_dungeon.shrineUI.bt_battle_setup");
     settle();
     EXPECT_FALSE(isShown("frame_battle_setup.bt_speedup_yes"));
+    for (const char* option : {"flag_speedup_slot", "flag_autopick_slot"}) {
+        EXPECT_TRUE(find(std::string("frame_battle_setup.") + option).as<FlagIcon>()) << option << " shows no item";
+    }
     shot("run_battle_setup");
 }
 

@@ -58,8 +58,12 @@ void FRAME_battle_setup::initUI() {
     replaceLabelOnFlag(remark);
 
     initSpeedup();
-    const Row autopick = CsvParser::getCsvData("config", "autopick_item");
-    createIconOnFlag("flag_autopick_slot", IconManager::getItemIcon(autopick["value"]), {.fit = SCALE_TYPE::SMALL});
+    // Each option shows the item that grants it, as the abyss's entry does.
+    for (const auto& [place, item] :
+         {std::pair{"flag_speedup_slot", "speedup_item"}, std::pair{"flag_autopick_slot", "autopick_item"}}) {
+        const Row row = CsvParser::getCsvData("config", item);
+        createIconOnFlag(place, IconManager::getItemIcon(row["value"]), {.fit = SCALE_TYPE::SMALL});
+    }
     removeLabelOnFlag(InfoDungeon::isAutoPick() ? "label_autopick_no" : "label_autopick_yes");
 
     button("bt_manual_monster", [this] {
