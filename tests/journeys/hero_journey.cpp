@@ -33,6 +33,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using engine::Vec2;
@@ -417,29 +420,46 @@ TEST_F(HeroJourney, TheHeroScreenHidesTheHudBesideIt) {
     EXPECT_EQ(topPopUp(), "") << "a tap beside the screen still closes it";
 }
 
-/// The party's score rises while the hero screen is open, as it does when a piece is put on there: the score's
-/// banner stands clear of the hero's name and job line, which it covered, at the wide view and the narrowest.
-TEST_F(HeroJourney, TheRisingTeamScoreLeavesTheHerosNameAndJobInSight) {
-    for (const auto& [width, height] : {std::pair{1136, 640}, std::pair{960, 640}}) {
-        SCOPED_TRACE(width);
-        setViewSize(width, height);
+/// The party's score rises while a screen that raises it is open: the hero's, where a piece is put on, and the
+/// tavern, where a hero is hired. The score's banner stands clear of their words at the top, which it covered (the
+/// hero's name and job line), at the wide view and the narrowest.
+TEST_F(HeroJourney, TheRisingTeamScoreLeavesTheWordsAtTheTopOfItsScreensInSight) {
+    struct Screen {
+        const char* name;
+        std::function<void()> open;
+        std::vector<const char*> words;
+    };
+    const Screen screens[] = {
+        {"frame_hero",
+         [this] { tap("frame_dungeon.headUI.heroHeads[1].touch"); },
+         {"frame_hero.flag_name", "frame_hero.flag_job_affix"}},
+        {"frame_tavern", [] { FRAME_tavern::open({}); }, {"frame_tavern.flag_title", "frame_tavern.flag_time"}},
+    };
+    for (const auto& [language, width] : {std::pair{"cn", 1136}, {"cn", 960}, {"en", 1136}, {"en", 960}}) {
+        setLanguage(language);
+        setViewSize(width, 640);
         standInCamp();
-        tap("frame_dungeon.headUI.heroHeads[1].touch");
-        settle();
-        ASSERT_EQ(topPopUp(), "frame_hero");
-        proto::heroInfo hero = standin::teamOf(account()).front();
-        hero.level = hero.level + 1;
-        standin::pushHero(account(), hero);
-        ASSERT_TRUE(waitUntil([this] { return isShown("pop_team_score"); }));
-        wait(0.3); // into its place
-        const engine::Rect banner = find("pop_team_score.bg")->getScreenBox();
-        for (const char* line : {"frame_hero.flag_name", "frame_hero.flag_job_affix"}) {
-            const engine::Rect common = banner.intersection(find(line)->getScreenBox());
-            EXPECT_TRUE(common.width <= 0 || common.height <= 0) << "the score's banner covers " << line;
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(fmt::format("{} at {} in {}", screen.name, width, language));
+            screen.open();
+            settle();
+            ASSERT_EQ(topPopUp(), screen.name);
+            // A level more than the client holds, which raises the score.
+            proto::heroInfo hero = standin::teamOf(account()).front();
+            hero.level = InfoHero::getHero(hero.id)->level + 1;
+            standin::pushHero(account(), hero);
+            ASSERT_TRUE(waitUntil([this] { return isShown("pop_team_score"); }));
+            wait(0.3); // into its place
+            const engine::Rect banner = find("pop_team_score.bg")->getScreenBox();
+            for (const char* words : screen.words) {
+                const engine::Rect common = banner.intersection(find(words)->getScreenBox());
+                EXPECT_TRUE(common.width <= 0 || common.height <= 0) << "the score's banner covers " << words;
+            }
+            shot(fmt::format("team_score_over_{}_{}_{}", screen.name, width, language));
+            ASSERT_TRUE(waitUntil([this] { return !isShown("pop_team_score"); }));
+            pressKey(engine::Key::Back);
+            settle();
         }
-        shot(fmt::format("hero_team_score_{}", width));
-        pressKey(engine::Key::Back);
-        settle();
     }
 }
 
