@@ -558,6 +558,69 @@ TEST_P(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOn
                                      << "," << at.y << " under the HUD, the party at " << stop->x << "," << stop->y;
 }
 
+/// A player who walks from the middle of a room along a lane and stops on any of its tiles finds what the room holds
+/// and what the room that the lane leads into holds clear of the HUD wherever the view shows them, as the camera's look
+/// at a party stopped on a lane leaves them. The camera once kept the look that it had taken while the party still
+/// walked, up to a step before it stopped, and so framed a stopped party only by chance.
+TEST_P(RunWayJourneyWalk, WhereverThePartyStopsOnALaneTheRoomsAroundItShowClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    standInAbyss(1);
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const engine::Size view = engine::Director::viewSize();
+    std::vector<MapEventRef> places;
+    for (const char* kind : {"gather", "shrine", "chance", "npc", "teleport", "go_next"}) {
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
+            if (event->actived) places.push_back(event);
+        }
+    }
+    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+    const auto standAt = [&](const Ref<Tile>& tile) {
+        walkTo(map->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
+        frames(60);
+    };
+    std::set<std::string> hidden;
+    int stops = 0;
+    for (const RoomCell& room : rooms.map) {
+        Ref<Tile> middle;
+        map->forEachTile([&](Tile& tile) {
+            if (tile.x - room.xOffset == 7 && tile.y - room.yOffset == 7 && tile.getWalk() == 0)
+                middle = map->getTile(tile.x, tile.y);
+        });
+        if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
+        for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+            if (rooms.roomAt(doorway->x, doorway->y) != room.index) continue;
+            const std::optional<int> beyond = roomBeyond(rooms, room.index, *doorway);
+            if (!beyond) continue;
+            for (const Ref<Tile>& tile : map->findPath(middle, map->getTile(doorway->x, doorway->y))) {
+                if (tile == middle || doorway->contains(tile->x, tile->y)) continue;
+                standAt(middle);
+                standAt(tile);
+                ASSERT_EQ(Player::current->tile, tile);
+                ++stops;
+                for (const MapEventRef& place : places) {
+                    const std::optional<int> in = rooms.roomAt(place->x, place->y);
+                    if (in != room.index && in != beyond) continue;
+                    const engine::Vec2 at = map->mapToScreen(MapEventManager::getEventCenter(place));
+                    const bool isInView = at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom &&
+                                          at.y < view.height - kTapRoom;
+                    if (isInView && !isClear(at, panels))
+                        hidden.insert(fmt::format("{} at {},{} lies at {:.0f},{:.0f} under the HUD, the party at {},{}",
+                                                  place->tag, place->x, place->y, at.x, at.y, tile->x, tile->y));
+                }
+            }
+        }
+    }
+    EXPECT_GT(stops, 10);
+    EXPECT_THAT(hidden, testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);
 
 }

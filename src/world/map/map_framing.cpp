@@ -301,6 +301,8 @@ LoopId following;
 /// The shift that the camera glides to.
 engine::Vec2 aimed;
 int sinceLook = kLookFrames;
+/// Whether the party walked at the last frame: where it stops, it looks once more from where it stands.
+bool wasMoving = false;
 
 bool isInView(const Map& map, MapPoint point) {
     const engine::Size view = engine::Director::viewSize();
@@ -356,6 +358,7 @@ void followTheWay(Map& map) {
     MapFrameManager::stopLoop(following);
     aimed = {};
     sinceLook = kLookFrames;
+    wasMoving = false;
     following = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
         const Ref<Map> shown = weak.lock();
         if (!shown) return MapFrameManager::stopLoop(following);
@@ -364,10 +367,13 @@ void followTheWay(Map& map) {
         if (shown->isBattle()) {
             aimed = {};
             sinceLook = kLookFrames;
+            wasMoving = false;
             return;
         }
         if (!party || Unit::focusUnit.lock() != party || party->map.lock() != shown) return;
-        if (party->moving && ++sinceLook >= kLookFrames) {
+        const bool hasStopped = wasMoving && !party->moving;
+        wasMoving = party->moving;
+        if ((party->moving && ++sinceLook >= kLookFrames) || hasStopped) {
             sinceLook = 0;
             aimed = aimFor(*shown, *party);
         }
