@@ -16,12 +16,14 @@
 #include "standin/hero.h"
 #include "ui/animation.h"
 #include "ui/pop_manager.h"
+#include "world/map/map.h"
+#include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
-constexpr int kFarmPlot = 10037;
+constexpr int kFarmPlot = 10037, kForge = 10002;
 constexpr int kNaraka = 10190, kArtifacts = 10700, kGuild = 10500;
 /// The dust season's area, and the rest past its boss.
 constexpr int kThirdArea = 3, kLastRest = 39;
@@ -137,4 +139,31 @@ TEST_P(PastFirstHourJourney, ARecipeThatCannotGiveThePartysJobsEndsTheSettingUpW
     }
 }
 
+}
+/// The forge's enhance screen, opened from its ring, stands the smith halfway to its panel, as every screen beside a
+/// character does: the slide of the map that kept the ring off the party is taken off, not added to the screen's own.
+TEST_P(PastFirstHourJourney, TheForgesScreenFramesTheSmithWhereItsRingHadSlidTheMap) {
+    if (!GetParam()) GTEST_SKIP() << "a newcomer's camp has no forge yet";
+    setLanguage("cn");
+    standInCamp();
+    settle();
+    for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
+        const std::string top = topPopUp();
+        if (isShown(top + ".close_pb")) tap(top + ".close_pb");
+        if (topPopUp() == top) tapOutside();
+        settle();
+    }
+    ASSERT_EQ(topPopUp(), "");
+    walkByTapsUpTo(kForge);
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_LT(map->positionOffset.x, 0) << "the ring did not slide the map: nothing to take off";
+    tap(ringButton());
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_equip_enhance");
+    shot("past_first_hour_forge");
+    const double focus = find("frame_equip_enhance.bg")->getScreenBox().x / 2;
+    const engine::Vec2 smith = map->mapToScreen(Npc::getInstance(kForge)->getCenter());
+    EXPECT_NEAR(smith.x, focus, 2) << "the smith stands aside of the place between the view's edge and the panel";
+    tap("frame_equip_enhance.close_pb");
+    settle();
 }

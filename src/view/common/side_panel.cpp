@@ -2,6 +2,7 @@
 
 #include "engine/director.h"
 #include "ui/pop_manager.h"
+#include "view/ring/nav_base.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
 
@@ -22,7 +23,7 @@ void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, 
     const Weak<Map> map = Map::current;
     if (map) {
         const auto [zoom, lift, aim] = framing();
-        map->setPositionOffset(kMapOffset, focusX() - engine::Director::viewSize().width / 2, lift);
+        map->setPositionOffset(kMapOffset, focusShift(), lift);
         MapUtils::focusIn(character, {.onComplete = safeFunc([this] { onFocused(); }),
                                       .time = kFocusInFrames,
                                       .zoom = zoom,
@@ -59,8 +60,14 @@ void SidePanel::retakeFocus() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
     const auto [zoom, lift, aim] = framing();
-    map->setPositionOffset(kMapOffset, focusX() - engine::Director::viewSize().width / 2, lift);
+    map->setPositionOffset(kMapOffset, focusShift(), lift);
     MapUtils::focusIn(focused_.lock(), {.time = kFocusInFrames, .zoom = zoom, .offset = {aim, aim}});
+}
+
+/// The ring that opened the screen may have slid the map aside, and stays open under it: its slide is taken off, so
+/// that the character stands where the screen puts it.
+double SidePanel::focusShift() const {
+    return focusX() - engine::Director::viewSize().width / 2 - NAV_base::mapSlide();
 }
 
 double SidePanel::focusX() const {

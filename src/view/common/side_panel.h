@@ -67,6 +67,8 @@ protected:
     void moveLeft(Tags tags, double amount) { ScreenWidth::moveLeft(*this, tags, amount); }
 
 private:
+    double focusShift() const;
+
     static inline Weak<SidePanel> open_;
     Weak<ClipOnMap> focused_;
 };

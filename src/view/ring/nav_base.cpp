@@ -153,6 +153,15 @@ void slideMapTo(double target) {
         Ease::OutSine));
 }
 
+}
+
+double NAV_base::mapSlide() {
+    const Ref<Map> map = Map::current.lock();
+    return map && shiftedMap.lock() == map ? mapShift : 0;
+}
+
+namespace {
+
 /// Where a unit stands on the screen, without the rings' slide of the map.
 engine::Vec2 unslid(const Unit& unit) {
     const Ref<Map> map = Map::current.lock();
