@@ -70,7 +70,10 @@ engine::Vec2 bagButtonPosition() {
 std::vector<engine::Rect> openRingBoxes() {
     const auto hud = FRAME_dungeon::instance.lock();
     const auto ring = hud ? hud->npcUI.lock().as<NAV_base>() : nullptr;
-    return ring ? ring->buttonBoxes() : std::vector<engine::Rect>{};
+    if (!ring) return {};
+    std::vector<engine::Rect> boxes = ring->buttonBoxes();
+    std::ranges::copy(ring->bubbleBoxes(), std::back_inserter(boxes));
+    return boxes;
 }
 
 std::vector<engine::Rect> openPanelNotes() {

@@ -512,8 +512,22 @@ void NAV_base::keepBubblesClear(const std::vector<engine::Rect>& column, double 
     }
 }
 
-/// The ring's shown buttons keep left of them the party and the unit that the ring belongs to, where they would cover
-/// them: the map slides left as far as that takes.
+std::vector<engine::Rect> NAV_base::bubbleBoxes() const {
+    std::vector<engine::Rect> boxes;
+    for (const Button& entry : buttons_) {
+        if (!entry.info || !entry.button->isVisible()) continue;
+        // The button may still be popping out, so the box is worked out from its place rather than drawn.
+        const engine::Size button = entry.button->getContentSize();
+        const engine::Vec2 corner = entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2};
+        const engine::Vec2 at = corner + entry.info->getPosition();
+        boxes.push_back(boxOf(*this, {at.x, at.y, entry.info->width, entry.info->component("bg")->height}));
+    }
+    return boxes;
+}
+
+/// The ring's shown buttons and their bubbles keep left of them the party and the unit that the ring belongs to, where
+/// they would cover them: the map slides left as far as that takes. Beside a bubble, which stands above the buttons
+/// where the party's name plate does, the party keeps the plate's half width further off.
 void NAV_base::keepPartyInSight() {
     double left = std::numeric_limits<double>::infinity();
     double right = -left;
@@ -522,6 +536,10 @@ void NAV_base::keepPartyInSight() {
         right = std::max(right, box.right());
     }
     if (std::isinf(left)) return;
+    const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+    const Ref<engine::Node> plate = team.empty() ? nullptr : team.front()->titleLabel;
+    const double plateReach = plate ? std::max(0.0, plate->getScreenBox().width / 2 - kFigureClearance) : 0;
+    for (const engine::Rect& box : bubbleBoxes()) left = std::min(left, box.x - plateReach);
     slideMapTo(slideFor(figuresBeside(npc), left, right));
 }
 

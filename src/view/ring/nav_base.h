@@ -101,6 +101,8 @@ public:
 
     /// Where its shown buttons stand on the screen, with those of the inner rings.
     std::vector<engine::Rect> buttonBoxes() const;
+    /// Where the bubbles of its shown buttons stand on the screen.
+    std::vector<engine::Rect> bubbleBoxes() const;
 
     /// An `Npc` in every ring but a monster's.
     const Ref<Unit> npc;
