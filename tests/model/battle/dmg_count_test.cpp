@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 TEST(DamageCount, ReportsHealingButLeavesItOutOfTheTotal) {
+    DmgCount::reset(); // what a battle before counted
     DmgCount::addHeroDmg(5, 10, false);
     DmgCount::addHeroDmg(5, 20, true);
     DmgCount::addHeroHeal(5, 7);
