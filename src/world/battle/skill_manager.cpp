@@ -4,6 +4,7 @@
 #include "model/building/info_building.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 #include "world/battle/war_machine.h"
 #include "world/unit/combat_unit.h"
@@ -17,10 +18,23 @@ namespace {
 bool inGuide = false;
 bool slotsLocked = false;
 
-std::map<std::string, std::vector<int>> dotFinBuffs;
-std::unordered_set<int> noneAttrBuffs;
-std::unordered_set<int> noneAvatarBuffs;
-std::unordered_set<int> avatarBuffs;
+/// What is learnt of the buff sheet's rows as they are used, forgotten with the sheets that it was learnt from.
+struct BuffMarks {
+    std::map<std::string, std::vector<int>> dotFin;
+    std::unordered_set<int> noneAttr;
+    std::unordered_set<int> noneAvatar;
+    std::unordered_set<int> avatar;
+};
+
+BuffMarks& buffMarks() {
+    static BuffMarks marks;
+    static int readIn = CsvParser::generation();
+    if (readIn != CsvParser::generation()) {
+        marks = {};
+        readIn = CsvParser::generation();
+    }
+    return marks;
+}
 
 /// The timing for attacks, or the one for skills; none for any other type of row.
 std::optional<BUFF_TIMING> timingOfKind(int kind, BUFF_TIMING ofAttacks, BUFF_TIMING ofSkills) {
@@ -138,6 +152,7 @@ void addPowerTimes(SkillPack& pack, int powerType) {
 }
 
 const std::vector<int>& getDotFinBuffs(const std::string& kinds) {
+    auto& dotFinBuffs = buffMarks().dotFin;
     if (const auto known = dotFinBuffs.find(kinds); known != dotFinBuffs.end()) return known->second;
     std::set<double> wanted;
     for (const auto kind : StringUtil::splitViews(kinds, ",")) {
@@ -152,27 +167,27 @@ const std::vector<int>& getDotFinBuffs(const std::string& kinds) {
 }
 
 bool isNoneAttrBuff(int buffID) {
-    return noneAttrBuffs.contains(buffID);
+    return buffMarks().noneAttr.contains(buffID);
 }
 
 void markNoneAttrBuff(int buffID) {
-    noneAttrBuffs.insert(buffID);
+    buffMarks().noneAttr.insert(buffID);
 }
 
 bool isNoneAvatarBuff(int buffID) {
-    return noneAvatarBuffs.contains(buffID);
+    return buffMarks().noneAvatar.contains(buffID);
 }
 
 void markNoneAvatarBuff(int buffID) {
-    noneAvatarBuffs.insert(buffID);
+    buffMarks().noneAvatar.insert(buffID);
 }
 
 bool isAvatarBuff(int buffID) {
-    return avatarBuffs.contains(buffID);
+    return buffMarks().avatar.contains(buffID);
 }
 
 void markAvatarBuff(int buffID) {
-    avatarBuffs.insert(buffID);
+    buffMarks().avatar.insert(buffID);
 }
 
 }

@@ -19,6 +19,7 @@
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_utils.h"
 #include "world/map/tile.h"
+#include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
 #include "world/unit/team_manager.h"
 
@@ -154,6 +155,7 @@ constexpr Forgotten kForgotten[] = {
     {kOnScene,           [] { Modao::current.reset(); }},
     {kClear | kOnScene,  unlockMap},
     {kClear | kOnScene,  [] { state.isRetry = false; }},
+    {kClear,             CombatUnit::clearIndex},
 };
 // clang-format on
 
