@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 #include "engine/desktop_host.h"
 #include "engine/scheduler.h"
+#include "engine/text/whole_words.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_state.h"
 #include "net/connection.h"
@@ -14,6 +15,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/resources.h"
 #include "runtime/ta_helper.h"
+#include "view/dungeon/dungeon_scene.h"
 
 #include <gmock/gmock.h>
 
@@ -54,18 +56,22 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 /// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
-/// the process ends with it: what its last scene holds, as leaving that scene forgets it, and the dungeon it was in;
-/// the connection and what it holds, and the schemas read from the run's pack; the handlers registered for the run's
-/// whole length (its start calls' and the test's own); the sheets and schedules read from its own files, and how
-/// sheets are read; the files that an update put in the pack's place; the configuration and the languages, the state
-/// that the layers share and the requests' lag; the analytics' models, which a test may have lent from its frame; the
-/// timers that a test without a director set; and the host's operations, platform and records, which a test may have
-/// replaced.
+/// the process ends with it: what its last scene holds, as leaving that scene forgets it, and the dungeon and map it
+/// was in; the connection and what it holds, and the schemas read from the run's pack; the handlers registered for the
+/// run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files, and how
+/// sheets are read; the files that an update put in the pack's place; the configuration, the languages and the words
+/// that wrapping keeps whole, the state that the layers share and the requests' lag; the
+/// analytics' models, which a test may have lent from its frame; the timers that a test without a director set; and the
+/// host's operations, platform and records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
         InfoDungeon::clear();
         DungeonState::init();
+        DungeonScene::enterType = DungeonScene::ENTER_TYPE::NEW;
+        DungeonScene::currentMap.clear();
+        DungeonScene::enterInfo = {};
+        DungeonScene::onlineData = {};
         Connection::reset();
         net::forgetProtocol();
         notify::unregisterAll();
@@ -74,6 +80,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         Resources::reset();
         resetConfig();
         Localization::reset();
+        engine::WholeWords::setSource({});
         global = {};
         LagRecord::reset();
         RefreshManager::forgetSchedules();

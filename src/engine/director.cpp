@@ -209,6 +209,7 @@ bool isQuitting() {
 }
 
 void shutDown() {
+    quitting = false;
     leaveRunningScene();
     running.reset();
     if (const auto pending = std::exchange(next, {})) NodeAccess::discardScene(*pending);

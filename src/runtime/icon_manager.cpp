@@ -5,6 +5,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/misc_config.h"
 #include "runtime/resources.h"
+#include "runtime/sheets_kept.h"
 #include "runtime/string_util.h"
 
 #include <map>
@@ -80,7 +81,7 @@ std::string getIcon(const std::string& path) {
 }
 
 std::optional<ImageRect> getImageRect(const std::string& path) {
-    static const std::map<std::string, ImageRect> rects = readRects();
+    const auto& rects = CsvParser::kept([] { return readRects(); });
     const auto found = rects.find(path);
     return found == rects.end() ? std::nullopt : std::optional(found->second);
 }

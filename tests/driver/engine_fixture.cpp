@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "runtime/sound.h"
 
 using namespace engine;
 
@@ -51,6 +52,7 @@ void EngineFixture::SetUp() {
     });
     scratchFolder_ = makeScratchFolder();
     files::setWritableFolder(scratchFolder_ + "/player");
+    Sound::init(); // the settings stored in this folder, where an earlier test may have changed its own
     const std::string provided = scratchFolder_ + "/provided";
     files::setSearchPaths({provided, provided + "/res", paths::pack(), paths::pack() + "/res"});
 
