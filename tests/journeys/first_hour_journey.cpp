@@ -1662,6 +1662,9 @@ TEST_P(FirstHourJourneyChatLines, ALongLineOnTheChatStripEndsWithTheCutMark) {
     shot("first_hour_chat_long_line_" + language);
     EXPECT_TRUE(shown.ends_with("…")) << "the strip shows \"" << shown << "\"";
     EXPECT_TRUE(showsText(line.substr(0, 6))) << "the strip does not show the line";
+    // English sets a blank after the speaker's colon, where "Brom:The tower…" ran the two together; Chinese does not.
+    const std::string afterName = language == "en" ? ": Nothing" : ":营地";
+    EXPECT_NE(shown.find(afterName), std::string::npos) << "the strip shows \"" << shown << "\"";
 }
 
 /// A name plate is drawn over the props of the camp that stand in front of its hero: just behind the front left

@@ -89,7 +89,7 @@ void FRAME_main_bard::showMessage(const Message& message) {
                        StringUtil::utf8len(*message.user_info->nickname);
     Pieces pieces{
         {*message.user_info->nickname, Style::getFontLang(*message.user_info->nicklang).with({.color = Style::font2})},
-        ":"};
+        getSrcText(":")};
     addCapped(pieces, content, cap);
     chatBar_->createLabelGroupOnFlag(
         "flag_text", pieces,
