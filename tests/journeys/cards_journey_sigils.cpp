@@ -284,7 +284,7 @@ TEST_F(CardsJourneySigils, ARedSigilDraggedOntoARedPositionCountsItsEchoAndDragg
     settle();
     tap(rowOfHero("frame_sigil.hero_list", hero));
     settle();
-    EXPECT_EQ(text("frame_sigil.flag_count"), fmt::format("{}/{}", InfoSigil::count(true).owned, 300));
+    EXPECT_EQ(text("frame_sigil.flag_count"), fmt::format("数量 {}/{}", InfoSigil::count(true).owned, 300));
     EXPECT_TRUE(totals().empty());
 
     dragFromGrid(sigil, centerOf(find("frame_sigil.frame_sigil_mini.cell_1.bg")));
