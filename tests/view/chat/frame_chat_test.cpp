@@ -2,10 +2,12 @@
 
 #include "driver/game_fixture.h"
 #include "engine/edit_box.h"
+#include "model/chat/online_chat.h"
 #include "proto/tower.h"
 #include "runtime/csv_parser.h"
 #include "standin/chat.h"
 #include "standin/hero.h"
+#include "ui/pop_manager.h"
 #include "view/chat/list_chat.h"
 
 #include <algorithm>
@@ -49,6 +51,19 @@ TEST_F(FrameChat, ATextIsCountedInCharactersAndOneOverTheLimitIsRefused) {
     say(longest + "字");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"字数超出限制"});
     EXPECT_EQ(requests<proto::chat_add_msg>().size(), 1);
+}
+
+TEST_F(FrameChat, TheSendPointsReadAsTheMessagesThatMayGoNowLeftOfTheirNumber) {
+    for (const std::string lang : {"cn", "en"}) {
+        PopManager::close();
+        settle();
+        setLanguage(lang);
+        FRAME_chat::open();
+        settle();
+        EXPECT_EQ(text("frame_chat_solo.label_times"), lang == "cn" ? "可发送" : "Sends left");
+        EXPECT_EQ(text("frame_chat_solo.flag_times"), std::to_string(OnlineChat::getCD().free));
+        EXPECT_LT(centerOf(find("frame_chat_solo.label_times")).x, centerOf(find("frame_chat_solo.flag_times")).x);
+    }
 }
 
 TEST_F(FrameChat, ALookUpCommandOpensAPlayersHeroAndIsNeverSent) {
