@@ -67,6 +67,16 @@ TEST_F(EventsJourneyTurntable, SpinsReachTheGrandPrizeAndTheNextRoundBegins) {
     EXPECT_EQ(text(std::string(kPage) + ".flag_turn"), "第1轮");
     EXPECT_EQ(InfoActvTurntable::countRedot(kSpring), 1);
     EXPECT_TRUE(isShown(std::string(kPage) + ".bt_reset_disabled"));
+    {
+        // The event's picture covers the wheel's place in its own shape: neither stretched, which draws its specks as
+        // streaks, nor so much larger than the place that it spills over the page.
+        const auto picture = find(kPage).as<UILayout>()->getComponentByTag<engine::Node>("pic_mask__pic");
+        ASSERT_TRUE(picture);
+        EXPECT_DOUBLE_EQ(picture->getScaleX(), picture->getScaleY());
+        const engine::Rect drawn = picture->getScreenBox();
+        const UIFlag& place = find(kPage).as<UILayout>()->flag("pic_mask");
+        EXPECT_LT(drawn.width * drawn.height, 1.1 * place.width * place.height);
+    }
     shot("turntable_round1");
     const auto before = FRAME_actv_turntable::arrangement(kSpring, 1);
 

@@ -172,7 +172,7 @@ void FRAME_actv_turntable::refresh() {
     replaceLabelOnFlag("flag_turn", {*wheel.record->curr_turn});
     const Row group = wheel.round ? CsvParser::findCsvData("turntable", wheel.round.integer64("group")) : Row();
     if (group && !group.text("pic").empty())
-        createPicOnFlag("pic_mask", IconManager::getCampaignPic(group.text("pic")), SCALE_TYPE::FILL, 0);
+        createPicOnFlag("pic_mask", IconManager::getCampaignPic(group.text("pic")), SCALE_TYPE::LARGE, 0);
     const auto rewards = InfoActvTurntable::getRewards(wheel.round);
     const auto rewardAt = [&](int index) -> const ItemCount* {
         return index >= 1 && index <= std::ssize(rewards) && rewards[index - 1].base_id != 0 ? &rewards[index - 1]
