@@ -398,7 +398,8 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     ASSERT_THAT(login->pages(), testing::SizeIs(1)) << "only the first page has a good that is not locked";
     EXPECT_FALSE(isShown("frame_newgift.page[1].flag_list[1].new")) << "no new marks at log-in";
     EXPECT_FALSE(login->hasComponent("bt_right")) << "one page has no arrows";
-    EXPECT_FALSE(login->hasComponent("page_1") || login->hasComponent("page_bg_1")) << "nor a dot for paging";
+    EXPECT_FALSE(login->hasComponent("page_1") || login->hasComponent("page_bg_1") || login->hasComponent("pager_bg"))
+        << "nor a dot for paging";
     EXPECT_EQ(text("frame_newgift.page[1].flag_list[1].flag_cost"), GetParam() == "en" ? "6 CNY" : "6 元")
         << "a price reads as in the other shops";
     EXPECT_EQ(text("frame_newgift.page[1].flag_list[2].flag_cant"),
@@ -426,6 +427,20 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     const auto browse = PopManager::top().as<FRAME_newgift>();
     ASSERT_THAT(browse->pages(), testing::SizeIs(3)) << "locked pages are still sold from the strip";
     EXPECT_FALSE(isShown("frame_newgift.new_1"));
+    {
+        // The dots stand centred under the pages, on a ground of their own rather than on the HUD's buttons.
+        const double pages = find("frame_newgift.page[1].bg")->getScreenBox().center().x;
+        const double dots = (find("frame_newgift.page_1")->getScreenBox().center().x +
+                             find("frame_newgift.page_3")->getScreenBox().center().x) /
+                            2;
+        EXPECT_NEAR(dots, pages, 1);
+        ASSERT_TRUE(isShown("frame_newgift.pager_bg"));
+        const engine::Rect ground = find("frame_newgift.pager_bg")->getScreenBox();
+        for (int page = 1; page <= 3; ++page) {
+            const engine::Rect dot = find(fmt::format("frame_newgift.page_{}", page))->getScreenBox();
+            EXPECT_TRUE(ground.contains({dot.x, dot.y}) && ground.contains({dot.right(), dot.top()})) << page;
+        }
+    }
     for (int page = 1; page <= 3; ++page) {
         if (page > 1) {
             tap("frame_newgift.bt_right");

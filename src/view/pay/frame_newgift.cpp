@@ -243,6 +243,7 @@ void FRAME_newgift::initSwipe() {
 
 void FRAME_newgift::initPageButtons() {
     const int listed = static_cast<int>(pages_.size());
+    if (listed <= 1) removeComponentByTag("pager_bg");
     const double shift = (total_ - listed) * kButtonStep;
     for (int i = 1; i <= total_; ++i) {
         const std::string button = fmt::format("page_{}", i);
