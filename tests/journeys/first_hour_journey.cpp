@@ -51,6 +51,7 @@
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/quick_slots.h"
 #include "view/ring/nav_base.h"
 #include "view/wild/frame_wild.h"
 #include "world/battle/war_machine.h"
@@ -321,12 +322,25 @@ protected:
             EXPECT_EQ(monster->data.id(), kGroveBoar) << monster->getBattleName() << " is no boar of the wood";
         fightUntil([] { return InfoDungeon::isPassed().isPassed; });
         picture("wild_stage_won");
+        // The server empties the wood's bag as it settles the finish: behind the reward the quick bar still shows what
+        // the party carried, where it read 0, 0 and 0 for 7, 1 and 1.
+        const auto quickCounts = [] {
+            std::map<int, std::int64_t> shown;
+            for (const Ref<DropSlot>& slot : FRAME_dungeon::instance.lock()->quickSlots->quickSlots) {
+                if (slot->isVisible() && slot->entry().type == DropType::ITEM)
+                    shown[slot->entry().baseId()] = slot->entry().item().num;
+            }
+            return shown;
+        };
+        const std::map<int, std::int64_t> carried = quickCounts();
+        ASSERT_FALSE(carried.empty()) << "the wood's quick bar holds nothing";
         tap("frame_dungeon.exitUI.bt_finish");
         settle();
         awaitMap([&] {
             tap(topPopUp() + ".bt_exit");
             settle();
             picture("wild_reward");
+            EXPECT_EQ(quickCounts(), carried) << "behind the reward the quick bar lost what the party carried";
             constexpr int kGold = 100100;
             EXPECT_EQ(std::ranges::count(visibleTexts(), InfoItem::getNameDisplay(kGold).name), 1)
                 << "the wood's gold and its star's are one entry";

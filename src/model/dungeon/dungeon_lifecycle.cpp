@@ -331,7 +331,8 @@ void finishStage(OnReply<proto::dungeon_finish_stage> onSuccess, OnError onFailu
         trackStageEnd("world_win", "team_win", reply.time_used);
         onSuccess(reply);
     };
-    Connection::request(proto::dungeon_finish_stage{.score = InfoHero::getTeamScore()}, finish, onFailure);
+    Connection::request(proto::dungeon_finish_stage{.score = InfoHero::getTeamScore()}, finish,
+                        endingUnless(onFailure));
 }
 
 void enterCamp() {

@@ -64,8 +64,8 @@ void reload(std::optional<OnlineData> onlineData = {}, OnError onFailure = {});
 // The run stays on in the model after these, until `enterCamp`.
 void goHome(int eventIndex, OnResult onSuccess = {}, OnError onFailure = {});
 void exit(ExitKind safe_type, OnResult onSuccess = {}, OnError onFailure = {});
-/// From the asking for the way home, unless it is refused, until the camp: the server empties the run's bag as it
-/// settles, and what the party carried is the result's to tell.
+/// From the asking for the way home or for a stage's finish, unless it is refused, until the camp: the server empties
+/// the run's bag as it settles, and what the party carried is the result's to tell.
 bool isEnding();
 void finishQuest(OnReply<proto::dungeon_finish_quest> onSuccess = {}, OnError onFailure = {});
 void finishStage(OnReply<proto::dungeon_finish_stage> onSuccess = {}, OnError onFailure = {});
