@@ -597,6 +597,22 @@ protected:
 
     static constexpr int kForge = 10002, kAbyssGate = 10004, kGatekeeper = 10051, kGold = 100100, kNewMonster = 100001;
     static constexpr int kMostPacks = 6;
+    /// Another player, Ada, comes into the camp on the tile beside the party's, leading a copy of its first hero;
+    /// her leader, once the camp shows her.
+    Ref<Hero> anotherPlayerBeside(const Player& player) {
+        proto::campPlayer other;
+        other.user_info = proto::campUser{{.user_id = kAnotherPlayer, .nickname = "Ada"}, "en"};
+        other.x = player.tile->x + 1;
+        other.y = player.tile->y;
+        other.appear =
+            Json::encode(Value::object({{"team", Value::array({proto::toValue(standin::teamOf(account()).at(0))})}}));
+        other.abyss_level = 1;
+        push(proto::camp_enter_push{other});
+        frames(2);
+        return OnlineCamp::getLeader(kAnotherPlayer);
+    }
+
+    static constexpr int kAnotherPlayer = 501;
     static constexpr int kWarriorClass = 1, kRangerClass = 2, kPriestClass = 4;
     /// How soon the party sets off after a tap on the ground, and how long one tap's walk may take at most.
     static constexpr double kSetOffSeconds = 0.5, kLongestWalkSeconds = 6;
@@ -1727,16 +1743,7 @@ TEST_P(FirstHourJourneyPlates, NoPropCoversANamePlate) {
         Map::current->tileToMap(kFrontLeftPillar.x, kFrontLeftPillar.y) - MapPoint{quarter, quarter};
     Ref<Hero> shown = player;
     if (GetParam()) {
-        proto::campPlayer other;
-        other.user_info = proto::campUser{{.user_id = 501, .nickname = "Ada"}, "en"};
-        other.x = player->tile->x + 1;
-        other.y = player->tile->y;
-        other.appear =
-            Json::encode(Value::object({{"team", Value::array({proto::toValue(standin::teamOf(account()).at(0))})}}));
-        other.abyss_level = 1;
-        push(proto::camp_enter_push{other});
-        frames(2);
-        shown = OnlineCamp::getLeader(501);
+        shown = anotherPlayerBeside(*player);
         ASSERT_TRUE(shown);
     }
     shown->draw(behind.x, behind.y, true);
@@ -1752,16 +1759,7 @@ TEST_F(FirstHourJourney, AnotherPlayersPlateStaysUnderTheHeadOfAPartyItPasses) {
     skipsTutorial = true;
     standInCamp();
     const Ref<Player> player = Player::current.lock();
-    proto::campPlayer other;
-    other.user_info = proto::campUser{{.user_id = 501, .nickname = "Ada"}, "en"};
-    other.x = player->tile->x + 1;
-    other.y = player->tile->y;
-    other.appear =
-        Json::encode(Value::object({{"team", Value::array({proto::toValue(standin::teamOf(account()).at(0))})}}));
-    other.abyss_level = 1;
-    push(proto::camp_enter_push{other});
-    frames(2);
-    const Ref<Hero> theirs = OnlineCamp::getLeader(501);
+    const Ref<Hero> theirs = anotherPlayerBeside(*player);
     ASSERT_TRUE(theirs);
     settle();
     ASSERT_TRUE(theirs->titleLabel);

@@ -44,6 +44,12 @@ std::string nameOfView(const testing::TestParamInfo<ViewSize>& view) {
 /// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
 constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
 
+/// Whether the point lies under the panel, or too near it for a finger to tap it.
+bool isUnder(engine::Vec2 point, const engine::Rect& panel) {
+    return point.x > panel.x - kTapRoom && point.x < panel.right() + kTapRoom && point.y > panel.y - kTapRoom &&
+           point.y < panel.top() + kTapRoom;
+}
+
 /// Whether the view shows the point clear of the panels, far enough inside its edges for a finger to tap it.
 bool isClear(engine::Vec2 point, const std::vector<engine::Rect>& panels) {
     const engine::Size view = engine::Director::viewSize();
@@ -51,10 +57,14 @@ bool isClear(engine::Vec2 point, const std::vector<engine::Rect>& panels) {
         point.y > view.height - kTapRoom) {
         return false;
     }
-    return std::ranges::none_of(panels, [&](const engine::Rect& panel) {
-        return point.x > panel.x - kTapRoom && point.x < panel.right() + kTapRoom && point.y > panel.y - kTapRoom &&
-               point.y < panel.top() + kTapRoom;
-    });
+    return std::ranges::none_of(panels, [&](const engine::Rect& panel) { return isUnder(point, panel); });
+}
+
+/// Whether the view shows the point inside its edges, not at the very edge, where it is coming into it or leaving it.
+bool isInView(engine::Vec2 point) {
+    const engine::Size view = engine::Director::viewSize();
+    return point.x > kTapRoom && point.y > kTapRoom && point.x < view.width - kTapRoom &&
+           point.y < view.height - kTapRoom;
 }
 
 class RunWayJourney : public GameFixture {
@@ -394,19 +404,14 @@ protected:
     /// The panel that the place lies under, if the view shows it only there; not what lies at the very edge of the
     /// view, which is coming into it or leaving it.
     std::optional<engine::Rect> panelOver(const Map& map, const MapEventData& place) const {
-        const engine::Size view = engine::Director::viewSize();
         std::vector<engine::Vec2> inView;
         for (const MapPoint point : pointsOf(map, place)) {
             const engine::Vec2 at = map.mapToScreen(point);
-            if (at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom && at.y < view.height - kTapRoom)
-                inView.push_back(at);
+            if (isInView(at)) inView.push_back(at);
         }
         if (std::ranges::any_of(inView, [&](engine::Vec2 at) { return isClear(at, panels); })) return std::nullopt;
         const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
-            return std::ranges::any_of(inView, [&](engine::Vec2 at) {
-                return at.x > panel.x - kTapRoom && at.x < panel.right() + kTapRoom && at.y > panel.y - kTapRoom &&
-                       at.y < panel.top() + kTapRoom;
-            });
+            return std::ranges::any_of(inView, [&](engine::Vec2 at) { return isUnder(at, panel); });
         });
         if (under == panels.end()) return std::nullopt;
         return *under;
@@ -497,42 +502,57 @@ TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsN
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyLanes, testing::ValuesIn(kViews), nameOfView);
 
 /// A run walked on foot, as the game frames it, at each shape of view.
-class RunWayJourneyWalk : public RunFixture, public testing::WithParamInterface<ViewSize> {};
+class RunWayJourneyWalk : public RunFixture, public testing::WithParamInterface<ViewSize> {
+protected:
+    /// The first layer of the abyss in the case's shape of view, its fights won and what they left taken, which is
+    /// framed in its own right.
+    Ref<Map> standOnAClearedFloor() {
+        setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+        hireVeterans(30);
+        standInAbyss(1);
+        clearLayer();
+        Player::current->autopickDropItem();
+        settle();
+        return Map::current.lock();
+    }
+
+    /// What a player comes to a floor to tap: its mines, shrines, chests, characters, stones of return and way down.
+    static std::vector<MapEventRef> placesToTap() {
+        std::vector<MapEventRef> places;
+        for (const char* kind : {"gather", "shrine", "chance", "npc", "teleport", "go_next"}) {
+            for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
+                if (event->actived) places.push_back(event);
+            }
+        }
+        return places;
+    }
+
+    /// The middle tile of the room, where its lanes start, when the party can stand there.
+    static Ref<Tile> middleOf(Map& map, const RoomCell& room) {
+        Ref<Tile> middle;
+        map.forEachTile([&](Tile& tile) {
+            if (tile.x - room.xOffset == 7 && tile.y - room.yOffset == 7 && tile.getWalk() == 0)
+                middle = map.getTile(tile.x, tile.y);
+        });
+        return middle;
+    }
+};
 
 /// A player who stops on a lane looks around the room: where the view centred on the party would leave a chest, a
 /// shrine or the way down under the HUD, the view leans once the party has stopped, until it shows clear.
 TEST_P(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOnALane) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(30);
-    standInAbyss(1);
-    clearLayer();
-    // What the fights left is framed in its own right.
-    Player::current->autopickDropItem();
-    settle();
-    const Ref<Map> map = Map::current.lock();
+    const Ref<Map> map = standOnAClearedFloor();
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;
     const std::vector<engine::Rect> panels = ports::hudArea().parts;
     const engine::Size view = engine::Director::viewSize();
-    const auto isInView = [&](engine::Vec2 at) {
-        return at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom && at.y < view.height - kTapRoom;
-    };
-    std::vector<MapEventRef> places;
-    for (const char* kind : {"gather", "shrine", "chance", "npc", "teleport", "go_next"}) {
-        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
-            if (event->actived) places.push_back(event);
-        }
-    }
+    const std::vector<MapEventRef> places = placesToTap();
     // A tile of a lane, and a place of its room that the view centred there shows under a panel.
     Ref<Tile> stop;
     MapEventRef hidden;
     const Ref<Tile> start = Player::current->tile;
     for (const RoomCell& room : rooms.map) {
-        Ref<Tile> middle;
-        map->forEachTile([&](Tile& tile) {
-            if (tile.x - room.xOffset == 7 && tile.y - room.yOffset == 7 && tile.getWalk() == 0)
-                middle = map->getTile(tile.x, tile.y);
-        });
+        const Ref<Tile> middle = middleOf(*map, room);
         if (!middle || map->findPath(start, middle).empty()) continue;
         for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
             if (rooms.roomAt(doorway->x, doorway->y) != room.index) continue;
@@ -563,23 +583,11 @@ TEST_P(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOn
 /// at a party stopped on a lane leaves them. The camera once kept the look that it had taken while the party still
 /// walked, up to a step before it stopped, and so framed a stopped party only by chance.
 TEST_P(RunWayJourneyWalk, WhereverThePartyStopsOnALaneTheRoomsAroundItShowClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(30);
-    standInAbyss(1);
-    clearLayer();
-    Player::current->autopickDropItem();
-    settle();
-    const Ref<Map> map = Map::current.lock();
+    const Ref<Map> map = standOnAClearedFloor();
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;
     const std::vector<engine::Rect> panels = ports::hudArea().parts;
-    const engine::Size view = engine::Director::viewSize();
-    std::vector<MapEventRef> places;
-    for (const char* kind : {"gather", "shrine", "chance", "npc", "teleport", "go_next"}) {
-        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
-            if (event->actived) places.push_back(event);
-        }
-    }
+    const std::vector<MapEventRef> places = placesToTap();
     const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
     const auto standAt = [&](const Ref<Tile>& tile) {
         walkTo(map->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
@@ -588,11 +596,7 @@ TEST_P(RunWayJourneyWalk, WhereverThePartyStopsOnALaneTheRoomsAroundItShowClearO
     std::set<std::string> hidden;
     int stops = 0;
     for (const RoomCell& room : rooms.map) {
-        Ref<Tile> middle;
-        map->forEachTile([&](Tile& tile) {
-            if (tile.x - room.xOffset == 7 && tile.y - room.yOffset == 7 && tile.getWalk() == 0)
-                middle = map->getTile(tile.x, tile.y);
-        });
+        const Ref<Tile> middle = middleOf(*map, room);
         if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
         for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
             if (rooms.roomAt(doorway->x, doorway->y) != room.index) continue;
@@ -608,9 +612,7 @@ TEST_P(RunWayJourneyWalk, WhereverThePartyStopsOnALaneTheRoomsAroundItShowClearO
                     const std::optional<int> in = rooms.roomAt(place->x, place->y);
                     if (in != room.index && in != beyond) continue;
                     const engine::Vec2 at = map->mapToScreen(MapEventManager::getEventCenter(place));
-                    const bool isInView = at.x > kTapRoom && at.y > kTapRoom && at.x < view.width - kTapRoom &&
-                                          at.y < view.height - kTapRoom;
-                    if (isInView && !isClear(at, panels))
+                    if (isInView(at) && !isClear(at, panels))
                         hidden.insert(fmt::format("{} at {},{} lies at {:.0f},{:.0f} under the HUD, the party at {},{}",
                                                   place->tag, place->x, place->y, at.x, at.y, tile->x, tile->y));
                 }
