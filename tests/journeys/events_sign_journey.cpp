@@ -97,6 +97,8 @@ TEST_F(EventsJourneySign, DayOneIsClaimedAndAMissedDayIsMadeUpWithACard) {
     ASSERT_EQ(topPopUp(), kWeekPage);
     EXPECT_EQ(InfoActvRecord::getCurrentDay(kSpring), 1);
     EXPECT_TRUE(isShown(dayCell(1) + ".ok"));
+    // A signed day asks to be claimed: only a claimed one bears the tick.
+    EXPECT_EQ(text(dayCell(1) + ".ok"), "领取");
     EXPECT_EQ(InfoActvRecord::countRedot(kSpring), 1);
     // The event's page picture has its art on the right of the banner: the rule's text keeps to the left of it.
     const engine::Rect banner = find(std::string(kWeekPage) + ".pic_mask")->getScreenBox();
@@ -370,6 +372,7 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
                              [day](const Row& row) { return row.integer("day") == day; });
     };
     EXPECT_TRUE(isShown(monthDay(2) + ".ok"));
+    EXPECT_EQ(text(monthDay(2) + ".ok"), "领取") << "a day reached asks to be claimed";
     EXPECT_FALSE(isShown(monthDay(3) + ".ok"));
     // A month of days fills the pop-up, with no empty band below the last row.
     const auto days = find("frame_record_month.flag_list").as<List>();
