@@ -25,6 +25,7 @@ using engine::Node;
 using namespace engine::action;
 
 constexpr const char* kLockTag = "PopManager";
+constexpr const char* kCloseButton = "close_pb";
 constexpr engine::Color kCoveredTint{150, 150, 150};
 constexpr int kMaskDepth = LayerConfig::sys - 1;
 constexpr int kCoveredDepth = LayerConfig::sys - 2;
@@ -38,6 +39,8 @@ struct Entry {
     double maskOpacity;
     /// What this pop-up hid under it, to be shown again when it goes.
     std::vector<Weak<Node>> hidden;
+    /// Its own close button, hidden while another pop-up covers it.
+    Weak<Node> coveredClose;
 };
 
 /// The top one last.
@@ -85,11 +88,37 @@ void showBackground() {
     holdsLocks = true;
 }
 
+/// The screen that a stacked node is, or else the first that it holds.
+Ref<UILayout> screenOf(const Ref<Node>& popUp) {
+    if (!popUp) return nullptr;
+    if (const auto screen = popUp.as<UILayout>()) return screen;
+    for (const auto& child : popUp->getChildren()) {
+        if (const auto screen = child.as<UILayout>()) return screen;
+    }
+    return nullptr;
+}
+
+/// A covered pop-up's close button, peeking out beside a smaller one on top, would read as a second way out where
+/// only a tap on the mask answers: it goes while the pop-up is covered. One that its screen hid stays as it was.
+void hideCloseButton(Entry& entry) {
+    const auto screen = screenOf(entry.ui);
+    if (!screen || !screen->hasComponent(kCloseButton)) return;
+    const auto button = screen->component(kCloseButton);
+    if (!button->isVisible()) return;
+    button->setVisible(false);
+    entry.coveredClose = button;
+}
+
+void showCloseButton(Entry& entry) {
+    if (const auto button = std::exchange(entry.coveredClose, {}).lock()) button->setVisible(true);
+}
+
 /// Dims what a new pop-up covers: the top one so far, or else the HUD.
 void cover(const Ref<Node>& popUp) {
     if (!popUp) return tint(ports::mainHud(), kCoveredTint);
     popUp->setDepth(kCoveredDepth);
     tint(popUp, kCoveredTint);
+    if (const auto entry = findEntry(popUp); entry != stack.end()) hideCloseButton(*entry);
     if (const auto screen = popUp.as<UI_base>()) screen->popDeactive();
 }
 
@@ -101,6 +130,7 @@ void uncoverTop() {
     const auto popUp = top();
     popUp->setDepth(LayerConfig::sys);
     popUp->setColor(engine::kWhite);
+    showCloseButton(stack.back());
     activate(popUp);
     setMaskOpacity(getMaxOpacity());
     fadeinAnim(popUp);
@@ -247,13 +277,7 @@ Ref<Node> top() {
 }
 
 Ref<UILayout> topScreen() {
-    const Ref<Node> popUp = top();
-    if (!popUp) return nullptr;
-    if (const auto screen = popUp.as<UILayout>()) return screen;
-    for (const auto& child : popUp->getChildren()) {
-        if (const auto screen = child.as<UILayout>()) return screen;
-    }
-    return nullptr;
+    return screenOf(top());
 }
 
 bool isPopClear() {

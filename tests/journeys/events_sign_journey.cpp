@@ -324,8 +324,10 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
         .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
     standInCamp();
     settle();
-    // The week's opened last, on top.
+    // The week's opened last, on top: its close button is the only one in sight.
     ASSERT_EQ(topPopUp(), "frame_record_week");
+    EXPECT_TRUE(isShown("frame_record_week.close_pb"));
+    EXPECT_FALSE(isShown("frame_record_month.close_pb")) << "the covered month's close button peeks out beside it";
     EXPECT_EQ(InfoRecordFest::countRedot(InfoRecordFest::WEEK), 2);
     const auto weekDay = [this](int day) {
         return rowWhere<Row>("frame_record_week.flag_list",
@@ -367,6 +369,7 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
     settle();
 
     ASSERT_EQ(topPopUp(), "frame_record_month");
+    EXPECT_TRUE(isShown("frame_record_month.close_pb"));
     const auto monthDay = [this](int day) {
         return rowWhere<Row>("frame_record_month.flag_list",
                              [day](const Row& row) { return row.integer("day") == day; });

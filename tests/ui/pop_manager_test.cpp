@@ -71,6 +71,23 @@ TEST_F(PopStack, APopUpThatHidesWhatItCoversShowsItAgainWhenItGoes) {
     EXPECT_FALSE(ownHidden->isVisible()) << "one that hid itself stays as it was";
 }
 
+TEST_F(PopStack, OnlyTheTopPopUpShowsItsCloseButton) {
+    const auto window = [] {
+        const auto ui = UIManager::getUI("frame_sign_detail", BIG_TYPE::POP);
+        PopManager::open(ui, {});
+        return ui;
+    };
+    const auto under = window();
+    const auto shut = window();
+    EXPECT_FALSE(under->component("close_pb")->isVisible()) << "covered";
+    shut->component("close_pb")->setVisible(false);
+    open("top");
+    PopManager::close();
+    EXPECT_FALSE(shut->component("close_pb")->isVisible()) << "one that its screen hid stays as it was";
+    PopManager::close();
+    EXPECT_TRUE(under->component("close_pb")->isVisible());
+}
+
 TEST_F(PopStack, EveryEntranceEndsInPlaceAndCallsBack) {
     using enum PopManager::ANIM_TYPE;
     for (const auto animType : {NONE, JUMP, CENTER, FADE, LEFT, RIGHT}) {
