@@ -7,6 +7,7 @@
 #include "model/item/info_item.h"
 #include "proto/dungeon.h"
 #include "proto/farm.h"
+#include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
@@ -16,6 +17,7 @@
 #include "ui/labels.h"
 #include "ui/ui_component.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/rings.h"
@@ -24,6 +26,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -313,6 +316,28 @@ TEST_F(RingJourney, OneShrineOfAStackIsHeldAndUncoversAChest) {
     settle();
     EXPECT_EQ(finOf(chest), 1);
     EXPECT_EQ(shown(), "none");
+}
+
+TEST_F(RingJourney, TheFirstShrinesLessonSaysToHoldItsButtonAndAHoldAfterItTakesTheBlessing) {
+    constexpr int kShrineLesson = 4;
+    const auto [field, mask] = InfoGuide::freeBitOf(kShrineLesson);
+    auto& played = account().state<proto::guideInfo>().free[field];
+    played = *played & ~mask;
+    standAtWayside();
+    const MapEventRef chest = MapEventManager::getEventByTagOne("gather");
+    walkTo(Npc::getShrine(9102)->position());
+    ASSERT_EQ(HintManager::getHintID(), "free_4_1");
+    ASSERT_TRUE(waitUntil([] { return POP_hint::isOver; }));
+    // The lesson covers the ring as it opens, so its words tell what the button wants.
+    EXPECT_TRUE(showsText("按住它的按钮")) << "the shrine's lesson does not say that it wants a hold";
+    shot("ring_shrine_lesson");
+    tap(engine::Vec2{400, 420});
+    settle();
+    ASSERT_FALSE(HintManager::getHintID());
+    ASSERT_EQ(shown(), "nav_eventset 12");
+    hold(button(2), 1);
+    EXPECT_TRUE(waitUntil([&] { return Npc::getByEvent(chest->index) != nullptr; }))
+        << "the first hold after the lesson";
 }
 
 TEST_F(RingJourney, ASealedChestTakesAHoldOnceAndThenATap) {
