@@ -484,6 +484,32 @@ TEST_F(LoginJourney, AKickStopsTheLoadingShowsItsReasonAndNothingReconnects) {
     EXPECT_TRUE(server().clients().empty());
 }
 
+// The server tells this device that the account has logged in elsewhere and closes its line, as a second login does.
+TEST_F(LoginJourney, AKickedPlayerLogsInAgainByTheirOwnTapAndNotByItself) {
+    useChannel();
+    logIn();
+    const std::size_t asked = callsTo("Login").size();
+    push(proto::user_kick{.reason = 1});
+    cutLine();
+    ASSERT_TRUE(reachesScene("LoginScene"));
+    ASSERT_TRUE(showsText("您的账号已在其他设备登录"));
+    tap("pop_confirm.confirm_pb");
+    forgetRequests();
+    // Long enough for a login to have begun, if one were to.
+    wait(5);
+    EXPECT_TRUE(server().clients().empty()) << "the line stays closed";
+    EXPECT_TRUE(requestNames().empty());
+    EXPECT_EQ(callsTo("Login").size(), asked) << "the host is not asked by itself";
+    EXPECT_GT(find("frame_login.flag_tap2start")->getOpacity(), 0) << "the title asks for a tap";
+    shot("login_kicked_waits_for_a_tap");
+
+    tap("frame_login.bg");
+    ASSERT_TRUE(getsReady()) << "the tap opens the line and logs in";
+    EXPECT_EQ(callsTo("Login").size(), asked + 1);
+    EXPECT_FALSE(InfoUser::isKick);
+    EXPECT_THAT(requestNames(), Contains("auth_login_qudao"));
+}
+
 TEST_F(LoginJourney, TheGatePickerSortsItsServersIntoSectionsAndLogsIn) {
     config.set("dafu", true);
     config.set("gate_host", "http://" + server().web().address() + "/");

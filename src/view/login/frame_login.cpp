@@ -4,6 +4,7 @@
 #include "engine/host.h"
 #include "engine/http.h"
 #include "engine/label.h"
+#include "net/connection.h"
 #include "net/http.h"
 #include "runtime/config.h"
 #include "runtime/cookie.h"
@@ -297,6 +298,12 @@ void FRAME_login::setProgress(double percent, const std::optional<std::string>& 
     setBarProgressByTag("login_progress", percent);
     if (!msg) return removeLabelOnFlag("flag_progress");
     createLabelOnFlag("flag_progress", *msg, {.noLocal = true});
+}
+
+void FRAME_login::reopenLineAfterKick() {
+    if (!InfoUser::isKick) return;
+    const std::string_view state = Connection::getStat();
+    if (state == "closed" || state == "failed") Connection::connect();
 }
 
 // ---- Ready

@@ -63,6 +63,8 @@ private:
     void closeProgress();
     void setProgress(double percent, const std::optional<std::string>& msg = {});
 
+    /// A kick closes the line and nothing opens it by itself; the kicked player's tap on the title does.
+    static void reopenLineAfterKick();
     void readyToStart();
     void showPrivacyConsent();
     void showTapPrompt();
@@ -74,6 +76,8 @@ private:
     void startSdkLogin();
     void askPrivacyFirst();
     void openSDKLogin();
+    void askHostForLogin();
+    void waitForTapAfterKick();
     void onSdkAnswer(const Value& answer);
     void doSdkLogin(const Value& result);
     void loginWithChannel(const Value& result);

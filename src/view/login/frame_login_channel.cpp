@@ -70,8 +70,24 @@ void FRAME_login::askPrivacyFirst() {
 }
 
 void FRAME_login::openSDKLogin() {
-    if (InfoUser::isKick) return;
+    if (InfoUser::isKick) return waitForTapAfterKick();
+    askHostForLogin();
+}
+
+void FRAME_login::askHostForLogin() {
     HostBridge::call("Login", {}, safeFunc([this](const Value& answer) { onSdkAnswer(answer); }));
+}
+
+/// Nothing logs a kicked player in again by itself, so that two devices do not take the account from each other in
+/// turn; the title waits for the player's tap, which opens the line and asks the host.
+void FRAME_login::waitForTapAfterKick() {
+    showTapPrompt();
+    blockTouches("bg")->addTap([this] {
+        component("bg")->removeTap();
+        closeTap2start();
+        reopenLineAfterKick();
+        askHostForLogin();
+    });
 }
 
 void FRAME_login::onSdkAnswer(const Value& answer) {
