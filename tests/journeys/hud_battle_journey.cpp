@@ -19,6 +19,7 @@
 #include "standin/equip.h"
 #include "standin/item.h"
 #include "standin/pet.h"
+#include "ui/clear_place.h"
 #include "view/hud/cooldown_sweep.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon_battle.h"
@@ -132,6 +133,32 @@ TEST_F(HudJourneyBattle, ANoticeLiesClearOfTheBossBar) {
         EXPECT_LT(notice.top(), bar.y) << "notice " << index << " runs " << notice.top() - bar.y << " px into the bar";
     }
     shot("battle_notice_under_the_boss");
+}
+
+/// The bar of a boss stands right of the signs of better gear that the first hero's head shows in the top row, also
+/// when they come once the bar is up, as a piece picked up before the fight is weighed a few frames into it.
+TEST_F(HudJourneyBattle, TheBossBarLeavesTheFirstHerosSignsOfBetterGearInSight) {
+    constexpr int kBoots = 230001, kRing = 240001;
+    setViewSize(960, 640);
+    startFight(1, false);
+    const Ref<CombatUnit> foe = enemy();
+    patchSheet("monster", std::to_string(foe->data.id()), "class", Cell(kEliteClass));
+    foe->data = CsvParser::getCsvData("monster", foe->data.id());
+    find("frame_dungeon_battle.monsterUI").as<MonsterStrip>()->initMonsterBar();
+    ASSERT_TRUE(isShown("frame_dungeon_battle.monsterUI.bars[1]"));
+    for (const int piece : {kBoots, kRing})
+        standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), piece)));
+    const std::string head = "frame_dungeon_battle.headUI.heroHeads[1]";
+    ASSERT_TRUE(waitUntil([&] { return isShown(head + ".equip_3_chip") && isShown(head + ".equip_4_chip"); }))
+        << "the signs of better boots and a better trinket";
+    settle();
+    shot("battle_boss_bar_beside_the_gear_signs");
+    const engine::Rect bar = find("frame_dungeon_battle.monsterUI.bars[1]")->getScreenBox();
+    for (const char* chip : {"equip_3_chip", "equip_4_chip"}) {
+        EXPECT_FALSE(ClearPlace::overlaps(bar, find(head + "." + chip + ".bg")->getScreenBox()))
+            << "the bar lies over " << chip;
+    }
+    EXPECT_LE(bar.right(), engine::Director::viewSize().width);
 }
 
 /// The tutorial's bubble is never covered by a notice: one that comes while the bubble shows moves off it or waits

@@ -112,6 +112,11 @@ void FRAME_dungeon_battle::initUI() {
     expose("mainUI", mainUI = add<UILayout>("frame_dungeon_battle_main", BIG_TYPE::BOTTOM));
     expose("monsterUI", monsterUI = add<MonsterStrip>());
     expose("headUI", headUI = add<FRAME_main_head>(true));
+    // The first hero's signs of better gear stand in the top row, where the bars of the elites and bosses begin.
+    monsterUI->keepClearOf([heads = Weak<FRAME_main_head>(headUI)] {
+        const auto shown = heads.lock();
+        return shown ? shown->shownBoxes() : std::vector<engine::Rect>{};
+    });
     expose("bottomUI", bottomUI = add<UILayout>(getBottomUiName(), BIG_TYPE::BOTTOM));
     finger_ = add<DragAim>();
     aim_ = add<SkillAim>();

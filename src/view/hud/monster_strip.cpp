@@ -9,18 +9,22 @@
 #include "world/map/monster_set.h"
 #include "world/unit/combat_unit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kBarsInRow = 3;
 constexpr double kRowHeight = 50;
+/// Between a bar and a part it keeps clear of.
+constexpr double kBarGap = 6;
 constexpr int kMugshotDepth = 100;
 constexpr double kMugshotScale = 3;
 constexpr int kBeatsFrom = 3;
 constexpr double kComingShift = 20;
 constexpr double kComingSeconds = 0.2;
 constexpr const char* kCountdown = "wave_list_time_looper";
+constexpr const char* kKeepClear = "monster_bars_keep_clear";
 
 int secondsOf(double frames) {
     return static_cast<int>(std::ceil(std::max(frames, 0.0) / FrameLooper::kFramesPerSecond));
@@ -82,16 +86,51 @@ void MonsterStrip::removeMonsterBar(const Ref<CombatUnit>& monster) {
     arrangeMonsterBar();
 }
 
+void MonsterStrip::keepClearOf(Callback<std::vector<engine::Rect>()> parts) {
+    keptClear_ = std::move(parts);
+    arrangeMonsterBar();
+    // The signs come and go a few frames after the heads are built, and with the bag: the bars move when they do.
+    addEnterFrame(kKeepClear, [this](double) {
+        if (monsterBars_.empty()) return;
+        std::vector<engine::Rect> parts = keptClear_();
+        if (parts == lastKeptClear_) return;
+        lastKeptClear_ = std::move(parts);
+        arrangeMonsterBar();
+    });
+}
+
+/// Each row holds three bars from the left of the area, but one that would lie over a part it keeps clear of, as the
+/// signs of better gear beside the first hero's head, starts right of it, and the row then holds what fits.
 void MonsterStrip::arrangeMonsterBar() {
     const UIFlag& area = flag("flag_monster_bar");
+    const double pitch = area.width / kBarsInRow;
     double rowTop = area.top();
-    for (int index = 0; const MonsterBar& shown : monsterBars_) {
-        const int row = index / kBarsInRow;
+    double start = area.x;
+    for (int index = 0, row = 0, inRow = 0; const MonsterBar& shown : monsterBars_) {
+        const engine::Size bar{shown.bar->width, shown.bar->height};
+        if (inRow > 0 && (inRow == kBarsInRow || start + inRow * pitch + bar.width > area.right())) {
+            ++row;
+            inRow = 0;
+        }
         rowTop = area.top() - kRowHeight * row;
-        shown.bar->setPosition(area.x + area.width / kBarsInRow * (index % kBarsInRow), rowTop - shown.bar->height);
+        if (inRow == 0) start = firstBarX(area, rowTop, bar);
+        shown.bar->setPosition(start + pitch * inRow++, rowTop - bar.height);
         expose("bars[" + std::to_string(++index) + "]", shown.bar);
     }
     waveNode_->setPositionY(rowTop - kRowHeight - (area.y - flag("flag_wave_list").top()));
+}
+
+double MonsterStrip::firstBarX(const UIFlag& area, double rowTop, engine::Size bar) const {
+    if (!keptClear_) return area.x;
+    double start = area.x;
+    for (const engine::Rect& part : keptClear_()) {
+        const engine::Vec2 low = toLocal(part.origin());
+        const engine::Vec2 high = toLocal({part.right(), part.top()});
+        const bool inBand = std::max(low.y, high.y) > rowTop - bar.height && std::min(low.y, high.y) < rowTop;
+        if (inBand) start = std::max(start, std::max(low.x, high.x) + kBarGap);
+    }
+    // Where not even one bar fits beside them, the row starts where the area does.
+    return start + bar.width <= area.right() ? start : area.x;
 }
 
 void MonsterStrip::refreshWaveList(const std::vector<WaveListEntry>& waveList) {
