@@ -5,6 +5,7 @@
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "engine/input.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_abyss.h"
@@ -21,6 +22,7 @@
 #include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "ui/animation.h"
 #include "ui/ui_layout.h"
 #include "view/common/pop_reward.h"
 #include "view/hud/frame_dungeon.h"
@@ -264,7 +266,7 @@ std::vector<std::pair<std::string, engine::Rect>> HudEdgesJourney::footRow() con
 void HudEdgesJourney::expectRingsClearOfTheColumn(const std::string& picture) {
     int rings = 0;
     for (const int npc : {10001, 10002, 10003, 10004, 10005, 10006, 10008, 10009, 10010, 10011, 10012, 10013, 10015,
-                          10016, 10019, 10020, 10035}) {
+                          10016, 10019, 10020, 10035, 10051, 10052}) {
         walkUpTo(npc);
         const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
         if (!ring) continue;
@@ -286,6 +288,18 @@ void HudEdgesJourney::expectRingClearOfTheColumn(const NAV_base& ring) {
             << ring.ui_title << " leaves the view";
         for (const auto& [path, box] : parts)
             EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring.ui_title << " over " << path;
+    }
+    // A mark on a button, as a task's, stands inside it, where the ring keeps clear.
+    for (int index = 1; index <= ring.countButtons(); ++index) {
+        const engine::Rect button = ring.component(fmt::format("button_{}", index))->getScreenBox();
+        for (const Ref<engine::Node>& child : ring.face(index).getChildren()) {
+            if (!child.as<Animation>()) continue;
+            const engine::Rect mark = engine::drawnBox(*child);
+            EXPECT_TRUE(mark.x >= button.x && mark.right() <= button.right() && mark.y >= button.y &&
+                        mark.top() <= button.top())
+                << ring.ui_title << "'s mark at " << mark.x << ".." << mark.right() << ", " << mark.y << ".."
+                << mark.top() << " outside its button at " << button.y << ".." << button.top();
+        }
     }
     // A button's bubble, as the build cost's, slides clear of the column too, and speaks the player's language.
     const std::string bubble = fmt::format("frame_dungeon.{}.info", ring.ui_title);

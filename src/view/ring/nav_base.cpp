@@ -346,10 +346,14 @@ void NAV_base::init() {
     for (int index = 1; const auto place = getComponentByTag<UIComponent>(fmt::format("button_{}", index)); ++index) {
         addButton(index, place);
     }
-    if (options_.isInner) return;
-    attachQuest();
-    keepClearOfHud();
-    showSidePanel();
+    if (options_.isInner && !options_.standsAlone) return;
+    if (!options_.isInner) {
+        attachQuest();
+        keepClearOfHud();
+        showSidePanel();
+    } else {
+        keepClearOfHud();
+    }
     keepPartyInSight();
     runAction(action::sequence({action::delay(0), action::call([this] { stayClearOfHud(); })}));
     // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
@@ -592,7 +596,8 @@ void NAV_base::close(bool immediately) {
 void NAV_base::letGo() {
     // A ring that another has replaced leaves the map to that one.
     const auto open = registered.lock();
-    if (!closed_ && !options_.isInner && (!open || open.get() == this)) slideMapTo(0);
+    const bool slidesTheMap = !options_.isInner || options_.standsAlone;
+    if (!closed_ && slidesTheMap && (!open || open.get() == this)) slideMapTo(0);
     closed_ = true;
     stopRead();
     std::exchange(onClose, {})();

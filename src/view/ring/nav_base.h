@@ -31,6 +31,9 @@ public:
     struct Options {
         /// It stands beside the open ring, and brings neither a quest ring nor a side panel.
         bool isInner = false;
+        /// An inner ring that is its character's only one: it keeps clear of the HUD and the party by itself, as an
+        /// open ring does, and still brings no side panel.
+        bool standsAlone = false;
         /// All buttons wear the face of the first.
         bool oneFace = false;
     };

@@ -27,7 +27,9 @@ void showMark(UILayout& face, const NpcTask& quest) {
     mark->setLooper(Looper::core());
     mark->setLastFrameFreeze(kLastFrameHold);
     mark->setCascade(true);
-    mark->setPosition(face.flag("flag_task_icon").center());
+    // The mark's picture stands on its foot, as over a character's head; on the button its middle is the flag's.
+    const engine::Rect picture = mark->getPicture()->getBoundingBox();
+    mark->setPosition(face.flag("flag_task_icon").center() - picture.center());
     face.addChild(mark, UILayout::kListDepth);
 }
 
@@ -76,8 +78,8 @@ void handIn(Owner npc, const NpcTask& quest) {
 
 }
 
-Ring NAV_task(Owner npc, const NpcTask& taskData) {
-    const auto ring = make<NAV_base>(npc, "nav_task", NAV_base::Options{.isInner = true});
+Ring NAV_task(Owner npc, const NpcTask& taskData, bool standsAlone) {
+    const auto ring = make<NAV_base>(npc, "nav_task", NAV_base::Options{.isInner = true, .standsAlone = standsAlone});
     showMark(ring->face(1), taskData);
     ring->setAction(1, [npc, quest = taskData] {
         facePlayerTo(*npc);

@@ -131,7 +131,7 @@ Ring characterRing(Owner npc) {
     const auto kept = kBuildingRings.find(npc->data.integer("building"));
     if (kept != kBuildingRings.end()) return kept->second(npc);
     const auto quest = InfoTaskQuest::getDataForNPC(npc->data.id());
-    return quest ? NAV_task(npc, *quest) : Ring();
+    return quest ? NAV_task(npc, *quest, true) : Ring();
 }
 
 Ring deviceRing(Owner npc) {

@@ -120,7 +120,8 @@ Ring NAV_pig(Owner npc);
 /// A chest jumps out of the piggy bank and opens. `step` is a row of "likes_daily_reward".
 void showRewards(Owner pig, const Row& step, const std::vector<proto::serverReward>& rewards);
 
-/// Always an inner ring.
-Ring NAV_task(Owner npc, const proto::taskQuestInfo& taskData);
+/// Always an inner ring: beside the character's open ring, or, where the task is all that the character offers,
+/// standing alone (`standsAlone`), when it keeps clear of the HUD and the party by itself.
+Ring NAV_task(Owner npc, const proto::taskQuestInfo& taskData, bool standsAlone = false);
 
 }
