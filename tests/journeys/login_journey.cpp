@@ -487,7 +487,11 @@ TEST_F(LoginJourney, AKickStopsTheLoadingShowsItsReasonAndNothingReconnects) {
 // The server tells this device that the account has logged in elsewhere and closes its line, as a second login does.
 TEST_F(LoginJourney, AKickedPlayerLogsInAgainByTheirOwnTapAndNotByItself) {
     useChannel();
-    logIn();
+    launch();
+    ASSERT_TRUE(getsReady());
+    tap("frame_login.privacy.bt_gou");
+    tapOutside();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
     const std::size_t asked = callsTo("Login").size();
     push(proto::user_kick{.reason = 1});
     cutLine();
@@ -508,6 +512,10 @@ TEST_F(LoginJourney, AKickedPlayerLogsInAgainByTheirOwnTapAndNotByItself) {
     EXPECT_EQ(callsTo("Login").size(), asked + 1);
     EXPECT_FALSE(InfoUser::isKick);
     EXPECT_THAT(requestNames(), Contains("auth_login_qudao"));
+    tapOutside();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    EXPECT_THAT(requestNames(), Contains("chat_join"))
+        << "the world's chat, which the closed line left, is joined anew";
 }
 
 TEST_F(LoginJourney, TheGatePickerSortsItsServersIntoSectionsAndLogsIn) {

@@ -201,6 +201,8 @@ void onKick(const proto::user_kick& kick) {
     stopLoadInitData();
     isLogin = false;
     isKick = true;
+    // The server has closed the line and the chat with it, so that the next login joins it anew, as after a log-out.
+    OnlineChat::clearOnlineStat();
     clearOnReconnect();
     MyApp::addToSceneEnterCall([message = kickMessage(kick)] { POP_confirm::open(message); });
     enterLoginScene();
