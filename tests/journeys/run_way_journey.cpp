@@ -12,6 +12,7 @@
 #include "rules/room_plan.h"
 #include "runtime/app.h"
 #include "runtime/csv_parser.h"
+#include "runtime/global.h"
 #include "runtime/looper.h"
 #include "runtime/ports/hud.h"
 #include "runtime/row.h"
@@ -22,7 +23,9 @@
 #include "world/map/map_framing.h"
 #include "world/map/map_switch.h"
 #include "world/map/map_top.h"
+#include "world/map/monster_set.h"
 #include "world/map/tile.h"
+#include "world/unit/monster.h"
 #include "world/unit/player.h"
 
 #include <climits>
@@ -41,6 +44,8 @@ constexpr ViewSize kViews[] = {{960, 640}, kView, {1422, 640}};
 std::string nameOfView(const testing::TestParamInfo<ViewSize>& view) {
     return fmt::format("{}x{}", view.param.width, view.param.height);
 }
+/// A monster this near the party, in tiles, is one that it walks up to.
+constexpr double kNearTiles = 8;
 /// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
 constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
 
@@ -527,6 +532,78 @@ protected:
         return places;
     }
 
+    /// Walks from the middle of each room that the party can reach along each lane to a doorway that leads into
+    /// another room, stopping on every tile of it, and looks from each stop; it comes back to the middle before each.
+    void stopOnEveryLane(const std::function<void(const RoomCell& room, int beyond, const Ref<Tile>& stop)>& look) {
+        const Ref<Map> map = Map::current.lock();
+        ASSERT_TRUE(map->top && map->top->rooms);
+        const RoomPlan& rooms = *map->top->rooms;
+        const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+        const auto standAt = [&](const Ref<Tile>& tile) {
+            walkTo(map->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
+            frames(60);
+        };
+        int stops = 0;
+        for (const RoomCell& room : rooms.map) {
+            const Ref<Tile> middle = middleOf(*map, room);
+            if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
+            for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+                if (rooms.roomAt(doorway->x, doorway->y) != room.index) continue;
+                const std::optional<int> beyond = roomBeyond(rooms, room.index, *doorway);
+                if (!beyond) continue;
+                for (const Ref<Tile>& tile : map->findPath(middle, map->getTile(doorway->x, doorway->y))) {
+                    if (tile == middle || doorway->contains(tile->x, tile->y)) continue;
+                    standAt(middle);
+                    standAt(tile);
+                    ASSERT_EQ(Player::current->tile, tile);
+                    ++stops;
+                    look(room, *beyond, tile);
+                }
+            }
+        }
+        EXPECT_GT(stops, 10);
+    }
+
+    /// From every stop on a lane, the monsters of the packs of the room and of the room that the lane leads into
+    /// that stand near enough for the party to walk up to them and that the view shows at least half of are drawn
+    /// whole, inside the view and clear of the HUD. The monsters keep still.
+    void expectThePacksNearDrawnWhole() {
+        const MapSwitch still(global.ignore, true);
+        const Ref<Map> map = Map::current.lock();
+        const RoomPlan& rooms = *map->top->rooms;
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const engine::Size view = engine::Director::viewSize();
+        int seen = 0;
+        std::set<std::string> cut;
+        stopOnEveryLane([&](const RoomCell& room, int beyond, const Ref<Tile>& stop) {
+            for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+                if (!monster->bmp || !monster->isShown() || !monster->eventPack || monster->isDead()) continue;
+                const MapEvent& pack = *monster->eventPack->eventData;
+                const std::optional<int> in = rooms.roomAt(pack.x, pack.y);
+                if (in != room.index && in != beyond) continue;
+                const engine::Rect box = monster->bmp->getScreenBox();
+                const bool isNear = Player::current->getRange(monster->position()) < kNearTiles * map->ptPerTile;
+                if (!isNear || !isInView(box.center())) continue;
+                ++seen;
+                const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+                const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                    const engine::Rect both = panel.intersection(box);
+                    return both.width > 0 && both.height > 0;
+                });
+                if (isWhole && under == panels.end()) continue;
+                if (cut.empty()) shot(fmt::format("run_way_pack_cut_{}", GetParam().width));
+                cut.insert(fmt::format("a monster of the pack at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the "
+                                       "party at {},{}",
+                                       pack.x, pack.y, box.x, box.y, box.width, box.height,
+                                       isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                               : std::string("past the view's edge"),
+                                       stop->x, stop->y));
+            }
+        });
+        EXPECT_GT(seen, 10);
+        EXPECT_THAT(cut, testing::IsEmpty());
+    }
+
     /// The middle tile of the room, where its lanes start, when the party can stand there.
     static Ref<Tile> middleOf(Map& map, const RoomCell& room) {
         Ref<Tile> middle;
@@ -588,39 +665,43 @@ TEST_P(RunWayJourneyWalk, WhereverThePartyStopsOnALaneTheRoomsAroundItShowClearO
     const RoomPlan& rooms = *map->top->rooms;
     const std::vector<engine::Rect> panels = ports::hudArea().parts;
     const std::vector<MapEventRef> places = placesToTap();
-    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
-    const auto standAt = [&](const Ref<Tile>& tile) {
-        walkTo(map->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
-        frames(60);
-    };
     std::set<std::string> hidden;
-    int stops = 0;
-    for (const RoomCell& room : rooms.map) {
-        const Ref<Tile> middle = middleOf(*map, room);
-        if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
-        for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
-            if (rooms.roomAt(doorway->x, doorway->y) != room.index) continue;
-            const std::optional<int> beyond = roomBeyond(rooms, room.index, *doorway);
-            if (!beyond) continue;
-            for (const Ref<Tile>& tile : map->findPath(middle, map->getTile(doorway->x, doorway->y))) {
-                if (tile == middle || doorway->contains(tile->x, tile->y)) continue;
-                standAt(middle);
-                standAt(tile);
-                ASSERT_EQ(Player::current->tile, tile);
-                ++stops;
-                for (const MapEventRef& place : places) {
-                    const std::optional<int> in = rooms.roomAt(place->x, place->y);
-                    if (in != room.index && in != beyond) continue;
-                    const engine::Vec2 at = map->mapToScreen(MapEventManager::getEventCenter(place));
-                    if (isInView(at) && !isClear(at, panels))
-                        hidden.insert(fmt::format("{} at {},{} lies at {:.0f},{:.0f} under the HUD, the party at {},{}",
-                                                  place->tag, place->x, place->y, at.x, at.y, tile->x, tile->y));
-                }
-            }
+    stopOnEveryLane([&](const RoomCell& room, int beyond, const Ref<Tile>& tile) {
+        for (const MapEventRef& place : places) {
+            const std::optional<int> in = rooms.roomAt(place->x, place->y);
+            if (in != room.index && in != beyond) continue;
+            const engine::Vec2 at = map->mapToScreen(MapEventManager::getEventCenter(place));
+            if (isInView(at) && !isClear(at, panels))
+                hidden.insert(fmt::format("{} at {},{} lies at {:.0f},{:.0f} under the HUD, the party at {},{}",
+                                          place->tag, place->x, place->y, at.x, at.y, tile->x, tile->y));
         }
-    }
-    EXPECT_GT(stops, 10);
+    });
     EXPECT_THAT(hidden, testing::IsEmpty());
+}
+
+/// A pack that the party walks up to is drawn whole in the view, clear of the HUD, where a tap reaches it. The camera
+/// once judged a pack by the middle of its spot or a monster by its foot, and left boars and frogs drawn half past the
+/// view's edge, or under the heroes' panel and the strips along the foot.
+TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInTheAbyssAreDrawnWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    standInAbyss(1);
+    settle();
+    expectThePacksNearDrawnWhole();
+}
+
+TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    account().state<proto::guideInfo>().guide_id = kCardLesson;
+    standInCamp();
+    InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar, [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
+        InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
+        DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+    });
+    awaitParty();
+    settle();
+    expectThePacksNearDrawnWhole();
 }
 
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);

@@ -9,6 +9,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_top.h"
+#include "world/map/monster_set.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/player.h"
@@ -80,19 +81,57 @@ engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<Ma
 
 namespace {
 
-/// The screen points of the watched things, with the followed point in the view's middle.
-std::vector<std::vector<engine::Vec2>> placesOnScreen(const Map& map, MapPoint followed,
-                                                      const std::vector<Watched>& watched,
-                                                      std::optional<double> atViewZoom) {
+/// Where a watched thing stands on the screen, with the followed point in the view's middle: its points, and the box
+/// that it is drawn in around each.
+struct OnScreen {
+    std::vector<engine::Vec2> points;
+    std::optional<engine::Rect> drawn;
+
+    /// The box drawn around the point, where the view is moved by the shift.
+    engine::Rect boxAt(engine::Vec2 point, engine::Vec2 shift) const {
+        return {point + shift + drawn->origin(), drawn->size()};
+    }
+};
+
+std::vector<OnScreen> placesOnScreen(const Map& map, MapPoint followed, const std::vector<Watched>& watched,
+                                     std::optional<double> atViewZoom) {
     const engine::Size view = engine::Director::viewSize();
     const double scale = atViewZoom && map.viewZoom > 0 ? *atViewZoom / map.viewZoom : 1;
-    std::vector<std::vector<engine::Vec2>> places;
+    std::vector<OnScreen> places;
     for (const Watched& each : watched) {
-        std::vector<engine::Vec2>& points = places.emplace_back();
+        OnScreen& place = places.emplace_back();
         for (const MapPoint point : each.points)
-            points.push_back(view.center() + (map.mapToScreen(point) - map.mapToScreen(followed)) * scale);
+            place.points.push_back(view.center() + (map.mapToScreen(point) - map.mapToScreen(followed)) * scale);
+        if (each.drawn) {
+            const engine::Rect& box = *each.drawn;
+            place.drawn = engine::Rect(box.origin() * scale, engine::Size{box.width * scale, box.height * scale});
+        }
     }
     return places;
+}
+
+/// A figure keeps this far inside the view's edges and off the panels, where its whole box is known.
+constexpr double kFigureRoom = 4;
+
+bool overlaps(const engine::Rect& first, const engine::Rect& second, double room) {
+    return first.x < second.right() + room && first.right() > second.x - room && first.y < second.top() + room &&
+           first.top() > second.y - room;
+}
+
+/// Whether the view shows the whole box, clear of the panels.
+bool isClear(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels) {
+    if (box.x < kFigureRoom || box.y < kFigureRoom || box.right() > view.width - kFigureRoom ||
+        box.top() > view.height - kFigureRoom) {
+        return false;
+    }
+    return std::ranges::none_of(panels, [&](const engine::Rect& panel) { return overlaps(box, panel, kFigureRoom); });
+}
+
+/// Whether a part of the box that the view shows lies under a panel.
+bool isUnder(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels) {
+    const engine::Rect shown = box.intersection({0, 0, view.width, view.height});
+    if (shown.width <= 0 || shown.height <= 0) return false;
+    return std::ranges::any_of(panels, [&](const engine::Rect& panel) { return overlaps(shown, panel, kFigureRoom); });
 }
 
 /// Whether the point lies in the view, under a panel.
@@ -116,16 +155,23 @@ struct Shown {
     }
 };
 
-Shown weightShownWith(engine::Vec2 shift, const std::vector<std::vector<engine::Vec2>>& places,
-                      const std::vector<Watched>& watched, const std::vector<engine::Rect>& panels) {
+Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, const std::vector<Watched>& watched,
+                      const std::vector<engine::Rect>& panels) {
     const engine::Size view = engine::Director::viewSize();
     Shown shown;
     for (std::size_t index = 0; index < places.size(); ++index) {
-        const auto& points = places[index];
-        if (std::ranges::any_of(points, [&](engine::Vec2 place) { return isClear(place + shift, view, panels); })) {
+        const OnScreen& place = places[index];
+        const auto clear = [&](engine::Vec2 point) {
+            return place.drawn ? isClear(place.boxAt(point, shift), view, panels)
+                               : isClear(point + shift, view, panels);
+        };
+        const auto under = [&](engine::Vec2 point) {
+            return place.drawn ? isUnder(place.boxAt(point, shift), view, panels)
+                               : isUnder(point + shift, view, panels);
+        };
+        if (std::ranges::any_of(place.points, clear)) {
             if (watched[index].isToShow) shown.clear += watched[index].weight;
-        } else if (std::ranges::any_of(points,
-                                       [&](engine::Vec2 place) { return isUnder(place + shift, view, panels); })) {
+        } else if (std::ranges::any_of(place.points, under)) {
             shown.under += watched[index].weight;
         }
     }
@@ -231,10 +277,20 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
     const std::optional<int> standsIn = rooms.roomAt(at.x, at.y);
     const engine::Size view = engine::Director::viewSize();
     const engine::Vec2 middle = view.center() - map.mapToScreen(party);
-    const auto isInView = [&](MapPoint point, engine::Vec2 leeway) {
-        const engine::Vec2 shown = middle + map.mapToScreen(point);
-        return shown.x >= -leeway.x && shown.y >= -leeway.y && shown.x <= view.width + leeway.x &&
-               shown.y <= view.height + leeway.y;
+    // What a lean may bring into the view is kept from under the panels, not leaned for. A figure is in the view as
+    // soon as a part of it is.
+    const auto keepInSight = [&](Watched thing) {
+        const auto isInView = [&](MapPoint point, engine::Vec2 leeway) {
+            const engine::Vec2 shown = middle + map.mapToScreen(point);
+            const engine::Rect box = thing.drawn ? engine::Rect{shown + thing.drawn->origin(), thing.drawn->size()}
+                                                 : engine::Rect{shown, engine::Size{}};
+            return box.right() >= -leeway.x && box.top() >= -leeway.y && box.x <= view.width + leeway.x &&
+                   box.y <= view.height + leeway.y;
+        };
+        thing.isToShow = std::ranges::any_of(thing.points, [&](MapPoint point) { return isInView(point, {}); });
+        if (std::ranges::any_of(thing.points,
+                                [&](MapPoint point) { return isInView(point, mostShift(Choice::NoneUnder)); }))
+            watched.push_back(std::move(thing));
     };
     for (const Place& place : places) {
         const TileRect& area = place.area;
@@ -248,7 +304,12 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
         // Of a room looked into, what it holds: its doorways come into sight from inside it.
         const bool isLookedInto = !place.isDoorway && std::ranges::find(out.rooms, *room) != out.rooms.end();
         const bool isAhead = (room == walkedTo && !isBehind) || isLookedInto || isWalkedThrough;
-        Watched& thing = watched.emplace_back(Watched{{}, isAhead ? kAheadWeight : kAroundWeight, true});
+        const long weight = isAhead ? kAheadWeight : kAroundWeight;
+        if (!place.figures.empty()) {
+            for (const Place::Figure& figure : place.figures) keepInSight({{figure.foot}, weight, true, figure.drawn});
+            continue;
+        }
+        Watched thing{{}, weight, true};
         if (place.isDoorway) {
             for (int x = area.x; x < area.x + area.w; ++x) {
                 for (int y = area.y; y < area.y + area.h; ++y) thing.points.push_back(map.tileToMap(x, y));
@@ -256,11 +317,7 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
         } else {
             thing.points.push_back(map.tileToMap(area.x + area.w / 2, area.y + area.h / 2));
         }
-        // What a lean may bring into the view is kept from under the panels, not leaned for.
-        thing.isToShow = std::ranges::any_of(thing.points, [&](MapPoint point) { return isInView(point, {}); });
-        if (std::ranges::none_of(thing.points,
-                                 [&](MapPoint point) { return isInView(point, mostShift(Choice::NoneUnder)); }))
-            watched.pop_back();
+        keepInSight(std::move(thing));
     }
     return watched;
 }
@@ -275,8 +332,27 @@ constexpr std::array<std::string_view, 17> kPlaceKinds = {
 constexpr std::array<std::string_view, 8> kWaysOn = {"door",      "teleport", "exit",    "leave",
                                                      "leave_tag", "go_map",   "go_next", "plug"};
 
-/// The places of the floor that the party has yet to use, and its ways on.
-std::vector<Place> placesOfTheFloor() {
+/// The box that the unit is drawn in, around its foot, in the view's pixels; none while it is not drawn.
+std::optional<engine::Rect> figureOf(const Map& map, const Unit& unit) {
+    if (!unit.bmp || !unit.isShown()) return std::nullopt;
+    const engine::Rect box = unit.bmp->getScreenBox();
+    if (box.width <= 0 || box.height <= 0) return std::nullopt;
+    return engine::Rect(box.origin() - map.mapToScreen(unit.position()), box.size());
+}
+
+/// The standing members of the pack of that event, as they are drawn.
+std::vector<Place::Figure> packOf(const Map& map, const MapEvent& event) {
+    std::vector<Place::Figure> figures;
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        const bool isOfThePack = monster->eventPack && monster->eventPack->eventData.get() == &event;
+        if (!isOfThePack || monster->isDead() || monster->map.lock().get() != &map) continue;
+        if (const auto drawn = figureOf(map, *monster)) figures.push_back({monster->position(), *drawn});
+    }
+    return figures;
+}
+
+/// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn.
+std::vector<Place> placesOfTheFloor(const Map& map) {
     std::vector<Place> places;
     for (const std::string_view kind : kPlaceKinds) {
         const bool stays = std::ranges::find(kWaysOn, kind) != kWaysOn.end();
@@ -286,7 +362,8 @@ std::vector<Place> placesOfTheFloor() {
                 const auto state = InfoDungeon::getEventInfo(event->index);
                 if (state && state->fin == 1) continue;
             }
-            places.push_back({static_cast<const TileRect&>(*event), kind == "plug"});
+            places.push_back({static_cast<const TileRect&>(*event), kind == "plug",
+                              kind == "monster" ? packOf(map, *event) : std::vector<Place::Figure>{}});
         }
     }
     return places;
@@ -322,25 +399,27 @@ std::vector<MapPoint> leftByTheFight(const Map& map) {
     return left;
 }
 
-/// Where the camera should stand the party now: clear of the panels, with the monsters near it and what a fight left
-/// in view, and on a floor of rooms the places that it looks out for. Loot left behind, or a hero fallen in a room
-/// that the party has left, is nothing to keep framing.
+/// Where the camera should stand the party now: clear of the panels, with the monsters near it drawn whole and what
+/// a fight left in view, and on a floor of rooms the places that it looks out for. Loot left behind, or a hero fallen
+/// in a room that the party has left, is nothing to keep framing.
 engine::Vec2 aimFor(const Map& map, const Player& party) {
     std::vector<Watched> watched{{{party.position()}, kPartyWeight}};
-    if (map.top && map.top->rooms && party.tile) {
-        watched = lookingOut(map, *map.top->rooms, *party.tile, party.path, placesOfTheFloor());
+    const RoomPlan* rooms = map.top && map.top->rooms ? map.top->rooms.get() : nullptr;
+    if (rooms && party.tile) {
+        watched = lookingOut(map, *rooms, *party.tile, party.path, placesOfTheFloor(map));
         watched.front().points = {party.position()};
     }
     for (const MapPoint point : leftByTheFight(map)) {
-        if (isInView(map, point)) watched.push_back({{point}, kFightWeight});
+        if (!isInView(map, point)) continue;
+        watched.push_back({{point}, kFightWeight});
     }
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
         if (isNear && !monster->isDead() && monster->map.lock().get() == &map)
-            watched.push_back({{monster->position()}, kFightWeight});
+            watched.push_back({{monster->position()}, kFightWeight, true, figureOf(map, *monster)});
     }
     if (watched.size() <= 1) return {};
-    const Choice choice = map.top && map.top->rooms ? Choice::NoneUnder : Choice::MostShown;
+    const Choice choice = rooms ? Choice::NoneUnder : Choice::MostShown;
     return shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched, std::nullopt, choice);
 }
 

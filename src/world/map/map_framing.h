@@ -26,6 +26,10 @@ struct Watched {
     std::vector<MapPoint> points;
     long weight = 1;
     bool isToShow = true;
+    /// What stands there and is drawn, as a pack of monsters: the box that it is drawn in, around each point, in the
+    /// view's pixels at the present view zoom. It shows where a whole box does, and lies under a panel where a part of
+    /// it in the view does. Without a box, a thing shows by its points.
+    std::optional<engine::Rect> drawn;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
@@ -40,14 +44,22 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& panels, const M
 struct Place {
     TileRect area;
     bool isDoorway = false;
+    /// What stands there and is drawn, as a pack's members while they stand: each foot, and the box that it is drawn
+    /// in around it, in the view's pixels. Each is watched as a thing of the place; without them, the place shows by
+    /// its middle.
+    struct Figure {
+        MapPoint foot;
+        engine::Rect drawn;
+    };
+    std::vector<Figure> figures;
 };
 /// What the camera keeps clear of the panels for a party that walks a floor of rooms from `at` along `way` (its
 /// tiles to come, maybe none): the party itself before all; then, as it looks ahead, the places of the room where its
 /// way ends and the doorways that the way goes through, and for a party stopped on a lane what the room that the lane
 /// leads into holds, the other doorways of its room being behind it; then the places of the other rooms, as those of
-/// the room that it leaves. A place shows by its middle, a doorway by any of its tiles; what the view does not show
-/// with the party in its middle is nothing to watch yet, only to keep from under the panels should a lean bring it into
-/// the view.
+/// the room that it leaves. A place shows by its middle, or each of its figures drawn whole, a doorway by any of its
+/// tiles; what the view does not show with the party in its middle is nothing to watch yet, only to keep from under the
+/// panels should a lean bring it into the view.
 std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
                                 const std::vector<Place>& places);
 
