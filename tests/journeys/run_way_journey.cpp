@@ -18,6 +18,7 @@
 #include "runtime/row.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/steering.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
@@ -705,5 +706,65 @@ TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeCl
 }
 
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);
+
+/// Where a player taps a monster of a pack: on its figure, or on the tile under its feet.
+enum class PackTap { Figure, Tile };
+
+class RunWayJourneyPackTap : public RunFixture, public testing::WithParamInterface<PackTap> {};
+
+/// A tap on a monster of a pack goes for the pack: the party walks up to it and the fight begins, and the tap's mark
+/// does not turn red. A tap on the pack's tile once said that no way led there, and a tap on a figure walked to the
+/// tile behind it, or nowhere.
+TEST_P(RunWayJourneyPackTap, ATapOnAPackWalksThePartyUpToItAndTheFightBegins) {
+    setViewSize(static_cast<int>(kView.width), static_cast<int>(kView.height));
+    hireVeterans(30);
+    standInAbyss(1);
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const engine::Size view = engine::Director::viewSize();
+    const auto redMarks = [&] {
+        long count = 0;
+        for (const auto& layer : {map->lowLayer, map->highLayer}) {
+            count += std::ranges::count_if(layer->getChildren(),
+                                           [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
+        }
+        return count;
+    };
+    // Near a pack, with the monsters still, until one of them stands in the view, a few tiles away, clear of the HUD.
+    Ref<Monster> tapped;
+    const auto inReach = [&] {
+        tapped = nullptr;
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (monster->isDead() || !monster->bmp || !monster->isShown() || !monster->eventPack) continue;
+            const engine::Rect box = monster->bmp->getScreenBox();
+            const bool isWhole = box.x > 0 && box.y > 0 && box.right() < view.width && box.top() < view.height;
+            const double away = Player::current->getRange(monster->position()) / map->ptPerTile;
+            if (isWhole && away > 2 && away < 6 && !isCoveredOverTheMap(box.center())) tapped = monster;
+        }
+        return tapped != nullptr;
+    };
+    {
+        const MapSwitch still(global.ignore, true);
+        const MapEventRef pack = MapEventManager::getEventByTagArray("monster").at(0);
+        walkTo(MapEventManager::getEventCenter(pack), inReach);
+        Player::current->stop();
+        settle();
+        ASSERT_TRUE(inReach()) << "no monster of a pack in reach of a tap";
+    }
+    const engine::Vec2 at = GetParam() == PackTap::Figure ? tapped->bmp->getScreenBox().center()
+                                                          : map->mapToScreen(map->tileToMap(tapped->tile));
+    ASSERT_FALSE(isCoveredOverTheMap(at));
+    tap(at);
+    frames(2);
+    EXPECT_EQ(redMarks(), 0) << "the tap on the pack says that no way leads there";
+    EXPECT_TRUE(waitUntil([&] { return map->isBattle() || map->isBattlePrepare(); }, 10))
+        << "no fight began; the party stands at " << Player::current->tile->x << "," << Player::current->tile->y
+        << ", the monster at " << tapped->tile->x << "," << tapped->tile->y;
+}
+
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPackTap, testing::Values(PackTap::Figure, PackTap::Tile),
+                         [](const testing::TestParamInfo<PackTap>& tap) {
+                             return tap.param == PackTap::Figure ? "OnItsFigure" : "OnItsTile";
+                         });
 
 }

@@ -10,6 +10,7 @@
 #include "view/login/pop_conn.h"
 #include "world/map/map.h"
 #include "world/story/drama_manager.h"
+#include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
@@ -67,6 +68,24 @@ void fadeAway(const Weak<UILayout>& mark) {
     mark->runAction(action::sequence({action::fadeOut(kFadeSeconds, Ease::OutSine), action::removeSelf()}));
 }
 
+/// The standing monster of a pack on the map whose figure the point falls on, the one in front where figures
+/// overlap, or else the one that stands on the tile.
+Ref<Monster> packAt(Vec2 screen, const Tile* tile) {
+    Ref<Monster> front;
+    double frontFoot = 0;
+    Ref<Monster> onTile;
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        if (monster->isDead() || !monster->eventPack || !monster->tile || monster->map.lock() != Map::current.lock())
+            continue;
+        if (monster->tile.get() == tile) onTile = monster;
+        if (!monster->bmp || !monster->isShown() || !monster->bmp->getScreenBox().contains(screen)) continue;
+        // The screen's y runs up: the lower foot stands in front.
+        const double foot = Map::current->mapToScreen(monster->position()).y;
+        if (!front || foot < frontFoot) std::tie(front, frontFoot) = std::tuple(monster, foot);
+    }
+    return front ? front : onTile;
+}
+
 }
 
 int Steering::directionAt(double radians) {
@@ -108,10 +127,13 @@ void Steering::press(Vec2 point) {
     removeMarks();
     touching = true;
     // A tap on the figure of a character or an object is a tap on the tile it stands on, which the figure mostly hides.
+    // So is a tap on a monster of a pack, which the party walks up to.
     const Ref<Npc> object = Npc::objectAt(point);
-    const Ref<Tile> tile = object ? object->tile : Map::current->mapToTile(Map::current->screenToMap(point));
+    Ref<Tile> tile = object ? object->tile : Map::current->mapToTile(Map::current->screenToMap(point));
+    const Ref<Monster> pack = object || Map::current->isBattle() ? nullptr : packAt(point, tile.get());
+    if (pack) tile = pack->tile;
     if (tile && !Player::current->isGoDirectionLocked()) showMarker(*tile);
-    controlV_ = {.start = point, .tapTile = tile};
+    controlV_ = {.start = point, .tapTile = tile, .pack = pack};
 }
 
 void Steering::slide(Vec2 point) {
@@ -132,6 +154,7 @@ void Steering::release() {
     if (!touching || !gesture) return removeMarks();
     stopControl();
     if (!gesture->isTap) return fadeAway(joystick_);
+    if (const Ref<Monster> pack = gesture->pack.lock(); pack && !pack->isDead() && pack->tile) return walkUpTo(*pack);
     gesture->tapTile ? walkTo(*gesture->tapTile) : removeMarks();
 }
 
@@ -176,6 +199,23 @@ void Steering::walkTo(const Tile& tile) {
     const bool fallsShort =
         isWalking ? !path.empty() && path.back().get() != &tile : !isLocked && Player::current->tile.get() != &tile;
     if (fallsShort) {
+        refuse();
+        return notify::dispatch(Map::kTap, target);
+    }
+    fadeAway(marker_);
+    if (marker_) marker_->runAction(action::scaleTo(kFadeSeconds, 0));
+    notify::dispatch(Map::kTap, target);
+}
+
+/// The party walks to a tile beside the monster, where its pack notices it; the marker says so unless no way leads
+/// there.
+void Steering::walkUpTo(const Monster& monster) {
+    const MapPoint target = Map::current->tileToMap(monster.tile);
+    const bool isLocked = Player::current->isGoDirectionLocked();
+    const Ref<Tile> at = Player::current->tile;
+    const bool isBeside = at && std::abs(at->x - monster.tile->x) + std::abs(at->y - monster.tile->y) <= 1;
+    const bool isWalking = !isLocked && Player::current->goUpTo(monster);
+    if (!isLocked && !isWalking && !isBeside) {
         refuse();
         return notify::dispatch(Map::kTap, target);
     }

@@ -4,11 +4,12 @@
 #include "engine/node.h"
 #include "runtime/event_name.h"
 
+class Monster;
 class Tile;
 class UILayout;
 
-/// Turns touches and keys into the party's walk: a tap walks to its tile, and a slide becomes a joystick, which is
-/// drawn in this node.
+/// Turns touches and keys into the party's walk: a tap walks to its tile, or up to the monster that it falls on, and a
+/// slide becomes a joystick, which is drawn in this node.
 class Steering final : public engine::Node {
 public:
     /// The player has taken the stick.
@@ -33,6 +34,8 @@ private:
         bool isTap = true;
         engine::Vec2 start;
         Ref<Tile> tapTile;
+        /// The monster of a pack that the tap falls on, its figure or its tile.
+        Weak<Monster> pack;
     };
 
     void press(engine::Vec2 point);
@@ -42,6 +45,7 @@ private:
     void showJoystick();
     void steer(engine::Vec2 offset);
     void walkTo(const Tile& tile);
+    void walkUpTo(const Monster& monster);
     void refuse();
     void removeMarks();
 

@@ -115,6 +115,14 @@ bool Player::goToCharacter(double toX, double toY) {
     return !way.empty() && goPath(std::move(way));
 }
 
+bool Player::goUpTo(const Unit& other) {
+    if (inDirectionMove || !other.tile || !tile) return false;
+    const auto beside = [&] { return goToUnitByMHD(other, 1); };
+    const bool started = beside() || (!map->isBattle() && !train_.units.empty() && throughFollowers(beside));
+    changeTrainMoving();
+    return started;
+}
+
 bool Player::goPath(Path tiles, bool isAlwaysWalkable) {
     if (inDirectionMove || !Hero::goPath(std::move(tiles), isAlwaysWalkable)) return false;
     moving = true;

@@ -83,6 +83,8 @@ public:
     /// Through its followers if need be, and up to a character that stands there.
     bool go(double toX, double toY, const WalkCheck& checkUnit = {}) override;
     bool goPath(Path tiles, bool isAlwaysWalkable = false) override;
+    /// To a tile beside the unit, as to a pack of monsters that a tap points at; through its followers if need be.
+    bool goUpTo(const Unit& other);
     void moveSection(double toX, double toY, bool isAlwaysWalkable = false, const WalkCheck& checkUnit = {}) override;
     /// Outside battle the followers, who walk in the player's footsteps, give way to it on every leg of a path.
     bool getNextWalkable(const Tile& next, const WalkCheck& checkUnit = {}) override;
