@@ -121,6 +121,29 @@ TEST_F(BuildingJourney, ATavernIsRaisedAndTakesAPlugIn) {
     EXPECT_EQ(text("frame_building_plus.slot[1].flag_desc"), "The finest guests come twice as often");
 }
 
+/// A forge that lacks the iron to go up a level refuses, and a tap on the iron in its cost tells where iron is found.
+TEST_F(BuildingJourney, AForgeShortOfIronTellsWhereIronIsFound) {
+    constexpr int kIron = 100500;
+    account().state<proto::itemState>() = {};
+    give({{kGold, 500}});
+    standin::setBuildingLevel(account(), FORGE, 1);
+    setLanguage("en");
+    standInCamp();
+    FRAME_building_levelup::open(FORGE);
+    settle();
+    tap("frame_building_levelup.bt_confirm");
+    EXPECT_THAT(takeToasts(), ElementsAre("You are short of building materials."));
+    tap(rowWhere<ItemCount>("frame_building_levelup.flag_cost_2",
+                            [](const ItemCount& cost) { return cost.base_id == kIron; }));
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_item_detail");
+    tap("frame_item_detail.bt_acq");
+    settle();
+    picture("iron_sources");
+    EXPECT_TRUE(showsText("Monsters and chests in the abyss"));
+    EXPECT_TRUE(showsText("The camp's market"));
+}
+
 TEST_F(BuildingJourney, AFirstPlugInOfItsKindIsAnnouncedWithNoneInTheMiddleOfThePlaceOfTheOld) {
     account().state<proto::itemState>() = {};
     setLanguage("en");
