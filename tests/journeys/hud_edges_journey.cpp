@@ -53,7 +53,7 @@ bool overlap(const engine::Rect& one, const engine::Rect& other) {
 /// The column "point_type" of "guide" for a step that leads to the abyss's gate.
 constexpr int kToTheGate = 1;
 /// The gate of the abyss, and how wide a figure on the map is taken to be at least.
-constexpr int kTheGate = 10004;
+constexpr int kTheGate = 10004, kGatekeeper = 10051;
 constexpr double kFigureWidth = 40;
 
 class HudEdgesJourney : public ShapedJourney<GameFixture> {
@@ -288,6 +288,15 @@ void HudEdgesJourney::expectRingClearOfTheColumn(const NAV_base& ring) {
             << ring.ui_title << " leaves the view";
         for (const auto& [path, box] : parts)
             EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring.ui_title << " over " << path;
+    }
+    // Dropped under the banner, the gate's ring still leaves the gatekeeper at his post beside it in sight; below 1136
+    // wide the party already stands beside the heroes' panel, and the map slides no further.
+    constexpr double kRoomToSlide = 1136;
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    const bool mayShowKeeper = keeper && keeper->isVisible() && view.width >= kRoomToSlide;
+    if (const auto figure = mayShowKeeper ? keeper->figureOnScreen(kFigureWidth) : std::nullopt) {
+        for (const engine::Rect& button : ring.buttonBoxes())
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(button, *figure)) << ring.ui_title << " over the gatekeeper";
     }
     // A mark on a button, as a task's, stands inside it, where the ring keeps clear.
     for (int index = 1; index <= ring.countButtons(); ++index) {

@@ -19,6 +19,7 @@ namespace {
 constexpr int kForge = 10002;
 constexpr int kFurnaceSite = 10041;
 constexpr int kWayside = 5;
+constexpr int kGate = 10004, kGatekeeper = 10051;
 
 class RingJourneyEdges : public GameFixture {
 protected:
@@ -164,6 +165,7 @@ TEST_P(RingJourneyEdgesWidths, TheBuildCostLeavesTheCampsColumnInSight) {
     EXPECT_FALSE(overlap(bubble, leader->sayBallon->box->getScreenBox())) << "the leader's words";
 }
 
+/// No button of a ring stands over the unit it belongs to, the party, or a character who keeps a post nearby.
 TEST_P(RingJourneyEdgesWidths, NoRingHidesTheOneItBelongsToOrTheParty) {
     setViewSize(GetParam(), 640);
     standInCamp();
@@ -176,6 +178,11 @@ TEST_P(RingJourneyEdgesWidths, NoRingHidesTheOneItBelongsToOrTheParty) {
         for (const auto& hero : TeamManager::getTeam())
             kept.push_back(hero->getParent()->toScreen(hero->getPosition()));
         kept.push_back(ring->npc->getParent()->toScreen(ring->npc->getPosition()));
+        // The gatekeeper keeps his post beside the gate.
+        if (const Ref<Npc> keeper = Npc::getInstance(kGatekeeper); keeper && keeper->isVisible())
+            kept.push_back(keeper->getParent()->toScreen(keeper->getPosition()));
+        else
+            EXPECT_NE(npc, kGate) << "no gatekeeper beside the gate";
         for (int index = 1; index <= ring->countButtons(); ++index) {
             const auto button = ring->component(fmt::format("button_{}", index));
             if (!button->isShown()) continue;
@@ -195,7 +202,6 @@ TEST_P(RingJourneyEdgesWidths, NoRingHidesTheOneItBelongsToOrTheParty) {
 /// The gatekeeper speaks to a party that walks up to the gate beside him or to himself; the ring that opens hides none
 /// of his words.
 TEST_P(RingJourneyEdgesWidths, TheGatekeepersWordsStayClearOfTheRings) {
-    constexpr int kGate = 10004, kGatekeeper = 10051;
     setViewSize(GetParam(), 640);
     standInCamp();
     for (const int npc : {kGate, kGatekeeper}) {

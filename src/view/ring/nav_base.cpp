@@ -170,28 +170,43 @@ engine::Vec2 unslid(const Unit& unit) {
     return unit.getParent()->toScreen(unit.getPosition()) - engine::Vec2{shift, 0};
 }
 
-/// The party and the unit that a ring belongs to, as they stand without the rings' slide of the map.
+/// The party and the unit that a ring belongs to, as they stand without the rings' slide of the map, and the
+/// characters who keep a post of their own nearby, as the gatekeeper beside the gate.
 struct Figures {
     std::vector<engine::Vec2> party;
     std::optional<engine::Vec2> unit;
+    std::vector<engine::Vec2> posted;
 };
+
+/// A character with no building and no round to walk stands where it stands.
+bool keepsAPost(const Npc& character) {
+    return character.npcType == Npc::TYPE::NPC && character.isVisible() && character.getParent() &&
+           !character.data.isSet("building") && !character.data.isSet("patrol_step");
+}
 
 Figures figuresBeside(const Ref<Unit>& unit) {
     Figures found;
     for (const auto& hero : TeamManager::getTeam()) found.party.push_back(unslid(*hero));
     if (unit) found.unit = unslid(*unit);
+    for (const Ref<Npc>& character : Npc::all()) {
+        if (character != unit && keepsAPost(*character)) found.posted.push_back(unslid(*character));
+    }
     return found;
 }
 
 /// How far the map slides left so that the figures stand left of buttons reaching from `left` to `right`, but for the
 /// party's leftmost, which goes no further than beside the heroes' panel. A unit beyond the ring's right side is in
-/// sight as it is.
+/// sight as it is, and a posted character only counts where the buttons would stand over it.
 double slideFor(const Figures& figures, double left, double right) {
     std::vector<double> kept;
     for (const engine::Vec2 figure : figures.party) kept.push_back(figure.x);
     if (figures.unit && figures.unit->x < right) kept.push_back(figures.unit->x);
     if (kept.empty()) return 0;
-    const auto [leftmost, rightmost] = std::ranges::minmax(kept);
+    const auto [leftmost, partyRightmost] = std::ranges::minmax(kept);
+    double rightmost = partyRightmost;
+    for (const engine::Vec2 figure : figures.posted) {
+        if (figure.x > left - kFigureClearance && figure.x < right) rightmost = std::max(rightmost, figure.x);
+    }
     const double wanted = std::min(0.0, left - kFigureClearance - rightmost);
     return std::max(wanted, std::min(0.0, kLeftmostFigure - leftmost));
 }
