@@ -155,6 +155,18 @@ TEST_F(EventsJourneySign, DayOneIsClaimedAndAMissedDayIsMadeUpWithACard) {
     EXPECT_TRUE(isShown(dayCell(3) + ".ok"));
 }
 
+/// The day's first visit signs the day, and its pop-up offers that day to claim, as any later start of the day does.
+TEST_F(EventsJourneySign, TheDaysFirstVisitOffersTheDayThatItSigns) {
+    standin::openSignIns(account());
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), kWeekPage) << "the day signed on entry is not offered";
+    EXPECT_TRUE(isShown(dayCell(1) + ".ok"));
+    tapOutside();
+    settle();
+    EXPECT_EQ(topPopUp(), "");
+}
+
 TEST_F(EventsJourneySign, EveryTargetIsReachedByPlayAndTheAwardClaimed) {
     standin::openSignIns(account());
     spring().sign_record = 1;
@@ -286,6 +298,10 @@ TEST_F(EventsJourneySign, TheTargetsReadInEnglish) {
     setLanguage("en");
     standin::openSignIns(account());
     standInCamp();
+    settle();
+    // The day signed on entry opens first.
+    ASSERT_EQ(topPopUp(), kWeekPage);
+    tapOutside();
     settle();
     openTargets();
     EXPECT_TRUE(showsNoChinese());

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace InfoActvRecord {
 namespace {
@@ -26,6 +27,12 @@ struct Unsigned {
     double server = 0;
 };
 std::optional<Unsigned> leftUnsigned;
+/// What waits for the sign that is out.
+std::vector<Callback<void()>> afterAnswer;
+
+void runAfterAnswer() {
+    for (const auto& then : std::exchange(afterAnswer, {})) then();
+}
 
 bool needsSign(const proto::actvRecordInfo& record) {
     const auto actvID = static_cast<int>(*record.actv_id);
@@ -54,6 +61,7 @@ void onSignAnswered() {
         leftUnsigned = Unsigned{.local = Time::time(), .server = Time::now()};
     else
         leftUnsigned.reset();
+    runAfterAnswer();
 }
 
 }
@@ -166,9 +174,15 @@ void trySign() {
         proto::actv_record_sign{}, [](const auto&) { onSignAnswered(); }, [](const std::string&) { onSignAnswered(); });
 }
 
+void afterSign(Callback<void()> then) {
+    if (!signing) return then();
+    afterAnswer.push_back(std::move(then));
+}
+
 void clearOnReconnect() {
     signing = false;
     leftUnsigned.reset();
+    runAfterAnswer();
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/callback.h"
 #include "base/ref.h"
 #include "net/reply.h"
 #include "proto/actv.h"
@@ -51,7 +52,9 @@ void getReward(int day, int actvID, bool isRecover, OnReply<proto::actv_record_g
 /// Signs today in the open sign-ins that are not signed yet, with one request for them all. None goes out while one
 /// is unanswered, nor, after an answer that left a day unsigned, before the next sign-in day or `kSignRetry` seconds.
 void trySign();
-/// Forgets the sign that was out on the line that was lost.
+/// Runs `then` once the sign that is out has been answered, and so its day signed; at once when none is out.
+void afterSign(Callback<void()> then);
+/// Forgets the sign that was out on the line that was lost, and runs what waited for it.
 void clearOnReconnect();
 
 }

@@ -140,7 +140,12 @@ void showFirstReport(const Action& onClose) {
     const bool isDaily = InfoGuide::isFin() && marukaDay < Time::getToday();
     if (isDaily) {
         marukaDay = Time::getToday();
-        CampEntryLinks::openDailyOffers([report] { return report->countOther(); });
+        // Today's sign went out on entry: the day's pop-ups wait for its answer, so that the day it signs is among
+        // those to claim, as it would be on any later start of the day.
+        InfoActvRecord::afterSign([report, held = report->count()] {
+            CampEntryLinks::openDailyOffers([report] { return report->countOther(); });
+            held();
+        });
     }
     const std::vector<std::int64_t> lacking = InfoItem::getDropCheckList();
     const bool hasLikes = isDaily && InfoLikes::countLikesOffline() > 0;
