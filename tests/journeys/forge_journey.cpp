@@ -154,6 +154,32 @@ TEST_F(ForgeJourney, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     EXPECT_FALSE(isShown("pop_mask.mask"));
 }
 
+/// The whetstones that the enhance screen lists beside a piece do not look like the iron that the forge's next level
+/// costs, or a player reads a pile of sixteen as iron while the forge says it has none: the stone is drawn darker.
+TEST_F(ForgeJourney, AWhetstoneLooksUnlikeIron) {
+    constexpr int kIron = 100500;
+    logIn();
+    // The brightest of the icon, a grid over its middle, in the sum of its three channels.
+    const auto brightest = [&](int item) {
+        FRAME_item_detail::open({item, 1});
+        settle();
+        const engine::Rect icon = find("frame_item_detail.flag_icon")->getScreenBox();
+        int best = 0;
+        for (double x = 0.2; x <= 0.8; x += 0.05) {
+            for (double y = 0.2; y <= 0.8; y += 0.05) {
+                const engine::Color colour = pixel({icon.x + icon.width * x, icon.y + icon.height * y});
+                best = std::max(best, colour.r + colour.g + colour.b);
+            }
+        }
+        shot("town_item_look_" + std::to_string(item));
+        closeTop();
+        return best;
+    };
+    const int iron = brightest(kIron);
+    const int whetstone = brightest(kWhetstone);
+    EXPECT_GT(iron - whetstone, 120) << "iron " << iron << ", whetstone " << whetstone;
+}
+
 TEST_F(ForgeJourney, ARuneIsDraggedOntoItsSlot) {
     for (const auto& runes : standin::grant(account(), {{kFlameRune, 4}, {kFrostRune, 4}}))
         standin::putInBag(account(), runes);
