@@ -8,6 +8,7 @@
 #include "model/user/info_user_show.h"
 #include "proto/arena.h"
 #include "proto/home.h"
+#include "proto/login.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "standin/arena_copy.h"
@@ -132,15 +133,28 @@ void leaveAll(Client& client) {
     for (const int channel : {1, 2, 3}) client.leave(channelName(channel));
 }
 
+/// A robot says its lines in the language of those who hear the world at the time. What it said to players of another
+/// language is not given to one who joins later, whose own language the robots speak once it listens; what players
+/// said all stays.
+bool isRobotsLineForOthers(Server& server, const proto::chatMsg& message, const std::string& lang) {
+    if (lang.empty() || !message.lang.has() || *message.lang == lang || !message.user_info.has()) return false;
+    Account* sender = server.findAccount(static_cast<std::int64_t>(*message.user_info->user_id));
+    const Client* speaker = sender ? server.clientOf(*sender) : nullptr;
+    return speaker != nullptr && speaker->isRobot();
+}
+
 void join(Account& account, const proto::chat_join& request, proto::chat_join::Reply& reply) {
     requireOpen(request.chat_channel);
-    Client* client = account.server().clientOf(account);
+    Server& server = account.server();
+    Client* client = server.clientOf(account);
     require(client != nullptr);
     leaveAll(*client);
     client->join(channelName(request.chat_channel));
+    const std::string& lang = account.state<proto::loginLine>().lang;
     auto& list = reply.list.edit();
-    for (const proto::chatMsg& message : *channelOf(account.server(), static_cast<int>(*request.chat_channel)).list) {
-        if (message.index >= request.start_index) list.push_back(message);
+    for (const proto::chatMsg& message : *channelOf(server, static_cast<int>(*request.chat_channel)).list) {
+        if (message.index >= request.start_index && !isRobotsLineForOthers(server, message, lang))
+            list.push_back(message);
     }
 }
 

@@ -63,6 +63,19 @@ protected:
         return heard;
     }
 
+    /// A player of that language, logged in as `user` and in the world channel, and the history that it was given.
+    std::unique_ptr<ScriptedPlayer> joinWorld(const std::string& user, const std::string& lang,
+                                              std::vector<proto::chatMsg>* history = nullptr) {
+        auto player = std::make_unique<ScriptedPlayer>(server().port(), [this] { frames(); });
+        proto::auth_login_qudao login{{.token = "token", .user_id = user, .channel_type = "1", .lang = lang}};
+        login.magi = InfoUser::signatureOf(login);
+        EXPECT_FALSE(player->send(login).err.has());
+        const auto joined = player->send(proto::chat_join{.chat_channel = 1, .start_index = 0});
+        EXPECT_FALSE(joined.err.has());
+        if (history) *history = *joined.list;
+        return player;
+    }
+
     std::vector<std::string> listen(double seconds, const std::string& lang = "") {
         return listenTogether(seconds, {lang}).front();
     }
@@ -161,6 +174,27 @@ TEST_F(StandInRobots, RobotsSayEachLineOnceInTheirOwnLanguageToPlayersOfTwoLangu
     for (const std::string& line : heard[0]) {
         const std::string speaker = line.substr(0, line.find(' '));
         EXPECT_EQ(line.substr(0, line.find(':')), speaker + (speaker == "Ysolde" ? " en" : " cn")) << line;
+    }
+}
+
+TEST_F(StandInRobots, APlayerWhoJoinsLaterFindsTheRobotsLinesOfOtherLanguagesLeftOutOfTheHistory) {
+    {
+        const auto english = joinWorld("listener", "en");
+        EXPECT_FALSE(english->send(proto::chat_add_msg{.msg = "Hello, camp!", .lang = "en", .channel = 1}).err.has());
+        wait(180);
+    }
+    std::vector<proto::chatMsg> history;
+    const auto chinese = joinWorld("newcomer", "cn", &history);
+    std::vector<std::string> lines;
+    for (const proto::chatMsg& message : history) lines.push_back(fmt::format("{} {}", *message.lang, *message.msg));
+    EXPECT_THAT(lines, testing::ElementsAre("en Hello, camp!")) << "a player's line stays, the robots' English goes";
+
+    wait(180);
+    std::vector<proto::chatMsg> later;
+    joinWorld("newcomer", "cn", &later);
+    EXPECT_GT(later.size(), history.size()) << "what the robots said to this player is kept for it";
+    for (const proto::chatMsg& message : later) {
+        if (*message.msg != "Hello, camp!") EXPECT_EQ(*message.lang, "cn") << *message.msg;
     }
 }
 
