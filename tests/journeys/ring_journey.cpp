@@ -340,6 +340,38 @@ TEST_F(RingJourney, TheFirstShrinesLessonSaysToHoldItsButtonAndAHoldAfterItTakes
         << "the first hold after the lesson";
 }
 
+/// With a shrine low in the view, where the walking camera may leave one beside the party and where the lesson's words
+/// stand, the words of the shrine's lesson leave the shrine they speak of in sight.
+TEST_F(RingJourney, TheFirstShrinesLessonLeavesTheShrineInSight) {
+    constexpr int kShrineLesson = 4;
+    // In tiles: as near as the party stands.
+    constexpr int kNear = 8;
+    constexpr double kLow = 120;
+    // Not played on the way in; it is played below, as by a new player's account.
+    const auto [field, mask] = InfoGuide::freeBitOf(kShrineLesson);
+    auto& played = account().state<proto::guideInfo>().free[field];
+    played = *played | mask;
+    standAtWayside();
+    const Ref<Map> map = Map::current.lock();
+    Ref<Npc> shrine;
+    for (const Ref<Npc>& found : Npc::all()) {
+        if (found->npcType == Npc::TYPE::SHRINE && found->getParent()) shrine = found;
+    }
+    ASSERT_TRUE(shrine);
+    map->setPositionOffset("test_low", 0, kLow - map->mapToScreen(shrine->position()).y);
+    settle();
+    InfoGuide::guideFree(kShrineLesson, shrine, {.distance = kNear, .force = true});
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_4_1"; }));
+    ASSERT_TRUE(waitUntil([] { return POP_hint::isOver; }));
+    shot("ring_shrine_lesson_low");
+    const auto words = POP_hint::shownBox();
+    const auto figure = shrine->figureOnScreen(40);
+    ASSERT_TRUE(words && figure);
+    const engine::Rect common = words->intersection(*figure);
+    EXPECT_FALSE(common.width > 0 && common.height > 0) << "the words at " << words->y << ".." << words->top()
+                                                        << " over the shrine at " << figure->y << ".." << figure->top();
+}
+
 TEST_F(RingJourney, ASealedChestTakesAHoldOnceAndThenATap) {
     constexpr int kSealedChest = 10013;
     standAtWayside();

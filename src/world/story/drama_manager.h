@@ -114,6 +114,7 @@ void presetTile(TilePos tile);
 /// The unit "preset", which is only a place to look at or turn to.
 void presetUnit(MapPoint position);
 void presetUnit(const Ref<ClipOnMap>& unit);
+std::optional<MapPoint> getPresetUnit();
 /// What "{1}", "{2}" ... stand for in the paths that hints point at.
 void presetHintReplace(std::vector<int> values);
 const std::vector<int>& getHintReplace();

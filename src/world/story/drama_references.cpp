@@ -125,6 +125,10 @@ void presetUnit(const Ref<ClipOnMap>& unit) {
     presetUnit(unit->position());
 }
 
+std::optional<MapPoint> getPresetUnit() {
+    return presets.unit;
+}
+
 void presetHintReplace(std::vector<int> values) {
     presets.hintReplace = std::move(values);
 }

@@ -14,8 +14,10 @@
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
 #include "world/battle/war_machine.h"
+#include "world/story/drama_manager.h"
 #include "world/story/story_text.h"
 #include "world/unit/hero.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
@@ -212,20 +214,36 @@ private:
         return figures;
     }
 
-    /// What a bubble beside its target leaves clear: the target, the HUD's strips and the party.
+    /// The figure of the map object that the words speak of, as the shrine whose nearness began the lesson, while it
+    /// stands in sight.
+    static std::optional<Rect> subjectInSight() {
+        const std::optional<MapPoint> place = DramaManager::getPresetUnit();
+        if (!place) return std::nullopt;
+        if (const auto screen = PopManager::top(); screen && screen->isShown()) return std::nullopt;
+        for (const Ref<Npc>& object : Npc::all()) {
+            if (object->isVisible() && object->getParent() && object->position() == *place)
+                return object->figureOnScreen(kLeastFigureWidth);
+        }
+        return std::nullopt;
+    }
+
+    /// What a bubble beside its target leaves clear: the target, the HUD's strips, the party and what the words speak
+    /// of.
     static std::vector<Rect> besideObstacles(const Rect& target) {
         std::vector<Rect> boxes = ports::hudArea().strips;
         if (target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(partyInSight(), std::back_inserter(boxes));
+        if (const auto subject = subjectInSight()) boxes.push_back(*subject);
         return boxes;
     }
 
-    /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top, the HUD's strips
-    /// and the party.
+    /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top, the HUD's strips,
+    /// the party and what the words speak of.
     static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options) {
         std::vector<Rect> boxes = ports::hudArea().strips;
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(partyInSight(), std::back_inserter(boxes));
+        if (const auto subject = subjectInSight()) boxes.push_back(*subject);
         const engine::Size view = engine::Director::viewSize();
         const auto screen = PopManager::topScreen();
         if (screen && screen->hasComponent("bg") && screen->isShown()) {
