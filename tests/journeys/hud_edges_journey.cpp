@@ -31,6 +31,7 @@
 #include "view/hud/top_map.h"
 #include "view/ring/nav_base.h"
 #include "view/travel/frame_travel.h"
+#include "world/battle/war_machine.h"
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -629,4 +630,39 @@ TEST_F(HudEdgesJourneyBars, ATapOnABarIsATapOutsideTheBox) {
         EXPECT_EQ(topPopUp(), "") << "a tap on the bar at " << bar.x << ", " << bar.y << " left the pop-up open";
     }
     EXPECT_EQ(closed, 2);
+}
+
+/// The champion's words while the prize is shared out between the bag and the loot stand whole between the two
+/// panels, in lines if one is too long for the room there.
+TEST_P(HudEdgesJourneyRun, TheGladiatorsWordsOverItsPrizeStandWholeBetweenTheBagAndTheLoot) {
+    setLanguage("en");
+    furnishLayers(10011);
+    hireVeterans(30);
+    global.ignore = true;
+    standInAbyss();
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    hold(ringButton(), 1.2);
+    ASSERT_TRUE(waitUntil([] { return WarMachine::on(); }));
+    winBattle();
+    settle();
+    const Ref<Npc> champion = walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton(2));
+    if (settle(); topPopUp() == "pop_notice") tap("pop_notice.confirm_pb_1");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; })) << "on top: " << topPopUp();
+    wait(1.5); // as long as the view takes to close in
+    shot("hud_edges_gladiator_prize_" + suffix());
+    ASSERT_TRUE(champion->isSaying());
+    const engine::Rect words = champion->sayBallon->box->getScreenBox();
+    for (const char* panel : {"frame_relic_get.bg1", "frame_relic_get.bg2"})
+        EXPECT_FALSE(overlap(words, boxOf(panel)))
+            << panel << " covers the words, " << words.x << ".." << words.right();
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(words.y >= 0 && words.top() <= view.height) << "the words leave the view";
+    for (const auto& line : champion->sayBallon->labels) {
+        const engine::Rect drawn = line->getScreenBox();
+        EXPECT_TRUE(drawn.x >= words.x && drawn.right() <= words.right() && drawn.y >= words.y &&
+                    drawn.top() <= words.top())
+            << "the words run out of their balloon: " << drawn.y << ".." << drawn.top() << " in " << words.y << ".."
+            << words.top();
+    }
 }

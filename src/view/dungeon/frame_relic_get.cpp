@@ -112,6 +112,11 @@ double FRAME_relic_get::focusX() const {
     return (component("bg1")->rect().right() + component("bg2")->x) / 2;
 }
 
+/// The bag and the loot stand either side of the character they frame, over the map.
+std::vector<engine::Rect> FRAME_relic_get::notesOverTheMap() const {
+    return {component("bg1")->getScreenBox(), component("bg2")->getScreenBox()};
+}
+
 /// Returns the columns that the loot has gained.
 int FRAME_relic_get::widen() {
     if (extraColumns(kWideExtra, 1) == 0) return 0;

@@ -34,6 +34,7 @@ private:
     void initUI() override;
     void refresh() override;
     double focusX() const override;
+    std::vector<engine::Rect> notesOverTheMap() const override;
     void onClose() override { onClose_(); }
 
     int widen();

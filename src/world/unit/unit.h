@@ -2,6 +2,7 @@
 
 #include "runtime/frame_looper.h"
 #include "runtime/row.h"
+#include "ui/style.h"
 #include "world/clip/effect_holder.h"
 #include "world/map/path_options.h"
 #include "world/unit/unit_mover.h"
@@ -13,7 +14,6 @@ class AvatarTables;
 class BladeTrail;
 class Random;
 struct AvatarVector;
-struct LabelStyle;
 
 /// Why a unit stopped. Any number will do; only the steered player tells `beforeMove` from the rest.
 namespace StopCode {
@@ -292,6 +292,15 @@ public:
         double height = 0;
         engine::Vec2 offset;
         TimeoutId closeTimer;
+        /// What it says, to be laid out again in lines of another width.
+        std::string text;
+        LabelStyle style;
+        std::vector<Ref<engine::Node>> labels;
+        /// Its size on one line; the width its lines are broken at while the room beside the speaker is narrower.
+        double lineWidth = 0;
+        double lineHeight = 0;
+        double lineMiddle = 0;
+        std::optional<double> wrappedAt;
     };
     /// One of the two is present.
     struct AvatarPiece {
@@ -357,7 +366,12 @@ protected:
     void wearAvatar(AvatarNames names);
 
 private:
-    void keepBalloonInView();
+    /// Whether it laid the words out again, to be placed again.
+    bool keepBalloonInView();
+    std::optional<double> linesFor(const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
+                                   bool isClear) const;
+    /// Lays out the balloon's words, on one line or broken at that width, and its box around them.
+    void fillBalloon(std::optional<double> wrapAt);
     void startNextLeg(bool isAlwaysWalkable = false, const WalkCheck& checkUnit = {});
     void startGlide(double distance);
     void startHop(MapPoint target, double distance);

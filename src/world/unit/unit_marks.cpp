@@ -41,6 +41,11 @@ constexpr double kBalloonFadeSeconds = 0.2;
 constexpr double kBalloonMargin = 4;
 constexpr double kTailOffset = 10;
 constexpr double kTailInset = 16;
+/// Words are broken into lines only for a room at least this wide, into lines a little longer than even, so that a
+/// word that does not break evenly does not make one more line; a room that changes by less keeps its lines.
+constexpr double kLeastWrap = 120;
+constexpr double kEvenLineSlack = 1.2;
+constexpr double kRewrapStep = 8;
 
 const std::string kSkillPointer = "skill_pointer";
 const std::map<std::string, int> footsZOrders{{kSkillPointer, 100}};
@@ -58,13 +63,25 @@ std::vector<GroupPiece> piecesOf(const Ubb::Parsed& parsed, const LabelStyle& st
     return pieces;
 }
 
-LabelGroup speechLabels(const std::string& text, const LabelStyle& style) {
-    const Ubb::Parsed parsed = Ubb::parse(text);
-    if (parsed.text != text) {
-        return UIManager::createLabelGroup({0, 3, 0, 0}, piecesOf(parsed, style),
+bool hasMarkup(const std::string& text) {
+    return Ubb::parse(text).text != text;
+}
+
+/// Plain words may be broken into lines of at most `wrapAt`, their middle at `middle`, where one line's stands.
+LabelGroup speechLabels(const std::string& text, const LabelStyle& style, std::optional<double> wrapAt = {},
+                        double middle = 0) {
+    if (hasMarkup(text)) {
+        return UIManager::createLabelGroup({0, 3, 0, 0}, piecesOf(Ubb::parse(text), style),
                                            {.align = Style::left_in_center, .valign = Style::vtop, .yspace = 15});
     }
-    const auto label = UIManager::createLabel({0, 4, 0, 0}, text, LabelStyle{.align = Style::center}.with(style));
+    const LabelStyle centred = LabelStyle{.align = Style::center}.with(style);
+    if (!wrapAt) {
+        const auto label = UIManager::createLabel({0, 4, 0, 0}, text, centred);
+        return {.labels = {label}, .width = label->width, .height = label->height};
+    }
+    const auto label = UIManager::createLabel({-*wrapAt / 2, 0, *wrapAt, 0}, text,
+                                              centred.with({.valign = Style::vcenter, .wrap = true}));
+    label->setPositionY(middle);
     return {.labels = {label}, .width = label->width, .height = label->height};
 }
 
@@ -175,15 +192,12 @@ void Unit::say(const std::string& text, double frames) {
 
 void Unit::say(const std::string& text, double frames, const LabelStyle& style, engine::Vec2 offset) {
     removeSay(true);
-    const LabelGroup speech = speechLabels(text, kSpeechStyle.with(style));
-    Balloon& balloon = sayBallon.emplace(Balloon{.node = make<Node>(),
-                                                 .width = speech.width + kBalloonPadding.width,
-                                                 .height = speech.height + kBalloonPadding.height,
-                                                 .offset = offset});
-    balloon.box = balloonBox({balloon.width, balloon.height});
+    Balloon& balloon = sayBallon.emplace(
+        Balloon{.node = make<Node>(), .offset = offset, .text = text, .style = kSpeechStyle.with(style)});
     balloon.node->setCascadeOpacity(true);
-    balloon.node->addChild(balloon.box);
-    for (const auto& label : speech.labels) balloon.node->addChild(label);
+    fillBalloon({});
+    balloon.lineWidth = balloon.width;
+    balloon.lineHeight = balloon.height;
     speakers.emplace_back(refOf(this));
 
     if (map) {
@@ -205,16 +219,39 @@ void Unit::say(const std::string& text, double frames, const LabelStyle& style, 
         map ? MapFrameManager::setTimeout(close, frames, this) : Looper::setTimeout(close, frames, this);
 }
 
+void Unit::fillBalloon(std::optional<double> wrapAt) {
+    Balloon& balloon = *sayBallon;
+    if (balloon.box) balloon.box->removeFromParent();
+    for (const auto& label : balloon.labels) label->removeFromParent();
+    const LabelGroup speech = speechLabels(
+        balloon.text, balloon.style,
+        wrapAt ? std::optional<double>(*wrapAt - kBalloonPadding.width) : std::optional<double>(), balloon.lineMiddle);
+    balloon.width = speech.width + kBalloonPadding.width;
+    balloon.height = speech.height + kBalloonPadding.height;
+    balloon.box = balloonBox({balloon.width, balloon.height});
+    balloon.node->addChild(balloon.box);
+    balloon.labels = speech.labels;
+    for (const auto& label : speech.labels) balloon.node->addChild(label);
+    balloon.wrappedAt = wrapAt;
+    if (!wrapAt && !speech.labels.empty()) balloon.lineMiddle = speech.labels.front()->getPosition().y;
+}
+
 void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
     if (!sayBallon || !map) return;
     const double facing = pi - MathUtil::floorMod(pi - angle, 2 * pi);
-    sayBallon->box->setScaleX(facing >= -3 * pi / 4 && facing <= pi / 4 ? 1 : -1);
     const double top = -atDrawY + getTotalHeight() + z + zOffset * map->config.scale.unit;
     const double scale = 1 / std::max(map->viewZoom, 1.0);
-    sayBallon->node->setScale(scale);
-    sayBallon->node->setPosition(engine::Vec2{atDrawX, top + (sayBallon->height / 2 + kBalloonAboveHead) * scale} +
-                                 sayBallon->offset);
-    sayBallon->node->setDepth(depthAt(atDrawY));
+    const auto place = [&] {
+        sayBallon->box->setScaleX(facing >= -3 * pi / 4 && facing <= pi / 4 ? 1 : -1);
+        sayBallon->node->setScale(scale);
+        sayBallon->node->setPosition(engine::Vec2{atDrawX, top + (sayBallon->height / 2 + kBalloonAboveHead) * scale} +
+                                     sayBallon->offset);
+        sayBallon->node->setDepth(depthAt(atDrawY));
+    };
+    place();
+    // Words laid out again in lines of another width are placed once more, and stay so until the next frame.
+    if (!keepBalloonInView()) return;
+    place();
     keepBalloonInView();
 }
 
@@ -231,6 +268,20 @@ std::vector<engine::Rect> balloonObstacles() {
         boxes.push_back(player->titleLabel->getScreenBox());
     std::ranges::copy(OnlineCamp::plateBoxes(), std::back_inserter(boxes));
     return boxes;
+}
+
+/// The stretch across the view, at the height of `box`, between the nearest obstacles either side of its middle.
+std::pair<double, double> roomAcross(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
+                                     engine::Size view) {
+    double left = kBalloonMargin;
+    double right = view.width - kBalloonMargin;
+    const double middle = box.center().x;
+    for (const engine::Rect& one : obstacles) {
+        if (one.top() <= box.y || one.y >= box.top()) continue;
+        if (one.right() <= middle) left = std::max(left, one.right() + kBalloonMargin);
+        if (one.x >= middle) right = std::min(right, one.x - kBalloonMargin);
+    }
+    return {left, right};
 }
 
 /// The balloons on the speaker's map that were there before its own.
@@ -252,9 +303,9 @@ std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
 /// beyond the top edge stays with it. Where it would lie
 /// under the HUD's strips, an open ring's buttons or a player's name plate, it moves clear of them, to the nearest
 /// place that the view has room for.
-void Unit::keepBalloonInView() {
+bool Unit::keepBalloonInView() {
     const Ref<Node> parent = sayBallon->node->getParent();
-    if (!parent) return;
+    if (!parent) return false;
     const engine::Rect box = sayBallon->box->getScreenBox();
     const engine::Size view = engine::Director::viewSize();
     const auto inside = [](double low, double high, double least, double most) {
@@ -276,16 +327,44 @@ void Unit::keepBalloonInView() {
         clear = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
     }
     if (!clear) clear = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
+    if (const auto lines = linesFor(placed, obstacles, clear.has_value()); lines != sayBallon->wrappedAt) {
+        fillBalloon(lines);
+        return true;
+    }
     const engine::Vec2 move = inView + clear.value_or(engine::Vec2{});
-    if (move.x == 0 && move.y == 0) return;
+    if (move.x == 0 && move.y == 0) return false;
     const engine::Vec2 from = sayBallon->node->toScreen({});
     const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
     sayBallon->node->setPosition(sayBallon->node->getPosition() + local);
     const auto children = sayBallon->box->getChildren();
-    if (children.empty()) return;
+    if (children.empty()) return false;
     const double width = sayBallon->box->getContentSize().width;
     const double back = -local.x / std::max(1e-6, scale) * sayBallon->box->getScaleX();
     children.front()->setPositionX(std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset));
+    return false;
+}
+
+/// Where no place clears the obstacles for words on one line, as between two panels that frame the speaker, they break
+/// into even lines that fit the room between the obstacles beside it; they go back to one line once it fits again.
+std::optional<double> Unit::linesFor(const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
+                                     bool isClear) const {
+    const Balloon& balloon = *sayBallon;
+    if (hasMarkup(balloon.text)) return {};
+    const double perUnit = placed.width / std::max(1e-6, balloon.width);
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Rect oneLine{placed.center().x - balloon.lineWidth * perUnit / 2, placed.y,
+                               balloon.lineWidth * perUnit, balloon.lineHeight * perUnit};
+    const bool fitsOnOneLine =
+        balloon.wrappedAt ? ClearPlace::moveClear(oneLine, obstacles, view, kBalloonMargin).has_value() : isClear;
+    if (fitsOnOneLine) return {};
+    const auto [left, right] = roomAcross(oneLine, obstacles, view);
+    const double room = (right - left) / perUnit;
+    if (room >= balloon.lineWidth || room < kLeastWrap) return {};
+    const double words = balloon.lineWidth - kBalloonPadding.width;
+    const double lines = std::ceil(words / (room - kBalloonPadding.width));
+    const double even = std::min(room, words / lines * kEvenLineSlack + kBalloonPadding.width);
+    if (balloon.wrappedAt && std::abs(*balloon.wrappedAt - even) < kRewrapStep) return balloon.wrappedAt;
+    return even;
 }
 
 void Unit::removeSay(bool noFade) {
