@@ -46,7 +46,8 @@ bool takesBarTouches(const Ref<Node>& node) {
 }
 
 /// Of the nodes that would take a touch at a point of the screen's edge, those that cover the whole screen and take the
-/// touches on the bars beside it, up to the first that covers it and does not.
+/// touches on the bars beside it, up to the first that covers it and does not. One that only watches the touches over
+/// it and lets them through, as a catcher of swipes, keeps none from those below.
 std::vector<Ref<Node>> barTouchablesAt(Vec2 edge) {
     const Size view = Director::viewSize();
     const auto coversScreen = [&](const Node& node) {
@@ -57,7 +58,10 @@ std::vector<Ref<Node>> barTouchablesAt(Vec2 edge) {
     protect([&] {
         for (const Ref<Node>& node : touchablesAt(edge)) {
             if (!coversScreen(*node)) continue;
-            if (!takesBarTouches(node)) return;
+            if (!takesBarTouches(node)) {
+                if (NodeAccess::swallowsTouches(*node)) return;
+                continue;
+            }
             found.push_back(node);
         }
     });

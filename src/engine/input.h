@@ -76,8 +76,8 @@ void touch(TouchPhase phase, Vec2 position);
 
 /// Begins a touch on a bar beside the screen, at the point of the screen's edge nearest to it. Only what covers the
 /// whole screen and takes such touches (`takeBarTouches`) is offered it, front to back as by `touch`, and the first
-/// node that covers the screen without taking them ends the offer: a tap on a bar is a tap outside every box, but not
-/// through a cover that keeps its pop-up open. The touch goes on by `touch`.
+/// node that covers the screen without taking them ends the offer, unless it lets touches through: a tap on a bar is a
+/// tap outside every box, but not through a cover that keeps its pop-up open. The touch goes on by `touch`.
 void touchOnBar(Vec2 edge);
 
 /// Lets a node that covers the whole screen take the touches that begin on the bars beside it too, for as long as it

@@ -429,6 +429,16 @@ TEST_F(EngineJourney, ATapOnABarReachesOnlyWhatCoversTheScreenAndAsksForIt) {
     tapWindowAt({30, 700});
     EXPECT_EQ(tapped["cover"].size(), 1U);
     EXPECT_TRUE(tapped["mask"].empty()) << "the cover swallows what it takes";
+
+    // A catcher of swipes over everything watches the touches and lets them through, on the screen and on the bars.
+    cover->removeFromParent();
+    const auto watcher = addBox(*scene(), kBlue, {0, 0, 960, 640}, 4);
+    listen(watcher, "watcher");
+    watcher->setSwallowsTouches(false);
+    tapped.clear();
+    tapWindowAt({30, 700});
+    EXPECT_EQ(tapped["mask"].size(), 1U) << "a watcher over the screen kept a tap on a bar from the mask";
+    EXPECT_TRUE(tapped["watcher"].empty()) << "a watcher that does not take the bars' taps was offered one";
 }
 
 }

@@ -9,6 +9,7 @@
 #include "model/record/info_record.h"
 #include "proto/actv.h"
 #include "proto/record.h"
+#include "proto/vars.h"
 #include "runtime/cookie.h"
 #include "runtime/game_config.h"
 #include "runtime/time.h"
@@ -454,4 +455,34 @@ TEST_F(EventsJourneySign, TheSignInsReadInEnglish) {
     shot("sign_make_up_covered_en");
 }
 
+}
+
+/// In a window narrower than the design, a tap on the bar above or below the screen closes each of the pop-ups of the
+/// day's first visit in turn, as a tap outside its box does: the starter pack, whose catcher of swipes lies over the
+/// whole screen, and the sign-ins under it.
+TEST_F(EventsJourneySign, ATapOnABarClosesEachOfTheDaysFirstPopUps) {
+    setWindowSize(720, 720);
+    account().state<proto::varsInfo>().ignore_record = "{}";
+    standin::openSignIns(account());
+    spring().sign_record = 1;
+    account().state<proto::recordMonthInfo>() = {
+        .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
+    account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
+        .type = InfoRecordFest::WEEK, .login_days = 3, .login_time = server().now(), .reward_record = 1}};
+    standInCamp();
+    settle();
+    std::vector<std::string> closed;
+    for (const engine::Vec2 bar :
+         {engine::Vec2{360, 40}, engine::Vec2{200, 690}, engine::Vec2{600, 20}, engine::Vec2{100, 710}}) {
+        const std::string top = topPopUp();
+        if (top.empty()) break;
+        if (closed.empty()) shot("first_pop_ups_between_bars");
+        tapWindowAt(bar);
+        settle();
+        closed.push_back(top);
+        if (topPopUp() == top) break;
+    }
+    EXPECT_EQ(closed, (std::vector<std::string>{"frame_newgift", "frame_record_week", "frame_record_month", kWeekPage}))
+        << "the last left open by a tap on a bar: " << topPopUp();
+    EXPECT_EQ(topPopUp(), "");
 }
