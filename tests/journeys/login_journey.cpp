@@ -518,6 +518,26 @@ TEST_F(LoginJourney, AKickedPlayerLogsInAgainByTheirOwnTapAndNotByItself) {
         << "the world's chat, which the closed line left, is joined anew";
 }
 
+TEST_F(LoginJourney, AKickedPlayerWhoTypesTheirAccountLogsInAgain) {
+    launch();
+    registerAs("ada", "secret", "secret");
+    ASSERT_TRUE(getsReady());
+    tap("frame_login.privacy.bt_gou");
+    tapOutside();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    push(proto::user_kick{.reason = 1});
+    cutLine();
+    ASSERT_TRUE(reachesScene("LoginScene"));
+    tap("pop_confirm.confirm_pb");
+    wait(5);
+    EXPECT_TRUE(server().clients().empty()) << "the line stays closed";
+    ASSERT_TRUE(isShown("frame_login.pop_login"));
+
+    logInAs("ada", "secret");
+    ASSERT_TRUE(getsReady()) << "the login opens the line and goes once it is open";
+    EXPECT_FALSE(InfoUser::isKick);
+}
+
 TEST_F(LoginJourney, TheGatePickerSortsItsServersIntoSectionsAndLogsIn) {
     config.set("dafu", true);
     config.set("gate_host", "http://" + server().web().address() + "/");

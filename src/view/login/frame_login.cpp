@@ -13,6 +13,7 @@
 #include "runtime/host_bridge.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
+#include "runtime/notify.h"
 #include "runtime/publisher.h"
 #include "runtime/resources.h"
 #include "runtime/ta_helper.h"
@@ -300,10 +301,16 @@ void FRAME_login::setProgress(double percent, const std::optional<std::string>& 
     createLabelOnFlag("flag_progress", *msg, {.noLocal = true});
 }
 
-void FRAME_login::reopenLineAfterKick() {
-    if (!InfoUser::isKick) return;
+void FRAME_login::logInOnOpenLine(Callback<void()> logIn) {
     const std::string_view state = Connection::getStat();
-    if (state == "closed" || state == "failed") Connection::connect();
+    if (!InfoUser::isKick || (state != "closed" && state != "failed")) return logIn();
+    const auto waiting = std::make_shared<HandlerId>();
+    *waiting = notify::safeRegister(this, Connection::kStateChanged, [waiting, logIn](const std::string& changed) {
+        if (changed != "Connected") return;
+        notify::unregister(Connection::kStateChanged, std::exchange(*waiting, {}));
+        logIn();
+    });
+    Connection::connect();
 }
 
 // ---- Ready

@@ -63,8 +63,9 @@ private:
     void closeProgress();
     void setProgress(double percent, const std::optional<std::string>& msg = {});
 
-    /// A kick closes the line and nothing opens it by itself; the kicked player's tap on the title does.
-    static void reopenLineAfterKick();
+    /// A kick closes the line and nothing opens it by itself; the kicked player's own login does, and goes once the
+    /// line is open again. Any other login goes at once.
+    void logInOnOpenLine(Callback<void()> logIn);
     void readyToStart();
     void showPrivacyConsent();
     void showTapPrompt();

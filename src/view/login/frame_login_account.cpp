@@ -95,7 +95,9 @@ void FRAME_login::submitLogin() {
         if (CONFIG.dafu) Alert::open(ErrCode::getMsg(kWrongPassword));
     };
     onTryLogin();
-    InfoUser::login(username, digest, callbacks(onFailure), safeFunc([this] { retryLoginCancel(); }));
+    logInOnOpenLine([=, this] {
+        InfoUser::login(username, digest, callbacks(onFailure), safeFunc([this] { retryLoginCancel(); }));
+    });
     loginStarted_ = true;
 }
 

@@ -85,8 +85,7 @@ void FRAME_login::waitForTapAfterKick() {
     blockTouches("bg")->addTap([this] {
         component("bg")->removeTap();
         closeTap2start();
-        reopenLineAfterKick();
-        askHostForLogin();
+        logInOnOpenLine([this] { askHostForLogin(); });
     });
 }
 
