@@ -50,10 +50,18 @@ bool isReadyForNextJob(const heroInfo& hero) {
 }
 
 void init() {
+    forget();
     Connection::listen<proto::hero_sync>(sync);
     Connection::listen<proto::hero_sync_remove>(syncRemove);
     Connection::listen<proto::hero_add_exp>(onAddExp);
     Connection::listen<proto::hero_drop_random>(onDropRandom);
+}
+
+void forget() {
+    roster.clear();
+    loaded = false;
+    dropLocked = false;
+    dropQueue.clear();
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {

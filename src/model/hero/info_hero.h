@@ -35,7 +35,10 @@ inline constexpr std::array<std::string_view, 3> kMainAttributes{"hp", "atk", "d
 
 // ---- The roster (info_hero.cpp)
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
+/// Forgets every hero and the new ones waiting to be shown, as before the first login.
+void forget();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void sync(const proto::hero_sync& push);
 void syncRemove(const proto::hero_sync_remove& push);

@@ -53,7 +53,12 @@ bool isOfType(const Row& item, const std::vector<int>& types) {
 }
 
 void init() {
+    forget();
     Connection::listen<proto::item_sync>(sync);
+}
+
+void forget() {
+    store.clear();
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {

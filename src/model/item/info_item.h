@@ -29,7 +29,10 @@ enum ComposeType : int { kComposeItems = 2, kComposeCards = 3 };
 
 // ---- The store (info_item.cpp)
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
+/// Forgets every record, as before the first login.
+void forget();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void sync(const proto::item_sync& push);
 

@@ -48,8 +48,14 @@ int markKind(int taskType) {
 }
 
 void init() {
+    forget();
     Connection::listen<proto::task_quest_sync>(sync);
     Connection::listen<proto::task_quest_sync_remove>(syncRemove);
+}
+
+void forget() {
+    records.clear();
+    shown.clear();
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {

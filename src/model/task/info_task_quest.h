@@ -25,7 +25,10 @@ using NpcTask = proto::taskQuestInfo;
 /// A record's `fin`.
 enum State : int { kOpen = 0, kDone = 1, kClosed = 2 };
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
+/// Forgets every task and the snapshot, as before the first login.
+void forget();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void onQuery(const proto::taskQuestList& loaded);
 void sync(const proto::task_quest_sync& push);
