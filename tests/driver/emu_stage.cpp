@@ -16,6 +16,7 @@
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ EmuStage::EmuStage(OffScreenWorld& world, int speed, int timeout) : world_(world
 EmuStage::~EmuStage() {
     close();
     UIManager::clear();
+    // What leaving the emulator's scene puts back.
+    MapEventManager::clearCustomLevel();
+    MapFrameManager::clearSuperTimeRatio();
     MapEffect::setDisabled(false);
     global.inEmu = global.monsterNoDropItem = global.noEffect = false;
 }

@@ -4,6 +4,7 @@
 #include "driver/game_fixture.h"
 #include "engine/files.h"
 #include "engine/input.h"
+#include "model/dungeon/dungeon_where.h"
 #include "proto/manual.h"
 #include "runtime/app.h"
 #include "runtime/config.h"
@@ -13,6 +14,7 @@
 #include "runtime/string_util.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -131,11 +133,20 @@ TEST_F(DevtoolsJourneyEmu, AStoppedOwnTeamRunResumesFromItsStateFile) {
     EXPECT_EQ(screen()->myteamRows().front().battleCount, savedCount + 1) << "the resumed run counts on";
 }
 
-TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsAndSoundBackAndLetsGoOfItsScreen) {
+TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsSoundAndMonsterLevelBackAndLetsGoOfItsScreen) {
+    constexpr int kFought = 7;
     standInCamp();
     const bool soundBefore = Sound::isSoundOn();
     const std::string storedBefore = Cookie::get("soundEnabled").text();
     enterOwnTeam();
+    fill("frame_emu.myteam.eb_monster_level", std::to_string(kFought));
+    fill("frame_emu.myteam.eb_monster_level_max", std::to_string(kFought));
+    fill("frame_emu.myteam.eb_times", "1");
+    tap("frame_emu.myteam.bt_start");
+    ASSERT_TRUE(waitUntil([] { return !screen()->isRunning(); }, kRunSeconds));
+    settle();
+    tap("pop_confirm.confirm_pb");
+    ASSERT_GE(MapEventManager::getMonsterInfo(1).level, kFought) << "the emulator's battles are at its levels";
     EXPECT_TRUE(global.inEmu);
     EXPECT_TRUE(global.monsterNoDropItem);
     EXPECT_FALSE(Sound::isSoundOn());
@@ -151,6 +162,8 @@ TEST_F(DevtoolsJourneyEmu, LeavingTheEmulatorGivesPlayItsManaDropsAndSoundBackAn
     EXPECT_FALSE(global.monsterNoDropItem);
     EXPECT_FALSE(global.noEffect);
     EXPECT_EQ(Sound::isSoundOn(), soundBefore);
+    EXPECT_EQ(MapEventManager::getMonsterInfo(1).level, InfoDungeon::getLevel())
+        << "monsters are born at the run's level";
 }
 
 /// Started by its flag the emulator has no scene data: it offers the fixed and the over-level tests. The gear of the

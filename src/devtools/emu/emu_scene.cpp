@@ -74,6 +74,8 @@ void Scene::onExit() {
     WarMachine::unlockMap();
     MapFrameManager::clearSuperTimeRatio();
     MapFrameManager::setMode(FrameLooper::MODE::NORMAL);
+    // Its battles' level outlasts their map, and the runs after it are born at their own.
+    MapEventManager::clearCustomLevel();
     global.inEmu = before_.inEmu;
     global.monsterNoDropItem = before_.monsterNoDropItem;
     global.noEffect = before_.noEffect;
