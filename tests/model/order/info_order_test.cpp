@@ -97,13 +97,15 @@ TEST_F(Orders, ACancelledOrFailedPaymentGrantsNothingButStillCompletes) {
 
 TEST_F(Orders, AStoreDialogThatCannotBeShownFailsThePaymentAndSaysWhy) {
     logIn();
-    engine::desktop_store::setChoice(Choice::Ask); // a test has no window to show it in
+    // Drawing once starts the graphics on the display that shows nothing, as in every test that has drawn before.
+    pixel({0, 0});
+    engine::desktop_store::setChoice(Choice::Ask);
     Value answer;
     engine::desktop_store::pay(Value::object({{"order_id", "77"}, {"goods_id", "zuan_101"}}),
                                [&answer](const Value& given) { answer = given; });
     EXPECT_EQ(answer["rs"].text(), "failed") << "the player cancelled nothing";
     EXPECT_EQ(answer["order_id"].text(), "77");
-    EXPECT_EQ(answer["message"].text(), "there is no window");
+    EXPECT_EQ(answer["message"].text(), "the offscreen display shows no dialog");
     const std::int64_t before = InfoItem::getNum(kDiamond);
     settle();
     EXPECT_EQ(InfoItem::getNum(kDiamond), before);
