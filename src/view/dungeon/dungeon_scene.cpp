@@ -123,6 +123,10 @@ void DungeonScene::enterDungeon(ENTER_TYPE type, const OnlineData& summons) {
     enterMap(type, savedMap.empty() ? InfoDungeon::getMapName(1) : savedMap, {}, summons);
 }
 
+void DungeonScene::forgetCampPlace() {
+    camp_train_info.reset();
+}
+
 Ref<DungeonScene> DungeonScene::running() {
     return engine::Director::runningScene().as<DungeonScene>();
 }

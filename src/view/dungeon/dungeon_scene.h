@@ -30,6 +30,8 @@ public:
     static inline Value enterInfo;
     /// The `index` of its details chooses the party's entrance.
     static inline OnlineData onlineData;
+    /// Forgets where the party stood when it last left the camp, where it would come back to.
+    static void forgetCampPlace();
 
     static void enterMap(ENTER_TYPE type, const std::string& mapName, const Value& info = {},
                          const OnlineData& summons = {});
