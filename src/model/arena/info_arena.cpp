@@ -159,6 +159,11 @@ void ensureRecord() {
 }
 
 void init() {
+    clearOnReconnect();
+    owned = {};
+    myRank.reset();
+    rankingAmount = 0;
+    rankingArea = 0;
     Connection::listen<proto::arena_sync>(sync);
 }
 

@@ -44,6 +44,7 @@ struct RankEntry {
     Value snapshot;
 };
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
 /// The record from the login batch, or from "arena_query".
 void onQuery(const proto::arenaInfo& record);
