@@ -843,6 +843,8 @@ TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {
     settle();
     EXPECT_FALSE(Monster::noCheckBattle) << "a lost test battle gives the map back its monsters";
     EXPECT_FALSE(Player::current->npcNavDisabled);
+    EXPECT_EQ(MapEventManager::getMonsterInfo(1).level, InfoDungeon::getLevel())
+        << "monsters are born at the run's level";
 }
 
 }

@@ -242,7 +242,7 @@ Result towerDefence(const Line& line) {
 
 /// What a test battle changes, put back however it ends: won, lost or left with its scene.
 void endTestBattle() {
-    MapEventManager::setCustomLevel(0);
+    MapEventManager::clearCustomLevel();
     Monster::noCheckBattle = false;
     if (Player::current) Player::current->setNpcNavDisabled(false);
 }
@@ -274,7 +274,7 @@ Result testBattle(const Line& line) {
     event->seed = Unseeded::nextInt(kSeedLeast, kSeedMost);
     log(getSrcText("$$$ 创建测试战斗") + group);
     Monster::noCheckBattle = true;
-    MapEventManager::setCustomLevel(level ? toInteger(*level) : 0);
+    level ? MapEventManager::setCustomLevel(toInteger(*level)) : MapEventManager::clearCustomLevel();
     const auto pack = MapEventManager::makeMonsterSet(
         event, MapEventManager::monsterSetIndex++, false,
         Value::object({{"id", toNumber(group) ? Value(*toNumber(group)) : Value(group)}}));
