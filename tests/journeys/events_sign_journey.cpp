@@ -55,6 +55,17 @@ protected:
         fail("the account has no sign-in of the spring fair");
     }
 
+    /// The event's sign-in signed today, three login days of the week with day 1 claimed and two of the month with
+    /// none: the day's first visit opens all three.
+    void openThreeSignIns() {
+        standin::openSignIns(account());
+        spring().sign_record = 1;
+        account().state<proto::recordMonthInfo>() = {
+            .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
+        account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
+            .type = InfoRecordFest::WEEK, .login_days = 3, .login_time = server().now(), .reward_record = 1}};
+    }
+
     /// The event's tab of that kind in the activities window, from the HUD.
     void openTab(int type) {
         if (topPopUp() != "frame_actv") {
@@ -411,12 +422,7 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
 
 TEST_F(EventsJourneySign, TheSignInsReadInEnglish) {
     setLanguage("en");
-    standin::openSignIns(account());
-    spring().sign_record = 1;
-    account().state<proto::recordMonthInfo>() = {
-        .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
-    account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
-        .type = InfoRecordFest::WEEK, .login_days = 3, .login_time = server().now(), .reward_record = 1}};
+    openThreeSignIns();
     standInCamp();
     settle();
     ASSERT_EQ(topPopUp(), "frame_record_week");
@@ -463,12 +469,7 @@ TEST_F(EventsJourneySign, TheSignInsReadInEnglish) {
 TEST_F(EventsJourneySign, ATapOnABarClosesEachOfTheDaysFirstPopUps) {
     setWindowSize(720, 720);
     account().state<proto::varsInfo>().ignore_record = "{}";
-    standin::openSignIns(account());
-    spring().sign_record = 1;
-    account().state<proto::recordMonthInfo>() = {
-        .turn = 1, .reward_record = 0, .reward_time = 0, .login_days = 2, .login_time = server().now()};
-    account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
-        .type = InfoRecordFest::WEEK, .login_days = 3, .login_time = server().now(), .reward_record = 1}};
+    openThreeSignIns();
     standInCamp();
     settle();
     std::vector<std::string> closed;

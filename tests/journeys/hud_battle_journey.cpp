@@ -106,6 +106,14 @@ protected:
         frames(20);
     }
 
+    /// The foe made an elite, whose bar at the top of the screen is that of a boss.
+    void makeTheFoeAnElite() {
+        const Ref<CombatUnit> foe = enemy();
+        patchSheet("monster", std::to_string(foe->data.id()), "class", Cell(kEliteClass));
+        foe->data = CsvParser::getCsvData("monster", foe->data.id());
+        find("frame_dungeon_battle.monsterUI").as<MonsterStrip>()->initMonsterBar();
+    }
+
     void buildSupportCaster() {
         standin::setBuildingLevel(account(), InfoBuilding::TAG::MONO, 1);
         account().state<proto::modaoInfo>().list =
@@ -116,11 +124,7 @@ protected:
 /// A notice that comes in a fight lies below the bar of the elite or boss at the top of the screen.
 TEST_F(HudJourneyBattle, ANoticeLiesClearOfTheBossBar) {
     startFight(1, false);
-    // The foe made an elite, as the bar of a boss is the same.
-    const Ref<CombatUnit> foe = enemy();
-    patchSheet("monster", std::to_string(foe->data.id()), "class", Cell(kEliteClass));
-    foe->data = CsvParser::getCsvData("monster", foe->data.id());
-    find("frame_dungeon_battle.monsterUI").as<MonsterStrip>()->initMonsterBar();
+    makeTheFoeAnElite();
     ASSERT_TRUE(isShown("frame_dungeon_battle.monsterUI.bars[1]"));
     notify::dispatch(kCautionPush, {.base_id = 100001, .id = 101001, .time = 2});
     ASSERT_TRUE(waitUntil([&] { return showsText("发现新怪物"); }));
@@ -141,10 +145,7 @@ TEST_F(HudJourneyBattle, TheBossBarLeavesTheFirstHerosSignsOfBetterGearInSight) 
     constexpr int kBoots = 230001, kRing = 240001;
     setViewSize(960, 640);
     startFight(1, false);
-    const Ref<CombatUnit> foe = enemy();
-    patchSheet("monster", std::to_string(foe->data.id()), "class", Cell(kEliteClass));
-    foe->data = CsvParser::getCsvData("monster", foe->data.id());
-    find("frame_dungeon_battle.monsterUI").as<MonsterStrip>()->initMonsterBar();
+    makeTheFoeAnElite();
     ASSERT_TRUE(isShown("frame_dungeon_battle.monsterUI.bars[1]"));
     for (const int piece : {kBoots, kRing})
         standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), piece)));
