@@ -9,6 +9,7 @@
 #include "model/attr/copy_attr.h"
 #include "model/building/building_tag.h"
 #include "model/item/item_count.h"
+#include "proto/hero.h"
 #include "proto/user.h"
 #include "proto/wild.h"
 #include "runtime/csv_parser.h"
@@ -92,6 +93,18 @@ void name(Account& account) {
 /// The tavern's recipe gives one of four jobs a roll: so many rolls miss one of them about once in 10^50.
 constexpr int kRollsForAJob = 400;
 
+/// Rolled apart, two heroes of the roster may share a name: the second takes the first of its gender's that nobody in
+/// the roster has, as the tavern's offers do among themselves.
+void nameApart(Account& account, proto::heroInfo& hero) {
+    std::vector<std::string> taken;
+    for (const proto::heroInfo& other : *account.state<proto::heroState>().heroes) taken.push_back(*other.name);
+    const auto isFree = [&](const std::string& name) { return std::ranges::find(taken, name) == taken.end(); };
+    if (isFree(*hero.name)) return;
+    const auto names = CsvParser::getCsvList("hero_name", {.filters = {{"gender", hero.gender}}});
+    const auto spare = std::ranges::find_if(names, [&](const Row& row) { return isFree(row.text("name")); });
+    if (spare != names.end()) hero.name = spare->text("name");
+}
+
 void hireParty(Account& account) {
     for (const int job : kPartyJobs) {
         proto::heroInfo hero = rollHero(account, kHeroRecipe);
@@ -101,11 +114,13 @@ void hireParty(Account& account) {
             hero = rollHero(account, kHeroRecipe);
         }
         hero.level = kPartyLevel;
+        nameApart(account, hero);
         addHero(account, hero);
     }
     for (int hired = 0; hired < kBenchHeroes; ++hired) {
         proto::heroInfo hero = rollHero(account, kHeroRecipe);
         hero.level = kPartyLevel;
+        nameApart(account, hero);
         addHero(account, hero);
     }
 }
