@@ -139,6 +139,8 @@ protected:
         settle();
     }
 
+    engine::Rect boxOf(const std::string& path) const { return find(path)->getScreenBox(); }
+
     void picture(const std::string& name) {
         settle();
         shot(fmt::format("whole_game_{}_{}", name, GetParam()));
@@ -385,6 +387,9 @@ TEST_P(WholeGameJourney, ThePassFromTheTaskStripIsLevelledClaimedAndPaid) {
     standInCamp();
     open("frame_dungeon.mainTaskUI.bt_bp", "frame_bp");
     picture("pass");
+    // With nothing to claim the levels reach the page's foot, where the claim of all would stand.
+    EXPECT_FALSE(isShown("frame_bp.page_1.bt_get_all"));
+    EXPECT_NEAR(boxOf("frame_bp.page_1.list_bg").y, boxOf("frame_bp.page_1.bg").y, 1);
     // A level bought with diamonds opens the first free reward.
     open("frame_bp.bt_exp", "pop_notice");
     tap("pop_notice.confirm_pb_1");
@@ -406,6 +411,8 @@ TEST_P(WholeGameJourney, ThePassFromTheTaskStripIsLevelledClaimedAndPaid) {
     settle();
     takeToasts();
     picture("pass_paid");
+    ASSERT_TRUE(isShown("frame_bp.page_1.bt_get_all"));
+    EXPECT_GT(boxOf("frame_bp.page_1.list_bg").y, boxOf("frame_bp.page_1.bt_get_all").top());
     open(std::string(kPassLevelOne) + ".pay[1]", "pop_reward");
     tapOutside();
     settle();

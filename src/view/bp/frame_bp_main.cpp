@@ -140,7 +140,18 @@ void FRAME_bp_main::initUI() {
                                       });
     list_->useHolder();
     button("bt_get_all", [this](engine::Vec2) { claimAll(); })->setTapGroup("button_click");
+    wellWithButton_ = component("list_bg")->rect();
+    listWithButton_ = flag("flag_list").rect();
     refresh(true);
+}
+
+/// Without the claim of all, the levels take its row down to the page's foot, where the row would stand empty.
+void FRAME_bp_main::showClaimAll(bool shown) {
+    show("bt_get_all", shown);
+    const double drop = shown ? 0 : wellWithButton_.y - component("bg")->rect().y;
+    component("list_bg")->setPos(wellWithButton_.x, wellWithButton_.y - drop);
+    component("list_bg")->setSize(wellWithButton_.width, wellWithButton_.height + drop);
+    list_->setRect({listWithButton_.x, listWithButton_.y - drop, listWithButton_.width, listWithButton_.height + drop});
 }
 
 void FRAME_bp_main::subscribe() {
@@ -160,7 +171,7 @@ void FRAME_bp_main::refresh(bool isFirst) {
         previousOpen = isOpen;
         items.emplace_back(GiftItem{isOpen, gift, position});
     }
-    show("bt_get_all", InfoBp::countRedot(*pass_) > 0);
+    showClaimAll(InfoBp::countRedot(*pass_) > 0);
     if (!isFirst) {
         list_->setBpData(pass_);
         list_->setItems(std::move(items), true);

@@ -22,7 +22,11 @@ private:
 
     void onSlot(const Row& gift, int position, bool isPay, const rewardInfo& reward);
     void claimAll();
+    void showClaimAll(bool shown);
 
     InfoBp::Pass pass_;
     Ref<LIST_bp> list_;
+    /// The levels' well and list above the row of the claim of all.
+    engine::Rect wellWithButton_;
+    engine::Rect listWithButton_;
 };
