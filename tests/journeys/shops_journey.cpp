@@ -4,6 +4,7 @@
 
 #include "driver/game_fixture.h"
 #include "engine/desktop_store.h"
+#include "engine/director.h"
 #include "engine/files.h"
 #include "model/artifact/info_artifact.h"
 #include "model/fishing/info_fishing.h"
@@ -246,6 +247,24 @@ TEST_P(ShopsJourney, AShortageWithoutAFillUpAsksToBuyTheDrawAndAnOptionShowsItsP
     ASSERT_THAT(rows, testing::SizeIs(4));
     EXPECT_EQ(rows[1].type, GachaPreviewRow::ITEMS);
     EXPECT_THAT(rows[1].items, testing::Not(testing::IsEmpty()));
+    // Each caption stands clear above the prizes that it names: its lowest word's foot above the slots' top. A
+    // caption's cell is lower than its layout, whose middle may lie above the list's window: the cells are taken as the
+    // list shows them, by their rows.
+    const auto list = find("frame_gacha_preview.flag_list").as<ListOf<GachaPreviewRow>>();
+    const auto& shown = list->items();
+    ASSERT_EQ(shown.size(), rows.size());
+    for (std::size_t row = 0; row + 1 < shown.size(); ++row) {
+        if (shown[row].type != GachaPreviewRow::TEXT || shown[row + 1].type != GachaPreviewRow::ITEMS) continue;
+        const int position = static_cast<int>(row) + 1;
+        const Ref<UILayout> caption = list->getCellUI(position);
+        const Ref<UILayout> prizes = list->getCellUI(position + 1);
+        ASSERT_TRUE(caption && prizes) << shown[row].text;
+        const engine::Rect slot =
+            find(fmt::format("frame_gacha_preview.flag_list[{}].slots[1]", position + 1))->getScreenBox();
+        double foot = engine::Director::viewSize().height;
+        for (const auto& label : caption->getLabelsOnFlag("flag_text")) foot = std::min(foot, label->getScreenBox().y);
+        EXPECT_GT(foot, slot.top()) << shown[row].text;
+    }
 }
 
 TEST_P(ShopsJourney, TheGachaShopSellsForLuckyCoinsWithTheCountSlider) {

@@ -111,6 +111,7 @@ void LIST_gacha_preview::placeSlots(UILayout& ui, const GachaPreviewRow& item, d
         });
         made.push_back(slot);
     }
+    ui.expose("slots", made);
 }
 
 void LIST_gacha_preview::onExit() {
