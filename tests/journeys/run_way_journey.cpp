@@ -27,12 +27,15 @@
 #include "world/map/monster_set.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
+#include <array>
 #include <climits>
 #include <gmock/gmock.h>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -565,25 +568,48 @@ protected:
         EXPECT_GT(stops, 10);
     }
 
-    /// From every stop on a lane, the monsters of the packs of the room and of the room that the lane leads into
-    /// that stand near enough for the party to walk up to them and that the view shows at least half of are drawn
-    /// whole, inside the view and clear of the HUD. The monsters keep still.
-    void expectThePacksNearDrawnWhole() {
+    /// What a player walks up to on a floor and taps: the monsters of its packs, or the map objects that its places
+    /// stand there (a shrine, a mine, a chest, a character).
+    enum class Figures { Packs, Objects };
+
+    /// Each figure of that sort that stands on the map, with the event that put it there.
+    static std::vector<std::pair<const MapEvent*, Ref<Unit>>> figuresOf(Figures figures) {
+        std::vector<std::pair<const MapEvent*, Ref<Unit>>> found;
+        if (figures == Figures::Packs) {
+            for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+                if (monster->eventPack && !monster->isDead())
+                    found.emplace_back(monster->eventPack->eventData.get(), monster);
+            }
+            return found;
+        }
+        constexpr std::array<std::string_view, 6> kObjects = {"gather", "shrine",         "chance",
+                                                              "npc",    "mooncard_chest", "eventset"};
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->eventData && std::ranges::find(kObjects, npc->eventData->tag) != kObjects.end())
+                found.emplace_back(npc->eventData.get(), npc);
+        }
+        return found;
+    }
+
+    /// From every stop on a lane, the figures of the room and of the room that the lane leads into that stand near
+    /// enough for the party to walk up to them and that the view shows at least half of are drawn whole, inside the
+    /// view and clear of the HUD. The monsters keep still.
+    void expectNearDrawnWhole(Figures figures, int least) {
         const MapSwitch still(global.ignore, true);
         const Ref<Map> map = Map::current.lock();
         const RoomPlan& rooms = *map->top->rooms;
         const std::vector<engine::Rect> panels = ports::hudArea().parts;
         const engine::Size view = engine::Director::viewSize();
+        const std::string_view sort = figures == Figures::Packs ? "a monster of the pack" : "the map object";
         int seen = 0;
         std::set<std::string> cut;
         stopOnEveryLane([&](const RoomCell& room, int beyond, const Ref<Tile>& stop) {
-            for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-                if (!monster->bmp || !monster->isShown() || !monster->eventPack || monster->isDead()) continue;
-                const MapEvent& pack = *monster->eventPack->eventData;
-                const std::optional<int> in = rooms.roomAt(pack.x, pack.y);
+            for (const auto& [event, figure] : figuresOf(figures)) {
+                if (!figure->bmp || !figure->isShown() || figure->map.lock() != map) continue;
+                const std::optional<int> in = rooms.roomAt(event->x, event->y);
                 if (in != room.index && in != beyond) continue;
-                const engine::Rect box = monster->bmp->getScreenBox();
-                const bool isNear = Player::current->getRange(monster->position()) < kNearTiles * map->ptPerTile;
+                const engine::Rect box = figure->bmp->getScreenBox();
+                const bool isNear = Player::current->getRange(figure->position()) < kNearTiles * map->ptPerTile;
                 if (!isNear || !isInView(box.center())) continue;
                 ++seen;
                 const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
@@ -592,16 +618,18 @@ protected:
                     return both.width > 0 && both.height > 0;
                 });
                 if (isWhole && under == panels.end()) continue;
-                if (cut.empty()) shot(fmt::format("run_way_pack_cut_{}", GetParam().width));
-                cut.insert(fmt::format("a monster of the pack at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the "
-                                       "party at {},{}",
-                                       pack.x, pack.y, box.x, box.y, box.width, box.height,
+                if (cut.empty()) {
+                    shot(fmt::format("run_way_{}_cut_{}", figures == Figures::Packs ? "pack" : "object",
+                                     GetParam().width));
+                }
+                cut.insert(fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}",
+                                       sort, event->x, event->y, box.x, box.y, box.width, box.height,
                                        isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
                                                : std::string("past the view's edge"),
                                        stop->x, stop->y));
             }
         });
-        EXPECT_GT(seen, 10);
+        EXPECT_GE(seen, least);
         EXPECT_THAT(cut, testing::IsEmpty());
     }
 
@@ -688,7 +716,17 @@ TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInTheAbyssAreDrawnWholeCl
     hireVeterans(30);
     standInAbyss(1);
     settle();
-    expectThePacksNearDrawnWhole();
+    expectNearDrawnWhole(Figures::Packs, 11);
+}
+
+/// A shrine, a mine or a chest that the party walks up to is drawn whole in the view, clear of the HUD, as a pack is:
+/// the camera once judged it by the middle of its spot, and left a shrine under the quick bar's end.
+TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInTheAbyssAreDrawnWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    standInAbyss(1);
+    settle();
+    expectNearDrawnWhole(Figures::Objects, 1);
 }
 
 TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {
@@ -702,7 +740,7 @@ TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeCl
     });
     awaitParty();
     settle();
-    expectThePacksNearDrawnWhole();
+    expectNearDrawnWhole(Figures::Packs, 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);

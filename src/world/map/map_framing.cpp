@@ -12,6 +12,7 @@
 #include "world/map/monster_set.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/unit.h"
 
@@ -127,10 +128,12 @@ bool isClear(const engine::Rect& box, engine::Size view, const std::vector<engin
     return std::ranges::none_of(panels, [&](const engine::Rect& panel) { return overlaps(box, panel, kFigureRoom); });
 }
 
-/// Whether a part of the box that the view shows lies under a panel.
+/// Whether a part of the box that the view shows lies under a panel, or is cut by the view's edge: either way a player
+/// sees it and cannot tap it whole.
 bool isUnder(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels) {
     const engine::Rect shown = box.intersection({0, 0, view.width, view.height});
     if (shown.width <= 0 || shown.height <= 0) return false;
+    if (shown.width < box.width || shown.height < box.height) return true;
     return std::ranges::any_of(panels, [&](const engine::Rect& panel) { return overlaps(shown, panel, kFigureRoom); });
 }
 
@@ -145,11 +148,17 @@ bool isUnder(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
 
 /// The weight that a shift shows clear of the panels, and the weight that it leaves in the view under a panel, where
 /// a player sees it and cannot tap it.
+/// What weighs this much, as the party and the monsters that it fights, is shown clear before anything is kept from
+/// under the panels: a shrine or a chest that the view would leave under one does not push a fight out of the view.
+constexpr long kFirstWeight = 1000;
+
 struct Shown {
     long clear = 0;
     long under = 0;
+    long firstClear = 0;
 
     bool isBetterThan(const Shown& other, Choice choice) const {
+        if (firstClear != other.firstClear) return firstClear > other.firstClear;
         if (choice == Choice::MostShown || under == other.under) return clear > other.clear;
         return under < other.under;
     }
@@ -171,6 +180,8 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
         };
         if (std::ranges::any_of(place.points, clear)) {
             if (watched[index].isToShow) shown.clear += watched[index].weight;
+            if (watched[index].isToShow && watched[index].weight >= kFirstWeight)
+                shown.firstClear += watched[index].weight;
         } else if (std::ranges::any_of(place.points, under)) {
             shown.under += watched[index].weight;
         }
@@ -209,7 +220,7 @@ namespace {
 /// How much each thing counts against the others when the camera must choose what to show.
 constexpr long kPartyWeight = 1'000'000;
 /// What the party walks up to in a fight, or what a fight left.
-constexpr long kFightWeight = 1000;
+constexpr long kFightWeight = kFirstWeight;
 /// A place of the room that the party walks into: more than all the places that it leaves behind, of which a view
 /// holds far fewer than thirty.
 constexpr long kAheadWeight = 30;
@@ -351,7 +362,18 @@ std::vector<Place::Figure> packOf(const Map& map, const MapEvent& event) {
     return figures;
 }
 
-/// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn.
+/// The characters that the event stands on the map, a shrine, a mine or a chest, as they are drawn.
+std::vector<Place::Figure> charactersOf(const Map& map, const MapEvent& event) {
+    std::vector<Place::Figure> figures;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->eventData.get() != &event || npc->map.lock().get() != &map) continue;
+        if (const auto drawn = figureOf(map, *npc)) figures.push_back({npc->position(), *drawn});
+    }
+    return figures;
+}
+
+/// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn, and
+/// what a player taps where its characters are.
 std::vector<Place> placesOfTheFloor(const Map& map) {
     std::vector<Place> places;
     for (const std::string_view kind : kPlaceKinds) {
@@ -363,7 +385,7 @@ std::vector<Place> placesOfTheFloor(const Map& map) {
                 if (state && state->fin == 1) continue;
             }
             places.push_back({static_cast<const TileRect&>(*event), kind == "plug",
-                              kind == "monster" ? packOf(map, *event) : std::vector<Place::Figure>{}});
+                              kind == "monster" ? packOf(map, *event) : charactersOf(map, *event)});
         }
     }
     return places;
