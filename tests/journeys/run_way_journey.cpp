@@ -622,8 +622,8 @@ protected:
                     shot(fmt::format("run_way_{}_cut_{}", figures == Figures::Packs ? "pack" : "object",
                                      GetParam().width));
                 }
-                cut.insert(fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}",
-                                       sort, event->x, event->y, box.x, box.y, box.width, box.height,
+                cut.insert(fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", sort,
+                                       event->x, event->y, box.x, box.y, box.width, box.height,
                                        isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
                                                : std::string("past the view's edge"),
                                        stop->x, stop->y));

@@ -45,8 +45,8 @@ struct Place {
     TileRect area;
     bool isDoorway = false;
     /// What stands there and is drawn, as a pack's members while they stand or a shrine, a mine or a chest: each foot,
-    /// and the box that it is drawn in around it, in the view's pixels. Each is watched as a thing of the place; without them, the place shows by
-    /// its middle.
+    /// and the box that it is drawn in around it, in the view's pixels. Each is watched as a thing of the place;
+    /// without them, the place shows by its middle.
     struct Figure {
         MapPoint foot;
         engine::Rect drawn;
