@@ -1,6 +1,7 @@
 // The stand-in's setting for playing the side modes: a new account that it makes comes into the camp as a player who
 // has played the first hour, with no lesson to replay, no name to give and no error, and the side modes' doors open.
 
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_abyss.h"
@@ -16,6 +17,8 @@
 #include "standin/hero.h"
 #include "ui/animation.h"
 #include "ui/pop_manager.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
 
@@ -166,4 +169,33 @@ TEST_P(PastFirstHourJourney, TheForgesScreenFramesTheSmithWhereItsRingHadSlidThe
     EXPECT_NEAR(smith.x, focus, 2) << "the smith stands aside of the place between the view's edge and the panel";
     tap("frame_equip_enhance.close_pb");
     settle();
+}
+
+/// The forge's ring in a camp past the first hour, walked up to by taps, stands clear of the feature buttons along the
+/// foot at every shape of view.
+TEST_P(PastFirstHourJourney, TheForgesRingLeavesTheFootRowClearAtEveryShape) {
+    if (!GetParam()) GTEST_SKIP() << "a newcomer's camp has no forge yet";
+    for (const auto& [width, height] : {std::pair{960, 640}, std::pair{1136, 640}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        setViewSize(width, height);
+        standInCamp();
+        settle();
+        for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
+            const std::string top = topPopUp();
+            if (isShown(top + ".close_pb")) tap(top + ".close_pb");
+            if (topPopUp() == top) tapOutside();
+            settle();
+        }
+        ASSERT_EQ(topPopUp(), "");
+        walkByTapsUpTo(kForge);
+        settle();
+        shot(fmt::format("past_first_hour_forge_ring_{}x{}", width, height));
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        ASSERT_TRUE(ring) << "no ring at the forge";
+        for (const auto& [tag, part] : screen("frame_dungeon.bottomUI")->getComponentMap()) {
+            if (!tag.starts_with("bt_") || !part->isShown()) continue;
+            for (const engine::Rect& button : ring->buttonBoxes())
+                EXPECT_FALSE(testing_geometry::diamondOverlaps(button, part->getScreenBox())) << "over " << tag;
+        }
+    }
 }

@@ -66,6 +66,9 @@ bool diamondHolds(const UIComponent& button, engine::Vec2 point) {
 /// How far from the right edge the HUD's column and the corner map may reach, and the gap a ring keeps from them.
 constexpr double kColumnBand = 240;
 constexpr double kClearGap = 6;
+/// Where the room between the rows along the top and the foot row is too short for a ring with that gap either side, as
+/// for seven buttons at a view 640 high and 960 wide, it may stand closer, its diamonds' points touching no part.
+constexpr double kTightGap = 0;
 /// How far down from the top the buttons at the upper right reach; a ring under them drops clear rather than slide
 /// left.
 constexpr double kTopRows = 200;
@@ -261,11 +264,11 @@ double diamondShiftDown(const engine::Rect& button, const engine::Rect& part, do
     return std::max(0.0, centre.y + halfHeight * (1 - aside) - part.y);
 }
 
-/// How far the diamonds that fill `buttons` must move left to keep clear of every part.
-double shiftLeftOf(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts) {
+/// How far the diamonds that fill `buttons` must move left to keep `gap` from every part.
+double shiftLeftOf(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts, double gap) {
     double shift = 0;
     for (const engine::Rect& button : buttons) {
-        for (const engine::Rect& part : parts) shift = std::max(shift, diamondShiftLeft(button, part, kClearGap));
+        for (const engine::Rect& part : parts) shift = std::max(shift, diamondShiftLeft(button, part, gap));
     }
     return shift;
 }
@@ -278,15 +281,16 @@ std::vector<engine::Rect> moved(std::vector<engine::Rect> boxes, double slide, d
     return boxes;
 }
 
-/// How far the buttons must drop to pass under each part along the top that stands over them: one choice for each
-/// part, besides not dropping at all.
-std::vector<double> dropsUnder(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top) {
+/// How far the buttons must drop to pass `gap` under each part along the top that stands over them: one choice for
+/// each part, besides not dropping at all.
+std::vector<double> dropsUnder(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top,
+                               double gap) {
     std::vector<double> drops{0};
     for (const engine::Rect& part : top) {
         double drop = 0;
         for (const engine::Rect& button : buttons) {
             if (button.x < part.right() && part.x < button.right())
-                drop = std::max(drop, diamondShiftDown(button, part, kClearGap));
+                drop = std::max(drop, diamondShiftDown(button, part, gap));
         }
         if (drop > 0) drops.push_back(drop);
     }
@@ -302,9 +306,10 @@ struct RingPlace {
     bool isClear = false;
 };
 
-/// Dropped by `drop`, the ring moves left past each part that it meets until it meets none, or until going on would
-/// take a button out of the view: then it has no clear place there.
-RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts, double drop) {
+/// Dropped by `drop`, the ring moves left past each part that it comes within `gap` of until it meets none, or until
+/// going on would take a button out of the view: then it has no clear place there.
+RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts, double drop,
+                     double gap) {
     double leftmost = std::numeric_limits<double>::infinity();
     double lowest = leftmost;
     for (const engine::Rect& button : buttons) {
@@ -315,7 +320,7 @@ RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector
     if (lowest - drop < kClearGap) return place;
     // Each step clears at least one more part, so there are no more steps than parts.
     for (std::size_t step = 0; step <= parts.size(); ++step) {
-        const double shift = shiftLeftOf(moved(buttons, place.slide, drop), parts);
+        const double shift = shiftLeftOf(moved(buttons, place.slide, drop), parts, gap);
         if (shift <= 0) {
             place.isClear = true;
             return place;
@@ -326,12 +331,12 @@ RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector
     return place;
 }
 
-/// Of the places clear of `parts` that hide no figure, the nearest to the ring's own, if there is any.
+/// Of the places `gap` clear of `parts` that hide no figure, the nearest to the ring's own, if there is any.
 std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top,
-                                   const std::vector<engine::Rect>& parts, const Figures& figures) {
+                                   const std::vector<engine::Rect>& parts, const Figures& figures, double gap) {
     std::optional<RingPlace> best;
-    for (const double drop : dropsUnder(buttons, top)) {
-        const RingPlace place = slideClear(buttons, parts, drop);
+    for (const double drop : dropsUnder(buttons, top, gap)) {
+        const RingPlace place = slideClear(buttons, parts, drop, gap);
         if (!place.isClear || hidesAFigure(moved(buttons, place.slide, place.drop), figures)) continue;
         if (!best || place.slide + place.drop < best->slide + best->drop) best = place;
     }
@@ -482,8 +487,9 @@ void NAV_base::shiftButtons(double dx, double dy) {
 
 /// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD free to see and to touch: down
 /// under the parts at the upper right, left of the others, or both, by the shortest way that leaves every part clear
-/// and stands over no figure once the map has slid. Where the window is too small for that, it may reach over the foot
-/// row; where even that fails, it does not move. Only the shown buttons count; rings hide theirs once they are built,
+/// and stands over no figure once the map has slid. Where the window is too small for that, it stands closer, with no
+/// gap between its points and the parts; where even that fails, it may reach over the foot row, and failing that it
+/// does not move. Only the shown buttons count; rings hide theirs once they are built,
 /// so this runs again on the next frame.
 void NAV_base::keepClearOfHud() {
     if (!MapHud::current) return;
@@ -493,9 +499,11 @@ void NAV_base::keepClearOfHud() {
     const double factor = scale > 0 ? scale : 1;
     const std::vector<engine::Rect> boxes = buttonBoxes();
     const Figures kept = figuresBeside(npc);
-    // Where no place leaves both the whole HUD and the figures clear, the foot row is what it may reach over.
-    std::optional<RingPlace> best = bestPlace(boxes, obstacles.top, obstacles.all, kept);
-    if (!best) best = bestPlace(boxes, obstacles.top, obstacles.aboveFoot, kept);
+    // Where no place leaves both the whole HUD and the figures clear, even with the buttons' points touching the parts,
+    // the foot row is what it may reach over.
+    std::optional<RingPlace> best = bestPlace(boxes, obstacles.top, obstacles.all, kept, kClearGap);
+    if (!best) best = bestPlace(boxes, obstacles.top, obstacles.all, kept, kTightGap);
+    if (!best) best = bestPlace(boxes, obstacles.top, obstacles.aboveFoot, kept, kClearGap);
     if (best) {
         shiftButtons(-best->slide / factor, -best->drop / factor);
         clearShift_ = best->slide / factor;
