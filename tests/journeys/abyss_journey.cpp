@@ -103,6 +103,12 @@ TEST_F(AbyssJourney, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {
     standInCamp();
     openAbyssMap();
     look("abyss_map_narrow");
+    // The letters stand in the gift's row, just right of it.
+    const engine::Rect gift = find("frame_abyss.giftUI.bg")->getScreenBox();
+    const engine::Rect letters = find("frame_abyss.bt_call")->getScreenBox();
+    EXPECT_GT(letters.x, gift.right());
+    EXPECT_LT(letters.x, gift.right() + 20);
+    EXPECT_TRUE(letters.y < gift.top() && gift.y < letters.top()) << "the letters stand beside the gift";
     tap("frame_abyss.giftUI.bg");
     look("abyss_area_gift");
     tapOutside();

@@ -545,6 +545,9 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel
     for (const char* part : {"frame_abyss.bg", "frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"})
         EXPECT_FALSE(overlap(letters, boxOf(part))) << part;
     EXPECT_LT(letters.right(), boxOf("frame_abyss.bg").x);
+    // With no gift offered, the letters take its place at the view's left.
+    ASSERT_FALSE(isShown("frame_abyss.giftUI"));
+    EXPECT_NEAR(letters.x, find("frame_abyss.giftUI")->getScreenBox().x, 1);
     const auto gate = Npc::getInstance(kTheGate)->figureOnScreen(kFigureWidth);
     ASSERT_TRUE(gate) << "the gate is framed";
     EXPECT_FALSE(overlap(letters, *gate)) << "the letters lie on the gate";

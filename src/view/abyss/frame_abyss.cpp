@@ -169,6 +169,8 @@ void FRAME_abyss::initUI() {
     addChild(gift_, kListDepth);
     expose("giftUI", gift_);
     button("bt_call", [] { FRAME_abyss_call::open(); });
+    lettersBesideGift_ = component("bt_call")->rect().x;
+    redotBesideGift_ = component("redot_call")->rect().x;
     refreshCallRedot();
     placeColumn();
 
@@ -229,7 +231,16 @@ void FRAME_abyss::placeColumn() {
     areaList_->setVisible(hasColumn);
     const double shift = hasColumn ? 0 : component("bg1")->rect().right() - component("bg")->rect().right();
     setPosition(home_.x + shift * getBigScale(), home_.y);
+    columnShift_ = shift;
     gift_->setPositionX(flag("flag_gift").x - shift);
+}
+
+/// The letters stand in the top row at the view's left beside the gift, and take its place while there is none, as
+/// the gift keeps to the left when the rest moves to the middle.
+void FRAME_abyss::placeLetters() {
+    const double aside = gift_->isVisible() ? 0 : lettersBesideGift_ - flag("flag_gift").x;
+    component("bt_call")->setPos(lettersBesideGift_ - columnShift_ - aside, {});
+    component("redot_call")->setPos(redotBesideGift_ - columnShift_ - aside, {});
 }
 
 double FRAME_abyss::focusX() const {
@@ -300,6 +311,7 @@ void FRAME_abyss::showClosed(const Row& area) {
 void FRAME_abyss::refreshGift() {
     const std::optional<Row> area = areaList_->getSelectedItem();
     area ? gift_->setGift(area->id()) : gift_->clearGift();
+    placeLetters();
 }
 
 void FRAME_abyss::openLayer(const Row& abyss, int position) {

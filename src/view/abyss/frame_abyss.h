@@ -32,6 +32,7 @@ private:
     void initAreas();
     void selectArea(int position);
     void placeColumn();
+    void placeLetters();
     double focusX() const override;
     std::vector<engine::Rect> notesOverTheMap() const override;
     engine::Vec2 mapOffset() const;
@@ -66,6 +67,11 @@ private:
     std::optional<BossInfo> bossInfo_;
     /// Where the screen stands while the column of areas shows.
     engine::Vec2 home_;
+    /// How far the screen moved right to stand in the middle without the column, in its own units.
+    double columnShift_ = 0;
+    /// Where the layout puts the letters and their mark across, beside the gift.
+    double lettersBesideGift_ = 0;
+    double redotBesideGift_ = 0;
     Ref<LIST_abyss> list_;
     Ref<LIST_abyss_area> areaList_;
     Ref<UILayout> bossUI_;
