@@ -535,6 +535,7 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
     ASSERT_EQ(requests<proto::td_finish_stage>().size(), 1U);
     EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultWin);
     picture("defence_rewards");
+    EXPECT_FALSE(isShown("frame_td_win.bg")) << "the win's ribbon stands out above the rewards' band";
     EXPECT_EQ(InfoItem::getNum(star.integer("reward_id_1")), crystals + star.integer("reward_num_1"))
         << "the first win of the star pays its reward too";
     while (topPopUp() == "pop_reward") {
@@ -542,6 +543,7 @@ TEST_P(WholeGameJourney, TowerDefenceOnTheWildMap) {
         settle();
     }
     ASSERT_EQ(topPopUp(), "frame_td_win");
+    EXPECT_TRUE(isShown("frame_td_win.bg"));
     picture("defence_won");
     tap("frame_td_win.bt_exit");
     awaitParty();

@@ -10,6 +10,9 @@ public:
 
 private:
     void initUI() override;
+    /// While the stage's rewards lie over it, the result waits unseen: its ribbon would stand out above their band.
+    void popDeactive() override { setVisible(false); }
+    void popActive() override { setVisible(true); }
 
     Callback<void()> onExit_;
 };
