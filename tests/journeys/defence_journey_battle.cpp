@@ -112,7 +112,9 @@ TEST_F(DefenceJourneyBattle, HeroesOnTheSpotsBeatEveryWaveWhileMeleeMonstersLeav
         240);
     shot("td_battle_won");
     ASSERT_TRUE(won) << "top: " << topPopUp() << ", life " << WarMachine::getTdData()->life;
-    EXPECT_TRUE(isShown("frame_td_win")) << "the rewards open over the win";
+    // The rewards open over the win, which waits under them unseen.
+    EXPECT_NO_THROW(screen("frame_td_win"));
+    EXPECT_FALSE(isShown("frame_td_win"));
     EXPECT_FALSE(meleeOnRaised);
     EXPECT_TRUE(fixedFought) << "the fixed toad fights from its spot";
     EXPECT_EQ(requests<proto::td_finish_stage>().size(), 1U);
