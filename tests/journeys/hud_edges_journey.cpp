@@ -290,11 +290,10 @@ void HudEdgesJourney::expectRingClearOfTheColumn(const NAV_base& ring) {
         for (const auto& [path, box] : parts)
             EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << ring.ui_title << " over " << path;
     }
-    // Dropped under the banner, the gate's ring still leaves the gatekeeper at his post beside it in sight; below 1136
-    // wide the party already stands beside the heroes' panel, and the map slides no further.
-    constexpr double kRoomToSlide = 1136;
+    // Dropped under the banner, the gate's ring still leaves the gatekeeper at his post beside it in sight, at every
+    // shape.
     const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
-    const bool mayShowKeeper = keeper && keeper->isVisible() && view.width >= kRoomToSlide;
+    const bool mayShowKeeper = keeper && keeper->isVisible();
     if (const auto figure = mayShowKeeper ? keeper->figureOnScreen(kFigureWidth) : std::nullopt) {
         for (const engine::Rect& button : ring.buttonBoxes())
             EXPECT_FALSE(testing_geometry::diamondOverlaps(button, *figure)) << ring.ui_title << " over the gatekeeper";
@@ -449,6 +448,11 @@ TEST_P(HudEdgesJourneyLive, TheGatesRingWithNarakaOpenLeavesTheBottomBarClear) {
     shot("hud_edges_live_gate_" + suffix());
     EXPECT_EQ(ring->buttonBoxes().size(), 4U) << "the abyss, the mirror, the gifts and naraka";
     expectRingClearOfTheColumn(*ring);
+    // The party, slid left of the gatekeeper, stands clear of the heroes' panel and the hints below it.
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        const engine::Rect figure = hero->bmp->getScreenBox();
+        for (const auto& [path, box] : strips()) EXPECT_FALSE(overlap(figure, box)) << "a hero under " << path;
+    }
 }
 
 /// At every shape of window the corner map is whole inside the view, below the shrines' row, and the shrine's ring

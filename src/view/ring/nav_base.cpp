@@ -123,27 +123,29 @@ RingObstacles ringObstacles() {
 constexpr char kMapOffset[] = "ring_open";
 /// Kept between the ring's leftmost button and the middle of a figure, which is about that wide on either side.
 constexpr double kFigureClearance = 50;
-/// The party is never pushed under the heroes' panel on the left.
+/// A figure whose picture is not drawn goes no further left than beside the heroes' panel.
 constexpr double kLeftmostFigure = 240;
+/// How far the map may slide down as well, where the heroes' panel stops the party sliding left far enough.
+constexpr double kMostDrop = 120;
 constexpr double kSlideSeconds = 0.2;
 
 /// What the current map's offset holds for the rings, and the slide that is changing it.
-double mapShift = 0;
+engine::Vec2 mapShift;
 Weak<Map> shiftedMap;
 int slideAction = 0;
 
-void slideMapTo(double target) {
+void slideMapTo(engine::Vec2 target) {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
     if (shiftedMap.lock() != map) {
         shiftedMap = map;
-        mapShift = 0;
+        mapShift = {};
     } else if (slideAction) {
         map->stopAction(slideAction);
     }
     slideAction = 0;
     if (target == mapShift) return;
-    const double from = mapShift;
+    const engine::Vec2 from = mapShift;
     const Weak<Map> weakMap = map;
     slideAction = map->runAction(action::progress(
         kSlideSeconds,
@@ -151,35 +153,74 @@ void slideMapTo(double target) {
             const Ref<Map> held = weakMap.lock();
             if (!held) return;
             mapShift = from + (target - from) * progress;
-            held->setPositionOffset(kMapOffset, mapShift, 0);
+            held->setPositionOffset(kMapOffset, mapShift.x, mapShift.y);
         },
         Ease::OutSine));
+}
+
+engine::Vec2 currentShift() {
+    const Ref<Map> map = Map::current.lock();
+    return map && shiftedMap.lock() == map ? mapShift : engine::Vec2{};
 }
 
 }
 
 double NAV_base::mapSlide() {
-    const Ref<Map> map = Map::current.lock();
-    return map && shiftedMap.lock() == map ? mapShift : 0;
+    return currentShift().x;
 }
 
 namespace {
 
 /// Where a unit stands on the screen, without the rings' slide of the map.
 engine::Vec2 unslid(const Unit& unit) {
-    const Ref<Map> map = Map::current.lock();
-    const double shift = map && shiftedMap.lock() == map ? mapShift : 0;
     if (!unit.getParent()) return {};
-    return unit.getParent()->toScreen(unit.getPosition()) - engine::Vec2{shift, 0};
+    return unit.getParent()->toScreen(unit.getPosition()) - currentShift();
 }
 
-/// The party and the unit that a ring belongs to, as they stand without the rings' slide of the map, and the
-/// characters who keep a post of their own nearby, as the gatekeeper beside the gate.
-struct Figures {
-    std::vector<engine::Vec2> party;
-    std::optional<engine::Vec2> unit;
-    std::vector<engine::Vec2> posted;
+/// A figure as it stands without the rings' slide of the map: its feet and, for one of the party while it is drawn,
+/// the box of its picture with the name plate over it.
+struct Figure {
+    engine::Vec2 feet;
+    std::optional<engine::Rect> drawn;
 };
+
+Figure figureOf(const Unit& unit, const engine::Node* plate) {
+    Figure found{.feet = unslid(unit)};
+    if (!unit.bmp || !unit.isShown()) return found;
+    engine::Rect box = unit.bmp->getScreenBox();
+    if (box.width <= 0 || box.height <= 0) return found;
+    if (plate && plate->isShown()) box.height = std::max(box.top(), plate->getScreenBox().top()) - box.y;
+    const engine::Vec2 shift = currentShift();
+    found.drawn = engine::Rect{box.x - shift.x, box.y - shift.y, box.width, box.height};
+    return found;
+}
+
+/// The party and the unit that a ring belongs to, the characters who keep a post of their own nearby, as the
+/// gatekeeper beside the gate, and the parts of the HUD that the party keeps clear of.
+struct Figures {
+    std::vector<Figure> party;
+    std::optional<Figure> unit;
+    std::vector<engine::Vec2> posted;
+    std::vector<engine::Rect> hud;
+};
+
+bool overlaps(const engine::Rect& one, const engine::Rect& other) {
+    return one.x < other.right() && other.x < one.right() && one.y < other.top() && other.y < one.top();
+}
+
+/// How far left (a slide below 0) the figure may go with the map slid down by `drop`: its picture no further than
+/// beside the HUD's parts to its left at the height it then stands at, as the heroes' panel and the hints below it,
+/// and inside the view.
+double furthestLeft(const Figure& figure, const std::vector<engine::Rect>& hud, double drop) {
+    if (!figure.drawn) return std::min(0.0, kLeftmostFigure - figure.feet.x);
+    const engine::Rect box{figure.drawn->x, figure.drawn->y - drop, figure.drawn->width, figure.drawn->height};
+    double least = kClearGap;
+    for (const engine::Rect& part : hud) {
+        if (part.center().x >= box.center().x || part.y >= box.top() || part.top() <= box.y) continue;
+        least = std::max(least, part.right() + kClearGap);
+    }
+    return std::min(0.0, least - box.x);
+}
 
 /// A character with no building and no round to walk stands where it stands.
 bool keepsAPost(const Npc& character) {
@@ -188,30 +229,63 @@ bool keepsAPost(const Npc& character) {
 }
 
 Figures figuresBeside(const Ref<Unit>& unit) {
-    Figures found;
-    for (const auto& hero : TeamManager::getTeam()) found.party.push_back(unslid(*hero));
-    if (unit) found.unit = unslid(*unit);
+    Figures found{.hud = MapHud::shownArea().parts};
+    for (const auto& hero : TeamManager::getTeam()) found.party.push_back(figureOf(*hero, hero->titleLabel.get()));
+    // The unit may be a building as wide as much of the view: its feet count.
+    if (unit) found.unit = Figure{.feet = unslid(*unit)};
     for (const Ref<Npc>& character : Npc::all()) {
         if (character != unit && keepsAPost(*character)) found.posted.push_back(unslid(*character));
     }
     return found;
 }
 
-/// How far the map slides left so that the figures stand left of buttons reaching from `left` to `right`, but for the
-/// party's leftmost, which goes no further than beside the heroes' panel. A unit beyond the ring's right side is in
-/// sight as it is, and a posted character only counts where the buttons would stand over it.
-double slideFor(const Figures& figures, double left, double right) {
-    std::vector<double> kept;
-    for (const engine::Vec2 figure : figures.party) kept.push_back(figure.x);
-    if (figures.unit && figures.unit->x < right) kept.push_back(figures.unit->x);
-    if (kept.empty()) return 0;
-    const auto [leftmost, partyRightmost] = std::ranges::minmax(kept);
-    double rightmost = partyRightmost;
+/// How far the map slides so that the figures stand left of buttons reaching from `left` to `right`, without taking
+/// any one of the party or the unit under the HUD on the left, as the heroes' panel, or out of the view. Where the
+/// panel stops the party short, the map also slides down, as little as takes the party below what stops it, while
+/// that leaves the party clear of the whole HUD. A unit beyond the ring's right side is in sight as it is, and a
+/// posted character only counts where the buttons would stand over it.
+engine::Vec2 slideFor(const Figures& figures, double left, double right) {
+    std::vector<const Figure*> kept;
+    for (const Figure& figure : figures.party) kept.push_back(&figure);
+    if (figures.unit && figures.unit->feet.x < right) kept.push_back(&*figures.unit);
+    if (kept.empty()) return {};
+    double rightmost = -std::numeric_limits<double>::infinity();
+    for (const Figure* figure : kept) rightmost = std::max(rightmost, figure->feet.x);
     for (const engine::Vec2 figure : figures.posted) {
         if (figure.x > left - kFigureClearance && figure.x < right) rightmost = std::max(rightmost, figure.x);
     }
     const double wanted = std::min(0.0, left - kFigureClearance - rightmost);
-    return std::max(wanted, std::min(0.0, kLeftmostFigure - leftmost));
+    const auto slideAt = [&](double drop) {
+        double furthest = -std::numeric_limits<double>::infinity();
+        for (const Figure* figure : kept) furthest = std::max(furthest, furthestLeft(*figure, figures.hud, drop));
+        return std::max(wanted, furthest);
+    };
+    const double flat = slideAt(0);
+    if (flat <= wanted) return {flat, 0};
+    // Each drop takes one of the party's pictures just below a part that stands beside it.
+    std::vector<double> drops;
+    for (const Figure& figure : figures.party) {
+        if (!figure.drawn) continue;
+        for (const engine::Rect& part : figures.hud) {
+            const double drop = figure.drawn->top() - part.y + kClearGap;
+            if (drop > 0 && drop <= kMostDrop && part.top() > figure.drawn->y) drops.push_back(drop);
+        }
+    }
+    std::ranges::sort(drops);
+    const engine::Size view = engine::Director::viewSize();
+    for (const double drop : drops) {
+        const double slide = slideAt(drop);
+        if (slide > wanted) continue;
+        const bool clear = std::ranges::all_of(figures.party, [&](const Figure& figure) {
+            if (!figure.drawn) return true;
+            const engine::Rect box{figure.drawn->x + slide, figure.drawn->y - drop, figure.drawn->width,
+                                   figure.drawn->height};
+            return box.y >= 0 && box.top() <= view.height &&
+                   std::ranges::none_of(figures.hud, [&](const engine::Rect& part) { return overlaps(box, part); });
+        });
+        if (clear) return {slide, -drop};
+    }
+    return {flat, 0};
 }
 
 /// Whether a button at these places would still stand over a figure once the map has slid under it.
@@ -222,17 +296,14 @@ bool hidesAFigure(const std::vector<engine::Rect>& buttons, const Figures& figur
         left = std::min(left, button.x);
         right = std::max(right, button.right());
     }
-    const double slide = slideFor(figures, left, right);
-    std::vector<engine::Vec2> all = figures.party;
-    if (figures.unit) all.push_back(*figures.unit);
+    const engine::Vec2 slide = slideFor(figures, left, right);
+    std::vector<engine::Vec2> all;
+    for (const Figure& figure : figures.party) all.push_back(figure.feet);
+    if (figures.unit) all.push_back(figures.unit->feet);
     return std::ranges::any_of(all, [&](engine::Vec2 figure) {
-        const engine::Vec2 slid{figure.x + slide, figure.y};
+        const engine::Vec2 slid = figure + slide;
         return std::ranges::any_of(buttons, [&](const engine::Rect& button) { return button.contains(slid); });
     });
-}
-
-bool overlaps(const engine::Rect& one, const engine::Rect& other) {
-    return one.x < other.right() && other.x < one.right() && one.y < other.top() && other.y < one.top();
 }
 
 /// How far the diamond that fills `button` must move left so that `gap` stays between it and `part`; 0 when it is
@@ -620,7 +691,7 @@ void NAV_base::letGo() {
     // A ring that another has replaced leaves the map to that one.
     const auto open = registered.lock();
     const bool slidesTheMap = !options_.isInner || options_.standsAlone;
-    if (!closed_ && slidesTheMap && (!open || open.get() == this)) slideMapTo(0);
+    if (!closed_ && slidesTheMap && (!open || open.get() == this)) slideMapTo({});
     closed_ = true;
     stopRead();
     std::exchange(onClose, {})();
