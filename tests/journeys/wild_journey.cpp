@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "driver/game_fixture.h"
+#include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "model/building/building_tag.h"
@@ -17,6 +18,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "runtime/time.h"
 #include "standin/building.h"
 #include "standin/hero.h"
@@ -25,6 +27,8 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
+#include "ui/transition.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/farm/pop_farm_seed.h"
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
@@ -39,6 +43,7 @@
 namespace {
 
 constexpr int kBoarWood = 1;
+constexpr int kBoarWoodFirstStar = 101;
 constexpr int kTimber = 100700;
 constexpr int kWheat = 1;
 constexpr int kCorn = 2;
@@ -453,6 +458,42 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     EXPECT_EQ(text("pop_spot.flag_rewards[3].flag_slot.flag_num"), "+30/h");
 }
 
+}
+
+class WildJourneyStage : public RunFixture {};
+
+/// A stage is played on the rooms of an abyss layer, whose last room holds the ring that leads a layer down; a stage
+/// has no layer below. A step on the ring once asked the server for the next layer, which refused, and the map was
+/// loaded again from its start under "The dungeon has changed", the party's fights kept and its place lost.
+TEST_F(WildJourneyStage, TheRingOfAStageLeadsNowhereAndSaysWhereTheStageIsLeft) {
+    hireVeterans(30);
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standInCamp();
+    global.ignore = true;
+    InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar, [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
+        InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
+        DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+    });
+    awaitParty();
+    settle();
+    const Ref<DungeonScene> stage = DungeonScene::running();
+    const MapEventRef ring = MapEventManager::getEventByTagOne("go_next");
+    ASSERT_TRUE(ring) << "the stage's last room has no ring";
+    takeToasts();
+
+    std::vector<std::string> toasts;
+    walkTo(MapEventManager::getEventCenter(ring), [&] {
+        std::ranges::move(takeToasts(), std::back_inserter(toasts));
+        return !toasts.empty() || Transition::exists() || !requests<proto::dungeon_abyss_next>().empty();
+    });
+    settle();
+    EXPECT_THAT(requests<proto::dungeon_abyss_next>(), testing::IsEmpty()) << "a stage asked for the layer below";
+    EXPECT_THAT(toasts, testing::Contains(getSrcText("这里没有下一层，请从右上角离开关卡")));
+    EXPECT_EQ(DungeonScene::running(), stage) << "the stage's map was loaded again";
+    for (const auto& unit : Player::current->getTrainUnits()) {
+        EXPECT_EQ(unit->getOpacity(), 255) << "a hero of the party stays faded out on the ring";
+    }
+    EXPECT_FALSE(Player::current->isGoDirectionLocked()) << "the party cannot walk on";
 }
 
 struct ViewCase {

@@ -1,6 +1,7 @@
 #include "world/map/teleport.h"
 
 #include "model/dungeon/dungeon_events.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "runtime/localization.h"
 #include "runtime/notify.h"
@@ -130,6 +131,11 @@ void teleport(const MapEventRef& pad) {
 }
 
 bool refusesDescent() {
+    // A stage is played on the rooms of an abyss layer, the ring down included, and has no layer below it.
+    if (InfoDungeon::getType() != InfoDungeon::TYPE::ABYSS && !InfoDungeon::inDust()) {
+        Alert::open(getSrcText("这里没有下一层，请从右上角离开关卡"));
+        return true;
+    }
     if (!InfoGuide::isAbyssNextLocked()) return false;
     Alert::open(getSrcText("请先返回营地继续引导"));
     return true;

@@ -7,7 +7,8 @@ namespace DungeonEvent {
 /// Takes the party from a pad to the pad that it is linked to, or else to a linked descent.
 void teleport(const MapEventRef& pad);
 
-/// True, after a toast, while the tutorial wants the player back in the camp first.
+/// True, after a toast, outside the abyss and the dust season, which alone have a layer below, and while the tutorial
+/// wants the player back in the camp first.
 bool refusesDescent();
 
 struct TeleportWay {
