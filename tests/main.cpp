@@ -59,17 +59,19 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 /// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
-/// the process ends with it: what its last scene holds, as leaving that scene forgets it, and the dungeon and map it
-/// was in and where its party stood in the camp; the heroes, items and tasks that a login gave, which tests without one
-/// read; the connection and what it holds, and the schemas read from the run's pack; the handlers registered for the
-/// run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files, and how
-/// sheets are read; the files that an update put in the pack's place; the configuration, the languages and the words
-/// that wrapping keeps whole, the state that the layers share and the requests' lag; the analytics' models, which a
-/// test may have lent from its frame; the timers that a test without a director set; and the host's operations,
-/// platform and records, which a test may have replaced.
+/// the process ends with it: what its last scene holds, as leaving that scene forgets it, and which scenes it entered
+/// (a change it left half done would skip the next run's curtain); the dungeon and map it was in and where its party
+/// stood in the camp; the heroes, items and tasks that a login gave, which tests without one read; the connection and
+/// what it holds, and the schemas read from the run's pack; the handlers registered for the run's whole length (its
+/// start calls' and the test's own); the sheets and schedules read from its own files, and how sheets are read; the
+/// files that an update put in the pack's place; the configuration, the languages and the words that wrapping keeps
+/// whole, the state that the layers share and the requests' lag; the analytics' models, which a test may have lent from
+/// its frame; the timers that a test without a director set; and the host's operations, platform and records, which a
+/// test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
+        MyApp::forgetScenes();
         InfoDungeon::clear();
         DungeonState::init();
         DungeonScene::enterType = DungeonScene::ENTER_TYPE::NEW;

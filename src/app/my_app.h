@@ -20,6 +20,9 @@ void registerScene(const std::string& name, Callback<Ref<engine::Scene>()> build
 void resumeScene();
 /// Forgets all that belongs to the scene being left.
 void clearScene();
+/// Forgets which scenes were entered and the calls that wait for the next change, as before the first scene: a
+/// test's client ends so, and the next one in the process starts with a curtain of its own.
+void forgetScenes();
 /// Logs `message`, and for developers the memory in use.
 void gcInfo(const std::string& message = {});
 

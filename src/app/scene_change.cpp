@@ -106,6 +106,16 @@ void resetScene() {
     if (currentName == "LoginScene") enterScene("LoginScene", LoginScene::Data{.isResetScene = true});
 }
 
+void forgetScenes() {
+    currentName.clear();
+    previousName.reset();
+    currentData.reset();
+    isEnteringFirstScene = false;
+    isBetweenScenes = false;
+    sceneEnterCalls.clear();
+    sceneExitCalls.clear();
+}
+
 void onSceneEnter(engine::Scene& scene, bool waitForOpen, std::optional<double> openingTime) {
     isBetweenScenes = false;
     if (!previousName) {
