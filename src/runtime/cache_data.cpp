@@ -25,7 +25,7 @@ void clear(std::string_view key) {
     values.erase(std::string(key));
 }
 
-void clearOnScene() {
+void clearAll() {
     values.clear();
 }
 

@@ -5,7 +5,8 @@
 #include <any>
 #include <string_view>
 
-/// Values that are derived once for the whole run, under keys named after their module: "InfoHero_preHeroCache".
+/// Values that are derived once from the sheets, under keys named after their module: "InfoHero_preHeroCache". They
+/// are dropped with the sheets that they were read from (`CsvParser::clearCache`).
 namespace CacheData {
 
 /// Null when the key is not set.
@@ -20,7 +21,7 @@ T* get(std::string_view key) {
 void set(std::string_view key, std::any value);
 void clear(std::string_view key);
 /// Empties the store.
-void clearOnScene();
+void clearAll();
 
 /// The first row of "chance_gladiator" with that chance and state.
 Row chance_getGladiator(int chanceId, int state);

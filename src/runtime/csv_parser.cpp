@@ -2,6 +2,7 @@
 
 #include "base/zlib.h"
 #include "engine/text/whole_words.h"
+#include "runtime/cache_data.h"
 #include "runtime/game_config.h"
 #include "runtime/localization.h"
 #include "runtime/log.h"
@@ -232,8 +233,9 @@ void clearCache() {
     lastUsed = nullptr;
     tables.clear();
     packagedTables.clear();
-    // The names that wrapped lines keep whole come from the sheets.
+    // The names that wrapped lines keep whole come from the sheets, and so does what the models derived from them.
     engine::WholeWords::forget();
+    CacheData::clearAll();
 }
 
 PackagedReading::PackagedReading() {
