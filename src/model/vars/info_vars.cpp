@@ -26,7 +26,9 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void onQuery(const proto::varsInfo& record) {
     variables = record;
-    if (!Cell::parse(*record.ignore_record).isSet()) return ignoreTimes.clear();
+    // The record is whole: a mark that it lacks has gone, as after a relogin as another account.
+    ignoreTimes.clear();
+    if (!Cell::parse(*record.ignore_record).isSet()) return;
     const Value marks = Json::tryDecode(*record.ignore_record).value_or(Value());
     for (const auto& [index, time] : marks.members()) ignoreTimes[Cell(index).integer()] = time.number();
 }
