@@ -2,10 +2,11 @@
 #include "engine/desktop_host.h"
 #include "engine/scheduler.h"
 #include "engine/text/whole_words.h"
-#include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/quick_slots/info_quick_slots.h"
 #include "model/task/info_task_quest.h"
 #include "net/connection.h"
 #include "net/protocol.h"
@@ -19,6 +20,7 @@
 #include "runtime/resources.h"
 #include "runtime/ta_helper.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/entry_jobs.h"
 
 #include <gmock/gmock.h>
 
@@ -60,19 +62,19 @@ namespace {
 
 /// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
 /// the process ends with it: what its last scene holds, as leaving that scene forgets it, and which scenes it entered
-/// (a change it left half done would skip the next run's curtain); the dungeon and map it was in and where its party
-/// stood in the camp; the heroes, items and tasks that a login gave, which tests without one read; the connection and
-/// what it holds, and the schemas read from the run's pack; the handlers registered for the run's whole length (its
-/// start calls' and the test's own); the sheets and schedules read from its own files, and how sheets are read; the
-/// files that an update put in the pack's place; the configuration, the languages and the words that wrapping keeps
-/// whole, the state that the layers share and the requests' lag; the analytics' models, which a test may have lent from
-/// its frame; the timers that a test without a director set; and the host's operations, platform and records, which a
-/// test may have replaced.
+/// (a change it left half done would skip the next run's curtain); the dungeon and map it was in, what outlasts a run
+/// and where its party stood in the camp, and the day of its camp's daily report; the heroes, items, tasks and quick
+/// slots that a login gave, which tests without one read; the connection and what it holds, and the schemas read from
+/// the run's pack; the handlers registered for the run's whole length (its start calls' and the test's own); the sheets
+/// and schedules read from its own files, and how sheets are read; the files that an update put in the pack's place;
+/// the configuration, the languages and the words that wrapping keeps whole, the state that the layers share and the
+/// requests' lag; the analytics' models, which a test may have lent from its frame; the timers that a test without a
+/// director set; and the host's operations, platform and records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
         MyApp::forgetScenes();
-        InfoDungeon::clear();
+        InfoDungeon::forget();
         DungeonState::init();
         DungeonScene::enterType = DungeonScene::ENTER_TYPE::NEW;
         DungeonScene::currentMap.clear();
@@ -82,6 +84,8 @@ class EndOfRun : public testing::EmptyTestEventListener {
         InfoHero::forget();
         InfoItem::forget();
         InfoTaskQuest::forget();
+        InfoQuickSlots::forget();
+        EntryJobs::forget();
         Connection::reset();
         net::forgetProtocol();
         notify::unregisterAll();

@@ -240,6 +240,14 @@ void goNext(int eventIndex, std::optional<int> layer, OnRun onSuccess, OnError o
     });
 }
 
+void forget() {
+    clear();
+    lasting = {};
+    goNextLockedTime = 0;
+    isAbyssEnter = false;
+    isAbyssExit = false;
+}
+
 void recover(OnRun onSuccess, OnError onFailure) {
     const auto rebuild = [=](const proto::dungeonRun& reply) {
         showTitle(interruptedTitle());

@@ -71,6 +71,8 @@ void finishQuest(OnReply<proto::dungeon_finish_quest> onSuccess = {}, OnError on
 void finishStage(OnReply<proto::dungeon_finish_stage> onSuccess = {}, OnError onFailure = {});
 
 void enterCamp();
+/// Forgets the run and all that outlasts it, the locks of its steps too, as before the first login.
+void forget();
 /// What a map's exit does: back to the camp, at the entrance of that tag. A run is given up on the way.
 void toMap(const std::string& tag = {});
 /// Sends nothing outside a run, with a fixed team or in a gap stage.

@@ -35,7 +35,14 @@ int takeInTurn(std::vector<ItemCount>& kinds, std::size_t& cursor) {
 }
 
 void init() {
+    forget();
     Connection::listen<proto::quick_slots_sync>(sync);
+}
+
+void forget() {
+    record = {};
+    loaded = false;
+    asked.clear();
 }
 
 void query(OnSuccess onSuccess, OnError onFailure) {

@@ -19,7 +19,10 @@ inline constexpr DataTopic kTopic{"quick_slots"};
 
 using RuneMap = std::array<int, GameConfig::rune_num>;
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
+/// Forgets the slots and the kinds asked for, as before the first login: until the next record no slot is free.
+void forget();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void onQuery(const proto::quickSlotsInfo& loaded);
 void sync(const proto::quick_slots_sync& push);

@@ -153,6 +153,10 @@ void showFirstReport(const Action& onClose) {
     started();
 }
 
+void forget() {
+    marukaDay.reset();
+}
+
 void run(engine::Node& hud) {
     InfoOrder::recover(showDelayedPurchases);
     if (InfoParams::getValue("union_gwar") == 1) InfoUnion::warTriggerCheck();
