@@ -355,7 +355,8 @@ TEST_F(ItemJourney, AffixesNameAPieceAndReformKeepsTheLockedOnes) {
     EXPECT_EQ(InfoEquip::getAffixMinMax(1, 101).min, 2);
     EXPECT_EQ(InfoEquip::getAffixMinMax(1, 101).max, 5);
     setLanguage("en");
-    EXPECT_EQ(InfoEquip::getNameDisplay(*sword).name, "Keen Iron sword of the Hawk");
+    // The kind's name goes on in lower case after the prefix.
+    EXPECT_EQ(InfoEquip::getNameDisplay(*sword).name, "Keen iron sword of the Hawk");
 
     InfoEquip::reform(id, {{.pos = 1, .index = 1}});
     answered();

@@ -12,11 +12,19 @@ namespace {
 /// Present while the score window is open.
 std::optional<std::map<EquipId, std::int64_t>> scores;
 
+/// A kind's name begins a sentence, as "Iron sword"; after a prefix it goes on in lower case, as "Keen iron sword".
+std::string afterPrefix(std::string name) {
+    if (!name.empty() && name.front() >= 'A' && name.front() <= 'Z')
+        name.front() = static_cast<char>(name.front() - 'A' + 'a');
+    return name;
+}
+
 std::string nameWithAffixes(const equipInfo& piece, const std::string& name) {
     const Row prefix = CsvParser::findCsvData("affix", piece.best_prefix);
     const Row suffix = CsvParser::findCsvData("affix", piece.best_suffix);
-    if (prefix && suffix) return StringUtil::replace(getSrcText("{3}之{2}的{1}"), name, prefix["name"], suffix["name"]);
-    if (prefix) return StringUtil::replace(getSrcText("{2}的{1}"), name, prefix["name"]);
+    if (prefix && suffix)
+        return StringUtil::replace(getSrcText("{3}之{2}的{1}"), afterPrefix(name), prefix["name"], suffix["name"]);
+    if (prefix) return StringUtil::replace(getSrcText("{2}的{1}"), afterPrefix(name), prefix["name"]);
     if (suffix) return StringUtil::replace(getSrcText("{2}之{1}"), name, suffix["name"]);
     return name;
 }
