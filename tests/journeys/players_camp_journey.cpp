@@ -23,6 +23,7 @@
 #include "ui/labels.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/map_hud.h"
 #include "view/online/frame_nearby.h"
 #include "view/tower/frame_tower_spot.h"
 #include "world/battle/war_machine.h"
@@ -596,6 +597,38 @@ TEST_F(PlayersJourneyCampStage, TwoClientsMeetInARoomGoInTogetherAndTheWipedOneW
     winBattle();
     ASSERT_TRUE(bob.waitUntil("pack-gone " + event)) << "the pack falls for the watcher too";
     bob.shot("players_stage_bob_saw_the_pack_fall");
+}
+
+}
+
+namespace {
+
+/// A player who stands at the top of the view, behind the resource counters, shows its plate below them, where a plate
+/// over its head would lie past the view's edge.
+TEST_F(PlayersJourneyCampRobots, APlateAboveTheViewComesDownUnderTheCounters) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
+    const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Rect counter = find("frame_dungeon.resource.item_100200")->getScreenBox();
+    // The leader's head at the view's top edge below the diamonds' counter.
+    const engine::Vec2 head = leader->toScreen({0, leader->getTotalHeight()}) - leader->toScreen({});
+    const MapPoint at = Map::current->screenToMap(engine::Vec2{counter.center().x, view.height - 4} - head, true);
+    leader->draw(at.x, at.y, true);
+    frames(2);
+    shot("players_camp_plate_at_the_top");
+    ASSERT_TRUE(leader->titleLabel);
+    const engine::Rect plate = leader->titleLabel->getScreenBox();
+    EXPECT_LE(plate.top(), view.height) << "the plate lies past the view's top edge";
+    // Half a pixel for the rounding of the plate's rise into the unit's own units.
+    for (const engine::Rect& strip : MapHud::shownArea().strips) {
+        const engine::Rect common = plate.intersection(strip);
+        EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
+            << "the plate at " << plate.x << "," << plate.y << " " << plate.width << "x" << plate.height
+            << " lies under the strip at " << strip.x << "," << strip.y << " " << strip.width << "x" << strip.height;
+    }
 }
 
 }

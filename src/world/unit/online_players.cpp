@@ -2,6 +2,7 @@
 #include "world/unit/online_players.h"
 
 #include "base/json.h"
+#include "engine/director.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/home/info_home.h"
@@ -74,7 +75,8 @@ engine::Rect raisedClearOf(engine::Rect box, const std::vector<engine::Rect>& pa
 
 /// Plates that would overlap on the screen stand one above the other, as a list of names does: the plate of the
 /// player nearer the viewer keeps its place, and each one further back rises just clear of those in front of it. A
-/// plate that would lie under a strip of the HUD comes down below it, where its name can be read.
+/// plate that would lie past the view's top or under a strip of the HUD comes down below it, where its name can be
+/// read.
 void stackPlates() {
     struct Plate {
         OnlinePlayer* leader;
@@ -97,6 +99,7 @@ void stackPlates() {
     if (plates.empty()) return;
     std::ranges::stable_sort(plates, {}, [](const Plate& plate) { return plate.box.y; });
     const HudArea hud = ports::hudArea();
+    const engine::Size view = engine::Director::viewSize();
     const std::vector<engine::Rect>& strips = hud.strips;
     const auto overlap = [](const engine::Rect& one, const engine::Rect& other) {
         const engine::Rect common = one.intersection(other);
@@ -115,6 +118,9 @@ void stackPlates() {
                 isClear = false;
             }
         }
+        // A plate past the view's top edge, over a player who stands at the top, comes down into the view, and then
+        // below the strips that it meets there.
+        if (plate->box.top() > view.height) plate->box.y = view.height - plate->box.height;
         // Each strip passed lowers the plate, so this ends.
         for (std::size_t passed = 0; passed < strips.size(); ++passed) {
             const auto under =
