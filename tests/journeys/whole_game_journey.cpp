@@ -239,6 +239,8 @@ TEST_P(WholeGameJourney, ThePetsCardsSigilsAndArtifactsScreens) {
         << "the chosen tab's word runs into its arrow";
     open(rowOfRecord("frame_hero.flag_bag_list", horn) + ".bg", "frame_artifact");
     picture("artifact");
+    EXPECT_FALSE(ClearPlace::overlaps(boxOf("frame_artifact.flag_tag_list"), boxOf("frame_hero.flag_tag_list")))
+        << "the artifact's tabs stand over the hero's";
     closeAll();
 
     walkUpTo(kSigilAltar);
