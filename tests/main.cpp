@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "devtools/console/console.h"
 #include "engine/desktop_host.h"
 #include "engine/scheduler.h"
 #include "engine/text/whole_words.h"
@@ -68,8 +69,9 @@ namespace {
 /// the run's pack; the handlers registered for the run's whole length (its start calls' and the test's own); the sheets
 /// and schedules read from its own files, and how sheets are read; the files that an update put in the pack's place;
 /// the configuration, the languages and the words that wrapping keeps whole, the state that the layers share and the
-/// requests' lag; the analytics' models, which a test may have lent from its frame; the timers that a test without a
-/// director set; and the host's operations, platform and records, which a test may have replaced.
+/// requests' lag; whether the developer's console was revealed, its mark and its log; the analytics' models, which a
+/// test may have lent from its frame; the timers that a test without a director set; and the host's operations,
+/// platform and records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
@@ -86,6 +88,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         InfoTaskQuest::forget();
         InfoQuickSlots::forget();
         EntryJobs::forget();
+        Console::forget();
         Connection::reset();
         net::forgetProtocol();
         notify::unregisterAll();

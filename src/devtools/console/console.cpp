@@ -244,6 +244,14 @@ void clear() {
     gmUI = {};
 }
 
+void forget() {
+    clear();
+    gmVisible = false;
+    errorMarked = false;
+    gmCheckTime = 0;
+    consoleLogStack.clear();
+}
+
 bool isGM() {
     return gmVisible;
 }

@@ -13,6 +13,8 @@ void console();
 void consoleClose();
 /// Forgets the window, when the scene goes.
 void clear();
+/// Hides the button again and forgets its red mark and the log, as a restart does.
+void forget();
 
 /// Whether the button has been revealed.
 bool isGM();
