@@ -80,6 +80,13 @@ void clear() {
     record.id.clear();
 }
 
+void forget() {
+    record = {};
+    isLogin = false;
+    isKick = false;
+    gateLine = 1;
+}
+
 // ---- The record
 
 const proto::userInfo& getData() {

@@ -34,6 +34,8 @@ void mergeRawData(const proto::userInfo& fields);
 void sync(const proto::userInfo& push);
 /// Forgets the id only.
 void clear();
+/// Forgets the record and that a login or a kick happened, as before the first login.
+void forget();
 
 // ---- The record
 
