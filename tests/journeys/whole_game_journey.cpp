@@ -450,6 +450,7 @@ TEST_P(WholeGameJourney, NarakaFromTheAbyssGateToItsBoss) {
     tap(ringButton());
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
     picture("naraka_gate");
+    EXPECT_TRUE(isShown("frame_naraka_gate.label_score")) << "the chosen modes' total is named";
     awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
     ASSERT_TRUE(InfoNaraka::inNarakaBoss());
     picture("naraka_boss");
