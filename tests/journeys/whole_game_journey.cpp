@@ -464,6 +464,7 @@ TEST_P(WholeGameJourney, NarakaFromTheAbyssGateToItsBoss) {
     open("frame_dungeon.exitUI.bt_finish", "frame_dungeon_exit");
     tap("frame_dungeon_exit.bt_exit");
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }));
+    EXPECT_EQ(text("pop_reward.flag_title"), GetParam() == "cn" ? "通关奖励" : "Stage rewards");
     picture("naraka_reward");
     EXPECT_EQ(PopManager::count(), 1) << "the question to leave has closed under the rewards";
     EXPECT_EQ(std::ranges::count(visibleTexts(), InfoItem::getNameDisplay(kGold).name), 1)

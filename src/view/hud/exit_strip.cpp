@@ -98,12 +98,13 @@ void giveUpStage() {
 }
 
 /// The question closes once the stage is finished, so that it does not stand under the rewards; they sum the floor's
-/// spoils and the stage's own prize where both give the same thing.
+/// spoils and the stage's own prize where both give the same thing, under the title that a side mode's stage gives its
+/// rewards.
 void finishStage() {
     InfoDungeon::finishStage([](const proto::dungeon_finish_stage::Reply& reply) {
         trackNarakaBoss("dailyboss_win");
         if (const auto asked = PopManager::top().as<FRAME_dungeon_exit>()) PopManager::closeTo(asked);
-        POP_reward::openMixed(reply.rewards, InfoDungeon::onLeave, {}, true);
+        POP_reward::openMixed(reply.rewards, InfoDungeon::onLeave, getSrcText("通关奖励"), true);
     });
 }
 
