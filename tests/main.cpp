@@ -22,7 +22,9 @@
 #include "runtime/resources.h"
 #include "runtime/ta_helper.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/gwar/frame_gwar.h"
 #include "view/hud/entry_jobs.h"
+#include "view/login/frame_login.h"
 
 #include <gmock/gmock.h>
 
@@ -65,14 +67,15 @@ namespace {
 /// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
 /// the process ends with it: what its last scene holds, as leaving that scene forgets it, and which scenes it entered
 /// (a change it left half done would skip the next run's curtain); the dungeon and map it was in, what outlasts a run
-/// and where its party stood in the camp, and the day of its camp's daily report; the login itself and the player's
-/// record, the heroes, items, tasks and quick slots that it gave, which tests without one read; the connection and what
-/// it holds, and the schemas read from the run's pack; the handlers registered for the run's whole length (its start
-/// calls' and the test's own); the sheets and schedules read from its own files, and how sheets are read; the files
-/// that an update put in the pack's place; the configuration, the languages and the words that wrapping keeps whole,
-/// the state that the layers share and the requests' lag; whether the developer's console was revealed, its mark and
-/// its log; the analytics' models, which a test may have lent from its frame; the timers that a test without a director
-/// set; and the host's operations, platform and records, which a test may have replaced.
+/// and where its party stood in the camp, the day of its camp's daily report, whether its title screen asked for the
+/// notice and the speed of its guild battles; the login itself and the player's record, the heroes, items, tasks and
+/// quick slots that it gave, which tests without one read; the connection and what it holds, and the schemas read from
+/// the run's pack; the handlers registered for the run's whole length (its start calls' and the test's own); the sheets
+/// and schedules read from its own files, and how sheets are read; the files that an update put in the pack's place;
+/// the configuration, the languages and the words that wrapping keeps whole, the state that the layers share and the
+/// requests' lag; whether the developer's console was revealed, its mark and its log; the analytics' models, which a
+/// test may have lent from its frame; the timers that a test without a director set; and the host's operations,
+/// platform and records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
@@ -91,6 +94,8 @@ class EndOfRun : public testing::EmptyTestEventListener {
         InfoQuickSlots::forget();
         EntryJobs::forget();
         Console::forget();
+        FRAME_login::forgetNotice();
+        FRAME_gwar::testSpeedup = false;
         Connection::reset();
         net::forgetProtocol();
         notify::unregisterAll();

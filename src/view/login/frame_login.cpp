@@ -194,6 +194,11 @@ void FRAME_login::moveUp(const std::string& tag, double distance) {
 
 // ---- Starting
 
+void FRAME_login::forgetNotice() {
+    noticeAlreadyShow = false;
+    alreadyShowNotice = false;
+}
+
 void FRAME_login::openNotice(Callback<void()> onComplete, const std::string& channel) {
     noticeAlreadyShow = true;
     const std::string address = noticeAddress();

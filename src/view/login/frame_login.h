@@ -14,6 +14,8 @@ public:
     static inline Weak<FRAME_login> loginUI;
     /// A developer's login result, which takes the place of the host's. Null for none.
     static inline Value testSdkInfo;
+    /// Forgets that the notice was asked for and shown, as a restart does: the next title screen asks again.
+    static void forgetNotice();
 
     /// With `isResetScene` a player who is logged in only has the models loaded again.
     explicit FRAME_login(bool isResetScene = false) : UI_base("frame_login"), isResetScene_(isResetScene) {}
