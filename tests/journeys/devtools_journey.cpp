@@ -509,6 +509,13 @@ TEST_F(DevtoolsJourney, TheUseDropTesterComparesWhatFellWithTheDropRow) {
     EXPECT_THAT(log, HasSubstr("完成 耗时:"));
     EXPECT_FALSE(isShown("pop_msg")) << "the waiting message goes when the report is done";
     shot("usedrop");
+    // A refused run says so in the log and takes the waiting message down, as a finished one does.
+    refuseNext<proto::gm_item_usedrop_ui>("server_error");
+    tap("pop_usedrop.bt_start");
+    settle();
+    EXPECT_FALSE(isShown("pop_msg")) << "a refused run leaves no waiting message over the panel";
+    EXPECT_THAT(text("pop_usedrop.flag_log"), HasSubstr("失败"));
+    EXPECT_TRUE(isShown("pop_usedrop.close_pb"));
     // Shares are rounded up to two decimals, and one that has two decimals stays as it is.
     for (const auto& [share, shown] :
          {std::pair{0.12341, "12.35"}, {0.07, "7"}, {7.0 / 100, "7"}, {0.845, "84.5"}, {1.0 / 3, "33.34"}, {0.0, "0"}})

@@ -141,8 +141,17 @@ void POP_usedrop::start() {
                                                    std::trunc((engine::clock::wall() - began) * kHundred) / kHundred));
                                    log("----------");
                                    PopManager::closeTo(waiting);
-                               }));
-                       }));
+                               }),
+                               safeFunc([=, this](const std::string& err) { failed(waiting, err); }));
+                       }),
+                       safeFunc([=, this](const std::string& err) { failed(waiting, err); }));
+}
+
+void POP_usedrop::failed(const Ref<POP_msg>& waiting, const std::string& err) {
+    // A refused or lost run ends as a finished one does, so that the waiting message does not stand over the panel.
+    log(fmt::format("失败: {}", err), Style::red);
+    log("----------");
+    PopManager::closeTo(waiting);
 }
 
 namespace {

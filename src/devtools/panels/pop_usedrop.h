@@ -6,6 +6,7 @@
 #include <string>
 
 class DropSlot;
+class POP_msg;
 class TextArea;
 namespace proto {
 struct gm_item_usedrop_ui_reply;
@@ -28,6 +29,8 @@ private:
     void start();
     void report(const proto::gm_item_usedrop_ui_reply& reply, int item, int count);
     void log(const std::string& line, std::optional<engine::Color> color = {});
+    /// Logs why a run was refused or lost and takes the waiting message down.
+    void failed(const Ref<POP_msg>& waiting, const std::string& err);
 
     std::optional<int> item_;
     Ref<DropSlot> slot_;
