@@ -3092,9 +3092,9 @@ void ShakeRequest::addTesters(std::map<std::string, Way>& table, const Step& dev
                                        t.typeInto("pop_usedrop.eb_num", "200");
                                        t.tap("pop_usedrop.bt_start");
                                        t.settle();
-                                       // A run that a lost line leaves unanswered keeps its waiting message, which stays over the
-                                       // camp that the new login opens: it is closed first, then the panel, if it is
-                                       // still there.
+                                       // A run that a lost line leaves unanswered keeps its waiting message, which
+                                       // stays over the camp that the new login opens: it is closed first, then the
+                                       // panel, if it is still there.
                                        std::size_t besideTaps = 0;
                                        for (int tries = 0; tries < 4; ++tries) {
                                            const std::string top = t.topPopUp();
