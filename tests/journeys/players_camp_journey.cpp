@@ -604,7 +604,7 @@ TEST_F(PlayersJourneyCampStage, TwoClientsMeetInARoomGoInTogetherAndTheWipedOneW
 namespace {
 
 /// A player who stands at the top of the view, behind the resource counters, shows its plate below them, where a plate
-/// over its head would lie past the view's edge.
+/// over its head would lie past the view's edge; one who stands wholly past the edge shows none.
 TEST_F(PlayersJourneyCampRobots, APlateAboveTheViewComesDownUnderTheCounters) {
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standin::reachLayer(account(), 1, 1);
@@ -629,6 +629,11 @@ TEST_F(PlayersJourneyCampRobots, APlateAboveTheViewComesDownUnderTheCounters) {
             << "the plate at " << plate.x << "," << plate.y << " " << plate.width << "x" << plate.height
             << " lies under the strip at " << strip.x << "," << strip.y << " " << strip.width << "x" << strip.height;
     }
+    // Wholly past the top edge, the player keeps its plate out of sight with it.
+    const MapPoint beyond = Map::current->screenToMap(engine::Vec2{counter.center().x, view.height + 40}, true);
+    leader->draw(beyond.x, beyond.y, true);
+    frames(2);
+    EXPECT_GE(leader->titleLabel->getScreenBox().y, view.height) << "the plate of a player out of sight shows";
 }
 
 }

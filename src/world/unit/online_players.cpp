@@ -119,8 +119,9 @@ void stackPlates() {
             }
         }
         // A plate past the view's top edge, over a player who stands at the top, comes down into the view, and then
-        // below the strips that it meets there.
-        if (plate->box.top() > view.height) plate->box.y = view.height - plate->box.height;
+        // below the strips that it meets there. A player wholly past the edge keeps its plate with it, out of sight.
+        const bool standsInView = plate->leader->toScreen({}).y < view.height;
+        if (standsInView && plate->box.top() > view.height) plate->box.y = view.height - plate->box.height;
         // Each strip passed lowers the plate, so this ends.
         for (std::size_t passed = 0; passed < strips.size(); ++passed) {
             const auto under =
