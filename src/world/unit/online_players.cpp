@@ -73,6 +73,16 @@ engine::Rect raisedClearOf(engine::Rect box, const std::vector<engine::Rect>& pa
     return box;
 }
 
+/// Where the plate starts from: over its player's head, or, past the view's top edge over a player who stands at the
+/// top, just inside the view, from where the strips that it meets lower it. A player wholly past the edge keeps its
+/// plate with it, out of sight.
+engine::Rect boxInView(const OnlinePlayer& leader) {
+    engine::Rect box = leader.titleLabel->getScreenBox();
+    const double top = engine::Director::viewSize().height;
+    if (leader.toScreen({}).y < top && box.top() > top) box.y = top - box.height;
+    return box;
+}
+
 /// Plates that would overlap on the screen stand one above the other, as a list of names does: the plate of the
 /// player nearer the viewer keeps its place, and each one further back rises just clear of those in front of it. A
 /// plate that would lie past the view's top or under a strip of the HUD comes down below it, where its name can be
@@ -91,7 +101,7 @@ void stackPlates() {
     const auto take = [&plates](OnlinePlayer& figure, Lift& lift) {
         if (!figure.titleLabel || !figure.isVisible()) return;
         liftPlate(figure, lift, 0);
-        plates.push_back({&figure, &lift, figure.titleLabel->getScreenBox()});
+        plates.push_back({&figure, &lift, boxInView(figure)});
     };
     for (const auto& [userId, leader] : shown) take(*leader, lifts[userId]);
     std::erase_if(keptPlates, [](const KeptPlate& kept) { return !kept.figure.lock(); });
@@ -99,7 +109,6 @@ void stackPlates() {
     if (plates.empty()) return;
     std::ranges::stable_sort(plates, {}, [](const Plate& plate) { return plate.box.y; });
     const HudArea hud = ports::hudArea();
-    const engine::Size view = engine::Director::viewSize();
     const std::vector<engine::Rect>& strips = hud.strips;
     const auto overlap = [](const engine::Rect& one, const engine::Rect& other) {
         const engine::Rect common = one.intersection(other);
@@ -118,10 +127,6 @@ void stackPlates() {
                 isClear = false;
             }
         }
-        // A plate past the view's top edge, over a player who stands at the top, comes down into the view, and then
-        // below the strips that it meets there. A player wholly past the edge keeps its plate with it, out of sight.
-        const bool standsInView = plate->leader->toScreen({}).y < view.height;
-        if (standsInView && plate->box.top() > view.height) plate->box.y = view.height - plate->box.height;
         // Each strip passed lowers the plate, so this ends.
         for (std::size_t passed = 0; passed < strips.size(); ++passed) {
             const auto under =
