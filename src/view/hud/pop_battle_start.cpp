@@ -27,8 +27,8 @@ constexpr double kLeaveSeconds = 0.3;
 constexpr const char* kBandPictures[] = {"band", "line_1", "line_2"};
 constexpr const char* kBandWords[] = {"title", "flag_name"};
 
-/// The view closes in on the fight while the band stands, so that the heroes grow and drift by a few points from where
-/// they stood as it opened: the band keeps this far from those places.
+/// The view closes in on the fight while the band stands, so that the heroes grow and drift by a few points between
+/// two looks: the band keeps this far from where they stand.
 constexpr double kPartyMargin = 8;
 
 /// What the band leaves in sight: the party, and the row at the top where the notices of a fight's start come in.
@@ -70,6 +70,8 @@ void POP_battle_start::initUI() {
     }
     MapEffect::bulletTime("POP_battle_start", kSlowSpeed, kSlowFrames);
     addEnterFrame("sweep", [this](double seconds) { sweepIn(seconds); });
+    // The view turns to the fight while the band stands and may carry the party into it: the band moves off again.
+    addEnterFrame("keep_clear", [this](double) { placeClearOfTheParty(); });
     sweepIn(0);
     Looper::setTimeout([this] { leave(); }, surviveFrames_ ? kDefenceStayFrames : kStayFrames, this);
 }
@@ -103,6 +105,7 @@ void POP_battle_start::sweepIn(double seconds) {
 }
 
 void POP_battle_start::leave() {
+    removeEnterFrame("keep_clear");
     const double way = (engine::Director::viewSize().width + component("line_1")->width) / 2;
     component("line_1")->runAction(action::moveBy(kLeaveSeconds, {way, 0}));
     component("line_2")->runAction(action::moveBy(kLeaveSeconds, {-way, 0}));
