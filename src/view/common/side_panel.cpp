@@ -23,7 +23,7 @@ void SidePanel::openBeside(const Ref<ClipOnMap>& character, double maskOpacity, 
     const Weak<Map> map = Map::current;
     if (map) {
         const auto [zoom, lift, aim] = framing();
-        map->setPositionOffset(kMapOffset, focusShift(), lift);
+        map->setPositionOffset(kMapOffset, focusShift(), lift + NAV_base::mapDrop());
         MapUtils::focusIn(character, {.onComplete = safeFunc([this] { onFocused(); }),
                                       .time = kFocusInFrames,
                                       .zoom = zoom,
@@ -60,12 +60,12 @@ void SidePanel::retakeFocus() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
     const auto [zoom, lift, aim] = framing();
-    map->setPositionOffset(kMapOffset, focusShift(), lift);
+    map->setPositionOffset(kMapOffset, focusShift(), lift + NAV_base::mapDrop());
     MapUtils::focusIn(focused_.lock(), {.time = kFocusInFrames, .zoom = zoom, .offset = {aim, aim}});
 }
 
-/// The ring that opened the screen may have slid the map aside, and stays open under it: its slide is taken off, so
-/// that the character stands where the screen puts it.
+/// The ring that opened the screen may have slid the map aside and down, and stays open under it: its slide is taken
+/// off, so that the character stands where the screen puts it.
 double SidePanel::focusShift() const {
     return focusX() - engine::Director::viewSize().width / 2 - NAV_base::mapSlide();
 }

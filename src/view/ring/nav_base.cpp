@@ -169,6 +169,10 @@ double NAV_base::mapSlide() {
     return currentShift().x;
 }
 
+double NAV_base::mapDrop() {
+    return -currentShift().y;
+}
+
 namespace {
 
 /// Where a unit stands on the screen, without the rings' slide of the map.

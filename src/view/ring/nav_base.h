@@ -91,9 +91,10 @@ public:
     void addButtonInfo(int index, const std::string& str);
     /// For a caption of that width at size 24.
     static double getLabelSize(double labelWidth);
-    /// How far the rings have slid the current map left to keep the party in sight. A screen that stands a character
-    /// at a place of its own takes it off.
+    /// How far the rings have slid the current map left, and down, to keep the party in sight. A screen that stands
+    /// a character at a place of its own takes it off.
     static double mapSlide();
+    static double mapDrop();
 
     /// The button shows how near the unit's building is to its next level, and opens the screen that raises it.
     void setBuildingLvupIndex(int index, bool isUnion = false);
