@@ -12,6 +12,7 @@
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/ports/hud.h"
 #include "runtime/random.h"
 #include "standin/bag.h"
 #include "standin/building.h"
@@ -160,6 +161,18 @@ TEST_F(HudJourneyBattle, TheBossBarLeavesTheFirstHerosSignsOfBetterGearInSight) 
             << "the bar lies over " << chip;
     }
     EXPECT_LE(bar.right(), engine::Director::viewSize().width);
+    // The bar and the runes along the foot are strips of the HUD, which words and marks keep clear of.
+    const std::vector<engine::Rect> strips = ports::hudArea().strips;
+    for (const std::string part :
+         {"frame_dungeon_battle.monsterUI.bars[1]", "frame_dungeon_battle.bottomUI.rune_caption"}) {
+        const engine::Rect box = find(part)->getScreenBox();
+        EXPECT_TRUE(std::ranges::any_of(strips,
+                                        [&](const engine::Rect& strip) {
+                                            const engine::Rect common = strip.intersection(box);
+                                            return common.width * common.height >= 0.9 * box.width * box.height;
+                                        }))
+            << part << " is no strip of the HUD";
+    }
 }
 
 /// The tutorial's bubble is never covered by a notice: one that comes while the bubble shows moves off it or waits

@@ -13,10 +13,12 @@
 #include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "proto/item.h"
+#include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/misc_config.h"
+#include "runtime/ports/hud.h"
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
@@ -495,6 +497,17 @@ TEST_P(HudEdgesJourneyRun, TheShrinesRingLeavesTheCornerMapClear) {
     for (const engine::Rect& button : ring->buttonBoxes()) {
         for (const auto& [name, box] : parts)
             EXPECT_FALSE(testing_geometry::diamondOverlaps(button, box)) << "the ring lies over " << name;
+    }
+    // The corner map, the buttons beside it, the shrines, the runes and the heads are strips of the HUD that words and
+    // marks keep clear of, each whole: the quick bar and the mana bar are the foot row, which words rise above.
+    const std::vector<engine::Rect> strips = ports::hudArea().strips;
+    for (const auto& [name, box] : parts) {
+        if (name.starts_with("flag_item_") || name.ends_with("mana_bg")) continue;
+        const bool listed = std::ranges::any_of(strips, [&](const engine::Rect& strip) {
+            const engine::Rect common = strip.intersection(box);
+            return common.width * common.height >= 0.9 * box.width * box.height;
+        });
+        EXPECT_TRUE(listed) << name << " is no strip of the HUD";
     }
 }
 

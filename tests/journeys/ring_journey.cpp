@@ -370,6 +370,12 @@ TEST_F(RingJourney, TheFirstShrinesLessonLeavesTheShrineInSight) {
     const engine::Rect common = words->intersection(*figure);
     EXPECT_FALSE(common.width > 0 && common.height > 0) << "the words at " << words->y << ".." << words->top()
                                                         << " over the shrine at " << figure->y << ".." << figure->top();
+    // Nor over the runes at the lower left.
+    for (const char* strip : {"frame_dungeon.shrineUI.rune_bg", "frame_dungeon.shrineUI.rune_caption"}) {
+        const engine::Rect under = words->intersection(find(strip)->getScreenBox());
+        EXPECT_FALSE(under.width > 0 && under.height > 0)
+            << "the words at " << words->x << ".." << words->right() << " over " << strip;
+    }
 }
 
 TEST_F(RingJourney, ASealedChestTakesAHoldOnceAndThenATap) {

@@ -11,11 +11,15 @@
 #include "ui/ui_manager.h"
 #include "view/home/frame_main_home.h"
 #include "view/hud/bottom_bar.h"
+#include "view/hud/exit_strip.h"
+#include "view/hud/floor_strip.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/frame_main_task.h"
 #include "view/hud/links/battle_hud_links.h"
+#include "view/hud/monster_strip.h"
 #include "view/notice/pop_notify.h"
 #include "view/ring/nav_base.h"
 #include "world/map/map_frame_manager.h"
@@ -113,6 +117,20 @@ HudArea MapHud::shownArea() {
     if (walking && walking.get() == hud.get() && walking->mainTaskUI) {
         std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(area.strips));
         if (walking->mainTaskUI->isShown()) area.topRows = walking->mainTaskUI->topRowBoxes();
+    }
+    // A run's strips: the runes and the shrines at the lower left, the floor's name, the corner map and the buttons
+    // at the right.
+    if (walking && walking.get() == hud.get()) {
+        for (const Ref<engine::Node>& strip :
+             {Ref<engine::Node>(walking->shrineUI), Ref<engine::Node>(walking->exitUI)})
+            if (strip && strip->isShown())
+                collectParts(*strip, engine::Director::viewSize(), std::nullopt, area.strips);
+    }
+    // A fight's: the bars of its elites and bosses along the top, and the slots, runes and buttons along the foot.
+    if (const auto fight = FRAME_dungeon_battle::instance.lock(); fight && fight.get() == hud.get()) {
+        if (fight->monsterUI) std::ranges::copy(fight->monsterUI->barBoxes(), std::back_inserter(area.strips));
+        if (fight->bottomUI && fight->bottomUI->isShown())
+            collectParts(*fight->bottomUI, engine::Director::viewSize(), std::nullopt, area.strips);
     }
     if (const auto home = FRAME_main_home::instance.lock(); home && home->isShown())
         std::ranges::copy(home->shownBoxes(), std::back_inserter(area.strips));
