@@ -169,6 +169,8 @@ TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     const Ref<Hero> second = TeamManager::getTeam().at(2);
     standAt(*first, middle);
     standAt(*second, middle + engine::Vec2{40, 0});
+    // The leader stands aside, where words over the two leave it in sight.
+    standAt(*TeamManager::getTeam().at(0), middle - engine::Vec2{view.width / 4, 0});
     first->say("Nothing warms like the campfire, they say.", 600);
     frames(2);
     const engine::Rect before = first->sayBallon->box->getScreenBox();
@@ -454,6 +456,51 @@ TEST_P(HudEdgesJourneyLive, TheGatesRingWithNarakaOpenLeavesTheBottomBarClear) {
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         const engine::Rect figure = hero->bmp->getScreenBox();
         for (const auto& [path, box] : strips()) EXPECT_FALSE(overlap(figure, box)) << "a hero under " << path;
+    }
+}
+
+/// A hero's words leave the rest of the party in sight, and the characters beside it with the marks of their tasks:
+/// at the gate, with its keeper at his post, and beside the keeper himself. Below 1136 wide the row above the party's
+/// heads, between the hints and the offers, is too short for the words on one line.
+TEST_P(HudEdgesJourneyLive, AHerosWordsLeaveTheFiguresBesideItAndTheirMarksInSight) {
+    constexpr double kRoomAbove = 1136;
+    if (engine::Director::viewSize().width < kRoomAbove) GTEST_SKIP() << "no room above the party for one line";
+    standInCamp();
+    const auto keeperWithMarks = [&] {
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        std::optional<engine::Rect> box = keeper ? keeper->figureOnScreen(kFigureWidth) : std::nullopt;
+        if (!box) return box;
+        int marks = 0;
+        for (const auto& [name, held] : keeper->last_effects) {
+            if (!name.starts_with("quest_") || !held.clip->isShown()) continue;
+            const engine::Rect mark = engine::drawnBox(*held.clip);
+            const double left = std::min(box->x, mark.x), bottom = std::min(box->y, mark.y);
+            box = engine::Rect{left, bottom, std::max(box->right(), mark.right()) - left,
+                               std::max(box->top(), mark.top()) - bottom};
+            ++marks;
+        }
+        EXPECT_GT(marks, 0) << "the keeper waits with a task";
+        return box;
+    };
+    for (const int beside : {kTheGate, kGatekeeper}) {
+        walkUpTo(beside);
+        settle();
+        ASSERT_TRUE(keeperWithMarks()) << "the gatekeeper in sight beside " << beside;
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        for (const Ref<Hero>& speaker : team) {
+            speaker->say("Nothing warms like the campfire.", 600);
+            wait(0.3);
+            const engine::Rect words = speaker->sayBallon->box->getScreenBox();
+            shot(fmt::format("hud_edges_live_words_{}_{}", beside, suffix()));
+            for (const Ref<Hero>& other : team) {
+                const auto figure = other == speaker ? std::nullopt : other->figureOnScreen(kFigureWidth);
+                if (figure) EXPECT_FALSE(overlap(words, *figure)) << "words beside " << beside << " over a hero";
+            }
+            if (const auto figure = keeperWithMarks())
+                EXPECT_FALSE(overlap(words, *figure))
+                    << "words beside " << beside << " over the gatekeeper or his mark";
+            speaker->removeSay(true);
+        }
     }
 }
 

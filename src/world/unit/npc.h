@@ -63,6 +63,9 @@ public:
     static Ref<Npc> getHeroTemplete(const TextId& baseId) { return find(TYPE::HERO_TEMPLETE, baseId); }
     /// All that exist, oldest first.
     static std::vector<Ref<Npc>> all();
+    /// The box of a character's figure on the screen with the marks of its task over it, at least `leastWidth` across;
+    /// absent while it is off the map or not shown.
+    std::optional<engine::Rect> figureWithMarks(double leastWidth) const;
     /// The object of one tile that blocks it, seen and ready to be used (a character, a chest, a shrine ...), whose
     /// figure covers that point of the screen; of several, the one in front.
     static Ref<Npc> objectAt(engine::Vec2 screen);

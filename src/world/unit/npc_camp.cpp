@@ -186,6 +186,25 @@ void Npc::keepMarksOverPlate() {
     if (isMoved) draw();
 }
 
+std::optional<engine::Rect> Npc::figureWithMarks(double leastWidth) const {
+    std::optional<engine::Rect> figure = figureOnScreen(leastWidth);
+    if (!figure) return figure;
+    for (int kind = 1; kind <= kMarkKinds; ++kind) {
+        for (const bool isFinished : {true, false}) {
+            const auto held = last_effects.find(taskMark(kind, isFinished));
+            if (held == last_effects.end() || !held->second.clip->getParent() || !held->second.clip->isShown())
+                continue;
+            const engine::Rect mark = engine::drawnBox(*held->second.clip);
+            if (mark.width <= 0 || mark.height <= 0) continue;
+            const double left = std::min(figure->x, mark.x);
+            const double bottom = std::min(figure->y, mark.y);
+            figure = engine::Rect{left, bottom, std::max(figure->right(), mark.right()) - left,
+                                  std::max(figure->top(), mark.top()) - bottom};
+        }
+    }
+    return figure;
+}
+
 void Npc::removeTask() {
     for (int kind = 1; kind <= kMarkKinds; ++kind) {
         for (const bool isFinished : {true, false}) removeLastingEffect(taskMark(kind, isFinished));

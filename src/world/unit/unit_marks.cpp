@@ -15,8 +15,10 @@
 #include "ui/labels.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/unit/npc.h"
 #include "world/unit/online_players.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 #include "world/unit/unit.h"
 
 #include <algorithm>
@@ -270,6 +272,27 @@ std::vector<engine::Rect> balloonObstacles() {
     return boxes;
 }
 
+/// Who stands near a speaker on its map, whose figures its words leave in sight where there is room: the rest of the
+/// party, and the characters with the marks of their tasks over them.
+std::vector<engine::Rect> figuresBeside(const Unit& speaker) {
+    constexpr double kLeastFigureWidth = 40;
+    std::vector<engine::Rect> boxes;
+    const Ref<Map> map = speaker.map.lock();
+    if (!map) return boxes;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (!hero || hero.get() == &speaker || hero->map.lock() != map) continue;
+        if (const auto figure = hero->figureOnScreen(kLeastFigureWidth)) boxes.push_back(*figure);
+    }
+    for (const Ref<Npc>& character : Npc::all()) {
+        // A building's figure is as large as much of the view: only the characters who stand in it count.
+        if (character.get() == &speaker || character->npcType != Npc::TYPE::NPC || character->map.lock() != map ||
+            character->data.isSet("building"))
+            continue;
+        if (const auto figure = character->figureWithMarks(kLeastFigureWidth)) boxes.push_back(*figure);
+    }
+    return boxes;
+}
+
 /// The stretch across the view, at the height of `box`, between the nearest obstacles either side of its middle.
 std::pair<double, double> roomAcross(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
                                      engine::Size view) {
@@ -302,7 +325,7 @@ std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
 /// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker; one over a head
 /// beyond the top edge stays with it. Where it would lie
 /// under the HUD's strips, an open ring's buttons or a player's name plate, it moves clear of them, to the nearest
-/// place that the view has room for.
+/// place that the view has room for, and clear of the figures near it too where there is room for that.
 bool Unit::keepBalloonInView() {
     const Ref<Node> parent = sayBallon->node->getParent();
     if (!parent) return false;
@@ -319,13 +342,25 @@ bool Unit::keepBalloonInView() {
     const engine::Vec2 inView{inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
                               isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0};
     const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
-    // The HUD comes first: where no place is clear of both, the words may lie over an earlier balloon.
+    // The HUD comes first, then the earlier balloons, then the figures near: where no place is clear of all, the words
+    // may lie over a figure, and then over an earlier balloon. Words that would have to drop below the speaker's head
+    // to leave the figures clear stay over it.
     std::vector<engine::Rect> obstacles = balloonObstacles();
+    std::vector<engine::Rect> withFigures = figuresBeside(*this);
+    std::ranges::copy(obstacles, std::back_inserter(withFigures));
+    const auto overHead = [&](std::vector<engine::Rect> kept) {
+        kept.push_back({0, 0, view.width, placed.y});
+        return ClearPlace::moveClear(placed, kept, view, kBalloonMargin);
+    };
     std::optional<engine::Vec2> clear;
     if (std::vector<engine::Rect> balloons = earlierBalloons(*this); !balloons.empty()) {
         std::ranges::copy(obstacles, std::back_inserter(balloons));
-        clear = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
+        std::vector<engine::Rect> all = figuresBeside(*this);
+        std::ranges::copy(balloons, std::back_inserter(all));
+        clear = overHead(all);
+        if (!clear) clear = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
     }
+    if (!clear) clear = overHead(withFigures);
     if (!clear) clear = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
     if (const auto lines = linesFor(placed, obstacles, clear.has_value()); lines != sayBallon->wrappedAt) {
         fillBalloon(lines);
