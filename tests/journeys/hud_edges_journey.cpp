@@ -646,6 +646,44 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel
     EXPECT_TRUE(isShown("frame_main_bard.bg")) << "the chat strip stays hidden";
 }
 
+/// At the gate screen the player's name plate over the framed party stands clear of the month and season cards'
+/// badges that the screen lays over the map, in Chinese with a long name on a lower layer too.
+TEST_P(HudEdgesJourneyRun, TheGateScreenLeavesThePlayersPlateClearOfTheCardsBadges) {
+    constexpr int kLayer = 5;
+    account().state<proto::userInfo>().nickname = "Ashwyn4";
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), kLayer, kLayer);
+    standInCamp();
+    Localization::setLang("cn");
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
+    // The party comes up to the gate from the camp, and from the keeper's side of it.
+    for (const int from : {0, kGatekeeper}) {
+        if (from != 0) {
+            tapOutside();
+            settle();
+            walkUpTo(from);
+        }
+        openAbyssMap();
+        shot(fmt::format("hud_edges_gate_screen_plate_{}_{}", from, suffix()));
+        const Ref<Player> player = Player::current.lock();
+        ASSERT_TRUE(player && player->titleLabel && player->titleLabel->isShown()) << "the player's plate";
+        EXPECT_TRUE(showsText("5层·Ashwyn4"));
+        const engine::Rect plate = player->titleLabel->getScreenBox();
+        const engine::Size view = engine::Director::viewSize();
+        const std::string at = fmt::format("the plate from {} at {:.0f}..{:.0f}, {:.0f}..{:.0f}", from, plate.x,
+                                           plate.right(), plate.y, plate.top());
+        // A plate is either whole in the view or, with its hero, out of it.
+        const bool isWhole = plate.x >= 0 && plate.right() <= view.width && plate.y >= 0 && plate.top() <= view.height;
+        const bool isOut = plate.right() <= 0 || plate.x >= view.width || plate.top() <= 0 || plate.y >= view.height;
+        EXPECT_TRUE(isWhole || isOut) << at << " is cut by the view's edge";
+        for (const char* badge : {"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"}) {
+            ASSERT_TRUE(isShown(badge)) << badge;
+            EXPECT_FALSE(overlap(plate, boxOf(badge))) << at << " under " << badge;
+        }
+    }
+}
+
 /// The banner that opens a fight, and the notices of the monsters met for the first time, lie clear of the party,
 /// whose heroes stand whole in the view, and of each other.
 TEST_P(HudEdgesJourneyRun, TheBattlesBannerAndNoticesLeaveThePartyInSight) {

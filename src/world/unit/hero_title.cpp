@@ -1,14 +1,18 @@
 // The name plate over a player's hero.
+#include "engine/director.h"
 #include "model/drop/reward_info.h"
 #include "proto/dungeon.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "runtime/ports/screens.h"
 #include "runtime/string_util.h"
+#include "ui/clear_place.h"
 #include "ui/labels.h"
 #include "world/battle/caster.h"
 #include "world/map/map.h"
 #include "world/map/map_point.h"
 #include "world/unit/hero.h"
+#include "world/unit/player.h"
 
 #include <cmath>
 
@@ -22,6 +26,8 @@ constexpr double kFlagSide = 52;
 constexpr double kShiftForFlag = 5;
 constexpr double kMedalSide = 35;
 constexpr double kMedalOverlap = 2;
+/// Kept between the player's plate and the view's edges while a screen beside a character lays notes over the map.
+constexpr double kPlateMargin = 6;
 
 /// Centred on its origin.
 Ref<engine::Node> medalRow(const std::vector<int>& medals) {
@@ -103,6 +109,34 @@ void Hero::clearTitle() {
     }
 }
 
+namespace {
+
+// While a screen beside a character lays notes over the map, as the abyss's gate screen its cards' badges, the player's
+// own plate moves the shortest way that leaves it whole in the view and clear of them, so that the name is read.
+void keepPlateClearOfNotes(Hero& hero, const engine::Node& holder) {
+    const Ref<Player> player = Player::current.lock();
+    const Ref<engine::Node>& titleLabel = hero.titleLabel;
+    if (!titleLabel || !hero.titlePlate || player.get() != &hero || !hero.isVisible()) return;
+    const std::vector<engine::Rect> notes = ports::openPanelNotes();
+    if (notes.empty()) return;
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Rect box = titleLabel->getScreenBox();
+    // A plate wholly out of the view goes with its hero, unseen.
+    if (box.right() <= 0 || box.x >= view.width || box.top() <= 0 || box.y >= view.height) return;
+    const auto inside = [](double low, double high, double most) {
+        return low < kPlateMargin ? kPlateMargin - low : high > most - kPlateMargin ? most - kPlateMargin - high : 0.0;
+    };
+    const engine::Vec2 inView{inside(box.x, box.right(), view.width), inside(box.y, box.top(), view.height)};
+    const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
+    const engine::Vec2 move =
+        inView + ClearPlace::moveClear(placed, notes, view, kPlateMargin).value_or(engine::Vec2{});
+    if (move.x == 0 && move.y == 0) return;
+    const engine::Vec2 from = hero.titlePlate->toScreen({});
+    hero.titlePlate->setPosition(hero.getPosition() + holder.toLocal(from + move) - holder.toLocal(from));
+}
+
+}
+
 // A plate among the units would be covered by every prop in front of its hero (an arch, a bonfire, a roof), so on a map
 // it stands in the high layer, which is drawn over them, at the hero's place; a plate further back stays behind one
 // nearer the viewer. But it is no more than a word over its hero: where the figure of another party's hero reaches
@@ -122,6 +156,7 @@ void Hero::placeTitle() {
     }
     const bool isOwn = &holder == this;
     titlePlate->setPosition(isOwn ? engine::Vec2{} : getPosition());
+    if (!isOwn) keepPlateClearOfNotes(*this, holder);
     const int depth = isOwn ? 0 : under.value_or(depthAt(drawY));
     if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
     titlePlate->setVisible(isVisible());
