@@ -612,8 +612,8 @@ TEST_F(PlayersJourneyCampRobots, APlateAboveTheViewComesDownUnderTheCounters) {
     ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
     const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
     const engine::Size view = engine::Director::viewSize();
-    const engine::Rect counter = find("frame_dungeon.resource.item_100200")->getScreenBox();
-    // The leader's head at the view's top edge below the diamonds' counter.
+    const engine::Rect counter = find("frame_dungeon.resource.item_100500")->getScreenBox();
+    // The leader's head at the view's top edge below the iron's counter, where nothing else of the HUD stands.
     const engine::Vec2 head = leader->toScreen({0, leader->getTotalHeight()}) - leader->toScreen({});
     const MapPoint at = Map::current->screenToMap(engine::Vec2{counter.center().x, view.height - 4} - head, true);
     leader->draw(at.x, at.y, true);
@@ -629,6 +629,7 @@ TEST_F(PlayersJourneyCampRobots, APlateAboveTheViewComesDownUnderTheCounters) {
             << "the plate at " << plate.x << "," << plate.y << " " << plate.width << "x" << plate.height
             << " lies under the strip at " << strip.x << "," << strip.y << " " << strip.width << "x" << strip.height;
     }
+    EXPECT_LE(plate.top(), counter.y - 3) << "the plate's words touch the counters' frames";
     // Wholly past the top edge, the player keeps its plate out of sight with it.
     const MapPoint beyond = Map::current->screenToMap(engine::Vec2{counter.center().x, view.height + 40}, true);
     leader->draw(beyond.x, beyond.y, true);

@@ -30,6 +30,9 @@ namespace {
 
 /// The gap between a name plate and the emoji over it.
 constexpr double kEmojiOverPlate = 4;
+/// The room between a strip of the HUD and a plate brought down below it: the strips' frames reach a little past their
+/// boxes.
+constexpr double kBelowStrip = 4;
 
 /// By user id, the leader of each player shown.
 std::map<std::int64_t, Ref<OnlinePlayer>> shown;
@@ -132,7 +135,7 @@ void stackPlates() {
             const auto under =
                 std::ranges::find_if(strips, [&](const auto& strip) { return overlap(plate->box, strip); });
             if (under == strips.end()) break;
-            plate->box.y = under->y - plate->box.height;
+            plate->box.y = under->y - plate->box.height - kBelowStrip;
         }
         // Then above the buttons along the bottom, where its name and their counts would run together; where too
         // little room is left between them and a strip, the plate goes under the strip, which hides it, rather
