@@ -78,6 +78,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <optional>
 #include <ranges>
 #include <set>
 
@@ -1363,7 +1364,7 @@ TEST_F(FirstHourJourney, ThePartyIsSeenAllAlongTheWayToTheStairs) {
     const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
     const int amount = static_cast<int>(summary["amount"].integer());
     // The pixels of the leader's box that change when the leader is hidden.
-    const auto shown = [&] {
+    const auto shownOnce = [&] {
         const Ref<Player> leader = Player::current.lock();
         const engine::Vec2 foot = leader->getParent()->toScreen(leader->getPosition());
         const engine::Vec2 head =
@@ -1388,6 +1389,16 @@ TEST_F(FirstHourJourney, ThePartyIsSeenAllAlongTheWayToTheStairs) {
         }
         leader->setVisible(true);
         return changed;
+    };
+    // The view glides to frame a monster that paces near the party: the leader is looked at while the view holds still.
+    const auto shown = [&] {
+        std::optional<int> changed;
+        EXPECT_TRUE(waitUntil([&] {
+            const engine::Vec2 before = Map::current->frameShift();
+            changed = shownOnce();
+            return Map::current->frameShift() == before;
+        })) << "the view does not hold still";
+        return changed.value_or(0);
     };
     for (int layout = 1; layout <= amount; ++layout) {
         std::int64_t seed = 1;

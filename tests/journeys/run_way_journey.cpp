@@ -16,6 +16,7 @@
 #include "runtime/looper.h"
 #include "runtime/ports/hud.h"
 #include "runtime/row.h"
+#include "standin/dungeon.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/steering.h"
@@ -52,6 +53,8 @@ std::string nameOfView(const testing::TestParamInfo<ViewSize>& view) {
 constexpr double kNearTiles = 8;
 /// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
 constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
+/// The layer of the abyss that ends the first area, in the forge where its boss waits.
+constexpr int kForgeLayer = 4;
 
 /// Whether the point lies under the panel, or too near it for a finger to tap it.
 bool isUnder(engine::Vec2 point, const engine::Rect& panel) {
@@ -727,6 +730,74 @@ TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInTheAbyssAreDrawnWh
     standInAbyss(1);
     settle();
     expectNearDrawnWhole(Figures::Objects, 1);
+}
+
+/// The area's boss, a stone giant drawn far taller than a tile, waits in the forge's heart: the party that comes to the
+/// room's doorway and steps in sees the giant whole, clear of the quick bar, the corner map and the strips along the
+/// foot, wherever it stops. The camera once kept the pack of the room behind in view before it, leaned a few pixels
+/// short of lifting it above the quick bar, and did not look again as it paced its room while the party stood: it was
+/// drawn under the quick bar, under Setup and Map, or past the view's foot.
+TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
+    standInAbyss(kForgeLayer);
+    settle();
+    const MapSwitch still(global.ignore, true);
+    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+    const std::optional<int> lair = rooms.roomAt(stairs->x, stairs->y);
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    const auto pack =
+        std::ranges::find_if(packs, [&](const MapEventRef& each) { return rooms.roomAt(each->x, each->y) == lair; });
+    ASSERT_NE(pack, packs.end()) << "no pack waits in the room of the way down";
+    // Its monsters stand once the party comes near.
+    const auto bossOf = [&] {
+        Ref<Monster> boss;
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (monster->eventPack && monster->eventPack->eventData.get() == pack->get() && monster->bmp)
+                boss = monster;
+        }
+        return boss;
+    };
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> cut;
+    int stops = 0;
+    for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+        if (rooms.roomAt(doorway->x, doorway->y) != lair) continue;
+        const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
+        walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
+        Path in = map->findPath(door, map->getTile((*pack)->x, (*pack)->y));
+        in.insert(in.begin(), door);
+        for (std::size_t step = 0; step < std::min<std::size_t>(in.size(), 4); ++step) {
+            const Ref<Tile>& stop = in[step];
+            walkTo(map->tileToMap(stop), [&] { return Player::current->tile == stop && !Player::current->moving; });
+            frames(60);
+            if (Player::current->tile != stop) continue;
+            const Ref<Monster> boss = bossOf();
+            ASSERT_TRUE(boss) << "the boss does not stand, the party at " << stop->x << "," << stop->y;
+            if (stops++ == 0) shot(fmt::format("run_way_boss_at_its_door_{}", GetParam().width));
+            const engine::Rect box = boss->bmp->getScreenBox();
+            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+            const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                const engine::Rect both = panel.intersection(box);
+                return both.width > 0 && both.height > 0;
+            });
+            if (isWhole && under == panels.end()) continue;
+            if (cut.empty()) shot(fmt::format("run_way_boss_cut_{}", GetParam().width));
+            cut.insert(fmt::format("the boss drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", box.x, box.y,
+                                   box.width, box.height,
+                                   isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                           : std::string("past the view's edge"),
+                                   stop->x, stop->y));
+        }
+    }
+    EXPECT_GE(stops, 3);
+    EXPECT_THAT(cut, testing::IsEmpty());
 }
 
 TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {

@@ -30,11 +30,17 @@ constexpr engine::Vec2 kMostShift{200, 150};
 constexpr double kWideView = 1136;
 constexpr double kShiftStep = 8;
 
+/// How much further up or down a party that stands on a floor of rooms may stand in the view: a figure as tall as the
+/// area's boss, in the room below the doorway that the party stops in, comes up whole above the quick bar. Whole steps,
+/// so that the shifts tried for a walking party are tried too.
+constexpr double kStandingLift = 2 * kShiftStep;
+
 /// The panels keep their size on a narrower view, and come nearer its middle by half of what it lacks: a party that
 /// walks may stand that much further aside to show what lies beside them.
 engine::Vec2 mostShift(Choice choice) {
     if (choice == Choice::MostShown) return kMostShift;
-    return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2, kMostShift.y};
+    return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2,
+            kMostShift.y + (choice == Choice::NoneUnderStanding ? kStandingLift : 0)};
 }
 /// A watched thing keeps this far inside the view's edges and off the panels: it is drawn around its point.
 constexpr double kRoomAround = 24;
@@ -192,18 +198,20 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
 }
 
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, const Map& map, MapPoint followed,
-                                const std::vector<Watched>& watched, std::optional<double> atViewZoom, Choice choice) {
+                                const std::vector<Watched>& watched, std::optional<double> atViewZoom, Choice choice,
+                                std::optional<engine::Vec2> held) {
     if (allPanels.empty() || watched.empty()) return {};
     const std::vector<engine::Rect> panels = outermost(allPanels);
     const auto places = placesOnScreen(map, followed, watched, atViewZoom);
     engine::Vec2 best;
     std::optional<Shown> bestShown;
     const auto length = [](engine::Vec2 shift) { return std::abs(shift.x) + std::abs(shift.y); };
+    const auto shownWith = [&](engine::Vec2 shift) { return weightShownWith(shift, places, watched, panels); };
     const engine::Vec2 most = mostShift(choice);
     for (double x = -most.x; x <= most.x; x += kShiftStep) {
         for (double y = -most.y; y <= most.y; y += kShiftStep) {
             const engine::Vec2 shift{x, y};
-            const Shown shown = weightShownWith(shift, places, watched, panels);
+            const Shown shown = shownWith(shift);
             const bool isBetter = !bestShown || shown.isBetterThan(*bestShown, choice) ||
                                   (!bestShown->isBetterThan(shown, choice) && length(shift) < length(best));
             if (isBetter) {
@@ -212,6 +220,7 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
             }
         }
     }
+    if (held && bestShown && !bestShown->isBetterThan(shownWith(*held), choice)) return *held;
     return best;
 }
 
@@ -402,6 +411,43 @@ engine::Vec2 aimed;
 int sinceLook = kLookFrames;
 /// Whether the party walked at the last frame: where it stops, it looks once more from where it stands.
 bool wasMoving = false;
+/// Where each monster near the party stood when the camera last looked: while the party stands, it looks again as soon
+/// as one of them has moved a quarter of a tile from there, as a boar that roams or a boss that paces its room does.
+struct SeenAt {
+    Weak<Monster> monster;
+    MapPoint at;
+};
+std::vector<SeenAt> seenNear;
+constexpr double kMovedTiles = 0.25;
+
+bool isNearAndStanding(const Map& map, const Player& party, const Monster& monster) {
+    return party.getRange(monster.position()) < kNearTiles * map.ptPerTile && !monster.isDead() &&
+           monster.map.lock().get() == &map;
+}
+
+/// Whether a monster near the party has moved far since it was seen; those that have come near since are seen now.
+bool hasOneMoved(const Map& map, const Player& party) {
+    bool hasMoved = false;
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        if (!isNearAndStanding(map, party, *monster)) continue;
+        const auto seen =
+            std::ranges::find_if(seenNear, [&](const SeenAt& each) { return each.monster.lock() == monster; });
+        if (seen == seenNear.end()) {
+            seenNear.push_back({monster, monster->position()});
+            continue;
+        }
+        const MapPoint step = monster->position() - seen->at;
+        hasMoved = hasMoved || std::abs(step.x) + std::abs(step.y) >= kMovedTiles * map.ptPerTile;
+    }
+    return hasMoved;
+}
+
+void seeNear(const Map& map, const Player& party) {
+    seenNear.clear();
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        if (isNearAndStanding(map, party, *monster)) seenNear.push_back({monster, monster->position()});
+    }
+}
 
 bool isInView(const Map& map, MapPoint point) {
     const engine::Size view = engine::Director::viewSize();
@@ -421,28 +467,64 @@ std::vector<MapPoint> leftByTheFight(const Map& map) {
     return left;
 }
 
+/// Whether the room is joined to the others by one doorway alone, as the lair of an area's boss is.
+bool isDeadEnd(const RoomPlan& rooms, int room, const std::vector<Place>& places) {
+    return std::ranges::count_if(places, [&](const Place& place) {
+               const TileRect& area = place.area;
+               return place.isDoorway && rooms.roomAt(area.x, area.y) == room && roomBeyond(rooms, room, area);
+           }) == 1;
+}
+
+/// The rooms that a party at `at` walks up to: the one that it stands in, those that its way goes through, and for a
+/// party stopped on a lane those that it looks into.
+std::vector<int> roomsAhead(const RoomPlan& rooms, const Tile& at, const Path& way, const std::vector<Place>& places) {
+    std::vector<int> ahead;
+    const auto add = [&](std::optional<int> room) {
+        if (room && std::ranges::find(ahead, *room) == ahead.end()) ahead.push_back(*room);
+    };
+    add(rooms.roomAt(at.x, at.y));
+    for (const Ref<Tile>& tile : way) add(rooms.roomAt(tile->x, tile->y));
+    if (way.empty()) {
+        for (const int room : lookOutOfTheLane(rooms, at, places).rooms) add(room);
+    }
+    return ahead;
+}
+
 /// Where the camera should stand the party now: clear of the panels, with the monsters near it drawn whole and what
 /// a fight left in view, and on a floor of rooms the places that it looks out for. Loot left behind, or a hero fallen
-/// in a room that the party has left, is nothing to keep framing.
-engine::Vec2 aimFor(const Map& map, const Player& party) {
+/// in a room that the party has left, is nothing to keep framing. A party in a room of one doorway came in by it: a
+/// pack near it beyond that doorway, where its way does not lead, is only what lies around, and does not keep the pack
+/// of the room, such as the area's boss, under the quick bar.
+engine::Vec2 aimFor(const Map& map, const Player& party, std::optional<engine::Vec2> held = {}) {
     std::vector<Watched> watched{{{party.position()}, kPartyWeight}};
     const RoomPlan* rooms = map.top && map.top->rooms ? map.top->rooms.get() : nullptr;
+    std::optional<std::vector<int>> ahead;
     if (rooms && party.tile) {
-        watched = lookingOut(map, *rooms, *party.tile, party.path, placesOfTheFloor(map));
+        const std::vector<Place> places = placesOfTheFloor(map);
+        watched = lookingOut(map, *rooms, *party.tile, party.path, places);
         watched.front().points = {party.position()};
+        const std::optional<int> standsIn = rooms->roomAt(party.tile->x, party.tile->y);
+        if (standsIn && isDeadEnd(*rooms, *standsIn, places))
+            ahead = roomsAhead(*rooms, *party.tile, party.path, places);
     }
+    const auto isOfARoomLeft = [&](const Monster& monster) {
+        if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
+        const MapEvent& pack = *monster.eventPack->eventData;
+        const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
+        return room && std::ranges::find(*ahead, *room) == ahead->end();
+    };
     for (const MapPoint point : leftByTheFight(map)) {
         if (!isInView(map, point)) continue;
         watched.push_back({{point}, kFightWeight});
     }
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
-        if (isNear && !monster->isDead() && monster->map.lock().get() == &map)
+        if (isNear && !monster->isDead() && monster->map.lock().get() == &map && !isOfARoomLeft(*monster))
             watched.push_back({{monster->position()}, kFightWeight, true, figureOf(map, *monster)});
     }
     if (watched.size() <= 1) return {};
-    const Choice choice = rooms ? Choice::NoneUnder : Choice::MostShown;
-    return shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched, std::nullopt, choice);
+    const Choice choice = !rooms ? Choice::MostShown : party.moving ? Choice::NoneUnder : Choice::NoneUnderStanding;
+    return shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched, std::nullopt, choice, held);
 }
 
 }
@@ -453,6 +535,7 @@ void frameAfterFight(Map& map, MapPoint party) {
     aimed = watched.size() > 1 ? shiftToShow(map, party, watched) : engine::Vec2{};
     map.setFrameShift(aimed);
     sinceLook = 0;
+    seenNear.clear();
 }
 
 void followTheWay(Map& map) {
@@ -460,6 +543,7 @@ void followTheWay(Map& map) {
     aimed = {};
     sinceLook = kLookFrames;
     wasMoving = false;
+    seenNear.clear();
     following = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
         const Ref<Map> shown = weak.lock();
         if (!shown) return MapFrameManager::stopLoop(following);
@@ -469,14 +553,18 @@ void followTheWay(Map& map) {
             aimed = {};
             sinceLook = kLookFrames;
             wasMoving = false;
+            seenNear.clear();
             return;
         }
         if (!party || Unit::focusUnit.lock() != party || party->map.lock() != shown) return;
         const bool hasStopped = wasMoving && !party->moving;
         wasMoving = party->moving;
-        if ((party->moving && ++sinceLook >= kLookFrames) || hasStopped) {
+        const bool isToLook = (party->moving && ++sinceLook >= kLookFrames) || hasStopped;
+        if (isToLook || (!party->moving && hasOneMoved(*shown, *party))) {
             sinceLook = 0;
-            aimed = aimFor(*shown, *party);
+            // A party that stands keeps its view while that still shows as much.
+            aimed = aimFor(*shown, *party, isToLook ? std::nullopt : std::optional(aimed));
+            seeNear(*shown, *party);
         }
         const engine::Vec2 shift = shown->frameShift();
         const engine::Vec2 rest = aimed - shift;

@@ -33,12 +33,14 @@ struct Watched {
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
-/// tap it, and then the most shown, with the party let further aside on a view narrower than a wide screen's.
-enum class Choice { MostShown, NoneUnder };
-/// The same, clear of those panels, for the shortest shift of those that the choice puts first.
+/// tap it, and then the most shown, with the party let further aside on a view narrower than a wide screen's; for a
+/// party that stands there, the same, with the party let a little further up or down as well.
+enum class Choice { MostShown, NoneUnder, NoneUnderStanding };
+/// The same, clear of those panels, for the shortest shift of those that the choice puts first; or the shift held,
+/// where that shows as much.
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& panels, const Map& map, MapPoint followed,
                                 const std::vector<Watched>& watched, std::optional<double> atViewZoom = {},
-                                Choice choice = Choice::MostShown);
+                                Choice choice = Choice::MostShown, std::optional<engine::Vec2> held = {});
 
 /// A place of a floor of rooms that the party walks up to or through: what a room holds, a way out, a doorway.
 struct Place {
