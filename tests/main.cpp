@@ -10,6 +10,7 @@
 #include "model/quick_slots/info_quick_slots.h"
 #include "model/task/info_task_quest.h"
 #include "model/user/info_user.h"
+#include "model/vars/info_vars.h"
 #include "net/connection.h"
 #include "net/protocol.h"
 #include "runtime/config.h"
@@ -68,14 +69,14 @@ namespace {
 /// the process ends with it: what its last scene holds, as leaving that scene forgets it, and which scenes it entered
 /// (a change it left half done would skip the next run's curtain); the dungeon and map it was in, what outlasts a run
 /// and where its party stood in the camp, the day of its camp's daily report, whether its title screen asked for the
-/// notice and the speed of its guild battles; the login itself and the player's record, the heroes, items, tasks and
-/// quick slots that it gave, which tests without one read; the connection and what it holds, and the schemas read from
-/// the run's pack; the handlers registered for the run's whole length (its start calls' and the test's own); the sheets
-/// and schedules read from its own files, and how sheets are read; the files that an update put in the pack's place;
-/// the configuration, the languages and the words that wrapping keeps whole, the state that the layers share and the
-/// requests' lag; whether the developer's console was revealed, its mark and its log; the analytics' models, which a
-/// test may have lent from its frame; the timers that a test without a director set; and the host's operations,
-/// platform and records, which a test may have replaced.
+/// notice and the speed of its guild battles; the login itself, the player's record and variables (among them the
+/// language that the player chose), the heroes, items, tasks and quick slots that it gave, which tests without one
+/// read; the connection and what it holds, and the schemas read from the run's pack; the handlers registered for the
+/// run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files, and how
+/// sheets are read; the files that an update put in the pack's place; the configuration, the languages and the words
+/// that wrapping keeps whole, the state that the layers share and the requests' lag; whether the developer's console
+/// was revealed, its mark and its log; the analytics' models, which a test may have lent from its frame; the timers
+/// that a test without a director set; and the host's operations, platform and records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
@@ -88,6 +89,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         DungeonScene::onlineData = {};
         DungeonScene::forgetCampPlace();
         InfoUser::forget();
+        InfoVars::forget();
         InfoHero::forget();
         InfoItem::forget();
         InfoTaskQuest::forget();

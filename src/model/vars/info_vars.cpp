@@ -33,6 +33,12 @@ void onQuery(const proto::varsInfo& record) {
     for (const auto& [index, time] : marks.members()) ignoreTimes[Cell(index).integer()] = time.number();
 }
 
+void forget() {
+    variables = {};
+    ignoreTimes.clear();
+    runValues.clear();
+}
+
 Value get(std::string_view key) {
     return proto::getField(variables, key);
 }

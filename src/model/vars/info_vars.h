@@ -22,6 +22,8 @@ enum : int { FIRST_1_1 = 1, FIRST_1_2, FIRST_1_3, FIRST_2_1, FIRST_2_2, FIRST_2_
 
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void onQuery(const proto::varsInfo& record);
+/// Forgets the record, the ignore marks and the values of the run, as before the first login.
+void forget();
 
 /// Null when the variable is absent: `get("autolock") == 1`.
 Value get(std::string_view key);
