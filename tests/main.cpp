@@ -22,6 +22,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/resources.h"
 #include "runtime/ta_helper.h"
+#include "runtime/time.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/hud/entry_jobs.h"
@@ -74,9 +75,10 @@ namespace {
 /// read; the connection and what it holds, and the schemas read from the run's pack; the handlers registered for the
 /// run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files, and how
 /// sheets are read; the files that an update put in the pack's place; the configuration, the languages and the words
-/// that wrapping keeps whole, the state that the layers share and the requests' lag; whether the developer's console
-/// was revealed, its mark and its log; the analytics' models, which a test may have lent from its frame; the timers
-/// that a test without a director set; and the host's operations, platform and records, which a test may have replaced.
+/// that wrapping keeps whole, the state that the layers share the requests' lag and the server's clock; whether the
+/// developer's console was revealed, its mark and its log; the analytics' models, which a test may have lent from its
+/// frame; the timers that a test without a director set; and the host's operations, platform and records, which a test
+/// may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
@@ -109,6 +111,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         engine::WholeWords::setSource({});
         global = {};
         LagRecord::reset();
+        Time::forgetServerTime();
         RefreshManager::forgetSchedules();
         TaHelper::reset();
         engine::Scheduler::cancelAll();

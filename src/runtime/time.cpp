@@ -104,6 +104,12 @@ void setServerTime(double serverTime, double zoneOffset) {
     serverZoneGiven = true;
 }
 
+void forgetServerTime() {
+    serverOffset = 0;
+    serverZone = 0;
+    serverZoneGiven = false;
+}
+
 double getServerTimeOffset() {
     return serverOffset;
 }

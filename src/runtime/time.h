@@ -21,6 +21,8 @@ double now(bool sharpHour = false);
 
 /// `zoneOffset` is in seconds east of UTC.
 void setServerTime(double serverTime, double zoneOffset = 0);
+/// Forgets the server's clock and zone, as before the first login: the device's clock and zone count again.
+void forgetServerTime();
 double getServerTimeOffset();
 double getTimezoneOffset();
 /// The hour of the day, with its fraction, in the server's zone.
