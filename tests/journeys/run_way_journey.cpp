@@ -876,4 +876,71 @@ INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPackTap, testing::Values(PackTap::Figure
                              return tap.param == PackTap::Figure ? "OnItsFigure" : "OnItsTile";
                          });
 
+class RunWayJourneyFloorTap : public RunFixture {};
+
+/// A tap on a floor of the abyss, where trees close in on the lanes: on a tile that no way leads to, as a tree, the
+/// mark turns red and the party stands; on a lane of the room beyond a doorway, the party walks all the way there.
+TEST_F(RunWayJourneyFloorTap, ATapOnATreeTurnsItsMarkRedAndATapBeyondADoorwayWalksThere) {
+    setViewSize(static_cast<int>(kView.width), static_cast<int>(kView.height));
+    hireVeterans(30);
+    standInAbyss(1);
+    clearLayer();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const auto redMarks = [&] {
+        long count = 0;
+        for (const auto& layer : {map->lowLayer, map->highLayer}) {
+            count += std::ranges::count_if(layer->getChildren(),
+                                           [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
+        }
+        return count;
+    };
+    const Ref<Tile> start = Player::current->tile;
+    // The tiles that the view shows clear of the HUD, each at a point of the screen that falls on it.
+    std::vector<std::pair<Ref<Tile>, engine::Vec2>> trees;
+    std::optional<std::pair<Ref<Tile>, engine::Vec2>> beyond;
+    std::size_t farthest = 0;
+    std::set<const Tile*> seen;
+    for (double y = kTapRoom; y < kView.height; y += 16) {
+        for (double x = kTapRoom; x < kView.width; x += 16) {
+            if (!isClear({x, y}, panels) || isCoveredOverTheMap({x, y}) || Npc::objectAt({x, y})) continue;
+            const Ref<Tile> tile = map->mapToTile(map->screenToMap({x, y}));
+            if (!tile || tile == start || !seen.insert(tile.get()).second) continue;
+            if (tile->getWalk() != 0) {
+                trees.emplace_back(tile, engine::Vec2{x, y});
+                continue;
+            }
+            // The way as the floor lays it, also through what the view has yet to show.
+            const MapSwitch unseenToo(Map::walkOnVislble, false);
+            const Path way = map->findPath(start, tile);
+            if (rooms.roomAt(tile->x, tile->y) != rooms.roomAt(start->x, start->y) && way.size() > farthest)
+                std::tie(beyond, farthest) = std::tuple(std::pair(tile, engine::Vec2{x, y}), way.size());
+        }
+    }
+    ASSERT_GT(trees.size(), 10U);
+    ASSERT_TRUE(beyond) << "no lane beyond a doorway in sight from " << start->x << "," << start->y;
+
+    std::vector<std::string> silent;
+    for (const auto& [tree, at] : trees) {
+        tap(at);
+        frames(2);
+        if (redMarks() != 1 || Player::current->moving)
+            silent.push_back(fmt::format("{},{} at {},{}", tree->x, tree->y, at.x, at.y));
+        ASSERT_TRUE(waitUntil([&] { return redMarks() == 0; }, 2));
+    }
+    EXPECT_THAT(silent, testing::IsEmpty()) << "taps on tiles that no way leads to that say nothing";
+    EXPECT_EQ(Player::current->tile, start);
+
+    tap(beyond->second);
+    frames(2);
+    EXPECT_EQ(redMarks(), 0);
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    EXPECT_EQ(Player::current->tile, beyond->first)
+        << "the party stops at " << Player::current->tile->x << "," << Player::current->tile->y << " on its way to "
+        << beyond->first->x << "," << beyond->first->y;
+}
+
 }
