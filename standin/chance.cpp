@@ -96,6 +96,7 @@ private:
     /// What has been sent home can no longer be lost.
     void deliver() {
         auto& result = openRun(account_).result.edit();
+        keepHeldItems(account_, result.reward_got.edit());
         std::erase_if(result.reward_got.edit(), [&](const proto::runReward& gain) {
             if (gain.type == DropType::ITEM) result.reward_resource.edit().push_back(gain);
             return gain.type == DropType::ITEM;

@@ -262,8 +262,10 @@ void loseLoot(Account& account, proto::dungeonResult& result) {
     result.reward_got = kept;
 }
 
-/// Binds the pieces that the run has brought. Those that were thrown away since are no gain.
+/// Binds the pieces that the run has brought. Those that were thrown away since are no gain, nor are the items that
+/// were used up.
 void keepGains(Account& account, proto::dungeonResult& result) {
+    keepHeldItems(account, result.reward_got.edit());
     std::erase_if(result.reward_got.edit(), [&](const proto::runReward& gain) {
         return gain.type == DropType::EQUIP && !ownsEquip(account, gain.id);
     });

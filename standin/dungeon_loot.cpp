@@ -150,6 +150,15 @@ void packBag(Account& account) {
     }
 }
 
+void keepHeldItems(Account& account, std::vector<proto::runReward>& gains) {
+    auto held = itemTotals(bagOf(account));
+    std::erase_if(gains, [&](proto::runReward& gain) {
+        if (gain.type != DropType::ITEM) return false;
+        gain.num = std::min<std::int64_t>(gain.num, held[gain.id]);
+        return gain.num <= 0;
+    });
+}
+
 void unpackBag(Account& account) {
     for (const proto::bagInfo& slot : std::vector(bagOf(account))) {
         if (slot.type == DropType::ITEM) grant(account, {{toInteger(slot.item_id), slot.item_num}});

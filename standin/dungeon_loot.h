@@ -29,6 +29,8 @@ proto::eventLoot forTheBag(proto::eventLoot chest);
 /// of both is thrown away, except what needs no bag.
 void repack(Account& account, const std::vector<proto::lootSlot>& wanted, const proto::eventLoot& chest);
 
+/// Of the items noted as gains, as many as the bag still holds: what was used up on the way is no gain.
+void keepHeldItems(Account& account, std::vector<proto::runReward>& gains);
 /// A stack of each supply comes along from the store.
 void packBag(Account& account);
 /// Moves the bag's pieces, which become bound, and its items to the store.

@@ -29,6 +29,7 @@
 #include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dungeon/frame_fire.h"
+#include "view/hud/drag_aim.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/pop_team_score.h"
 #include "view/hud/quick_slots.h"
@@ -48,6 +49,7 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <functional>
 #include <map>
 
 using namespace InfoDungeon;
@@ -620,6 +622,56 @@ TEST_F(RunJourney, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
     shot("run_result_empty_en");
     EXPECT_TRUE(showsText("Nothing came home from this trip"));
     for (const char* heading : {"Resources gathered", "Brought home", "Lost", "Sold"}) EXPECT_FALSE(showsText(heading));
+}
+
+/// What the report counts as brought home is what the party still holds: a potion found in the run and drunk on the way
+/// is not among it.
+TEST_F(RunJourney, APotionFoundAndDrunkInTheRunIsNotCountedAsBroughtHome) {
+    constexpr int kPotion = 300101;
+    setLanguage("en");
+    account().state<proto::quickSlotsInfo>().slot[1] = kPotion;
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = GameConfig::tp_item, .item_num = 1});
+    standInAbyss();
+    const auto hud = FRAME_dungeon::instance.lock();
+    const auto potionBox = [&]() -> Ref<DropSlot> {
+        for (const Ref<DropSlot>& slot : hud->quickSlots->quickSlots) {
+            if (slot->isVisible() && slot->entry().type == DropType::ITEM && slot->entry().baseId() == kPotion)
+                return slot;
+        }
+        return {};
+    };
+    const auto carried = [&] { return potionBox() ? potionBox()->entry().item().num : 0; };
+    standin::give(account(), {.base_id = kPotion, .num = 4});
+    ASSERT_TRUE(waitUntil([&] { return carried() == 4; })) << "carried: " << carried();
+
+    const auto hurt = TeamManager::getUnit(1);
+    standin::openRun(account()).hero_hp[1] = 1;
+    standin::pushParty(account());
+    ASSERT_TRUE(waitUntil([&] { return hurt->battleData.hp <= 1; }));
+    const engine::Vec2 from = centerOf(potionBox());
+    const engine::Vec2 to = hud->quickSlots->aim->drag->mapToFinger(hurt->position());
+    press(from);
+    for (int step = 1; step <= 60; ++step) moveTo(from + (to - from) * step / 60);
+    wait(0.2);
+    release();
+    ASSERT_TRUE(waitUntil([&] { return carried() == 3; })) << "carried: " << carried();
+    settle();
+
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    tap("frame_dungeon_exit_tp.bt_exit");
+    awaitResult();
+    shot("run_result_potion_drunk_en");
+    EXPECT_TRUE(showsText("Brought home"));
+    std::vector<std::int64_t> shown;
+    std::function<void(const Ref<engine::Node>&)> collect = [&](const Ref<engine::Node>& node) {
+        if (const auto slot = node.as<DropSlot>();
+            slot && slot->entry().type == DropType::ITEM && slot->entry().baseId() == kPotion)
+            shown.push_back(slot->entry().item().num);
+        for (const Ref<engine::Node>& child : node->getChildren()) collect(child);
+    };
+    collect(find("frame_dungeon_result"));
+    EXPECT_EQ(shown, std::vector<std::int64_t>{3}) << "brought home, against the 3 that the quick bar shows";
 }
 
 /// Each hero standing after a fight learns from every monster that it fought, also from a later wave, which leaves no
