@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -338,6 +339,55 @@ TEST_F(StoryJourneyScreens, AQuestionHandsBackItsOptionOrNone) {
     POP_hint_option::open("keeper_ready", note);
     PopManager::closeAll();
     EXPECT_EQ(answers, (std::vector<std::optional<int>>{2, std::nullopt}));
+}
+
+// Every row of "hint" in both languages, in the box that shows it: a question's words within its text, a bubble's
+// within its column and no taller than the bubble holds in its place.
+TEST_F(StoryJourneyScreens, EveryHintsWordsFitTheirBoxInBothLanguages) {
+    const auto overflows = [](const UILayout& box, const char* tag, std::optional<double> tallest) {
+        const UIFlag& flag = box.flag(tag);
+        const engine::Vec2 from = box.toScreen(flag.origin());
+        const engine::Vec2 to = box.toScreen(flag.origin() + engine::Vec2(flag.width, flag.height));
+        double top = std::numeric_limits<double>::max();
+        double bottom = std::numeric_limits<double>::lowest();
+        bool outside = false;
+        for (const auto& label : box.getLabelsOnFlag(tag)) {
+            const engine::Rect words = label->getScreenBox();
+            outside |= words.x < from.x - 0.5 || words.right() > to.x + 0.5;
+            top = std::min(top, words.y);
+            bottom = std::max(bottom, words.top());
+            if (!tallest) outside |= words.y < from.y - 0.5 || words.top() > to.y + 0.5;
+        }
+        return outside || (tallest && bottom - top > *tallest);
+    };
+    for (const char* language : {"cn", "en"}) {
+        setLanguage(language);
+        standInCamp();
+        std::vector<Row> hints = CsvParser::getCsvList("hint");
+        ASSERT_GT(hints.size(), 10U);
+        std::ranges::stable_sort(hints, {}, [](const Row& row) { return row.integer("__line"); });
+        std::vector<std::string> overflowing;
+        for (const Row& row : hints) {
+            const std::string id = row.text("id");
+            if (row.isSet("option_1")) {
+                POP_hint_option::open(id, [](std::optional<int>) {});
+                const auto box = UIManager::findScreen("pop_hint_option").as<UILayout>();
+                ASSERT_TRUE(box) << id;
+                if (overflows(*box, "flag_text", std::nullopt)) overflowing.push_back(id);
+                PopManager::closeAll();
+                settle();
+                continue;
+            }
+            POP_hint::open({200, 300, 100, 100}, id, {.isCenter = true, .isTest = true});
+            const auto box = UIManager::findScreen("pop_hint").as<UILayout>();
+            ASSERT_TRUE(box) << id;
+            const char* column = row.isSet("head") ? "flag_text" : "flag_text_full";
+            if (POP_hint::textHeight > POP_hint::kTallestText || overflows(*box, column, POP_hint::kTallestText))
+                overflowing.push_back(fmt::format("{} ({:.0f} tall)", id, POP_hint::textHeight));
+        }
+        POP_hint::close();
+        EXPECT_THAT(overflowing, testing::IsEmpty()) << "in " << language << ", of " << hints.size() << " rows";
+    }
 }
 
 TEST_F(StoryJourneyScreens, ANarrationTurnsItsPagesInsideTheLetterbox) {

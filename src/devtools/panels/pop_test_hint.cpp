@@ -17,7 +17,6 @@ constexpr const char* kTestHintOffset = "POP_test_hint";
 constexpr double kTestHintShift = -200;
 constexpr double kRowHeight = 40;
 constexpr double kListMargin = 5;
-constexpr double kTallest = 80;
 constexpr engine::Rect kHintRect{200, 300, 100, 100};
 /// The automatic pass, a step on every frame of the panel.
 constexpr const char* kAutoLoop = "auto_loop";
@@ -132,7 +131,7 @@ void POP_test_hint::showCurrent(int position, std::optional<std::string> replace
         POP_hint::close();
         fill(shown.text("text"));
         POP_hint::open(kHintRect, shown.text("id"), {.isCenter = true, .isTest = true, .testText = replacement});
-        if (POP_hint::textHeight > kTallest) pause();
+        if (POP_hint::textHeight > POP_hint::kTallestText) pause();
     } else if (title_ == "dialog") {
         POP_dialog::close();
         fill(shown.text("text"));

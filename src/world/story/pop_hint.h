@@ -21,6 +21,8 @@ namespace POP_hint {
 inline bool isOver = false;
 /// Of the last text in test mode.
 inline double textHeight = 0;
+/// The tallest text that a bubble holds within its place; beyond it the bubble outgrows its place on the screen.
+inline constexpr double kTallestText = 80;
 
 struct Options {
     /// Placed by the row's `anchor`, not beside the target.
