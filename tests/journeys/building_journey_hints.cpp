@@ -100,7 +100,7 @@ TEST_P(BuildingHintJourney, TheCampEntryIntroducesAFeatureNewlyOpenByItsStoryOnc
     ASSERT_TRUE(waitUntil([] { return DungeonScene::running() && !Transition::exists(); }));
     EXPECT_EQ(hintShown(), "feature_mirror_1");
     EXPECT_TRUE(says("深渊的第二层探明了，魔镜又亮了起来。去照一照吧！",
-                     "With the abyss's second layer charted, the mirror shines again. Go and take a look!"));
+                     "Abyss layer two is charted: the mirror shines again. Go and look!"));
     if (GetParam() == "en") EXPECT_TRUE(showsNoChinese());
     shot("town_feature_guide_" + GetParam());
     readOn();
