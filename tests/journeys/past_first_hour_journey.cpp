@@ -48,6 +48,16 @@ protected:
         RunFixture::SetUp();
         setLanguage("en");
     }
+
+    /// What the day's first visit opens over the camp, closed as a player does: its close button, or a tap outside.
+    void closeTheDaysPopUps() {
+        for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
+            const std::string top = topPopUp();
+            if (isShown(top + ".close_pb")) tap(top + ".close_pb");
+            if (topPopUp() == top) tapOutside();
+            settle();
+        }
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, PastFirstHourJourney, testing::Bool(),
@@ -150,12 +160,7 @@ TEST_P(PastFirstHourJourney, TheForgesScreenFramesTheSmithWhereItsRingHadSlidThe
     setLanguage("cn");
     standInCamp();
     settle();
-    for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
-        const std::string top = topPopUp();
-        if (isShown(top + ".close_pb")) tap(top + ".close_pb");
-        if (topPopUp() == top) tapOutside();
-        settle();
-    }
+    closeTheDaysPopUps();
     ASSERT_EQ(topPopUp(), "");
     walkByTapsUpTo(kForge);
     const Ref<Map> map = Map::current.lock();
@@ -180,12 +185,7 @@ TEST_P(PastFirstHourJourney, TheForgesRingLeavesTheFootRowClearAtEveryShape) {
         setViewSize(width, height);
         standInCamp();
         settle();
-        for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
-            const std::string top = topPopUp();
-            if (isShown(top + ".close_pb")) tap(top + ".close_pb");
-            if (topPopUp() == top) tapOutside();
-            settle();
-        }
+        closeTheDaysPopUps();
         ASSERT_EQ(topPopUp(), "");
         walkByTapsUpTo(kForge);
         settle();
