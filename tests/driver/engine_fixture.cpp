@@ -72,11 +72,11 @@ void EngineFixture::TearDown() {
     std::filesystem::remove_all(scratchFolder_);
 }
 
-void EngineFixture::frames(int count) {
+void EngineFixture::frames(int count, double seconds) {
     for (int frame = 0; frame < count; ++frame) {
-        clock::advance(kFrameSeconds);
+        clock::advance(seconds);
         beforeFrame();
-        Director::step(kFrameSeconds);
+        Director::step(seconds);
         picture_.reset();
     }
 }

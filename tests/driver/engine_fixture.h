@@ -29,7 +29,8 @@ public:
 
     // ---- Time
 
-    void frames(int count = 1);
+    /// Each frame `seconds` long, as a slow display draws them.
+    void frames(int count = 1, double seconds = kFrameSeconds);
     void wait(double seconds);
 
     /// Steps until `condition` holds, for at most `seconds` of game time, and tells whether it does.

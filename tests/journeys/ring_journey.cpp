@@ -318,7 +318,8 @@ TEST_F(RingJourney, OneShrineOfAStackIsHeldAndUncoversAChest) {
     EXPECT_EQ(shown(), "none");
 }
 
-TEST_F(RingJourney, TheFirstShrinesLessonSaysToHoldItsButtonAndAHoldAfterItTakesTheBlessing) {
+/// A new player does as the lesson says and holds the button while its words still show.
+TEST_F(RingJourney, TheFirstShrinesLessonSaysToHoldItsButtonAndAHoldUnderItTakesTheBlessing) {
     constexpr int kShrineLesson = 4;
     const auto [field, mask] = InfoGuide::freeBitOf(kShrineLesson);
     auto& played = account().state<proto::guideInfo>().free[field];
@@ -331,21 +332,19 @@ TEST_F(RingJourney, TheFirstShrinesLessonSaysToHoldItsButtonAndAHoldAfterItTakes
     // The lesson covers the ring as it opens, so its words tell what the button wants.
     EXPECT_TRUE(showsText("按住它的按钮")) << "the shrine's lesson does not say that it wants a hold";
     shot("ring_shrine_lesson");
-    tap(engine::Vec2{400, 420});
-    settle();
-    ASSERT_FALSE(HintManager::getHintID());
     ASSERT_EQ(shown(), "nav_eventset 12");
-    hold(button(2), 1);
+    hold(button(1), 1);
     EXPECT_TRUE(waitUntil([&] { return Npc::getByEvent(chest->index) != nullptr; }))
-        << "the first hold after the lesson";
+        << "the hold under the lesson was taken by it";
+    EXPECT_TRUE(waitUntil([] { return !HintManager::getHintID(); })) << "the lesson stays once the shrine is taken";
 }
 
 /// With a shrine low in the view, where the walking camera may leave one beside the party and where the lesson's words
 /// stand, the words of the shrine's lesson leave the shrine they speak of in sight.
 TEST_F(RingJourney, TheFirstShrinesLessonLeavesTheShrineInSight) {
     constexpr int kShrineLesson = 4;
-    // In tiles: as near as the party stands.
-    constexpr int kNear = 8;
+    // In tiles: the party stands beside it, where its ring is open.
+    constexpr int kNear = 2;
     constexpr double kLow = 120;
     // Not played on the way in; it is played below, as by a new player's account.
     const auto [field, mask] = InfoGuide::freeBitOf(kShrineLesson);
@@ -358,6 +357,7 @@ TEST_F(RingJourney, TheFirstShrinesLessonLeavesTheShrineInSight) {
         if (found->npcType == Npc::TYPE::SHRINE && found->getParent()) shrine = found;
     }
     ASSERT_TRUE(shrine);
+    walkTo(shrine->position());
     map->setPositionOffset("test_low", 0, kLow - map->mapToScreen(shrine->position()).y);
     settle();
     InfoGuide::guideFree(kShrineLesson, shrine, {.distance = kNear, .force = true});
@@ -376,6 +376,26 @@ TEST_F(RingJourney, TheFirstShrinesLessonLeavesTheShrineInSight) {
         EXPECT_FALSE(under.width > 0 && under.height > 0)
             << "the words at " << words->x << ".." << words->right() << " over " << strip;
     }
+}
+
+/// A slow window draws 10 frames a second, and the map's clock gains at most 5 of its frames in one of them: the
+/// shrine's hold of 45 map frames then lasts 9 drawn frames, 0.9 s, with the bar filling as they pass.
+TEST_F(RingJourney, AShrinesHoldAtTenFramesASecondLastsItsMapFrames) {
+    constexpr double kSlowFrame = 0.1;
+    standAtWayside();
+    const MapEventRef chest = MapEventManager::getEventByTagOne("gather");
+    walkTo(Npc::getShrine(9102)->position());
+    ASSERT_EQ(shown(), "nav_eventset 12");
+    const engine::Vec2 held = centerOf(button(2));
+    engine::Input::touch(engine::TouchPhase::Began, held);
+    frames(8, kSlowFrame);
+    EXPECT_TRUE(showsText("祈祷中")) << "the hold's bar after 0.8 s";
+    EXPECT_EQ(Npc::getByEvent(chest->index), nullptr) << "the blessing came before its 45 map frames";
+    frames(2, kSlowFrame);
+    engine::Input::touch(engine::TouchPhase::Ended, held);
+    frames(1, kSlowFrame);
+    EXPECT_TRUE(waitUntil([&] { return Npc::getByEvent(chest->index) != nullptr; }))
+        << "a hold of 1 s at 10 frames a second took no blessing";
 }
 
 TEST_F(RingJourney, ASealedChestTakesAHoldOnceAndThenATap) {

@@ -85,7 +85,10 @@ void FRAME_dungeon::refreshNpcUI(bool force) {
     if (const auto ring = std::exchange(npcUI, {}).lock()) PartyLinks::closeNpcNav(ring, !nearList_.empty());
     if (nearList_.empty() || Map::current->isBattle()) return;
     ringUnit_ = *std::ranges::max_element(nearList_, {}, priorityOf);
-    npcUI = PartyLinks::createNpcNav(ringUnit_.lock());
+    const Ref<engine::Node> ring = PartyLinks::createNpcNav(ringUnit_.lock());
+    npcUI = ring;
+    // A lesson points at the buttons of whatever ring is open.
+    if (ring) expose("ring", ring);
 }
 
 void FRAME_dungeon::refreshFestivalItem() {

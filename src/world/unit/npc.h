@@ -271,6 +271,7 @@ private:
     Row rowOf(const char* sheet) const;
     /// Unless the guide has been played.
     void armFreeGuide(int guide, std::optional<int> distance = {});
+    void armShrineLesson();
     void watchForGuide(int guide, std::optional<int> distance = {}, bool force = false);
     void listenAround(const Ref<Tile>& before, const Ref<Tile>& after);
     void turnToFocus();

@@ -62,8 +62,12 @@ bool isDoorOpen(const MapEvent& event, int fin) {
 void Npc::setShrineID(const TextId& baseId, const MapEventRef& event) {
     become(TYPE::SHRINE, baseId, event);
     setData(rowOf("shrine"));
-    if (data.integer("class") == 1) armFreeGuide(Guide::kShrine);
     if (data.integer("class") == 2) armFreeGuide(Guide::kSecondShrineClass);
+}
+
+/// The first shrine's lesson points at the button of its ring, so it waits until the party stands where the ring opens.
+void Npc::armShrineLesson() {
+    if (npcType == TYPE::SHRINE && data.integer("class") == 1 && !checkGuideFree_) armFreeGuide(Guide::kShrine);
 }
 
 void Npc::showShrineSkin() {
