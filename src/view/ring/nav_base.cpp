@@ -200,11 +200,13 @@ Figure figureOf(const Unit& unit, const engine::Node* plate) {
 }
 
 /// The party and the unit that a ring belongs to, the characters who keep a post of their own nearby, as the
-/// gatekeeper beside the gate, and the parts of the HUD that the party keeps clear of.
+/// gatekeeper beside the gate, the pictures of the map's objects in sight (the ring's own among them), which its
+/// buttons keep off where they can, and the parts of the HUD that the party keeps clear of.
 struct Figures {
     std::vector<Figure> party;
     std::optional<Figure> unit;
     std::vector<engine::Vec2> posted;
+    std::vector<engine::Rect> objects;
     std::vector<engine::Rect> hud;
 };
 
@@ -226,6 +228,14 @@ double furthestLeft(const Figure& figure, const std::vector<engine::Rect>& hud, 
     return std::min(0.0, least - box.x);
 }
 
+/// What the party finds on the ground of a run: a chest, a vein or a herb, a shrine, what a fight left behind.
+bool isMapObject(const Npc& object) {
+    using enum Npc::TYPE;
+    const Npc::TYPE type = object.npcType;
+    return (type == GATHER || type == CHANCE || type == SHRINE || type == RELIC) && object.isVisible() &&
+           object.getParent();
+}
+
 /// A character with no building and no round to walk stands where it stands.
 bool keepsAPost(const Npc& character) {
     return character.npcType == Npc::TYPE::NPC && character.isVisible() && character.getParent() &&
@@ -237,8 +247,13 @@ Figures figuresBeside(const Ref<Unit>& unit) {
     for (const auto& hero : TeamManager::getTeam()) found.party.push_back(figureOf(*hero, hero->titleLabel.get()));
     // The unit may be a building as wide as much of the view: its feet count.
     if (unit) found.unit = Figure{.feet = unslid(*unit)};
+    const engine::Vec2 shift = currentShift();
     for (const Ref<Npc>& character : Npc::all()) {
         if (character != unit && keepsAPost(*character)) found.posted.push_back(unslid(*character));
+        if (!isMapObject(*character)) continue;
+        if (const std::optional<engine::Rect> drawn = character->figureOnScreen(0)) {
+            found.objects.push_back({drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height});
+        }
     }
     return found;
 }
@@ -290,6 +305,35 @@ engine::Vec2 slideFor(const Figures& figures, double left, double right) {
         if (clear) return {slide, -drop};
     }
     return {flat, 0};
+}
+
+/// Whether the diamond that fills `button` reaches into `box`.
+bool diamondMeets(const engine::Rect& button, const engine::Rect& box) {
+    if (button.width <= 0 || button.height <= 0) return false;
+    const engine::Vec2 centre = button.center();
+    const double nearestX = std::clamp(centre.x, box.x, box.right());
+    const double nearestY = std::clamp(centre.y, box.y, box.top());
+    return std::abs(nearestX - centre.x) / (button.width / 2) + std::abs(nearestY - centre.y) / (button.height / 2) < 1;
+}
+
+double leftmostOf(const std::vector<engine::Rect>& boxes) {
+    double left = std::numeric_limits<double>::infinity();
+    for (const engine::Rect& box : boxes) left = std::min(left, box.x);
+    return left;
+}
+
+/// The map objects that buttons at these places would lie over once the map has slid under them.
+std::vector<engine::Rect> objectsUnder(const std::vector<engine::Rect>& buttons, const Figures& figures) {
+    double right = -std::numeric_limits<double>::infinity();
+    for (const engine::Rect& button : buttons) right = std::max(right, button.right());
+    const engine::Vec2 slide = slideFor(figures, leftmostOf(buttons), right);
+    std::vector<engine::Rect> under;
+    for (const engine::Rect& object : figures.objects) {
+        const engine::Rect slid{object.x + slide.x, object.y + slide.y, object.width, object.height};
+        if (std::ranges::any_of(buttons, [&](const engine::Rect& button) { return diamondMeets(button, slid); }))
+            under.push_back(slid);
+    }
+    return under;
 }
 
 /// Whether a button at these places would still stand over a figure once the map has slid under it.
@@ -381,18 +425,18 @@ struct RingPlace {
     bool isClear = false;
 };
 
-/// Dropped by `drop`, the ring moves left past each part that it comes within `gap` of until it meets none, or until
-/// going on would take a button out of the view: then it has no clear place there.
+/// Dropped by `drop` and slid left by `from`, the ring moves on left past each part that it comes within `gap` of until
+/// it meets none, or until going on would take a button out of the view: then it has no clear place there.
 RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts, double drop,
-                     double gap) {
+                     double gap, double from = 0) {
     double leftmost = std::numeric_limits<double>::infinity();
     double lowest = leftmost;
     for (const engine::Rect& button : buttons) {
         leftmost = std::min(leftmost, button.x);
         lowest = std::min(lowest, button.y);
     }
-    RingPlace place{.drop = drop};
-    if (lowest - drop < kClearGap) return place;
+    RingPlace place{.slide = from, .drop = drop};
+    if (lowest - drop < kClearGap || leftmost - from < kClearGap) return place;
     // Each step clears at least one more part, so there are no more steps than parts.
     for (std::size_t step = 0; step <= parts.size(); ++step) {
         const double shift = shiftLeftOf(moved(buttons, place.slide, drop), parts, gap);
@@ -406,12 +450,29 @@ RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector
     return place;
 }
 
-/// Of the places `gap` clear of `parts` that hide no figure, the nearest to the ring's own, if there is any.
+/// Of the places `gap` clear of `parts` that hide no figure, the nearest to the ring's own, if there is any. With
+/// `objectsToo` a place may not lie over a map object in sight either: where one lies under the buttons, the ring goes
+/// on left of it, a few objects at most.
 std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top,
-                                   const std::vector<engine::Rect>& parts, const Figures& figures, double gap) {
+                                   const std::vector<engine::Rect>& parts, const Figures& figures, double gap,
+                                   bool objectsToo) {
+    constexpr int kMostObjectsPassed = 4;
     std::optional<RingPlace> best;
     for (const double drop : dropsUnder(buttons, top, gap)) {
-        const RingPlace place = slideClear(buttons, parts, drop, gap);
+        RingPlace place = slideClear(buttons, parts, drop, gap);
+        for (int passed = 0; place.isClear && objectsToo && passed <= kMostObjectsPassed; ++passed) {
+            const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
+            const std::vector<engine::Rect> under = objectsUnder(placed, figures);
+            if (under.empty()) break;
+            if (passed == kMostObjectsPassed) {
+                place.isClear = false;
+                break;
+            }
+            // Far enough left that no button's box reaches the objects' leftmost side.
+            double right = -std::numeric_limits<double>::infinity();
+            for (const engine::Rect& button : placed) right = std::max(right, button.right());
+            place = slideClear(buttons, parts, drop, gap, place.slide + right - leftmostOf(under) + gap);
+        }
         if (!place.isClear || hidesAFigure(moved(buttons, place.slide, place.drop), figures)) continue;
         if (!best || place.slide + place.drop < best->slide + best->drop) best = place;
     }
@@ -575,10 +636,15 @@ void NAV_base::keepClearOfHud() {
     const std::vector<engine::Rect> boxes = buttonBoxes();
     const Figures kept = figuresBeside(npc);
     // Where no place leaves both the whole HUD and the figures clear, even with the buttons' points touching the parts,
-    // the foot row is what it may reach over.
-    std::optional<RingPlace> best = bestPlace(boxes, obstacles.top, obstacles.all, kept, kClearGap);
-    if (!best) best = bestPlace(boxes, obstacles.top, obstacles.all, kept, kTightGap);
-    if (!best) best = bestPlace(boxes, obstacles.top, obstacles.aboveFoot, kept, kClearGap);
+    // the foot row is what it may reach over. At each of those steps the map's objects in sight are left clear where
+    // that can be done.
+    std::optional<RingPlace> best;
+    for (const auto& [parts, gap] : {std::pair{&obstacles.all, kClearGap}, std::pair{&obstacles.all, kTightGap},
+                                     std::pair{&obstacles.aboveFoot, kClearGap}}) {
+        for (const bool objectsToo : {true, false}) {
+            if (!best) best = bestPlace(boxes, obstacles.top, *parts, kept, gap, objectsToo);
+        }
+    }
     if (best) {
         shiftButtons(-best->slide / factor, -best->drop / factor);
         clearShift_ = best->slide / factor;
