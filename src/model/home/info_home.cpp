@@ -9,11 +9,13 @@
 #include "model/user/info_user.h"
 #include "net/connection.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/notify.h"
 #include "runtime/ports/map_scene.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheets_kept.h"
+#include "ui/alert.h"
 #include "ui/transition.h"
 
 #include <algorithm>
@@ -171,6 +173,12 @@ std::optional<int> getCurrentMapItem() {
         if (InfoItem::getNum(deed) > 0) return deed;
     }
     return std::nullopt;
+}
+
+void enterOwn() {
+    const auto deed = getCurrentMapItem();
+    if (!deed) return Alert::open(getSrcText("没有可用的地契"));
+    enter(*deed);
 }
 
 // ---- Questions

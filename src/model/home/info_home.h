@@ -77,6 +77,8 @@ void visit(std::int64_t user_id, OnReply<proto::home_visit> onSuccess = {}, OnEr
 void resetMap();
 /// The deed to enter the own home with: that of its map if held, else any held one.
 std::optional<int> getCurrentMapItem();
+/// Shows the own home with that deed; a toast when the player holds none.
+void enterOwn();
 
 // ---- Questions
 

@@ -196,11 +196,13 @@ void POP_user_info::initUI() {
         row->setItems(showcaseOf(data_, kind));
     }
     const bool showsHome = data_.home_map_id != 0 && data_.home_is_public == 1;
-    button("bt_home", [this] {
+    const bool isOwn = userID_ == InfoUser::getID();
+    // The server takes no visit of one's own home: the own card's button goes home as the home's gate does.
+    button("bt_home", [this, isOwn] {
         if (InfoDungeon::inDungeon()) return Alert::open(getSrcText("在地城中不能执行此操作"));
+        if (isOwn) return InfoHome::enterOwn();
         InfoHome::visit(userID_);
     })->setVisible(showsHome);
-    const bool isOwn = userID_ == InfoUser::getID();
     const auto checkButton = button("bt_check", [this, isOwn] {
         if (!isOwn) check();
     });

@@ -31,12 +31,6 @@ void offerTimedCrafts(const Ring& ring, int index) {
     ring->setAction(index, [] { FRAME_delay_item::open(InfoHome::DELAY_TYPES); });
 }
 
-void enterOwnHome() {
-    const auto deed = InfoHome::getCurrentMapItem();
-    if (!deed) return Alert::open(getSrcText("没有可用的地契"));
-    InfoHome::enter(*deed);
-}
-
 void askWhomToVisit() {
     const auto visit = [](const std::string& code) {
         const auto host = InfoUser::decodeID(code);
@@ -62,7 +56,7 @@ Ring openStation(Owner npc, const std::string& uiName, const Action& openCrafts)
 }
 
 Ring NAV_home(Owner npc) {
-    const Ring ring = openRing(npc, "nav_home", {enterOwnHome, askWhomToVisit});
+    const Ring ring = openRing(npc, "nav_home", {InfoHome::enterOwn, askWhomToVisit});
     ring->setAction(3, [npc] { FRAME_big_shop::open(InfoHome::shop(), npc); });
     offerTimedCrafts(ring, 4);
     return ring;

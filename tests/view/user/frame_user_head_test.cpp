@@ -2,9 +2,11 @@
 
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
+#include "model/home/info_home.h"
 #include "model/user/info_user.h"
 #include "model/user/info_user_show.h"
 #include "proto/fishing.h"
+#include "proto/home.h"
 #include "proto/user.h"
 #include "standin/building.h"
 #include "standin/item.h"
@@ -129,6 +131,23 @@ TEST_F(ProfileEditor, AHeadDroppedOnTheListItselfSendsNothing) {
     settle();
     EXPECT_TRUE(requests<proto::user_head>().empty());
     shot("profile_editor_heads");
+}
+
+/// The own card's "Visit" takes the player to the own home: the server takes no visit of one's own, and said that
+/// the player had no home.
+TEST_F(ProfileEditor, TheOwnCardsVisitGoesHome) {
+    PopManager::close();
+    standInCamp();
+    FRAME_user_head::open();
+    settle();
+    ASSERT_TRUE(isShown("frame_user_head.card.bt_home")) << "a new account has a home, open to visitors";
+    tap("frame_user_head.card.bt_home");
+    awaitParty();
+    EXPECT_TRUE(requests<proto::home_visit>().empty());
+    EXPECT_EQ(requests<proto::home_enter>().size(), 1);
+    EXPECT_TRUE(InfoHome::inMap());
+    EXPECT_TRUE(InfoHome::isSelf());
+    shot("profile_editor_visit_home");
 }
 
 }
