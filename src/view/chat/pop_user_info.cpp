@@ -64,6 +64,9 @@ ShowcaseEntry heroEntry(const Value& place) {
     hero->base_id = *base;
     hero->level = numberAt(place, "level").value_or(1);
     hero->quality = numberAt(place, "quality").value_or(0);
+    // The hero is drawn in its own looks: its body is its model.
+    hero->body = place["body"].text();
+    hero->hair = place["hair"].text();
     return {.kind = POP_user_info::HERO, .shown = rewardInfo{DropType::HERO, HeroRef(hero)}, .id = *id};
 }
 

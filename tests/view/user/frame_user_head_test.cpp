@@ -36,6 +36,14 @@ protected:
 
     bool withArena_ = false;
 
+    /// Opened again from the camp, with the party that it holds.
+    void openInTheCamp() {
+        PopManager::close();
+        standInCamp();
+        FRAME_user_head::open();
+        settle();
+    }
+
     engine::Vec2 medalPlace(int place) {
         return centerOf(find("frame_user_head.card.flag_medal[" + std::to_string(place) + "]"));
     }
@@ -84,6 +92,21 @@ TEST_F(ProfileEditor, ACaughtFishDraggedOntoTheCardIsShownThere) {
     tap("frame_user_head.flag_tab[4]");
     settle();
     shot("profile_editor_fish_en");
+}
+
+/// A hero on the card is drawn in its own looks, on the card built again after the change.
+TEST_F(ProfileEditor, AnAdventurerDraggedOntoTheCardIsDrawnThere) {
+    openInTheCamp();
+    tap("frame_user_head.flag_tab[5]");
+    settle();
+    const std::string hero = "frame_user_head.flag_list[1]";
+    drag(centerOf(find(hero + ".flag_slot")), centerOf(find("frame_user_head.card.flag_hero[1]")), 0.6);
+    settle();
+    ASSERT_EQ(requests<proto::user_show_set>().size(), 1);
+    EXPECT_EQ(requests<proto::user_show_set>()[0].type, InfoUserShow::TYPE::HERO);
+    ASSERT_TRUE(isShown("frame_user_head.card.flag_hero[1].flag_slot")) << "the card is built again";
+    EXPECT_FALSE(InfoUserShow::getUserInfo().hero_arr->at(0).empty());
+    shot("profile_editor_hero");
 }
 
 /// Before the arena stands, the frames are the default and those held; after, the division's own comes second.
@@ -136,10 +159,7 @@ TEST_F(ProfileEditor, AHeadDroppedOnTheListItselfSendsNothing) {
 /// The own card's "Visit" takes the player to the own home: the server takes no visit of one's own, and said that
 /// the player had no home.
 TEST_F(ProfileEditor, TheOwnCardsVisitGoesHome) {
-    PopManager::close();
-    standInCamp();
-    FRAME_user_head::open();
-    settle();
+    openInTheCamp();
     ASSERT_TRUE(isShown("frame_user_head.card.bt_home")) << "a new account has a home, open to visitors";
     tap("frame_user_head.card.bt_home");
     awaitParty();
