@@ -8,6 +8,7 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "model/story/lines_manager.h"
 #include "model/task/info_task_quest.h"
 #include "model/user/info_user.h"
 #include "model/vars/info_vars.h"
@@ -72,13 +73,14 @@ namespace {
 /// and where its party stood in the camp, the day of its camp's daily report, whether its title screen asked for the
 /// notice and the speed of its guild battles; the login itself, the player's record and variables (among them the
 /// language that the player chose), the heroes, items, tasks and quick slots that it gave, which tests without one
-/// read; the connection and what it holds, and the schemas read from the run's pack; the handlers registered for the
-/// run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files, and how
-/// sheets are read; the files that an update put in the pack's place; the configuration, the languages and the words
-/// that wrapping keeps whole, the state that the layers share the requests' lag and the server's clock; whether the
-/// developer's console was revealed, its mark and its log; the analytics' models, which a test may have lent from its
-/// frame; the timers that a test without a director set; and the host's operations, platform and records, which a test
-/// may have replaced.
+/// read; who of the camp's people spoke lately (a silence skips a draw, and the next run's people would walk
+/// elsewhere); the connection and what it holds, and the schemas read from the run's pack; the handlers registered
+/// for the run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files,
+/// and how sheets are read; the files that an update put in the pack's place; the configuration, the languages and
+/// the words that wrapping keeps whole, the state that the layers share the requests' lag and the server's clock;
+/// whether the developer's console was revealed, its mark and its log; the analytics' models, which a test may have
+/// lent from its frame; the timers that a test without a director set; and the host's operations, platform and
+/// records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
@@ -97,6 +99,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         InfoTaskQuest::forget();
         InfoQuickSlots::forget();
         EntryJobs::forget();
+        LinesManager::forget();
         Console::forget();
         FRAME_login::forgetNotice();
         FRAME_gwar::testSpeedup = false;

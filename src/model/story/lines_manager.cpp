@@ -184,4 +184,10 @@ void clearCache() {
     candidateCache.clear();
 }
 
+void forget() {
+    clearCache();
+    commonQuietUntil = 0;
+    quietUntil.clear();
+}
+
 }

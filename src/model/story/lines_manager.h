@@ -49,5 +49,7 @@ Line getEnterCamp(int heroClass, int level, int preID);
 bool holds(const Row& row, std::string_view condition, bool emptyPasses);
 
 void clearCache();
+/// Also forgets who has spoken lately, as before the first start.
+void forget();
 
 }
