@@ -1,4 +1,6 @@
 // The home: its furniture, its music, its stations and its crafts, and the players who call.
+
+#include "app/my_app.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "model/home/info_delay_item.h"
@@ -805,6 +807,21 @@ TEST_F(HomeJourney, TheCraftListTakesAFinishedCraftAndCancelsARunningOneForItsMa
     settle();
     EXPECT_EQ(standin::held(account(), kTimber), timber + 30);
     EXPECT_TRUE(showsText("返还材料"));
+}
+
+TEST_F(HomeJourney, TheCraftListsHeadingsFollowAChangeOfLanguage) {
+    giveSomeCrafts();
+    standInCamp();
+    openCraftList();
+    ASSERT_EQ(text("frame_delay_item.flag_list[1].flag_name"), "工坊");
+    tapOutside();
+    settle();
+    setLanguage("en");
+    MyApp::resetScene(); // as the settings' change of language does
+    awaitParty();
+    openCraftList();
+    EXPECT_EQ(text("frame_delay_item.flag_list[1].flag_name"), "Workshop");
+    EXPECT_EQ(text("frame_delay_item.flag_list[5].flag_name"), "Workbench");
 }
 
 TEST_F(HomeJourney, TheCraftListInEnglish) {

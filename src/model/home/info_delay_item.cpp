@@ -25,16 +25,17 @@ void tell(const Changed& changed) {
 
 }
 
+/// In the language of the moment, which the settings may change.
 std::string LABEL(int type) {
-    static const std::map<int, std::string> labels{
-        {TYPE::HOME_CRAFT, getSrcText("工作台")},
-        {TYPE::HOME_ALCHEMY, getSrcText("炼金炉")},
-        {TYPE::HOME_CRAFT_OTHER, getSrcText("工作台（借用）")},
-        {TYPE::HOME_ALCHEMY_OTHER, getSrcText("炼金炉（借用）")},
-        {TYPE::HOME_WORKSHOP, getSrcText("工坊")},
+    static const std::map<int, const char*> labels{
+        {TYPE::HOME_CRAFT, "工作台"},
+        {TYPE::HOME_ALCHEMY, "炼金炉"},
+        {TYPE::HOME_CRAFT_OTHER, "工作台（借用）"},
+        {TYPE::HOME_ALCHEMY_OTHER, "炼金炉（借用）"},
+        {TYPE::HOME_WORKSHOP, "工坊"},
     };
     const auto found = labels.find(type);
-    return found == labels.end() ? std::string() : found->second;
+    return found == labels.end() ? std::string() : getSrcText(found->second);
 }
 
 void init() {
