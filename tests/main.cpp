@@ -24,6 +24,7 @@
 #include "runtime/resources.h"
 #include "runtime/ta_helper.h"
 #include "runtime/time.h"
+#include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/hud/entry_jobs.h"
@@ -77,10 +78,10 @@ namespace {
 /// elsewhere); the connection and what it holds, and the schemas read from the run's pack; the handlers registered
 /// for the run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files,
 /// and how sheets are read; the files that an update put in the pack's place; the configuration, the languages and
-/// the words that wrapping keeps whole, the state that the layers share the requests' lag and the server's clock;
-/// whether the developer's console was revealed, its mark and its log; the analytics' models, which a test may have
-/// lent from its frame; the timers that a test without a director set; and the host's operations, platform and
-/// records, which a test may have replaced.
+/// the words that wrapping keeps whole, the screen's notch that a test gave the layouts, the state that the layers
+/// share the requests' lag and the server's clock; whether the developer's console was revealed, its mark and its log;
+/// the analytics' models, which a test may have lent from its frame; the timers that a test without a director set; and
+/// the host's operations, platform and records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
@@ -112,6 +113,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         resetConfig();
         Localization::reset();
         engine::WholeWords::setSource({});
+        UIManager::forgetLiuhai();
         global = {};
         LagRecord::reset();
         Time::forgetServerTime();

@@ -202,6 +202,11 @@ const std::string& getLiuhai() {
     return liuhai;
 }
 
+void forgetLiuhai() {
+    liuhai = "none";
+    LIUHAI_WIDTH = kLiuhaiWidth;
+}
+
 double getWorldScale(const engine::Node& node) {
     const auto parent = node.getParent();
     return node.getScaleX() * (parent ? getWorldScale(*parent) : 1);

@@ -25,8 +25,9 @@ using ::BIG_TYPE;
 /// A view narrower than this scales the layouts that have a kind, which are then laid out for `BIG_WIDTH`.
 inline constexpr double kNarrowBelow = 960;
 inline constexpr double BIG_WIDTH = 1280;
-/// The width of the screen's notch.
-inline double LIUHAI_WIDTH = 60;
+/// The width of the screen's notch, until the device tells its own.
+inline constexpr double kLiuhaiWidth = 60;
+inline double LIUHAI_WIDTH = kLiuhaiWidth;
 
 /// Loads the layout file, anew if it was loaded.
 void init();
@@ -62,6 +63,8 @@ double getBigWidth();
 /// `side` is "left", "right" or "none". Raises "liuhai_change" when it has changed.
 void setLiuhai(const std::string& side, std::optional<double> width = {});
 const std::string& getLiuhai();
+/// As on a device without a notch, which has told no width, and without the event.
+void forgetLiuhai();
 /// The product of the horizontal scales of the node and its ancestors.
 double getWorldScale(const engine::Node& node);
 
