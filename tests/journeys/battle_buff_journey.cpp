@@ -4,6 +4,7 @@
 #include "runtime/icon_manager.h"
 #include "ui/labels.h"
 #include "ui/style.h"
+#include "world/map/map_font.h"
 #include "world/unit/unit_bars.h"
 
 namespace {
@@ -103,6 +104,34 @@ TEST_F(BattleJourneyBuffs, TheWordsOfFightersWhoCloseUpStayClearOfEachOther) {
             EXPECT_FALSE(common.width > kHair && common.height > kHair)
                 << "words " << one << " and " << other << " overlap by " << common.width << "x" << common.height;
         }
+    }
+}
+
+/// The last blows of a fight are still on show as the party gains its experience: the gain stands above the numbers
+/// that jump over the same hero, not over them.
+TEST_F(BattleJourneyBuffs, AHerosGainStandsClearOfTheNumbersOverItsHead) {
+    const auto hero = join(1, middle->x, middle->y, {.cells = "model=hero_male speed=0"});
+    fight(2);
+    // They hold longer than a fight's, so that the gain has risen whole while they show.
+    constexpr double kHolding = 90;
+    hero->jumpWord("1234", "font_dmg_", {.lastingTime = kHolding, .noRandom = true});
+    hero->jumpWord("56", "font_heal_", {.lastingTime = kHolding, .noRandom = true});
+    fight(5);
+    hero->flyWord("EXP +20", {.color = Style::golden});
+    fight(45);
+    shot("battle_words_over_numbers");
+    const std::vector<engine::Rect> words = risingWords(*map);
+    ASSERT_EQ(words.size(), 1);
+    const std::vector<engine::Rect> numbers = MapFont::shownOn(*map->hudHighLayer);
+    ASSERT_EQ(numbers.size(), 2);
+    for (const engine::Rect& number : numbers) {
+        const engine::Vec2 low = map->hudHighLayer->toScreen(number.origin());
+        const engine::Vec2 high = map->hudHighLayer->toScreen({number.right(), number.top()});
+        const engine::Rect drawn{low.x, low.y, high.x - low.x, high.y - low.y};
+        const engine::Rect common = words.front().intersection(drawn);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << "the gain at " << words.front().y << ".." << words.front().top() << " over a number at " << drawn.y
+            << ".." << drawn.top();
     }
 }
 

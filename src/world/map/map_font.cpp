@@ -65,6 +65,15 @@ void MapFont::riseClearOfShown() {
     mapWordsOnShow.emplace_back(refOf(this));
 }
 
+std::vector<engine::Rect> MapFont::shownOn(const engine::Node& layer) {
+    std::vector<engine::Rect> reaches;
+    for (const Weak<MapFont>& word : mapWordsOnShow) {
+        const Ref<MapFont> shown = word.lock();
+        if (shown && !shown->glyphs_.empty() && shown->layer_.lock().get() == &layer) reaches.push_back(shown->reach());
+    }
+    return reaches;
+}
+
 engine::Rect MapFont::reach() const {
     const double width = width_ * scale_ * kSwell;
     const double height = height_ * scale_ * kSwell;

@@ -26,6 +26,8 @@ public:
     /// Moves the word up, above those still on show on its layer that it would cover, so that the numbers of hits
     /// that land together can each be read. After `display`, before `jumpIn`.
     void riseClearOfShown();
+    /// What the words on show on the layer cover, in its coordinates, at the size to which they swell.
+    static std::vector<engine::Rect> shownOn(const engine::Node& layer);
 
     /// Glyph sprites are reused, since a battle shows many words a second.
     static Ref<engine::Sprite> getCellPool(const std::string& tag);

@@ -10,6 +10,7 @@
 #include "ui/labels.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
+#include "world/map/map_font.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/combat_unit.h"
 #include "world/unit/unit_bars.h"
@@ -100,6 +101,13 @@ double liftClearOfOthers(const Node& word, engine::Vec2 place) {
     for (const auto& [shown, shownSize] : wordsOnShow) {
         const Ref<Node> other = shown.lock();
         if (other.get() != &word) others.push_back({other->getPosition(), shownSize});
+    }
+    // The numbers of hits and heals that jump up over the fighters on the same layer, as the last blows of a fight
+    // land while the party gains its experience. The letters of a word stand risen above its place.
+    if (const Ref<Node> layer = word.getParent()) {
+        for (const engine::Rect& number : MapFont::shownOn(*layer)) {
+            others.push_back({number.center() - engine::Vec2{0, kLetterRise}, number.size()});
+        }
     }
     return ClearPlace::liftAbove(place, own->second, others, kMostWordLines * own->second.height);
 }
