@@ -461,10 +461,9 @@ TEST_P(HudEdgesJourneyLive, TheGatesRingWithNarakaOpenLeavesTheBottomBarClear) {
 
 /// A hero's words leave the rest of the party in sight, and the characters beside it with the marks of their tasks:
 /// at the gate, with its keeper at his post, and beside the keeper himself. Below 1136 wide the row above the party's
-/// heads, between the hints and the offers, is too short for the words on one line.
+/// heads, between the hints and the offers, is too short for the words on one line, and they break into lines: English
+/// between words, Chinese between characters.
 TEST_P(HudEdgesJourneyLive, AHerosWordsLeaveTheFiguresBesideItAndTheirMarksInSight) {
-    constexpr double kRoomAbove = 1136;
-    if (engine::Director::viewSize().width < kRoomAbove) GTEST_SKIP() << "no room above the party for one line";
     standInCamp();
     const auto keeperWithMarks = [&] {
         const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
@@ -482,24 +481,39 @@ TEST_P(HudEdgesJourneyLive, AHerosWordsLeaveTheFiguresBesideItAndTheirMarksInSig
         EXPECT_GT(marks, 0) << "the keeper waits with a task";
         return box;
     };
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
+                                         "我需要一本书和一壶茶，还要一张软椅子。"};
     for (const int beside : {kTheGate, kGatekeeper}) {
         walkUpTo(beside);
         settle();
         ASSERT_TRUE(keeperWithMarks()) << "the gatekeeper in sight beside " << beside;
         const std::vector<Ref<Hero>> team = TeamManager::getTeam();
-        for (const Ref<Hero>& speaker : team) {
-            speaker->say("Nothing warms like the campfire.", 600);
-            wait(0.3);
-            const engine::Rect words = speaker->sayBallon->box->getScreenBox();
-            shot(fmt::format("hud_edges_live_words_{}_{}", beside, suffix()));
-            for (const Ref<Hero>& other : team) {
-                const auto figure = other == speaker ? std::nullopt : other->figureOnScreen(kFigureWidth);
-                if (figure) EXPECT_FALSE(overlap(words, *figure)) << "words beside " << beside << " over a hero";
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            for (std::size_t one = 0; one < team.size(); ++one) {
+                const Ref<Hero>& speaker = team[one];
+                speaker->say(lines[line], 600);
+                wait(0.3);
+                const engine::Rect words = speaker->sayBallon->box->getScreenBox();
+                if (one + 1 == team.size()) shot(fmt::format("hud_edges_live_words_{}_{}_{}", beside, line, suffix()));
+                const std::string where = fmt::format("words {} of hero {} beside {} at {:.0f},{:.0f} {:.0f}x{:.0f}",
+                                                      line, one, beside, words.x, words.y, words.width, words.height);
+                const engine::Rect all({0, 0}, view);
+                EXPECT_TRUE(all.contains(words.origin()) && all.contains({words.right(), words.top()}))
+                    << where << " out of the view";
+                if (const auto own = speaker->figureOnScreen(kFigureWidth))
+                    EXPECT_TRUE(words.x <= own->center().x && own->center().x <= words.right())
+                        << where << " beside its speaker at " << own->center().x;
+                for (const Ref<Hero>& other : team) {
+                    const auto figure = other == speaker ? std::nullopt : other->figureOnScreen(kFigureWidth);
+                    if (figure)
+                        EXPECT_FALSE(overlap(words, *figure))
+                            << where << " over a hero at " << figure->x << "," << figure->y;
+                }
+                if (const auto figure = keeperWithMarks())
+                    EXPECT_FALSE(overlap(words, *figure)) << where << " over the gatekeeper or his mark";
+                speaker->removeSay(true);
             }
-            if (const auto figure = keeperWithMarks())
-                EXPECT_FALSE(overlap(words, *figure))
-                    << "words beside " << beside << " over the gatekeeper or his mark";
-            speaker->removeSay(true);
         }
     }
 }

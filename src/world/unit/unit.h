@@ -8,6 +8,7 @@
 #include "world/unit/unit_mover.h"
 
 #include <array>
+#include <functional>
 
 class Animation;
 class AvatarTables;
@@ -301,6 +302,9 @@ public:
         double lineHeight = 0;
         double lineMiddle = 0;
         std::optional<double> wrappedAt;
+        /// The narrower widths that its words may be broken at over the speaker's head, widest first, each with the
+        /// size of the balloon so laid out; measured once, when first needed.
+        std::optional<std::vector<std::pair<double, engine::Size>>> narrower;
     };
     /// One of the two is present.
     struct AvatarPiece {
@@ -370,6 +374,8 @@ private:
     bool keepBalloonInView();
     std::optional<double> linesFor(const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
                                    bool isClear) const;
+    std::optional<std::optional<double>>
+    linesOverHead(const engine::Rect& box, const std::function<bool(const engine::Rect&)>& fits, bool isClear);
     /// Lays out the balloon's words, on one line or broken at that width, and its box around them.
     void fillBalloon(std::optional<double> wrapAt);
     void startNextLeg(bool isAlwaysWalkable = false, const WalkCheck& checkUnit = {});

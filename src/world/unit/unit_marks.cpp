@@ -48,6 +48,8 @@ constexpr double kTailInset = 16;
 constexpr double kLeastWrap = 120;
 constexpr double kEvenLineSlack = 1.2;
 constexpr double kRewrapStep = 8;
+/// Words over a head break into at most this many lines to stay clear of those beside the speaker.
+constexpr int kMostLinesOverHead = 4;
 
 const std::string kSkillPointer = "skill_pointer";
 const std::map<std::string, int> footsZOrders{{kSkillPointer, 100}};
@@ -320,53 +322,99 @@ std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
     return boxes;
 }
 
+/// How far the stretch from `low` to `high` moves to lie between `least` and `most`; one longer than that starts at
+/// `least`.
+double intoStretch(double low, double high, double least, double most) {
+    if (high - low > most - least) return least - low;
+    return low < least ? least - low : high > most ? most - high : 0.0;
+}
+
+/// Where a balloon goes and what it keeps clear of.
+struct BalloonPlace {
+    /// The move, absent where none clears even the HUD.
+    std::optional<engine::Vec2> move;
+    /// Whether the move clears all while the words stay over the speaker's head.
+    bool isClearOverHead = false;
+    /// The HUD, the earlier balloons and the figures near.
+    std::vector<engine::Rect> all;
+};
+
+/// The HUD comes first, then the earlier balloons, then the figures near: where no place is clear of all, the words may
+/// lie over a figure, and then over an earlier balloon. Words that would have to drop below the speaker's head to leave
+/// the figures clear stay over it.
+BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
+                          engine::Size view) {
+    const std::vector<engine::Rect> figures = figuresBeside(speaker);
+    std::vector<engine::Rect> balloons = earlierBalloons(speaker);
+    const bool isAfterOthers = !balloons.empty();
+    std::ranges::copy(obstacles, std::back_inserter(balloons));
+    BalloonPlace place{.all = figures};
+    std::ranges::copy(balloons, std::back_inserter(place.all));
+    const auto overHead = [&](std::vector<engine::Rect> kept) {
+        kept.push_back({0, 0, view.width, placed.y});
+        return ClearPlace::moveClear(placed, kept, view, kBalloonMargin);
+    };
+    place.move = overHead(place.all);
+    place.isClearOverHead = place.move.has_value();
+    if (!place.move && isAfterOthers) place.move = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
+    if (!place.move && isAfterOthers) {
+        std::vector<engine::Rect> withFigures = figures;
+        std::ranges::copy(obstacles, std::back_inserter(withFigures));
+        place.move = overHead(withFigures);
+    }
+    if (!place.move) place.move = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
+    return place;
+}
+
+/// Whether a balloon of that box, moved into the view, finds a place over the head at `headX` clear of `kept`, with
+/// its tail, `tailInset` in from either side, still over the head.
+bool fitsOverHead(const engine::Rect& box, const std::vector<engine::Rect>& kept, double headX, double tailInset,
+                  bool isHeadInView) {
+    const engine::Size view = engine::Director::viewSize();
+    const double down = isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0;
+    const engine::Rect shifted{box.x + intoStretch(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
+                               box.y + down, box.width, box.height};
+    std::vector<engine::Rect> clearOf = kept;
+    clearOf.push_back({0, 0, view.width, shifted.y});
+    const auto move = ClearPlace::moveClear(shifted, clearOf, view, kBalloonMargin);
+    const double left = shifted.x + (move ? move->x : 0);
+    return move && headX >= left + tailInset && headX <= left + shifted.width - tailInset;
+}
+
 }
 
 /// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker; one over a head
 /// beyond the top edge stays with it. Where it would lie
 /// under the HUD's strips, an open ring's buttons or a player's name plate, it moves clear of them, to the nearest
-/// place that the view has room for, and clear of the figures near it too where there is room for that.
+/// place that the view has room for, and clear of the figures near it too where there is room for that. Words that
+/// find no place over the head clear of all at their width break into more lines, narrower, where that finds one with
+/// the tail still over the head; they widen again once a wider balloon finds one too.
 bool Unit::keepBalloonInView() {
     const Ref<Node> parent = sayBallon->node->getParent();
     if (!parent) return false;
     const engine::Rect box = sayBallon->box->getScreenBox();
     const engine::Size view = engine::Director::viewSize();
-    const auto inside = [](double low, double high, double least, double most) {
-        if (high - low > most - least) return least - low;
-        return low < least ? least - low : high > most ? most - high : 0.0;
-    };
     // Only the top edge can cut a balloon over a head off, and it comes down only for a head that is in sight.
     const double scale = std::abs(sayBallon->node->getScale());
     const engine::Vec2 head = sayBallon->node->getPosition() - engine::Vec2{0, (sayBallon->height / 2) * scale};
     const bool isHeadInView = parent->toScreen(head).y <= view.height;
-    const engine::Vec2 inView{inside(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
+    const engine::Vec2 inView{intoStretch(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
                               isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0};
     const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
-    // The HUD comes first, then the earlier balloons, then the figures near: where no place is clear of all, the words
-    // may lie over a figure, and then over an earlier balloon. Words that would have to drop below the speaker's head
-    // to leave the figures clear stay over it.
-    std::vector<engine::Rect> obstacles = balloonObstacles();
-    std::vector<engine::Rect> withFigures = figuresBeside(*this);
-    std::ranges::copy(obstacles, std::back_inserter(withFigures));
-    const auto overHead = [&](std::vector<engine::Rect> kept) {
-        kept.push_back({0, 0, view.width, placed.y});
-        return ClearPlace::moveClear(placed, kept, view, kBalloonMargin);
+    const std::vector<engine::Rect> obstacles = balloonObstacles();
+    const BalloonPlace place = placeBalloon(*this, placed, obstacles, view);
+    const double headX = parent->toScreen(head).x;
+    const double tailInset = kTailInset * box.width / std::max(1e-6, sayBallon->width);
+    const auto fits = [&](const engine::Rect& other) {
+        return fitsOverHead(other, place.all, headX, tailInset, isHeadInView);
     };
-    std::optional<engine::Vec2> clear;
-    if (std::vector<engine::Rect> balloons = earlierBalloons(*this); !balloons.empty()) {
-        std::ranges::copy(obstacles, std::back_inserter(balloons));
-        std::vector<engine::Rect> all = figuresBeside(*this);
-        std::ranges::copy(balloons, std::back_inserter(all));
-        clear = overHead(all);
-        if (!clear) clear = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
-    }
-    if (!clear) clear = overHead(withFigures);
-    if (!clear) clear = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
-    if (const auto lines = linesFor(placed, obstacles, clear.has_value()); lines != sayBallon->wrappedAt) {
+    const std::optional<double> lines =
+        linesOverHead(box, fits, place.isClearOverHead).value_or(linesFor(placed, obstacles, place.move.has_value()));
+    if (lines != sayBallon->wrappedAt) {
         fillBalloon(lines);
         return true;
     }
-    const engine::Vec2 move = inView + clear.value_or(engine::Vec2{});
+    const engine::Vec2 move = inView + place.move.value_or(engine::Vec2{});
     if (move.x == 0 && move.y == 0) return false;
     const engine::Vec2 from = sayBallon->node->toScreen({});
     const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
@@ -400,6 +448,41 @@ std::optional<double> Unit::linesFor(const engine::Rect& placed, const std::vect
     const double even = std::min(room, words / lines * kEvenLineSlack + kBalloonPadding.width);
     if (balloon.wrappedAt && std::abs(*balloon.wrappedAt - even) < kRewrapStep) return balloon.wrappedAt;
     return even;
+}
+
+/// Where the words find no place over the speaker's head at their width, the widest of their narrower layouts that
+/// `fits` there; where they have one, the widest wider layout that fits as well, or the width they have. Absent where
+/// no narrower layout fits, or the words hold markup.
+std::optional<std::optional<double>>
+Unit::linesOverHead(const engine::Rect& box, const std::function<bool(const engine::Rect&)>& fits, bool isClear) {
+    Balloon& balloon = *sayBallon;
+    if (hasMarkup(balloon.text)) return {};
+    if (!balloon.narrower) {
+        balloon.narrower.emplace();
+        const double words = balloon.lineWidth - kBalloonPadding.width;
+        for (int lines = 2; lines <= kMostLinesOverHead; ++lines) {
+            const double wrapAt = words / lines * kEvenLineSlack + kBalloonPadding.width;
+            if (wrapAt < kLeastWrap || wrapAt >= balloon.lineWidth) continue;
+            const LabelGroup speech = speechLabels(balloon.text, balloon.style, wrapAt - kBalloonPadding.width);
+            const engine::Size size{speech.width + kBalloonPadding.width, speech.height + kBalloonPadding.height};
+            if (!balloon.narrower->empty() && balloon.narrower->back().second.height >= size.height) continue;
+            balloon.narrower->emplace_back(wrapAt, size);
+        }
+    }
+    const double perUnit = box.width / std::max(1e-6, balloon.width);
+    const auto fitsAt = [&](engine::Size size) {
+        return fits({box.center().x - size.width * perUnit / 2, box.y, size.width * perUnit, size.height * perUnit});
+    };
+    const double now = balloon.wrappedAt.value_or(balloon.lineWidth);
+    if (isClear) {
+        if (balloon.wrappedAt && fitsAt({balloon.lineWidth, balloon.lineHeight})) return std::optional<double>();
+        for (const auto& [wrapAt, size] : *balloon.narrower)
+            if (wrapAt > now + kRewrapStep && fitsAt(size)) return wrapAt;
+        return balloon.wrappedAt;
+    }
+    for (const auto& [wrapAt, size] : *balloon.narrower)
+        if (wrapAt < now - kRewrapStep && fitsAt(size)) return wrapAt;
+    return {};
 }
 
 void Unit::removeSay(bool noFade) {
