@@ -140,7 +140,7 @@ TEST_F(BuildingJourney, AForgeShortOfIronTellsWhereIronIsFound) {
     tap("frame_item_detail.bt_acq");
     settle();
     picture("iron_sources");
-    EXPECT_TRUE(showsText("Monsters and chests in the abyss"));
+    EXPECT_TRUE(showsText("Ore veins and rich lodes in the abyss")) << "no monster or chest drops iron";
     EXPECT_TRUE(showsText("The camp's market"));
 }
 
