@@ -294,11 +294,29 @@ protected:
         EXPECT_TRUE(InfoGuide::isAfter(kCardLesson));
     }
 
+    /// The spotlight's frame in the wild map's lesson leaves the list's heading, the abyss level that opens the spots,
+    /// whole.
+    void expectTheSpotlightLeavesTheHeadingOfTheSpots() {
+        awaitHint("guide_11010_2");
+        settle();
+        picture("wild_lesson");
+        const engine::Rect heading = find("frame_wild.left.flag_abyss")->getScreenBox();
+        for (int side = 1; side <= 4; ++side) {
+            for (const std::string& part :
+                 {fmt::format("pop_focus.corner_{}", side), fmt::format("pop_focus.border_{}", side)}) {
+                const engine::Rect covered = heading.intersection(find(part)->getScreenBox());
+                EXPECT_FALSE(covered.width > 0 && covered.height > 0)
+                    << "the spotlight's " << part << " over the heading";
+            }
+        }
+    }
+
     /// The wild map's lesson: its button, the list of spots and what they grow; then the Boar Wood, which the
     /// lesson opens, is fought by touches and handed in, which ends the lesson back in the camp.
     void learnTheWildMap() {
         follow("guide_11010_1");
         await("the wild map", [] { return static_cast<bool>(FRAME_wild::ui()); });
+        expectTheSpotlightLeavesTheHeadingOfTheSpots();
         follow("guide_11010_2");
         follow("guide_11010_3");
         awaitHint("guide_11010_4");
