@@ -14,6 +14,7 @@
 #include "model/vars/info_vars.h"
 #include "net/connection.h"
 #include "net/protocol.h"
+#include "rules/rantile.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
@@ -70,12 +71,13 @@ namespace {
 
 /// Each test plays one run of the client. Several may share a process (a filter, a shuffle), so what a run leaves in
 /// the process ends with it: what its last scene holds, as leaving that scene forgets it, and which scenes it entered
-/// (a change it left half done would skip the next run's curtain); the dungeon and map it was in, what outlasts a run
-/// and where its party stood in the camp, the day of its camp's daily report, whether its title screen asked for the
-/// notice and the speed of its guild battles; the login itself, the player's record and variables (among them the
-/// language that the player chose), the heroes, items, tasks and quick slots that it gave, which tests without one
-/// read; who of the camp's people spoke lately (a silence skips a draw, and the next run's people would walk
-/// elsewhere); the connection and what it holds, and the schemas read from the run's pack; the handlers registered
+/// (a change it left half done would skip the next run's curtain); the dungeon and map it was in, the floors built for
+/// it (kept by a clock that starts again with each run: one built afresh takes draws that the next run would miss),
+/// what outlasts a run and where its party stood in the camp, the day of its camp's daily report, whether its title
+/// screen asked for the notice and the speed of its guild battles; the login itself, the player's record and variables
+/// (among them the language that the player chose), the heroes, items, tasks and quick slots that it gave, which tests
+/// without one read; who of the camp's people spoke lately (a silence skips a draw, and the next run's people would
+/// walk elsewhere); the connection and what it holds, and the schemas read from the run's pack; the handlers registered
 /// for the run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files,
 /// and how sheets are read; the files that an update put in the pack's place; the configuration, the languages and
 /// the words that wrapping keeps whole, the screen's notch that a test gave the layouts, the state that the layers
@@ -93,6 +95,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         DungeonScene::enterInfo = {};
         DungeonScene::onlineData = {};
         DungeonScene::forgetCampPlace();
+        Rantile::clear();
         InfoUser::forget();
         InfoVars::forget();
         InfoHero::forget();
