@@ -30,6 +30,7 @@
 #include "view/gwar/frame_gwar.h"
 #include "view/hud/entry_jobs.h"
 #include "view/login/frame_login.h"
+#include "world/battle/war_machine.h"
 
 #include <gmock/gmock.h>
 
@@ -74,16 +75,17 @@ namespace {
 /// (a change it left half done would skip the next run's curtain); the dungeon and map it was in, the floors built for
 /// it (kept by a clock that starts again with each run: one built afresh takes draws that the next run would miss),
 /// what outlasts a run and where its party stood in the camp, the day of its camp's daily report, whether its title
-/// screen asked for the notice and the speed of its guild battles; the login itself, the player's record and variables
-/// (among them the language that the player chose), the heroes, items, tasks and quick slots that it gave, which tests
-/// without one read; who of the camp's people spoke lately (a silence skips a draw, and the next run's people would
-/// walk elsewhere); the connection and what it holds, and the schemas read from the run's pack; the handlers registered
-/// for the run's whole length (its start calls' and the test's own); the sheets and schedules read from its own files,
-/// and how sheets are read; the files that an update put in the pack's place; the configuration, the languages and
-/// the words that wrapping keeps whole, the screen's notch that a test gave the layouts, the state that the layers
-/// share the requests' lag and the server's clock; whether the developer's console was revealed, its mark and its log;
-/// the analytics' models, which a test may have lent from its frame; the timers that a test without a director set; and
-/// the host's operations, platform and records, which a test may have replaced.
+/// screen asked for the notice and the speed of its guild battles, how many battles were left before a hero spoke after
+/// one (a draw the next run would miss); the login itself, the player's record and variables (among them the language
+/// that the player chose), the heroes, items, tasks and quick slots that it gave, which tests without one read; who of
+/// the camp's people spoke lately (a silence skips a draw, and the next run's people would walk elsewhere); the
+/// connection and what it holds, and the schemas read from the run's pack; the handlers registered for the run's whole
+/// length (its start calls' and the test's own); the sheets and schedules read from its own files, and how sheets are
+/// read; the files that an update put in the pack's place; the configuration, the languages and the words that wrapping
+/// keeps whole, the screen's notch that a test gave the layouts, the state that the layers share the requests' lag and
+/// the server's clock; whether the developer's console was revealed, its mark and its log; the analytics' models, which
+/// a test may have lent from its frame; the timers that a test without a director set; and the host's operations,
+/// platform and records, which a test may have replaced.
 class EndOfRun : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& /*test*/) override {
         MyApp::clearScene();
@@ -107,6 +109,7 @@ class EndOfRun : public testing::EmptyTestEventListener {
         Console::forget();
         FRAME_login::forgetNotice();
         FRAME_gwar::testSpeedup = false;
+        WarMachine::forgetLines();
         Connection::reset();
         net::forgetProtocol();
         notify::unregisterAll();

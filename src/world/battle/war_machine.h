@@ -156,6 +156,8 @@ void clean();
 void clear();
 void clearOnRetry();
 void clearOnScene();
+/// Forgets how many battles are left before a hero speaks after one, and the line said last: as at the first start.
+void forgetLines();
 
 inline int getFrame() {
     return frame();

@@ -147,6 +147,11 @@ void internal::sayAfterBattle() {
     battlesToNextLine = drawBattlesToNextLine();
 }
 
+void forgetLines() {
+    battlesToNextLine.reset();
+    lastLineID = 0;
+}
+
 void start(const BattleParams& params, bool inArena) {
     const BattleMode& mode = inArena ? ArenaBattle::kMode : MapBattle::kMode;
     if (DEV_MODE) internal::startBenchmark();
