@@ -1409,10 +1409,14 @@ TEST_F(FirstHourJourney, ThePartyIsSeenAllAlongTheWayToTheStairs) {
         return changed;
     };
     // The view glides to frame a monster that paces near the party: the leader is looked at while the view holds still.
+    // The way passes the packs, which the party fights where it meets them rather than walks through: they keep still
+    // and are taken off the map as they come into sight.
+    const MapSwitch still(global.ignore, true);
     const auto shown = [&] {
         std::optional<int> changed;
         EXPECT_TRUE(waitUntil([&] {
             const engine::Vec2 before = Map::current->frameShift();
+            for (const Ref<Monster>& monster : Monster::getAllMonster()) monster->removeFromParent();
             changed = shownOnce();
             return Map::current->frameShift() == before;
         })) << "the view does not hold still";

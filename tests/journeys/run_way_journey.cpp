@@ -31,10 +31,12 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <gmock/gmock.h>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <string_view>
 
@@ -139,6 +141,20 @@ protected:
                 map->removeFromParent();
             }
         }
+    }
+
+    /// Every map that the stars of the Boar Wood are played on.
+    static std::set<std::string> mapsOfBoarWood() {
+        std::set<std::string> maps;
+        for (const Row& star : CsvParser::getCsvList("wild_star")) {
+            if (star.integer("spot") != kBoarWood) continue;
+            const Row stage = CsvParser::getCsvData("stage", star.integer("stage_id"));
+            for (const std::string& column : stage.columns()) {
+                if (column.starts_with("map_") && column != "map_type" && stage.isSet(column))
+                    maps.insert(stage.text(column));
+            }
+        }
+        return maps;
     }
 
     /// Whether the view shows the middle of the tile clear of the HUD.
@@ -486,15 +502,7 @@ TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfTheAbyssWhatTheRoomsHoldIsN
 /// The Boar Wood, as a new player meets it in the tutorial's lesson of the wild map, with its goal under the heads.
 TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsNeverUnderTheHud) {
     account().state<proto::guideInfo>().guide_id = kCardLesson;
-    std::set<std::string> maps;
-    for (const Row& star : CsvParser::getCsvList("wild_star")) {
-        if (star.integer("spot") != kBoarWood) continue;
-        const Row stage = CsvParser::getCsvData("stage", star.integer("stage_id"));
-        for (const std::string& column : stage.columns()) {
-            if (column.starts_with("map_") && column != "map_type" && stage.isSet(column))
-                maps.insert(stage.text(column));
-        }
-    }
+    const std::set<std::string> maps = mapsOfBoarWood();
     ASSERT_THAT(maps, testing::Contains("#grove"));
     expectNothingUnderTheHud(
         [this] {
@@ -512,6 +520,98 @@ TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsN
 }
 
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyLanes, testing::ValuesIn(kViews), nameOfView);
+
+/// Whether the event is one that a layer or a stage fills with a pack.
+bool isPackSpot(const MapEventData& event) {
+    return event.tag == "anchor" && event.info.find("group=battle") != std::string::npos;
+}
+
+/// How far the tile lies from the nearest tile of the place, in steps.
+int stepsFrom(const Tile& tile, const TileRect& place) {
+    const int across = std::max({place.x - tile.x, 0, tile.x - (place.x + place.w - 1)});
+    const int down = std::max({place.y - tile.y, 0, tile.y - (place.y + place.h - 1)});
+    return std::max(across, down);
+}
+
+/// A stage is handed in once all its packs have fallen, so each must stand where the party meets it. On its way
+/// through each room of the Boar Wood, from the doorway that it comes in by to each doorway that leads on, or to the
+/// room's middle where none does, the party passes within a battle's reach of every pack that the room holds, and the
+/// pack stands on open ground. The packs of the glade, the pond and the ruin stood at their rooms' far left: on a floor
+/// that enters the ruin from the top and leaves it to the right, the way never came near its pack, and new players
+/// left the stage one pack short.
+TEST_F(RunWayJourney, EveryPackOfBoarWoodStandsOnTheWayThroughItsRoom) {
+    int packs = 0;
+    forEachFloorUnder(
+        [this] { standInAbyss(1); }, mapsOfBoarWood(),
+        [&](const std::string& name, int seed, const MapFile& floor, Map& map) {
+            if (!map.top || !map.top->rooms) return;
+            const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+            const RoomPlan& rooms = *map.top->rooms;
+            const int reach = static_cast<int>(map.config.scale.range);
+            std::vector<std::string> offTheWay;
+            for (const RoomCell& room : rooms.map) {
+                Ref<Tile> in;
+                if (room.entrance) {
+                    in = map.getTile(room.entrance->x + room.xOffset, room.entrance->y + room.yOffset);
+                } else {
+                    const auto enter = std::ranges::find(floor.eventData, "enter", &MapEventData::tag);
+                    ASSERT_NE(enter, floor.eventData.end()) << name;
+                    in = map.getTile(enter->x, enter->y);
+                }
+                ASSERT_TRUE(in) << name << ": room " << room.index;
+                std::vector<Ref<Tile>> onward;
+                std::vector<int> onwardRooms;
+                for (const MapEventData& event : floor.eventData) {
+                    if (event.tag != "plug" || rooms.roomAt(event.x, event.y) != room.index) continue;
+                    const std::optional<int> beyond = roomBeyond(rooms, room.index, event);
+                    if (beyond && std::ranges::find(room.children, *beyond) != room.children.end()) {
+                        onward.push_back(map.getTile(event.x, event.y));
+                        onwardRooms.push_back(*beyond);
+                    }
+                }
+                if (onward.empty()) onward.push_back(standAtTheMiddle(map, rooms, room));
+                for (const MapEventData& pack : floor.eventData) {
+                    if (!isPackSpot(pack) || rooms.roomAt(pack.x, pack.y) != room.index) continue;
+                    ++packs;
+                    // A way that turns crosses the room corner to corner, and a pack at one side of
+                    // it is out of the way of the other: rooms with a pack are crossed straight.
+                    for (const int next : room.parent ? onwardRooms : std::vector<int>{}) {
+                        const RoomCell& from = rooms.room(*room.parent);
+                        const RoomCell& to = rooms.room(next);
+                        if ((from.x - room.x) + (to.x - room.x) != 0 || (from.y - room.y) + (to.y - room.y) != 0) {
+                            offTheWay.push_back(fmt::format("room {}: the way from room {} to room {} "
+                                                            "turns in it",
+                                                            room.index, from.index, to.index));
+                        }
+                    }
+                    for (int x = pack.x; x < pack.x + pack.w; ++x) {
+                        for (int y = pack.y; y < pack.y + pack.h; ++y) {
+                            const Tile* ground = map.tileAt(x, y);
+                            if (!ground || ground->getWalk() != 0)
+                                offTheWay.push_back(fmt::format("room {}: the pack's tile {},{} is not "
+                                                                "ground that it stands on",
+                                                                room.index, x - room.xOffset, y - room.yOffset));
+                        }
+                    }
+                    for (const Ref<Tile>& out : onward) {
+                        const Path way = map.findPath(in, out);
+                        ASSERT_FALSE(way.empty()) << name << " " << seed << ": room " << room.index;
+                        const auto nearest = std::ranges::min(
+                            way | std::views::transform([&](const Ref<Tile>& tile) { return stepsFrom(*tile, pack); }));
+                        if (nearest > reach) {
+                            offTheWay.push_back(fmt::format(
+                                "room {}: the pack at {},{} lies {} steps off the way from {},{} to "
+                                "{},{}",
+                                room.index, pack.x - room.xOffset, pack.y - room.yOffset, nearest, in->x - room.xOffset,
+                                in->y - room.yOffset, out->x - room.xOffset, out->y - room.yOffset));
+                        }
+                    }
+                }
+            }
+            EXPECT_THAT(offTheWay, testing::IsEmpty()) << name << ", floor of seed " << seed;
+        });
+    EXPECT_GT(packs, 6);
+}
 
 /// A run walked on foot, as the game frames it, at each shape of view.
 class RunWayJourneyWalk : public RunFixture, public testing::WithParamInterface<ViewSize> {
@@ -660,6 +760,9 @@ TEST_P(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOn
     Ref<Tile> stop;
     MapEventRef hidden;
     const Ref<Tile> start = Player::current->tile;
+    // The floor as it lies, with the rooms that the view has yet to show: the party walks there as one who knows the
+    // way.
+    const MapSwitch unseenToo(Map::walkOnVislble, false);
     for (const RoomCell& room : rooms.map) {
         const Ref<Tile> middle = middleOf(*map, room);
         if (!middle || map->findPath(start, middle).empty()) continue;
@@ -885,6 +988,9 @@ TEST_F(RunWayJourneyFloorTap, ATapOnATreeTurnsItsMarkRedAndATapBeyondADoorwayWal
     hireVeterans(30);
     standInAbyss(1);
     clearLayer();
+    // What the last fight left lies about the party, and a tap on it gathers it.
+    Player::current->autopickDropItem();
+    ASSERT_TRUE(waitUntil([] { return ClipOnMap::getUnitList({"dropItem"}).empty(); })) << "loot left on the ground";
     settle();
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
