@@ -244,6 +244,23 @@ protected:
     }
 };
 
+/// The server takes no visit of one's own home: the player's own code at the gate's "Visit" goes home, where it said
+/// that the player had no home yet.
+TEST_F(HomeJourney, ThePlayersOwnCodeAtTheGatesVisitGoesHome) {
+    standInCamp();
+    walkUpTo(kHomeGate);
+    tap("frame_dungeon.nav_home.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_notice_input");
+    tap("pop_notice_input.eb_input");
+    type(InfoUser::encodeID(InfoUser::getID()));
+    tap("pop_notice_input.confirm_pb");
+    awaitParty();
+    EXPECT_TRUE(requests<proto::home_visit>().empty());
+    EXPECT_TRUE(InfoHome::inMap());
+    EXPECT_TRUE(InfoHome::isSelf());
+}
+
 TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
     enterOwnHome();
     EXPECT_EQ(unitsOf(kMusicBox), 1) << "the music box that the home holds stands on the map";

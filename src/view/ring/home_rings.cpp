@@ -35,6 +35,8 @@ void askWhomToVisit() {
     const auto visit = [](const std::string& code) {
         const auto host = InfoUser::decodeID(code);
         if (!host) return Alert::open(getSrcText("玩家不存在"));
+        // The server takes no visit of one's own home.
+        if (*host == InfoUser::getID()) return InfoHome::enterOwn();
         InfoHome::visit(*host);
     };
     POP_notice_input::open(getSrcText("输入玩家代码"), {.hintStr = getSrcText("大小写不敏感"), .confirmFunc = visit});
