@@ -108,6 +108,29 @@ TEST_F(SlotJourney, ARewardPopUpShowsTheSixKindsOfServerRewards) {
     EXPECT_TRUE(showsNoChinese());
 }
 
+/// A reward's name too long for one line under its slot breaks into two at the size of its neighbours' names, rather
+/// than shrinking.
+TEST_F(SlotJourney, ARewardsLongNameWrapsAtTheSizeOfItsNeighbours) {
+    constexpr int kSpeedup = 450011, kMagnet = 450012;
+    setLanguage("en");
+    logIn();
+    POP_reward::openMixed({item(kSpeedup, 2), item(kMagnet, 2)});
+    settle();
+    shot("holdings_rewards_long_name_en");
+    std::vector<double> sizes;
+    for (int k = 1; k <= 2; ++k) {
+        const auto slot = find(fmt::format("pop_reward.slot[{}]", k)).as<UILayout>();
+        ASSERT_TRUE(slot);
+        const auto labels = slot->getLabelsOnFlag("flag_name");
+        ASSERT_EQ(labels.size(), 1) << k;
+        const auto label = labels.front().as<engine::Label>();
+        ASSERT_TRUE(label);
+        sizes.push_back(label->getStyle().size);
+        EXPECT_LE(label->getScreenBox().width, slot->flag("flag_name").width) << k;
+    }
+    EXPECT_EQ(sizes[0], sizes[1]) << "the magnet's name is drawn smaller than the speed-up's";
+}
+
 TEST_F(SlotJourney, ARewardPopUpOfNonsenseShowsWhatItCanAndStillTellsTheCaller) {
     constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
     // Read as an int, it would be the first card of the pack.
