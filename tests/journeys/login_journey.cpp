@@ -4,10 +4,12 @@
 #include "engine/credentials.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
+#include "model/abyss/info_abyss_call.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/user/login_flow.h"
 #include "net/connection.h"
+#include "proto/abyss.h"
 #include "proto/dungeon.h"
 #include "proto/hero.h"
 #include "proto/login.h"
@@ -516,6 +518,29 @@ TEST_F(LoginJourney, AKickedPlayerLogsInAgainByTheirOwnTapAndNotByItself) {
     ASSERT_TRUE(reachesScene("DungeonScene"));
     EXPECT_THAT(requestNames(), Contains("chat_join"))
         << "the world's chat, which the closed line left, is joined anew";
+}
+
+// The abyss's letters come by push alone, at each login: another account logged in on this device has none of the
+// first one's.
+TEST_F(LoginJourney, AnotherAccountLoggedInAfterAKickHasNoneOfTheFirstOnesLetters) {
+    useChannel();
+    account().state<proto::abyssLetters>().list = std::vector<proto::abyssLetter>{{.base_id = 1, .is_read = 0}};
+    launch();
+    ASSERT_TRUE(getsReady());
+    tap("frame_login.privacy.bt_gou");
+    tapOutside();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    ASSERT_EQ(InfoAbyssCall::getAbyssCallList().size(), 1U);
+    push(proto::user_kick{.reason = 1});
+    cutLine();
+    ASSERT_TRUE(reachesScene("LoginScene"));
+    tap("pop_confirm.confirm_pb");
+
+    userId = "another";
+    tap("frame_login.bg");
+    ASSERT_TRUE(getsReady());
+    EXPECT_TRUE(InfoAbyssCall::getAbyssCallList().empty()) << "the first account's letter is shown";
+    EXPECT_EQ(InfoAbyssCall::countRedot(), 0);
 }
 
 TEST_F(LoginJourney, AKickedPlayerWhoTypesTheirAccountLogsInAgain) {

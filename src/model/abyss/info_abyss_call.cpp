@@ -22,7 +22,12 @@ RecordStore<proto::abyssLetter, &proto::abyssLetter::base_id> letters;
 }
 
 void init() {
+    clear();
     Connection::listen<proto::abyss_call_sync>(sync);
+}
+
+void clear() {
+    letters.clear();
 }
 
 void sync(const proto::abyss_call_sync& push) {

@@ -10,7 +10,10 @@ namespace InfoAbyssCall {
 /// What its changes are told under.
 inline constexpr DataTopic kTopic{"abyss_call"};
 
+/// Forgets what an earlier start held, and listens for the pushes.
 void init();
+/// Forgets the letters, as a new login does: the server sends the account's own with the areas.
+void clear();
 void sync(const proto::abyss_call_sync& push);
 
 struct Letter {

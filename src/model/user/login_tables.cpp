@@ -1,6 +1,7 @@
 // The fixed orders of a login. A comment keeps the place of a model that is not built.
 
 #include "model/abyss/info_abyss_area.h"
+#include "model/abyss/info_abyss_call.h"
 #include "model/abyss/info_abyss_gift.h"
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
@@ -250,6 +251,7 @@ constexpr void (*kReconnectClears[])() = {
     InfoArena::clearOnReconnect,
     InfoFestival::clearOnReconnect,
     InfoAbyssGift::clearOnReconnect,
+    InfoAbyssCall::clear,
     InfoFishing::clearOnReconnect,
     InfoGacha::clearOnReconnect,
     InfoHomeAlchemy::clearOnReconnect,
