@@ -96,6 +96,16 @@ std::vector<Ref<ClipOnMap>> ClipOnMap::getUnitList(std::initializer_list<std::st
     return clips;
 }
 
+std::vector<const ClipOnMap*> ClipOnMap::viewUnitList(std::initializer_list<std::string_view> types) {
+    std::vector<const ClipOnMap*> clips;
+    for (const std::string_view type : types) {
+        const auto ofType = registry().typeMap.find(type);
+        if (ofType == registry().typeMap.end()) continue;
+        for (const auto& [id, clip] : ofType->second) clips.push_back(clip);
+    }
+    return clips;
+}
+
 void ClipOnMap::iterateUnits(const Callback<void(ClipOnMap&)>& visit) {
     std::vector<Ref<ClipOnMap>> clips;
     for (const auto& [id, clip] : registry().instanceMap) clips.push_back(refOf(clip));

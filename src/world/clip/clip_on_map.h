@@ -45,6 +45,9 @@ public:
 
     static Ref<ClipOnMap> getUnit(int id);
     static std::vector<Ref<ClipOnMap>> getUnitList(std::initializer_list<std::string_view> types);
+    /// The same, not held: for a look that changes nothing, as a question asked of every unit on every frame. They stay
+    /// valid until a unit goes.
+    static std::vector<const ClipOnMap*> viewUnitList(std::initializer_list<std::string_view> types);
     static void iterateUnits(const Callback<void(ClipOnMap&)>& visit);
 
     // ---- Place

@@ -170,14 +170,17 @@ std::optional<int> Hero::depthUnderOthers(const Map& onMap) const {
     const double halfWidth = titleLabel->getContentSize().width / 2 + (titleUnion ? kFlagSide : 0);
     const double bottom = at.y + titleLabel->getPosition().y;
     const double top = at.y + titleTop();
+    const Ref<engine::Node> layer = getParent();
     std::optional<int> depth;
-    for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({UnitType::kHero, UnitType::kOnlinePlayer})) {
+    // Every plate asks this of every hero on every frame, and in a crowd few figures reach the plate: where they stand
+    // is asked first, as it costs the least.
+    for (const ClipOnMap* clip : ClipOnMap::viewUnitList({UnitType::kHero, UnitType::kOnlinePlayer})) {
         const ClipOnMap& other = *clip;
-        if (other.getParent() != getParent() || !other.isShown() || other.map.lock().get() != &onMap) continue;
-        if (isOfParty(other)) continue;
         const engine::Vec2 feet = other.getPosition();
-        const double reach = halfWidth + other.getFootWidth() / 2;
-        if (std::abs(feet.x - at.x) >= reach || feet.y >= top || feet.y + other.getTotalHeight() <= bottom) continue;
+        if (feet.y >= top || feet.y + other.getTotalHeight() <= bottom) continue;
+        if (std::abs(feet.x - at.x) >= halfWidth + other.getFootWidth() / 2) continue;
+        if (other.getParent() != layer || !other.isShown() || other.map.lock().get() != &onMap) continue;
+        if (isOfParty(other)) continue;
         depth = std::min(depth.value_or(other.getDepth()), other.getDepth());
     }
     if (depth) --*depth;
