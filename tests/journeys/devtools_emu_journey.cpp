@@ -197,6 +197,7 @@ protected:
         const Value saved = Json::tryDecode(readFile("emu_" + panel + "_state.txt")).value_or(Value());
         MyApp::enterScene(EmuScene::kName);
         EXPECT_TRUE(reachesScene(EmuScene::kName));
+        EXPECT_FALSE(WarMachine::loseTimeout()) << "the stopped run's time limit outlives its scene, for every battle";
         tap("frame_emu.bt_" + panel);
         settle();
         EXPECT_TRUE(showsText("继续之前的测试？"));

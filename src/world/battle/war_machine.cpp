@@ -155,6 +155,7 @@ constexpr Forgotten kForgotten[] = {
     {kOnScene,           [] { Modao::current.reset(); }},
     {kClear | kOnScene,  unlockMap},
     {kClear | kOnScene,  [] { state.isRetry = false; }},
+    {kClear,             [] { state.loseTimeout.reset(); }},
     {kClear,             CombatUnit::clearIndex},
 };
 // clang-format on
