@@ -70,6 +70,29 @@ TEST_F(TaskJourney, ATaskIsTakenClearedAndHandedIn) {
     EXPECT_TRUE(hasMark(kGatekeeper, "quest_3_2"));
 }
 
+/// At a narrow view the gatekeeper's task ring stood on the mirror beside him: it rises above the mirror instead.
+TEST_F(TaskJourney, AtANarrowViewTheGatekeepersTaskRingLeavesTheMirrorInSight) {
+    constexpr int kMirror = 10007;
+    constexpr int kNarrow = 720;
+    setViewSize(kNarrow, 640);
+    standInCamp();
+    walkUpTo(kGatekeeper);
+    settle();
+    shot("story_task_ring_narrow");
+    const Ref<engine::Node> button = find("frame_dungeon.nav_task.button_1");
+    ASSERT_TRUE(button);
+    const engine::Rect face = button->getScreenBox();
+    const std::optional<engine::Rect> mirror = Npc::getInstance(kMirror)->figureOnScreen(0);
+    ASSERT_TRUE(mirror);
+    // The button's face is a diamond that touches the middle of each side of its box.
+    const engine::Vec2 centre = face.center();
+    const double nearestX = std::clamp(centre.x, mirror->x, mirror->right());
+    const double nearestY = std::clamp(centre.y, mirror->y, mirror->top());
+    EXPECT_GE(std::abs(nearestX - centre.x) / (face.width / 2) + std::abs(nearestY - centre.y) / (face.height / 2), 1)
+        << "the task's button at " << face.x << "," << face.y << " over the mirror at " << mirror->x << ","
+        << mirror->y;
+}
+
 /// Walking up behind a character who has a task, the player's own name plate does not hide the mark: the mark stands
 /// above the plate while the plate would cover it, and back in its place once the player has gone by.
 TEST_F(TaskJourney, AMarkStandsClearOfThePlayersOwnPlate) {

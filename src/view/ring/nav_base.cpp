@@ -207,6 +207,8 @@ struct Figures {
     std::optional<Figure> unit;
     std::vector<engine::Vec2> posted;
     std::vector<engine::Rect> objects;
+    /// The camp's small buildings, which a ring only rises above.
+    std::vector<engine::Rect> buildings;
     std::vector<engine::Rect> hud;
 };
 
@@ -228,12 +230,21 @@ double furthestLeft(const Figure& figure, const std::vector<engine::Rect>& hud, 
     return std::min(0.0, least - box.x);
 }
 
-/// What the party finds on the ground of a run: a chest, a vein or a herb, a shrine, what a fight left behind.
-bool isMapObject(const Npc& object) {
+/// A building of the camp narrower than about two buttons at the design's size, as the mirror, is a ring's to hide;
+/// a wider one shows beside it whatever it covers.
+constexpr double kHideableWidth = 240;
+
+/// What the party finds on the ground of a run (a chest, a vein or a herb, a shrine, what a fight left behind), and a
+/// building of the camp small enough for a ring to hide.
+std::optional<engine::Rect> mapObjectOf(const Npc& object) {
     using enum Npc::TYPE;
     const Npc::TYPE type = object.npcType;
-    return (type == GATHER || type == CHANCE || type == SHRINE || type == RELIC) && object.isVisible() &&
-           object.getParent();
+    const bool isBuilding = type == NPC && object.data.isSet("building");
+    if (!isBuilding && type != GATHER && type != CHANCE && type != SHRINE && type != RELIC) return std::nullopt;
+    if (!object.isVisible() || !object.getParent()) return std::nullopt;
+    const std::optional<engine::Rect> drawn = object.figureOnScreen(0);
+    if (!drawn || (isBuilding && drawn->width > kHideableWidth)) return std::nullopt;
+    return drawn;
 }
 
 /// A character with no building and no round to walk stands where it stands.
@@ -250,9 +261,11 @@ Figures figuresBeside(const Ref<Unit>& unit) {
     const engine::Vec2 shift = currentShift();
     for (const Ref<Npc>& character : Npc::all()) {
         if (character != unit && keepsAPost(*character)) found.posted.push_back(unslid(*character));
-        if (!isMapObject(*character)) continue;
-        if (const std::optional<engine::Rect> drawn = character->figureOnScreen(0)) {
-            found.objects.push_back({drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height});
+        // A building of its own is kept in sight by its feet, as the party is.
+        if (character == unit && character->data.isSet("building")) continue;
+        if (const std::optional<engine::Rect> drawn = mapObjectOf(*character)) {
+            const engine::Rect unslidBox{drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height};
+            (character->data.isSet("building") ? found.buildings : found.objects).push_back(unslidBox);
         }
     }
     return found;
@@ -323,12 +336,15 @@ double leftmostOf(const std::vector<engine::Rect>& boxes) {
 }
 
 /// The map objects that buttons at these places would lie over once the map has slid under them.
-std::vector<engine::Rect> objectsUnder(const std::vector<engine::Rect>& buttons, const Figures& figures) {
+std::vector<engine::Rect> objectsUnder(const std::vector<engine::Rect>& buttons, const Figures& figures,
+                                       bool buildingsToo = false) {
     double right = -std::numeric_limits<double>::infinity();
     for (const engine::Rect& button : buttons) right = std::max(right, button.right());
     const engine::Vec2 slide = slideFor(figures, leftmostOf(buttons), right);
     std::vector<engine::Rect> under;
-    for (const engine::Rect& object : figures.objects) {
+    std::vector<engine::Rect> all = figures.objects;
+    if (buildingsToo) all.insert(all.end(), figures.buildings.begin(), figures.buildings.end());
+    for (const engine::Rect& object : all) {
         const engine::Rect slid{object.x + slide.x, object.y + slide.y, object.width, object.height};
         if (std::ranges::any_of(buttons, [&](const engine::Rect& button) { return diamondMeets(button, slid); }))
             under.push_back(slid);
@@ -450,6 +466,31 @@ RingPlace slideClear(const std::vector<engine::Rect>& buttons, const std::vector
     return place;
 }
 
+/// Up, above the map's objects that the ring's own place would cover, where the view has room above them: a place
+/// whose drop is below 0.
+std::optional<RingPlace> riseAbove(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& parts,
+                                   const Figures& figures, double gap) {
+    const std::vector<engine::Rect> under = objectsUnder(buttons, figures, true);
+    if (under.empty()) return std::nullopt;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (const engine::Rect& button : buttons) {
+        lowest = std::min(lowest, button.y);
+        highest = std::max(highest, button.top());
+    }
+    double objectsTop = -std::numeric_limits<double>::infinity();
+    for (const engine::Rect& object : under) objectsTop = std::max(objectsTop, object.top());
+    const double rise = objectsTop + gap - lowest;
+    if (rise <= 0 || highest + rise > engine::Director::viewSize().height - kClearGap) return std::nullopt;
+    // Straight up only: a ring that must also slide left past the HUD would have the map slide under it.
+    const RingPlace place = slideClear(buttons, parts, -rise, gap);
+    const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
+    if (!place.isClear || place.slide > 0 || !objectsUnder(placed, figures, true).empty() ||
+        hidesAFigure(placed, figures))
+        return std::nullopt;
+    return place;
+}
+
 /// Of the places `gap` clear of `parts` that hide no figure, the nearest to the ring's own, if there is any. With
 /// `objectsToo` a place may not lie over a map object in sight either: where one lies under the buttons, the ring goes
 /// on left of it, a few objects at most.
@@ -475,6 +516,15 @@ std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, con
         }
         if (!place.isClear || hidesAFigure(moved(buttons, place.slide, place.drop), figures)) continue;
         if (!best || place.slide + place.drop < best->slide + best->drop) best = place;
+    }
+    if (objectsToo) {
+        // A building under the place found gives way to a place above it; otherwise the nearer place wins.
+        const bool coversABuilding =
+            best && !objectsUnder(moved(buttons, best->slide, best->drop), figures, true).empty();
+        if (const std::optional<RingPlace> above = riseAbove(buttons, parts, figures, gap);
+            above && (!best || coversABuilding || above->slide - above->drop < best->slide + best->drop)) {
+            best = above;
+        }
     }
     return best;
 }
