@@ -235,6 +235,8 @@ void close() {
 void clear() {
     forget();
     isOpening = false;
+    // The bubble goes with the hint, and the next waits for its own text to be typed out.
+    POP_hint::isOver = false;
 }
 
 bool opening() {
