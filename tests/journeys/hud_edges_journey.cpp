@@ -698,6 +698,61 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenLeavesThePlayersPlateClearOfTheCardsBadg
     }
 }
 
+/// The gate screen frames the party whole beside its panel, whether it comes up to the gate from the camp or from the
+/// keeper's side: no hero cut by the view's edge or by the panel, nor under the keeper's mark, and each hero's words
+/// stand clear of the panel, in both languages.
+TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfThePanel) {
+    constexpr int kLayer = 5;
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), kLayer, kLayer);
+    standInCamp();
+    const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
+                                         "我需要一本书和一壶茶，还要一张软椅子。"};
+    const engine::Size view = engine::Director::viewSize();
+    for (const int from : {0, kGatekeeper}) {
+        if (from != 0) walkUpTo(from);
+        openAbyssMap();
+        shot(fmt::format("hud_edges_gate_party_{}_{}", from, suffix()));
+        const engine::Rect panel = boxOf("frame_abyss.bg");
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        std::vector<Ref<Effect>> marks;
+        for (const auto& [name, held] : keeper->last_effects) {
+            if (name.starts_with("quest_") && held.clip->isShown()) marks.push_back(held.clip);
+        }
+        ASSERT_FALSE(marks.empty()) << "the keeper waits with a task";
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        for (std::size_t one = 0; one < team.size(); ++one) {
+            const auto figure = team[one]->figureOnScreen(kFigureWidth);
+            ASSERT_TRUE(figure) << "hero " << one << " from " << from << " out of sight";
+            const std::string at = fmt::format("hero {} from {} at {:.0f}..{:.0f}, {:.0f}..{:.0f}", one, from,
+                                               figure->x, figure->right(), figure->y, figure->top());
+            EXPECT_TRUE(figure->x >= 0 && figure->right() <= panel.x && figure->y >= 0 && figure->top() <= view.height)
+                << at << " cut by the view's edge or the panel at " << panel.x;
+            // A hero behind the keeper whose figure reaches under his mark is drawn over it.
+            for (const Ref<Effect>& mark : marks) {
+                if (!overlap(engine::drawnBox(*mark), *figure) || team[one]->getDepth() > keeper->getDepth()) continue;
+                EXPECT_TRUE(mark->getParent() == team[one]->getParent() && mark->getDepth() < team[one]->getDepth())
+                    << at << " under the keeper's mark";
+            }
+        }
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            for (std::size_t one = 0; one < team.size(); ++one) {
+                team[one]->say(lines[line], 600);
+                wait(0.3);
+                const engine::Rect words = team[one]->sayBallon->box->getScreenBox();
+                if (one + 1 == team.size())
+                    shot(fmt::format("hud_edges_gate_party_words_{}_{}_{}", from, line, suffix()));
+                EXPECT_FALSE(overlap(words, panel))
+                    << "words " << line << " of hero " << one << " from " << from << " at " << words.x << ".."
+                    << words.right() << " under the panel at " << panel.x;
+                team[one]->removeSay(true);
+            }
+        }
+        tapOutside();
+        settle();
+    }
+}
+
 /// The banner that opens a fight, and the notices of the monsters met for the first time, lie clear of the party,
 /// whose heroes stand whole in the view, and of each other.
 TEST_P(HudEdgesJourneyRun, TheBattlesBannerAndNoticesLeaveThePartyInSight) {

@@ -51,6 +51,9 @@ engine::Vec2 bagButtonPosition();
 std::vector<engine::Rect> openRingBoxes();
 /// The notes that a screen open beside a character lays over the map it frames; none while no such screen is open.
 std::vector<engine::Rect> openPanelNotes();
+/// The panels of a screen open beside a character, which the words said on the map it frames keep clear of; none while
+/// no such screen is open.
+std::vector<engine::Rect> openPanelBoxes();
 /// The button that a HUD may offer while the player stands on a talking spot. Neither map HUD offers one, so these do
 /// nothing, and stepping on such a spot opens nothing.
 void addInquireNpcUI(const std::string& tag, const Value& info, Callback<void()> onTouch);

@@ -22,6 +22,8 @@
 #include "view/pay/frame_season_guide.h"
 #include "view/probup/frame_probup.h"
 #include "world/map/map.h"
+#include "world/unit/hero.h"
+#include "world/unit/team_manager.h"
 #include "world/unit/unit.h"
 
 namespace {
@@ -34,6 +36,11 @@ enum AreaKind { kPlain = 0, kWithBoss = 1, kNeo = 2 };
 constexpr double kMaskOpacity = 50;
 constexpr double kWideExtra = 100;
 constexpr double kMapDrop = -96;
+/// How close the view comes in on the gate, at most, and how far the party framed beside it keeps from the view's left
+/// edge and the panel; how wide a figure is taken to be at least.
+constexpr double kGateZoom = 1.4;
+constexpr double kPartyMargin = 12;
+constexpr double kLeastFigure = 40;
 constexpr double kFadeSeconds = 0.2;
 constexpr double kDimOpacity = 150;
 constexpr double kClosedStartOpacity = 100;
@@ -136,6 +143,7 @@ private:
 
 void FRAME_abyss::open(const Ref<Unit>& npc) {
     const auto screen = make<FRAME_abyss>(npc);
+    screen->frameParty();
     screen->openBeside(npc, kMaskOpacity);
     if (Map::current) Map::current->setPositionOffset("ui_open", screen->mapOffset().x, screen->mapOffset().y);
 }
@@ -244,7 +252,53 @@ void FRAME_abyss::placeLetters() {
 }
 
 double FRAME_abyss::focusX() const {
-    return (component("bg")->x + getPosition().x - home_.x) / 2;
+    return (component("bg")->x + getPosition().x - home_.x) / 2 + partyShift_;
+}
+
+/// The view closes in on the gate with the party beside it: the gate and the party's figures, as they stand now, come
+/// to the middle of the room left of the panel, and the view comes in less where they would not fit there.
+void FRAME_abyss::frameParty() {
+    const Ref<Map> map = Map::current.lock();
+    const auto across = gateAndParty();
+    if (!across || !map || map->viewZoom <= 0) return;
+    const auto [whole, gate] = *across;
+    const double room = 2 * (focusX() - partyShift_) - 2 * kPartyMargin;
+    zoom_ = std::clamp(map->viewZoom * room / std::max(1.0, whole.width), 1.0, kGateZoom);
+    partyShift_ = -(whole.center().x - gate.center().x) * zoom_ / map->viewZoom;
+}
+
+/// Once the view has come in, the gate and the party slide as little as brings them whole into the room beside the
+/// panel, where they fit in it, or to its middle.
+void FRAME_abyss::onFocused() {
+    const Ref<Map> map = Map::current.lock();
+    const auto across = gateAndParty();
+    if (!across || !map) return;
+    const engine::Rect whole = across->first;
+    const double least = kPartyMargin;
+    const double most = 2 * (focusX() - partyShift_) - kPartyMargin;
+    const double shift = whole.width > most - least ? (least + most) / 2 - whole.center().x
+                         : whole.x < least          ? least - whole.x
+                         : whole.right() > most     ? most - whole.right()
+                                                    : 0.0;
+    if (std::abs(shift) < 1) return;
+    // At once: the map runs one slide of its offsets at a time, and one of its own would stop another still running.
+    partyShift_ += shift;
+    map->setPositionOffset("ui_open", mapOffset().x, mapOffset().y);
+}
+
+/// The screen boxes of the gate and its party together, and of the gate alone; absent while the gate is out of sight.
+std::optional<std::pair<engine::Rect, engine::Rect>> FRAME_abyss::gateAndParty() const {
+    const Ref<Map> map = Map::current.lock();
+    const auto gate = npc_ && map ? npc_->figureOnScreen(kLeastFigure) : std::nullopt;
+    if (!gate) return std::nullopt;
+    engine::Rect whole = *gate;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
+        if (!figure) continue;
+        const double left = std::min(whole.x, figure->x);
+        whole = {left, whole.y, std::max(whole.right(), figure->right()) - left, whole.height};
+    }
+    return std::pair{whole, *gate};
 }
 
 engine::Vec2 FRAME_abyss::mapOffset() const {

@@ -34,6 +34,10 @@ private:
     void placeColumn();
     void placeLetters();
     double focusX() const override;
+    Framing framing() const override { return {.zoom = zoom_}; }
+    void frameParty();
+    void onFocused() override;
+    std::optional<std::pair<engine::Rect, engine::Rect>> gateAndParty() const;
     std::vector<engine::Rect> notesOverTheMap() const override;
     engine::Vec2 mapOffset() const;
 
@@ -60,6 +64,10 @@ private:
     void showOpenedArea();
 
     const Ref<Unit> npc_;
+    /// How close the view comes in, and how far right of the middle of the room beside the panel the gate stands, so
+    /// that the party beside it is framed too.
+    double zoom_ = Framing{}.zoom;
+    double partyShift_ = 0;
     bool isWide_ = false;
     /// The places and pictures that a short list of layers shortens, as the layout and the view's width made them.
     std::map<std::string, engine::Rect> fullSizes_;

@@ -49,6 +49,17 @@ std::vector<engine::Rect> SidePanel::openNotes() {
     return panel && panel->isShown() ? panel->notesOverTheMap() : std::vector<engine::Rect>{};
 }
 
+std::vector<engine::Rect> SidePanel::openPanels() {
+    const Ref<SidePanel> panel = open_.lock();
+    if (!panel || !panel->isShown()) return {};
+    std::vector<engine::Rect> boxes;
+    for (const char* tag : {"bg", "bg1"}) {
+        const auto part = panel->getComponentByTag<engine::Node>(tag);
+        if (part && part->isShown()) boxes.push_back(part->getScreenBox());
+    }
+    return boxes;
+}
+
 void SidePanel::releaseFocus() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;

@@ -34,6 +34,8 @@ public:
     /// The screen boxes of the open panel's notes that lie over the map it frames, which the words of the characters
     /// beside it keep clear of; none while no such panel is open.
     static std::vector<engine::Rect> openNotes();
+    /// The screen boxes of the open screen's panel, "bg", and of the column beside it, "bg1", where it has one shown.
+    static std::vector<engine::Rect> openPanels();
 
 protected:
     /// Where on the screen the character is to stand: halfway to the panel.

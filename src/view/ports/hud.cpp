@@ -80,6 +80,10 @@ std::vector<engine::Rect> openPanelNotes() {
     return SidePanel::openNotes();
 }
 
+std::vector<engine::Rect> openPanelBoxes() {
+    return SidePanel::openPanels();
+}
+
 HudArea hudArea() {
     return MapHud::shownArea();
 }

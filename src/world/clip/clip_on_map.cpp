@@ -232,7 +232,12 @@ void ClipOnMap::setScale(double factor) {
 }
 
 std::optional<engine::Rect> ClipOnMap::figureOnScreen(double leastWidth) const {
-    if (!getParent() || !isShown()) return std::nullopt;
+    if (!isShown()) return std::nullopt;
+    return figureWherever(leastWidth);
+}
+
+std::optional<engine::Rect> ClipOnMap::figureWherever(double leastWidth) const {
+    if (!getParent()) return std::nullopt;
     const engine::Node& ground = *getParent();
     const double half = std::max(leastWidth, getFootWidth()) / 2;
     const engine::Vec2 left = ground.toScreen(getPosition() - engine::Vec2{half, 0});

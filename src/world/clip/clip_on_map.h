@@ -90,6 +90,8 @@ public:
     /// Its figure's box on the screen, from its feet to its head and at least `leastWidth` across; absent while it is
     /// off the map or not shown.
     std::optional<engine::Rect> figureOnScreen(double leastWidth) const;
+    /// The same, shown or not, as for a figure beyond the view's edge that is not drawn.
+    std::optional<engine::Rect> figureWherever(double leastWidth) const;
     double setBmpX() override;
     double setBmpY() override;
 

@@ -319,6 +319,8 @@ private:
     void refreshHatchProgress();
     /// Raises a task's mark above the player's name plate while the plate would cover it, and back once it is clear.
     void keepMarksOverPlate();
+    /// What a task's mark of that box on the screen adds to the character's depth.
+    double markDepthBehindParty(const engine::Rect& mark) const;
 
     Tile::UnitListener onUnitNear_;
     Weak<Unit> focusUnit_;

@@ -23,6 +23,7 @@
 #include "world/story/drama_manager.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 namespace {
 
@@ -158,6 +159,30 @@ void Npc::refreshTaskAndFestival() {
     if (data.integer("hidden") == 1) setHidden("no_TaskAndFestival", !hasTaskOrFestival());
 }
 
+namespace {
+
+bool overlaps(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Rect common = one.intersection(other);
+    return common.width > 0 && common.height > 0;
+}
+
+}
+
+/// A hero of the party who stands behind the character, its figure reaching under the mark, is drawn over the mark, as
+/// it is over the character's head: the mark goes just behind the hindmost such hero.
+double Npc::markDepthBehindParty(const engine::Rect& mark) const {
+    constexpr double kLeastFigureWidth = 40;
+    const int own = depthAt(drawY);
+    std::optional<int> behind;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (!hero || hero->map.lock() != map.lock() || hero->getParent() != getParent() || hero->getDepth() > own)
+            continue;
+        const auto figure = hero->figureOnScreen(kLeastFigureWidth);
+        if (figure && overlaps(*figure, mark)) behind = std::min(behind.value_or(hero->getDepth()), hero->getDepth());
+    }
+    return behind ? *behind - 1 - drawY : 0;
+}
+
 void Npc::keepMarksOverPlate() {
     const Ref<Player> player = Player::current.lock();
     const engine::Rect plate = player && player->titleLabel && player->titleLabel->isVisible()
@@ -178,8 +203,18 @@ void Npc::keepMarksOverPlate() {
             const engine::Rect common = own.intersection(plate);
             const bool isCovered = plate.width > 0 && common.width > 0 && common.height > 0;
             const double rise = isCovered ? (plate.top() + kMarkOverPlate - own.y) / screenPerUnit : 0;
-            if (rise == held->second.rise) continue;
+            own.y += rise * screenPerUnit;
+            const double behind = markDepthBehindParty(own);
+            // Drawn among the figures only while it goes behind one, the mark stands over them in its own layer.
+            engine::Node& among =
+                behind != 0 && getParent() ? *getParent() : layerOf(*map.lock(), held->second.clip->layer);
+            const bool isAmong = held->second.clip->getParent().get() == &among;
+            if (!isAmong) held->second.clip->moveToParent(among);
+            if (isAmong && rise == held->second.rise &&
+                depthAt(drawY + behind) == depthAt(drawY + held->second.zOffset))
+                continue;
             held->second.rise = rise;
+            held->second.zOffset = behind;
             isMoved = true;
         }
     }

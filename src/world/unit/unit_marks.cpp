@@ -261,11 +261,12 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 
 namespace {
 
-/// What a balloon leaves clear: the buttons of the open ring, the notes of a screen open beside a character, the
-/// HUD's strips and the name plates of the player and of the other players shown.
+/// What a balloon leaves clear: the buttons of the open ring, the panel and notes of a screen open beside a character,
+/// the HUD's strips and the name plates of the player and of the other players shown.
 std::vector<engine::Rect> balloonObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
     std::ranges::copy(ports::openPanelNotes(), std::back_inserter(boxes));
+    std::ranges::copy(ports::openPanelBoxes(), std::back_inserter(boxes));
     std::ranges::copy(ports::hudArea().strips, std::back_inserter(boxes));
     const Ref<Player> player = Player::current.lock();
     if (player && player->titleLabel && player->titleLabel->isShown())
