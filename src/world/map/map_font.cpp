@@ -12,7 +12,7 @@ namespace {
 std::map<std::string, std::deque<Ref<engine::Sprite>>> cellPoolMap;
 /// The words that have jumped in and not yet gone.
 std::vector<Weak<MapFont>> mapWordsOnShow;
-/// A word rises above at most this many others; a burst of more hits lets the next ones cover the oldest.
+/// A word rises above at most this many others; a burst of more hits takes the place of the oldest.
 constexpr int kMostWordsAbove = 4;
 /// How far a word grows as it jumps in, and the space kept between two words.
 constexpr double kSwell = 1.5;
@@ -60,6 +60,13 @@ void MapFont::riseClearOfShown() {
         });
         if (below == mapWordsOnShow.end()) break;
         center_.y += below->lock()->reach().top() - own.y + kWordGap;
+    }
+    // A burst of more hits than rise above one another takes the place of the oldest words that it would cover,
+    // which go at once rather than lie under it.
+    const engine::Rect own = reach();
+    for (const Weak<MapFont>& word : mapWordsOnShow) {
+        const Ref<MapFont> shown = word.lock();
+        if (shown && shown->layer_.lock() == layer_.lock() && covers(own, shown->reach())) shown->recycle();
     }
     place(scale_, 0);
     mapWordsOnShow.emplace_back(refOf(this));
