@@ -528,9 +528,12 @@ TEST_F(StoryJourney, TheFirstBattleStopsForTheCastLessonAndGoesOnAfterTheWin) {
     ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_1_5"; }, 15));
     settle(); // the hint plays in before it heeds a touch
     tap(engine::Vec2{568, 320});
-    EXPECT_TRUE(waitUntil(storyIsOver));
-    ASSERT_FALSE(requests<proto::guide_free_finish>().empty());
-    EXPECT_EQ(requests<proto::guide_free_finish>().front().guide_id, kBattleLesson);
+    // The battle's lesson ends there; the spoils' lesson follows at once where the loot fell within the party's reach.
+    EXPECT_TRUE(waitUntil([this] {
+        return std::ranges::any_of(requests<proto::guide_free_finish>(),
+                                   [](const auto& finish) { return finish.guide_id == kBattleLesson; });
+    })) << "the battle's lesson was not recorded as done";
+    EXPECT_TRUE(storyIsOver() || HintManager::getHintID() == "free_2_1") << "a lesson of the battle is still open";
 }
 
 TEST_F(StoryJourney, AStepsScriptThatFinishesItsStepGoesOnAlsoWhenTheServerRefuses) {
