@@ -28,6 +28,8 @@
 #include "ui/ui_layout.h"
 #include "view/common/pop_reward.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_head.h"
 #include "view/hud/item_aim.h"
 #include "view/hud/quick_slots.h"
 #include "view/hud/top_map.h"
@@ -771,6 +773,15 @@ TEST_P(HudEdgesJourneyRun, TheBattlesBannerAndNoticesLeaveThePartyInSight) {
     }
     const engine::Rect band = boxOf("pop_battle_start.band");
     for (const auto& [path, notice] : notices) EXPECT_FALSE(overlap(band, notice)) << "the banner covers " << path;
+    const auto hud = FRAME_dungeon_battle::instance.lock();
+    ASSERT_TRUE(hud && hud->headUI);
+    const std::vector<engine::Rect> heads = hud->headUI->shownBoxes();
+    ASSERT_FALSE(heads.empty()) << "no heroes' panel";
+    for (const auto& [path, notice] : notices) {
+        for (const engine::Rect& head : heads)
+            EXPECT_FALSE(overlap(notice, head))
+                << path << " covers the heroes' panel at " << notice.x << ", " << notice.y;
+    }
     for (const Ref<Hero>& hero : TeamManager::getUnits()) {
         const engine::Vec2 feet = hero->getParent()->toScreen(hero->getPosition());
         const double head =

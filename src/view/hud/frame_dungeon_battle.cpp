@@ -104,6 +104,7 @@ void FRAME_dungeon_battle::init() {
 /// than the HUD.
 KeepClear::Room FRAME_dungeon_battle::roomOfNotices() const {
     KeepClear::Room room{.obstacles = KeepClear::fighters()};
+    if (headUI) room.controls = headUI->shownBoxes();
     for (const engine::Rect& bar : monsterUI->barBoxes()) room.highest = std::min(room.highest.value_or(bar.y), bar.y);
     return room;
 }

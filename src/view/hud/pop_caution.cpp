@@ -22,6 +22,8 @@ constexpr double kColumnStep = 240;
 constexpr double kRowStep = 100;
 constexpr double kFadeSeconds = 0.2;
 constexpr int kIconDepth = 100;
+/// How far, on the screen, the rows keep from a fighter when they are placed.
+constexpr double kFighterMargin = 6;
 
 std::string lineOf(const std::optional<std::string>& given, const std::string& pattern,
                    const std::vector<Cell>& values) {
@@ -123,21 +125,42 @@ std::vector<engine::Rect> POP_caution::noticeBoxes() const {
     return boxes;
 }
 
-bool POP_caution::placeRows() {
-    shift_ = {};
-    bubble_ = POP_hint::shownBox();
-    if ((!room_ && !bubble_) || notices_.empty()) return true;
-    const engine::Affine toScreen = getTransformToScreen();
-    if (toScreen.a <= 0 || toScreen.d <= 0) return true;
+KeepClear::Room POP_caution::roomNow() const {
     KeepClear::Room room = room_ ? room_() : KeepClear::Room{};
     room.lowest = std::max(room.lowest, engine::Director::viewSize().height / 2);
     std::ranges::move(KeepClear::buttons(*this), std::back_inserter(room.controls));
     if (bubble_) room.controls.push_back(*bubble_);
+    return room;
+}
+
+bool POP_caution::coverRoom() const {
+    if (!room_ || notices_.empty()) return false;
+    const engine::Affine toScreen = getTransformToScreen();
+    if (toScreen.a <= 0 || toScreen.d <= 0) return false;
+    std::vector<engine::Rect> boxes = noticeBoxes();
+    for (engine::Rect& box : boxes) box = toScreen.bounds(box);
+    return KeepClear::covers(boxes, {shift_.x * toScreen.a, shift_.y * toScreen.d}, roomNow());
+}
+
+bool POP_caution::placeRows() {
+    shift_ = {};
+    isClear_ = true;
+    bubble_ = POP_hint::shownBox();
+    if ((!room_ && !bubble_) || notices_.empty()) return true;
+    const engine::Affine toScreen = getTransformToScreen();
+    if (toScreen.a <= 0 || toScreen.d <= 0) return true;
+    KeepClear::Room room = roomNow();
+    // The fighters walk and the view closes in on them: the rows leave them a margin to keep them in sight meanwhile.
+    for (engine::Rect& fighter : room.obstacles) {
+        fighter = {fighter.x - kFighterMargin, fighter.y - kFighterMargin, fighter.width + 2 * kFighterMargin,
+                   fighter.height + 2 * kFighterMargin};
+    }
     std::vector<engine::Rect> boxes = noticeBoxes();
     for (engine::Rect& box : boxes) box = toScreen.bounds(box);
     const engine::Vec2 shift = KeepClear::shift(boxes, room);
     shift_ = {shift.x / toScreen.a, shift.y / toScreen.d};
-    return !KeepClear::covers(boxes, shift, room);
+    isClear_ = !KeepClear::covers(boxes, shift, room);
+    return isClear_;
 }
 
 void POP_caution::arrange() {
@@ -149,6 +172,9 @@ void POP_caution::arrange() {
         placeRows();
         if (coverBubble()) holdBack();
         admit();
+    } else if (isClear_ && coverRoom()) {
+        // A fighter or a button came under the rows since they were placed clear: they move off it.
+        placeRows();
     }
     if (notices_.empty()) {
         if (waiting_.empty()) removeEnterFrame("arrange");

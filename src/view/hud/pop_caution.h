@@ -51,6 +51,10 @@ private:
     /// Whether the rows, with their shift, lie over the tutorial's bubble.
     bool coverBubble() const;
     void arrange();
+    /// What the rows are to leave in sight now, the tutorial's bubble among it as it was last placed.
+    KeepClear::Room roomNow() const;
+    /// Whether the rows, with their shift, lie over what the host keeps in sight or the screen's buttons.
+    bool coverRoom() const;
     /// The shift of the rows that leaves the kept things in sight, worked out again as each notice comes. False when
     /// the rows cover some of them wherever they go.
     bool placeRows();
@@ -64,6 +68,8 @@ private:
     engine::Vec2 shift_;
     /// The tutorial's bubble as the rows were last placed.
     std::optional<engine::Rect> bubble_;
+    /// Whether the rows were last placed clear of all that they leave in sight.
+    bool isClear_ = true;
     std::vector<Notice> notices_;
     std::vector<Waiting> waiting_;
 };
