@@ -35,6 +35,7 @@
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
+#include "world/map/map_framing.h"
 #include "world/map/map_switch.h"
 #include "world/map/map_utils.h"
 #include "world/map/tile.h"
@@ -115,6 +116,7 @@ std::vector<std::string> GameFixture::whatRuns() const {
         const bool endsByItself = hold.kind == Kind::Banner || (hold.kind == Kind::Script && scriptPlays);
         if (endsByItself) found.push_back(fmt::format("the {} '{}'", PlayerHold::nameOf(hold.kind), hold.name));
     }
+    if (MapFraming::isGliding()) found.emplace_back("the camera's glide");
     return found;
 }
 

@@ -1,4 +1,5 @@
 #include "driver/run_fixture.h"
+#include "engine/director.h"
 #include "model/bag/info_bag.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -15,6 +16,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "standin/item.h"
@@ -445,6 +447,45 @@ TEST_P(ChallengesJourneyNaraka, TheWyrmsCourtHasPicksOfItsOwnAndAHollowBeyondIts
     EXPECT_FALSE(Monster::getAllMonster().empty());
     EXPECT_EQ(InfoDungeon::getShrineData().size(), 1U);
     shot("naraka_wyrm_hollow_" + lang);
+}
+
+/// The court's shrines and rune stones that the view shows at its entry, where the party stands still, are drawn whole
+/// and clear of the HUD. The camera once looked only as the party walked or stopped, and left the rune stone beside the
+/// entry under Setup and Map.
+TEST_P(ChallengesJourneyNaraka, TheShrinesAndRuneStonesInSightAtTheCourtsEntryStandClearOfTheHud) {
+    const std::string lang = GetParam();
+    setLanguage(lang);
+    enterCourt(kNarakaLayer);
+    ASSERT_FALSE(Player::current->moving);
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const engine::Size view = engine::Director::viewSize();
+    int seen = 0;
+    std::vector<std::string> cut;
+    // A figure is in sight where the middle of its box is: a stone, or the rune that floats over it.
+    const auto expectClear = [&](const ClipOnMap& figure, const MapEventData& event, std::string_view sort) {
+        if (!figure.bmp || !figure.isShown()) return;
+        const engine::Rect box = figure.bmp->getScreenBox();
+        if (!engine::Rect(0, 0, view.width, view.height).contains(box.center())) return;
+        ++seen;
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+            const engine::Rect both = panel.intersection(box);
+            return both.width > 0 && both.height > 0;
+        });
+        if (isWhole && under == panels.end()) return;
+        cut.push_back(fmt::format("{} of the {} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", sort, event.tag,
+                                  event.x, event.y, box.x, box.y, box.width, box.height,
+                                  isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                          : std::string("past the view's edge")));
+    };
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (!npc->eventData || (npc->eventData->tag != "shrine" && npc->eventData->tag != "chance")) continue;
+        expectClear(*npc, *npc->eventData, "the figure");
+        if (npc->runeItem) expectClear(*npc->runeItem, *npc->eventData, "the rune");
+    }
+    shot("naraka_court_entry_" + lang);
+    EXPECT_GE(seen, 3);
+    EXPECT_THAT(cut, testing::IsEmpty());
 }
 
 /// The share of the figure's box where the figure shows: where the picture changes once the figure is hidden.

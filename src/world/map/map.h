@@ -153,6 +153,9 @@ public:
     engine::Vec2 frameShift() const { return frameShift_; }
     /// The point to scroll to so that `at` stands at the framed place, at the view zoom given or the present one.
     MapPoint framed(MapPoint at, std::optional<double> atViewZoom = {}) const;
+    /// Where the middle of the view stands once it has scrolled to `aim`: inside the map's picture, or where it is
+    /// locked.
+    MapPoint scrolledTo(MapPoint aim) const { return clampedToPicture(scrollLockPosition.value_or(aim)); }
     /// Until it is released, every scroll goes to this point.
     void lockScroll(double atX, double atY) { scrollLockPosition = MapPoint{atX, atY}; }
     void releaseLockScroll() { scrollLockPosition.reset(); }

@@ -2,14 +2,17 @@
 
 #include "engine/director.h"
 #include "model/dungeon/dungeon_maps.h"
+#include "model/dungeon/dungeon_where.h"
 #include "rules/room_plan.h"
 #include "runtime/ports/hud.h"
 #include "world/clip/clip_on_map.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_top.h"
 #include "world/map/monster_set.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -19,7 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace MapFraming {
 
@@ -197,6 +202,18 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
 
 }
 
+namespace {
+
+/// Where the followed point is drawn from the view's middle once the view has scrolled to stand it at the shift: at
+/// the shift, unless the map's picture ends first and the view stops at its edge.
+engine::Vec2 drawnShift(const Map& map, MapPoint followed, engine::Vec2 shift) {
+    const engine::Vec2 middle = engine::Director::viewSize().center();
+    const MapPoint aim = followed - (map.screenToMap(middle + shift, true) - map.screenToMap(middle, true));
+    return shift + map.mapToScreen(aim) - map.mapToScreen(map.scrolledTo(aim));
+}
+
+}
+
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, const Map& map, MapPoint followed,
                                 const std::vector<Watched>& watched, std::optional<double> atViewZoom, Choice choice,
                                 std::optional<engine::Vec2> held) {
@@ -206,7 +223,11 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
     engine::Vec2 best;
     std::optional<Shown> bestShown;
     const auto length = [](engine::Vec2 shift) { return std::abs(shift.x) + std::abs(shift.y); };
-    const auto shownWith = [&](engine::Vec2 shift) { return weightShownWith(shift, places, watched, panels); };
+    // At another zoom than the present one, the picture's edges are not known: the view is taken to go anywhere.
+    const auto shownWith = [&](engine::Vec2 shift) {
+        const engine::Vec2 drawn = atViewZoom ? shift : drawnShift(map, followed, shift);
+        return weightShownWith(drawn, places, watched, panels);
+    };
     const engine::Vec2 most = mostShift(choice);
     for (double x = -most.x; x <= most.x; x += kShiftStep) {
         for (double y = -most.y; y <= most.y; y += kShiftStep) {
@@ -353,7 +374,7 @@ constexpr std::array<std::string_view, 8> kWaysOn = {"door",      "teleport", "e
                                                      "leave_tag", "go_map",   "go_next", "plug"};
 
 /// The box that the unit is drawn in, around its foot, in the view's pixels; none while it is not drawn.
-std::optional<engine::Rect> figureOf(const Map& map, const Unit& unit) {
+std::optional<engine::Rect> figureOf(const Map& map, const ClipOnMap& unit) {
     if (!unit.bmp || !unit.isShown()) return std::nullopt;
     const engine::Rect box = unit.bmp->getScreenBox();
     if (box.width <= 0 || box.height <= 0) return std::nullopt;
@@ -371,12 +392,15 @@ std::vector<Place::Figure> packOf(const Map& map, const MapEvent& event) {
     return figures;
 }
 
-/// The characters that the event stands on the map, a shrine, a mine or a chest, as they are drawn.
+/// The characters that the event stands on the map, a shrine, a mine or a chest, as they are drawn, and the rune that
+/// floats over a rune stone.
 std::vector<Place::Figure> charactersOf(const Map& map, const MapEvent& event) {
     std::vector<Place::Figure> figures;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->eventData.get() != &event || npc->map.lock().get() != &map) continue;
         if (const auto drawn = figureOf(map, *npc)) figures.push_back({npc->position(), *drawn});
+        const auto rune = npc->runeItem ? figureOf(map, *npc->runeItem) : std::nullopt;
+        if (rune) figures.push_back({npc->runeItem->position(), *rune});
     }
     return figures;
 }
@@ -411,42 +435,38 @@ engine::Vec2 aimed;
 int sinceLook = kLookFrames;
 /// Whether the party walked at the last frame: where it stops, it looks once more from where it stands.
 bool wasMoving = false;
-/// Where each monster near the party stood when the camera last looked: while the party stands, it looks again as soon
-/// as one of them has moved a quarter of a tile from there, as a boar that roams or a boss that paces its room does.
-struct SeenAt {
-    Weak<Monster> monster;
-    MapPoint at;
-};
-std::vector<SeenAt> seenNear;
+/// Whether the camera has framed the party, as after a fight, and takes what it weighs once the view is back on the
+/// party as what it has looked at.
+bool isSeenToTake = false;
+/// What the camera weighed when it last looked: while the party stands, it looks again as soon as that changes, as
+/// when a pack wakes or is beaten, loot drops, a map object comes into view, or a thing weighed moves a quarter of a
+/// tile, as a boar that roams or a boss that paces its room does.
+std::vector<Watched> seen;
 constexpr double kMovedTiles = 0.25;
 
-bool isNearAndStanding(const Map& map, const Player& party, const Monster& monster) {
-    return party.getRange(monster.position()) < kNearTiles * map.ptPerTile && !monster.isDead() &&
-           monster.map.lock().get() == &map;
-}
+/// How much a figure's box may change and still be the figure seen: a monster that idles is drawn a few pixels taller
+/// or shorter from one picture of its loop to the next.
+constexpr double kSameBox = 2 * kShiftStep;
 
-/// Whether a monster near the party has moved far since it was seen; those that have come near since are seen now.
-bool hasOneMoved(const Map& map, const Player& party) {
-    bool hasMoved = false;
-    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-        if (!isNearAndStanding(map, party, *monster)) continue;
-        const auto seen =
-            std::ranges::find_if(seenNear, [&](const SeenAt& each) { return each.monster.lock() == monster; });
-        if (seen == seenNear.end()) {
-            seenNear.push_back({monster, monster->position()});
-            continue;
+/// Whether the camera weighs the things that it weighed before, each where it was and drawn as large, give or take
+/// what a figure's loop of pictures changes. How much each counts goes by where the party's last way led, which it lets
+/// go of a frame or two after it stops: that is not what the view shows changing.
+bool isAsSeen(const Map& map, const std::vector<Watched>& before, const std::vector<Watched>& now,
+              bool isWhereOnly = false) {
+    const auto isNear = [](double first, double second) { return std::abs(first - second) < kSameBox; };
+    const auto isSame = [&](const Watched& was, const Watched& is) {
+        if (was.points.size() != is.points.size()) return false;
+        if (!isWhereOnly && (was.isToShow != is.isToShow || was.drawn.has_value() != is.drawn.has_value()))
+            return false;
+        for (std::size_t index = 0; index < was.points.size(); ++index) {
+            const MapPoint step = is.points[index] - was.points[index];
+            if (std::abs(step.x) + std::abs(step.y) >= kMovedTiles * map.ptPerTile) return false;
         }
-        const MapPoint step = monster->position() - seen->at;
-        hasMoved = hasMoved || std::abs(step.x) + std::abs(step.y) >= kMovedTiles * map.ptPerTile;
-    }
-    return hasMoved;
-}
-
-void seeNear(const Map& map, const Player& party) {
-    seenNear.clear();
-    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-        if (isNearAndStanding(map, party, *monster)) seenNear.push_back({monster, monster->position()});
-    }
+        return !was.drawn || isWhereOnly ||
+               (isNear(was.drawn->x, is.drawn->x) && isNear(was.drawn->y, is.drawn->y) &&
+                isNear(was.drawn->width, is.drawn->width) && isNear(was.drawn->height, is.drawn->height));
+    };
+    return before.size() == now.size() && std::ranges::equal(before, now, isSame);
 }
 
 bool isInView(const Map& map, MapPoint point) {
@@ -490,12 +510,33 @@ std::vector<int> roomsAhead(const RoomPlan& rooms, const Tile& at, const Path& w
     return ahead;
 }
 
-/// Where the camera should stand the party now: clear of the panels, with the monsters near it drawn whole and what
-/// a fight left in view, and on a floor of rooms the places that it looks out for. Loot left behind, or a hero fallen
-/// in a room that the party has left, is nothing to keep framing. A party in a room of one doorway came in by it: a
-/// pack near it beyond that doorway, where its way does not lead, is only what lies around, and does not keep the pack
-/// of the room, such as the area's boss, under the quick bar.
-engine::Vec2 aimFor(const Map& map, const Player& party, std::optional<engine::Vec2> held = {}) {
+/// The map objects of a run's map of one piece that the view shows a part of, with the party in its middle: a shrine,
+/// a rune stone, a mine or a chest, as a floor of rooms would have its places.
+void addObjectsInView(const Map& map, MapPoint party, std::vector<Watched>& watched) {
+    constexpr std::array<std::string_view, 5> kObjects = {"gather", "shrine", "chance", "mooncard_chest", "eventset"};
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Vec2 middle = view.center() - map.mapToScreen(party);
+    for (const std::string_view kind : kObjects) {
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
+            if (!event->actived) continue;
+            const auto state = InfoDungeon::getEventInfo(event->index);
+            if (state && state->fin == 1) continue;
+            for (const Place::Figure& figure : charactersOf(map, *event)) {
+                const engine::Rect box{middle + map.mapToScreen(figure.foot) + figure.drawn.origin(),
+                                       figure.drawn.size()};
+                if (box.right() >= 0 && box.top() >= 0 && box.x <= view.width && box.y <= view.height)
+                    watched.push_back({{figure.foot}, kAheadWeight, true, figure.drawn});
+            }
+        }
+    }
+}
+
+/// What the camera weighs for the party now: the party itself, the monsters near it drawn whole and what a fight left
+/// in view, and on a floor of rooms the places that it looks out for; on a run's map of one piece, the map objects in
+/// view. Loot left behind, or a hero fallen in a room that the party has left, is nothing to keep framing. A party in a
+/// room of one doorway came in by it: a pack near it beyond that doorway, where its way does not lead, is only what
+/// lies around, and does not keep the pack of the room, such as the area's boss, under the quick bar.
+std::vector<Watched> watchedFor(const Map& map, const Player& party) {
     std::vector<Watched> watched{{{party.position()}, kPartyWeight}};
     const RoomPlan* rooms = map.top && map.top->rooms ? map.top->rooms.get() : nullptr;
     std::optional<std::vector<int>> ahead;
@@ -506,6 +547,8 @@ engine::Vec2 aimFor(const Map& map, const Player& party, std::optional<engine::V
         const std::optional<int> standsIn = rooms->roomAt(party.tile->x, party.tile->y);
         if (standsIn && isDeadEnd(*rooms, *standsIn, places))
             ahead = roomsAhead(*rooms, *party.tile, party.path, places);
+    } else if (InfoDungeon::inDungeon()) {
+        addObjectsInView(map, party.position(), watched);
     }
     const auto isOfARoomLeft = [&](const Monster& monster) {
         if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
@@ -522,8 +565,16 @@ engine::Vec2 aimFor(const Map& map, const Player& party, std::optional<engine::V
         if (isNear && !monster->isDead() && monster->map.lock().get() == &map && !isOfARoomLeft(*monster))
             watched.push_back({{monster->position()}, kFightWeight, true, figureOf(map, *monster)});
     }
+    return watched;
+}
+
+/// Where the camera should stand the party now, for what it weighs: clear of the panels, or in the middle where it
+/// weighs nothing else; or the shift held, where that shows as much.
+engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watched>& watched,
+                    std::optional<engine::Vec2> held = {}) {
     if (watched.size() <= 1) return {};
-    const Choice choice = !rooms ? Choice::MostShown : party.moving ? Choice::NoneUnder : Choice::NoneUnderStanding;
+    const bool isOfRooms = map.top && map.top->rooms;
+    const Choice choice = !isOfRooms ? Choice::MostShown : party.moving ? Choice::NoneUnder : Choice::NoneUnderStanding;
     return shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched, std::nullopt, choice, held);
 }
 
@@ -535,45 +586,104 @@ void frameAfterFight(Map& map, MapPoint party) {
     aimed = watched.size() > 1 ? shiftToShow(map, party, watched) : engine::Vec2{};
     map.setFrameShift(aimed);
     sinceLook = 0;
-    seenNear.clear();
+    // What the view shows once it is back on the party is what the camera has looked at: it looks again when that
+    // changes, as when more loot drops or a monster near wakes.
+    seen.clear();
+    isSeenToTake = true;
+}
+
+namespace {
+
+/// Whether the camera moved the view at its last frame.
+bool wasGliding = false;
+
+/// Whether the view stands where the camera puts it for the party, rather than where something else has moved it, as
+/// a look at what the floor holds or a lesson does: a camera that looks again then would take the view back.
+bool isFollowing(const Map& map, const Player& party) {
+    const MapPoint middle = map.scrolledTo(map.framed(party.position()));
+    const engine::Vec2 away = map.mapToScreen(middle) - map.mapToScreen(MapPoint{map.x, map.y});
+    return std::abs(away.x) + std::abs(away.y) < 1;
+}
+
+/// The camera forgets what it looked at, as a fight begins or the map is new.
+void forget() {
+    aimed = {};
+    sinceLook = kLookFrames;
+    wasMoving = false;
+    seen.clear();
+}
+
+/// A party that stops looks afresh at what lies ahead; one that stands looks again when what the camera weighs
+/// changes, and keeps its view while that still shows as much. What goes out of sight as the view moves, as a figure
+/// whose tile the view no longer draws or loot past its edge, does not move it back: only what comes into sight or
+/// moves does. A lesson's words stand where they were placed, beside what they name and clear of the party: the view
+/// that they were placed in holds until they close.
+void lookWhileStanding(const Map& shown, const Player& party, bool hasStopped) {
+    if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
+    std::vector<Watched> now = watchedFor(shown, party);
+    if (std::exchange(isSeenToTake, false) && !hasStopped) seen = now;
+    // On a floor of rooms, which the party walks to see, the monsters near it are looked at again as they move, not
+    // what comes into sight.
+    const auto nearOnly = [](const std::vector<Watched>& all) {
+        std::vector<Watched> near;
+        std::ranges::copy_if(all, std::back_inserter(near),
+                             [](const Watched& each) { return each.weight == kFightWeight && each.drawn; });
+        return near;
+    };
+    const bool isOfRooms = shown.top && shown.top->rooms;
+    const bool hasChanged =
+        isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true) : !isAsSeen(shown, seen, now);
+    if (!hasStopped && !hasChanged) return;
+    sinceLook = 0;
+    const bool hasLost = !hasStopped && now.size() < seen.size();
+    if (!hasLost) aimed = aimFor(shown, party, now, hasStopped ? std::nullopt : std::optional(aimed));
+    seen = std::move(now);
+}
+
+/// The view goes on to the shift aimed at; for a party that stands, it stays while a lesson's words show.
+void glide(Map& shown, const Player& party) {
+    if (!party.moving && POP_hint::shownBox()) return;
+    const engine::Vec2 shift = shown.frameShift();
+    const engine::Vec2 rest = aimed - shift;
+    if (rest.x == 0 && rest.y == 0) return;
+    const bool isThere = std::abs(rest.x) + std::abs(rest.y) < 1;
+    wasGliding = !isThere;
+    shown.setFrameShift(isThere ? aimed : shift + rest * (1 - kSettleShare));
+    const MapPoint aim = shown.framed(party.position());
+    shown.scrollTo(aim.x, aim.y);
+}
+
 }
 
 void followTheWay(Map& map) {
     MapFrameManager::stopLoop(following);
-    aimed = {};
-    sinceLook = kLookFrames;
-    wasMoving = false;
-    seenNear.clear();
+    forget();
+    // A floor of rooms is framed as the party first walks it; a run's map of one piece is looked at as it opens, for
+    // the map objects in view.
+    isSeenToTake = map.top && map.top->rooms;
     following = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
+        wasGliding = false;
         const Ref<Map> shown = weak.lock();
         if (!shown) return MapFrameManager::stopLoop(following);
         const Ref<Player> party = Player::current.lock();
         // A fight frames itself, and what it leaves is framed when it ends.
-        if (shown->isBattle()) {
-            aimed = {};
-            sinceLook = kLookFrames;
-            wasMoving = false;
-            seenNear.clear();
-            return;
-        }
+        if (shown->isBattle()) return forget();
         if (!party || Unit::focusUnit.lock() != party || party->map.lock() != shown) return;
         const bool hasStopped = wasMoving && !party->moving;
         wasMoving = party->moving;
-        const bool isToLook = (party->moving && ++sinceLook >= kLookFrames) || hasStopped;
-        if (isToLook || (!party->moving && hasOneMoved(*shown, *party))) {
+        if (party->moving && ++sinceLook >= kLookFrames) {
             sinceLook = 0;
-            // A party that stands keeps its view while that still shows as much.
-            aimed = aimFor(*shown, *party, isToLook ? std::nullopt : std::optional(aimed));
-            seeNear(*shown, *party);
+            seen = watchedFor(*shown, *party);
+            aimed = aimFor(*shown, *party, seen);
+        } else if (!party->moving) {
+            lookWhileStanding(*shown, *party, hasStopped);
         }
-        const engine::Vec2 shift = shown->frameShift();
-        const engine::Vec2 rest = aimed - shift;
-        if (rest.x == 0 && rest.y == 0) return;
-        const bool isThere = std::abs(rest.x) + std::abs(rest.y) < 1;
-        shown->setFrameShift(isThere ? aimed : shift + rest * (1 - kSettleShare));
-        const MapPoint aim = shown->framed(party->position());
-        shown->scrollTo(aim.x, aim.y);
+        glide(*shown, *party);
     });
+}
+
+bool isGliding() {
+    return wasGliding;
 }
 
 }
