@@ -438,9 +438,9 @@ bool wasMoving = false;
 /// Whether the camera has framed the party, as after a fight, and takes what it weighs once the view is back on the
 /// party as what it has looked at.
 bool isSeenToTake = false;
-/// What the camera weighed when it last looked: while the party stands, it looks again as soon as that changes, as
-/// when a pack wakes or is beaten, loot drops, a map object comes into view, or a thing weighed moves a quarter of a
-/// tile, as a boar that roams or a boss that paces its room does.
+/// What the camera weighed when it last looked: while the party stands, it looks again as soon as that changes. On a
+/// run's map of one piece that is anything weighed, as a map object that comes into view; on a floor of rooms only a
+/// monster near the party that moves a quarter of a tile, as a boar that roams or a boss that paces its room does.
 std::vector<Watched> seen;
 constexpr double kMovedTiles = 0.25;
 

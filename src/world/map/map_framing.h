@@ -72,8 +72,9 @@ void frameAfterFight(Map& map, MapPoint party);
 /// While the party walks outside a fight, the camera glides to stand clear of the panels what it walks up to: the
 /// monsters near it, the loot and the fallen still in view, on a floor of rooms what `lookingOut` watches, and on a
 /// run's map of one piece its map objects in view; with none of them, it glides back to the middle. The view stays on
-/// the party all the while. While the party stands, the camera looks again whenever what it weighs changes. Runs from
-/// the map's start to its end.
+/// the party all the while. While the party stands, the camera looks again when what it weighs changes: on a run's map
+/// of one piece anything of it, on a floor of rooms only the monsters near the party as they move. Runs from the map's
+/// start to its end.
 void followTheWay(Map& map);
 /// Whether the camera is on its way to where it stands the party: it moved the view at its last frame.
 bool isGliding();
