@@ -6349,15 +6349,21 @@ void ShakeRequest::intoTheTowerStage(ShakeRequest& t) {
     t.settle();
 }
 
-/// The first pack of the stage that is not beaten and stands on the map.
+/// The first pack of the stage that is not beaten and stands on the map; else the first not beaten whose room the party
+/// has not yet seen, whose monsters come as it walks up to it.
 MapEventRef standingPack() {
     const auto& groups = MapEventManager::monsterEventGroup();
+    MapEventRef unseen;
     for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
         const auto group = groups.find(pack->index);
-        if (InfoDungeon::getEventInfo(pack->index)->fin == 0 && group != groups.end() &&
-            !Monster::getGroup(group->second).empty())
+        if (group == groups.end()) {
+            if (!unseen) unseen = pack;
+        } else if (!Monster::getGroup(group->second).empty()) {
             return pack;
+        }
     }
+    if (unseen) return unseen;
     fail("every pack of the stage is beaten");
 }
 
