@@ -41,6 +41,11 @@ bool isPlainModelName(std::string_view name) {
     return name.find_first_of("/\\:") == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
+bool isPackedModel(std::string_view name) {
+    return !name.empty() && isPlainModelName(name) &&
+           Resources::isFileExist("res/model/" + std::string(name) + "/model_data.json");
+}
+
 Ref<engine::Skeleton> createSkeleton(const std::string& name) {
     return make<engine::Skeleton>(resolve(fileOf(name, "json")), resolve(fileOf(name, "atlas")), resolve);
 }

@@ -28,6 +28,10 @@ double getSpineEventTime(const std::string& name, const std::string& action, con
 /// come from other players are checked with it before anything is looked up.
 bool isPlainModelName(std::string_view name);
 
+/// Whether `name` is a plain model name (see `isPlainModelName`) of a model that the pack holds: another player's
+/// looks name models, and one that is not there cannot be drawn.
+bool isPackedModel(std::string_view name);
+
 /// The skeleton in "res/spine/NAME/", from the hot-updated files where there are any. It plays nothing yet.
 Ref<engine::Skeleton> createSkeleton(const std::string& name);
 

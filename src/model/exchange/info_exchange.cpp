@@ -2,7 +2,6 @@
 
 #include "base/json.h"
 #include "base/wire/record.h"
-#include "engine/files.h"
 #include "engine/scheduler.h"
 #include "model/item/info_item.h"
 #include "net/connection.h"
@@ -365,12 +364,6 @@ std::optional<int> numberOf(const Value& value) {
     return static_cast<int>(value.integer());
 }
 
-/// A plain model name of the pack, as the other players' looks are checked.
-bool isPackedModel(const std::string& name) {
-    return !name.empty() && SpineHelper::isPlainModelName(name) &&
-           engine::files::exists(fmt::format("res/model/{}/model_data.json", name));
-}
-
 std::optional<StallLook::Figure> readFigure(const Value& figure, const char* sheet, bool hasModels) {
     if (!figure.isObject()) return std::nullopt;
     const std::optional<int> id = numberOf(figure["id"]);
@@ -387,7 +380,7 @@ std::optional<StallLook::Figure> readFigure(const Value& figure, const char* she
     if ((!hair.isNull() && !hair.isText()) || (!body.isNull() && !body.isText())) return std::nullopt;
     read.hair = hair.text();
     read.body = body.text();
-    if (!isPackedModel(read.hair) || !isPackedModel(read.body)) return std::nullopt;
+    if (!SpineHelper::isPackedModel(read.hair) || !SpineHelper::isPackedModel(read.body)) return std::nullopt;
     return read;
 }
 

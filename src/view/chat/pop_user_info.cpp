@@ -18,6 +18,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
+#include "runtime/spine_helper.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
@@ -59,14 +60,17 @@ ShowcaseEntry heroEntry(const Value& place) {
     const auto base = numberAt(place, "base_id");
     const auto id = numberAt(place, "_id");
     if (!base || !id || !ChatLinks::hasRow("hero", *base)) return {.kind = POP_user_info::HERO};
+    // The hero is drawn in its own looks: its body is its model, named by the other player's client.
+    const std::string body = place["body"].text();
+    const std::string hair = place["hair"].text();
+    if (!SpineHelper::isPackedModel(body) || !SpineHelper::isPackedModel(hair)) return {.kind = POP_user_info::HERO};
     auto hero = std::make_shared<proto::heroInfo>();
     hero->id = *id;
     hero->base_id = *base;
     hero->level = numberAt(place, "level").value_or(1);
     hero->quality = numberAt(place, "quality").value_or(0);
-    // The hero is drawn in its own looks: its body is its model.
-    hero->body = place["body"].text();
-    hero->hair = place["hair"].text();
+    hero->body = body;
+    hero->hair = hair;
     return {.kind = POP_user_info::HERO, .shown = rewardInfo{DropType::HERO, HeroRef(hero)}, .id = *id};
 }
 
