@@ -4,18 +4,22 @@
 #include "model/abyss/info_abyss_gift.h"
 #include "model/abyss/info_abyss_pass.h"
 #include "model/abyss/info_abyss_reward.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/info_dungeon.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
 #include "proto/order.h"
 #include "rules/monster_group.h"
+#include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/row.h"
+#include "runtime/string_util.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
 #include "standin/order.h"
+#include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/hud/frame_dungeon.h"
@@ -218,6 +222,39 @@ TEST_F(AbyssJourney, TheCardsBadgesTellTheirPerksInBoxesOfTheirLines) {
     openAbyssMap();
     look("abyss_badges_active_en");
     EXPECT_TRUE(showsText("Safe returns"));
+}
+
+/// An item whose detail names the abyss's ore veins as where it is had is among what the first layer's entry says may
+/// be found there, as a vein lies on every layer.
+TEST_F(AbyssJourney, TheFirstLayersEntryListsWhatItsOreVeinsYield) {
+    standInCamp();
+    const std::string oreVeins = "4"; // the source that names them
+    std::vector<int> mined;
+    for (const Row& item : CsvParser::getCsvList("item")) {
+        if (std::ranges::count(StringUtil::split(item.text("acquisition_list"), ","), oreVeins) > 0)
+            mined.push_back(item.id());
+    }
+    ASSERT_FALSE(mined.empty()) << "no item names the veins";
+    openAbyssMap();
+    tap(rowWhere<InfoDungeon::Entrance>("frame_abyss.flag_list",
+                                        [](const InfoDungeon::Entrance& entrance) {
+                                            return entrance.csv.integer("layer") == 1 && !entrance.isAkasa;
+                                        }) +
+        ".bg");
+    look("abyss_first_layer_entry");
+    ASSERT_EQ(topPopUp(), "frame_abyss_prepare");
+    const auto preview = find("frame_abyss_prepare.flag_reward").as<ListOf<rewardInfo>>();
+    ASSERT_TRUE(preview);
+    std::vector<int> shown;
+    for (const rewardInfo& entry : preview->items()) shown.push_back(static_cast<int>(entry.baseId()));
+    EXPECT_THAT(shown, testing::IsSupersetOf(mined));
+    // Three rows show whole: the third is not cut by the list's foot, nor left to be found by scrolling.
+    const engine::Rect list = preview->getScreenBox();
+    for (std::size_t index = 1; index <= shown.size(); ++index) {
+        const engine::Rect slot =
+            find(fmt::format("frame_abyss_prepare.flag_reward[{}].flag_slot", index))->getScreenBox();
+        EXPECT_EQ(slot.intersection(list), slot) << "entry " << index << " is cut by the list's edge";
+    }
 }
 
 TEST_F(AbyssJourney, ALevelRewardOfExperienceAloneIsShown) {
