@@ -220,6 +220,21 @@ TEST_F(SignModels, EndedTopUpsClaimTheirEarnedGiftsWithinTheirExchangeTime) {
     EXPECT_EQ(requests<proto::charge_gift_recover>().size(), 1U) << "past its exchange time";
 }
 
+/// The week's sign-in follows the first days' one: on a day that both have, it gives no less of the same thing.
+TEST_F(SignModels, TheWeeksSignInGivesNoLessThanTheFirstDaysOnTheirCommonDays) {
+    const std::vector<Row>& first = InfoRecordFest::getList(InfoRecordFest::FIRST);
+    const std::vector<Row>& week = InfoRecordFest::getList(InfoRecordFest::WEEK);
+    ASSERT_FALSE(first.empty());
+    ASSERT_GE(week.size(), first.size());
+    int compared = 0;
+    for (std::size_t day = 0; day < first.size(); ++day) {
+        if (week[day].integer("item") != first[day].integer("item")) continue;
+        ++compared;
+        EXPECT_GE(week[day].integer("item_num"), first[day].integer("item_num")) << "day " << day + 1;
+    }
+    EXPECT_GT(compared, 0) << "no day gives the same thing";
+}
+
 TEST_F(SignModels, LoginDaysGrowWithTheResetsAndAMonthTurnWalksToItsFirstGap) {
     const std::int64_t reset = nextReset(now_);
     push(proto::record_fest_sync{.list = std::vector{proto::recordFestInfo{
