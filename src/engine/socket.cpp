@@ -45,8 +45,9 @@ struct Network {
     /// the other.
     std::unordered_map<std::int64_t, const Stream*> byPorts;
     std::set<int> listenedPorts;
-    /// The local ports of the connections that this process has opened, to tell its clients from those of others.
-    std::unordered_set<int> clientPorts;
+    /// The lines that this process has opened, by their local and remote ports, to tell its clients from those of
+    /// others. One stays while either end is here: another process may connect from the same port later.
+    std::unordered_set<std::int64_t> clientLines;
     /// Counts what a delivery may find new: bytes read, a line opened or ended. While it stands, a socket that has
     /// delivered all it had finds nothing more.
     long long changes = 0;
@@ -126,7 +127,7 @@ public:
         if (!isAccepted && !network.listenedPorts.contains(remotePort_)) return true;
         const Stream* peer = this->peer();
         // A client in another process is out of sight: what goes to it cannot be followed from here.
-        if (!peer) return isAccepted && !network.clientPorts.contains(remotePort_);
+        if (!peer) return isAccepted && !network.clientLines.contains(portPair(remotePort_, localPort_));
         return peer->received_ == sent_;
     }
 
@@ -151,15 +152,22 @@ private:
         const auto found = network.byPorts.find(portPair(localPort_, remotePort_));
         if (found != network.byPorts.end() && found->second == this) network.byPorts.erase(found);
         // Its other end waits for it no more, or waits in vain.
-        if (const Stream* peer = this->peer(); peer && peer != this) network.unsure.insert(peer);
+        const Stream* peer = this->peer();
+        if (peer && peer != this) network.unsure.insert(peer);
+        // A line of this process is known as one until both its ends have gone.
+        if (!std::exchange(isForgotten_, true) && localPort_ != 0 && !peer) {
+            network.clientLines.erase(isClient_ ? portPair(localPort_, remotePort_)
+                                                : portPair(remotePort_, localPort_));
+        }
     }
 
     template <class Endpoints>
     void connectTo(const Endpoints& endpoints) {
         asio::async_connect(socket_, endpoints, [self = shared_from_this()](auto error, const tcp::endpoint&) {
             if (error || self->hasEnded_) return self->end();
+            self->isClient_ = true;
             self->open();
-            theNetwork().clientPorts.insert(self->localPort_);
+            theNetwork().clientLines.insert(portPair(self->localPort_, self->remotePort_));
         });
     }
 
@@ -219,6 +227,8 @@ private:
     std::size_t maxUnsent_ = 0;
     bool isClosing_ = false;
     bool hasEnded_ = false;
+    bool isClient_ = false;
+    bool isForgotten_ = false;
 };
 
 /// The client sockets, which one timer delivers each frame.

@@ -1,14 +1,24 @@
 #include "engine/socket.h"
 
 #include "engine/scheduler.h"
+#include "engine/traffic.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +49,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > giveUp) return false;
             network::poll(0.001);
-            client_->deliver();
+            if (client_) client_->deliver();
             if (server_) server_->deliver();
         }
         return true;
@@ -78,6 +88,44 @@ TEST_F(SocketTest, AClosedLineLeavesNothingToWaitFor) {
     EXPECT_FALSE(network::isSettled());
     ASSERT_TRUE(pollUntil([this] { return network::isSettled() && server_->state() == Socket::State::Closed; }));
     EXPECT_EQ(atServer_, "last words") << "what was sent before the close still arrives";
+}
+
+TEST_F(SocketTest, AnotherProcessThatConnectsFromThePortOfAnEndedLineIsNotWaitedFor) {
+    const std::vector<int> ports = network::portsConnectedTo(listener_.port());
+    ASSERT_EQ(ports.size(), 1U);
+    server_->close();
+    ASSERT_TRUE(pollUntil([this] { return network::isSettled() && client_->state() == Socket::State::Closed; }));
+    client_.reset();
+    server_.reset();
+
+    // Another process's line, from the port that the ended one had, to a listener here. Its bytes go out of sight.
+    Listener other(0);
+    const int foreign = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(foreign, 0);
+    const int reuse = 1;
+    ::setsockopt(foreign, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    const auto address = [](int port) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<std::uint16_t>(port));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return at;
+    };
+    const sockaddr_in from = address(ports[0]);
+    const sockaddr_in to = address(other.port());
+    ASSERT_EQ(::bind(foreign, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0) << std::strerror(errno);
+    ASSERT_EQ(::connect(foreign, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0) << std::strerror(errno);
+    std::unique_ptr<Socket> accepted;
+    ASSERT_TRUE(pollUntil([&] {
+        if (!accepted) accepted = other.accept({});
+        return accepted != nullptr;
+    }));
+    accepted->send("to the other process");
+    EXPECT_TRUE(pollUntil(network::isSettled)) << fmt::format("{}", fmt::join(network::unsettled(), "; "));
+    char received[64] = {};
+    EXPECT_EQ(::recv(foreign, received, sizeof received - 1, 0), 20);
+    EXPECT_STREQ(received, "to the other process");
+    ::close(foreign);
 }
 
 namespace Scheduler = engine::Scheduler;
