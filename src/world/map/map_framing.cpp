@@ -594,8 +594,9 @@ void frameAfterFight(Map& map, MapPoint party) {
 
 namespace {
 
-/// Whether the camera moved the view at its last frame.
+/// Whether the camera moved the view at its last frame, and of which map: a glide ends with its map.
 bool wasGliding = false;
+Weak<Map> glidingOver;
 
 /// Whether the view stands where the camera puts it for the party, rather than where something else has moved it, as
 /// a look at what the floor holds or a lesson does: a camera that looks again then would take the view back.
@@ -658,6 +659,8 @@ void glide(Map& shown, const Player& party) {
 void followTheWay(Map& map) {
     MapFrameManager::stopLoop(following);
     forget();
+    wasGliding = false;
+    glidingOver = weakOf(&map);
     // A floor of rooms is framed as the party first walks it; a run's map of one piece is looked at as it opens, for
     // the map objects in view.
     isSeenToTake = map.top && map.top->rooms;
@@ -683,7 +686,7 @@ void followTheWay(Map& map) {
 }
 
 bool isGliding() {
-    return wasGliding;
+    return wasGliding && glidingOver.lock();
 }
 
 }
