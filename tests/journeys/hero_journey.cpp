@@ -2,6 +2,7 @@
 
 #include "base/zlib.h"
 #include "driver/game_fixture.h"
+#include "model/attr/combat_attr.h"
 #include "model/bag/info_bag.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
@@ -23,6 +24,7 @@
 #include "ui/ui_component.h"
 #include "ui/ui_layout.h"
 #include "view/hero/frame_hero.h"
+#include "view/hero/frame_hero_attr.h"
 #include "view/hero/frame_hero_preview.h"
 #include "view/hero/frame_hero_select.h"
 #include "view/hero/frame_hero_story.h"
@@ -159,6 +161,39 @@ TEST_F(HeroJourney, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDraggedOff) {
     dragTo("frame_hero.equip_1", pointAt("frame_hero.flag_bag_list"));
     EXPECT_EQ(InfoEquip::getInfo(sword)->hero_id, 0);
     EXPECT_TRUE(isShown("frame_hero.equip_1"));
+}
+
+/// Each growth grade in the attributes pop-up is written at one size, the longest names ("Common", "Plain") as the
+/// shortest, with its growth value beside it inside its column.
+TEST_F(HeroJourney, TheAttributesPopUpWritesEveryGrowthGradeAtOneSize) {
+    const HeroId id = addReserve({.base_id = kWarrior, .hp_seed = 0, .atk_seed = 36000, .def_seed = 65535});
+    standInCamp();
+    for (const char* language : {"cn", "en"}) {
+        setLanguage(language);
+        FRAME_hero_attr::open(InfoHero::getHero(id));
+        settle();
+        std::vector<double> heights;
+        for (const char* attr : {"hp", "atk", "def"}) {
+            const std::string row = rowShowing("frame_hero_attr.flag_list", "flag_name",
+                                               CombatAttr::getAttrName(AttrId(std::string_view(attr))));
+            const auto owner = screen(row);
+            const engine::Rect flag = owner->getFlagByTag("flag_growth")->rect();
+            const Vec2 corner = owner->toScreen({flag.x, flag.y});
+            const Vec2 far = owner->toScreen({flag.right(), flag.top()});
+            const engine::Rect column{corner.x, corner.y, far.x - corner.x, far.y - corner.y};
+            const engine::Rect grade = find(row + ".flag_growth_label_1")->getScreenBox();
+            heights.push_back(grade.height);
+            for (const std::string piece : {".flag_growth_label_1", ".flag_growth_label_3"}) {
+                const engine::Rect box = find(row + piece)->getScreenBox();
+                EXPECT_TRUE(box.x >= column.x - 0.5 && box.right() <= column.right() + 0.5)
+                    << language << ": " << attr << piece << " leaves its column";
+            }
+        }
+        EXPECT_THAT(heights, testing::Each(testing::DoubleNear(heights.front(), 0.5))) << language;
+        shot(fmt::format("hero_attributes_grades_{}", language));
+        tapOutside();
+        settle();
+    }
 }
 
 TEST_F(HeroJourney, AHeldExperienceItemIsUsedUpToTheCap) {
