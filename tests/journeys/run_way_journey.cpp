@@ -20,6 +20,7 @@
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/steering.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
@@ -27,9 +28,11 @@
 #include "world/map/map_top.h"
 #include "world/map/monster_set.h"
 #include "world/map/tile.h"
+#include "world/unit/combat_unit.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/unit_bars.h"
 
 #include <algorithm>
 #include <array>
@@ -736,6 +739,81 @@ protected:
         EXPECT_THAT(cut, testing::IsEmpty());
     }
 
+    /// The Boar Wood's first star, as the tutorial's lesson of the wild map leads a new player into it.
+    void enterBoarWood() {
+        account().state<proto::guideInfo>().guide_id = kCardLesson;
+        standInCamp();
+        InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
+                             [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
+                                 InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
+                                 DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+                             });
+        awaitParty();
+        settle();
+    }
+
+    /// Walks into the pack nearest to the party and, once the view has moved in and the fight begun, finds each who
+    /// fights drawn whole in the view, clear of the fight's HUD, and the bars over its head too. The notices of
+    /// monsters met for the first time are placed afresh around the fighters: they leave the bars and the figure from
+    /// its feet to its head, not the whole picture box of a mage's staff.
+    void expectTheNearestFightWhole(const std::string& where) {
+        MapEventList packs = MapEventManager::getEventByTagArray("monster");
+        const auto nearest = std::ranges::min_element(packs, {}, [](const MapEventRef& pack) {
+            return Player::current->getRange(MapEventManager::getEventCenter(pack));
+        });
+        ASSERT_NE(nearest, packs.end()) << "no pack on " << where;
+        engage(*nearest);
+        const MapSwitch still(global.ignore, true);
+        frames(2);
+        shot(fmt::format("run_way_first_fight_{}_{}", where, GetParam().width));
+        std::vector<engine::Rect> notices;
+        for (int index = 1; isShown(fmt::format("frame_dungeon_battle.cautionUI.notices[{}]", index)); ++index)
+            notices.push_back(
+                find(fmt::format("frame_dungeon_battle.cautionUI.notices[{}].bg", index))->getScreenBox());
+        std::vector<engine::Rect> panels = ports::hudArea().parts;
+        // A notice's portrait, which reaches past its foot, counts with it.
+        const auto isOfANotice = [&](const engine::Rect& panel) {
+            return std::ranges::any_of(notices, [&](const engine::Rect& notice) {
+                const engine::Rect both = panel.intersection(notice);
+                return both.width > 0 && both.height > 0;
+            });
+        };
+        std::vector<engine::Rect> portraits;
+        std::ranges::copy_if(panels, std::back_inserter(portraits), isOfANotice);
+        std::erase_if(panels, isOfANotice);
+        std::ranges::copy(portraits, std::back_inserter(notices));
+        const engine::Size view = engine::Director::viewSize();
+        std::vector<std::string> cut;
+        const auto expectClear = [&](const CombatUnit& unit, std::string_view part, const engine::Rect& box,
+                                     const std::vector<engine::Rect>& over) {
+            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+            const auto under = std::ranges::find_if(over, [&](const engine::Rect& panel) {
+                const engine::Rect both = panel.intersection(box);
+                return both.width > 0 && both.height > 0;
+            });
+            if (isWhole && under == over.end()) return;
+            cut.push_back(fmt::format("{} {} {} at {:.0f},{:.0f} {:.0f}x{:.0f} {}", unit.type, unit.id, part, box.x,
+                                      box.y, box.width, box.height,
+                                      isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
+                                                            under->y, under->width, under->height)
+                                              : std::string("past the view's edge")));
+        };
+        int fighters = 0;
+        for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
+            if (!unit->bmp || !unit->isShown() || unit->isDead()) continue;
+            ++fighters;
+            expectClear(*unit, "drawn", unit->bmp->getScreenBox(), panels);
+            if (const auto body = unit->figureOnScreen(0)) expectClear(*unit, "its body", *body, notices);
+            if (const auto bars = unit->hud() ? unit->hud()->screenBox() : std::nullopt) {
+                std::vector<engine::Rect> all = panels;
+                std::ranges::copy(notices, std::back_inserter(all));
+                expectClear(*unit, "its bars", *bars, all);
+            }
+        }
+        EXPECT_GE(fighters, 4) << where;
+        EXPECT_THAT(cut, testing::IsEmpty()) << "the first fight of " << where;
+    }
+
     /// The middle tile of the room, where its lanes start, when the party can stand there.
     static Ref<Tile> middleOf(Map& map, const RoomCell& room) {
         Ref<Tile> middle;
@@ -906,15 +984,26 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
 TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {
     setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
     hireVeterans(30);
-    account().state<proto::guideInfo>().guide_id = kCardLesson;
-    standInCamp();
-    InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar, [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
-        InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
-        DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
-    });
-    awaitParty();
-    settle();
+    enterBoarWood();
     expectNearDrawnWhole(Figures::Packs, 11);
+}
+
+/// The first fight of a floor, as a new party meets it, shows those who fight whole, with the bars over their heads,
+/// clear of the fight's HUD. The notices of the monsters met for the first time kept only from the heroes' bodies, and
+/// lay over the bars of the mage or the archer, who stand highest.
+TEST_P(RunWayJourneyWalk, TheFirstFightOfTheAbyssShowsThoseWhoFightWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(1);
+    standInAbyss(1);
+    settle();
+    expectTheNearestFightWhole("layer_1");
+}
+
+TEST_P(RunWayJourneyWalk, TheFirstFightOfBoarWoodShowsThoseWhoFightWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(1);
+    enterBoarWood();
+    expectTheNearestFightWhole("boar_wood");
 }
 
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);

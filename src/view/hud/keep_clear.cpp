@@ -6,6 +6,7 @@
 #include "world/battle/war_machine.h"
 #include "world/unit/hero.h"
 #include "world/unit/team_manager.h"
+#include "world/unit/unit_bars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@ constexpr const char* kButtonGroup = "button_click";
 
 void addFigure(std::vector<engine::Rect>& figures, const ClipOnMap& unit) {
     if (const auto figure = unit.figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
+}
+
+void addBars(std::vector<engine::Rect>& figures, const UnitBars& bars) {
+    if (const auto box = bars.screenBox()) figures.push_back(*box);
 }
 
 double coveredArea(const engine::Rect& box, const std::vector<engine::Rect>& obstacles) {
@@ -112,6 +117,13 @@ std::vector<engine::Rect> fighters() {
     std::vector<engine::Rect> figures = party();
     for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
         if (unit) addFigure(figures, *unit);
+    }
+    // And the bars over their heads, which tell how each fares.
+    for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+        if (hero && hero->hud()) addBars(figures, *hero->hud());
+    }
+    for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
+        if (unit && unit->hud()) addBars(figures, *unit->hud());
     }
     return figures;
 }

@@ -15,7 +15,7 @@ namespace KeepClear {
 
 /// The boxes on the screen of the party's heroes, from their feet to their heads.
 std::vector<engine::Rect> party();
-/// The party's and those of every other unit in the battle.
+/// The party's and those of every other unit in the battle, and the bars over their heads.
 std::vector<engine::Rect> fighters();
 
 /// The boxes on the screen of the shown buttons of the running scene, the HUD's own (pause, speed, the corner buttons)

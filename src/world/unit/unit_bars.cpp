@@ -5,6 +5,8 @@
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 
+#include <algorithm>
+
 namespace {
 
 using engine::Color;
@@ -85,6 +87,24 @@ void UnitBars::setWidth(double pixels) {
     for (const auto& gauge : {hpbar, skillbar, shieldbar}) {
         if (gauge) gauge->setWidth(pixels);
     }
+}
+
+std::optional<engine::Rect> UnitBars::screenBox() const {
+    if (!isShown()) return std::nullopt;
+    std::optional<engine::Rect> box;
+    for (const auto& gauge : {hpbar, skillbar, shieldbar}) {
+        if (!gauge || !gauge->isShown()) continue;
+        const engine::Rect track = gauge->track->getScreenBox();
+        if (!box) {
+            box = track;
+            continue;
+        }
+        const double left = std::min(box->x, track.x);
+        const double bottom = std::min(box->y, track.y);
+        box = engine::Rect(left, bottom, std::max(box->right(), track.right()) - left,
+                           std::max(box->top(), track.top()) - bottom);
+    }
+    return box;
 }
 
 void UnitBars::setHP(double percent, bool isInit) {

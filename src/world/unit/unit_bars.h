@@ -37,6 +37,8 @@ public:
 
     void setWidth(double pixels);
     double width() const { return hpbar->width(); }
+    /// Where the shown bars lie on the screen, all of them in one box; none while they are hidden.
+    std::optional<engine::Rect> screenBox() const;
 
     /// `percent` is from 0 to 1. Unless `isInit`, a loss leaves a trail, which waits a little and then shrinks.
     void setHP(double percent, bool isInit);
