@@ -163,9 +163,9 @@ TEST_F(HeroJourney, AWeaponDraggedOntoTheHeroRaisesItsScoreAndCanBeDraggedOff) {
     EXPECT_TRUE(isShown("frame_hero.equip_1"));
 }
 
-/// Each growth grade in the attributes pop-up is written at one size, the longest names ("Common", "Plain") as the
-/// shortest, with its growth value beside it inside its column.
-TEST_F(HeroJourney, TheAttributesPopUpWritesEveryGrowthGradeAtOneSize) {
+/// Each growth grade, on the hero's screen and in its attributes pop-up, is written at one size, the longest names
+/// ("Legendary", "Common") as the shortest, and in the pop-up with its growth value beside it inside its column.
+TEST_F(HeroJourney, EveryGrowthGradeIsWrittenAtOneSize) {
     const HeroId id = addReserve({.base_id = kWarrior, .hp_seed = 0, .atk_seed = 36000, .def_seed = 65535});
     standInCamp();
     for (const char* language : {"cn", "en"}) {
@@ -189,9 +189,18 @@ TEST_F(HeroJourney, TheAttributesPopUpWritesEveryGrowthGradeAtOneSize) {
                     << language << ": " << attr << piece << " leaves its column";
             }
         }
-        EXPECT_THAT(heights, testing::Each(testing::DoubleNear(heights.front(), 0.5))) << language;
+        EXPECT_THAT(heights, testing::Each(testing::DoubleNear(heights.front(), 0.5))) << language << ", pop-up";
         shot(fmt::format("hero_attributes_grades_{}", language));
         tapOutside();
+        settle();
+
+        openHero(id);
+        heights.clear();
+        for (int attr = 1; attr <= 3; ++attr)
+            heights.push_back(find(fmt::format("frame_hero.flag_attr_rank_{}", attr))->getScreenBox().height);
+        EXPECT_THAT(heights, testing::Each(testing::DoubleNear(heights.front(), 0.5))) << language << ", hero screen";
+        shot(fmt::format("hero_grades_{}", language));
+        PopManager::closeAll();
         settle();
     }
 }
