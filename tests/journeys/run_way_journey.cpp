@@ -29,9 +29,11 @@
 #include "world/map/monster_set.h"
 #include "world/map/tile.h"
 #include "world/unit/combat_unit.h"
+#include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 #include "world/unit/unit_bars.h"
 
 #include <algorithm>
@@ -765,7 +767,12 @@ protected:
         engage(*nearest);
         const MapSwitch still(global.ignore, true);
         frames(2);
-        shot(fmt::format("run_way_first_fight_{}_{}", where, GetParam().width));
+        expectTheFightWhole("first_fight_" + where);
+    }
+
+    /// Each who fights is drawn whole in the view, clear of the fight's HUD, and the bars over its head too.
+    void expectTheFightWhole(const std::string& where) {
+        shot(fmt::format("run_way_{}_{}", where, GetParam().width));
         std::vector<engine::Rect> notices;
         for (int index = 1; isShown(fmt::format("frame_dungeon_battle.cautionUI.notices[{}]", index)); ++index)
             notices.push_back(
@@ -811,7 +818,7 @@ protected:
             }
         }
         EXPECT_GE(fighters, 4) << where;
-        EXPECT_THAT(cut, testing::IsEmpty()) << "the first fight of " << where;
+        EXPECT_THAT(cut, testing::IsEmpty()) << where;
     }
 
     /// The middle tile of the room, where its lanes start, when the party can stand there.
@@ -1004,6 +1011,46 @@ TEST_P(RunWayJourneyWalk, TheFirstFightOfBoarWoodShowsThoseWhoFightWholeClearOfT
     hireVeterans(1);
     enterBoarWood();
     expectTheNearestFightWhole("boar_wood");
+}
+
+/// The area's boss casts boulders onto its field as it fights, after the fight's view has been framed: they stand whole
+/// in the view with their bars, clear of the boss's bar along the top, as the party and the boss do.
+TEST_P(RunWayJourneyWalk, TheBouldersThatTheBossCastsStandWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(6);
+    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
+    standInAbyss(kForgeLayer);
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    const auto lair = std::ranges::find_if(packs, [&](const MapEventRef& each) {
+        return rooms.roomAt(each->x, each->y) == rooms.roomAt(stairs->x, stairs->y);
+    });
+    ASSERT_NE(lair, packs.end()) << "no pack waits in the room of the way down";
+    const auto bossOf = [&]() -> Ref<CombatUnit> {
+        for (const Ref<CombatUnit>& unit : WarMachine::getUnits()) {
+            if (unit->type == "monster" && unit->eventPack && unit->eventPack->eventData.get() == lair->get())
+                return unit;
+        }
+        return nullptr;
+    };
+    for (int fight = 0; !bossOf() && fight < 5; ++fight) {
+        if (WarMachine::on()) winBattle();
+        engage(*lair);
+    }
+    const Ref<CombatUnit> boss = bossOf();
+    ASSERT_TRUE(boss) << "the party never fought the boss";
+    for (const Ref<Hero>& hero : TeamManager::getUnits()) hero->setUndeadable(true);
+    const auto boulders = [&] {
+        return std::ranges::count_if(WarMachine::getUnits(),
+                                     [&](const Ref<CombatUnit>& unit) { return unit->summoner == boss; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return boulders() >= 2; }, 40)) << "the boss cast " << boulders() << " boulders";
+    frames(20);
+    expectTheFightWhole("boss_fight");
 }
 
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);
