@@ -132,14 +132,15 @@ TEST_F(PopStack, AnyUnlockThatLeavesNoTagRaisesPopClear) {
 using PackedLayouts = ScreenFixture;
 
 /// A hero's growth grade is written at its label's size on the screens that show a hero's three main attributes:
-/// the hero's own, the tavern's hire and a found hero's pop-up; the longest name ("Legendary") too.
+/// the hero's own, the tavern's hire, a found hero's pop-up and another player's hero; the longest name
+/// ("Legendary") too.
 TEST_F(PackedLayouts, EveryGrowthGradeFitsTheHeroScreensLabels) {
     for (const char* language : {"cn", "en"}) {
         setLanguage(language);
         std::vector<std::string> grades;
         for (const Row& grade : CsvParser::getCsvList("hero_quality")) grades.push_back(grade.text("name"));
         ASSERT_FALSE(grades.empty());
-        for (const char* name : {"frame_hero", "frame_tavern_preview", "frame_drop_hero"}) {
+        for (const char* name : {"frame_hero", "frame_tavern_preview", "frame_drop_hero", "cell_arena_look"}) {
             const auto layout = scene()->add<UILayout>(name);
             for (int attr = 1; attr <= 3; ++attr) {
                 const std::string tag = fmt::format("flag_attr_rank_{}", attr);
