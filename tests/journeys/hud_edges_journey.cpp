@@ -60,6 +60,8 @@ constexpr int kToTheGate = 1;
 /// The gate of the abyss, and how wide a figure on the map is taken to be at least.
 constexpr int kTheGate = 10004, kGatekeeper = 10051;
 constexpr double kFigureWidth = 40;
+/// How far above its speaker's head a balloon's foot may stand, where the room just over it is taken.
+constexpr double kNearHead = 110;
 
 class HudEdgesJourney : public ShapedJourney<GameFixture> {
 protected:
@@ -723,6 +725,7 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
         }
         ASSERT_FALSE(marks.empty()) << "the keeper waits with a task";
         const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        const std::vector<std::string> badges{"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"};
         for (std::size_t one = 0; one < team.size(); ++one) {
             const auto figure = team[one]->figureOnScreen(kFigureWidth);
             ASSERT_TRUE(figure) << "hero " << one << " from " << from << " out of sight";
@@ -730,6 +733,8 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
                                                figure->x, figure->right(), figure->y, figure->top());
             EXPECT_TRUE(figure->x >= 0 && figure->right() <= panel.x && figure->y >= 0 && figure->top() <= view.height)
                 << at << " cut by the view's edge or the panel at " << panel.x;
+            for (const std::string& badge : badges)
+                EXPECT_FALSE(overlap(boxOf(badge), *figure)) << at << " under " << badge;
             // A hero behind the keeper whose figure reaches under his mark is drawn over it.
             for (const Ref<Effect>& mark : marks) {
                 if (!overlap(engine::drawnBox(*mark), *figure) || team[one]->getDepth() > keeper->getDepth()) continue;
@@ -744,9 +749,17 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
                 const engine::Rect words = team[one]->sayBallon->box->getScreenBox();
                 if (one + 1 == team.size())
                     shot(fmt::format("hud_edges_gate_party_words_{}_{}_{}", from, line, suffix()));
-                EXPECT_FALSE(overlap(words, panel))
-                    << "words " << line << " of hero " << one << " from " << from << " at " << words.x << ".."
-                    << words.right() << " under the panel at " << panel.x;
+                const std::string where = fmt::format("words {} of hero {} from {} at {:.0f},{:.0f} {:.0f}x{:.0f}",
+                                                      line, one, from, words.x, words.y, words.width, words.height);
+                EXPECT_FALSE(overlap(words, panel)) << where << " under the panel at " << panel.x;
+                for (const std::string& badge : badges)
+                    EXPECT_FALSE(overlap(words, boxOf(badge))) << where << " under " << badge;
+                // Over the speaker's head, the tail pointing down at it.
+                const auto own = team[one]->figureOnScreen(kFigureWidth);
+                ASSERT_TRUE(own);
+                EXPECT_TRUE(words.x <= own->center().x && own->center().x <= words.right() &&
+                            words.y >= own->top() - kFigureWidth && words.y <= own->top() + kNearHead)
+                    << where << " away from its speaker at " << own->center().x << "," << own->top();
                 team[one]->removeSay(true);
             }
         }

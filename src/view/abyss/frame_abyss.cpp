@@ -16,6 +16,7 @@
 #include "runtime/manager_info.h"
 #include "runtime/shader.h"
 #include "ui/alert.h"
+#include "ui/clear_place.h"
 #include "view/abyss/abyss_entry.h"
 #include "view/abyss/frame_abyss_call.h"
 #include "view/abyss/frame_area_gift.h"
@@ -23,8 +24,12 @@
 #include "view/probup/frame_probup.h"
 #include "world/map/map.h"
 #include "world/unit/hero.h"
+#include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
 #include "world/unit/unit.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +59,7 @@ constexpr const char* kFitted[] = {"flag_list", "flag_list_boss", "holder_bg", "
 constexpr int kSafeReturnPerk = 6;
 constexpr int kDropBoostPerk = 9;
 constexpr double kSecondBadgeDrop = 180;
+constexpr const char* kBadges[] = {"flag_season_guide", "season_guide_2"};
 
 /// The abyss's own types of raised chances: its finds and its encounters.
 constexpr int kProbupFinds = 4;
@@ -192,7 +198,7 @@ void FRAME_abyss::initUI() {
 /// The cards' badges stand over the gate's ground, left of the panel.
 std::vector<engine::Rect> FRAME_abyss::notesOverTheMap() const {
     std::vector<engine::Rect> notes;
-    for (const char* badge : {"flag_season_guide", "season_guide_2"}) {
+    for (const char* badge : kBadges) {
         const auto layout = getMember(badge).as<UILayout>();
         const auto back = layout ? layout->getComponentByTag<engine::Node>("bg") : nullptr;
         if (back && back->isShown()) notes.push_back(back->getScreenBox());
@@ -280,10 +286,77 @@ void FRAME_abyss::onFocused() {
                          : whole.x < least          ? least - whole.x
                          : whole.right() > most     ? most - whole.right()
                                                     : 0.0;
-    if (std::abs(shift) < 1) return;
-    // At once: the map runs one slide of its offsets at a time, and one of its own would stop another still running.
-    partyShift_ += shift;
-    map->setPositionOffset("ui_open", mapOffset().x, mapOffset().y);
+    if (std::abs(shift) >= 1) {
+        // At once: the map runs one slide of its offsets at a time, and one of its own would stop another still
+        // running.
+        partyShift_ += shift;
+        map->setPositionOffset("ui_open", mapOffset().x, mapOffset().y);
+    }
+    placeBadges();
+}
+
+/// The cards' badges move together, as little as leaves the party and the characters near in sight: across the room
+/// beside the panel, and up as far as the top row of the screen; where no place does, they keep the layout's.
+void FRAME_abyss::placeBadges() {
+    const Ref<Map> map = Map::current.lock();
+    if (!map) return;
+    std::vector<Ref<engine::Node>> badges;
+    std::optional<engine::Rect> both;
+    for (const char* tag : kBadges) {
+        const auto layout = getMember(tag).as<UILayout>();
+        const auto back = layout ? layout->getComponentByTag<engine::Node>("bg") : nullptr;
+        if (!back || !back->isShown()) continue;
+        badges.push_back(layout);
+        const engine::Rect box = back->getScreenBox();
+        if (!both) both = box;
+        const double left = std::min(both->x, box.x), bottom = std::min(both->y, box.y);
+        both = engine::Rect{left, bottom, std::max(both->right(), box.right()) - left,
+                            std::max(both->top(), box.top()) - bottom};
+    }
+    if (!both) return;
+    std::vector<engine::Rect> kept;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
+        if (figure) kept.push_back(*figure);
+    }
+    for (const Ref<Npc>& character : Npc::all()) {
+        if (character->npcType != Npc::TYPE::NPC || character->map.lock() != map || character->data.isSet("building"))
+            continue;
+        if (const auto figure = character->figureWithMarks(kLeastFigure)) kept.push_back(*figure);
+    }
+    const std::size_t figures = kept.size();
+    for (const char* tag : {"giftUI", "probup"}) {
+        const auto part = getMember(tag);
+        if (part && part->isShown()) kept.push_back(part->getScreenBox());
+    }
+    if (const auto letters = component("bt_call"); letters && letters->isShown())
+        kept.push_back(letters->getScreenBox());
+    const double most = component("bg")->getScreenBox().x - kPartyMargin;
+    const double top = engine::Director::viewSize().height - kPartyMargin;
+    std::vector<double> across{0};
+    std::vector<double> up{0};
+    for (std::size_t one = 0; one < kept.size(); ++one) {
+        const engine::Rect& box = kept[one];
+        across.push_back(box.right() + kPartyMargin - both->x);
+        across.push_back(box.x - kPartyMargin - both->right());
+        if (one < figures) up.push_back(box.top() + kPartyMargin - both->y);
+    }
+    std::optional<engine::Vec2> best;
+    for (const double x : across) {
+        for (const double y : up) {
+            const engine::Rect moved{both->x + x, both->y + y, both->width, both->height};
+            if (y < 0 || moved.x < kPartyMargin || moved.right() > most || moved.top() > top) continue;
+            if (std::ranges::any_of(kept, [&](const engine::Rect& one) { return ClearPlace::overlaps(moved, one); }))
+                continue;
+            if (!best || std::hypot(x, y) < std::hypot(best->x, best->y)) best = engine::Vec2{x, y};
+        }
+    }
+    if (!best || (best->x == 0 && best->y == 0)) return;
+    for (const Ref<engine::Node>& badge : badges) {
+        const Ref<engine::Node> parent = badge->getParent();
+        const engine::Vec2 from = badge->toScreen({});
+        badge->setPosition(badge->getPosition() + parent->toLocal(from + *best) - parent->toLocal(from));
+    }
 }
 
 /// The screen boxes of the gate and its party together, and of the gate alone; absent while the gate is out of sight.

@@ -37,6 +37,7 @@ private:
     Framing framing() const override { return {.zoom = zoom_}; }
     void frameParty();
     void onFocused() override;
+    void placeBadges();
     std::optional<std::pair<engine::Rect, engine::Rect>> gateAndParty() const;
     std::vector<engine::Rect> notesOverTheMap() const override;
     engine::Vec2 mapOffset() const;

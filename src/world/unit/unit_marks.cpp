@@ -41,6 +41,8 @@ constexpr engine::Size kLeastBalloon{60, 40};
 constexpr double kBalloonAboveHead = 5;
 constexpr double kBalloonFadeSeconds = 0.2;
 constexpr double kBalloonMargin = 4;
+/// How far words over a head may rise above the place just over it, and still be seen as its own.
+constexpr double kNearHead = 100;
 constexpr double kTailOffset = 10;
 constexpr double kTailInset = 16;
 /// Words are broken into lines only for a room at least this wide, into lines a little longer than even, so that a
@@ -261,13 +263,19 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 
 namespace {
 
-/// What a balloon leaves clear: the buttons of the open ring, the panel and notes of a screen open beside a character,
-/// the HUD's strips and the name plates of the player and of the other players shown.
-std::vector<engine::Rect> balloonObstacles() {
+/// What a balloon never covers, as it is drawn over the map: the buttons of the open ring, the panel and notes of a
+/// screen open beside a character and the HUD's strips.
+std::vector<engine::Rect> hudObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
     std::ranges::copy(ports::openPanelNotes(), std::back_inserter(boxes));
     std::ranges::copy(ports::openPanelBoxes(), std::back_inserter(boxes));
     std::ranges::copy(ports::hudArea().strips, std::back_inserter(boxes));
+    return boxes;
+}
+
+/// What a balloon leaves clear: the HUD's obstacles and the name plates of the player and of the other players shown.
+std::vector<engine::Rect> balloonObstacles() {
+    std::vector<engine::Rect> boxes = hudObstacles();
     const Ref<Player> player = Player::current.lock();
     if (player && player->titleLabel && player->titleLabel->isShown())
         boxes.push_back(player->titleLabel->getScreenBox());
@@ -336,52 +344,77 @@ struct BalloonPlace {
     std::optional<engine::Vec2> move;
     /// Whether the move clears all while the words stay over the speaker's head.
     bool isClearOverHead = false;
-    /// The HUD, the earlier balloons and the figures near.
+    /// Whether it clears the HUD and the earlier balloons, over the head and within reach of it.
+    bool isNearHead = false;
+    /// The HUD, the earlier balloons and the figures near; the HUD and the earlier balloons.
     std::vector<engine::Rect> all;
+    std::vector<engine::Rect> near;
 };
 
-/// The HUD comes first, then the earlier balloons, then the figures near: where no place is clear of all, the words may
-/// lie over a figure, and then over an earlier balloon. Words that would have to drop below the speaker's head to leave
-/// the figures clear stay over it.
+/// The boxes that keep a balloon of that box over the head at `headX`, with its tail, `tailInset` in from either side,
+/// over the head; within reach of it too, where `isNear`.
+std::vector<engine::Rect> overHeadWalls(const engine::Rect& box, double headX, double tailInset, bool isNear,
+                                        engine::Size view) {
+    std::vector<engine::Rect> walls{{0, 0, view.width, box.y}};
+    const double least = headX + tailInset - box.width;
+    const double most = headX - tailInset + box.width;
+    if (least > 0) walls.push_back({0, 0, least, view.height});
+    if (most < view.width) walls.push_back({most, 0, view.width - most, view.height});
+    if (isNear) {
+        const double ceiling = box.top() + kNearHead;
+        walls.push_back({0, ceiling, view.width, std::max(0.0, view.height - ceiling)});
+    }
+    return walls;
+}
+
+/// The HUD comes first, then the speaker's head, then the earlier balloons, then the figures near: where no place over
+/// the head is clear of all, the words may lie over a figure within reach of the head, then go where the earlier
+/// balloons leave room, and then lie over an earlier balloon.
 BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
-                          engine::Size view) {
+                          engine::Size view, double headX, double tailInset) {
     const std::vector<engine::Rect> figures = figuresBeside(speaker);
     std::vector<engine::Rect> balloons = earlierBalloons(speaker);
     const bool isAfterOthers = !balloons.empty();
     std::ranges::copy(obstacles, std::back_inserter(balloons));
     BalloonPlace place{.all = figures};
     std::ranges::copy(balloons, std::back_inserter(place.all));
-    const auto overHead = [&](std::vector<engine::Rect> kept) {
-        kept.push_back({0, 0, view.width, placed.y});
+    place.near = balloons;
+    const auto overHead = [&](std::vector<engine::Rect> kept, bool isNear) {
+        std::ranges::copy(overHeadWalls(placed, headX, tailInset, isNear, view), std::back_inserter(kept));
         return ClearPlace::moveClear(placed, kept, view, kBalloonMargin);
     };
-    place.move = overHead(place.all);
+    place.move = overHead(place.all, true);
     place.isClearOverHead = place.move.has_value();
+    if (!place.move) place.move = overHead(balloons, true);
+    place.isNearHead = place.move.has_value();
     if (!place.move && isAfterOthers) place.move = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
     if (!place.move && isAfterOthers) {
         std::vector<engine::Rect> withFigures = figures;
         std::ranges::copy(obstacles, std::back_inserter(withFigures));
-        place.move = overHead(withFigures);
+        place.move = overHead(withFigures, false);
+    }
+    // Words that no place near the head leaves clear of the name plates may lie over them, but not over the HUD.
+    if (!place.move) {
+        std::vector<engine::Rect> hud = hudObstacles();
+        std::ranges::copy(earlierBalloons(speaker), std::back_inserter(hud));
+        place.move = overHead(hud, true);
     }
     if (!place.move) place.move = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
     return place;
 }
 
 /// Whether a balloon of that box, moved into the view, finds a place over the head at `headX` clear of `kept`, with
-/// its tail, `tailInset` in from either side, still over the head.
+/// its tail, `tailInset` in from either side, still over the head; within reach of it too, where `isNear`.
 bool fitsOverHead(const engine::Rect& box, const std::vector<engine::Rect>& kept, double headX, double tailInset,
-                  bool isHeadInView) {
+                  bool isHeadInView, bool isNear) {
     const engine::Size view = engine::Director::viewSize();
     const double down = isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0;
     const engine::Rect shifted{box.x + intoStretch(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
                                box.y + down, box.width, box.height};
     std::vector<engine::Rect> clearOf = kept;
-    clearOf.push_back({0, 0, view.width, shifted.y});
-    const auto move = ClearPlace::moveClear(shifted, clearOf, view, kBalloonMargin);
-    const double left = shifted.x + (move ? move->x : 0);
-    return move && headX >= left + tailInset && headX <= left + shifted.width - tailInset;
+    std::ranges::copy(overHeadWalls(shifted, headX, tailInset, isNear, view), std::back_inserter(clearOf));
+    return ClearPlace::moveClear(shifted, clearOf, view, kBalloonMargin).has_value();
 }
-
 }
 
 /// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker; one over a head
@@ -403,14 +436,18 @@ bool Unit::keepBalloonInView() {
                               isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0};
     const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
     const std::vector<engine::Rect> obstacles = balloonObstacles();
-    const BalloonPlace place = placeBalloon(*this, placed, obstacles, view);
     const double headX = parent->toScreen(head).x;
     const double tailInset = kTailInset * box.width / std::max(1e-6, sayBallon->width);
+    const BalloonPlace place = placeBalloon(*this, placed, obstacles, view, headX, tailInset);
     const auto fits = [&](const engine::Rect& other) {
-        return fitsOverHead(other, place.all, headX, tailInset, isHeadInView);
+        return fitsOverHead(other, place.all, headX, tailInset, isHeadInView, true);
     };
-    const std::optional<double> lines =
-        linesOverHead(box, fits, place.isClearOverHead).value_or(linesFor(placed, obstacles, place.move.has_value()));
+    const auto fitsNear = [&](const engine::Rect& other) {
+        return fitsOverHead(other, place.near, headX, tailInset, isHeadInView, true);
+    };
+    std::optional<std::optional<double>> overHead = linesOverHead(box, fits, place.isClearOverHead);
+    if (!overHead && !place.isClearOverHead) overHead = linesOverHead(box, fitsNear, place.isNearHead);
+    const std::optional<double> lines = overHead.value_or(linesFor(placed, obstacles, place.move.has_value()));
     if (lines != sayBallon->wrappedAt) {
         fillBalloon(lines);
         return true;
