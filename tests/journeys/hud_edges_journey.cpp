@@ -60,8 +60,16 @@ constexpr int kToTheGate = 1;
 /// The gate of the abyss, and how wide a figure on the map is taken to be at least.
 constexpr int kTheGate = 10004, kGatekeeper = 10051;
 constexpr double kFigureWidth = 40;
-/// How far above its speaker's head a balloon's foot may stand, where the room just over it is taken.
-constexpr double kNearHead = 110;
+/// Where words stand over their speaker's head, their foot above it and within reach, and empty where they do.
+std::string awayFromHead(const Unit& speaker, const engine::Rect& words) {
+    // How far above the head the foot may stand, where the room just over it is taken.
+    constexpr double kNearHead = 110;
+    const engine::Vec2 head = speaker.toScreen({0, speaker.getTotalHeight()});
+    if (words.x <= head.x && head.x <= words.right() && words.y >= head.y - 1 && words.y <= head.y + kNearHead)
+        return {};
+    return fmt::format("words at {:.0f},{:.0f} {:.0f}x{:.0f} away from their speaker's head at {:.0f},{:.0f}", words.x,
+                       words.y, words.width, words.height, head.x, head.y);
+}
 
 class HudEdgesJourney : public ShapedJourney<GameFixture> {
 protected:
@@ -162,7 +170,7 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
 }
 
 /// Two heroes who speak side by side each keep their words in sight: the later balloon moves clear of the earlier,
-/// which stays over its speaker's head.
+/// which stays over its speaker's head, and of its own speaker.
 TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standInCamp();
@@ -188,6 +196,12 @@ TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     EXPECT_EQ(one.x, before.x) << "the first balloon kept its place";
     EXPECT_EQ(one.y, before.y);
     EXPECT_TRUE(other.x >= 0 && other.right() <= view.width && other.y >= 0 && other.top() <= view.height);
+    // The first stays over its speaker's head; the later one, with no room there, leaves its own speaker in sight.
+    EXPECT_EQ(awayFromHead(*first, one), "");
+    const auto speaker = second->figureOnScreen(kFigureWidth);
+    ASSERT_TRUE(speaker);
+    EXPECT_FALSE(overlap(other, *speaker)) << "the later words at " << other.x << "," << other.y
+                                           << " over their own speaker at " << speaker->x << "," << speaker->y;
     // Once the first has had its say, the second comes back over its own speaker.
     first->removeSay(true);
     frames(2);
@@ -755,11 +769,7 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
                 for (const std::string& badge : badges)
                     EXPECT_FALSE(overlap(words, boxOf(badge))) << where << " under " << badge;
                 // Over the speaker's head, the tail pointing down at it.
-                const auto own = team[one]->figureOnScreen(kFigureWidth);
-                ASSERT_TRUE(own);
-                EXPECT_TRUE(words.x <= own->center().x && own->center().x <= words.right() &&
-                            words.y >= own->top() - kFigureWidth && words.y <= own->top() + kNearHead)
-                    << where << " away from its speaker at " << own->center().x << "," << own->top();
+                EXPECT_EQ(awayFromHead(*team[one], words), "") << "words " << line << " of hero " << one;
                 team[one]->removeSay(true);
             }
         }

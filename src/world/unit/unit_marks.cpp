@@ -43,6 +43,8 @@ constexpr double kBalloonFadeSeconds = 0.2;
 constexpr double kBalloonMargin = 4;
 /// How far words over a head may rise above the place just over it, and still be seen as its own.
 constexpr double kNearHead = 100;
+/// How wide a speaker's figure is taken to be at least.
+constexpr double kLeastSpeakerWidth = 40;
 constexpr double kTailOffset = 10;
 constexpr double kTailInset = 16;
 /// Words are broken into lines only for a room at least this wide, into lines a little longer than even, so that a
@@ -387,7 +389,12 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     place.isClearOverHead = place.move.has_value();
     if (!place.move) place.move = overHead(balloons, true);
     place.isNearHead = place.move.has_value();
-    if (!place.move && isAfterOthers) place.move = ClearPlace::moveClear(placed, balloons, view, kBalloonMargin);
+    // Words that go elsewhere for an earlier balloon leave their speaker in sight.
+    if (!place.move && isAfterOthers) {
+        std::vector<engine::Rect> withSpeaker = balloons;
+        if (const auto own = speaker.figureOnScreen(kLeastSpeakerWidth)) withSpeaker.push_back(*own);
+        place.move = ClearPlace::moveClear(placed, withSpeaker, view, kBalloonMargin);
+    }
     if (!place.move && isAfterOthers) {
         std::vector<engine::Rect> withFigures = figures;
         std::ranges::copy(obstacles, std::back_inserter(withFigures));
