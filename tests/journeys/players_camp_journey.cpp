@@ -603,6 +603,28 @@ TEST_F(PlayersJourneyCampStage, TwoClientsMeetInARoomGoInTogetherAndTheWipedOneW
 
 namespace {
 
+/// A player who stands in sight beside a side of the view shows its plate whole inside it.
+TEST_F(PlayersJourneyCampRobots, APlateBesideASideOfTheViewStaysWholeInsideIt) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
+    const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
+    const engine::Size view = engine::Director::viewSize();
+    const auto standAt = [](ClipOnMap& figure, engine::Vec2 screen) {
+        const MapPoint at = Map::current->screenToMap(screen, true);
+        figure.draw(at.x, at.y, true);
+    };
+    for (const double x : {4.0, view.width - 4}) {
+        standAt(*leader, {x, view.height * 0.4});
+        frames(2);
+        ASSERT_TRUE(leader->titleLabel);
+        const engine::Rect plate = leader->titleLabel->getScreenBox();
+        EXPECT_TRUE(plate.x >= 0 && plate.right() <= view.width)
+            << "the plate of a player at " << x << " cut by the view's side: " << plate.x << ".." << plate.right();
+    }
+}
+
 /// A player who stands at the top of the view, behind the resource counters, shows its plate below them, where a plate
 /// over its head would lie past the view's edge; one who stands wholly past the edge shows none.
 TEST_F(PlayersJourneyCampRobots, APlateAboveTheViewComesDownUnderTheCounters) {

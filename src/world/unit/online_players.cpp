@@ -33,6 +33,8 @@ constexpr double kEmojiOverPlate = 4;
 /// The room between a strip of the HUD and a plate brought down below it: the strips' frames reach a little past their
 /// boxes.
 constexpr double kBelowStrip = 4;
+/// How far a name plate keeps inside the view's sides.
+constexpr double kPlateInside = 4;
 
 /// By user id, the leader of each player shown.
 std::map<std::int64_t, Ref<OnlinePlayer>> shown;
@@ -41,6 +43,7 @@ std::map<std::int64_t, Ref<OnlinePlayer>> shown;
 struct Lift {
     Weak<engine::Node> plate; ///< the plate that was lifted: a plate made anew stands in its own place
     double by = 0;            ///< in the unit's own units
+    double across = 0;        ///< to the right, in the plate's own units
 };
 std::map<std::int64_t, Lift> lifts;
 
@@ -51,15 +54,28 @@ struct KeptPlate {
 };
 std::vector<KeptPlate> keptPlates;
 
-/// Moves the plate, its medals and its guild flag to `by` above their own place.
-void liftPlate(OnlinePlayer& leader, Lift& lift, double by) {
-    if (lift.plate.lock() != leader.titleLabel) lift = {leader.titleLabel, 0};
-    const double change = by - lift.by;
-    if (change == 0) return;
+/// Moves the plate, its medals and its guild flag to `by` above their own place and `across` to the right of it.
+void liftPlate(OnlinePlayer& leader, Lift& lift, double by, double across = 0) {
+    if (lift.plate.lock() != leader.titleLabel) lift = {leader.titleLabel, 0, 0};
+    const engine::Vec2 change{across - lift.across, by - lift.by};
+    if (change.x == 0 && change.y == 0) return;
     for (const Ref<engine::Node>& part : {leader.titleLabel, leader.titleMedals, leader.titleUnion}) {
-        if (part) part->setPositionY(part->getPosition().y + change);
+        if (part) part->setPosition(part->getPosition() + change);
     }
     lift.by = by;
+    lift.across = across;
+}
+
+/// Lifts the plate, and slides it across, to stand where `box` is on the screen.
+void movePlateTo(OnlinePlayer& leader, Lift& lift, const engine::Rect& box) {
+    const engine::Rect now = leader.titleLabel->getScreenBox();
+    const Ref<engine::Node> holder = leader.titleLabel->getParent();
+    if (!holder) return;
+    const engine::Vec2 foot = holder->toScreen({});
+    const double upPerUnit = holder->toScreen({0, 1}).y - foot.y;
+    const double acrossPerUnit = holder->toScreen({1, 0}).x - foot.x;
+    if (upPerUnit <= 0 || acrossPerUnit == 0) return;
+    liftPlate(leader, lift, lift.by + (box.y - now.y) / upPerUnit, lift.across + (box.x - now.x) / acrossPerUnit);
 }
 
 /// The box raised until it lies clear of every one of the parts that it meets on the way.
@@ -77,12 +93,18 @@ engine::Rect raisedClearOf(engine::Rect box, const std::vector<engine::Rect>& pa
 }
 
 /// Where the plate starts from: over its player's head, or, past the view's top edge over a player who stands at the
-/// top, just inside the view, from where the strips that it meets lower it. A player wholly past the edge keeps its
-/// plate with it, out of sight.
+/// top, just inside the view, from where the strips that it meets lower it; and inside the view's sides. A player
+/// wholly past an edge keeps its plate with it, out of sight.
 engine::Rect boxInView(const OnlinePlayer& leader) {
     engine::Rect box = leader.titleLabel->getScreenBox();
-    const double top = engine::Director::viewSize().height;
-    if (leader.toScreen({}).y < top && box.top() > top) box.y = top - box.height;
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Vec2 foot = leader.toScreen({});
+    if (foot.y < view.height && box.top() > view.height) box.y = view.height - box.height;
+    // The name of a player who stands in sight near a side of the view slides in, whole.
+    if (foot.x >= 0 && foot.x <= view.width) {
+        if (box.x < kPlateInside) box.x = kPlateInside;
+        if (box.right() > view.width - kPlateInside) box.x = view.width - kPlateInside - box.width;
+    }
     return box;
 }
 
@@ -141,10 +163,7 @@ void stackPlates() {
         // little room is left between them and a strip, the plate goes under the strip, which hides it, rather
         // than over the buttons' words.
         plate->box = raisedClearOf(plate->box, hud.bottomRow);
-        const engine::Vec2 foot = plate->leader->toScreen({});
-        const double screenPerUnit = plate->leader->toScreen({0, 1}).y - foot.y;
-        const double rise = plate->box.y - plate->leader->titleLabel->getScreenBox().y;
-        if (screenPerUnit > 0) liftPlate(*plate->leader, *plate->lift, rise / screenPerUnit);
+        movePlateTo(*plate->leader, *plate->lift, plate->box);
     }
 }
 
