@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/pointer.h"
 #include "runtime/sound.h"
 
 using namespace engine;
@@ -56,6 +57,8 @@ void EngineFixture::SetUp() {
     const std::string provided = scratchFolder_ + "/provided";
     files::setSearchPaths({provided, provided + "/res", paths::pack(), paths::pack() + "/res"});
 
+    // Without a window the touches are a finger's, whatever an earlier test of the process made them.
+    Input::setPointerMouse(false);
     clock::freeze();
     clock::setWall(kStartTime);
     clock::setZoneOffset(kZoneOffset);
