@@ -44,6 +44,7 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
+#include "world/unit/unit_bars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -813,6 +814,11 @@ TEST_P(HudEdgesJourneyRun, TheBattlesBannerAndNoticesLeaveThePartyInSight) {
         EXPECT_FALSE(overlap(band, figure)) << "the banner covers a hero at " << feet.x << ", " << feet.y;
         for (const auto& [path, notice] : notices)
             EXPECT_FALSE(overlap(notice, figure)) << path << " covers a hero at " << feet.x << ", " << feet.y;
+        // The hero's own bars over its head, its health first, are read in the fight as much as the party's panel.
+        if (!hero->hud() || !hero->hud()->isShown()) continue;
+        const engine::Rect bars = engine::drawnBox(*hero->hud());
+        for (const auto& [path, notice] : notices)
+            EXPECT_FALSE(overlap(notice, bars)) << path << " covers the bars of a hero at " << bars.x << ", " << bars.y;
     }
 }
 
