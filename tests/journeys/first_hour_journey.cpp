@@ -1068,6 +1068,29 @@ TEST_F(FirstHourJourney, ALoginAfterTheWildMapLeadsStraightToTheGate) {
     EXPECT_LT(std::abs(off), 60) << "the arrow points " << off << " degrees away from the gate";
 }
 
+class FirstHourJourneyGate : public FirstHourJourney, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGate, testing::Values(1136, 960));
+
+/// The gate's lesson, whose words point at the gate's Descend, leaves the gatekeeper at his post beside the gate in
+/// sight: its bubble once lay over him, from his shoulders down.
+TEST_P(FirstHourJourneyGate, TheGatesLessonLeavesTheGatekeeperInSight) {
+    setViewSize(GetParam(), 640);
+    arrive(kWildLesson, 3);
+    followTheArrows();
+    awaitHint("guide_12010_1");
+    shot(fmt::format("first_hour_gate_lesson_{}", GetParam()));
+    const std::optional<engine::Rect> bubble = POP_hint::shownBox();
+    ASSERT_TRUE(bubble) << "no lesson's words";
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    ASSERT_TRUE(keeper);
+    const std::optional<engine::Rect> figure = keeper->figureOnScreen(40);
+    ASSERT_TRUE(figure) << "the gatekeeper is not in sight";
+    const engine::Rect common = bubble->intersection(*figure);
+    EXPECT_FALSE(common.width > 0 && common.height > 0)
+        << "the words at " << bubble->x << "," << bubble->y << " " << bubble->width << "x" << bubble->height
+        << " over the gatekeeper at " << figure->x << "," << figure->y << " " << figure->width << "x" << figure->height;
+}
+
 /// The task box under the heroes breaks its line before the place that it sends the party to, not inside its name.
 TEST_F(FirstHourJourney, TheTaskBoxKeepsThePlaceItSendsThePartyToOnOneLine) {
     arrive(kCardLesson, 3);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using engine::Rect;
 using engine::Vec2;
@@ -214,6 +215,20 @@ private:
         return figures;
     }
 
+    /// The characters in sight who keep a post of their own, as the gatekeeper beside the gate, while no screen stands
+    /// over the map.
+    static std::vector<Rect> postedInSight() {
+        std::vector<Rect> figures;
+        if (const auto screen = PopManager::top(); screen && screen->isShown()) return figures;
+        for (const Ref<Npc>& character : Npc::all()) {
+            if (character->npcType != Npc::TYPE::NPC || !character->isVisible() || !character->getParent() ||
+                character->data.isSet("building") || character->data.isSet("patrol_step"))
+                continue;
+            if (const auto figure = character->figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
+        }
+        return figures;
+    }
+
     /// The figure of the map object that the words speak of, as the shrine whose nearness began the lesson, while it
     /// stands in sight.
     static std::optional<Rect> subjectInSight() {
@@ -268,15 +283,20 @@ private:
         return {position.x + box->x, position.y + box->y, box->width, box->height};
     }
 
-    /// By its row's anchor or beside its target; then it moves to the nearest place clear of its obstacles, if the view
-    /// has one, and otherwise at least off its target, which a bubble never covers.
+    /// By its row's anchor or beside its target; then it moves to the nearest place clear of its obstacles and of the
+    /// characters at their posts, or failing that of its obstacles alone, if the view has one, and otherwise at least
+    /// off its target, which a bubble never covers.
     Vec2 clearPlaceFor(const Rect& target, const Row& row, const POP_hint::Options& options, double growth) const {
         const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
         const std::vector<Rect> obstacles =
             isAnchored(row, options) ? obstaclesFor(target, options) : besideObstacles(target);
         const engine::Size view = engine::Director::viewSize();
-        if (const auto move = ClearPlace::moveClear(boxAt(position), obstacles, view, kClearGap))
-            return position + *move;
+        std::vector<Rect> withPosts = obstacles;
+        std::ranges::move(postedInSight(), std::back_inserter(withPosts));
+        for (const std::vector<Rect>* kept : {&std::as_const(withPosts), &obstacles}) {
+            if (const auto move = ClearPlace::moveClear(boxAt(position), *kept, view, kClearGap))
+                return position + *move;
+        }
         if (options.isCenter || !(target.width > 0 && target.height > 0)) return position;
         return position + ClearPlace::moveClear(boxAt(position), {target}, view, kClearGap).value_or(Vec2{});
     }
