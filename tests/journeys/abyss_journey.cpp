@@ -358,11 +358,20 @@ protected:
         return found;
     }
 
+    /// Drawn whole in the view, and clear of the panels.
     void expectInSight(const ClipOnMap& thing, const std::string& what) const {
-        const engine::Vec2 at = Map::current->mapToScreen(thing.position());
+        ASSERT_TRUE(thing.bmp && thing.isShown()) << what << " is not drawn";
+        const engine::Rect drawn = thing.bmp->getScreenBox();
         const engine::Size view = engine::Director::viewSize();
-        EXPECT_TRUE(engine::Rect(0, 0, view.width, view.height).contains(at)) << what << " is out of the view";
-        for (const auto& [path, box] : panels()) EXPECT_FALSE(box.contains(at)) << what << " lies under " << path;
+        EXPECT_TRUE(drawn.x >= 0 && drawn.y >= 0 && drawn.right() <= view.width && drawn.top() <= view.height)
+            << what << " drawn at " << drawn.x << "," << drawn.y << " " << drawn.width << "x" << drawn.height
+            << " is cut by the view's edge";
+        for (const auto& [path, box] : panels()) {
+            const engine::Rect both = box.intersection(drawn);
+            EXPECT_FALSE(both.width > 0 && both.height > 0)
+                << what << " drawn at " << drawn.x << "," << drawn.y << " " << drawn.width << "x" << drawn.height
+                << " lies under " << path;
+        }
     }
 };
 
@@ -401,6 +410,27 @@ TEST_P(AbyssJourneyFraming, LootAndAFallenHeroUnderThePanelsAreBroughtIntoSight)
     shot("abyss_framed_" + suffix());
     expectInSight(*drop, "the loot");
     expectInSight(*fallen, "the fallen hero");
+}
+
+/// Loot that lies just below the heroes' panel is drawn whole beside it: the camera once moved the party only until the
+/// middle of the loot's spot showed clear, and left the top of its picture under the heads.
+TEST_P(AbyssJourneyFraming, LootBelowTheHeadsIsBroughtWholeIntoSight) {
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> player = Player::current.lock();
+    map->setFrameShift({});
+    map->scrollTo(player->x, player->y);
+    const auto loot = ClipOnMap::getUnitList({"dropItem"});
+    ASSERT_FALSE(loot.empty());
+    const auto& drop = loot.front();
+    const engine::Rect heads = find("frame_dungeon.headUI.heroHeads[3]")->getScreenBox();
+    const MapPoint belowTheHeads = map->screenToMap({heads.center().x, heads.y - 10});
+    drop->draw(belowTheHeads.x, belowTheHeads.y, true);
+
+    MapFraming::frameAfterFight(*map, player->position());
+    map->tweenToUnit(player, 1);
+    settle();
+    shot("abyss_framed_loot_below_the_heads_" + suffix());
+    expectInSight(*drop, "the loot");
 }
 
 /// Walking up to the packs of the boss's layer, at each shape of window: once a monster has been near the party for a

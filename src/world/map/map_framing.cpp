@@ -474,17 +474,28 @@ bool isInView(const Map& map, MapPoint point) {
     return engine::Rect(0, 0, view.width, view.height).contains(map.mapToScreen(point));
 }
 
-/// The loot on the ground and the fallen of the map.
-std::vector<MapPoint> leftByTheFight(const Map& map) {
-    std::vector<MapPoint> left;
+/// The loot on the ground and the fallen of the map, where each lies and the box that it is drawn in.
+std::vector<Place::Figure> leftByTheFight(const Map& map) {
+    std::vector<Place::Figure> left;
+    const auto add = [&](const ClipOnMap& clip) {
+        const auto drawn = figureOf(map, clip);
+        left.push_back({clip.position(), drawn.value_or(engine::Rect{})});
+    };
     for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
-        if (clip->map.lock().get() == &map) left.push_back(clip->position());
+        if (clip->map.lock().get() == &map) add(*clip);
     }
     for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
         const auto hero = clip.as<Hero>();
-        if (hero && hero->map.lock().get() == &map && hero->battleData.die) left.push_back(hero->position());
+        if (hero && hero->map.lock().get() == &map && hero->battleData.die) add(*hero);
     }
     return left;
+}
+
+/// A thing that a fight left, watched by the whole box that it is drawn in, or by where it lies while it is not drawn.
+Watched leftThing(const Place::Figure& left, long weight) {
+    Watched thing{{left.foot}, weight};
+    if (left.drawn.width > 0 && left.drawn.height > 0) thing.drawn = left.drawn;
+    return thing;
 }
 
 /// Whether the room is joined to the others by one doorway alone, as the lair of an area's boss is.
@@ -556,9 +567,9 @@ std::vector<Watched> watchedFor(const Map& map, const Player& party) {
         const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
         return room && std::ranges::find(*ahead, *room) == ahead->end();
     };
-    for (const MapPoint point : leftByTheFight(map)) {
-        if (!isInView(map, point)) continue;
-        watched.push_back({{point}, kFightWeight});
+    for (const Place::Figure& left : leftByTheFight(map)) {
+        if (!isInView(map, left.foot)) continue;
+        watched.push_back(leftThing(left, kFightWeight));
     }
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
@@ -581,9 +592,9 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 }
 
 void frameAfterFight(Map& map, MapPoint party) {
-    std::vector<MapPoint> watched = leftByTheFight(map);
-    watched.insert(watched.begin(), party);
-    aimed = watched.size() > 1 ? shiftToShow(map, party, watched) : engine::Vec2{};
+    std::vector<Watched> watched{{{party}}};
+    for (const Place::Figure& left : leftByTheFight(map)) watched.push_back(leftThing(left, 1));
+    aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched) : engine::Vec2{};
     map.setFrameShift(aimed);
     sinceLook = 0;
     // What the view shows once it is back on the party is what the camera has looked at: it looks again when that
