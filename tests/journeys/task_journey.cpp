@@ -70,15 +70,18 @@ TEST_F(TaskJourney, ATaskIsTakenClearedAndHandedIn) {
     EXPECT_TRUE(hasMark(kGatekeeper, "quest_3_2"));
 }
 
-/// At a narrow view the gatekeeper's task ring stood on the mirror beside him: it rises above the mirror instead.
-TEST_F(TaskJourney, AtANarrowViewTheGatekeepersTaskRingLeavesTheMirrorInSight) {
+class TaskJourneyNarrow : public TaskJourney, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(, TaskJourneyNarrow, testing::Values(720, 960));
+
+/// At a narrow view the gatekeeper's task ring stood on the mirror beside him: its button keeps off the mirror's
+/// picture at either width, 720 where it once covered the mirror and 960 where its tip reached the picture's top.
+TEST_P(TaskJourneyNarrow, TheGatekeepersTaskRingLeavesTheMirrorInSight) {
     constexpr int kMirror = 10007;
-    constexpr int kNarrow = 720;
-    setViewSize(kNarrow, 640);
+    setViewSize(GetParam(), 640);
     standInCamp();
     walkUpTo(kGatekeeper);
     settle();
-    shot("story_task_ring_narrow");
+    shot(fmt::format("story_task_ring_narrow_{}", GetParam()));
     const Ref<engine::Node> button = find("frame_dungeon.nav_task.button_1");
     ASSERT_TRUE(button);
     const engine::Rect face = button->getScreenBox();
@@ -89,8 +92,8 @@ TEST_F(TaskJourney, AtANarrowViewTheGatekeepersTaskRingLeavesTheMirrorInSight) {
     const double nearestX = std::clamp(centre.x, mirror->x, mirror->right());
     const double nearestY = std::clamp(centre.y, mirror->y, mirror->top());
     EXPECT_GE(std::abs(nearestX - centre.x) / (face.width / 2) + std::abs(nearestY - centre.y) / (face.height / 2), 1)
-        << "the task's button at " << face.x << "," << face.y << " over the mirror at " << mirror->x << ","
-        << mirror->y;
+        << "the task's button at " << face.x << "," << face.y << " " << face.width << "x" << face.height
+        << " over the mirror at " << mirror->x << "," << mirror->y << " " << mirror->width << "x" << mirror->height;
 }
 
 /// Walking up behind a character who has a task, the player's own name plate does not hide the mark: the mark stands

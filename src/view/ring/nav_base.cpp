@@ -19,6 +19,7 @@
 #include "world/story/pop_focus.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ constexpr double kSoundFadeFrames = 30;
 constexpr const char* kTapGroup = "button_click";
 constexpr double kHoldSize = 13;
 constexpr char kClearOnceShown[] = "clear_once_shown";
+constexpr char kClearOnceStill[] = "clear_once_still";
 
 /// The one that is open, besides its inner rings.
 Weak<NAV_base> registered;
@@ -491,6 +493,11 @@ std::optional<RingPlace> riseAbove(const std::vector<engine::Rect>& buttons, con
     return place;
 }
 
+/// Whether the buttons at that place would lie over a map object in sight or a small building of the camp.
+bool coversAnObject(const std::vector<engine::Rect>& buttons, const RingPlace& place, const Figures& figures) {
+    return !objectsUnder(moved(buttons, place.slide, place.drop), figures, true).empty();
+}
+
 /// Of the places `gap` clear of `parts` that hide no figure, the nearest to the ring's own, if there is any. With
 /// `objectsToo` a place may not lie over a map object in sight either: where one lies under the buttons, the ring goes
 /// on left of it, a few objects at most.
@@ -519,8 +526,7 @@ std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, con
     }
     if (objectsToo) {
         // A building under the place found gives way to a place above it; otherwise the nearer place wins.
-        const bool coversABuilding =
-            best && !objectsUnder(moved(buttons, best->slide, best->drop), figures, true).empty();
+        const bool coversABuilding = best && coversAnObject(buttons, *best, figures);
         if (const std::optional<RingPlace> above = riseAbove(buttons, parts, figures, gap);
             above && (!best || coversABuilding || above->slide - above->drop < best->slide + best->drop)) {
             best = above;
@@ -562,6 +568,16 @@ void NAV_base::init() {
     }
     keepPartyInSight();
     runAction(action::sequence({action::delay(0), action::call([this] { stayClearOfHud(); })}));
+    // A ring opens as the party comes near, and the view follows the party on to where it stands, which moves the
+    // objects in sight under the buttons: a ring that then lies over one moves clear again once the party stands still.
+    if (const Ref<Player> party = Player::current.lock(); party && party->moving) {
+        addEnterFrame(kClearOnceStill, [this](double) {
+            const Ref<Player> walker = Player::current.lock();
+            if (walker && walker->moving) return;
+            removeEnterFrame(kClearOnceStill);
+            if (!closed_ && isHudShown() && coversAnObject(buttonBoxes(), {}, figuresBeside(npc))) stayClearOfHud();
+        });
+    }
     // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
     // sailed, finds nothing to keep clear of: it moves clear once, when the HUD first shows. One built in sight of the
     // HUD stays where it stood, so that a screen opened from it and closed gives back the map as it found it.
