@@ -43,6 +43,7 @@
 #include "ui/transition.h"
 #include "ui/ui_component.h"
 #include "ui/ui_manager.h"
+#include "view/abyss/abyss_entry.h"
 #include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
@@ -1107,11 +1108,23 @@ namespace {
 
 /// How the picture in a slot fills it: the share of the slot that it covers, the share of the slot's middle, and how
 /// many colours the middle shows. A face fills the middle with eyes and a mouth; a crop that missed it leaves the
-/// middle bare, shows a dot, or one colour of the body.
+/// middle bare, shows a dot, or one colour of the body. How far the picture reaches from the middle to each side tells
+/// a head that the slot cuts on one side, while it leaves the other bare, from one that stands in the middle.
 struct Framing {
     double covered = 0;
     double middleCovered = 0;
     std::size_t middleColours = 0;
+    double left = 0;
+    double right = 0;
+    double up = 0;
+    double down = 0;
+
+    /// A face stands off the middle when it reaches less than two thirds as far to one side as to the other.
+    [[nodiscard]] bool isOffCentre() const {
+        constexpr double kLeast = 0.65;
+        return std::min(left, right) < kLeast * std::max(left, right) ||
+               std::min(up, down) < kLeast * std::max(up, down);
+    }
 };
 
 /// The notices on the screen, in the order that they came.
@@ -1139,9 +1152,19 @@ Framing framingOf(engine::Node& picture) {
     int middle = 0;
     int middleCovered = 0;
     std::set<std::uint32_t> colours;
+    int leftmost = width;
+    int rightmost = 0;
+    int top = height;
+    int bottom = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const engine::Pixel& pixel = image.at(x, y);
+            if (pixel.a > 0) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
             const bool inMiddle = std::abs(x - width / 2) < width / 6 && std::abs(y - height / 2) < height / 6;
             covered += pixel.a > 0;
             middle += inMiddle;
@@ -1152,7 +1175,11 @@ Framing framingOf(engine::Node& picture) {
     }
     return {.covered = static_cast<double>(covered) / (width * height),
             .middleCovered = static_cast<double>(middleCovered) / std::max(1, middle),
-            .middleColours = colours.size()};
+            .middleColours = colours.size(),
+            .left = width / 2.0 - leftmost,
+            .right = rightmost - width / 2.0,
+            .up = height / 2.0 - top,
+            .down = bottom - height / 2.0};
 }
 
 }
@@ -1187,9 +1214,41 @@ TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
             EXPECT_TRUE(framing.covered > 0.25 && framing.covered < 0.9) << name << " covers " << framing.covered;
             EXPECT_GT(framing.middleCovered, 0.6) << name << "'s face is not in the middle of its slot";
             EXPECT_GE(framing.middleColours, 2U) << name << "'s slot shows one colour in its middle";
+            EXPECT_FALSE(framing.isOffCentre()) << name << "'s face is cut by one side of its slot";
         }
         EXPECT_TRUE(waitUntil([&] { return notices() == 0; }, 5));
     }
+}
+
+/// The entry of each layer that tells of its monster frames the monster's face in its box, as the notices do.
+TEST_F(FirstHourJourney, EveryLayersEntryKnowsItsMonsterByTheFace) {
+    skipsTutorial = true;
+    logIn();
+    InfoDungeon::enterCamp();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
+    closeWhatOpens();
+    std::set<std::int64_t> shown;
+    for (const Row& abyss : CsvParser::getCsvList("abyss")) {
+        const Row info = InfoDungeon::getAbyssInfo(abyss.integer("layer"));
+        if (!info || !info.isSet("monster") || !shown.insert(info.integer("monster")).second) continue;
+        const std::string name = CsvParser::getCsvData("monster", info.integer("monster")).text("name");
+        FRAME_abyss_prepare::open(abyss);
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_abyss_prepare") << name;
+        shot(fmt::format("first_hour_layer_entry_{}", abyss.integer("layer")));
+        const auto face = find("frame_abyss_prepare.flag_monster_icon");
+        ASSERT_TRUE(face) << name << " has no portrait";
+        const Framing framing = framingOf(*face);
+        EXPECT_TRUE(framing.covered > 0.25 && framing.covered < 0.9) << name << " covers " << framing.covered;
+        EXPECT_GT(framing.middleCovered, 0.6) << name << "'s face is not in the middle of its box";
+        EXPECT_GE(framing.middleColours, 2U) << name << "'s box shows one colour in its middle";
+        EXPECT_FALSE(framing.isOffCentre()) << name << "'s face reaches " << framing.left << " left, " << framing.right
+                                            << " right, " << framing.up << " up and " << framing.down << " down";
+        tap("frame_abyss_prepare.close_pb");
+        settle();
+    }
+    EXPECT_GE(shown.size(), 3U);
 }
 
 /// Each layout of the first area's room sets, on a layer that draws from it, at each window size that the game is

@@ -87,6 +87,7 @@ private:
                 PortraitManager::getMonsterMugshot(monster, {place.width, place.height}, {.scale = kMonsterScale});
             mugshot->setPosition(place.center());
             addChild(mugshot, kLabelDepth);
+            setComponentToTag("flag_monster_icon", mugshot);
             button("monster_border", [monster] { FRAME_monster_detail::open({.base_id = monster}); });
             text = CsvParser::getCsvData("monster", monster).text("desc");
         } else {
