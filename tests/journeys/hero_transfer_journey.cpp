@@ -1,5 +1,6 @@
 // The screens of the veterans' hall.
 
+#include "app/my_app.h"
 #include "driver/game_fixture.h"
 #include "model/building/info_building.h"
 #include "model/hero/info_hero.h"
@@ -113,11 +114,16 @@ TEST_F(HeroJourneyTransfer, AHeroAdvancesWithTheChosenBranchAndRetrainsIt) {
     leave();
 
     setLanguage("en");
+    // As the settings' change of language does: the camp is built again, the party's name plate with it.
+    MyApp::resetScene();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
     open(kReset);
     tap(side + ".confirm_pb");
     EXPECT_THAT(takeToasts(), ElementsAre("The skill has not changed"));
     tap(levelRow(side + ".flag_enc_list", 1) + ".flag_desc_1");
     settle();
+    EXPECT_TRUE(showsNoChinese());
     shot("town_hall_reset");
     tap(side + ".confirm_pb");
     expectCelebration("frame_hero_transfer", "Skill retrained!");
@@ -150,12 +156,13 @@ TEST_F(HeroJourneyTransfer, AJobThatNamesAPermitIsLeftOnlyWithOne) {
 }
 
 TEST_F(HeroJourneyTransfer, ACelebrationWithoutAStageThatIsCutShortLeavesNoLock) {
+    setLanguage("en");
     enterCamp(kKnight, 50);
     const MapEventRef stage = MapEventManager::getEventByTagOne("hero_transfer");
     ASSERT_TRUE(stage);
     stage->tag = "gone";
-    setLanguage("en");
     open(kAdvance);
+    EXPECT_TRUE(showsNoChinese());
     shot("town_hall_advance_en");
     tap("frame_hero_transfer.flag_side.flag_desc_1");
     tap("frame_hero_transfer.flag_side.confirm_pb");
