@@ -1185,4 +1185,54 @@ TEST_F(RunWayJourneyFloorTap, ATapOnATreeTurnsItsMarkRedAndATapBeyondADoorwayWal
         << beyond->first->x << "," << beyond->first->y;
 }
 
+class RunWayJourneyReveal : public RunFixture, public testing::WithParamInterface<ViewSize> {};
+
+/// What a floor reveals, and so which packs come out and which monsters wake, goes by where the party stands: a view
+/// that leans aside as far as the camera leans it, or holds still as the party walks on, reveals nothing and hides
+/// nothing, and the floor reveals all that the view would show with the party in its middle.
+TEST_P(RunWayJourneyReveal, WhatTheFloorRevealsFollowsThePartyAndNotTheView) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    standInAbyss(1);
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const auto revealed = [&] {
+        std::set<std::pair<int, int>> tiles;
+        map->forEachTile([&](Tile& tile) {
+            if (tile.getVisible()) tiles.emplace(tile.x, tile.y);
+        });
+        return tiles;
+    };
+    const std::set<std::pair<int, int>> around = revealed();
+    const std::size_t monsters = Monster::getAllMonster().size();
+
+    // The view centred on the party.
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Vec2 party = map->mapToScreen(Player::current->position());
+    std::vector<std::string> hidden;
+    map->forEachTile([&](Tile& tile) {
+        const engine::Vec2 middle = map->mapToScreen(map->tileToMap(tile));
+        const bool isShown =
+            std::abs(middle.x - party.x) < view.width / 2 && std::abs(middle.y - party.y) < view.height / 2;
+        if (isShown && !tile.getVisible() && tile.getWalk() == 0)
+            hidden.push_back(fmt::format("{},{}", tile.x, tile.y));
+    });
+    EXPECT_THAT(hidden, testing::IsEmpty()) << "ground that the view around the party shows, not revealed";
+
+    // The view's middle as far aside from the party as the camera stands it, on the widest view.
+    constexpr double kLeanX = 200;
+    constexpr double kLeanY = 150;
+    for (const engine::Vec2 aside :
+         {engine::Vec2{kLeanX, 0}, engine::Vec2{-kLeanX, 0}, engine::Vec2{0, kLeanY}, engine::Vec2{0, -kLeanY}}) {
+        const MapPoint middle = map->screenToMap(map->mapToScreen(Player::current->position()) + aside);
+        map->scrollTo(middle.x, middle.y);
+        EXPECT_EQ(revealed(), around) << "with the view " << aside.x << "," << aside.y << " aside";
+        EXPECT_EQ(Monster::getAllMonster().size(), monsters)
+            << "with the view " << aside.x << "," << aside.y << " aside";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyReveal, testing::ValuesIn(kViews), nameOfView);
+
 }

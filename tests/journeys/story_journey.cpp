@@ -486,6 +486,10 @@ TEST_P(StoryJourneyMissionFinish, LootLiesOnTheGroundOnlyWhereTheServerHoldsIt) 
     EXPECT_FALSE(InfoMission::check(mission, 2));
     EXPECT_EQ(countsOnTheGround(pack), countsHeld(pack)) << "the ground shows what the server holds, once over";
     const std::size_t lying = lootOf(pack).size();
+    // Where the loot falls is not fixed, and the loot of the pack that fought beside the scene's lies about it too:
+    // the party steps onto the scene's.
+    const Ref<DropItem> near = lootOf(pack).front();
+    player()->draw(near->x, near->y, true);
     player()->checkDropItem();
     ASSERT_TRUE(waitUntil([&] { return requests<proto::dungeon_get_drop_item>().size() == 1; }))
         << "the party stands beside the loot";

@@ -88,7 +88,10 @@ void TileGrid::load(TileLayout layout) {
     layout_ = std::move(layout);
     cells_.assign(shape().cellCount(), {});
     window_ = {};
+    revealed_ = {};
+    isViewRevealed_ = true;
     drawn_.clear();
+    fresh_.clear();
     fading_.clear();
     relit_.clear();
     changed_.clear();
@@ -134,7 +137,8 @@ void TileGrid::spreadGlow(Place source, const TileGlow& glow) {
     }
 }
 
-TileGrid::Window TileGrid::windowAround(double x, double y) const {
+TileGrid::Window TileGrid::windowAround(double x, double y, double width, double height, double shiftX,
+                                        double shiftY) const {
     // Zooming in keeps the area, so that a close-up takes nothing off the map.
     const double tileOnScreen = shape().ptPerTile * zoom_ * std::min(1.0, viewZoom_);
     const int tileX = floorToInt(x / shape().ptPerTile);
@@ -147,10 +151,10 @@ TileGrid::Window TileGrid::windowAround(double x, double y) const {
         return ceilToInt((half + std::max(0.0, shift)) / step + buffer) + kDrawnMargin;
     };
     const int span = shape().tileW + shape().tileH;
-    return {.left = std::max(-span, column - reach(viewWidth_ / 2, shiftX_, columnWidth, settings_.sideBuff)),
-            .right = std::min(span, column + reach(viewWidth_ / 2, -shiftX_, columnWidth, settings_.sideBuff)),
-            .top = std::max(0, row - reach(viewHeight_ / 2, -shiftY_, rowHeight, settings_.topBuff)),
-            .bottom = std::min(span, row + reach(viewHeight_ / 2, shiftY_, rowHeight, settings_.bottomBuff))};
+    return {.left = std::max(-span, column - reach(width / 2, shiftX, columnWidth, settings_.sideBuff)),
+            .right = std::min(span, column + reach(width / 2, -shiftX, columnWidth, settings_.sideBuff)),
+            .top = std::max(0, row - reach(height / 2, -shiftY, rowHeight, settings_.topBuff)),
+            .bottom = std::min(span, row + reach(height / 2, shiftY, rowHeight, settings_.bottomBuff))};
 }
 
 void TileGrid::setViewShift(double x, double y) {
@@ -166,24 +170,39 @@ bool TileGrid::contains(const Window& window, Place place) const {
     return column >= window.left && column <= window.right && row >= window.top && row <= window.bottom;
 }
 
-void TileGrid::moveWindow(const Window& window) {
+void TileGrid::moveWindow(const Window& shown, const Window& revealed, bool isViewRevealed) {
+    const auto isRevealedAt = [&](Place place) {
+        return contains(revealed, place) || (isViewRevealed && contains(shown, place));
+    };
     for (const Place place : drawn_) {
-        if (contains(window, place)) continue;
-        cellAt(place).visible_ = false;
-        scroll_.left.push_back(place);
+        GridCell& cell = cellAt(place);
+        if (cell.visible_ && !isRevealedAt(place)) {
+            cell.visible_ = false;
+            scroll_.left.push_back(place);
+        }
+        if (!contains(shown, place) && !contains(revealed, place)) cell.inArea_ = false;
     }
-    window_ = window;
+    window_ = shown;
+    revealed_ = revealed;
+    isViewRevealed_ = isViewRevealed;
     drawn_.clear();
     fading_.clear();
-    for (int row = window.top; row <= window.bottom; ++row) {
-        for (int column = window.left; column <= window.right; ++column) {
+    // Both areas, row by row over the rectangle that holds them, so that the back row still comes first.
+    const Window both{.left = std::min(shown.left, revealed.left),
+                      .right = std::max(shown.right, revealed.right),
+                      .top = std::min(shown.top, revealed.top),
+                      .bottom = std::max(shown.bottom, revealed.bottom)};
+    for (int row = both.top; row <= both.bottom; ++row) {
+        for (int column = both.left; column <= both.right; ++column) {
             if (!isSquare() && (row + column) % 2 != 0) continue;
             const Place place = isSquare() ? Place{column, row} : Place{(row + column) / 2, (row - column) / 2};
             GridCell* cell = getTile(place.x, place.y);
-            if (!cell) continue;
+            const bool isRevealed = isRevealedAt(place);
+            if (!cell || (!isRevealed && !contains(shown, place))) continue;
             drawn_.push_back(place);
             if (const TileKind* object = kindAt(kObjectStack, place); object && object->fades) fading_.push_back(place);
-            if (!std::exchange(cell->visible_, true)) scroll_.entered.push_back(place);
+            if (!std::exchange(cell->inArea_, true)) fresh_.push_back(place);
+            if (isRevealed && !std::exchange(cell->visible_, true)) scroll_.entered.push_back(place);
         }
     }
 }
@@ -191,10 +210,18 @@ void TileGrid::moveWindow(const Window& window) {
 const TileGrid::Scroll& TileGrid::scrollTo(double x, double y, bool refresh) {
     scroll_.entered.clear();
     scroll_.left.clear();
-    if (const Window window = windowAround(x, y); window != window_) moveWindow(window);
+    fresh_.clear();
+    scroll_.isRedrawn = false;
+    const Window shown = windowAround(x, y, viewWidth_, viewHeight_, shiftX_, shiftY_);
+    const Window revealed = reach_ ? windowAround(reach_->x, reach_->y, reach_->width, reach_->height, 0, 0) : shown;
+    const bool isViewRevealed = !reach_ || reach_->withView;
+    if (shown != window_ || revealed != revealed_ || isViewRevealed != isViewRevealed_) {
+        moveWindow(shown, revealed, isViewRevealed);
+        scroll_.isRedrawn = true;
+    }
     const Place eye = fovPlace();
-    for (const Place place : scroll_.entered) cellAt(place).inview_ = isInSight(eye, place);
-    settleLight(refresh ? drawn_ : scroll_.entered);
+    for (const Place place : fresh_) cellAt(place).inview_ = isInSight(eye, place);
+    settleLight(refresh ? drawn_ : fresh_);
     return scroll_;
 }
 

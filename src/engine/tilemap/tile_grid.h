@@ -24,8 +24,11 @@ public:
 
     /// 0 is open ground.
     int getWalk() const { return walk_; }
-    /// Whether the cell lies in the drawn area, which is the view and a margin around it.
+    /// Whether the cell lies in the area that the game reveals: the view and a margin around it, or the reach set
+    /// apart from the view.
     bool getVisible() const { return visible_; }
+    /// Whether the cell lies in the drawn area: the revealed area and the view with its margin.
+    bool isDrawn() const { return inArea_; }
     /// Whether a line of sight leads here from the centre of the field of view.
     bool getInview() const { return inview_; }
     /// Holds until the field of view is next worked out.
@@ -51,6 +54,7 @@ private:
     int walk_ = 0;
     bool opaque_ = false;
     bool visible_ = false;
+    bool inArea_ = false;
     bool inview_ = false;
     bool filled_ = false;
     bool hasEvent_ = false;
@@ -75,10 +79,12 @@ public:
         int y = 0;
     };
 
-    /// What a scroll changed, back row first. Valid until the next scroll.
+    /// What a scroll revealed and hid, back row first. Valid until the next scroll.
     struct Scroll {
         std::vector<Place> entered;
         std::vector<Place> left;
+        /// Whether the drawn area changed.
+        bool isRedrawn = false;
     };
 
     TileGrid(double viewWidth, double viewHeight);
@@ -94,8 +100,20 @@ public:
     GridCell* getTile(int x, int y) { return shape().isLegal(x, y) ? &cells_[shape().indexOf(x, y)] : nullptr; }
     const GridCell* getTile(int x, int y) const { return const_cast<TileGrid*>(this)->getTile(x, y); }
 
-    /// Centres the drawn area on a map point. With `refresh` the light of the whole area settles at once.
+    /// Centres the view's area on a map point. With `refresh` the light of the whole area settles at once.
     const Scroll& scrollTo(double x, double y, bool refresh);
+    /// A revealed area of its own: centred on a map point rather than on the view, as large as a view of that size;
+    /// and the view's area as well, where `withView`.
+    struct Reach {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        bool withView = false;
+    };
+    /// From the next scroll on, what enters and leaves is what enters and leaves the reach, and the cells drawn are
+    /// those of the reach and of the view; without a reach, those of the view.
+    void setReach(std::optional<Reach> reach) { reach_ = reach; }
     /// Moves the centre of the field of view. `refresh` works the sight out again even within the same tile, and with
     /// `refreshLight` the light settles at once.
     void setFov(double x, double y, bool refresh, bool refreshLight);
@@ -161,9 +179,9 @@ private:
     bool isSquare() const { return shape().projection == Projection::Square; }
     void readCell(Place place);
     void spreadGlow(Place source, const TileGlow& glow);
-    Window windowAround(double x, double y) const;
+    Window windowAround(double x, double y, double width, double height, double shiftX, double shiftY) const;
     bool contains(const Window& window, Place place) const;
-    void moveWindow(const Window& window);
+    void moveWindow(const Window& shown, const Window& revealed, bool isViewRevealed);
     Place fovPlace() const;
     bool blocksSight(int x, int y) const;
     bool hasLineOfSight(Place from, Place to) const;
@@ -191,8 +209,13 @@ private:
     Settings settings_;
     TileLayout layout_;
     std::vector<GridCell> cells_;
+    std::optional<Reach> reach_;
     Window window_;
+    Window revealed_;
+    bool isViewRevealed_ = true;
     std::vector<Place> drawn_;
+    /// The places that the last scroll added to the drawn area.
+    std::vector<Place> fresh_;
     /// The places of the drawn area whose object fades when it stands before something.
     std::vector<Place> fading_;
     /// The cells whose forced light changed, and that were not drawn since.

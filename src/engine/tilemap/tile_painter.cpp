@@ -95,7 +95,7 @@ Tint TilePainter::groundTintAt(double column, double row, const GridCell& fallba
     for (const int x : {left, left + 1}) {
         for (const int y : {top, top + 1}) {
             const GridCell* cell = grid_.getTile(x, y);
-            if (!cell || !cell->getVisible()) cell = &fallback;
+            if (!cell || !cell->isDrawn()) cell = &fallback;
             const auto nearness = static_cast<float>((1 - std::abs(column - 0.5 - x)) * (1 - std::abs(row - 0.5 - y)));
             const float weight = nearness * (TileGrid::isOpaque(*cell) ? kWallShade : 1);
             const Tint tint = grid_.groundTint(*cell);

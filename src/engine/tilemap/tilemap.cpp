@@ -76,7 +76,7 @@ const TileGrid::Scroll& Tilemap::scrollTo(double x, double y, bool refresh) {
     center_ = {std::floor(center.x + 0.5), -std::floor(0.5 - center.y)};
     placeWorld();
     const TileGrid::Scroll& scroll = grid_.scrollTo(x, y, refresh);
-    if (!scroll.entered.empty() || !scroll.left.empty()) arrangeRows();
+    if (scroll.isRedrawn) arrangeRows();
     return scroll;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/value.h"
 #include "engine/node.h"
+#include "engine/tilemap/tile_grid.h"
 #include "engine/tilemap/tile_layout.h"
 #include "runtime/event_listener.h"
 #include "runtime/frame_looper.h"
@@ -316,6 +317,8 @@ private:
     MapPoint clampedToPicture(MapPoint point) const;
     engine::Vec2 viewCenter() const;
     void drawAndEraseTiles(bool refresh);
+    /// What the tiles reveal goes by, where it is not the view: on a run's floor of rooms, the party.
+    std::optional<engine::TileGrid::Reach> revealReach() const;
 
     void sendConfig();
     void sendSetting(const MapConfig::Setting& setting, double value);

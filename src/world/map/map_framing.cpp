@@ -700,4 +700,12 @@ bool isGliding() {
     return wasGliding && glidingOver.lock();
 }
 
+bool isLookingAway(const Map& map, MapPoint party) {
+    // Beyond the lean of a party that stands on a narrow view, by what a party walks before a held view looks again.
+    constexpr double kWalkedOn = 64;
+    const engine::Vec2 most = mostShift(Choice::NoneUnderStanding) + engine::Vec2{kWalkedOn, kWalkedOn};
+    const engine::Vec2 away = map.mapToScreen(party) - map.mapToScreen(MapPoint{map.x, map.y});
+    return std::abs(away.x) > most.x || std::abs(away.y) > most.y;
+}
+
 }

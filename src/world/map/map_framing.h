@@ -76,6 +76,9 @@ void frameAfterFight(Map& map, MapPoint party);
 /// of one piece anything of it, on a floor of rooms only the monsters near the party as they move. Runs from the map's
 /// start to its end.
 void followTheWay(Map& map);
+/// Whether the view's middle stands further from the point, on the screen, than the camera ever stands the party aside
+/// from it: the view looks elsewhere, as a story or a lesson makes it do.
+bool isLookingAway(const Map& map, MapPoint party);
 /// Whether the camera is on its way to where it stands the party: it moved the view at its last frame.
 bool isGliding();
 

@@ -1,12 +1,15 @@
 #include "base/error.h"
 #include "engine/director.h"
 #include "engine/tilemap/tilemap.h"
+#include "model/dungeon/info_dungeon.h"
 #include "runtime/looper.h"
 #include "ui/ui_manager.h"
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_background.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/map_framing.h"
+#include "world/unit/player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +67,24 @@ void Map::scrollTo(double toX, double toY, bool refresh, bool noFix) {
     if (battle_.isBattlePrepare()) battle_.lightWindow();
 }
 
+std::optional<engine::TileGrid::Reach> Map::revealReach() const {
+    // On a run's floor of rooms, what the floor reveals, and so which monsters wake and where fights begin, goes by
+    // where the party stands and not by where the camera looks: a view that holds still or leans aside changes none of
+    // it. It reaches as far as the view would with the party in its middle. A view that looks elsewhere, as a story or
+    // a lesson makes it do, reveals what it shows as well.
+    if (!InfoDungeon::inDungeon() || !top || !top->rooms) return std::nullopt;
+    const Ref<Player> party = Player::current.lock();
+    if (!party || party->map.lock().get() != this) return std::nullopt;
+    const MapPoint middle = clampedToPicture(party->position());
+    return engine::TileGrid::Reach{.x = middle.x,
+                                   .y = middle.y,
+                                   .width = width,
+                                   .height = height,
+                                   .withView = MapFraming::isLookingAway(*this, party->position())};
+}
+
 void Map::drawAndEraseTiles(bool refresh) {
+    tilemap->grid().setReach(revealReach());
     // A copy: what a tile brings to life may scroll the view again.
     const engine::TileGrid::Scroll scroll = tilemap->scrollTo(x, y, refresh);
     for (const auto place : scroll.left) {
