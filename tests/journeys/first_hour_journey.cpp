@@ -1004,6 +1004,38 @@ TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {
     awaitHint("guide_1040_1");
 }
 
+/// A newcomer whom the camp has not yet shown round its building sites.
+class FirstHourJourneyTour : public FirstHourJourney {
+protected:
+    FirstHourJourneyTour() { introducesBuildings = true; }
+
+    /// The id of the keeper's words once their bubble stands, or none when no words come.
+    std::string nextWords() {
+        if (!waitUntil([] { return HintManager::opening(); })) return "";
+        settle();
+        return HintManager::getHintID().value_or("");
+    }
+};
+
+/// Back with two of the three hired, the camp tells no story of the tutorial at its entry, so it shows round its
+/// building sites first, as it does at the first such entry of a player who plays straight on (after the first fight
+/// of the wild); then it leads back to the tavern for the third hero.
+TEST_F(FirstHourJourneyTour, ALoginWithHalfAPartyIsShownRoundTheSitesAndThenLedBackToTheTavern) {
+    arrive(1020, 2);
+    std::vector<std::string> sites;
+    for (std::string words = nextWords(); words.starts_with("build_") && sites.size() < 10; words = nextWords()) {
+        sites.push_back(words);
+        tapOutside();
+        settle();
+    }
+    EXPECT_FALSE(sites.empty()) << "the camp did not show its building sites";
+    EXPECT_EQ(InfoGuide::getCurrent().id(), 1030) << "the tour moved the tutorial on";
+    followTheArrows();
+    follow("guide_1030_1");
+    hire([](const proto::tavernOffer&) { return true; });
+    awaitHint("guide_1040_1");
+}
+
 TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheWildMap) {
     arrive(1030, 3);
     read("guide_1040_1");
