@@ -8,6 +8,7 @@
 #include "model/quick_slots/info_quick_slots.h"
 #include "proto/guide.h"
 #include "proto/quick_slots.h"
+#include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/notify.h"
 #include "standin/bag.h"
@@ -327,6 +328,30 @@ TEST_F(GuideJourney, AGuidePathMarksEverySecondTileAndGoesOnArrival) {
     EXPECT_TRUE(marks().empty());
     GuideManager::guideMove(target->x, target->y, [&] { ++arrivals; });
     EXPECT_EQ(arrivals, 2) << "it was there already";
+}
+
+/// The way that leads past the party's head is not drawn through the words of its name plate, which stand over it.
+TEST_F(GuideJourney, NoMarkOfAGuidePathIsShownUnderThePartysNamePlate) {
+    account().state<proto::userInfo>().nickname = "Numa";
+    standInCamp();
+    ASSERT_TRUE(Player::current->titleLabel);
+    const engine::Rect plate = Player::current->titleLabel->getScreenBox();
+    const Ref<Tile> under = Map::current->mapToTile(Map::current->screenToMap(plate.center()));
+    ASSERT_TRUE(under);
+    ASSERT_NE(under, Player::current->tile);
+    GuideManager::guideMove(under->x, under->y, {});
+    settle();
+    const auto shown = marks();
+    ASSERT_TRUE(shown.contains(under->tag)) << "no mark lies under the plate";
+    shot("story_guide_path_plate");
+    for (const auto& [tag, mark] : shown) {
+        for (const auto& effect : mark.first->attachedEffects()) {
+            if (!effect->modelName.starts_with("guide_") || !effect->isVisible()) continue;
+            const engine::Vec2 middle = Map::current->mapToScreen(mark.first->position());
+            EXPECT_FALSE(middle.x > plate.x && middle.x < plate.right() && middle.y > plate.y && middle.y < plate.top())
+                << tag << " lies under the plate";
+        }
+    }
 }
 
 TEST_F(GuideJourney, TheCardLessonPointsAtTheFirstBetterHeroOfTheJobChangeList) {

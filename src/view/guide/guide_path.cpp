@@ -131,9 +131,12 @@ private:
         return std::atan2(dy, dx);
     }
 
-    /// A mark that lies under the HUD's strips is not shown, so that the way does not seem to run beneath them.
+    /// A mark that lies under the HUD's strips is not shown, so that the way does not seem to run beneath them; nor one
+    /// under the party's name plate, whose words would be crossed by it.
     void keepMarksOutOfHud() {
-        const std::vector<engine::Rect> strips = MapHud::shownArea().strips;
+        std::vector<engine::Rect> strips = MapHud::shownArea().strips;
+        if (const Ref<Player> player = Player::current.lock(); player && player->titleLabel && player->isVisible())
+            strips.push_back(player->titleLabel->getScreenBox());
         for (const auto& [tag, mark] : marks_) {
             const Ref<Unit> unit = mark.lock();
             const Ref<Effect> picture = unit ? pictures_[tag].lock() : nullptr;
