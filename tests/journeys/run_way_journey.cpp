@@ -1185,6 +1185,67 @@ TEST_F(RunWayJourneyFloorTap, ATapOnATreeTurnsItsMarkRedAndATapBeyondADoorwayWal
         << beyond->first->x << "," << beyond->first->y;
 }
 
+/// A view that shows the party, where a tap sends it and what lies around clear of the HUD holds still as the party
+/// walks there, so that a second tap lands on the tile that the player aimed it at. The view once followed the party
+/// from its first step, and a tap made as it walked, aimed at the tile where it set off, fell a few tiles away.
+TEST_F(RunWayJourneyFloorTap, ASecondTapAsThePartyWalksLandsWhereItWasAimed) {
+    setViewSize(static_cast<int>(kView.width), static_cast<int>(kView.height));
+    hireVeterans(30);
+    standInAbyss(1);
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    // Two tiles of the party's room, clear of the HUD, a few steps away and apart, off each other's way.
+    const auto twoAims = [&] {
+        const Ref<Tile> from = Player::current->tile;
+        std::vector<std::pair<Ref<Tile>, engine::Vec2>> aims;
+        for (double y = kTapRoom; y < kView.height && aims.size() < 2; y += 16) {
+            for (double x = kTapRoom; x < kView.width && aims.size() < 2; x += 16) {
+                if (!isClear({x, y}, panels) || isCoveredOverTheMap({x, y}) || Npc::objectAt({x, y})) continue;
+                const Ref<Tile> tile = map->mapToTile(map->screenToMap({x, y}));
+                if (!tile || tile->getWalk() != 0 || rooms.roomAt(tile->x, tile->y) != rooms.roomAt(from->x, from->y))
+                    continue;
+                const Path way = map->findPath(from, tile);
+                if (way.size() < 4 || way.size() > 6) continue;
+                const bool isApart = std::ranges::all_of(aims, [&](const auto& aim) {
+                    return std::abs(aim.first->x - tile->x) + std::abs(aim.first->y - tile->y) >= 4 &&
+                           std::ranges::find(way, aim.first) == way.end();
+                });
+                if (isApart) aims.emplace_back(tile, map->mapToScreen(map->tileToMap(tile)));
+            }
+        }
+        return aims;
+    };
+    // The view where the party has stopped after a first walk, as a player who goes on sees it.
+    const auto first = twoAims();
+    ASSERT_FALSE(first.empty()) << "no tile of the room 4 to 6 steps away";
+    tap(first[0].second);
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
+    const auto aims = twoAims();
+    ASSERT_EQ(aims.size(), 2U) << "no two tiles of the room 4 to 6 steps from " << Player::current->tile->x << ","
+                               << Player::current->tile->y;
+    const MapPoint middle{map->x, map->y};
+
+    tap(aims[0].second);
+    ASSERT_TRUE(waitUntil([] { return Player::current->moving; }, 2));
+    frames(12);
+    ASSERT_TRUE(Player::current->moving);
+    EXPECT_NEAR(map->x, middle.x, 1) << "the view moved as the party walked";
+    EXPECT_NEAR(map->y, middle.y, 1) << "the view moved as the party walked";
+    tap(aims[1].second);
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
+    const Ref<Tile>& second = aims[1].first;
+    EXPECT_EQ(Player::current->tile, second)
+        << "the second tap, aimed at " << second->x << "," << second->y << ", led to " << Player::current->tile->x
+        << "," << Player::current->tile->y;
+}
+
 class RunWayJourneyReveal : public RunFixture, public testing::WithParamInterface<ViewSize> {};
 
 /// What a floor reveals, and so which packs come out and which monsters wake, goes by where the party stands: a view

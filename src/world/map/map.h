@@ -152,8 +152,12 @@ public:
     /// sets it; none by default.
     void setFrameShift(engine::Vec2 shift) { frameShift_ = shift; }
     engine::Vec2 frameShift() const { return frameShift_; }
-    /// The point to scroll to so that `at` stands at the framed place, at the view zoom given or the present one.
+    /// The point to scroll to so that `at` stands at the framed place, at the view zoom given or the present one; the
+    /// view held, while one is held outside a fight and no other zoom is given.
     MapPoint framed(MapPoint at, std::optional<double> atViewZoom = {}) const;
+    /// Keeps the middle of the view at that point, wherever the followed unit goes, until it is let go.
+    void holdView(std::optional<MapPoint> middle) { heldView_ = middle; }
+    std::optional<MapPoint> heldView() const { return heldView_; }
     /// Where the middle of the view stands once it has scrolled to `aim`: inside the map's picture, or where it is
     /// locked.
     MapPoint scrolledTo(MapPoint aim) const { return clampedToPicture(scrollLockPosition.value_or(aim)); }
@@ -333,6 +337,7 @@ private:
     std::map<std::string, Ref<engine::Sprite>> colorMaskMap_;
     std::map<std::string, engine::Vec2> positionOffsetTagMap_;
     engine::Vec2 frameShift_;
+    std::optional<MapPoint> heldView_;
     std::vector<std::pair<std::string, Callback<void(const engine::Touch&)>>> touchHandlers_;
     TweenId scrollTweenID_;
     TweenId unitTweenID_;

@@ -4,6 +4,7 @@
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 #include "rules/room_plan.h"
+#include "runtime/notify.h"
 #include "runtime/ports/hud.h"
 #include "world/clip/clip_on_map.h"
 #include "world/clip/drop_item.h"
@@ -246,6 +247,19 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
 }
 
 namespace {
+
+/// Whether the view at the shift held shows clear as much of what weighs most as the view at the shift aimed at, and
+/// leaves no more of what the camera weighs under a panel or cut by the view's edge; on a map of one piece, where the
+/// camera puts first what it shows, whether it shows as much.
+bool showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 held,
+                  engine::Vec2 aimedAt) {
+    const std::vector<engine::Rect> panels = outermost(ports::hudArea().parts);
+    const auto places = placesOnScreen(map, followed, watched, std::nullopt);
+    const Shown atHeld = weightShownWith(drawnShift(map, followed, held), places, watched, panels);
+    const Shown atAimed = weightShownWith(drawnShift(map, followed, aimedAt), places, watched, panels);
+    if (atHeld.firstClear < atAimed.firstClear) return false;
+    return map.top && map.top->rooms ? atHeld.under <= atAimed.under : atHeld.clear >= atAimed.clear;
+}
 
 /// How much each thing counts against the others when the camera must choose what to show.
 constexpr long kPartyWeight = 1'000'000;
@@ -595,6 +609,7 @@ void frameAfterFight(Map& map, MapPoint party) {
     std::vector<Watched> watched{{{party}}};
     for (const Place::Figure& left : leftByTheFight(map)) watched.push_back(leftThing(left, 1));
     aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched) : engine::Vec2{};
+    map.holdView(std::nullopt);
     map.setFrameShift(aimed);
     sinceLook = 0;
     // What the view shows once it is back on the party is what the camera has looked at: it looks again when that
@@ -605,6 +620,34 @@ void frameAfterFight(Map& map, MapPoint party) {
 
 namespace {
 
+/// Where the party stands from the middle of the view as it is now.
+engine::Vec2 shiftOfTheView(const Map& map, const Player& party) {
+    return map.mapToScreen(party.position()) - map.mapToScreen(MapPoint{map.x, map.y});
+}
+
+/// Where the walking party is going: the end of its way.
+std::optional<MapPoint> goalOf(const Map& map, const Player& party) {
+    if (!party.moving || party.path.empty()) return std::nullopt;
+    return map.tileToMap(*party.path.back());
+}
+
+/// Whether the party walks where the player tapped the map, since it last stood.
+bool isSentByATap = false;
+
+/// Whether a party that walks a run's map where the player tapped it may leave the view where it is: the view shows
+/// the goal clear of the panels, and the party stands no further aside than the camera would lean. In the camp the view
+/// follows the party, as the rings and the words of its characters expect, and so it does on a walk that the game
+/// leads. What the floor reveals goes by the party and not by the view, so a view that holds changes no fight.
+bool mayHoldTheView(const Map& map, const Player& party, std::optional<MapPoint> goal) {
+    if (!InfoDungeon::inDungeon() || !isSentByATap) return false;
+    const engine::Vec2 still = shiftOfTheView(map, party);
+    const engine::Vec2 most = mostShift(map.top && map.top->rooms ? Choice::NoneUnder : Choice::MostShown);
+    return goal && isClear(map.mapToScreen(*goal), engine::Director::viewSize(), ports::hudArea().parts) &&
+           std::abs(still.x) <= most.x && std::abs(still.y) <= most.y;
+}
+
+/// Where the walking party was going when the camera last looked.
+std::optional<MapPoint> goalSeen;
 /// Whether the camera moved the view at its last frame, and of which map: a glide ends with its map.
 bool wasGliding = false;
 Weak<Map> glidingOver;
@@ -618,11 +661,32 @@ bool isFollowing(const Map& map, const Player& party) {
 }
 
 /// The camera forgets what it looked at, as a fight begins or the map is new.
-void forget() {
+void forget(Map& map) {
     aimed = {};
     sinceLook = kLookFrames;
     wasMoving = false;
     seen.clear();
+    goalSeen.reset();
+    isSentByATap = false;
+    map.holdView(std::nullopt);
+}
+
+/// A walking party looks at once where it sets off or is sent elsewhere, and again every few frames. A view that shows
+/// the party, where it goes and what the camera weighs clear of the panels does not move as it walks there: a second
+/// tap lands where the player aimed it.
+void lookWhileWalking(Map& shown, const Player& party) {
+    const std::optional<MapPoint> goal = goalOf(shown, party);
+    const bool isSentOn = goal != goalSeen;
+    goalSeen = goal;
+    if (!isSentOn && ++sinceLook < kLookFrames) return;
+    sinceLook = 0;
+    seen = watchedFor(shown, party);
+    const engine::Vec2 still = shiftOfTheView(shown, party);
+    const engine::Vec2 best = aimFor(shown, party, seen);
+    const bool isHeld = mayHoldTheView(shown, party, goal) && showsAsClear(shown, party.position(), seen, still, best);
+    aimed = isHeld ? still : best;
+    const MapPoint middle = shown.heldView().value_or(MapPoint{shown.x, shown.y});
+    shown.holdView(isHeld ? std::optional(middle) : std::nullopt);
 }
 
 /// A party that stops looks afresh at what lies ahead; one that stands looks again when what the camera weighs
@@ -630,7 +694,13 @@ void forget() {
 /// whose tile the view no longer draws or loot past its edge, does not move it back: only what comes into sight or
 /// moves does. A lesson's words stand where they were placed, beside what they name and clear of the party: the view
 /// that they were placed in holds until they close.
-void lookWhileStanding(const Map& shown, const Player& party, bool hasStopped) {
+void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
+    goalSeen.reset();
+    // A party that stops after a view held as it walked looks afresh from where the view stands.
+    if (shown.heldView()) {
+        shown.setFrameShift(shiftOfTheView(shown, party));
+        shown.holdView(std::nullopt);
+    }
     if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
     std::vector<Watched> now = watchedFor(shown, party);
     if (std::exchange(isSeenToTake, false) && !hasStopped) seen = now;
@@ -652,8 +722,10 @@ void lookWhileStanding(const Map& shown, const Player& party, bool hasStopped) {
     seen = std::move(now);
 }
 
-/// The view goes on to the shift aimed at; for a party that stands, it stays while a lesson's words show.
+/// The view goes on to the shift aimed at, or stays where it is held; for a party that stands, it stays too while a
+/// lesson's words show.
 void glide(Map& shown, const Player& party) {
+    if (shown.heldView()) return shown.setFrameShift(shiftOfTheView(shown, party));
     if (!party.moving && POP_hint::shownBox()) return;
     const engine::Vec2 shift = shown.frameShift();
     const engine::Vec2 rest = aimed - shift;
@@ -669,7 +741,8 @@ void glide(Map& shown, const Player& party) {
 
 void followTheWay(Map& map) {
     MapFrameManager::stopLoop(following);
-    forget();
+    forget(map);
+    notify::safeRegister(&map, Map::kTap, [](MapPoint) { isSentByATap = true; });
     wasGliding = false;
     glidingOver = weakOf(&map);
     // A floor of rooms is framed as the party first walks it; a run's map of one piece is looked at as it opens, for
@@ -681,15 +754,17 @@ void followTheWay(Map& map) {
         if (!shown) return MapFrameManager::stopLoop(following);
         const Ref<Player> party = Player::current.lock();
         // A fight frames itself, and what it leaves is framed when it ends.
-        if (shown->isBattle()) return forget();
-        if (!party || Unit::focusUnit.lock() != party || party->map.lock() != shown) return;
+        if (shown->isBattle()) return forget(*shown);
+        if (!party || Unit::focusUnit.lock() != party || party->map.lock() != shown) {
+            shown->holdView(std::nullopt);
+            return;
+        }
         const bool hasStopped = wasMoving && !party->moving;
         wasMoving = party->moving;
-        if (party->moving && ++sinceLook >= kLookFrames) {
-            sinceLook = 0;
-            seen = watchedFor(*shown, *party);
-            aimed = aimFor(*shown, *party, seen);
-        } else if (!party->moving) {
+        if (hasStopped) isSentByATap = false;
+        if (party->moving) {
+            lookWhileWalking(*shown, *party);
+        } else {
             lookWhileStanding(*shown, *party, hasStopped);
         }
         glide(*shown, *party);

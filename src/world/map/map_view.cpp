@@ -107,6 +107,7 @@ TweenId Map::tweenScrollTo(double toX, double toY, const ScrollTweenOptions& opt
 }
 
 MapPoint Map::framed(MapPoint at, std::optional<double> atViewZoom) const {
+    if (heldView_ && !atViewZoom && !isBattle()) return *heldView_;
     if (frameShift_.x == 0 && frameShift_.y == 0) return at;
     const engine::Vec2 middle = engine::Director::viewSize().center();
     const MapPoint shift = screenToMap(middle + frameShift_, true) - screenToMap(middle, true);
