@@ -741,6 +741,59 @@ protected:
         EXPECT_THAT(cut, testing::IsEmpty());
     }
 
+    /// Walks by taps, as a player does, to the way down of a floor whose packs have fallen: each tap on the farthest
+    /// tile of the way that the view shows clear of the HUD, short of the circle itself, until the party stands beside
+    /// it. Wherever the party stops with the circle in the view, the circle is drawn whole there, clear of the HUD.
+    void expectTheWayDownDrawnWholeOnTheWay() {
+        const Ref<Map> map = Map::current.lock();
+        const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
+        ASSERT_TRUE(down) << "no way down";
+        const Ref<Tile> circle = map->getTile(down->x, down->y);
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const engine::Size view = engine::Director::viewSize();
+        // The party knows the way, as one who has seen the floor's corner map.
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        int seen = 0;
+        std::vector<std::string> cut;
+        for (int taps = 0; taps < 40; ++taps) {
+            const Ref<Tile> stop = Player::current->tile;
+            if (const auto drawn = MapEventManager::tileAssetBox(*circle); drawn && isInView(drawn->center())) {
+                ++seen;
+                const bool isWhole =
+                    drawn->x >= 0 && drawn->y >= 0 && drawn->right() <= view.width && drawn->top() <= view.height;
+                const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                    const engine::Rect both = panel.intersection(*drawn);
+                    return both.width > 0 && both.height > 0;
+                });
+                if (!isWhole || under != panels.end()) {
+                    if (cut.empty()) shot(fmt::format("run_way_way_down_cut_{}", GetParam().width));
+                    cut.push_back(fmt::format("the circle drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}",
+                                              drawn->x, drawn->y, drawn->width, drawn->height,
+                                              isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}",
+                                                                    under->x, under->y, under->width, under->height)
+                                                      : std::string("past the view's edge"),
+                                              stop->x, stop->y));
+                }
+            }
+            Path way = map->findPath(stop, circle);
+            ASSERT_FALSE(way.empty()) << "no way from " << stop->x << "," << stop->y;
+            // A step onto the circle takes the party down.
+            if (way.size() <= 2) break;
+            way.resize(way.size() - 2);
+            const auto farthest = std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) {
+                const engine::Vec2 at = map->mapToScreen(map->tileToMap(tile));
+                return isClear(at, panels) && !isCoveredOverTheMap(at);
+            });
+            ASSERT_NE(farthest, way.rend()) << "no tile of the way in sight from " << stop->x << "," << stop->y;
+            tap(map->mapToScreen(map->tileToMap(*farthest)));
+            ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+            settle();
+        }
+        shot(fmt::format("run_way_beside_the_way_down_{}", GetParam().width));
+        EXPECT_GE(seen, 2) << "the circle was in sight at " << seen << " stops";
+        EXPECT_THAT(cut, testing::IsEmpty());
+    }
+
     /// The Boar Wood's first star, as the tutorial's lesson of the wild map leads a new player into it.
     void enterBoarWood() {
         account().state<proto::guideInfo>().guide_id = kCardLesson;
@@ -993,6 +1046,36 @@ TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeCl
     hireVeterans(30);
     enterBoarWood();
     expectNearDrawnWhole(Figures::Packs, 11);
+}
+
+/// A player who has won a floor's fights walks to its way down by taps and finds the circle drawn whole, clear of the
+/// HUD, at each stop: the camera once weighed the way down by its tile's middle, and left the circle under Map, Bag
+/// and the quick bar at the lower right.
+TEST_P(RunWayJourneyWalk, TheWayDownOfTheAbyssIsDrawnWholeClearOfTheHudOnTheWayToIt) {
+    standOnAClearedFloor();
+    expectTheWayDownDrawnWholeOnTheWay();
+}
+
+TEST_P(RunWayJourneyWalk, TheWayOutOfBoarWoodIsDrawnWholeClearOfTheHudOnTheWayToIt) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    enterBoarWood();
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
+    expectTheWayDownDrawnWholeOnTheWay();
+}
+
+/// The glade's herb and the other map objects of the Boar Wood, as a new player walks up to them in the tutorial's
+/// lesson of the wild map, are drawn whole clear of the HUD as those of the abyss are.
+TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    enterBoarWood();
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
+    expectNearDrawnWhole(Figures::Objects, 1);
 }
 
 /// The first fight of a floor, as a new party meets it, shows those who fight whole, with the bars over their heads,

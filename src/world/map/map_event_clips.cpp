@@ -177,6 +177,11 @@ void addTileAsset(Tile& tile, const std::string& name) {
     if (tile.getVisible()) tileCheckAsset(tile);
 }
 
+std::optional<engine::Rect> tileAssetBox(const Tile& tile) {
+    const auto asset = assets.find(placeOf(tile));
+    return asset == assets.end() ? std::nullopt : tile.assetBox(asset->second);
+}
+
 void addTileClip(const MapEventRef& event, bool isLinkTrigger) {
     const TilePos center{event->x + (event->w - 1) / 2, event->y + (event->h - 1) / 2};
     registered[center].push_back(event);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/geometry.h"
 #include "rules/map_event.h"
 #include "world/map/map_point.h"
 #include "world/map/monster_set.h"
 
 #include <map>
+#include <optional>
 
 class ClipOnMap;
 class Map;
@@ -104,6 +106,8 @@ MapEventRef getTileTrigger(int x, int y, std::string_view name);
 // ---- What stands on drawn tiles (map_event_clips.cpp). It is made anew each time its tile is drawn.
 
 void addTileAsset(Tile& tile, const std::string& name);
+/// Where the pad that an event lays on the tile, as a way out's circle, is drawn on the screen; none while it is not.
+std::optional<engine::Rect> tileAssetBox(const Tile& tile);
 void addTileClip(const MapEventRef& event, bool isLinkTrigger = false);
 /// The clip of one kind of event, set up but not yet on the map.
 Ref<ClipOnMap> getTileClip(std::string_view kind, const Value& info, int seed, const MapEventRef& event,

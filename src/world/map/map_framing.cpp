@@ -419,8 +419,23 @@ std::vector<Place::Figure> charactersOf(const Map& map, const MapEvent& event) {
     return figures;
 }
 
-/// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn, and
-/// what a player taps where its characters are.
+/// The pads that the event lays on its tiles, as a way down's circle, as they are drawn, each around its tile's middle.
+std::vector<Place::Figure> padsOf(const Map& map, const MapEvent& event) {
+    std::vector<Place::Figure> figures;
+    for (int x = event.x; x < event.x + event.w; ++x) {
+        for (int y = event.y; y < event.y + event.h; ++y) {
+            const Tile* tile = map.tileAt(x, y);
+            const auto drawn = tile ? MapEventManager::tileAssetBox(*tile) : std::nullopt;
+            if (!drawn || drawn->width <= 0 || drawn->height <= 0) continue;
+            const MapPoint middle = map.tileToMap(x, y);
+            figures.push_back({middle, engine::Rect(drawn->origin() - map.mapToScreen(middle), drawn->size())});
+        }
+    }
+    return figures;
+}
+
+/// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn, what a
+/// player taps where its characters are, and a way on where the pad that the party steps on is.
 std::vector<Place> placesOfTheFloor(const Map& map) {
     std::vector<Place> places;
     for (const std::string_view kind : kPlaceKinds) {
@@ -431,8 +446,10 @@ std::vector<Place> placesOfTheFloor(const Map& map) {
                 const auto state = InfoDungeon::getEventInfo(event->index);
                 if (state && state->fin == 1) continue;
             }
-            places.push_back({static_cast<const TileRect&>(*event), kind == "plug",
-                              kind == "monster" ? packOf(map, *event) : charactersOf(map, *event)});
+            std::vector<Place::Figure> figures = kind == "monster" ? packOf(map, *event) : charactersOf(map, *event);
+            if (kind != "monster" && kind != "plug")
+                std::ranges::move(padsOf(map, *event), std::back_inserter(figures));
+            places.push_back({static_cast<const TileRect&>(*event), kind == "plug", std::move(figures)});
         }
     }
     return places;

@@ -2,6 +2,7 @@
 
 #include "base/callback.h"
 #include "engine/color.h"
+#include "engine/geometry.h"
 #include "world/map/astar_tile.h"
 
 #include <array>
@@ -159,6 +160,8 @@ public:
     /// Returns the sprite only if it was made now.
     Ref<engine::Sprite> openAsset(const std::string& assetName, const std::string& holder = "default");
     void closeAsset(const std::string& assetName, const std::string& holder = "default");
+    /// Where the marker is drawn on the screen; none while it is not open.
+    std::optional<engine::Rect> assetBox(const std::string& assetName) const;
     void fadeoutAssets();
     void fadeinAssets();
     void refreshAssetsLight();

@@ -148,6 +148,14 @@ void Tile::closeAsset(const std::string& assetName, const std::string& holder) {
     setFilled(false, "assets");
 }
 
+std::optional<engine::Rect> Tile::assetBox(const std::string& assetName) const {
+    const auto* markers = markersOf(*this);
+    if (!markers) return std::nullopt;
+    const auto marker = markers->find(assetName);
+    if (marker == markers->end() || !marker->second.sprite) return std::nullopt;
+    return marker->second.sprite->getScreenBox();
+}
+
 void Tile::refreshAssetsLight() {
     const auto* markers = markersOf(*this);
     if (!markers) return;
