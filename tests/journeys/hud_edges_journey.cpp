@@ -170,8 +170,10 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
     }
 }
 
-/// Two heroes who speak side by side each keep their words in sight: the later balloon moves clear of the earlier,
-/// which stays over its speaker's head, and of its own speaker.
+/// Two heroes who speak side by side each have their words over their own head, never under their feet, where they
+/// would read as another's: the later balloon moves clear of the earlier, and where the room near its speaker's head
+/// holds only one of the two, the earlier words step aside for the later and come back over their speaker's head,
+/// with the time they had left, once the later have been said.
 TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standInCamp();
@@ -184,30 +186,46 @@ TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     standAt(*second, middle + engine::Vec2{40, 0});
     // The leader stands aside, where words over the two leave it in sight.
     standAt(*TeamManager::getTeam().at(0), middle - engine::Vec2{view.width / 4, 0});
-    first->say("Nothing warms like the campfire, they say.", 600);
+    constexpr double kFirstFrames = 90;
+    first->say("Nothing warms like the campfire, they say.", kFirstFrames);
     frames(2);
-    const engine::Rect before = first->sayBallon->box->getScreenBox();
+    EXPECT_EQ(awayFromHead(*first, first->sayBallon->box->getScreenBox()), "") << "the first, alone";
     second->say("And nothing cools like the river at dawn.", 600);
     wait(0.3);
     shot("hud_edges_two_balloons_" + suffix());
     ASSERT_TRUE(first->isSaying() && second->isSaying());
-    const engine::Rect one = first->sayBallon->box->getScreenBox();
-    const engine::Rect other = second->sayBallon->box->getScreenBox();
-    EXPECT_FALSE(overlap(one, other)) << one.x << ".." << one.right() << " and " << other.x << ".." << other.right();
-    EXPECT_EQ(one.x, before.x) << "the first balloon kept its place";
-    EXPECT_EQ(one.y, before.y);
-    EXPECT_TRUE(other.x >= 0 && other.right() <= view.width && other.y >= 0 && other.top() <= view.height);
-    // The first stays over its speaker's head; the later one, with no room there, leaves its own speaker in sight.
-    EXPECT_EQ(awayFromHead(*first, one), "");
-    const auto speaker = second->figureOnScreen(kFigureWidth);
-    ASSERT_TRUE(speaker);
-    EXPECT_FALSE(overlap(other, *speaker)) << "the later words at " << other.x << "," << other.y
-                                           << " over their own speaker at " << speaker->x << "," << speaker->y;
-    // Once the first has had its say, the second comes back over its own speaker.
-    first->removeSay(true);
-    frames(2);
-    const engine::Rect alone = second->sayBallon->box->getScreenBox();
-    EXPECT_TRUE(alone.x != other.x || alone.y != other.y) << "it stays moved away";
+    const auto shownBox = [](const Hero& hero) {
+        const Unit::Balloon& balloon = *hero.sayBallon;
+        return balloon.node->isShown() ? std::optional(balloon.box->getScreenBox()) : std::nullopt;
+    };
+    const auto other = shownBox(*second);
+    ASSERT_TRUE(other) << "the later words are shown";
+    const auto expectInViewClearOfTheHud = [&](const engine::Rect& words, const std::string& whose) {
+        EXPECT_TRUE(words.x >= 0 && words.right() <= view.width && words.y >= 0 && words.top() <= view.height)
+            << whose << " leave the view";
+        for (const auto& [path, box] : strips()) EXPECT_FALSE(overlap(words, box)) << whose << " under " << path;
+    };
+    expectInViewClearOfTheHud(*other, "the later words");
+    EXPECT_EQ(awayFromHead(*second, *other), "") << "the later words";
+    const auto one = shownBox(*first);
+    if (one) {
+        EXPECT_FALSE(overlap(*one, *other))
+            << one->x << ".." << one->right() << " and " << other->x << ".." << other->right();
+        EXPECT_EQ(awayFromHead(*first, *one), "") << "the first words";
+    }
+    // Words stepped aside keep the time they had left: more than their own time has gone by since they were said.
+    wait(kFirstFrames / 60 + 0.5);
+    EXPECT_EQ(first->isSaying(), !one) << "the first words, stepped aside, keep their time; shown, they run out";
+    if (one) return;
+    second->removeSay(true);
+    wait(0.3); // as long as they fade in
+    const auto back = shownBox(*first);
+    ASSERT_TRUE(back) << "the first words are back once the later have been said";
+    shot("hud_edges_two_balloons_back_" + suffix());
+    EXPECT_EQ(awayFromHead(*first, *back), "") << "the first words, back";
+    expectInViewClearOfTheHud(*back, "the first words, back");
+    wait(kFirstFrames / 60 + 0.5);
+    EXPECT_FALSE(first->isSaying()) << "the first words have had their time";
 }
 
 namespace {

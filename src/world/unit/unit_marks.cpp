@@ -225,6 +225,7 @@ void Unit::say(const std::string& text, double frames, const LabelStyle& style, 
     const auto close = [this] { removeSay(); };
     balloon.closeTimer =
         map ? MapFrameManager::setTimeout(close, frames, this) : Looper::setTimeout(close, frames, this);
+    if (map) balloon.closesAt = MapFrameManager::getFrame() + frames;
 }
 
 void Unit::fillBalloon(std::optional<double> wrapAt) {
@@ -245,7 +246,7 @@ void Unit::fillBalloon(std::optional<double> wrapAt) {
 }
 
 void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
-    if (!sayBallon || !map) return;
+    if (!sayBallon || !map || staysAside()) return;
     const double facing = pi - MathUtil::floorMod(pi - angle, 2 * pi);
     const double top = -atDrawY + getTotalHeight() + z + zOffset * map->config.scale.unit;
     const double scale = 1 / std::max(map->viewZoom, 1.0);
@@ -320,16 +321,23 @@ std::pair<double, double> roomAcross(const engine::Rect& box, const std::vector<
     return {left, right};
 }
 
-/// The balloons on the speaker's map that were there before its own.
-std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
-    std::vector<engine::Rect> boxes;
+/// Those on the speaker's map whose words were shown before its own, and are shown still.
+std::vector<Ref<Unit>> earlierSpeakers(const Unit& speaker) {
+    std::vector<Ref<Unit>> found;
     for (const Weak<Unit>& weak : speakers) {
         const Ref<Unit> other = weak.lock();
         if (!other) continue;
         if (other.get() == &speaker) break;
-        if (other->sayBallon && other->map.lock().get() == speaker.map.lock().get())
-            boxes.push_back(other->sayBallon->box->getScreenBox());
+        if (other->sayBallon && !other->sayBallon->isAside && other->map.lock().get() == speaker.map.lock().get())
+            found.push_back(other);
     }
+    return found;
+}
+
+/// The balloons on the speaker's map that were there before its own.
+std::vector<engine::Rect> earlierBalloons(const Unit& speaker) {
+    std::vector<engine::Rect> boxes;
+    for (const Ref<Unit>& other : earlierSpeakers(speaker)) boxes.push_back(other->sayBallon->box->getScreenBox());
     return boxes;
 }
 
@@ -454,6 +462,14 @@ bool Unit::keepBalloonInView() {
     };
     std::optional<std::optional<double>> overHead = linesOverHead(box, fits, place.isClearOverHead);
     if (!overHead && !place.isClearOverHead) overHead = linesOverHead(box, fitsNear, place.isNearHead);
+    if (!overHead && !place.isNearHead) {
+        // Over a name plate if need be, as the words may lie when nothing else near the head is clear.
+        const std::vector<engine::Rect> hud = hudObstacles();
+        const auto fitsWithoutThem = [&](const engine::Rect& other) {
+            return fitsOverHead(other, hud, headX, tailInset, isHeadInView, true);
+        };
+        if (makeRoomNearHead(box, headX, tailInset, fitsWithoutThem)) return true;
+    }
     const std::optional<double> lines = overHead.value_or(linesFor(placed, obstacles, place.move.has_value()));
     if (lines != sayBallon->wrappedAt) {
         fillBalloon(lines);
@@ -469,6 +485,65 @@ bool Unit::keepBalloonInView() {
     const double width = sayBallon->box->getContentSize().width;
     const double back = -local.x / std::max(1e-6, scale) * sayBallon->box->getScaleX();
     children.front()->setPositionX(std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset));
+    return false;
+}
+
+/// Words said beside others, under a strip of the HUD, may find the room near their speaker's head, the only place
+/// where they read as its own, taken by those said before: the earlier words there step aside for the later, which are
+/// what is being said now, where that leaves the later a place over the head. They come back once the later have been
+/// said.
+bool Unit::makeRoomNearHead(const engine::Rect& box, double headX, double tailInset,
+                            const std::function<bool(const engine::Rect&)>& fits) {
+    const std::vector<Ref<Unit>> earlier = earlierSpeakers(*this);
+    if (earlier.empty() || (!fits(box) && !linesOverHead(box, fits, false))) return false;
+    // Within reach over the head: as wide as the words on one line either side of the tail, as high as their tallest
+    // layout can rise.
+    const double perUnit = box.width / std::max(1e-6, sayBallon->width);
+    const double wide = std::max(box.width, sayBallon->lineWidth * perUnit) - tailInset;
+    double tall = box.height;
+    if (sayBallon->narrower && !sayBallon->narrower->empty())
+        tall = std::max(tall, sayBallon->narrower->back().second.height * perUnit);
+    const engine::Rect reach{headX - wide, box.y, 2 * wide, kNearHead + tall};
+    bool isMade = false;
+    for (const Ref<Unit>& other : earlier) {
+        const engine::Rect words = other->sayBallon->box->getScreenBox();
+        const engine::Rect common = words.intersection(reach);
+        if (common.width <= 0 || common.height <= 0) continue;
+        other->stepAsideFor(*this);
+        isMade = true;
+    }
+    return isMade;
+}
+
+void Unit::stepAsideFor(Unit& later) {
+    Balloon& balloon = *sayBallon;
+    balloon.isAside = true;
+    balloon.asideFor = weakOf(&later);
+    balloon.asideForWords = later.sayBallon->node;
+    if (balloon.closesAt > 0) {
+        balloon.framesLeftAside = std::max(1.0, balloon.closesAt - MapFrameManager::getFrame());
+        MapFrameManager::clearTimeout(std::exchange(balloon.closeTimer, {}));
+    }
+    balloon.node->stopAllActions();
+    balloon.node->setVisible(false);
+}
+
+bool Unit::staysAside() {
+    Balloon& balloon = *sayBallon;
+    if (!balloon.isAside) return false;
+    const Ref<Unit> later = balloon.asideFor.lock();
+    const Ref<engine::Node> words = balloon.asideForWords.lock();
+    if (later && later->sayBallon && words && later->sayBallon->node == words) return true;
+    balloon.isAside = false;
+    balloon.asideFor = {};
+    balloon.asideForWords = {};
+    balloon.node->setVisible(true);
+    balloon.node->setOpacity(0);
+    balloon.node->runAction(engine::action::fadeIn(kBalloonFadeSeconds));
+    if (balloon.framesLeftAside > 0) {
+        balloon.closeTimer = MapFrameManager::setTimeout([this] { removeSay(); }, balloon.framesLeftAside, this);
+        balloon.closesAt = MapFrameManager::getFrame() + std::exchange(balloon.framesLeftAside, 0);
+    }
     return false;
 }
 
