@@ -272,6 +272,46 @@ TEST_F(PlayersJourneyCampRobots, ThePlatesOfPlayersWhoStandTogetherStandOneAbove
     }
 }
 
+/// A plate that rises clear of the party's own and meets a strip of the HUD comes down below the strip and, still clear
+/// of the party's plate, below that too: the party standing just under the Pass button, another player a step behind.
+TEST_F(PlayersJourneyCampRobots, APlateBroughtDownUnderAStripStaysClearOfThePartysOwn) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
+    const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
+    const Ref<Player> player = Player::current.lock();
+    ASSERT_TRUE(player->titleLabel && isShown("frame_dungeon.mainTaskUI.bt_bp"));
+    const engine::Rect pass = find("frame_dungeon.mainTaskUI.bt_bp")->getScreenBox();
+    // The view holds still, so that the party can stand anywhere in it.
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    const auto standAt = [](ClipOnMap& figure, engine::Vec2 screen) {
+        const MapPoint at = Map::current->screenToMap(screen, true);
+        figure.draw(at.x, at.y, true);
+    };
+    // The party's plate just below the button, with too little room between them for another plate.
+    const engine::Rect own = player->titleLabel->getScreenBox();
+    const engine::Vec2 plateOverFeet = own.origin() - player->toScreen({});
+    const engine::Vec2 feet{pass.center().x, pass.y - 2 - own.height - plateOverFeet.y};
+    standAt(*player, feet);
+    standAt(*leader, feet + engine::Vec2{6, 6});
+    frames(2);
+    shot("players_camp_plate_under_the_pass");
+    const engine::Rect ours = player->titleLabel->getScreenBox();
+    const engine::Rect theirs = leader->titleLabel->getScreenBox();
+    Unit::focusUnit = followed;
+    const auto overlap = [](const engine::Rect& one, const engine::Rect& other) {
+        const engine::Rect common = one.intersection(other);
+        return common.width > 0.5 && common.height > 0.5;
+    };
+    EXPECT_LT(ours.top(), pass.y + 0.5) << "the party's plate stands below the Pass button";
+    EXPECT_FALSE(overlap(ours, theirs)) << "the other player's plate at " << theirs.x << "," << theirs.y
+                                        << " over the party's at " << ours.x << "," << ours.y;
+    for (const engine::Rect& strip : MapHud::shownArea().strips)
+        EXPECT_FALSE(overlap(theirs, strip)) << "the other player's plate at " << theirs.x << "," << theirs.y
+                                             << " under the strip at " << strip.x << "," << strip.y;
+}
+
 /// A player who stands behind the buttons along the bottom shows its plate above them, where its name does not run
 /// into their captions and counts.
 TEST_F(PlayersJourneyCampRobots, APlateBehindTheButtonsAlongTheBottomRisesAboveThem) {

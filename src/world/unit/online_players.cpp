@@ -78,14 +78,41 @@ void movePlateTo(OnlinePlayer& leader, Lift& lift, const engine::Rect& box) {
     liftPlate(leader, lift, lift.by + (box.y - now.y) / upPerUnit, lift.across + (box.x - now.x) / acrossPerUnit);
 }
 
+bool meets(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Rect common = one.intersection(other);
+    return common.width > 0 && common.height > 0;
+}
+
 /// The box raised until it lies clear of every one of the parts that it meets on the way.
 engine::Rect raisedClearOf(engine::Rect box, const std::vector<engine::Rect>& parts) {
     for (bool isClear = false; !isClear;) {
         isClear = true;
         for (const engine::Rect& part : parts) {
-            const engine::Rect common = box.intersection(part);
-            if (common.width <= 0 || common.height <= 0) continue;
+            if (!meets(box, part)) continue;
             box.y = part.top();
+            isClear = false;
+        }
+    }
+    return box;
+}
+
+/// The box brought down below the strips that it lies under. Lower than it rose clear of the plates in front of it, it
+/// may meet them again: having no room above them any more, it goes on down below them, and below the strips that it
+/// meets on the way. Each step lowers the box below what it met, so this ends.
+engine::Rect broughtDownClearOf(engine::Rect box, const std::vector<engine::Rect>& strips,
+                                const std::vector<engine::Rect>& inFront) {
+    const double risen = box.y;
+    for (bool isClear = false; !isClear;) {
+        isClear = true;
+        for (const engine::Rect& strip : strips) {
+            if (!meets(box, strip)) continue;
+            box.y = strip.y - box.height - kBelowStrip;
+            isClear = false;
+        }
+        if (!isClear || box.y >= risen) continue;
+        for (const engine::Rect& plate : inFront) {
+            if (!meets(box, plate)) continue;
+            box.y = plate.y - box.height;
             isClear = false;
         }
     }
@@ -119,10 +146,6 @@ void stackPlates() {
         engine::Rect box;
     };
     std::vector<Plate> plates;
-    // The player's own plate keeps its place, as those in front do.
-    const Ref<Player> player = Player::current.lock();
-    const std::optional<engine::Rect> own =
-        player && player->titleLabel ? std::optional(player->titleLabel->getScreenBox()) : std::nullopt;
     const auto take = [&plates](OnlinePlayer& figure, Lift& lift) {
         if (!figure.titleLabel || !figure.isVisible()) return;
         liftPlate(figure, lift, 0);
@@ -133,37 +156,19 @@ void stackPlates() {
     for (KeptPlate& kept : keptPlates) take(*kept.figure.lock(), kept.lift);
     if (plates.empty()) return;
     std::ranges::stable_sort(plates, {}, [](const Plate& plate) { return plate.box.y; });
+    // The player's own plate keeps its place, as those in front do.
+    std::vector<engine::Rect> inFront;
+    const Ref<Player> player = Player::current.lock();
+    if (player && player->titleLabel) inFront.push_back(player->titleLabel->getScreenBox());
     const HudArea hud = ports::hudArea();
-    const std::vector<engine::Rect>& strips = hud.strips;
-    const auto overlap = [](const engine::Rect& one, const engine::Rect& other) {
-        const engine::Rect common = one.intersection(other);
-        return common.width > 0 && common.height > 0;
-    };
-    for (auto plate = plates.begin(); plate != plates.end(); ++plate) {
-        for (bool isClear = false; !isClear;) {
-            isClear = true;
-            if (own && overlap(plate->box, *own)) {
-                plate->box.y = own->top();
-                isClear = false;
-            }
-            for (auto front = plates.begin(); front != plate; ++front) {
-                if (!overlap(plate->box, front->box)) continue;
-                plate->box.y = front->box.top();
-                isClear = false;
-            }
-        }
-        // Each strip passed lowers the plate, so this ends.
-        for (std::size_t passed = 0; passed < strips.size(); ++passed) {
-            const auto under =
-                std::ranges::find_if(strips, [&](const auto& strip) { return overlap(plate->box, strip); });
-            if (under == strips.end()) break;
-            plate->box.y = under->y - plate->box.height - kBelowStrip;
-        }
-        // Then above the buttons along the bottom, where its name and their counts would run together; where too
-        // little room is left between them and a strip, the plate goes under the strip, which hides it, rather
-        // than over the buttons' words.
-        plate->box = raisedClearOf(plate->box, hud.bottomRow);
-        movePlateTo(*plate->leader, *plate->lift, plate->box);
+    for (Plate& plate : plates) {
+        // Clear of those in front and below the strips, then above the buttons along the bottom, where its name and
+        // their counts would run together; where too little room is left between them and a strip, the plate goes
+        // under the strip, which hides it, rather than over the buttons' words.
+        plate.box =
+            raisedClearOf(broughtDownClearOf(raisedClearOf(plate.box, inFront), hud.strips, inFront), hud.bottomRow);
+        movePlateTo(*plate.leader, *plate.lift, plate.box);
+        inFront.push_back(plate.box);
     }
 }
 
