@@ -3,6 +3,7 @@
 // of large cells over their providers.
 
 #include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/desktop_store.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -35,6 +36,7 @@
 #include "view/pay/frame_newgift.h"
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/frame_single_shop.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 
 #include <gmock/gmock.h>
@@ -552,5 +554,59 @@ TEST_P(ShopsJourney, TheSecondSeasonsPagesAreSweptThroughAndAGoodIsPaidForWhileI
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShopsJourney, testing::Values("zh", "en"));
+
+/// The prizes that lie on the map.
+int dropsUnder(const Ref<engine::Node>& node) {
+    int count = 0;
+    for (const auto& child : node->getChildren()) count += (child.as<DropItem>() ? 1 : 0) + dropsUnder(child);
+    return count;
+}
+
+/// The lucky stall's show at each shape of window.
+class ShopsJourneyShow : public ShapedJourney<GameFixture> {};
+
+INSTANTIATE_TEST_SUITE_P(, ShopsJourneyShow,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+// While the boat sails and its prizes lie on the shore the panel is away to the right: a tap anywhere on the view,
+// at its left edge too, belongs to the show, which ends in the result and leaves nothing of itself on the map.
+TEST_P(ShopsJourneyShow, ATapAnywhereDuringTheShowBelongsToIt) {
+    setLanguage("en");
+    standin::grant(account(), {{kTicket, 4}});
+    standInCamp();
+    walkUpTo(kKeeper);
+    tap("frame_dungeon.nav_gacha.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    const auto gacha = screen("frame_gacha").as<FRAME_gacha>();
+    const std::string single =
+        rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) { return row.id() == kSingle; }) + ".bt_buy";
+    tap(single);
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<engine::Vec2> edges = {{4, view.height / 2}, {view.width * 0.2, view.height - 4}, {4, 4}};
+    ASSERT_TRUE(waitUntil([&] { return gacha->isReady(); }, 20));
+    shot("gacha_show_shore_" + suffix());
+    for (const engine::Vec2 point : edges) {
+        tap(point);
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_gacha_result")
+            << "a tap at " << point.x << "," << point.y << " of " << view.width << "x" << view.height;
+        tap("frame_gacha_result.bt_confirm");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_gacha");
+        EXPECT_EQ(dropsUnder(Map::current.lock()), 0) << "the prizes are gone from the shore";
+        if (point != edges.back()) {
+            tap(single);
+            ASSERT_TRUE(waitUntil([&] { return gacha->isReady(); }, 20));
+        }
+    }
+    // A screen closed from elsewhere in the middle of its show takes the boat's load with it.
+    tap(single);
+    ASSERT_TRUE(waitUntil([&] { return gacha->isReady(); }, 20));
+    PopManager::closeAll();
+    settle();
+    EXPECT_EQ(dropsUnder(Map::current.lock()), 0) << "the prizes are gone from the shore";
+}
 
 }

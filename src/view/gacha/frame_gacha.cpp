@@ -183,7 +183,12 @@ FRAME_gacha::~FRAME_gacha() = default;
 void FRAME_gacha::initUI() {
     coverScreen();
     blockTouches("bg");
-    tapArea("big_mask", [this] { onBigMaskTap(); });
+    // The show's cover moves with the screen, which slides away by the width of its panel's mask: it reaches as far
+    // again to the left, so that while the prizes lie on the shore a tap anywhere on the view is the show's.
+    const auto cover = tapArea("big_mask", [this] { onBigMaskTap(); });
+    const double slide = component("mask")->width;
+    cover->setPos(cover->x - slide, {});
+    cover->setSize(cover->width + slide, {});
     show("big_mask", false);
     screenOffset_ = component("bg")->x / 2 - engine::Director::viewSize().width / 2;
 
@@ -572,9 +577,10 @@ void FRAME_gacha::recoverUI() {
 void FRAME_gacha::clearAnimation() {
     if (boat_) {
         boat_->stopAllActions();
-        std::exchange(boat_, {})->removeFromMap();
+        std::exchange(boat_, {})->removeFromParent();
     }
-    for (const Shown& drop : std::exchange(dropItems_, {})) drop.item->removeFromMap();
+    // Off the map, and no longer drawn: leaving its tiles alone would keep a prize on the shore.
+    for (const Shown& drop : std::exchange(dropItems_, {})) drop.item->removeFromParent();
     isReady_ = false;
 }
 
