@@ -367,6 +367,23 @@ TEST_F(DefenceJourney, ASupportSkillIsAimedByDrag) {
     EXPECT_LT(InfoModao::getMp().current, mana);
 }
 
+/// A support caster with one spell shows one slot and one plate, as the abyss's battles do: no empty plates beside it.
+TEST_F(DefenceJourney, OnlyAShownSupportSlotHasItsPlate) {
+    buildSupportCaster();
+    enterBattleScreen();
+    for (const bool started : {false, true}) {
+        if (started) {
+            deploy(1, spots()[0]);
+            startBattle();
+        }
+        for (int index = 1; index <= 3; ++index) {
+            SCOPED_TRACE(testing::Message() << "slot " << index << (started ? ", started" : ""));
+            EXPECT_EQ(battle()->modaoSlots.at(index - 1)->isVisible(), index == 1);
+            EXPECT_EQ(battle()->component(fmt::format("modao_bg_{}", index))->isVisible(), index == 1);
+        }
+    }
+}
+
 TEST_F(DefenceJourney, OutEndsADragsFreezeAndTheManaBlocksAndTheSignsCanBeStopped) {
     buildSupportCaster();
     enterBattleScreen();

@@ -355,21 +355,25 @@ void FRAME_td_battle::initModao() {
             if (!SkillManager::isLocked()) onModaoSlotTouch(refOf(raw), position, phase, point);
         });
         modaoSlots.push_back(slot);
+        // Until the battle builds its spells, a position shows as learnt.
+        showModaoSlot(position, InfoModao::getSkillByPos(position) && !global.modaoHidden);
     }
     expose("modaoSlots", modaoSlots);
+}
+
+/// A slot's plate goes with it, so that no empty plate stands where a slot is hidden.
+void FRAME_td_battle::showModaoSlot(int position, bool shown) {
+    modaoSlots.at(position - 1)->setVisible(shown);
+    show(numbered("modao_bg_", position), shown);
 }
 
 void FRAME_td_battle::refreshModaoSlots() {
     if (modaoSlots.empty()) return;
     Modao::current->initBattle(Unseeded::nextInt(1, kLargestSeed));
     for (int position = 1; const auto& slot : modaoSlots) {
-        const Ref<SkillPack> spell = Modao::current->getActiveSkill(position++);
-        if (global.modaoHidden) {
-            slot->setVisible(false);
-            continue;
-        }
-        slot->setVisible(static_cast<bool>(spell));
-        if (!spell) continue;
+        const Ref<SkillPack> spell = Modao::current->getActiveSkill(position);
+        showModaoSlot(position++, spell && !global.modaoHidden);
+        if (!spell || global.modaoHidden) continue;
         slot->setContent(Modao::current, spell);
         slot->setMp(spell->data.number("mp") / MP_BLOCK);
     }

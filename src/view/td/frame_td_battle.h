@@ -119,6 +119,7 @@ private:
     void initButtons();
     void initHeroRow();
     void initModao();
+    void showModaoSlot(int position, bool shown);
     void initManaBar();
     void initSigns();
     void showSignLoop();
