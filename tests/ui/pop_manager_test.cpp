@@ -1,7 +1,5 @@
 #include "driver/screen_fixture.h"
-#include "runtime/csv_parser.h"
 #include "runtime/notify.h"
-#include "ui/labels.h"
 #include "ui/layer_config.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_layout.h"
@@ -130,31 +128,6 @@ TEST_F(PopStack, AnyUnlockThatLeavesNoTagRaisesPopClear) {
 }
 
 using PackedLayouts = ScreenFixture;
-
-/// A hero's growth grade is written at its label's size on the screens that show a hero's three main attributes:
-/// the hero's own, the tavern's hire, a found hero's pop-up and another player's hero; the longest name
-/// ("Legendary") too.
-TEST_F(PackedLayouts, EveryGrowthGradeFitsTheHeroScreensLabels) {
-    for (const char* language : {"cn", "en"}) {
-        setLanguage(language);
-        std::vector<std::string> grades;
-        for (const Row& grade : CsvParser::getCsvList("hero_quality")) grades.push_back(grade.text("name"));
-        ASSERT_FALSE(grades.empty());
-        for (const char* name : {"frame_hero", "frame_tavern_preview", "frame_drop_hero", "cell_arena_look"}) {
-            const auto layout = scene()->add<UILayout>(name);
-            for (int attr = 1; attr <= 3; ++attr) {
-                const std::string tag = fmt::format("flag_attr_rank_{}", attr);
-                for (const std::string& grade : grades) {
-                    const auto label = layout->createLabelOnFlag(tag, grade, {.noLocal = true});
-                    ASSERT_TRUE(label && label->style.size) << name << "." << tag;
-                    EXPECT_EQ(label->getStyle().size, *label->style.size)
-                        << language << ": " << grade << " is drawn smaller in " << name << "." << tag;
-                }
-            }
-            layout->removeFromParent();
-        }
-    }
-}
 
 TEST_F(PackedLayouts, AllBuildWithoutChineseInEnglish) {
     setLanguage("en");

@@ -27,6 +27,7 @@
 #include "view/hero/frame_perk_select.h"
 #include "view/hero/frame_skill_detail.h"
 #include "view/hero/hero_display.h"
+#include "view/hero/hero_screen_common.h"
 #include "view/hero/sigil_disk.h"
 #include "view/pet/frame_pet_equip_detail.h"
 #include "view/pet/frame_pet_skill_detail.h"
@@ -49,7 +50,6 @@ constexpr double kPetStarPitch = 20;
 constexpr int kPeakStarFrame = 4;
 constexpr double kShadowScale = 0.5;
 constexpr double kSigilOverDiskOpacity = 120;
-constexpr double kRankSize = 24;
 constexpr engine::Size kStageSize{96, 48};
 constexpr double kListSpacing = 5;
 
@@ -366,11 +366,8 @@ void CELL_arena_look_pet::refreshAttributes() {
     showAttributeValues(values);
     int number = 0;
     for (const std::string_view attr : CombatAttr::attrs) {
-        const InfoHero::Rank rank = InfoPet::getAttrRank(*pet_, attr);
-        replaceLabelGroupOnFlag(
-            numbered("flag_attr_rank_", ++number),
-            {{rank.name, {.size = kRankSize, .color = rank.color}},
-             {fmt::format("{:.2f}", growthOf(*pet_, attr)), {.color = Style::font3, .noLocal = true}}});
+        HeroScreen::showGradeWithGrowth(*this, numbered("flag_attr_rank_", ++number), InfoPet::getAttrRank(*pet_, attr),
+                                        fmt::format("{:.2f}", growthOf(*pet_, attr)), Style::font3);
     }
 }
 

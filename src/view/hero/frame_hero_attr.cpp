@@ -7,6 +7,7 @@
 #include "ui/list_of.h"
 #include "view/common/tiny_hint.h"
 #include "view/hero/hero_display.h"
+#include "view/hero/hero_screen_common.h"
 
 #include <algorithm>
 #include <variant>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr double kRowHeight = 40;
 constexpr double kHeaderHeight = 60;
-constexpr double kGradeSize = 24;
 constexpr double kHintLift = 10;
 
 struct AttrLine {
@@ -85,11 +85,8 @@ private:
     }
 
     void showGrowth(UILayout& ui, const std::string& attr) const {
-        const InfoHero::Rank rank = InfoHero::getAttrRank(*heroInfo_, attr);
-        ui.createLabelGroupOnFlag("flag_growth",
-                                  {{rank.name, {.size = kGradeSize, .color = rank.color}},
-                                   " ",
-                                   {InfoHero::getGrowthValue(*heroInfo_, attr), {.color = Style::font3}}});
+        HeroScreen::showGradeWithGrowth(ui, "flag_growth", InfoHero::getAttrRank(*heroInfo_, attr),
+                                        InfoHero::getGrowthValue(*heroInfo_, attr), Style::font3);
     }
 
     HeroRef heroInfo_;

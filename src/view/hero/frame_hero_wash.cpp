@@ -19,7 +19,6 @@ using HeroScreen::numbered;
 namespace {
 
 constexpr double kFigureScale = 2;
-constexpr double kGradeSize = 24;
 
 Row qualityOf(const proto::heroInfo& hero) {
     return CsvParser::getCsvData("hero_quality", hero.quality);
@@ -32,10 +31,8 @@ double bodyValue(const proto::heroInfo& hero, std::string_view attr) {
 /// The grade, and after it the growth value in `color`.
 void showGrowth(UILayout& view, const std::string& tag, const proto::heroInfo& hero, std::string_view attr,
                 engine::Color color) {
-    const InfoHero::Rank rank = InfoHero::getAttrRank(hero, attr);
-    const GroupPiece grade(rank.name, {.size = kGradeSize, .color = rank.color});
-    const GroupPiece value(InfoHero::getGrowthValue(hero, attr), {.color = color});
-    view.createLabelGroupOnFlag(tag, {grade, " ", value});
+    HeroScreen::showGradeWithGrowth(view, tag, InfoHero::getAttrRank(hero, attr), InfoHero::getGrowthValue(hero, attr),
+                                    color);
 }
 
 }

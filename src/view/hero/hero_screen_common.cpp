@@ -1,5 +1,6 @@
 #include "view/hero/hero_screen_common.h"
 
+#include "model/hero/info_hero.h"
 #include "model/params/info_params.h"
 #include "runtime/localization.h"
 #include "ui/alert.h"
@@ -21,6 +22,13 @@ void tellArtifactOpensAt(int jobLevel) {
 
 std::string numbered(const char* tag, int number) {
     return tag + std::to_string(number);
+}
+
+void showGradeWithGrowth(UILayout& ui, const std::string& tag, const InfoHero::Rank& rank, const LabelText& growth,
+                         engine::Color growthColor) {
+    ui.createLabelGroupOnFlag(tag, {{rank.name, {.size = kGradeSize, .color = rank.color, .noLocal = true}},
+                                    " ",
+                                    {growth, {.color = growthColor, .noLocal = true}}});
 }
 
 void widen(UILayout& ui, Tags tags, double amount) {

@@ -4,6 +4,13 @@
 #include <string>
 
 class UILayout;
+struct LabelText;
+namespace engine {
+struct Color;
+}
+namespace InfoHero {
+struct Rank;
+}
 
 /// What the sources of `FRAME_hero` share.
 namespace HeroScreen {
@@ -14,6 +21,8 @@ inline constexpr int kSlotDepth = 1010;
 inline constexpr int kCoverDepth = 1200;
 inline constexpr double kSlideSeconds = 0.1;
 inline constexpr const char* kPutOnSound = "equip_on";
+/// A growth grade written before its growth value stands out at this size; the value takes its flag's style.
+inline constexpr double kGradeSize = 24;
 
 /// Values of the column `type` of "item".
 inline constexpr int kCardItemType = 2;
@@ -28,6 +37,11 @@ void tellArtifactOpensAt(int jobLevel);
 
 /// "equip_3"
 std::string numbered(const char* tag, int number);
+
+/// On the flag: the grade in its colour at `kGradeSize`, a space, and the growth value in `growthColor`. The flag's
+/// layout must hold the longest grade so: a group that does not fit is shrunk whole.
+void showGradeWithGrowth(UILayout& ui, const std::string& tag, const InfoHero::Rank& rank, const LabelText& growth,
+                         engine::Color growthColor);
 
 using Tags = std::initializer_list<const char*>;
 /// These take components and flags alike. What is already drawn on a flag stays where it is.

@@ -4,8 +4,8 @@
 #include "view/hero/hero_display.h"
 #include "view/hero/hero_screen_common.h"
 
-LIST_hero_transfer::LIST_hero_transfer(const engine::Rect& box, std::string cell)
-    : ListOf(box, {.cell = std::move(cell), .extent = 190, .cols = 2, .topSpace = 5, .bottomSpace = 5}) {
+LIST_hero_transfer::LIST_hero_transfer(const engine::Rect& box, std::string cell, double extent)
+    : ListOf(box, {.cell = std::move(cell), .extent = extent, .cols = 2, .topSpace = 5, .bottomSpace = 5}) {
     setSelectEnabled(true);
 }
 

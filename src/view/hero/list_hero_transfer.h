@@ -8,7 +8,7 @@ class LIST_hero_transfer : public ListOf<HeroRef> {
 public:
     using MarkFunc = Callback<bool(const proto::heroInfo&)>;
 
-    explicit LIST_hero_transfer(const engine::Rect& box) : LIST_hero_transfer(box, "cell_hero_transfer") {}
+    explicit LIST_hero_transfer(const engine::Rect& box) : LIST_hero_transfer(box, "cell_hero_transfer", kExtent) {}
 
     /// Which heroes bear the mark. Set it before the items.
     void setMarkFunc(MarkFunc markFunc) { markFunc_ = std::move(markFunc); }
@@ -18,7 +18,11 @@ public:
     static void showLevel(UILayout& ui, const proto::heroInfo& hero);
 
 protected:
-    LIST_hero_transfer(const engine::Rect& box, std::string cell);
+    /// The heights of "cell_hero_transfer" and "cell_hero_transfer_attr".
+    static constexpr double kExtent = 190;
+    static constexpr double kGradedExtent = 208;
+
+    LIST_hero_transfer(const engine::Rect& box, std::string cell, double extent);
 
     void onCellInit(UILayout& ui, const Item& hero, int index) override;
 
@@ -28,10 +32,11 @@ private:
     MarkFunc markFunc_;
 };
 
-/// The same with the growth grades in place of the skill.
+/// The same with the growth grades in place of the skill, a line each.
 class LIST_hero_transfer_attr final : public LIST_hero_transfer {
 public:
-    explicit LIST_hero_transfer_attr(const engine::Rect& box) : LIST_hero_transfer(box, "cell_hero_transfer_attr") {}
+    explicit LIST_hero_transfer_attr(const engine::Rect& box)
+        : LIST_hero_transfer(box, "cell_hero_transfer_attr", kGradedExtent) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& hero, int index) override;

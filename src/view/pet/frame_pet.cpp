@@ -31,7 +31,6 @@ constexpr double kColumnWidth = 100;
 constexpr int kMostExtraColumns = 2;
 constexpr double kStarPitch = 20;
 constexpr int kPeakStarFrame = 3;
-constexpr double kRankSize = 24;
 constexpr double kPencilRoom = 30;
 constexpr double kRefusingOpacity = 100;
 constexpr double kPetStageWidth = 96, kPetStageHeight = 48;
@@ -201,11 +200,9 @@ void FRAME_pet::showAttributes() {
         ++number;
         createLabelOnFlag(numbered("flag_attr_", number), CombatAttr::getAttrName(attr));
         createLabelOnFlag(numbered("flag_attr_value_", number), static_cast<std::int64_t>(values[attr]));
-        const InfoHero::Rank rank = InfoPet::getAttrRank(*petInfo_, attr);
-        replaceLabelGroupOnFlag(numbered("flag_attr_rank_", number),
-                                {{rank.name, {.size = kRankSize, .color = rank.color, .noLocal = true}},
-                                 {fmt::format("{:.2f}", InfoPet::getGrowthValue(*petInfo_, attr)),
-                                  {.color = Style::font3, .noLocal = true}}});
+        HeroScreen::showGradeWithGrowth(*this, numbered("flag_attr_rank_", number),
+                                        InfoPet::getAttrRank(*petInfo_, attr),
+                                        fmt::format("{:.2f}", InfoPet::getGrowthValue(*petInfo_, attr)), Style::font3);
     }
 }
 

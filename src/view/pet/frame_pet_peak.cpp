@@ -21,7 +21,6 @@ using HeroScreen::numbered;
 namespace {
 
 constexpr double kArrowOpacity = 50;
-constexpr double kRankSize = 24;
 constexpr double kStarPitch = 20;
 constexpr double kSmallStarPitch = 12;
 constexpr double kSmallStarScale = 12.0 / 16;
@@ -53,8 +52,7 @@ AttrSet showColumn(UILayout& ui, const proto::petInfo& pet, const std::string& s
     for (const std::string_view attr : CombatAttr::attrs) {
         const std::string n = std::to_string(++number) + suffix;
         const InfoHero::Rank rank = InfoPet::getAttrRank(pet, attr);
-        ui.createLabelOnFlag("flag_attr_rank_" + n, rank.name,
-                             {.size = kRankSize, .color = rank.color, .noLocal = true});
+        ui.createLabelOnFlag("flag_attr_rank_" + n, rank.name, {.color = rank.color, .noLocal = true});
         ui.createLabelOnFlag("flag_attr_" + n, CombatAttr::getAttrName(attr));
         ui.createLabelOnFlag("flag_attr_value_" + n, static_cast<std::int64_t>(values[attr]));
     }

@@ -25,7 +25,6 @@ namespace {
 constexpr double kSynthStarPitch = 15;
 constexpr double kArrowScale = 0.8;
 constexpr double kHintSize = 20;
-constexpr double kSynthRankSize = 24;
 constexpr int kPropDepth = 100;
 
 int stageOf(const proto::petInfo& pet) {
@@ -180,10 +179,8 @@ void FRAME_pet_synth::showResult(UILayout& ui, const proto::petInfo& material) {
         for (const auto& [suffix, record, value, colour] :
              {std::tuple{"", &pet, before, Style::font3},
               {"_new", result.get(), after, Style::getPropColor(before, after)}}) {
-            const InfoHero::Rank rank = InfoPet::getAttrRank(*record, attr);
-            ui.replaceLabelGroupOnFlag("flag_attr_rank_" + n + suffix,
-                                       {{rank.name, {.size = kSynthRankSize, .color = rank.color, .noLocal = true}},
-                                        {fmt::format("{:.2f}", value), {.color = colour, .noLocal = true}}});
+            HeroScreen::showGradeWithGrowth(ui, "flag_attr_rank_" + n + suffix, InfoPet::getAttrRank(*record, attr),
+                                            fmt::format("{:.2f}", value), colour);
         }
     }
     const std::int64_t score = InfoPet::getScore(pet);

@@ -32,7 +32,6 @@ constexpr double kStageWidth = 96, kStageHeight = 48;
 constexpr double kEffectSeconds = 1;
 constexpr double kRedressSeconds = 0.1;
 constexpr double kReturnSeconds = 3;
-constexpr double kOperationRankSize = 24;
 constexpr double kGradeIconScale = 0.8;
 constexpr double kGradeIconOpacity = 200;
 
@@ -88,11 +87,8 @@ namespace PetOperation {
 void showGrowth(UILayout& ui, const proto::petInfo& pet, const std::string& suffix) {
     for (int number = 1; const std::string_view attr : CombatAttr::attrs) {
         const std::string n = std::to_string(number++) + suffix;
-        const InfoHero::Rank rank = InfoPet::getAttrRank(pet, attr);
-        ui.replaceLabelGroupOnFlag(
-            "flag_attr_rank_" + n,
-            {{rank.name, {.size = kOperationRankSize, .color = rank.color, .noLocal = true}},
-             {fmt::format("{:.2f}", InfoPet::getGrowthValue(pet, attr)), {.color = Style::font3, .noLocal = true}}});
+        HeroScreen::showGradeWithGrowth(ui, "flag_attr_rank_" + n, InfoPet::getAttrRank(pet, attr),
+                                        fmt::format("{:.2f}", InfoPet::getGrowthValue(pet, attr)), Style::font3);
         ui.createLabelOnFlag("flag_attr_" + n, CombatAttr::getAttrName(attr));
     }
 }
