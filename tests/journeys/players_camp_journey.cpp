@@ -630,6 +630,22 @@ TEST_F(PlayersJourneyCampStage, TwoClientsMeetInARoomGoInTogetherAndTheWipedOneW
     EXPECT_GT(shares[1].dps, 0);
     EXPECT_NEAR(shares[0].percent + shares[1].percent, 1, 1e-9);
     shot("players_stage_two_shares_ann_en");
+    // Bob's fallen team shows no name plate, and those shown stand clear of each other.
+    std::vector<engine::Rect> plates;
+    for (const ClipOnMap* clip : ClipOnMap::viewUnitList({UnitType::kHero, UnitType::kOnlinePlayer})) {
+        const auto* hero = dynamic_cast<const Hero*>(clip);
+        if (!hero || !hero->titleLabel || !hero->titleLabel->isShown()) continue;
+        EXPECT_FALSE(hero->isDead()) << "a fallen hero's plate at " << hero->titleLabel->getScreenBox().x;
+        plates.push_back(hero->titleLabel->getScreenBox());
+    }
+    for (std::size_t one = 0; one < plates.size(); ++one) {
+        for (std::size_t other = one + 1; other < plates.size(); ++other) {
+            const engine::Rect common = plates[one].intersection(plates[other]);
+            EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
+                << "plates at " << plates[one].x << "," << plates[one].y << " and " << plates[other].x << ","
+                << plates[other].y;
+        }
+    }
     ASSERT_TRUE(bob.waitUntil("two-shares " + event)) << "and the watcher sees them";
     EXPECT_THAT(bob.ask("other-leader " + annId), testing::EndsWith("fighting"))
         << "the watcher sees the other team at the pack";

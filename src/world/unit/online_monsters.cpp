@@ -87,7 +87,10 @@ void syncHeroes(std::int64_t userId) {
             unit->hudSetHP(unit->battleData.hp / static_cast<double>(*record->hpMax));
             standing.push_back(unit);
         } else {
+            // The fallen leave the team, and with it its name: a plate over one would stand for a player that is no
+            // longer shown there, among the plates of those who are.
             unit->die(true);
+            unit->clearTitle();
             changed = true;
         }
     }

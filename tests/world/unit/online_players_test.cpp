@@ -257,6 +257,7 @@ TEST_F(OnlinePlayersTest, OnlyTheServerKillsAnotherPlayersHero) {
     EXPECT_FALSE(leader->isDead());
     syncHeroes({{.user_id = 509, .pos = 1, .hp = 0, .hpMax = 100}, {.user_id = 509, .pos = 2, .hp = 40, .hpMax = 100}});
     EXPECT_TRUE(leader->isDead());
+    EXPECT_FALSE(leader->titleLabel) << "the fallen leader keeps its name plate";
     const Ref<OnlinePlayer> follower = OnlineCamp::getLeader(509);
     ASSERT_TRUE(follower) << "the one who stands leads";
     EXPECT_NE(follower, leader);
@@ -264,6 +265,7 @@ TEST_F(OnlinePlayersTest, OnlyTheServerKillsAnotherPlayersHero) {
     EXPECT_TRUE(follower->titleLabel);
     syncHeroes({{.user_id = 509, .pos = 2, .hp = 0}}); // the server's maximum stays known
     EXPECT_FALSE(OnlineCamp::getLeader(509)) << "a team wiped out is no longer shown";
+    EXPECT_FALSE(follower->titleLabel) << "a team wiped out keeps a name plate, which no longer stands clear of others";
 }
 
 TEST_F(OnlinePlayersTest, ALockedTrainRecordsNoTrailAndFishingWithoutItsSpotsChangesNothing) {
