@@ -1136,6 +1136,72 @@ TEST_P(RunWayJourneyWalk, TheBouldersThatTheBossCastsStandWholeClearOfTheHud) {
     expectTheFightWhole("boss_fight");
 }
 
+/// Once the area's boss has fallen, the view that frames what the fight left shows the stairs down of the forge's heart
+/// too, their circle drawn whole in the view and clear of the HUD, wherever in the boss's ground the fight has ended:
+/// the camera once weighed the loot and the fallen alone, and left the circle cut by the view's edge or out of it.
+TEST_P(RunWayJourneyWalk, TheStairsAfterTheAreasBossAreDrawnWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(20);
+    // Down to the boss as a player goes, from the gate's list of layers.
+    standin::reachLayer(account(), kForgeLayer - 1, kForgeLayer - 1);
+    standInCamp();
+    openAbyssMap();
+    tap("frame_abyss.flag_boss.bt_boss");
+    settle();
+    awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+    clearLayer();
+    settle();
+    shot(fmt::format("run_way_after_the_boss_{}", GetParam().width));
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> party = Player::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+    ASSERT_TRUE(stairs) << "no stairs down";
+    const MapEventRef lair = MapEventManager::getEventByTagArray("monster").back();
+    ASSERT_EQ(rooms.roomAt(lair->x, lair->y), rooms.roomAt(stairs->x, stairs->y)) << "the boss waits elsewhere";
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const engine::Size view = engine::Director::viewSize();
+    std::vector<std::string> cut;
+    int inSight = 0;
+    // Where the fight may end: the boss's ground, and a tile around it.
+    for (int x = lair->x - 1; x <= lair->x + lair->w; ++x) {
+        for (int y = lair->y - 1; y <= lair->y + lair->h; ++y) {
+            const Tile* ground = map->tileAt(x, y);
+            if (!ground || ground->getWalk() != 0) continue;
+            const MapPoint at = map->tileToMap(x, y);
+            party->draw(at.x, at.y, true);
+            MapFraming::frameAfterFight(*map, at);
+            map->tweenToUnit(party, 1);
+            settle();
+            const auto drawn = MapEventManager::tileAssetBox(*map->getTile(stairs->x, stairs->y));
+            // Out of sight of a view with the party in its middle, it is for the party to walk to.
+            const MapPoint foot = map->tileToMap(stairs->x, stairs->y);
+            const engine::Vec2 centred = view.center() + map->mapToScreen(foot) - map->mapToScreen(at);
+            if (drawn) {
+                const engine::Rect there(drawn->origin() - map->mapToScreen(foot) + centred, drawn->size());
+                const engine::Rect shown = engine::Rect(0, 0, view.width, view.height).intersection(there);
+                if (shown.width <= 0 || shown.height <= 0) continue;
+            }
+            ++inSight;
+            const bool isWhole =
+                drawn && drawn->x >= 0 && drawn->y >= 0 && drawn->right() <= view.width && drawn->top() <= view.height;
+            const bool isClearOfTheHud = drawn && std::ranges::none_of(panels, [&](const engine::Rect& panel) {
+                                             const engine::Rect both = panel.intersection(*drawn);
+                                             return both.width > 0 && both.height > 0;
+                                         });
+            if (isWhole && isClearOfTheHud) continue;
+            if (cut.empty()) shot(fmt::format("run_way_stairs_cut_{}", GetParam().width));
+            cut.push_back(drawn
+                              ? fmt::format("the circle drawn at {:.0f},{:.0f} {}, the fight ended at {},{}", drawn->x,
+                                            drawn->y, isWhole ? "under the HUD" : "cut by the view's edge", x, y)
+                              : fmt::format("the circle is not drawn, the fight ended at {},{}", x, y));
+        }
+    }
+    EXPECT_GT(inSight, 10);
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWalk, testing::ValuesIn(kViews), nameOfView);
 
 /// Where a player taps a monster of a pack: on its figure, or on the tile under its feet.
