@@ -16,6 +16,7 @@
 #include "standin/records.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace standin {
 namespace {
@@ -82,20 +83,31 @@ void giveFirstPieces(Account& account) {
     }
 }
 
+/// Puts on pieces of the store that suit the hero where it wears nothing, in the store's order, up to `most`.
+void wearFromStore(Account& account, const proto::heroInfo& hero, std::size_t most) {
+    std::size_t worn = 0;
+    for (equipInfo& piece : piecesOf(account)) {
+        if (worn == most) return;
+        const auto isWornThere = [&](const equipInfo& other) {
+            return other.hero_id == hero.id && positionOf(other) == positionOf(piece);
+        };
+        if (piece.hero_id != 0 || std::ranges::any_of(piecesOf(account), isWornThere) ||
+            !InfoEquip::suitsHero(hero, InfoEquip::getRow(piece)))
+            continue;
+        putOn(account, piece, &equipInfo::hero_id, hero.id);
+        ++worn;
+    }
+}
+
 }
 
 void armTeam(Account& account) {
-    for (const proto::heroInfo& hero : teamOf(account)) {
-        for (equipInfo& piece : piecesOf(account)) {
-            const auto isWornThere = [&](const equipInfo& other) {
-                return other.hero_id == hero.id && positionOf(other) == positionOf(piece);
-            };
-            if (piece.hero_id != 0 || std::ranges::any_of(piecesOf(account), isWornThere) ||
-                !InfoEquip::suitsHero(hero, InfoEquip::getRow(piece)))
-                continue;
-            putOn(account, piece, &equipInfo::hero_id, hero.id);
-        }
-    }
+    for (const proto::heroInfo& hero : teamOf(account))
+        wearFromStore(account, hero, std::numeric_limits<std::size_t>::max());
+}
+
+void putOnFirstPiece(Account& account, const proto::heroInfo& hero) {
+    wearFromStore(account, hero, 1);
 }
 
 namespace {

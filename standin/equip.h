@@ -3,6 +3,7 @@
 #include "model/equip/equip_ref.h"
 #include "proto/records/drop.h"
 #include "proto/records/equip.h"
+#include "proto/records/hero.h"
 
 namespace standin {
 
@@ -22,5 +23,7 @@ void removeEquip(Account& account, EquipId id);
 /// Each hero of the team puts on the pieces of the store that suit it, where it wears nothing, as the player's own
 /// choice would.
 void armTeam(Account& account);
+/// The hero puts on the first piece of the store that suits it where it wears nothing, as the gear lesson asks.
+void putOnFirstPiece(Account& account, const proto::heroInfo& hero);
 
 }

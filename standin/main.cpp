@@ -72,6 +72,13 @@ int main(int argc, char** argv) {
     app.add_flag("--past-third-area", options.pastThirdArea,
                  "As --past-first-hour, and the party goes on down past the third area's boss to the rest on the "
                  "39th layer, where the dust season opens");
+    CLI::Option* const beforeBoss =
+        app.add_flag("--before-first-boss", options.beforeFirstBoss,
+                     "Each new account starts as a newcomer stands before the first area's boss: its lessons done, the "
+                     "forge and the tavern built, the tutorial's party at level 7 with the lesson's piece on, and the "
+                     "abyss passed down to the fourth layer");
+    app.get_option("--past-first-hour")->excludes(beforeBoss);
+    app.get_option("--past-third-area")->excludes(beforeBoss);
     app.add_flag("--dev", options.devMode, "Lets a client that was started in developer mode keep it");
     app.add_flag("!--no-robots", options.robots, "Leaves the camp to the players on lines");
     app.add_flag("--verbose", verbose, "Every log line on the terminal; otherwise only warnings and errors");

@@ -1,7 +1,8 @@
 // A developer's setting for playing the side modes without the first hour first: each new account starts where a
 // player stands after it, with the tutorial's lessons finished, the camp built as far as the side modes need, a party
 // that has come down to the rest past the first area's boss, and some of everything that the side modes spend. Each
-// step goes through what the server does when it is played, so that the records are those of real play.
+// step goes through what the server does when it is played, so that the records are those of real play. A second
+// setting stops short of that boss, where a newcomer stands who has fought the way down to it.
 
 #include "base/error.h"
 #include "base/json.h"
@@ -54,6 +55,11 @@ constexpr int kLessonSpot = 1, kLessonStar = 101;
 /// A layer of each depth down to the first area's boss, the way the party came; and the rest beyond it.
 constexpr int kLayersPassed[] = {100, 201, 301, 401};
 constexpr int kRestLayer = 5, kRestLevel = 5;
+/// Before that boss: a newcomer's camp has the forge and the tavern, and a party that fought its way down to the boss's
+/// layer is of level 6 or 7.
+constexpr int kBossLayer = 401;
+constexpr std::pair<int, int> kNewcomersBuildings[] = {{Tag::FORGE, 1}, {Tag::TAVERN, 1}};
+constexpr int kNewcomersLevel = 7;
 /// On past the third area: the second area's layers down its descent to its boss, and the rest after it; the third
 /// area's descent; its two wyrms, each in a lair that is opened first; and the rest beyond the last, where the dust
 /// season's door stands open.
@@ -105,7 +111,7 @@ void nameApart(Account& account, proto::heroInfo& hero) {
     if (spare != names.end()) hero.name = spare->text("name");
 }
 
-void hireParty(Account& account) {
+void hireParty(Account& account, int level, int benchHeroes) {
     for (const int job : kPartyJobs) {
         proto::heroInfo hero = rollHero(account, kHeroRecipe);
         for (int rolls = 1; hero.base_id != job; ++rolls) {
@@ -113,13 +119,13 @@ void hireParty(Account& account) {
                 fail("the hero recipe {} gave no hero of job {} in {} rolls", kHeroRecipe, job, rolls);
             hero = rollHero(account, kHeroRecipe);
         }
-        hero.level = kPartyLevel;
+        hero.level = level;
         nameApart(account, hero);
         addHero(account, hero);
     }
-    for (int hired = 0; hired < kBenchHeroes; ++hired) {
+    for (int hired = 0; hired < benchHeroes; ++hired) {
         proto::heroInfo hero = rollHero(account, kHeroRecipe);
-        hero.level = kPartyLevel;
+        hero.level = level;
         nameApart(account, hero);
         addHero(account, hero);
     }
@@ -181,18 +187,41 @@ void supply(Account& account) {
     addArtifact(account, kSupplyArtifact);
 }
 
+/// The tutorial's lessons up to the wild map's: the card on the first hero, and Boar Wood's first star.
+void takeLastLessons(Account& account) {
+    const proto::heroInfo first = teamOf(account).front();
+    keepCardFor(account, first, kLessonCard);
+    putOnSpareCard(account, first);
+    winLessonStar(account);
+}
+
+void standBeforeFirstBoss(Account& account) {
+    name(account);
+    finishFirstHourGuides(account);
+    for (const auto& [tag, level] : kNewcomersBuildings) setBuildingLevel(account, tag, level);
+    introduceBuildings(account, account.now());
+    hireParty(account, kNewcomersLevel, 0);
+    putOnFirstPiece(account, teamOf(account).front());
+    takeLastLessons(account);
+    const std::int64_t score = teamScore(account);
+    for (const int id : kLayersPassed) {
+        if (id == kBossLayer) break;
+        pass(account, id, score);
+    }
+    reach(account, kBossLayer);
+    claimLevelRewards(account);
+    introduceFeatures(account);
+}
+
 void passFirstHour(Account& account) {
     name(account);
     finishFirstHourGuides(account);
     grant(account, {{kArenaPermit, 1}});
     for (const auto& [tag, level] : kBuildings) setBuildingLevel(account, tag, level);
     introduceBuildings(account, account.now());
-    hireParty(account);
+    hireParty(account, kPartyLevel, kBenchHeroes);
     armTeam(account);
-    const proto::heroInfo first = teamOf(account).front();
-    keepCardFor(account, first, kLessonCard);
-    putOnSpareCard(account, first);
-    winLessonStar(account);
+    takeLastLessons(account);
     comeDown(account);
     introduceFeatures(account);
     supply(account);
@@ -203,6 +232,7 @@ void passFirstHour(Account& account) {
 
 void addPastFirstHour(Server& server) {
     if (server.options().pastFirstHour || server.options().pastThirdArea) server.onNewAccount(passFirstHour);
+    if (server.options().beforeFirstBoss) server.onNewAccount(standBeforeFirstBoss);
 }
 
 }

@@ -40,6 +40,8 @@ struct Options {
     bool pastFirstHour = false;
     /// For playing the dust season: each new account goes on from there down past the third area's boss.
     bool pastThirdArea = false;
+    /// For playing the first area's boss: each new account starts where a newcomer stands before it.
+    bool beforeFirstBoss = false;
 };
 
 /// Seconds since 1970 from "YYYY-MM-DD HH:MM", with seconds or a T between if need be, read on a clock `zoneOffset`
