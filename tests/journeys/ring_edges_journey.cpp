@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
 #include "engine/director.h"
 #include "model/building/info_building.h"
 #include "proto/user.h"
@@ -9,6 +10,7 @@
 #include "ui/ui_component.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_head.h"
+#include "view/hud/map_hud.h"
 #include "view/ring/nav_base.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -25,6 +27,7 @@ class RingJourneyEdges : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        serverOptions.liveEvents = withBanner();
         config.set("lang_multi", true);
         standin::reachLayer(account(), kWayside, kWayside);
         standin::setBuildingLevel(account(), InfoBuilding::TAG::FORGE, 3);
@@ -38,6 +41,8 @@ protected:
     }
 
     engine::Rect boxOf(const std::string& path) const { return find(path)->getScreenBox(); }
+    /// With the live activities running, whose banner stands under the column's row of offers.
+    virtual bool withBanner() const { return false; }
 
     static bool overlap(const engine::Rect& one, const engine::Rect& other) {
         const engine::Rect common = one.intersection(other);
@@ -220,6 +225,66 @@ TEST_P(RingJourneyEdgesWidths, TheGatekeepersWordsStayClearOfTheRings) {
         for (int index = 1; index <= ring->countButtons(); ++index) {
             const auto button = ring->component(fmt::format("button_{}", index));
             if (button->isShown()) EXPECT_FALSE(overlap(words, button->getScreenBox())) << "button " << index;
+        }
+    }
+}
+
+namespace {
+
+/// A ring of many buttons beside the HUD at a window of some shape, with or without the activities' banner.
+struct CrowdedRing {
+    int width;
+    int npc;
+    bool banner;
+};
+
+std::string nameOf(const testing::TestParamInfo<CrowdedRing>& info) {
+    return fmt::format("{}_{}_{}", info.param.npc, info.param.width, info.param.banner ? "banner" : "plain");
+}
+
+class RingJourneyEdgesCrowded : public RingJourneyEdges, public testing::WithParamInterface<CrowdedRing> {
+protected:
+    bool withBanner() const override { return GetParam().banner; }
+};
+
+constexpr int kMenagerie = 10034;
+INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesCrowded,
+                         testing::Values(CrowdedRing{960, kForge, false}, CrowdedRing{960, kForge, true},
+                                         CrowdedRing{960, kMenagerie, true}, CrowdedRing{720, kForge, false},
+                                         CrowdedRing{1136, kForge, true}, CrowdedRing{1136, kGate, true}),
+                         nameOf);
+
+}
+
+/// Where a ring of seven or eight buttons has no room beside the HUD with a gap, it is drawn smaller rather than have
+/// the points of its diamonds touch the row of offers, the banner or the buttons along the foot: a gap stays between
+/// every button and every part of the HUD.
+TEST_P(RingJourneyEdgesCrowded, ARingLeavesAGapToEveryPartOfTheHud) {
+    // Nearer than this, a point of a diamond is seen to touch the part.
+    constexpr double kSeenGap = 3;
+    const CrowdedRing ring = GetParam();
+    setViewSize(ring.width, 640);
+    standInCamp();
+    walkUpTo(ring.npc);
+    settle();
+    shot(fmt::format("ring_crowded_{}_{}_{}", ring.npc, ring.width, ring.banner ? "banner" : "plain"));
+    if (ring.banner) ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_actv")) << "the activities' banner";
+    const auto open = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(open);
+    const std::vector<engine::Rect> parts = MapHud::shownArea().parts;
+    ASSERT_FALSE(parts.empty());
+    for (int index = 1; index <= open->countButtons(); ++index) {
+        const auto button = open->component(fmt::format("button_{}", index));
+        if (!button->isShown()) continue;
+        // As drawn, once it has popped out.
+        const engine::Rect box = button->getScreenBox();
+        const engine::Rect near{box.x - kSeenGap, box.y - kSeenGap, box.width + 2 * kSeenGap,
+                                box.height + 2 * kSeenGap};
+        for (const engine::Rect& part : parts) {
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(near, part))
+                << open->ui_title << " button " << index << " at " << box.x << "," << box.y << " " << box.width
+                << " within " << kSeenGap << " px of a part at " << part.x << "," << part.y << " " << part.width << "x"
+                << part.height;
         }
     }
 }

@@ -60,9 +60,9 @@ void pop(const NAV_base::Button& entry, int ahead, double scale, Ease curve, Cal
     entry.button->runAction(action::sequence({popping, action::call(std::move(onComplete))}));
 }
 
-bool diamondHolds(const UIComponent& button, engine::Vec2 point) {
+bool diamondHolds(const UIComponent& button, engine::Vec2 point, double scale) {
     const engine::Vec2 offset = point - button.getPosition();
-    return std::abs(offset.x) + std::abs(offset.y) < button.width / 2;
+    return std::abs(offset.x) + std::abs(offset.y) < button.width * scale / 2;
 }
 
 /// How far from the right edge the HUD's column and the corner map may reach, and the gap a ring keeps from them.
@@ -76,6 +76,9 @@ constexpr double kTightGap = 0;
 constexpr double kTopRows = 200;
 /// How far up from the foot its strips reach: the feature buttons and the chat bar.
 constexpr double kFootRows = 110;
+/// Where no place leaves the HUD, the figures and the map's objects in sight clear with the gap, the ring is drawn
+/// smaller, at these sizes in turn, before it stands any closer to them; its captions stay readable at the least.
+constexpr double kSmallerRings[] = {0.85, 0.7};
 
 engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
     const engine::Vec2 low = node.toScreen(local.origin());
@@ -667,7 +670,8 @@ std::vector<engine::Rect> NAV_base::buttonBoxes() const {
     std::vector<engine::Rect> boxes;
     for (const Button& entry : buttons_) {
         if (!entry.button->isVisible()) continue;
-        const engine::Size size = entry.button->getContentSize();
+        const engine::Size layout = entry.button->getContentSize();
+        const engine::Size size{layout.width * size_, layout.height * size_};
         const engine::Vec2 centre = entry.button->getPosition();
         boxes.push_back(boxOf(*this, {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height}));
     }
@@ -687,6 +691,55 @@ void NAV_base::shiftButtons(double dx, double dy) {
     for (const auto& inner : additionalUI_) inner->shiftButtons(dx, dy);
 }
 
+/// Each button keeps its place towards the middle of the ring's buttons in proportion; `popToSize` shows the change.
+void NAV_base::resize(double size) {
+    if (size == size_ || buttons_.empty()) return;
+    double left = std::numeric_limits<double>::infinity();
+    double bottom = left;
+    double right = -left;
+    double top = -left;
+    for (const Button& entry : buttons_) {
+        const engine::Vec2 centre = entry.button->getPosition();
+        const engine::Size layout = entry.button->getContentSize();
+        const engine::Vec2 half{layout.width * size_ / 2, layout.height * size_ / 2};
+        left = std::min(left, centre.x - half.x);
+        right = std::max(right, centre.x + half.x);
+        bottom = std::min(bottom, centre.y - half.y);
+        top = std::max(top, centre.y + half.y);
+    }
+    resizeAbout({(left + right) / 2, (bottom + top) / 2}, size);
+}
+
+void NAV_base::resizeAbout(engine::Vec2 middle, double size) {
+    const double ratio = size / size_;
+    for (const Button& entry : buttons_) {
+        const engine::Vec2 to = middle + (entry.button->getPosition() - middle) * ratio;
+        const engine::Vec2 by = to - entry.button->getPosition();
+        for (const auto& node : {entry.button, entry.shadow}) {
+            if (!node) continue;
+            node->setPosition(node->getPosition() + by);
+            node->x += by.x;
+            node->y += by.y;
+        }
+    }
+    size_ = size;
+    for (const auto& inner : additionalUI_) inner->resizeAbout(middle, size);
+}
+
+void NAV_base::popToSize() {
+    for (int index = 0; const Button& entry : buttons_) {
+        if (!entry.enabled) continue;
+        for (const auto& node : {entry.button, entry.shadow}) {
+            if (!node) continue;
+            node->stopAllActions();
+            // One that is shown later shows at the ring's size.
+            if (!entry.button->isVisible()) node->setScale(size_);
+        }
+        if (entry.button->isVisible()) pop(entry, index++, size_, Ease::OutBack);
+    }
+    for (const auto& inner : additionalUI_) inner->popToSize();
+}
+
 /// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD free to see and to touch: down
 /// under the parts at the upper right, left of the others, or both, by the shortest way that leaves every part clear
 /// and stands over no figure once the map has slid. Where the window is too small for that, it stands closer, with no
@@ -696,21 +749,34 @@ void NAV_base::shiftButtons(double dx, double dy) {
 void NAV_base::keepClearOfHud() {
     if (!MapHud::current) return;
     shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
+    const double sizeBefore = size_;
+    resize(1);
     const RingObstacles obstacles = ringObstacles();
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
     const double factor = scale > 0 ? scale : 1;
     const std::vector<engine::Rect> boxes = buttonBoxes();
     const Figures kept = figuresBeside(npc);
+    std::optional<RingPlace> best = bestPlace(boxes, obstacles.top, obstacles.all, kept, kClearGap, true);
+    // A smaller ring that leaves everything clear with the gap goes before one that comes closer.
+    double size = 1;
+    for (const double smaller : kSmallerRings) {
+        if (best) break;
+        resize(smaller);
+        best = bestPlace(buttonBoxes(), obstacles.top, obstacles.all, kept, kClearGap, true);
+        size = best ? smaller : 1;
+        resize(1);
+    }
     // Where no place leaves both the whole HUD and the figures clear, even with the buttons' points touching the parts,
     // the foot row is what it may reach over. At each of those steps the map's objects in sight are left clear where
     // that can be done.
-    std::optional<RingPlace> best;
     for (const auto& [parts, gap] : {std::pair{&obstacles.all, kClearGap}, std::pair{&obstacles.all, kTightGap},
                                      std::pair{&obstacles.aboveFoot, kClearGap}}) {
         for (const bool objectsToo : {true, false}) {
             if (!best) best = bestPlace(boxes, obstacles.top, *parts, kept, gap, objectsToo);
         }
     }
+    resize(size);
+    if (size_ != sizeBefore) popToSize();
     if (best) {
         shiftButtons(-best->slide / factor, -best->drop / factor);
         clearShift_ = best->slide / factor;
@@ -728,9 +794,10 @@ void NAV_base::keepBubblesClear(const std::vector<engine::Rect>& column, double 
         const engine::Vec2 home{button.width - entry.info->width, button.height};
         entry.info->setPosition(home);
         // The button may still be popping out, so its box is worked out from its place rather than drawn.
-        const engine::Vec2 corner = entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2};
-        const engine::Rect box = boxOf(
-            *this, {corner.x + home.x, corner.y + home.y, entry.info->width, entry.info->component("bg")->height});
+        const engine::Vec2 corner =
+            entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2} * size_;
+        const engine::Rect box = boxOf(*this, {corner.x + home.x * size_, corner.y + home.y * size_,
+                                               entry.info->width * size_, entry.info->component("bg")->height * size_});
         // Sliding clear of one part may bring the bubble over the next one to its left, as along the row of offers.
         double shift = 0;
         for (bool moved = true; moved;) {
@@ -742,7 +809,7 @@ void NAV_base::keepBubblesClear(const std::vector<engine::Rect>& column, double 
                 moved = true;
             }
         }
-        if (shift > 0) entry.info->setPosition(home.x - shift / (scale > 0 ? scale : 1), home.y);
+        if (shift > 0) entry.info->setPosition(home.x - shift / (scale > 0 ? scale : 1) / size_, home.y);
     }
 }
 
@@ -752,9 +819,11 @@ std::vector<engine::Rect> NAV_base::bubbleBoxes() const {
         if (!entry.info || !entry.button->isVisible()) continue;
         // The button may still be popping out, so the box is worked out from its place rather than drawn.
         const engine::Size button = entry.button->getContentSize();
-        const engine::Vec2 corner = entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2};
-        const engine::Vec2 at = corner + entry.info->getPosition();
-        boxes.push_back(boxOf(*this, {at.x, at.y, entry.info->width, entry.info->component("bg")->height}));
+        const engine::Vec2 corner =
+            entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2} * size_;
+        const engine::Vec2 at = corner + entry.info->getPosition() * size_;
+        boxes.push_back(
+            boxOf(*this, {at.x, at.y, entry.info->width * size_, entry.info->component("bg")->height * size_}));
     }
     return boxes;
 }
@@ -865,7 +934,7 @@ void NAV_base::openTouch(int index, Hold hold) {
 int NAV_base::buttonAt(engine::Vec2 point, bool evenHidden) const {
     const engine::Vec2 local = toLocal(point);
     const auto found = std::ranges::find_if(buttons_, [&](const Button& entry) {
-        return entry.enabled && (evenHidden || entry.button->isVisible()) && diamondHolds(*entry.button, local);
+        return entry.enabled && (evenHidden || entry.button->isVisible()) && diamondHolds(*entry.button, local, size_);
     });
     return found == buttons_.end() ? 0 : static_cast<int>(found - buttons_.begin()) + 1;
 }

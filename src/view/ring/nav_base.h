@@ -125,6 +125,10 @@ private:
     void attachQuest();
     double leftEdge() const;
     void shiftButtons(double dx, double dy = 0);
+    /// Draws the buttons at that size of their own, 1 for the layout's.
+    void resize(double size);
+    void resizeAbout(engine::Vec2 middle, double size);
+    void popToSize();
     static bool isHudShown();
     void stayClearOfHud();
     void keepClearOfHud();
@@ -155,6 +159,8 @@ private:
     /// How far the buttons stand left of and below their places in the layout.
     double clearShift_ = 0;
     double clearDrop_ = 0;
+    /// How large the buttons are drawn, against the layout's size.
+    double size_ = 1;
     int buildingLvupIndex_ = 0;
     bool isUnion_ = false;
     int pressed_ = 0;
