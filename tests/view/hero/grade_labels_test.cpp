@@ -112,9 +112,10 @@ TEST_F(PackedLayouts, EveryGrowthGradeFitsItsLabelOnEveryScreen) {
         layout->removeFromParent();
     }
 
-    const std::vector<std::pair<int, int>> views{{960, 640}, {1136, 640}, {1422, 640}};
-    for (const auto& [width, height] : views) {
-        setViewSize(width, height);
+    // The last is a window narrower than the design's shape, which keeps that shape between bars.
+    const std::vector<std::pair<int, int>> windows{{960, 640}, {1136, 640}, {1422, 640}, {720, 720}};
+    for (const auto& [width, height] : windows) {
+        setWindowSize(width, height);
         for (const char* language : {"cn", "en"}) {
             setLanguage(language);
             const std::vector<std::string> grades = gradeNames();
