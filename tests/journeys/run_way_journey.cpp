@@ -794,6 +794,61 @@ protected:
         EXPECT_THAT(cut, testing::IsEmpty());
     }
 
+    /// On a floor whose packs have fallen, wherever in a pack's ground a fight has ended, the view that frames what the
+    /// fight left shows each shrine, mine, herb or chest of the room whose middle a view with the party in its middle
+    /// shows drawn whole, clear of the HUD.
+    void expectTheRoomsObjectsWholeAfterEachFight() {
+        const Ref<Map> map = Map::current.lock();
+        const Ref<Player> party = Player::current.lock();
+        ASSERT_TRUE(map->top && map->top->rooms);
+        const RoomPlan& rooms = *map->top->rooms;
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const engine::Size view = engine::Director::viewSize();
+        std::set<std::string> cut;
+        int inSight = 0;
+        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+            for (int x = pack->x - 1; x <= pack->x + pack->w; ++x) {
+                for (int y = pack->y - 1; y <= pack->y + pack->h; ++y) {
+                    const Tile* ground = map->tileAt(x, y);
+                    if (!ground || ground->getWalk() != 0) continue;
+                    const MapPoint at = map->tileToMap(x, y);
+                    party->draw(at.x, at.y, true);
+                    MapFraming::frameAfterFight(*map, at);
+                    map->tweenToUnit(party, 1);
+                    settle();
+                    for (const auto& [event, figure] : figuresOf(Figures::Objects)) {
+                        if (rooms.roomAt(event->x, event->y) != rooms.roomAt(x, y) || !figure->bmp ||
+                            !figure->isShown())
+                            continue;
+                        const engine::Rect box = figure->bmp->getScreenBox();
+                        const engine::Vec2 centred =
+                            view.center() + map->mapToScreen(figure->position()) - map->mapToScreen(at);
+                        const engine::Rect there(box.origin() - map->mapToScreen(figure->position()) + centred,
+                                                 box.size());
+                        if (!isInView(there.center())) continue;
+                        ++inSight;
+                        const bool isWhole =
+                            box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+                        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                            const engine::Rect both = panel.intersection(box);
+                            return both.width > 0 && both.height > 0;
+                        });
+                        if (isWhole && under == panels.end()) continue;
+                        if (cut.empty()) shot(fmt::format("run_way_object_after_a_fight_{}", GetParam().width));
+                        cut.insert(
+                            fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the fight ended at {},{}",
+                                        event->tag, event->x, event->y, box.x, box.y, box.width, box.height,
+                                        isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                                : std::string("past the view's edge"),
+                                        x, y));
+                    }
+                }
+            }
+        }
+        EXPECT_GT(inSight, 0);
+        EXPECT_THAT(cut, testing::IsEmpty());
+    }
+
     /// The Boar Wood's first star, as the tutorial's lesson of the wild map leads a new player into it.
     void enterBoarWood() {
         account().state<proto::guideInfo>().guide_id = kCardLesson;
@@ -1076,6 +1131,19 @@ TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInBoarWoodAreDrawnWh
     Player::current->autopickDropItem();
     settle();
     expectNearDrawnWhole(Figures::Objects, 1);
+}
+
+/// The glade's herb, and any other object of a room of the Boar Wood, stands whole in the view that frames what a fight
+/// beside it left: the camera once weighed the loot and the fallen alone, and left the herb under the quick bar, the
+/// task box or past the view's foot.
+TEST_P(RunWayJourneyWalk, AfterAFightOfBoarWoodTheRoomsObjectsAreDrawnWholeClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    enterBoarWood();
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
+    expectTheRoomsObjectsWholeAfterEachFight();
 }
 
 /// The first fight of a floor, as a new party meets it, shows those who fight whole, with the bars over their heads,

@@ -434,24 +434,32 @@ std::vector<Place::Figure> padsOf(const Map& map, const MapEvent& event) {
     return figures;
 }
 
-/// The pads of the floor's ways down or out, as the stairs that an area's boss leaves open, of which a view with the
-/// party in its middle shows a part: each a thing to show by the whole of its picture.
-std::vector<Watched> waysOutAround(const Map& map, MapPoint party) {
+/// What a player taps on the floor beside the party, a shrine, a mine, a herb or a chest not yet used and the pad of a
+/// way down or out, as the stairs that an area's boss leaves open, of which a view with the party in its middle shows a
+/// part: each a thing to show by the whole of its picture.
+std::vector<Watched> tappedAround(const Map& map, MapPoint party) {
     const engine::Size view = engine::Director::viewSize();
     const engine::Rect around(0, 0, view.width, view.height);
-    std::vector<Watched> ways;
-    for (const std::string_view kind : kWaysOn) {
-        if (kind == "plug" || kind == "door") continue;
+    std::vector<Watched> things;
+    for (const std::string_view kind : kPlaceKinds) {
+        if (kind == "monster" || kind == "plug" || kind == "door") continue;
+        const bool stays = std::ranges::find(kWaysOn, kind) != kWaysOn.end();
         for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
             if (!event->actived) continue;
-            for (const Place::Figure& pad : padsOf(map, *event)) {
-                const engine::Vec2 foot = view.center() + map.mapToScreen(pad.foot) - map.mapToScreen(party);
-                const engine::Rect shown = around.intersection({foot + pad.drawn.origin(), pad.drawn.size()});
-                if (shown.width > 0 && shown.height > 0) ways.push_back({{pad.foot}, 1, true, pad.drawn});
+            if (!stays) {
+                const auto state = InfoDungeon::getEventInfo(event->index);
+                if (state && state->fin == 1) continue;
+            }
+            std::vector<Place::Figure> figures = charactersOf(map, *event);
+            std::ranges::move(padsOf(map, *event), std::back_inserter(figures));
+            for (const Place::Figure& figure : figures) {
+                const engine::Vec2 foot = view.center() + map.mapToScreen(figure.foot) - map.mapToScreen(party);
+                const engine::Rect shown = around.intersection({foot + figure.drawn.origin(), figure.drawn.size()});
+                if (shown.width > 0 && shown.height > 0) things.push_back({{figure.foot}, 1, true, figure.drawn});
             }
         }
     }
-    return ways;
+    return things;
 }
 
 /// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn, what a
@@ -645,7 +653,7 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 void frameAfterFight(Map& map, MapPoint party) {
     std::vector<Watched> watched{{{party}}};
     for (const Place::Figure& left : leftByTheFight(map)) watched.push_back(leftThing(left, 1));
-    std::ranges::move(waysOutAround(map, party), std::back_inserter(watched));
+    std::ranges::move(tappedAround(map, party), std::back_inserter(watched));
     aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched) : engine::Vec2{};
     map.holdView(std::nullopt);
     map.setFrameShift(aimed);

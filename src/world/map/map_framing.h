@@ -65,9 +65,9 @@ struct Place {
 std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
                                 const std::vector<Place>& places);
 
-/// After a fight: the party, the loot on the ground, the fallen and the way down or out that the view shows a part of,
-/// as the stairs that an area's boss leaves open, stand clear of the panels while the camera follows the party, until
-/// the next fight sets it anew.
+/// After a fight: the party, the loot on the ground, the fallen, and what a player taps beside the party that the view
+/// shows a part of (a shrine, a mine, a herb or a chest, the stairs that an area's boss leaves open) stand clear of the
+/// panels while the camera follows the party, until the next fight sets it anew.
 void frameAfterFight(Map& map, MapPoint party);
 
 /// While the party walks outside a fight, the camera glides to stand clear of the panels what it walks up to: the
