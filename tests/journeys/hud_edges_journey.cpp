@@ -39,6 +39,7 @@
 #include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
 #include "world/story/guide_manager.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -172,8 +173,8 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
 
 /// Two heroes who speak side by side each have their words over their own head, never under their feet, where they
 /// would read as another's: the later balloon moves clear of the earlier, and where the room near its speaker's head
-/// holds only one of the two, the earlier words step aside for the later and come back over their speaker's head,
-/// with the time they had left, once the later have been said.
+/// holds only one of the two, the earlier words step aside for the later and come back over their speaker's head
+/// once the later have been said, for what is left of their time.
 TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standInCamp();
@@ -186,8 +187,9 @@ TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     standAt(*second, middle + engine::Vec2{40, 0});
     // The leader stands aside, where words over the two leave it in sight.
     standAt(*TeamManager::getTeam().at(0), middle - engine::Vec2{view.width / 4, 0});
-    constexpr double kFirstFrames = 90;
+    constexpr double kFirstFrames = 120;
     first->say("Nothing warms like the campfire, they say.", kFirstFrames);
+    const double saidAt = MapFrameManager::getFrame();
     frames(2);
     EXPECT_EQ(awayFromHead(*first, first->sayBallon->box->getScreenBox()), "") << "the first, alone";
     second->say("And nothing cools like the river at dawn.", 600);
@@ -213,19 +215,18 @@ TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
             << one->x << ".." << one->right() << " and " << other->x << ".." << other->right();
         EXPECT_EQ(awayFromHead(*first, *one), "") << "the first words";
     }
-    // Words stepped aside keep the time they had left: more than their own time has gone by since they were said.
-    wait(kFirstFrames / 60 + 0.5);
-    EXPECT_EQ(first->isSaying(), !one) << "the first words, stepped aside, keep their time; shown, they run out";
     if (one) return;
     second->removeSay(true);
     wait(0.3); // as long as they fade in
+    ASSERT_TRUE(first->isSaying()) << "the first words ran out while aside, before their time";
     const auto back = shownBox(*first);
     ASSERT_TRUE(back) << "the first words are back once the later have been said";
     shot("hud_edges_two_balloons_back_" + suffix());
     EXPECT_EQ(awayFromHead(*first, *back), "") << "the first words, back";
     expectInViewClearOfTheHud(*back, "the first words, back");
-    wait(kFirstFrames / 60 + 0.5);
-    EXPECT_FALSE(first->isSaying()) << "the first words have had their time";
+    // Their time ran on while they stood aside: they close when it is up, and not later.
+    frames(static_cast<int>(std::ceil(saidAt + kFirstFrames - MapFrameManager::getFrame())) + 2);
+    EXPECT_FALSE(first->isSaying()) << "the first words outlive their time";
 }
 
 namespace {

@@ -305,14 +305,10 @@ public:
         /// The narrower widths that its words may be broken at over the speaker's head, widest first, each with the
         /// size of the balloon so laid out; measured once, when first needed.
         std::optional<std::vector<std::pair<double, engine::Size>>> narrower;
-        /// The map frame it closes at, 0 while it has no time set.
-        double closesAt = 0;
-        /// While it steps aside for a later speaker's words: that speaker and its balloon, and the map frames it had
-        /// left, 0 where it had no time set.
+        /// While it steps aside for a later speaker's words: that speaker and its balloon. Its time runs on meanwhile.
         bool isAside = false;
         Weak<Unit> asideFor;
         Weak<engine::Node> asideForWords;
-        double framesLeftAside = 0;
     };
     /// One of the two is present.
     struct AvatarPiece {
@@ -383,9 +379,9 @@ private:
     /// Whether the earlier words near its head stepped aside for its own, which `fits` over its head without them.
     bool makeRoomNearHead(const engine::Rect& box, double headX, double tailInset,
                           const std::function<bool(const engine::Rect&)>& fits);
-    /// Steps its words aside for `later`'s, holding their time, or brings them back where `later` has had its say.
+    /// Steps its words aside for `later`'s.
     void stepAsideFor(Unit& later);
-    /// Whether its words are still aside.
+    /// Whether its words are still aside; it brings them back where the later words have been said.
     bool staysAside();
     std::optional<double> linesFor(const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
                                    bool isClear) const;

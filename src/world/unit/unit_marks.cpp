@@ -225,7 +225,6 @@ void Unit::say(const std::string& text, double frames, const LabelStyle& style, 
     const auto close = [this] { removeSay(); };
     balloon.closeTimer =
         map ? MapFrameManager::setTimeout(close, frames, this) : Looper::setTimeout(close, frames, this);
-    if (map) balloon.closesAt = MapFrameManager::getFrame() + frames;
 }
 
 void Unit::fillBalloon(std::optional<double> wrapAt) {
@@ -491,7 +490,7 @@ bool Unit::keepBalloonInView() {
 /// Words said beside others, under a strip of the HUD, may find the room near their speaker's head, the only place
 /// where they read as its own, taken by those said before: the earlier words there step aside for the later, which are
 /// what is being said now, where that leaves the later a place over the head. They come back once the later have been
-/// said.
+/// said, for what is left of their time.
 bool Unit::makeRoomNearHead(const engine::Rect& box, double headX, double tailInset,
                             const std::function<bool(const engine::Rect&)>& fits) {
     const std::vector<Ref<Unit>> earlier = earlierSpeakers(*this);
@@ -520,10 +519,6 @@ void Unit::stepAsideFor(Unit& later) {
     balloon.isAside = true;
     balloon.asideFor = weakOf(&later);
     balloon.asideForWords = later.sayBallon->node;
-    if (balloon.closesAt > 0) {
-        balloon.framesLeftAside = std::max(1.0, balloon.closesAt - MapFrameManager::getFrame());
-        MapFrameManager::clearTimeout(std::exchange(balloon.closeTimer, {}));
-    }
     balloon.node->stopAllActions();
     balloon.node->setVisible(false);
 }
@@ -540,10 +535,6 @@ bool Unit::staysAside() {
     balloon.node->setVisible(true);
     balloon.node->setOpacity(0);
     balloon.node->runAction(engine::action::fadeIn(kBalloonFadeSeconds));
-    if (balloon.framesLeftAside > 0) {
-        balloon.closeTimer = MapFrameManager::setTimeout([this] { removeSay(); }, balloon.framesLeftAside, this);
-        balloon.closesAt = MapFrameManager::getFrame() + std::exchange(balloon.framesLeftAside, 0);
-    }
     return false;
 }
 
