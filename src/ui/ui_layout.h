@@ -232,6 +232,7 @@ public:
         Ref<engine::Node> node;
         Ref<engine::Node> inner;
     };
+    /// A picture fitted with `LARGE` is cut to its place.
     Ref<engine::Node> createPicOnFlag(const std::string& tag, const std::string& picture,
                                       SCALE_TYPE fit = SCALE_TYPE::NONE, std::optional<int> depth = {});
     /// `picName` is without ".png".

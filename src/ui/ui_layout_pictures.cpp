@@ -103,7 +103,18 @@ UILayout::Picture UILayout::placeInRect(const std::string& tag, std::optional<in
 
 Ref<Node> UILayout::createPicOnFlag(const std::string& tag, const std::string& picture, SCALE_TYPE fit,
                                     std::optional<int> depth) {
-    return placeInRect(tag, depth, [&](const Rect& box) { return fittedSprite(picture, box, fit); }).node;
+    return placeInRect(tag, depth,
+                       [&](const Rect& box) -> Ref<Node> {
+                           const auto sprite = fittedSprite(picture, box, fit);
+                           if (fit != SCALE_TYPE::LARGE) return sprite;
+                           // Made to cover its place, the picture is cut to it: what stands out of a place of another
+                           // shape would lie over the frame or the text around it.
+                           const auto window = make<engine::RectClip>(box);
+                           window->setCascade(true);
+                           window->addChild(sprite);
+                           return window;
+                       })
+        .node;
 }
 
 UILayout::Picture UILayout::createClippingOnFlag(const std::string& tag, const std::string& clippingName,

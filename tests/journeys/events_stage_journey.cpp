@@ -463,6 +463,38 @@ TEST_F(EventsJourneyStage, ARoomStageIsMatchedCreatedAndJoinedByCode) {
     bob.shot("stage_room_joined_bob");
 }
 
+/// A stage page's picture covers its place and is cut to it: nothing of it shows above the place, over the window's
+/// frame, or below it, against the text.
+TEST_F(EventsJourneyStage, APagesPictureIsCutToItsPlace) {
+    setLanguage("en");
+    account().state<proto::abyssProgress>().abyss_max_level = 40;
+    standInCamp();
+    for (const int actvID : {kRace, kTrial, kRoom}) {
+        SCOPED_TRACE(actvID);
+        openPage(actvID);
+        const auto stage = find("frame_actv.FRAME_actv_stage").as<UILayout>();
+        const auto picture = stage->getComponentByTag<engine::Node>("pic_mask__pic");
+        ASSERT_TRUE(picture);
+        const engine::Rect place = stage->getTransformToScreen().bounds(stage->flag("pic_mask").rect());
+        std::vector<engine::Vec2> beside;
+        for (double x = place.x + 10; x < place.right(); x += 40) {
+            for (const double dy : {3.0, 12.0}) {
+                beside.push_back({x, place.y - dy});
+                beside.push_back({x, place.top() + dy});
+            }
+        }
+        std::vector<engine::Color> shown;
+        for (const engine::Vec2 point : beside) shown.push_back(pixel(point));
+        picture->setVisible(false);
+        frames(1);
+        for (std::size_t i = 0; i < beside.size(); ++i) {
+            EXPECT_EQ(pixel(beside[i]), shown[i]) << "the picture shows at " << beside[i].x << "," << beside[i].y;
+        }
+        picture->setVisible(true);
+        closeTop();
+    }
+}
+
 /// Every page and pop-up of the stage activities, in each language.
 class EventsJourneyStagePages : public EventsJourneyStage, public testing::WithParamInterface<std::string> {
 protected:
