@@ -38,6 +38,8 @@ TextMap<std::vector<std::string>> subSymbols;
 Callback<void(const std::string&)> untranslatedObserver;
 /// The font that the chosen language names, kept through a later choice of one that names none.
 std::optional<std::string> chosenFont;
+/// The language of the last `init` or change, in which what is on screen was made.
+std::string settledLang;
 
 bool isIos() {
     return engine::platform() == engine::Platform::Ios;
@@ -129,12 +131,13 @@ bool selects(const Locale& device, const Row& language) {
     });
 }
 
-/// Repeated at every `init` until the player's variables exist, which is from the login screen on.
+/// Repeated at every `init` until the player's variables exist, which is from the login screen on. An account that
+/// already holds a choice, made on another device, keeps it: `settleStoredChoice` then takes it for this one.
 void storeFirstChoice(Caller caller) {
     const std::string lang = getSysLang();
     Cookie::set(kChoiceKey, lang, true);
     if (caller < Caller::LoginScreen) return;
-    ports::setPlayerLanguage(lang);
+    if (ports::playerLanguage().empty()) ports::setPlayerLanguage(lang);
     Cookie::set(kFirstChoiceStoredKey, true, true);
 }
 
@@ -217,6 +220,7 @@ void init(Caller caller) {
     loadTranslations();
     settleStoredChoice();
     refreshFont();
+    settledLang = getLang();
 }
 
 void reset() {
@@ -231,6 +235,11 @@ void reset() {
     subSymbols.clear();
     untranslatedObserver = {};
     chosenFont.reset();
+    settledLang.clear();
+}
+
+std::string shownLang() {
+    return settledLang;
 }
 
 std::string getLang(bool isUpdate) {
@@ -324,6 +333,7 @@ void refreshLocalization() {
     CsvParser::clearCache();
     ports::clearTextCaches();
     refreshFont();
+    settledLang = getLang();
     MyApp::resetScene();
 }
 

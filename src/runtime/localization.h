@@ -53,6 +53,8 @@ void init(Caller caller = Caller::Application);
 /// Forgets what `init` loaded and the observer, as before the first `init`: texts show in the source language.
 void reset();
 
+/// The language of the last `init` or change of language, in which the screen was made; empty before the first.
+std::string shownLang();
 /// The id of the current language. `isUpdate` heeds the player's choice even in a build that offers none.
 std::string getLang(bool isUpdate = false);
 bool isSourceLang();

@@ -12,12 +12,15 @@
 #include "proto/abyss.h"
 #include "proto/dungeon.h"
 #include "proto/hero.h"
+#include "proto/lang.h"
 #include "proto/login.h"
 #include "proto/tavern.h"
+#include "proto/vars.h"
 #include "runtime/app.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "standin/dungeon.h"
@@ -588,4 +591,47 @@ TEST_F(LoginJourney, TheGatePickerSortsItsServersIntoSectionsAndLogsIn) {
     EXPECT_EQ(InfoUser::getID(), account().id());
 }
 
+}
+
+/// How the server's answers turn a device set to Chinese to English: the account's own choice, made on another
+/// device, or a list of languages that closes Chinese.
+namespace {
+
+struct ServerLanguage {
+    std::string chosen;
+    std::vector<std::string> closed;
+};
+
+class LoginJourneyLanguage : public LoginJourney, public testing::WithParamInterface<ServerLanguage> {};
+
+INSTANTIATE_TEST_SUITE_P(, LoginJourneyLanguage,
+                         testing::Values(ServerLanguage{.chosen = "en"}, ServerLanguage{.closed = {"cn"}}),
+                         [](const auto& info) { return info.param.chosen.empty() ? "Closed" : "Chosen"; });
+
+}
+
+/// The login screen starts in the device's language and is ready once the account's data, the server's list of
+/// languages among it, has come: from then on, it and the camp show only English, and the choice stays the account's.
+TEST_P(LoginJourneyLanguage, OnceTheServerTurnsTheGameToAnotherLanguageTheScreenShowsOnlyIt) {
+    useChannel();
+    config.set("lang_multi", true);
+    config.set("lang_sys", "zh");
+    if (!GetParam().chosen.empty()) account().state<proto::varsInfo>().language = GetParam().chosen;
+    std::vector<proto::langSwitch> switches;
+    for (const std::string& lang : GetParam().closed) switches.push_back({.id = lang, .open = 0});
+    server().world().state<proto::langList>().list = switches;
+    prepareForCamp(account());
+    const std::string way = GetParam().chosen.empty() ? "closed" : "chosen";
+    launch();
+    ASSERT_TRUE(getsReady());
+    EXPECT_EQ(Localization::getLang(), "en");
+    EXPECT_EQ(*account().state<proto::varsInfo>().language, "en");
+    shot("login_ready_en_" + way);
+    EXPECT_TRUE(showsNoChinese()) << "the login screen, once ready";
+    tap("frame_login.privacy.bt_gou");
+    tapOutside();
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
+    shot("login_camp_en_" + way);
+    EXPECT_TRUE(showsNoChinese()) << "the camp";
 }

@@ -14,11 +14,16 @@ namespace {
 std::set<std::string> closed;
 
 void take(const proto::langList& all, Localization::Caller caller) {
+    const std::string shown = Localization::shownLang();
     closed.clear();
     for (const proto::langSwitch& lang : all.list) {
         if (lang.open.valueOr(1) != 1) closed.insert(lang.id);
     }
     Localization::init(caller);
+    // The answer may turn the game to another language: the account's own choice, known since its variables came,
+    // or another one where it closes the current. What was made in the one before is then made again, as a change
+    // in the settings does.
+    if (!shown.empty() && Localization::getLang() != shown) Localization::refreshLocalization();
 }
 
 }
