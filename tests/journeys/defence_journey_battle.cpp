@@ -2,10 +2,13 @@
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/pointer.h"
 #include "model/caution.h"
 #include "model/td/info_td.h"
 #include "proto/dungeon.h"
+#include "proto/hero.h"
 #include "proto/td.h"
+#include "runtime/emu_mode.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/td/frame_td.h"
 #include "view/td/frame_td_battle.h"
@@ -216,4 +219,114 @@ TEST_P(DefenceJourneyNotices, TheNoticesOfAFightLeaveTheHudAndTheDefendersInSigh
         checkNotices();
     }
     EXPECT_EQ(seen.size(), pushed) << "each notice shows in its turn";
+}
+
+namespace {
+
+constexpr int kFordStage = 2;
+/// A desktop window that is busy draws a frame in a thirtieth of a second, not a sixtieth.
+constexpr double kWindowFrame = 1.0 / 30;
+/// How long a hand rests over the spot before it lets go of the button: a sixth of a second.
+constexpr int kRestFrames = 5;
+constexpr int kCarryFrames = 8;
+
+/// A mouse, as the desktop passes it on: the left button's press, its moves while held and its release, in the frames
+/// of a busy window. The emulator mode that a mouse brings keeps the card's figure under the pointer.
+class DefenceJourneyMouse : public ShapedJourney<DefenceJourneyBattle> {
+protected:
+    void SetUp() override {
+        ShapedJourney::SetUp();
+        engine::Input::setPointerMouse(true);
+    }
+
+    void button(engine::TouchPhase phase, engine::Vec2 point) {
+        pointer_ = point;
+        engine::Input::touch(phase, point);
+        frames(1, kWindowFrame);
+    }
+
+    /// Moves in even steps, one a frame, and rests there.
+    void carry(engine::Vec2 to, int restFrames) {
+        const engine::Vec2 from = pointer_;
+        for (int step = 1; step <= kCarryFrames; ++step) {
+            button(engine::TouchPhase::Moved, from + (to - from) * (step / static_cast<double>(kCarryFrames)));
+        }
+        frames(restFrames, kWindowFrame);
+    }
+
+    static engine::Vec2 pointOf(const MapEventRef& spot) {
+        return Map::current->mapToScreen(MapEventManager::getEventCenter(spot));
+    }
+
+    /// Drags the map by its ground until the spot lies in the middle of the view, clear of the hero row and the
+    /// counters.
+    void bringToMiddle(const MapEventRef& spot) {
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 middle{view.width / 2, view.height / 2};
+        button(engine::TouchPhase::Began, middle);
+        carry(middle + (middle - pointOf(spot)), kRestFrames);
+        button(engine::TouchPhase::Ended, pointer_);
+        settle();
+    }
+
+    /// Carries the first card whose hero stands nowhere onto the spot, and lets go after the rest. Gives the hero.
+    HeroRef carryCardTo(const MapEventRef& spot, int restFrames) {
+        for (int position = 1; position <= InfoTD::kSlotCount; ++position) {
+            const FRAME_td_battle::HeroAtPosition at = battle()->getHeroByIndex(position);
+            if (!at.hero || at.deployIndex) continue;
+            button(engine::TouchPhase::Began, centerOf(battle()->getSkillSlot(position)));
+            carry(pointOf(spot), restFrames);
+            button(engine::TouchPhase::Ended, pointer_);
+            settle();
+            return at.hero;
+        }
+        ADD_FAILURE() << "no card is left to carry";
+        return {};
+    }
+
+    void takeBack(const MapEventRef& spot) {
+        button(engine::TouchPhase::Began, pointOf(spot));
+        button(engine::TouchPhase::Ended, pointer_);
+        frames(8);
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_td_remove_deploy");
+        tap("frame_td_remove_deploy.bt_confirm");
+        settle();
+        ASSERT_FALSE(InfoTD::getDeploy(spot->index));
+    }
+
+    /// Every spot of the stage, one after another, takes the card let go over it, and gives it back.
+    void everySpotTakesACard(int stage) {
+        enterStage(stage, 30);
+        ASSERT_TRUE(Cookie::isEmuMode());
+        for (const MapEventRef& spot : spots()) {
+            bringToMiddle(spot);
+            const HeroRef hero = carryCardTo(spot, kRestFrames);
+            ASSERT_TRUE(hero);
+            EXPECT_EQ(InfoTD::getDeploy(spot->index), hero->id) << "spot " << spot->index << " of stage " << stage;
+            if (InfoTD::getDeploy(spot->index)) takeBack(spot);
+        }
+    }
+
+    engine::Vec2 pointer_;
+};
+
+INSTANTIATE_TEST_SUITE_P(, DefenceJourneyMouse,
+                         testing::Values(Shape{1136, 640}, Shape{960, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+}
+
+/// A card let go a sixth of a second after the pointer came to rest over a spot stands there, however far it was
+/// carried and however slowly the window draws; one thrown, let go while still moving, flies off and takes none.
+TEST_P(DefenceJourneyMouse, ACardLetGoOverAnySpotOfTheWoodAfterAShortRestStandsThereAndAThrownOneFliesOff) {
+    ASSERT_NO_FATAL_FAILURE(everySpotTakesACard(kWoodStage));
+    const MapEventRef spot = spots().at(1);
+    bringToMiddle(spot);
+    EXPECT_TRUE(carryCardTo(spot, 0));
+    EXPECT_FALSE(InfoTD::getDeploy(spot->index)) << "a card thrown over the spot";
+}
+
+TEST_P(DefenceJourneyMouse, ACardLetGoOverAnySpotOfTheFordsAfterAShortRestStandsThere) {
+    everySpotTakesACard(kFordStage);
 }

@@ -12,6 +12,9 @@
 #include "world/map/map.h"
 #include "world/map/tile.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -25,6 +28,9 @@ constexpr double kCancelScale = 3;
 constexpr double kCancelOpacity = 150;
 constexpr double kCancelSeconds = 0.2;
 constexpr double kHoverSeconds = 0.1;
+constexpr double kSampleSeconds = 1.0 / 60;
+/// Enough for the trail to hold the pointer's place alone after a frame that took long.
+constexpr long kMostSamplesAFrame = 2 * kTrailLength;
 
 /// In emulator mode the marker stays under the pointer.
 double reach() {
@@ -58,9 +64,13 @@ void DragAim::press(Vec2 finger) {
 }
 
 void DragAim::startSelectionLoop(Callback<void()> step) {
-    setUpdate([this, step] {
+    setUpdate([this, step](double seconds) {
         step();
-        sample();
+        // The speed is counted in frames of a screen that draws 60 a second. A longer frame of a slower window
+        // stands for as many of them, so that a pointer that has come to rest is soon still, however fast the
+        // window draws.
+        const auto sixtieths = std::lround(seconds / kSampleSeconds);
+        for (long frame = 0; frame < std::clamp(sixtieths, 1L, kMostSamplesAFrame); ++frame) sample();
     });
 }
 

@@ -19,7 +19,8 @@ public:
     MapPoint fingerToMap(engine::Vec2 finger) const;
     engine::Vec2 mapToFinger(MapPoint point) const;
 
-    // ---- The finger's speed. It is sampled in display frames, so also while the map stands still.
+    // ---- The finger's speed. It is sampled in display frames, so also while the map stands still; a frame counts as
+    // the sixtieths of a second that it lasted.
 
     void press(engine::Vec2 finger);
     void moveFinger(engine::Vec2 finger) { finger_ = finger; }
@@ -28,7 +29,7 @@ public:
     void stopSelectionLoop();
     /// The finger is fast enough for a release to be a fling.
     bool checkTouchFlyout() const;
-    /// The smoothed speed of the finger, in points a frame, and its direction on the map.
+    /// The smoothed speed of the finger, in points a sixtieth of a second, and its direction on the map.
     double speed() const { return speed_; }
     double angle() const { return angle_; }
 
