@@ -235,6 +235,17 @@ TEST_F(DefenceJourney, CardsAreDraggedOntoSpotsWithTheirRangeAndTakenBackForFree
     // The far spot lies under the hero row: the map is dragged up first. Its reach widens the range.
     drag(Vec2{560, 200}, Vec2{460, 380}, 0.6);
     settle();
+    // The mark of the far spot writes the reach it adds beside its icon.
+    const TdDeployMark& farMark = stage()->deployMap.at(far);
+    std::vector<engine::Rect> reachParts;
+    for (const Ref<engine::Node>& part : farMark.container->getChildren()) {
+        if (part != farMark.blockNode && part != farMark.disableNode && part != farMark.selectNode) {
+            reachParts.push_back(part->getScreenBox());
+        }
+    }
+    ASSERT_EQ(reachParts.size(), 2U) << "the icon and its reach";
+    const engine::Rect common = reachParts[0].intersection(reachParts[1]);
+    EXPECT_FALSE(common.width > 0 && common.height > 0) << "the reach is written over its icon";
     slide(slotOf(2), fingerOver(far));
     EXPECT_TRUE(stage()->deployMap.at(far).selectNode->isVisible());
     EXPECT_GT(battle()->deployRange().legal.size(), plainRange);

@@ -15,8 +15,7 @@ namespace {
 constexpr engine::Caps kMarkCaps{40, 40, 40, 40};
 constexpr double kTurn = 45;
 constexpr double kSquash = 0.5;
-constexpr double kIconX = -10;
-constexpr engine::Vec2 kLabelAt{2, 0};
+constexpr double kIconGap = 2;
 constexpr double kLabelSize = 20;
 constexpr double kLabelOpacity = 128;
 /// Undoes the container's squash.
@@ -67,14 +66,17 @@ void FRAME_td::initDeployMark() {
         const std::string rangeAdd = ConfParser::parse(event->info)["range_add"].text();
         if (!rangeAdd.empty()) {
             const auto icon = container->add<engine::SlicedSprite>("#map_assets_deploy_range_icon");
-            icon->setPosition(kIconX, 0);
             icon->setScaleY(kUnsquash);
             const auto label = UIManager::createLabel(
                 {0, 0, 0, 0}, "+" + rangeAdd, LabelStyle{.size = kLabelSize, .align = Style::left, .noLocal = true});
-            label->setPosition(kLabelAt);
             label->setOpacity(kLabelOpacity);
             label->setScaleY(kUnsquash);
             container->addChild(label);
+            // The icon and the reach it adds side by side, as one line in the middle of the mark.
+            const double iconWidth = icon->getContentSize().width;
+            const double left = -(iconWidth + kIconGap + label->width) / 2;
+            icon->setPosition(left + iconWidth / 2, 0);
+            label->setPosition(left + iconWidth + kIconGap + label->width / 2, 0);
         }
 
         const MapPoint at = map->mapToDraw(MapEventManager::getEventCenter(event));
