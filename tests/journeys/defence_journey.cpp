@@ -378,7 +378,8 @@ TEST_F(DefenceJourney, ASupportSkillIsAimedByDrag) {
     EXPECT_LT(InfoModao::getMp().current, mana);
 }
 
-/// A support caster with one spell shows one slot and one plate, as the abyss's battles do: no empty plates beside it.
+/// A support caster with one spell shows one slot and one plate once the battle has built it, as the abyss's battles
+/// do: no empty plates beside it, nor in its place before.
 TEST_F(DefenceJourney, OnlyAShownSupportSlotHasItsPlate) {
     buildSupportCaster();
     enterBattleScreen();
@@ -389,8 +390,8 @@ TEST_F(DefenceJourney, OnlyAShownSupportSlotHasItsPlate) {
         }
         for (int index = 1; index <= 3; ++index) {
             SCOPED_TRACE(testing::Message() << "slot " << index << (started ? ", started" : ""));
-            EXPECT_EQ(battle()->modaoSlots.at(index - 1)->isVisible(), index == 1);
-            EXPECT_EQ(battle()->component(fmt::format("modao_bg_{}", index))->isVisible(), index == 1);
+            EXPECT_EQ(battle()->modaoSlots.at(index - 1)->isVisible(), started && index == 1);
+            EXPECT_EQ(battle()->component(fmt::format("modao_bg_{}", index))->isVisible(), started && index == 1);
         }
     }
 }

@@ -355,8 +355,8 @@ void FRAME_td_battle::initModao() {
             if (!SkillManager::isLocked()) onModaoSlotTouch(refOf(raw), position, phase, point);
         });
         modaoSlots.push_back(slot);
-        // Until the battle builds its spells, a position shows as learnt.
-        showModaoSlot(position, InfoModao::getSkillByPos(position) && !global.modaoHidden);
+        // Its spell is built with the battle: until then it stands hidden, as no empty plate is to show.
+        showModaoSlot(position, false);
     }
     expose("modaoSlots", modaoSlots);
 }
