@@ -248,6 +248,8 @@ protected:
 };
 
 constexpr int kMenagerie = 10034;
+/// How wide a figure on the map is taken to be at least.
+constexpr double kFigureWidth = 40;
 INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesCrowded,
                          testing::Values(CrowdedRing{960, kForge, false}, CrowdedRing{960, kForge, true},
                                          CrowdedRing{960, kMenagerie, true}, CrowdedRing{720, kForge, false},
@@ -258,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesCrowded,
 
 /// Where a ring of seven or eight buttons has no room beside the HUD with a gap, it is drawn smaller rather than have
 /// the points of its diamonds touch the row of offers, the banner or the buttons along the foot: a gap stays between
-/// every button and every part of the HUD.
+/// every button and every part of the HUD, and the party stays in sight beside it.
 TEST_P(RingJourneyEdgesCrowded, ARingLeavesAGapToEveryPartOfTheHud) {
     // Nearer than this, a point of a diamond is seen to touch the part.
     constexpr double kSeenGap = 3;
@@ -285,6 +287,14 @@ TEST_P(RingJourneyEdgesCrowded, ARingLeavesAGapToEveryPartOfTheHud) {
                 << open->ui_title << " button " << index << " at " << box.x << "," << box.y << " " << box.width
                 << " within " << kSeenGap << " px of a part at " << part.x << "," << part.y << " " << part.width << "x"
                 << part.height;
+        }
+        // Nor does a point of it lie over one of the party, its raised arm or staff, where the view has room.
+        for (const auto& hero : TeamManager::getTeam()) {
+            const auto figure = hero->figureOnScreen(kFigureWidth);
+            ASSERT_TRUE(figure);
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(box, *figure))
+                << open->ui_title << " button " << index << " over a hero at " << figure->x << "," << figure->y << " "
+                << figure->width << "x" << figure->height;
         }
     }
 }

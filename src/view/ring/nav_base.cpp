@@ -23,6 +23,7 @@
 #include "world/unit/team_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -78,7 +79,7 @@ constexpr double kTopRows = 200;
 constexpr double kFootRows = 110;
 /// Where no place leaves the HUD, the figures and the map's objects in sight clear with the gap, the ring is drawn
 /// smaller, at these sizes in turn, before it stands any closer to them; its captions stay readable at the least.
-constexpr double kSmallerRings[] = {0.85, 0.7};
+constexpr std::array<double, 2> kSmallerRings{0.85, 0.7};
 
 engine::Rect boxOf(const engine::Node& node, engine::Rect local) {
     const engine::Vec2 low = node.toScreen(local.origin());
@@ -215,6 +216,8 @@ struct Figures {
     /// The camp's small buildings, which a ring only rises above.
     std::vector<engine::Rect> buildings;
     std::vector<engine::Rect> hud;
+    /// Whether the buttons keep off the pictures of the party, as a hero's raised arm or staff, or only off their feet.
+    bool wholePictures = false;
 };
 
 bool overlaps(const engine::Rect& one, const engine::Rect& other) {
@@ -366,6 +369,13 @@ bool hidesAFigure(const std::vector<engine::Rect>& buttons, const Figures& figur
         right = std::max(right, button.right());
     }
     const engine::Vec2 slide = slideFor(figures, left, right);
+    for (const Figure& figure : figures.party) {
+        if (!figures.wholePictures || !figure.drawn) continue;
+        const engine::Rect slid{figure.drawn->x + slide.x, figure.drawn->y + slide.y, figure.drawn->width,
+                                figure.drawn->height};
+        if (std::ranges::any_of(buttons, [&](const engine::Rect& button) { return diamondMeets(button, slid); }))
+            return true;
+    }
     std::vector<engine::Vec2> all;
     for (const Figure& figure : figures.party) all.push_back(figure.feet);
     if (figures.unit) all.push_back(figures.unit->feet);
@@ -755,17 +765,22 @@ void NAV_base::keepClearOfHud() {
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
     const double factor = scale > 0 ? scale : 1;
     const std::vector<engine::Rect> boxes = buttonBoxes();
-    const Figures kept = figuresBeside(npc);
-    std::optional<RingPlace> best = bestPlace(boxes, obstacles.top, obstacles.all, kept, kClearGap, true);
-    // A smaller ring that leaves everything clear with the gap goes before one that comes closer.
+    Figures kept = figuresBeside(npc);
+    // A smaller ring that leaves everything clear with the gap goes before one that comes closer; and one that leaves
+    // the party's whole pictures clear before one that keeps off their feet only.
+    std::optional<RingPlace> best;
     double size = 1;
-    for (const double smaller : kSmallerRings) {
-        if (best) break;
-        resize(smaller);
-        best = bestPlace(buttonBoxes(), obstacles.top, obstacles.all, kept, kClearGap, true);
-        size = best ? smaller : 1;
-        resize(1);
+    for (const bool wholePictures : {true, false}) {
+        kept.wholePictures = wholePictures;
+        for (const double tried : {1.0, kSmallerRings[0], kSmallerRings[1]}) {
+            if (best) break;
+            resize(tried);
+            best = bestPlace(buttonBoxes(), obstacles.top, obstacles.all, kept, kClearGap, true);
+            if (best) size = tried;
+            resize(1);
+        }
     }
+    kept.wholePictures = false;
     // Where no place leaves both the whole HUD and the figures clear, even with the buttons' points touching the parts,
     // the foot row is what it may reach over. At each of those steps the map's objects in sight are left clear where
     // that can be done.
