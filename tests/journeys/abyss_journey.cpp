@@ -71,8 +71,13 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     // The first area has no descent: its note stands in a box of its own size, not in the empty reward list's.
     EXPECT_FALSE(isShown("frame_abyss_prepare_boss.flag_reward_bg"));
     ASSERT_TRUE(isShown("frame_abyss_prepare_boss.no_akasa"));
-    EXPECT_LT(find("frame_abyss_prepare_boss.no_akasa")->getScreenBox().height,
-              2.5 * find("frame_abyss_prepare_boss.label_no_akasa")->getScreenBox().height);
+    const engine::Rect note = find("frame_abyss_prepare_boss.no_akasa")->getScreenBox();
+    EXPECT_LT(note.height, 2.5 * find("frame_abyss_prepare_boss.label_no_akasa")->getScreenBox().height);
+    // Alone in its half, it stands in the middle of the half's room, level with the middle of the boss's half.
+    const double middle = (find("frame_abyss_prepare_boss.flag_name_boss")->getScreenBox().top() +
+                           find("frame_abyss_prepare_boss.bt_enter_boss")->getScreenBox().y) /
+                          2;
+    EXPECT_NEAR(note.center().y, middle, 3);
     awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
     clearLayer();
     descend();
