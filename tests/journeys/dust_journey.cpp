@@ -352,6 +352,15 @@ TEST_P(DustJourney, TheSeasonsTabShowsItsPageAgainAfterTheRanking) {
     tap("frame_dungeon.bottomUI.bt_dust");
     settle();
     ASSERT_TRUE(isShown("frame_dust.main.bt_go"));
+    // A season's long name goes on two lines of its tab, in the letters of the ranking's.
+    for (const std::string& tab : {std::string("frame_dust.flag_tag_list[1]"),
+                                   rowShowing("frame_dust.flag_tag_list", "unselected", rankingTab())}) {
+        for (const char* face : {".unselected", ".selected"}) {
+            const auto caption = find(tab + face).as<UIComponent>()->label;
+            ASSERT_TRUE(caption) << tab << face;
+            EXPECT_EQ(caption->getStyle().size, 20) << tab << face << " is written smaller";
+        }
+    }
     tap(rowShowing("frame_dust.flag_tag_list", "unselected", rankingTab()) + ".unselected");
     settle();
     ASSERT_TRUE(isShown("frame_dust.ranking.flag_list"));
