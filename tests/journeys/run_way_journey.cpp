@@ -1096,6 +1096,69 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+/// A view held still as the party walks to a tap lets go as soon as the party would go under the HUD or past the view's
+/// edge: a player who taps toward the lower right from the middle of each room of the forge, where the quick bar,
+/// Setup and Map stand, sees the heroes whole at every frame of the walk. The held view once stood until the party
+/// stopped, and the heroes walked under the quick bar.
+TEST_P(RunWayJourneyWalk, APartyWalkingToATapTowardTheLowerRightStaysClearOfTheHud) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
+    standInAbyss(kForgeLayer);
+    settle();
+    const MapSwitch still(global.ignore, true);
+    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> cut;
+    int walked = 0;
+    for (const RoomCell& room : map->top->rooms->map) {
+        const Ref<Tile> middle = middleOf(*map, room);
+        if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
+        walkTo(map->tileToMap(middle), [&] { return Player::current->tile == middle && !Player::current->moving; });
+        settle();
+        if (map->isBattle() || Player::current->tile != middle) continue;
+        // The tile of the view farthest toward the lower right that a tap reaches and a way leads to.
+        std::optional<engine::Vec2> aim;
+        for (double y = kTapRoom; y < view.height; y += 16) {
+            for (double x = kTapRoom; x < view.width; x += 16) {
+                if (aim && x - y <= aim->x - aim->y) continue;
+                if (!isClear({x, y}, panels) || isCoveredOverTheMap({x, y}) || Npc::objectAt({x, y})) continue;
+                const Ref<Tile> tile = map->mapToTile(map->screenToMap({x, y}));
+                if (!tile || tile == middle || tile->getWalk() != 0 || map->findPath(middle, tile).empty()) continue;
+                aim = engine::Vec2{x, y};
+            }
+        }
+        if (!aim) continue;
+        tap(*aim);
+        if (!waitUntil([] { return Player::current->moving; }, 2)) continue;
+        for (int frame = 0; frame < 600 && Player::current->moving && !map->isBattle(); ++frame) {
+            frames(1);
+            ++walked;
+            const engine::Rect box = Player::current->bmp->getScreenBox();
+            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+            const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                const engine::Rect both = panel.intersection(box);
+                return both.width > 0 && both.height > 0;
+            });
+            if (isWhole && under == panels.end()) continue;
+            if (cut.empty()) shot(fmt::format("run_way_held_view_cut_{}", GetParam().width));
+            cut.insert(fmt::format("the leader drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, walking from {},{} to the tap "
+                                   "at {:.0f},{:.0f}",
+                                   box.x, box.y, box.width, box.height,
+                                   isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                           : std::string("past the view's edge"),
+                                   middle->x, middle->y, aim->x, aim->y));
+        }
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        settle();
+    }
+    EXPECT_GT(walked, 120) << "the party hardly walked";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {
     setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
     hireVeterans(30);

@@ -18,6 +18,7 @@
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 #include "world/unit/unit.h"
 
 #include <algorithm>
@@ -680,6 +681,33 @@ std::optional<MapPoint> goalOf(const Map& map, const Player& party) {
 /// Whether the party walks where the player tapped the map, since it last stood.
 bool isSentByATap = false;
 
+/// The boxes that the party's heroes are drawn in, on the screen, the followers' too.
+std::vector<engine::Rect> figuresOfTheParty(const Map& map) {
+    std::vector<engine::Rect> boxes;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->map.lock().get() != &map) continue;
+        if (const auto drawn = figureOf(map, *hero))
+            boxes.emplace_back(drawn->origin() + map.mapToScreen(hero->position()), drawn->size());
+    }
+    return boxes;
+}
+
+/// Whether the party's heroes are drawn whole clear of the panels, and the leader would be on the next tile of its way
+/// and where the party stops, its followers gathered behind it: the view takes a few frames to glide.
+bool keepsThePartyClear(const Map& map, const Player& party, MapPoint goal) {
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const bool isClearNow = std::ranges::all_of(figuresOfTheParty(map),
+                                                [&](const engine::Rect& box) { return isClear(box, view, panels); });
+    const auto leader = figureOf(map, party);
+    if (!isClearNow || !leader) return isClearNow;
+    std::vector<MapPoint> ahead{goal};
+    if (!party.path.empty()) ahead.push_back(map.tileToMap(*party.path.front()));
+    return std::ranges::all_of(ahead, [&](MapPoint at) {
+        return isClear(engine::Rect(map.mapToScreen(at) + leader->origin(), leader->size()), view, panels);
+    });
+}
+
 /// Whether a party that walks a run's map where the player tapped it may leave the view where it is: the view shows
 /// the goal clear of the panels, and the party stands no further aside than the camera would lean. In the camp the view
 /// follows the party, as the rings and the words of its characters expect, and so it does on a walk that the game
@@ -689,7 +717,7 @@ bool mayHoldTheView(const Map& map, const Player& party, std::optional<MapPoint>
     const engine::Vec2 still = shiftOfTheView(map, party);
     const engine::Vec2 most = mostShift(map.top && map.top->rooms ? Choice::NoneUnder : Choice::MostShown);
     return goal && isClear(map.mapToScreen(*goal), engine::Director::viewSize(), ports::hudArea().parts) &&
-           std::abs(still.x) <= most.x && std::abs(still.y) <= most.y;
+           std::abs(still.x) <= most.x && std::abs(still.y) <= most.y && keepsThePartyClear(map, party, *goal);
 }
 
 /// Where the walking party was going when the camera last looked.
@@ -724,7 +752,11 @@ void lookWhileWalking(Map& shown, const Player& party) {
     const std::optional<MapPoint> goal = goalOf(shown, party);
     const bool isSentOn = goal != goalSeen;
     goalSeen = goal;
-    if (!isSentOn && ++sinceLook < kLookFrames) return;
+    // A held view lets go, and the camera looks at once, as soon as a hero of the party would go under a panel or past
+    // the view's edge, here or where the party stops; what else it weighs the camera looks at every few frames.
+    const bool mustLetGo = shown.heldView() && goal && !mayHoldTheView(shown, party, goal);
+    if (mustLetGo) shown.holdView(std::nullopt);
+    if (!isSentOn && !mustLetGo && ++sinceLook < kLookFrames) return;
     sinceLook = 0;
     seen = watchedFor(shown, party);
     const engine::Vec2 still = shiftOfTheView(shown, party);
